@@ -1,0 +1,3 @@
+#include "app/kestrixapp.h"
+
+wxIMPLEMENT_APP(CKestrixApp);

@@ -1,0 +1,69 @@
+# Imported targets for every outside dependency, named Deps::<name>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# wxWidgets through wx-config, split so display-free libraries link only what they use.
+find_program(WX_CONFIG wx-config REQUIRED)
+function(pellora_wx_target name libs)
+  execute_process(COMMAND ${WX_CONFIG} --cxxflags ${libs} OUTPUT_VARIABLE _cflags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${WX_CONFIG} --libs ${libs} OUTPUT_VARIABLE _libs OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(_cflags UNIX_COMMAND "${_cflags}")
+  separate_arguments(_libs UNIX_COMMAND "${_libs}")
+  set(_inc)
+  set(_defs)
+  set(_opts)
+  foreach(f IN LISTS _cflags)
+    if(f MATCHES "^-I(.*)")
+      list(APPEND _inc ${CMAKE_MATCH_1})
+    elseif(f MATCHES "^-D(.*)")
+      list(APPEND _defs ${CMAKE_MATCH_1})
+    else()
+      list(APPEND _opts ${f})
+    endif()
+  endforeach()
+  add_library(Deps::${name} INTERFACE IMPORTED GLOBAL)
+  # SYSTEM include so the toolkit's own headers don't count against -Wall -Wextra.
+  set_target_properties(Deps::${name} PROPERTIES
+    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_inc}"
+    INTERFACE_INCLUDE_DIRECTORIES "${_inc}"
+    INTERFACE_COMPILE_DEFINITIONS "${_defs}"
+    INTERFACE_COMPILE_OPTIONS "${_opts}"
+    INTERFACE_LINK_LIBRARIES "${_libs}")
+endfunction()
+pellora_wx_target(wxbase "base,xml,net")
+pellora_wx_target(wxcore "core,base,xml,net")
+pellora_wx_target(wxgui "webview,richtext,propgrid,aui,html,adv,xml,net,core,base")
+
+macro(pellora_pkg name)
+  pkg_check_modules(${name} REQUIRED IMPORTED_TARGET GLOBAL ${ARGN})
+  add_library(Deps::${name} ALIAS PkgConfig::${name})
+endmacro()
+pellora_pkg(sqlite3 sqlite3)
+pellora_pkg(crypto libcrypto)
+pellora_pkg(ffmpeg libavformat libavcodec libavutil libswscale libswresample libavfilter libavdevice)
+pellora_pkg(portaudio portaudio-2.0)
+pellora_pkg(alsa alsa)
+pellora_pkg(cairo cairo)
+pellora_pkg(pango pangocairo pangoft2 fontconfig freetype2)
+pellora_pkg(gtk gtk+-3.0)
+pellora_pkg(webkit webkit2gtk-4.0)
+pellora_pkg(x11 x11 xext xtst xfixes xrandr xi)
+pellora_pkg(atspi atspi-2)
+pellora_pkg(secret libsecret-1)
+pellora_pkg(curl libcurl)
+pellora_pkg(minizip minizip)
+pellora_pkg(zlib zlib)
+pellora_pkg(qpdf libqpdf)
+
+find_library(FREEIMAGE_LIB freeimage REQUIRED)
+find_library(FREEIMAGEPLUS_LIB freeimageplus REQUIRED)
+add_library(Deps::freeimage INTERFACE IMPORTED GLOBAL)
+set_target_properties(Deps::freeimage PROPERTIES INTERFACE_LINK_LIBRARIES "${FREEIMAGEPLUS_LIB};${FREEIMAGE_LIB}")
+
+find_library(ESPEAK_NG_LIB espeak-ng REQUIRED)
+add_library(Deps::espeak INTERFACE IMPORTED GLOBAL)
+set_target_properties(Deps::espeak PROPERTIES INTERFACE_LINK_LIBRARIES "${ESPEAK_NG_LIB}")
+
+find_package(Boost 1.74 REQUIRED)
+add_library(Deps::boost INTERFACE IMPORTED GLOBAL)
+set_target_properties(Deps::boost PROPERTIES INTERFACE_LINK_LIBRARIES "Boost::headers;Threads::Threads;rt")

@@ -1,0 +1,114 @@
+#include "tests/support/testsupport.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace kxtest {
+
+TempDir::TempDir()
+{
+    std::string templ = (fs::temp_directory_path() / "pellora-test-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        std::abort();
+    m_path = templ;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+TempHome::TempHome()
+{
+    const std::pair<const char*, const char*> vars[] = {
+        {"HOME", ""},
+        {"XDG_CONFIG_HOME", ".config"},
+        {"XDG_DATA_HOME", ".local/share"},
+        {"XDG_CACHE_HOME", ".cache"},
+        {"XDG_STATE_HOME", ".local/state"},
+    };
+    for (const auto& [name, sub] : vars) {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        const fs::path dir = m_dir.Path() / sub;
+        fs::create_directories(dir);
+        setenv(name, dir.c_str(), 1);
+    }
+}
+
+TempHome::~TempHome()
+{
+    for (const auto& [name, value] : m_saved) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+fs::path ProgramDir()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return fs::current_path();
+    return fs::path(std::string(buf, static_cast<size_t>(n))).parent_path();
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    std::vector<std::string> env_store;
+    for (char** e = environ; *e; ++e)
+        env_store.emplace_back(*e);
+    env_store.insert(env_store.end(), extra_env.begin(), extra_env.end());
+    std::vector<char*> env;
+    for (auto& e : env_store)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) == 0)
+        m_pid = pid;
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0 && !m_status) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+}
+
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout)
+{
+    if (m_status || m_pid <= 0)
+        return m_status;
+    const bool done = WaitUntil([this] {
+        int status = 0;
+        const pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r != m_pid)
+            return false;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+        return true;
+    }, timeout);
+    return done ? m_status : std::nullopt;
+}
+
+} // namespace kxtest

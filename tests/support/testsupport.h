@@ -1,0 +1,83 @@
+// Test helpers: temporary folders, a private HOME/XDG tree, child processes.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kxtest {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Points HOME and the XDG folders at a temporary tree for the life of the object,
+// so settings, library and log files of the code under test land there.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+
+private:
+    TempDir m_dir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The folder of the running test program: the program folder, where the deliverables sit.
+std::filesystem::path ProgramDir();
+
+// A child process started from an argument vector (never a shell).
+class ChildProcess
+{
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& extra_env = {});
+    ~ChildProcess(); // kills the child if it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    int Pid() const { return m_pid; }
+    // Exit code, or -1000 - signal when killed by a signal; nullopt on time-out.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+
+private:
+    int m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// Polls pred every 20 ms until it holds or the time-out passes.
+template <class Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (pred())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace kxtest

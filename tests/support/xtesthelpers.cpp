@@ -1,0 +1,82 @@
+#include "tests/support/xtesthelpers.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace kxtest {
+
+void XDisplayCloser::operator()(Display* d) const
+{
+    XCloseDisplay(d);
+}
+
+XDisplayPtr OpenTestDisplay()
+{
+    return XDisplayPtr(XOpenDisplay(nullptr));
+}
+
+namespace {
+
+std::string WindowTitle(Display* display, Window window)
+{
+    const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success && data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+Window Search(Display* display, Window window, const std::string& title)
+{
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(display, window, &attrs) && attrs.map_state == IsViewable &&
+        WindowTitle(display, window) == title)
+        return window;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = Search(display, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+Window FindWindowByTitle(Display* display, const std::string& title)
+{
+    return Search(display, DefaultRootWindow(display), title);
+}
+
+void SendDeleteWindow(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+} // namespace kxtest

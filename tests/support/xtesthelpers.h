@@ -1,0 +1,29 @@
+// X11 helpers for GUI tests: find top-level windows by title and close them politely.
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Xlib's headers define macros (None, Bool, Status) that break other headers: keep them out.
+struct _XDisplay;
+using Display = _XDisplay;
+using Window = unsigned long;
+
+namespace kxtest {
+
+struct XDisplayCloser
+{
+    void operator()(Display* d) const;
+};
+using XDisplayPtr = std::unique_ptr<Display, XDisplayCloser>;
+
+// Opens $DISPLAY; null when there is none.
+XDisplayPtr OpenTestDisplay();
+
+// The first mapped window (any depth) whose _NET_WM_NAME or WM_NAME equals title; 0 if none.
+Window FindWindowByTitle(Display* display, const std::string& title);
+
+// Sends WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager does when the user closes a window.
+void SendDeleteWindow(Display* display, Window window);
+
+} // namespace kxtest
