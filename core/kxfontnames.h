@@ -1,0 +1,27 @@
+// Font family names in English and in the system language, read from the fonts' own
+// 'name' tables. Each face is read at most once per run.
+#pragma once
+
+#include <wx/string.h>
+
+wxString kxMapFontFaceName(const wxString& face, bool english);
+wxString kxGetEnglishFontFaceName(const wxString& face);
+wxString kxGetLocalFontFaceName(const wxString& face);
+
+struct KXFontFamilyNames
+{
+    wxString strEnglish; // empty when the font has none
+    wxString strLocal;
+};
+
+// Reads the Microsoft-platform family names of the installed font for face, for US English
+// and for the Windows language id given. Both empty when no installed font has that family
+// name: a substitute font's names would rename the face the user chose.
+KXFontFamilyNames kxReadFontFamilyNames(const wxString& face, unsigned int local_language_id);
+
+// Adds the program's own face aliases (the file "pellora-fonts.conf" in the program
+// folder) to the current font configuration. Call once at start-up, before drawing text.
+bool kxLoadFontAliases(const wxString& program_dir);
+
+// Windows language id of a toolkit language (0 when there is none).
+unsigned int kxWindowsLanguageId(int wx_language);

@@ -1,0 +1,36 @@
+#include "core/kxfontnames.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/intl.h>
+
+TEST(FontNames, ReadsLocalisedFamilyNames)
+{
+    // IPAGothic carries a Japanese family name beside the English one.
+    const KXFontFamilyNames japanese = kxReadFontFamilyNames("IPAGothic", kxWindowsLanguageId(wxLANGUAGE_JAPANESE));
+    EXPECT_EQ(japanese.strEnglish, "IPAGothic");
+    EXPECT_EQ(japanese.strLocal, wxString::FromUTF8("IPAゴシック"));
+
+    // Asked by its Japanese name, the same font answers with its English one.
+    const KXFontFamilyNames by_local =
+        kxReadFontFamilyNames(wxString::FromUTF8("IPAゴシック"), kxWindowsLanguageId(wxLANGUAGE_GERMAN));
+    EXPECT_EQ(by_local.strEnglish, "IPAGothic");
+    EXPECT_EQ(by_local.strLocal, "");
+
+    const KXFontFamilyNames english_only = kxReadFontFamilyNames("Liberation Sans", 0x0411);
+    EXPECT_EQ(english_only.strEnglish, "Liberation Sans");
+    EXPECT_EQ(english_only.strLocal, "");
+}
+
+TEST(FontNames, SubstitutedFacesKeepTheirName)
+{
+    ASSERT_TRUE(kxLoadFontAliases(wxString::FromUTF8(kxtest::ProgramDir().string())));
+    for (const char* face : {"MS PGothic", "Arial", "No Such Face 123"}) {
+        const KXFontFamilyNames names = kxReadFontFamilyNames(face, 0x0411);
+        EXPECT_EQ(names.strEnglish, "") << face;
+        EXPECT_EQ(kxGetEnglishFontFaceName(face), face);
+        EXPECT_EQ(kxGetLocalFontFaceName(face), face);
+    }
+    EXPECT_EQ(kxGetEnglishFontFaceName("Liberation Serif"), "Liberation Serif");
+}
