@@ -1,0 +1,292 @@
+#include "core/kxvaluetext.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <wx/intl.h>
+
+namespace {
+
+constexpr int kDayMs = 86400000;
+constexpr wxChar kDecimalSeparator = '.';
+
+wxString FormatFixed(double value, int precision)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    return wxString::FromAscii(buf, res.ptr - buf);
+}
+
+void AsciiLower(wxString& text)
+{
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        const wxUniChar c = *it;
+        if (c >= 'A' && c <= 'Z')
+            *it = wxUniChar(c.GetValue() + ('a' - 'A'));
+    }
+}
+
+// The whole text as a finite real number in C syntax.
+bool ReadReal(const wxString& text, double& value)
+{
+    if (text.empty() || !text.IsAscii())
+        return false;
+    const std::string narrow = text.ToStdString(wxConvUTF8);
+    const char* end = narrow.data() + narrow.size();
+    const auto res = std::from_chars(narrow.data(), end, value);
+    return res.ec == std::errc() && res.ptr == end && std::isfinite(value);
+}
+
+// Nearest whole number, halves away from zero; -1 when it does not fit an int.
+int ScaleToInt(double value, double factor)
+{
+    const double scaled = std::round(value * factor);
+    if (!(scaled >= std::numeric_limits<int>::min() && scaled <= std::numeric_limits<int>::max()))
+        return -1;
+    return static_cast<int>(scaled);
+}
+
+// Trims the end, lower-cases and, when the text ends in one of the units, reads the number in
+// front of it. units are lower case, tried in order.
+int ParseWithUnit(const wxString& text, std::initializer_list<std::pair<const char*, double>> units)
+{
+    if (text.empty())
+        return -1;
+    wxString t = text;
+    t.Trim(true);
+    AsciiLower(t);
+    for (const auto& [unit, factor] : units) {
+        wxString number;
+        if (!t.EndsWith(unit, &number))
+            continue;
+        number.Trim(true).Trim(false);
+        double value;
+        if (!ReadReal(number, value))
+            return -1;
+        return ScaleToInt(value, factor);
+    }
+    return -1;
+}
+
+struct KXVersionPair
+{
+    const char* program;
+    const char* stored;
+};
+
+constexpr KXVersionPair kVersionPairs[] = {
+    {"3.2.0", "3.1.0"},
+    {"3.6.0", "3.5.0"},
+    {"3.8.1", "3.6.0"},
+    {"3.9.8", "4.1.0"},
+};
+
+} // namespace
+
+wxString kxFormatDuration(int ms, bool clockStyle, bool withMilliseconds)
+{
+    if (ms < 0)
+        ms = 0;
+    const int s = ms / 1000;
+    if (s == 0) {
+        if (!clockStyle)
+            return wxString::Format("%dms", ms);
+        wxString text = "00:00:00";
+        if (withMilliseconds)
+            text << kDecimalSeparator << wxString::Format("%03d", ms);
+        return text;
+    }
+    if (s > 86400)
+        return wxString();
+
+    const int h = ms / 3600000;
+    const int m = (s - 3600 * h) / 60;
+    const int c = (s - 3600 * h) % 60;
+    wxString text;
+    if (clockStyle) {
+        text = wxString::Format("%02d:%02d:%02d", h, m, c);
+    } else {
+        if (h > 0)
+            text << wxString::Format("%dh ", h);
+        if (m > 0)
+            text << wxString::Format("%dm ", m);
+        if (c > 0)
+            text << wxString::Format("%ds", c);
+    }
+    if (withMilliseconds) {
+        if (!text.empty())
+            text << (clockStyle ? kDecimalSeparator : wxChar(' '));
+        text << wxString::Format(clockStyle ? "%03d" : "%dms", ms % 1000);
+    }
+    return text;
+}
+
+wxString kxFormatTimeCode(int ms, bool fullMilliseconds)
+{
+    if (ms < 0) {
+        // Widened: the absolute value of INT_MIN does not fit an int.
+        const int64_t magnitude = -static_cast<int64_t>(ms);
+        if (magnitude > kDayMs)
+            return wxString();
+        return "-" + kxFormatTimeCode(static_cast<int>(magnitude), fullMilliseconds);
+    }
+    if (ms > kDayMs)
+        return wxString();
+
+    const int h = ms / 3600000;
+    const int m = ms / 60000 % 60;
+    const int s = ms / 1000 % 60;
+    const int f = ms % 1000;
+    wxString text;
+    if (h > 0)
+        text << wxString::Format("%d:%02d:", h, m);
+    else
+        text << wxString::Format("%d:", m);
+    text << wxString::Format("%02d", s);
+    if (f > 0 || fullMilliseconds) {
+        text << kDecimalSeparator;
+        if (fullMilliseconds || f % 10 != 0)
+            text << wxString::Format("%03d", f);
+        else if (f % 100 != 0)
+            text << wxString::Format("%02d", f / 10);
+        else
+            text << wxString::Format("%01d", f / 100);
+    }
+    return text;
+}
+
+wxString kxFormatSize(const wxSize& size)
+{
+    return wxString::Format("%d x %d", size.GetWidth(), size.GetHeight());
+}
+
+wxString kxFormatBitrate(int b)
+{
+    if (b < 0)
+        return wxString();
+    if (b < 1000)
+        return wxString::Format("%d bps", b);
+    if (b < 1000000) {
+        if (b % 1000 == 0)
+            return wxString::Format("%d Kbps", b / 1000);
+        const int precision = b % 100 == 0 ? 1 : (b % 10 != 0 ? 3 : 2);
+        return FormatFixed(b / 1000.0, precision) + " Kbps";
+    }
+    if (b % 1000000 == 0)
+        return wxString::Format("%d Mbps", b / 1000000);
+    const int precision = b % 100000 == 0 ? 1 : (b % 10000 == 0 ? 2 : 3);
+    return FormatFixed(b / 1000000.0, precision) + " Mbps";
+}
+
+int kxParseBitrate(const wxString& text)
+{
+    return ParseWithUnit(text, {{"kbps", 1000.0}, {"mbps", 1000000.0}});
+}
+
+wxString kxFormatSampleRate(int hertz)
+{
+    if (hertz < 0)
+        return wxString();
+    return wxString::Format("%d Hz", hertz);
+}
+
+int kxParseSampleRate(const wxString& text)
+{
+    return ParseWithUnit(text, {{"khz", 1000.0}, {"hz", 1.0}});
+}
+
+wxString kxFormatChannels(int channels)
+{
+    if (channels == 1)
+        return _("Mono");
+    if (channels == 2)
+        return _("Stereo");
+    return wxString();
+}
+
+int kxParseChannels(const wxString& text)
+{
+    if (text.empty())
+        return -1;
+    wxString t = text;
+    t.Trim(true).Trim(false);
+    if (t == "1" || t.IsSameAs(_("Mono"), false))
+        return 1;
+    if (t == "2" || t.IsSameAs(_("Stereo"), false))
+        return 2;
+    return -1;
+}
+
+wxArrayInt kxGetSampleRates()
+{
+    wxArrayInt rates;
+    for (int r : {11025, 22050, 44100})
+        rates.Add(r);
+    return rates;
+}
+
+wxArrayInt kxGetBitrates()
+{
+    wxArrayInt rates;
+    for (int r : {64000, 96000, 128000})
+        rates.Add(r);
+    return rates;
+}
+
+wxArrayInt kxGetChannelCounts()
+{
+    wxArrayInt counts;
+    counts.Add(1);
+    counts.Add(2);
+    return counts;
+}
+
+wxString kxGroupThousands(const wxString& digits)
+{
+    wxString sign;
+    wxString rest = digits;
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+        sign = rest[0];
+        rest.Remove(0, 1);
+    }
+    wxString result;
+    while (rest.length() > 3) {
+        result.Prepend("," + rest.Right(3));
+        rest.RemoveLast(3);
+    }
+    return sign + rest + result;
+}
+
+wxString kxFormatThousands(int64_t value)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    const wxString text = wxString::FromAscii(buf, res.ptr - buf);
+    return text.length() >= 4 ? kxGroupThousands(text) : text;
+}
+
+wxString kxGetPairedVersion(const wxString& programVersion)
+{
+    for (const auto& pair : kVersionPairs) {
+        if (programVersion == pair.program)
+            return pair.stored;
+    }
+    return programVersion;
+}
+
+wxString kxGetReversePairedVersion(const wxString& storedVersion)
+{
+    for (const auto& pair : kVersionPairs) {
+        if (storedVersion == pair.stored)
+            return pair.program;
+    }
+    return storedVersion;
+}
+
+int kxCompareInts(int* first, int* second)
+{
+    // Not a subtraction: that overflows for values of opposite sign far apart.
+    return (*first > *second) - (*first < *second);
+}

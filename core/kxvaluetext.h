@@ -1,0 +1,52 @@
+// Texts the interface shows for durations, times, sizes, bit rates, sample rates, channel
+// counts and large numbers; reading some of them back; and the version texts stored in files.
+// Numbers are written and read the same way whatever the interface language: "." is the
+// decimal separator, so a text the program wrote reads back in every locale.
+// Thread-safe: nothing here keeps mutable state.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/dynarray.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+// Milliseconds as "1h 2m 3s" (unit style) or "01:02:03" (clock style), optionally with the
+// milliseconds. Empty above 24 hours; negative values count as 0.
+wxString kxFormatDuration(int ms, bool clockStyle, bool withMilliseconds);
+
+// Milliseconds as "1:05.5", "1:02:03", "-0:01"; fullMilliseconds always shows three digits.
+// Empty beyond 24 hours either side of zero.
+wxString kxFormatTimeCode(int ms, bool fullMilliseconds);
+
+wxString kxFormatSize(const wxSize& size);
+
+// "999 bps", "128.5 Kbps", "1.235 Mbps". Empty for a negative value.
+wxString kxFormatBitrate(int bitsPerSecond);
+// Reads "128 Kbps" or "1.5 mbps" back; -1 when the text has no unit or no number.
+int kxParseBitrate(const wxString& text);
+
+wxString kxFormatSampleRate(int hertz);
+// Reads "44.1 kHz" or "22050 Hz"; -1 when the text has no unit or no number.
+int kxParseSampleRate(const wxString& text);
+
+// 1 "Mono", 2 "Stereo" (translated), anything else empty.
+wxString kxFormatChannels(int channels);
+// "1", "2" or the translated names in any letter case; -1 otherwise.
+int kxParseChannels(const wxString& text);
+
+wxArrayInt kxGetSampleRates();
+wxArrayInt kxGetBitrates();
+wxArrayInt kxGetChannelCounts();
+
+// "1234567" gives "1,234,567". A leading sign stays in front of the digits.
+wxString kxGroupThousands(const wxString& digits);
+wxString kxFormatThousands(int64_t value);
+
+// The program's version as written into settings, project and library files ("3.9.8" is
+// written "4.1.0"), and back. Texts in no pair pass unchanged.
+wxString kxGetPairedVersion(const wxString& programVersion);
+wxString kxGetReversePairedVersion(const wxString& storedVersion);
+
+// Ascending comparison for integer-array sorting: negative, zero or positive.
+int kxCompareInts(int* first, int* second);
