@@ -1,0 +1,275 @@
+#include "core/kxfileutils.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/cmdline.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/msgout.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include "common/kxbomfile.h"
+#include "common/kxproduct.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ToPath(const wxString& path)
+{
+    return fs::path(std::string(path.fn_str()));
+}
+
+bool LExists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Starts argv[0] (looked up in PATH when it has no slash) and reaps it when it ends, so
+// no zombie is left behind; the caller does not wait.
+bool SpawnDetached(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return false;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+bool OpenWithDesktop(const wxString& target)
+{
+    wxString searchPath;
+    wxString xdgOpen;
+    if (!wxGetEnv("PATH", &searchPath) || !wxFindFileInPath(&xdgOpen, searchPath, "xdg-open"))
+        return false;
+    return SpawnDetached({std::string(xdgOpen.fn_str()), std::string(target.utf8_str())});
+}
+
+bool LooksLikeAddress(const wxString& text)
+{
+    return text.Contains("://") || text.StartsWith("mailto:");
+}
+
+bool RemoveEmptyTree(const fs::path& dir)
+{
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return false;
+    for (const fs::directory_entry& entry : it) {
+        std::error_code sec;
+        if (entry.is_directory(sec) && !entry.is_symlink(sec))
+            RemoveEmptyTree(entry.path());
+    }
+    return rmdir(dir.c_str()) == 0;
+}
+
+} // namespace
+
+wxString kxGetFileExt(const wxString& path)
+{
+    if (path.empty())
+        return wxString();
+    return wxFileName(path).GetExt().Lower();
+}
+
+wxString kxGetFileBaseName(const wxString& path)
+{
+    return wxFileName(path).GetName();
+}
+
+wxString kxCreateTempFileName(const wxString& ext)
+{
+    wxLogNull quiet;
+    const wxString made = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + wxFILE_SEP_PATH + "kx_");
+    if (made.empty())
+        return wxString();
+    wxString path = made;
+    if (!ext.empty()) {
+        path = made + "." + ext;
+        if (rename(made.fn_str(), path.fn_str()) != 0) {
+            wxRemoveFile(made);
+            return wxString();
+        }
+    }
+    chmod(path.fn_str(), 0600);
+    return path;
+}
+
+wxString kxMakeDatedFileName(const wxString& folder, const wxString& prefix, const wxString& ext)
+{
+    return kxMakeDatedFileName(folder, prefix, ext, wxDateTime::Now());
+}
+
+wxString kxMakeDatedFileName(const wxString& folder, const wxString& prefix, const wxString& ext,
+                             const wxDateTime& when)
+{
+    {
+        wxLogNull quiet;
+        if (!wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+            return wxString();
+    }
+    const wxDateTime::Tm tm = when.GetTm();
+    const wxString base = wxString::Format("%s%02d%02d%02d_%02d-%02d-%02d", prefix, tm.year, tm.mon + 1, tm.mday,
+                                           tm.hour, tm.min, tm.sec);
+    const wxString dir = wxFileName::DirName(folder).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    wxString path = dir + base + "." + ext;
+    for (int i = 1; LExists(ToPath(path)); ++i) {
+        if (i > 50)
+            return wxString();
+        path = dir + wxString::Format("%s_%d", base, i) + "." + ext;
+    }
+    return path;
+}
+
+bool kxRemoveDir(const wxString& path, int flags)
+{
+    wxString dir = path;
+    while (dir.length() > 1 && dir.EndsWith(wxFILE_SEP_PATH))
+        dir.RemoveLast();
+    if (dir.empty() || dir == wxFILE_SEP_PATH)
+        return false; // never the whole file system
+    const fs::path p = ToPath(dir);
+    if (flags & kxRD_TREE) {
+        if (!LExists(p))
+            return false;
+        std::error_code ec;
+        fs::remove_all(p, ec); // removes links themselves, never what they point to
+        return !ec;
+    }
+    if (flags & kxRD_SUBDIRS)
+        return RemoveEmptyTree(p);
+    return rmdir(p.c_str()) == 0;
+}
+
+bool kxForceRemoveFile(const wxString& path)
+{
+    const fs::path p = ToPath(path);
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (!fs::exists(st))
+        return true;
+    if (fs::is_regular_file(st))
+        chmod(p.c_str(), 0600);
+    return unlink(p.c_str()) == 0;
+}
+
+bool kxCopyTextFile(const wxString& source, const wxString& target, int encoding)
+{
+    wxString text;
+    CKXFFile in;
+    if (!in.Open(source, "r") || !in.ReadAll(&text, true))
+        return false;
+    in.Close();
+    CKXFFile out;
+    if (!out.Open(target, "w"))
+        return false;
+    const bool written = out.Write(text, encoding);
+    return out.Close() && written;
+}
+
+bool kxSaveTextFile(const wxString& path, const wxString& text, int bomType)
+{
+    wxString temp;
+    {
+        wxLogNull quiet;
+        temp = wxFileName::CreateTempFileName(path + ".");
+    }
+    if (temp.empty())
+        return false;
+    CKXFFile file;
+    bool ok = file.Open(temp, "w");
+    if (ok) {
+        if (bomType == kxBOM_NONE)
+            ok = file.Write(text, wxConvUTF8);
+        else
+            ok = file.Write(text, bomType);
+        ok = file.Close() && ok;
+        // On disk before the rename makes it the only copy.
+        const int fd = ok ? open(temp.fn_str(), O_RDONLY | O_CLOEXEC) : -1;
+        ok = fd >= 0 && fsync(fd) == 0;
+        if (fd >= 0)
+            close(fd);
+    }
+    if (ok && rename(temp.fn_str(), path.fn_str()) == 0)
+        return true;
+    wxRemoveFile(temp);
+    return false;
+}
+
+int kxGetDefaultBrowser()
+{
+    return kxBROWSER_NONE;
+}
+
+bool kxLaunchBrowser(const wxString& appDir, const wxString& url, int browser)
+{
+    (void)appDir;
+    if (browser == kxBROWSER_NONE || browser == kxBROWSER_DEFAULT)
+        browser = kxGetDefaultBrowser();
+    if (browser == kxBROWSER_IE)
+        return false;
+    return OpenWithDesktop(url);
+}
+
+bool kxShellExecute(const wxString& file, const wxString& params)
+{
+    const fs::path p = ToPath(file);
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec) && access(p.c_str(), X_OK) == 0) {
+        std::vector<std::string> argv{p.string()};
+        for (const wxString& arg : wxCmdLineParser::ConvertStringToArgs(params, wxCMD_LINE_SPLIT_UNIX))
+            argv.emplace_back(arg.utf8_str());
+        // A bare name would be looked up in PATH: run exactly the file that was checked.
+        if (argv[0].find('/') == std::string::npos)
+            argv[0] = "./" + argv[0];
+        return SpawnDetached(argv);
+    }
+    if (LExists(p) || LooksLikeAddress(file))
+        return OpenWithDesktop(file);
+    return false;
+}
+
+wxString kxGetFlashTrustFolder()
+{
+    wxFileName dir = wxFileName::DirName(wxStandardPaths::Get().GetUserConfigDir());
+    for (const char* sub : {"Macromedia", "Flash Player", "#Security", "FlashPlayerTrust"})
+        dir.AppendDir(sub);
+    return dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+
+bool kxAddFlashTrustedLocation(const wxString& folder, const wxString& defaultLocation)
+{
+    (void)folder;
+    (void)defaultLocation;
+    return true;
+}
+
+void kxNotImplemented(const wxString& feature)
+{
+    wxMessageOutputBest(wxMSGOUT_PREFER_MSGBOX).Printf(_("%s: NOT Implemented yet!"), feature);
+}

@@ -1,0 +1,70 @@
+// File names, temporary and dated files, removing files and folder trees, starting
+// programs, documents and web pages. Results say whether it worked; nothing here logs
+// except what the byte-order-mark file reports itself. Programs are started from
+// argument vectors, never through a shell.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+// Browser codes of kxGetDefaultBrowser and kxLaunchBrowser.
+enum KXBrowser
+{
+    kxBROWSER_NONE = 0,
+    kxBROWSER_DEFAULT = 1,
+    kxBROWSER_FIREFOX = 2,
+    kxBROWSER_IE = 3,
+    kxBROWSER_OPERA = 4,
+    kxBROWSER_CHROME = 5,
+    kxBROWSER_SAFARI = 6,
+};
+
+// kxRemoveDir flags. Neither: remove one empty folder.
+enum
+{
+    kxRD_SUBDIRS = 1, // empty sub-folder trees one by one, then the folder itself
+    kxRD_TREE = 2,    // the whole tree with everything in it
+};
+
+// Lower case, without the dot; empty for an empty path or a name without one.
+wxString kxGetFileExt(const wxString& path);
+wxString kxGetFileBaseName(const wxString& path);
+
+// A new empty file only its owner may read and write, "kx_" + unique part + "." + ext, in
+// the system's temporary folder; empty when none could be made. The caller deletes it.
+wxString kxCreateTempFileName(const wxString& ext);
+
+// prefix + YYYYMMDD_HH-MM-SS + "." + ext in folder (created when missing), with "_1" to
+// "_50" before the extension when the name is taken; empty when all are taken.
+wxString kxMakeDatedFileName(const wxString& folder, const wxString& prefix, const wxString& ext);
+wxString kxMakeDatedFileName(const wxString& folder, const wxString& prefix, const wxString& ext,
+                             const wxDateTime& when);
+
+// Symbolic links are removed, never followed. False for a missing folder.
+bool kxRemoveDir(const wxString& path, int flags);
+// True when no file remains at path.
+bool kxForceRemoveFile(const wxString& path);
+
+// Reads source as text (its mark decides the encoding) and writes it to target in the
+// encoding of the byte-order-mark type, behind its mark.
+bool kxCopyTextFile(const wxString& source, const wxString& target, int encoding);
+
+// Writes text to a new file beside path and renames it over path, so a crash leaves the
+// old file or the new one, never a part. bomType kxBOM_NONE writes plain UTF-8.
+bool kxSaveTextFile(const wxString& path, const wxString& text, int bomType);
+
+// No system browser registry here: always kxBROWSER_NONE.
+int kxGetDefaultBrowser();
+// Opens url in the desktop's default browser (xdg-open). The Internet Explorer launcher
+// does not exist here: code kxBROWSER_IE opens nothing and answers false.
+bool kxLaunchBrowser(const wxString& appDir, const wxString& url, int browser);
+// The desktop's default action: a program is started with params split into arguments
+// as a command line is (quotes group, no shell); a document, folder or address opens in
+// the application the desktop associates with it.
+bool kxShellExecute(const wxString& file, const wxString& params);
+
+wxString kxGetFlashTrustFolder();
+// No Flash Player trusts local folders here: nothing to register, always true.
+bool kxAddFlashTrustedLocation(const wxString& folder, const wxString& defaultLocation);
+
+void kxNotImplemented(const wxString& feature);

@@ -1,0 +1,284 @@
+#include "core/kxfileutils.h"
+
+#include "common/kxbomfile.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Touch(const fs::path& path, const std::string& bytes = "x")
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+unsigned Mode(const fs::path& path)
+{
+    struct stat st = {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+wxString W(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+} // namespace
+
+TEST(FileUtils, NamesAndExtensions)
+{
+    const struct
+    {
+        const char* path;
+        const char* ext;
+        const char* base;
+    } cases[] = {
+        {"/a/b/Shot.PNG", "png", "Shot"},
+        {"/a/b.tar.gz", "gz", "b.tar"},
+        {"/a/noext", "", "noext"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kxGetFileExt(c.path), c.ext) << c.path;
+        EXPECT_EQ(kxGetFileBaseName(c.path), c.base) << c.path;
+    }
+}
+
+TEST(FileUtils, TemporaryFilesArePrivateAndNamedByExtension)
+{
+    kxtest::TempDir tmp;
+    ScopedEnv env("TMPDIR", tmp.Path().string());
+    const fs::path withExt(kxCreateTempFileName("png").utf8_string());
+    const fs::path plain(kxCreateTempFileName("").utf8_string());
+    for (const fs::path& p : {withExt, plain}) {
+        EXPECT_EQ(p.parent_path(), tmp.Path());
+        EXPECT_EQ(p.filename().string().rfind("kx_", 0), 0u) << p;
+        EXPECT_TRUE(fs::is_regular_file(p));
+        EXPECT_EQ(fs::file_size(p), 0u);
+        EXPECT_EQ(Mode(p), 0600u);
+    }
+    EXPECT_EQ(withExt.extension(), ".png");
+    EXPECT_EQ(plain.extension(), "");
+    // The unique name the extension was added to is gone: two files in all.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path()), fs::directory_iterator()), 2);
+}
+
+TEST(FileUtils, DatedNamesFollowTheClashRuleUpToItsLimit)
+{
+    kxtest::TempDir dir;
+    const fs::path folder = dir / "new" / "shots";
+    const wxDateTime when(31, wxDateTime::Jan, 2024, 14, 5, 9);
+    const wxString first = kxMakeDatedFileName(W(folder), "Shot", "png", when);
+    EXPECT_EQ(fs::path(first.utf8_string()), folder / "Shot20240131_14-05-09.png");
+    EXPECT_TRUE(fs::is_directory(folder)) << "missing folders are made";
+    EXPECT_EQ(Mode(folder), 0700u);
+
+    Touch(first.utf8_string());
+    for (int i = 1; i <= 50; ++i) {
+        const wxString next = kxMakeDatedFileName(W(folder), "Shot", "png", when);
+        ASSERT_EQ(fs::path(next.utf8_string()), folder / ("Shot20240131_14-05-09_" + std::to_string(i) + ".png"));
+        Touch(next.utf8_string());
+    }
+    EXPECT_TRUE(kxMakeDatedFileName(W(folder), "Shot", "png", when).empty()) << "_1 to _50 all taken";
+
+    // A folder that cannot be made gives no name.
+    Touch(dir / "file");
+    EXPECT_TRUE(kxMakeDatedFileName(W(dir / "file" / "sub"), "Shot", "png", when).empty());
+    EXPECT_FALSE(kxMakeDatedFileName(W(dir.Path()), "Shot", "png").empty()) << "now";
+}
+
+TEST(FileUtils, RemoveDirNeverFollowsLinks)
+{
+    kxtest::TempDir dir;
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    Touch(outside / "keep.txt");
+
+    const fs::path tree = dir / "tree";
+    fs::create_directories(tree / ".hidden" / "deep");
+    Touch(tree / "a.txt");
+    Touch(tree / ".hidden" / "deep" / "b.txt");
+    fs::create_directory_symlink(outside, tree / "link");
+
+    EXPECT_TRUE(kxRemoveDir(W(tree) + "/", kxRD_TREE));
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    EXPECT_FALSE(kxRemoveDir(W(tree), kxRD_TREE)) << "missing";
+
+    // Sub-folder trees only: empty folders go, a file stops the folder holding it.
+    fs::create_directories(tree / ".a" / "b");
+    fs::create_directories(tree / "c");
+    EXPECT_TRUE(kxRemoveDir(W(tree), kxRD_SUBDIRS));
+    EXPECT_FALSE(fs::exists(tree));
+    fs::create_directories(tree / "empty");
+    fs::create_directories(tree / "full");
+    Touch(tree / "full" / "f");
+    fs::create_directory_symlink(outside, tree / "link");
+    EXPECT_FALSE(kxRemoveDir(W(tree), kxRD_SUBDIRS));
+    EXPECT_FALSE(fs::exists(tree / "empty"));
+    EXPECT_TRUE(fs::exists(tree / "full" / "f"));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+
+    EXPECT_FALSE(kxRemoveDir(W(tree), 0)) << "not empty";
+    fs::create_directories(dir / "lone");
+    EXPECT_TRUE(kxRemoveDir(W(dir / "lone"), 0));
+    EXPECT_FALSE(kxRemoveDir("", kxRD_TREE));
+}
+
+TEST(FileUtils, ForceRemoveFile)
+{
+    kxtest::TempDir dir;
+    const fs::path locked = dir / "locked";
+    Touch(locked);
+    chmod(locked.c_str(), 0400);
+    const fs::path link = dir / "link";
+    fs::create_symlink(locked, link);
+
+    EXPECT_TRUE(kxForceRemoveFile(W(link)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(Mode(locked), 0400u) << "the link's target is not touched";
+    EXPECT_TRUE(kxForceRemoveFile(W(locked)));
+    EXPECT_FALSE(fs::exists(locked));
+    EXPECT_TRUE(kxForceRemoveFile(W(dir / "missing")));
+}
+
+TEST(FileUtils, CopyTextFileChangesEncoding)
+{
+    kxtest::TempDir dir;
+    const fs::path source = dir / "in.txt";
+    Touch(source, std::string("\xFF\xFE" "c\0a\0f\0\xE9\0", 10));
+    kxtest::ScopedCapture quiet;
+    EXPECT_TRUE(kxCopyTextFile(W(source), W(dir / "out.txt"), kxBOM_UTF8));
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), "\xEF\xBB\xBF" "caf\xC3\xA9");
+    EXPECT_TRUE(kxCopyTextFile(W(dir / "out.txt"), W(dir / "back.txt"), kxBOM_UTF16LE));
+    EXPECT_EQ(ReadBytes(dir / "back.txt"), ReadBytes(source));
+
+    EXPECT_FALSE(kxCopyTextFile(W(dir / "missing"), W(dir / "x.txt"), kxBOM_UTF8));
+    EXPECT_FALSE(kxCopyTextFile(W(source), W(dir / "none.txt"), kxBOM_NONE));
+    EXPECT_FALSE(kxCopyTextFile(W(source), W(dir / "no" / "dir.txt"), kxBOM_UTF8));
+}
+
+TEST(FileUtils, SaveTextFileReplacesWholeFilesOnly)
+{
+    kxtest::TempDir dir;
+    const fs::path target = dir / "settings.json";
+    Touch(target, "old");
+    ASSERT_TRUE(kxSaveTextFile(W(target), wxString::FromUTF8("{\"k\": \"\xC3\xA9\"}"), kxBOM_UTF8));
+    EXPECT_EQ(ReadBytes(target), "\xEF\xBB\xBF{\"k\": \"\xC3\xA9\"}");
+    ASSERT_TRUE(kxSaveTextFile(W(target), "[]", kxBOM_NONE));
+    EXPECT_EQ(ReadBytes(target), "[]");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1) << "no temporary left";
+
+    kxtest::ScopedCapture quiet;
+    EXPECT_FALSE(kxSaveTextFile(W(dir / "missing" / "x.json"), "[]", kxBOM_UTF8));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+// A stand-in for the desktop's opener that records its arguments, one per line.
+class LaunchTest : public ::testing::Test
+{
+protected:
+    LaunchTest()
+        : m_path("PATH", (m_dir / "bin").string() + ":" + std::getenv("PATH"))
+    {
+        fs::create_directories(m_dir / "bin");
+        WriteScript(m_dir / "bin" / "xdg-open", m_dir / "opened");
+    }
+
+    static void WriteScript(const fs::path& script, const fs::path& record)
+    {
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                              << record.string() << ".tmp'\nmv '" << record.string() << ".tmp' '"
+                              << record.string() << "'\n";
+        fs::permissions(script, fs::perms::owner_all);
+    }
+
+    std::string WaitFor(const fs::path& record)
+    {
+        kxtest::WaitUntil([&] { return fs::exists(record); }, 10s);
+        return ReadBytes(record);
+    }
+
+    kxtest::TempDir m_dir;
+    ScopedEnv m_path;
+};
+
+TEST_F(LaunchTest, BrowserGetsTheAddressAsOneArgument)
+{
+    EXPECT_EQ(kxGetDefaultBrowser(), kxBROWSER_NONE);
+    const wxString url = "file:///tmp/my export/index.html?a=1&b='x';$(false)";
+    ASSERT_TRUE(kxLaunchBrowser("/opt/pellora", url, kxBROWSER_DEFAULT));
+    EXPECT_EQ(WaitFor(m_dir / "opened"), url.utf8_string() + "\n");
+
+    fs::remove(m_dir / "opened");
+    EXPECT_FALSE(kxLaunchBrowser("/opt/pellora", "http://example.invalid/", kxBROWSER_IE));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(fs::exists(m_dir / "opened"));
+
+    ScopedEnv noPath("PATH", (m_dir / "nothing").string());
+    EXPECT_FALSE(kxLaunchBrowser("", "http://example.invalid/", kxBROWSER_FIREFOX));
+}
+
+TEST_F(LaunchTest, ShellExecuteRunsProgramsWithSplitArgumentsAndOpensDocuments)
+{
+    const fs::path program = m_dir / "program";
+    WriteScript(program, m_dir / "ran");
+    ASSERT_TRUE(kxShellExecute(W(program), "-appid=Pellora4.1.0 'two words' \"$HOME\";ls"));
+    EXPECT_EQ(WaitFor(m_dir / "ran"), "-appid=Pellora4.1.0\ntwo words\n$HOME;ls\n");
+
+    const fs::path document = m_dir / "report.pdf";
+    Touch(document);
+    ASSERT_TRUE(kxShellExecute(W(document), ""));
+    EXPECT_EQ(WaitFor(m_dir / "opened"), document.string() + "\n");
+
+    EXPECT_FALSE(kxShellExecute(W(m_dir / "missing.pdf"), ""));
+}
+
+TEST(FileUtils, FlashTrustIsNothingToDoHere)
+{
+    kxtest::TempHome home;
+    EXPECT_TRUE(kxAddFlashTrustedLocation("/some/export", "/home/user/Documents/Pellora/"));
+    EXPECT_TRUE(kxGetFlashTrustFolder().EndsWith("/Macromedia/Flash Player/#Security/FlashPlayerTrust/"));
+    EXPECT_FALSE(fs::exists(home.Path() / ".config" / "Macromedia"));
+}
+
+static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
