@@ -1,0 +1,691 @@
+#include "platform/json/jsonreader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/json/jsonutf8.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == '$';
+}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsCloserOrComma(char c) { return c == ',' || c == '}' || c == ']'; }
+
+// How a character is shown in a message: printable ASCII as itself, anything else by number,
+// so that a message never carries broken or invisible bytes.
+wxString Describe(const char* p, const char* end)
+{
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c < 0x7F)
+        return wxString::Format("'%c'", c);
+    char32_t cp;
+    if (kxjson::DecodeUTF8(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(end), cp))
+        return wxString::Format("U+%04X", static_cast<unsigned>(cp));
+    return wxString::Format("byte 0x%02X", static_cast<unsigned>(c));
+}
+
+} // namespace
+
+// One parse: a recursive descent over UTF-8 bytes that records errors and warnings as it goes
+// and recovers so that one fault does not hide the rest. Every step either consumes input
+// or ends its loop, and nesting is bounded, so any input terminates without deep recursion.
+class wxJSONParser
+{
+public:
+    wxJSONParser(std::string_view text, int flags, std::size_t maxErrors, wxArrayString& errors,
+                 wxArrayString& warnings)
+        : m_begin(text.data()), m_p(text.data()), m_end(text.data() + text.size()), m_flags(flags),
+          m_maxErrors(maxErrors), m_errors(errors), m_warnings(warnings)
+    {
+    }
+
+    void Run(wxJSONValue& root)
+    {
+        if (m_end - m_p >= 3 && std::string_view(m_p, 3) == "\xEF\xBB\xBF")
+            m_p += 3;
+        m_begin = m_p;
+        if (!SkipSpace()) {
+            if (!m_stop)
+                Error(m_p, "the text holds no JSON value");
+            return;
+        }
+        ParseValue(root);
+        if (!m_stop && SkipSpace())
+            Error(m_p, wxString::Format("unexpected %s after the JSON value", Describe(m_p, m_end)));
+    }
+
+private:
+    const char* m_begin;
+    const char* m_p;
+    const char* m_end;
+    int m_flags;
+    std::size_t m_maxErrors;
+    wxArrayString& m_errors;
+    wxArrayString& m_warnings;
+    bool m_stop = false;
+    int m_depth = 0;
+    std::string m_closers; // the closing characters the open containers wait for, innermost last
+
+    wxString Where(const char* at) const
+    {
+        int line = 1;
+        const char* lineStart = m_begin;
+        for (const char* p = m_begin; p < at; ++p) {
+            if (*p == '\n') {
+                ++line;
+                lineStart = p + 1;
+            }
+        }
+        int column = 1;
+        for (const char* p = lineStart; p < at; ++p) {
+            if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80)
+                ++column;
+        }
+        return wxString::Format("line %d, column %d: ", line, column);
+    }
+
+    void Error(const char* at, const wxString& message)
+    {
+        if (m_errors.size() < m_maxErrors)
+            m_errors.push_back(Where(at) + message);
+        if (m_errors.size() >= m_maxErrors)
+            m_stop = true;
+    }
+
+    void Warning(const char* at, const wxString& message)
+    {
+        if (m_warnings.size() < m_maxErrors)
+            m_warnings.push_back(Where(at) + message);
+    }
+
+    // What a tolerant flag allows is a warning; without the flag the same thing is an error.
+    void Tolerate(int flag, const char* at, const wxString& message)
+    {
+        if (m_flags & flag)
+            Warning(at, message);
+        else
+            Error(at, message);
+    }
+
+    // Skips white space and comments. True when a character follows.
+    bool SkipSpace()
+    {
+        while (m_p < m_end) {
+            const char c = *m_p;
+            if (IsSpace(c)) {
+                ++m_p;
+                continue;
+            }
+            if (c != '/' || m_end - m_p < 2 || (m_p[1] != '/' && m_p[1] != '*'))
+                return true;
+            if (!(m_flags & wxJSONREADER_ALLOW_COMMENTS))
+                Error(m_p, "comments are not allowed");
+            const char* after = CommentEnd(m_p);
+            if (!after) {
+                Error(m_p, "comment not closed by \"*/\"");
+                after = m_end;
+            }
+            m_p = after;
+            if (m_stop)
+                return false;
+        }
+        return false;
+    }
+
+    // p is at "//" or "/*"; the first character after the comment, or null for an open "/*".
+    const char* CommentEnd(const char* p) const
+    {
+        if (p[1] == '/') {
+            const char* nl = std::find(p + 2, m_end, '\n');
+            return nl == m_end ? m_end : nl + 1;
+        }
+        const std::string_view rest(p + 2, static_cast<std::size_t>(m_end - p - 2));
+        const std::size_t close = rest.find("*/");
+        return close == std::string_view::npos ? nullptr : p + 2 + close + 2;
+    }
+
+    // Looks past white space and comments without reporting anything.
+    const char* PeekPastSpace(const char* p) const
+    {
+        while (p < m_end) {
+            if (IsSpace(*p)) {
+                ++p;
+            } else if (*p == '/' && m_end - p >= 2 && (p[1] == '/' || p[1] == '*')) {
+                p = CommentEnd(p);
+                if (!p)
+                    return m_end;
+            } else {
+                break;
+            }
+        }
+        return p;
+    }
+
+    // Steps over a token that cannot be read; always consumes at least one byte.
+    void SkipJunk()
+    {
+        ++m_p;
+        while (m_p < m_end && !IsSpace(*m_p) && !IsCloserOrComma(*m_p) && *m_p != ':' && *m_p != '"' &&
+               *m_p != '{' && *m_p != '[')
+            ++m_p;
+    }
+
+    // Never consumes ',', '}' or ']' (those belong to the container); consumes anything else.
+    void ParseValue(wxJSONValue& out)
+    {
+        const char c = *m_p;
+        switch (c) {
+        case '{':
+            ParseObject(out);
+            return;
+        case '[':
+            ParseArray(out);
+            return;
+        case '"':
+            ParseStringValue(out);
+            return;
+        case '-':
+        case '+':
+            ParseNumber(out);
+            return;
+        default:
+            break;
+        }
+        if (IsDigit(c)) {
+            ParseNumber(out);
+        } else if (IsWordChar(c)) {
+            ParseWord(out);
+        } else if (IsCloserOrComma(c)) {
+            Error(m_p, "value expected");
+        } else {
+            Error(m_p, wxString::Format("unexpected %s", Describe(m_p, m_end)));
+            SkipJunk();
+        }
+    }
+
+    bool EnterContainer(char closer)
+    {
+        if (m_depth >= wxJSONReader::kMaxDepth) {
+            Error(m_p, wxString::Format("nesting deeper than %d levels", wxJSONReader::kMaxDepth));
+            m_stop = true;
+            return false;
+        }
+        ++m_p;
+        ++m_depth;
+        m_closers.push_back(closer);
+        return true;
+    }
+
+    void LeaveContainer()
+    {
+        --m_depth;
+        m_closers.pop_back();
+    }
+
+    // At a closing character that is not the one the innermost container waits for.
+    void CloseMismatched(char expected)
+    {
+        const char found = *m_p;
+        const auto outer = m_closers.end() - 1;
+        if (std::find(m_closers.begin(), outer, found) != outer) {
+            // An enclosing container waits for it: ours was just not closed.
+            Tolerate(wxJSONREADER_MISSING, m_p, wxString::Format("missing '%c'", expected));
+            return;
+        }
+        Tolerate(wxJSONREADER_MISSING, m_p, wxString::Format("'%c' where '%c' was expected", found, expected));
+        ++m_p;
+    }
+
+    void ParseArray(wxJSONValue& out)
+    {
+        if (!EnterContainer(']'))
+            return;
+        wxJSONArray& elements = out.MakeArray();
+        bool any = false;
+        bool afterComma = false;
+        while (!m_stop) {
+            if (!SkipSpace()) {
+                if (!m_stop)
+                    Tolerate(wxJSONREADER_MISSING, m_p, "missing ']' at the end of the text");
+                break;
+            }
+            const char c = *m_p;
+            if (c == ']' || c == '}') {
+                if (afterComma)
+                    Tolerate(wxJSONREADER_MISSING, m_p, "',' before the end of an array");
+                if (c == ']')
+                    ++m_p;
+                else
+                    CloseMismatched(']');
+                break;
+            }
+            if (c == ',') {
+                if (!any || afterComma)
+                    Error(m_p, "value missing before ','");
+                ++m_p;
+                afterComma = true;
+                continue;
+            }
+            if (any && !afterComma)
+                Tolerate(wxJSONREADER_MISSING, m_p, "missing ',' between array elements");
+            wxJSONValue element;
+            ParseValue(element);
+            if (element.IsValid())
+                elements.push_back(std::move(element));
+            any = true;
+            afterComma = false;
+        }
+        LeaveContainer();
+    }
+
+    void ParseObject(wxJSONValue& out)
+    {
+        if (!EnterContainer('}'))
+            return;
+        out.MakeObject();
+        bool any = false;
+        bool afterComma = false;
+        while (!m_stop) {
+            if (!SkipSpace()) {
+                if (!m_stop)
+                    Tolerate(wxJSONREADER_MISSING, m_p, "missing '}' at the end of the text");
+                break;
+            }
+            const char c = *m_p;
+            if (c == '}' || c == ']') {
+                if (afterComma)
+                    Tolerate(wxJSONREADER_MISSING, m_p, "',' before the end of an object");
+                if (c == '}')
+                    ++m_p;
+                else
+                    CloseMismatched('}');
+                break;
+            }
+            if (c == ',') {
+                if (!any || afterComma)
+                    Error(m_p, "member missing before ','");
+                ++m_p;
+                afterComma = true;
+                continue;
+            }
+            if (any && !afterComma)
+                Tolerate(wxJSONREADER_MISSING, m_p, "missing ',' between object members");
+            any = true;
+            afterComma = false;
+            if (c != '"') {
+                Error(m_p, "member name expected (a string in double quotes)");
+                SkipBadMember();
+                continue;
+            }
+            const char* keyAt = m_p;
+            std::string key;
+            if (!ParseString(key))
+                continue; // not closed: the text has ended
+            if (!SkipSpace()) {
+                if (!m_stop)
+                    Error(m_p, "missing ':' after a member name");
+                continue;
+            }
+            if (*m_p == ':') {
+                ++m_p;
+                if (!SkipSpace()) {
+                    if (!m_stop)
+                        Error(m_p, "value missing after ':'");
+                    continue;
+                }
+            } else {
+                Error(m_p, "missing ':' after a member name");
+                if (m_stop)
+                    break;
+            }
+            if (IsCloserOrComma(*m_p)) {
+                Error(m_p, "value expected");
+                continue;
+            }
+            wxJSONValue value;
+            ParseValue(value);
+            if (!value.IsValid())
+                continue;
+            bool replaced = false;
+            out.SetMember(std::move(key), std::move(value), &replaced);
+            if (replaced)
+                Warning(keyAt, "member name given more than once; the last value is kept");
+        }
+        LeaveContainer();
+    }
+
+    // After a member name that is not a string: skip it and the value that may follow.
+    void SkipBadMember()
+    {
+        SkipJunk();
+        if (!SkipSpace() || *m_p != ':')
+            return;
+        ++m_p;
+        if (SkipSpace() && !IsCloserOrComma(*m_p)) {
+            wxJSONValue discarded;
+            ParseValue(discarded);
+        }
+    }
+
+    void ParseWord(wxJSONValue& out)
+    {
+        const char* start = m_p;
+        while (m_p < m_end && IsWordChar(*m_p))
+            ++m_p;
+        const std::string_view word(start, static_cast<std::size_t>(m_p - start));
+        static constexpr std::string_view kLiterals[] = {"null", "true", "false"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string_view literal = kLiterals[i];
+            if (word.size() != literal.size())
+                continue;
+            const bool sameIgnoringCase = std::equal(word.begin(), word.end(), literal.begin(), [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+            });
+            if (!sameIgnoringCase)
+                continue;
+            if (word != literal)
+                Tolerate(wxJSONREADER_CASE, start,
+                         wxString::Format("literal '%s' written with capitals", wxString(word.data(), word.size())));
+            out = i == 0 ? wxJSONValue(nullptr) : wxJSONValue(i == 1);
+            return;
+        }
+        const std::string_view shown = word.substr(0, 40);
+        Error(start, wxString::Format("unknown literal '%s'", wxString(shown.data(), shown.size())));
+    }
+
+    void ParseNumber(wxJSONValue& out)
+    {
+        const char* start = m_p;
+        const bool plus = *m_p == '+';
+        const bool minus = *m_p == '-';
+        if (plus || minus)
+            ++m_p;
+        const char* digits = m_p;
+        while (m_p < m_end && IsDigit(*m_p))
+            ++m_p;
+        const char* digitsEnd = m_p;
+        bool integral = true;
+        bool malformed = digits == digitsEnd;
+        int fractionZeros = 0; // leading zeros of the fraction, for the range estimate below
+        if (!malformed && m_p < m_end && *m_p == '.') {
+            ++m_p;
+            const char* fraction = m_p;
+            while (m_p < m_end && IsDigit(*m_p))
+                ++m_p;
+            malformed = m_p == fraction;
+            integral = false;
+            for (const char* f = fraction; f < m_p && *f == '0'; ++f)
+                ++fractionZeros;
+        }
+        long long exponent = 0;
+        if (!malformed && m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            bool negativeExponent = false;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                negativeExponent = *m_p++ == '-';
+            const char* exponentDigits = m_p;
+            while (m_p < m_end && IsDigit(*m_p)) {
+                exponent = std::min(exponent * 10 + (*m_p - '0'), 100000LL);
+                ++m_p;
+            }
+            malformed = m_p == exponentDigits;
+            integral = false;
+            if (negativeExponent)
+                exponent = -exponent;
+        }
+        if (malformed || (m_p < m_end && (IsWordChar(*m_p) || *m_p == '.'))) {
+            Error(start, "malformed number");
+            if (m_p == start)
+                ++m_p;
+            while (m_p < m_end && (IsWordChar(*m_p) || *m_p == '.' || *m_p == '+' || *m_p == '-'))
+                ++m_p;
+            return;
+        }
+        if (digitsEnd - digits > 1 && *digits == '0')
+            Warning(start, "number with leading zeros, read as decimal");
+
+        if (integral) {
+            unsigned long long magnitude = 0;
+            bool overflow = false;
+            for (const char* d = digits; d < digitsEnd && !overflow; ++d) {
+                const unsigned digit = static_cast<unsigned>(*d - '0');
+                if (magnitude > (std::numeric_limits<unsigned long long>::max() - digit) / 10)
+                    overflow = true;
+                else
+                    magnitude = magnitude * 10 + digit;
+            }
+            if (!overflow) {
+                constexpr auto kMinMagnitude = static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1;
+                if (plus) {
+                    out = wxJSONValue(magnitude);
+                    return;
+                }
+                if (minus && magnitude <= kMinMagnitude) {
+                    out = magnitude == kMinMagnitude ? wxJSONValue(std::numeric_limits<long long>::min())
+                                                     : wxJSONValue(-static_cast<long long>(magnitude));
+                    return;
+                }
+                if (!minus) {
+                    out = magnitude < kMinMagnitude ? wxJSONValue(static_cast<long long>(magnitude))
+                                                    : wxJSONValue(magnitude);
+                    return;
+                }
+            }
+        }
+
+        double d = 0.0;
+        const auto result = std::from_chars(plus ? start + 1 : start, m_p, d);
+        if (result.ec == std::errc::result_out_of_range) {
+            // from_chars leaves d alone here; decide between overflow and underflow by the
+            // decimal magnitude: significant integer digits, or the fraction's leading zeros.
+            const char* firstSignificant = digits;
+            while (firstSignificant < digitsEnd && *firstSignificant == '0')
+                ++firstSignificant;
+            const long long magnitude10 =
+                (firstSignificant < digitsEnd ? digitsEnd - firstSignificant : -fractionZeros) + exponent;
+            if (magnitude10 > 0) {
+                d = std::numeric_limits<double>::infinity();
+                Warning(start, "number too large for a double");
+            } else {
+                d = 0.0;
+            }
+            if (minus)
+                d = -d;
+        }
+        out = wxJSONValue(d);
+    }
+
+    void ParseStringValue(wxJSONValue& out)
+    {
+        std::string text;
+        bool closed = ParseString(text);
+        while (closed && (m_flags & wxJSONREADER_MULTISTRING)) {
+            const char* next = PeekPastSpace(m_p);
+            if (next >= m_end || *next != '"')
+                break;
+            // A string followed by ':' names the next member (a missing comma), it does not continue this one.
+            const char* afterNext = RawStringEnd(next);
+            if (!afterNext)
+                break;
+            const char* follower = PeekPastSpace(afterNext);
+            if (follower < m_end && *follower == ':')
+                break;
+            SkipSpace();
+            Warning(m_p, "string continued by an adjacent string");
+            std::string more;
+            closed = ParseString(more);
+            text += more;
+        }
+        out.SetString(std::move(text));
+    }
+
+    // The first character after the string that starts at p, or null when it is not closed.
+    const char* RawStringEnd(const char* p) const
+    {
+        for (++p; p < m_end; ++p) {
+            if (*p == '\\')
+                ++p;
+            else if (*p == '"')
+                return p + 1;
+        }
+        return nullptr;
+    }
+
+    // At '"'. False when the text ends before the closing quote; out keeps what was read.
+    bool ParseString(std::string& out)
+    {
+        const char* open = m_p++;
+        for (;;) {
+            const char* run = m_p;
+            while (m_p < m_end) {
+                const auto c = static_cast<unsigned char>(*m_p);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                    break;
+                ++m_p;
+            }
+            out.append(run, static_cast<std::size_t>(m_p - run));
+            if (m_p >= m_end) {
+                Error(open, "string not closed by '\"'");
+                return false;
+            }
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c == '\\') {
+                ParseEscape(out);
+            } else if (c < 0x20) {
+                if (c == '\n' || c == '\r' || c == '\t')
+                    Tolerate(wxJSONREADER_MULTISTRING, m_p,
+                             c == '\t' ? "tab inside a string" : "line break inside a string");
+                else
+                    Error(m_p, wxString::Format("control character %s inside a string", Describe(m_p, m_end)));
+                out.push_back(static_cast<char>(c));
+                ++m_p;
+            } else {
+                char32_t cp;
+                const std::size_t len = kxjson::DecodeUTF8(reinterpret_cast<const unsigned char*>(m_p),
+                                                           reinterpret_cast<const unsigned char*>(m_end), cp);
+                if (len == 0) {
+                    Error(m_p, wxString::Format("%s is not UTF-8", Describe(m_p, m_end)));
+                    kxjson::AppendUTF8(out, kxjson::kReplacement);
+                    ++m_p;
+                } else {
+                    out.append(m_p, len);
+                    m_p += len;
+                }
+            }
+            if (m_stop)
+                return false;
+        }
+    }
+
+    // Four hex digits at p, or -1.
+    long Hex4(const char* p) const
+    {
+        if (m_end - p < 4)
+            return -1;
+        long v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = p[i];
+            int d;
+            if (IsDigit(c))
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return -1;
+            v = v * 16 + d;
+        }
+        return v;
+    }
+
+    // At a backslash inside a string.
+    void ParseEscape(std::string& out)
+    {
+        const char* at = m_p++;
+        if (m_p >= m_end)
+            return; // the caller reports the open string
+        const char c = *m_p;
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            out.push_back(c);
+            break;
+        case 'b':
+            out.push_back('\b');
+            break;
+        case 'f':
+            out.push_back('\f');
+            break;
+        case 'n':
+            out.push_back('\n');
+            break;
+        case 'r':
+            out.push_back('\r');
+            break;
+        case 't':
+            out.push_back('\t');
+            break;
+        case 'u': {
+            long cp = Hex4(m_p + 1);
+            if (cp < 0) {
+                Error(at, "\\u not followed by four hex digits");
+                ++m_p;
+                return;
+            }
+            m_p += 5;
+            if (cp >= 0xD800 && cp <= 0xDBFF && m_end - m_p >= 6 && m_p[0] == '\\' && m_p[1] == 'u') {
+                const long low = Hex4(m_p + 2);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    kxjson::AppendUTF8(out, static_cast<char32_t>(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00)));
+                    m_p += 6;
+                    return;
+                }
+            }
+            if (cp >= 0xD800 && cp <= 0xDFFF) {
+                Warning(at, "unpaired surrogate escape, read as U+FFFD");
+                cp = kxjson::kReplacement;
+            }
+            kxjson::AppendUTF8(out, static_cast<char32_t>(cp));
+            return;
+        }
+        default:
+            Error(at, wxString::Format("unknown escape \\%s", Describe(m_p, m_end)));
+            if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20)
+                return; // left for the string loop to read or report
+            out.push_back(c);
+            break;
+        }
+        ++m_p;
+    }
+};
+
+wxJSONReader::wxJSONReader(int flags, int maxErrors) : m_flags(flags), m_maxErrors(std::max(maxErrors, 1)) {}
+
+int wxJSONReader::Parse(std::string_view utf8, wxJSONValue* value)
+{
+    m_errors.clear();
+    m_warnings.clear();
+    wxJSONValue root;
+    wxJSONParser parser(utf8, m_flags, static_cast<std::size_t>(m_maxErrors), m_errors, m_warnings);
+    parser.Run(root);
+    if (value)
+        *value = std::move(root);
+    return GetErrorCount();
+}
+
+int wxJSONReader::Parse(const wxString& text, wxJSONValue* value)
+{
+    return Parse(std::string_view(kxjson::ToUTF8(text)), value);
+}

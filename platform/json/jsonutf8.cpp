@@ -1,0 +1,162 @@
+#include "platform/json/jsonutf8.h"
+
+// The conversions walk wxString's wide buffer directly.
+static_assert(wxUSE_UNICODE_WCHAR && sizeof(wchar_t) == 4, "wxString must hold UTF-32");
+
+namespace kxjson {
+
+std::size_t DecodeUTF8(const unsigned char* p, const unsigned char* end, char32_t& cp) noexcept
+{
+    const std::size_t avail = static_cast<std::size_t>(end - p);
+    if (avail == 0)
+        return 0;
+    const unsigned char c = p[0];
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    std::size_t len;
+    char32_t min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (avail < len)
+        return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+bool IsValidUTF8(std::string_view bytes) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp;
+        const std::size_t len = DecodeUTF8(p, end, cp);
+        if (len == 0)
+            return false;
+        p += len;
+    }
+    return true;
+}
+
+void AppendUTF8(std::string& out, char32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = kReplacement;
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        const char b[2] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 2);
+    } else if (cp < 0x10000) {
+        const char b[3] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 3);
+    } else {
+        const char b[4] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                           static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 4);
+    }
+}
+
+void AppendUTF8(std::string& out, const wxString& text)
+{
+    const wchar_t* p = text.wx_str();
+    const std::size_t n = text.length();
+    out.reserve(out.size() + n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto cp = static_cast<char32_t>(p[i]);
+        if (cp < 0x80)
+            out.push_back(static_cast<char>(cp));
+        else
+            AppendUTF8(out, cp);
+    }
+}
+
+std::string ToUTF8(const wxString& text)
+{
+    std::string out;
+    AppendUTF8(out, text);
+    return out;
+}
+
+void AppendRepairedUTF8(std::string& out, std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    out.reserve(out.size() + bytes.size());
+    while (p < end) {
+        const auto* run = p;
+        while (p < end && *p < 0x80)
+            ++p;
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        if (p == end)
+            break;
+        char32_t cp;
+        const std::size_t len = DecodeUTF8(p, end, cp);
+        if (len == 0) {
+            AppendUTF8(out, kReplacement);
+            ++p;
+        } else {
+            out.append(reinterpret_cast<const char*>(p), len);
+            p += len;
+        }
+    }
+}
+
+std::string RepairedUTF8(std::string_view bytes)
+{
+    std::string out;
+    AppendRepairedUTF8(out, bytes);
+    return out;
+}
+
+wxString FromValidUTF8(std::string_view utf8)
+{
+    std::wstring wide;
+    wide.resize(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    std::size_t n = 0;
+    while (p < end) {
+        if (*p < 0x80) {
+            wide[n++] = static_cast<wchar_t>(*p++);
+            continue;
+        }
+        char32_t cp;
+        const std::size_t len = DecodeUTF8(p, end, cp);
+        if (len == 0) {
+            cp = kReplacement;
+            ++p;
+        } else {
+            p += len;
+        }
+        wide[n++] = static_cast<wchar_t>(cp);
+    }
+    return wxString(wide.data(), n);
+}
+
+} // namespace kxjson

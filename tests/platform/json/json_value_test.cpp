@@ -1,0 +1,245 @@
+#include "platform/json/jsonvalue.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+struct KindCase
+{
+    const char* name;
+    wxJSONValue value;
+    bool isShort, isInt, isInt64, isUShort, isUInt, isUInt64;
+};
+
+} // namespace
+
+TEST(JsonValue, IntegerKindsAreRangeTestsOnTwoSignKinds)
+{
+    const KindCase cases[] = {
+        {"small signed", wxJSONValue(12), true, true, true, false, false, false},
+        {"beyond short", wxJSONValue(70000), false, true, true, false, false, false},
+        {"beyond int", wxJSONValue(5000000000LL), false, false, true, false, false, false},
+        {"int min", wxJSONValue(INT_MIN), false, true, true, false, false, false},
+        {"small unsigned", wxJSONValue(12u), false, false, false, true, true, true},
+        {"colour", wxJSONValue(0xFF000000u), false, false, false, false, true, true},
+        {"beyond uint", wxJSONValue(0x100000000ULL), false, false, false, false, false, true},
+        {"double", wxJSONValue(1.0), false, false, false, false, false, false},
+        {"bool", wxJSONValue(true), false, false, false, false, false, false},
+        {"string", wxJSONValue("12"), false, false, false, false, false, false},
+        {"null", wxJSONValue(nullptr), false, false, false, false, false, false},
+        {"invalid", wxJSONValue(), false, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.IsShort(), c.isShort);
+        EXPECT_EQ(c.value.IsInt(), c.isInt);
+        EXPECT_EQ(c.value.IsLong(), c.isInt64); // long is 64-bit here
+        EXPECT_EQ(c.value.IsInt64(), c.isInt64);
+        EXPECT_EQ(c.value.IsUShort(), c.isUShort);
+        EXPECT_EQ(c.value.IsUInt(), c.isUInt);
+        EXPECT_EQ(c.value.IsUInt64(), c.isUInt64);
+    }
+    EXPECT_FALSE(wxJSONValue().IsValid());
+    EXPECT_TRUE(wxJSONValue(nullptr).IsValid());
+    EXPECT_TRUE(wxJSONValue(wxJSONTYPE_NULL).IsNull());
+    EXPECT_TRUE(wxJSONValue(wxJSONTYPE_OBJECT).IsObject());
+    EXPECT_EQ(wxJSONValue(wxJSONTYPE_ARRAY).Size(), 0);
+}
+
+TEST(JsonValue, GettersConvertAndCheckedGettersRefuseOtherKinds)
+{
+    // Integers keep their bit pattern across sign kinds; doubles are truncated and clamped.
+    EXPECT_EQ(wxJSONValue(0xFF000000u).AsInt(), static_cast<int>(0xFF000000u));
+    EXPECT_EQ(wxJSONValue(-1).AsUInt(), 0xFFFFFFFFu);
+    EXPECT_EQ(wxJSONValue(2.9).AsInt(), 2);
+    EXPECT_EQ(wxJSONValue(-2.9).AsInt(), -2);
+    EXPECT_EQ(wxJSONValue(1e20).AsInt(), INT_MAX);
+    EXPECT_EQ(wxJSONValue(-1e20).AsInt64(), LLONG_MIN);
+    EXPECT_EQ(wxJSONValue(-5.0).AsUInt(), 0u);
+    EXPECT_EQ(wxJSONValue(7).AsDouble(), 7.0);
+    EXPECT_EQ(wxJSONValue("12").AsInt(), 0);
+    EXPECT_EQ(wxJSONValue().AsInt(), 0);
+
+    EXPECT_EQ(wxJSONValue(-42).AsString(), "-42");
+    EXPECT_EQ(wxJSONValue(42u).AsString(), "42");
+    EXPECT_EQ(wxJSONValue(0.1).AsString(), "0.1");
+    EXPECT_EQ(wxJSONValue(true).AsString(), "true");
+    EXPECT_EQ(wxJSONValue(nullptr).AsString(), "null");
+    EXPECT_EQ(wxJSONValue(wxJSONTYPE_ARRAY).AsString(), "");
+
+    int i = 7;
+    unsigned u = 7;
+    EXPECT_FALSE(wxJSONValue(5u).AsInt(i)); // a "+5" is not taken where a signed int is read
+    EXPECT_FALSE(wxJSONValue(5).AsUInt(u)); // and a plain 5 not where unsigned is read
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(u, 7u);
+    EXPECT_FALSE(wxJSONValue(5000000000LL).AsInt(i));
+    EXPECT_TRUE(wxJSONValue(-3).AsInt(i));
+    EXPECT_EQ(i, -3);
+    wxString s;
+    EXPECT_FALSE(wxJSONValue(3).AsString(s));
+    EXPECT_TRUE(wxJSONValue(wxString(L"\u00e9t\u00e9")).AsString(s));
+    EXPECT_EQ(s, wxString(L"\u00e9t\u00e9"));
+}
+
+TEST(JsonValue, StringsAreUtf8InsideAndRepairedWhenBroken)
+{
+    const wxString text(L"caf\u00e9 \u4e2d \U0001F600");
+    wxJSONValue v(text);
+    EXPECT_EQ(v.AsString(), text);
+    EXPECT_EQ(v.AsUTF8(), "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80");
+
+    EXPECT_EQ(wxJSONValue(std::string("a\xFF" "b")).AsString(), wxString(L"a\uFFFDb"));
+    EXPECT_EQ(wxJSONValue("\xC3").AsUTF8(), "\xEF\xBF\xBD"); // cut sequence
+    EXPECT_EQ(wxJSONValue(std::string_view("\xED\xA0\x80")).AsUTF8(), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    // A wxString may hold a lone surrogate; it must not empty the whole text.
+    wxString withSurrogate = "x";
+    withSurrogate += wxUniChar(0xD800);
+    withSurrogate += "y";
+    EXPECT_EQ(wxJSONValue(withSurrogate).AsString(), wxString(L"x\uFFFDy"));
+}
+
+TEST(JsonValue, MembersKeepInsertionOrderAndPlace)
+{
+    wxJSONValue v;
+    v["zeta"] = 1;
+    v["alpha"] = 2;
+    v[wxString("mid")] = 3;
+    v["alpha"] = "replaced";
+    const wxArrayString names = v.GetMemberNames();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "zeta");
+    EXPECT_EQ(names[1], "alpha");
+    EXPECT_EQ(names[2], "mid");
+    EXPECT_EQ(v["alpha"].AsString(), "replaced");
+
+    EXPECT_TRUE(v.Remove("zeta"));
+    EXPECT_FALSE(v.Remove("zeta"));
+    EXPECT_EQ(v.MemberNameAt(0), "alpha");
+    EXPECT_EQ(v.Size(), 2);
+}
+
+TEST(JsonValue, LargeObjectsFindEveryMemberAfterGrowthAndRemoval)
+{
+    wxJSONValue v(wxJSONTYPE_OBJECT);
+    for (int i = 0; i < 2000; ++i)
+        v[std::string("k") + std::to_string(i)] = i;
+    for (int i = 0; i < 2000; i += 3)
+        ASSERT_TRUE(v.Remove(std::string("k") + std::to_string(i)));
+    EXPECT_EQ(v.Size(), 2000 - 667);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        ASSERT_EQ(v.HasMember(key), i % 3 != 0) << key;
+        if (i % 3) {
+            ASSERT_EQ(v.ItemAt(key).AsInt(), i);
+        }
+    }
+    EXPECT_EQ(v.MemberNameAt(0), "k1"); // order survives the removals
+    EXPECT_EQ(v.MemberNameAt(1), "k2");
+    EXPECT_EQ(v.MemberNameAt(2), "k4");
+}
+
+TEST(JsonValue, AccessCreatesOnlyThroughNonConstOperators)
+{
+    wxJSONValue v;
+    const wxJSONValue& cv = v;
+    EXPECT_FALSE(cv["missing"].IsValid());
+    EXPECT_FALSE(cv[3].IsValid());
+    EXPECT_FALSE(v.IsValid()); // const reads created nothing
+
+    v["list"][2] = 5;
+    ASSERT_TRUE(v["list"].IsArray());
+    EXPECT_EQ(v["list"].Size(), 3);
+    EXPECT_TRUE(v["list"][0].IsNull()); // the gap is filled with nulls
+    EXPECT_EQ(v["list"][2].AsInt(), 5);
+    EXPECT_TRUE(v.HasMember("list"));
+    EXPECT_TRUE(v["list"].HasMember(2));
+    EXPECT_FALSE(v["list"].HasMember(3));
+    EXPECT_FALSE(v["list"].HasMember(-1));
+
+    v["new"]; // names a member: it exists, without content
+    EXPECT_TRUE(v.HasMember("new"));
+    EXPECT_FALSE(v["new"].IsValid());
+
+    v["list"][-1] = 9; // a negative index goes nowhere
+    EXPECT_EQ(v["list"].Size(), 3);
+    EXPECT_FALSE(cv["list"][-1].IsValid());
+
+    wxJSONValue scalar(4);
+    scalar["key"] = true; // a scalar becomes an object when used as one
+    EXPECT_TRUE(scalar.IsObject());
+    scalar.Append(1); // and an array when appended to
+    EXPECT_TRUE(scalar.IsArray());
+    EXPECT_EQ(scalar.Size(), 1);
+
+    EXPECT_EQ(v.Get("absent", wxJSONValue(17)).AsInt(), 17);
+    EXPECT_EQ(v.Get("list", wxJSONValue(17)).Size(), 3);
+    EXPECT_EQ(v.Find("absent"), nullptr);
+    EXPECT_TRUE(v["list"].Remove(0));
+    EXPECT_EQ(v["list"].Size(), 2);
+    EXPECT_FALSE(v["list"].Remove(5));
+}
+
+TEST(JsonValue, CopiesShareNothingAndSelfReferencesAreSafe)
+{
+    wxJSONValue original;
+    original["a"]["b"] = "deep";
+    original["list"].Append(1);
+
+    wxJSONValue copy = original;
+    copy["a"]["b"] = "changed";
+    copy["list"].Append(2);
+    EXPECT_EQ(original["a"]["b"].AsString(), "deep");
+    EXPECT_EQ(original["list"].Size(), 1);
+
+    wxJSONValue moved = std::move(copy);
+    EXPECT_FALSE(copy.IsValid()); // NOLINT(bugprone-use-after-move): moved-from is invalid by design
+    EXPECT_EQ(moved["a"]["b"].AsString(), "changed");
+
+    // Assigning a value its own child, and appending an array to itself.
+    wxJSONValue tree = original;
+    tree = tree["a"];
+    EXPECT_EQ(tree["b"].AsString(), "deep");
+    tree = std::move(tree["b"]);
+    EXPECT_EQ(tree.AsString(), "deep");
+    wxJSONValue array;
+    array.Append(1);
+    array.Append(array);
+    array.Append(array[1]);
+    ASSERT_EQ(array.Size(), 3);
+    EXPECT_EQ(array[1].Size(), 1);
+    EXPECT_EQ(array[2][0].AsInt(), 1);
+    wxJSONValue nested;
+    nested["x"]["y"] = 1;
+    nested.Append(nested["x"]); // turning into an array drops the object the argument lives in
+    ASSERT_TRUE(nested.IsArray());
+    EXPECT_EQ(nested[0]["y"].AsInt(), 1);
+}
+
+TEST(JsonValue, EqualityIsDeepTypeStrictAndIgnoresMemberOrder)
+{
+    wxJSONValue a, b;
+    a["x"] = 1;
+    a["y"].Append("s");
+    b["y"].Append("s");
+    b["x"] = 1;
+    EXPECT_EQ(a, b);
+    b["x"] = 1u;
+    EXPECT_NE(a, b); // 1 and +1 read back differently, so they are not the same value
+    b["x"] = 1.0;
+    EXPECT_NE(a, b);
+    b["x"] = 1;
+    b["y"].Append("t");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(wxJSONValue(), wxJSONValue());
+    EXPECT_NE(wxJSONValue(), wxJSONValue(nullptr));
+    wxJSONValue l, r;
+    l.Append(1);
+    l.Append(2);
+    r.Append(2);
+    r.Append(1);
+    EXPECT_NE(l, r); // arrays are ordered
+}
