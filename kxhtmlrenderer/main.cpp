@@ -1,10 +1,13 @@
-// The HTML renderer program: started by the main program with "-appid=<id>".
-#include <cstring>
+// The HTML renderer program: started by the main program with "-appid=<id>" and
+// "-token=<token>"; serves its requests until a quit request or until the client is gone.
+#include <cstdlib>
+
+#include <wx/app.h>
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "-appid=", 7) == 0)
-            return 0;
-    return 1;
+    // Accelerated compositing needs GL, which virtual and remote displays often lack; the
+    // renderer only ever takes snapshots.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    return wxEntry(argc, argv);
 }

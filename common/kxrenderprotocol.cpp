@@ -1,0 +1,426 @@
+#include "common/kxrenderprotocol.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <type_traits>
+#include <thread>
+
+#include <sched.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+namespace bip = boost::interprocess;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Short critical sections: spin with yields first, then sleep so a stuck holder costs
+// nothing while the time-out runs.
+template <class TryLock>
+bool SpinUntil(TryLock tryLock, std::chrono::milliseconds timeout)
+{
+    if (tryLock())
+        return true;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (int spins = 0;; ++spins) {
+        if (tryLock())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        if (spins < 64)
+            sched_yield();
+        else
+            std::this_thread::sleep_for(1ms);
+    }
+}
+
+std::uint32_t ThisThreadId()
+{
+    return static_cast<std::uint32_t>(::gettid());
+}
+
+} // namespace
+
+bool KXSpinMutex::try_lock() noexcept
+{
+    std::uint32_t expected = 0;
+    return m_word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+bool KXSpinMutex::try_lock_for(std::chrono::milliseconds timeout) noexcept
+{
+    return SpinUntil([this] { return try_lock(); }, timeout);
+}
+
+void KXSpinMutex::lock()
+{
+    if (!try_lock_for(kKXLockTimeout))
+        throw bip::lock_exception();
+}
+
+void KXSpinMutex::unlock() noexcept
+{
+    m_word.store(0, std::memory_order_release);
+}
+
+bool KXRecursiveSpinMutex::try_lock() noexcept
+{
+    const std::uint32_t me = ThisThreadId();
+    if (m_owner.load(std::memory_order_relaxed) == me) {
+        ++m_count;
+        return true;
+    }
+    std::uint32_t expected = 0;
+    if (!m_owner.compare_exchange_strong(expected, me, std::memory_order_acquire, std::memory_order_relaxed))
+        return false;
+    m_count = 1;
+    return true;
+}
+
+void KXRecursiveSpinMutex::lock()
+{
+    if (!SpinUntil([this] { return try_lock(); }, kKXLockTimeout))
+        throw bip::lock_exception();
+}
+
+void KXRecursiveSpinMutex::unlock() noexcept
+{
+    if (--m_count == 0)
+        m_owner.store(0, std::memory_order_release);
+}
+
+std::string kxRenderSegmentName(std::string_view appId, std::string_view suffix, std::string_view token)
+{
+    std::string name(appId);
+    name += suffix;
+    name += '_';
+    name += std::to_string(::getuid());
+    name += '_';
+    name += token;
+    return name;
+}
+
+std::string kxNewRenderToken()
+{
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    return token;
+}
+
+bool kxIsValidRenderAppId(std::string_view appId)
+{
+    if (appId.empty() || appId.size() > 100)
+        return false;
+    for (char c : appId) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+                        || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool kxIsValidRenderToken(std::string_view token)
+{
+    if (token.size() < 16 || token.size() > 64)
+        return false;
+    for (char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+std::u16string kxToUTF16(std::wstring_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        const auto c = static_cast<std::uint32_t>(wc);
+        if (c < 0x10000 && (c < 0xD800 || c > 0xDFFF)) {
+            out += static_cast<char16_t>(c);
+        } else if (c >= 0x10000 && c <= 0x10FFFF) {
+            const std::uint32_t v = c - 0x10000;
+            out += static_cast<char16_t>(0xD800 + (v >> 10));
+            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        } else {
+            out += u'\uFFFD';
+        }
+    }
+    return out;
+}
+
+std::string kxUTF16ToUTF8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+template <class Msg>
+std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string& name, std::size_t size)
+{
+    bip::shared_memory_object::remove(name.c_str());
+    std::unique_ptr<KXRenderQueue> queue(new KXRenderQueue);
+    queue->m_name = name;
+    try {
+        bip::permissions perm;
+        perm.set_permissions(0600);
+        queue->m_segment = std::make_unique<KXRenderSegment>(bip::create_only, name.c_str(), size, nullptr, perm);
+        queue->m_owner = true;
+        KXRenderSegment& seg = *queue->m_segment;
+        queue->m_list = seg.find_or_construct<List>(name.c_str())(seg.get_segment_manager());
+        queue->m_list->clear();
+        queue->m_info = seg.find_or_construct<KXRendererInfo>(kKXRendererInfoName)();
+        queue->m_wake = seg.find_or_construct<bip::interprocess_semaphore>(kKXRenderWakeName)(0);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return queue;
+}
+
+template <class Msg>
+std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& name)
+{
+    std::unique_ptr<KXRenderQueue> queue(new KXRenderQueue);
+    queue->m_name = name;
+    try {
+        queue->m_segment = std::make_unique<KXRenderSegment>(bip::open_only, name.c_str());
+        KXRenderSegment& seg = *queue->m_segment;
+        queue->m_list = seg.find<List>(name.c_str()).first;
+        queue->m_info = seg.find<KXRendererInfo>(kKXRendererInfoName).first;
+        queue->m_wake = seg.find<bip::interprocess_semaphore>(kKXRenderWakeName).first;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (!queue->m_list || !queue->m_info || !queue->m_wake)
+        return nullptr;
+    for (const void* p : {static_cast<const void*>(queue->m_list), static_cast<const void*>(queue->m_info),
+                          static_cast<const void*>(queue->m_wake)})
+        if (!queue->Contains(p, 8))
+            return nullptr;
+    return queue;
+}
+
+template <class Msg>
+KXRenderQueue<Msg>::~KXRenderQueue()
+{
+    if (m_owner && m_segment) {
+        try {
+            m_segment->destroy<List>(m_name.c_str());
+        } catch (const std::exception&) {
+            // A peer died holding the allocator; the name goes anyway.
+        }
+    }
+    m_segment.reset();
+    if (m_owner)
+        bip::shared_memory_object::remove(m_name.c_str());
+}
+
+template <class Msg>
+void* KXRenderQueue<Msg>::Allocate(std::size_t n)
+{
+    void* p = nullptr;
+    try {
+        p = m_segment->allocate(n, std::nothrow);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (p)
+        std::memset(p, 0, n);
+    return p;
+}
+
+template <class Msg>
+Msg* KXRenderQueue<Msg>::NewMessage()
+{
+    void* p = Allocate(sizeof(Msg));
+    return p ? new (p) Msg() : nullptr;
+}
+
+template <class Msg>
+void KXRenderQueue<Msg>::DestroyMessage(Msg* msg)
+{
+    if (!msg || !Contains(msg, sizeof(Msg)))
+        return;
+    try {
+        if constexpr (std::is_same_v<Msg, KXRenderRequestMsg>) {
+            if (msg->text && Contains(msg->text.get(), sizeof(char16_t)))
+                m_segment->deallocate(msg->text.get());
+        } else {
+            if (msg->pixels && Contains(msg->pixels.get(), 1))
+                m_segment->deallocate(msg->pixels.get());
+        }
+        m_segment->deallocate(msg);
+    } catch (const std::exception&) {
+        // The allocator's lock timed out: leaking the block is all that is left to do.
+    }
+}
+
+template <class Msg>
+char16_t* KXRenderQueue<Msg>::NewText(std::u16string_view text)
+{
+    if (text.size() >= m_segment->get_size() / sizeof(char16_t))
+        return nullptr;
+    auto* p = static_cast<char16_t*>(Allocate((text.size() + 1) * sizeof(char16_t)));
+    if (p && !text.empty())
+        std::memcpy(p, text.data(), text.size() * sizeof(char16_t));
+    return p;
+}
+
+template <class Msg>
+bool KXRenderQueue<Msg>::Push(Msg* msg)
+{
+    {
+        std::unique_lock lock(m_info->mutex, kKXLockTimeout);
+        if (!lock)
+            return false;
+        try {
+            m_list->push_back(KXRenderPtr<Msg>(msg));
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    try {
+        m_wake->post();
+    } catch (const std::exception&) {
+        // The reader still finds the message on its next look.
+    }
+    return true;
+}
+
+template <class Msg>
+Msg* KXRenderQueue<Msg>::PopFront()
+{
+    std::unique_lock lock(m_info->mutex, kKXLockTimeout);
+    if (!lock)
+        return nullptr;
+    try {
+        while (!m_list->empty()) {
+            Msg* msg = m_list->front().get();
+            m_list->pop_front();
+            if (msg && reinterpret_cast<std::uintptr_t>(msg) % alignof(Msg) == 0 && Contains(msg, sizeof(Msg)))
+                return msg;
+        }
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
+template <class Msg>
+std::optional<bool> KXRenderQueue<Msg>::Empty()
+{
+    std::unique_lock lock(m_info->mutex, kKXLockTimeout);
+    if (!lock)
+        return std::nullopt;
+    return m_list->empty();
+}
+
+template <class Msg>
+bool KXRenderQueue<Msg>::Wait(std::chrono::milliseconds timeout)
+{
+    try {
+        const auto until = boost::posix_time::microsec_clock::universal_time()
+                           + boost::posix_time::milliseconds(timeout.count());
+        return m_wake->timed_wait(until);
+    } catch (const std::exception&) {
+        std::this_thread::sleep_for(timeout);
+        return false;
+    }
+}
+
+template <class Msg>
+std::int32_t KXRenderQueue<Msg>::State()
+{
+    std::unique_lock lock(m_info->mutex, kKXLockTimeout);
+    return lock ? m_info->state : 0;
+}
+
+template <class Msg>
+bool KXRenderQueue<Msg>::SetState(std::int32_t state)
+{
+    std::unique_lock lock(m_info->mutex, kKXLockTimeout);
+    if (!lock)
+        return false;
+    m_info->state = state;
+    return true;
+}
+
+template <class Msg>
+bool KXRenderQueue<Msg>::Contains(const void* p, std::size_t n) const
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(m_segment->get_address());
+    const std::size_t size = m_segment->get_size();
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    return at >= base && n <= size && at - base <= size - n;
+}
+
+template <class Msg>
+std::optional<std::u16string_view> KXRenderQueue<Msg>::TextOf(const KXRenderRequestMsg& msg) const
+{
+    if (!msg.text)
+        return std::u16string_view();
+    const char16_t* text = msg.text.get();
+    if (reinterpret_cast<std::uintptr_t>(text) % alignof(char16_t) != 0 || !Contains(text, sizeof(char16_t)))
+        return std::nullopt;
+    const auto end = reinterpret_cast<std::uintptr_t>(m_segment->get_address()) + m_segment->get_size();
+    const std::size_t room = (end - reinterpret_cast<std::uintptr_t>(text)) / sizeof(char16_t);
+    for (std::size_t n = 0; n < room; ++n)
+        if (text[n] == 0)
+            return std::u16string_view(text, n);
+    return std::nullopt;
+}
+
+template <class Msg>
+std::optional<const std::uint8_t*> KXRenderQueue<Msg>::PixelsOf(const KXRenderResultMsg& msg) const
+{
+    if (msg.status != kKXRenderStatusDone || msg.byteCount <= 0 || !msg.pixels)
+        return static_cast<const std::uint8_t*>(nullptr);
+    if (msg.width <= 0 || msg.height <= 0
+        || static_cast<std::int64_t>(msg.width) * msg.height * 4 != msg.byteCount)
+        return std::nullopt;
+    const std::uint8_t* pixels = msg.pixels.get();
+    if (!Contains(pixels, static_cast<std::size_t>(msg.byteCount)))
+        return std::nullopt;
+    return pixels;
+}
+
+template class KXRenderQueue<KXRenderRequestMsg>;
+template class KXRenderQueue<KXRenderResultMsg>;

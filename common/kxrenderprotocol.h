@@ -1,0 +1,210 @@
+// The rendering protocol between the main program and kxhtmlrenderer: segment names, the
+// records both sides exchange and the queues that carry them. Both programs include this
+// header and nothing else of each other, so the layouts below are the whole contract.
+//
+// Threads: a KXRenderQueue is used by one thread at a time on each side (the client's
+// lock, the renderer's single thread); the records it hands out live in the segment.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <boost/interprocess/allocators/allocator.hpp>
+#include <boost/interprocess/containers/list.hpp>
+#include <boost/interprocess/indexes/iset_index.hpp>
+#include <boost/interprocess/managed_shared_memory.hpp>
+#include <boost/interprocess/mem_algo/rbtree_best_fit.hpp>
+#include <boost/interprocess/offset_ptr.hpp>
+#include <boost/interprocess/sync/interprocess_semaphore.hpp>
+
+// A spin lock of one 32-bit word in shared memory (0 free, 1 held). A process that dies
+// while holding it never releases it, so every taker gives up after kKXLockTimeout.
+class KXSpinMutex
+{
+public:
+    KXSpinMutex() = default;
+    KXSpinMutex(const KXSpinMutex&) = delete;
+    KXSpinMutex& operator=(const KXSpinMutex&) = delete;
+
+    bool try_lock() noexcept;
+    bool try_lock_for(std::chrono::milliseconds timeout) noexcept;
+    // For the segment's allocator, which cannot take a failure: throws
+    // boost::interprocess::lock_exception when the time-out passes.
+    void lock();
+    void unlock() noexcept;
+
+private:
+    std::atomic<std::uint32_t> m_word{0};
+};
+
+// The recursive variant the segment's name index needs: the owner is the holding thread's
+// system-wide thread id, so two processes never mistake each other for the owner.
+class KXRecursiveSpinMutex
+{
+public:
+    KXRecursiveSpinMutex() = default;
+    KXRecursiveSpinMutex(const KXRecursiveSpinMutex&) = delete;
+    KXRecursiveSpinMutex& operator=(const KXRecursiveSpinMutex&) = delete;
+
+    bool try_lock() noexcept;
+    void lock();
+    void unlock() noexcept;
+
+private:
+    std::atomic<std::uint32_t> m_owner{0};
+    std::uint32_t m_count = 0;
+};
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "shared-memory locks need lock-free atomics");
+
+inline constexpr std::chrono::milliseconds kKXLockTimeout{500};
+
+struct KXSpinMutexFamily
+{
+    using mutex_type = KXSpinMutex;
+    using recursive_mutex_type = KXRecursiveSpinMutex;
+};
+
+using KXRenderSegment = boost::interprocess::basic_managed_shared_memory<
+    char, boost::interprocess::rbtree_best_fit<KXSpinMutexFamily>, boost::interprocess::iset_index>;
+
+template <class T>
+using KXRenderPtr = boost::interprocess::offset_ptr<T>;
+
+// Request kinds and answer statuses.
+enum : std::int32_t {
+    kKXRenderKindRender = 1,
+    kKXRenderKindMeasure = 2,
+    kKXRenderKindQuit = 3,
+    kKXRenderStatusDone = 3,
+    kKXRenderStatusFailed = 4,
+};
+
+inline constexpr std::size_t kKXRequestSegmentSize = 512000;
+inline constexpr std::size_t kKXResultSegmentSize = 48000000;
+inline constexpr const char* kKXRendererInfoName = "lwrenderoptsv3";
+// The wake-up semaphore of a segment: posted after every append to its list, so the
+// reader sleeps until there is work instead of polling.
+inline constexpr const char* kKXRenderWakeName = "lwrenderwakev3";
+inline constexpr const char* kKXDefaultAppId = "Pellora4.1.0";
+
+// In each segment; its mutex guards that segment's list and nothing else.
+struct KXRendererInfo
+{
+    std::int32_t state = 0; // request segment: 1 once the renderer's engine is ready
+    KXSpinMutex mutex;
+};
+static_assert(sizeof(KXRendererInfo) == 8 && alignof(KXRendererInfo) == 4);
+
+struct KXRenderRequestMsg
+{
+    std::int32_t kind = 0;
+    // Echoed by the answer, so an answer that comes too late is never taken for a newer one.
+    std::uint32_t sequence = 0;
+    KXRenderPtr<char16_t> text; // NUL-terminated UTF-16 in the request segment, or null
+    std::int32_t width = 0;
+    std::int32_t widthLimit = 0;
+    std::int32_t height = 0;
+    float scale = 1.0f;
+    std::uint8_t fit = 1;
+};
+static_assert(sizeof(KXRenderRequestMsg) == 40 && alignof(KXRenderRequestMsg) == 8);
+
+struct KXRenderResultMsg
+{
+    std::int32_t kind = 0;
+    std::int32_t status = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t extra = 0;
+    std::int32_t byteCount = 0;
+    KXRenderPtr<std::uint8_t> pixels; // width x height premultiplied BGRA, top row first
+    std::uint32_t sequence = 0;
+};
+static_assert(sizeof(KXRenderResultMsg) == 40 && alignof(KXRenderResultMsg) == 8);
+
+// "<appid><suffix>_<uid>_<token>", for example "Pellora4.1.0_request_1000_3fa9...".
+std::string kxRenderSegmentName(std::string_view appId, std::string_view suffix, std::string_view token);
+// 32 lower-case hex digits from the system's random source.
+std::string kxNewRenderToken();
+// What may reach a segment name from a command line: no path separators, no surprises.
+bool kxIsValidRenderAppId(std::string_view appId);
+bool kxIsValidRenderToken(std::string_view token);
+
+// UTF-16 for the request text; code points that UTF-16 cannot carry become U+FFFD.
+std::u16string kxToUTF16(std::wstring_view text);
+// UTF-8 for the engine; unpaired surrogates become U+FFFD.
+std::string kxUTF16ToUTF8(std::u16string_view text);
+
+// One segment with its list of offset pointers to Msg records, its KXRendererInfo and its
+// wake-up semaphore. Every pointer read from the segment is checked against it first.
+template <class Msg>
+class KXRenderQueue
+{
+public:
+    using List = boost::interprocess::list<
+        KXRenderPtr<Msg>, boost::interprocess::allocator<KXRenderPtr<Msg>, KXRenderSegment::segment_manager>>;
+
+    // The renderer's side: removes a segment of that name left by a crashed process, then
+    // creates it owner-only with an empty list. Null when any part cannot be made.
+    static std::unique_ptr<KXRenderQueue> Create(const std::string& name, std::size_t size);
+    // The client's side: opens an existing segment and finds its objects. Null on failure.
+    static std::unique_ptr<KXRenderQueue> Open(const std::string& name);
+    // The creator destroys its list and removes the name.
+    ~KXRenderQueue();
+    KXRenderQueue(const KXRenderQueue&) = delete;
+    KXRenderQueue& operator=(const KXRenderQueue&) = delete;
+
+    const std::string& Name() const { return m_name; }
+
+    // A new record in the segment with the values of a new message; null when it is full.
+    Msg* NewMessage();
+    // Frees a record and the block it points to (text or pixels).
+    void DestroyMessage(Msg* msg);
+    // A zero-filled block of n bytes in the segment, or null.
+    void* Allocate(std::size_t n);
+    // Copies text with a terminating 0 unit into the segment; null when it does not fit.
+    char16_t* NewText(std::u16string_view text);
+
+    // List operations, each under the info's mutex; false or null when the lock times out.
+    bool Push(Msg* msg);
+    // The front record, removed from the list. A front element that points outside the
+    // segment is removed and skipped.
+    Msg* PopFront();
+    std::optional<bool> Empty();
+
+    // Waits until the other side posts the semaphore or the time-out passes.
+    bool Wait(std::chrono::milliseconds timeout);
+
+    std::int32_t State();
+    bool SetState(std::int32_t state);
+
+    // Checks that [p, p + n) lies inside the segment.
+    bool Contains(const void* p, std::size_t n) const;
+    // The request's text if it is null or a NUL-terminated run inside the segment.
+    std::optional<std::u16string_view> TextOf(const KXRenderRequestMsg& msg) const;
+    // The result's pixels if they lie inside the segment and match its sizes.
+    std::optional<const std::uint8_t*> PixelsOf(const KXRenderResultMsg& msg) const;
+
+private:
+    KXRenderQueue() = default;
+
+    std::string m_name;
+    bool m_owner = false;
+    std::unique_ptr<KXRenderSegment> m_segment;
+    List* m_list = nullptr;
+    KXRendererInfo* m_info = nullptr;
+    boost::interprocess::interprocess_semaphore* m_wake = nullptr;
+};
+
+using KXRequestQueue = KXRenderQueue<KXRenderRequestMsg>;
+using KXResultQueue = KXRenderQueue<KXRenderResultMsg>;
+
+extern template class KXRenderQueue<KXRenderRequestMsg>;
+extern template class KXRenderQueue<KXRenderResultMsg>;

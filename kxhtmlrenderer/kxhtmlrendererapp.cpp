@@ -1,0 +1,280 @@
+#include "kxhtmlrenderer/kxhtmlrendererapp.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+#include <glib.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kLoadTimeout = 1000ms;
+// An idle renderer wakes this often to serve the toolkit and to notice a vanished client.
+constexpr auto kIdleWait = 250ms;
+// Cairo's and GTK's limit for one side of a picture.
+constexpr int kMaxPixelSide = 32767;
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(KXHTMLRendererApp);
+
+void KXHTMLRendererApp::ParseCommandLine(const std::vector<wxString>& args)
+{
+    for (const wxString& arg : args) {
+        if (arg.Contains("-appid=")) {
+            wxString rest;
+            if (arg.StartsWith("-appid=", &rest))
+                m_appId = rest;
+            m_appId.Trim(false);
+            continue;
+        }
+        wxString rest;
+        if (arg.StartsWith("-token=", &rest)) {
+            m_token = rest;
+            continue;
+        }
+        if (arg.Contains("-locale=") && arg.StartsWith("-locale=", &rest) && !rest.empty()) {
+            if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(rest))
+                m_language = info->Language;
+        }
+    }
+}
+
+void KXHTMLRendererApp::InitLocale(int language)
+{
+    if (!wxLocale::IsAvailable(language))
+        return;
+    auto locale = std::make_unique<wxLocale>();
+    if (!locale->Init(language, wxLOCALE_LOAD_DEFAULT))
+        return;
+    const wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+    wxLocale::AddCatalogLookupPathPrefix(exe.GetPath() + wxFILE_SEP_PATH + "locales");
+    locale->AddCatalog("wx");
+    locale->AddCatalog("messages");
+    m_locale = std::move(locale);
+}
+
+bool KXHTMLRendererApp::OnInit()
+{
+    wxHandleFatalExceptions(true);
+    // A program without windows: log lines go to the standard error, never into dialogs.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    SetVendorName("Brantor Systems, Inc.");
+    SetAppName("Pellora HTML Renderer");
+
+    std::vector<wxString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    ParseCommandLine(args);
+
+    // The identifier and the token become shared-memory names.
+    const std::string appId = m_appId.ToStdString();
+    const std::string token = m_token.ToStdString();
+    if (!kxIsValidRenderAppId(appId) || !kxIsValidRenderToken(token)) {
+        wxLogMessage("Invalid application identifier or token on the command line");
+        return false;
+    }
+
+    m_checker = std::make_unique<wxSingleInstanceChecker>(GetAppName() + "-" + m_appId);
+    if (m_checker->IsAnotherRunning())
+        return false;
+
+    InitLocale(m_language);
+    m_parent = static_cast<int>(::getppid());
+
+    m_requests = KXRequestQueue::Create(kxRenderSegmentName(appId, "_request", token), kKXRequestSegmentSize);
+    if (!m_requests) {
+        wxLogMessage("Could not construct shared memory for HTML Rendering Request Queue");
+        return false;
+    }
+    m_results = KXResultQueue::Create(kxRenderSegmentName(appId, "_result", token), kKXResultSegmentSize);
+    if (!m_results) {
+        wxLogMessage("Could not construct shared memory for HTML Rendering Result Queue");
+        return false;
+    }
+    return StartRenderer();
+}
+
+bool KXHTMLRendererApp::StartRenderer()
+{
+    if (m_engineReady)
+        return true;
+    m_engineReady = true;
+    m_renderer = std::make_unique<KXWebRenderer>(300, 200);
+    if (m_renderer->IsOk()) {
+        m_renderer->SetScrollbars(false);
+        m_renderer->OpenHTML("about:blank", "<html><body></body></html>");
+        // The first page brings the engine's helper processes up, so the first request
+        // does not pay for them.
+        if (m_renderer->WaitForLoad(10s)) {
+            SetRendererState(1);
+            return true;
+        }
+    }
+    wxLogError("Error initializing HTML Rendering Engine");
+    m_renderer.reset();
+    m_engineReady = false;
+    return false;
+}
+
+void KXHTMLRendererApp::SetRendererState(std::int32_t state)
+{
+    if (m_requests)
+        m_requests->SetState(state);
+}
+
+void KXHTMLRendererApp::ProcessIdleEvents()
+{
+    ProcessPendingEvents();
+    for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+}
+
+int KXHTMLRendererApp::OnRun()
+{
+    for (;;) {
+        KXRenderRequestMsg* msg = m_requests->PopFront();
+        if (!msg) {
+            ProcessIdleEvents();
+            // The client that started us is gone: nobody can reach our segments any more.
+            if (static_cast<int>(::getppid()) != m_parent)
+                return 0;
+            m_requests->Wait(kIdleWait);
+            continue;
+        }
+        const KXRenderRequestMsg request = *msg;
+        if (request.kind == kKXRenderKindQuit) {
+            m_requests->DestroyMessage(msg);
+            return 0;
+        }
+        if (request.kind == kKXRenderKindRender || request.kind == kKXRenderKindMeasure) {
+            HandleRequest(request);
+            PostResult(request.kind, request.sequence);
+        }
+        m_requests->DestroyMessage(msg);
+    }
+}
+
+void KXHTMLRendererApp::HandleRequest(const KXRenderRequestMsg& request)
+{
+    m_byteCount = 0;
+    const std::optional<std::u16string_view> text = m_requests->TextOf(request);
+    if (!text) {
+        m_status = kKXRenderStatusFailed;
+        return;
+    }
+    const std::string html = kxUTF16ToUTF8(*text);
+    if (request.kind == kKXRenderKindRender)
+        RenderToPixels(html, request.width, request.height, request.scale, request.fit != 0, request.widthLimit);
+    else
+        MeasureContent(html, request.width, request.height, request.widthLimit);
+}
+
+void KXHTMLRendererApp::RenderToPixels(const std::string& text, int width, int height, float scale, bool fit,
+                                       int widthLimit)
+{
+    if (!m_renderer || !m_renderer->IsOk()) {
+        m_status = kKXRenderStatusFailed;
+        return;
+    }
+    m_byteCount = 0;
+    m_widthLimit = widthLimit;
+    if (!fit && (width <= 0 || height <= 0)) {
+        m_pixels.clear();
+        m_width = m_height = 0;
+        m_status = kKXRenderStatusDone;
+        return;
+    }
+    m_status = kKXRenderStatusFailed;
+    if (!std::isfinite(scale) || scale <= 0.0f || scale > 100.0f)
+        return;
+    m_renderer->SetScrollbars(false);
+    m_renderer->SetZoom(scale);
+    m_renderer->OpenHTML("about:blank", text);
+    if (!m_renderer->WaitForLoad(kLoadTimeout))
+        return;
+    int w = width;
+    int h = height;
+    if (fit)
+        m_renderer->GetPreferredContentSize(w, h, widthLimit);
+    // Refuse what the result segment could never carry before the engine allocates it.
+    const double pw = std::round(w * static_cast<double>(scale));
+    const double ph = std::round(h * static_cast<double>(scale));
+    if (w <= 0 || h <= 0 || pw > kMaxPixelSide || ph > kMaxPixelSide
+        || std::max(pw, 1.0) * std::max(ph, 1.0) * 4 > static_cast<double>(kKXResultSegmentSize))
+        return;
+    if (!m_renderer->ResizeBrowser(w, h))
+        return;
+    int engineValue = 0;
+    const int n = m_renderer->RenderToBuffer(m_pixels, engineValue, w, h);
+    if (n <= 0 || m_pixels.empty())
+        return;
+    m_width = w;
+    m_height = h;
+    m_engineValue = engineValue;
+    m_byteCount = n;
+    m_status = kKXRenderStatusDone;
+}
+
+void KXHTMLRendererApp::MeasureContent(const std::string& text, int width, int height, int widthLimit)
+{
+    if (!m_renderer || !m_renderer->IsOk()) {
+        m_status = kKXRenderStatusFailed;
+        return;
+    }
+    m_status = kKXRenderStatusFailed;
+    m_renderer->SetScrollbars(false);
+    m_renderer->SetZoom(1.0f);
+    m_renderer->OpenHTML("about:blank", text);
+    if (!m_renderer->WaitForLoad(kLoadTimeout))
+        return;
+    m_width = width;
+    m_height = height;
+    m_widthLimit = widthLimit;
+    m_byteCount = 0;
+    m_status = m_renderer->GetPreferredContentSize(m_width, m_height, widthLimit) ? kKXRenderStatusDone
+                                                                                 : kKXRenderStatusFailed;
+}
+
+void KXHTMLRendererApp::PostResult(std::int32_t kind, std::uint32_t sequence)
+{
+    if (!m_results)
+        return;
+    KXRenderResultMsg* result = m_results->NewMessage();
+    if (!result)
+        return;
+    result->kind = kind;
+    result->status = m_status;
+    result->byteCount = m_byteCount;
+    result->width = m_width;
+    result->height = m_height;
+    result->extra = m_engineValue;
+    result->sequence = sequence;
+    if (m_status == kKXRenderStatusDone && m_byteCount > 0
+        && m_pixels.size() >= static_cast<std::size_t>(m_byteCount)) {
+        if (void* pixels = m_results->Allocate(static_cast<std::size_t>(m_byteCount))) {
+            std::memcpy(pixels, m_pixels.data(), static_cast<std::size_t>(m_byteCount));
+            result->pixels = static_cast<std::uint8_t*>(pixels);
+        }
+    }
+    if (!m_results->Push(result))
+        m_results->DestroyMessage(result);
+}
+
+int KXHTMLRendererApp::OnExit()
+{
+    m_renderer.reset();
+    m_requests.reset();
+    m_results.reset();
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
+    m_checker.reset();
+    return wxApp::OnExit();
+}
