@@ -92,7 +92,6 @@ inline constexpr const char* kKXRendererInfoName = "lwrenderoptsv3";
 // The wake-up semaphore of a segment: posted after every append to its list, so the
 // reader sleeps until there is work instead of polling.
 inline constexpr const char* kKXRenderWakeName = "lwrenderwakev3";
-inline constexpr const char* kKXDefaultAppId = "Pellora4.1.0";
 
 // In each segment; its mutex guards that segment's list and nothing else.
 struct KXRendererInfo

@@ -67,7 +67,7 @@ bool KXHTMLRendererApp::OnInit()
     // A program without windows: log lines go to the standard error, never into dialogs.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     SetVendorName("Brantor Systems, Inc.");
-    SetAppName("Pellora HTML Renderer");
+    SetAppName(wxString(kxPRODUCT_NAME) + " HTML Renderer");
 
     std::vector<wxString> args;
     for (int i = 1; i < argc; ++i)

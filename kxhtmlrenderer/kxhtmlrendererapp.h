@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/snglinst.h>
 
+#include "common/kxproduct.h"
 #include "common/kxrenderprotocol.h"
 #include "kxhtmlrenderer/kxwebrenderer.h"
 
@@ -39,7 +40,7 @@ private:
     void ProcessIdleEvents();
 
     std::unique_ptr<wxLocale> m_locale;
-    wxString m_appId = kKXDefaultAppId;
+    wxString m_appId = wxString(kxPRODUCT_NAME) + kxPRODUCT_VERSION;
     wxString m_token;
     int m_language = wxLANGUAGE_JAPANESE;
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
