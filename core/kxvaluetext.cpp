@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include <wx/intl.h>
+
+#include "platform/json/jsonvalue.h"
 
 namespace {
 
@@ -283,6 +286,38 @@ wxString kxGetReversePairedVersion(const wxString& storedVersion)
             return pair.program;
     }
     return storedVersion;
+}
+
+bool kxJsonGetBool(const wxJSONValue& object, const wxString& name, bool defaultValue)
+{
+    const wxJSONValue& member = object.ItemAt(name);
+    return member.IsBool() ? member.AsBool() : defaultValue;
+}
+
+int kxJsonGetInt(const wxJSONValue& object, const wxString& name, int defaultValue)
+{
+    const wxJSONValue& member = object.ItemAt(name);
+    // "+5" is read as an unsigned integer; it is an integer all the same.
+    if (member.IsInt() || (member.IsUInt64() && member.AsUInt64() <= INT32_MAX))
+        return member.AsInt();
+    return defaultValue;
+}
+
+wxColour kxJsonGetColour(const wxJSONValue& object, const wxString& name, const wxColour& defaultValue)
+{
+    const wxJSONValue& member = object.ItemAt(name);
+    if (!member.IsString())
+        return defaultValue;
+    const wxString text = member.AsString();
+    if ((text.length() == 7 && text[0] == '#') || text.Left(3).IsSameAs("rgb", false)) {
+        wxColour colour;
+        return colour.Set(text) ? colour : defaultValue;
+    }
+    // Names go to a database of this thread's own: the toolkit's shared one exists only in a
+    // GUI application and fills itself lazily without a lock, and slides load on worker threads.
+    thread_local const wxColourDatabase names;
+    const wxColour colour = names.Find(text);
+    return colour.IsOk() ? colour : defaultValue;
 }
 
 int kxCompareInts(int* first, int* second)

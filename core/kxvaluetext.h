@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include <wx/colour.h>
 #include <wx/dynarray.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+
+class wxJSONValue;
 
 // Milliseconds as "1h 2m 3s" (unit style) or "01:02:03" (clock style), optionally with the
 // milliseconds. Empty above 24 hours; negative values count as 0.
@@ -47,6 +50,13 @@ wxString kxFormatThousands(int64_t value);
 // written "4.1.0"), and back. Texts in no pair pass unchanged.
 wxString kxGetPairedVersion(const wxString& programVersion);
 wxString kxGetReversePairedVersion(const wxString& storedVersion);
+
+// Typed members of a JSON object: the member's value when it is there and of the right type
+// (a bool; an integer in the 32-bit range; a text the toolkit's colour class reads, such as
+// "red", "#FF8000" or "rgb(255, 128, 0)"), else the default.
+bool kxJsonGetBool(const wxJSONValue& object, const wxString& name, bool defaultValue);
+int kxJsonGetInt(const wxJSONValue& object, const wxString& name, int defaultValue);
+wxColour kxJsonGetColour(const wxJSONValue& object, const wxString& name, const wxColour& defaultValue);
 
 // Ascending comparison for integer-array sorting: negative, zero or positive.
 int kxCompareInts(int* first, int* second);

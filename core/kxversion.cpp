@@ -1,9 +1,13 @@
 #include "core/kxversion.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include <wx/tokenzr.h>
+
+#include "platform/json/jsonvalue.h"
 
 namespace {
 
@@ -41,6 +45,18 @@ bool KXVersion::FromString(const wxString& text)
         ReadInt32(tokens.GetNextToken(), *component);
     }
     return true;
+}
+
+bool KXVersion::FromJSON(const wxJSONValue& value)
+{
+    const std::pair<const char*, int32_t*> fields[] = {{"major", &major}, {"minor", &minor}, {"build", &build}};
+    for (const auto& [key, component] : fields) {
+        const wxJSONValue& member = value.ItemAt(key);
+        // "+5" reads as an unsigned integer; it is an integer all the same.
+        if (member.IsInt() || (member.IsUInt64() && member.AsUInt64() <= INT32_MAX))
+            *component = member.AsInt();
+    }
+    return major != 0 || minor != 0 || build != 0;
 }
 
 wxString KXVersion::ToString() const

@@ -1,11 +1,13 @@
-// The three-part version number (major, minor, build): parsed from "a.b.c" text, written as
-// "%d.%d.%d", ordered component by component.
+// The three-part version number (major, minor, build): parsed from "a.b.c" text or a JSON
+// object, written as "%d.%d.%d", ordered component by component.
 #pragma once
 
 #include <compare>
 #include <cstdint>
 
 #include <wx/string.h>
+
+class wxJSONValue;
 
 class KXVersion
 {
@@ -17,6 +19,10 @@ public:
     // integers; a missing or non-numeric minor or build keeps its value. False, with nothing
     // changed, when the first piece is not a decimal integer.
     bool FromString(const wxString& text);
+
+    // Takes "major", "minor" and "build" where they hold 32-bit integers and keeps the others.
+    // True when at least one component is non-zero afterwards.
+    bool FromJSON(const wxJSONValue& value);
 
     wxString ToString() const;
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonvalue.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -190,6 +192,35 @@ TEST(kxValueText, VersionPairs)
 
     for (const char* program : {"3.2.0", "3.6.0", "3.8.1", "3.9.8"})
         EXPECT_EQ(kxGetReversePairedVersion(kxGetPairedVersion(program)), program);
+}
+
+TEST(kxValueText, JsonGetters)
+{
+    const char* text = R"js({"b": true, "f": false, "i": -7, "u": +9, "big": 3000000000,
+        "d": 2.5, "s": "5", "red": "red", "hex": "#FF8000", "rgb": "rgb(1, 2, 3)",
+        "short": "#abc", "bad": "nocolour", "n": null})js";
+    wxJSONValue object;
+    ASSERT_EQ(wxJSONReader().Parse(text, &object), 0);
+
+    EXPECT_TRUE(kxJsonGetBool(object, "b", false));
+    EXPECT_FALSE(kxJsonGetBool(object, "f", true));
+    for (const char* key : {"i", "s", "n", "missing"})
+        EXPECT_TRUE(kxJsonGetBool(object, key, true)) << key;
+
+    EXPECT_EQ(kxJsonGetInt(object, "i", 1), -7);
+    EXPECT_EQ(kxJsonGetInt(object, "u", 1), 9);
+    for (const char* key : {"big", "d", "s", "b", "n", "missing"})
+        EXPECT_EQ(kxJsonGetInt(object, key, 42), 42) << key;
+
+    const wxColour fallback(1, 1, 1);
+    EXPECT_EQ(kxJsonGetColour(object, "red", fallback), wxColour(255, 0, 0));
+    EXPECT_EQ(kxJsonGetColour(object, "hex", fallback), wxColour(255, 128, 0));
+    EXPECT_EQ(kxJsonGetColour(object, "rgb", fallback), wxColour(1, 2, 3));
+    for (const char* key : {"short", "bad", "i", "missing"})
+        EXPECT_EQ(kxJsonGetColour(object, key, fallback), fallback) << key;
+
+    wxJSONValue notObject(5);
+    EXPECT_EQ(kxJsonGetInt(notObject, "i", 3), 3);
 }
 
 TEST(kxCompareInts, OrdersExtremes)
