@@ -84,6 +84,16 @@ TEST(kxHtmlToPlainText, Table)
         EXPECT_EQ(kxHtmlToPlainText(in), wxString(out)) << wxString(in);
 }
 
+// Outside input: every cut of a tricky document must parse without reading past its end.
+TEST(kxHtmlToPlainText, EveryTruncationParses)
+{
+    const wxString doc = L"<!DOCTYPE x><p class=\"a>b\" title='c'>A&amp;B&#x41;&#65</p><!-- c -->"
+                         L"<script>x='</p>'</script><style>p{}</style>\u00E9 <b>t</b>&nbsp;<";
+    for (size_t n = 0; n <= doc.length(); ++n)
+        kxHtmlToPlainText(doc.Left(n));
+    EXPECT_EQ(kxHtmlToPlainText(doc), L"A&BA&#65\u00E9 t\u00A0<");
+}
+
 // Callers run on several threads; results must not mix.
 TEST(kxHtmlToPlainText, ConcurrentCallsDoNotInterfere)
 {

@@ -133,6 +133,21 @@ TEST(KXUpdateManifest, MalformedAndEdgeDocuments)
     EXPECT_TRUE(manifest.GetVersions().empty());
 }
 
+// A downloaded text may stop anywhere.
+TEST(KXUpdateManifest, EveryTruncationIsHandled)
+{
+    const std::string text = kManifest;
+    for (size_t n = 0; n < text.size(); ++n) {
+        KXUpdateManifest manifest;
+        if (manifest.FromJSON(wxString::FromUTF8(text.substr(0, n)))) {
+            for (const KXUpdateVersion& v : manifest.GetVersions()) {
+                EXPECT_NE(v.version, KXVersion());
+                EXPECT_FALSE(v.packages.empty());
+            }
+        }
+    }
+}
+
 TEST(KXUpdateVersion, PendingPackagesInOrder)
 {
     KXUpdateVersion v;
