@@ -1,0 +1,983 @@
+#include "platform/sqlitecrypt/sqlitecrypt.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kxcrypt {
+namespace {
+
+constexpr const char* kVfsName = "kxcrypt";
+
+// Header layout, little-endian. The HMAC covers bytes [0, kOffCheck).
+constexpr unsigned char kMagic[16] = {'K', 'X', 'C', 'R', 'Y', 'P', 'T', ' ',
+                                      'S', 'Q', 'L', 'i', 't', 'e', 0, 0};
+constexpr int kHeaderSize = 4096;
+constexpr int kUnit = 512;
+constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kKdfPbkdf2Sha256 = 1;
+constexpr uint32_t kCipherAes256Xts = 1;
+constexpr int kSaltSize = 32;
+constexpr int kOffVersion = 16;
+constexpr int kOffHeaderSize = 20;
+constexpr int kOffUnit = 24;
+constexpr int kOffKdf = 28;
+constexpr int kOffIterations = 32;
+constexpr int kOffCipher = 36;
+constexpr int kOffSalt = 40;
+constexpr int kOffCheck = 96;
+constexpr int kCheckSize = 32;
+// Stored in the header, so it can grow for new files without breaking old ones.
+constexpr uint32_t kIterations = 310000;
+// A crafted header must not make opening hang.
+constexpr uint32_t kMaxIterations = 10000000;
+
+constexpr int kXtsKeySize = 64;
+constexpr int kDerivedSize = kXtsKeySize + 32; // XTS key pair, then the key-check key
+
+// Our own file-control opcodes, far above SQLite's.
+constexpr int kFcntlSetKey = 0x6b780001;
+constexpr int kFcntlSwap = 0x6b780002;
+constexpr int kFcntlState = 0x6b780003;
+
+// Separates the tweak spaces of files that share a key.
+enum Kind : unsigned char { kKindDb = 0, kKindJournal = 1, kKindWal = 2, kKindTemp = 3 };
+
+enum class Mode {
+    Plain,     // passes through
+    Encrypted, // key known, data encrypted from `offset` on
+    Locked,    // encrypted without a usable key (or a key given for a plain file)
+};
+
+void PutLE32(unsigned char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+uint32_t GetLE32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+struct CtxDeleter {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
+
+// The two AES-256-XTS contexts of one key. XTS schedules the keys per direction.
+class Cipher
+{
+public:
+    explicit Cipher(const unsigned char* key64)
+    {
+        std::memcpy(m_key.data(), key64, m_key.size());
+        m_enc.reset(EVP_CIPHER_CTX_new());
+        m_dec.reset(EVP_CIPHER_CTX_new());
+        m_ok = m_enc && m_dec &&
+               EVP_EncryptInit_ex(m_enc.get(), EVP_aes_256_xts(), nullptr, key64, nullptr) == 1 &&
+               EVP_DecryptInit_ex(m_dec.get(), EVP_aes_256_xts(), nullptr, key64, nullptr) == 1;
+    }
+    ~Cipher() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
+    Cipher(const Cipher&) = delete;
+    Cipher& operator=(const Cipher&) = delete;
+
+    bool Ok() const { return m_ok; }
+    const unsigned char* Key() const { return m_key.data(); }
+
+    // One data unit in place; len is at most kUnit.
+    bool Crypt(bool encrypt, uint64_t unit, unsigned char kind, unsigned char* data, int len)
+    {
+        if (len <= 0)
+            return true;
+        if (len < 16) {
+            // XTS needs a whole block. A shorter tail (only ever at the end of a journal, and
+            // rewritten as the file grows) is masked with a block of its own tweak.
+            unsigned char mask[16] = {};
+            if (!Run(m_enc.get(), unit, kind | 0x80, mask, 16))
+                return false;
+            for (int i = 0; i < len; ++i)
+                data[i] ^= mask[i];
+            return true;
+        }
+        return Run(encrypt ? m_enc.get() : m_dec.get(), unit, kind, data, len);
+    }
+
+private:
+    static bool Run(EVP_CIPHER_CTX* ctx, uint64_t unit, unsigned char kind, unsigned char* data,
+                    int len)
+    {
+        unsigned char tweak[16] = {};
+        for (int i = 0; i < 8; ++i)
+            tweak[i] = static_cast<unsigned char>(unit >> (8 * i));
+        tweak[8] = kind;
+        int outl = 0;
+        return EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, tweak, -1) == 1 &&
+               EVP_CipherUpdate(ctx, data, &outl, data, len) == 1 && outl == len;
+    }
+
+    std::array<unsigned char, kXtsKeySize> m_key{};
+    CtxPtr m_enc, m_dec;
+    bool m_ok = false;
+};
+
+struct Derived {
+    std::array<unsigned char, kDerivedSize> bytes{};
+    ~Derived() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+};
+
+bool DeriveKey(const void* key, int len, const unsigned char* salt, uint32_t iterations,
+               Derived& out)
+{
+    return PKCS5_PBKDF2_HMAC(static_cast<const char*>(key), len, salt, kSaltSize,
+                             static_cast<int>(iterations), EVP_sha256(), kDerivedSize,
+                             out.bytes.data()) == 1;
+}
+
+bool CheckValue(const Derived& d, const unsigned char* header, unsigned char* out)
+{
+    unsigned int outl = 0;
+    return HMAC(EVP_sha256(), d.bytes.data() + kXtsKeySize, 32, header, kOffCheck, out, &outl) &&
+           outl == kCheckSize;
+}
+
+// A fresh header for key; fills derived. False when the crypto library fails.
+bool MakeHeader(const void* key, int len, std::vector<unsigned char>& header, Derived& derived)
+{
+    header.assign(kHeaderSize, 0);
+    std::memcpy(header.data(), kMagic, sizeof kMagic);
+    PutLE32(&header[kOffVersion], kFormatVersion);
+    PutLE32(&header[kOffHeaderSize], kHeaderSize);
+    PutLE32(&header[kOffUnit], kUnit);
+    PutLE32(&header[kOffKdf], kKdfPbkdf2Sha256);
+    PutLE32(&header[kOffIterations], kIterations);
+    PutLE32(&header[kOffCipher], kCipherAes256Xts);
+    if (RAND_bytes(&header[kOffSalt], kSaltSize) != 1)
+        return false;
+    return DeriveKey(key, len, &header[kOffSalt], kIterations, derived) &&
+           CheckValue(derived, header.data(), &header[kOffCheck]);
+}
+
+enum class HeaderCheck { Match, WrongKey, Unusable, Failed };
+
+HeaderCheck CheckHeader(const unsigned char* header, const void* key, int len, Derived& derived)
+{
+    const uint32_t iterations = GetLE32(header + kOffIterations);
+    if (GetLE32(header + kOffVersion) != kFormatVersion ||
+        GetLE32(header + kOffHeaderSize) != kHeaderSize || GetLE32(header + kOffUnit) != kUnit ||
+        GetLE32(header + kOffKdf) != kKdfPbkdf2Sha256 ||
+        GetLE32(header + kOffCipher) != kCipherAes256Xts || iterations == 0 ||
+        iterations > kMaxIterations)
+        return HeaderCheck::Unusable;
+    unsigned char check[kCheckSize];
+    if (!DeriveKey(key, len, header + kOffSalt, iterations, derived) ||
+        !CheckValue(derived, header, check))
+        return HeaderCheck::Failed;
+    return CRYPTO_memcmp(check, header + kOffCheck, kCheckSize) == 0 ? HeaderCheck::Match
+                                                                      : HeaderCheck::WrongKey;
+}
+
+// Process-wide random key of temporary files: they never outlive the process.
+const unsigned char* TempKey()
+{
+    static std::array<unsigned char, kXtsKeySize> key{};
+    static const bool ok = [] {
+        do {
+            if (RAND_bytes(key.data(), kXtsKeySize) != 1)
+                return false;
+        } while (CRYPTO_memcmp(key.data(), key.data() + 32, 32) == 0);
+        return true;
+    }();
+    return ok ? key.data() : nullptr;
+}
+
+struct FileState {
+    Mode mode = Mode::Plain;
+    unsigned char kind = kKindDb;
+    sqlite3_int64 offset = 0; // where the encrypted data starts (the header's size, or 0)
+    std::unique_ptr<Cipher> cipher;
+    std::vector<unsigned char> pendingHeader; // written before the first data of a new file
+    bool isMainDb = false;
+    const char* name = nullptr;
+    int flags = 0;
+    int lock = SQLITE_LOCK_NONE;
+    std::vector<unsigned char> scratch;
+};
+
+struct CryptFile {
+    sqlite3_file base;
+    FileState* st;
+    sqlite3_file* real; // lives in the same allocation, after this struct
+};
+
+sqlite3_vfs* RealVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
+CryptFile* Crypt(sqlite3_file* f) { return reinterpret_cast<CryptFile*>(f); }
+
+int RealSize(CryptFile* f, sqlite3_int64* size) { return f->real->pMethods->xFileSize(f->real, size); }
+
+int LogicalSize(CryptFile* f, sqlite3_int64* size)
+{
+    int rc = RealSize(f, size);
+    if (rc == SQLITE_OK)
+        *size = std::max<sqlite3_int64>(0, *size - f->st->offset);
+    return rc;
+}
+
+// Reads and decrypts whole units [start, start + len) (len may end inside the last unit,
+// at the end of the file) into out.
+int ReadUnits(CryptFile* f, sqlite3_int64 start, int len, unsigned char* out)
+{
+    int rc = f->real->pMethods->xRead(f->real, out, len, f->st->offset + start);
+    if (rc != SQLITE_OK)
+        return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_IOERR_READ : rc;
+    for (int pos = 0; pos < len; pos += kUnit) {
+        if (!f->st->cipher->Crypt(false, uint64_t(start + pos) / kUnit, f->st->kind, out + pos,
+                                  std::min(kUnit, len - pos)))
+            return SQLITE_IOERR_READ;
+    }
+    return SQLITE_OK;
+}
+
+int EncryptedRead(CryptFile* f, void* buf, int amt, sqlite3_int64 off)
+{
+    sqlite3_int64 size = 0;
+    int rc = LogicalSize(f, &size);
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* dst = static_cast<unsigned char*>(buf);
+    if (off >= size) {
+        std::memset(dst, 0, amt);
+        return SQLITE_IOERR_SHORT_READ;
+    }
+    const sqlite3_int64 end = std::min<sqlite3_int64>(off + amt, size);
+    if (off % kUnit == 0 && (end - off) % kUnit == 0 && end == off + amt) {
+        // Whole pages, the common case: decrypt in the caller's buffer.
+        return ReadUnits(f, off, amt, dst);
+    }
+    const sqlite3_int64 spanStart = off / kUnit * kUnit;
+    const sqlite3_int64 spanEnd = std::min<sqlite3_int64>((end - 1) / kUnit * kUnit + kUnit, size);
+    auto& scratch = f->st->scratch;
+    scratch.resize(size_t(spanEnd - spanStart));
+    rc = ReadUnits(f, spanStart, int(spanEnd - spanStart), scratch.data());
+    if (rc != SQLITE_OK)
+        return rc;
+    std::memcpy(dst, scratch.data() + (off - spanStart), size_t(end - off));
+    if (end < off + amt) {
+        std::memset(dst + (end - off), 0, size_t(off + amt - end));
+        return SQLITE_IOERR_SHORT_READ;
+    }
+    return SQLITE_OK;
+}
+
+// Writes [off, off + amt) with off <= size, re-encrypting the partial units it touches.
+int WriteSpan(CryptFile* f, const unsigned char* data, int amt, sqlite3_int64 off,
+              sqlite3_int64 size)
+{
+    const sqlite3_int64 newSize = std::max<sqlite3_int64>(size, off + amt);
+    const sqlite3_int64 spanStart = off / kUnit * kUnit;
+    const sqlite3_int64 spanEnd =
+        std::min<sqlite3_int64>((off + amt - 1) / kUnit * kUnit + kUnit, newSize);
+    auto& scratch = f->st->scratch;
+    scratch.assign(size_t(spanEnd - spanStart), 0);
+
+    // Old contents of a first or last unit the write covers only in part.
+    auto loadOld = [&](sqlite3_int64 unitStart) {
+        if (unitStart >= size)
+            return SQLITE_OK;
+        const int len = int(std::min<sqlite3_int64>(kUnit, size - unitStart));
+        return ReadUnits(f, unitStart, len, scratch.data() + (unitStart - spanStart));
+    };
+    const sqlite3_int64 lastUnit = (spanEnd - 1) / kUnit * kUnit;
+    int rc = SQLITE_OK;
+    if (off > spanStart)
+        rc = loadOld(spanStart);
+    if (rc == SQLITE_OK && off + amt < spanEnd && (lastUnit != spanStart || off == spanStart))
+        rc = loadOld(lastUnit);
+    if (rc != SQLITE_OK)
+        return SQLITE_IOERR_WRITE;
+
+    std::memcpy(scratch.data() + (off - spanStart), data, size_t(amt));
+    const int spanLen = int(spanEnd - spanStart);
+    for (int pos = 0; pos < spanLen; pos += kUnit) {
+        if (!f->st->cipher->Crypt(true, uint64_t(spanStart + pos) / kUnit, f->st->kind,
+                                  scratch.data() + pos, std::min(kUnit, spanLen - pos)))
+            return SQLITE_IOERR_WRITE;
+    }
+    return f->real->pMethods->xWrite(f->real, scratch.data(), spanLen, f->st->offset + spanStart);
+}
+
+int WritePendingHeader(CryptFile* f)
+{
+    auto& header = f->st->pendingHeader;
+    if (header.empty())
+        return SQLITE_OK;
+    int rc = f->real->pMethods->xWrite(f->real, header.data(), int(header.size()), 0);
+    if (rc == SQLITE_OK)
+        header.clear();
+    return rc;
+}
+
+int EncryptedWrite(CryptFile* f, const void* buf, int amt, sqlite3_int64 off)
+{
+    int rc = WritePendingHeader(f);
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK)
+        rc = LogicalSize(f, &size);
+    if (rc != SQLITE_OK)
+        return rc;
+    // A gap must hold encrypted zeros: plain zeros would read back as noise.
+    static const std::vector<unsigned char> zeros(64 * 1024, 0);
+    while (size < off && rc == SQLITE_OK) {
+        const int n = int(std::min<sqlite3_int64>(off - size, sqlite3_int64(zeros.size())));
+        rc = WriteSpan(f, zeros.data(), n, size, size);
+        size += n;
+    }
+    if (rc != SQLITE_OK || amt <= 0)
+        return rc;
+    return WriteSpan(f, static_cast<const unsigned char*>(buf), amt, off, size);
+}
+
+int EncryptedTruncate(CryptFile* f, sqlite3_int64 newSize)
+{
+    sqlite3_int64 size = 0;
+    int rc = LogicalSize(f, &size);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (newSize > size) {
+        std::vector<unsigned char> none;
+        return EncryptedWrite(f, none.data(), 0, newSize);
+    }
+    const sqlite3_int64 unitStart = newSize / kUnit * kUnit;
+    const int keep = int(newSize - unitStart);
+    std::vector<unsigned char> tail;
+    if (keep > 0 && newSize < size) {
+        // The new last unit shrinks: it is encrypted over its new length.
+        tail.resize(size_t(std::min<sqlite3_int64>(kUnit, size - unitStart)));
+        rc = ReadUnits(f, unitStart, int(tail.size()), tail.data());
+        if (rc != SQLITE_OK)
+            return SQLITE_IOERR_TRUNCATE;
+    }
+    const bool headerWritten = f->st->pendingHeader.empty();
+    rc = f->real->pMethods->xTruncate(f->real, (headerWritten ? f->st->offset : 0) + newSize);
+    if (rc == SQLITE_OK && !tail.empty())
+        rc = WriteSpan(f, tail.data(), keep, unitStart, unitStart);
+    return rc;
+}
+
+// ---- io methods ----
+
+// After a failed re-open the file has no real file behind it; every call then fails.
+bool Gone(CryptFile* f) { return f->real->pMethods == nullptr; }
+
+int xClose(sqlite3_file* file)
+{
+    CryptFile* f = Crypt(file);
+    int rc = f->real->pMethods ? f->real->pMethods->xClose(f->real) : SQLITE_OK;
+    delete f->st;
+    f->st = nullptr;
+    return rc;
+}
+
+int xRead(sqlite3_file* file, void* buf, int amt, sqlite3_int64 off)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_READ;
+    switch (f->st->mode) {
+    case Mode::Plain:
+        return f->real->pMethods->xRead(f->real, buf, amt, off);
+    case Mode::Encrypted:
+        return EncryptedRead(f, buf, amt, off);
+    case Mode::Locked:
+        break;
+    }
+    if (!f->st->isMainDb) {
+        // A journal of a database without its key must not look empty: SQLite would take a
+        // hot journal for stale and discard it.
+        return SQLITE_NOTADB;
+    }
+    // Zeros make SQLite's page 1 check answer SQLITE_NOTADB, as a page codec does with a
+    // wrong key, while opening (which reads the header before any key is given) succeeds.
+    std::memset(buf, 0, size_t(amt));
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+int xWrite(sqlite3_file* file, const void* buf, int amt, sqlite3_int64 off)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_WRITE;
+    switch (f->st->mode) {
+    case Mode::Plain:
+        return f->real->pMethods->xWrite(f->real, buf, amt, off);
+    case Mode::Encrypted:
+        return EncryptedWrite(f, buf, amt, off);
+    case Mode::Locked:
+        break;
+    }
+    return SQLITE_READONLY;
+}
+
+int xTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_TRUNCATE;
+    switch (f->st->mode) {
+    case Mode::Plain:
+        return f->real->pMethods->xTruncate(f->real, size);
+    case Mode::Encrypted:
+        return EncryptedTruncate(f, size);
+    case Mode::Locked:
+        break;
+    }
+    return SQLITE_READONLY;
+}
+
+int xSync(sqlite3_file* file, int flags)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_FSYNC;
+    return f->real->pMethods->xSync(f->real, flags);
+}
+
+int xFileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_FSTAT;
+    return f->st->offset ? LogicalSize(f, size) : RealSize(f, size);
+}
+
+int xLock(sqlite3_file* file, int lock)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_LOCK;
+    int rc = f->real->pMethods->xLock(f->real, lock);
+    if (rc == SQLITE_OK)
+        f->st->lock = lock;
+    return rc;
+}
+
+int xUnlock(sqlite3_file* file, int lock)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_UNLOCK;
+    int rc = f->real->pMethods->xUnlock(f->real, lock);
+    if (rc == SQLITE_OK)
+        f->st->lock = lock;
+    return rc;
+}
+
+int xCheckReservedLock(sqlite3_file* file, int* out)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_CHECKRESERVEDLOCK;
+    return f->real->pMethods->xCheckReservedLock(f->real, out);
+}
+
+int SetKeyOnFile(CryptFile* f, const void* key, int len);
+int SwapFile(CryptFile* f, const char* newPath, const void* key, int len);
+
+struct SetKeyArgs {
+    const void* key;
+    int len;
+};
+struct SwapArgs {
+    const char* path;
+    const void* key;
+    int len;
+};
+
+int xFileControl(sqlite3_file* file, int op, void* arg)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_NOTFOUND;
+    switch (op) {
+    case kFcntlSetKey: {
+        auto* a = static_cast<SetKeyArgs*>(arg);
+        return f->st->isMainDb ? SetKeyOnFile(f, a->key, a->len) : SQLITE_MISUSE;
+    }
+    case kFcntlSwap: {
+        auto* a = static_cast<SwapArgs*>(arg);
+        return f->st->isMainDb ? SwapFile(f, a->path, a->key, a->len) : SQLITE_MISUSE;
+    }
+    case kFcntlState:
+        *static_cast<int*>(arg) = static_cast<int>(f->st->mode);
+        return SQLITE_OK;
+    case SQLITE_FCNTL_SIZE_HINT:
+    case SQLITE_FCNTL_CHUNK_SIZE:
+        // Pre-allocated space would hold plain zeros that read back as noise.
+        if (f->st->mode != Mode::Plain)
+            return SQLITE_OK;
+        break;
+    default:
+        break;
+    }
+    return f->real->pMethods->xFileControl(f->real, op, arg);
+}
+
+int xSectorSize(sqlite3_file* file)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return kUnit;
+    int size = f->real->pMethods->xSectorSize(f->real);
+    if (f->st->mode == Mode::Plain)
+        return size;
+    return (std::max(size, kUnit) + kUnit - 1) / kUnit * kUnit;
+}
+
+int xDeviceCharacteristics(sqlite3_file* file)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return 0;
+    int caps = f->real->pMethods->xDeviceCharacteristics(f->real);
+    if (f->st->mode == Mode::Plain)
+        return caps;
+    // A small write rewrites its whole 512-byte unit, so neighbouring bytes are not safe from
+    // a torn write and appends are no longer pure appends: SQLite then pads journal headers
+    // to whole sectors and never appends into a unit it has already synced.
+    return caps & ~(SQLITE_IOCAP_POWERSAFE_OVERWRITE | SQLITE_IOCAP_SAFE_APPEND |
+                    SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_ATOMIC512 | SQLITE_IOCAP_ATOMIC1K |
+                    SQLITE_IOCAP_ATOMIC2K | SQLITE_IOCAP_ATOMIC4K | SQLITE_IOCAP_ATOMIC8K |
+                    SQLITE_IOCAP_ATOMIC16K | SQLITE_IOCAP_ATOMIC32K | SQLITE_IOCAP_ATOMIC64K |
+                    SQLITE_IOCAP_BATCH_ATOMIC);
+}
+
+int xShmMap(sqlite3_file* file, int pg, int pgsz, int extend, void volatile** pp)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_SHMMAP;
+    return f->real->pMethods->xShmMap(f->real, pg, pgsz, extend, pp);
+}
+
+int xShmLock(sqlite3_file* file, int offset, int n, int flags)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_IOERR_SHMLOCK;
+    return f->real->pMethods->xShmLock(f->real, offset, n, flags);
+}
+
+void xShmBarrier(sqlite3_file* file)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return;
+    f->real->pMethods->xShmBarrier(f->real);
+}
+
+int xShmUnmap(sqlite3_file* file, int deleteFlag)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_OK;
+    return f->real->pMethods->xShmUnmap(f->real, deleteFlag);
+}
+
+int xFetch(sqlite3_file* file, sqlite3_int64 off, int amt, void** pp)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f) || f->st->mode != Mode::Plain || f->real->pMethods->iVersion < 3) {
+        *pp = nullptr; // mapped pages would bypass decryption; SQLite falls back to xRead
+        return SQLITE_OK;
+    }
+    return f->real->pMethods->xFetch(f->real, off, amt, pp);
+}
+
+int xUnfetch(sqlite3_file* file, sqlite3_int64 off, void* p)
+{
+    CryptFile* f = Crypt(file);
+    if (Gone(f))
+        return SQLITE_OK;
+    if (f->st->mode != Mode::Plain || f->real->pMethods->iVersion < 3)
+        return SQLITE_OK;
+    return f->real->pMethods->xUnfetch(f->real, off, p);
+}
+
+const sqlite3_io_methods kMethods = {
+    3,         xClose,      xRead,        xWrite,    xTruncate,          xSync,
+    xFileSize, xLock,       xUnlock,      xCheckReservedLock, xFileControl,
+    xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap,
+    xFetch,    xUnfetch,
+};
+
+// Reads what the main database file is: plain, empty, or ours (its header into header).
+enum class Content { Empty, Plain, Ours, Damaged };
+
+Content ReadContent(CryptFile* f, std::vector<unsigned char>& header)
+{
+    sqlite3_int64 size = 0;
+    if (RealSize(f, &size) != SQLITE_OK)
+        return Content::Damaged;
+    if (size == 0)
+        return Content::Empty;
+    unsigned char magic[sizeof kMagic] = {};
+    int rc = f->real->pMethods->xRead(f->real, magic, sizeof magic, 0);
+    if ((rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ||
+        std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+        return Content::Plain;
+    if (size < kHeaderSize)
+        return Content::Damaged;
+    header.resize(kHeaderSize);
+    rc = f->real->pMethods->xRead(f->real, header.data(), kHeaderSize, 0);
+    return rc == SQLITE_OK ? Content::Ours : Content::Damaged;
+}
+
+// Decides the main database file's mode from its contents and the key (len 0: none).
+int ApplyKey(CryptFile* f, const void* key, int len)
+{
+    FileState& st = *f->st;
+    std::vector<unsigned char> header;
+    const Content content = ReadContent(f, header);
+    st.cipher.reset();
+    st.pendingHeader.clear();
+    st.offset = 0;
+    st.mode = Mode::Plain;
+    switch (content) {
+    case Content::Empty:
+        if (len > 0) {
+            // A new file: the header goes out with the first page.
+            Derived d;
+            if (!MakeHeader(key, len, st.pendingHeader, d))
+                return SQLITE_ERROR;
+            st.cipher = std::make_unique<Cipher>(d.bytes.data());
+            if (!st.cipher->Ok())
+                return SQLITE_ERROR;
+            st.offset = kHeaderSize;
+            st.mode = Mode::Encrypted;
+        }
+        return SQLITE_OK;
+    case Content::Plain:
+        if (len > 0)
+            st.mode = Mode::Locked;
+        return SQLITE_OK;
+    case Content::Damaged:
+        st.offset = kHeaderSize;
+        st.mode = Mode::Locked;
+        return SQLITE_OK;
+    case Content::Ours:
+        break;
+    }
+    st.offset = kHeaderSize;
+    st.mode = Mode::Locked;
+    if (len <= 0)
+        return SQLITE_OK;
+    Derived d;
+    switch (CheckHeader(header.data(), key, len, d)) {
+    case HeaderCheck::Match:
+        st.cipher = std::make_unique<Cipher>(d.bytes.data());
+        if (!st.cipher->Ok())
+            return SQLITE_ERROR;
+        st.mode = Mode::Encrypted;
+        return SQLITE_OK;
+    case HeaderCheck::WrongKey:
+    case HeaderCheck::Unusable:
+        return SQLITE_OK;
+    case HeaderCheck::Failed:
+        break;
+    }
+    return SQLITE_ERROR;
+}
+
+int SetKeyOnFile(CryptFile* f, const void* key, int len)
+{
+    if (f->st->lock != SQLITE_LOCK_NONE)
+        return SQLITE_MISUSE;
+    return ApplyKey(f, key, len);
+}
+
+int SyncDirectoryOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return SQLITE_IOERR_DIR_FSYNC;
+    int rc = ::fsync(fd) == 0 ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
+    ::close(fd);
+    return rc;
+}
+
+int SwapFile(CryptFile* f, const char* newPath, const void* key, int len)
+{
+    FileState& st = *f->st;
+    if (st.lock != SQLITE_LOCK_NONE || !st.name)
+        return SQLITE_BUSY;
+    if (std::rename(newPath, st.name) != 0)
+        return SQLITE_IOERR;
+    SyncDirectoryOf(st.name);
+    // The open descriptor still points at the replaced file; reopen by name.
+    sqlite3_vfs* real = static_cast<sqlite3_vfs*>(sqlite3_vfs_find(kVfsName)->pAppData);
+    f->real->pMethods->xClose(f->real);
+    f->real->pMethods = nullptr;
+    int outFlags = 0;
+    int rc = real->xOpen(real, st.name, f->real, st.flags & ~SQLITE_OPEN_EXCLUSIVE, &outFlags);
+    if (rc != SQLITE_OK) {
+        // Without a file every further call must fail cleanly rather than touch freed state.
+        st.mode = Mode::Locked;
+        return rc;
+    }
+    return ApplyKey(f, key, len);
+}
+
+// ---- vfs methods ----
+
+int vOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    CryptFile* f = Crypt(file);
+    f->base.pMethods = nullptr;
+    f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    f->st = new (std::nothrow) FileState;
+    if (!f->st)
+        return SQLITE_NOMEM;
+    sqlite3_vfs* real = RealVfs(vfs);
+    int rc = real->xOpen(real, name, f->real, flags, outFlags);
+    if (rc != SQLITE_OK || !f->real->pMethods) {
+        if (f->real->pMethods)
+            f->real->pMethods->xClose(f->real);
+        delete f->st;
+        f->st = nullptr;
+        return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
+    }
+    FileState& st = *f->st;
+    st.name = name;
+    st.flags = flags;
+    f->base.pMethods = &kMethods;
+
+    const bool isTemp = !name || (flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL |
+                                           SQLITE_OPEN_SUBJOURNAL | SQLITE_OPEN_TRANSIENT_DB));
+    if (isTemp) {
+        const unsigned char* key = TempKey();
+        if (key)
+            st.cipher = std::make_unique<Cipher>(key);
+        if (!st.cipher || !st.cipher->Ok()) {
+            xClose(file);
+            f->base.pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        st.kind = kKindTemp;
+        st.mode = Mode::Encrypted;
+        return SQLITE_OK;
+    }
+    if (flags & SQLITE_OPEN_MAIN_DB) {
+        st.isMainDb = true;
+        rc = ApplyKey(f, nullptr, 0);
+        if (rc != SQLITE_OK) {
+            xClose(file);
+            f->base.pMethods = nullptr;
+        }
+        return rc;
+    }
+    if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
+        // Journals follow their database, found through the pager's own file object.
+        sqlite3_file* db = sqlite3_database_file_object(name);
+        if (db && db->pMethods == &kMethods) {
+            const FileState& main = *Crypt(db)->st;
+            st.kind = (flags & SQLITE_OPEN_WAL) ? kKindWal : kKindJournal;
+            st.mode = main.mode;
+            if (main.mode == Mode::Encrypted) {
+                st.cipher = std::make_unique<Cipher>(main.cipher->Key());
+                if (!st.cipher->Ok()) {
+                    xClose(file);
+                    f->base.pMethods = nullptr;
+                    return SQLITE_CANTOPEN;
+                }
+            }
+        }
+    }
+    return SQLITE_OK;
+}
+
+int vDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
+{
+    return RealVfs(vfs)->xDelete(RealVfs(vfs), name, syncDir);
+}
+int vAccess(sqlite3_vfs* vfs, const char* name, int flags, int* out)
+{
+    return RealVfs(vfs)->xAccess(RealVfs(vfs), name, flags, out);
+}
+int vFullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out)
+{
+    return RealVfs(vfs)->xFullPathname(RealVfs(vfs), name, n, out);
+}
+void* vDlOpen(sqlite3_vfs* vfs, const char* name) { return RealVfs(vfs)->xDlOpen(RealVfs(vfs), name); }
+void vDlError(sqlite3_vfs* vfs, int n, char* msg) { RealVfs(vfs)->xDlError(RealVfs(vfs), n, msg); }
+void (*vDlSym(sqlite3_vfs* vfs, void* h, const char* sym))(void)
+{
+    return RealVfs(vfs)->xDlSym(RealVfs(vfs), h, sym);
+}
+void vDlClose(sqlite3_vfs* vfs, void* h) { RealVfs(vfs)->xDlClose(RealVfs(vfs), h); }
+int vRandomness(sqlite3_vfs* vfs, int n, char* out)
+{
+    return RealVfs(vfs)->xRandomness(RealVfs(vfs), n, out);
+}
+int vSleep(sqlite3_vfs* vfs, int us) { return RealVfs(vfs)->xSleep(RealVfs(vfs), us); }
+int vCurrentTime(sqlite3_vfs* vfs, double* t) { return RealVfs(vfs)->xCurrentTime(RealVfs(vfs), t); }
+int vGetLastError(sqlite3_vfs* vfs, int n, char* msg)
+{
+    return RealVfs(vfs)->xGetLastError(RealVfs(vfs), n, msg);
+}
+int vCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* t)
+{
+    sqlite3_vfs* real = RealVfs(vfs);
+    if (real->iVersion >= 2 && real->xCurrentTimeInt64)
+        return real->xCurrentTimeInt64(real, t);
+    double d = 0;
+    int rc = real->xCurrentTime(real, &d);
+    *t = static_cast<sqlite3_int64>(d * 86400000.0);
+    return rc;
+}
+
+sqlite3_vfs* Registered()
+{
+    static sqlite3_vfs vfs{};
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        if (sqlite3_initialize() != SQLITE_OK)
+            return;
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        if (!real)
+            return;
+        vfs.iVersion = 2;
+        vfs.szOsFile = int(sizeof(CryptFile)) + real->szOsFile;
+        vfs.mxPathname = real->mxPathname;
+        vfs.zName = kVfsName;
+        vfs.pAppData = real;
+        vfs.xOpen = vOpen;
+        vfs.xDelete = vDelete;
+        vfs.xAccess = vAccess;
+        vfs.xFullPathname = vFullPathname;
+        vfs.xDlOpen = vDlOpen;
+        vfs.xDlError = vDlError;
+        vfs.xDlSym = vDlSym;
+        vfs.xDlClose = vDlClose;
+        vfs.xRandomness = vRandomness;
+        vfs.xSleep = vSleep;
+        vfs.xCurrentTime = vCurrentTime;
+        vfs.xGetLastError = vGetLastError;
+        vfs.xCurrentTimeInt64 = vCurrentTimeInt64;
+        ok = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    });
+    return ok ? &vfs : nullptr;
+}
+
+int MainState(sqlite3* db, Mode& mode)
+{
+    int state = 0;
+    int rc = sqlite3_file_control(db, "main", kFcntlState, &state);
+    mode = static_cast<Mode>(state);
+    return rc;
+}
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+} // namespace
+
+const char* VfsName()
+{
+    sqlite3_vfs* vfs = Registered();
+    return vfs ? vfs->zName : nullptr;
+}
+
+int SetKey(sqlite3* db, const void* key, int len)
+{
+    if (!db || len < 0 || (len > 0 && !key))
+        return SQLITE_MISUSE;
+    if (len == 0)
+        return SQLITE_OK;
+    SetKeyArgs args{key, len};
+    return sqlite3_file_control(db, "main", kFcntlSetKey, &args);
+}
+
+bool IsEncrypted(sqlite3* db)
+{
+    Mode mode = Mode::Plain;
+    return db && MainState(db, mode) == SQLITE_OK && mode != Mode::Plain;
+}
+
+int ChangeKey(sqlite3* db, const void* key, int len)
+{
+    if (!db || len < 0 || (len > 0 && !key))
+        return SQLITE_MISUSE;
+    Mode mode = Mode::Plain;
+    int rc = MainState(db, mode);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (mode == Mode::Plain && len == 0)
+        return SQLITE_OK;
+    if (mode == Mode::Locked)
+        return SQLITE_NOTADB;
+    if (!sqlite3_get_autocommit(db))
+        return SQLITE_BUSY;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+        if (sqlite3_stmt_busy(s))
+            return SQLITE_BUSY;
+    }
+    const char* path = sqlite3_db_filename(db, "main");
+    if (!path || !*path)
+        return SQLITE_MISUSE;
+    const std::string target = std::string(path) + "-rekey";
+    sqlite3_vfs* vfs = sqlite3_vfs_find(VfsName());
+    // Left over from an interrupted re-key: never a database anyone uses.
+    vfs->xDelete(vfs, target.c_str(), 0);
+    vfs->xDelete(vfs, (target + "-journal").c_str(), 0);
+
+    sqlite3* raw = nullptr;
+    rc = sqlite3_open_v2(target.c_str(), &raw,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+                         VfsName());
+    std::unique_ptr<sqlite3, DbCloser> dst(raw);
+    if (rc == SQLITE_OK)
+        rc = SetKey(dst.get(), key, len);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(dst.get(), "main", db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(dst.get());
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finish = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finish : rc;
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_close(dst.release());
+    if (rc != SQLITE_OK) {
+        dst.reset();
+        vfs->xDelete(vfs, target.c_str(), 0);
+        vfs->xDelete(vfs, (target + "-journal").c_str(), 0);
+        return rc;
+    }
+    SwapArgs args{target.c_str(), key, len};
+    rc = sqlite3_file_control(db, "main", kFcntlSwap, &args);
+    if (rc != SQLITE_OK)
+        vfs->xDelete(vfs, target.c_str(), 0);
+    return rc;
+}
+
+} // namespace kxcrypt

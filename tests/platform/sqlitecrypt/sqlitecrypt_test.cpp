@@ -1,0 +1,355 @@
+#include "platform/sqlitecrypt/sqlitecrypt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Db
+{
+public:
+    explicit Db(const fs::path& path, const std::string& key = {})
+    {
+        m_rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                               kxcrypt::VfsName());
+        if (m_rc == SQLITE_OK)
+            m_rc = kxcrypt::SetKey(m_db, key.data(), int(key.size()));
+    }
+    ~Db() { sqlite3_close_v2(m_db); }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    int OpenRc() const { return m_rc; }
+    sqlite3* Handle() const { return m_db; }
+    int Exec(const std::string& sql) { return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
+    // All values of column 0, joined by "|"; empty with rc set on failure.
+    std::string Column(const std::string& sql, int* rcOut = nullptr)
+    {
+        sqlite3_stmt* st = nullptr;
+        std::string out;
+        int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!out.empty())
+                out += '|';
+            const auto* t = sqlite3_column_text(st, 0);
+            out += t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+        if (rcOut)
+            *rcOut = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return out;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string kSecret = "confidential-marker-text";
+
+// Rows whose text repeats kSecret, with enough of them to span many pages and a blob that
+// crosses unit boundaries at odd offsets.
+void Fill(Db& db, int rows = 300)
+{
+    ASSERT_EQ(db.Exec("CREATE TABLE t(id INTEGER PRIMARY KEY, txt TEXT, b BLOB);"), SQLITE_OK);
+    ASSERT_EQ(db.Exec("BEGIN"), SQLITE_OK);
+    for (int i = 0; i < rows; ++i) {
+        ASSERT_EQ(db.Exec("INSERT INTO t(txt, b) VALUES('" + kSecret + std::to_string(i) +
+                          "', zeroblob(" + std::to_string(i * 7) + "));"),
+                  SQLITE_OK);
+    }
+    ASSERT_EQ(db.Exec("COMMIT"), SQLITE_OK);
+}
+
+std::string Summary(Db& db, int* rc = nullptr)
+{
+    return db.Column("SELECT count(*) || ',' || sum(length(txt)) || ',' || sum(length(b)) || ',' || "
+                     "max(txt) FROM t;",
+                     rc);
+}
+
+TEST(SqliteCrypt, VfsRegistersOnceUnderItsName)
+{
+    const char* name = kxcrypt::VfsName();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name, kxcrypt::VfsName());
+    EXPECT_NE(sqlite3_vfs_find(name), nullptr);
+    EXPECT_NE(sqlite3_vfs_find(nullptr), sqlite3_vfs_find(name)) << "must not become the default";
+}
+
+TEST(SqliteCrypt, PlainFileStaysAnOrdinarySqliteFile)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "plain.db";
+    std::string expected;
+    {
+        Db db(path);
+        ASSERT_EQ(db.OpenRc(), SQLITE_OK);
+        Fill(db);
+        expected = Summary(db);
+        EXPECT_FALSE(kxcrypt::IsEncrypted(db.Handle()));
+    }
+    EXPECT_EQ(ReadAll(path).substr(0, 16), std::string("SQLite format 3\0", 16));
+    // Readable by the stock VFS too.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM t", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 300);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+}
+
+TEST(SqliteCrypt, EncryptedFileRoundTripsAndHidesItsContents)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "secret.db";
+    std::string expected;
+    {
+        Db db(path, "pa'ss wörd");
+        ASSERT_EQ(db.OpenRc(), SQLITE_OK);
+        Fill(db);
+        expected = Summary(db);
+        EXPECT_TRUE(kxcrypt::IsEncrypted(db.Handle()));
+    }
+    const std::string bytes = ReadAll(path);
+    EXPECT_EQ(bytes.find(kSecret), std::string::npos);
+    EXPECT_EQ(bytes.find("CREATE TABLE"), std::string::npos);
+    EXPECT_EQ(bytes.find("SQLite format 3"), std::string::npos);
+    EXPECT_EQ(bytes.size() % 512, 0u);
+    EXPECT_GT(bytes.size(), 4096u);
+
+    Db db(path, "pa'ss wörd");
+    int rc = 0;
+    EXPECT_EQ(Summary(db, &rc), expected);
+    EXPECT_EQ(rc, SQLITE_OK);
+    EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
+}
+
+TEST(SqliteCrypt, WrongOrMissingKeyAnswersNotADatabase)
+{
+    kxtest::TempDir dir;
+    const auto enc = dir / "enc.db";
+    const auto plain = dir / "plain.db";
+    {
+        Db db(enc, "right");
+        Fill(db, 10);
+        Db p(plain);
+        Fill(p, 10);
+    }
+    struct Case {
+        fs::path path;
+        std::string key;
+    } cases[] = {{enc, ""}, {enc, "wrong"}, {enc, "righ"}, {plain, "any"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.filename().string() + " with key '" + c.key + "'");
+        Db db(c.path, c.key);
+        ASSERT_EQ(db.OpenRc(), SQLITE_OK) << "opening never reads the file";
+        int rc = 0;
+        db.Column("SELECT count(*) FROM t;", &rc);
+        EXPECT_EQ(rc, SQLITE_NOTADB);
+        EXPECT_EQ(db.Exec("BEGIN IMMEDIATE; CREATE TABLE x(a); COMMIT;"), SQLITE_NOTADB);
+    }
+    // Nothing was written by the failed attempts.
+    Db db(enc, "right");
+    EXPECT_EQ(db.Column("SELECT count(*) FROM t;"), "10");
+}
+
+TEST(SqliteCrypt, RollbackThroughEncryptedJournal)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "j.db";
+    Db db(path, "k");
+    Fill(db, 50);
+    const std::string before = Summary(db);
+    ASSERT_EQ(db.Exec("BEGIN; UPDATE t SET txt = txt || 'changed'; DELETE FROM t WHERE id % 3 = 0;"),
+              SQLITE_OK);
+    const std::string journal = ReadAll(path.string() + "-journal");
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.find(kSecret), std::string::npos);
+    ASSERT_EQ(db.Exec("ROLLBACK;"), SQLITE_OK);
+    EXPECT_EQ(Summary(db), before);
+    EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
+}
+
+// A crash in the middle of a transaction leaves a hot journal. Opening with the wrong key
+// must keep it; the right key then rolls the file back.
+TEST(SqliteCrypt, HotJournalSurvivesWrongKeyAndRollsBackWithRightOne)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "hot.db";
+    const auto crashed = dir / "crashed.db";
+    std::string before;
+    {
+        Db db(path, "k");
+        Fill(db, 200);
+        before = Summary(db);
+        ASSERT_EQ(db.Exec("PRAGMA cache_size=2;"), SQLITE_OK); // spill into the file early
+        ASSERT_EQ(db.Exec("BEGIN; UPDATE t SET txt = 'gone', b = zeroblob(3000);"), SQLITE_OK);
+        fs::copy_file(path, crashed);
+        fs::copy_file(path.string() + "-journal", crashed.string() + "-journal");
+        ASSERT_EQ(db.Exec("ROLLBACK;"), SQLITE_OK);
+    }
+    ASSERT_NE(ReadAll(crashed), ReadAll(path)) << "the copy must hold half-written pages";
+    {
+        Db db(crashed, "wrong");
+        int rc = 0;
+        db.Column("SELECT count(*) FROM t;", &rc);
+        EXPECT_EQ(rc, SQLITE_NOTADB);
+    }
+    ASSERT_TRUE(fs::exists(crashed.string() + "-journal"));
+    Db db(crashed, "k");
+    EXPECT_EQ(Summary(db), before);
+    EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
+}
+
+TEST(SqliteCrypt, ChangeKeySetsChangesAndRemovesThePassword)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "rekey.db";
+    Db db(path);
+    Fill(db, 120);
+    const std::string expected = Summary(db);
+    sqlite3_stmt* kept = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "SELECT count(*) FROM t", -1, &kept, nullptr),
+              SQLITE_OK);
+
+    struct Step {
+        std::string key;
+        bool encrypted;
+    } steps[] = {{"first", true}, {"second", true}, {"", false}, {"", false}, {"third", true}};
+    std::string previous;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("key '" + s.key + "'");
+        ASSERT_EQ(kxcrypt::ChangeKey(db.Handle(), s.key.data(), int(s.key.size())), SQLITE_OK);
+        EXPECT_EQ(kxcrypt::IsEncrypted(db.Handle()), s.encrypted);
+        // The same connection and its prepared statement go on working.
+        EXPECT_EQ(Summary(db), expected);
+        ASSERT_EQ(sqlite3_step(kept), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(kept, 0), 120);
+        sqlite3_reset(kept);
+        ASSERT_EQ(db.Exec("INSERT INTO t(txt) VALUES('x'); DELETE FROM t WHERE txt = 'x';"), SQLITE_OK);
+
+        const std::string bytes = ReadAll(path);
+        EXPECT_EQ(bytes.find(kSecret) == std::string::npos, s.encrypted);
+        EXPECT_FALSE(fs::exists(path.string() + "-rekey"));
+        Db other(path, s.key);
+        EXPECT_EQ(Summary(other), expected);
+        if (previous != s.key && !previous.empty()) {
+            Db old(path, previous);
+            int rc = 0;
+            old.Column("SELECT 1 FROM t;", &rc);
+            EXPECT_EQ(rc, SQLITE_NOTADB);
+        }
+        previous = s.key;
+    }
+    sqlite3_finalize(kept);
+}
+
+TEST(SqliteCrypt, ChangeKeyRefusesWhileATransactionIsOpen)
+{
+    kxtest::TempDir dir;
+    Db db(dir / "busy.db", "k");
+    Fill(db, 5);
+    ASSERT_EQ(db.Exec("BEGIN IMMEDIATE;"), SQLITE_OK);
+    EXPECT_EQ(kxcrypt::ChangeKey(db.Handle(), "n", 1), SQLITE_BUSY);
+    ASSERT_EQ(db.Exec("COMMIT;"), SQLITE_OK);
+    EXPECT_EQ(kxcrypt::ChangeKey(db.Handle(), "n", 1), SQLITE_OK);
+}
+
+TEST(SqliteCrypt, NewEmptyEncryptedDatabaseGetsItsHeaderWithTheFirstPage)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "new.db";
+    {
+        Db db(path, "k");
+        EXPECT_EQ(db.Column("SELECT count(*) FROM sqlite_master;"), "0");
+    }
+    EXPECT_EQ(fs::file_size(path), 0u);
+    {
+        Db db(path, "k");
+        ASSERT_EQ(db.Exec("CREATE TABLE a(x);"), SQLITE_OK);
+    }
+    EXPECT_EQ(ReadAll(path).substr(0, 7), "KXCRYPT");
+    Db db(path, "k");
+    EXPECT_EQ(db.Column("SELECT name FROM sqlite_master;"), "a");
+}
+
+// Byte-level: random unaligned reads, writes, gaps and truncations of an encrypted file agree
+// with a plain model, including tails shorter than one cipher block.
+TEST(SqliteCrypt, UnalignedFileAccessMatchesAPlainModel)
+{
+    kxtest::TempDir dir;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(kxcrypt::VfsName());
+    ASSERT_NE(vfs, nullptr);
+    std::vector<char> mem(size_t(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(mem.data());
+    const std::string name = (dir / "temp.bin").string();
+    int outFlags = 0;
+    ASSERT_EQ(vfs->xOpen(vfs, name.c_str(), file,
+                         SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         &outFlags),
+              SQLITE_OK);
+    std::mt19937 rng(7);
+    std::vector<unsigned char> model;
+    auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = rand(0, 9);
+        if (op < 5) {
+            const int off = rand(0, int(model.size()) + 700);
+            const int len = rand(1, 1500);
+            std::vector<unsigned char> data(static_cast<size_t>(len));
+            for (auto& b : data)
+                b = static_cast<unsigned char>(rand(0, 255));
+            ASSERT_EQ(file->pMethods->xWrite(file, data.data(), len, off), SQLITE_OK);
+            if (model.size() < size_t(off + len))
+                model.resize(size_t(off + len), 0);
+            std::copy(data.begin(), data.end(), model.begin() + off);
+        } else if (op < 9) {
+            const int off = rand(0, int(model.size()) + 100);
+            const int len = rand(1, 2000);
+            std::vector<unsigned char> got(size_t(len), 0xee);
+            const int rc = file->pMethods->xRead(file, got.data(), len, off);
+            std::vector<unsigned char> want(size_t(len), 0);
+            for (int i = 0; i < len && size_t(off + i) < model.size(); ++i)
+                want[size_t(i)] = model[size_t(off + i)];
+            ASSERT_EQ(rc, size_t(off + len) <= model.size() ? SQLITE_OK : SQLITE_IOERR_SHORT_READ)
+                << "step " << step;
+            ASSERT_EQ(got, want) << "step " << step << " off " << off << " len " << len;
+        } else {
+            const int size = rand(0, int(model.size()));
+            ASSERT_EQ(file->pMethods->xTruncate(file, size), SQLITE_OK);
+            model.resize(size_t(size));
+        }
+        sqlite3_int64 size = -1;
+        ASSERT_EQ(file->pMethods->xFileSize(file, &size), SQLITE_OK);
+        ASSERT_EQ(size, sqlite3_int64(model.size()));
+    }
+    // On disk it is not the model.
+    std::vector<unsigned char> disk(model.size());
+    std::ifstream in(name, std::ios::binary);
+    in.read(reinterpret_cast<char*>(disk.data()), std::streamsize(disk.size()));
+    EXPECT_NE(disk, model);
+    file->pMethods->xClose(file);
+}
+
+} // namespace
