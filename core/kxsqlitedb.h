@@ -1,0 +1,194 @@
+// The system's only way to SQLite: a connection, prepared statements, result sets and blobs.
+// Nothing here throws or logs. Failures come back as -1000 (or an empty set, false, a
+// default); the caller then reads the connection's GetErrorCode and GetErrorMessage.
+//
+// Statements, result sets and blobs keep a plain pointer to the connection of the
+// wxSQLiteDatabase that made them: destroy them before that database closes. None of the
+// classes locks; callers serialise use of one connection under their own critical section.
+#pragma once
+
+#include <wx/buffer.h>
+#include <wx/string.h>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_blob;
+
+// Kinds for wxSQLiteDatabase::BeginTransaction.
+enum
+{
+    kxSQLITE_TRANSACTION_DEFAULT = 0,
+    kxSQLITE_TRANSACTION_DEFERRED = 1,
+    kxSQLITE_TRANSACTION_IMMEDIATE = 2,
+    kxSQLITE_TRANSACTION_EXCLUSIVE = 3,
+};
+
+// Open flags every caller passes: read and write, create when missing.
+constexpr int kxSQLITE_OPEN_DEFAULT = 6;
+
+// The rows of a query. Move-only; a set that owns its statement finalizes it.
+class wxSQLiteResultSet
+{
+public:
+    wxSQLiteResultSet() = default;
+    wxSQLiteResultSet(sqlite3* db, sqlite3_stmt* stmt, bool eof, bool first, bool owner);
+    virtual ~wxSQLiteResultSet();
+    wxSQLiteResultSet(wxSQLiteResultSet&& other) noexcept;
+    wxSQLiteResultSet& operator=(wxSQLiteResultSet&& other) noexcept;
+    wxSQLiteResultSet(const wxSQLiteResultSet&) = delete;
+    wxSQLiteResultSet& operator=(const wxSQLiteResultSet&) = delete;
+
+    // Makes the next row current; the first call hands out the row fetched by the query.
+    bool Next();
+    bool IsEof() const { return m_eof; }
+    // False only when the library fails to finalize a statement this set owns.
+    bool Finalize();
+
+    // Case-sensitive; -1000 for an empty name or no such column.
+    int FindColumn(const wxString& name) const;
+    wxString GetString(int column) const;
+    wxString GetString(int column, const wxString& defaultValue) const;
+    wxString GetString(const wxString& column, const wxString& defaultValue) const;
+    int GetInt(const wxString& column, int defaultValue) const;
+    // Bytes valid until the row changes; nullptr and len 0 for an unknown column.
+    const unsigned char* GetBlob(const wxString& column, int& len) const;
+    // Appends the value's bytes to buffer and returns it.
+    wxMemoryBuffer& GetBlob(const wxString& column, wxMemoryBuffer& buffer) const;
+
+private:
+    void Release();
+    bool HasRow() const { return m_stmt && !m_eof; }
+    bool IsNull(int column) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_eof = true;
+    bool m_first = true;
+    int m_cols = 0;
+    bool m_owner = false;
+};
+
+// A prepared statement with bound parameters. Move-only; only the owner finalizes.
+class wxSQLiteStatement
+{
+public:
+    wxSQLiteStatement() = default;
+    wxSQLiteStatement(sqlite3* db, sqlite3_stmt* stmt, bool owner);
+    virtual ~wxSQLiteStatement();
+    // The source gives up ownership and keeps a non-owning reference.
+    wxSQLiteStatement(wxSQLiteStatement&& other) noexcept;
+    wxSQLiteStatement& operator=(wxSQLiteStatement&& other) noexcept;
+    wxSQLiteStatement(const wxSQLiteStatement&) = delete;
+    wxSQLiteStatement& operator=(const wxSQLiteStatement&) = delete;
+
+    // Parameter indexes are 1-based. The library copies texts and bytes at once.
+    int Bind(int index, int value);
+    int Bind(int index, const wxString& value);
+    int Bind(int index, const unsigned char* data, int len);
+    int Bind(int index, const wxMemoryBuffer& data);
+
+    // Change count when done, else the library's result code; the statement is left reset.
+    int Execute();
+    // The set shares this statement, which must outlive it.
+    wxSQLiteResultSet Query();
+    int Reset();
+    int Finalize();
+    bool IsOk() const { return m_db && m_stmt; }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_owner = false;
+};
+
+// Incremental reading and writing of one blob value, which keeps its size.
+class wxSQLiteBlob
+{
+public:
+    wxSQLiteBlob() = default;
+    wxSQLiteBlob(sqlite3* db, sqlite3_blob* blob, bool writable);
+    virtual ~wxSQLiteBlob();
+    wxSQLiteBlob(wxSQLiteBlob&& other) noexcept;
+    wxSQLiteBlob& operator=(wxSQLiteBlob&& other) noexcept;
+    wxSQLiteBlob(const wxSQLiteBlob&) = delete;
+    wxSQLiteBlob& operator=(const wxSQLiteBlob&) = delete;
+
+    bool IsOk() const { return m_open; }
+    int GetSize() const;
+    // Appends len bytes read at offset; the buffer grows only when the read succeeds.
+    wxMemoryBuffer& Read(wxMemoryBuffer& buffer, int len, int offset) const;
+    bool Read(void* dest, int len, int offset) const;
+    // 0 on success, 1 when not open or not writable, else the library's result code.
+    int Write(const wxMemoryBuffer& buffer, int offset);
+    int Close();
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_blob* m_blob = nullptr;
+    bool m_open = false;
+    bool m_writable = false;
+};
+
+// One connection. Files are opened through the encrypting VFS, so a key protects a file.
+class wxSQLiteDatabase
+{
+public:
+    wxSQLiteDatabase() = default;
+    virtual ~wxSQLiteDatabase();
+    wxSQLiteDatabase(const wxSQLiteDatabase&) = delete;
+    wxSQLiteDatabase& operator=(const wxSQLiteDatabase&) = delete;
+
+    // An empty key opens (or creates) an unencrypted file. A wrong key does not fail here:
+    // the first statement that reads fails with GetErrorCode() 26.
+    int Open(const wxString& fileName, const wxString& key, int flags = kxSQLITE_OPEN_DEFAULT);
+    int Open(const wxString& fileName, const wxMemoryBuffer& key,
+             int flags = kxSQLITE_OPEN_DEFAULT);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+
+    // SQL as text, or as UTF-8 bytes.
+    int Execute(const wxString& sql);
+    int Execute(const char* sqlUtf8);
+    wxSQLiteResultSet Query(const wxString& sql);
+    wxSQLiteResultSet Query(const char* sqlUtf8);
+    // Column 0 of the first row as a whole base-10 number (0 when it is not one);
+    // -1000 when there is no row, which a stored -1000 cannot be told from.
+    int QueryInt(const wxString& sql);
+    int QueryInt(const char* sqlUtf8);
+    wxSQLiteStatement Prepare(const wxString& sql);
+    wxSQLiteStatement Prepare(const char* sqlUtf8);
+
+    // Matched with LIKE: ASCII case is ignored and % and _ are wildcards.
+    bool HasTable(const wxString& tableName, const wxString& databaseName = wxEmptyString);
+
+    int BeginTransaction(int kind = kxSQLITE_TRANSACTION_DEFAULT);
+    int CommitTransaction();
+    int RollbackTransaction(const wxString& savepointName = wxEmptyString);
+    // Applied only while open; the next Open applies the last value set while open.
+    void SetBusyTimeout(int milliseconds);
+    bool IsAutoCommit() const;
+
+    // Re-encrypts the open file with a new key; an empty key removes the encryption. An open
+    // transaction is committed first and a new one of the same kind begun afterwards, so
+    // callers that hold a transaction keep holding one.
+    int ChangeKey(const wxString& newKey);
+
+    // An empty database name searches every attached database.
+    wxSQLiteBlob OpenBlob(wxLongLong_t rowId, const wxString& columnName,
+                          const wxString& tableName, const wxString& databaseName = wxEmptyString,
+                          bool writable = true);
+
+    // The library's last extended result code and message of the connection; while closed,
+    // those of the last failed Open.
+    int GetErrorCode() const;
+    wxString GetErrorMessage() const;
+
+private:
+    int OpenWithKey(const wxString& fileName, const void* key, int len, int flags);
+
+    sqlite3* m_db = nullptr;
+    int m_busyTimeout = 60000;
+    int m_transactionKind = kxSQLITE_TRANSACTION_IMMEDIATE;
+    int m_openErrorCode = 0;
+    wxString m_openErrorMessage;
+};
