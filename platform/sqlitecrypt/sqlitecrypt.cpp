@@ -140,12 +140,26 @@ struct Derived {
     ~Derived() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
 
+// PBKDF2 yields one SHA-256 block (asking it for more would repeat all iterations per
+// block); the XTS key pair and the key-check key are expanded from it with HMAC and labels.
 bool DeriveKey(const void* key, int len, const unsigned char* salt, uint32_t iterations,
                Derived& out)
 {
-    return PKCS5_PBKDF2_HMAC(static_cast<const char*>(key), len, salt, kSaltSize,
-                             static_cast<int>(iterations), EVP_sha256(), kDerivedSize,
-                             out.bytes.data()) == 1;
+    std::array<unsigned char, 32> master{};
+    bool ok = PKCS5_PBKDF2_HMAC(static_cast<const char*>(key), len, salt, kSaltSize,
+                                static_cast<int>(iterations), EVP_sha256(), int(master.size()),
+                                master.data()) == 1;
+    static const char* const labels[] = {"kxcrypt xts key 1", "kxcrypt xts key 2",
+                                         "kxcrypt key check"};
+    for (int i = 0; ok && i < 3; ++i) {
+        unsigned int outl = 0;
+        ok = HMAC(EVP_sha256(), master.data(), int(master.size()),
+                  reinterpret_cast<const unsigned char*>(labels[i]), std::strlen(labels[i]),
+                  out.bytes.data() + 32 * i, &outl) &&
+             outl == 32;
+    }
+    OPENSSL_cleanse(master.data(), master.size());
+    return ok;
 }
 
 bool CheckValue(const Derived& d, const unsigned char* header, unsigned char* out)
