@@ -18,10 +18,9 @@ constexpr size_t kColumnBlock = 1024;
 
 unsigned char ToByte(double value)
 {
-    double v = value + 0.5;
-    v = v < 0.0 ? 0.0 : v;
-    v = v > 255.0 ? 255.0 : v;
-    return static_cast<unsigned char>(static_cast<int>(v));
+    // Weights are normalised, so a sum stays within a few times 255 and converts safely.
+    const int i = static_cast<int>(value + 0.5);
+    return static_cast<unsigned char>(i < 0 ? 0 : (i > 255 ? 255 : i));
 }
 
 double Sinc(double u)

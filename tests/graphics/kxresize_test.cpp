@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -202,6 +203,19 @@ TEST(KXResizeImage, AlphaIsResampledApartFromColour)
             // Colours are not premultiplied: a transparent neighbour doesn't darken them.
             EXPECT_EQ(Pixel(result, x, y) >> 8, 0xC86432u) << x << "," << y;
         }
+
+    // The engine resamples alpha only when it is given both planes; colour comes out the same.
+    const CKXBilinearFilter bilinear;
+    CKXResizeEngine engine(bilinear);
+    unsigned char rgb[4 * 2 * 3];
+    unsigned char untouched[4 * 2];
+    memset(untouched, 7, sizeof untouched);
+    ASSERT_TRUE(engine.Scale(source.GetData(), source.GetAlpha(), 2, 1, rgb, nullptr, 4, 2));
+    EXPECT_EQ(memcmp(rgb, result.GetData(), sizeof rgb), 0);
+    ASSERT_TRUE(engine.Scale(source.GetData(), nullptr, 2, 1, rgb, untouched, 4, 2));
+    EXPECT_EQ(memcmp(rgb, result.GetData(), sizeof rgb), 0);
+    EXPECT_EQ(untouched[0], 7);
+    EXPECT_EQ(untouched[7], 7);
 
     const wxImage opaque = kxResizeImage(wxImage(8, 8, true), 3, 5, 1);
     ASSERT_TRUE(opaque.IsOk());
