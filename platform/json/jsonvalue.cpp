@@ -18,7 +18,7 @@ struct wxJSONValue::Object
         wxJSONValue value;
     };
 
-    static constexpr std::size_t kIndexFrom = 8;
+    static constexpr std::size_t kIndexFrom = 16;
 
     std::vector<Entry> members;
     std::vector<std::uint32_t> slots;

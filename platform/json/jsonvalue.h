@@ -64,8 +64,9 @@ class wxJSONValue
 {
 public:
     constexpr wxJSONValue() noexcept : m_type(wxJSONTYPE_INVALID), m_int(0) {}
-    // The empty value of a type: null, 0, 0.0, false, "", [] or {}.
-    explicit wxJSONValue(wxJSONType type);
+    // The empty value of a type: null, 0, 0.0, false, "", [] or {}. Not explicit: otherwise
+    // `v = wxJSONTYPE_ARRAY` would quietly store the enumerator as an integer.
+    wxJSONValue(wxJSONType type);
     wxJSONValue(std::nullptr_t) noexcept : m_type(wxJSONTYPE_NULL), m_int(0) {}
     wxJSONValue(bool b) noexcept : m_type(wxJSONTYPE_BOOL), m_int(0) { m_bool = b; }
     wxJSONValue(short i) noexcept : wxJSONValue(static_cast<long long>(i)) {}

@@ -47,6 +47,9 @@ TEST(JsonValue, IntegerKindsAreRangeTestsOnTwoSignKinds)
     EXPECT_TRUE(wxJSONValue(wxJSONTYPE_NULL).IsNull());
     EXPECT_TRUE(wxJSONValue(wxJSONTYPE_OBJECT).IsObject());
     EXPECT_EQ(wxJSONValue(wxJSONTYPE_ARRAY).Size(), 0);
+    wxJSONValue assigned;
+    assigned = wxJSONTYPE_ARRAY; // the empty array, not the enumerator's number
+    EXPECT_TRUE(assigned.IsArray());
 }
 
 TEST(JsonValue, GettersConvertAndCheckedGettersRefuseOtherKinds)
