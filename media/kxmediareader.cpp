@@ -70,6 +70,13 @@ kxav::Dictionary FileOnlyOptions()
     return options;
 }
 
+// pts x 1000 first: exact for the usual time bases, where num/den x pts x 1000 would make
+// 5520 ms out of 5.52 s a hair above 5520 and miss a frame in exact seeks.
+double TicksToMs(int64_t ticks, AVRational tb)
+{
+    return static_cast<double>(ticks) * 1000.0 * tb.num / tb.den;
+}
+
 int64_t MsToAVTime(double ms)
 {
     return static_cast<int64_t>(ms / 1000.0 * AV_TIME_BASE + 0.5);
@@ -304,7 +311,7 @@ void CKXMediaReader::OnVideoFrame()
     frame->pts = frame->best_effort_timestamp;
     double position = kNoTime;
     if (frame->pts != AV_NOPTS_VALUE)
-        position = av_q2d(m_video.stream->time_base) * static_cast<double>(frame->pts) * 1000.0;
+        position = TicksToMs(frame->pts, m_video.stream->time_base);
     if (position != kNoTime)
         m_video.predicted = position;
     else
@@ -327,7 +334,7 @@ void CKXMediaReader::OnAudioFrame()
     const int rate = m_audio.codec->sample_rate;
     double position = kNoTime;
     if (ts != AV_NOPTS_VALUE) {
-        position = av_q2d(m_audio.stream->time_base) * static_cast<double>(ts) * 1000.0;
+        position = TicksToMs(ts, m_audio.stream->time_base);
         // Audio frames are stamped in samples, the unit writers and the composer count in.
         frame->pts = rate > 0 ? av_rescale_q(ts, m_audio.stream->time_base, AVRational{1, rate}) : ts;
     } else {

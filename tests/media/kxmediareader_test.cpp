@@ -7,11 +7,9 @@
 #include "mediatestutil.h"
 #include "tests/support/testsupport.h"
 
-extern "C" {
-#include <libavutil/adler32.h>
-}
-
 namespace fs = std::filesystem;
+using mediatest::ReadAudioFrame;
+using mediatest::ReadVideoFrame;
 
 namespace {
 
@@ -41,33 +39,6 @@ protected:
     static fs::path Video() { return *s_dir / "clip.mp4"; }
     static fs::path CoverMp3() { return *s_dir / "cover.mp3"; }
     static fs::path Dir() { return s_dir->Path(); }
-
-    static uint32_t Checksum(AVFrame* frame)
-    {
-        CKXFrameConverter converter;
-        std::vector<uint8_t> pixels(static_cast<size_t>(frame->width) * frame->height * 4);
-        EXPECT_TRUE(converter.ToBGRA(frame, pixels.data()));
-        return av_adler32_update(1, pixels.data(), pixels.size());
-    }
-
-    static int ReadVideoFrame(CKXMediaSource& r)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            const int res = r.ReadVideoData();
-            if (res != 0)
-                return res;
-        }
-        return 0;
-    }
-    static int ReadAudioFrame(CKXMediaSource& r)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            const int res = r.ReadAudioData();
-            if (res != 0)
-                return res;
-        }
-        return 0;
-    }
 
     static inline kxtest::TempDir* s_dir = nullptr;
 };
@@ -119,7 +90,7 @@ TEST_F(ReaderFiles, SeekExactLandsOnTheFrameThatCoversTheTime)
         CKXMediaReader reader;
         ASSERT_TRUE(reader.Open(Video().string()));
         while (ReadVideoFrame(reader) > 0)
-            reference[std::lround(reader.GetVideoPosition())] = Checksum(reader.GetVideoFrame());
+            reference[std::lround(reader.GetVideoPosition())] = mediatest::PictureChecksum(reader.GetVideoFrame());
     }
     CKXMediaReader reader;
     ASSERT_TRUE(reader.Open(Video().string()));
@@ -129,12 +100,12 @@ TEST_F(ReaderFiles, SeekExactLandsOnTheFrameThatCoversTheTime)
         long frame;
     } cases[] = {{0, 0},      {-25, 0},     {39.9, 0},     {50, 40},      {79, 40},    {80, 80},
                  {100, 80},   {130, 120},   {1000, 1000},  {2013, 2000},  {5500, 5480}, {5999, 5960},
-                 {120, 120}};
+                 {120, 120},  {3480, 3480}, {4520, 4520},  {5520, 5520}};
     for (const auto& c : cases) {
         ASSERT_TRUE(reader.SeekExact(c.ms)) << c.ms;
         ASSERT_GT(ReadVideoFrame(reader), 0) << c.ms;
         EXPECT_NEAR(reader.GetVideoPosition(), c.frame, 0.01) << c.ms;
-        EXPECT_EQ(Checksum(reader.GetVideoFrame()), reference[c.frame]) << c.ms;
+        EXPECT_EQ(mediatest::PictureChecksum(reader.GetVideoFrame()), reference[c.frame]) << c.ms;
         // The audio frame read next covers the time as well.
         ASSERT_GT(ReadAudioFrame(reader), 0) << c.ms;
         const double start = reader.GetAudioPosition();

@@ -6,6 +6,10 @@
 
 #include "tests/support/testsupport.h"
 
+extern "C" {
+#include <libavutil/adler32.h>
+}
+
 namespace mediatest {
 
 namespace {
@@ -84,6 +88,31 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t PictureChecksum(const AVFrame* frame)
+{
+    CKXFrameConverter converter;
+    std::vector<uint8_t> pixels(static_cast<size_t>(frame->width) * frame->height * 4);
+    if (!converter.ToBGRA(frame, pixels.data()))
+        return 0;
+    return av_adler32_update(1, pixels.data(), pixels.size());
+}
+
+int ReadVideoFrame(CKXMediaSource& source)
+{
+    for (int i = 0; i < 10000; ++i)
+        if (const int r = source.ReadVideoData(); r != 0)
+            return r;
+    return 0;
+}
+
+int ReadAudioFrame(CKXMediaSource& source)
+{
+    for (int i = 0; i < 10000; ++i)
+        if (const int r = source.ReadAudioData(); r != 0)
+            return r;
+    return 0;
 }
 
 LogCapture::LogCapture() : m_old(wxLog::SetActiveTarget(this))

@@ -26,6 +26,12 @@ std::vector<double> ProbeVideoFrameTimes(const std::filesystem::path& file);
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
 
+// Checksum of the picture converted to BGRA.
+uint32_t PictureChecksum(const AVFrame* frame);
+// Calls the read until it gives a frame or the end (bounded).
+int ReadVideoFrame(CKXMediaSource& source);
+int ReadAudioFrame(CKXMediaSource& source);
+
 // Keeps every log line for the life of the object (main thread).
 class LogCapture : public wxLog
 {
