@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <system_error>
 #include <thread>
 
@@ -27,7 +28,7 @@ double Sinc(double u)
 {
     if (u == 0.0)
         return 1.0;
-    const double a = M_PI * u;
+    const double a = std::numbers::pi * u;
     return std::sin(a) / a;
 }
 
