@@ -4,7 +4,9 @@
 //
 // ImageMagick's time for the resize alone is its whole run minus a run that reads the same
 // picture and writes one of the target size without resampling (-extent). Its pixel grid puts sample centres at half pixels while ours maps
-// sample 0 onto sample 0, so the PSNR also measures that offset, not only filter differences.
+// sample 0 onto sample 0, so the PSNR also measures that offset, not only filter differences;
+// a second PSNR on a smooth picture, where the offset matters little, shows how well the
+// filters themselves agree.
 #include "graphics/kxresize.h"
 
 #include <fcntl.h>
@@ -67,6 +69,20 @@ wxImage TestPicture(int w, int h)
             p[0] = static_cast<unsigned char>(r);
             p[1] = static_cast<unsigned char>(g);
             p[2] = static_cast<unsigned char>(b);
+        }
+    return image;
+}
+
+// Only gradients and slow waves: no detail for a sub-pixel offset to move.
+wxImage SmoothPicture(int w, int h)
+{
+    wxImage image(w, h, false);
+    unsigned char* p = image.GetData();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, p += 3) {
+            p[0] = static_cast<unsigned char>(x * 255 / w);
+            p[1] = static_cast<unsigned char>(y * 255 / h);
+            p[2] = static_cast<unsigned char>(127 + 100 * std::sin(x / 50.0) * std::cos(y / 40.0));
         }
     return image;
 }
@@ -142,8 +158,10 @@ int main()
     const fs::path dir = fs::temp_directory_path() / ("pellora-resize-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path input = dir / "in.ppm";
+    const fs::path smoothInput = dir / "smooth.ppm";
     const wxImage source = TestPicture(srcW, srcH);
-    if (!WritePpm(input, source)) {
+    const wxImage smooth = SmoothPicture(srcW, srcH);
+    if (!WritePpm(input, source) || !WritePpm(smoothInput, smooth)) {
         std::fprintf(stderr, "cannot write %s\n", input.c_str());
         return 1;
     }
@@ -151,8 +169,8 @@ int main()
     const bool haveMagick = RunTimed({"convert", "-version"}) >= 0;
     std::printf("source %dx%d, %u hardware threads, ImageMagick %s\n", srcW, srcH,
                 std::thread::hardware_concurrency(), haveMagick ? "found" : "not found");
-    std::printf("%-10s %-12s %10s %12s %12s %9s %9s\n", "target", "filter", "ours ms", "IM resize ms",
-                "IM total ms", "IM/ours", "PSNR dB");
+    std::printf("%-10s %-12s %10s %12s %12s %9s %9s %12s\n", "target", "filter", "ours ms", "IM resize ms",
+                "IM total ms", "IM/ours", "PSNR dB", "smooth PSNR");
 
     struct Target { int w, h, runs; };
     const Target targets[] = {{80, 60, 21}, {3840, 2160, 7}};
@@ -190,8 +208,16 @@ int main()
             const std::vector<unsigned char> theirs = ReadPpm(out, t.w, t.h);
             const double psnr = theirs.empty() ? NAN
                                                : Psnr(result.GetData(), theirs.data(), theirs.size());
-            std::printf("%-10s %-12s %10.2f %12.2f %12.2f %9.2f %9.2f\n", size.c_str(), f.name, oursMs,
-                        resizeMs, totalMs, resizeMs / oursMs, psnr);
+            double smoothPsnr = NAN;
+            if (RunTimed({"convert", smoothInput.string(), "-filter", f.magick, "-resize", size + "!", "-depth", "8",
+                          out.string()}) >= 0) {
+                const wxImage ownSmooth = kxResizeImage(smooth, t.w, t.h, f.index);
+                const std::vector<unsigned char> theirSmooth = ReadPpm(out, t.w, t.h);
+                if (ownSmooth.IsOk() && !theirSmooth.empty())
+                    smoothPsnr = Psnr(ownSmooth.GetData(), theirSmooth.data(), theirSmooth.size());
+            }
+            std::printf("%-10s %-12s %10.2f %12.2f %12.2f %9.2f %9.2f %12.2f\n", size.c_str(), f.name, oursMs,
+                        resizeMs, totalMs, resizeMs / oursMs, psnr, smoothPsnr);
         }
     }
     std::error_code ec;
