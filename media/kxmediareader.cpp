@@ -214,6 +214,11 @@ bool CKXMediaReader::OpenDecoder(Stream& s, bool audio)
     if (!s.codec || avcodec_parameters_to_context(s.codec.get(), s.stream->codecpar) < 0)
         return Fail(openFailed);
     s.codec->pkt_timebase = s.stream->time_base;
+    if (!audio) {
+        // Decode pictures on every core; frames still come out one by one and in order.
+        s.codec->thread_count = 0;
+        s.codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
     if (avcodec_open2(s.codec.get(), decoder, nullptr) < 0) {
         s.codec.reset();
         return Fail(openFailed);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "media/kxmediareader.h"
 #include "mediatestutil.h"
@@ -225,4 +226,25 @@ TEST_F(ReaderFiles, ConvertsPicturesToBGRA)
     EXPECT_LT(px[mid + 1], 10);
     EXPECT_GT(px[mid + 2], 240);
     EXPECT_EQ(px[mid + 3], 255);
+}
+
+TEST_F(ReaderFiles, AudioAndVideoThreadsShareOneReader)
+{
+    // The player's two decode threads read one reader at the same time.
+    CKXMediaReader reader;
+    ASSERT_TRUE(reader.Open(Video().string()));
+    int videoFrames = 0;
+    int64_t audioSamples = 0;
+    std::thread video([&] {
+        while (ReadVideoFrame(reader) > 0)
+            ++videoFrames;
+    });
+    std::thread audio([&] {
+        while (ReadAudioFrame(reader) > 0)
+            audioSamples += reader.GetAudioFrame()->nb_samples;
+    });
+    video.join();
+    audio.join();
+    EXPECT_EQ(videoFrames, 150);
+    EXPECT_NEAR(static_cast<double>(audioSamples), 6.0 * 44100, 1024.0);
 }

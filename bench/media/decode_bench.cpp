@@ -1,0 +1,85 @@
+// Decodes a 1080p, 60 s H.264 file to BGRA pictures through the media reader and compares
+// the time with the ffmpeg program doing the same (-pix_fmt bgra -f rawvideo) in one run.
+// Usage: bench_media_decode [file.mp4]   (without a file one is made in the temp folder)
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "media/kxmediareader.h"
+
+extern char** environ;
+
+namespace {
+
+bool Run(std::vector<std::string> argv)
+{
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    fs::path input = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pellora_bench_1080p60s.mp4";
+    if (!fs::exists(input)) {
+        std::printf("making %s ...\n", input.c_str());
+        if (!Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc2=size=1920x1080:rate=30:duration=60", "-c:v", "libx264", "-preset", "veryfast",
+                  "-pix_fmt", "yuv420p", input.string()})) {
+            std::fprintf(stderr, "could not make the input\n");
+            return 1;
+        }
+    }
+
+    auto t0 = std::chrono::steady_clock::now();
+    if (!Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-i", input.string(), "-pix_fmt",
+              "bgra", "-f", "rawvideo", "-y", "/dev/null"})) {
+        std::fprintf(stderr, "ffmpeg failed\n");
+        return 1;
+    }
+    const double cli = Seconds(std::chrono::steady_clock::now() - t0);
+
+    t0 = std::chrono::steady_clock::now();
+    CKXMediaReader reader;
+    if (!reader.Open(input.string())) {
+        std::fprintf(stderr, "open failed: %s\n", static_cast<const char*>(reader.GetLastError().utf8_str()));
+        return 1;
+    }
+    CKXFrameConverter converter;
+    std::vector<uint8_t> pixels;
+    long frames = 0;
+    for (int r; (r = reader.ReadVideoData()) >= 0;) {
+        if (r == 0)
+            continue;
+        const AVFrame* f = reader.GetVideoFrame();
+        pixels.resize(static_cast<size_t>(f->width) * f->height * 4);
+        if (!converter.ToBGRA(f, pixels.data()))
+            return 1;
+        ++frames;
+    }
+    const double ours = Seconds(std::chrono::steady_clock::now() - t0);
+
+    std::printf("frames: %ld\nffmpeg program: %.3f s\nmedia reader:   %.3f s\nratio:          %.2fx\n", frames, cli,
+                ours, ours / cli);
+    return 0;
+}
