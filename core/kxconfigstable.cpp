@@ -1,0 +1,338 @@
+#include "core/kxconfigstable.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+#include <optional>
+
+#include "core/kxsqlitedb.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonwriter.h"
+
+const char* const kxConfigsTableCreateSQL =
+    "CREATE TABLE [configs] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,"
+    "[name] NVARCHAR(150)  NULL,[value] TEXT  NULL);";
+
+namespace {
+
+// Executes a bound write; a statement's Execute cannot tell one changed row from
+// SQLITE_ERROR (both 1), so the connection's last code decides.
+int ExecuteWrite(wxSQLiteDatabase* db, wxSQLiteStatement& stmt)
+{
+    const int result = stmt.Execute();
+    return db->GetErrorCode() == 0 ? result : -1;
+}
+
+// Takes the borrowed section when the owner gave one.
+class SectionLocker
+{
+public:
+    explicit SectionLocker(wxCriticalSection* section) : m_section(section)
+    {
+        if (m_section)
+            m_section->Enter();
+    }
+    ~SectionLocker()
+    {
+        if (m_section)
+            m_section->Leave();
+    }
+    SectionLocker(const SectionLocker&) = delete;
+    SectionLocker& operator=(const SectionLocker&) = delete;
+
+private:
+    wxCriticalSection* m_section;
+};
+
+std::optional<wxDateTime> FromDosDateTime(unsigned long dos)
+{
+    if (dos > std::numeric_limits<wxUint32>::max())
+        return std::nullopt;
+    const int year = 1980 + int(dos >> 25);
+    const int month = int((dos >> 21) & 0x0f);
+    const int day = int((dos >> 16) & 0x1f);
+    const int hour = int((dos >> 11) & 0x1f);
+    const int minute = int((dos >> 5) & 0x3f);
+    const int second = int(dos & 0x1f) * 2;
+    // Fields out of range would trip the toolkit's assertions; such a number is no date.
+    if (month < 1 || month > 12 || day < 1 ||
+        day > wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year) || hour > 23 ||
+        minute > 59 || second > 59)
+        return std::nullopt;
+    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year,
+                      wxDateTime::wxDateTime_t(hour), wxDateTime::wxDateTime_t(minute),
+                      wxDateTime::wxDateTime_t(second));
+}
+
+// 0 (which reads back as no date) when the time has no DOS form.
+wxUint32 ToDosDateTime(const wxDateTime& time)
+{
+    if (!time.IsValid())
+        return 0;
+    const wxDateTime::Tm tm = time.GetTm(wxDateTime::Local);
+    if (tm.year < 1980 || tm.year > 1980 + 127)
+        return 0;
+    return wxUint32(tm.year - 1980) << 25 | wxUint32(tm.mon + 1) << 21 | wxUint32(tm.mday) << 16 |
+           wxUint32(tm.hour) << 11 | wxUint32(tm.min) << 5 | wxUint32(tm.sec / 2);
+}
+
+wxString WriteJSON(const wxJSONValue& value, int style)
+{
+    wxString text;
+    wxJSONWriter(style, 0, 3).Write(value, text);
+    return text;
+}
+
+} // namespace
+
+bool kxCreateConfigsTable(wxSQLiteDatabase* db)
+{
+    if (!db)
+        return false;
+    if (db->HasTable(wxS("configs")))
+        return true;
+    return db->Execute(kxConfigsTableCreateSQL) != -1000;
+}
+
+bool kxCopyConfigsTable(wxSQLiteDatabase* dest, wxSQLiteDatabase* src)
+{
+    if (!dest || !src || dest->Execute("DELETE FROM [configs];") == -1000)
+        return false;
+    wxSQLiteResultSet rows = src->Query("SELECT * FROM [configs];");
+    wxSQLiteStatement insert =
+        dest->Prepare("INSERT INTO [configs] ([id], [name], [value]) VALUES(?, ?, ?);");
+    while (rows.Next()) {
+        insert.Bind(1, rows.GetInt(wxS("id"), 0));
+        insert.Bind(2, rows.GetString(wxS("name"), wxString()));
+        insert.Bind(3, rows.GetString(wxS("value"), wxString()));
+        if (ExecuteWrite(dest, insert) != 1)
+            return false;
+    }
+    return true;
+}
+
+CKXConfigsTableMan::CKXConfigsTableMan(wxSQLiteDatabase* db, wxCriticalSection* section)
+    : m_db(db), m_section(section)
+{
+}
+
+wxString CKXConfigsTableMan::GetValue(const wxString& key)
+{
+    if (!m_db || !m_db->IsOpen())
+        return wxString();
+    wxSQLiteStatement stmt = m_db->Prepare("SELECT [value] FROM [configs] WHERE [name]=?;");
+    if (stmt.Bind(1, key) != 0)
+        return wxString();
+    wxSQLiteResultSet set = stmt.Query();
+    return set.Next() ? set.GetString(wxS("value"), wxString()) : wxString();
+}
+
+bool CKXConfigsTableMan::SetValue(const wxString& key, const wxString& value)
+{
+    if (!m_db || !m_db->IsOpen())
+        return false;
+    // Keys and values go in as parameters: user-typed names must never change the SQL.
+    wxSQLiteStatement count = m_db->Prepare("SELECT count(*) FROM [configs] WHERE [name]=?;");
+    int rows = 0;
+    if (count.Bind(1, key) == 0) {
+        wxSQLiteResultSet set = count.Query();
+        long n = 0;
+        if (set.Next() && set.GetString(0, wxString()).ToLong(&n))
+            rows = int(std::min<long>(n, 1));
+    }
+    wxSQLiteStatement write =
+        rows < 1 ? m_db->Prepare("INSERT INTO [configs] ([name], [value]) VALUES (?, ?);")
+                 : m_db->Prepare("UPDATE [configs] SET [value]=? WHERE [name]=?;");
+    const bool insert = rows < 1;
+    if (write.Bind(insert ? 1 : 2, key) != 0 || write.Bind(insert ? 2 : 1, value) != 0)
+        return false;
+    return ExecuteWrite(m_db, write) > 0;
+}
+
+void CKXConfigsTableMan::SetValue(LockedTag, const wxString& key, const wxString& value)
+{
+    SectionLocker lock(m_section);
+    SetValue(key, value);
+}
+
+wxString CKXConfigsTableMan::GetString(const wxString& key, const wxString& defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxString text = GetValue(key);
+    return text.empty() ? defaultValue : text;
+}
+
+void CKXConfigsTableMan::SetString(const wxString& key, const wxString& value)
+{
+    SectionLocker lock(m_section);
+    SetValue(key, value);
+}
+
+bool CKXConfigsTableMan::GetBool(const wxString& key, bool defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxString text = GetValue(key);
+    if (text.empty())
+        return defaultValue;
+    return !(text.CmpNoCase(wxS("false")) == 0 || text.CmpNoCase(wxS("0")) == 0);
+}
+
+void CKXConfigsTableMan::SetBool(const wxString& key, bool value)
+{
+    SectionLocker lock(m_section);
+    SetValue(key, value ? wxS("true") : wxS("false"));
+}
+
+wxInt32 CKXConfigsTableMan::GetLong(const wxString& key, wxInt32 defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxString text = GetValue(key);
+    long value = 0;
+    if (text.empty() || !text.ToCLong(&value) || value < std::numeric_limits<wxInt32>::min() ||
+        value > std::numeric_limits<wxInt32>::max())
+        return defaultValue;
+    return wxInt32(value);
+}
+
+wxInt32 CKXConfigsTableMan::GetInt(const wxString& key, wxInt32 defaultValue)
+{
+    return GetLong(key, defaultValue);
+}
+
+void CKXConfigsTableMan::SetLong(const wxString& key, wxInt32 value)
+{
+    SectionLocker lock(m_section);
+    SetValue(key, wxString::Format(wxS("%d"), int(value)));
+}
+
+float CKXConfigsTableMan::GetDouble(const wxString& key, float defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxString text = GetValue(key);
+    // Parsed as written, with a decimal point: the interface language must not decide.
+    const std::string utf8 = text.utf8_string();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
+    if (utf8.empty() || ec != std::errc() || end != utf8.data() + utf8.size())
+        return defaultValue;
+    return float(value);
+}
+
+void CKXConfigsTableMan::SetDouble(const wxString& key, float value)
+{
+    SectionLocker lock(m_section);
+    char text[64];
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, double(value), std::chars_format::fixed, 6);
+    SetValue(key, ec == std::errc() ? wxString(text, end) : wxString());
+}
+
+wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime& defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxString text = GetValue(key);
+    if (text.empty())
+        return defaultValue;
+    unsigned long dos = 0;
+    if (text.ToCULong(&dos) && text[0] != '-' && text[0] != '+') {
+        const auto time = FromDosDateTime(dos);
+        return time ? *time : defaultValue;
+    }
+    wxDateTime parsed;
+    wxString::const_iterator end;
+    if (parsed.ParseDateTime(text, &end) && parsed.IsValid())
+        return parsed;
+    return defaultValue;
+}
+
+void CKXConfigsTableMan::SetDateTime(const wxString& key, const wxDateTime& value)
+{
+    SectionLocker lock(m_section);
+    SetValue(key, wxString::Format(wxS("%u"), unsigned(ToDosDateTime(value))));
+}
+
+wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxString text = GetValue(key);
+    wxColour colour;
+    // Colour names need the toolkit's colour database, which exists only in a GUI program.
+    if (text.empty() || (!wxTheColourDatabase && !text.StartsWith(wxS("#")) &&
+                         !text.StartsWith(wxS("rgb"))) ||
+        !colour.Set(text))
+        return defaultValue;
+    return colour;
+}
+
+void CKXConfigsTableMan::SetColour(const wxString& key, const wxColour& value)
+{
+    SectionLocker lock(m_section);
+    SetValue(key, value.GetAsString(wxC2S_CSS_SYNTAX));
+}
+
+wxRect CKXConfigsTableMan::GetRect(const wxString& key, const wxRect& defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxJSONValue json = GetJSON(key);
+    if (!json.IsValid() || json.IsNull())
+        return defaultValue;
+    const wxRect rect(json["left"].AsInt(), json["top"].AsInt(), json["width"].AsInt(),
+                      json["height"].AsInt());
+    return rect.IsEmpty() ? defaultValue : rect;
+}
+
+void CKXConfigsTableMan::SetRect(const wxString& key, const wxRect& value)
+{
+    SectionLocker lock(m_section);
+    wxJSONValue json(wxJSONTYPE_OBJECT);
+    json["top"] = value.y;
+    json["left"] = value.x;
+    json["width"] = value.width;
+    json["height"] = value.height;
+    SetValue(key, WriteJSON(json, wxJSONWRITER_STYLED));
+}
+
+wxSize CKXConfigsTableMan::GetSize(const wxString& key, const wxSize& defaultValue)
+{
+    SectionLocker lock(m_section);
+    const wxJSONValue json = GetJSON(key);
+    if (!json.IsValid() || json.IsNull())
+        return defaultValue;
+    const wxSize size(json["width"].AsInt(), json["height"].AsInt());
+    return size.x <= 0 || size.y <= 0 ? defaultValue : size;
+}
+
+void CKXConfigsTableMan::SetSize(const wxString& key, const wxSize& value)
+{
+    SectionLocker lock(m_section);
+    wxJSONValue json(wxJSONTYPE_OBJECT);
+    json["width"] = value.x;
+    json["height"] = value.y;
+    SetValue(key, WriteJSON(json, wxJSONWRITER_STYLED));
+}
+
+wxJSONValue CKXConfigsTableMan::GetJSON(const wxString& key)
+{
+    const wxString text = GetValue(key);
+    wxJSONValue value;
+    if (text.empty() || wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(text, &value) > 0)
+        return wxJSONValue();
+    return value;
+}
+
+wxJSONValue CKXConfigsTableMan::GetJSONValue(const wxString& key)
+{
+    SectionLocker lock(m_section);
+    return GetJSON(key);
+}
+
+bool CKXConfigsTableMan::SetJSON(const wxString& key, const wxJSONValue& value)
+{
+    return SetValue(key, WriteJSON(value, wxJSONWRITER_RECOGNIZE_UNSIGNED));
+}
+
+void CKXConfigsTableMan::SetJSON(LockedTag, const wxString& key, const wxJSONValue& value)
+{
+    SectionLocker lock(m_section);
+    SetJSON(key, value);
+}
