@@ -267,7 +267,7 @@ private:
             }
             if (c == ',') {
                 if (!any || afterComma)
-                    Error(m_p, "value missing before ','");
+                    Tolerate(wxJSONREADER_MISSING, m_p, "value missing before ','");
                 ++m_p;
                 afterComma = true;
                 continue;
@@ -309,7 +309,7 @@ private:
             }
             if (c == ',') {
                 if (!any || afterComma)
-                    Error(m_p, "member missing before ','");
+                    Tolerate(wxJSONREADER_MISSING, m_p, "member missing before ','");
                 ++m_p;
                 afterComma = true;
                 continue;
@@ -327,26 +327,26 @@ private:
             std::string key;
             if (!ParseString(key))
                 continue; // not closed: the text has ended
-            if (!SkipSpace()) {
-                if (!m_stop)
-                    Error(m_p, "missing ':' after a member name");
-                continue;
-            }
-            if (*m_p == ':') {
+            // A member without its ':' or without its value is tolerated; a lone name is not.
+            const bool atEnd = !SkipSpace();
+            if (m_stop)
+                break;
+            if (!atEnd && *m_p == ':') {
                 ++m_p;
                 if (!SkipSpace()) {
                     if (!m_stop)
-                        Error(m_p, "value missing after ':'");
+                        Tolerate(wxJSONREADER_MISSING, m_p, "value missing after ':'");
                     continue;
                 }
-            } else {
-                Error(m_p, "missing ':' after a member name");
-                if (m_stop)
-                    break;
-            }
-            if (IsCloserOrComma(*m_p)) {
-                Error(m_p, "value expected");
+                if (IsCloserOrComma(*m_p)) {
+                    Tolerate(wxJSONREADER_MISSING, m_p, "member without a value");
+                    continue;
+                }
+            } else if (atEnd || IsCloserOrComma(*m_p)) {
+                Error(m_p, "member name without ':' and value");
                 continue;
+            } else {
+                Tolerate(wxJSONREADER_MISSING, m_p, "missing ':' after a member name");
             }
             wxJSONValue value;
             ParseValue(value);

@@ -6,7 +6,8 @@
 //   wxJSONREADER_ALLOW_COMMENTS  // and /* */ comments wherever white space may stand
 //   wxJSONREADER_CASE            the literals null, true and false in any letter case
 //   wxJSONREADER_MISSING         missing or mismatched closing brackets and braces, missing
-//                                commas between elements and members, a trailing comma
+//                                commas and colons, missing values ([1,,2], {"a":}; the
+//                                element or member is left out), a trailing comma
 //   wxJSONREADER_MULTISTRING     a string split into adjacent string literals ("ab" "cd"),
 //                                and line breaks and tabs inside a string
 // In strict mode each of these is an error.

@@ -1,5 +1,7 @@
 #include "platform/json/jsonutf8.h"
 
+#include <memory>
+
 // The conversions walk wxString's wide buffer directly.
 static_assert(wxUSE_UNICODE_WCHAR && sizeof(wchar_t) == 4, "wxString must hold UTF-32");
 
@@ -87,12 +89,21 @@ void AppendUTF8(std::string& out, const wxString& text)
     const wchar_t* p = text.wx_str();
     const std::size_t n = text.length();
     out.reserve(out.size() + n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto cp = static_cast<char32_t>(p[i]);
-        if (cp < 0x80)
-            out.push_back(static_cast<char>(cp));
-        else
-            AppendUTF8(out, cp);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && static_cast<char32_t>(p[j]) < 0x80)
+            ++j;
+        if (j > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (j - i));
+            char* d = out.data() + at;
+            for (std::size_t k = i; k < j; ++k)
+                *d++ = static_cast<char>(p[k]);
+            i = j;
+        }
+        if (i < n)
+            AppendUTF8(out, static_cast<char32_t>(p[i++]));
     }
 }
 
@@ -136,8 +147,8 @@ std::string RepairedUTF8(std::string_view bytes)
 
 wxString FromValidUTF8(std::string_view utf8)
 {
-    std::wstring wide;
-    wide.resize(utf8.size());
+    // Not a std::wstring: its zero fill would cost as much as the decoding.
+    const std::unique_ptr<wchar_t[]> wide(new wchar_t[utf8.size() + 1]);
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     std::size_t n = 0;
@@ -156,7 +167,7 @@ wxString FromValidUTF8(std::string_view utf8)
         }
         wide[n++] = static_cast<wchar_t>(cp);
     }
-    return wxString(wide.data(), n);
+    return wxString(wide.get(), n);
 }
 
 } // namespace kxjson

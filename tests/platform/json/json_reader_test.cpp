@@ -127,6 +127,12 @@ TEST(JsonReader, TolerantModeTakesWhatItsFlagsAllowAsWarnings)
         {"[1 2 3]", wxJSONREADER_MISSING, "[1,2,3]"},
         {"[1,2,]", wxJSONREADER_MISSING, "[1,2]"},
         {"{\"a\":1,}", wxJSONREADER_MISSING, "{\"a\":1}"},
+        {"[1,,2]", wxJSONREADER_MISSING, "[1,2]"},
+        {"[,1]", wxJSONREADER_MISSING, "[1]"},
+        {"{\"a\":,\"b\":2}", wxJSONREADER_MISSING, "{\"b\":2}"},
+        {"{\"a\":1,,\"b\":2}", wxJSONREADER_MISSING, "{\"a\":1,\"b\":2}"},
+        {"{\"a\" 1}", wxJSONREADER_MISSING, "{\"a\":1}"},
+        {"{\"a\":1,\"b\":", wxJSONREADER_MISSING, "{\"a\":1}"},
         {"{\"t\":\"one \"\n  \"two\"}", wxJSONREADER_MULTISTRING, "{\"t\":\"one two\"}"},
         {"{\"t\":\"x\" \"y\": 2}", wxJSONREADER_MISSING, "{\"t\":\"x\",\"y\":2}"}, // a name, not more text
         {"{\"t\":\"line\nbreak\"}", wxJSONREADER_MULTISTRING, "{\"t\":\"line\\nbreak\"}"},
@@ -154,9 +160,9 @@ TEST(JsonReader, BrokenTextsAreErrorsInEveryMode)
 {
     const char* cases[] = {
         "", "  \n ", "plain prose", "{\"a\":1} extra", "{\"a\":1}}", "]", "{\"a\":\"open",
-        "{\"a\":}", "{\"a\" 1}", "{a:1}", "[1,,2]", "[,1]", "{\"a\":tru}", "[0x10]", "[1.]", "[.5]",
+        "{a:1}", "{\"a\"}", "{\"a\":1,\"b\"", "{\"a\":tru}", "[0x10]", "[1.]", "[.5]",
         "[-]", "[+]", "[1e]", "[1.5.3]", "[\"\\q\"]", "[\"\\u12\"]", "[\"\x01\"]", "[\"caf\xE9\"]",
-        "[1 /* open", "{'a':1}", "[NaN]", "[Infinity]", "[@]", "{\"a\":1,,\"b\":2}",
+        "[1 /* open", "{'a':1}", "[NaN]", "[Infinity]", "[@]", "{\"a\":1 \"b\" ; 2}",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -282,7 +288,7 @@ TEST(JsonReader, FixtureFiles)
             EXPECT_EQ(strictErrors, 0) << strict.GetErrors()[0];
         }
     }
-    EXPECT_GE(bad, 20);
+    EXPECT_GE(bad, 15);
     EXPECT_GE(tolerated, 8);
 }
 
