@@ -649,6 +649,18 @@ CKXGraphicsPenData::CKXGraphicsPenData(std::uint32_t argb, int width, int styleF
     }
 }
 
+CKXGraphicsObjectRefData* CKXGraphicsPenData::Clone() const
+{
+    auto* copy = new CKXGraphicsPenData(m_argb, 1, 0, 0, nullptr);
+    copy->m_width = m_width;
+    copy->m_cap = m_cap;
+    copy->m_join = m_join;
+    copy->m_dashes = m_dashes;
+    copy->m_fill.pattern = m_fill.pattern ? cairo_pattern_reference(m_fill.pattern) : nullptr;
+    copy->m_fillIsHatch = m_fillIsHatch;
+    return copy;
+}
+
 void CKXGraphicsPenData::SetDashes(std::vector<double> dashes)
 {
     // A dash or gap of zero or less is refused as a whole, and the line stays solid; cairo
@@ -895,6 +907,16 @@ CKXGraphicsFontData::CKXGraphicsFontData(const wxString& face, double points, bo
         pango_font_description_set_weight(m_desc, PANGO_WEIGHT_BOLD);
     if (italic)
         pango_font_description_set_style(m_desc, PANGO_STYLE_ITALIC);
+}
+
+CKXGraphicsObjectRefData* CKXGraphicsFontData::Clone() const
+{
+    auto* copy = new CKXGraphicsFontData("Sans", 1, false, false, m_underline, m_argb);
+    pango_font_description_free(copy->m_desc);
+    pango_font_description_free(copy->m_regular);
+    copy->m_desc = pango_font_description_copy(m_desc);
+    copy->m_regular = pango_font_description_copy(m_regular);
+    return copy;
 }
 
 CKXGraphicsFontData::~CKXGraphicsFontData()

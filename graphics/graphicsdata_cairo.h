@@ -154,6 +154,9 @@ public:
     CKXGraphicsPenData(std::uint32_t argb, int width, int styleFlags, int dashCount,
                        const signed char* dashes);
 
+    // Pens never change, but a copy keeps AllocExclusive on a shared pen sound.
+    CKXGraphicsObjectRefData* Clone() const override;
+
     virtual double GetWidth() const { return m_width; }
     // Sets source, width, caps, join and dashes on cr for a stroke.
     void Apply(cairo_t* cr) const;
@@ -252,6 +255,7 @@ public:
     CKXGraphicsFontData(const wxString& face, double points, bool bold, bool italic,
                         bool underline, std::uint32_t argb);
     ~CKXGraphicsFontData() override;
+    CKXGraphicsObjectRefData* Clone() const override;
 
     const PangoFontDescription* GetDescription() const { return m_desc; }
     // The same face, size and family without weight or style, for line metrics.

@@ -67,6 +67,14 @@ TEST(GraphicsHandles, CopiesShareUntilOneChanges)
     EXPECT_DOUBLE_EQ(x, 6);
     EXPECT_DOUBLE_EQ(y, 1);
 
+    // Unsharing a pen keeps a working pen.
+    CKXGraphicsPen pen(0xFF000000u, 3, KXPEN_DASH, 0, nullptr);
+    CKXGraphicsPen penCopy = pen;
+    penCopy.AllocExclusive();
+    ASSERT_NE(pen.GetRefData(), penCopy.GetRefData());
+    EXPECT_DOUBLE_EQ(penCopy.GetPenData()->GetWidth(), 3);
+    EXPECT_EQ(penCopy.GetPenData()->GetDashes(), pen.GetPenData()->GetDashes());
+
     CKXGraphicsBitmap bmp(wxColour(1, 2, 3, 255), 2, 2);
     CKXGraphicsBitmap copy = bmp;
     copy.Clear();
