@@ -209,6 +209,18 @@ TEST_F(ReaderFiles, AuWithoutSizeInHeaderStillHasItsDuration)
     EXPECT_NEAR(reader.GetDuration(), 1500.0, 1.0);
 }
 
+TEST_F(ReaderFiles, StreamWithoutDurationLastsOneMillisecond)
+{
+    const fs::path raw = Dir() / "raw.mjpeg";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.4", "-c:v", "mjpeg", "-f", "mjpeg"}, raw));
+    CKXMediaReader reader;
+    ASSERT_TRUE(reader.Open(raw.string())) << reader.GetLastError();
+    EXPECT_EQ(reader.GetDuration(), 1.0);
+    EXPECT_TRUE(reader.IsValid());
+    EXPECT_GT(ReadVideoFrame(reader), 0);
+}
+
 TEST_F(ReaderFiles, ConvertsPicturesToBGRA)
 {
     const fs::path red = Dir() / "red.mp4";

@@ -69,21 +69,6 @@ std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesyst
     return Sections(Probe({"-show_streams"}, file));
 }
 
-std::map<std::string, std::string> ProbeFormat(const std::filesystem::path& file)
-{
-    auto s = Sections(Probe({"-show_format"}, file));
-    return s.empty() ? std::map<std::string, std::string>{} : s.front();
-}
-
-std::vector<double> ProbeVideoFrameTimes(const std::filesystem::path& file)
-{
-    std::vector<double> times;
-    for (auto& f : Sections(Probe({"-select_streams", "v:0", "-show_entries", "frame=pts_time"}, file)))
-        if (f.count("pts_time"))
-            times.push_back(std::stod(f["pts_time"]));
-    return times;
-}
-
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

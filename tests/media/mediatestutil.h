@@ -19,10 +19,6 @@ bool MakeMedia(const std::vector<std::string>& args, const std::filesystem::path
 
 // One map per stream of the file ("codec_name", "sample_rate", "channels", "width", ...).
 std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesystem::path& file);
-// Format-level values ("format_name", "duration").
-std::map<std::string, std::string> ProbeFormat(const std::filesystem::path& file);
-// Presentation times (seconds) of every video frame.
-std::vector<double> ProbeVideoFrameTimes(const std::filesystem::path& file);
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
 
