@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/icon.h>
 #include <wx/init.h>
 
 namespace {
@@ -65,6 +66,29 @@ TEST(GraphicsContextDC, DrawsOnAMemoryDC)
     EXPECT_EQ(wxColour(img.GetRed(15, 15), img.GetGreen(15, 15), img.GetBlue(15, 15)), *wxBLUE);
     EXPECT_EQ(wxColour(img.GetRed(5, 5), img.GetGreen(5, 5), img.GetBlue(5, 5)), *wxWHITE);
     EXPECT_EQ(wxColour(img.GetRed(30, 4), img.GetGreen(30, 4), img.GetBlue(30, 4)), *wxRED);
+
+    // Stippled brushes tile their bitmap; icons draw at their own size.
+    wxBitmap stipple(2, 1, 24);
+    {
+        wxMemoryDC sdc(stipple);
+        sdc.SetPen(*wxBLACK_PEN);
+        sdc.DrawPoint(0, 0);
+        sdc.SetPen(*wxWHITE_PEN);
+        sdc.DrawPoint(1, 0);
+    }
+    CKXGraphicsBitmap canvas(6, 2);
+    {
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(canvas));
+        gc->SetBrushFromWx(wxBrush(stipple));
+        gc->DrawRectangle(0, 0, 6, 1);
+        wxIcon icon;
+        icon.CopyFromBitmap(stipple);
+        gc->DrawIcon(icon, 0, 1);
+    }
+    EXPECT_EQ(canvas.GetPixel(2, 0), wxColour(0, 0, 0, 255));
+    EXPECT_EQ(canvas.GetPixel(3, 0), wxColour(255, 255, 255, 255));
+    EXPECT_EQ(canvas.GetPixel(1, 1), wxColour(255, 255, 255, 255));
+    EXPECT_EQ(canvas.GetPixel(2, 1), wxColour(0, 0, 0, 0));
 
     // A wxBitmap converts with its pixels.
     CKXGraphicsBitmap converted(target);
