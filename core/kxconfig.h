@@ -1,0 +1,72 @@
+// The program-wide settings singleton: the program's paths, the SQLite settings file
+// ("Pellora.lwconfig" in the user's data folder) with its stored settings version, and the
+// settings table through which every subsystem reads and writes dotted keys.
+//
+// Calling order: Get, InitConfigurations once on the GUI thread at start-up, then getters
+// and table operations from any thread, then DestroyInstance at shut-down. The paths and
+// the version are written only during start-up and read without a lock afterwards; the
+// table takes this singleton's critical section around every access.
+//
+// The file stays inside one deferred transaction from a successful open until the
+// destructor commits it: settings changed while the program runs reach the disk at a
+// normal shut-down and are lost in a crash.
+#pragma once
+
+#include <memory>
+
+#include <wx/string.h>
+
+#include "common/kxsingleton.h"
+#include "core/kxsqlitedb.h"
+#include "core/kxversion.h"
+#include "platform/json/jsonvalue.h"
+
+class CKXConfigsTableMan;
+
+class KXConfig : public KXSingleton<KXConfig>
+{
+    friend class KXSingleton<KXConfig>;
+
+public:
+    // Builds the paths, prepares the data folder and the library file, opens the settings
+    // file; a file that does not open is set aside under a dated name and made anew once.
+    // False: the program cannot start (the reason is logged).
+    bool InitConfigurations();
+    // path empty: the stored one. 0, or 0x4000000 + number.
+    int OpenConfigFile(const wxString& path = wxString());
+    // Stores the version and writes it under "config.version" in its written form.
+    bool SetConfigVersion(const KXVersion& version);
+    const KXVersion& GetConfigVersion() const { return m_version; }
+
+    wxString GetConfigDir() const { return m_configDir; }
+    // The user's data folder: the same folder as GetConfigDir.
+    wxString GetUserDataDir() const { return m_configDir; }
+    wxString GetConfigFile() const { return m_configFile; }
+    wxString GetAppDir() const { return m_appDir; }
+    wxString GetLibraryFile() const { return m_libraryFile; }
+    wxString GetLogFile() const { return m_logFile; }
+    wxString GetBackupLogFile() const { return m_backupLogFile; }
+    // The user's documents folder + "Pellora" + separator; not created here.
+    wxString GetDefaultProjectFolder() const;
+    wxJSONValue GetJSONValue(const wxString& key) const;
+
+    // Every typed get and set of a dotted key goes here; the caller gives the default.
+    CKXConfigsTableMan* GetConfigTable() const { return m_table.get(); }
+
+private:
+    KXConfig();
+    ~KXConfig() override;
+
+    // Moves an unusable settings file out of the way under a dated name.
+    bool SetAsideConfigFile();
+
+    wxString m_configDir;
+    wxString m_configFile;
+    wxString m_appDir;
+    wxString m_libraryFile;
+    wxString m_logFile;
+    wxString m_backupLogFile;
+    std::unique_ptr<CKXConfigsTableMan> m_table;
+    wxSQLiteDatabase m_db;
+    KXVersion m_version;
+};

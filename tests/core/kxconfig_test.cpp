@@ -1,0 +1,198 @@
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Reads one stored setting through a connection of its own, as another process would.
+std::optional<std::string> StoredValue(const fs::path& file, const std::string& key)
+{
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM configs WHERE name = ?", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// A settings file as an earlier run left it, with or without a stored version.
+void MakeSettingsFile(const fs::path& file, const std::optional<std::string>& version)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE [configs] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                           "[name] NVARCHAR(150)  NULL,[value] TEXT  NULL);"
+                           "INSERT INTO configs (name, value) VALUES ('ui.kept', 'yes');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    if (version) {
+        const std::string sql = "INSERT INTO configs (name, value) VALUES ('config.version', '" + *version + "');";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+}
+
+unsigned Mode(const fs::path& path)
+{
+    struct stat st = {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class ConfigTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    fs::path DataDir() const { return m_home.Path() / ".local" / "share" / "Pellora"; }
+    fs::path SettingsFile() const { return DataDir() / "Pellora.lwconfig"; }
+
+    KXConfig* Start()
+    {
+        KXConfig* config = KXSingleton<KXConfig>::Get();
+        EXPECT_TRUE(config->InitConfigurations());
+        return config;
+    }
+
+    kxtest::TempHome m_home;
+};
+
+} // namespace
+
+TEST_F(ConfigTest, FirstStartCreatesTheSettingsFileInAPrivateDataFolder)
+{
+    fs::remove_all(m_home.Path() / ".local");
+    KXConfig* config = Start();
+    EXPECT_TRUE(fs::is_regular_file(SettingsFile()));
+    EXPECT_EQ(Mode(DataDir()), 0700u);
+    EXPECT_EQ(config->GetConfigVersion(), KXVersion(3, 9, 8));
+
+    const auto path = [](const wxString& p) { return fs::path(p.utf8_string()); };
+    EXPECT_EQ(path(config->GetConfigDir()), DataDir());
+    EXPECT_EQ(path(config->GetConfigFile()), SettingsFile());
+    EXPECT_EQ(path(config->GetLibraryFile()), DataDir() / "Pellora.lwlib");
+    EXPECT_EQ(path(config->GetLogFile()), DataDir() / "Pellora.log");
+    EXPECT_EQ(path(config->GetBackupLogFile()), DataDir() / "Pellora.backuplog");
+    EXPECT_EQ(path(config->GetAppDir()), kxtest::ProgramDir());
+    EXPECT_EQ(fs::exists(DataDir() / "Pellora.lwlib"), fs::exists(kxtest::ProgramDir() / "Pellora.lwlib"));
+
+    const wxString projects = config->GetDefaultProjectFolder();
+    EXPECT_TRUE(projects.EndsWith("/Pellora/")) << projects;
+    EXPECT_FALSE(wxDirExists(projects));
+
+    KXSingleton<KXConfig>::DestroyInstance();
+    EXPECT_EQ(StoredValue(SettingsFile(), "config.version"), "4.1.0");
+}
+
+TEST_F(ConfigTest, SettingsReachTheFileAtShutDownAndTheBackupFolderGoes)
+{
+    KXConfig* config = Start();
+    fs::create_directories(DataDir() / "backup" / "project");
+    std::ofstream(DataDir() / "backup" / "project" / "copy.lwproj") << "x";
+    config->GetConfigTable()->SetString("ui.test", "written");
+    EXPECT_EQ(config->GetConfigTable()->GetString("ui.test", ""), "written");
+    // Held in the open transaction until shut-down: another connection sees none of it.
+    EXPECT_EQ(StoredValue(SettingsFile(), "ui.test"), std::nullopt);
+    KXSingleton<KXConfig>::DestroyInstance();
+    EXPECT_EQ(StoredValue(SettingsFile(), "ui.test"), "written");
+    EXPECT_FALSE(fs::exists(DataDir() / "backup"));
+}
+
+TEST_F(ConfigTest, StoredVersionsAreReadInTheirWrittenForm)
+{
+    const struct
+    {
+        std::optional<std::string> stored;
+        KXVersion version;
+        std::string storedAfter;
+    } cases[] = {
+        {"4.1.0", {3, 9, 8}, "4.1.0"},
+        {"3.5.0", {3, 6, 0}, "3.5.0"},
+        {"3", {3, 0, 0}, "3"},
+        {"abc", {2, 5, 0}, "2.5.0"},
+        {"", {2, 5, 0}, "2.5.0"},
+        {std::nullopt, {2, 5, 0}, "2.5.0"},
+    };
+    fs::create_directories(DataDir());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(none)"));
+        fs::remove(SettingsFile());
+        MakeSettingsFile(SettingsFile(), c.stored);
+        KXConfig* config = Start();
+        EXPECT_EQ(config->GetConfigVersion(), c.version);
+        KXSingleton<KXConfig>::DestroyInstance();
+        EXPECT_EQ(StoredValue(SettingsFile(), "config.version"), c.storedAfter);
+        EXPECT_EQ(StoredValue(SettingsFile(), "ui.kept"), "yes");
+    }
+}
+
+TEST_F(ConfigTest, ANonDatabaseFileIsSetAsideAndReplaced)
+{
+    fs::create_directories(DataDir());
+    const std::string junk = "not a database, but maybe someone's only copy of something";
+    std::ofstream(SettingsFile()) << junk;
+
+    KXConfig* config = Start();
+    EXPECT_EQ(config->GetConfigVersion(), KXVersion(3, 9, 8));
+    KXSingleton<KXConfig>::DestroyInstance();
+    EXPECT_EQ(StoredValue(SettingsFile(), "config.version"), "4.1.0");
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+        if (std::regex_match(entry.path().filename().string(),
+                             std::regex(R"(Pellora\.lwconfig\.\d{8}_\d{2}-\d{2}-\d{2}\.broken)")))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), junk);
+}
+
+TEST_F(ConfigTest, ASettingsFileThatCannotBeMadeEndsTheStart)
+{
+    // The data folder's place is taken by a file: nothing can be made inside it.
+    fs::remove_all(m_home.Path() / ".local" / "share");
+    std::ofstream(m_home.Path() / ".local" / "share") << "x";
+    kxtest::ScopedCapture capture;
+    KXConfig* config = KXSingleton<KXConfig>::Get();
+    EXPECT_FALSE(config->InitConfigurations());
+    EXPECT_TRUE(capture.log.Contains("Couldn't write to config directory!"));
+    ASSERT_FALSE(capture.log.records.empty());
+    EXPECT_EQ(capture.log.records.back().level, wxLOG_Error);
+    EXPECT_EQ(capture.log.records.back().msg,
+              "Error Loading Configuration File: " + config->GetConfigFile() +
+                  "\nIf the file exists you can simply delete it and start Pellora again");
+    EXPECT_EQ(config->OpenConfigFile((m_home.Path() / "missing" / "x.lwconfig").string()), 0x4000026);
+}
+
+static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
