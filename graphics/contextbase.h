@@ -255,8 +255,8 @@ public:
     wxRect2DDouble GetBoxRect() const;
     wxRect2DDouble GetBounds(const class CKXGraphicsPen& pen, const CKXGraphicsMatrix& matrix) const;
     // The rule is kept on the path.
-    bool Contains(double x, double y, KXFillRule rule = KXFillRule::Alternate) const;
-    bool Contains(const wxPoint2DDouble& p, KXFillRule rule = KXFillRule::Alternate) const
+    bool Contains(double x, double y, KXFillRule rule) const;
+    bool Contains(const wxPoint2DDouble& p, KXFillRule rule) const
     {
         return Contains(p.m_x, p.m_y, rule);
     }

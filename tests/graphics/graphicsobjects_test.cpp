@@ -137,9 +137,9 @@ TEST(GraphicsPath, RoundedRectangleOfRadiusZeroIsTheRectangle)
     // With a radius the corners are cut but the edge midpoints stay.
     CKXGraphicsPath r;
     r.AddRoundedRectangle(0, 0, 20, 20, 5);
-    EXPECT_FALSE(r.Contains(0.5, 0.5));
-    EXPECT_TRUE(r.Contains(10, 0.5));
-    EXPECT_TRUE(r.Contains(19.5, 10));
+    EXPECT_FALSE(r.Contains(0.5, 0.5, KXFillRule::Alternate));
+    EXPECT_TRUE(r.Contains(10, 0.5, KXFillRule::Alternate));
+    EXPECT_TRUE(r.Contains(19.5, 10, KXFillRule::Alternate));
     EXPECT_NEAR(r.GetBoxRect().m_width, 20, 1e-9);
 }
 
@@ -150,23 +150,23 @@ TEST(GraphicsPath, ArcsCirclesAndEllipses)
         CKXGraphicsPath p;
         p.AddArc(20, 20, 10, 0, 3 * kPi, clockwise);
         p.CloseSubpath();
-        EXPECT_TRUE(p.Contains(20, 11.5)) << clockwise;
-        EXPECT_TRUE(p.Contains(20, 28.5)) << clockwise;
-        EXPECT_TRUE(p.Contains(11.5, 20)) << clockwise;
+        EXPECT_TRUE(p.Contains(20, 11.5, KXFillRule::Alternate)) << clockwise;
+        EXPECT_TRUE(p.Contains(20, 28.5, KXFillRule::Alternate)) << clockwise;
+        EXPECT_TRUE(p.Contains(11.5, 20, KXFillRule::Alternate)) << clockwise;
     }
     // Counter-clockwise from 0 to pi/2 goes the long way round (270 degrees).
     CKXGraphicsPath ccw;
     ccw.MoveToPoint(20, 20);
     ccw.AddArc(20, 20, 10, 0, kPi / 2, false);
     ccw.CloseSubpath();
-    EXPECT_FALSE(ccw.Contains(25, 25));
-    EXPECT_TRUE(ccw.Contains(15, 15));
+    EXPECT_FALSE(ccw.Contains(25, 25, KXFillRule::Alternate));
+    EXPECT_TRUE(ccw.Contains(15, 15, KXFillRule::Alternate));
     CKXGraphicsPath cw;
     cw.MoveToPoint(20, 20);
     cw.AddArc(20, 20, 10, 0, kPi / 2, true);
     cw.CloseSubpath();
-    EXPECT_TRUE(cw.Contains(25, 25));
-    EXPECT_FALSE(cw.Contains(15, 15));
+    EXPECT_TRUE(cw.Contains(25, 25, KXFillRule::Alternate));
+    EXPECT_FALSE(cw.Contains(15, 15, KXFillRule::Alternate));
 
     CKXGraphicsPath ellipse;
     ellipse.AddEllipse(0, 10, 40, 20);
@@ -175,8 +175,8 @@ TEST(GraphicsPath, ArcsCirclesAndEllipses)
     EXPECT_NEAR(box.m_y, 10, 1e-9);
     EXPECT_NEAR(box.m_width, 40, 1e-9);
     EXPECT_NEAR(box.m_height, 20, 1e-9);
-    EXPECT_TRUE(ellipse.Contains(38, 20));
-    EXPECT_FALSE(ellipse.Contains(38, 12));
+    EXPECT_TRUE(ellipse.Contains(38, 20, KXFillRule::Alternate));
+    EXPECT_FALSE(ellipse.Contains(38, 12, KXFillRule::Alternate));
 
     // A flat ellipse stays finite (no division by its height).
     CKXGraphicsPath flat;
@@ -208,7 +208,7 @@ TEST(GraphicsPath, FillRulesTransformsAndOutline)
     CKXGraphicsMatrix m;
     m.Translate(100, 0);
     p.Transform(m);
-    EXPECT_TRUE(p.Contains(105, 5));
+    EXPECT_TRUE(p.Contains(105, 5, KXFillRule::Alternate));
     EXPECT_EQ(p.GetBoxRect(), wxRect2DDouble(100, 0, 30, 30));
 
     CKXGraphicsPen pen(0xFF000000u, 4, KXPEN_SOLID, 0, nullptr);
