@@ -225,12 +225,20 @@ struct FileState {
     sqlite3_int64 offset = 0; // where the encrypted data starts (the header's size, or 0)
     std::unique_ptr<Cipher> cipher;
     std::vector<unsigned char> pendingHeader; // written before the first data of a new file
+    std::string pendingKey;                   // kept only while the header is pending
     bool isMainDb = false;
     const char* name = nullptr;
     int flags = 0;
     int lock = SQLITE_LOCK_NONE;
     std::vector<unsigned char> scratch;
 };
+
+void ClearPending(FileState& st)
+{
+    st.pendingHeader.clear();
+    OPENSSL_cleanse(st.pendingKey.data(), st.pendingKey.size());
+    st.pendingKey.clear();
+}
 
 struct CryptFile {
     sqlite3_file base;
@@ -341,7 +349,7 @@ int WritePendingHeader(CryptFile* f)
         return SQLITE_OK;
     int rc = f->real->pMethods->xWrite(f->real, header.data(), int(header.size()), 0);
     if (rc == SQLITE_OK)
-        header.clear();
+        ClearPending(*f->st);
     return rc;
 }
 
@@ -392,6 +400,25 @@ int EncryptedTruncate(CryptFile* f, sqlite3_int64 newSize)
     return rc;
 }
 
+int ApplyKey(CryptFile* f, const void* key, int len);
+
+// A file that was empty when its key came may have been created since by another
+// connection, with a salt of its own: its header then decides, never ours.
+int Resync(CryptFile* f)
+{
+    FileState& st = *f->st;
+    if (st.pendingHeader.empty())
+        return SQLITE_OK;
+    sqlite3_int64 size = 0;
+    int rc = RealSize(f, &size);
+    if (rc != SQLITE_OK || size == 0)
+        return rc;
+    std::string key = std::move(st.pendingKey);
+    rc = ApplyKey(f, key.data(), int(key.size()));
+    OPENSSL_cleanse(key.data(), key.size());
+    return rc;
+}
+
 // ---- io methods ----
 
 // After a failed re-open the file has no real file behind it; every call then fails.
@@ -401,6 +428,7 @@ int xClose(sqlite3_file* file)
 {
     CryptFile* f = Crypt(file);
     int rc = f->real->pMethods ? f->real->pMethods->xClose(f->real) : SQLITE_OK;
+    ClearPending(*f->st);
     delete f->st;
     f->st = nullptr;
     return rc;
@@ -411,6 +439,8 @@ int xRead(sqlite3_file* file, void* buf, int amt, sqlite3_int64 off)
     CryptFile* f = Crypt(file);
     if (Gone(f))
         return SQLITE_IOERR_READ;
+    if (int rc = Resync(f))
+        return rc;
     switch (f->st->mode) {
     case Mode::Plain:
         return f->real->pMethods->xRead(f->real, buf, amt, off);
@@ -435,6 +465,8 @@ int xWrite(sqlite3_file* file, const void* buf, int amt, sqlite3_int64 off)
     CryptFile* f = Crypt(file);
     if (Gone(f))
         return SQLITE_IOERR_WRITE;
+    if (int rc = Resync(f))
+        return rc;
     switch (f->st->mode) {
     case Mode::Plain:
         return f->real->pMethods->xWrite(f->real, buf, amt, off);
@@ -451,6 +483,8 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
     CryptFile* f = Crypt(file);
     if (Gone(f))
         return SQLITE_IOERR_TRUNCATE;
+    if (int rc = Resync(f))
+        return rc;
     switch (f->st->mode) {
     case Mode::Plain:
         return f->real->pMethods->xTruncate(f->real, size);
@@ -475,7 +509,14 @@ int xFileSize(sqlite3_file* file, sqlite3_int64* size)
     CryptFile* f = Crypt(file);
     if (Gone(f))
         return SQLITE_IOERR_FSTAT;
-    return f->st->offset ? LogicalSize(f, size) : RealSize(f, size);
+    if (int rc = Resync(f))
+        return rc;
+    int rc = f->st->offset ? LogicalSize(f, size) : RealSize(f, size);
+    // A damaged header reads as a one-page file, so SQLite reports "not a database"
+    // instead of offering to create a new one in its place.
+    if (rc == SQLITE_OK && *size == 0 && f->st->mode == Mode::Locked && f->st->isMainDb)
+        *size = kUnit;
+    return rc;
 }
 
 int xLock(sqlite3_file* file, int lock)
@@ -667,7 +708,7 @@ int ApplyKey(CryptFile* f, const void* key, int len)
     std::vector<unsigned char> header;
     const Content content = ReadContent(f, header);
     st.cipher.reset();
-    st.pendingHeader.clear();
+    ClearPending(st);
     st.offset = 0;
     st.mode = Mode::Plain;
     switch (content) {
@@ -677,6 +718,7 @@ int ApplyKey(CryptFile* f, const void* key, int len)
             Derived d;
             if (!MakeHeader(key, len, st.pendingHeader, d))
                 return SQLITE_ERROR;
+            st.pendingKey.assign(static_cast<const char*>(key), size_t(len));
             st.cipher = std::make_unique<Cipher>(d.bytes.data());
             if (!st.cipher->Ok())
                 return SQLITE_ERROR;

@@ -25,7 +25,8 @@ int SetKey(sqlite3* db, const void* key, int len);
 // Rewrites the "main" database of db with a new key (len 0: unencrypted) through the backup
 // API into a sibling file, renames that into place and switches db's file over to it, so db
 // and its prepared statements stay valid. db must be in autocommit mode with no statement
-// running. An empty key on an unencrypted file changes nothing. Returns an SQLite result code.
+// running; other connections to the file must be closed (they would keep the replaced file).
+// An empty key on an unencrypted file changes nothing. Returns an SQLite result code.
 int ChangeKey(sqlite3* db, const void* key, int len);
 
 // Whether the "main" database of db is stored encrypted (false also when it cannot tell).

@@ -294,6 +294,46 @@ TEST(SqliteCrypt, NewEmptyEncryptedDatabaseGetsItsHeaderWithTheFirstPage)
     EXPECT_EQ(db.Column("SELECT name FROM sqlite_master;"), "a");
 }
 
+// Both connections met the file empty and each prepared a header with its own salt: the
+// one that writes second must adopt the first one's header, not overwrite it.
+TEST(SqliteCrypt, TwoConnectionsCreatingOneFileAgreeOnItsHeader)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "shared.db";
+    Db a(path, "k");
+    Db b(path, "k");
+    Db wrong(path, "other");
+    ASSERT_EQ(a.Exec("CREATE TABLE t(x); INSERT INTO t VALUES('from a');"), SQLITE_OK);
+    EXPECT_EQ(b.Column("SELECT x FROM t;"), "from a");
+    ASSERT_EQ(b.Exec("INSERT INTO t VALUES('from b');"), SQLITE_OK);
+    EXPECT_EQ(a.Column("SELECT x FROM t ORDER BY rowid;"), "from a|from b");
+    int rc = 0;
+    wrong.Column("SELECT x FROM t;", &rc);
+    EXPECT_EQ(rc, SQLITE_NOTADB);
+    EXPECT_EQ(wrong.Exec("CREATE TABLE u(y);"), SQLITE_NOTADB);
+    EXPECT_EQ(Db(path, "k").Column("SELECT count(*) FROM t;"), "2");
+}
+
+TEST(SqliteCrypt, DamagedHeaderIsNotADatabaseAndStaysUntouched)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "damaged.db";
+    {
+        Db db(path, "k");
+        Fill(db, 5);
+    }
+    fs::resize_file(path, 100);
+    const std::string before = ReadAll(path);
+    for (const std::string key : {"", "k"}) {
+        Db db(path, key);
+        int rc = 0;
+        db.Column("SELECT count(*) FROM sqlite_master;", &rc);
+        EXPECT_EQ(rc, SQLITE_NOTADB) << "key '" << key << "'";
+        EXPECT_EQ(db.Exec("CREATE TABLE x(a);"), SQLITE_NOTADB);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+}
+
 // Byte-level: random unaligned reads, writes, gaps and truncations of an encrypted file agree
 // with a plain model, including tails shorter than one cipher block.
 TEST(SqliteCrypt, UnalignedFileAccessMatchesAPlainModel)
