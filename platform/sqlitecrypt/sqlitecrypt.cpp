@@ -1,6 +1,7 @@
 #include "platform/sqlitecrypt/sqlitecrypt.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/crypto.h>
@@ -782,6 +783,10 @@ int SwapFile(CryptFile* f, const char* newPath, const void* key, int len)
     FileState& st = *f->st;
     if (st.lock != SQLITE_LOCK_NONE || !st.name)
         return SQLITE_BUSY;
+    // The rewritten file keeps the permissions of the one it replaces.
+    struct stat info {};
+    if (::stat(st.name, &info) == 0)
+        ::chmod(newPath, info.st_mode & 07777);
     if (std::rename(newPath, st.name) != 0)
         return SQLITE_IOERR;
     SyncDirectoryOf(st.name);

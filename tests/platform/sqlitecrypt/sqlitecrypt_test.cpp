@@ -228,6 +228,7 @@ TEST(SqliteCrypt, ChangeKeySetsChangesAndRemovesThePassword)
     const auto path = dir / "rekey.db";
     Db db(path);
     Fill(db, 120);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     const std::string expected = Summary(db);
     sqlite3_stmt* kept = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "SELECT count(*) FROM t", -1, &kept, nullptr),
@@ -252,6 +253,7 @@ TEST(SqliteCrypt, ChangeKeySetsChangesAndRemovesThePassword)
         const std::string bytes = ReadAll(path);
         EXPECT_EQ(bytes.find(kSecret) == std::string::npos, s.encrypted);
         EXPECT_FALSE(fs::exists(path.string() + "-rekey"));
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         Db other(path, s.key);
         EXPECT_EQ(Summary(other), expected);
         if (previous != s.key && !previous.empty()) {
