@@ -76,6 +76,67 @@ wxUint32 ToDosDateTime(const wxDateTime& time)
            wxUint32(tm.hour) << 11 | wxUint32(tm.min) << 5 | wxUint32(tm.sec / 2);
 }
 
+// The whole text as a number, parsed as written whatever the interface language.
+template <class T>
+std::optional<T> ParseWhole(const wxString& text)
+{
+    const std::string utf8 = text.utf8_string();
+    T value{};
+    const char* end = utf8.data() + utf8.size();
+    const auto [ptr, ec] = std::from_chars(utf8.data(), end, value);
+    if (utf8.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+template <class T>
+wxString FormatFixed(T value, int decimals)
+{
+    char text[64];
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? wxString(text, end) : wxString();
+}
+
+// The toolkit's CSS colour text, with the alpha written and read with a decimal point: the
+// toolkit's own uses the interface language's separator and then cannot read it back.
+wxString FormatColour(const wxColour& colour)
+{
+    if (colour.Alpha() == wxALPHA_OPAQUE)
+        return wxString::Format(wxS("rgb(%d, %d, %d)"), colour.Red(), colour.Green(), colour.Blue());
+    return wxString::Format(wxS("rgba(%d, %d, %d, "), colour.Red(), colour.Green(), colour.Blue()) +
+           FormatFixed(colour.Alpha() / 255.0, 3) + wxS(")");
+}
+
+std::optional<wxColour> ParseCssColour(const wxString& text)
+{
+    wxString rest;
+    const bool hasAlpha = text.StartsWith(wxS("rgba("), &rest);
+    if (!hasAlpha && !text.StartsWith(wxS("rgb("), &rest))
+        return std::nullopt;
+    if (!rest.EndsWith(wxS(")")))
+        return std::nullopt;
+    rest.RemoveLast();
+    const wxArrayString parts = wxSplit(rest, ',', '\0');
+    if (parts.size() != (hasAlpha ? 4u : 3u))
+        return std::nullopt;
+    unsigned char rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto v = ParseWhole<int>(wxString(parts[size_t(i)]).Trim(true).Trim(false));
+        if (!v || *v < 0 || *v > 255)
+            return std::nullopt;
+        rgb[i] = static_cast<unsigned char>(*v);
+    }
+    unsigned char alpha = wxALPHA_OPAQUE;
+    if (hasAlpha) {
+        const auto a = ParseWhole<double>(wxString(parts[3]).Trim(true).Trim(false));
+        if (!a || !(*a >= 0.0 && *a <= 1.0))
+            return std::nullopt;
+        alpha = static_cast<unsigned char>(*a * 255.0 + 0.5);
+    }
+    return wxColour(rgb[0], rgb[1], rgb[2], alpha);
+}
+
 wxString WriteJSON(const wxJSONValue& value, int style)
 {
     wxString text;
@@ -186,12 +247,8 @@ void CKXConfigsTableMan::SetBool(const wxString& key, bool value)
 wxInt32 CKXConfigsTableMan::GetLong(const wxString& key, wxInt32 defaultValue)
 {
     SectionLocker lock(m_section);
-    const wxString text = GetValue(key);
-    long value = 0;
-    if (text.empty() || !text.ToCLong(&value) || value < std::numeric_limits<wxInt32>::min() ||
-        value > std::numeric_limits<wxInt32>::max())
-        return defaultValue;
-    return wxInt32(value);
+    const auto value = ParseWhole<wxInt32>(GetValue(key));
+    return value ? *value : defaultValue;
 }
 
 wxInt32 CKXConfigsTableMan::GetInt(const wxString& key, wxInt32 defaultValue)
@@ -210,21 +267,14 @@ float CKXConfigsTableMan::GetDouble(const wxString& key, float defaultValue)
     SectionLocker lock(m_section);
     const wxString text = GetValue(key);
     // Parsed as written, with a decimal point: the interface language must not decide.
-    const std::string utf8 = text.utf8_string();
-    double value = 0;
-    const auto [end, ec] = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
-    if (utf8.empty() || ec != std::errc() || end != utf8.data() + utf8.size())
-        return defaultValue;
-    return float(value);
+    const auto value = ParseWhole<double>(text);
+    return value ? float(*value) : defaultValue;
 }
 
 void CKXConfigsTableMan::SetDouble(const wxString& key, float value)
 {
     SectionLocker lock(m_section);
-    char text[64];
-    const auto [end, ec] =
-        std::to_chars(text, text + sizeof text, double(value), std::chars_format::fixed, 6);
-    SetValue(key, ec == std::errc() ? wxString(text, end) : wxString());
+    SetValue(key, FormatFixed(double(value), 6));
 }
 
 wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime& defaultValue)
@@ -233,9 +283,8 @@ wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime
     const wxString text = GetValue(key);
     if (text.empty())
         return defaultValue;
-    unsigned long dos = 0;
-    if (text.ToCULong(&dos) && text[0] != '-' && text[0] != '+') {
-        const auto time = FromDosDateTime(dos);
+    if (const auto dos = ParseWhole<unsigned long>(text)) {
+        const auto time = FromDosDateTime(*dos);
         return time ? *time : defaultValue;
     }
     wxDateTime parsed;
@@ -255,11 +304,15 @@ wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defa
 {
     SectionLocker lock(m_section);
     const wxString text = GetValue(key);
-    wxColour colour;
+    if (text.empty())
+        return defaultValue;
+    if (text.StartsWith(wxS("rgb"))) {
+        const auto colour = ParseCssColour(text);
+        return colour ? *colour : defaultValue;
+    }
     // Colour names need the toolkit's colour database, which exists only in a GUI program.
-    if (text.empty() || (!wxTheColourDatabase && !text.StartsWith(wxS("#")) &&
-                         !text.StartsWith(wxS("rgb"))) ||
-        !colour.Set(text))
+    wxColour colour;
+    if ((!wxTheColourDatabase && !text.StartsWith(wxS("#"))) || !colour.Set(text))
         return defaultValue;
     return colour;
 }
@@ -267,7 +320,7 @@ wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defa
 void CKXConfigsTableMan::SetColour(const wxString& key, const wxColour& value)
 {
     SectionLocker lock(m_section);
-    SetValue(key, value.GetAsString(wxC2S_CSS_SYNTAX));
+    SetValue(key, FormatColour(value));
 }
 
 wxRect CKXConfigsTableMan::GetRect(const wxString& key, const wxRect& defaultValue)

@@ -123,6 +123,9 @@ TEST_F(ConfigsTable, TypedValuesUseTheirStoredEncodings)
     EXPECT_EQ(cfg.GetInt("l", 0), -5);
     EXPECT_FLOAT_EQ(cfg.GetDouble("d", 0), 1.5f);
     EXPECT_EQ(cfg.GetColour("c", *wxBLACK), wxColour(10, 20, 30));
+    cfg.SetColour("ca", wxColour(10, 20, 30, 128));
+    EXPECT_EQ(cfg.GetValue("ca"), "rgba(10, 20, 30, 0.502)");
+    EXPECT_EQ(cfg.GetColour("ca", *wxBLACK), wxColour(10, 20, 30, 128));
 }
 
 TEST_F(ConfigsTable, ReadsFallBackToTheDefaultWhenTheTextDoesNotConvert)
@@ -160,8 +163,13 @@ TEST_F(ConfigsTable, ReadsFallBackToTheDefaultWhenTheTextDoesNotConvert)
     }
     Raw("r", R"({"width":10,"height":20})");
     EXPECT_EQ(cfg.GetRect("r", dflt), wxRect(0, 0, 10, 20)) << "missing members read as 0";
-    Raw("c", "not a colour(");
-    EXPECT_EQ(cfg.GetColour("c", *wxRED), *wxRED);
+    for (const char* bad : {"not a colour(", "rgb(1, 2)", "rgb(300, 0, 0)", "rgba(1, 2, 3, 1.5)",
+                            "rgb(1, 2, 3", "rgba(1, 2, 3, 0,5)"}) {
+        Raw("c", bad);
+        EXPECT_EQ(cfg.GetColour("c", *wxRED), *wxRED) << bad;
+    }
+    Raw("c", "rgb( 1 ,2,  3 )");
+    EXPECT_EQ(cfg.GetColour("c", *wxRED), wxColour(1, 2, 3));
     Raw("c", "#102030");
     EXPECT_EQ(cfg.GetColour("c", *wxRED), wxColour(0x10, 0x20, 0x30));
     for (const char* bad : {"garbage", "{\"a\": @}"}) {
@@ -218,6 +226,9 @@ TEST_F(ConfigsTable, NumbersIgnoreTheLocale)
     cfg.SetDouble("d", 2.25f);
     const wxString stored = cfg.GetValue("d");
     const float back = cfg.GetDouble("d", 0);
+    cfg.SetColour("c", wxColour(1, 2, 3, 64));
+    const wxString colour = cfg.GetValue("c");
+    const wxColour colourBack = cfg.GetColour("c", *wxBLACK);
     Raw("d2", "1,5");
     const float comma = cfg.GetDouble("d2", 9);
     std::setlocale(LC_ALL, saved.c_str());
@@ -225,6 +236,8 @@ TEST_F(ConfigsTable, NumbersIgnoreTheLocale)
     ASSERT_STREQ(probe, "1,5");
     EXPECT_EQ(stored, "2.250000");
     EXPECT_FLOAT_EQ(back, 2.25f);
+    EXPECT_EQ(colour, "rgba(1, 2, 3, 0.251)");
+    EXPECT_EQ(colourBack, wxColour(1, 2, 3, 64));
     EXPECT_FLOAT_EQ(comma, 9) << "a decimal comma is not a number in the file";
 }
 
