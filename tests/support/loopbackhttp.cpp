@@ -1,0 +1,83 @@
+#include "tests/support/loopbackhttp.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kxtest {
+
+LoopbackHttpServer::LoopbackHttpServer(std::string body) : m_body(std::move(body))
+{
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listener < 0)
+        return;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listener, 8) != 0
+        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        close(m_listener);
+        m_listener = -1;
+        return;
+    }
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listener >= 0)
+        close(m_listener);
+}
+
+std::vector<std::string> LoopbackHttpServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+void LoopbackHttpServer::Serve()
+{
+    while (!m_stop) {
+        pollfd pfd{m_listener, POLLIN, 0};
+        if (poll(&pfd, 1, 50) <= 0)
+            continue;
+        const int conn = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (conn < 0)
+            continue;
+        std::string head;
+        char buf[1024];
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+            pollfd cfd{conn, POLLIN, 0};
+            if (poll(&cfd, 1, 2000) <= 0)
+                break;
+            const ssize_t n = read(conn, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            head.append(buf, static_cast<size_t>(n));
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.push_back(head.substr(0, head.find("\r\n\r\n")));
+        }
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                                  + std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+        size_t sent = 0;
+        while (sent < reply.size()) {
+            const ssize_t n = send(conn, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += static_cast<size_t>(n);
+        }
+        close(conn);
+    }
+}
+
+} // namespace kxtest
