@@ -100,13 +100,23 @@ Caches& TheCaches()
 
 } // namespace
 
-bool kxLoadFontAliases(const wxString& program_dir)
+bool kxLoadFontAliases()
 {
-    if (!FcInit())
-        return false;
-    const wxString path = program_dir + "/pellora-fonts.conf";
-    return FcConfigParseAndLoad(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.utf8_str().data()),
-                                FcFalse) == FcTrue;
+    static const bool loaded = [] {
+        // Metric-compatible Debian fonts for the faces documents made elsewhere name.
+        static const char aliases[] =
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+            " <alias binding=\"same\"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>\n"
+            " <alias binding=\"same\"><family>Times New Roman</family><accept><family>Liberation Serif</family></accept></alias>\n"
+            " <alias binding=\"same\"><family>Courier New</family><accept><family>Liberation Mono</family></accept></alias>\n"
+            " <alias binding=\"same\"><family>MS PGothic</family><accept><family>IPAPGothic</family></accept></alias>\n"
+            " <alias binding=\"same\"><family>MS UI Gothic</family><accept><family>IPAPGothic</family></accept></alias>\n"
+            " <alias binding=\"same\"><family>MS Gothic</family><accept><family>IPAGothic</family></accept></alias>\n"
+            "</fontconfig>\n";
+        return FcInit() && FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                                          reinterpret_cast<const FcChar8*>(aliases), FcFalse) == FcTrue;
+    }();
+    return loaded;
 }
 
 unsigned int kxWindowsLanguageId(int wx_language)

@@ -19,9 +19,10 @@ struct KXFontFamilyNames
 // name: a substitute font's names would rename the face the user chose.
 KXFontFamilyNames kxReadFontFamilyNames(const wxString& face, unsigned int local_language_id);
 
-// Adds the program's own face aliases (the file "pellora-fonts.conf" in the program
-// folder) to the current font configuration. Call once at start-up, before drawing text.
-bool kxLoadFontAliases(const wxString& program_dir);
+// Adds our aliases for the faces documents made elsewhere name ("Arial", "MS PGothic", ...)
+// to the current font configuration. Idempotent and thread-safe; the graphics layer calls it
+// before it lays out text.
+bool kxLoadFontAliases();
 
 // Windows language id of a toolkit language (0 when there is none).
 unsigned int kxWindowsLanguageId(int wx_language);

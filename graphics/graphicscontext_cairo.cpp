@@ -1,5 +1,6 @@
 #include "graphics/graphicscontext_cairo.h"
 
+#include "core/kxfontnames.h"
 #include "graphics/graphicsdata_cairo.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ bool CKXGraphicsContext::StartupKXGraphics()
         wxLogMessage("CKXGraphicsContext::StartupKXGraphics: fontconfig could not be initialised");
         return false;
     }
-    kxEnsureFontAliases();
+    kxLoadFontAliases();
     g_started = true;
     return true;
 }

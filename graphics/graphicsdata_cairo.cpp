@@ -1,12 +1,13 @@
 #include "graphics/graphicsdata_cairo.h"
 
+#include "core/kxfontnames.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <mutex>
 
 #include "graphics/kxfreeimage.h"
-#include <fontconfig/fontconfig.h>
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
@@ -129,27 +130,6 @@ void kxSetSourceARGB(cairo_t* cr, std::uint32_t argb)
 {
     cairo_set_source_rgba(cr, Channel(argb, 16), Channel(argb, 8), Channel(argb, 0),
                           Channel(argb, 24));
-}
-
-void kxEnsureFontAliases()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Documents name Windows faces; map them to the metric-compatible fonts here.
-        static const char aliases[] =
-            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-            "<fontconfig>\n"
-            " <alias binding=\"same\"><family>Arial</family>"
-            "<accept><family>Liberation Sans</family></accept></alias>\n"
-            " <alias binding=\"same\"><family>Times New Roman</family>"
-            "<accept><family>Liberation Serif</family></accept></alias>\n"
-            " <alias binding=\"same\"><family>MS PGothic</family>"
-            "<accept><family>IPAPGothic</family></accept></alias>\n"
-            "</fontconfig>\n";
-        if (FcInit())
-            FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
-                                           reinterpret_cast<const FcChar8*>(aliases), FcFalse);
-    });
 }
 
 CKXGraphicsObjectRefData* CKXGraphicsObjectRefData::Clone() const
@@ -897,7 +877,7 @@ CKXGraphicsFontData::CKXGraphicsFontData(const wxString& face, double points, bo
                                          bool italic, bool underline, std::uint32_t argb)
     : m_underline(underline), m_argb(argb)
 {
-    kxEnsureFontAliases();
+    kxLoadFontAliases();
     m_desc = pango_font_description_new();
     pango_font_description_set_family(m_desc, face.empty() ? "Sans" : face.utf8_str().data());
     pango_font_description_set_size(m_desc,

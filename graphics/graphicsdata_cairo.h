@@ -273,5 +273,3 @@ private:
 // Sets cairo's source to an ARGB colour.
 void kxSetSourceARGB(cairo_t* cr, std::uint32_t argb);
 std::uint32_t kxColourToARGB(const wxColour& colour);
-// Makes the fontconfig aliases of the system's font names known; once per process.
-void kxEnsureFontAliases();

@@ -1,5 +1,4 @@
 #include "core/kxfontnames.h"
-#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ TEST(FontNames, ReadsLocalisedFamilyNames)
 
 TEST(FontNames, SubstitutedFacesKeepTheirName)
 {
-    ASSERT_TRUE(kxLoadFontAliases(wxString::FromUTF8(kxtest::ProgramDir().string())));
+    ASSERT_TRUE(kxLoadFontAliases());
     for (const char* face : {"MS PGothic", "Arial", "No Such Face 123"}) {
         const KXFontFamilyNames names = kxReadFontFamilyNames(face, 0x0411);
         EXPECT_EQ(names.strEnglish, "") << face;

@@ -2,6 +2,7 @@
 // clipping, transforms, brushes, pens, bitmaps and text.
 #include "graphics/contextbase.h"
 #include "graphics/graphicsdata_cairo.h"
+#include "core/kxfontnames.h"
 
 #include <gtest/gtest.h>
 
@@ -398,7 +399,7 @@ TEST(GraphicsContext, DerivedShapes)
 
 TEST(GraphicsText, FontAliasesResolveToMetricCompatibleFaces)
 {
-    kxEnsureFontAliases();
+    kxLoadFontAliases();
     struct Case
     {
         const char* asked;
