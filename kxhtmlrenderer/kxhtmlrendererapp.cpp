@@ -87,7 +87,6 @@ bool KXHTMLRendererApp::OnInit()
         return false;
 
     InitLocale(m_language);
-    m_parent = static_cast<int>(::getppid());
 
     m_requests = KXRequestQueue::Create(kxRenderSegmentName(appId, "_request", token), kKXRequestSegmentSize);
     if (!m_requests) {

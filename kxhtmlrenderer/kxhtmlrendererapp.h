@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/snglinst.h>
@@ -55,5 +57,6 @@ private:
     int m_status = kKXRenderStatusFailed;
     bool m_engineReady = false;
     std::unique_ptr<KXWebRenderer> m_renderer;
-    int m_parent = 0;
+    // Taken when the application object is made, right after the program started.
+    int m_parent = static_cast<int>(::getppid());
 };
