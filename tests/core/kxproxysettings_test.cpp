@@ -67,7 +67,9 @@ protected:
         for (const char* name : kProxyVariables)
             m_env.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
     }
-    void TearDown() override
+    void TearDown() override { ResetDesktop(); }
+
+    static void ResetDesktop()
     {
         GSettings* settings = g_settings_new("org.gnome.system.proxy");
         g_settings_reset(settings, "mode");
@@ -195,7 +197,7 @@ TEST_F(ProxySettingsTest, DesktopProxyComesBeforeTheEnvironment)
         {"none: the environment's", [&] { SetDesktop("none", "http", "gw.example", 8080); }, true, "from-env", 1111},
     };
     for (const auto& tc : cases) {
-        TearDown(); // back to the schema's defaults
+        ResetDesktop();
         tc.configure();
         fs::remove(File());
         {
