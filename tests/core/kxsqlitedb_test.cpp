@@ -363,4 +363,25 @@ TEST(SqliteDatabase, ChangeKeyKeepsAHeldTransactionHeld)
     EXPECT_EQ(plain.QueryInt("SELECT count(*) FROM t"), 2);
 }
 
+TEST(SqliteDatabase, FailedChangeKeyStillHoldsTheTransaction)
+{
+    kxtest::TempDir dir;
+    const fs::path file = dir / "f.db";
+    wxSQLiteDatabase db;
+    ASSERT_EQ(db.Open(Path(file), wxString()), 0);
+    ASSERT_EQ(db.Execute("CREATE TABLE t(x); INSERT INTO t VALUES(1), (2);"), 2);
+    ASSERT_EQ(db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE), 2);
+    {
+        wxSQLiteResultSet reading = db.Query("SELECT x FROM t"); // a statement still running
+        ASSERT_TRUE(reading.Next());
+        EXPECT_EQ(db.ChangeKey("pw"), -1000);
+    }
+    EXPECT_FALSE(db.IsAutoCommit());
+    EXPECT_EQ(db.Execute("INSERT INTO t VALUES(3)"), 1);
+    EXPECT_NE(db.CommitTransaction(), -1000);
+    wxSQLiteDatabase plain;
+    ASSERT_EQ(plain.Open(Path(file), wxString()), 0);
+    EXPECT_EQ(plain.QueryInt("SELECT count(*) FROM t"), 3) << "still unencrypted, nothing lost";
+}
+
 } // namespace
