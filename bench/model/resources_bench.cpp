@@ -1,0 +1,151 @@
+// Imports a 50 MB file into a resource blob and exports it again through the resources
+// table, beside the sqlite3 program doing the same with readfile() and writefile() on a
+// table of the same schema, in one run on one machine. Each side commits its import.
+// Usage: bench_model_resources [rounds]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <wx/init.h>
+
+#include "core/kxsqlitedb.h"
+#include "model/kxresourcestable.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kSize = 50u * 1024 * 1024;
+
+bool Run(std::vector<std::string> argv)
+{
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    // The program prints the byte count of writefile(); keep it off the report.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(fa), {}, std::istreambuf_iterator<char>(fb), {});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    wxInitializer init;
+    const fs::path dir = fs::temp_directory_path() / "pellora_bench_resources";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path input = dir / "input.bin";
+    {
+        std::mt19937_64 rng(42);
+        std::vector<std::uint64_t> bytes(kSize / 8);
+        for (auto& b : bytes)
+            b = rng();
+        std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), kSize);
+    }
+
+    std::vector<double> ourImport, ourExport, cliImport, cliExport;
+    for (int r = 0; r < rounds; ++r) {
+        const fs::path ours = dir / ("ours" + std::to_string(r) + ".db");
+        const fs::path cli = dir / ("cli" + std::to_string(r) + ".db");
+        const fs::path ourOut = dir / "ours.out";
+        const fs::path cliOut = dir / "cli.out";
+
+        {
+            wxSQLiteDatabase db;
+            db.Open(ours.string(), wxString());
+            kxCreateResourcesTable(&db);
+            wxCriticalSection section;
+            CKXResourcesTableMan table(&db, &section, nullptr, 10000);
+            table.SetDatabasePath(ours.string());
+            auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
+            item->SetFormat("bin");
+
+            auto t0 = std::chrono::steady_clock::now();
+            db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE);
+            const bool added = table.AddItem(item, input.string(), false);
+            db.CommitTransaction();
+            ourImport.push_back(Seconds(t0));
+            if (!added || !item->GetFile().empty()) {
+                std::fprintf(stderr, "import failed or went to an external file\n");
+                return 1;
+            }
+
+            t0 = std::chrono::steady_clock::now();
+            const bool extracted = table.ExtractItemToFile(item, ourOut.string());
+            ourExport.push_back(Seconds(t0));
+            if (!extracted || !SameFile(input, ourOut)) {
+                std::fprintf(stderr, "export failed\n");
+                return 1;
+            }
+            table.Clear();
+        }
+
+        if (!Run({"/usr/bin/sqlite3", cli.string(), kxResourcesTableCreateSQL})) {
+            std::fprintf(stderr, "sqlite3 failed\n");
+            return 1;
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        Run({"/usr/bin/sqlite3", cli.string(),
+             "INSERT INTO [resources] ([id], [name], [type], [data]) VALUES (10000, '', 16, readfile('" +
+                 input.string() + "'));"});
+        cliImport.push_back(Seconds(t0));
+        t0 = std::chrono::steady_clock::now();
+        Run({"/usr/bin/sqlite3", cli.string(),
+             "SELECT writefile('" + cliOut.string() + "', [data]) FROM [resources] WHERE [id] = 10000;"});
+        cliExport.push_back(Seconds(t0));
+        if (!SameFile(input, cliOut)) {
+            std::fprintf(stderr, "sqlite3 export differs\n");
+            return 1;
+        }
+        fs::remove(ours);
+        fs::remove(cli);
+    }
+
+    std::printf("50 MB resource, median of %d rounds (seconds)\n", rounds);
+    std::printf("  import: resources table %.3f   sqlite3 readfile()  %.3f   ratio %.2f\n", Median(ourImport),
+                Median(cliImport), Median(ourImport) / Median(cliImport));
+    std::printf("  export: resources table %.3f   sqlite3 writefile() %.3f   ratio %.2f\n", Median(ourExport),
+                Median(cliExport), Median(ourExport) / Median(cliExport));
+    fs::remove_all(dir);
+    return 0;
+}
