@@ -124,7 +124,7 @@ int CKXTextStyle::Save(wxJSONValue& json) const
         json["effect"] = GetTextEffects();
     if (HasBackgroundColour())
         json["bgcolor"] = HtmlColour(GetBackgroundColour());
-    if (HasAlignment())
+    if (HasFlag(wxTEXT_ATTR_ALIGNMENT))
         json["align"] = static_cast<int>(GetAlignment());
     json["valign"] = m_valign;
     if (HasLineSpacing())
@@ -204,7 +204,7 @@ void CKXTextStyle::SaveSimple(wxJSONValue& json) const
         json["italic"] = true;
     if (HasFontUnderlined() && GetFontUnderlined())
         json["underline"] = true;
-    if (HasAlignment())
+    if (HasFlag(wxTEXT_ATTR_ALIGNMENT))
     {
         switch (GetAlignment())
         {
@@ -289,7 +289,7 @@ wxString kxTextStyleToCss(const CKXTextStyle* style)
     if (style->HasBackgroundColour())
         css << "background-color:" << HtmlColour(style->GetBackgroundColour()) << ';';
 
-    if (style->HasAlignment())
+    if (style->HasFlag(wxTEXT_ATTR_ALIGNMENT))
     {
         switch (style->GetAlignment())
         {

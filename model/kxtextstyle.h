@@ -7,6 +7,8 @@
 // attribute set holds today's weights and converts at the file boundary.
 #pragma once
 
+#include <memory>
+
 #include <wx/textctrl.h>
 
 class CKXProject;
@@ -41,6 +43,8 @@ public:
     CKXTextStyle(const CKXTextStyle&) = default;
     CKXTextStyle& operator=(const CKXTextStyle&) = default;
     virtual ~CKXTextStyle() = default;
+
+    std::unique_ptr<CKXTextStyle> Clone() const { return std::make_unique<CKXTextStyle>(*this); }
 
     virtual int Save(wxJSONValue& json) const;
     // Takes each key present with the expected kind; the rest stay as they are.
