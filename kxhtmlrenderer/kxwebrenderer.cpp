@@ -253,6 +253,8 @@ bool KXWebRenderer::ResizeBrowser(int width, int height)
     d.pixelHeight = h;
     gtk_widget_set_size_request(GTK_WIDGET(d.view), w, h);
     gtk_window_resize(GTK_WINDOW(d.window), w, h);
+    // Negotiate the new size now instead of on the next frame of the window's clock.
+    gtk_container_check_resize(GTK_CONTAINER(d.window));
     GtkWidget* view = GTK_WIDGET(d.view);
     return PumpUntil(
         [&] { return gtk_widget_get_allocated_width(view) == w && gtk_widget_get_allocated_height(view) == h; },

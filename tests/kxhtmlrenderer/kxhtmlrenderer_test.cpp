@@ -257,6 +257,27 @@ TEST(KXHTMLRendererProgram, SecondInstanceEndsWithoutTouchingTheSegments)
     EXPECT_TRUE(other.Connect());
 }
 
+TEST(KXHTMLRendererProgram, TakesItsIdentifierFromTheCommandLine)
+{
+    const std::string token = kxNewRenderToken();
+    const std::string appId = "PelloraArgs" + token.substr(0, 6);
+    // Only an argument that starts with "-appid=" names the identifier, leading blanks go;
+    // "-locale=" with nothing or an unknown language is harmless.
+    kxtest::ChildProcess child({(kxtest::ProgramDir() / "kxhtmlrenderer").string(), "x-appid=PelloraWrong",
+                                "-appid=  " + appId, "-locale=", "-locale=Klingon", "-locale=fr",
+                                "-token=" + token});
+    const std::string request = kxRenderSegmentName(appId, "_request", token);
+    EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::exists(ShmPath(request)); }, 30s));
+    EXPECT_TRUE(fs::exists(ShmPath(kxRenderSegmentName(appId, "_result", token))));
+    EXPECT_FALSE(fs::exists(ShmPath(kxRenderSegmentName("PelloraWrong", "_request", token))));
+    auto requests = KXRequestQueue::Open(request);
+    ASSERT_TRUE(requests);
+    KXRenderRequestMsg* quit = requests->NewMessage();
+    quit->kind = kKXRenderKindQuit;
+    ASSERT_TRUE(requests->Push(quit));
+    EXPECT_EQ(child.Wait(10s), std::optional<int>(0));
+}
+
 TEST(KXHTMLRendererProgram, RefusesNamesThatAreNotItsOwn)
 {
     // Each case has one valid, unique part that would show up in any segment name made.
