@@ -116,6 +116,7 @@ bool RunChromium(const fs::path& page, const fs::path& png, const fs::path& prof
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int notes = argc > 1 ? std::atoi(argv[1]) : 500;
     const int chromiumPages = argc > 2 ? std::atoi(argv[2]) : notes;
 
