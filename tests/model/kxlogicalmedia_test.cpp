@@ -195,6 +195,49 @@ TEST_F(LogicalMedia, CutCopyInsertAndRepeat)
     EXPECT_EQ(loop.GetDuration(), 9000);
 }
 
+TEST_F(LogicalMedia, RangesAcrossSegmentsAndFreezes)
+{
+    CKXLogicalMediaData track(kxLOGICAL_AUDIO);
+    SetSegments(track, {{&A, 0, 1000, false, 256}, {&A, 1000, 500, true, 256}, {&B, 0, 2000, false, 64}});
+    const std::vector<Seg> before = Segments(track);
+    const std::vector<Seg> range = {{&A, 500, 500, false, 256}, {&A, 1000, 500, true, 256}, {&B, 0, 500, false, 64}};
+
+    std::unique_ptr<CKXLogicalMediaData> copy(track.CopyRange(500, 2000));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Segments(*copy), range);
+    EXPECT_EQ(Segments(track), before) << "copying leaves the track alone";
+
+    track.SetDetached(false);
+    std::unique_ptr<CKXLogicalMediaData> cut(track.CutRange(500, 2000));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(Segments(*cut), range);
+    EXPECT_EQ(Segments(track), (std::vector<Seg>{{&A, 0, 500, false, 256}, {&B, 500, 1500, false, 64}}));
+    EXPECT_EQ(A.GetRefCount(), 1);
+    EXPECT_EQ(B.GetRefCount(), 1);
+
+    // Cutting to the end takes B's segment whole and lets go of B.
+    std::unique_ptr<CKXLogicalMediaData> tail(track.CutRange(500, -1));
+    EXPECT_EQ(Segments(*tail), (std::vector<Seg>{{&B, 500, 1500, false, 64}}));
+    EXPECT_EQ(B.GetRefCount(), 0);
+    track.SetDetached(true);
+
+    // A freeze loses only the part of it that was cut.
+    SetSegments(track, {{&A, 0, 100, false, 256}, {&A, 100, 900, true, 256}});
+    std::unique_ptr<CKXLogicalMediaData> held(track.CutRange(300, 600));
+    EXPECT_EQ(Segments(*held), (std::vector<Seg>{{&A, 100, 300, true, 256}}));
+    EXPECT_EQ(Segments(track), (std::vector<Seg>{{&A, 0, 100, false, 256}, {&A, 100, 600, true, 256}}));
+
+    int pos = 1150;
+    KXMediaSegmentList::iterator seg;
+    track.Locate(pos, seg);
+    EXPECT_EQ(pos, 0) << "past the end";
+    EXPECT_EQ(seg, track.GetSegments().end());
+    pos = 100;
+    track.Locate(pos, seg);
+    EXPECT_EQ(pos, 0);
+    EXPECT_TRUE(seg->freeze);
+}
+
 TEST_F(LogicalMedia, InsertResourceUsesTheItemsOwnTrack)
 {
     A.SetDuration(2000);

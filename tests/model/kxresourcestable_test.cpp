@@ -150,6 +150,38 @@ TEST_F(ResourcesTable, TheLimitSplitsBlobsFromExternalFilesThatGoWithoutACommit)
     EXPECT_FALSE(fs::exists(p.FilesDir() / "10001_Audio_002.wav")) << "added but never saved";
 }
 
+TEST_F(ResourcesTable, BlobsLargerThanOnePieceCopyWhole)
+{
+    SetLimit(kxDEFAULT_MAX_RESOURCE_FILE_SIZE);
+    const std::size_t size = 2 * kxRESOURCE_COPY_PIECE + 12345;
+    const fs::path input = Source("long.wav", size, 9);
+    Project src(m_dir / "pieces.lwp");
+    auto* item = NewItem(kxRESOURCE_AUDIO, "long", "wav");
+    ASSERT_TRUE(src.table->AddItem(item, input.string(), false));
+    EXPECT_EQ(item->GetFile(), "");
+
+    Project dest(m_dir / "pieces2.lwp");
+    ASSERT_TRUE(dest.table->AddItem(NewItem(kxRESOURCE_IMAGE, "first", "png")));
+    std::unique_ptr<CKXResourceItemInfo> clone(item->Clone());
+    ASSERT_TRUE(dest.table->AddItem(clone.get(), src.table.get()));
+    CKXResourceItemInfo* copied = clone.release();
+    EXPECT_EQ(copied->GetId(), 10001);
+    Project backup(m_dir / "pieces3.lwp");
+    ASSERT_TRUE(kxCopyResourceRow(&backup.db, &src.db, item));
+    EXPECT_EQ(backup.DataLength(10000), static_cast<int>(size));
+
+    backup.table->Clear();
+    backup.table->DoLoadItemsInfo();
+    CKXResourceItemInfo* backedUp = backup.table->GetItemById(10000);
+    ASSERT_NE(backedUp, nullptr);
+    for (auto [table, it] : {std::pair{src.table.get(), item}, std::pair{dest.table.get(), copied},
+                             std::pair{backup.table.get(), backedUp}}) {
+        const fs::path out = m_dir / "long.out";
+        ASSERT_TRUE(table->ExtractItemToFile(it, out.string()));
+        EXPECT_TRUE(ReadFile(out) == ReadFile(input));
+    }
+}
+
 TEST_F(ResourcesTable, SavedExternalFilesStayAndLoadAgain)
 {
     const fs::path big = Source("movie.mp4", 5000);
