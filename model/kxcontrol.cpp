@@ -747,8 +747,9 @@ wxString CKXControl::HtmlFromRichTextAttr(const wxString& text, const wxTextAttr
         else if (format.GetFontWeight() == wxFONTWEIGHT_BOLD)
             style << " bold";
         style << " " << format.GetFontSize() << "pt";
+        // The face is the author's text: it must not end the style attribute.
         if (!format.GetFontFaceName().empty())
-            style << " '" << format.GetFontFaceName() << "',";
+            style << " '" << kxEscapeHTML(format.GetFontFaceName(), kxESCAPE_ATTRIBUTE) << "',";
         switch (format.GetFontFamily()) {
         case wxFONTFAMILY_DECORATIVE:
             style << " fantasy";
@@ -798,6 +799,5 @@ wxString CKXControl::HtmlFromRichTextAttr(const wxString& text, const wxTextAttr
     body.Replace("\n", "<br />");
     if (style.empty())
         return "<span>" + body + "</span>";
-    // A face name is the author's text: it must not end the attribute.
-    return "<span style=\"" + kxEscapeHTML(style, kxESCAPE_ATTRIBUTE) + "\">" + body + "</span>";
+    return "<span style=\"" + style + "\">" + body + "</span>";
 }

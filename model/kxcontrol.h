@@ -167,9 +167,6 @@ public:
     // One styled run of text as a span.
     static wxString HtmlFromRichTextAttr(const wxString& text, const wxTextAttr& format);
 
-    // Whether the object holds counted references: on a slide that belongs to a project.
-    bool IsLive() const;
-
 protected:
     // A new object of the same kind: no accessibility texts, not selected, not modified, on
     // no slide, without references until it joins one.
@@ -177,6 +174,8 @@ protected:
     CKXControl& operator=(const CKXControl&) = delete;
 
 private:
+    // Whether the object holds counted references: on a slide that belongs to a project.
+    bool IsLive() const;
     void SetFlag(std::uint32_t bit, bool on) { m_flags = on ? m_flags | bit : m_flags & ~bit; }
     void LoadLegacyStyle(const wxJSONValue& json, CKXProject* project);
 

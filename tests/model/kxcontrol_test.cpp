@@ -678,7 +678,7 @@ TEST_F(ControlTest, RichTextRunsBecomeSpans)
     attr.SetTextColour(wxColour(255, 0, 0));
     attr.SetAlignment(wxTEXT_ALIGNMENT_CENTRE);
     EXPECT_EQ(CKXControl::HtmlFromRichTextAttr("x", attr),
-              "<span style=\"font: italic bold 12pt &#39;Arial&#39;, sans-serif;"
+              "<span style=\"font: italic bold 12pt 'Arial', sans-serif;"
               "text-decoration: underline;color:#FF0000;text-align:center;\">x</span>");
 
     // A face name cannot end the attribute.
