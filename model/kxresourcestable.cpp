@@ -436,18 +436,17 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item)
     return true;
 }
 
-wxString CKXResourcesTableMan::ResolveExternalFile(const wxString& name) const
+wxString kxResolveExternalFile(const wxString& folder, const wxString& name)
 {
     if (!kxIsExternalFileName(name))
         return wxString();
-    const wxString dir = GetExternalFilesDir();
-    wxFileName path(dir + name);
+    wxFileName path(folder, name);
     path.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxFileName folder(dir, wxEmptyString);
-    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    // The name holds no separator, so this only fails on a name the checks above missed;
-    // a link in the folder could still point anywhere.
-    if (path.GetPathWithSep() != folder.GetPathWithSep() || IsSymlink(path.GetFullPath()))
+    wxFileName dir(folder, wxEmptyString);
+    dir.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    // The name holds no separator, so the first test only fails on a name the checks above
+    // missed; a link in the folder could still point anywhere.
+    if (path.GetPathWithSep() != dir.GetPathWithSep() || IsSymlink(path.GetFullPath()))
         return wxString();
     return path.GetFullPath();
 }

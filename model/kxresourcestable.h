@@ -51,6 +51,9 @@ void kxRemoveEmptyFolder(const wxString& folder);
 wxString kxGetExternalFilesDir(const wxString& databasePath);
 // True for a plain file name of the stored form "<digits>_<rest>" (no folder part).
 bool kxIsExternalFileName(const wxString& name);
+// The full path of an external file named by a row, or empty when the name is not of the
+// stored form, would leave folder, or names a symbolic link.
+wxString kxResolveExternalFile(const wxString& folder, const wxString& name);
 // A display name or format made safe to be part of a file name.
 wxString kxSanitiseFileNamePart(const wxString& part);
 
@@ -126,8 +129,10 @@ private:
     void AssignId(CKXResourceItemInfo* item);
     static wxString InsertSQL(bool withData, wxInt64 dataSize);
     bool InsertRow(CKXResourceItemInfo* item, bool withData, wxInt64 dataSize, const wxString& name);
-    // The external file of an item as a full path; empty when the name is refused.
-    wxString ResolveExternalFile(const wxString& name) const;
+    wxString ResolveExternalFile(const wxString& name) const
+    {
+        return kxResolveExternalFile(GetExternalFilesDir(), name);
+    }
     wxString MakeExternalFileName(CKXResourceItemInfo* item, const wxString& name) const;
     bool CreateExternalFilesDir(const wxString& dir) const;
     void LogAddError(const wxString& sql);

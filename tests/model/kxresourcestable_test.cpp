@@ -303,6 +303,31 @@ TEST_F(ResourcesTable, CraftedFileNamesTouchNothingOutsideTheFolder)
     EXPECT_TRUE(fs::is_symlink(p.FilesDir() / "10006_link.mp4"));
 }
 
+TEST(ExternalFileNames, OnlyTheStoredFormResolvesInsideTheFolder)
+{
+    const wxString folder = "/data/talk_files/";
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"10001_Voice.wav", true}, {"2_a b:c.", true},     {"10001_..", true},  {"../x", false},
+        {"/etc/passwd", false},    {"10001_../x", false},  {"10001_a\\b", false}, {"x.mp4", false},
+        {"_1.mp4", false},         {"10001", false},       {"", false},         {"12_a\nb", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kxIsExternalFileName(c.name), c.accepted) << c.name;
+        const wxString path = kxResolveExternalFile(folder, c.name);
+        EXPECT_EQ(!path.empty(), c.accepted) << c.name;
+        if (!path.empty()) {
+            EXPECT_EQ(path, folder + c.name);
+        }
+    }
+    EXPECT_FALSE(kxIsExternalFileName("1_" + wxString(300, 'a')));
+    EXPECT_EQ(kxSanitiseFileNamePart("a/b\\c:d*e?f\"g<h>i|j\tk"), "a_b_c_d_e_f_g_h_i_j_k");
+    EXPECT_EQ(kxSanitiseFileNamePart(wxString(200, 'z')).length(), 120u);
+    EXPECT_EQ(kxGetExternalFilesDir("/data/talk.lwp"), folder);
+}
+
 TEST_F(ResourcesTable, LoadingRepairsUuidsAndDropsMissingFiles)
 {
     const fs::path dbPath = m_dir / "old.lwp";
