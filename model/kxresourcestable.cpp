@@ -64,10 +64,13 @@ public:
     RowSavepoint& operator=(const RowSavepoint&) = delete;
 
     bool IsOk() const { return m_open; }
+    // A release that fails (a busy commit outside a transaction) still rolls back.
     bool Commit()
     {
+        if (m_db->Execute("RELEASE kxresourcerow;") == -1000)
+            return false;
         m_open = false;
-        return m_db->Execute("RELEASE kxresourcerow;") != -1000;
+        return true;
     }
 
 private:
