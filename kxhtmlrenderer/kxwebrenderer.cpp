@@ -1,5 +1,6 @@
 #include "kxhtmlrenderer/kxwebrenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kDefaultLayoutWidth = 2000;
+// GTK's and Cairo's limit for one side of a widget or a picture.
+constexpr int kMaxSide = 32767;
 constexpr auto kScriptTimeout = 1000ms;
 constexpr auto kSnapshotTimeout = 1000ms;
 constexpr auto kResizeTimeout = 500ms;
@@ -247,8 +250,12 @@ bool KXWebRenderer::ResizeBrowser(int width, int height)
     Impl& d = *m_impl;
     if (!d.view)
         return false;
-    const int w = std::max(1, static_cast<int>(std::lround(width * d.zoom)));
-    const int h = std::max(1, static_cast<int>(std::lround(height * d.zoom)));
+    // Sizes come from another process: keep them within what GTK can allocate.
+    const auto side = [&](int css) {
+        return static_cast<int>(std::clamp(std::round(css * static_cast<double>(d.zoom)), 1.0, double(kMaxSide)));
+    };
+    const int w = side(width);
+    const int h = side(height);
     d.pixelWidth = w;
     d.pixelHeight = h;
     gtk_widget_set_size_request(GTK_WIDGET(d.view), w, h);
@@ -315,7 +322,8 @@ bool KXWebRenderer::GetPreferredContentSize(int& width, int& height, int widthLi
     Impl& d = *m_impl;
     if (!d.ok)
         return false;
-    const int layoutWidth = widthLimit > 0 ? widthLimit : (width > 0 ? width : kDefaultLayoutWidth);
+    const int layoutWidth = std::min(widthLimit > 0 ? widthLimit : (width > 0 ? width : kDefaultLayoutWidth),
+                                     static_cast<int>(kMaxSide / d.zoom));
     // A viewport one pixel high lets the document's height be the content's own.
     if (!ResizeBrowser(layoutWidth, 1))
         return false;

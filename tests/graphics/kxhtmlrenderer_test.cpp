@@ -1,6 +1,8 @@
 // The renderer client against the real renderer program on the test's Xvfb display.
 #include "graphics/kxhtmlrenderer.h"
 
+#include "graphics/contextbase.h"
+
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -91,6 +93,22 @@ TEST(KXHTMLRendererClient, RendersRedDivFittedToItsContent)
     EXPECT_EQ(r.pixels.size(), 20000u);
     EXPECT_EQ(At(r.pixels.data(), r.width, 10, 10), (Pixel{0x00, 0x00, 0xFF, 0xFF}));
     EXPECT_EQ(At(r.pixels.data(), r.width, 99, 49), (Pixel{0x00, 0x00, 0xFF, 0xFF}));
+}
+
+TEST(KXHTMLRendererClient, PixelsMakeAGraphicsBitmap)
+{
+    KXHTMLRenderer* renderer = KXHTMLRenderer::Get();
+    CKXGraphicsBitmap bitmap;
+    {
+        int w = 0, h = 0;
+        const std::uint8_t* px = renderer->RenderHTML(kRedDiv, &w, &h, 1.0f, true, 0, true);
+        KXHTMLRenderLock lock(renderer);
+        ASSERT_NE(px, nullptr);
+        bitmap = CKXGraphicsBitmap(px, w, h);
+    }
+    EXPECT_EQ(bitmap.GetWidth(), 100);
+    EXPECT_EQ(bitmap.GetHeight(), 50);
+    EXPECT_EQ(bitmap.GetPixel(10, 10), wxColour(255, 0, 0, 255));
 }
 
 TEST(KXHTMLRendererClient, BackgroundStaysTransparentAndScaleSizesThePicture)

@@ -160,22 +160,27 @@ TEST(KXHTMLRendererProgram, AnswersEdgeRequests)
         bool nullText;
         int width, height;
         bool fit;
+        int limit;
         float scale;
         std::int32_t status;
         bool pixels;
     } cases[] = {
-        {"fit 0, width 0", kKXRenderKindRender, false, 0, 50, false, 1.0f, kKXRenderStatusDone, false},
-        {"fit 0, height 0", kKXRenderKindRender, false, 100, 0, false, 1.0f, kKXRenderStatusDone, false},
-        {"null text, render", kKXRenderKindRender, true, 30, 20, false, 1.0f, kKXRenderStatusDone, true},
-        {"null text, measure", kKXRenderKindMeasure, true, 0, 0, false, 1.0f, kKXRenderStatusDone, false},
-        {"scale 0", kKXRenderKindRender, false, 30, 20, false, 0.0f, kKXRenderStatusFailed, false},
-        {"picture larger than the result segment", kKXRenderKindRender, false, 30000, 30000, false, 1.0f,
+        {"fit 0, width 0", kKXRenderKindRender, false, 0, 50, false, 0, 1.0f, kKXRenderStatusDone, false},
+        {"fit 0, height 0", kKXRenderKindRender, false, 100, 0, false, 0, 1.0f, kKXRenderStatusDone, false},
+        {"null text, render", kKXRenderKindRender, true, 30, 20, false, 0, 1.0f, kKXRenderStatusDone, true},
+        {"null text, measure", kKXRenderKindMeasure, true, 0, 0, false, 0, 1.0f, kKXRenderStatusDone, false},
+        {"scale 0", kKXRenderKindRender, false, 30, 20, false, 0, 0.0f, kKXRenderStatusFailed, false},
+        {"picture larger than the result segment", kKXRenderKindRender, false, 30000, 30000, false, 0, 1.0f,
          kKXRenderStatusFailed, false},
+        {"measure wider than any window", kKXRenderKindMeasure, false, 2000000000, 0, false, 2000000000, 1.0f,
+         kKXRenderStatusDone, false},
+        {"fit wider than any window", kKXRenderKindRender, false, 0, 0, true, 2000000000, 1.0f,
+         kKXRenderStatusDone, true},
     };
     std::uint32_t sequence = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        r.Send(c.kind, c.nullText ? nullptr : &kRedDiv, c.width, c.height, c.fit, 0, c.scale, ++sequence);
+        r.Send(c.kind, c.nullText ? nullptr : &kRedDiv, c.width, c.height, c.fit, c.limit, c.scale, ++sequence);
         const std::optional<Answer> a = r.Receive();
         ASSERT_TRUE(a);
         EXPECT_EQ(a->sequence, sequence);
