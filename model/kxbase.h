@@ -1,6 +1,9 @@
 // The root of the project, its slides and their objects: the modified flag that tells the
-// document whether anything needs saving.
+// document whether anything needs saving. Also the one form in which every reader of the
+// model is told the format version of the data it reads.
 #pragma once
+
+#include "core/kxversion.h"
 
 class CKXBase
 {
@@ -17,3 +20,18 @@ public:
 private:
     bool m_modified = false;
 };
+
+// Readers take major, minor and build of the stored data; -1.-1.-1 is the current format,
+// which no older form precedes.
+inline bool kxIsCurrentFormat(int major, int minor, int build)
+{
+    return major == -1 && minor == -1 && build == -1;
+}
+
+// Whether data of the given version was written before the version named: the test a reader
+// makes before converting an older form.
+inline bool kxIsFormatOlderThan(int major, int minor, int build, const KXVersion& version)
+{
+    return !kxIsCurrentFormat(major, minor, build) &&
+           version.IsNewerThan(KXVersion(major, minor, build));
+}

@@ -34,3 +34,24 @@ TEST(KXBase, NewAndCopiedThingsAreUnmodified)
 }
 
 } // namespace
+
+TEST(KXBase, FormatVersions)
+{
+    struct Case
+    {
+        int major, minor, build;
+        KXVersion than;
+        bool older;
+    } cases[] = {
+        {3, 8, 0, {3, 8, 1}, true},
+        {3, 8, 0, {3, 7, 255}, false},
+        {3, 8, 0, {3, 8, 0}, false},
+        {2, 9, 9, {3, 0, 0}, true},
+        {-1, -1, -1, {99, 0, 0}, false}, // the current format
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kxIsFormatOlderThan(c.major, c.minor, c.build, c.than), c.older)
+            << c.major << "." << c.minor << "." << c.build;
+    EXPECT_TRUE(kxIsCurrentFormat(-1, -1, -1));
+    EXPECT_FALSE(kxIsCurrentFormat(-1, -1, 0));
+}
