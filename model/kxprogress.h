@@ -1,0 +1,17 @@
+// How long project operations (open, save, backup, export) report progress and learn
+// whether to go on, without the model ever showing a window itself: the document and the
+// dialogs implement it for their displays.
+#pragma once
+
+#include <wx/string.h>
+
+class CKXProgressManager
+{
+public:
+    virtual ~CKXProgressManager() = default;
+
+    // value >= 0: percent done, with an optional text. value < 0: an error whose message is
+    // the text; an implementation may ask the user whether to continue. False: stop.
+    virtual bool UpdateProgress(int value, const wxString& text);
+    virtual bool UpdateStatus(const wxString& text);
+};
