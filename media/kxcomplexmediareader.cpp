@@ -15,7 +15,7 @@ namespace {
 constexpr int kSilenceSamples = 256;
 constexpr double kHeldPictureStep = 1000.0; // one held picture a second
 
-double Duration(const KXMediaSegment& s)
+double Duration(const KXMediaInput& s)
 {
     return s.end - s.start;
 }
@@ -53,7 +53,7 @@ void CKXComplexMediaReader::Close()
 
 CKXMediaReader* CKXComplexMediaReader::MakeReader(size_t index)
 {
-    const KXMediaSegment& seg = m_segments[index];
+    const KXMediaInput& seg = m_segments[index];
     auto reader = std::make_unique<CKXMediaReader>();
     if (!reader->Open(seg.path, seg.io ? seg.io->Clone() : nullptr)) {
         m_lastError = reader->GetLastError();
@@ -63,7 +63,7 @@ CKXMediaReader* CKXComplexMediaReader::MakeReader(size_t index)
     return m_readers[index].get();
 }
 
-bool CKXComplexMediaReader::Open(std::vector<KXMediaSegment> segments)
+bool CKXComplexMediaReader::Open(std::vector<KXMediaInput> segments)
 {
     std::lock_guard lock(m_lock);
     Release();
@@ -76,7 +76,7 @@ bool CKXComplexMediaReader::Open(std::vector<KXMediaSegment> segments)
     m_readers.resize(m_segments.size());
 
     for (size_t i = 0; i < m_segments.size(); ++i) {
-        const KXMediaSegment& seg = m_segments[i];
+        const KXMediaInput& seg = m_segments[i];
         if (seg.start > seg.end || seg.start < 0)
             return Fail("Invalid segment description");
         CKXMediaReader* reader = MakeReader(i);
@@ -168,7 +168,7 @@ bool CKXComplexMediaReader::Prepare(bool audio)
     const Side& other = audio ? m_video : m_audio;
     if (side.segment < 0 || static_cast<size_t>(side.segment) >= m_segments.size())
         return false;
-    const KXMediaSegment& seg = m_segments[side.segment];
+    const KXMediaInput& seg = m_segments[side.segment];
     CKXMediaReader* reader = m_readers[side.segment].get();
     const bool existed = reader != nullptr;
     if (!reader) {
@@ -210,7 +210,7 @@ bool CKXComplexMediaReader::Prepare(bool audio)
 bool CKXComplexMediaReader::UsesReader(bool audio) const
 {
     const Side& side = audio ? m_audio : m_video;
-    const KXMediaSegment& seg = m_segments[side.segment];
+    const KXMediaInput& seg = m_segments[side.segment];
     CKXMediaReader* reader = m_readers[side.segment].get();
     return reader && !seg.freeze && (audio ? reader->HasAudio() : reader->HasVideo());
 }
@@ -237,7 +237,7 @@ int CKXComplexMediaReader::ReadAudioData()
     for (;;) {
         if (m_audio.segment < 0 || static_cast<size_t>(m_audio.segment) >= m_segments.size())
             return -1;
-        const KXMediaSegment& seg = m_segments[m_audio.segment];
+        const KXMediaInput& seg = m_segments[m_audio.segment];
         if (!UsesReader(true)) {
             m_audio.gap = m_audio.gap == -1.0 ? 0.0 : m_audio.gap + kSilenceSamples * 1000.0 / m_output.sampleRate;
             if (m_audio.gap < Duration(seg)) {
@@ -293,7 +293,7 @@ int CKXComplexMediaReader::ReadVideoData()
     for (;;) {
         if (m_video.segment < 0 || static_cast<size_t>(m_video.segment) >= m_segments.size())
             return -1;
-        const KXMediaSegment& seg = m_segments[m_video.segment];
+        const KXMediaInput& seg = m_segments[m_video.segment];
         CKXMediaReader* reader = m_readers[m_video.segment].get();
         if (!UsesReader(false)) {
             m_video.gap = m_video.gap == -1.0 ? 0.0 : m_video.gap + kHeldPictureStep;
@@ -361,7 +361,7 @@ bool CKXComplexMediaReader::Seek(double ms)
         if (current >= 0 && static_cast<size_t>(current) != target && static_cast<size_t>(current) < m_readers.size())
             m_readers[current].reset();
 
-    const KXMediaSegment& seg = m_segments[target];
+    const KXMediaInput& seg = m_segments[target];
     CKXMediaReader* reader = m_readers[target].get();
     if (!reader)
         reader = MakeReader(target);

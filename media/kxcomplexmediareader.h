@@ -10,7 +10,7 @@
 #include "media/kxmediareader.h"
 
 // One segment of the track, in timeline order; start and end are ms inside its media.
-struct KXMediaSegment
+struct KXMediaInput
 {
     wxString path;                           // empty when read through io
     double start = 0.0;
@@ -32,7 +32,7 @@ public:
     CKXComplexMediaReader& operator=(const CKXComplexMediaReader&) = delete;
 
     // The reader owns the segments' IO contexts from here on.
-    bool Open(std::vector<KXMediaSegment> segments);
+    bool Open(std::vector<KXMediaInput> segments);
 
     void Close() override;
     bool Seek(double ms) override;
@@ -73,7 +73,7 @@ private:
     bool UsesReader(bool audio) const;
 
     std::recursive_mutex m_lock;
-    std::vector<KXMediaSegment> m_segments;
+    std::vector<KXMediaInput> m_segments;
     std::vector<std::unique_ptr<CKXMediaReader>> m_readers;
     bool m_hasAudio = false;
     bool m_hasVideo = false;

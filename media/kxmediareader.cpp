@@ -19,7 +19,7 @@ std::string kxav::ErrorText(int err)
 
 // --- custom input ---------------------------------------------------------------------
 
-bool CKXStreamIOContext::Prepare()
+bool CKXStreamIOContext::Open()
 {
     m_avio.reset();
     if (!Rewind())
@@ -148,11 +148,11 @@ bool CKXMediaReader::DoOpen(const wxString& path, std::unique_ptr<CKXMediaIOCont
     kxav::Dictionary options = FileOnlyOptions();
     std::string url;
     if (m_io) {
-        if (!m_io->Prepare() || !m_io->GetAVIOContext()) {
+        if (!m_io->Open() || !m_io->GetIOContext()) {
             avformat_free_context(format);
             return Fail(wxString::Format(_("Could not open input file [%s]"), path));
         }
-        format->pb = m_io->GetAVIOContext();
+        format->pb = m_io->GetIOContext();
     } else {
         url = "file:" + std::string(path.utf8_str());
     }

@@ -17,10 +17,10 @@ class CKXMediaIOContext
 {
 public:
     virtual ~CKXMediaIOContext() = default;
-    // The I/O context made by the last Prepare; null before. Stays owned by this object.
-    virtual AVIOContext* GetAVIOContext() = 0;
+    // The I/O context made by the last Open; null before. Stays owned by this object.
+    virtual AVIOContext* GetIOContext() = 0;
     // (Re)makes a read-only I/O context over the data, from its start.
-    virtual bool Prepare() = 0;
+    virtual bool Open() = 0;
     // A new, unprepared context over the same data.
     virtual std::unique_ptr<CKXMediaIOContext> Clone() const = 0;
 };
@@ -29,11 +29,11 @@ public:
 class CKXStreamIOContext : public CKXMediaIOContext
 {
 public:
-    AVIOContext* GetAVIOContext() override { return m_avio.get(); }
-    bool Prepare() override;
+    AVIOContext* GetIOContext() override { return m_avio.get(); }
+    bool Open() override;
 
 protected:
-    // Restart at the data's beginning; called by Prepare.
+    // Restart at the data's beginning; called by Open.
     virtual bool Rewind() = 0;
     // Bytes read (0 at the end) or -1 on failure.
     virtual int Read(uint8_t* buffer, int size) = 0;

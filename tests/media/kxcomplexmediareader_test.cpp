@@ -17,9 +17,9 @@ using mediatest::ReadVideoFrame;
 
 namespace {
 
-KXMediaSegment Segment(const fs::path& path, double start, double end, bool freeze = false, int volume = 256)
+KXMediaInput Segment(const fs::path& path, double start, double end, bool freeze = false, int volume = 256)
 {
-    KXMediaSegment s;
+    KXMediaInput s;
     s.path = path.string();
     s.start = start;
     s.end = end;
@@ -28,9 +28,9 @@ KXMediaSegment Segment(const fs::path& path, double start, double end, bool free
     return s;
 }
 
-std::vector<KXMediaSegment> List(std::initializer_list<KXMediaSegment*> items)
+std::vector<KXMediaInput> List(std::initializer_list<KXMediaInput*> items)
 {
-    std::vector<KXMediaSegment> list;
+    std::vector<KXMediaInput> list;
     for (auto* s : items)
         list.push_back(std::move(*s));
     return list;
@@ -81,8 +81,8 @@ protected:
 
 TEST_F(ComplexReader, TwoSegmentsFollowEachOtherOnOneTimeline)
 {
-    KXMediaSegment a = Segment(X(), 0, 2000);
-    KXMediaSegment b = Segment(Y(), 5000, 6000);
+    KXMediaInput a = Segment(X(), 0, 2000);
+    KXMediaInput b = Segment(Y(), 5000, 6000);
     CKXComplexMediaReader reader;
     ASSERT_TRUE(reader.Open(List({&a, &b}))) << reader.GetLastError();
     EXPECT_TRUE(reader.IsValid());
@@ -146,7 +146,7 @@ TEST_F(ComplexReader, VolumeAndTrimOnPcm)
     }
     ASSERT_EQ(original.size(), 16000u);
     for (int volume : {128, 256}) {
-        KXMediaSegment s = Segment(Wav(), 500, 1500, false, volume);
+        KXMediaInput s = Segment(Wav(), 500, 1500, false, volume);
         CKXComplexMediaReader reader;
         ASSERT_TRUE(reader.Open(List({&s})));
         std::vector<int16_t> got;
@@ -169,7 +169,7 @@ TEST_F(ComplexReader, VolumeAndTrimOnPcm)
 
 TEST_F(ComplexReader, FrozenSegmentHoldsItsPictureAndIsSilent)
 {
-    KXMediaSegment f = Segment(X(), 1000, 3500, true);
+    KXMediaInput f = Segment(X(), 1000, 3500, true);
     CKXComplexMediaReader reader;
     ASSERT_TRUE(reader.Open(List({&f}))) << reader.GetLastError();
     EXPECT_DOUBLE_EQ(reader.GetDuration(), 2500.0);
@@ -203,8 +203,8 @@ TEST_F(ComplexReader, FrozenSegmentHoldsItsPictureAndIsSilent)
 
 TEST_F(ComplexReader, SeekSelectsSegmentAndRefusesOutsideTheTrack)
 {
-    KXMediaSegment a = Segment(X(), 0, 2000);
-    KXMediaSegment b = Segment(Y(), 5000, 6000);
+    KXMediaInput a = Segment(X(), 0, 2000);
+    KXMediaInput b = Segment(Y(), 5000, 6000);
     CKXComplexMediaReader reader;
     ASSERT_TRUE(reader.Open(List({&a, &b})));
 
@@ -234,7 +234,7 @@ TEST_F(ComplexReader, SeekSelectsSegmentAndRefusesOutsideTheTrack)
 
 TEST_F(ComplexReader, StillImageHasNoAudio)
 {
-    KXMediaSegment s = Segment(Png(), 0, 0);
+    KXMediaInput s = Segment(Png(), 0, 0);
     CKXComplexMediaReader reader;
     ASSERT_TRUE(reader.Open(List({&s}))) << reader.GetLastError();
     EXPECT_FALSE(reader.HasAudio());
@@ -251,14 +251,14 @@ TEST_F(ComplexReader, SegmentsOfOneStoredResourceEachGetTheirOwnInput)
     auto bytes = std::make_shared<const std::vector<uint8_t>>(mediatest::ReadFile(X()));
     auto clones = std::make_shared<int>(0);
     auto segment = [&](double start, double end) {
-        KXMediaSegment s;
+        KXMediaInput s;
         s.start = start;
         s.end = end;
         s.io = std::make_unique<mediatest::MemoryIOContext>(bytes, clones);
         return s;
     };
-    KXMediaSegment a = segment(0, 1000);
-    KXMediaSegment b = segment(2000, 3000);
+    KXMediaInput a = segment(0, 1000);
+    KXMediaInput b = segment(2000, 3000);
     CKXComplexMediaReader reader;
     ASSERT_TRUE(reader.Open(List({&a, &b}))) << reader.GetLastError();
     int frames = 0;
@@ -280,7 +280,7 @@ TEST_F(ComplexReader, OpenFailures)
 {
     struct Case
     {
-        KXMediaSegment segment;
+        KXMediaInput segment;
         std::string error;
     };
     std::vector<Case> cases;
@@ -289,7 +289,7 @@ TEST_F(ComplexReader, OpenFailures)
     cases.push_back({Segment(*s_dir / "missing.mp4", 0, 1000),
                      "Could not open input file [" + (*s_dir / "missing.mp4").string() + "]"});
     for (auto& c : cases) {
-        KXMediaSegment good = Segment(X(), 0, 500);
+        KXMediaInput good = Segment(X(), 0, 500);
         CKXComplexMediaReader reader;
         EXPECT_FALSE(reader.Open(List({&good, &c.segment})));
         EXPECT_EQ(reader.GetLastError(), c.error);

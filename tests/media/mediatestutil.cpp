@@ -69,6 +69,12 @@ std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesyst
     return Sections(Probe({"-show_streams"}, file));
 }
 
+std::map<std::string, std::string> ProbeFormat(const std::filesystem::path& file)
+{
+    auto sections = Sections(Probe({"-show_format"}, file));
+    return sections.empty() ? std::map<std::string, std::string>() : sections.front();
+}
+
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -19,6 +19,8 @@ bool MakeMedia(const std::vector<std::string>& args, const std::filesystem::path
 
 // One map per stream of the file ("codec_name", "sample_rate", "channels", "width", ...).
 std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesystem::path& file);
+// The container's values ("duration", "size", "format_name", ...).
+std::map<std::string, std::string> ProbeFormat(const std::filesystem::path& file);
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
 
