@@ -1,0 +1,37 @@
+// The variables exporters write into their template files ("{$name}", "{$width}", ...),
+// replaced by a project's properties.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class CKXTextStyle;
+
+// The product's web address that replaces "{$apphomepage}".
+inline constexpr const char kxPRODUCT_HOMEPAGE[] = "https://www.pellora.app/";
+
+// A copy of what the variables read, taken under the project's lock so that the
+// replacement itself runs without it.
+struct KXTemplateValues
+{
+    wxString name;
+    wxString description;
+    wxString author;
+    wxString copyright;
+    wxString homepage;
+    wxDateTime modified;
+    wxColour bgColour;
+    int slideCount = 0;
+    int width = 0;
+    int height = 0;
+    int captionModes = 0;
+    // Not owned; null gives the default caption text.
+    const CKXTextStyle* captionText = nullptr;
+};
+
+// One pass over the text: a replaced value is never scanned again, so a project name that
+// itself reads "{$author}" stays as it is. Every text that comes from the user is escaped
+// with mode (kxEscapeHTML's modes), the escaping of the context the template writes into.
+wxString kxReplaceProjectTemplateVariables(const wxString& text, int mode,
+                                           const KXTemplateValues& values);
