@@ -1,5 +1,7 @@
 #include "model/kxtextstyle.h"
 
+#include <mutex>
+
 #include <wx/colour.h>
 
 #include "model/kxjsonfields.h"
@@ -26,12 +28,15 @@ long RgbNumber(const wxColour& c)
 }
 
 // Colour names need the toolkit's colour database, which only a GUI application sets up; a
-// library used without one still reads them.
+// library used without one still reads them. The database fills itself on first use, so
+// readers on worker threads take turns.
 bool ParseColour(const wxString& text, wxColour& colour)
 {
     if (!wxTheColourDatabase && !text.StartsWith("#") && !text.Lower().StartsWith("rgb"))
     {
+        static std::mutex lock;
         static wxColourDatabase database;
+        std::lock_guard<std::mutex> guard(lock);
         wxColour found = database.Find(text);
         if (!found.IsOk())
             return false;
