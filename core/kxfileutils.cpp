@@ -120,6 +120,37 @@ wxString kxCreateTempFileName(const wxString& ext)
     return path;
 }
 
+wxString kxGetPrivateTempDir()
+{
+    // Made once: mkdtemp gives a fresh name and mode 0700, so no other user can list, swap
+    // or pre-create the files in it.
+    static const wxString dir = [] {
+        wxString pattern = wxFileName::GetTempDir() + wxFILE_SEP_PATH + kxPRODUCT_NAME + "-XXXXXX";
+        std::string bytes(pattern.fn_str());
+        if (!mkdtemp(bytes.data()))
+            return wxString();
+        static std::string removeAtExit;
+        removeAtExit = bytes;
+        std::atexit([] { rmdir(removeAtExit.c_str()); });
+        return wxString(bytes.c_str(), wxConvFile);
+    }();
+    return dir;
+}
+
+wxString kxCreatePrivateTempFileName(const wxString& ext)
+{
+    const wxString dir = kxGetPrivateTempDir();
+    if (dir.empty() || ext.Contains(wxFILE_SEP_PATH))
+        return wxString();
+    const wxString suffix = ext.empty() ? wxString() : "." + ext;
+    std::string pattern(wxString(dir + wxFILE_SEP_PATH + "kx_XXXXXX" + suffix).fn_str());
+    const int fd = mkostemps(pattern.data(), static_cast<int>(std::string(suffix.fn_str()).size()), O_CLOEXEC);
+    if (fd < 0)
+        return wxString();
+    close(fd);
+    return wxString(pattern.c_str(), wxConvFile);
+}
+
 wxString kxMakeDatedFileName(const wxString& folder, const wxString& prefix, const wxString& ext)
 {
     return kxMakeDatedFileName(folder, prefix, ext, wxDateTime::Now());

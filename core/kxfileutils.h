@@ -34,6 +34,14 @@ wxString kxGetFileBaseName(const wxString& path);
 // the system's temporary folder; empty when none could be made. The caller deletes it.
 wxString kxCreateTempFileName(const wxString& ext);
 
+// The same for files that hold data others must not see (resources extracted from a
+// password-protected project): a new file "kx_" + unique part + "." + ext, mode 0600, in a
+// folder of this process that only the user may enter (0700, made once under the system's
+// temporary folder and removed at exit when empty). Empty when none could be made.
+wxString kxCreatePrivateTempFileName(const wxString& ext);
+// That folder, made on first use; empty when it cannot be made.
+wxString kxGetPrivateTempDir();
+
 // prefix + YYYYMMDD_HH-MM-SS + "." + ext in folder (created when missing), with "_1" to
 // "_50" before the extension when the name is taken; empty when all are taken.
 wxString kxMakeDatedFileName(const wxString& folder, const wxString& prefix, const wxString& ext);

@@ -117,6 +117,20 @@ public:
     bool WriteChangedItems(wxSQLiteDatabase* db, bool forBackup, std::vector<CKXResourceItemInfo*>& written);
     void ConfirmChangedItems(const std::vector<CKXResourceItemInfo*>& written, bool forBackup);
 
+    // Resource data through the caches (kxresourcedata.cpp). Locked. Results say failure
+    // (null image, empty handle or path, false); nothing is logged.
+    // The decoded image of an image item whose bytes are in the row; cached.
+    wxImage LoadItemImage(CKXResourceItemInfo* item);
+    // imageType is the toolkit's bitmap type; pngLevel is used for PNG only. On success the
+    // manager owns the item. A failure leaves the item changed in memory, the table not.
+    bool AddImageItem(CKXResourceItemInfo* item, const wxImage& image, int imageType, int pngLevel);
+    bool UpdateImageItem(CKXResourceItemInfo* item, const wxImage& image, int imageType, int pngLevel);
+    // A file with the item's bytes: its external file, or a private temporary extract that
+    // stays while the file cache or another handle holds it.
+    CKXResourceFile GetResourceFile(CKXResourceItemInfo* item);
+    wxString GetItemFilePath(CKXResourceItemInfo* item);
+    bool SaveItemToFile(CKXResourceItemInfo* item, const wxString& path);
+
     // Locked by the caches themselves.
     void RemoveFromCaches(int id);
     CKXLRUCache<wxImage>& GetImageCache() { return m_imageCache; }
@@ -136,6 +150,8 @@ private:
     wxString MakeExternalFileName(CKXResourceItemInfo* item, const wxString& name) const;
     bool CreateExternalFilesDir(const wxString& dir) const;
     void LogAddError(const wxString& sql);
+    // Extracts the blob into a private temporary file held by the file cache.
+    CKXResourceFile ExtractToTempFile(CKXResourceItemInfo* item);
 
     CKXProject* m_owner;
     wxCriticalSection* m_section;

@@ -84,9 +84,11 @@ TEST_F(JSONConfigTest, JSONSettingsKeepOtherMembersAndSurviveGarbage)
         }
     }
 
+    // The data folder also gets the copy of the shipped library.
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(DataDir()))
-        ++entries;
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+        if (entry.path().filename() != "Pellora.lwlib")
+            ++entries;
     EXPECT_EQ(entries, 1) << "no temporary file left beside it";
 }
 
