@@ -190,7 +190,6 @@ CKXResourceFile CKXResourcesTableMan::ExtractToTempFile(CKXResourceItemInfo* ite
         return CKXResourceFile();
     }
     CKXResourceFile file(path, false);
-    file.SetKeepFile(false);
     m_fileCache.Put(item->GetId(), file);
     return file;
 }
@@ -242,6 +241,17 @@ bool CKXResourcesTableMan::SaveItemToFile(CKXResourceItemInfo* item, const wxStr
 
 // --- media inputs ----------------------------------------------------------------------
 
+namespace {
+
+// The external-file map is guarded by the table's section like the rest of the table.
+CKXResourceFile ExternalFile(CKXResourcesTableMan* table, CKXResourceItemInfo* item)
+{
+    Lock lock(table->GetSection());
+    return table->GetItemFile(item);
+}
+
+} // namespace
+
 CKXResourcesTableMan* kxGetItemResourcesTable(CKXResourceItemInfo* item, CKXResourcesTableMan* manager)
 {
     if (item && item->IsTemplateResource())
@@ -271,7 +281,7 @@ void kxBuildMediaInputs(std::vector<KXMediaInput>& inputs, CKXLogicalMediaData* 
                 input.path = file.GetFileName();
             } else if (useExtractedFiles) {
                 input.path = table->GetItemFilePath(item);
-            } else if (CKXResourceFile file = table->GetItemFile(item); !file.IsEmpty()) {
+            } else if (CKXResourceFile file = ExternalFile(table, item); !file.IsEmpty()) {
                 input.path = file.GetFileName();
             } else {
                 input.io = std::make_unique<CKXResourceDBContext>(table, item->GetId());
@@ -302,15 +312,13 @@ bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemI
     auto single = std::make_unique<CKXMediaReader>();
     CKXResourcesTableMan* table = kxGetItemResourcesTable(item, manager);
     bool opened = false;
-    if (!table) {
-        opened = false;
-    } else if (files) {
+    if (files) {
         CKXResourceFile file = table->GetResourceFile(item);
         files->push_back(file);
         opened = single->Open(file.GetFileName());
     } else if (useExtractedFiles) {
         opened = single->Open(table->GetItemFilePath(item));
-    } else if (CKXResourceFile file = table->GetItemFile(item); !file.IsEmpty()) {
+    } else if (CKXResourceFile file = ExternalFile(table, item); !file.IsEmpty()) {
         opened = single->Open(file.GetFileName());
     } else {
         opened = single->Open(wxString(), std::make_unique<CKXResourceDBContext>(table, item->GetId()));

@@ -14,6 +14,7 @@
 #include "core/kxuuid.h"
 #include "core/kxvaluetext.h"
 #include "core/kxversion.h"
+#include "model/kxproject.h"
 #include "model/kxresourcestable.h"
 #include "model/kxstylestable.h"
 
@@ -317,8 +318,35 @@ bool KXTemplateManager::MergeLibrary()
     return m_db.CommitTransaction() != -1000 && m_db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) != -1000;
 }
 
+CKXResourceItemInfo* kxGetLibraryResourceItem(int id)
+{
+    if (id < 1 || id >= kxFIRST_PROJECT_RESOURCE_ID)
+        return nullptr;
+    return KXTemplateManager::Get()->GetResourcesTable()->GetItemById(id);
+}
+
+CKXBaseStyle* kxGetLibraryBaseStyle(int id)
+{
+    if (id < 1 || id >= kxFIRST_PROJECT_RESOURCE_ID)
+        return nullptr;
+    return KXTemplateManager::Get()->GetStylesTable()->GetBaseStyleById(id);
+}
+
+namespace {
+
+CKXResourceItemInfo* LookUpResourceItem(int id, CKXProject* project)
+{
+    if (id < kxFIRST_PROJECT_RESOURCE_ID)
+        return kxGetLibraryResourceItem(id);
+    CKXResourcesTableMan* table = project ? project->GetResourcesTable() : nullptr;
+    return table ? table->GetItemById(id) : nullptr;
+}
+
+} // namespace
+
 bool kxOpenResourceLibrary(const wxString& path)
 {
+    kxSetResourceItemLookup(&LookUpResourceItem);
     KXTemplateManager* library = KXTemplateManager::Get();
     if (library->Open(path, wxString()))
         return true;

@@ -15,6 +15,8 @@
 #include "common/kxsingleton.h"
 #include "core/kxsqlitedb.h"
 
+class CKXBaseStyle;
+class CKXResourceItemInfo;
 class CKXResourcesTableMan;
 class CKXStylesTableMan;
 
@@ -61,7 +63,12 @@ private:
 using KXLibraryBusyHandler = std::function<std::shared_ptr<void>(const wxString& text)>;
 void kxSetLibraryBusyHandler(KXLibraryBusyHandler handler);
 
+// Library items by id: null outside 1 to 9999 or when the library has none.
+CKXResourceItemInfo* kxGetLibraryResourceItem(int id);
+CKXBaseStyle* kxGetLibraryBaseStyle(int id);
+
 // Start-up: opens the library at path. A library that does not open is closed and moved
 // aside under a dated name (it holds the user's own items), so the next start copies the
-// shipped library again. False when it did not open.
+// shipped library again. False when it did not open. Either way the resource lookup by id
+// is installed: ids 1 to 9999 resolve in the library, others in the project's table.
 bool kxOpenResourceLibrary(const wxString& path);

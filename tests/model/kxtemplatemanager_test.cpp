@@ -7,6 +7,7 @@
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/kxresourcestable.h"
+#include "model/kxstyle.h"
 #include "model/kxstylestable.h"
 #include "model/kxtemplatemanager.h"
 #include "tests/support/testsupport.h"
@@ -287,8 +288,15 @@ TEST_F(TemplateManagerTest, StartUpSetsABrokenLibraryAsideWithItsFiles)
         fs::remove_all(asideFiles);
     }
 
-    // A good library opens and stays where it is.
+    // A good library opens and stays where it is; ids below 10000 resolve in it.
     fs::copy_file(Shipped(), m_path);
     EXPECT_TRUE(kxOpenResourceLibrary(W(m_path)));
     EXPECT_TRUE(Library()->IsOpen());
+    CKXResourceItemInfo* cursor = kxGetResourceItem(128, nullptr);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->GetName(), "Arrow cursor");
+    EXPECT_EQ(kxGetResourceItem(12000, nullptr), nullptr);
+    ASSERT_NE(kxGetLibraryBaseStyle(1), nullptr);
+    EXPECT_EQ(kxGetLibraryBaseStyle(1)->GetName(), "Default");
+    EXPECT_EQ(kxGetLibraryBaseStyle(10001), nullptr);
 }
