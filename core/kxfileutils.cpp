@@ -129,9 +129,14 @@ wxString kxGetPrivateTempDir()
         std::string bytes(pattern.fn_str());
         if (!mkdtemp(bytes.data()))
             return wxString();
+        // Whatever is still in it at exit (extracts whose handles outlive the caches) goes
+        // too: the folder is this process's alone.
         static std::string removeAtExit;
         removeAtExit = bytes;
-        std::atexit([] { rmdir(removeAtExit.c_str()); });
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(removeAtExit, ignored);
+        });
         return wxString(bytes.c_str(), wxConvFile);
     }();
     return dir;

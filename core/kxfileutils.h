@@ -37,7 +37,7 @@ wxString kxCreateTempFileName(const wxString& ext);
 // The same for files that hold data others must not see (resources extracted from a
 // password-protected project): a new file "kx_" + unique part + "." + ext, mode 0600, in a
 // folder of this process that only the user may enter (0700, made once under the system's
-// temporary folder and removed at exit when empty). Empty when none could be made.
+// temporary folder and removed with its content at exit). Empty when none could be made.
 wxString kxCreatePrivateTempFileName(const wxString& ext);
 // That folder, made on first use; empty when it cannot be made.
 wxString kxGetPrivateTempDir();

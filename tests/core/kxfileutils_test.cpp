@@ -102,6 +102,29 @@ TEST(FileUtils, TemporaryFilesArePrivateAndNamedByExtension)
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path()), fs::directory_iterator()), 2);
 }
 
+TEST(FileUtils, PrivateTemporaryFilesShareAFolderOnlyTheUserMayEnter)
+{
+    const fs::path a(kxCreatePrivateTempFileName("mp4").utf8_string());
+    const fs::path b(kxCreatePrivateTempFileName("mp4").utf8_string());
+    const fs::path plain(kxCreatePrivateTempFileName("").utf8_string());
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.parent_path(), b.parent_path());
+    EXPECT_EQ(a.parent_path(), fs::path(kxGetPrivateTempDir().utf8_string()));
+    EXPECT_EQ(Mode(a.parent_path()), 0700u);
+    for (const fs::path& p : {a, b, plain}) {
+        EXPECT_EQ(p.filename().string().rfind("kx_", 0), 0u) << p;
+        EXPECT_EQ(Mode(p), 0600u) << p;
+        EXPECT_EQ(fs::file_size(p), 0u) << p;
+    }
+    EXPECT_EQ(a.extension(), ".mp4");
+    EXPECT_EQ(plain.extension(), "");
+    // An extension that names another folder is refused.
+    EXPECT_TRUE(kxCreatePrivateTempFileName("x/../../y").empty());
+    for (const fs::path& p : {a, b, plain})
+        fs::remove(p);
+}
+
 TEST(FileUtils, DatedNamesFollowTheClashRuleUpToItsLimit)
 {
     kxtest::TempDir dir;
