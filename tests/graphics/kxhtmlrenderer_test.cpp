@@ -228,12 +228,24 @@ TEST(KXHTMLRendererClient, KilledRendererIsRestartedByTheNextRequest)
     ASSERT_TRUE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
     const std::vector<int> before = RendererPids();
     ASSERT_EQ(before.size(), 1u);
+    // The killed program's token, to see that its segments do not outlive it.
+    std::string token;
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(before[0]) + "/cmdline");
+        for (std::string arg; std::getline(cmdline, arg, '\0');)
+            if (arg.rfind("-token=", 0) == 0)
+                token = arg.substr(7);
+    }
+    ASSERT_FALSE(token.empty());
     ASSERT_EQ(::kill(before[0], SIGKILL), 0);
 
     EXPECT_FALSE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
     const std::vector<int> after = RendererPids();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after[0], before[0]);
+
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+        EXPECT_EQ(entry.path().filename().string().find(token), std::string::npos) << entry.path();
 
     const Rendered r = Render(kRedDiv, 0, 0, 1.0f, true, 0, true);
     ASSERT_TRUE(r.ok);
