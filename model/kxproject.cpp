@@ -226,6 +226,7 @@ CKXProject::CKXProject()
     Reset();
     m_thumbnails.SetCapacity(50);
     m_resources = std::make_unique<CKXResourcesTableMan>(&m_db, &m_lock, this, kxPROJECT_FIRST_ITEM_ID);
+    m_styles = std::make_unique<CKXStylesTableMan>(&m_db, &m_lock, this, kxPROJECT_FIRST_ITEM_ID);
     m_configs = std::make_unique<CKXConfigsTableMan>(&m_db, &m_lock);
     KXProjectManager::Get()->AddProject(new KXProjectRecord(this));
     m_projectSlide = std::make_unique<CKXSlide>(this);
@@ -241,6 +242,7 @@ CKXProject::~CKXProject()
     }
     m_projectSlide.reset();
     m_configs.reset();
+    m_styles.reset();
     m_resources.reset();
 }
 
@@ -315,6 +317,8 @@ int CKXProject::PrepareStorage(wxSQLiteDatabase* db)
         return kxERR_RESOURCES_TABLE;
     if (!kxCreateConfigsTable(db))
         return kxERR_CONFIGS_TABLE;
+    if (!kxCreateBaseStylesTable(db))
+        return kxERR_BASESTYLES_TABLE;
     if (!kxCreateCaptureScriptsTable(db))
         return kxERR_CAPTURESCRIPTS_TABLE;
     return 0;
@@ -431,9 +435,10 @@ int CKXProject::Open(const wxString& path, const wxString& password)
                     m_others = rows.GetString(wxS("others"), wxString());
                 rows.Finalize();
 
-                if (version.major >= 3)
+                if (version.major >= 3) {
                     m_resources->DoLoadItemsInfo();
-                else
+                    m_styles->LoadBaseStyles();
+                } else
                     m_resources->DoLoadLegacyItemsInfo();
                 result = LoadSlides(version.major, version.minor, version.build);
                 if (version != KXVersion(3, 9, 8)) {
@@ -526,6 +531,7 @@ int CKXProject::DoClose(bool save)
             result = kxERR_TRANSACTION;
         if (m_savedSinceOpen) {
             if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) != -1000) {
+                m_styles->PurgeDeletedBaseStyles();
                 m_resources->PurgeDeletedItems();
                 if (m_db.CommitTransaction() == -1000 && result == 0)
                     result = kxERR_TRANSACTION;
@@ -534,6 +540,7 @@ int CKXProject::DoClose(bool save)
     }
     DeleteAllSlides();
     m_thumbnails.Clear();
+    m_styles->Clear();
     m_resources->Clear();
     m_db.Close();
     if (!m_permanent && !m_filePath.empty())
@@ -722,6 +729,7 @@ int CKXProject::DoSaveProject()
         if (slide->IsChangedSinceSave())
             dirtySlides.push_back(slide);
     std::vector<CKXResourceItemInfo*> writtenItems;
+    std::vector<CKXBaseStyle*> writtenStyles;
 
     int result = 0;
     if (!UpdateProjectRow()) {
@@ -730,6 +738,8 @@ int CKXProject::DoSaveProject()
     } else if ((result = SaveSlides(&m_db, false)) != 0) {
     } else if (!m_resources->WriteChangedItems(&m_db, false, writtenItems)) {
         result = kxERR_SAVE_RESOURCE;
+    } else if (!m_styles->WriteChangedStyles(&m_db, writtenStyles)) {
+        result = kxERR_SAVE_BASESTYLE;
     } else if (m_db.CommitTransaction() == -1000) {
         wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
         result = kxERR_TRANSACTION;
@@ -745,6 +755,7 @@ int CKXProject::DoSaveProject()
         return result;
     }
     m_resources->ConfirmChangedItems(writtenItems, false);
+    m_styles->ConfirmChangedStyles(writtenStyles);
     m_resources->KeepExternalFiles();
     m_permanent = true;
     m_savedSinceOpen = true;
@@ -836,6 +847,9 @@ int CKXProject::CopyTo(const wxString& path)
                         !wxCopyFile(oldDir + file, newDir + file, true))
                         return kxERR_ACCESS_DENIED;
                 }
+                for (const auto& style : m_styles->GetBaseStyles())
+                    if (!kxInsertBaseStyleRow(&target, style.get()))
+                        return kxERR_SAVE_BASESTYLE;
                 ReportProgress(85);
                 if (!kxCopyConfigsTable(&target, &m_db))
                     return kxERR_COPY_CONFIGS;
@@ -855,11 +869,14 @@ int CKXProject::CopyTo(const wxString& path)
                 slide->SetChangedSinceSave(false);
             for (const auto& [id, item] : m_resources->GetItems())
                 item->SetModified(false);
+            for (const auto& style : m_styles->GetBaseStyles())
+                style->SetModified(false);
         }
         ReportProgress(90);
         m_db.RollbackTransaction();
         if (m_savedSinceOpen && m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) != -1000) {
             m_resources->PurgeDeletedItems();
+            m_styles->PurgeDeletedBaseStyles();
             m_db.CommitTransaction();
         }
         m_db.Close();

@@ -21,6 +21,7 @@
 #include "model/kxbase.h"
 #include "model/kxresourcestable.h"
 #include "model/kxslide.h"
+#include "model/kxstylestable.h"
 
 class CKXConfigsTableMan;
 class CKXProgressManager;
@@ -148,6 +149,7 @@ public:
     wxCriticalSection& GetLock() { return m_lock; }
     wxSQLiteDatabase* GetDatabase() { return &m_db; }
     CKXResourcesTableMan* GetResourcesTable() const { return m_resources.get(); }
+    CKXStylesTableMan* GetStylesTable() const { return m_styles.get(); }
     CKXConfigsTableMan* GetConfigsTable() const { return m_configs.get(); }
     CKXSlide* GetProjectSlide() const { return m_projectSlide.get(); }
 
@@ -229,6 +231,7 @@ private:
     bool m_savedSinceOpen;
     wxSQLiteDatabase m_db;
     std::unique_ptr<CKXResourcesTableMan> m_resources;
+    std::unique_ptr<CKXStylesTableMan> m_styles;
     std::unique_ptr<CKXConfigsTableMan> m_configs;
     int m_nextSlideId;
     SlideList m_slides;

@@ -1,12 +1,14 @@
 #include "model/kxslide.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <wx/log.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
+#include "model/kxcontrolfactory.h"
 #include "model/kxproject.h"
 #include "model/kxresourceitem.h"
 #include "platform/json/jsonreader.h"
@@ -15,7 +17,22 @@
 namespace {
 
 // Member order of the stored tracks, as the slide writes them after its own keys.
-constexpr const char* kTrackKeys[] = {"controls", "cursorpath", "closedcaption", "zoom", "zoom-n-pans"};
+// Written after the objects, in this order.
+constexpr const char* kTrackKeys[] = {"cursorpath", "closedcaption", "zoom", "zoom-n-pans"};
+
+// Objects reach their slide's id, project and duration through these.
+void InstallSlideAccess()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KXSlideAccess access;
+        access.getId = [](const CKXSlide* slide) { return slide->GetId(); };
+        access.getProject = [](const CKXSlide* slide) { return slide->GetProject(); };
+        // The duration is cached on first use; the cache is no visible state.
+        access.getDuration = [](const CKXSlide* slide) { return const_cast<CKXSlide*>(slide)->GetDuration(); };
+        kxSetSlideAccess(access);
+    });
+}
 
 bool IsOlderOrEqual(int major, int minor, int build, int m, int n, int b)
 {
@@ -109,11 +126,13 @@ void kxGetSlideDefaults(KXSlideDefaults& defaults)
 
 CKXSlide::CKXSlide()
 {
+    InstallSlideAccess();
     Reset();
 }
 
 CKXSlide::CKXSlide(CKXProject* project)
 {
+    InstallSlideAccess();
     Reset();
     m_project = project;
 }
@@ -149,7 +168,8 @@ void CKXSlide::Reset()
 
 void CKXSlide::Clear()
 {
-    m_effect.Clear();
+    m_effect.reset();
+    DeleteAllControls();
     m_kept = wxJSONValue(wxJSONTYPE_OBJECT);
     m_project = nullptr;
 }
@@ -167,25 +187,36 @@ CKXSlide* CKXSlide::Clone(bool deep) const
     copy->m_startTime = m_startTime;
     copy->m_duration = m_duration;
     copy->m_bgColor = m_bgColor;
-    copy->m_effect = m_effect;
+    if (m_effect)
+        copy->m_effect = m_effect->Clone();
     copy->m_autoAccText = m_autoAccText;
     copy->m_accName = m_accName;
     copy->m_accDesc = m_accDesc;
     copy->SetBgImage(m_bgImage);
-    if (deep)
+    if (deep) {
         copy->m_kept = m_kept;
+        for (const CKXControl* control : m_controls) {
+            std::unique_ptr<CKXControl> clone = control->Clone();
+            if (clone && copy->AddTopLevelControl(clone.get(), -1) >= 0)
+                clone.release();
+        }
+    }
     return copy;
 }
 
 void CKXSlide::OnAttach()
 {
     TakeRef(m_bgImage);
+    for (CKXControl* control : m_allControls)
+        control->AddResourceRefs();
 }
 
 void CKXSlide::OnDetach()
 {
     if (m_bgImage)
         m_bgImage->Release();
+    for (CKXControl* control : m_allControls)
+        control->ReleaseResourceRefs();
 }
 
 bool CKXSlide::IsProjectSlide() const
@@ -248,8 +279,16 @@ int CKXSlide::GetDuration()
 int CKXSlide::ComputeDuration() const
 {
     int d = m_duration;
-    if (m_effect.IsObject())
-        d = std::max(d, ReadInt(m_effect, "duration", 0));
+    if (m_effect)
+        d = std::max(d, m_effect->GetDuration());
+    for (const CKXControl* control : m_controls) {
+        if (control->GetStartTime() < 0)
+            continue;
+        // Objects lasting until the slide ends (-1) do not lengthen it.
+        const int r = control->GetDuration(kxDURATION_RESOLVE_MEDIA);
+        if (r >= 0)
+            d = std::max(d, control->GetStartTime() + r);
+    }
     if (d >= 0)
         return d;
     CKXConfigsTableMan* table = KXConfig::Get()->GetConfigTable();
@@ -262,11 +301,8 @@ void CKXSlide::ApplyDefaults(const KXSlideDefaults& defaults)
     m_duration = defaults.duration;
     if (defaults.effectType == 0)
         return;
-    wxJSONValue effect(wxJSONTYPE_OBJECT);
-    effect["type"] = defaults.effectType;
-    effect["duration"] = defaults.effectDuration;
-    effect["dir"] = defaults.effectDirection;
-    m_effect = effect;
+    m_effect = std::make_unique<CKXEffect>(defaults.effectType, defaults.effectDuration,
+                                           defaults.effectDirection);
 }
 
 // ---- accessibility
@@ -318,13 +354,24 @@ bool CKXSlide::WriteJSON(wxJSONValue& value) const
     value["duration"] = m_duration;
     value["visible"] = m_visible;
     value["locked"] = m_locked;
-    if (m_effect.IsObject())
-        value["ineff"] = m_effect;
+    if (m_effect) {
+        wxJSONValue effect(wxJSONTYPE_OBJECT);
+        m_effect->Save(effect);
+        value["ineff"] = effect;
+    }
     value["auto_acctext"] = m_autoAccText;
     if (!m_autoAccText) {
         value["accname"] = m_accName;
         value["accdesc"] = m_accDesc;
     }
+    wxJSONValue controls(wxJSONTYPE_ARRAY);
+    for (const CKXControl* control : m_controls) {
+        wxJSONValue object(wxJSONTYPE_OBJECT);
+        if (control->Save(object) == 0)
+            controls.Append(std::move(object));
+    }
+    if (controls.Size() > 0)
+        value["controls"] = controls;
     for (const char* key : kTrackKeys) {
         const wxJSONValue& track = m_kept.ItemAt(key);
         // An empty array stands for no objects or areas: the key is left out.
@@ -395,16 +442,11 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
         m_locked = value.ItemAt("locked").AsBool();
 
     if (const wxJSONValue* effect = value.Find("ineff")) {
-        wxJSONValue read(wxJSONTYPE_OBJECT);
-        read["type"] = 1;
-        read["duration"] = 500;
-        read["dir"] = 2;
-        for (const char* key : {"type", "duration", "dir"}) {
-            int number = 0;
-            if (effect->ItemAt(key).AsInt(number))
-                read[key] = number;
-        }
-        m_effect = read;
+        if (!m_effect)
+            m_effect = std::make_unique<CKXEffect>(kxEFFECT_FADE, 500, kxEFFECT_DIR_LEFT);
+        m_effect->Load(*effect, project, major, minor, build);
+    } else {
+        m_effect.reset();
     }
 
     bool automatic = true;
@@ -414,8 +456,24 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
         value.ItemAt("accdesc").AsString(m_accDesc);
     }
 
-    if (const wxJSONValue* controls = value.Find("controls"); controls && controls->IsArray())
-        m_kept["controls"] = *controls;
+    if (const wxJSONValue* controls = value.Find("controls"); controls && controls->IsArray()) {
+        for (const wxJSONValue& element : controls->AsArray()) {
+            std::unique_ptr<CKXControl> control;
+            const int rc = KXControlFactory::Get()->CreateControlFromJSON(control, element, project,
+                                                                          major, minor, build);
+            if (rc == kxERR_NO_MEMORY)
+                return false;
+            if (!control) {
+                wxLogMessage("CKXSlide::ParseContents: Parse control error!");
+                continue;
+            }
+            if (AddTopLevelControl(control.get(), -1) < 0) {
+                wxLogMessage("CKXSlide::ParseContents: Add control error!");
+                continue;
+            }
+            control.release();
+        }
+    }
     for (const char* key : {"cursorpath", "closedcaption"}) {
         if (const wxJSONValue* track = value.Find(key))
             m_kept[key] = *track;
@@ -450,21 +508,242 @@ void CKXSlide::GetUsedResources(KXResStyleMap& map)
         map[m_bgImage] = m_bgImage;
         m_bgImage->GetUsedResources(map);
     }
+    for (CKXControl* control : m_controls)
+        control->GetUsedResources(map);
 }
 
 void CKXSlide::RemapResources(KXResStyleMap& map)
 {
-    if (!m_bgImage)
-        return;
-    auto it = map.find(m_bgImage);
-    if (it == map.end() || it->second == m_bgImage)
-        return;
-    auto* item = static_cast<CKXResourceItemInfo*>(it->second);
-    SetBgImage(item);
-    if (item)
-        item->RemapResources(map);
+    if (m_bgImage) {
+        auto it = map.find(m_bgImage);
+        if (it != map.end() && it->second != m_bgImage) {
+            auto* item = static_cast<CKXResourceItemInfo*>(it->second);
+            SetBgImage(item);
+            if (item)
+                item->RemapResources(map);
+        }
+    }
+    for (CKXControl* control : m_controls)
+        control->RemapResources(map);
 }
 
-void CKXSlide::GetUsedStyles(KXResStyleMap&) {}
+void CKXSlide::GetUsedStyles(KXResStyleMap& map)
+{
+    for (CKXControl* control : m_controls)
+        control->GetUsedStyles(map);
+}
 
-void CKXSlide::RemapStyles(KXResStyleMap&) {}
+void CKXSlide::RemapStyles(KXResStyleMap& map)
+{
+    for (CKXControl* control : m_controls)
+        control->RemapStyles(map);
+}
+
+// ---- effect
+
+std::unique_ptr<CKXEffect> CKXSlide::SetEffect(std::unique_ptr<CKXEffect> effect)
+{
+    if (effect && effect.get() == m_effect.get()) {
+        // The caller handed back the effect the slide holds: keep it, return nothing.
+        effect.release();
+        return nullptr;
+    }
+    std::swap(effect, m_effect);
+    return effect;
+}
+
+// ---- object tree
+
+int CKXSlide::AddTopLevelControl(CKXControl* control, int index)
+{
+    if (!control) {
+        wxLogMessage("CKXSlide::AddTopLevelControl: Add Null Control!");
+        return -1;
+    }
+    if (control->GetParent()) {
+        wxLogMessage("CKXSlide::AddTopLevelControl: Invalid top level control!");
+        return -1;
+    }
+    if (control->GetSlide()) {
+        wxLogMessage("CKXSlide::AddTopLevelControl: Control already belongs to a certain slide!");
+        return -1;
+    }
+    const int count = int(m_controls.size());
+    const int at = index < 0 || index >= count ? count : index;
+    m_controls.insert(m_controls.begin() + at, control);
+    if (!DoAddControl(control)) {
+        DetachTopLevelControl(control);
+        return -1;
+    }
+    return at;
+}
+
+bool CKXSlide::DoAddControl(CKXControl* control)
+{
+    if (control->GetSlide()) {
+        wxLogMessage("CKXSlide::AddControl: Control already belongs to a certain slide!");
+        return false;
+    }
+    m_allControls.push_back(control);
+    control->SetSlide(this);
+    if (control->GetId() < 1)
+        control->SetId(m_nextControlId++);
+    if (m_project)
+        control->AddResourceRefs();
+    if (KXControlList* children = control->GetChildren()) {
+        for (CKXControl* child : *children)
+            if (!DoAddControl(child))
+                return false;
+    }
+    return true;
+}
+
+int CKXSlide::DetachTopLevelControl(CKXControl* control)
+{
+    if (!control) {
+        wxLogMessage("CKXSlide::DetachTopLevelControl: Detach Null Control!");
+        return -1;
+    }
+    if (control->GetParent()) {
+        wxLogMessage("CKXSlide::DetachTopLevelControl: Invalid top level control!");
+        return -1;
+    }
+    if (control->GetSlide() && control->GetSlide() != this) {
+        wxLogMessage("CKXSlide::DetachTopLevelControl: Detach control from other slide!");
+        return -1;
+    }
+    auto it = std::find(m_controls.begin(), m_controls.end(), control);
+    if (it == m_controls.end())
+        return -1;
+    const int index = int(it - m_controls.begin());
+    m_controls.erase(it);
+    return DoDetachControl(control) ? index : -1;
+}
+
+bool CKXSlide::DoDetachControl(CKXControl* control)
+{
+    if (control->GetSlide() != this) {
+        // Children that never joined (a composite whose add stopped part-way) end the walk.
+        wxLogMessage("CKXSlide::DetachControl: Detach control from other slide!");
+        return false;
+    }
+    m_allControls.erase(std::remove(m_allControls.begin(), m_allControls.end(), control),
+                        m_allControls.end());
+    if (m_project)
+        control->ReleaseResourceRefs();
+    control->SetSlide(nullptr);
+    if (KXControlList* children = control->GetChildren()) {
+        for (CKXControl* child : *children)
+            if (!DoDetachControl(child))
+                return false;
+    }
+    return true;
+}
+
+bool CKXSlide::MoveTopLevelControl(int from, int to)
+{
+    const int count = int(m_controls.size());
+    if (from < 0 || from >= count || to < 0 || to > count)
+        return false;
+    if (from == to)
+        return true;
+    CKXControl* control = m_controls[size_t(from)];
+    m_controls.erase(m_controls.begin() + from);
+    m_controls.insert(m_controls.begin() + (from < to ? to - 1 : to), control);
+    return true;
+}
+
+void CKXSlide::DeleteAllControls()
+{
+    for (CKXControl* control : m_controls)
+        delete control;
+    m_controls.clear();
+    m_allControls.clear();
+}
+
+CKXControl* CKXSlide::FindControl(int id) const
+{
+    for (CKXControl* control : m_allControls)
+        if (control->GetId() == id)
+            return control;
+    return nullptr;
+}
+
+CKXControl* CKXSlide::FindControlByKind(int kind) const
+{
+    for (CKXControl* control : m_controls)
+        if (control->GetKind() == kind)
+            return control;
+    return nullptr;
+}
+
+KXControlList CKXSlide::GetControlsByKind(int kind) const
+{
+    KXControlList list;
+    for (CKXControl* control : m_controls)
+        if (control->GetKind() == kind)
+            list.push_back(control);
+    return list;
+}
+
+KXControlList CKXSlide::GetSelectedTopLevelControls() const
+{
+    KXControlList list;
+    for (CKXControl* control : m_controls)
+        if (control->IsSelected())
+            list.push_back(control);
+    return list;
+}
+
+int CKXSlide::CollectSelectedControls(KXControlList& list, int mode)
+{
+    int count = 0;
+    for (CKXControl* control : m_controls)
+        count += control->CollectSelected(list, mode);
+    return count;
+}
+
+void CKXSlide::DeselectAllControls()
+{
+    for (CKXControl* control : m_controls)
+        control->SetSelected(false);
+}
+
+KXControlList CKXSlide::GetResourceControls() const
+{
+    KXControlList list;
+    for (CKXControl* control : m_controls)
+        if (control->GetResource() && control->GetKind() != kxCONTROL_BUTTON)
+            list.push_back(control);
+    return list;
+}
+
+bool CKXSlide::UsesResource(const CKXResourceItemInfo* item) const
+{
+    if (item && item == m_bgImage)
+        return true;
+    for (const CKXControl* control : m_controls)
+        if (control->UsesResource(item, true))
+            return true;
+    return false;
+}
+
+bool CKXSlide::UsesBaseStyle(const CKXBaseStyle* style) const
+{
+    for (const CKXControl* control : m_controls)
+        if (control->UsesBaseStyle(style, true))
+            return true;
+    return false;
+}
+
+bool CKXSlide::IsControlInTimeRange(const CKXControl* control)
+{
+    const int duration = GetDuration();
+    const int start = control->GetStartTime();
+    if (start >= m_startTime + duration)
+        return false;
+    const int length = control->GetDuration(kxDURATION_RESOLVE_MEDIA | kxDURATION_LOOP_TO_END);
+    if (length < 0)
+        return true;
+    return start + length > m_startTime;
+}

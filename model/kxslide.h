@@ -2,22 +2,28 @@
 // stored in the contents column of its slides row. The row carries id, index and name; the
 // rest of the slide is that one JSON text.
 //
-// Tracks whose own classes live with the slide objects (objects, entrance effect, cursor
-// path, captions, zoom areas) are kept here as the JSON values read, and written back in
-// their places, until those classes take them over: a slide read and written again never
-// loses what it held.
+// The slide owns its objects as a tree: an ordered top-level list (drawing order), each entry
+// possibly a composite with children; a second list holds every object of the tree for id
+// lookups. Tracks whose own classes do not exist yet (cursor path, captions, zoom areas) are
+// kept as the JSON values read and written back in their places: a slide read and written
+// again never loses what it held.
 #pragma once
+
+#include <memory>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "model/kxbase.h"
+#include "model/kxcontrol.h"
+#include "model/kxeffect.h"
 #include "model/kxresourcestyleclient.h"
 #include "platform/json/jsonvalue.h"
 
 class CKXProject;
 class CKXConfigsTableMan;
 class CKXResourceItemInfo;
+class CKXBaseStyle;
 
 // The settings of new slides, under "core.slide.defaults".
 struct KXSlideDefaults
@@ -120,11 +126,35 @@ public:
     int GetNextControlId() const { return m_nextControlId; }
     void SetNextControlId(int id) { m_nextControlId = id; }
 
-    // The entrance effect as stored ({"type", "duration", "dir"}); invalid when none.
-    const wxJSONValue& GetEffectJSON() const { return m_effect; }
-    void SetEffectJSON(const wxJSONValue& effect) { m_effect = effect; }
-    bool HasEffect() const { return m_effect.IsObject(); }
+    CKXEffect* GetEffect() const { return m_effect.get(); }
+    // Returns the previous effect; null when the same effect is given again.
+    std::unique_ptr<CKXEffect> SetEffect(std::unique_ptr<CKXEffect> effect);
     void ApplyDefaults(const KXSlideDefaults& defaults);
+
+    // ---- object tree; refusals are logged and change nothing
+    // The index the object got, or -1.
+    int AddTopLevelControl(CKXControl* control, int index = -1);
+    bool DoAddControl(CKXControl* control);
+    // The index the object had, or -1; the caller owns the object afterwards.
+    int DetachTopLevelControl(CKXControl* control);
+    bool DoDetachControl(CKXControl* control);
+    bool MoveTopLevelControl(int from, int to);
+    void DeleteAllControls();
+    const KXControlList& GetControls() const { return m_controls; }
+    const KXControlList& GetAllControls() const { return m_allControls; }
+
+    CKXControl* FindControl(int id) const;
+    CKXControl* FindControlByKind(int kind) const;
+    KXControlList GetControlsByKind(int kind) const;
+    KXControlList GetSelectedTopLevelControls() const;
+    int CollectSelectedControls(KXControlList& list, int mode);
+    void DeselectAllControls();
+    // Objects that play a resource of their own (the video exporter's list).
+    KXControlList GetResourceControls() const;
+    bool UsesResource(const CKXResourceItemInfo* item) const;
+    bool UsesBaseStyle(const CKXBaseStyle* style) const;
+    // For objects timed on the project timeline (those of the project slide).
+    bool IsControlInTimeRange(const CKXControl* control);
 
     bool IsAutoAccText() const { return m_autoAccText; }
     void SetAutoAccText(bool automatic) { m_autoAccText = automatic; }
@@ -134,8 +164,8 @@ public:
     void SetAccDesc(const wxString& text) { m_accDesc = text; }
     wxString GetAccText() const;
 
-    // The stored objects and tracks (members "controls", "cursorpath", "closedcaption",
-    // "zoom-n-pans", and "zoom" of 3.0 and 3.1 files) as read.
+    // The stored tracks (members "cursorpath", "closedcaption", "zoom-n-pans", and "zoom" of
+    // 3.0 and 3.1 files) as read.
     const wxJSONValue& GetKeptTracks() const { return m_kept; }
     void SetKeptTrack(const char* key, const wxJSONValue& value);
 
@@ -171,7 +201,9 @@ private:
     bool m_changedSinceBackup;
     bool m_changedSinceSave;
     CKXResourceItemInfo* m_bgImage = nullptr;
-    wxJSONValue m_effect;
+    KXControlList m_controls;
+    KXControlList m_allControls;
+    std::unique_ptr<CKXEffect> m_effect;
     wxJSONValue m_kept{wxJSONTYPE_OBJECT};
     int m_nextControlId = 1;
     bool m_autoAccText;

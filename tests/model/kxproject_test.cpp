@@ -133,7 +133,7 @@ TEST_F(Project, CreateThenSaveWritesTheTablesAndTheRow)
 
     Peek peek(path);
     EXPECT_EQ(peek.Tables(),
-              (std::vector<std::string>{"capturescripts", "configs", "projects", "resources", "slides"}));
+              (std::vector<std::string>{"basestyles", "capturescripts", "configs", "projects", "resources", "slides"}));
     EXPECT_EQ(peek.Column("SELECT kxversion FROM projects;"), std::vector<std::string>{"4.1.0"});
     EXPECT_EQ(peek.Column("SELECT name FROM projects;"), std::vector<std::string>{"It's mine"});
     EXPECT_EQ(peek.Column("SELECT width || 'x' || height || bgcolor FROM projects;"),
@@ -390,8 +390,14 @@ TEST_F(Project, SaveAsOfASavedProjectWritesANewFileAndKeepsTheOld)
     CKXProject project;
     ASSERT_EQ(project.Open(P(from), "pw"), 0);
     project.AddSlide(NewSlide("C"));
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    item->SetName("Picture");
+    ASSERT_TRUE(project.GetResourcesTable()->AddItem(item));
+    auto* style = new CKXBaseStyle(0);
+    ASSERT_TRUE(project.GetStylesTable()->AddBaseStyle(style));
     ASSERT_EQ(project.CopyTo(P(to)), 0);
     EXPECT_EQ(project.GetFilePath(), P(to));
+    EXPECT_FALSE(project.GetSlide(2)->IsChangedSinceSave());
     project.AddSlide(NewSlide("D"));
     ASSERT_EQ(project.Save(), 0);
     ASSERT_EQ(project.Close(false), 0);
@@ -401,6 +407,9 @@ TEST_F(Project, SaveAsOfASavedProjectWritesANewFileAndKeepsTheOld)
     project.Close(false);
     ASSERT_EQ(project.Open(P(to), "pw"), 0);
     EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B", "C", "D"}));
+    ASSERT_NE(project.GetResourcesTable()->GetItemById(10000), nullptr);
+    EXPECT_EQ(project.GetResourcesTable()->GetItemById(10000)->GetName(), "Picture");
+    EXPECT_NE(project.GetStylesTable()->GetBaseStyleById(10000), nullptr);
     // Save as onto the file itself is a plain save.
     EXPECT_EQ(project.CopyTo(P(m_dir / "." / "copy.lwproj")), 0);
     EXPECT_EQ(project.GetFilePath(), P(to));

@@ -1,16 +1,34 @@
 // Slide JSON as stored in the contents column, older forms, and the slide defaults.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/kxcontrolfactory.h"
 #include "model/kxproject.h"
+#include "model/kxresourceitem.h"
 #include "model/kxslide.h"
 #include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
 
 namespace {
+
+std::unique_ptr<CKXControl> NewControl(int kind, int id = 0)
+{
+    std::unique_ptr<CKXControl> control = KXControlFactory::Get()->CreateControl(kind);
+    control->SetId(id);
+    return control;
+}
+
+std::vector<int> Ids(const KXControlList& list)
+{
+    std::vector<int> ids;
+    for (const CKXControl* c : list)
+        ids.push_back(c->GetId());
+    return ids;
+}
 
 wxJSONValue Parse(const wxString& text)
 {
@@ -58,35 +76,44 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     slide.SetAutoAccText(false);
     slide.SetAccName("Name");
     slide.SetAccDesc("Desc");
-    wxJSONValue effect(wxJSONTYPE_OBJECT);
-    effect["type"] = 2;
-    effect["duration"] = 700;
-    effect["dir"] = 4;
-    slide.SetEffectJSON(effect);
-    const wxJSONValue controls = Parse("[{\"kind\":2,\"id\":3},{\"kind\":0,\"id\":5}]");
-    slide.SetKeptTrack("controls", controls);
+    EXPECT_EQ(slide.SetEffect(std::make_unique<CKXEffect>(2, 700, 4)), nullptr);
+    auto image = NewControl(kxCONTROL_IMAGE, 3);
+    image->SetStartTime(1000);
+    image->SetDuration(4000);
+    ASSERT_EQ(slide.AddTopLevelControl(image.release()), 0);
+    ASSERT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_NOTE).release()), 1);
     slide.SetKeptTrack("cursorpath", Parse("{\"stops\":[1,2]}"));
     slide.SetKeptTrack("zoom-n-pans", Parse("[{\"start\":0}]"));
 
     const wxString text = slide.ToJSONText();
     const wxJSONValue value = Parse(text);
     EXPECT_EQ(value.ItemAt("accname").AsString(), "Name");
-    EXPECT_TRUE(value.ItemAt("ineff") == effect);
+    EXPECT_TRUE(value.ItemAt("ineff") == Parse("{\"type\":2,\"duration\":700,\"dir\":4}"));
+    ASSERT_EQ(value.ItemAt("controls").Size(), 2);
+    EXPECT_EQ(value.ItemAt("controls")[1].ItemAt("id").AsInt(), 7) << "numbered from nextcontrolid";
+    EXPECT_EQ(value.ItemAt("nextcontrolid").AsInt(), 8);
 
     CKXSlide copy;
     ASSERT_TRUE(copy.ParseContents(text, nullptr, 3, 9, 8));
     EXPECT_EQ(copy.ToJSONText(), text);
     EXPECT_EQ(copy.GetStoredActiveWindowRect(), wxRect(5, 6, 70, 80));
     EXPECT_EQ(copy.GetAccText(), "Name Desc");
-    EXPECT_EQ(copy.ComputeDuration(), 3000);
+    EXPECT_EQ(Ids(copy.GetControls()), (std::vector<int>{3, 7}));
+    EXPECT_EQ(copy.GetControls()[0]->GetKind(), kxCONTROL_IMAGE);
+    EXPECT_EQ(copy.GetControls()[0]->GetSlide(), &copy);
+    EXPECT_EQ(copy.ComputeDuration(), 5000) << "the image ends at 1000 + 4000";
 
     std::unique_ptr<CKXSlide> clone(copy.Clone(true));
     EXPECT_TRUE(clone->IsVisible()) << "a clone is visible and unlocked";
     EXPECT_FALSE(clone->IsLocked());
     EXPECT_EQ(clone->GetId(), -1);
-    EXPECT_TRUE(clone->GetKeptTracks().ItemAt("controls") == controls);
+    EXPECT_EQ(Ids(clone->GetControls()), (std::vector<int>{3, 7}));
+    EXPECT_NE(clone->GetControls()[0], copy.GetControls()[0]);
+    EXPECT_TRUE(clone->GetKeptTracks().HasMember("cursorpath"));
+    EXPECT_TRUE(Parse(clone->ToJSONText()).ItemAt("controls") == value.ItemAt("controls"));
     std::unique_ptr<CKXSlide> shallow(copy.Clone(false));
-    EXPECT_FALSE(shallow->GetKeptTracks().HasMember("controls"));
+    EXPECT_TRUE(shallow->GetControls().empty());
+    EXPECT_FALSE(shallow->GetKeptTracks().HasMember("cursorpath"));
 }
 
 TEST_F(Slide, AutomaticAccessibilityTextsComeFromNameAndDescription)
@@ -143,11 +170,15 @@ TEST_F(Slide, EffectsAndBrokenTexts)
 {
     CKXSlide slide;
     ASSERT_TRUE(slide.ParseContents("{\"ineff\":{\"dir\":7}}", nullptr, 3, 9, 8));
-    EXPECT_EQ(slide.GetEffectJSON().ItemAt("type").AsInt(), 1) << "a new effect starts as a fade";
-    EXPECT_EQ(slide.GetEffectJSON().ItemAt("duration").AsInt(), 500);
-    EXPECT_EQ(slide.GetEffectJSON().ItemAt("dir").AsInt(), 7);
+    ASSERT_NE(slide.GetEffect(), nullptr);
+    EXPECT_EQ(slide.GetEffect()->GetType(), 1) << "a new effect starts as a fade";
+    EXPECT_EQ(slide.GetEffect()->GetDuration(), 500);
+    EXPECT_EQ(slide.GetEffect()->GetDirection(), 7);
     ASSERT_TRUE(slide.ParseContents("{}", nullptr, 3, 9, 8));
-    EXPECT_FALSE(slide.HasEffect()) << "no ineff, no effect";
+    EXPECT_EQ(slide.GetEffect(), nullptr) << "no ineff, no effect";
+
+    ASSERT_TRUE(slide.ParseContents("{\"controls\":[{\"kind\":13},{\"kind\":2,\"id\":4},5]}", nullptr, 3, 9, 8));
+    EXPECT_EQ(Ids(slide.GetControls()), std::vector<int>{4}) << "unknown kinds are skipped";
 
     slide.SetDescription("before");
     EXPECT_FALSE(slide.ParseContents("{\"description\": \"cut", nullptr, 3, 9, 8));
@@ -180,11 +211,95 @@ TEST_F(Slide, DefaultsComeFromTheSettingsTable)
     CKXSlide slide;
     slide.ApplyDefaults(read);
     EXPECT_EQ(slide.GetStoredDuration(), 8000);
-    EXPECT_EQ(slide.GetEffectJSON().ItemAt("type").AsInt(), 3);
+    ASSERT_NE(slide.GetEffect(), nullptr);
+    EXPECT_EQ(slide.GetEffect()->GetType(), 3);
     EXPECT_EQ(slide.ComputeDuration(), 8000);
 
     slide.SetStoredDuration(-1);
-    slide.SetEffectJSON(wxJSONValue());
+    slide.SetEffect(nullptr);
     table->SetLong("slide.defaultduration", 7);
     EXPECT_EQ(slide.ComputeDuration(), 7000);
+}
+
+TEST_F(Slide, TheObjectTreeKeepsOwnersIdsAndOrder)
+{
+    CKXSlide slide;
+    slide.SetNextControlId(7);
+    auto owned = NewControl(kxCONTROL_NOTE, 0);
+    CKXControl* a = owned.get();
+    ASSERT_EQ(slide.AddTopLevelControl(owned.release(), -1), 0);
+    EXPECT_EQ(a->GetId(), 7);
+    EXPECT_EQ(slide.GetNextControlId(), 8);
+    ASSERT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_IMAGE, 3).release(), 5), 1);
+    EXPECT_EQ(slide.GetNextControlId(), 8) << "an object with an id keeps it";
+    EXPECT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_AUDIO, 0).release(), 99), 2);
+    EXPECT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_VIDEO, 20).release(), 0), 0);
+    EXPECT_EQ(Ids(slide.GetControls()), (std::vector<int>{20, 7, 3, 8}));
+
+    EXPECT_EQ(slide.AddTopLevelControl(a, -1), -1) << "already on the slide";
+    EXPECT_EQ(slide.AddTopLevelControl(nullptr, -1), -1);
+    CKXSlide other;
+    EXPECT_EQ(other.DetachTopLevelControl(a), -1);
+    EXPECT_EQ(a->GetSlide(), &slide);
+
+    EXPECT_EQ(slide.FindControl(3)->GetKind(), kxCONTROL_IMAGE);
+    EXPECT_EQ(slide.FindControlByKind(kxCONTROL_AUDIO)->GetId(), 8);
+    EXPECT_EQ(slide.GetControlsByKind(kxCONTROL_NOTE).size(), 1u);
+
+    struct Move
+    {
+        int from, to;
+        bool ok;
+        std::vector<int> order;
+    };
+    const Move moves[] = {{0, 3, true, {7, 3, 20, 8}}, {0, 4, true, {3, 20, 8, 7}},
+                          {3, 0, true, {7, 3, 20, 8}}, {1, 1, true, {7, 3, 20, 8}},
+                          {0, 5, false, {7, 3, 20, 8}}, {4, 0, false, {7, 3, 20, 8}}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(slide.MoveTopLevelControl(m.from, m.to), m.ok) << m.from << "->" << m.to;
+        EXPECT_EQ(Ids(slide.GetControls()), m.order) << m.from << "->" << m.to;
+    }
+
+    EXPECT_EQ(slide.DetachTopLevelControl(a), 0);
+    std::unique_ptr<CKXControl> detached(a);
+    EXPECT_EQ(a->GetSlide(), nullptr);
+    EXPECT_EQ(slide.FindControl(7), nullptr);
+    EXPECT_EQ(slide.AddTopLevelControl(detached.release(), 1), 1) << "a detached object can join again";
+
+    slide.FindControl(3)->SetSelected(true);
+    KXControlList selected;
+    EXPECT_EQ(slide.CollectSelectedControls(selected, 0), 1);
+    EXPECT_EQ(Ids(slide.GetSelectedTopLevelControls()), std::vector<int>{3});
+    slide.DeselectAllControls();
+    EXPECT_TRUE(slide.GetSelectedTopLevelControls().empty());
+}
+
+TEST_F(Slide, AttachedSlidesHoldReferencesOnTheirResources)
+{
+    kxtest::TempDir dir;
+    CKXProject project;
+    ASSERT_EQ(project.Create(wxString::FromUTF8((dir / "refs.lwproj").string()), false, "R", wxString()), 0);
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    item->SetName("bg");
+    ASSERT_TRUE(project.GetResourcesTable()->AddItem(item));
+
+    auto* slide = new CKXSlide();
+    slide->SetBgImage(item);
+    auto image = NewControl(kxCONTROL_IMAGE, 0);
+    image->SetResource(item);
+    CKXControl* object = image.get();
+    slide->AddTopLevelControl(image.release());
+    EXPECT_EQ(item->GetRefCount(), 0) << "no references while detached";
+
+    ASSERT_EQ(project.AddSlide(slide), 0);
+    EXPECT_EQ(item->GetRefCount(), 2);
+    EXPECT_TRUE(slide->UsesResource(item));
+    EXPECT_EQ(slide->GetResourceControls().size(), 1u);
+
+    EXPECT_EQ(slide->DetachTopLevelControl(object), 0);
+    EXPECT_EQ(item->GetRefCount(), 1);
+    delete object;
+    ASSERT_EQ(project.DetachSlide(slide), 0);
+    EXPECT_EQ(item->GetRefCount(), 0);
+    delete slide;
 }
