@@ -23,6 +23,7 @@
 #include "model/kxslide.h"
 #include "model/kxstylestable.h"
 
+class CKXBaseStyle;
 class CKXConfigsTableMan;
 class CKXProgressManager;
 
@@ -103,6 +104,38 @@ public:
     int CopyTo(const wxString& path);
     int SetPassword(const wxString& password);
     int PrepareStorage(wxSQLiteDatabase* db);
+
+    // ---- backup, recovery, integrity check, vacuum (kxprojectbackup.cpp)
+    // Brings the backup file up to the in-memory project; the project file is not touched.
+    int Backup();
+    void AddToBackupList();
+    void RemoveFromBackupList();
+    void DeleteBackupFile();
+    // Writes the in-memory project into a new file at path; the project stays bound to its
+    // own file. Never replaces a file an open project holds.
+    int Recover(const wxString& path);
+    // code (optional) receives 0 or the reason of a failure (kxCheckIntegrity).
+    bool CheckIntegrity(int* code = nullptr);
+    int Vacuum();
+    // The file's last committed state; ok tells whether the copy was made.
+    int CopyFileTo(const wxString& path, bool& ok);
+    wxString GetFileSizeText();
+
+    // ---- upgrade of older files (kxprojectupgrade.cpp)
+    bool UpdateToCurrentVersion();
+    void ConvertUserTemplateResoucesToProjectResouces();
+    void InitConfigDefaults();
+
+    // ---- template variables, import of slide resources (kxprojectprops.cpp)
+    // False, text untouched, when the project is not bound.
+    bool ReplaceTemplateVariables(wxString& text, int mode);
+    // source null: the clients come from the resource library. No lock is taken.
+    void ImportResourcesForSlides(const std::vector<CKXResourceStyleClient*>& slides,
+                                  CKXProject* source, std::vector<CKXResourceItemInfo*>* newItems,
+                                  std::vector<CKXBaseStyle*>* newStyles);
+    void ImportSlideResources(CKXResourceStyleClient* slide, CKXProject* source,
+                              std::vector<CKXResourceItemInfo*>* newItems,
+                              std::vector<CKXBaseStyle*>* newStyles);
 
     bool IsStorageOpen() const { return m_id > 0 && m_db.IsOpen(); }
     void ReportProgress(int percent);

@@ -37,7 +37,7 @@ void kxImportResourcesForClients(const std::vector<CKXResourceStyleClient*>& cli
                                  std::vector<CKXResourceItemInfo*>* newItems,
                                  std::vector<CKXBaseStyle*>* newStyles)
 {
-    if (!tables.resources || !tables.styles)
+    if (!tables.resources)
         return;
     KXResStyleMap resourceMap;
     KXResStyleMap styleMap;
@@ -78,8 +78,11 @@ void kxImportResourcesForClients(const std::vector<CKXResourceStyleClient*>& cli
     std::vector<CKXResourceItemInfo*> composedClones;
     for (CKXResourceItemInfo* item : plain) {
         CKXResourcesTableMan* from = item->IsTemplateResource() ? tables.library : projectSource;
+        // Without a table to copy from, the item keeps being referred to where it is.
+        if (!from)
+            continue;
         CKXResourceItemInfo* clone = item->Clone();
-        if (from && tables.resources->AddItem(clone, from)) {
+        if (tables.resources->AddItem(clone, from)) {
             // The row is written again by the next save, after the clients' remap has given
             // a composed clone its segments in this project.
             clone->SetModified(true);
@@ -102,6 +105,8 @@ void kxImportResourcesForClients(const std::vector<CKXResourceStyleClient*>& cli
         clone->RemapResources(resourceMap);
 
     for (auto& [key, value] : styleMap) {
+        if (!tables.styles)
+            break;
         auto* style = static_cast<CKXBaseStyle*>(key);
         if (style->IsDefaultStyle())
             continue;

@@ -15,12 +15,12 @@ class CKXStylesTableMan;
 
 struct KXImportTables
 {
-    // The receiving project's tables.
+    // The receiving project's tables; without a styles table base styles stay as they are.
     CKXResourcesTableMan* resources = nullptr;
     CKXStylesTableMan* styles = nullptr;
     // Where items of the project range come from: the source project's table, or the
     // library's when the clients come from the library. Library-range items always come
-    // from the library's table.
+    // from the library's table. An item with no table to come from stays as it is.
     CKXResourcesTableMan* source = nullptr;
     CKXResourcesTableMan* library = nullptr;
 };
