@@ -4,6 +4,7 @@
 #include "model/kxproject.h"
 #include "model/kxprojectimport.h"
 #include "model/kxstyle.h"
+#include "model/kxtemplatemanager.h"
 #include "model/kxtemplatevars.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
@@ -52,6 +53,9 @@ void CKXProject::ImportResourcesForSlides(const std::vector<CKXResourceStyleClie
     KXImportTables tables;
     tables.resources = m_resources.get();
     tables.source = source ? source->GetResourcesTable() : nullptr;
+    KXTemplateManager* library = KXTemplateManager::Get();
+    if (library->IsOpen())
+        tables.library = library->GetResourcesTable();
     kxImportResourcesForClients(slides, tables, newItems, newStyles);
 }
 
