@@ -112,25 +112,9 @@ CKXGraphicsFontData* CKXGraphicsFont::GetFontData() const
 
 // ---- bitmap ------------------------------------------------------------------------------
 
-namespace {
-
-cairo_surface_t* NewBitmapSurface(int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    return s;
-}
-
-} // namespace
-
 CKXGraphicsBitmap::CKXGraphicsBitmap(int width, int height)
 {
-    if (cairo_surface_t* s = NewBitmapSurface(width, height))
+    if (cairo_surface_t* s = kxNewImageSurface(width, height))
         m_refData = new CKXGraphicsBitmapData(s);
 }
 
@@ -156,7 +140,7 @@ CKXGraphicsBitmap::CKXGraphicsBitmap(const void* pixels, int width, int height)
 {
     if (!pixels)
         return;
-    cairo_surface_t* s = NewBitmapSurface(width, height);
+    cairo_surface_t* s = kxNewImageSurface(width, height);
     if (!s)
         return;
     auto* data = new CKXGraphicsBitmapData(s);
@@ -171,7 +155,7 @@ CKXGraphicsBitmap::CKXGraphicsBitmap(const wxColour& colour, int width, int heig
 {
     if (!colour.IsOk())
         return;
-    cairo_surface_t* s = NewBitmapSurface(width, height);
+    cairo_surface_t* s = kxNewImageSurface(width, height);
     if (!s)
         return;
     auto* data = new CKXGraphicsBitmapData(s);

@@ -43,22 +43,10 @@ cairo_t* ScratchContext()
     return scratch.cr;
 }
 
-cairo_surface_t* NewSurface(int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    return s;
-}
-
 // 8×8 hatch tile, foreground on transparent, premultiplied.
 cairo_pattern_t* HatchPattern(int style, std::uint32_t argb)
 {
-    cairo_surface_t* s = NewSurface(8, 8);
+    cairo_surface_t* s = kxNewImageSurface(8, 8);
     if (!s)
         return nullptr;
     const std::uint32_t a = argb >> 24;
@@ -124,6 +112,18 @@ std::uint32_t kxColourToARGB(const wxColour& colour)
         return 0xFF000000;
     return std::uint32_t(colour.Alpha()) << 24 | std::uint32_t(colour.Red()) << 16 |
            std::uint32_t(colour.Green()) << 8 | colour.Blue();
+}
+
+cairo_surface_t* kxNewImageSurface(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
 }
 
 void kxSetSourceARGB(cairo_t* cr, std::uint32_t argb)
@@ -938,7 +938,7 @@ void CKXGraphicsBitmapData::MarkDirty()
 CKXGraphicsObjectRefData* CKXGraphicsBitmapData::Clone() const
 {
     const int w = GetWidth(), h = GetHeight();
-    cairo_surface_t* s = NewSurface(w, h);
+    cairo_surface_t* s = kxNewImageSurface(w, h);
     if (s) {
         cairo_surface_flush(m_surface);
         const int from = cairo_image_surface_get_stride(m_surface);
@@ -955,7 +955,7 @@ CKXGraphicsObjectRefData* CKXGraphicsBitmapData::Clone() const
 CKXGraphicsBitmapData* CKXGraphicsBitmapData::FromImage(const wxImage& image)
 {
     const int w = image.GetWidth(), h = image.GetHeight();
-    auto* data = new CKXGraphicsBitmapData(NewSurface(w, h));
+    auto* data = new CKXGraphicsBitmapData(kxNewImageSurface(w, h));
     if (!data->m_surface)
         return data;
     const unsigned char* rgb = image.GetData();
@@ -1000,7 +1000,7 @@ CKXGraphicsBitmapData* CKXGraphicsBitmapData::FromFipImage(const fipImage& sourc
         image = &converted;
     }
     const int w = int(image->getWidth()), h = int(image->getHeight());
-    auto* data = new CKXGraphicsBitmapData(NewSurface(w, h));
+    auto* data = new CKXGraphicsBitmapData(kxNewImageSurface(w, h));
     if (!data->m_surface)
         return data;
     for (int y = 0; y < h; ++y) {
@@ -1137,8 +1137,8 @@ CKXGraphicsBitmapData* CKXGraphicsBitmapData::CreateShadow(int radius, int red, 
         result = static_cast<CKXGraphicsBitmapData*>(Clone());
     }
     else {
-        CKXGraphicsBitmapData pass(NewSurface(w + 2 * radius, h));
-        result = new CKXGraphicsBitmapData(NewSurface(w + 2 * radius, h + 2 * radius));
+        CKXGraphicsBitmapData pass(kxNewImageSurface(w + 2 * radius, h));
+        result = new CKXGraphicsBitmapData(kxNewImageSurface(w + 2 * radius, h + 2 * radius));
         if (!pass.m_surface || !result->m_surface)
             return result;
         BlurPass(*this, pass, radius, true, 3, 1);
@@ -1167,13 +1167,13 @@ CKXGraphicsBitmapData* CKXGraphicsBitmapData::Blur(int radiusX, int radiusY) con
     const int w = GetWidth(), h = GetHeight();
     CKXGraphicsBitmapData* current = nullptr;
     if (radiusX >= 1) {
-        current = new CKXGraphicsBitmapData(NewSurface(w + 2 * radiusX, h));
+        current = new CKXGraphicsBitmapData(kxNewImageSurface(w + 2 * radiusX, h));
         if (current->m_surface)
             BlurPass(*this, *current, radiusX, true, 0, 4);
     }
     if (radiusY >= 1) {
         const CKXGraphicsBitmapData& from = current ? *current : *this;
-        auto* next = new CKXGraphicsBitmapData(NewSurface(from.GetWidth(), from.GetHeight() + 2 * radiusY));
+        auto* next = new CKXGraphicsBitmapData(kxNewImageSurface(from.GetWidth(), from.GetHeight() + 2 * radiusY));
         if (next->m_surface && from.m_surface)
             BlurPass(from, *next, radiusY, false, 0, 4);
         if (current)

@@ -270,6 +270,8 @@ private:
     std::uint32_t m_argb = 0xFF000000;
 };
 
+// A new ARGB32 image surface owned by the caller; null for an empty size or when cairo fails.
+cairo_surface_t* kxNewImageSurface(int width, int height);
 // Sets cairo's source to an ARGB colour.
 void kxSetSourceARGB(cairo_t* cr, std::uint32_t argb);
 std::uint32_t kxColourToARGB(const wxColour& colour);
