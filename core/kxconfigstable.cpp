@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/kxsqlitedb.h"
+#include "core/kxvaluetext.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
@@ -89,15 +90,6 @@ std::optional<T> ParseWhole(const wxString& text)
     return value;
 }
 
-template <class T>
-wxString FormatFixed(T value, int decimals)
-{
-    char text[64];
-    const auto [end, ec] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? wxString(text, end) : wxString();
-}
-
 // The toolkit's CSS colour text, with the alpha written and read with a decimal point: the
 // toolkit's own uses the interface language's separator and then cannot read it back.
 wxString FormatColour(const wxColour& colour)
@@ -105,7 +97,7 @@ wxString FormatColour(const wxColour& colour)
     if (colour.Alpha() == wxALPHA_OPAQUE)
         return wxString::Format(wxS("rgb(%d, %d, %d)"), colour.Red(), colour.Green(), colour.Blue());
     return wxString::Format(wxS("rgba(%d, %d, %d, "), colour.Red(), colour.Green(), colour.Blue()) +
-           FormatFixed(colour.Alpha() / 255.0, 3) + wxS(")");
+           kxFormatFixed(colour.Alpha() / 255.0, 3) + wxS(")");
 }
 
 std::optional<wxColour> ParseCssColour(const wxString& text)
@@ -274,7 +266,7 @@ float CKXConfigsTableMan::GetDouble(const wxString& key, float defaultValue)
 void CKXConfigsTableMan::SetDouble(const wxString& key, float value)
 {
     SectionLocker lock(m_section);
-    SetValue(key, FormatFixed(double(value), 6));
+    SetValue(key, kxFormatFixed(value, 6));
 }
 
 wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime& defaultValue)

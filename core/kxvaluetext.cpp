@@ -15,13 +15,6 @@ namespace {
 constexpr int kDayMs = 86400000;
 constexpr wxChar kDecimalSeparator = '.';
 
-wxString FormatFixed(double value, int precision)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-    return wxString::FromAscii(buf, res.ptr - buf);
-}
-
 void AsciiLower(wxString& text)
 {
     for (auto it = text.begin(); it != text.end(); ++it) {
@@ -175,12 +168,12 @@ wxString kxFormatBitrate(int b)
         if (b % 1000 == 0)
             return wxString::Format("%d Kbps", b / 1000);
         const int precision = b % 100 == 0 ? 1 : (b % 10 != 0 ? 3 : 2);
-        return FormatFixed(b / 1000.0, precision) + " Kbps";
+        return kxFormatFixed(b / 1000.0, precision) + " Kbps";
     }
     if (b % 1000000 == 0)
         return wxString::Format("%d Mbps", b / 1000000);
     const int precision = b % 100000 == 0 ? 1 : (b % 10000 == 0 ? 2 : 3);
-    return FormatFixed(b / 1000000.0, precision) + " Mbps";
+    return kxFormatFixed(b / 1000000.0, precision) + " Mbps";
 }
 
 int kxParseBitrate(const wxString& text)
@@ -260,6 +253,14 @@ wxString kxGroupThousands(const wxString& digits)
         rest.RemoveLast(3);
     }
     return sign + rest + result;
+}
+
+wxString kxFormatFixed(double value, int decimals)
+{
+    char text[64];
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? wxString::FromAscii(text, end - text) : wxString();
 }
 
 wxString kxFormatThousands(int64_t value)

@@ -42,6 +42,9 @@ wxArrayInt kxGetSampleRates();
 wxArrayInt kxGetBitrates();
 wxArrayInt kxGetChannelCounts();
 
+// value with that many decimals after a "."; empty when it does not fit 64 characters.
+wxString kxFormatFixed(double value, int decimals);
+
 // "1234567" gives "1,234,567". A leading sign stays in front of the digits.
 wxString kxGroupThousands(const wxString& digits);
 wxString kxFormatThousands(int64_t value);

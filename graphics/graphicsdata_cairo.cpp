@@ -1,9 +1,9 @@
 #include "graphics/graphicsdata_cairo.h"
 
 #include "core/kxfontnames.h"
+#include "core/kxvaluetext.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <mutex>
 
@@ -746,9 +746,7 @@ CKXGraphicsBrushData::CKXGraphicsBrushData(int count, const double* positions,
     const std::vector<Stop> stops = NormalizeStops(count, positions, colours);
     wxString line;
     for (const Stop& s : stops) {
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, s.position, std::chars_format::fixed, 6);
-        line += wxString(buf, res.ptr - buf);
+        line += kxFormatFixed(s.position, 6);
         line += wxString::Format(":%u,%u,%u", (s.argb >> 16) & 0xFF, (s.argb >> 8) & 0xFF,
                                  s.argb & 0xFF);
     }
