@@ -21,14 +21,9 @@ KXConfigJSON::~KXConfigJSON()
 
 bool KXConfigJSON::InitConfigurations()
 {
-    m_appDir = kxGetProgramDir();
-    m_configDir = kxPrepareConfigDir();
-    const wxString base = m_configDir + wxFILE_SEP_PATH + kxPRODUCT_NAME;
+    const wxString base = kxPrepareConfigDir() + wxFILE_SEP_PATH + kxPRODUCT_NAME;
     m_configFile = base + ".lwconfig.json";
-    m_libraryFile = base + ".lwlib";
-    m_logFile = base + ".json.log";
-    m_backupLogFile = base + ".json.backuplog";
-    kxCopyShippedLibrary(m_appDir, m_libraryFile);
+    kxCopyShippedLibrary(kxGetProgramDir(), base + ".lwlib");
     LoadFile();
     return true;
 }

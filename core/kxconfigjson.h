@@ -27,11 +27,6 @@ private:
     KXConfigJSON() = default;
     ~KXConfigJSON() override;
 
-    wxString m_configDir;
     wxString m_configFile;
-    wxString m_appDir;
-    wxString m_libraryFile;
-    wxString m_logFile;
-    wxString m_backupLogFile;
     wxJSONValue m_document;
 };
