@@ -27,7 +27,6 @@ CKXComplexMediaReader::CKXComplexMediaReader() = default;
 CKXComplexMediaReader::~CKXComplexMediaReader()
 {
     Close();
-    m_output.Destroy();
 }
 
 bool CKXComplexMediaReader::Fail(const wxString& text)

@@ -1,5 +1,20 @@
 #include "media/kxmediasettings.h"
 
+namespace {
+
+// wxVariant shares its data by reference count; Unshare gives each copy its own.
+void CopyUnshared(const KXMediaParams& from, KXMediaParams& to)
+{
+    to.clear();
+    for (const auto& [key, value] : from) {
+        wxVariant copy(value);
+        copy.Unshare();
+        to[key] = copy;
+    }
+}
+
+} // namespace
+
 void KXMediaSettings::Init()
 {
     audioCodec = -1;
@@ -51,19 +66,8 @@ void KXMediaSettings::Assign(const KXMediaSettings& other)
     sampleFormat = other.sampleFormat;
     videoCodecOptions = other.videoCodecOptions;
     audioCodecOptions = other.audioCodecOptions;
-    // wxVariant shares its data by reference count; Unshare gives each copy its own.
-    videoParams.clear();
-    for (const auto& [key, value] : other.videoParams) {
-        wxVariant copy(value);
-        copy.Unshare();
-        videoParams[key] = copy;
-    }
-    audioParams.clear();
-    for (const auto& [key, value] : other.audioParams) {
-        wxVariant copy(value);
-        copy.Unshare();
-        audioParams[key] = copy;
-    }
+    CopyUnshared(other.videoParams, videoParams);
+    CopyUnshared(other.audioParams, audioParams);
 }
 
 void KXMediaSettings::Destroy()

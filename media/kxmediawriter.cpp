@@ -45,7 +45,6 @@ CKXMediaWriter::CKXMediaWriter() = default;
 CKXMediaWriter::~CKXMediaWriter()
 {
     Close();
-    m_settings.Destroy();
 }
 
 void CKXMediaWriter::SetSettings(const KXMediaSettings& settings)
