@@ -6,19 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 const std::string kBOM = "\xEF\xBB\xBF";
 
@@ -64,16 +57,16 @@ TEST_F(LogTest, FileGetsMarkOnceAndEveryRecordIsOnDiskAtOnce)
     const fs::path path = m_dir / "Pellora.log";
     auto* chain = new CMWLog(new KXFileLogger(path.string()), 2);
     wxLogMessage("first");
-    EXPECT_EQ(ReadBytes(path), kBOM + "first\n");
+    EXPECT_EQ(kxtest::ReadBytes(path), kBOM + "first\n");
     wxLogMessage("two\nlines");
-    EXPECT_EQ(ReadBytes(path), kBOM + "first\ntwo\nlines\n");
+    EXPECT_EQ(kxtest::ReadBytes(path), kBOM + "first\ntwo\nlines\n");
     EndChain(chain);
 
     // Reopened: appended, no second mark.
     chain = new CMWLog(new KXFileLogger(path.string()), 2);
     wxLogWarning("again");
     EndChain(chain);
-    EXPECT_EQ(ReadBytes(path), kBOM + "first\ntwo\nlines\nWarning: again\n");
+    EXPECT_EQ(kxtest::ReadBytes(path), kBOM + "first\ntwo\nlines\nWarning: again\n");
 }
 
 TEST_F(LogTest, RoutesByUILevel)
@@ -94,7 +87,7 @@ TEST_F(LogTest, RoutesByUILevel)
         wxLogMessage("m%lu", c.uiLevel);
         EndChain(chain);
         EXPECT_EQ(static_cast<int>(m_screen.log.records.size()), c.onScreen);
-        const std::string text = ReadBytes(path);
+        const std::string text = kxtest::ReadBytes(path);
         for (const char* what : {"e", "w", "m"})
             EXPECT_NE(text.find(what + std::to_string(c.uiLevel) + "\n"), std::string::npos) << what;
     }
@@ -109,7 +102,7 @@ TEST_F(LogTest, DebugRecordsAndNullLoggerAndUnwritableFile)
     wxLogGeneric(wxLOG_Trace, "trace record");
     wxLogMessage("kept");
     EndChain(chain);
-    EXPECT_EQ(ReadBytes(path), kBOM + "kept\n");
+    EXPECT_EQ(kxtest::ReadBytes(path), kBOM + "kept\n");
 
     chain = new CMWLog(nullptr, 2);
     wxLogError("screen only");
@@ -154,7 +147,7 @@ TEST_F(LogTest, StartUpCutsOversizedFileAndWritesSeparatorAndBanner)
         EXPECT_EQ(wxLog::GetActiveTarget(), chain);
         EXPECT_EQ(chain->GetUILevel(), 2u);
         EndChain(chain);
-        const std::string text = ReadBytes(path);
+        const std::string text = kxtest::ReadBytes(path);
         if (size == kxLOG_FILE_MAX_SIZE)
             EXPECT_EQ(text.substr(0, 4), "xxxx");
         else
@@ -176,5 +169,5 @@ TEST_F(LogTest, StartUpCutsOversizedFileAndWritesSeparatorAndBanner)
     EXPECT_EQ(wxLog::GetLogLevel(), wxLOG_Warning);
     EXPECT_EQ(chain->GetUILevel(), 1u);
     EndChain(chain);
-    EXPECT_EQ(ReadBytes(path), kBOM);
+    EXPECT_EQ(kxtest::ReadBytes(path), kBOM);
 }

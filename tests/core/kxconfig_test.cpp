@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Reads one stored setting through a connection of its own, as another process would.
 std::optional<std::string> StoredValue(const fs::path& file, const std::string& key)
 {
@@ -175,7 +169,7 @@ TEST_F(ConfigTest, ANonDatabaseFileIsSetAsideAndReplaced)
                              std::regex(R"(Pellora\.lwconfig\.\d{8}_\d{2}-\d{2}-\d{2}\.broken)")))
             aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadBytes(aside[0]), junk);
+    EXPECT_EQ(kxtest::ReadBytes(aside[0]), junk);
 }
 
 TEST_F(ConfigTest, ASettingsFileThatCannotBeMadeEndsTheStart)

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class JSONConfigTest : public ::testing::Test
 {
 protected:
@@ -41,7 +35,7 @@ TEST_F(JSONConfigTest, JSONSettingsAreStampedAndWrittenWithAMark)
     EXPECT_FALSE(fs::exists(file)) << "written at shut-down";
     KXSingleton<KXConfigJSON>::DestroyInstance();
 
-    const std::string text = ReadBytes(file);
+    const std::string text = kxtest::ReadBytes(file);
     ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(text.find("\n   \"app\""), std::string::npos) << "styled, indent 3: " << text;
     wxJSONValue doc;
@@ -71,7 +65,7 @@ TEST_F(JSONConfigTest, JSONSettingsKeepOtherMembersAndSurviveGarbage)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
         KXSingleton<KXConfigJSON>::Get()->InitConfigurations();
         KXSingleton<KXConfigJSON>::DestroyInstance();
-        const std::string text = ReadBytes(file);
+        const std::string text = kxtest::ReadBytes(file);
         wxJSONValue doc;
         ASSERT_EQ(wxJSONReader().Parse(text.substr(3), &doc), 0) << text;
         EXPECT_EQ(doc.Size(), c.members);

@@ -4,11 +4,8 @@
 
 #include <sqlite3.h>
 
-#include <clocale>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/kxsqlitedb.h"
@@ -20,12 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 wxString Path(const fs::path& p) { return wxString::FromUTF8(p.string()); }
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ConfigsTable : public ::testing::Test
 {
@@ -214,13 +205,10 @@ TEST_F(ConfigsTable, JsonValuesKeepUnsignedNumbers)
 
 TEST_F(ConfigsTable, NumbersIgnoreTheLocale)
 {
-    kxtest::ChildProcess localedef(
-        {"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()});
-    if (!localedef.Started() || localedef.Wait(std::chrono::seconds(60)) != 0)
+    kxtest::DecimalCommaLocale locale;
+    if (!locale.Built())
         GTEST_SKIP() << "cannot build a de_DE locale";
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    setenv("LOCPATH", dir.Path().c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    ASSERT_TRUE(locale.Switch());
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     cfg.SetDouble("d", 2.25f);
@@ -231,8 +219,7 @@ TEST_F(ConfigsTable, NumbersIgnoreTheLocale)
     const wxColour colourBack = cfg.GetColour("c", *wxBLACK);
     Raw("d2", "1,5");
     const float comma = cfg.GetDouble("d2", 9);
-    std::setlocale(LC_ALL, saved.c_str());
-    unsetenv("LOCPATH");
+    locale.Restore();
     ASSERT_STREQ(probe, "1,5");
     EXPECT_EQ(stored, "2.250000");
     EXPECT_FLOAT_EQ(back, 2.25f);
@@ -297,7 +284,7 @@ TEST(ConfigsTableEncrypted, SettingsOfAnEncryptedFileNeedTheKey)
             cfg.SetString(key, "plaintext-value-of-" + key);
         ASSERT_NE(db.CommitTransaction(), -1000);
     }
-    const std::string bytes = ReadAll(file);
+    const std::string bytes = kxtest::ReadBytes(file);
     for (const wxString& key : keys) {
         EXPECT_EQ(bytes.find(key.utf8_string()), std::string::npos);
         EXPECT_EQ(bytes.find("plaintext-value-of-"), std::string::npos);

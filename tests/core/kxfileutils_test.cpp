@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Touch(const fs::path& path, const std::string& bytes = "x")
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -211,9 +205,9 @@ TEST(FileUtils, CopyTextFileChangesEncoding)
     Touch(source, std::string("\xFF\xFE" "c\0a\0f\0\xE9\0", 10));
     kxtest::ScopedCapture quiet;
     EXPECT_TRUE(kxCopyTextFile(W(source), W(dir / "out.txt"), kxBOM_UTF8));
-    EXPECT_EQ(ReadBytes(dir / "out.txt"), "\xEF\xBB\xBF" "caf\xC3\xA9");
+    EXPECT_EQ(kxtest::ReadBytes(dir / "out.txt"), "\xEF\xBB\xBF" "caf\xC3\xA9");
     EXPECT_TRUE(kxCopyTextFile(W(dir / "out.txt"), W(dir / "back.txt"), kxBOM_UTF16LE));
-    EXPECT_EQ(ReadBytes(dir / "back.txt"), ReadBytes(source));
+    EXPECT_EQ(kxtest::ReadBytes(dir / "back.txt"), kxtest::ReadBytes(source));
 
     EXPECT_FALSE(kxCopyTextFile(W(dir / "missing"), W(dir / "x.txt"), kxBOM_UTF8));
     EXPECT_FALSE(kxCopyTextFile(W(source), W(dir / "none.txt"), kxBOM_NONE));
@@ -226,9 +220,9 @@ TEST(FileUtils, SaveTextFileReplacesWholeFilesOnly)
     const fs::path target = dir / "settings.json";
     Touch(target, "old");
     ASSERT_TRUE(kxSaveTextFile(W(target), wxString::FromUTF8("{\"k\": \"\xC3\xA9\"}"), kxBOM_UTF8));
-    EXPECT_EQ(ReadBytes(target), "\xEF\xBB\xBF{\"k\": \"\xC3\xA9\"}");
+    EXPECT_EQ(kxtest::ReadBytes(target), "\xEF\xBB\xBF{\"k\": \"\xC3\xA9\"}");
     ASSERT_TRUE(kxSaveTextFile(W(target), "[]", kxBOM_NONE));
-    EXPECT_EQ(ReadBytes(target), "[]");
+    EXPECT_EQ(kxtest::ReadBytes(target), "[]");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1) << "no temporary left";
 
     kxtest::ScopedCapture quiet;
@@ -258,7 +252,7 @@ protected:
     std::string WaitFor(const fs::path& record)
     {
         kxtest::WaitUntil([&] { return fs::exists(record); }, 10s);
-        return ReadBytes(record);
+        return kxtest::ReadBytes(record);
     }
 
     kxtest::TempDir m_dir;

@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool NameHasOwner(const char* name)
 {
@@ -122,7 +115,7 @@ TEST(ProxySecretStore, PasswordIsKeptInTheStoreNotInTheFile)
         settings.SetProxyUserName("alice");
         settings.SetProxyPassword("correct horse");
     }
-    std::string text = ReadBytes(File());
+    std::string text = kxtest::ReadBytes(File());
     EXPECT_EQ(fs::status(File()).permissions() & fs::perms::mask, kOwnerOnly);
     EXPECT_NE(text.find("\"alice\""), std::string::npos) << text;
     EXPECT_EQ(text.find("correct horse"), std::string::npos) << text;
@@ -135,7 +128,7 @@ TEST(ProxySecretStore, PasswordIsKeptInTheStoreNotInTheFile)
     }
     // An empty password is written as such and clears the store: a file without the key
     // then finds nothing there.
-    text = ReadBytes(File());
+    text = kxtest::ReadBytes(File());
     EXPECT_NE(text.find("\"proxypassword\":\"\""), std::string::npos) << text;
     std::ofstream(File()) << R"({"proxytype":2,"proxyusername":"alice"})";
     KXProxySettings settings;
@@ -152,7 +145,7 @@ TEST(ProxySecretStore, ClearPasswordOfAnOlderFileMovesToTheStore)
         KXProxySettings settings;
         EXPECT_EQ(settings.GetProxyPassword(), "old secret");
     }
-    EXPECT_EQ(ReadBytes(File()).find("old secret"), std::string::npos);
+    EXPECT_EQ(kxtest::ReadBytes(File()).find("old secret"), std::string::npos);
     EXPECT_EQ(fs::status(File()).permissions() & fs::perms::mask, kOwnerOnly);
     KXProxySettings settings;
     EXPECT_EQ(settings.GetProxyPassword(), "old secret");

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,33 +26,9 @@ using kxtest::ScopedEnv;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 fs::perms Mode(const fs::path& path)
 {
     return fs::status(path).permissions() & fs::perms::mask;
-}
-
-size_t Collect(char* data, size_t size, size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-std::string Fetch(KXCurlBase& curl, const std::string& url)
-{
-    CURL* h = curl.GetCurlHandle();
-    std::string body;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, 20L);
-    const CURLcode rc = curl_easy_perform(h);
-    return rc == CURLE_OK ? body : std::string("error: ") + curl_easy_strerror(rc);
 }
 
 const char* const kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY",
@@ -89,7 +64,7 @@ protected:
     {
         wxJSONValue doc;
         if (fs::exists(File()))
-            wxJSONReader(wxJSONREADER_STRICT).Parse(ReadBytes(File()), &doc);
+            wxJSONReader(wxJSONREADER_STRICT).Parse(kxtest::ReadBytes(File()), &doc);
         return doc;
     }
 
@@ -129,7 +104,7 @@ TEST_F(ProxySettingsTest, NoFileTakesTheSystemProxyAndWritesAnOwnerOnlyFile)
     }
     ASSERT_TRUE(fs::exists(File()));
     EXPECT_EQ(Mode(File()), fs::perms::owner_read | fs::perms::owner_write);
-    const std::string text = ReadBytes(File());
+    const std::string text = kxtest::ReadBytes(File());
     EXPECT_EQ(text,
               R"({"useproxy":true,"proxyhost":"proxy.example","proxyport":3128,"proxyusername":"",)"
               R"("proxypassword":"","proxytype":1})");
@@ -254,7 +229,7 @@ TEST_F(ProxySettingsTest, ApplyRoutesTheDownloadAsTheTypeSays)
         tc.configure(settings);
         KXCurlBase curl;
         settings.Apply(&curl);
-        EXPECT_EQ(Fetch(curl, url), tc.expected) << tc.name;
+        EXPECT_EQ(kxtest::FetchBody(curl.GetCurlHandle(), url), tc.expected) << tc.name;
     }
     KXProxySettings settings;
     settings.Apply(nullptr); // no download object: nothing to do

@@ -5,8 +5,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,12 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 wxString Path(const fs::path& p) { return wxString::FromUTF8(p.string()); }
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class SqliteDb : public ::testing::Test
 {
@@ -312,7 +304,7 @@ TEST(SqliteDatabase, EncryptedFileNeedsItsKey)
         ASSERT_EQ(db.Execute("CREATE TABLE t(x TEXT); INSERT INTO t VALUES('plain words here');"), 1);
         ASSERT_EQ(db.CommitTransaction(), 1);
     }
-    EXPECT_EQ(ReadAll(file).find("plain words here"), std::string::npos);
+    EXPECT_EQ(kxtest::ReadBytes(file).find("plain words here"), std::string::npos);
 
     for (const wxString& wrong : {wxString(), wxString("wrong"), wxString::FromUTF8("p\xc3\xa4ss")}) {
         SCOPED_TRACE(wrong.utf8_string());
@@ -346,7 +338,7 @@ TEST(SqliteDatabase, ChangeKeyKeepsAHeldTransactionHeld)
 
     EXPECT_EQ(db.ChangeKey("secret"), 0);
     EXPECT_FALSE(db.IsAutoCommit());
-    EXPECT_EQ(ReadAll(file).find("before the password"), std::string::npos);
+    EXPECT_EQ(kxtest::ReadBytes(file).find("before the password"), std::string::npos);
     ASSERT_EQ(db.Execute("INSERT INTO t VALUES('after')"), 1);
     EXPECT_EQ(db.CommitTransaction(), 1);
     {
@@ -356,7 +348,7 @@ TEST(SqliteDatabase, ChangeKeyKeepsAHeldTransactionHeld)
     }
     EXPECT_EQ(db.ChangeKey(""), 0);
     EXPECT_TRUE(db.IsAutoCommit()) << "no transaction was held this time";
-    EXPECT_NE(ReadAll(file).find("before the password"), std::string::npos);
+    EXPECT_NE(kxtest::ReadBytes(file).find("before the password"), std::string::npos);
     EXPECT_EQ(db.ChangeKey(""), 0) << "nothing to remove";
     wxSQLiteDatabase plain;
     ASSERT_EQ(plain.Open(Path(file), wxString()), 0);

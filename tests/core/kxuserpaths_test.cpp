@@ -49,7 +49,5 @@ TEST(UserPaths, ShippedLibraryIsCopiedOnlyWhenTheUserHasNone)
     ASSERT_TRUE(fs::exists(library));
     std::ofstream(library) << "user's own";
     kxCopyShippedLibrary(wxString::FromUTF8(program.Path().string()), wxString::FromUTF8(library.string()));
-    std::ifstream in(library);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text, "user's own");
+    EXPECT_EQ(kxtest::ReadBytes(library), "user's own");
 }

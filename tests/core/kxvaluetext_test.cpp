@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <climits>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -115,16 +113,11 @@ TEST(kxParseBitrateAndSampleRate, Table)
 
 TEST(kxValueText, NumbersIgnoreTheLocale)
 {
-    // A decimal-comma locale must change nothing that is written or read. Built on the spot:
-    // test machines carry no locales besides C.
-    kxtest::TempDir dir;
-    kxtest::ChildProcess localedef(
-        {"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()});
-    if (!localedef.Started() || localedef.Wait(std::chrono::seconds(60)) != 0)
+    // A decimal-comma locale must change nothing that is written or read.
+    kxtest::DecimalCommaLocale comma;
+    if (!comma.Built())
         GTEST_SKIP() << "cannot build a de_DE locale";
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    setenv("LOCPATH", dir.Path().c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    ASSERT_TRUE(comma.Switch());
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
 
@@ -134,8 +127,7 @@ TEST(kxValueText, NumbersIgnoreTheLocale)
     const wxString time = kxFormatTimeCode(65500, false);
     const wxString duration = kxFormatDuration(3723500, true, true);
 
-    std::setlocale(LC_ALL, saved.c_str());
-    unsetenv("LOCPATH");
+    comma.Restore();
     ASSERT_STREQ(probe, "1,5");
     EXPECT_EQ(bitrate, "128.5 Kbps");
     EXPECT_EQ(parsed, 1500000);

@@ -80,4 +80,25 @@ void LoopbackHttpServer::Serve()
     }
 }
 
+namespace {
+
+size_t Collect(char* data, size_t size, size_t count, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+std::string FetchBody(CURL* handle, const std::string& url)
+{
+    std::string body;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 20L);
+    const CURLcode rc = curl_easy_perform(handle);
+    return rc == CURLE_OK ? body : std::string("error: ") + curl_easy_strerror(rc);
+}
+
 } // namespace kxtest

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <curl/curl.h>
+
 namespace kxtest {
 
 class LoopbackHttpServer
@@ -35,5 +37,8 @@ private:
     std::vector<std::string> m_requests;
     std::thread m_thread;
 };
+
+// GETs url on the handle as it is set up: the body, or "error: ..." when the transfer failed.
+std::string FetchBody(CURL* handle, const std::string& url);
 
 } // namespace kxtest

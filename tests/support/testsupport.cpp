@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -82,6 +85,38 @@ fs::path ProgramDir()
     if (n <= 0)
         return fs::current_path();
     return fs::path(std::string(buf, static_cast<size_t>(n))).parent_path();
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+DecimalCommaLocale::DecimalCommaLocale()
+{
+    ChildProcess localedef(
+        {"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", (m_dir / "de_DE.UTF-8").string()});
+    m_built = localedef.Started() && localedef.Wait(std::chrono::seconds(60)) == 0;
+}
+
+bool DecimalCommaLocale::Switch()
+{
+    if (!m_built)
+        return false;
+    if (!m_savedLocale)
+        m_savedLocale = std::setlocale(LC_ALL, nullptr);
+    m_locpath.emplace("LOCPATH", m_dir.Path().string());
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+void DecimalCommaLocale::Restore()
+{
+    if (m_savedLocale) {
+        std::setlocale(LC_ALL, m_savedLocale->c_str());
+        m_savedLocale.reset();
+    }
+    m_locpath.reset();
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env)

@@ -60,6 +60,31 @@ private:
 // The folder of the running test program: the program folder, where the deliverables sit.
 std::filesystem::path ProgramDir();
 
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+
+// Builds a decimal-comma locale (de_DE) in a private LOCPATH: test machines carry no locale
+// but C. Switch makes it the C library's locale until Restore or destruction.
+class DecimalCommaLocale
+{
+public:
+    DecimalCommaLocale();
+    ~DecimalCommaLocale() { Restore(); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    // False when localedef could not build it; the caller skips.
+    bool Built() const { return m_built; }
+    bool Switch();
+    void Restore();
+
+private:
+    TempDir m_dir;
+    bool m_built = false;
+    std::optional<std::string> m_savedLocale;
+    std::optional<ScopedEnv> m_locpath;
+};
+
 // A child process started from an argument vector (never a shell).
 class ChildProcess
 {

@@ -13,25 +13,6 @@
 
 namespace {
 
-size_t Collect(char* data, size_t size, size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-// The body, or "error: ..." when the transfer failed.
-std::string Fetch(KXCurlBase& curl, const std::string& url)
-{
-    CURL* h = curl.GetCurlHandle();
-    std::string body;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, 20L);
-    const CURLcode rc = curl_easy_perform(h);
-    return rc == CURLE_OK ? body : std::string("error: ") + curl_easy_strerror(rc);
-}
-
 class CurlProxyTest : public ::testing::Test
 {
 protected:
@@ -61,7 +42,7 @@ TEST_F(CurlProxyTest, ManualProxyCarriesTheRequestAndTheAccount)
     curl.SetProxyUsername("user");
     curl.SetProxyPassword("pa:ss");
 
-    EXPECT_EQ(Fetch(curl, OriginUrl()), "proxy");
+    EXPECT_EQ(kxtest::FetchBody(curl.GetCurlHandle(), OriginUrl()), "proxy");
     EXPECT_TRUE(m_origin.Requests().empty());
     const auto requests = m_proxy.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -110,6 +91,6 @@ TEST_F(CurlProxyTest, UseProxyDecidesOverTheEnvironment)
     for (const auto& tc : cases) {
         KXCurlBase curl;
         tc.configure(curl);
-        EXPECT_EQ(Fetch(curl, OriginUrl()), tc.expected) << tc.name;
+        EXPECT_EQ(kxtest::FetchBody(curl.GetCurlHandle(), OriginUrl()), tc.expected) << tc.name;
     }
 }

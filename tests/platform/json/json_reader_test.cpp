@@ -6,10 +6,10 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
+
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -18,14 +18,6 @@ std::string Compact(const wxJSONValue& v)
     std::string out;
     wxJSONWriter(wxJSONWRITER_RECOGNIZE_UNSIGNED).Write(v, out);
     return out;
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 const std::filesystem::path kFixtures = JSON_FIXTURES_DIR;
@@ -267,7 +259,7 @@ TEST(JsonReader, FixtureFiles)
     int bad = 0, tolerated = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
         const std::string name = entry.path().filename().string();
-        const std::string text = ReadFile(entry.path());
+        const std::string text = kxtest::ReadBytes(entry.path());
         SCOPED_TRACE(name);
         wxJSONReader tolerant(wxJSONREADER_TOLERANT, 30);
         wxJSONReader strict(wxJSONREADER_STRICT, 30);
@@ -294,7 +286,7 @@ TEST(JsonReader, FixtureFiles)
 
 TEST(JsonReader, EveryTruncationAndRandomCorruptionEndsCleanly)
 {
-    const std::string good = ReadFile(kFixtures / "good-slide.json");
+    const std::string good = kxtest::ReadBytes(kFixtures / "good-slide.json");
     ASSERT_FALSE(good.empty());
     wxJSONReader reader;
     for (std::size_t n = 0; n < good.size(); ++n) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,12 +56,6 @@ private:
     int m_rc = SQLITE_ERROR;
 };
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const std::string kSecret = "confidential-marker-text";
 
 // Rows whose text repeats kSecret, with enough of them to span many pages and a blob that
@@ -107,7 +100,7 @@ TEST(SqliteCrypt, PlainFileStaysAnOrdinarySqliteFile)
         expected = Summary(db);
         EXPECT_FALSE(kxcrypt::IsEncrypted(db.Handle()));
     }
-    EXPECT_EQ(ReadAll(path).substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(kxtest::ReadBytes(path).substr(0, 16), std::string("SQLite format 3\0", 16));
     // Readable by the stock VFS too.
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -131,7 +124,7 @@ TEST(SqliteCrypt, EncryptedFileRoundTripsAndHidesItsContents)
         expected = Summary(db);
         EXPECT_TRUE(kxcrypt::IsEncrypted(db.Handle()));
     }
-    const std::string bytes = ReadAll(path);
+    const std::string bytes = kxtest::ReadBytes(path);
     EXPECT_EQ(bytes.find(kSecret), std::string::npos);
     EXPECT_EQ(bytes.find("CREATE TABLE"), std::string::npos);
     EXPECT_EQ(bytes.find("SQLite format 3"), std::string::npos);
@@ -183,7 +176,7 @@ TEST(SqliteCrypt, RollbackThroughEncryptedJournal)
     const std::string before = Summary(db);
     ASSERT_EQ(db.Exec("BEGIN; UPDATE t SET txt = txt || 'changed'; DELETE FROM t WHERE id % 3 = 0;"),
               SQLITE_OK);
-    const std::string journal = ReadAll(path.string() + "-journal");
+    const std::string journal = kxtest::ReadBytes(path.string() + "-journal");
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.find(kSecret), std::string::npos);
     ASSERT_EQ(db.Exec("ROLLBACK;"), SQLITE_OK);
@@ -209,7 +202,7 @@ TEST(SqliteCrypt, HotJournalSurvivesWrongKeyAndRollsBackWithRightOne)
         fs::copy_file(path.string() + "-journal", crashed.string() + "-journal");
         ASSERT_EQ(db.Exec("ROLLBACK;"), SQLITE_OK);
     }
-    ASSERT_NE(ReadAll(crashed), ReadAll(path)) << "the copy must hold half-written pages";
+    ASSERT_NE(kxtest::ReadBytes(crashed), kxtest::ReadBytes(path)) << "the copy must hold half-written pages";
     {
         Db db(crashed, "wrong");
         int rc = 0;
@@ -250,7 +243,7 @@ TEST(SqliteCrypt, ChangeKeySetsChangesAndRemovesThePassword)
         sqlite3_reset(kept);
         ASSERT_EQ(db.Exec("INSERT INTO t(txt) VALUES('x'); DELETE FROM t WHERE txt = 'x';"), SQLITE_OK);
 
-        const std::string bytes = ReadAll(path);
+        const std::string bytes = kxtest::ReadBytes(path);
         EXPECT_EQ(bytes.find(kSecret) == std::string::npos, s.encrypted);
         EXPECT_FALSE(fs::exists(path.string() + "-rekey"));
         EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -291,7 +284,7 @@ TEST(SqliteCrypt, NewEmptyEncryptedDatabaseGetsItsHeaderWithTheFirstPage)
         Db db(path, "k");
         ASSERT_EQ(db.Exec("CREATE TABLE a(x);"), SQLITE_OK);
     }
-    EXPECT_EQ(ReadAll(path).substr(0, 7), "KXCRYPT");
+    EXPECT_EQ(kxtest::ReadBytes(path).substr(0, 7), "KXCRYPT");
     Db db(path, "k");
     EXPECT_EQ(db.Column("SELECT name FROM sqlite_master;"), "a");
 }
@@ -325,7 +318,7 @@ TEST(SqliteCrypt, DamagedHeaderIsNotADatabaseAndStaysUntouched)
         Fill(db, 5);
     }
     fs::resize_file(path, 100);
-    const std::string before = ReadAll(path);
+    const std::string before = kxtest::ReadBytes(path);
     for (const std::string key : {"", "k"}) {
         Db db(path, key);
         int rc = 0;
@@ -333,7 +326,7 @@ TEST(SqliteCrypt, DamagedHeaderIsNotADatabaseAndStaysUntouched)
         EXPECT_EQ(rc, SQLITE_NOTADB) << "key '" << key << "'";
         EXPECT_EQ(db.Exec("CREATE TABLE x(a);"), SQLITE_NOTADB);
     }
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(kxtest::ReadBytes(path), before);
 }
 
 // Byte-level: random unaligned reads, writes, gaps and truncations of an encrypted file agree
