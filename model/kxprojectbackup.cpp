@@ -144,7 +144,23 @@ int CKXProject::Backup()
         }
         return 0;
     };
+    std::vector<CKXBaseStyle*> writtenStyles;
+    auto writeStyles = [&]() -> int {
+        for (const auto& style : m_styles->GetBaseStyles()) {
+            if (!style->NeedsBackup())
+                continue;
+            const bool present = backup.QueryInt(wxString::Format(
+                                     "SELECT COUNT(*) FROM [basestyles] WHERE ([id] = %d);", style->GetId())) > 0;
+            if (present ? !kxUpdateBaseStyleRow(&backup, style.get())
+                        : !style->IsDeleted() && !kxInsertBaseStyleRow(&backup, style.get()))
+                return kxERR_SAVE_BASESTYLE;
+            writtenStyles.push_back(style.get());
+        }
+        return 0;
+    };
     int result = writeItems();
+    if (result == 0)
+        result = writeStyles();
     if (result == 0 && !kxCopyConfigsTable(&backup, &m_db))
         result = kxERR_COPY_CONFIGS;
     if (result == 0 && !kxCopyCaptureScripts(&backup, &m_db))
@@ -156,6 +172,8 @@ int CKXProject::Backup()
         return result;
     }
     m_resources->ConfirmChangedItems(written, true);
+    for (CKXBaseStyle* style : writtenStyles)
+        style->SetNeedsBackup(false);
     backup.Close();
     return 0;
 }
@@ -273,6 +291,9 @@ int CKXProject::Recover(const wxString& path)
                 (!MakeFolder(newDir) || !CopyOver(ownDir + file, newDir + file)))
                 return kxERR_ACCESS_DENIED;
         }
+        for (const auto& style : m_styles->GetBaseStyles())
+            if (!style->IsDeleted() && !kxInsertBaseStyleRow(&db, style.get()))
+                return kxERR_SAVE_BASESTYLE;
         if (!kxCopyConfigsTable(&db, &m_db))
             return kxERR_COPY_CONFIGS;
         if (db.CommitTransaction() == -1000)
@@ -313,6 +334,7 @@ int CKXProject::Vacuum()
     // open transaction for the caller to save again or roll back.
     if (int result = DoSaveProject())
         return result;
+    m_styles->PurgeDeletedBaseStyles();
     m_resources->PurgeDeletedItems();
     if (m_db.CommitTransaction() == -1000)
         return kxERR_TRANSACTION;

@@ -52,6 +52,7 @@ void CKXProject::ImportResourcesForSlides(const std::vector<CKXResourceStyleClie
 {
     KXImportTables tables;
     tables.resources = m_resources.get();
+    tables.styles = m_styles.get();
     tables.source = source ? source->GetResourcesTable() : nullptr;
     KXTemplateManager* library = KXTemplateManager::Get();
     if (library->IsOpen())

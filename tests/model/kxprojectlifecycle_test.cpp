@@ -12,6 +12,9 @@
 #include "core/kxconfigstable.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxtextutils.h"
+#include "core/kxuuid.h"
+#include "model/kxcontrol.h"
+#include "model/kxcontrolfactory.h"
 #include "model/kxprogress.h"
 #include "model/kxproject.h"
 #include "model/kxprojectupgrade.h"
@@ -101,6 +104,14 @@ protected:
         EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, P(source), false));
         return item;
     }
+    CKXBaseStyle* AddStyle(CKXProject& project, const wxString& name)
+    {
+        auto* style = new CKXBaseStyle(kxBASESTYLE_GENERAL);
+        style->SetName(name);
+        style->SetUuid(kxNewUuid());
+        EXPECT_TRUE(project.GetStylesTable()->AddBaseStyle(style));
+        return style;
+    }
     // What the document does at open: a copy of the file as the backup.
     void StartBackup(CKXProject& project, const fs::path& backup)
     {
@@ -133,12 +144,15 @@ TEST_F(Lifecycle, BackupFollowsTheProjectAndRecoversIntoAFileThatOpens)
     project.AddSlide(NewSlide("C"));
     CKXResourceItemInfo* big = AddResource(project, "big", 9000);
     ASSERT_FALSE(big->GetFile().empty()) << "kept beside the file";
+    CKXBaseStyle* style = AddStyle(project, "callout");
     ASSERT_EQ(project.Backup(), 0);
+    EXPECT_FALSE(style->NeedsBackup());
     {
         Peek peek(backup);
         EXPECT_EQ(peek.Column("SELECT name FROM slides ORDER BY [index];"),
                   (std::vector<std::string>{"A2", "B", "C"}));
         EXPECT_EQ(peek.Int("SELECT COUNT(*) FROM resources;"), 2);
+        EXPECT_EQ(peek.Int("SELECT COUNT(*) FROM basestyles;"), 1);
         EXPECT_EQ(peek.Column("SELECT kxversion FROM projects;"), std::vector<std::string>{"4.1.0"});
         Peek own(path);
         EXPECT_EQ(own.Column("SELECT name FROM slides ORDER BY [index];"),
@@ -166,6 +180,8 @@ TEST_F(Lifecycle, BackupFollowsTheProjectAndRecoversIntoAFileThatOpens)
     EXPECT_EQ(copy->GetUuid(), big->GetUuid());
     EXPECT_EQ(ReadFile(m_dir / "out" / "recovered_files" / copy->GetFile().utf8_string()),
               std::string(9000, 'b'));
+    ASSERT_NE(reopened.GetStylesTable()->GetBaseStyleById(style->GetId()), nullptr);
+    EXPECT_EQ(reopened.GetStylesTable()->GetBaseStyleById(style->GetId())->GetUuid(), style->GetUuid());
 
     // Neither an open project's file nor this project's own is ever replaced.
     const std::string before = ReadFile(recovered);
@@ -461,29 +477,55 @@ TEST_F(Lifecycle, ImportedSlidesBringTheirResourcesOnceWithNewIds)
     ASSERT_EQ(source.Create(P(m_dir / "source.lwproj"), false, "Source", wxString()), 0);
     AddResource(source, "filler", 10);
     CKXResourceItemInfo* picture = AddResource(source, "picture", 9000);
+    CKXResourceItemInfo* shown = AddResource(source, "shown", 100);
+    CKXBaseStyle* style = AddStyle(source, "callout");
     CKXSlide* slide = NewSlide("Pictured");
     ASSERT_EQ(source.AddSlide(slide), 0);
     slide->SetBgImage(picture);
+    std::unique_ptr<CKXControl> image = KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE);
+    image->SetResource(shown);
+    image->GetStyle().SetBaseStyle(style);
+    ASSERT_GE(slide->AddTopLevelControl(image.release()), 0);
     ASSERT_EQ(picture->GetRefCount(), 1);
+    ASSERT_EQ(shown->GetRefCount(), 1);
+    ASSERT_EQ(style->GetUseCount(), 1);
 
     CKXProject target;
     ASSERT_EQ(target.Create(P(m_dir / "target.lwproj"), false, "Target", wxString()), 0);
+    AddStyle(target, "own");
     std::vector<CKXResourceItemInfo*> added;
+    std::vector<CKXBaseStyle*> addedStyles;
     for (int round = 0; round < 2; ++round) {
         CKXSlide* copy = slide->Clone(true);
-        target.ImportSlideResources(copy, &source, &added, nullptr);
+        target.ImportSlideResources(copy, &source, &added, &addedStyles);
         ASSERT_EQ(target.AddSlide(copy), 0);
     }
-    ASSERT_EQ(added.size(), 1u) << "the second paste finds the first one's copy by uuid";
+    ASSERT_EQ(added.size(), 2u) << "the second paste finds the first one's copies by uuid";
+    ASSERT_EQ(addedStyles.size(), 1u);
     CKXResourceItemInfo* copied = added[0];
+    CKXResourceItemInfo* shownCopy = added[1];
+    CKXBaseStyle* styleCopy = addedStyles[0];
     EXPECT_EQ(copied->GetId(), 10000);
+    EXPECT_EQ(shownCopy->GetId(), 10001);
     EXPECT_EQ(copied->GetUuid(), picture->GetUuid());
-    EXPECT_EQ(target.GetSlide(0)->GetBgImage(), copied);
-    EXPECT_EQ(target.GetSlide(1)->GetBgImage(), copied);
+    EXPECT_EQ(styleCopy->GetId(), 10001);
+    EXPECT_EQ(styleCopy->GetUuid(), style->GetUuid());
+    for (int i = 0; i < 2; ++i) {
+        CKXSlide* pasted = target.GetSlide(i);
+        EXPECT_EQ(pasted->GetBgImage(), copied);
+        ASSERT_EQ(pasted->GetControls().size(), 1u);
+        EXPECT_EQ(pasted->GetControls()[0]->GetResource(), shownCopy);
+        EXPECT_EQ(pasted->GetControls()[0]->GetStyle().GetBaseStyle(), styleCopy);
+    }
     EXPECT_EQ(copied->GetRefCount(), 2);
+    EXPECT_EQ(shownCopy->GetRefCount(), 2);
+    EXPECT_EQ(styleCopy->GetUseCount(), 2);
     EXPECT_EQ(picture->GetRefCount(), 1);
+    EXPECT_EQ(shown->GetRefCount(), 1);
+    EXPECT_EQ(style->GetUseCount(), 1);
     ASSERT_EQ(target.Save(), 0);
-    EXPECT_EQ(Peek(m_dir / "target.lwproj").Int("SELECT COUNT(*) FROM resources;"), 1);
+    EXPECT_EQ(Peek(m_dir / "target.lwproj").Int("SELECT COUNT(*) FROM resources;"), 2);
+    EXPECT_EQ(Peek(m_dir / "target.lwproj").Int("SELECT COUNT(*) FROM basestyles;"), 2);
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
