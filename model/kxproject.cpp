@@ -894,8 +894,11 @@ int CKXProject::CopyTo(const wxString& path)
         if (int rc = DoSaveProject())
             return rc;
         m_db.Close();
-        if (!MoveFile(m_filePath, path))
+        if (!MoveFile(m_filePath, path)) {
+            // The save went through: stay bound to the file where it is.
+            OpenConnection(m_db, m_filePath, m_password);
             return kxERR_ACCESS_DENIED;
+        }
         auto& files = m_resources->GetExternalFiles();
         if (!files.empty()) {
             if (!MakeFolder(newDir))

@@ -518,3 +518,18 @@ TEST_F(Project, StartTimesRunThroughTheSlides)
     EXPECT_EQ(project.GetProjectSlide()->GetDuration(), 10000);
     EXPECT_EQ(project.GetTotalDuration(false), 10000);
 }
+
+TEST_F(Project, ASaveAsThatCannotMoveTheFileLeavesTheProjectWhereItWas)
+{
+    const fs::path from = m_dir / "stay.lwproj";
+    CKXProject project;
+    ASSERT_EQ(project.Create(P(from), false, "Stay", wxString()), 0);
+    project.AddSlide(NewSlide("A"));
+    EXPECT_EQ(project.CopyTo(P(m_dir / "no" / "such" / "folder.lwproj")), kxERR_ACCESS_DENIED);
+    EXPECT_TRUE(project.IsStorageOpen());
+    EXPECT_EQ(project.GetFilePath(), P(from));
+    project.AddSlide(NewSlide("B"));
+    ASSERT_EQ(project.Close(true), 0);
+    ASSERT_EQ(project.Open(P(from), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+}

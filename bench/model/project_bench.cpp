@@ -1,0 +1,252 @@
+// A project of 1,000 slides, each with 20 objects and its own 1920x1080 PNG background:
+// create and fill, save, close, open again, save again (unchanged slides), close; the file
+// size; and beside it the sqlite3 program doing the same number of raw inserts (slide texts
+// and background blobs, one transaction) and selects (slide rows, resource rows).
+// Usage: bench_model_project [slides]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/mstream.h>
+
+#include "model/kxcontrolfactory.h"
+#include "model/kxproject.h"
+#include "model/kxresourceitem.h"
+#include "model/kxslide.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kObjects = 20;
+
+bool Run(std::vector<std::string> argv)
+{
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Something like a screenshot: flat panels, a title bar, rows of "text" and a few noisy
+// areas (icons, photos), different on every slide.
+void WriteBackground(const fs::path& path, int seed)
+{
+    std::mt19937 rng{unsigned(seed)};
+    wxImage image(1920, 1080);
+    unsigned char* p = image.GetData();
+    std::fill(p, p + 1920 * 1080 * 3, 236);
+    auto fill = [&](int x0, int y0, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+        for (int y = std::max(0, y0); y < std::min(1080, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(1920, x0 + w); ++x) {
+                unsigned char* px = p + (y * 1920 + x) * 3;
+                px[0] = r;
+                px[1] = g;
+                px[2] = b;
+            }
+    };
+    fill(0, 0, 1920, 40, 40, 60, 110);
+    for (int i = 0; i < 12; ++i)
+        fill(int(rng() % 1700), 60 + int(rng() % 900), 100 + int(rng() % 400), 40 + int(rng() % 200),
+             (unsigned char)(rng() % 256), (unsigned char)(rng() % 256), (unsigned char)(rng() % 256));
+    for (int line = 0; line < 60; ++line) {
+        const int y = 80 + line * 16;
+        int x = 40 + int(rng() % 60);
+        while (x < 1200) {
+            const int word = 10 + int(rng() % 60);
+            fill(x, y, word, 8, 30, 30, 30);
+            x += word + 8;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int x0 = 1300 + int(rng() % 500), y0 = 100 + int(rng() % 800);
+        for (int y = y0; y < std::min(1080, y0 + 64); ++y)
+            for (int x = x0; x < std::min(1920, x0 + 64); ++x) {
+                unsigned char* px = p + (y * 1920 + x) * 3;
+                px[0] = (unsigned char)(rng() % 256);
+                px[1] = (unsigned char)(rng() % 256);
+                px[2] = (unsigned char)(rng() % 256);
+            }
+    }
+    image.SaveFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_PNG);
+}
+
+void FillSlide(CKXSlide* slide, int index)
+{
+    static const int kinds[] = {kxCONTROL_NOTE, kxCONTROL_IMAGE, kxCONTROL_BUTTON, kxCONTROL_INPUT,
+                                kxCONTROL_TEXTINPUT};
+    slide->SetName(wxString::Format("Slide %d", index + 1));
+    slide->SetDescription(wxString::Format("<p>Step %d: click the highlighted button.</p>", index + 1));
+    for (int i = 0; i < kObjects; ++i) {
+        std::unique_ptr<CKXControl> control = KXControlFactory::Get()->CreateControl(kinds[i % 5]);
+        control->SetRect(wxRect(40 * i, 30 * i, 200 + i, 80 + i));
+        control->SetHtmlText(wxString::Format("<p>Object <b>%d</b> of slide %d</p>", i, index));
+        control->SetStartTime(250 * i);
+        control->SetDuration(3000);
+        if (slide->AddTopLevelControl(control.get(), -1) >= 0)
+            control.release();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    wxInitializer init;
+    wxImage::AddHandler(new wxPNGHandler);
+    const fs::path dir = fs::temp_directory_path() / "pellora_bench_project";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+
+    std::printf("making %d backgrounds...\n", slides);
+    std::fflush(stdout);
+    std::uintmax_t pngBytes = 0;
+    std::vector<fs::path> pngs;
+    for (int i = 0; i < slides; ++i) {
+        pngs.push_back(dir / ("bg" + std::to_string(i) + ".png"));
+        WriteBackground(pngs.back(), i);
+        pngBytes += fs::file_size(pngs.back());
+    }
+
+    const fs::path file = dir / "bench.lwproj";
+    double create = 0, save = 0, close = 0, open = 0, resave = 0, close2 = 0;
+    wxString sampleJSON;
+    {
+        CKXProject project;
+        auto t0 = std::chrono::steady_clock::now();
+        if (project.Create(wxString::FromUTF8(file.string()), true, "Bench", wxString()) != 0) {
+            std::fprintf(stderr, "create failed\n");
+            return 1;
+        }
+        project.SetSize(1920, 1080);
+        for (int i = 0; i < slides; ++i) {
+            auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+            item->SetName(wxString::Format("Background %d", i + 1));
+            item->SetFormat("png");
+            item->SetSize(1920, 1080);
+            if (!project.GetResourcesTable()->AddItem(item, wxString::FromUTF8(pngs[size_t(i)].string()), false)) {
+                std::fprintf(stderr, "resource %d failed\n", i);
+                return 1;
+            }
+            auto* slide = new CKXSlide();
+            FillSlide(slide, i);
+            slide->SetBgImageAndRect(item, wxRect(0, 0, 1920, 1080));
+            slide->SetChanged();
+            project.AddSlide(slide);
+        }
+        create = Seconds(t0);
+        sampleJSON = project.GetSlide(0)->ToJSONText();
+
+        t0 = std::chrono::steady_clock::now();
+        if (int rc = project.Save()) {
+            std::fprintf(stderr, "save failed: %#x\n", rc);
+            return 1;
+        }
+        save = Seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        project.Close(false);
+        close = Seconds(t0);
+
+        t0 = std::chrono::steady_clock::now();
+        if (int rc = project.Open(wxString::FromUTF8(file.string()), wxString())) {
+            std::fprintf(stderr, "open failed: %#x\n", rc);
+            return 1;
+        }
+        open = Seconds(t0);
+        if (project.GetSlideCount() != slides ||
+            project.GetLastSlide()->GetControls().size() != size_t(kObjects)) {
+            std::fprintf(stderr, "reopened project differs\n");
+            return 1;
+        }
+        project.GetSlide(0)->SetChanged();
+        t0 = std::chrono::steady_clock::now();
+        if (int rc = project.Save()) {
+            std::fprintf(stderr, "second save failed: %#x\n", rc);
+            return 1;
+        }
+        resave = Seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        project.Close(false);
+        close2 = Seconds(t0);
+    }
+    const auto fileSize = fs::file_size(file);
+
+    // The same rows through the sqlite3 program: one slide text and one background blob per
+    // slide in one transaction, then the rows an open reads.
+    const fs::path cli = dir / "cli.db";
+    const fs::path json = dir / "slide.json";
+    std::ofstream(json, std::ios::binary) << sampleJSON.utf8_string();
+    const fs::path insertSql = dir / "insert.sql";
+    {
+        std::ofstream sql(insertSql);
+        sql << kxSlidesTableCreateSQL << "\n" << kxResourcesTableCreateSQL << "\nBEGIN;\n";
+        for (int i = 0; i < slides; ++i) {
+            sql << "INSERT INTO [resources] ([id], [name], [type], [data]) VALUES (" << 10000 + i
+                << ", 'Background', 4, readfile('" << pngs[size_t(i)].string() << "'));\n";
+            sql << "INSERT INTO [slides] ([id], [proj_id], [index], [name], [contents]) VALUES (" << i + 1
+                << ", 1, " << i << ", 'Slide', readfile('" << json.string() << "'));\n";
+        }
+        sql << "COMMIT;\n";
+    }
+    const fs::path selectSql = dir / "select.sql";
+    {
+        std::ofstream sql(selectSql);
+        sql << "SELECT [id], [name], [contents] FROM [slides] WHERE [proj_id]=1 ORDER BY [index] ASC;\n";
+        sql << "SELECT [id], [name], [type], length([data]) FROM [resources];\n";
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    if (!Run({"/usr/bin/sqlite3", cli.string(), ".read " + insertSql.string()})) {
+        std::fprintf(stderr, "sqlite3 inserts failed\n");
+        return 1;
+    }
+    const double cliInsert = Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    Run({"/usr/bin/sqlite3", cli.string(), ".read " + selectSql.string()});
+    const double cliSelect = Seconds(t0);
+    const auto cliSize = fs::file_size(cli);
+
+    std::printf("%d slides x %d objects, PNG backgrounds %.1f MB in all (%.0f KB each), slide JSON %zu bytes\n",
+                slides, kObjects, pngBytes / 1048576.0, pngBytes / 1024.0 / slides,
+                sampleJSON.utf8_string().size());
+    std::printf("  create and fill (resources imported) %7.3f s\n", create);
+    std::printf("  save (every slide serialised)        %7.3f s\n", save);
+    std::printf("  close                                %7.3f s\n", close);
+    std::printf("  open (all slides and objects read)   %7.3f s\n", open);
+    std::printf("  save again (1 slide changed)         %7.3f s\n", resave);
+    std::printf("  close                                %7.3f s\n", close2);
+    std::printf("  project file                         %7.1f MB\n", fileSize / 1048576.0);
+    std::printf("  sqlite3: %d + %d raw inserts %.3f s, selects %.3f s, file %.1f MB\n", slides, slides,
+                cliInsert, cliSelect, cliSize / 1048576.0);
+    fs::remove_all(dir);
+    return 0;
+}
