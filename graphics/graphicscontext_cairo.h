@@ -1,5 +1,5 @@
-// The drawing back end over Cairo and Pango. The class keeps the name it has in the design
-// documents; callers only ever see CKXGraphicsContext.
+// The drawing back end over Cairo and Pango; callers only ever see CKXGraphicsContext.
+// One thread at a time, like every context (contextbase.h).
 #pragma once
 
 #include "graphics/contextbase.h"

@@ -1,6 +1,5 @@
-// The download object: one libcurl easy handle and the proxy it goes through. It stands
-// where the download library's own wrapper class would, under a name of our own; the
-// update download builds its requests on GetCurlHandle.
+// The download object: one libcurl easy handle, owned here, and the proxy it goes through.
+// The update download builds its requests on GetCurlHandle.
 //
 // Every proxy call writes the handle's proxy options at once, so the handle always
 // reflects the object. Until UseProxy is called the handle keeps libcurl's defaults,
