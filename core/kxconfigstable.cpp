@@ -149,9 +149,13 @@ bool kxCreateConfigsTable(wxSQLiteDatabase* db)
 
 bool kxCopyConfigsTable(wxSQLiteDatabase* dest, wxSQLiteDatabase* src)
 {
-    if (!dest || !src || dest->Execute("DELETE FROM [configs];") == -1000)
+    if (!dest || !src)
         return false;
-    wxSQLiteResultSet rows = src->Query("SELECT * FROM [configs];");
+    // A source that cannot be read (no table, wrong password) would otherwise read as empty.
+    wxSQLiteStatement select = src->Prepare("SELECT * FROM [configs];");
+    if (!select.IsOk() || dest->Execute("DELETE FROM [configs];") == -1000)
+        return false;
+    wxSQLiteResultSet rows = select.Query();
     wxSQLiteStatement insert =
         dest->Prepare("INSERT INTO [configs] ([id], [name], [value]) VALUES(?, ?, ?);");
     while (rows.Next()) {

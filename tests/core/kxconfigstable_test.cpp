@@ -267,6 +267,25 @@ TEST(ConfigsTableCopy, CopiesEveryRowWithItsId)
     EXPECT_FALSE(kxCopyConfigsTable(&dst, &src));
 }
 
+// A backup or save-as must not take a source it cannot read for an empty one.
+TEST(ConfigsTableCopy, UnreadableSourceIsAFailure)
+{
+    kxtest::TempDir dir;
+    wxSQLiteDatabase src, dst;
+    ASSERT_EQ(src.Open(Path(dir / "a.db"), wxString()), 0);
+    ASSERT_EQ(dst.Open(Path(dir / "b.db"), wxString()), 0);
+    ASSERT_TRUE(kxCreateConfigsTable(&dst));
+    EXPECT_FALSE(kxCopyConfigsTable(&dst, &src)) << "no configs table in the source";
+
+    ASSERT_TRUE(kxCreateConfigsTable(&src));
+    ASSERT_EQ(src.Execute("INSERT INTO configs(name, value) VALUES('k', 'v')"), 1);
+    ASSERT_EQ(src.ChangeKey("pw"), 0);
+    src.Close();
+    wxSQLiteDatabase locked;
+    ASSERT_EQ(locked.Open(Path(dir / "a.db"), "wrong"), 0);
+    EXPECT_FALSE(kxCopyConfigsTable(&dst, &locked)) << "the wrong password";
+}
+
 // A password-protected project keeps its settings unreadable and gives them back with the key.
 TEST(ConfigsTableEncrypted, SettingsOfAnEncryptedFileNeedTheKey)
 {
