@@ -136,6 +136,13 @@ TEST(kxValueText, NumbersIgnoreTheLocale)
     EXPECT_EQ(duration, "01:02:03.500");
 }
 
+TEST(kxValueText, FixedPointTextIsEmptyWhenTooLong)
+{
+    EXPECT_EQ(kxFormatFixed(2.25, 6), "2.250000");
+    EXPECT_EQ(kxFormatFixed(1.0 / 3, 3), "0.333");
+    EXPECT_EQ(kxFormatFixed(1e300, 6), "") << "301 digits do not fit";
+}
+
 TEST(kxValueText, SizesRatesAndChannels)
 {
     EXPECT_EQ(kxFormatSize(wxSize(800, 600)), "800 x 600");
