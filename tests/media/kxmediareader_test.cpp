@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -243,17 +245,26 @@ TEST_F(ReaderFiles, ConvertsPicturesToBGRA)
 TEST_F(ReaderFiles, AudioAndVideoThreadsShareOneReader)
 {
     // The player's two decode threads read one reader at the same time.
+    // Like the player, video waits when it runs a second ahead of audio: unpaced, it could
+    // read the whole file alone and push more audio packets than the reader keeps queued.
     CKXMediaReader reader;
     ASSERT_TRUE(reader.Open(Video().string()));
     int videoFrames = 0;
-    int64_t audioSamples = 0;
+    std::atomic<int64_t> audioSamples{0};
+    std::atomic<bool> audioDone{false};
     std::thread video([&] {
-        while (ReadVideoFrame(reader) > 0)
+        for (;;) {
+            while (!audioDone && videoFrames * 40 > audioSamples * 1000 / 44100 + 1000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (ReadVideoFrame(reader) <= 0)
+                break;
             ++videoFrames;
+        }
     });
     std::thread audio([&] {
         while (ReadAudioFrame(reader) > 0)
             audioSamples += reader.GetAudioFrame()->nb_samples;
+        audioDone = true;
     });
     video.join();
     audio.join();
