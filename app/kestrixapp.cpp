@@ -1,10 +1,10 @@
 #include "app/kestrixapp.h"
 
 #include "app/mainframe.h"
+#include "core/kxuserpaths.h"
 #include "kxplugin/kxpluginmanager.h"
 
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
+#include <wx/filefn.h>
 
 bool CKestrixApp::OnInit()
 {
@@ -15,10 +15,8 @@ bool CKestrixApp::OnInit()
     m_pMainFrame->Show();
     SetTopWindow(m_pMainFrame);
 
-    wxFileName plugins(wxStandardPaths::Get().GetExecutablePath());
-    plugins.AppendDir("plugins");
     KXPluginManager* plugin_manager = KXSingleton<KXPluginManager>::Get();
-    plugin_manager->SetPluginPath(plugins.GetPath(wxPATH_GET_VOLUME));
+    plugin_manager->SetPluginPath(kxGetProgramDir() + wxFILE_SEP_PATH + "plugins");
     plugin_manager->Initialize();
     return true;
 }
