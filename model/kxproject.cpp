@@ -510,6 +510,39 @@ int CKXProject::LoadSlides(int major, int minor, int build)
     return result;
 }
 
+// ---- capture script
+
+bool CKXProject::ReadCaptureScript(wxString& script)
+{
+    SectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return false;
+    wxSQLiteResultSet rows = m_db.Query("SELECT [script] FROM [capturescripts];");
+    if (!rows.Next())
+        return false;
+    script = rows.GetString(wxS("script"), wxString());
+    return true;
+}
+
+int CKXProject::WriteCaptureScript(const wxString& script)
+{
+    SectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    const wxInt32 now = kxToDosDateTime(wxDateTime::Now());
+    const int id = m_captureScriptCount > 0 ? m_db.QueryInt("SELECT MIN([id]) FROM [capturescripts];") : 0;
+    wxSQLiteStatement stmt =
+        id > 0 ? m_db.Prepare(wxString::Format("UPDATE [capturescripts] SET [modified]=%d, [script]=? WHERE ([id]=%d);", now, id))
+               : m_db.Prepare(wxString::Format("INSERT INTO [capturescripts] ([created], [modified], [script]) VALUES(%d, %d, ?);", now, now));
+    stmt.Bind(1, script);
+    if (stmt.Execute() != 1)
+        return kxERR_COPY_CAPTURESCRIPTS;
+    if (id <= 0)
+        m_captureScriptCount = std::max(0, m_db.QueryInt("SELECT COUNT(*) FROM [capturescripts];"));
+    SetModified(true);
+    return 0;
+}
+
 // ---- close
 
 int CKXProject::Close(bool save)

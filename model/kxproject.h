@@ -178,6 +178,10 @@ public:
     bool IsPermanent() const { return m_permanent; }
     bool IsSavedSinceOpen() const { return m_savedSinceOpen; }
     int GetCaptureScriptCount() const { return m_captureScriptCount; }
+    // The capture script of the project (the first row); false when there is none.
+    bool ReadCaptureScript(wxString& script);
+    // Written into the open transaction; committed by the next save.
+    int WriteCaptureScript(const wxString& script);
 
     wxCriticalSection& GetLock() { return m_lock; }
     wxSQLiteDatabase* GetDatabase() { return &m_db; }

@@ -533,3 +533,26 @@ TEST_F(Project, ASaveAsThatCannotMoveTheFileLeavesTheProjectWhereItWas)
     ASSERT_EQ(project.Open(P(from), wxString()), 0);
     EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
 }
+
+TEST_F(Project, TheCaptureScriptIsOneRowSavedWithTheProjectAndCopied)
+{
+    const fs::path path = MakeFile("script.lwproj", "A");
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    wxString script;
+    EXPECT_FALSE(project.ReadCaptureScript(script));
+    ASSERT_EQ(project.WriteCaptureScript("{\"steps\":[1]}"), 0);
+    ASSERT_EQ(project.WriteCaptureScript("{\"steps\":[1,2]}"), 0);
+    EXPECT_EQ(project.GetCaptureScriptCount(), 1);
+    ASSERT_EQ(project.Save(), 0);
+    ASSERT_EQ(project.CopyTo(P(m_dir / "script2.lwproj")), 0);
+    ASSERT_EQ(project.Close(false), 0);
+
+    for (const char* file : {"script.lwproj", "script2.lwproj"}) {
+        ASSERT_EQ(project.Open(P(m_dir / file), wxString()), 0) << file;
+        EXPECT_EQ(project.GetCaptureScriptCount(), 1) << file;
+        ASSERT_TRUE(project.ReadCaptureScript(script)) << file;
+        EXPECT_EQ(script, "{\"steps\":[1,2]}") << file;
+        project.Close(false);
+    }
+}
