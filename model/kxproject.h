@@ -126,7 +126,13 @@ public:
     void ConvertUserTemplateResoucesToProjectResouces();
     void InitConfigDefaults();
 
-    // ---- template variables, import of slide resources (kxprojectprops.cpp)
+    // ---- capture script, template variables, import of slide resources (kxprojectprops.cpp)
+    // The first capturescripts row's script; empty when there is none.
+    wxString GetCaptureScript();
+    // Writes the first row (or a new one); false when the connection is closed or no row
+    // changed.
+    bool SetCaptureScript(const wxString& text);
+    void RemoveUnusedResources();
     // False, text untouched, when the project is not bound.
     bool ReplaceTemplateVariables(wxString& text, int mode);
     // source null: the clients come from the resource library. No lock is taken.

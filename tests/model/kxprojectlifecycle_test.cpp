@@ -471,6 +471,21 @@ TEST_F(Lifecycle, TemplateVariablesOfABoundProject)
     EXPECT_EQ(text, "'It''s' 1 320x200 6");
 }
 
+TEST_F(Lifecycle, CaptureScriptIsOneRowWrittenInPlace)
+{
+    CKXProject project;
+    EXPECT_FALSE(project.SetCaptureScript("{}"));
+    const fs::path path = m_dir / "script.lwproj";
+    ASSERT_EQ(project.Create(P(path), false, "Script", wxString()), 0);
+    EXPECT_EQ(project.GetCaptureScript(), "");
+    ASSERT_TRUE(project.SetCaptureScript("{\"steps\": 1}"));
+    ASSERT_TRUE(project.SetCaptureScript("{\"steps\": 2}"));
+    EXPECT_EQ(project.GetCaptureScriptCount(), 1);
+    EXPECT_EQ(project.GetCaptureScript(), "{\"steps\": 2}");
+    ASSERT_EQ(project.Save(), 0);
+    EXPECT_EQ(Peek(path).Column("SELECT script FROM capturescripts;"), std::vector<std::string>{"{\"steps\": 2}"});
+}
+
 TEST_F(Lifecycle, ImportedSlidesBringTheirResourcesOnceWithNewIds)
 {
     CKXProject source;
