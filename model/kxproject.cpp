@@ -227,6 +227,7 @@ CKXProject::CKXProject()
     m_thumbnails.SetCapacity(50);
     m_resources = std::make_unique<CKXResourcesTableMan>(&m_db, &m_lock, this, kxPROJECT_FIRST_ITEM_ID);
     m_styles = std::make_unique<CKXStylesTableMan>(&m_db, &m_lock, this, kxPROJECT_FIRST_ITEM_ID);
+    kxSetBaseStyleLookup(&kxLookUpBaseStyle);
     m_configs = std::make_unique<CKXConfigsTableMan>(&m_db, &m_lock);
     KXProjectManager::Get()->AddProject(new KXProjectRecord(this));
     m_projectSlide = std::make_unique<CKXSlide>(this);

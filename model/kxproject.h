@@ -82,6 +82,10 @@ wxInt32 kxToDosDateTime(const wxDateTime& time);
 // An invalid time for numbers that are no DOS date-time.
 wxDateTime kxFromDosDateTime(wxInt32 dos);
 
+// The base style an object's stored id names: ids below 10000 in the resource library,
+// the others in the project's own table; null without a project.
+CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project);
+
 class CKXProject : public CKXBase
 {
 public:

@@ -4,10 +4,22 @@
 #include "model/kxproject.h"
 #include "model/kxprojectimport.h"
 #include "model/kxstyle.h"
+#include "model/kxstylestable.h"
 #include "model/kxtemplatemanager.h"
 #include "model/kxtemplatevars.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
+
+CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project)
+{
+    if (!project)
+        return nullptr;
+    if (static_cast<unsigned>(id) < kxFIRST_PROJECT_STYLE_ID) {
+        KXTemplateManager* library = KXTemplateManager::Get();
+        return library->IsOpen() ? kxGetLibraryBaseStyle(id) : nullptr;
+    }
+    return project->GetStylesTable()->GetBaseStyleById(id);
+}
 
 wxString CKXProject::GetCaptureScript()
 {

@@ -471,6 +471,34 @@ TEST_F(Lifecycle, TemplateVariablesOfABoundProject)
     EXPECT_EQ(text, "'It''s' 1 320x200 6");
 }
 
+TEST_F(Lifecycle, ObjectsFindTheirBaseStylesAgainWhenTheFileOpens)
+{
+    const fs::path path = m_dir / "styled.lwproj";
+    int styleId = 0;
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Styled", wxString()), 0);
+        CKXBaseStyle* style = AddStyle(project, "callout");
+        styleId = style->GetId();
+        CKXSlide* slide = NewSlide("A");
+        ASSERT_EQ(project.AddSlide(slide), 0);
+        std::unique_ptr<CKXControl> image = KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE);
+        image->GetStyle().SetBaseStyle(style);
+        ASSERT_GE(slide->AddTopLevelControl(image.release()), 0);
+        ASSERT_EQ(project.Save(), 0);
+    }
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    ASSERT_EQ(project.GetSlideCount(), 1);
+    ASSERT_EQ(project.GetSlide(0)->GetControls().size(), 1u);
+    CKXBaseStyle* style = project.GetStylesTable()->GetBaseStyleById(styleId);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(project.GetSlide(0)->GetControls()[0]->GetStyle().GetBaseStyle(), style);
+    EXPECT_EQ(style->GetUseCount(), 1);
+    EXPECT_EQ(kxLookUpBaseStyle(styleId, nullptr), nullptr);
+    EXPECT_EQ(kxLookUpBaseStyle(-1, &project), nullptr);
+}
+
 TEST_F(Lifecycle, CaptureScriptIsOneRowWrittenInPlace)
 {
     CKXProject project;
