@@ -242,13 +242,11 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& 
 template <class Msg>
 KXRenderQueue<Msg>::~KXRenderQueue()
 {
-    if (m_owner && m_segment) {
-        try {
-            m_segment->destroy<List>(m_name.c_str());
-        } catch (const std::exception&) {
-            // A peer died holding the allocator; the name goes anyway.
-        }
-    }
+    // The list stays: a peer that still has the segment mapped may append to it or look at
+    // it after we are gone, and must not walk into freed memory. The memory goes with the
+    // last mapping once the name is removed; the state tells that nobody serves any more.
+    if (m_owner && m_info)
+        SetState(0);
     m_segment.reset();
     if (m_owner)
         bip::shared_memory_object::remove(m_name.c_str());

@@ -155,7 +155,7 @@ public:
     static std::unique_ptr<KXRenderQueue> Create(const std::string& name, std::size_t size);
     // The client's side: opens an existing segment and finds its objects. Null on failure.
     static std::unique_ptr<KXRenderQueue> Open(const std::string& name);
-    // The creator destroys its list and removes the name.
+    // The creator clears the state and removes the name.
     ~KXRenderQueue();
     KXRenderQueue(const KXRenderQueue&) = delete;
     KXRenderQueue& operator=(const KXRenderQueue&) = delete;

@@ -51,6 +51,25 @@ public:
     {
     }
 
+    // Ends the program as the client does; names a killed program could not remove go too.
+    ~Renderer()
+    {
+        if (m_requests && m_child.Started()) {
+            if (KXRenderRequestMsg* quit = m_requests->NewMessage()) {
+                quit->kind = kKXRenderKindQuit;
+                if (!m_requests->Push(quit))
+                    m_requests->DestroyMessage(quit);
+            }
+            m_child.Wait(10s);
+        }
+        m_requests.reset();
+        m_results.reset();
+        boost::interprocess::shared_memory_object::remove(Name("_request").c_str());
+        boost::interprocess::shared_memory_object::remove(Name("_result").c_str());
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     std::string Name(const char* suffix) const { return kxRenderSegmentName(m_appId, suffix, m_token); }
     kxtest::ChildProcess& Child() { return m_child; }
 
@@ -209,6 +228,10 @@ TEST(KXHTMLRendererProgram, QuitEndsWithCodeZeroAndNoAnswer)
     r.Send(kKXRenderKindQuit, nullptr);
     EXPECT_EQ(r.Child().Wait(10s), std::optional<int>(0));
     EXPECT_EQ(r.Results().Empty(), std::optional<bool>(true));
+    EXPECT_EQ(r.Requests().State(), 0);
+    // A request sent after the end is never answered, and sending it is safe.
+    r.Send(kKXRenderKindMeasure, &kRedDiv);
+    EXPECT_FALSE(r.Receive(300ms));
     // The program removed the names it made.
     EXPECT_FALSE(fs::exists(ShmPath(r.Name("_request"))));
     EXPECT_FALSE(fs::exists(ShmPath(r.Name("_result"))));
