@@ -23,36 +23,15 @@ CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project)
 
 wxString CKXProject::GetCaptureScript()
 {
-    if (m_captureScriptCount == 0)
-        return wxString();
-    wxCriticalSectionLocker lock(m_lock);
-    if (!m_db.IsOpen())
-        return wxString();
-    wxSQLiteResultSet rows = m_db.Query("SELECT [script] FROM [capturescripts];");
-    return rows.Next() ? rows.GetString(0) : wxString();
+    wxString script;
+    if (m_captureScriptCount > 0)
+        ReadCaptureScript(script);
+    return script;
 }
 
 bool CKXProject::SetCaptureScript(const wxString& text)
 {
-    wxCriticalSectionLocker lock(m_lock);
-    if (!m_db.IsOpen())
-        return false;
-    const wxInt32 now = kxToDosDateTime(wxDateTime::Now());
-    const int id = m_captureScriptCount > 0 ? m_db.QueryInt("SELECT MIN([id]) FROM [capturescripts];") : 0;
-    wxSQLiteStatement statement =
-        id > 0 ? m_db.Prepare(wxString::Format("UPDATE [capturescripts] SET [modified]=%d, [script]=? WHERE ([id]=%d);",
-                                               now, id))
-               : m_db.Prepare(wxString::Format(
-                     "INSERT INTO [capturescripts] ([created], [modified], [script]) VALUES(%d, %d, ?);", now, now));
-    if (!statement.IsOk())
-        return false;
-    statement.Bind(1, text);
-    if (statement.Execute() != 1)
-        return false;
-    SetModified(true);
-    if (m_captureScriptCount == 0)
-        m_captureScriptCount = 1;
-    return true;
+    return WriteCaptureScript(text) == 0;
 }
 
 void CKXProject::RemoveUnusedResources()
