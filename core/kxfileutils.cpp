@@ -1,6 +1,7 @@
 #include "core/kxfileutils.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -111,7 +112,8 @@ wxString kxCreateTempFileName(const wxString& ext)
     wxString path = made;
     if (!ext.empty()) {
         path = made + "." + ext;
-        if (rename(made.fn_str(), path.fn_str()) != 0) {
+        // Never replace a file that already has the name with the extension.
+        if (renameat2(AT_FDCWD, made.fn_str(), AT_FDCWD, path.fn_str(), RENAME_NOREPLACE) != 0) {
             wxRemoveFile(made);
             return wxString();
         }
