@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <boost/interprocess/shared_memory_object.hpp>
+#include <X11/Xlib.h>
 #include <glib.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -20,6 +22,24 @@ constexpr auto kLoadTimeout = 1000ms;
 constexpr auto kIdleWait = 250ms;
 // Cairo's and GTK's limit for one side of a picture.
 constexpr int kMaxPixelSide = 32767;
+
+// GTK ends the program with exit() when its display goes away, past OnExit; the segment
+// names must not outlive the program then either.
+std::string g_segmentNames[2];
+
+void RemoveSegmentNames()
+{
+    for (const std::string& name : g_segmentNames)
+        if (!name.empty())
+            boost::interprocess::shared_memory_object::remove(name.c_str());
+}
+
+// The toolkit's own handler ends the program with _exit(), which skips every clean-up.
+int OnDisplayLost(Display*)
+{
+    RemoveSegmentNames();
+    _exit(1);
+}
 
 } // namespace
 
@@ -88,12 +108,16 @@ bool KXHTMLRendererApp::OnInit()
 
     InitLocale(m_language);
 
-    m_requests = KXRequestQueue::Create(kxRenderSegmentName(appId, "_request", token), kKXRequestSegmentSize);
+    g_segmentNames[0] = kxRenderSegmentName(appId, "_request", token);
+    g_segmentNames[1] = kxRenderSegmentName(appId, "_result", token);
+    std::atexit(RemoveSegmentNames);
+    XSetIOErrorHandler(OnDisplayLost);
+    m_requests = KXRequestQueue::Create(g_segmentNames[0], kKXRequestSegmentSize);
     if (!m_requests) {
         wxLogMessage("Could not construct shared memory for HTML Rendering Request Queue");
         return false;
     }
-    m_results = KXResultQueue::Create(kxRenderSegmentName(appId, "_result", token), kKXResultSegmentSize);
+    m_results = KXResultQueue::Create(g_segmentNames[1], kKXResultSegmentSize);
     if (!m_results) {
         wxLogMessage("Could not construct shared memory for HTML Rendering Result Queue");
         return false;
