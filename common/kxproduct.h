@@ -6,3 +6,5 @@ inline constexpr const char kxPRODUCT_NAME[] = "Pellora";
 // The version as written in files and shown to the user.
 inline constexpr const char kxPRODUCT_VERSION[] = "4.1.0";
 inline constexpr const char kxPRODUCT_BUILD_DATE[] = "2014.05.12";
+// The product's web address, written into exported pages.
+inline constexpr const char kxPRODUCT_HOMEPAGE[] = "https://www.pellora.app/";

@@ -8,9 +8,6 @@
 
 class CKXTextStyle;
 
-// The product's web address that replaces "{$apphomepage}".
-inline constexpr const char kxPRODUCT_HOMEPAGE[] = "https://www.pellora.app/";
-
 // A copy of what the variables read, taken under the project's lock so that the
 // replacement itself runs without it.
 struct KXTemplateValues
