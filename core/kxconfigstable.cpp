@@ -45,38 +45,6 @@ private:
     wxCriticalSection* m_section;
 };
 
-std::optional<wxDateTime> FromDosDateTime(unsigned long dos)
-{
-    if (dos > std::numeric_limits<wxUint32>::max())
-        return std::nullopt;
-    const int year = 1980 + int(dos >> 25);
-    const int month = int((dos >> 21) & 0x0f);
-    const int day = int((dos >> 16) & 0x1f);
-    const int hour = int((dos >> 11) & 0x1f);
-    const int minute = int((dos >> 5) & 0x3f);
-    const int second = int(dos & 0x1f) * 2;
-    // Fields out of range would trip the toolkit's assertions; such a number is no date.
-    if (month < 1 || month > 12 || day < 1 ||
-        day > wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year) || hour > 23 ||
-        minute > 59 || second > 59)
-        return std::nullopt;
-    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year,
-                      wxDateTime::wxDateTime_t(hour), wxDateTime::wxDateTime_t(minute),
-                      wxDateTime::wxDateTime_t(second));
-}
-
-// 0 (which reads back as no date) when the time has no DOS form.
-wxUint32 ToDosDateTime(const wxDateTime& time)
-{
-    if (!time.IsValid())
-        return 0;
-    const wxDateTime::Tm tm = time.GetTm(wxDateTime::Local);
-    if (tm.year < 1980 || tm.year > 1980 + 127)
-        return 0;
-    return wxUint32(tm.year - 1980) << 25 | wxUint32(tm.mon + 1) << 21 | wxUint32(tm.mday) << 16 |
-           wxUint32(tm.hour) << 11 | wxUint32(tm.min) << 5 | wxUint32(tm.sec / 2);
-}
-
 // The whole text as a number, parsed as written whatever the interface language.
 template <class T>
 std::optional<T> ParseWhole(const wxString& text)
@@ -280,8 +248,10 @@ wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime
     if (text.empty())
         return defaultValue;
     if (const auto dos = ParseWhole<unsigned long>(text)) {
-        const auto time = FromDosDateTime(*dos);
-        return time ? *time : defaultValue;
+        if (*dos > std::numeric_limits<wxUint32>::max())
+            return defaultValue;
+        const wxDateTime time = kxFromDosDateTime(wxInt32(wxUint32(*dos)));
+        return time.IsValid() ? time : defaultValue;
     }
     wxDateTime parsed;
     wxString::const_iterator end;
@@ -293,7 +263,7 @@ wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime
 void CKXConfigsTableMan::SetDateTime(const wxString& key, const wxDateTime& value)
 {
     SectionLocker lock(m_section);
-    SetValue(key, wxString::Format(wxS("%u"), unsigned(ToDosDateTime(value))));
+    SetValue(key, wxString::Format(wxS("%u"), unsigned(wxUint32(kxToDosDateTime(value)))));
 }
 
 wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defaultValue)
@@ -384,4 +354,36 @@ void CKXConfigsTableMan::SetJSON(LockedTag, const wxString& key, const wxJSONVal
 {
     SectionLocker lock(m_section);
     SetJSON(key, value);
+}
+
+wxInt32 kxToDosDateTime(const wxDateTime& time)
+{
+    if (!time.IsValid())
+        return 0;
+    const wxDateTime::Tm tm = time.GetTm(wxDateTime::Local);
+    if (tm.year < 1980 || tm.year > 1980 + 127)
+        return 0;
+    const wxUint32 dos = wxUint32(tm.year - 1980) << 25 | wxUint32(tm.mon + 1) << 21 |
+                         wxUint32(tm.mday) << 16 | wxUint32(tm.hour) << 11 |
+                         wxUint32(tm.min) << 5 | wxUint32(tm.sec / 2);
+    return wxInt32(dos);
+}
+
+wxDateTime kxFromDosDateTime(wxInt32 value)
+{
+    const wxUint32 dos = wxUint32(value);
+    const int year = 1980 + int(dos >> 25);
+    const int month = int((dos >> 21) & 0x0f);
+    const int day = int((dos >> 16) & 0x1f);
+    const int hour = int((dos >> 11) & 0x1f);
+    const int minute = int((dos >> 5) & 0x3f);
+    const int second = int(dos & 0x1f) * 2;
+    // Fields out of range would trip the toolkit's assertions; such a number is no date.
+    if (month < 1 || month > 12 || day < 1 ||
+        day > wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year) || hour > 23 ||
+        minute > 59 || second > 59)
+        return wxDateTime();
+    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year,
+                      wxDateTime::wxDateTime_t(hour), wxDateTime::wxDateTime_t(minute),
+                      wxDateTime::wxDateTime_t(second));
 }

@@ -29,6 +29,12 @@ bool kxCreateConfigsTable(wxSQLiteDatabase* db);
 // the rows copied so far.
 bool kxCopyConfigsTable(wxSQLiteDatabase* dest, wxSQLiteDatabase* src);
 
+// MS-DOS date-time of the local time, the form dates are stored in; 0 for a time without
+// that form. Signed because project files keep it in an integer column.
+wxInt32 kxToDosDateTime(const wxDateTime& time);
+// An invalid time for numbers that are no DOS date-time.
+wxDateTime kxFromDosDateTime(wxInt32 dos);
+
 class CKXConfigsTableMan
 {
 public:

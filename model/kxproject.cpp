@@ -139,37 +139,6 @@ private:
 
 // ---- schema helpers
 
-wxInt32 kxToDosDateTime(const wxDateTime& time)
-{
-    if (!time.IsValid())
-        return 0;
-    const wxDateTime::Tm tm = time.GetTm(wxDateTime::Local);
-    if (tm.year < 1980 || tm.year > 1980 + 127)
-        return 0;
-    const wxUint32 dos = wxUint32(tm.year - 1980) << 25 | wxUint32(tm.mon + 1) << 21 |
-                         wxUint32(tm.mday) << 16 | wxUint32(tm.hour) << 11 |
-                         wxUint32(tm.min) << 5 | wxUint32(tm.sec / 2);
-    return wxInt32(dos);
-}
-
-wxDateTime kxFromDosDateTime(wxInt32 value)
-{
-    const wxUint32 dos = wxUint32(value);
-    const int year = 1980 + int(dos >> 25);
-    const int month = int((dos >> 21) & 0x0f);
-    const int day = int((dos >> 16) & 0x1f);
-    const int hour = int((dos >> 11) & 0x1f);
-    const int minute = int((dos >> 5) & 0x3f);
-    const int second = int(dos & 0x1f) * 2;
-    if (month < 1 || month > 12 || day < 1 ||
-        day > wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year) || hour > 23 ||
-        minute > 59 || second > 59)
-        return wxDateTime();
-    return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year,
-                      wxDateTime::wxDateTime_t(hour), wxDateTime::wxDateTime_t(minute),
-                      wxDateTime::wxDateTime_t(second));
-}
-
 bool kxCreateCaptureScriptsTable(wxSQLiteDatabase* db)
 {
     if (!db || !db->IsOpen())

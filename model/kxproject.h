@@ -77,11 +77,6 @@ bool kxCopyCaptureScripts(wxSQLiteDatabase* dest, wxSQLiteDatabase* src);
 // Whether "SELECT <column> FROM <table>;" compiles.
 bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column);
 
-// MS-DOS date-time of the local time; 0 for a time without that form.
-wxInt32 kxToDosDateTime(const wxDateTime& time);
-// An invalid time for numbers that are no DOS date-time.
-wxDateTime kxFromDosDateTime(wxInt32 dos);
-
 // The base style an object's stored id names: ids below 10000 in the resource library,
 // the others in the project's own table; null without a project.
 CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project);
