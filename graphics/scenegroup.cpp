@@ -156,20 +156,7 @@ void CKXSceneGroupItem::DrawHandles(CKXGraphicsContext* gc, const wxRect& clip)
         {
             gc->SetPen(CKXGraphicsPen(0xFFA6B9CCu, 1, KXPEN_SOLID, 0, nullptr));
             gc->SetBrush(CKXGraphicsBrush(0xFFFFFFFFu));
-            if (w > 20)
-            {
-                gc->DrawRectangle(x + std::trunc(w / 2) - 3, y - 3, 6, 6);
-                gc->DrawRectangle(x + std::trunc(w / 2) - 3, y + h - 3, 6, 6);
-            }
-            if (h > 20)
-            {
-                gc->DrawRectangle(x - 3, y + std::trunc(h / 2) - 3, 6, 6);
-                gc->DrawRectangle(x + w - 3, y + std::trunc(h / 2) - 3, 6, 6);
-            }
-            gc->DrawEllipse(x - 4, y - 4, 8, 8);
-            gc->DrawEllipse(x - 4, y + h - 4, 8, 8);
-            gc->DrawEllipse(x + w - 4, y - 4, 8, 8);
-            gc->DrawEllipse(x + w - 4, y + h - 4, 8, 8);
+            DrawResizeGrips(gc, x, y, w, h);
         }
         gc->PopState();
     }

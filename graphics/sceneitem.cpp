@@ -479,6 +479,26 @@ wxStockCursor CKXSceneBoxItem::GetCursor(int hit) const
     }
 }
 
+void CKXSceneBoxItem::DrawResizeGrips(CKXGraphicsContext* gc, double x, double y, double w,
+                                      double h)
+{
+    // Edge grips only where the side is long enough not to crowd the corners.
+    if (w > 20)
+    {
+        gc->DrawRectangle(x + std::trunc(w / 2) - 3, y - 3, 6, 6);
+        gc->DrawRectangle(x + std::trunc(w / 2) - 3, y + h - 3, 6, 6);
+    }
+    if (h > 20)
+    {
+        gc->DrawRectangle(x - 3, y + std::trunc(h / 2) - 3, 6, 6);
+        gc->DrawRectangle(x + w - 3, y + std::trunc(h / 2) - 3, 6, 6);
+    }
+    gc->DrawEllipse(x - 4, y - 4, 8, 8);
+    gc->DrawEllipse(x - 4, y + h - 4, 8, 8);
+    gc->DrawEllipse(x + w - 4, y - 4, 8, 8);
+    gc->DrawEllipse(x + w - 4, y + h - 4, 8, 8);
+}
+
 void CKXSceneBoxItem::DrawSelectionFrame(CKXGraphicsContext* gc, const wxRect& box,
                                          int editFlags, bool active) const
 {
@@ -500,20 +520,7 @@ void CKXSceneBoxItem::DrawSelectionFrame(CKXGraphicsContext* gc, const wxRect& b
     gc->SetBrush(graph->GetBrush(active ? 6 : 4));
     if (editFlags & KXSCENE_EDIT_RESIZABLE)
     {
-        if (w > 20)
-        {
-            gc->DrawRectangle(x + std::trunc(w / 2) - 3, y - 3, 6, 6);
-            gc->DrawRectangle(x + std::trunc(w / 2) - 3, y + h - 3, 6, 6);
-        }
-        if (h > 20)
-        {
-            gc->DrawRectangle(x - 3, y + std::trunc(h / 2) - 3, 6, 6);
-            gc->DrawRectangle(x + w - 3, y + std::trunc(h / 2) - 3, 6, 6);
-        }
-        gc->DrawEllipse(x - 4, y - 4, 8, 8);
-        gc->DrawEllipse(x - 4, y + h - 4, 8, 8);
-        gc->DrawEllipse(x + w - 4, y - 4, 8, 8);
-        gc->DrawEllipse(x + w - 4, y + h - 4, 8, 8);
+        DrawResizeGrips(gc, x, y, w, h);
     }
     gc->PopState();
 }

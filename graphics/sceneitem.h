@@ -219,6 +219,8 @@ protected:
     // The frame and handles of a selected box, drawn in screen pixels.
     void DrawSelectionFrame(CKXGraphicsContext* gc, const wxRect& box, int editFlags,
                             bool active) const;
+    // The eight resize grips around the screen rectangle, in the context's pen and brush.
+    static void DrawResizeGrips(CKXGraphicsContext* gc, double x, double y, double w, double h);
 
     wxRect m_savedBox;
 };
