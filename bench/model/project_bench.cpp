@@ -12,50 +12,24 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/mstream.h>
 
+#include "bench/model/benchutil.h"
 #include "model/kxcontrolfactory.h"
 #include "model/kxproject.h"
 #include "model/kxresourceitem.h"
 #include "model/kxslide.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
+using kxbench::Run;
+using kxbench::Seconds;
+
 constexpr int kObjects = 20;
-
-bool Run(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // Something like a screenshot: flat panels, a title bar, rows of "text" and a few noisy
 // areas (icons, photos), different on every slide.

@@ -11,53 +11,21 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <wx/init.h>
 
+#include "bench/model/benchutil.h"
 #include "core/kxsqlitedb.h"
 #include "model/kxresourcestable.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kxbench::Run;
+using kxbench::Seconds;
+using kxbench::Median;
+
 constexpr std::size_t kSize = 50u * 1024 * 1024;
-
-bool Run(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    // The program prints the byte count of writefile(); keep it off the report.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool SameFile(const fs::path& a, const fs::path& b)
 {
