@@ -14,29 +14,10 @@
 #include "model/kxlogicalmedia.h"
 #include "model/kxresourcedbcontext.h"
 #include "model/kxresourcestable.h"
+#include "model/kxsectionlock.h"
 #include "model/kxtemplatemanager.h"
 
 namespace {
-
-class Lock
-{
-public:
-    explicit Lock(wxCriticalSection* section) : m_section(section)
-    {
-        if (m_section)
-            m_section->Enter();
-    }
-    ~Lock()
-    {
-        if (m_section)
-            m_section->Leave();
-    }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    wxCriticalSection* m_section;
-};
 
 // Change count, or -1 when the library reported an error (a bare result of 1 could be
 // either one changed row or SQLITE_ERROR).
@@ -88,7 +69,7 @@ wxImage CKXResourcesTableMan::LoadItemImage(CKXResourceItemInfo* item)
 {
     if (!item || item->GetType() != kxRESOURCE_IMAGE)
         return wxImage();
-    Lock lock(m_section);
+    CKXSectionLock lock(m_section);
     wxImage image = m_imageCache.Get(item->GetId(), true);
     if (image.IsOk())
         return image;
@@ -115,7 +96,7 @@ bool CKXResourcesTableMan::AddImageItem(CKXResourceItemInfo* item, const wxImage
     if (!item)
         return false;
     item->SetDeleted(false);
-    Lock lock(m_section);
+    CKXSectionLock lock(m_section);
     if (!image.IsOk())
         return false;
     Encoded encoded;
@@ -160,7 +141,7 @@ bool CKXResourcesTableMan::UpdateImageItem(CKXResourceItemInfo* item, const wxIm
     SetEncodedFormat(item, imageType);
     item->SetFile(wxString());
 
-    Lock lock(m_section);
+    CKXSectionLock lock(m_section);
     wxSQLiteStatement stmt = m_db->Prepare(wxString::Format(
         "UPDATE [resources] SET [name] = ?, [deleted] = %d, [type] = %d, [subtype] = %d, [groupid] = %d, "
         "[hint] = ?, [data] = ?, [uuid] = ? WHERE ([id] = %d);",
@@ -198,7 +179,7 @@ CKXResourceFile CKXResourcesTableMan::GetResourceFile(CKXResourceItemInfo* item)
 {
     if (!item)
         return CKXResourceFile();
-    Lock lock(m_section);
+    CKXSectionLock lock(m_section);
     CKXResourceFile file = m_fileCache.Get(item->GetId(), true);
     if (!file.IsEmpty())
         return file;
@@ -212,7 +193,7 @@ wxString CKXResourcesTableMan::GetItemFilePath(CKXResourceItemInfo* item)
 {
     if (!item)
         return wxString();
-    Lock lock(m_section);
+    CKXSectionLock lock(m_section);
     if (CKXResourceFile* cached = m_fileCache.Peek(item->GetId()))
         return cached->IsEmpty() ? wxString() : cached->GetFileName();
     if (!item->GetFile().empty()) {
@@ -225,7 +206,7 @@ wxString CKXResourcesTableMan::GetItemFilePath(CKXResourceItemInfo* item)
 
 bool CKXResourcesTableMan::SaveItemToFile(CKXResourceItemInfo* item, const wxString& path)
 {
-    Lock lock(m_section);
+    CKXSectionLock lock(m_section);
     if (!item)
         return false;
     wxLogNull quiet;
@@ -246,7 +227,7 @@ namespace {
 // The external-file map is guarded by the table's section like the rest of the table.
 CKXResourceFile ExternalFile(CKXResourcesTableMan* table, CKXResourceItemInfo* item)
 {
-    Lock lock(table->GetSection());
+    CKXSectionLock lock(table->GetSection());
     return table->GetItemFile(item);
 }
 

@@ -8,30 +8,9 @@
 
 #include "core/kxsqlitedb.h"
 #include "model/kxresourcestable.h"
+#include "model/kxsectionlock.h"
 
 namespace {
-
-// The table's section is borrowed from its owner (project or library) and may be absent
-// in a table used by one thread only.
-class TableLock
-{
-public:
-    explicit TableLock(CKXResourcesTableMan* table) : m_section(table->GetSection())
-    {
-        if (m_section)
-            m_section->Enter();
-    }
-    ~TableLock()
-    {
-        if (m_section)
-            m_section->Leave();
-    }
-    TableLock(const TableLock&) = delete;
-    TableLock& operator=(const TableLock&) = delete;
-
-private:
-    wxCriticalSection* m_section;
-};
 
 wxSQLiteBlob OpenDataBlob(CKXResourcesTableMan* table, int id)
 {
@@ -57,7 +36,7 @@ bool CKXResourceDBContext::Open()
         return false;
     auto state = std::make_unique<ReadState>(ReadState{m_table, m_resourceId, 0, 0});
     if (m_table) {
-        TableLock lock(m_table);
+        CKXSectionLock lock(m_table->GetSection());
         wxSQLiteBlob blob = OpenDataBlob(m_table, m_resourceId);
         if (blob.IsOk())
             state->size = blob.GetSize();
@@ -86,7 +65,7 @@ int CKXResourceDBContext::ReadPacket(void* opaque, uint8_t* buffer, int size)
     // FFmpeg takes 0 from a read callback as a protocol fault, so the end is said as such.
     if (n == 0)
         return AVERROR_EOF;
-    TableLock lock(state->table);
+    CKXSectionLock lock(state->table->GetSection());
     wxSQLiteBlob blob = OpenDataBlob(state->table, state->resourceId);
     if (!blob.IsOk() || !blob.Read(buffer, n, state->position))
         return AVERROR(EIO);

@@ -15,6 +15,7 @@
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/kxlogicalmedia.h"
+#include "model/kxsectionlock.h"
 
 const char* const kxResourcesTableCreateSQL =
     "CREATE TABLE [resources] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,[name] NVARCHAR(255)  NULL,"
@@ -22,27 +23,6 @@ const char* const kxResourcesTableCreateSQL =
     "[hint] TEXT  NULL,[data] BLOB  NULL,[uuid] NVARCHAR(128) NULL);";
 
 namespace {
-
-// The owner's section is re-entrant, so locked operations may call each other.
-class SectionLock
-{
-public:
-    explicit SectionLock(wxCriticalSection* section) : m_section(section)
-    {
-        if (m_section)
-            m_section->Enter();
-    }
-    ~SectionLock()
-    {
-        if (m_section)
-            m_section->Leave();
-    }
-    SectionLock(const SectionLock&) = delete;
-    SectionLock& operator=(const SectionLock&) = delete;
-
-private:
-    wxCriticalSection* m_section;
-};
 
 // A row and its data go in together or not at all: a failure after the insert rolls back
 // to here, inside the project's long transaction or outside any.
@@ -363,14 +343,14 @@ CKXResourceItemInfo* CKXResourcesTableMan::GetItemById(int id)
 {
     if (id < 1)
         return nullptr;
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     auto it = m_items.find(id);
     return it == m_items.end() ? nullptr : it->second.get();
 }
 
 CKXResourceItemInfo* CKXResourcesTableMan::GetItemByUuid(const boost::uuids::uuid& uuid)
 {
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     for (auto& [id, item] : m_items)
         if (item->GetUuid() == uuid)
             return item.get();
@@ -426,7 +406,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item)
     if (!item)
         return false;
     item->SetDeleted(false);
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     AssignId(item);
     if (item->GetUuid() == kxNilUuid())
         item->SetUuid(kxNewUuid());
@@ -473,7 +453,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& so
     if (!item)
         return false;
     item->SetDeleted(false);
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     if (!wxFileExists(sourcePath)) {
         wxLogMessage("CKXResourcesTableMan::AddItem: File %s not exist", sourcePath);
         return false;
@@ -559,7 +539,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, CKXResourcesTableM
     if (item->GetLogicalMediaData())
         return AddItem(item);
     item->SetDeleted(false);
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     CKXResourceFile sourceFile = source->GetItemFile(item);
 
     if (!sourceFile.IsEmpty()) {
@@ -607,13 +587,13 @@ bool CKXResourcesTableMan::UpdateItem(CKXResourceItemInfo* item)
 {
     if (!item)
         return false;
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     return kxUpdateResourceRow(m_db, item);
 }
 
 wxString CKXResourcesTableMan::MakeUniqueName(const wxString& name, int& id)
 {
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     const bool used = std::any_of(m_items.begin(), m_items.end(),
                                   [&name](const auto& entry) { return entry.second->GetName().IsSameAs(name, false); });
     if (!used)
@@ -678,7 +658,7 @@ void CKXResourcesTableMan::RemoveFromCaches(int id)
 
 void CKXResourcesTableMan::RemoveUnusedResourceItems()
 {
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     std::vector<int> unused;
     for (const auto& [id, item] : m_items)
         if (item->GetRefCount() == 0)

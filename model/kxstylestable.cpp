@@ -6,6 +6,7 @@
 
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
+#include "model/kxsectionlock.h"
 #include "model/kxtextstyle.h"
 
 const char* const kxBaseStylesTableCreateSQL =
@@ -21,26 +22,6 @@ const char* const kInsertSQL =
 constexpr int kKeepsOwnFaceId = 29;
 constexpr int kFirstUserLibraryStyleId = 2000;
 constexpr int kDefaultFontFamily = 77;
-
-class SectionLock
-{
-public:
-    explicit SectionLock(wxCriticalSection* section) : m_section(section)
-    {
-        if (m_section)
-            m_section->Enter();
-    }
-    ~SectionLock()
-    {
-        if (m_section)
-            m_section->Leave();
-    }
-    SectionLock(const SectionLock&) = delete;
-    SectionLock& operator=(const SectionLock&) = delete;
-
-private:
-    wxCriticalSection* m_section;
-};
 
 int ExecuteWrite(wxSQLiteDatabase* db, wxSQLiteStatement& stmt)
 {
@@ -143,7 +124,7 @@ CKXBaseStyle* CKXStylesTableMan::GetBaseStyleById(int id)
 {
     if (id < 1)
         return nullptr;
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     for (const auto& style : m_styles)
         if (style->GetId() == id)
             return style.get();
@@ -152,7 +133,7 @@ CKXBaseStyle* CKXStylesTableMan::GetBaseStyleById(int id)
 
 CKXBaseStyle* CKXStylesTableMan::GetBaseStyleByUuid(const boost::uuids::uuid& uuid)
 {
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     for (const auto& style : m_styles)
         if (style->GetUuid() == uuid)
             return style.get();
@@ -165,7 +146,7 @@ bool CKXStylesTableMan::AddBaseStyle(CKXBaseStyle* style)
         return false;
     style->SetId(m_nextId++);
     style->SetDeleted(false);
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     if (!InsertRow(m_db, style)) {
         wxLogError("Add BaseStyles Error: %s\nSQL: %s", m_db->GetErrorMessage(), kInsertSQL);
         return false;
@@ -179,7 +160,7 @@ bool CKXStylesTableMan::UpdateBaseStyle(CKXBaseStyle* style)
 {
     if (!style)
         return false;
-    SectionLock lock(m_section);
+    CKXSectionLock lock(m_section);
     return kxUpdateBaseStyleRow(m_db, style);
 }
 
