@@ -123,18 +123,6 @@ bool MoveFile(const wxString& from, const wxString& to)
     return true;
 }
 
-class SectionLocker
-{
-public:
-    explicit SectionLocker(wxCriticalSection& section) : m_section(section) { m_section.Enter(); }
-    ~SectionLocker() { m_section.Leave(); }
-    SectionLocker(const SectionLocker&) = delete;
-    SectionLocker& operator=(const SectionLocker&) = delete;
-
-private:
-    wxCriticalSection& m_section;
-};
-
 } // namespace
 
 // ---- schema helpers
@@ -207,7 +195,7 @@ CKXProject::~CKXProject()
 {
     KXProjectManager::Get()->RemoveProject(this);
     {
-        SectionLocker lock(m_lock);
+        wxCriticalSectionLocker lock(m_lock);
         DoClose(false);
     }
     m_projectSlide.reset();
@@ -248,7 +236,7 @@ void CKXProject::Reset()
 
 wxString CKXProject::GetFilePath() const
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     return m_filePath;
 }
 
@@ -296,7 +284,7 @@ int CKXProject::PrepareStorage(wxSQLiteDatabase* db)
 
 int CKXProject::Create(const wxString& path, bool overwrite, const wxString& name, const wxString& password)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (m_db.IsOpen())
         DoClose(false);
 
@@ -349,7 +337,7 @@ int CKXProject::Create(const wxString& path, bool overwrite, const wxString& nam
 
 int CKXProject::Open(const wxString& path, const wxString& password)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (m_db.IsOpen())
         DoClose(false);
 
@@ -484,7 +472,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
 
 bool CKXProject::ReadCaptureScript(wxString& script)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return false;
     wxSQLiteResultSet rows = m_db.Query("SELECT [script] FROM [capturescripts];");
@@ -496,7 +484,7 @@ bool CKXProject::ReadCaptureScript(wxString& script)
 
 int CKXProject::WriteCaptureScript(const wxString& script)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
     const wxInt32 now = kxToDosDateTime(wxDateTime::Now());
@@ -517,7 +505,7 @@ int CKXProject::WriteCaptureScript(const wxString& script)
 
 int CKXProject::Close(bool save)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     return DoClose(save);
 }
 
@@ -562,7 +550,7 @@ void CKXProject::RemoveFileAndFolder()
 
 int CKXProject::SetPassword(const wxString& password)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     m_password = password;
     if (IsStorageOpen() && m_db.ChangeKey(password) != 0)
         return kxERR_ACCESS_DENIED;
@@ -623,7 +611,7 @@ bool CKXProject::InsertProjectRow(wxSQLiteDatabase* db)
 
 int CKXProject::Save()
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
     return DoSaveProject();
@@ -775,7 +763,7 @@ int CKXProject::DoSaveProject()
 
 int CKXProject::CopyTo(const wxString& path)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
     ReportProgress(0);
@@ -943,7 +931,7 @@ int CKXProject::CopyTo(const wxString& path)
 
 int CKXProject::AddSlide(CKXSlide* slide, int index)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     return DoAddSlide(slide, index);
 }
 
@@ -967,7 +955,7 @@ int CKXProject::DoAddSlide(CKXSlide* slide, int index)
 
 int CKXProject::DetachSlide(CKXSlide* slide)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (!slide) {
         wxLogError("CKXProject::DetachSlide: Detach Null Slide!");
         return -1;
@@ -1029,7 +1017,7 @@ void CKXProject::DeleteAllSlides()
 
 CKXSlide* CKXProject::GetSlide(int index)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (index < 0 || size_t(index) >= m_slides.size())
         return nullptr;
     return *std::next(m_slides.begin(), index);
@@ -1060,7 +1048,7 @@ int CKXProject::GetSlideIndex(const CKXSlide* slide) const
 
 int CKXProject::GetSlideIndexById(int id)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     int index = 0;
     for (const CKXSlide* s : m_slides) {
         if (s->GetId() == id)
@@ -1072,7 +1060,7 @@ int CKXProject::GetSlideIndexById(int id)
 
 CKXSlide* CKXProject::FindSlideById(int id)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     for (CKXSlide* s : m_slides)
         if (s->GetId() == id)
             return s;
@@ -1081,7 +1069,7 @@ CKXSlide* CKXProject::FindSlideById(int id)
 
 int CKXProject::GetSelectedSlideIndices(wxArrayInt& indices)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     indices.clear();
     int index = 0;
     for (const CKXSlide* s : m_slides) {
@@ -1094,7 +1082,7 @@ int CKXProject::GetSelectedSlideIndices(wxArrayInt& indices)
 
 void CKXProject::SelectSlide(int index, bool select)
 {
-    SectionLocker lock(m_lock);
+    wxCriticalSectionLocker lock(m_lock);
     if (index < 0 || size_t(index) >= m_slides.size())
         return;
     (*std::next(m_slides.begin(), index))->SetSelected(select);
