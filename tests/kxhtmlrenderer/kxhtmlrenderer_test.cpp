@@ -295,15 +295,25 @@ TEST(KXHTMLRendererProgram, TakesItsIdentifierFromTheCommandLine)
                                 "-appid=  " + appId, "-locale=", "-locale=Klingon", "-locale=fr",
                                 "-token=" + token});
     const std::string request = kxRenderSegmentName(appId, "_request", token);
-    EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::exists(ShmPath(request)); }, 30s));
-    EXPECT_TRUE(fs::exists(ShmPath(kxRenderSegmentName(appId, "_result", token))));
+    const std::string result = kxRenderSegmentName(appId, "_result", token);
+    // The program makes the request segment, then the result segment: wait for both, and
+    // for the request list to be open to us, before looking further.
+    std::unique_ptr<KXRequestQueue> requests;
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] {
+            if (!fs::exists(ShmPath(result)))
+                return false;
+            requests = KXRequestQueue::Open(request);
+            return requests != nullptr;
+        },
+        30s));
     EXPECT_FALSE(fs::exists(ShmPath(kxRenderSegmentName("PelloraWrong", "_request", token))));
-    auto requests = KXRequestQueue::Open(request);
-    ASSERT_TRUE(requests);
     KXRenderRequestMsg* quit = requests->NewMessage();
+    ASSERT_NE(quit, nullptr);
     quit->kind = kKXRenderKindQuit;
     ASSERT_TRUE(requests->Push(quit));
-    EXPECT_EQ(child.Wait(10s), std::optional<int>(0));
+    // The program takes requests once its engine is up, which can take a while under load.
+    EXPECT_EQ(child.Wait(30s), std::optional<int>(0));
 }
 
 TEST(KXHTMLRendererProgram, RefusesNamesThatAreNotItsOwn)
