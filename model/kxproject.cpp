@@ -559,6 +559,23 @@ int CKXProject::SetPassword(const wxString& password)
 
 // ---- save
 
+void CKXProject::BindProjectFields(wxSQLiteStatement& stmt, int first) const
+{
+    stmt.Bind(first, m_name);
+    stmt.Bind(first + 1, m_description);
+    stmt.Bind(first + 2, m_author);
+    stmt.Bind(first + 3, m_copyright);
+    stmt.Bind(first + 4, m_homepage);
+    stmt.Bind(first + 5, kxToDosDateTime(m_created));
+    stmt.Bind(first + 6, kxToDosDateTime(m_modifiedTime));
+    stmt.Bind(first + 7, m_lastSavedBy);
+    stmt.Bind(first + 8, kxGetPairedVersion(m_formatVersion));
+    stmt.Bind(first + 9, m_width);
+    stmt.Bind(first + 10, m_height);
+    stmt.Bind(first + 11, HtmlColour(m_bgColour));
+    stmt.Bind(first + 12, m_others);
+}
+
 bool CKXProject::UpdateProjectRow()
 {
     wxSQLiteStatement update = m_db.Prepare(
@@ -567,19 +584,7 @@ bool CKXProject::UpdateProjectRow()
         "[bgcolor]=?, [others]=? WHERE [id]=?;");
     if (!update.IsOk())
         return false;
-    update.Bind(1, m_name);
-    update.Bind(2, m_description);
-    update.Bind(3, m_author);
-    update.Bind(4, m_copyright);
-    update.Bind(5, m_homepage);
-    update.Bind(6, kxToDosDateTime(m_created));
-    update.Bind(7, kxToDosDateTime(m_modifiedTime));
-    update.Bind(8, m_lastSavedBy);
-    update.Bind(9, kxGetPairedVersion(m_formatVersion));
-    update.Bind(10, m_width);
-    update.Bind(11, m_height);
-    update.Bind(12, HtmlColour(m_bgColour));
-    update.Bind(13, m_others);
+    BindProjectFields(update, 1);
     update.Bind(14, m_id);
     return update.Execute() == 1;
 }
@@ -593,19 +598,7 @@ bool CKXProject::InsertProjectRow(wxSQLiteDatabase* db)
     if (!insert.IsOk())
         return false;
     insert.Bind(1, m_id);
-    insert.Bind(2, m_name);
-    insert.Bind(3, m_description);
-    insert.Bind(4, m_author);
-    insert.Bind(5, m_copyright);
-    insert.Bind(6, m_homepage);
-    insert.Bind(7, kxToDosDateTime(m_created));
-    insert.Bind(8, kxToDosDateTime(m_modifiedTime));
-    insert.Bind(9, m_lastSavedBy);
-    insert.Bind(10, kxGetPairedVersion(m_formatVersion));
-    insert.Bind(11, m_width);
-    insert.Bind(12, m_height);
-    insert.Bind(13, HtmlColour(m_bgColour));
-    insert.Bind(14, m_others);
+    BindProjectFields(insert, 2);
     return insert.Execute() == 1;
 }
 

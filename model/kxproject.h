@@ -248,6 +248,9 @@ private:
     int DoClose(bool save);
     int LoadSlides(int major, int minor, int build);
     int OpenConnection(wxSQLiteDatabase& db, const wxString& path, const wxString& password);
+    // The columns from [name] to [others], in the order the row statements list them, bound
+    // from position first.
+    void BindProjectFields(wxSQLiteStatement& stmt, int first) const;
     bool UpdateProjectRow();
     bool InsertProjectRow(wxSQLiteDatabase* db);
     void RemoveFileAndFolder();
