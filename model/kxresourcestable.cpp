@@ -133,6 +133,19 @@ bool IsSymlink(const wxString& path)
     return std::filesystem::is_symlink(std::filesystem::path(path.utf8_string()), ec);
 }
 
+// The columns from [name] to [hint], in the order every row statement lists them, bound
+// from position first.
+void BindItemFields(wxSQLiteStatement& stmt, int first, CKXResourceItemInfo* item,
+                    const wxString& name)
+{
+    stmt.Bind(first, name);
+    stmt.Bind(first + 1, item->IsDeleted() ? 1 : 0);
+    stmt.Bind(first + 2, item->GetType());
+    stmt.Bind(first + 3, item->GetSubType());
+    stmt.Bind(first + 4, item->GetGroupId());
+    stmt.Bind(first + 5, item->GetHintText());
+}
+
 } // namespace
 
 bool kxCreateResourcesTable(wxSQLiteDatabase* db)
@@ -151,12 +164,7 @@ bool kxUpdateResourceRow(wxSQLiteDatabase* db, CKXResourceItemInfo* item)
         "[uuid] = ? WHERE ([id] = ?);");
     if (!stmt.IsOk())
         return false;
-    stmt.Bind(1, item->MakeDefaultName());
-    stmt.Bind(2, item->IsDeleted() ? 1 : 0);
-    stmt.Bind(3, item->GetType());
-    stmt.Bind(4, item->GetSubType());
-    stmt.Bind(5, item->GetGroupId());
-    stmt.Bind(6, item->GetHintText());
+    BindItemFields(stmt, 1, item, item->MakeDefaultName());
     stmt.Bind(7, kxUuidToString(item->GetUuid()));
     stmt.Bind(8, item->GetId());
     return ExecuteWrite(db, stmt) == 1;
@@ -196,12 +204,7 @@ bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourc
     if (!stmt.IsOk())
         return false;
     stmt.Bind(1, item->GetId());
-    stmt.Bind(2, item->MakeDefaultName());
-    stmt.Bind(3, item->IsDeleted() ? 1 : 0);
-    stmt.Bind(4, item->GetType());
-    stmt.Bind(5, item->GetSubType());
-    stmt.Bind(6, item->GetGroupId());
-    stmt.Bind(7, item->GetHintText());
+    BindItemFields(stmt, 2, item, item->MakeDefaultName());
     stmt.Bind(8, size);
     stmt.Bind(9, kxUuidToString(item->GetUuid()));
     if (ExecuteWrite(dest, stmt) != 1)
@@ -387,12 +390,7 @@ bool CKXResourcesTableMan::InsertRow(CKXResourceItemInfo* item, bool withData, w
     wxSQLiteStatement stmt = m_db->Prepare(sql);
     if (stmt.IsOk()) {
         stmt.Bind(1, item->GetId());
-        stmt.Bind(2, name);
-        stmt.Bind(3, item->IsDeleted() ? 1 : 0);
-        stmt.Bind(4, item->GetType());
-        stmt.Bind(5, item->GetSubType());
-        stmt.Bind(6, item->GetGroupId());
-        stmt.Bind(7, item->GetHintText());
+        BindItemFields(stmt, 2, item, name);
         stmt.Bind(8, kxUuidToString(item->GetUuid()));
         if (ExecuteWrite(m_db, stmt) == 1)
             return true;
