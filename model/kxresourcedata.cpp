@@ -15,17 +15,10 @@
 #include "model/kxresourcedbcontext.h"
 #include "model/kxresourcestable.h"
 #include "model/kxsectionlock.h"
+#include "model/kxsqlwrite.h"
 #include "model/kxtemplatemanager.h"
 
 namespace {
-
-// Change count, or -1 when the library reported an error (a bare result of 1 could be
-// either one changed row or SQLITE_ERROR).
-int ExecuteWrite(wxSQLiteDatabase* db, wxSQLiteStatement& stmt)
-{
-    const int result = stmt.Execute();
-    return db->GetErrorCode() == 0 ? result : -1;
-}
 
 // Decoding and encoding run on the GUI thread and the resource task thread alike.
 void EnsureImageHandlers()
@@ -118,7 +111,7 @@ bool CKXResourcesTableMan::AddImageItem(CKXResourceItemInfo* item, const wxImage
     stmt.Bind(2, item->GetHintText());
     stmt.Bind(3, encoded.Data(), encoded.Size());
     stmt.Bind(4, kxUuidToString(item->GetUuid()));
-    if (ExecuteWrite(m_db, stmt) != 1)
+    if (kxExecuteWrite(m_db, stmt) != 1)
         return false;
     item->SetDataSize(static_cast<wxUint32>(encoded.Size()));
     m_items[item->GetId()].reset(item);
@@ -150,7 +143,7 @@ bool CKXResourcesTableMan::UpdateImageItem(CKXResourceItemInfo* item, const wxIm
     stmt.Bind(2, item->GetHintText());
     stmt.Bind(3, encoded.Data(), encoded.Size());
     stmt.Bind(4, kxUuidToString(item->GetUuid()));
-    if (ExecuteWrite(m_db, stmt) != 1)
+    if (kxExecuteWrite(m_db, stmt) != 1)
         return false;
     item->SetDataSize(static_cast<wxUint32>(encoded.Size()));
     item->SetNeedsBackup(true);

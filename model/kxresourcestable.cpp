@@ -16,6 +16,7 @@
 #include "core/kxuuid.h"
 #include "model/kxlogicalmedia.h"
 #include "model/kxsectionlock.h"
+#include "model/kxsqlwrite.h"
 
 const char* const kxResourcesTableCreateSQL =
     "CREATE TABLE [resources] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,[name] NVARCHAR(255)  NULL,"
@@ -57,14 +58,6 @@ private:
     wxSQLiteDatabase* m_db;
     bool m_open;
 };
-
-// Change count of a write, or -1 when the library reported an error (the wrapper's result
-// alone cannot tell one changed row from SQLITE_ERROR).
-int ExecuteWrite(wxSQLiteDatabase* db, wxSQLiteStatement& stmt)
-{
-    const int result = stmt.Execute();
-    return db->GetErrorCode() == 0 ? result : -1;
-}
 
 wxInt64 MaxFileSize()
 {
@@ -167,7 +160,7 @@ bool kxUpdateResourceRow(wxSQLiteDatabase* db, CKXResourceItemInfo* item)
     BindItemFields(stmt, 1, item, item->MakeDefaultName());
     stmt.Bind(7, kxUuidToString(item->GetUuid()));
     stmt.Bind(8, item->GetId());
-    return ExecuteWrite(db, stmt) == 1;
+    return kxExecuteWrite(db, stmt) == 1;
 }
 
 bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourceItemInfo* item)
@@ -207,7 +200,7 @@ bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourc
     BindItemFields(stmt, 2, item, item->MakeDefaultName());
     stmt.Bind(8, size);
     stmt.Bind(9, kxUuidToString(item->GetUuid()));
-    if (ExecuteWrite(dest, stmt) != 1)
+    if (kxExecuteWrite(dest, stmt) != 1)
         return false;
     if (size > 0) {
         wxSQLiteBlob target = dest->OpenBlob(item->GetId(), "data", "resources");
@@ -392,7 +385,7 @@ bool CKXResourcesTableMan::InsertRow(CKXResourceItemInfo* item, bool withData, w
         stmt.Bind(1, item->GetId());
         BindItemFields(stmt, 2, item, name);
         stmt.Bind(8, kxUuidToString(item->GetUuid()));
-        if (ExecuteWrite(m_db, stmt) == 1)
+        if (kxExecuteWrite(m_db, stmt) == 1)
             return true;
     }
     LogAddError(sql);
@@ -669,7 +662,7 @@ void CKXResourcesTableMan::RemoveUnusedResourceItems()
             m_externalFiles.erase(file);
         }
         stmt.Bind(1, id);
-        if (ExecuteWrite(m_db, stmt) != 1)
+        if (kxExecuteWrite(m_db, stmt) != 1)
             wxLogMessage(_("Delete resource item [%d] FAILED.\nError: %s"), id, m_db->GetErrorMessage());
         stmt.Reset();
         RemoveFromCaches(id);

@@ -7,6 +7,7 @@
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/kxsectionlock.h"
+#include "model/kxsqlwrite.h"
 #include "model/kxtextstyle.h"
 
 const char* const kxBaseStylesTableCreateSQL =
@@ -22,12 +23,6 @@ const char* const kInsertSQL =
 constexpr int kKeepsOwnFaceId = 29;
 constexpr int kFirstUserLibraryStyleId = 2000;
 constexpr int kDefaultFontFamily = 77;
-
-int ExecuteWrite(wxSQLiteDatabase* db, wxSQLiteStatement& stmt)
-{
-    const int result = stmt.Execute();
-    return db->GetErrorCode() == 0 ? result : -1;
-}
 
 wxString DataText(const CKXBaseStyle* style)
 {
@@ -47,7 +42,7 @@ bool InsertRow(wxSQLiteDatabase* db, CKXBaseStyle* style)
     stmt.Bind(4, style->IsDeleted() ? 1 : 0);
     stmt.Bind(5, style->GetType());
     stmt.Bind(6, DataText(style));
-    return ExecuteWrite(db, stmt) == 1;
+    return kxExecuteWrite(db, stmt) == 1;
 }
 
 } // namespace
@@ -73,7 +68,7 @@ bool kxUpdateBaseStyleRow(wxSQLiteDatabase* db, CKXBaseStyle* style)
     stmt.Bind(4, style->GetType());
     stmt.Bind(5, DataText(style));
     stmt.Bind(6, style->GetId());
-    return ExecuteWrite(db, stmt) == 1;
+    return kxExecuteWrite(db, stmt) == 1;
 }
 
 bool kxInsertBaseStyleRow(wxSQLiteDatabase* db, CKXBaseStyle* style)

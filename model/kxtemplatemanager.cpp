@@ -16,6 +16,7 @@
 #include "core/kxversion.h"
 #include "model/kxproject.h"
 #include "model/kxresourcestable.h"
+#include "model/kxsqlwrite.h"
 #include "model/kxstylestable.h"
 
 namespace {
@@ -24,13 +25,6 @@ KXLibraryBusyHandler& BusyHandler()
 {
     static KXLibraryBusyHandler handler;
     return handler;
-}
-
-// Change count, or -1 when the library reported an error.
-int ExecuteWrite(wxSQLiteDatabase& db, wxSQLiteStatement& stmt)
-{
-    const int result = stmt.Execute();
-    return db.GetErrorCode() == 0 ? result : -1;
 }
 
 const char* const kInsertResource =
@@ -56,7 +50,7 @@ bool CopyResourceRow(wxSQLiteDatabase& target, const wxSQLiteResultSet& row, boo
     const unsigned char* data = row.GetBlob("data", len);
     stmt.Bind(8, data, len);
     stmt.Bind(9, newUuid ? kxUuidToString(kxNewUuid()) : row.GetString("uuid", wxEmptyString));
-    return ExecuteWrite(target, stmt) == 1;
+    return kxExecuteWrite(&target, stmt) == 1;
 }
 
 bool CopyBaseStyleRow(wxSQLiteDatabase& target, const wxSQLiteResultSet& row)
@@ -70,7 +64,7 @@ bool CopyBaseStyleRow(wxSQLiteDatabase& target, const wxSQLiteResultSet& row)
     stmt.Bind(4, row.GetInt("deleted", 0));
     stmt.Bind(5, row.GetInt("type", 0));
     stmt.Bind(6, row.GetString("data", wxEmptyString));
-    return ExecuteWrite(target, stmt) == 1;
+    return kxExecuteWrite(&target, stmt) == 1;
 }
 
 // The connection's last result is a failure: stepping leaves "row" or "done" behind, which
@@ -112,7 +106,7 @@ bool WriteVersion(wxSQLiteDatabase& db)
 {
     wxSQLiteStatement stmt = db.Prepare("INSERT INTO [template_info] ([version]) VALUES(?);");
     stmt.Bind(1, kxGetPairedVersion(kxLIBRARY_VERSION));
-    return ExecuteWrite(db, stmt) == 1;
+    return kxExecuteWrite(&db, stmt) == 1;
 }
 
 int64_t PackVersion(const KXVersion& v)
@@ -308,7 +302,7 @@ bool KXTemplateManager::MergeLibrary()
         const unsigned char* data = row.GetBlob("data", len);
         stmt.Bind(1, data, len);
         stmt.Bind(2, row.GetString("hint", wxEmptyString));
-        const int changed = ExecuteWrite(m_db, stmt);
+        const int changed = kxExecuteWrite(&m_db, stmt);
         // The user may have removed the item from the library; that is not a failure.
         return changed == 1 || (changed == 0 && m_db.QueryInt(wxString::Format(
                                                     "SELECT COUNT(*) FROM [resources] WHERE ([id]=%d);", id)) == 0);
