@@ -185,23 +185,7 @@ void CKXSceneGraph::UpdateModifiers(const wxKeyboardState& state)
 template <typename Call>
 bool CKXSceneGraph::RouteEvent(wxEvent& event, Call call)
 {
-    // Items may change the selection while they handle the event: walk a copy.
-    const std::vector<CKXSceneItem*> selected = GetSelectedItems();
-    for (CKXSceneItem* item : selected)
-    {
-        call(item, KXSCENE_PASS_SELECTION);
-        if (!event.GetSkipped())
-            return true;
-    }
-    for (int i = GetItemCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetItemCount())
-            continue;
-        call(GetItem(i), KXSCENE_PASS_BODY);
-        if (!event.GetSkipped())
-            return true;
-    }
-    return false;
+    return OfferSelected(event, call) || OfferAll(event, call);
 }
 
 void CKXSceneGraph::OnMouseMove(wxMouseEvent& event)

@@ -165,33 +165,6 @@ void CKXSceneGroupItem::DrawHandles(CKXGraphicsContext* gc, const wxRect& clip)
         (*it)->DrawHandles(gc, clip);
 }
 
-template <typename Call>
-bool CKXSceneGroupItem::OfferSelected(wxEvent& event, Call call)
-{
-    const std::vector<CKXSceneItem*> selected = GetSelectedItems();
-    for (CKXSceneItem* child : selected)
-    {
-        call(child, KXSCENE_PASS_SELECTION);
-        if (!event.GetSkipped())
-            return true;
-    }
-    return false;
-}
-
-template <typename Call>
-bool CKXSceneGroupItem::OfferAll(wxEvent& event, Call call)
-{
-    for (int i = GetItemCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetItemCount())
-            continue;
-        call(GetItem(i), KXSCENE_PASS_BODY);
-        if (!event.GetSkipped())
-            return true;
-    }
-    return false;
-}
-
 void CKXSceneGroupItem::OnMouseMove(wxMouseEvent& event, int mode)
 {
     auto move = [&](CKXSceneItem* child, int m) { child->OnMouseMove(event, m); };

@@ -52,12 +52,6 @@ public:
 
 private:
     wxRect ChildrenBox() const;
-    // Selected children in selection order (selection pass); true when one handled the event.
-    template <typename Call>
-    bool OfferSelected(wxEvent& event, Call call);
-    // All children from the top (body pass).
-    template <typename Call>
-    bool OfferAll(wxEvent& event, Call call);
     // The first selected child's active child, or that child.
     CKXSceneItem* FirstSelectedActive() const;
     void ActivateOthers(CKXSceneItem* except);

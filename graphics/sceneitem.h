@@ -100,6 +100,36 @@ public:
     int IndexOf(const CKXSceneItem* item) const;
     const std::vector<CKXSceneItem*>& GetSelectedItems() const { return m_selected; }
 
+protected:
+    // Selected items in selection order (selection pass); true when one un-skipped the event.
+    template <typename Call>
+    bool OfferSelected(wxEvent& event, Call call)
+    {
+        // Items may change the selection while they handle the event: walk a copy.
+        const std::vector<CKXSceneItem*> selected = GetSelectedItems();
+        for (CKXSceneItem* item : selected)
+        {
+            call(item, KXSCENE_PASS_SELECTION);
+            if (!event.GetSkipped())
+                return true;
+        }
+        return false;
+    }
+    // All items from the top (body pass); the count is read again as handlers may remove items.
+    template <typename Call>
+    bool OfferAll(wxEvent& event, Call call)
+    {
+        for (int i = GetItemCount() - 1; i >= 0; --i)
+        {
+            if (i >= GetItemCount())
+                continue;
+            call(GetItem(i), KXSCENE_PASS_BODY);
+            if (!event.GetSkipped())
+                return true;
+        }
+        return false;
+    }
+
 private:
     friend class CKXSceneItem;
 
