@@ -559,6 +559,17 @@ int CKXProject::SetPassword(const wxString& password)
 
 // ---- save
 
+bool CKXProject::InsertSlideRow(wxSQLiteStatement& insert, int id, int index,
+                                const wxString& name, const wxString& contents) const
+{
+    insert.Bind(1, id);
+    insert.Bind(2, m_id);
+    insert.Bind(3, index);
+    insert.Bind(4, name);
+    insert.Bind(5, contents);
+    return insert.Execute() == 1;
+}
+
 void CKXProject::BindProjectFields(wxSQLiteStatement& stmt, int first) const
 {
     stmt.Bind(first, m_name);
@@ -651,12 +662,7 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
             }
             if (!haveText)
                 contents = slide->ToJSONText();
-            insert.Bind(1, slide->GetId());
-            insert.Bind(2, m_id);
-            insert.Bind(3, index);
-            insert.Bind(4, slide->GetName());
-            insert.Bind(5, contents);
-            if (insert.Execute() != 1) {
+            if (!InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), contents)) {
                 wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
                 result = kxERR_WRITE_SLIDES;
                 break;
@@ -667,12 +673,7 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
         for (const KeptSlideRow& row : m_unreadableRows) {
             if (result != 0)
                 break;
-            insert.Bind(1, row.id);
-            insert.Bind(2, m_id);
-            insert.Bind(3, index++);
-            insert.Bind(4, row.name);
-            insert.Bind(5, row.contents);
-            if (insert.Execute() != 1) {
+            if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents)) {
                 wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
                 result = kxERR_WRITE_SLIDES;
             }
@@ -796,22 +797,13 @@ int CKXProject::CopyTo(const wxString& path)
                 for (CKXSlide* slide : m_slides) {
                     if (count > 0)
                         ReportProgress(50 * index / count);
-                    insert.Bind(1, slide->GetId());
-                    insert.Bind(2, m_id);
-                    insert.Bind(3, index++);
-                    insert.Bind(4, slide->GetName());
-                    insert.Bind(5, slide->ToJSONText());
-                    if (insert.Execute() != 1)
+                    if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(),
+                                        slide->ToJSONText()))
                         return kxERR_WRITE_SLIDES;
                     written.push_back(slide);
                 }
                 for (const KeptSlideRow& row : m_unreadableRows) {
-                    insert.Bind(1, row.id);
-                    insert.Bind(2, m_id);
-                    insert.Bind(3, index++);
-                    insert.Bind(4, row.name);
-                    insert.Bind(5, row.contents);
-                    if (insert.Execute() != 1)
+                    if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents))
                         return kxERR_WRITE_SLIDES;
                 }
                 const auto& items = m_resources->GetItems();

@@ -263,21 +263,12 @@ int CKXProject::Recover(const wxString& path)
         for (CKXSlide* slide : m_slides) {
             if (m_progress && !m_progress->UpdateProgress(95 * index / count, wxString()))
                 return kxERR_LOAD_STOPPED;
-            insert.Bind(1, slide->GetId());
-            insert.Bind(2, m_id);
-            insert.Bind(3, index++);
-            insert.Bind(4, slide->GetName());
-            insert.Bind(5, slide->ToJSONText());
-            if (insert.Execute() != 1)
+            if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(),
+                                slide->ToJSONText()))
                 return kxERR_WRITE_SLIDES;
         }
         for (const KeptSlideRow& row : m_unreadableRows) {
-            insert.Bind(1, row.id);
-            insert.Bind(2, m_id);
-            insert.Bind(3, index++);
-            insert.Bind(4, row.name);
-            insert.Bind(5, row.contents);
-            if (insert.Execute() != 1)
+            if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents))
                 return kxERR_WRITE_SLIDES;
         }
         insert.Finalize();
