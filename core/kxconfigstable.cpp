@@ -5,6 +5,7 @@
 #include <string>
 #include <optional>
 
+#include "core/kxsectionlock.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxvaluetext.h"
 #include "platform/json/jsonreader.h"
@@ -15,35 +16,6 @@ const char* const kxConfigsTableCreateSQL =
     "[name] NVARCHAR(150)  NULL,[value] TEXT  NULL);";
 
 namespace {
-
-// Executes a bound write; a statement's Execute cannot tell one changed row from
-// SQLITE_ERROR (both 1), so the connection's last code decides.
-int ExecuteWrite(wxSQLiteDatabase* db, wxSQLiteStatement& stmt)
-{
-    const int result = stmt.Execute();
-    return db->GetErrorCode() == 0 ? result : -1;
-}
-
-// Takes the borrowed section when the owner gave one.
-class SectionLocker
-{
-public:
-    explicit SectionLocker(wxCriticalSection* section) : m_section(section)
-    {
-        if (m_section)
-            m_section->Enter();
-    }
-    ~SectionLocker()
-    {
-        if (m_section)
-            m_section->Leave();
-    }
-    SectionLocker(const SectionLocker&) = delete;
-    SectionLocker& operator=(const SectionLocker&) = delete;
-
-private:
-    wxCriticalSection* m_section;
-};
 
 // The whole text as a number, parsed as written whatever the interface language.
 template <class T>
@@ -130,7 +102,7 @@ bool kxCopyConfigsTable(wxSQLiteDatabase* dest, wxSQLiteDatabase* src)
         insert.Bind(1, rows.GetInt(wxS("id"), 0));
         insert.Bind(2, rows.GetString(wxS("name"), wxString()));
         insert.Bind(3, rows.GetString(wxS("value"), wxString()));
-        if (ExecuteWrite(dest, insert) != 1)
+        if (kxExecuteWrite(dest, insert) != 1)
             return false;
     }
     return true;
@@ -171,31 +143,31 @@ bool CKXConfigsTableMan::SetValue(const wxString& key, const wxString& value)
     const bool insert = rows < 1;
     if (write.Bind(insert ? 1 : 2, key) != 0 || write.Bind(insert ? 2 : 1, value) != 0)
         return false;
-    return ExecuteWrite(m_db, write) > 0;
+    return kxExecuteWrite(m_db, write) > 0;
 }
 
 void CKXConfigsTableMan::SetValue(LockedTag, const wxString& key, const wxString& value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetValue(key, value);
 }
 
 wxString CKXConfigsTableMan::GetString(const wxString& key, const wxString& defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const wxString text = GetValue(key);
     return text.empty() ? defaultValue : text;
 }
 
 void CKXConfigsTableMan::SetString(const wxString& key, const wxString& value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetValue(key, value);
 }
 
 bool CKXConfigsTableMan::GetBool(const wxString& key, bool defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const wxString text = GetValue(key);
     if (text.empty())
         return defaultValue;
@@ -204,13 +176,13 @@ bool CKXConfigsTableMan::GetBool(const wxString& key, bool defaultValue)
 
 void CKXConfigsTableMan::SetBool(const wxString& key, bool value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetValue(key, value ? wxS("true") : wxS("false"));
 }
 
 wxInt32 CKXConfigsTableMan::GetLong(const wxString& key, wxInt32 defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const auto value = ParseWhole<wxInt32>(GetValue(key));
     return value ? *value : defaultValue;
 }
@@ -222,13 +194,13 @@ wxInt32 CKXConfigsTableMan::GetInt(const wxString& key, wxInt32 defaultValue)
 
 void CKXConfigsTableMan::SetLong(const wxString& key, wxInt32 value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetValue(key, wxString::Format(wxS("%d"), int(value)));
 }
 
 float CKXConfigsTableMan::GetDouble(const wxString& key, float defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const wxString text = GetValue(key);
     // Parsed as written, with a decimal point: the interface language must not decide.
     const auto value = ParseWhole<double>(text);
@@ -237,13 +209,13 @@ float CKXConfigsTableMan::GetDouble(const wxString& key, float defaultValue)
 
 void CKXConfigsTableMan::SetDouble(const wxString& key, float value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetValue(key, kxFormatFixed(value, 6));
 }
 
 wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime& defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const wxString text = GetValue(key);
     if (text.empty())
         return defaultValue;
@@ -262,13 +234,13 @@ wxDateTime CKXConfigsTableMan::GetDateTime(const wxString& key, const wxDateTime
 
 void CKXConfigsTableMan::SetDateTime(const wxString& key, const wxDateTime& value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetValue(key, wxString::Format(wxS("%u"), unsigned(wxUint32(kxToDosDateTime(value)))));
 }
 
 wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const wxString text = GetValue(key);
     if (text.empty())
         return defaultValue;
@@ -285,13 +257,13 @@ wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defa
 
 void CKXConfigsTableMan::SetColour(const wxString& key, const wxColour& value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetValue(key, FormatColour(value));
 }
 
 wxRect CKXConfigsTableMan::GetRect(const wxString& key, const wxRect& defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const wxJSONValue json = GetJSON(key);
     if (!json.IsValid() || json.IsNull())
         return defaultValue;
@@ -302,7 +274,7 @@ wxRect CKXConfigsTableMan::GetRect(const wxString& key, const wxRect& defaultVal
 
 void CKXConfigsTableMan::SetRect(const wxString& key, const wxRect& value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     wxJSONValue json(wxJSONTYPE_OBJECT);
     json["top"] = value.y;
     json["left"] = value.x;
@@ -313,7 +285,7 @@ void CKXConfigsTableMan::SetRect(const wxString& key, const wxRect& value)
 
 wxSize CKXConfigsTableMan::GetSize(const wxString& key, const wxSize& defaultValue)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     const wxJSONValue json = GetJSON(key);
     if (!json.IsValid() || json.IsNull())
         return defaultValue;
@@ -323,7 +295,7 @@ wxSize CKXConfigsTableMan::GetSize(const wxString& key, const wxSize& defaultVal
 
 void CKXConfigsTableMan::SetSize(const wxString& key, const wxSize& value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     wxJSONValue json(wxJSONTYPE_OBJECT);
     json["width"] = value.x;
     json["height"] = value.y;
@@ -341,7 +313,7 @@ wxJSONValue CKXConfigsTableMan::GetJSON(const wxString& key)
 
 wxJSONValue CKXConfigsTableMan::GetJSONValue(const wxString& key)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     return GetJSON(key);
 }
 
@@ -352,7 +324,7 @@ bool CKXConfigsTableMan::SetJSON(const wxString& key, const wxJSONValue& value)
 
 void CKXConfigsTableMan::SetJSON(LockedTag, const wxString& key, const wxJSONValue& value)
 {
-    SectionLocker lock(m_section);
+    CKXSectionLock lock(m_section);
     SetJSON(key, value);
 }
 

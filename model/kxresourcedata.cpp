@@ -14,8 +14,7 @@
 #include "model/kxlogicalmedia.h"
 #include "model/kxresourcedbcontext.h"
 #include "model/kxresourcestable.h"
-#include "model/kxsectionlock.h"
-#include "model/kxsqlwrite.h"
+#include "core/kxsectionlock.h"
 #include "model/kxtemplatemanager.h"
 
 namespace {

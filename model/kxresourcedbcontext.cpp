@@ -8,7 +8,7 @@
 
 #include "core/kxsqlitedb.h"
 #include "model/kxresourcestable.h"
-#include "model/kxsectionlock.h"
+#include "core/kxsectionlock.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/kxlogicalmedia.h"
-#include "model/kxsectionlock.h"
-#include "model/kxsqlwrite.h"
+#include "core/kxsectionlock.h"
 
 const char* const kxResourcesTableCreateSQL =
     "CREATE TABLE [resources] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,[name] NVARCHAR(255)  NULL,"

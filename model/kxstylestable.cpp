@@ -6,8 +6,7 @@
 
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
-#include "model/kxsectionlock.h"
-#include "model/kxsqlwrite.h"
+#include "core/kxsectionlock.h"
 #include "model/kxtextstyle.h"
 
 const char* const kxBaseStylesTableCreateSQL =

@@ -16,7 +16,7 @@
 #include "core/kxversion.h"
 #include "model/kxproject.h"
 #include "model/kxresourcestable.h"
-#include "model/kxsqlwrite.h"
+#include "core/kxsqlitedb.h"
 #include "model/kxstylestable.h"
 
 namespace {
