@@ -559,6 +559,11 @@ int CKXProject::SetPassword(const wxString& password)
 
 // ---- save
 
+wxSQLiteStatement CKXProject::PrepareSlideInsert(wxSQLiteDatabase& db)
+{
+    return db.Prepare("INSERT INTO [slides] ([id], [proj_id], [index], [name], [contents]) VALUES (?, ?, ?, ?, ?);");
+}
+
 bool CKXProject::InsertSlideRow(wxSQLiteStatement& insert, int id, int index,
                                 const wxString& name, const wxString& contents) const
 {
@@ -788,8 +793,7 @@ int CKXProject::CopyTo(const wxString& path)
                     return rc;
                 if (!InsertProjectRow(&target))
                     return kxERR_COPY_PROJECT_ROW;
-                wxSQLiteStatement insert = target.Prepare(
-                    "INSERT INTO [slides] ([id], [proj_id], [index], [name], [contents]) VALUES (?, ?, ?, ?, ?);");
+                wxSQLiteStatement insert = PrepareSlideInsert(target);
                 if (!insert.IsOk())
                     return kxERR_WRITE_SLIDES;
                 const int count = int(m_slides.size());

@@ -251,6 +251,9 @@ private:
     // The columns from [name] to [others], in the order the row statements list them, bound
     // from position first.
     void BindProjectFields(wxSQLiteStatement& stmt, int first) const;
+    // The insert into [slides] ([id], [proj_id], [index], [name], [contents]) that copies
+    // and backups fill row by row through InsertSlideRow.
+    static wxSQLiteStatement PrepareSlideInsert(wxSQLiteDatabase& db);
     // One row of a prepared insert into [slides] ([id], [proj_id], [index], [name], [contents]).
     bool InsertSlideRow(wxSQLiteStatement& insert, int id, int index, const wxString& name,
                         const wxString& contents) const;

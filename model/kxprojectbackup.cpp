@@ -254,8 +254,7 @@ int CKXProject::Recover(const wxString& path)
             if (!InsertProjectRow(&db))
                 return kxERR_COPY_PROJECT_ROW;
         }
-        wxSQLiteStatement insert = db.Prepare(
-            "INSERT INTO [slides] ([id], [proj_id], [index], [name], [contents]) VALUES (?, ?, ?, ?, ?);");
+        wxSQLiteStatement insert = PrepareSlideInsert(db);
         if (!insert.IsOk())
             return kxERR_WRITE_SLIDES;
         const int count = int(m_slides.size());
