@@ -1,6 +1,6 @@
 // Drawing throughput of the graphics context on a 1920×1080 bitmap: filling and stroking
 // 10,000 paths, and drawing 1,000 text runs. Run from a Release build.
-#include "graphics/contextbase.h"
+#include "graphics/context/contextbase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "core/kxtextutils.h"
-#include "graphics/kxhtmlrenderer.h"
+#include "graphics/render/kxhtmlrenderer.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 // sample 0 onto sample 0, so the PSNR also measures that offset, not only filter differences;
 // a second PSNR on a smooth picture, where the offset matters little, shows how well the
 // filters themselves agree.
-#include "graphics/kxresize.h"
+#include "graphics/image/kxresize.h"
 
 #include <fcntl.h>
 #include <spawn.h>

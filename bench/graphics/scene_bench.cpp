@@ -1,8 +1,8 @@
 // Repainting a scene of 500 items the way the scene view paints into its back buffer (clip,
 // background, zoom, items meeting the clip, selection frames): the dirty area left by a drag
 // of one item against the whole 1920×1080 buffer. Run from a Release build.
-#include "graphics/contextbase.h"
-#include "graphics/scenegraph.h"
+#include "graphics/context/contextbase.h"
+#include "graphics/scene/scenegraph.h"
 
 #include <benchmark/benchmark.h>
 

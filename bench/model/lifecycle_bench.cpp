@@ -18,9 +18,9 @@
 #include <wx/init.h>
 
 #include "bench/model/benchutil.h"
-#include "model/kxproject.h"
-#include "model/kxresourceitem.h"
-#include "model/kxslide.h"
+#include "model/project/kxproject.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/project/kxslide.h"
 
 namespace fs = std::filesystem;
 

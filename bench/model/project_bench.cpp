@@ -17,10 +17,10 @@
 #include <wx/mstream.h>
 
 #include "bench/model/benchutil.h"
-#include "model/kxcontrolfactory.h"
-#include "model/kxproject.h"
-#include "model/kxresourceitem.h"
-#include "model/kxslide.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/project/kxproject.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/project/kxslide.h"
 
 namespace fs = std::filesystem;
 

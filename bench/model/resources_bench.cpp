@@ -15,7 +15,7 @@
 
 #include "bench/model/benchutil.h"
 #include "core/kxsqlitedb.h"
-#include "model/kxresourcestable.h"
+#include "model/resources/kxresourcestable.h"
 
 namespace fs = std::filesystem;
 

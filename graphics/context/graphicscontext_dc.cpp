@@ -1,0 +1,26 @@
+// The context on a device context: the GUI thread's way to draw on windows and memory
+// device contexts. On GTK 3 every device context draws with a cairo context, which the
+// back end takes over for the duration of the drawing.
+#include "graphics/context/graphicscontext_cairo.h"
+
+#include <wx/dc.h>
+#include <wx/font.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+
+CKXGraphicsContext* CKXGraphicsContext::CreateFromDC(const wxDC& dc)
+{
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    auto* context = new CKXGraphicsContextWin(cr);
+    if (!context->IsOk())
+        return context;
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (!font.IsOk())
+        font = *wxNORMAL_FONT;
+    wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
+    if (!colour.IsOk())
+        colour = *wxBLACK;
+    context->SetFontFromWx(font, colour);
+    return context;
+}

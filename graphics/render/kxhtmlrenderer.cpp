@@ -1,0 +1,297 @@
+#include "graphics/render/kxhtmlrenderer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <thread>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/interprocess/shared_memory_object.hpp>
+#include <wx/log.h>
+
+#include "common/kxproduct.h"
+#include "core/kxtextutils.h"
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kOpenAttempts = 101;
+constexpr auto kOpenRetryWait = 20ms;
+// How long an answer may take: 1501 looks at the list, 1 ms apart.
+constexpr auto kAnswerTimeout = 1501ms;
+// A fresh program starts its engine before it serves; its first answer would otherwise
+// run into kAnswerTimeout and have the program restarted again.
+constexpr auto kReadyTimeout = 15s;
+
+std::filesystem::path ProgramFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return {};
+    return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n))).parent_path();
+}
+
+} // namespace
+
+KXHTMLRenderer::KXHTMLRenderer() : m_appId(std::string(kxPRODUCT_NAME) + kxPRODUCT_VERSION)
+{
+    wxCriticalSectionLocker lock(m_critsect);
+    Restart();
+}
+
+KXHTMLRenderer::~KXHTMLRenderer()
+{
+    wxCriticalSectionLocker lock(m_critsect);
+    Shutdown();
+    ReapRenderer(false);
+}
+
+bool KXHTMLRenderer::ExecuteRendererProcesss()
+{
+    const std::filesystem::path path = ProgramFolder() / "kxhtmlrenderer";
+    if (::access(path.c_str(), X_OK) != 0) {
+        wxLogError("HTML Rendering Engine not found.");
+        return false;
+    }
+    // Every start gets segment names nobody else can know or have made before.
+    m_token = kxNewRenderToken();
+    std::vector<std::string> args = {path.string(), "-appid=" + m_appId, "-token=" + m_token};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Keep the program's files (databases, sockets) out of the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        wxLogError("Could not start HTML Rendering Engine.");
+        return false;
+    }
+    m_pid = pid;
+    return true;
+}
+
+bool KXHTMLRenderer::RendererRunning()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+    if (r == 0)
+        return true;
+    if (r == m_pid || (r < 0 && errno == ECHILD))
+        m_pid = -1;
+    return false;
+}
+
+void KXHTMLRenderer::ReapRenderer(bool force)
+{
+    if (m_pid > 0 && RendererRunning() && force) {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    if (m_pid <= 0 && !m_token.empty()) {
+        namespace bip = boost::interprocess;
+        bip::shared_memory_object::remove(kxRenderSegmentName(m_appId, "_request", m_token).c_str());
+        bip::shared_memory_object::remove(kxRenderSegmentName(m_appId, "_result", m_token).c_str());
+        m_token.clear();
+    }
+}
+
+bool KXHTMLRenderer::Connect()
+{
+    if (m_requests || m_results)
+        return true;
+    const std::string requestName = kxRenderSegmentName(m_appId, "_request", m_token);
+    for (int attempt = 1;; ++attempt) {
+        m_requests = KXRequestQueue::Open(requestName);
+        if (m_requests)
+            break;
+        // A program that ended (a second copy, an engine that did not start) never
+        // makes the segment.
+        if (attempt >= kOpenAttempts || !RendererRunning())
+            return false;
+        std::this_thread::sleep_for(kOpenRetryWait);
+    }
+    m_results = KXResultQueue::Open(kxRenderSegmentName(m_appId, "_result", m_token));
+    if (!m_results)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + kReadyTimeout;
+    while (m_requests->State() != 1) {
+        if (std::chrono::steady_clock::now() >= end || !RendererRunning())
+            return false;
+        std::this_thread::sleep_for(kOpenRetryWait);
+    }
+    return true;
+}
+
+bool KXHTMLRenderer::Restart()
+{
+    if (m_restartCount >= 2)
+        return false;
+    ++m_restartCount;
+    if (m_requests || m_results) {
+        Shutdown();
+        std::this_thread::sleep_for(2000ms);
+    }
+    // A program that did not take the quit request is hung; it would also keep the next
+    // one from starting as the single instance.
+    ReapRenderer(true);
+    if (!ExecuteRendererProcesss())
+        return false;
+    std::this_thread::sleep_for(500ms);
+    if (Connect()) {
+        m_restartCount = 0;
+        return true;
+    }
+    Shutdown();
+    return false;
+}
+
+void KXHTMLRenderer::Shutdown()
+{
+    if (m_requests) {
+        if (KXRenderRequestMsg* msg = m_requests->NewMessage()) {
+            msg->kind = kKXRenderKindQuit;
+            if (!m_requests->Push(msg))
+                m_requests->DestroyMessage(msg);
+        }
+        std::this_thread::sleep_for(10ms);
+        m_requests.reset();
+    }
+    m_results.reset();
+}
+
+void KXHTMLRenderer::DrainResults()
+{
+    while (KXRenderResultMsg* stale = m_results->PopFront())
+        m_results->DestroyMessage(stale);
+}
+
+KXHTMLRenderer::Outcome KXHTMLRenderer::Exchange(std::int32_t kind, const wxString& page, int width, int height,
+                                                 float scale, bool fit, int widthLimit, KXRenderResultMsg& answer)
+{
+    DrainResults();
+    KXRenderRequestMsg* msg = m_requests->NewMessage();
+    if (!msg)
+        return Outcome::Refused;
+    char16_t* text = m_requests->NewText(kxToUTF16(page.ToStdWstring()));
+    if (!text) {
+        m_requests->DestroyMessage(msg);
+        return Outcome::Refused;
+    }
+    msg->kind = kind;
+    msg->sequence = ++m_sequence;
+    msg->text = text;
+    msg->width = width;
+    msg->height = height;
+    msg->fit = fit ? 1 : 0;
+    msg->scale = scale;
+    msg->widthLimit = widthLimit;
+    const std::uint32_t sequence = msg->sequence;
+    if (!m_requests->Push(msg)) {
+        m_requests->DestroyMessage(msg);
+        return Outcome::NoAnswer;
+    }
+
+    const auto end = std::chrono::steady_clock::now() + kAnswerTimeout;
+    for (;;) {
+        while (KXRenderResultMsg* result = m_results->PopFront()) {
+            // An answer to a request that timed out earlier is not ours.
+            if (result->sequence != sequence) {
+                m_results->DestroyMessage(result);
+                continue;
+            }
+            answer = *result;
+            std::optional<const std::uint8_t*> pixels = m_results->PixelsOf(*result);
+            if (!pixels) {
+                answer.status = kKXRenderStatusFailed;
+            } else if (*pixels) {
+                m_pixels.assign(*pixels, *pixels + result->byteCount);
+            } else {
+                answer.byteCount = 0;
+            }
+            answer.pixels = nullptr;
+            m_results->DestroyMessage(result);
+            return Outcome::Answered;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return Outcome::NoAnswer;
+        m_results->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(end - now) + 1ms);
+    }
+}
+
+const std::uint8_t* KXHTMLRenderer::RenderHTML(const wxString& html, int* width, int* height, float scale,
+                                               bool fitToContent, int widthLimit, bool fullPage)
+{
+    m_critsect.Enter();
+    if (!m_requests || !m_results) {
+        if (!Restart())
+            return nullptr;
+    }
+    const wxString page = fullPage ? html : kxWrapHTMLPage(html);
+    KXRenderResultMsg answer;
+    switch (Exchange(kKXRenderKindRender, page, *width, *height, scale, fitToContent, widthLimit, answer)) {
+    case Outcome::Refused:
+        return nullptr;
+    case Outcome::NoAnswer:
+        Restart();
+        return nullptr;
+    case Outcome::Answered:
+        break;
+    }
+    if (answer.status != kKXRenderStatusDone)
+        return nullptr;
+    m_lastWidth = answer.width;
+    m_lastHeight = answer.height;
+    m_lastExtra = answer.extra;
+    *width = m_lastWidth;
+    *height = m_lastHeight;
+    return answer.byteCount > 0 ? m_pixels.data() : nullptr;
+}
+
+const std::uint8_t* KXHTMLRenderer::RenderHTML(const wxString& html, int* width, int* height, float scale)
+{
+    return RenderHTML(html, width, height, scale, false, *width, false);
+}
+
+void KXHTMLRenderer::Unlock()
+{
+    m_critsect.Leave();
+}
+
+bool KXHTMLRenderer::MeasureHTML(const wxString& html, int* width, int* height, int widthLimit, bool fullPage)
+{
+    wxCriticalSectionLocker lock(m_critsect);
+    if (!m_requests || !m_results)
+        return false;
+    const wxString page = fullPage ? html : kxWrapHTMLPage(html);
+    KXRenderResultMsg answer;
+    if (Exchange(kKXRenderKindMeasure, page, *width, *height, 1.0f, false, widthLimit, answer) != Outcome::Answered)
+        return false;
+    if (answer.status == kKXRenderStatusDone) {
+        m_lastWidth = answer.width;
+        m_lastHeight = answer.height;
+        m_lastExtra = answer.extra;
+        *width = m_lastWidth;
+        *height = m_lastHeight;
+    }
+    return true;
+}

@@ -1,4 +1,0 @@
-#include "model/kxbase.h"
-
-// Out of line so the vtable has one home.
-CKXBase::~CKXBase() = default;

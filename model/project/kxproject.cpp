@@ -1,0 +1,1159 @@
+#include "model/project/kxproject.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "core/kxconfigstable.h"
+#include "core/kxtextutils.h"
+#include "core/kxvaluetext.h"
+#include "core/kxversion.h"
+#include "model/base/kxprogress.h"
+#include "model/project/kxprojectmanager.h"
+#include "model/resources/kxresourceitem.h"
+
+const char* const kxProjectsTableCreateSQL =
+    "CREATE TABLE [projects] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,"
+    "[name] NVARCHAR(255)  NULL,[description] TEXT  NULL,[author] NVARCHAR(255)  NULL,"
+    "[copyright] NVARCHAR(255)  NULL,[homepage] NVARCHAR(1023)  NULL,"
+    "[created] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,"
+    "[modified] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[lastsavedby] NVARCHAR(255)  NULL,"
+    "[kxversion] NVARCHAR(30)  NULL,[width] INTEGER DEFAULT 400 NULL,"
+    "[height] INTEGER DEFAULT 300 NULL,[bgcolor] NCHAR(7)  NULL,[others] TEXT  NULL);";
+
+const char* const kxSlidesTableCreateSQL =
+    "CREATE TABLE [slides] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,[proj_id] INTEGER "
+    "NULL,[index] INTEGER  NULL,[name] NVARCHAR(255)  NULL,[contents] TEXT  NULL,[thumbnail] "
+    "BLOB NULL);";
+
+const char* const kxSlidesTempTableCreateSQL =
+    "CREATE TABLE [slides_temp] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,[proj_id] "
+    "INTEGER NULL,[index] INTEGER  NULL,[name] NVARCHAR(255) NULL,[contents] TEXT  "
+    "NULL,[thumbnail] BLOB NULL);";
+
+const char* const kxCaptureScriptsTableCreateSQL =
+    "CREATE TABLE [capturescripts] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,[name] "
+    "NVARCHAR(1000) NULL,[created] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[modified] "
+    "TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[script] TEXT NULL);";
+
+namespace {
+
+constexpr int kBusyTimeout = 500;
+constexpr const char* kProjectColumns[] = {"name", "description", "author", "copyright",
+                                           "homepage", "created", "modified", "lastsavedby",
+                                           "kxversion", "width", "height", "bgcolor", "others"};
+
+// The key of a project file is the UTF-8 bytes of its password.
+int OpenDatabase(wxSQLiteDatabase& db, const wxString& path, const wxString& password)
+{
+    const std::string key = password.utf8_string();
+    wxMemoryBuffer buffer;
+    buffer.AppendData(key.data(), key.size());
+    return db.Open(path, buffer);
+}
+
+bool IsPasswordError(int code)
+{
+    code &= 0xff;
+    return code == 23 || code == 26;
+}
+
+// A file that starts as neither a plain nor an encrypted SQLite database is no project file,
+// whatever the password; otherwise "not a database" means the key did not fit.
+bool LooksLikeDatabase(const wxString& path)
+{
+    static const char plain[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static const char encrypted[8] = {'K', 'X', 'C', 'R', 'Y', 'P', 'T', ' '};
+    char head[16] = {};
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    in.read(head, sizeof head);
+    if (in.gcount() == 0)
+        return true; // SQLite takes an empty file for an empty database
+    return (in.gcount() == 16 && std::memcmp(head, plain, 16) == 0) ||
+           (in.gcount() >= 8 && std::memcmp(head, encrypted, 8) == 0);
+}
+
+int OpenErrorCode(int code, const wxString& path)
+{
+    return IsPasswordError(code) && LooksLikeDatabase(path) ? kxERR_WRONG_PASSWORD
+                                                            : kxERR_NOT_PROJECT_FILE;
+}
+
+wxString HtmlColour(const wxColour& colour)
+{
+    return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
+}
+
+bool ParseVersion(const wxString& text, KXVersion& version)
+{
+    version = KXVersion();
+    return version.FromString(text);
+}
+
+// Owner-only: projects may hold what the user captured from the screen.
+bool MakeFolder(const wxString& folder)
+{
+    if (folder.empty() || wxDirExists(folder))
+        return true;
+    return wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+}
+
+bool MoveFile(const wxString& from, const wxString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(from.utf8_string(), to.utf8_string(), ec);
+    if (!ec)
+        return true;
+    // Another file system: copy, then remove the source.
+    std::filesystem::copy_file(from.utf8_string(), to.utf8_string(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        return false;
+    std::filesystem::remove(from.utf8_string(), ec);
+    return true;
+}
+
+} // namespace
+
+// ---- schema helpers
+
+bool kxCreateCaptureScriptsTable(wxSQLiteDatabase* db)
+{
+    if (!db || !db->IsOpen())
+        return false;
+    if (db->HasTable(wxS("capturescripts")))
+        return true;
+    return db->Execute(kxCaptureScriptsTableCreateSQL) != -1000;
+}
+
+bool kxCopyCaptureScripts(wxSQLiteDatabase* dest, wxSQLiteDatabase* src)
+{
+    if (!dest || !src || dest->Execute("DELETE FROM [capturescripts];") == -1000)
+        return false;
+    wxSQLiteResultSet rows = src->Query("SELECT * FROM [capturescripts];");
+    wxSQLiteStatement insert = dest->Prepare(
+        "INSERT INTO [capturescripts] ([id], [name], [created], [modified], [script]) VALUES(?, ?, ?, ?, ?);");
+    if (!insert.IsOk())
+        return false;
+    while (rows.Next()) {
+        insert.Bind(1, rows.GetInt(wxS("id"), 0));
+        insert.Bind(2, rows.GetString(wxS("name"), wxString()));
+        insert.Bind(3, rows.GetInt(wxS("created"), 0));
+        insert.Bind(4, rows.GetInt(wxS("modified"), 0));
+        insert.Bind(5, rows.GetString(wxS("script"), wxString()));
+        if (insert.Execute() != 1)
+            return false;
+    }
+    return true;
+}
+
+bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column)
+{
+    if (!db || !db->IsOpen())
+        return false;
+    // Only names of our own schema come here; brackets keep them identifiers all the same.
+    wxSQLiteStatement stmt = db->Prepare(wxString::Format("SELECT [%s] FROM [%s];", column, table));
+    return stmt.IsOk();
+}
+
+bool CKXProgressManager::UpdateProgress(int, const wxString&)
+{
+    return true;
+}
+
+bool CKXProgressManager::UpdateStatus(const wxString&)
+{
+    return true;
+}
+
+// ---- construction
+
+CKXProject::CKXProject()
+{
+    Reset();
+    m_thumbnails.SetCapacity(50);
+    m_resources = std::make_unique<CKXResourcesTableMan>(&m_db, &m_lock, this, kxPROJECT_FIRST_ITEM_ID);
+    m_styles = std::make_unique<CKXStylesTableMan>(&m_db, &m_lock, this, kxPROJECT_FIRST_ITEM_ID);
+    kxSetBaseStyleLookup(&kxLookUpBaseStyle);
+    m_configs = std::make_unique<CKXConfigsTableMan>(&m_db, &m_lock);
+    KXProjectManager::Get()->AddProject(new KXProjectRecord(this));
+    m_projectSlide = std::make_unique<CKXSlide>(this);
+    m_projectSlide->OnAttach();
+}
+
+CKXProject::~CKXProject()
+{
+    KXProjectManager::Get()->RemoveProject(this);
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        DoClose(false);
+    }
+    m_projectSlide.reset();
+    m_configs.reset();
+    m_styles.reset();
+    m_resources.reset();
+}
+
+void CKXProject::Reset()
+{
+    m_id = -1;
+    m_name.clear();
+    m_description.clear();
+    m_author = wxGetUserName();
+    m_copyright.clear();
+    m_homepage.clear();
+    m_lastSavedBy.clear();
+    m_formatVersion = kxPROJECT_FORMAT_VERSION;
+    m_created = wxDateTime::Now();
+    m_modifiedTime = m_created;
+    // Model code runs without a display; the document sets the display's size.
+    m_width = 800;
+    m_height = 600;
+    m_password.clear();
+    m_backupPassword.clear();
+    m_filePath.clear();
+    m_backupPath.clear();
+    m_permanent = false;
+    m_savedSinceOpen = false;
+    m_nextSlideId = 1;
+    m_timingDirty = true;
+    m_bgColour = *wxWHITE;
+    m_others.clear();
+    m_captureScriptCount = 0;
+    m_unreadableRows.clear();
+    SetModified(false);
+}
+
+wxString CKXProject::GetFilePath() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_filePath;
+}
+
+void CKXProject::ReportProgress(int percent)
+{
+    if (m_progress)
+        m_progress->UpdateProgress(percent, wxString());
+}
+
+// ---- storage
+
+int CKXProject::OpenConnection(wxSQLiteDatabase& db, const wxString& path, const wxString& password)
+{
+    if (OpenDatabase(db, path, password) != 0)
+        return -1000;
+    db.SetBusyTimeout(kBusyTimeout);
+    if (db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
+        return db.GetErrorCode() == 0 ? -1000 : db.GetErrorCode();
+    return 0;
+}
+
+int CKXProject::PrepareStorage(wxSQLiteDatabase* db)
+{
+    if (!db || !db->IsOpen())
+        return kxERR_TRANSACTION;
+    db->Execute(wxString::Format("PRAGMA cache_size = %d;", 10000));
+    if (!db->HasTable(wxS("projects")) && db->Execute(kxProjectsTableCreateSQL) == -1000) {
+        wxLogMessage("Error while preparing project file structure: project.");
+        return kxERR_PROJECTS_TABLE;
+    }
+    if (!db->HasTable(wxS("slides")) && db->Execute(kxSlidesTableCreateSQL) == -1000) {
+        wxLogMessage("Error while preparing project file structure: slides.");
+        return kxERR_SLIDES_TABLE;
+    }
+    if (!kxCreateResourcesTable(db))
+        return kxERR_RESOURCES_TABLE;
+    if (!kxCreateConfigsTable(db))
+        return kxERR_CONFIGS_TABLE;
+    if (!kxCreateBaseStylesTable(db))
+        return kxERR_BASESTYLES_TABLE;
+    if (!kxCreateCaptureScriptsTable(db))
+        return kxERR_CAPTURESCRIPTS_TABLE;
+    return 0;
+}
+
+int CKXProject::Create(const wxString& path, bool overwrite, const wxString& name, const wxString& password)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (m_db.IsOpen())
+        DoClose(false);
+
+    if (wxFileExists(path)) {
+        if (!overwrite)
+            return kxERR_FILE_EXISTS;
+        if (!wxRemoveFile(path))
+            return kxERR_ACCESS_DENIED;
+    }
+    if (!MakeFolder(wxFileName(path).GetPath()))
+        return kxERR_CREATE_FOLDER;
+    if (OpenDatabase(m_db, path, password) != 0)
+        return -1000;
+    m_db.SetBusyTimeout(kBusyTimeout);
+    if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
+        return kxERR_TRANSACTION;
+
+    m_filePath = path;
+    m_name = name;
+    m_password = password;
+    m_backupPassword = password;
+    m_permanent = false;
+
+    if (int rc = PrepareStorage(&m_db))
+        return rc;
+    m_resources->SetDatabasePath(path);
+
+    {
+        wxSQLiteStatement find = m_db.Prepare("select * from [projects] where [name]=?;");
+        find.Bind(1, name);
+        wxSQLiteResultSet rows = find.Query();
+        if (rows.Next() && rows.GetInt(wxS("id"), 0) >= 1)
+            return kxERR_PROJECT_NAME_EXISTS;
+    }
+    wxSQLiteStatement insert = m_db.Prepare("insert into [projects] ([name]) values(?);");
+    insert.Bind(1, name);
+    if (insert.Execute() != 1)
+        return kxERR_UPDATE_PROJECT_ROW;
+    m_id = m_db.QueryInt("select max([id]) from [projects];");
+    if (m_id < 1) {
+        m_id = -1;
+        return kxERR_UPDATE_PROJECT_ROW;
+    }
+    SetModified(true);
+
+    m_resources->DoLoadItemsInfo();
+    m_captureScriptCount = 0;
+    return 0;
+}
+
+int CKXProject::Open(const wxString& path, const wxString& password)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (m_db.IsOpen())
+        DoClose(false);
+
+    m_filePath = path;
+    m_password = password;
+    m_backupPassword = password;
+    m_permanent = true;
+
+    if (!wxFileExists(path))
+        return kxERR_FILE_NOT_FOUND;
+    if (::access(path.utf8_string().c_str(), R_OK | W_OK) != 0)
+        return kxERR_ACCESS_DENIED;
+
+    if (OpenDatabase(m_db, path, password) != 0)
+        return OpenErrorCode(m_db.GetErrorCode(), path);
+    m_db.SetBusyTimeout(kBusyTimeout);
+    if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000) {
+        const int code = m_db.GetErrorCode();
+        m_db.Close();
+        return OpenErrorCode(code, path);
+    }
+    m_resources->SetDatabasePath(path);
+
+    int result = 0;
+    {
+        wxSQLiteResultSet rows = m_db.Query("SELECT * FROM [projects];");
+        if (!rows.Next()) {
+            result = IsPasswordError(m_db.GetErrorCode()) ? OpenErrorCode(m_db.GetErrorCode(), path)
+                                                          : kxERR_NOT_PROJECT_FILE;
+        } else {
+            m_formatVersion = kxGetReversePairedVersion(rows.GetString(wxS("kxversion"), wxString()));
+            KXVersion version;
+            if (!ParseVersion(m_formatVersion, version) ||
+                version > KXVersion(3, 9, 8)) {
+                result = kxERR_NEWER_VERSION;
+            } else {
+                m_id = rows.GetInt(wxS("id"), -1);
+                m_name = rows.GetString(wxS("name"), wxString());
+                m_description = rows.GetString(wxS("description"), wxString());
+                m_author = rows.GetString(wxS("author"), wxString());
+                m_copyright = rows.GetString(wxS("copyright"), wxString());
+                m_homepage = rows.GetString(wxS("homepage"), wxString());
+                m_lastSavedBy = rows.GetString(wxS("lastsavedby"), wxString());
+                m_created = kxFromDosDateTime(rows.GetInt(wxS("created"), 0));
+                m_modifiedTime = kxFromDosDateTime(rows.GetInt(wxS("modified"), 0));
+                m_width = rows.GetInt(wxS("width"), m_width);
+                m_height = rows.GetInt(wxS("height"), m_height);
+                const wxString colour = rows.GetString(wxS("bgcolor"), wxString());
+                if (!colour.empty())
+                    m_bgColour.Set(colour);
+                const bool hasOthers = rows.FindColumn(wxS("others")) >= 0;
+                if (hasOthers)
+                    m_others = rows.GetString(wxS("others"), wxString());
+                rows.Finalize();
+
+                if (version.major >= 3) {
+                    m_resources->DoLoadItemsInfo();
+                    m_styles->LoadBaseStyles();
+                } else
+                    m_resources->DoLoadLegacyItemsInfo();
+                result = LoadSlides(version.major, version.minor, version.build);
+                if (version != KXVersion(3, 9, 8)) {
+                    for (CKXSlide* slide : m_slides)
+                        slide->SetChanged();
+                    m_projectSlide->SetChanged();
+                }
+            }
+        }
+    }
+    const int maxId = m_db.QueryInt("SELECT MAX([id]) FROM [slides];");
+    m_nextSlideId = 1 + std::max(0, maxId);
+    for (const KeptSlideRow& row : m_unreadableRows)
+        m_nextSlideId = std::max(m_nextSlideId, row.id + 1);
+    m_captureScriptCount = std::max(0, m_db.QueryInt("SELECT COUNT(*) FROM [capturescripts];"));
+    return result;
+}
+
+int CKXProject::LoadSlides(int major, int minor, int build)
+{
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    const bool wasModified = IsModified();
+    bool skipped = false;
+    const int count = m_db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [slides] WHERE [proj_id] = %d;", m_id));
+    wxSQLiteResultSet rows =
+        m_db.Query(wxString::Format("SELECT * FROM [slides] WHERE [proj_id]=%d ORDER BY [index] ASC;", m_id));
+    const bool escapeNames = KXVersion(major, minor, build) <= KXVersion(3, 8, 0);
+    int result = 0;
+    int row = 0;
+    int total = 0;
+    while (rows.Next()) {
+        ++row;
+        total += 100;
+        if (count > 0)
+            ReportProgress(total / count);
+        auto* slide = new (std::nothrow) CKXSlide(this);
+        if (!slide) {
+            result = kxERR_OUT_OF_MEMORY;
+            break;
+        }
+        const int id = rows.GetInt(wxS("id"), -1);
+        const wxString name = rows.GetString(wxS("name"), wxString());
+        const wxString contents = rows.GetString(wxS("contents"), wxString());
+        slide->SetId(id);
+        slide->SetName(escapeNames ? kxEscapeHTML(name, kxESCAPE_HTML_TEXT) : name);
+        if (slide->ParseContents(contents, this, major, minor, build)) {
+            slide->SetProject(nullptr);
+            result = DoAddSlide(slide, -1);
+            if (result != 0) {
+                delete slide;
+                break;
+            }
+            continue;
+        }
+        delete slide;
+        const wxString message = wxString::Format(
+            _("Error loading slide [%d].\nWould you like to continue loading?"), row);
+        if (m_progress && !m_progress->UpdateProgress(-1, message)) {
+            result = kxERR_LOAD_STOPPED;
+            break;
+        }
+        // The row stays in the file, unread, until someone can read it.
+        m_unreadableRows.push_back({id, name, contents});
+        skipped = true;
+    }
+    rows.Finalize();
+    SetModified(wasModified || skipped);
+    return result;
+}
+
+// ---- capture script
+
+bool CKXProject::ReadCaptureScript(wxString& script)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return false;
+    wxSQLiteResultSet rows = m_db.Query("SELECT [script] FROM [capturescripts];");
+    if (!rows.Next())
+        return false;
+    script = rows.GetString(wxS("script"), wxString());
+    return true;
+}
+
+int CKXProject::WriteCaptureScript(const wxString& script)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    const wxInt32 now = kxToDosDateTime(wxDateTime::Now());
+    const int id = m_captureScriptCount > 0 ? m_db.QueryInt("SELECT MIN([id]) FROM [capturescripts];") : 0;
+    wxSQLiteStatement stmt =
+        id > 0 ? m_db.Prepare(wxString::Format("UPDATE [capturescripts] SET [modified]=%d, [script]=? WHERE ([id]=%d);", now, id))
+               : m_db.Prepare(wxString::Format("INSERT INTO [capturescripts] ([created], [modified], [script]) VALUES(%d, %d, ?);", now, now));
+    stmt.Bind(1, script);
+    if (stmt.Execute() != 1)
+        return kxERR_COPY_CAPTURESCRIPTS;
+    if (id <= 0)
+        m_captureScriptCount = std::max(0, m_db.QueryInt("SELECT COUNT(*) FROM [capturescripts];"));
+    SetModified(true);
+    return 0;
+}
+
+// ---- close
+
+int CKXProject::Close(bool save)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return DoClose(save);
+}
+
+int CKXProject::DoClose(bool save)
+{
+    int result = 0;
+    if (save && IsStorageOpen()) {
+        result = DoSaveProject();
+        if (result != 0)
+            return result;
+    }
+    if (m_db.IsOpen()) {
+        if (!m_db.IsAutoCommit() && m_db.RollbackTransaction() == -1000)
+            result = kxERR_TRANSACTION;
+        if (m_savedSinceOpen) {
+            if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) != -1000) {
+                m_styles->PurgeDeletedBaseStyles();
+                m_resources->PurgeDeletedItems();
+                if (m_db.CommitTransaction() == -1000 && result == 0)
+                    result = kxERR_TRANSACTION;
+            }
+        }
+    }
+    DeleteAllSlides();
+    m_thumbnails.Clear();
+    m_styles->Clear();
+    m_resources->Clear();
+    m_db.Close();
+    if (!m_permanent && !m_filePath.empty())
+        RemoveFileAndFolder();
+    Reset();
+    return result;
+}
+
+void CKXProject::RemoveFileAndFolder()
+{
+    wxLogNull quiet;
+    if (wxFileExists(m_filePath))
+        wxRemoveFile(m_filePath);
+    kxRemoveEmptyFolder(kxGetExternalFilesDir(m_filePath));
+}
+
+int CKXProject::SetPassword(const wxString& password)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_password = password;
+    if (IsStorageOpen() && m_db.ChangeKey(password) != 0)
+        return kxERR_ACCESS_DENIED;
+    return 0;
+}
+
+// ---- save
+
+wxSQLiteStatement CKXProject::PrepareSlideInsert(wxSQLiteDatabase& db)
+{
+    return db.Prepare("INSERT INTO [slides] ([id], [proj_id], [index], [name], [contents]) VALUES (?, ?, ?, ?, ?);");
+}
+
+bool CKXProject::InsertSlideRow(wxSQLiteStatement& insert, int id, int index,
+                                const wxString& name, const wxString& contents) const
+{
+    insert.Bind(1, id);
+    insert.Bind(2, m_id);
+    insert.Bind(3, index);
+    insert.Bind(4, name);
+    insert.Bind(5, contents);
+    return insert.Execute() == 1;
+}
+
+void CKXProject::BindProjectFields(wxSQLiteStatement& stmt, int first) const
+{
+    stmt.Bind(first, m_name);
+    stmt.Bind(first + 1, m_description);
+    stmt.Bind(first + 2, m_author);
+    stmt.Bind(first + 3, m_copyright);
+    stmt.Bind(first + 4, m_homepage);
+    stmt.Bind(first + 5, kxToDosDateTime(m_created));
+    stmt.Bind(first + 6, kxToDosDateTime(m_modifiedTime));
+    stmt.Bind(first + 7, m_lastSavedBy);
+    stmt.Bind(first + 8, kxGetPairedVersion(m_formatVersion));
+    stmt.Bind(first + 9, m_width);
+    stmt.Bind(first + 10, m_height);
+    stmt.Bind(first + 11, HtmlColour(m_bgColour));
+    stmt.Bind(first + 12, m_others);
+}
+
+bool CKXProject::UpdateProjectRow()
+{
+    wxSQLiteStatement update = m_db.Prepare(
+        "UPDATE [projects] SET [name]=?, [description]=?, [author]=?, [copyright]=?, [homepage]=?, "
+        "[created]=?, [modified]=?, [lastsavedby]=?, [kxversion]=?, [width]=?, [height]=?, "
+        "[bgcolor]=?, [others]=? WHERE [id]=?;");
+    if (!update.IsOk())
+        return false;
+    BindProjectFields(update, 1);
+    update.Bind(14, m_id);
+    return update.Execute() == 1;
+}
+
+bool CKXProject::InsertProjectRow(wxSQLiteDatabase* db)
+{
+    wxSQLiteStatement insert = db->Prepare(
+        "INSERT INTO [projects] ([id], [name], [description], [author], [copyright], [homepage], "
+        "[created], [modified], [lastsavedby], [kxversion], [width], [height], [bgcolor], [others]) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    if (!insert.IsOk())
+        return false;
+    insert.Bind(1, m_id);
+    BindProjectFields(insert, 2);
+    return insert.Execute() == 1;
+}
+
+int CKXProject::Save()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    return DoSaveProject();
+}
+
+int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
+{
+    if (!db || !db->IsOpen())
+        return kxERR_TRANSACTION;
+    if (db->HasTable(wxS("slides_temp"))) {
+        if (db->Execute("DELETE FROM [slides_temp];") == -1000)
+            return kxERR_WRITE_SLIDES;
+    } else if (db->Execute(kxSlidesTempTableCreateSQL) == -1000) {
+        return kxERR_SLIDES_TABLE;
+    }
+
+    // Flags are cleared only once every row is written: a save that fails part-way must
+    // write the same slides' current JSON the next time.
+    std::vector<CKXSlide*> written;
+    int result = 0;
+    {
+        wxSQLiteStatement insert = db->Prepare(
+            "INSERT INTO [slides_temp] ([id], [proj_id], [index], [name], [contents]) VALUES (?, ?, ?, ?, ?);");
+        wxSQLiteStatement stored = db->Prepare("SELECT [contents] FROM [slides] WHERE (id = ?)");
+        if (!insert.IsOk())
+            return kxERR_WRITE_SLIDES;
+        const int count = int(m_slides.size());
+        int index = 0;
+        for (CKXSlide* slide : m_slides) {
+            if (count > 0)
+                ReportProgress(95 * index / count);
+            const bool dirty = forBackup ? slide->IsChangedSinceBackup() : slide->IsChangedSinceSave();
+            wxString contents;
+            bool haveText = false;
+            if (!dirty && stored.IsOk()) {
+                stored.Bind(1, slide->GetId());
+                wxSQLiteResultSet row = stored.Query();
+                if (row.Next()) {
+                    contents = row.GetString(wxS("contents"), wxString());
+                    haveText = true;
+                }
+                row.Finalize();
+                stored.Reset();
+            }
+            if (!haveText)
+                contents = slide->ToJSONText();
+            if (!InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), contents)) {
+                wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
+                result = kxERR_WRITE_SLIDES;
+                break;
+            }
+            written.push_back(slide);
+            ++index;
+        }
+        for (const KeptSlideRow& row : m_unreadableRows) {
+            if (result != 0)
+                break;
+            if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents)) {
+                wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
+                result = kxERR_WRITE_SLIDES;
+            }
+        }
+    }
+    if (result == 0 && (db->Execute("DROP TABLE IF EXISTS [slides];") == -1000 ||
+                        db->Execute("ALTER TABLE [slides_temp] RENAME TO [slides];") == -1000))
+        result = kxERR_WRITE_SLIDES;
+    if (result != 0)
+        return result;
+    for (CKXSlide* slide : written) {
+        if (forBackup)
+            slide->SetChangedSinceBackup(false);
+        else
+            slide->SetChangedSinceSave(false);
+    }
+    return 0;
+}
+
+int CKXProject::DoSaveProject()
+{
+    if (!m_db.IsOpen())
+        return kxERR_SAVE_NOT_OPEN;
+    // A transaction that could not be begun after the last save is begun now, or nothing
+    // written here could be committed.
+    if (m_db.IsAutoCommit() && m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
+        return kxERR_TRANSACTION;
+
+    const wxDateTime previousModified = m_modifiedTime;
+    const wxString previousSavedBy = m_lastSavedBy;
+    const wxString previousVersion = m_formatVersion;
+    m_modifiedTime = wxDateTime::Now();
+    m_lastSavedBy = wxString::Format("%s (%s)", wxGetUserName(), wxGetUserId());
+    m_formatVersion = kxPROJECT_FORMAT_VERSION;
+
+    std::vector<CKXSlide*> dirtySlides;
+    for (CKXSlide* slide : m_slides)
+        if (slide->IsChangedSinceSave())
+            dirtySlides.push_back(slide);
+    std::vector<CKXResourceItemInfo*> writtenItems;
+    std::vector<CKXBaseStyle*> writtenStyles;
+
+    int result = 0;
+    if (!UpdateProjectRow()) {
+        wxLogError(_("Error while saving project.\nError Message: %s"), m_db.GetErrorMessage());
+        result = kxERR_UPDATE_PROJECT_ROW;
+    } else if ((result = SaveSlides(&m_db, false)) != 0) {
+    } else if (!m_resources->WriteChangedItems(&m_db, false, writtenItems)) {
+        result = kxERR_SAVE_RESOURCE;
+    } else if (!m_styles->WriteChangedStyles(&m_db, writtenStyles)) {
+        result = kxERR_SAVE_BASESTYLE;
+    } else if (m_db.CommitTransaction() == -1000) {
+        wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
+        result = kxERR_TRANSACTION;
+    }
+    if (result != 0) {
+        // Nothing was committed: the rows written so far stay uncommitted and every flag is
+        // as it was, so the next save writes the same things again.
+        for (CKXSlide* slide : dirtySlides)
+            slide->SetChangedSinceSave(true);
+        m_modifiedTime = previousModified;
+        m_lastSavedBy = previousSavedBy;
+        m_formatVersion = previousVersion;
+        return result;
+    }
+    m_resources->ConfirmChangedItems(writtenItems, false);
+    m_styles->ConfirmChangedStyles(writtenStyles);
+    m_resources->KeepExternalFiles();
+    m_permanent = true;
+    m_savedSinceOpen = true;
+    SetModified(false);
+    if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000) {
+        // The save itself is committed; the next save begins the transaction again.
+        wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
+        return kxERR_TRANSACTION;
+    }
+    return 0;
+}
+
+// ---- save as
+
+int CKXProject::CopyTo(const wxString& path)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    ReportProgress(0);
+    if (kxIsSameFilePath(path, m_filePath))
+        return DoSaveProject();
+
+    const wxDateTime previousCreated = m_created;
+    m_created = wxDateTime::Now();
+    m_formatVersion = kxPROJECT_FORMAT_VERSION;
+    const wxString oldDir = kxGetExternalFilesDir(m_filePath);
+    const wxString newDir = kxGetExternalFilesDir(path);
+
+    if (m_permanent) {
+        int result = 0;
+        {
+            if (wxFileExists(path) && !wxRemoveFile(path)) {
+                m_created = previousCreated;
+                return kxERR_ACCESS_DENIED;
+            }
+            wxSQLiteDatabase target;
+            if (OpenConnection(target, path, m_password) != 0) {
+                m_created = previousCreated;
+                return kxERR_OTHER_DATABASE;
+            }
+            std::vector<CKXSlide*> written;
+            auto copy = [&]() -> int {
+                if (int rc = PrepareStorage(&target))
+                    return rc;
+                if (!InsertProjectRow(&target))
+                    return kxERR_COPY_PROJECT_ROW;
+                wxSQLiteStatement insert = PrepareSlideInsert(target);
+                if (!insert.IsOk())
+                    return kxERR_WRITE_SLIDES;
+                const int count = int(m_slides.size());
+                int index = 0;
+                for (CKXSlide* slide : m_slides) {
+                    if (count > 0)
+                        ReportProgress(50 * index / count);
+                    if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(),
+                                        slide->ToJSONText()))
+                        return kxERR_WRITE_SLIDES;
+                    written.push_back(slide);
+                }
+                for (const KeptSlideRow& row : m_unreadableRows) {
+                    if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents))
+                        return kxERR_WRITE_SLIDES;
+                }
+                const auto& items = m_resources->GetItems();
+                bool hasExternal = false;
+                for (const auto& [id, item] : items)
+                    hasExternal = hasExternal || !item->GetFile().empty();
+                if (hasExternal && !MakeFolder(newDir))
+                    return kxERR_ACCESS_DENIED;
+                int i = 0;
+                const int itemCount = std::max<int>(1, int(items.size()));
+                for (const auto& [id, item] : items) {
+                    ReportProgress(50 + 30 * i++ / itemCount);
+                    if (!kxCopyResourceRow(&target, &m_db, item.get()))
+                        return kxERR_SAVE_RESOURCE;
+                    const wxString file = item->GetFile();
+                    if (!file.empty() && kxIsExternalFileName(file) &&
+                        !wxCopyFile(oldDir + file, newDir + file, true))
+                        return kxERR_ACCESS_DENIED;
+                }
+                for (const auto& style : m_styles->GetBaseStyles())
+                    if (!kxInsertBaseStyleRow(&target, style.get()))
+                        return kxERR_SAVE_BASESTYLE;
+                ReportProgress(85);
+                if (!kxCopyConfigsTable(&target, &m_db))
+                    return kxERR_COPY_CONFIGS;
+                if (!kxCopyCaptureScripts(&target, &m_db))
+                    return kxERR_COPY_CAPTURESCRIPTS;
+                if (target.CommitTransaction() == -1000)
+                    return kxERR_TRANSACTION;
+                return 0;
+            };
+            result = copy();
+            target.Close();
+            if (result != 0) {
+                m_created = previousCreated;
+                return result;
+            }
+            for (CKXSlide* slide : written)
+                slide->SetChangedSinceSave(false);
+            for (const auto& [id, item] : m_resources->GetItems())
+                item->SetModified(false);
+            for (const auto& style : m_styles->GetBaseStyles())
+                style->SetModified(false);
+        }
+        ReportProgress(90);
+        m_db.RollbackTransaction();
+        if (m_savedSinceOpen && m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) != -1000) {
+            m_resources->PurgeDeletedItems();
+            m_styles->PurgeDeletedBaseStyles();
+            m_db.CommitTransaction();
+        }
+        m_db.Close();
+        auto& files = m_resources->GetExternalFiles();
+        files.clear();
+        for (const auto& [id, item] : m_resources->GetItems()) {
+            const wxString file = item->GetFile();
+            if (!file.empty() && kxIsExternalFileName(file))
+                files[id] = CKXResourceFile(newDir + file, true);
+        }
+        kxRemoveEmptyFolder(oldDir);
+        ReportProgress(100);
+        SetModified(false);
+    } else {
+        if (int rc = DoSaveProject())
+            return rc;
+        m_db.Close();
+        if (!MoveFile(m_filePath, path)) {
+            // The save went through: stay bound to the file where it is.
+            OpenConnection(m_db, m_filePath, m_password);
+            return kxERR_ACCESS_DENIED;
+        }
+        auto& files = m_resources->GetExternalFiles();
+        if (!files.empty()) {
+            if (!MakeFolder(newDir))
+                return kxERR_ACCESS_DENIED;
+            for (auto& [id, handle] : files) {
+                const wxString from = handle.GetFileName();
+                const wxString to = newDir + wxFileName(from).GetFullName();
+                const bool keep = handle.GetKeepFile();
+                // The old handle must not delete the file it no longer names.
+                handle.SetKeepFile(true);
+                handle.Close();
+                if (!MoveFile(from, to))
+                    return kxERR_ACCESS_DENIED;
+                handle = CKXResourceFile(to, keep);
+            }
+            kxRemoveEmptyFolder(oldDir);
+        }
+    }
+
+    m_filePath = path;
+    m_resources->SetDatabasePath(path);
+    if (OpenDatabase(m_db, path, m_password) != 0) {
+        const int code = m_db.GetErrorCode() & 0xff;
+        return code == 23 ? kxERR_WRONG_PASSWORD : code == 26 ? kxERR_NOT_PROJECT_FILE : kxERR_ACCESS_DENIED;
+    }
+    m_db.SetBusyTimeout(kBusyTimeout);
+    m_permanent = true;
+    m_savedSinceOpen = true;
+    if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000) {
+        const int code = m_db.GetErrorCode();
+        m_db.Close();
+        return IsPasswordError(code) ? kxERR_WRONG_PASSWORD : kxERR_ACCESS_DENIED;
+    }
+    ReportProgress(100);
+    return 0;
+}
+
+// ---- slide list
+
+int CKXProject::AddSlide(CKXSlide* slide, int index)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return DoAddSlide(slide, index);
+}
+
+int CKXProject::DoAddSlide(CKXSlide* slide, int index)
+{
+    if (!slide)
+        return kxERR_NULL_SLIDE;
+    if (slide->GetId() <= 0)
+        slide->SetId(m_nextSlideId++);
+    auto pos = m_slides.end();
+    if (index >= 0 && size_t(index) < m_slides.size())
+        pos = std::next(m_slides.begin(), index);
+    m_slides.insert(pos, slide);
+    if (slide->IsSelected())
+        m_selected.push_back(slide);
+    SetModified(true);
+    slide->SetProject(this);
+    slide->OnAttach();
+    return 0;
+}
+
+int CKXProject::DetachSlide(CKXSlide* slide)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!slide) {
+        wxLogError("CKXProject::DetachSlide: Detach Null Slide!");
+        return -1;
+    }
+    if (slide->GetProject() && slide->GetProject() != this) {
+        wxLogError("CKXProject::DetachSlide: Detach slide from other project!");
+        return -1;
+    }
+    auto it = std::find(m_slides.begin(), m_slides.end(), slide);
+    if (it == m_slides.end())
+        return -1;
+    const int index = int(std::distance(m_slides.begin(), it));
+    m_slides.erase(it);
+    if (slide->IsSelected())
+        m_selected.remove(slide);
+    slide->OnDetach();
+    slide->SetProject(nullptr);
+    return index;
+}
+
+CKXSlide* CKXProject::RemoveSlideAt(int index)
+{
+    if (index < 0 || size_t(index) >= m_slides.size())
+        return nullptr;
+    auto it = std::next(m_slides.begin(), index);
+    CKXSlide* slide = *it;
+    m_slides.erase(it);
+    if (slide->IsSelected())
+        m_selected.remove(slide);
+    slide->OnDetach();
+    slide->SetProject(nullptr);
+    return slide;
+}
+
+bool CKXProject::MoveSlide(int from, int to)
+{
+    const int count = int(m_slides.size());
+    if (from < 0 || from >= count || to < 0 || to > count)
+        return false;
+    if (from == to)
+        return true;
+    auto node = std::next(m_slides.begin(), from);
+    CKXSlide* slide = *node;
+    m_slides.erase(node);
+    const int target = from < to ? to - 1 : to;
+    m_slides.insert(std::next(m_slides.begin(), target), slide);
+    return true;
+}
+
+void CKXProject::DeleteAllSlides()
+{
+    while (!m_slides.empty()) {
+        CKXSlide* slide = m_slides.front();
+        m_slides.pop_front();
+        delete slide;
+    }
+    m_selected.clear();
+}
+
+CKXSlide* CKXProject::GetSlide(int index)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (index < 0 || size_t(index) >= m_slides.size())
+        return nullptr;
+    return *std::next(m_slides.begin(), index);
+}
+
+CKXSlide* CKXProject::GetFirstSlide() const
+{
+    return m_slides.empty() ? nullptr : m_slides.front();
+}
+
+CKXSlide* CKXProject::GetLastSlide() const
+{
+    return m_slides.empty() ? nullptr : m_slides.back();
+}
+
+int CKXProject::GetSlideIndex(const CKXSlide* slide) const
+{
+    if (!slide)
+        return -1;
+    int index = 0;
+    for (const CKXSlide* s : m_slides) {
+        if (s == slide)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+int CKXProject::GetSlideIndexById(int id)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    int index = 0;
+    for (const CKXSlide* s : m_slides) {
+        if (s->GetId() == id)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+CKXSlide* CKXProject::FindSlideById(int id)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    for (CKXSlide* s : m_slides)
+        if (s->GetId() == id)
+            return s;
+    return nullptr;
+}
+
+int CKXProject::GetSelectedSlideIndices(wxArrayInt& indices)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    indices.clear();
+    int index = 0;
+    for (const CKXSlide* s : m_slides) {
+        if (s->IsSelected())
+            indices.push_back(index);
+        ++index;
+    }
+    return int(indices.size());
+}
+
+void CKXProject::SelectSlide(int index, bool select)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (index < 0 || size_t(index) >= m_slides.size())
+        return;
+    (*std::next(m_slides.begin(), index))->SetSelected(select);
+}
+
+void CKXProject::DeselectAllSlides()
+{
+    while (!m_selected.empty()) {
+        CKXSlide* first = m_selected.front();
+        first->SetSelected(false);
+        // A slide whose flag was already clear would otherwise stay in the list for ever.
+        if (!m_selected.empty() && m_selected.front() == first)
+            m_selected.pop_front();
+    }
+}
+
+CKXSlide* CKXProject::GetCurrentSlide() const
+{
+    return m_selected.empty() ? nullptr : m_selected.front();
+}
+
+int CKXProject::GetCurrentSlideIndex() const
+{
+    return GetSlideIndex(GetCurrentSlide());
+}
+
+void CKXProject::AddSelectedSlide(CKXSlide* slide)
+{
+    if (slide && std::find(m_selected.begin(), m_selected.end(), slide) == m_selected.end())
+        m_selected.push_back(slide);
+}
+
+void CKXProject::RemoveSelectedSlide(CKXSlide* slide)
+{
+    m_selected.remove(slide);
+}
+
+void CKXProject::SetTimingDirty(bool dirty)
+{
+    m_timingDirty = dirty;
+    if (dirty && m_projectSlide)
+        m_projectSlide->SetCachedDuration(-1);
+}
+
+void CKXProject::UpdateSlideStartTimes()
+{
+    if (!m_timingDirty)
+        return;
+    int sum = 0;
+    for (CKXSlide* slide : m_slides) {
+        slide->SetStartTime(sum);
+        sum += slide->GetDuration();
+    }
+    m_projectSlide->SetStoredDuration(sum);
+    m_projectSlide->SetStartTime(0);
+    m_timingDirty = false;
+}
+
+int CKXProject::GetTotalDuration(bool cached)
+{
+    int sum = 0;
+    for (CKXSlide* slide : m_slides)
+        sum += cached ? slide->GetDuration() : slide->ComputeDuration();
+    return sum;
+}
+
+void CKXProject::PutSlideThumbnail(int id, const CKXGraphicsBitmap& bitmap)
+{
+    m_thumbnails.Put(id, bitmap);
+}
+
+CKXGraphicsBitmap CKXProject::GetSlideThumbnail(int id)
+{
+    return m_thumbnails.Get(id, true);
+}
+
+void CKXProject::RemoveSlideThumbnail(int id)
+{
+    m_thumbnails.Remove(id);
+}
+
+void CKXProject::SetThumbnailCacheSize(int count)
+{
+    m_thumbnails.SetCapacity(std::uint32_t(std::max(0, count)));
+}

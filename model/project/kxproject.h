@@ -1,0 +1,301 @@
+// model/project: the project file and its slides: open, save, save as, backup and recovery,
+// upgrade, import between projects, integrity check and template variables.
+//
+// One open project bound to one SQLite project file (".lwproj"): its properties, its slides
+// and the table managers of the file's resources and settings.
+//
+// While bound, the file stays inside one "begin immediate transaction": everything written
+// between two saves is uncommitted, a save is one commit followed at once by a new
+// transaction, and closing without saving rolls back. One recursive critical section guards
+// every member and the connection and is lent to the table managers.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include <wx/colour.h>
+#include <wx/datetime.h>
+#include <wx/dynarray.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "core/kxsqlitedb.h"
+#include "model/base/kxbase.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/project/kxslide.h"
+#include "model/styles/kxstylestable.h"
+
+class CKXBaseStyle;
+class CKXConfigsTableMan;
+class CKXProgressManager;
+
+// Result codes of the project's file operations; 0 is success.
+enum : int
+{
+    kxERR_NULL_SLIDE = 0x4000000,
+    kxERR_FILE_EXISTS = 0x4000001,
+    kxERR_FILE_NOT_FOUND = 0x4000002,
+    kxERR_WRONG_PASSWORD = 0x4000004,
+    kxERR_ACCESS_DENIED = 0x4000006,
+    kxERR_OTHER_DATABASE = 0x4000007,
+    kxERR_NOT_BOUND = 0x4000008,
+    kxERR_OUT_OF_MEMORY = 0x400000a,
+    kxERR_LOAD_STOPPED = 0x400000c,
+    kxERR_PROJECTS_TABLE = 0x4000010,
+    kxERR_SLIDES_TABLE = 0x4000011,
+    kxERR_RESOURCES_TABLE = 0x4000012,
+    kxERR_COPY_PROJECT_ROW = 0x4000014,
+    kxERR_WRITE_SLIDES = 0x4000015,
+    kxERR_TRANSACTION = 0x400001a,
+    kxERR_CREATE_FOLDER = 0x4000027,
+    kxERR_UPDATE_PROJECT_ROW = 0x4000029,
+    kxERR_PROJECT_NAME_EXISTS = 0x400002b,
+    kxERR_SAVE_NOT_OPEN = 0x400002c,
+    kxERR_NOT_PROJECT_FILE = 0x400002e,
+    kxERR_NEWER_VERSION = 0x4000031,
+    kxERR_CONFIGS_TABLE = 0x400003b,
+    kxERR_BASESTYLES_TABLE = 0x400003c,
+    kxERR_SAVE_RESOURCE = 0x400003d,
+    kxERR_SAVE_BASESTYLE = 0x400003e,
+    kxERR_COPY_CONFIGS = 0x400003f,
+    kxERR_CAPTURESCRIPTS_TABLE = 0x4000041,
+    kxERR_COPY_CAPTURESCRIPTS = 0x4000042,
+};
+
+// The file-format version this program writes (stored as its version pair, "4.1.0").
+inline constexpr const char* kxPROJECT_FORMAT_VERSION = "3.9.8";
+// The first id of a project's own resources and base styles.
+inline constexpr int kxPROJECT_FIRST_ITEM_ID = 10000;
+
+// The exact statements of the slide and capture-script tables.
+extern const char* const kxSlidesTableCreateSQL;
+extern const char* const kxSlidesTempTableCreateSQL;
+extern const char* const kxCaptureScriptsTableCreateSQL;
+extern const char* const kxProjectsTableCreateSQL;
+
+bool kxCreateCaptureScriptsTable(wxSQLiteDatabase* db);
+// Replaces the target's capture scripts with the source's, ids included.
+bool kxCopyCaptureScripts(wxSQLiteDatabase* dest, wxSQLiteDatabase* src);
+// Whether "SELECT <column> FROM <table>;" compiles.
+bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column);
+
+// The base style an object's stored id names: ids below 10000 in the resource library,
+// the others in the project's own table; null without a project.
+CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project);
+
+class CKXProject : public CKXBase
+{
+public:
+    using SlideList = std::list<CKXSlide*>;
+
+    CKXProject();
+    ~CKXProject() override;
+    CKXProject(const CKXProject&) = delete;
+    CKXProject& operator=(const CKXProject&) = delete;
+
+    // ---- file operations (locked; result codes above)
+    int Create(const wxString& path, bool overwrite, const wxString& name, const wxString& password);
+    int Open(const wxString& path, const wxString& password);
+    // With save, a failed save keeps the project open and returns its code.
+    int Close(bool save);
+    int Save();
+    int DoSaveProject();
+    int SaveSlides(wxSQLiteDatabase* db, bool forBackup);
+    // Save as.
+    int CopyTo(const wxString& path);
+    int SetPassword(const wxString& password);
+    int PrepareStorage(wxSQLiteDatabase* db);
+
+    // ---- backup, recovery, integrity check, vacuum (kxprojectbackup.cpp)
+    // Brings the backup file up to the in-memory project; the project file is not touched.
+    int Backup();
+    void AddToBackupList();
+    void RemoveFromBackupList();
+    void DeleteBackupFile();
+    // Writes the in-memory project into a new file at path; the project stays bound to its
+    // own file. Never replaces a file an open project holds.
+    int Recover(const wxString& path);
+    // code (optional) receives 0 or the reason of a failure (kxCheckIntegrity).
+    bool CheckIntegrity(int* code = nullptr);
+    int Vacuum();
+    // The file's last committed state; ok tells whether the copy was made.
+    int CopyFileTo(const wxString& path, bool& ok);
+    wxString GetFileSizeText();
+
+    // ---- upgrade of older files (kxprojectupgrade.cpp)
+    bool UpdateToCurrentVersion();
+    void ConvertUserTemplateResoucesToProjectResouces();
+    void InitConfigDefaults();
+
+    // ---- capture script, template variables, import of slide resources (kxprojectprops.cpp)
+    // The first capturescripts row's script; empty when there is none.
+    wxString GetCaptureScript();
+    // Writes the first row (or a new one); false when the connection is closed or no row
+    // changed.
+    bool SetCaptureScript(const wxString& text);
+    void RemoveUnusedResources();
+    // False, text untouched, when the project is not bound.
+    bool ReplaceTemplateVariables(wxString& text, int mode);
+    // source null: the clients come from the resource library. No lock is taken.
+    void ImportResourcesForSlides(const std::vector<CKXResourceStyleClient*>& slides,
+                                  CKXProject* source, std::vector<CKXResourceItemInfo*>* newItems,
+                                  std::vector<CKXBaseStyle*>* newStyles);
+    void ImportSlideResources(CKXResourceStyleClient* slide, CKXProject* source,
+                              std::vector<CKXResourceItemInfo*>* newItems,
+                              std::vector<CKXBaseStyle*>* newStyles);
+
+    bool IsStorageOpen() const { return m_id > 0 && m_db.IsOpen(); }
+    void ReportProgress(int percent);
+    void SetProgressManager(CKXProgressManager* manager) { m_progress = manager; }
+    CKXProgressManager* GetProgressManager() const { return m_progress; }
+
+    // ---- properties
+    int GetId() const { return m_id; }
+    wxString GetName() const { return m_name; }
+    void SetName(const wxString& name) { m_name = name; }
+    wxString GetDescription() const { return m_description; }
+    void SetDescription(const wxString& text) { m_description = text; }
+    wxString GetAuthor() const { return m_author; }
+    void SetAuthor(const wxString& text) { m_author = text; }
+    wxString GetCopyright() const { return m_copyright; }
+    void SetCopyright(const wxString& text) { m_copyright = text; }
+    wxString GetHomepage() const { return m_homepage; }
+    void SetHomepage(const wxString& text) { m_homepage = text; }
+    wxString GetLastSavedBy() const { return m_lastSavedBy; }
+    wxString GetFormatVersion() const { return m_formatVersion; }
+    const wxDateTime& GetCreated() const { return m_created; }
+    const wxDateTime& GetModifiedTime() const { return m_modifiedTime; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    void SetSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    const wxColour& GetBgColour() const { return m_bgColour; }
+    void SetBgColour(const wxColour& colour) { m_bgColour = colour; }
+    // The extended information as stored ("others"), written back as it is.
+    wxString GetOthers() const { return m_others; }
+    void SetOthers(const wxString& text) { m_others = text; }
+    wxString GetPassword() const { return m_password; }
+    wxString GetBackupPassword() const { return m_backupPassword; }
+    wxString GetFilePath() const;
+    wxString GetBackupPath() const { return m_backupPath; }
+    void SetBackupPath(const wxString& path) { m_backupPath = path; }
+    bool IsPermanent() const { return m_permanent; }
+    bool IsSavedSinceOpen() const { return m_savedSinceOpen; }
+    int GetCaptureScriptCount() const { return m_captureScriptCount; }
+    // The capture script of the project (the first row); false when there is none.
+    bool ReadCaptureScript(wxString& script);
+    // Written into the open transaction; committed by the next save.
+    int WriteCaptureScript(const wxString& script);
+
+    wxCriticalSection& GetLock() { return m_lock; }
+    wxSQLiteDatabase* GetDatabase() { return &m_db; }
+    CKXResourcesTableMan* GetResourcesTable() const { return m_resources.get(); }
+    CKXStylesTableMan* GetStylesTable() const { return m_styles.get(); }
+    CKXConfigsTableMan* GetConfigsTable() const { return m_configs.get(); }
+    CKXSlide* GetProjectSlide() const { return m_projectSlide.get(); }
+
+    // ---- slide list
+    int AddSlide(CKXSlide* slide, int index = -1);
+    int DoAddSlide(CKXSlide* slide, int index = -1);
+    // The slide's former index, or -1; the caller owns the slide afterwards.
+    int DetachSlide(CKXSlide* slide);
+    CKXSlide* RemoveSlideAt(int index);
+    bool MoveSlide(int from, int to);
+    void DeleteAllSlides();
+    SlideList& GetSlideList() { return m_slides; }
+    int GetSlideCount() const { return int(m_slides.size()); }
+    CKXSlide* GetSlide(int index);
+    CKXSlide* GetFirstSlide() const;
+    CKXSlide* GetLastSlide() const;
+    int GetSlideIndex(const CKXSlide* slide) const;
+    int GetSlideIndexById(int id);
+    CKXSlide* FindSlideById(int id);
+    int GetNextSlideId() const { return m_nextSlideId; }
+
+    SlideList& GetSelectedSlideList() { return m_selected; }
+    int GetSelectedSlideCount() const { return int(m_selected.size()); }
+    int GetSelectedSlideIndices(wxArrayInt& indices);
+    void SelectSlide(int index, bool select);
+    void DeselectAllSlides();
+    CKXSlide* GetCurrentSlide() const;
+    int GetCurrentSlideIndex() const;
+    // Kept in step by CKXSlide::SetSelected.
+    void AddSelectedSlide(CKXSlide* slide);
+    void RemoveSelectedSlide(CKXSlide* slide);
+
+    bool IsTimingDirty() const { return m_timingDirty; }
+    void SetTimingDirty(bool dirty);
+    void UpdateSlideStartTimes();
+    int GetTotalDuration(bool cached);
+
+    void PutSlideThumbnail(int id, const CKXGraphicsBitmap& bitmap);
+    CKXGraphicsBitmap GetSlideThumbnail(int id);
+    void RemoveSlideThumbnail(int id);
+    void SetThumbnailCacheSize(int count);
+
+    // Slide rows that could not be read at open; written back unchanged by every save.
+    struct KeptSlideRow
+    {
+        int id = -1;
+        wxString name;
+        wxString contents;
+    };
+    const std::vector<KeptSlideRow>& GetUnreadableSlideRows() const { return m_unreadableRows; }
+
+private:
+    void Reset();
+    int DoClose(bool save);
+    int LoadSlides(int major, int minor, int build);
+    int OpenConnection(wxSQLiteDatabase& db, const wxString& path, const wxString& password);
+    // The columns from [name] to [others], in the order the row statements list them, bound
+    // from position first.
+    void BindProjectFields(wxSQLiteStatement& stmt, int first) const;
+    // The insert into [slides] ([id], [proj_id], [index], [name], [contents]) that copies
+    // and backups fill row by row through InsertSlideRow.
+    static wxSQLiteStatement PrepareSlideInsert(wxSQLiteDatabase& db);
+    // One row of a prepared insert into [slides] ([id], [proj_id], [index], [name], [contents]).
+    bool InsertSlideRow(wxSQLiteStatement& insert, int id, int index, const wxString& name,
+                        const wxString& contents) const;
+    bool UpdateProjectRow();
+    bool InsertProjectRow(wxSQLiteDatabase* db);
+    void RemoveFileAndFolder();
+
+    int m_id;
+    wxString m_name;
+    wxString m_description;
+    wxString m_author;
+    wxString m_copyright;
+    wxString m_homepage;
+    wxString m_lastSavedBy;
+    wxString m_formatVersion;
+    wxDateTime m_created;
+    wxDateTime m_modifiedTime;
+    int m_width;
+    int m_height;
+    wxString m_password;
+    wxString m_backupPassword;
+    mutable wxCriticalSection m_lock;
+    wxString m_filePath;
+    wxString m_backupPath;
+    bool m_permanent;
+    bool m_savedSinceOpen;
+    wxSQLiteDatabase m_db;
+    std::unique_ptr<CKXResourcesTableMan> m_resources;
+    std::unique_ptr<CKXStylesTableMan> m_styles;
+    std::unique_ptr<CKXConfigsTableMan> m_configs;
+    int m_nextSlideId;
+    SlideList m_slides;
+    SlideList m_selected;
+    bool m_timingDirty;
+    CKXThumbnailCache m_thumbnails{30};
+    wxColour m_bgColour;
+    wxString m_others;
+    std::unique_ptr<CKXSlide> m_projectSlide;
+    CKXProgressManager* m_progress = nullptr;
+    int m_captureScriptCount;
+    std::vector<KeptSlideRow> m_unreadableRows;
+};

@@ -1,0 +1,392 @@
+// Backup, recovery, integrity check, vacuum and the plain copy of a project file.
+#include <algorithm>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
+#include "core/kxsqlitedb.h"
+#include "model/project/kxbackuplist.h"
+#include "model/base/kxprogress.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxprojectintegrity.h"
+#include "model/project/kxprojectmanager.h"
+#include "model/project/kxprojectupgrade.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/styles/kxstylestable.h"
+
+namespace {
+
+using SectionLocker = wxCriticalSectionLocker;
+
+bool RowExists(wxSQLiteDatabase* db, int id)
+{
+    return db->QueryInt(wxString::Format("SELECT COUNT(*) FROM [resources] WHERE ([id] = %d);", id)) > 0;
+}
+
+bool MakeFolder(const wxString& folder)
+{
+    return wxDirExists(folder) || wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+}
+
+bool CopyOver(const wxString& from, const wxString& to)
+{
+    wxLogNull quiet;
+    return wxCopyFile(from, to, true);
+}
+
+// Keeps the stored version of the current format while a row is written elsewhere.
+class CurrentFormat
+{
+public:
+    explicit CurrentFormat(wxString& version) : m_version(version), m_saved(version)
+    {
+        m_version = kxPROJECT_FORMAT_VERSION;
+    }
+    ~CurrentFormat() { m_version = m_saved; }
+
+private:
+    wxString& m_version;
+    wxString m_saved;
+};
+
+wxString BackupListFile()
+{
+    return KXSingleton<KXConfig>::Get()->GetBackupLogFile();
+}
+
+} // namespace
+
+int CKXProject::Backup()
+{
+    SectionLocker lock(m_lock);
+    if (m_backupPath.empty())
+        return 0;
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    if (!wxFileExists(m_backupPath))
+        return kxERR_FILE_NOT_FOUND;
+
+    wxSQLiteDatabase backup;
+    if (OpenConnection(backup, m_backupPath, m_backupPassword) != 0)
+        return kxERR_OTHER_DATABASE;
+    if (m_backupPassword != m_password) {
+        // The key is remembered only once the file has it, so a failed re-key is tried
+        // again with the old key next time.
+        if (backup.ChangeKey(m_password) != 0)
+            return kxERR_OTHER_DATABASE;
+        m_backupPassword = m_password;
+    }
+    if (!kxProjectAddMissingColumns(&backup))
+        return kxERR_TRANSACTION;
+
+    const wxString ownDir = kxGetExternalFilesDir(m_filePath);
+    const wxString backupDir = kxGetExternalFilesDir(m_backupPath);
+    auto& files = m_resources->GetExternalFiles();
+    if (!files.empty() && !wxDirExists(backupDir)) {
+        if (!MakeFolder(backupDir))
+            return kxERR_ACCESS_DENIED;
+        for (const auto& [id, handle] : files) {
+            const wxString from = handle.GetFileName();
+            if (RowExists(&backup, id) &&
+                !CopyOver(from, backupDir + wxFileName(from).GetFullName()))
+                return kxERR_ACCESS_DENIED;
+        }
+    }
+
+    if (backup.Execute("DELETE FROM [projects];") == -1000) {
+        wxLogMessage("Backup project error. Can't delete projects tables: (%d) %s",
+                     backup.GetErrorCode(), backup.GetErrorMessage());
+        return kxERR_COPY_PROJECT_ROW;
+    }
+    {
+        CurrentFormat current(m_formatVersion);
+        if (!InsertProjectRow(&backup))
+            return kxERR_COPY_PROJECT_ROW;
+    }
+
+    // Every flag cleared below is set again unless the backup's commit succeeds, so a
+    // failed backup loses no change for the next one.
+    std::vector<CKXSlide*> dirtySlides;
+    for (CKXSlide* slide : m_slides)
+        if (slide->IsChangedSinceBackup())
+            dirtySlides.push_back(slide);
+    auto restoreSlides = [&dirtySlides]() {
+        for (CKXSlide* slide : dirtySlides)
+            slide->SetChangedSinceBackup(true);
+    };
+    if (int result = SaveSlides(&backup, true)) {
+        restoreSlides();
+        return result;
+    }
+
+    std::vector<CKXResourceItemInfo*> written;
+    auto writeItems = [&]() -> int {
+        for (const auto& [id, item] : m_resources->GetItems()) {
+            if (!item->NeedsBackup())
+                continue;
+            if (RowExists(&backup, id)) {
+                if (!kxUpdateResourceRow(&backup, item.get()))
+                    return kxERR_SAVE_RESOURCE;
+            } else if (!item->IsDeleted()) {
+                if (!kxCopyResourceRow(&backup, &m_db, item.get()))
+                    return kxERR_COPY_PROJECT_ROW;
+                const wxString file = item->GetFile();
+                if (!file.empty() && kxIsExternalFileName(file) &&
+                    (!MakeFolder(backupDir) || !CopyOver(ownDir + file, backupDir + file)))
+                    return kxERR_ACCESS_DENIED;
+            }
+            written.push_back(item.get());
+        }
+        return 0;
+    };
+    std::vector<CKXBaseStyle*> writtenStyles;
+    auto writeStyles = [&]() -> int {
+        for (const auto& style : m_styles->GetBaseStyles()) {
+            if (!style->NeedsBackup())
+                continue;
+            const bool present = backup.QueryInt(wxString::Format(
+                                     "SELECT COUNT(*) FROM [basestyles] WHERE ([id] = %d);", style->GetId())) > 0;
+            if (present ? !kxUpdateBaseStyleRow(&backup, style.get())
+                        : !style->IsDeleted() && !kxInsertBaseStyleRow(&backup, style.get()))
+                return kxERR_SAVE_BASESTYLE;
+            writtenStyles.push_back(style.get());
+        }
+        return 0;
+    };
+    int result = writeItems();
+    if (result == 0)
+        result = writeStyles();
+    if (result == 0 && !kxCopyConfigsTable(&backup, &m_db))
+        result = kxERR_COPY_CONFIGS;
+    if (result == 0 && !kxCopyCaptureScripts(&backup, &m_db))
+        result = kxERR_COPY_CAPTURESCRIPTS;
+    if (result == 0 && backup.CommitTransaction() == -1000)
+        result = kxERR_TRANSACTION;
+    if (result != 0) {
+        restoreSlides();
+        return result;
+    }
+    m_resources->ConfirmChangedItems(written, true);
+    for (CKXBaseStyle* style : writtenStyles)
+        style->SetNeedsBackup(false);
+    backup.Close();
+    return 0;
+}
+
+void CKXProject::AddToBackupList()
+{
+    wxString backupPath, filePath;
+    {
+        SectionLocker lock(m_lock);
+        backupPath = m_backupPath;
+        filePath = m_filePath;
+    }
+    if (!backupPath.empty())
+        kxAddToBackupList(BackupListFile(), backupPath, wxFileName(filePath).GetName());
+}
+
+void CKXProject::RemoveFromBackupList()
+{
+    wxString backupPath;
+    {
+        SectionLocker lock(m_lock);
+        backupPath = m_backupPath;
+    }
+    if (!backupPath.empty())
+        kxRemoveFromBackupList(BackupListFile(), backupPath);
+}
+
+void CKXProject::DeleteBackupFile()
+{
+    wxString backupPath;
+    {
+        SectionLocker lock(m_lock);
+        backupPath = m_backupPath;
+    }
+    if (backupPath.empty())
+        return;
+    wxLogNull quiet;
+    if (wxFileExists(backupPath))
+        wxRemoveFile(backupPath);
+    const wxString dir = kxGetExternalFilesDir(backupPath);
+    if (wxDirExists(dir))
+        kxRemoveDir(dir, wxPATH_RMDIR_RECURSIVE);
+}
+
+int CKXProject::Recover(const wxString& path)
+{
+    // The project manager's lock comes before any project's.
+    if (KXProjectManager::Get()->IsProjectOpen(path))
+        return kxERR_ACCESS_DENIED;
+
+    SectionLocker lock(m_lock);
+    ReportProgress(0);
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+
+    // Written beside the target and renamed over it only when complete: a failed recovery
+    // leaves whatever was at path as it was.
+    wxFileName target(path);
+    target.MakeAbsolute();
+    if (!MakeFolder(target.GetPath()))
+        return kxERR_ACCESS_DENIED;
+    const wxString temp = wxFileName::CreateTempFileName(target.GetPath() + "/." + target.GetName() + "-");
+    if (temp.empty())
+        return kxERR_ACCESS_DENIED;
+    const wxString ownDir = kxGetExternalFilesDir(m_filePath);
+    const wxString newDir = kxGetExternalFilesDir(path);
+
+    wxSQLiteDatabase db;
+    auto write = [&]() -> int {
+        if (OpenConnection(db, temp, m_password) != 0)
+            return kxERR_OTHER_DATABASE;
+        if (int rc = PrepareStorage(&db))
+            return rc;
+        if (!kxCreateBaseStylesTable(&db))
+            return kxERR_BASESTYLES_TABLE;
+        {
+            CurrentFormat current(m_formatVersion);
+            if (!InsertProjectRow(&db))
+                return kxERR_COPY_PROJECT_ROW;
+        }
+        wxSQLiteStatement insert = PrepareSlideInsert(db);
+        if (!insert.IsOk())
+            return kxERR_WRITE_SLIDES;
+        const int count = int(m_slides.size());
+        int index = 0;
+        for (CKXSlide* slide : m_slides) {
+            if (m_progress && !m_progress->UpdateProgress(95 * index / count, wxString()))
+                return kxERR_LOAD_STOPPED;
+            if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(),
+                                slide->ToJSONText()))
+                return kxERR_WRITE_SLIDES;
+        }
+        for (const KeptSlideRow& row : m_unreadableRows) {
+            if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents))
+                return kxERR_WRITE_SLIDES;
+        }
+        insert.Finalize();
+        for (const auto& [id, item] : m_resources->GetItems()) {
+            if (item->IsDeleted())
+                continue;
+            if (!kxCopyResourceRow(&db, &m_db, item.get()))
+                return kxERR_SAVE_RESOURCE;
+            const wxString file = item->GetFile();
+            if (!file.empty() && kxIsExternalFileName(file) &&
+                (!MakeFolder(newDir) || !CopyOver(ownDir + file, newDir + file)))
+                return kxERR_ACCESS_DENIED;
+        }
+        for (const auto& style : m_styles->GetBaseStyles())
+            if (!style->IsDeleted() && !kxInsertBaseStyleRow(&db, style.get()))
+                return kxERR_SAVE_BASESTYLE;
+        if (!kxCopyConfigsTable(&db, &m_db))
+            return kxERR_COPY_CONFIGS;
+        if (db.CommitTransaction() == -1000)
+            return kxERR_TRANSACTION;
+        return 0;
+    };
+    int result = write();
+    db.Close();
+    wxLogNull quiet;
+    if (result == 0 && !wxRenameFile(temp, target.GetFullPath(), true))
+        result = kxERR_ACCESS_DENIED;
+    if (result != 0) {
+        wxRemoveFile(temp);
+        return result;
+    }
+    ReportProgress(100);
+    return 0;
+}
+
+bool CKXProject::CheckIntegrity(int* code)
+{
+    SectionLocker lock(m_lock);
+    wxString problem;
+    const int result = kxCheckIntegrity(&m_db, &problem);
+    if (code)
+        *code = result;
+    if (result != 0)
+        wxLogMessage("CKXProject::CheckIntegrity: (%d) %s", result, problem);
+    return result == 0;
+}
+
+int CKXProject::Vacuum()
+{
+    SectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    // Nothing is committed after a save that failed: its half-written rows stay in the
+    // open transaction for the caller to save again or roll back.
+    if (int result = DoSaveProject())
+        return result;
+    m_styles->PurgeDeletedBaseStyles();
+    m_resources->PurgeDeletedItems();
+    if (m_db.CommitTransaction() == -1000)
+        return kxERR_TRANSACTION;
+    m_resources->KeepExternalFiles();
+    if (m_db.Execute("vacuum") == -1000)
+        wxLogMessage("CKXProject::Vacuum: (%d) %s", m_db.GetErrorCode(), m_db.GetErrorMessage());
+    m_savedSinceOpen = false;
+    if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
+        return kxERR_TRANSACTION;
+    return 0;
+}
+
+int CKXProject::CopyFileTo(const wxString& path, bool& ok)
+{
+    ok = false;
+    // Never over a file that an open project (this one included) holds.
+    if (KXProjectManager::Get()->IsProjectOpen(path))
+        return 0;
+
+    SectionLocker lock(m_lock);
+    if (!IsStorageOpen())
+        return kxERR_NOT_BOUND;
+    ok = true;
+    // Closing rolls the open transaction back: the copy holds the last committed state.
+    m_db.Close();
+    {
+        wxLogNull quiet;
+        if (!wxCopyFile(m_filePath, path, true)) {
+            ok = false;
+        } else if (!m_resources->GetExternalFiles().empty()) {
+            const wxString dir = kxGetExternalFilesDir(path);
+            if (!MakeFolder(dir)) {
+                ok = false;
+            } else {
+                for (const auto& [id, handle] : m_resources->GetExternalFiles()) {
+                    const wxString from = handle.GetFileName();
+                    if (!wxCopyFile(from, dir + wxFileName(from).GetFullName(), true)) {
+                        ok = false;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    if (OpenConnection(m_db, m_filePath, m_password) != 0) {
+        if (!m_db.IsOpen()) {
+            const int code = m_db.GetErrorCode() & 0xff;
+            return code == 23 ? kxERR_WRONG_PASSWORD
+                 : code == 26 ? kxERR_NOT_PROJECT_FILE
+                              : kxERR_ACCESS_DENIED;
+        }
+        m_db.Close();
+        return kxERR_OTHER_DATABASE;
+    }
+    return 0;
+}
+
+wxString CKXProject::GetFileSizeText()
+{
+    SectionLocker lock(m_lock);
+    if (!IsStorageOpen() || !wxFileExists(m_filePath))
+        return wxString();
+    return wxFileName(m_filePath).GetHumanReadableSize(_("Not available"), 1);
+}

@@ -1,0 +1,98 @@
+// Template variables and the import of the resources slides bring from elsewhere.
+#include <wx/thread.h>
+
+#include "model/project/kxproject.h"
+#include "model/project/kxprojectimport.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxstylestable.h"
+#include "model/library/kxtemplatemanager.h"
+#include "model/project/kxtemplatevars.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonvalue.h"
+
+CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project)
+{
+    if (!project)
+        return nullptr;
+    if (static_cast<unsigned>(id) < kxFIRST_PROJECT_STYLE_ID) {
+        KXTemplateManager* library = KXTemplateManager::Get();
+        return library->IsOpen() ? kxGetLibraryBaseStyle(id) : nullptr;
+    }
+    return project->GetStylesTable()->GetBaseStyleById(id);
+}
+
+wxString CKXProject::GetCaptureScript()
+{
+    wxString script;
+    if (m_captureScriptCount > 0)
+        ReadCaptureScript(script);
+    return script;
+}
+
+bool CKXProject::SetCaptureScript(const wxString& text)
+{
+    return WriteCaptureScript(text) == 0;
+}
+
+void CKXProject::RemoveUnusedResources()
+{
+    m_resources->RemoveUnusedResourceItems();
+}
+
+bool CKXProject::ReplaceTemplateVariables(wxString& text, int mode)
+{
+    KXTemplateValues values;
+    // The caption settings live in the extended info; a style of its own keeps the text
+    // style alive while the variables are replaced.
+    CKXStyle caption;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        if (!IsStorageOpen())
+            return false;
+        values.name = m_name;
+        values.description = m_description;
+        values.author = m_author;
+        values.copyright = m_copyright;
+        values.homepage = m_homepage;
+        values.modified = m_modifiedTime;
+        values.bgColour = m_bgColour;
+        values.slideCount = int(m_slides.size());
+        values.width = m_width;
+        values.height = m_height;
+        if (!m_others.empty() && text.Contains("{$cc_")) {
+            wxJSONValue others;
+            if (wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(m_others, &others) == 0) {
+                if (others["cc_showmodes"].IsInt())
+                    values.captionModes = others["cc_showmodes"].AsInt();
+                if (others["cc_style"].IsObject()) {
+                    caption.Load(others["cc_style"], this);
+                    values.captionText = caption.GetText();
+                }
+            }
+        }
+    }
+    text = kxReplaceProjectTemplateVariables(text, mode, values);
+    return true;
+}
+
+void CKXProject::ImportResourcesForSlides(const std::vector<CKXResourceStyleClient*>& slides,
+                                          CKXProject* source,
+                                          std::vector<CKXResourceItemInfo*>* newItems,
+                                          std::vector<CKXBaseStyle*>* newStyles)
+{
+    KXImportTables tables;
+    tables.resources = m_resources.get();
+    tables.styles = m_styles.get();
+    tables.source = source ? source->GetResourcesTable() : nullptr;
+    KXTemplateManager* library = KXTemplateManager::Get();
+    if (library->IsOpen())
+        tables.library = library->GetResourcesTable();
+    kxImportResourcesForClients(slides, tables, newItems, newStyles);
+}
+
+void CKXProject::ImportSlideResources(CKXResourceStyleClient* slide, CKXProject* source,
+                                      std::vector<CKXResourceItemInfo*>* newItems,
+                                      std::vector<CKXBaseStyle*>* newStyles)
+{
+    ImportResourcesForSlides({slide}, source, newItems, newStyles);
+}

@@ -1,0 +1,749 @@
+#include "model/project/kxslide.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <wx/log.h>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "core/kxtextutils.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/project/kxproject.h"
+#include "model/resources/kxresourceitem.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonwriter.h"
+
+namespace {
+
+// Member order of the stored tracks, as the slide writes them after its own keys.
+// Written after the objects, in this order.
+constexpr const char* kTrackKeys[] = {"cursorpath", "closedcaption", "zoom", "zoom-n-pans"};
+
+// Objects reach their slide's id, project and duration through these.
+void InstallSlideAccess()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KXSlideAccess access;
+        access.getId = [](const CKXSlide* slide) { return slide->GetId(); };
+        access.getProject = [](const CKXSlide* slide) { return slide->GetProject(); };
+        // The duration is cached on first use; the cache is no visible state.
+        access.getDuration = [](const CKXSlide* slide) { return const_cast<CKXSlide*>(slide)->GetDuration(); };
+        kxSetSlideAccess(access);
+    });
+}
+
+bool IsOlderOrEqual(int major, int minor, int build, int m, int n, int b)
+{
+    if (major != m)
+        return major < m;
+    if (minor != n)
+        return minor < n;
+    return build <= b;
+}
+
+int ReadInt(const wxJSONValue& object, const char* key, int fallback)
+{
+    int value = fallback;
+    return object.ItemAt(key).AsInt(value) ? value : fallback;
+}
+
+wxJSONValue RectJSON(const wxRect& rect, bool activeWinOrder)
+{
+    wxJSONValue value(wxJSONTYPE_OBJECT);
+    if (activeWinOrder) {
+        value["l"] = rect.x;
+        value["t"] = rect.y;
+    } else {
+        value["t"] = rect.y;
+        value["l"] = rect.x;
+    }
+    value["w"] = rect.width;
+    value["h"] = rect.height;
+    return value;
+}
+
+// Resource ids 1 to 9999 (1 to 1999 in files before 3.0) are the library's.
+CKXResourceItemInfo* FindImage(int id, CKXProject* project, int major)
+{
+    if (id <= 0)
+        return nullptr;
+    const int libraryEnd = major < 3 ? 2000 : kxPROJECT_FIRST_ITEM_ID;
+    if (id < libraryEnd)
+        return kxGetResourceItem(id, project);
+    if (!project || !project->GetResourcesTable())
+        return nullptr;
+    return project->GetResourcesTable()->GetItemById(id);
+}
+
+void TakeRef(CKXResourceItemInfo* item)
+{
+    // A deleted item comes back with its first reference.
+    if (item)
+        item->AddRef();
+}
+
+} // namespace
+
+// ---- slide defaults
+
+void kxInitSlideDefaults(KXSlideDefaults& defaults)
+{
+    defaults = KXSlideDefaults{};
+}
+
+void kxLoadSlideDefaults(KXSlideDefaults& defaults, CKXConfigsTableMan* table)
+{
+    if (!table)
+        return;
+    const wxJSONValue value = table->GetJSONValue(wxS("core.slide.defaults"));
+    defaults.duration = ReadInt(value, "duration", defaults.duration);
+    defaults.effectType = ReadInt(value, "ineff", defaults.effectType);
+    defaults.effectDuration = ReadInt(value, "ineffdur", defaults.effectDuration);
+    defaults.effectDirection = ReadInt(value, "ineffdir", defaults.effectDirection);
+}
+
+void kxSaveSlideDefaults(const KXSlideDefaults& defaults, CKXConfigsTableMan* table)
+{
+    if (!table)
+        return;
+    wxJSONValue value(wxJSONTYPE_OBJECT);
+    value["duration"] = defaults.duration;
+    value["ineff"] = defaults.effectType;
+    value["ineffdur"] = defaults.effectDuration;
+    value["ineffdir"] = defaults.effectDirection;
+    table->SetJSON(CKXConfigsTableMan::Locked, wxS("core.slide.defaults"), value);
+}
+
+void kxGetSlideDefaults(KXSlideDefaults& defaults)
+{
+    kxInitSlideDefaults(defaults);
+    kxLoadSlideDefaults(defaults, KXConfig::Get()->GetConfigTable());
+}
+
+// ---- life cycle
+
+CKXSlide::CKXSlide()
+{
+    InstallSlideAccess();
+    Reset();
+}
+
+CKXSlide::CKXSlide(CKXProject* project)
+{
+    InstallSlideAccess();
+    Reset();
+    m_project = project;
+}
+
+CKXSlide::~CKXSlide()
+{
+    Clear();
+}
+
+void CKXSlide::Reset()
+{
+    m_id = -1;
+    m_name.clear();
+    m_bgImageRect = wxRect();
+    m_activeWinRect = wxRect();
+    m_description.clear();
+    m_html.clear();
+    m_groupTitle.clear();
+    m_startTime = 0;
+    m_captureRect = wxRect();
+    m_cachedDuration = -1;
+    m_duration = 5000;
+    m_selected = false;
+    m_visible = true;
+    m_locked = false;
+    m_bgColor = -1;
+    m_changedSinceBackup = false;
+    m_changedSinceSave = false;
+    m_autoAccText = true;
+    m_accName.clear();
+    m_accDesc.clear();
+}
+
+void CKXSlide::Clear()
+{
+    m_effect.reset();
+    DeleteAllControls();
+    m_kept = wxJSONValue(wxJSONTYPE_OBJECT);
+    m_project = nullptr;
+}
+
+CKXSlide* CKXSlide::Clone(bool deep) const
+{
+    auto* copy = new CKXSlide();
+    copy->m_name = m_name;
+    copy->m_bgImageRect = m_bgImageRect;
+    copy->m_activeWinRect = m_activeWinRect;
+    copy->m_nextControlId = m_nextControlId;
+    copy->m_description = m_description;
+    copy->m_html = m_html;
+    copy->m_groupTitle = m_groupTitle;
+    copy->m_startTime = m_startTime;
+    copy->m_duration = m_duration;
+    copy->m_bgColor = m_bgColor;
+    if (m_effect)
+        copy->m_effect = m_effect->Clone();
+    copy->m_autoAccText = m_autoAccText;
+    copy->m_accName = m_accName;
+    copy->m_accDesc = m_accDesc;
+    copy->SetBgImage(m_bgImage);
+    if (deep) {
+        copy->m_kept = m_kept;
+        for (const CKXControl* control : m_controls) {
+            std::unique_ptr<CKXControl> clone = control->Clone();
+            if (clone && copy->AddTopLevelControl(clone.get(), -1) >= 0)
+                clone.release();
+        }
+    }
+    return copy;
+}
+
+void CKXSlide::OnAttach()
+{
+    TakeRef(m_bgImage);
+    for (CKXControl* control : m_allControls)
+        control->AddResourceRefs();
+}
+
+void CKXSlide::OnDetach()
+{
+    if (m_bgImage)
+        m_bgImage->Release();
+    for (CKXControl* control : m_allControls)
+        control->ReleaseResourceRefs();
+}
+
+bool CKXSlide::IsProjectSlide() const
+{
+    return m_project && m_project->GetProjectSlide() == this;
+}
+
+// ---- background, selection
+
+void CKXSlide::SetBgImage(CKXResourceItemInfo* item)
+{
+    if (item == m_bgImage)
+        return;
+    if (m_project) {
+        if (m_bgImage)
+            m_bgImage->Release();
+        m_project->RemoveSlideThumbnail(m_id);
+        TakeRef(item);
+    }
+    m_bgImage = item;
+}
+
+void CKXSlide::SetBgImageAndRect(CKXResourceItemInfo* item, const wxRect& rect)
+{
+    SetBgImage(item);
+    m_bgImageRect = rect;
+}
+
+wxRect CKXSlide::GetActiveWindowRect() const
+{
+    const wxRect area = m_project ? wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight())
+                                  : wxRect(0, 0, 1, 1);
+    if (m_activeWinRect.IsEmpty())
+        return area;
+    return m_activeWinRect.Intersect(area);
+}
+
+void CKXSlide::SetSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    if (!m_project)
+        return;
+    if (selected)
+        m_project->AddSelectedSlide(this);
+    else
+        m_project->RemoveSelectedSlide(this);
+}
+
+// ---- timing
+
+int CKXSlide::GetDuration()
+{
+    if (m_cachedDuration < 0)
+        m_cachedDuration = IsProjectSlide() ? m_project->GetTotalDuration(true) : ComputeDuration();
+    return m_cachedDuration;
+}
+
+int CKXSlide::ComputeDuration() const
+{
+    int d = m_duration;
+    if (m_effect)
+        d = std::max(d, m_effect->GetDuration());
+    for (const CKXControl* control : m_controls) {
+        if (control->GetStartTime() < 0)
+            continue;
+        // Objects lasting until the slide ends (-1) do not lengthen it.
+        const int r = control->GetDuration(kxDURATION_RESOLVE_MEDIA);
+        if (r >= 0)
+            d = std::max(d, control->GetStartTime() + r);
+    }
+    if (d >= 0)
+        return d;
+    CKXConfigsTableMan* table = KXConfig::Get()->GetConfigTable();
+    const int seconds = table ? table->GetInt(wxS("slide.defaultduration"), 5) : 5;
+    return seconds * 1000;
+}
+
+void CKXSlide::ApplyDefaults(const KXSlideDefaults& defaults)
+{
+    m_duration = defaults.duration;
+    if (defaults.effectType == 0)
+        return;
+    m_effect = std::make_unique<CKXEffect>(defaults.effectType, defaults.effectDuration,
+                                           defaults.effectDirection);
+}
+
+// ---- accessibility
+
+wxString CKXSlide::GetAccName() const
+{
+    return m_autoAccText ? kxHtmlToPlainText(m_name) : m_accName;
+}
+
+wxString CKXSlide::GetAccDesc() const
+{
+    return m_autoAccText ? kxHtmlToPlainText(m_description) : m_accDesc;
+}
+
+wxString CKXSlide::GetAccText() const
+{
+    const wxString name = GetAccName();
+    const wxString desc = GetAccDesc();
+    if (name.empty())
+        return desc;
+    if (desc.empty())
+        return name;
+    return name + wxS(" ") + desc;
+}
+
+// ---- JSON
+
+void CKXSlide::SetKeptTrack(const char* key, const wxJSONValue& value)
+{
+    if (value.IsValid())
+        m_kept[key] = value;
+    else
+        m_kept.Remove(key);
+}
+
+bool CKXSlide::WriteJSON(wxJSONValue& value) const
+{
+    value["description"] = m_description;
+    value["html"] = m_html;
+    value["grouptitle"] = m_groupTitle;
+    value["nextcontrolid"] = m_nextControlId;
+    value["bg_color"] = m_bgColor;
+    wxJSONValue image(wxJSONTYPE_OBJECT);
+    image["id"] = m_bgImage ? m_bgImage->GetId() : -1;
+    image["rect"] = RectJSON(m_bgImageRect, false);
+    value["bg_image"] = image;
+    value["active_win"] = RectJSON(m_activeWinRect, true);
+    value["timestamp"] = m_startTime;
+    value["duration"] = m_duration;
+    value["visible"] = m_visible;
+    value["locked"] = m_locked;
+    if (m_effect) {
+        wxJSONValue effect(wxJSONTYPE_OBJECT);
+        m_effect->Save(effect);
+        value["ineff"] = effect;
+    }
+    value["auto_acctext"] = m_autoAccText;
+    if (!m_autoAccText) {
+        value["accname"] = m_accName;
+        value["accdesc"] = m_accDesc;
+    }
+    wxJSONValue controls(wxJSONTYPE_ARRAY);
+    for (const CKXControl* control : m_controls) {
+        wxJSONValue object(wxJSONTYPE_OBJECT);
+        if (control->Save(object) == 0)
+            controls.Append(std::move(object));
+    }
+    if (controls.Size() > 0)
+        value["controls"] = controls;
+    for (const char* key : kTrackKeys) {
+        const wxJSONValue& track = m_kept.ItemAt(key);
+        // An empty array stands for no objects or areas: the key is left out.
+        if (track.IsValid() && !(track.IsArray() && track.Size() == 0))
+            value[key] = track;
+    }
+    return true;
+}
+
+wxString CKXSlide::ToJSONText() const
+{
+    wxJSONValue value(wxJSONTYPE_OBJECT);
+    WriteJSON(value);
+    wxString text;
+    wxJSONWriter(wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3).Write(value, text);
+    return text;
+}
+
+bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int major, int minor, int build)
+{
+    Clear();
+    const bool wrap = IsOlderOrEqual(major, minor, build, 3, 8, 0);
+
+    m_description = value.ItemAt("description").AsString();
+    if (wrap)
+        m_description = kxWrapHTMLPage(m_description);
+    if (value.HasMember("grouptitle")) {
+        m_groupTitle = value.ItemAt("grouptitle").AsString();
+        if (wrap)
+            m_groupTitle = kxWrapHTMLPage(m_groupTitle);
+    }
+    m_html = value.ItemAt("html").AsString();
+    m_nextControlId = ReadInt(value, "nextcontrolid", 1);
+    if (value.HasMember("bg_color"))
+        m_bgColor = value.ItemAt("bg_color").AsInt();
+
+    CKXResourceItemInfo* image = nullptr;
+    if (const wxJSONValue* bg = value.Find("bg_image")) {
+        image = FindImage(bg->ItemAt("id").AsInt(), project, major);
+        const wxJSONValue& rect = bg->ItemAt("rect");
+        m_bgImageRect.y = rect.ItemAt("t").AsInt();
+        m_bgImageRect.x = rect.ItemAt("l").AsInt();
+        if (major < 3) {
+            // Older files kept only the position: the image fills its own size.
+            wxSize size(800, 600);
+            if (image)
+                size = image->GetSize();
+            else if (project)
+                size = wxSize(project->GetWidth(), project->GetHeight());
+            m_bgImageRect.SetSize(size);
+        } else {
+            m_bgImageRect.width = rect.ItemAt("w").AsInt();
+            m_bgImageRect.height = rect.ItemAt("h").AsInt();
+        }
+    }
+    SetBgImage(image);
+
+    if (const wxJSONValue* win = value.Find("active_win"))
+        m_activeWinRect = wxRect(win->ItemAt("l").AsInt(), win->ItemAt("t").AsInt(),
+                                 win->ItemAt("w").AsInt(), win->ItemAt("h").AsInt());
+    if (value.HasMember("timestamp"))
+        m_startTime = value.ItemAt("timestamp").AsInt();
+    if (value.HasMember("duration"))
+        m_duration = value.ItemAt("duration").AsInt();
+    if (value.HasMember("visible"))
+        m_visible = value.ItemAt("visible").AsBool();
+    if (value.HasMember("locked"))
+        m_locked = value.ItemAt("locked").AsBool();
+
+    if (const wxJSONValue* effect = value.Find("ineff")) {
+        if (!m_effect)
+            m_effect = std::make_unique<CKXEffect>(kxEFFECT_FADE, 500, kxEFFECT_DIR_LEFT);
+        m_effect->Load(*effect, project, major, minor, build);
+    } else {
+        m_effect.reset();
+    }
+
+    bool automatic = true;
+    m_autoAccText = value.ItemAt("auto_acctext").AsBool(automatic) ? automatic : true;
+    if (!m_autoAccText) {
+        value.ItemAt("accname").AsString(m_accName);
+        value.ItemAt("accdesc").AsString(m_accDesc);
+    }
+
+    if (const wxJSONValue* controls = value.Find("controls"); controls && controls->IsArray()) {
+        for (const wxJSONValue& element : controls->AsArray()) {
+            std::unique_ptr<CKXControl> control;
+            const int rc = KXControlFactory::Get()->CreateControlFromJSON(control, element, project,
+                                                                          major, minor, build);
+            if (rc == kxERR_NO_MEMORY)
+                return false;
+            if (!control) {
+                wxLogMessage("CKXSlide::ParseContents: Parse control error!");
+                continue;
+            }
+            if (AddTopLevelControl(control.get(), -1) < 0) {
+                wxLogMessage("CKXSlide::ParseContents: Add control error!");
+                continue;
+            }
+            control.release();
+        }
+    }
+    for (const char* key : {"cursorpath", "closedcaption"}) {
+        if (const wxJSONValue* track = value.Find(key))
+            m_kept[key] = *track;
+    }
+    if (major >= 3) {
+        if (major == 3 && minor < 2) {
+            if (const wxJSONValue* zoom = value.Find("zoom"))
+                m_kept["zoom"] = *zoom;
+        } else if (const wxJSONValue* areas = value.Find("zoom-n-pans"); areas && areas->IsArray()) {
+            m_kept["zoom-n-pans"] = *areas;
+        }
+    }
+    return true;
+}
+
+bool CKXSlide::ParseContents(const wxString& text, CKXProject* project, int major, int minor, int build)
+{
+    wxJSONValue value;
+    wxJSONReader reader(wxJSONREADER_TOLERANT, 30);
+    if (reader.Parse(text, &value) > 0) {
+        wxLogMessage("CKXSlide::ParseContents ERROR: %s. Contents: %s", reader.GetErrors()[0], text);
+        return false;
+    }
+    return ParseFromJSON(value, project, major, minor, build);
+}
+
+// ---- resources and styles
+
+void CKXSlide::GetUsedResources(KXResStyleMap& map)
+{
+    if (m_bgImage) {
+        map[m_bgImage] = m_bgImage;
+        m_bgImage->GetUsedResources(map);
+    }
+    for (CKXControl* control : m_controls)
+        control->GetUsedResources(map);
+}
+
+void CKXSlide::RemapResources(KXResStyleMap& map)
+{
+    if (m_bgImage) {
+        auto it = map.find(m_bgImage);
+        if (it != map.end() && it->second != m_bgImage) {
+            auto* item = static_cast<CKXResourceItemInfo*>(it->second);
+            SetBgImage(item);
+            if (item)
+                item->RemapResources(map);
+        }
+    }
+    for (CKXControl* control : m_controls)
+        control->RemapResources(map);
+}
+
+void CKXSlide::GetUsedStyles(KXResStyleMap& map)
+{
+    for (CKXControl* control : m_controls)
+        control->GetUsedStyles(map);
+}
+
+void CKXSlide::RemapStyles(KXResStyleMap& map)
+{
+    for (CKXControl* control : m_controls)
+        control->RemapStyles(map);
+}
+
+// ---- effect
+
+std::unique_ptr<CKXEffect> CKXSlide::SetEffect(std::unique_ptr<CKXEffect> effect)
+{
+    if (effect && effect.get() == m_effect.get()) {
+        // The caller handed back the effect the slide holds: keep it, return nothing.
+        effect.release();
+        return nullptr;
+    }
+    std::swap(effect, m_effect);
+    return effect;
+}
+
+// ---- object tree
+
+int CKXSlide::AddTopLevelControl(CKXControl* control, int index)
+{
+    if (!control) {
+        wxLogMessage("CKXSlide::AddTopLevelControl: Add Null Control!");
+        return -1;
+    }
+    if (control->GetParent()) {
+        wxLogMessage("CKXSlide::AddTopLevelControl: Invalid top level control!");
+        return -1;
+    }
+    if (control->GetSlide()) {
+        wxLogMessage("CKXSlide::AddTopLevelControl: Control already belongs to a certain slide!");
+        return -1;
+    }
+    const int count = int(m_controls.size());
+    const int at = index < 0 || index >= count ? count : index;
+    m_controls.insert(m_controls.begin() + at, control);
+    if (!DoAddControl(control)) {
+        DetachTopLevelControl(control);
+        return -1;
+    }
+    return at;
+}
+
+bool CKXSlide::DoAddControl(CKXControl* control)
+{
+    if (control->GetSlide()) {
+        wxLogMessage("CKXSlide::AddControl: Control already belongs to a certain slide!");
+        return false;
+    }
+    m_allControls.push_back(control);
+    control->SetSlide(this);
+    if (control->GetId() < 1)
+        control->SetId(m_nextControlId++);
+    if (m_project)
+        control->AddResourceRefs();
+    if (KXControlList* children = control->GetChildren()) {
+        for (CKXControl* child : *children)
+            if (!DoAddControl(child))
+                return false;
+    }
+    return true;
+}
+
+int CKXSlide::DetachTopLevelControl(CKXControl* control)
+{
+    if (!control) {
+        wxLogMessage("CKXSlide::DetachTopLevelControl: Detach Null Control!");
+        return -1;
+    }
+    if (control->GetParent()) {
+        wxLogMessage("CKXSlide::DetachTopLevelControl: Invalid top level control!");
+        return -1;
+    }
+    if (control->GetSlide() && control->GetSlide() != this) {
+        wxLogMessage("CKXSlide::DetachTopLevelControl: Detach control from other slide!");
+        return -1;
+    }
+    auto it = std::find(m_controls.begin(), m_controls.end(), control);
+    if (it == m_controls.end())
+        return -1;
+    const int index = int(it - m_controls.begin());
+    m_controls.erase(it);
+    return DoDetachControl(control) ? index : -1;
+}
+
+bool CKXSlide::DoDetachControl(CKXControl* control)
+{
+    if (control->GetSlide() != this) {
+        // Children that never joined (a composite whose add stopped part-way) end the walk.
+        wxLogMessage("CKXSlide::DetachControl: Detach control from other slide!");
+        return false;
+    }
+    m_allControls.erase(std::remove(m_allControls.begin(), m_allControls.end(), control),
+                        m_allControls.end());
+    if (m_project)
+        control->ReleaseResourceRefs();
+    control->SetSlide(nullptr);
+    if (KXControlList* children = control->GetChildren()) {
+        for (CKXControl* child : *children)
+            if (!DoDetachControl(child))
+                return false;
+    }
+    return true;
+}
+
+bool CKXSlide::MoveTopLevelControl(int from, int to)
+{
+    const int count = int(m_controls.size());
+    if (from < 0 || from >= count || to < 0 || to > count)
+        return false;
+    if (from == to)
+        return true;
+    CKXControl* control = m_controls[size_t(from)];
+    m_controls.erase(m_controls.begin() + from);
+    m_controls.insert(m_controls.begin() + (from < to ? to - 1 : to), control);
+    return true;
+}
+
+void CKXSlide::DeleteAllControls()
+{
+    for (CKXControl* control : m_controls)
+        delete control;
+    m_controls.clear();
+    m_allControls.clear();
+}
+
+CKXControl* CKXSlide::FindControl(int id) const
+{
+    for (CKXControl* control : m_allControls)
+        if (control->GetId() == id)
+            return control;
+    return nullptr;
+}
+
+CKXControl* CKXSlide::FindControlByKind(int kind) const
+{
+    for (CKXControl* control : m_controls)
+        if (control->GetKind() == kind)
+            return control;
+    return nullptr;
+}
+
+KXControlList CKXSlide::GetControlsByKind(int kind) const
+{
+    KXControlList list;
+    for (CKXControl* control : m_controls)
+        if (control->GetKind() == kind)
+            list.push_back(control);
+    return list;
+}
+
+KXControlList CKXSlide::GetSelectedTopLevelControls() const
+{
+    KXControlList list;
+    for (CKXControl* control : m_controls)
+        if (control->IsSelected())
+            list.push_back(control);
+    return list;
+}
+
+int CKXSlide::CollectSelectedControls(KXControlList& list, int mode)
+{
+    int count = 0;
+    for (CKXControl* control : m_controls)
+        count += control->CollectSelected(list, mode);
+    return count;
+}
+
+void CKXSlide::DeselectAllControls()
+{
+    for (CKXControl* control : m_controls)
+        control->SetSelected(false);
+}
+
+KXControlList CKXSlide::GetResourceControls() const
+{
+    KXControlList list;
+    for (CKXControl* control : m_controls)
+        if (control->GetResource() && control->GetKind() != kxCONTROL_BUTTON)
+            list.push_back(control);
+    return list;
+}
+
+bool CKXSlide::UsesResource(const CKXResourceItemInfo* item) const
+{
+    if (item && item == m_bgImage)
+        return true;
+    for (const CKXControl* control : m_controls)
+        if (control->UsesResource(item, true))
+            return true;
+    return false;
+}
+
+bool CKXSlide::UsesBaseStyle(const CKXBaseStyle* style) const
+{
+    for (const CKXControl* control : m_controls)
+        if (control->UsesBaseStyle(style, true))
+            return true;
+    return false;
+}
+
+bool CKXSlide::IsControlInTimeRange(const CKXControl* control)
+{
+    const int duration = GetDuration();
+    const int start = control->GetStartTime();
+    if (start >= m_startTime + duration)
+        return false;
+    const int length = control->GetDuration(kxDURATION_RESOLVE_MEDIA | kxDURATION_LOOP_TO_END);
+    if (length < 0)
+        return true;
+    return start + length > m_startTime;
+}

@@ -1,0 +1,30 @@
+// Resources as media inputs: a single resource, or a composed medium built from segments of
+// resources, opened as a media reader or listed as inputs of the composed reader. Ids 1 to
+// 9999 are always resolved through the resource library's table.
+//
+// The file list belongs to the caller: every handle put into it keeps its file (and a
+// temporary extract) on disk for as long as the caller keeps the list.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "media/kxcomplexmediareader.h"
+#include "model/resources/kxresourcefile.h"
+
+class CKXLogicalMediaData;
+class CKXResourceItemInfo;
+class CKXResourcesTableMan;
+
+// The table that holds the item: the library's for ids 1 to 9999, else the given one.
+CKXResourcesTableMan* kxGetItemResourcesTable(CKXResourceItemInfo* item, CKXResourcesTableMan* manager);
+
+// One input per segment, in segment order. Each segment's source is, in this order of
+// choice: a file handle appended to files (when files is given), the extracted file (with
+// useExtractedFiles), the item's external file, or a stream over its blob.
+void kxBuildMediaInputs(std::vector<KXMediaInput>& inputs, CKXLogicalMediaData* data, CKXResourcesTableMan* manager,
+                        std::vector<CKXResourceFile>* files, bool useExtractedFiles);
+
+// A reader over a single or composed resource. A failed open logs the reader's error.
+bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemInfo* item,
+                       CKXResourcesTableMan* manager, std::vector<CKXResourceFile>* files, bool useExtractedFiles);

@@ -1,0 +1,168 @@
+// The [resources] table of one project or resource-library database and its items in
+// memory, with the external files that hold resources too large for the database.
+//
+// The manager borrows the connection and the owner's recursive critical section; the owner
+// deletes it before closing the connection. Operations marked "locked" take the section
+// themselves; the others are called by the owner while it holds the section or while no
+// other thread uses the manager. Items are owned by the manager once added.
+//
+// External files live in "<db name>_files" beside the database. Their names come from the
+// database, so they are accepted only in the stored form "<id>_<name>.<ext>" as a plain
+// file name inside that folder; nothing a row says can make the manager read, replace or
+// delete a file elsewhere. A file added inside an open transaction is deleted again when its
+// last handle goes, unless KeepExternalFiles confirmed it after the commit.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <boost/uuid/uuid.hpp>
+#include <wx/image.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "core/kxlrucache.h"
+#include "graphics/context/contextbase.h"
+#include "model/resources/kxresourcefile.h"
+#include "model/resources/kxresourceitem.h"
+
+class wxSQLiteDatabase;
+
+using CKXThumbnailCache = CKXLRUCache<CKXGraphicsBitmap>;
+
+// Largest piece moved between a file and a blob at once.
+inline constexpr int kxRESOURCE_COPY_PIECE = 5242880;
+// Default of "preferences.max_file_size": larger files are kept outside the database.
+inline constexpr wxInt32 kxDEFAULT_MAX_RESOURCE_FILE_SIZE = 52428800;
+
+// The exact statement every project and library file has been created with.
+extern const char* const kxResourcesTableCreateSQL;
+// True when the table exists or was made.
+bool kxCreateResourcesTable(wxSQLiteDatabase* db);
+// Writes the item's row (everything but the data); true when exactly one row changed.
+bool kxUpdateResourceRow(wxSQLiteDatabase* db, CKXResourceItemInfo* item);
+// Copies the item's row, data included, from src into dest under the same id. Every read
+// and write is checked; on failure dest is left without the row.
+bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourceItemInfo* item);
+// Removes the folder when it is empty; nothing otherwise.
+void kxRemoveEmptyFolder(const wxString& folder);
+// The external files folder of a database file, ending with a path separator.
+wxString kxGetExternalFilesDir(const wxString& databasePath);
+// True for a plain file name of the stored form "<digits>_<rest>" (no folder part).
+bool kxIsExternalFileName(const wxString& name);
+// The full path of an external file named by a row, or empty when the name is not of the
+// stored form, would leave folder, or names a symbolic link.
+wxString kxResolveExternalFile(const wxString& folder, const wxString& name);
+// A display name or format made safe to be part of a file name.
+wxString kxSanitiseFileNamePart(const wxString& part);
+
+class CKXResourcesTableMan
+{
+public:
+    using ItemMap = std::map<int, std::unique_ptr<CKXResourceItemInfo>>;
+    using ExternalFiles = std::map<int, CKXResourceFile>;
+
+    // lowestId: 10000 for a project, 2000 for the library (at least 1).
+    CKXResourcesTableMan(wxSQLiteDatabase* db, wxCriticalSection* section, CKXProject* owner, int lowestId);
+    ~CKXResourcesTableMan();
+    CKXResourcesTableMan(const CKXResourcesTableMan&) = delete;
+    CKXResourcesTableMan& operator=(const CKXResourcesTableMan&) = delete;
+
+    void SetDatabasePath(const wxString& path) { m_databasePath = path; }
+    const wxString& GetDatabasePath() const { return m_databasePath; }
+    wxString GetExternalFilesDir() const { return kxGetExternalFilesDir(m_databasePath); }
+    wxCriticalSection* GetSection() const { return m_section; }
+    wxSQLiteDatabase* GetDatabase() const { return m_db; }
+    int GetNextId() const { return m_nextId; }
+
+    bool DoLoadItemsInfo();
+    // Tables without the uuid column: every item gets a new uuid, marked for writing.
+    bool DoLoadLegacyItemsInfo();
+
+    // Locked. Null for ids below 1.
+    CKXResourceItemInfo* GetItemById(int id);
+    // Locked.
+    CKXResourceItemInfo* GetItemByUuid(const boost::uuids::uuid& uuid);
+    const ItemMap& GetItems() const { return m_items; }
+
+    // Locked. A row without data (composed media and the like).
+    bool AddItem(CKXResourceItemInfo* item);
+    // Locked. The file's bytes into the row's blob, or above "preferences.max_file_size"
+    // into an external file; move takes the source file away.
+    bool AddItem(CKXResourceItemInfo* item, const wxString& sourcePath, bool move);
+    // Locked (this manager only). The item's data copied from another manager's table.
+    bool AddItem(CKXResourceItemInfo* item, CKXResourcesTableMan* source);
+    // Locked.
+    bool UpdateItem(CKXResourceItemInfo* item);
+
+    // Locked. The name, or the name with "_<n>" and a reserved id when an item has it.
+    wxString MakeUniqueName(const wxString& name, int& id);
+
+    CKXResourceFile GetItemFile(CKXResourceItemInfo* item);
+    wxUint32 GetItemDataSize(CKXResourceItemInfo* item);
+    bool ExtractItemToFile(CKXResourceItemInfo* item, const wxString& path);
+
+    // Locked. Drops every item nothing references, row, file and caches.
+    void RemoveUnusedResourceItems();
+    bool PurgeDeletedItems();
+    // After a commit: the external files added since stay when their handles go.
+    void KeepExternalFiles();
+    void Clear();
+    ExternalFiles& GetExternalFiles() { return m_externalFiles; }
+
+    // Writes the rows of the items changed since the last save (or backup) into db, and
+    // lists them; the flags stay set until ConfirmChangedItems after the commit, so a failed
+    // or rolled-back save writes them again next time.
+    bool WriteChangedItems(wxSQLiteDatabase* db, bool forBackup, std::vector<CKXResourceItemInfo*>& written);
+    void ConfirmChangedItems(const std::vector<CKXResourceItemInfo*>& written, bool forBackup);
+
+    // Resource data through the caches (kxresourcedata.cpp). Locked. Results say failure
+    // (null image, empty handle or path, false); nothing is logged.
+    // The decoded image of an image item whose bytes are in the row; cached.
+    wxImage LoadItemImage(CKXResourceItemInfo* item);
+    // imageType is the toolkit's bitmap type; pngLevel is used for PNG only. On success the
+    // manager owns the item. A failure leaves the item changed in memory, the table not.
+    bool AddImageItem(CKXResourceItemInfo* item, const wxImage& image, int imageType, int pngLevel);
+    bool UpdateImageItem(CKXResourceItemInfo* item, const wxImage& image, int imageType, int pngLevel);
+    // A file with the item's bytes: its external file, or a private temporary extract that
+    // stays while the file cache or another handle holds it.
+    CKXResourceFile GetResourceFile(CKXResourceItemInfo* item);
+    wxString GetItemFilePath(CKXResourceItemInfo* item);
+    bool SaveItemToFile(CKXResourceItemInfo* item, const wxString& path);
+
+    // Locked by the caches themselves.
+    void RemoveFromCaches(int id);
+    CKXLRUCache<wxImage>& GetImageCache() { return m_imageCache; }
+    CKXLRUCache<CKXResourceFile>& GetFileCache() { return m_fileCache; }
+    CKXThumbnailCache& GetThumbnailCache() { return m_thumbnailCache; }
+    CKXThumbnailCache& GetPreviewFrameCache() { return m_previewCache; }
+
+private:
+    void LoadRows(bool legacy);
+    void AssignId(CKXResourceItemInfo* item);
+    static wxString InsertSQL(bool withData, wxInt64 dataSize);
+    bool InsertRow(CKXResourceItemInfo* item, bool withData, wxInt64 dataSize, const wxString& name);
+    wxString ResolveExternalFile(const wxString& name) const
+    {
+        return kxResolveExternalFile(GetExternalFilesDir(), name);
+    }
+    wxString MakeExternalFileName(CKXResourceItemInfo* item, const wxString& name) const;
+    bool CreateExternalFilesDir(const wxString& dir) const;
+    void LogAddError(const wxString& sql);
+    // Extracts the blob into a private temporary file held by the file cache.
+    CKXResourceFile ExtractToTempFile(CKXResourceItemInfo* item);
+
+    CKXProject* m_owner;
+    wxCriticalSection* m_section;
+    wxSQLiteDatabase* m_db;
+    int m_nextId;
+    ItemMap m_items;
+    CKXLRUCache<wxImage> m_imageCache{30};
+    CKXLRUCache<CKXResourceFile> m_fileCache;
+    CKXThumbnailCache m_thumbnailCache{5000};
+    CKXThumbnailCache m_previewCache{30};
+    wxString m_databasePath;
+    int m_lowestId;
+    ExternalFiles m_externalFiles;
+};

@@ -1,0 +1,96 @@
+// The context on a device context, with a real X display (Xvfb).
+#include "graphics/context/contextbase.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/icon.h>
+#include <wx/init.h>
+
+namespace {
+
+class WxEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char name[] = "graphics_dc_test";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
+        EXPECT_TRUE(CKXGraphicsContext::StartupKXGraphics()) << "a second start is a no-op";
+    }
+    void TearDown() override
+    {
+        CKXGraphicsContext::ShutdownKXGraphics();
+        wxEntryCleanup();
+    }
+};
+
+const auto* const kEnv = testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+} // namespace
+
+TEST(GraphicsContextDC, DrawsOnAMemoryDC)
+{
+    wxBitmap target(40, 30, 24);
+    {
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromDC(dc));
+        ASSERT_TRUE(gc && gc->IsOk());
+        EXPECT_TRUE(gc->GetBitmap().IsNull());
+        EXPECT_FALSE(gc->GetFont().IsNull()) << "starts with the system's GUI font";
+        gc->SetBrush(CKXGraphicsBrush(0xFF0000FFu));
+        gc->DrawRectangle(10, 10, 10, 10);
+
+        // A wxBitmap drawn through the context, scaled.
+        wxBitmap red(2, 2, 24);
+        {
+            wxMemoryDC rdc(red);
+            rdc.SetBackground(*wxRED_BRUSH);
+            rdc.Clear();
+        }
+        gc->DrawBitmap(red, 25, 0, 8, 8);
+        gc->SetFontFromWx(wxFont(wxFontInfo(10).FaceName("Arial")), *wxBLACK);
+        double w = 0;
+        gc->GetTextExtent("abc", &w, nullptr);
+        EXPECT_GT(w, 10);
+        dc.SelectObject(wxNullBitmap);
+    }
+    const wxImage img = target.ConvertToImage();
+    EXPECT_EQ(wxColour(img.GetRed(15, 15), img.GetGreen(15, 15), img.GetBlue(15, 15)), *wxBLUE);
+    EXPECT_EQ(wxColour(img.GetRed(5, 5), img.GetGreen(5, 5), img.GetBlue(5, 5)), *wxWHITE);
+    EXPECT_EQ(wxColour(img.GetRed(30, 4), img.GetGreen(30, 4), img.GetBlue(30, 4)), *wxRED);
+
+    // Stippled brushes tile their bitmap; icons draw at their own size.
+    wxBitmap stipple(2, 1, 24);
+    {
+        wxMemoryDC sdc(stipple);
+        sdc.SetPen(*wxBLACK_PEN);
+        sdc.DrawPoint(0, 0);
+        sdc.SetPen(*wxWHITE_PEN);
+        sdc.DrawPoint(1, 0);
+    }
+    CKXGraphicsBitmap canvas(6, 2);
+    {
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(canvas));
+        gc->SetBrushFromWx(wxBrush(stipple));
+        gc->DrawRectangle(0, 0, 6, 1);
+        wxIcon icon;
+        icon.CopyFromBitmap(stipple);
+        gc->DrawIcon(icon, 0, 1);
+    }
+    EXPECT_EQ(canvas.GetPixel(2, 0), wxColour(0, 0, 0, 255));
+    EXPECT_EQ(canvas.GetPixel(3, 0), wxColour(255, 255, 255, 255));
+    EXPECT_EQ(canvas.GetPixel(1, 1), wxColour(255, 255, 255, 255));
+    EXPECT_EQ(canvas.GetPixel(2, 1), wxColour(0, 0, 0, 0));
+
+    // A wxBitmap converts with its pixels.
+    CKXGraphicsBitmap converted(target);
+    EXPECT_EQ(converted.GetPixel(15, 15), wxColour(0, 0, 255, 255));
+}

@@ -1,0 +1,254 @@
+// The renderer client against the real renderer program on the test's Xvfb display.
+#include "graphics/render/kxhtmlrenderer.h"
+
+#include "graphics/context/contextbase.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The renderer's single-instance lock file lives in HOME; other test programs have theirs.
+kxtest::TempHome g_home;
+
+// Children of this process that run the renderer program.
+std::vector<int> RendererPids()
+{
+    std::vector<int> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || line.find("(kxhtmlrenderer)") == std::string::npos)
+            continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() && state != 'Z')
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+struct Pixel
+{
+    int b, g, r, a;
+    bool operator==(const Pixel&) const = default;
+};
+
+Pixel At(const std::uint8_t* px, int width, int x, int y)
+{
+    const std::uint8_t* p = px + (static_cast<std::size_t>(y) * width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+const wxString kRedDiv =
+    "<!DOCTYPE html><html><body style=\"margin:0\">"
+    "<div style=\"width:100px;height:50px;background:#ff0000\"></div></body></html>";
+
+struct Rendered
+{
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+Rendered Render(const wxString& html, int width, int height, float scale, bool fit, int limit, bool fullPage)
+{
+    KXHTMLRenderer* renderer = KXHTMLRenderer::Get();
+    Rendered out;
+    out.width = width;
+    out.height = height;
+    const std::uint8_t* px = renderer->RenderHTML(html, &out.width, &out.height, scale, fit, limit, fullPage);
+    KXHTMLRenderLock lock(renderer);
+    if (px) {
+        out.ok = true;
+        out.pixels.assign(px, px + static_cast<std::size_t>(out.width) * out.height * 4);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(KXHTMLRendererClient, RendersRedDivFittedToItsContent)
+{
+    const Rendered r = Render(kRedDiv, 0, 0, 1.0f, true, 0, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.width, 100);
+    EXPECT_EQ(r.height, 50);
+    EXPECT_EQ(r.pixels.size(), 20000u);
+    EXPECT_EQ(At(r.pixels.data(), r.width, 10, 10), (Pixel{0x00, 0x00, 0xFF, 0xFF}));
+    EXPECT_EQ(At(r.pixels.data(), r.width, 99, 49), (Pixel{0x00, 0x00, 0xFF, 0xFF}));
+}
+
+TEST(KXHTMLRendererClient, PixelsMakeAGraphicsBitmap)
+{
+    KXHTMLRenderer* renderer = KXHTMLRenderer::Get();
+    CKXGraphicsBitmap bitmap;
+    {
+        int w = 0, h = 0;
+        const std::uint8_t* px = renderer->RenderHTML(kRedDiv, &w, &h, 1.0f, true, 0, true);
+        KXHTMLRenderLock lock(renderer);
+        ASSERT_NE(px, nullptr);
+        bitmap = CKXGraphicsBitmap(px, w, h);
+    }
+    EXPECT_EQ(bitmap.GetWidth(), 100);
+    EXPECT_EQ(bitmap.GetHeight(), 50);
+    EXPECT_EQ(bitmap.GetPixel(10, 10), wxColour(255, 0, 0, 255));
+}
+
+TEST(KXHTMLRendererClient, BackgroundStaysTransparentAndScaleSizesThePicture)
+{
+    struct Case
+    {
+        float scale;
+        int width, height; // expected picture
+    } cases[] = {{1.0f, 200, 100}, {2.0f, 400, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const Rendered r = Render(kRedDiv, 200, 100, c.scale, false, 200, true);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.width, c.width);
+        ASSERT_EQ(r.height, c.height);
+        const int s = static_cast<int>(c.scale);
+        EXPECT_EQ(At(r.pixels.data(), r.width, 10 * s, 10 * s), (Pixel{0, 0, 0xFF, 0xFF}));
+        EXPECT_EQ(At(r.pixels.data(), r.width, 98 * s, 48 * s), (Pixel{0, 0, 0xFF, 0xFF}));
+        EXPECT_EQ(At(r.pixels.data(), r.width, 150 * s, 75 * s), (Pixel{0, 0, 0, 0}));
+        EXPECT_EQ(At(r.pixels.data(), r.width, 10 * s, 75 * s), (Pixel{0, 0, 0, 0}));
+    }
+}
+
+TEST(KXHTMLRendererClient, PixelsArePremultiplied)
+{
+    const wxString html = "<html><body style=\"margin:0\"><div style=\"width:20px;height:20px;"
+                          "background:rgba(0,255,0,0.5)\"></div></body></html>";
+    const Rendered r = Render(html, 0, 0, 1.0f, true, 0, true);
+    ASSERT_TRUE(r.ok);
+    const Pixel p = At(r.pixels.data(), r.width, 5, 5);
+    EXPECT_NEAR(p.a, 128, 1);
+    EXPECT_NEAR(p.g, 128, 1);
+    EXPECT_EQ(p.r, 0);
+    EXPECT_EQ(p.b, 0);
+}
+
+TEST(KXHTMLRendererClient, MeasuresTheContent)
+{
+    KXHTMLRenderer* renderer = KXHTMLRenderer::Get();
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->MeasureHTML("<div style=\"width:120px;height:30px\"></div>", &w, &h, 2000, false));
+    // The wrapped page keeps the body's default margin of 8 pixels.
+    EXPECT_EQ(w, 136);
+    EXPECT_EQ(h, 46);
+
+    // A long text wraps at the width limit and grows in height.
+    wxString words;
+    for (int i = 0; i < 60; ++i)
+        words += "word ";
+    int oneW = 0, oneH = 0, wrapW = 0, wrapH = 0;
+    ASSERT_TRUE(renderer->MeasureHTML("<body style=\"margin:0\">word</body>", &oneW, &oneH, 2000, true));
+    ASSERT_TRUE(renderer->MeasureHTML("<body style=\"margin:0\">" + words + "</body>", &wrapW, &wrapH, 200, true));
+    EXPECT_GT(oneW, 0);
+    EXPECT_LE(wrapW, 200);
+    EXPECT_GT(wrapW, 150);
+    EXPECT_GE(wrapH, 5 * oneH);
+}
+
+TEST(KXHTMLRendererClient, EmptySizeWithoutFitGivesNoPixels)
+{
+    KXHTMLRenderer* renderer = KXHTMLRenderer::Get();
+    int w = 0, h = 80;
+    const std::uint8_t* px = renderer->RenderHTML(kRedDiv, &w, &h, 1.0f, false, 0, true);
+    KXHTMLRenderLock lock(renderer);
+    EXPECT_EQ(px, nullptr);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST(KXHTMLRendererClient, RefusesTextTooLongForTheRequestQueue)
+{
+    const std::vector<int> before = RendererPids();
+    const auto start = std::chrono::steady_clock::now();
+    const Rendered r = Render(wxString('a', 300000), 100, 50, 1.0f, false, 100, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    int w = 0, h = 0;
+    EXPECT_FALSE(KXHTMLRenderer::Get()->MeasureHTML(wxString('a', 300000), &w, &h, 100, false));
+    // Refused, not restarted: the same program answers the next request.
+    EXPECT_TRUE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
+    EXPECT_EQ(RendererPids(), before);
+}
+
+TEST(KXHTMLRendererClient, PagesRunNoScriptsAndLoadNothingFromOutside)
+{
+    kxtest::TempDir dir;
+    {
+        std::ofstream css(dir / "red.css");
+        css << "div { background: #ff0000 !important; }";
+    }
+    const wxString probe = "<div style=\"width:40px;height:40px\"></div>";
+    const wxString pages[] = {
+        "<html><body style=\"margin:0\">" + probe
+            + "<script>document.querySelector('div').style.background='red'</script></body></html>",
+        "<html><body style=\"margin:0\" onload=\"document.querySelector('div').style.background='red'\">" + probe
+            + "</body></html>",
+        "<html><head><link rel=\"stylesheet\" href=\"file://" + wxString((dir / "red.css").string())
+            + "\"></head><body style=\"margin:0\">" + probe + "</body></html>",
+    };
+    for (const wxString& page : pages) {
+        SCOPED_TRACE(page.ToStdString());
+        const Rendered r = Render(page, 40, 40, 1.0f, false, 40, true);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(At(r.pixels.data(), r.width, 20, 20), (Pixel{0, 0, 0, 0}));
+    }
+    // data: stays allowed: a data: style sheet colours the probe.
+    const Rendered data = Render("<html><head><link rel=\"stylesheet\" href=\"data:text/css,div%7Bbackground:%23ff0000%7D\">"
+                                 "</head><body style=\"margin:0\">" + probe + "</body></html>",
+                                 40, 40, 1.0f, false, 40, true);
+    ASSERT_TRUE(data.ok);
+    EXPECT_EQ(At(data.pixels.data(), data.width, 20, 20), (Pixel{0, 0, 0xFF, 0xFF}));
+}
+
+// Last: it takes the restart's waits.
+TEST(KXHTMLRendererClient, KilledRendererIsRestartedByTheNextRequest)
+{
+    ASSERT_TRUE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
+    const std::vector<int> before = RendererPids();
+    ASSERT_EQ(before.size(), 1u);
+    // The killed program's token, to see that its segments do not outlive it.
+    std::string token;
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(before[0]) + "/cmdline");
+        for (std::string arg; std::getline(cmdline, arg, '\0');)
+            if (arg.rfind("-token=", 0) == 0)
+                token = arg.substr(7);
+    }
+    ASSERT_FALSE(token.empty());
+    ASSERT_EQ(::kill(before[0], SIGKILL), 0);
+
+    EXPECT_FALSE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
+    const std::vector<int> after = RendererPids();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], before[0]);
+
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+        EXPECT_EQ(entry.path().filename().string().find(token), std::string::npos) << entry.path();
+
+    const Rendered r = Render(kRedDiv, 0, 0, 1.0f, true, 0, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.width, 100);
+    EXPECT_EQ(At(r.pixels.data(), r.width, 10, 10), (Pixel{0, 0, 0xFF, 0xFF}));
+}

@@ -1,0 +1,558 @@
+// Project files end to end on real SQLite files: create, save, close, open, save as.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "core/kxsqlitedb.h"
+#include "model/base/kxprogress.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxprojectmanager.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/project/kxslide.h"
+#include "platform/json/jsonreader.h"
+#include "tests/support/testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString P(const fs::path& p)
+{
+    return wxString::FromUTF8(p.string());
+}
+
+CKXSlide* NewSlide(const wxString& name)
+{
+    auto* slide = new CKXSlide();
+    slide->SetName(name);
+    return slide;
+}
+
+// Reads a saved file behind the project's back (the project must have committed).
+struct Peek
+{
+    explicit Peek(const fs::path& path, const wxString& key = wxString())
+    {
+        db.Open(P(path), key);
+    }
+    std::vector<std::string> Tables()
+    {
+        std::vector<std::string> names;
+        wxSQLiteResultSet rows =
+            db.Query("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name;");
+        while (rows.Next())
+            names.push_back(rows.GetString(0).utf8_string());
+        return names;
+    }
+    std::vector<std::string> Column(const char* sql)
+    {
+        std::vector<std::string> values;
+        wxSQLiteResultSet rows = db.Query(sql);
+        while (rows.Next())
+            values.push_back(rows.GetString(0, "<null>").utf8_string());
+        return values;
+    }
+    wxSQLiteDatabase db;
+};
+
+class Answer : public CKXProgressManager
+{
+public:
+    explicit Answer(bool goOn) : m_goOn(goOn) {}
+    bool UpdateProgress(int value, const wxString& text) override
+    {
+        if (value < 0)
+            errors.push_back(text);
+        return value >= 0 || m_goOn;
+    }
+    std::vector<wxString> errors;
+
+private:
+    bool m_goOn;
+};
+
+class Project : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations()); }
+    void TearDown() override { KXSingleton<KXConfig>::DestroyInstance(); }
+
+    // A saved, closed file with slides named by the letters given.
+    fs::path MakeFile(const std::string& file, const std::string& letters, const wxString& password = wxString())
+    {
+        const fs::path path = m_dir / file;
+        CKXProject project;
+        EXPECT_EQ(project.Create(P(path), false, "Demo", password), 0);
+        for (char c : letters)
+            project.AddSlide(NewSlide(wxString(c)));
+        EXPECT_EQ(project.Save(), 0);
+        EXPECT_EQ(project.Close(false), 0);
+        return path;
+    }
+
+    kxtest::TempHome m_home;
+    kxtest::TempDir m_dir;
+};
+
+std::vector<std::string> Names(CKXProject& project)
+{
+    std::vector<std::string> names;
+    for (CKXSlide* slide : project.GetSlideList())
+        names.push_back(slide->GetName().utf8_string());
+    return names;
+}
+
+} // namespace
+
+TEST_F(Project, CreateThenSaveWritesTheTablesAndTheRow)
+{
+    const fs::path path = m_dir / "deep" / "er" / "demo.lwproj";
+    CKXProject project;
+    ASSERT_EQ(project.Create(P(path), false, "It's mine", wxString()), 0);
+    EXPECT_GT(project.GetId(), 0);
+    EXPECT_TRUE(project.IsModified());
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir / "deep").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    project.AddSlide(NewSlide("First"));
+    project.AddSlide(NewSlide("Second"));
+    project.SetSize(1280, 720);
+    ASSERT_EQ(project.Save(), 0);
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_TRUE(project.IsPermanent());
+
+    Peek peek(path);
+    EXPECT_EQ(peek.Tables(),
+              (std::vector<std::string>{"basestyles", "capturescripts", "configs", "projects", "resources", "slides"}));
+    EXPECT_EQ(peek.Column("SELECT kxversion FROM projects;"), std::vector<std::string>{"4.1.0"});
+    EXPECT_EQ(peek.Column("SELECT name FROM projects;"), std::vector<std::string>{"It's mine"});
+    EXPECT_EQ(peek.Column("SELECT width || 'x' || height || bgcolor FROM projects;"),
+              std::vector<std::string>{"1280x720#FFFFFF"});
+    EXPECT_EQ(peek.Column("SELECT typeof(created) FROM projects;"), std::vector<std::string>{"integer"});
+    EXPECT_EQ(peek.Column("SELECT id || ':' || [index] || ':' || name FROM slides ORDER BY [index];"),
+              (std::vector<std::string>{"1:0:First", "2:1:Second"}));
+    EXPECT_EQ(peek.Column("SELECT count(*) FROM slides WHERE thumbnail IS NULL;"), std::vector<std::string>{"2"});
+}
+
+TEST_F(Project, ClosingANeverSavedProjectDeletesItsFileAndEmptyFolder)
+{
+    const fs::path path = m_dir / "draft.lwproj";
+    const fs::path files = m_dir / "draft_files";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Draft", wxString()), 0);
+        fs::create_directory(files);
+        EXPECT_TRUE(fs::exists(path));
+        EXPECT_EQ(project.Close(false), 0);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(fs::exists(files));
+    }
+    const fs::path kept = MakeFile("kept.lwproj", "AB");
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(kept), wxString()), 0);
+    EXPECT_EQ(project.Close(false), 0);
+    EXPECT_TRUE(fs::exists(kept));
+}
+
+TEST_F(Project, CreateRefusesAnExistingFileWithoutOverwrite)
+{
+    const fs::path path = MakeFile("a.lwproj", "A");
+    const auto size = fs::file_size(path);
+    CKXProject project;
+    EXPECT_EQ(project.Create(P(path), false, "B", wxString()), kxERR_FILE_EXISTS);
+    EXPECT_EQ(fs::file_size(path), size);
+    EXPECT_EQ(project.Create(P(path), true, "B", wxString()), 0);
+}
+
+TEST_F(Project, OpenAnswersWithTheResultCodes)
+{
+    const fs::path locked = MakeFile("locked.lwproj", "AB", "s3cret");
+    const fs::path text = m_dir / "notes.lwproj";
+    std::ofstream(text) << "These are plain notes, not a database at all.\n";
+
+    CKXProject project;
+    EXPECT_EQ(project.Open(P(locked), "wrong"), kxERR_WRONG_PASSWORD);
+    project.Close(false);
+    EXPECT_EQ(project.Open(P(locked), wxString()), kxERR_WRONG_PASSWORD);
+    project.Close(false);
+    EXPECT_EQ(project.Open(P(text), wxString()), kxERR_NOT_PROJECT_FILE);
+    project.Close(false);
+    EXPECT_TRUE(fs::exists(text)) << "a file that was opened is never deleted";
+    EXPECT_EQ(project.Open(P(m_dir / "missing.lwproj"), wxString()), kxERR_FILE_NOT_FOUND);
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(locked), "s3cret"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(project.GetFormatVersion(), "3.9.8");
+}
+
+TEST_F(Project, StoredVersionsDecideWhetherAFileOpens)
+{
+    struct Case
+    {
+        const char* stored;
+        int result;
+        const char* format;
+        bool slidesDirty;
+    };
+    const Case cases[] = {
+        {"4.1.0", 0, "3.9.8", false},
+        {"4.2.0", kxERR_NEWER_VERSION, nullptr, false},
+        {"3.1.0", 0, "3.2.0", true},
+        {"3.6.0", 0, "3.8.1", true},
+        {"2.5.0", 0, "2.5.0", true},
+        {"garbage", kxERR_NEWER_VERSION, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const fs::path path = MakeFile(std::string("v") + c.stored + ".lwproj", "AB");
+        {
+            Peek peek(path);
+            peek.db.Execute(wxString::Format("UPDATE projects SET kxversion='%s';", c.stored));
+        }
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), wxString()), c.result);
+        if (c.format) {
+            EXPECT_EQ(project.GetFormatVersion(), c.format);
+            ASSERT_EQ(project.GetSlideCount(), 2);
+            for (CKXSlide* slide : project.GetSlideList()) {
+                EXPECT_EQ(slide->IsChangedSinceSave(), c.slidesDirty);
+                EXPECT_EQ(slide->IsChangedSinceBackup(), c.slidesDirty);
+            }
+        }
+        project.Close(false);
+    }
+}
+
+TEST_F(Project, UnchangedSlidesKeepTheirStoredTextByteForByte)
+{
+    const fs::path path = MakeFile("same.lwproj", "ABC");
+    // Stored texts as an older writer might have laid them out: only a re-serialised slide
+    // would come out different.
+    const std::string oddA = "{ \"description\" : \"kept as is\",  \"duration\": 4000 }";
+    {
+        Peek peek(path);
+        wxSQLiteStatement stmt = peek.db.Prepare("UPDATE slides SET contents=? WHERE name='A';");
+        stmt.Bind(1, wxString::FromUTF8(oddA));
+        ASSERT_EQ(stmt.Execute(), 1);
+    }
+    const auto before = Peek(path).Column("SELECT contents FROM slides ORDER BY [index];");
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), wxString()), 0);
+        EXPECT_EQ(project.GetFirstSlide()->GetStoredDuration(), 4000);
+        CKXSlide* c = project.GetSlide(2);
+        c->SetDescription("changed");
+        c->SetChanged();
+        ASSERT_EQ(project.Save(), 0);
+        ASSERT_EQ(project.Save(), 0);
+    }
+    const auto after = Peek(path).Column("SELECT contents FROM slides ORDER BY [index];");
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], oddA);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_NE(after[2], before[2]);
+    EXPECT_NE(after[2].find("\"changed\""), std::string::npos);
+}
+
+TEST_F(Project, NothingIsCommittedUntilSaveAndCloseWithoutSaveRollsBack)
+{
+    const fs::path path = MakeFile("tx.lwproj", "AB");
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), wxString()), 0);
+        project.AddSlide(NewSlide("C"));
+        project.SetName("Renamed");
+        ASSERT_EQ(project.Save(), 0);
+        project.AddSlide(NewSlide("D"));
+        EXPECT_EQ(project.Close(false), 0);
+    }
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(project.GetName(), "Renamed");
+    EXPECT_EQ(project.GetNextSlideId(), 4);
+    project.AddSlide(NewSlide("E"));
+    EXPECT_EQ(project.GetLastSlide()->GetId(), 4);
+}
+
+TEST_F(Project, AFailedSaveKeepsTheProjectOpenAndWritesAgainLater)
+{
+    const fs::path path = MakeFile("busy.lwproj", "AB");
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    CKXSlide* b = project.GetSlide(1);
+    b->SetDescription("new text");
+    b->SetChanged();
+    {
+        // A reader in the middle of a read transaction keeps the commit from its lock.
+        Peek reader(path);
+        ASSERT_NE(reader.db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED), -1000);
+        ASSERT_EQ(reader.Column("SELECT count(*) FROM slides;"), std::vector<std::string>{"2"});
+        EXPECT_EQ(project.Save(), kxERR_TRANSACTION);
+        EXPECT_TRUE(project.IsStorageOpen());
+        EXPECT_TRUE(b->IsChangedSinceSave()) << "the failed save must not lose the change";
+        EXPECT_EQ(project.Close(true), kxERR_TRANSACTION);
+        EXPECT_TRUE(project.IsStorageOpen()) << "closing with a failed save keeps the project";
+        reader.db.RollbackTransaction();
+    }
+    EXPECT_EQ(project.Close(true), 0);
+    EXPECT_FALSE(project.IsStorageOpen());
+    const auto contents = Peek(path).Column("SELECT contents FROM slides WHERE name='B';");
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_NE(contents[0].find("new text"), std::string::npos);
+}
+
+TEST_F(Project, AnUnreadableSlideRowIsKeptAndWrittenBack)
+{
+    const fs::path path = MakeFile("broken.lwproj", "ABC");
+    const std::string broken = "{\"description\": \"half a slide";
+    {
+        Peek peek(path);
+        wxSQLiteStatement stmt = peek.db.Prepare("UPDATE slides SET contents=? WHERE name='B';");
+        stmt.Bind(1, wxString::FromUTF8(broken));
+        ASSERT_EQ(stmt.Execute(), 1);
+    }
+    {
+        Answer stop(false);
+        CKXProject project;
+        project.SetProgressManager(&stop);
+        EXPECT_EQ(project.Open(P(path), wxString()), kxERR_LOAD_STOPPED);
+        ASSERT_EQ(stop.errors.size(), 1u);
+        EXPECT_TRUE(stop.errors[0].Contains("[2]"));
+    }
+    {
+        Answer goOn(true);
+        CKXProject project;
+        project.SetProgressManager(&goOn);
+        ASSERT_EQ(project.Open(P(path), wxString()), 0);
+        EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "C"}));
+        EXPECT_TRUE(project.IsModified());
+        project.AddSlide(NewSlide("D"));
+        EXPECT_EQ(project.GetLastSlide()->GetId(), 4);
+        ASSERT_EQ(project.Save(), 0);
+    }
+    Peek peek(path);
+    EXPECT_EQ(peek.Column("SELECT contents FROM slides WHERE name='B';"), std::vector<std::string>{broken});
+    EXPECT_EQ(peek.Column("SELECT count(DISTINCT id) FROM slides;"), std::vector<std::string>{"4"});
+}
+
+TEST_F(Project, SaveAsOfANeverSavedProjectMovesTheFileAndItsFolder)
+{
+    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetLong("preferences.max_file_size", 16);
+    const fs::path media = m_dir / "clip.wav";
+    std::ofstream(media) << std::string(100, 'x');
+    const fs::path from = m_dir / "new.lwproj";
+    const fs::path to = m_dir / "sub" / "named.lwproj";
+    fs::create_directory(m_dir / "sub");
+
+    CKXProject project;
+    ASSERT_EQ(project.Create(P(from), false, "New", "pw"), 0);
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+    item->SetName("Clip");
+    item->SetFormat("wav");
+    ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, P(media), false));
+    const std::string file = item->GetFile().utf8_string();
+    ASSERT_FALSE(file.empty());
+    project.AddSlide(NewSlide("A"));
+
+    ASSERT_EQ(project.CopyTo(P(to)), 0);
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_FALSE(fs::exists(m_dir / "new_files"));
+    EXPECT_TRUE(fs::exists(to));
+    EXPECT_EQ(fs::file_size(m_dir / "sub" / "named_files" / file), 100u);
+    EXPECT_TRUE(project.IsPermanent());
+    EXPECT_EQ(project.GetFilePath(), P(to));
+    EXPECT_EQ(project.GetResourcesTable()->GetItemFile(item).GetFileName(),
+              P(m_dir / "sub" / "named_files" / file));
+    project.AddSlide(NewSlide("B"));
+    ASSERT_EQ(project.Save(), 0);
+    ASSERT_EQ(project.Close(false), 0);
+
+    ASSERT_EQ(project.Open(P(to), "pw"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(fs::file_size(m_dir / "sub" / "named_files" / file), 100u);
+}
+
+TEST_F(Project, SaveAsOfASavedProjectWritesANewFileAndKeepsTheOld)
+{
+    const fs::path from = MakeFile("old.lwproj", "AB", "pw");
+    const fs::path to = m_dir / "copy.lwproj";
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(from), "pw"), 0);
+    project.AddSlide(NewSlide("C"));
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    item->SetName("Picture");
+    ASSERT_TRUE(project.GetResourcesTable()->AddItem(item));
+    auto* style = new CKXBaseStyle(0);
+    ASSERT_TRUE(project.GetStylesTable()->AddBaseStyle(style));
+    ASSERT_EQ(project.CopyTo(P(to)), 0);
+    EXPECT_EQ(project.GetFilePath(), P(to));
+    EXPECT_FALSE(project.GetSlide(2)->IsChangedSinceSave());
+    project.AddSlide(NewSlide("D"));
+    ASSERT_EQ(project.Save(), 0);
+    ASSERT_EQ(project.Close(false), 0);
+
+    ASSERT_EQ(project.Open(P(from), "pw"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"})) << "the old file is as it was saved";
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(to), "pw"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B", "C", "D"}));
+    ASSERT_NE(project.GetResourcesTable()->GetItemById(10000), nullptr);
+    EXPECT_EQ(project.GetResourcesTable()->GetItemById(10000)->GetName(), "Picture");
+    EXPECT_NE(project.GetStylesTable()->GetBaseStyleById(10000), nullptr);
+    // Save as onto the file itself is a plain save.
+    EXPECT_EQ(project.CopyTo(P(m_dir / "." / "copy.lwproj")), 0);
+    EXPECT_EQ(project.GetFilePath(), P(to));
+}
+
+TEST_F(Project, SetPasswordReKeysTheOpenFile)
+{
+    const fs::path path = MakeFile("key.lwproj", "A", "one");
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), "one"), 0);
+    ASSERT_EQ(project.SetPassword(wxString()), 0);
+    ASSERT_EQ(project.Close(true), 0);
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    ASSERT_EQ(project.SetPassword("two"), 0);
+    project.AddSlide(NewSlide("B"));
+    ASSERT_EQ(project.Close(true), 0);
+    EXPECT_EQ(project.Open(P(path), wxString()), kxERR_WRONG_PASSWORD);
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(path), "two"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(Project, OpenProjectsAreFoundByTheFileTheyName)
+{
+    const fs::path path = MakeFile("found.lwproj", "A");
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    KXProjectManager* manager = KXProjectManager::Get();
+    fs::create_directory(m_dir / "x");
+    EXPECT_EQ(manager->FindProject(P(m_dir / "x" / ".." / "found.lwproj")), &project);
+    fs::create_symlink(path, m_dir / "link.lwproj");
+    EXPECT_TRUE(manager->IsProjectOpen(P(m_dir / "link.lwproj")));
+    EXPECT_FALSE(manager->IsProjectOpen(P(m_dir / "FOUND.lwproj")));
+    project.Close(false);
+    EXPECT_FALSE(manager->IsProjectOpen(P(path)));
+}
+
+// ---- slide list
+
+TEST_F(Project, SlideListOrderIdsAndSelection)
+{
+    CKXProject project;
+    ASSERT_EQ(project.Create(P(m_dir / "list.lwproj"), false, "L", wxString()), 0);
+    for (const char* name : {"A", "B", "C", "D"})
+        ASSERT_EQ(project.AddSlide(NewSlide(name)), 0);
+    EXPECT_EQ(project.AddSlide(nullptr), kxERR_NULL_SLIDE);
+    EXPECT_EQ(project.GetSlide(3)->GetId(), 4);
+
+    struct Move
+    {
+        int from, to;
+        bool ok;
+        const char* order;
+    };
+    const Move moves[] = {{0, 3, true, "BCAD"}, {2, 2, true, "BCAD"}, {0, 5, false, "BCAD"},
+                          {3, 0, true, "DBCA"}, {0, 4, true, "BCAD"}, {-1, 0, false, "BCAD"}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(project.MoveSlide(m.from, m.to), m.ok) << m.from << "->" << m.to;
+        std::string order;
+        for (const auto& n : Names(project))
+            order += n;
+        EXPECT_EQ(order, m.order) << m.from << "->" << m.to;
+    }
+
+    auto* withId = NewSlide("E");
+    withId->SetId(40);
+    ASSERT_EQ(project.AddSlide(withId, 1), 0);
+    EXPECT_EQ(project.GetNextSlideId(), 5);
+    EXPECT_EQ(project.GetSlideIndexById(40), 1);
+    EXPECT_EQ(project.FindSlideById(40), withId);
+
+    project.SelectSlide(3, true);
+    project.SelectSlide(0, true);
+    EXPECT_EQ(project.GetCurrentSlideIndex(), 3) << "the first selected in time";
+    wxArrayInt indices;
+    EXPECT_EQ(project.GetSelectedSlideIndices(indices), 2);
+    EXPECT_EQ(indices[0], 0);
+    EXPECT_EQ(indices[1], 3);
+
+    CKXSlide* c = project.GetSlide(3);
+    EXPECT_EQ(project.DetachSlide(c), 3);
+    EXPECT_EQ(c->GetProject(), nullptr);
+    EXPECT_EQ(project.GetSelectedSlideCount(), 1);
+    EXPECT_EQ(project.DetachSlide(c), -1);
+    std::unique_ptr<CKXSlide> owned(c);
+
+    project.DeselectAllSlides();
+    EXPECT_EQ(project.GetCurrentSlide(), nullptr);
+    EXPECT_FALSE(project.GetSlide(0)->IsSelected());
+}
+
+TEST_F(Project, StartTimesRunThroughTheSlides)
+{
+    CKXProject project;
+    EXPECT_EQ(project.GetTotalDuration(true), 0);
+    ASSERT_EQ(project.Create(P(m_dir / "t.lwproj"), false, "T", wxString()), 0);
+    const int durations[] = {3000, -1, 2000};
+    for (int d : durations) {
+        auto* slide = new CKXSlide();
+        slide->SetStoredDuration(d);
+        project.AddSlide(slide);
+    }
+    project.UpdateSlideStartTimes();
+    EXPECT_EQ(project.GetSlide(1)->GetStartTime(), 3000);
+    EXPECT_EQ(project.GetSlide(2)->GetStartTime(), 8000) << "-1 falls back to the 5 s default";
+    EXPECT_EQ(project.GetProjectSlide()->GetDuration(), 10000);
+    EXPECT_EQ(project.GetTotalDuration(false), 10000);
+}
+
+TEST_F(Project, ASaveAsThatCannotMoveTheFileLeavesTheProjectWhereItWas)
+{
+    const fs::path from = m_dir / "stay.lwproj";
+    CKXProject project;
+    ASSERT_EQ(project.Create(P(from), false, "Stay", wxString()), 0);
+    project.AddSlide(NewSlide("A"));
+    EXPECT_EQ(project.CopyTo(P(m_dir / "no" / "such" / "folder.lwproj")), kxERR_ACCESS_DENIED);
+    EXPECT_TRUE(project.IsStorageOpen());
+    EXPECT_EQ(project.GetFilePath(), P(from));
+    project.AddSlide(NewSlide("B"));
+    ASSERT_EQ(project.Close(true), 0);
+    ASSERT_EQ(project.Open(P(from), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(Project, TheCaptureScriptIsOneRowSavedWithTheProjectAndCopied)
+{
+    const fs::path path = MakeFile("script.lwproj", "A");
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    wxString script;
+    EXPECT_FALSE(project.ReadCaptureScript(script));
+    ASSERT_EQ(project.WriteCaptureScript("{\"steps\":[1]}"), 0);
+    ASSERT_EQ(project.WriteCaptureScript("{\"steps\":[1,2]}"), 0);
+    EXPECT_EQ(project.GetCaptureScriptCount(), 1);
+    ASSERT_EQ(project.Save(), 0);
+    ASSERT_EQ(project.CopyTo(P(m_dir / "script2.lwproj")), 0);
+    ASSERT_EQ(project.Close(false), 0);
+
+    for (const char* file : {"script.lwproj", "script2.lwproj"}) {
+        ASSERT_EQ(project.Open(P(m_dir / file), wxString()), 0) << file;
+        EXPECT_EQ(project.GetCaptureScriptCount(), 1) << file;
+        ASSERT_TRUE(project.ReadCaptureScript(script)) << file;
+        EXPECT_EQ(script, "{\"steps\":[1,2]}") << file;
+        project.Close(false);
+    }
+}

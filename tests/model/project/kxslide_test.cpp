@@ -1,0 +1,305 @@
+// Slide JSON as stored in the contents column, older forms, and the slide defaults.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/project/kxproject.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/project/kxslide.h"
+#include "platform/json/jsonreader.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+std::unique_ptr<CKXControl> NewControl(int kind, int id = 0)
+{
+    std::unique_ptr<CKXControl> control = KXControlFactory::Get()->CreateControl(kind);
+    control->SetId(id);
+    return control;
+}
+
+std::vector<int> Ids(const KXControlList& list)
+{
+    std::vector<int> ids;
+    for (const CKXControl* c : list)
+        ids.push_back(c->GetId());
+    return ids;
+}
+
+wxJSONValue Parse(const wxString& text)
+{
+    wxJSONValue value;
+    EXPECT_EQ(wxJSONReader().Parse(text, &value), 0) << text;
+    return value;
+}
+
+class Slide : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations()); }
+    void TearDown() override { KXSingleton<KXConfig>::DestroyInstance(); }
+
+    kxtest::TempHome m_home;
+};
+
+} // namespace
+
+TEST_F(Slide, AnEmptySlideWritesItsKeysInOrderAndNoTracks)
+{
+    CKXSlide slide;
+    slide.SetAccName("hidden");
+    EXPECT_EQ(slide.ToJSONText(),
+              "{\"description\":\"\",\"html\":\"\",\"grouptitle\":\"\",\"nextcontrolid\":1,"
+              "\"bg_color\":-1,\"bg_image\":{\"id\":-1,\"rect\":{\"t\":0,\"l\":0,\"w\":0,\"h\":0}},"
+              "\"active_win\":{\"l\":0,\"t\":0,\"w\":0,\"h\":0},\"timestamp\":0,\"duration\":5000,"
+              "\"visible\":true,\"locked\":false,\"auto_acctext\":true}");
+}
+
+TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
+{
+    CKXSlide slide;
+    slide.SetDescription("<p>Click <b>OK</b></p>");
+    slide.SetGroupTitle("Group");
+    slide.SetHTML("<div/>");
+    slide.SetNextControlId(7);
+    slide.SetBgColor(0x00ff8040);
+    slide.SetBgImageRect(wxRect(1, 2, 30, 40));
+    slide.SetActiveWindowRect(wxRect(5, 6, 70, 80));
+    slide.SetStartTime(1234);
+    slide.SetStoredDuration(3000);
+    slide.SetVisible(false);
+    slide.SetLocked(true);
+    slide.SetAutoAccText(false);
+    slide.SetAccName("Name");
+    slide.SetAccDesc("Desc");
+    EXPECT_EQ(slide.SetEffect(std::make_unique<CKXEffect>(2, 700, 4)), nullptr);
+    auto image = NewControl(kxCONTROL_IMAGE, 3);
+    image->SetStartTime(1000);
+    image->SetDuration(4000);
+    ASSERT_EQ(slide.AddTopLevelControl(image.release()), 0);
+    ASSERT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_NOTE).release()), 1);
+    slide.SetKeptTrack("cursorpath", Parse("{\"stops\":[1,2]}"));
+    slide.SetKeptTrack("zoom-n-pans", Parse("[{\"start\":0}]"));
+
+    const wxString text = slide.ToJSONText();
+    const wxJSONValue value = Parse(text);
+    EXPECT_EQ(value.ItemAt("accname").AsString(), "Name");
+    EXPECT_TRUE(value.ItemAt("ineff") == Parse("{\"type\":2,\"duration\":700,\"dir\":4}"));
+    ASSERT_EQ(value.ItemAt("controls").Size(), 2);
+    EXPECT_EQ(value.ItemAt("controls")[1].ItemAt("id").AsInt(), 7) << "numbered from nextcontrolid";
+    EXPECT_EQ(value.ItemAt("nextcontrolid").AsInt(), 8);
+
+    CKXSlide copy;
+    ASSERT_TRUE(copy.ParseContents(text, nullptr, 3, 9, 8));
+    EXPECT_EQ(copy.ToJSONText(), text);
+    EXPECT_EQ(copy.GetStoredActiveWindowRect(), wxRect(5, 6, 70, 80));
+    EXPECT_EQ(copy.GetAccText(), "Name Desc");
+    EXPECT_EQ(Ids(copy.GetControls()), (std::vector<int>{3, 7}));
+    EXPECT_EQ(copy.GetControls()[0]->GetKind(), kxCONTROL_IMAGE);
+    EXPECT_EQ(copy.GetControls()[0]->GetSlide(), &copy);
+    EXPECT_EQ(copy.ComputeDuration(), 5000) << "the image ends at 1000 + 4000";
+
+    std::unique_ptr<CKXSlide> clone(copy.Clone(true));
+    EXPECT_TRUE(clone->IsVisible()) << "a clone is visible and unlocked";
+    EXPECT_FALSE(clone->IsLocked());
+    EXPECT_EQ(clone->GetId(), -1);
+    EXPECT_EQ(Ids(clone->GetControls()), (std::vector<int>{3, 7}));
+    EXPECT_NE(clone->GetControls()[0], copy.GetControls()[0]);
+    EXPECT_TRUE(clone->GetKeptTracks().HasMember("cursorpath"));
+    EXPECT_TRUE(Parse(clone->ToJSONText()).ItemAt("controls") == value.ItemAt("controls"));
+    std::unique_ptr<CKXSlide> shallow(copy.Clone(false));
+    EXPECT_TRUE(shallow->GetControls().empty());
+    EXPECT_FALSE(shallow->GetKeptTracks().HasMember("cursorpath"));
+}
+
+TEST_F(Slide, AutomaticAccessibilityTextsComeFromNameAndDescription)
+{
+    CKXSlide slide;
+    slide.SetName("<b>Log</b> in");
+    slide.SetAccName("stored");
+    EXPECT_EQ(slide.GetAccName(), "Log in");
+    EXPECT_EQ(slide.GetAccText(), "Log in");
+    EXPECT_EQ(Parse(slide.ToJSONText()).HasMember("accname"), false);
+}
+
+TEST_F(Slide, OlderVersionsConvertWhileReading)
+{
+    const wxString text =
+        "{\"description\":\"Old <i>text</i>\",\"grouptitle\":\"G\",\"html\":\"<p>h</p>\","
+        "\"bg_image\":{\"id\":-1,\"rect\":{\"t\":3,\"l\":4,\"w\":9,\"h\":9}},"
+        "\"zoom\":{\"x\":1},\"zoom-n-pans\":[{\"a\":1}],\"nextcontrolid\":\"x\"}";
+    const wxString page = "<!DOCTYPE html><html><head><title></title></head><body>";
+
+    CKXSlide v380;
+    ASSERT_TRUE(v380.ParseContents(text, nullptr, 3, 8, 0));
+    EXPECT_EQ(v380.GetDescription(), page + "Old <i>text</i></body></html>");
+    EXPECT_EQ(v380.GetGroupTitle(), page + "G</body></html>");
+    EXPECT_EQ(v380.GetHTML(), "<p>h</p>") << "html is never wrapped";
+    EXPECT_EQ(v380.GetNextControlId(), 1);
+    EXPECT_EQ(v380.GetBgImageRect(), wxRect(4, 3, 9, 9));
+    EXPECT_TRUE(v380.GetKeptTracks().HasMember("zoom-n-pans"));
+    EXPECT_FALSE(v380.GetKeptTracks().HasMember("zoom"));
+
+    CKXSlide v381;
+    ASSERT_TRUE(v381.ParseContents(text, nullptr, 3, 8, 1));
+    EXPECT_EQ(v381.GetDescription(), "Old <i>text</i>");
+
+    CKXSlide v31;
+    ASSERT_TRUE(v31.ParseContents(text, nullptr, 3, 1, 0));
+    EXPECT_TRUE(v31.GetKeptTracks().HasMember("zoom")) << "3.0 and 3.1 hold the single zoom";
+    EXPECT_FALSE(v31.GetKeptTracks().HasMember("zoom-n-pans"));
+
+    CKXSlide v2;
+    ASSERT_TRUE(v2.ParseContents(text, nullptr, 2, 5, 0));
+    EXPECT_EQ(v2.GetBgImageRect(), wxRect(4, 3, 800, 600)) << "size from the image, else 800 by 600";
+    EXPECT_FALSE(v2.GetKeptTracks().HasMember("zoom"));
+    EXPECT_FALSE(v2.GetKeptTracks().HasMember("zoom-n-pans"));
+
+    CKXProject project;
+    project.SetSize(1024, 768);
+    CKXSlide v2p(&project);
+    ASSERT_TRUE(v2p.ParseContents(text, &project, 2, 5, 0));
+    EXPECT_EQ(v2p.GetBgImageRect(), wxRect(4, 3, 1024, 768));
+}
+
+TEST_F(Slide, EffectsAndBrokenTexts)
+{
+    CKXSlide slide;
+    ASSERT_TRUE(slide.ParseContents("{\"ineff\":{\"dir\":7}}", nullptr, 3, 9, 8));
+    ASSERT_NE(slide.GetEffect(), nullptr);
+    EXPECT_EQ(slide.GetEffect()->GetType(), 1) << "a new effect starts as a fade";
+    EXPECT_EQ(slide.GetEffect()->GetDuration(), 500);
+    EXPECT_EQ(slide.GetEffect()->GetDirection(), 7);
+    ASSERT_TRUE(slide.ParseContents("{}", nullptr, 3, 9, 8));
+    EXPECT_EQ(slide.GetEffect(), nullptr) << "no ineff, no effect";
+
+    ASSERT_TRUE(slide.ParseContents("{\"controls\":[{\"kind\":13},{\"kind\":2,\"id\":4},5]}", nullptr, 3, 9, 8));
+    EXPECT_EQ(Ids(slide.GetControls()), std::vector<int>{4}) << "unknown kinds are skipped";
+
+    slide.SetDescription("before");
+    EXPECT_FALSE(slide.ParseContents("{\"description\": \"cut", nullptr, 3, 9, 8));
+    EXPECT_EQ(slide.GetDescription(), "before");
+}
+
+TEST_F(Slide, DefaultsComeFromTheSettingsTable)
+{
+    CKXConfigsTableMan* table = KXSingleton<KXConfig>::Get()->GetConfigTable();
+    KXSlideDefaults defaults;
+    kxGetSlideDefaults(defaults);
+    EXPECT_EQ(defaults.duration, 5000);
+    EXPECT_EQ(defaults.effectDirection, 2);
+
+    wxJSONValue stored;
+    ASSERT_EQ(wxJSONReader().Parse(wxString("{\"duration\":8000,\"ineff\":\"fade\"}"), &stored), 0);
+    table->SetJSON(CKXConfigsTableMan::Locked, "core.slide.defaults", stored);
+    kxGetSlideDefaults(defaults);
+    EXPECT_EQ(defaults.duration, 8000);
+    EXPECT_EQ(defaults.effectType, 0);
+    EXPECT_EQ(defaults.effectDuration, 500);
+
+    defaults.effectType = 3;
+    kxSaveSlideDefaults(defaults, table);
+    KXSlideDefaults read;
+    kxLoadSlideDefaults(read, table);
+    EXPECT_EQ(read.effectType, 3);
+    EXPECT_EQ(read.duration, 8000);
+
+    CKXSlide slide;
+    slide.ApplyDefaults(read);
+    EXPECT_EQ(slide.GetStoredDuration(), 8000);
+    ASSERT_NE(slide.GetEffect(), nullptr);
+    EXPECT_EQ(slide.GetEffect()->GetType(), 3);
+    EXPECT_EQ(slide.ComputeDuration(), 8000);
+
+    slide.SetStoredDuration(-1);
+    slide.SetEffect(nullptr);
+    table->SetLong("slide.defaultduration", 7);
+    EXPECT_EQ(slide.ComputeDuration(), 7000);
+}
+
+TEST_F(Slide, TheObjectTreeKeepsOwnersIdsAndOrder)
+{
+    CKXSlide slide;
+    slide.SetNextControlId(7);
+    auto owned = NewControl(kxCONTROL_NOTE, 0);
+    CKXControl* a = owned.get();
+    ASSERT_EQ(slide.AddTopLevelControl(owned.release(), -1), 0);
+    EXPECT_EQ(a->GetId(), 7);
+    EXPECT_EQ(slide.GetNextControlId(), 8);
+    ASSERT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_IMAGE, 3).release(), 5), 1);
+    EXPECT_EQ(slide.GetNextControlId(), 8) << "an object with an id keeps it";
+    EXPECT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_AUDIO, 0).release(), 99), 2);
+    EXPECT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_VIDEO, 20).release(), 0), 0);
+    EXPECT_EQ(Ids(slide.GetControls()), (std::vector<int>{20, 7, 3, 8}));
+
+    EXPECT_EQ(slide.AddTopLevelControl(a, -1), -1) << "already on the slide";
+    EXPECT_EQ(slide.AddTopLevelControl(nullptr, -1), -1);
+    CKXSlide other;
+    EXPECT_EQ(other.DetachTopLevelControl(a), -1);
+    EXPECT_EQ(a->GetSlide(), &slide);
+
+    EXPECT_EQ(slide.FindControl(3)->GetKind(), kxCONTROL_IMAGE);
+    EXPECT_EQ(slide.FindControlByKind(kxCONTROL_AUDIO)->GetId(), 8);
+    EXPECT_EQ(slide.GetControlsByKind(kxCONTROL_NOTE).size(), 1u);
+
+    struct Move
+    {
+        int from, to;
+        bool ok;
+        std::vector<int> order;
+    };
+    const Move moves[] = {{0, 3, true, {7, 3, 20, 8}}, {0, 4, true, {3, 20, 8, 7}},
+                          {3, 0, true, {7, 3, 20, 8}}, {1, 1, true, {7, 3, 20, 8}},
+                          {0, 5, false, {7, 3, 20, 8}}, {4, 0, false, {7, 3, 20, 8}}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(slide.MoveTopLevelControl(m.from, m.to), m.ok) << m.from << "->" << m.to;
+        EXPECT_EQ(Ids(slide.GetControls()), m.order) << m.from << "->" << m.to;
+    }
+
+    EXPECT_EQ(slide.DetachTopLevelControl(a), 0);
+    std::unique_ptr<CKXControl> detached(a);
+    EXPECT_EQ(a->GetSlide(), nullptr);
+    EXPECT_EQ(slide.FindControl(7), nullptr);
+    EXPECT_EQ(slide.AddTopLevelControl(detached.release(), 1), 1) << "a detached object can join again";
+
+    slide.FindControl(3)->SetSelected(true);
+    KXControlList selected;
+    EXPECT_EQ(slide.CollectSelectedControls(selected, 0), 1);
+    EXPECT_EQ(Ids(slide.GetSelectedTopLevelControls()), std::vector<int>{3});
+    slide.DeselectAllControls();
+    EXPECT_TRUE(slide.GetSelectedTopLevelControls().empty());
+}
+
+TEST_F(Slide, AttachedSlidesHoldReferencesOnTheirResources)
+{
+    kxtest::TempDir dir;
+    CKXProject project;
+    ASSERT_EQ(project.Create(wxString::FromUTF8((dir / "refs.lwproj").string()), false, "R", wxString()), 0);
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    item->SetName("bg");
+    ASSERT_TRUE(project.GetResourcesTable()->AddItem(item));
+
+    auto* slide = new CKXSlide();
+    slide->SetBgImage(item);
+    auto image = NewControl(kxCONTROL_IMAGE, 0);
+    image->SetResource(item);
+    CKXControl* object = image.get();
+    slide->AddTopLevelControl(image.release());
+    EXPECT_EQ(item->GetRefCount(), 0) << "no references while detached";
+
+    ASSERT_EQ(project.AddSlide(slide), 0);
+    EXPECT_EQ(item->GetRefCount(), 2);
+    EXPECT_TRUE(slide->UsesResource(item));
+    EXPECT_EQ(slide->GetResourceControls().size(), 1u);
+
+    EXPECT_EQ(slide->DetachTopLevelControl(object), 0);
+    EXPECT_EQ(item->GetRefCount(), 1);
+    delete object;
+    ASSERT_EQ(project.DetachSlide(slide), 0);
+    EXPECT_EQ(item->GetRefCount(), 0);
+    delete slide;
+}
