@@ -329,6 +329,31 @@ TEST(SqliteCrypt, DamagedHeaderIsNotADatabaseAndStaysUntouched)
     EXPECT_EQ(kxtest::ReadBytes(path), before);
 }
 
+// Files as the layer wrote them before data units were always stored whole (password
+// "fixture pässwörd"; table t holds rows 1 to 100, each 'row <id> ' followed by 20 + 3 * id
+// characters of "abab..."): the committed database, and two commits stopped after their pages
+// reached the file, whose hot journals end 56 and 8 bytes into their last unit.
+TEST(SqliteCrypt, FilesFromTheEarlierLayoutOpenAndRollBack)
+{
+    const fs::path fixtures = SQLITECRYPT_FIXTURES_DIR;
+    kxtest::TempDir dir;
+    for (const std::string name : {"committed.db", "hot-update.db", "hot-create.db"}) {
+        SCOPED_TRACE(name);
+        const auto path = dir / name;
+        fs::copy_file(fixtures / name, path);
+        if (fs::exists(fixtures / (name + "-journal")))
+            fs::copy_file(fixtures / (name + "-journal"), path.string() + "-journal");
+        Db db(path, "fixture p\xc3\xa4ssw\xc3\xb6rd");
+        EXPECT_EQ(db.Column("SELECT count(*) FROM t WHERE txt = 'row ' || id || ' ' || "
+                            "substr(replace(hex(zeroblob(60)), '0', 'ab'), 1, 20 + 3 * id);"),
+                  "100");
+        EXPECT_EQ(db.Column("SELECT count(*) || ',' || min(id) || ',' || max(id) FROM t;"), "100,1,100");
+        EXPECT_EQ(db.Column("SELECT group_concat(name) FROM sqlite_master;"), "t");
+        EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
+        EXPECT_FALSE(fs::exists(path.string() + "-journal")) << "the hot journal was played back";
+    }
+}
+
 // Byte-level: random unaligned reads, writes, gaps and truncations of an encrypted file agree
 // with a plain model, including tails shorter than one cipher block.
 TEST(SqliteCrypt, UnalignedFileAccessMatchesAPlainModel)
