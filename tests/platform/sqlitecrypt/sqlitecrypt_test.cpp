@@ -352,6 +352,13 @@ TEST(SqliteCrypt, FilesFromTheEarlierLayoutOpenAndRollBack)
         EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
         EXPECT_FALSE(fs::exists(path.string() + "-journal")) << "the hot journal was played back";
     }
+    // A password longer than the hash's block is hashed before use.
+    const auto path = dir / "long-password.db";
+    fs::copy_file(fixtures / "long-password.db", path);
+    std::string key;
+    for (int i = 0; i < 100; ++i)
+        key += char('a' + i % 26);
+    EXPECT_EQ(Db(path, key).Column("SELECT txt FROM t;"), "long password");
 }
 
 // Byte-level: random unaligned reads, writes, gaps and truncations of an encrypted file agree
