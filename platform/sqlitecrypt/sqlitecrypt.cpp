@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The SHA-256 state functions are deprecated in OpenSSL 3 in favour of EVP, whose contexts
+// cannot be copied without an allocation; the key derivation copies two states per iteration.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kxcrypt {
@@ -42,8 +47,13 @@ constexpr int kOffCipher = 36;
 constexpr int kOffSalt = 40;
 constexpr int kOffCheck = 96;
 constexpr int kCheckSize = 32;
-// Stored in the header, so it can grow for new files without breaking old ones.
-constexpr uint32_t kIterations = 310000;
+// Stored in the header, so it can grow for new files without breaking old ones. The
+// power-loss sweep builds the layer with a low count: it opens files thousands of times.
+#ifdef KXCRYPT_NEW_FILE_ITERATIONS
+constexpr uint32_t kIterations = KXCRYPT_NEW_FILE_ITERATIONS;
+#else
+constexpr uint32_t kIterations = 600000;
+#endif
 // A crafted header must not make opening hang.
 constexpr uint32_t kMaxIterations = 10000000;
 
@@ -55,8 +65,17 @@ constexpr int kFcntlSetKey = 0x6b780001;
 constexpr int kFcntlSwap = 0x6b780002;
 constexpr int kFcntlState = 0x6b780003;
 
-// Separates the tweak spaces of files that share a key.
-enum Kind : unsigned char { kKindDb = 0, kKindJournal = 1, kKindWal = 2, kKindTemp = 3 };
+// Separates the tweak spaces of files that share a key. Journals written before data units
+// were always stored whole used kKindJournalShortTail; they are still read.
+enum Kind : unsigned char {
+    kKindDb = 0,
+    kKindJournalShortTail = 1,
+    kKindTemp = 3,
+    kKindJournal = 4,
+};
+
+// The first bytes of every rollback journal header (SQLite's file format).
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 
 enum class Mode {
     Plain,     // passes through
@@ -80,6 +99,13 @@ struct CtxDeleter {
 };
 using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
+// What tells one file's units from another's under the same key: its kind, and for
+// temporary files, which share one process-wide key, random bytes of their own.
+struct Tweak {
+    unsigned char kind = kKindDb;
+    std::array<unsigned char, 7> salt{};
+};
+
 // The two AES-256-XTS contexts of one key. XTS schedules the keys per direction.
 class Cipher
 {
@@ -100,34 +126,40 @@ public:
     bool Ok() const { return m_ok; }
     const unsigned char* Key() const { return m_key.data(); }
 
-    // One data unit in place; len is at most kUnit.
-    bool Crypt(bool encrypt, uint64_t unit, unsigned char kind, unsigned char* data, int len)
+    // One whole unit in place.
+    bool Crypt(bool encrypt, uint64_t unit, const Tweak& tweak, unsigned char* data)
     {
-        if (len <= 0)
-            return true;
-        if (len < 16) {
-            // XTS needs a whole block. A shorter tail (only ever at the end of a journal, and
-            // rewritten as the file grows) is masked with a block of its own tweak.
-            unsigned char mask[16] = {};
-            if (!Run(m_enc.get(), unit, kind | 0x80, mask, 16))
-                return false;
-            for (int i = 0; i < len; ++i)
-                data[i] ^= mask[i];
-            return true;
-        }
-        return Run(encrypt ? m_enc.get() : m_dec.get(), unit, kind, data, len);
+        return Run(encrypt ? m_enc.get() : m_dec.get(), unit, tweak, data, kUnit);
+    }
+
+    // The last unit of a journal of the earlier layout, len bytes long: XTS over its length,
+    // or, below one block, masked with a block of its own tweak.
+    bool DecryptShortTail(uint64_t unit, unsigned char* data, int len)
+    {
+        Tweak tweak;
+        tweak.kind = kKindJournalShortTail;
+        if (len >= 16)
+            return Run(m_dec.get(), unit, tweak, data, len);
+        unsigned char mask[16] = {};
+        tweak.kind |= 0x80;
+        if (!Run(m_enc.get(), unit, tweak, mask, 16))
+            return false;
+        for (int i = 0; i < len; ++i)
+            data[i] ^= mask[i];
+        return true;
     }
 
 private:
-    static bool Run(EVP_CIPHER_CTX* ctx, uint64_t unit, unsigned char kind, unsigned char* data,
+    static bool Run(EVP_CIPHER_CTX* ctx, uint64_t unit, const Tweak& tweak, unsigned char* data,
                     int len)
     {
-        unsigned char tweak[16] = {};
+        unsigned char iv[16] = {};
         for (int i = 0; i < 8; ++i)
-            tweak[i] = static_cast<unsigned char>(unit >> (8 * i));
-        tweak[8] = kind;
+            iv[i] = static_cast<unsigned char>(unit >> (8 * i));
+        iv[8] = tweak.kind;
+        std::memcpy(iv + 9, tweak.salt.data(), tweak.salt.size());
         int outl = 0;
-        return EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, tweak, -1) == 1 &&
+        return EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, iv, -1) == 1 &&
                EVP_CipherUpdate(ctx, data, &outl, data, len) == 1 && outl == len;
     }
 
@@ -136,10 +168,100 @@ private:
     bool m_ok = false;
 };
 
+// Key bytes wiped before their memory is freed. Moving hands the buffer over: a short
+// std::string would leave a copy in the object it was moved from.
+class Secret
+{
+public:
+    Secret() = default;
+    Secret(const void* data, size_t len) : m_len(len)
+    {
+        if (len > 0) {
+            m_bytes = std::make_unique<unsigned char[]>(len);
+            std::memcpy(m_bytes.get(), data, len);
+        }
+    }
+    Secret(Secret&& other) noexcept
+        : m_bytes(std::move(other.m_bytes)), m_len(std::exchange(other.m_len, 0))
+    {
+    }
+    Secret& operator=(Secret&& other) noexcept
+    {
+        if (this != &other) {
+            Clear();
+            m_bytes = std::move(other.m_bytes);
+            m_len = std::exchange(other.m_len, 0);
+        }
+        return *this;
+    }
+    ~Secret() { Clear(); }
+
+    void Clear()
+    {
+        if (m_bytes)
+            OPENSSL_cleanse(m_bytes.get(), m_len);
+        m_bytes.reset();
+        m_len = 0;
+    }
+    const unsigned char* Data() const { return m_bytes.get(); }
+    int Size() const { return int(m_len); }
+
+private:
+    std::unique_ptr<unsigned char[]> m_bytes;
+    size_t m_len = 0;
+};
+
 struct Derived {
     std::array<unsigned char, kDerivedSize> bytes{};
     ~Derived() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
+
+// PBKDF2-HMAC-SHA256 (RFC 8018) for one output block. The HMAC pads are hashed once and
+// their states copied in every iteration: OpenSSL's own PBKDF2 allocates digest contexts per
+// iteration, which costs more than the hashing natively and many times it under
+// AddressSanitizer.
+bool Pbkdf2Sha256(const void* password, int len, const unsigned char* salt, uint32_t iterations,
+                  unsigned char* out)
+{
+    std::array<unsigned char, SHA256_CBLOCK> block{};
+    if (len > SHA256_CBLOCK)
+        SHA256(static_cast<const unsigned char*>(password), size_t(len), block.data());
+    else if (len > 0)
+        std::memcpy(block.data(), password, size_t(len));
+    SHA256_CTX inner, outer, work;
+    std::array<unsigned char, SHA256_CBLOCK> pad{};
+    for (size_t i = 0; i < pad.size(); ++i)
+        pad[i] = block[i] ^ 0x36;
+    bool ok = SHA256_Init(&inner) == 1 && SHA256_Update(&inner, pad.data(), pad.size()) == 1;
+    for (size_t i = 0; i < pad.size(); ++i)
+        pad[i] = block[i] ^ 0x5c;
+    ok = ok && SHA256_Init(&outer) == 1 && SHA256_Update(&outer, pad.data(), pad.size()) == 1;
+
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> u{};
+    // U1 = HMAC(password, salt || INT(1)); Ui = HMAC(password, Ui-1); the result XORs them.
+    static const unsigned char blockIndex[4] = {0, 0, 0, 1};
+    work = inner;
+    ok = ok && SHA256_Update(&work, salt, kSaltSize) == 1 &&
+         SHA256_Update(&work, blockIndex, sizeof blockIndex) == 1 && SHA256_Final(u.data(), &work) == 1;
+    work = outer;
+    ok = ok && SHA256_Update(&work, u.data(), u.size()) == 1 && SHA256_Final(u.data(), &work) == 1;
+    std::memcpy(out, u.data(), u.size());
+    for (uint32_t i = 1; ok && i < iterations; ++i) {
+        work = inner;
+        ok = SHA256_Update(&work, u.data(), u.size()) == 1 && SHA256_Final(u.data(), &work) == 1;
+        work = outer;
+        ok = ok && SHA256_Update(&work, u.data(), u.size()) == 1 && SHA256_Final(u.data(), &work) == 1;
+        for (size_t j = 0; j < u.size(); ++j)
+            out[j] ^= u[j];
+    }
+    OPENSSL_cleanse(block.data(), block.size());
+    OPENSSL_cleanse(pad.data(), pad.size());
+    OPENSSL_cleanse(u.data(), u.size());
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&work, sizeof work);
+    return ok;
+}
 
 // PBKDF2 yields one SHA-256 block (asking it for more would repeat all iterations per
 // block); the XTS key pair and the key-check key are expanded from it with HMAC and labels.
@@ -147,9 +269,7 @@ bool DeriveKey(const void* key, int len, const unsigned char* salt, uint32_t ite
                Derived& out)
 {
     std::array<unsigned char, 32> master{};
-    bool ok = PKCS5_PBKDF2_HMAC(static_cast<const char*>(key), len, salt, kSaltSize,
-                                static_cast<int>(iterations), EVP_sha256(), int(master.size()),
-                                master.data()) == 1;
+    bool ok = Pbkdf2Sha256(key, len, salt, iterations, master.data());
     static const char* const labels[] = {"kxcrypt xts key 1", "kxcrypt xts key 2",
                                          "kxcrypt key check"};
     for (int i = 0; ok && i < 3; ++i) {
@@ -222,11 +342,12 @@ const unsigned char* TempKey()
 
 struct FileState {
     Mode mode = Mode::Plain;
-    unsigned char kind = kKindDb;
+    Tweak tweak;
     sqlite3_int64 offset = 0; // where the encrypted data starts (the header's size, or 0)
+    bool shortTail = false;   // a journal of the earlier layout, read until it is rewritten
     std::unique_ptr<Cipher> cipher;
     std::vector<unsigned char> pendingHeader; // written before the first data of a new file
-    std::string pendingKey;                   // kept only while the header is pending
+    Secret pendingKey;                        // kept only while the header is pending
     bool isMainDb = false;
     const char* name = nullptr;
     int flags = 0;
@@ -237,8 +358,7 @@ struct FileState {
 void ClearPending(FileState& st)
 {
     st.pendingHeader.clear();
-    OPENSSL_cleanse(st.pendingKey.data(), st.pendingKey.size());
-    st.pendingKey.clear();
+    st.pendingKey.Clear();
 }
 
 struct CryptFile {
@@ -252,24 +372,49 @@ CryptFile* Crypt(sqlite3_file* f) { return reinterpret_cast<CryptFile*>(f); }
 
 int RealSize(CryptFile* f, sqlite3_int64* size) { return f->real->pMethods->xFileSize(f->real, size); }
 
+// Every unit is stored whole, encrypted over all its 512 bytes, so that bytes once written keep
+// their ciphertext while the file grows past them. A size that ends inside a unit is kept in
+// the stored size: that unit is followed by as many spare bytes as it holds. Whole-unit sizes,
+// those of every database, are stored as they are.
+sqlite3_int64 StoredSize(sqlite3_int64 size) { return size % kUnit ? size + kUnit : size; }
+
+sqlite3_int64 SizeFromStored(sqlite3_int64 stored)
+{
+    return stored % kUnit ? std::max<sqlite3_int64>(0, stored - kUnit) : stored;
+}
+
 int LogicalSize(CryptFile* f, sqlite3_int64* size)
 {
     int rc = RealSize(f, size);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         *size = std::max<sqlite3_int64>(0, *size - f->st->offset);
+        if (!f->st->shortTail)
+            *size = SizeFromStored(*size);
+    }
     return rc;
 }
 
-// Reads and decrypts whole units [start, start + len) (len may end inside the last unit,
-// at the end of the file) into out.
+bool AllZero(const unsigned char* p, int len)
+{
+    return std::all_of(p, p + len, [](unsigned char b) { return b == 0; });
+}
+
+// Reads and decrypts the units from start on into out, len bytes: whole units, but for the
+// short last unit of a journal of the earlier layout. A unit stored as zeros (a hole left
+// where the file grew past its end) reads as zeros: no unit encrypts to that.
 int ReadUnits(CryptFile* f, sqlite3_int64 start, int len, unsigned char* out)
 {
-    int rc = f->real->pMethods->xRead(f->real, out, len, f->st->offset + start);
+    FileState& st = *f->st;
+    int rc = f->real->pMethods->xRead(f->real, out, len, st.offset + start);
     if (rc != SQLITE_OK)
         return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_IOERR_READ : rc;
     for (int pos = 0; pos < len; pos += kUnit) {
-        if (!f->st->cipher->Crypt(false, uint64_t(start + pos) / kUnit, f->st->kind, out + pos,
-                                  std::min(kUnit, len - pos)))
+        const uint64_t unit = uint64_t(start + pos) / kUnit;
+        const int n = std::min(kUnit, len - pos);
+        const bool ok = n < kUnit           ? st.cipher->DecryptShortTail(unit, out + pos, n)
+                        : AllZero(out + pos, n) ? true
+                                                : st.cipher->Crypt(false, unit, st.tweak, out + pos);
+        if (!ok)
             return SQLITE_IOERR_READ;
     }
     return SQLITE_OK;
@@ -283,16 +428,18 @@ int EncryptedRead(CryptFile* f, void* buf, int amt, sqlite3_int64 off)
         return rc;
     auto* dst = static_cast<unsigned char*>(buf);
     if (off >= size) {
-        std::memset(dst, 0, amt);
+        std::memset(dst, 0, size_t(amt));
         return SQLITE_IOERR_SHORT_READ;
     }
     const sqlite3_int64 end = std::min<sqlite3_int64>(off + amt, size);
-    if (off % kUnit == 0 && (end - off) % kUnit == 0 && end == off + amt) {
+    if (off % kUnit == 0 && amt % kUnit == 0 && end == off + amt) {
         // Whole pages, the common case: decrypt in the caller's buffer.
         return ReadUnits(f, off, amt, dst);
     }
     const sqlite3_int64 spanStart = off / kUnit * kUnit;
-    const sqlite3_int64 spanEnd = std::min<sqlite3_int64>((end - 1) / kUnit * kUnit + kUnit, size);
+    sqlite3_int64 spanEnd = (end - 1) / kUnit * kUnit + kUnit;
+    if (f->st->shortTail)
+        spanEnd = std::min(spanEnd, size);
     auto& scratch = f->st->scratch;
     scratch.resize(size_t(spanEnd - spanStart));
     rc = ReadUnits(f, spanStart, int(spanEnd - spanStart), scratch.data());
@@ -306,43 +453,6 @@ int EncryptedRead(CryptFile* f, void* buf, int amt, sqlite3_int64 off)
     return SQLITE_OK;
 }
 
-// Writes [off, off + amt) with off <= size, re-encrypting the partial units it touches.
-int WriteSpan(CryptFile* f, const unsigned char* data, int amt, sqlite3_int64 off,
-              sqlite3_int64 size)
-{
-    const sqlite3_int64 newSize = std::max<sqlite3_int64>(size, off + amt);
-    const sqlite3_int64 spanStart = off / kUnit * kUnit;
-    const sqlite3_int64 spanEnd =
-        std::min<sqlite3_int64>((off + amt - 1) / kUnit * kUnit + kUnit, newSize);
-    auto& scratch = f->st->scratch;
-    scratch.assign(size_t(spanEnd - spanStart), 0);
-
-    // Old contents of a first or last unit the write covers only in part.
-    auto loadOld = [&](sqlite3_int64 unitStart) {
-        if (unitStart >= size)
-            return SQLITE_OK;
-        const int len = int(std::min<sqlite3_int64>(kUnit, size - unitStart));
-        return ReadUnits(f, unitStart, len, scratch.data() + (unitStart - spanStart));
-    };
-    const sqlite3_int64 lastUnit = (spanEnd - 1) / kUnit * kUnit;
-    int rc = SQLITE_OK;
-    if (off > spanStart)
-        rc = loadOld(spanStart);
-    if (rc == SQLITE_OK && off + amt < spanEnd && (lastUnit != spanStart || off == spanStart))
-        rc = loadOld(lastUnit);
-    if (rc != SQLITE_OK)
-        return SQLITE_IOERR_WRITE;
-
-    std::memcpy(scratch.data() + (off - spanStart), data, size_t(amt));
-    const int spanLen = int(spanEnd - spanStart);
-    for (int pos = 0; pos < spanLen; pos += kUnit) {
-        if (!f->st->cipher->Crypt(true, uint64_t(spanStart + pos) / kUnit, f->st->kind,
-                                  scratch.data() + pos, std::min(kUnit, spanLen - pos)))
-            return SQLITE_IOERR_WRITE;
-    }
-    return f->real->pMethods->xWrite(f->real, scratch.data(), spanLen, f->st->offset + spanStart);
-}
-
 int WritePendingHeader(CryptFile* f)
 {
     auto& header = f->st->pendingHeader;
@@ -354,50 +464,104 @@ int WritePendingHeader(CryptFile* f)
     return rc;
 }
 
+// A journal of the earlier layout is read as it is; SQLite writes to a journal only once its
+// old contents are done with, so the first write or truncation starts it afresh.
+int StartAfresh(CryptFile* f)
+{
+    FileState& st = *f->st;
+    if (!st.shortTail)
+        return SQLITE_OK;
+    int rc = f->real->pMethods->xTruncate(f->real, st.offset);
+    if (rc == SQLITE_OK) {
+        st.shortTail = false;
+        st.tweak.kind = kKindJournal;
+    }
+    return rc;
+}
+
+// Writes [off, off + amt) of a file of size bytes. Only the units the write touches are
+// rewritten: a gap before off stays a hole, and the last unit of the old size keeps its
+// ciphertext unless the write reaches into it.
 int EncryptedWrite(CryptFile* f, const void* buf, int amt, sqlite3_int64 off)
 {
     int rc = WritePendingHeader(f);
+    if (rc == SQLITE_OK)
+        rc = StartAfresh(f);
     sqlite3_int64 size = 0;
     if (rc == SQLITE_OK)
         rc = LogicalSize(f, &size);
-    if (rc != SQLITE_OK)
-        return rc;
-    // A gap must hold encrypted zeros: plain zeros would read back as noise.
-    static const std::vector<unsigned char> zeros(64 * 1024, 0);
-    while (size < off && rc == SQLITE_OK) {
-        const int n = int(std::min<sqlite3_int64>(off - size, sqlite3_int64(zeros.size())));
-        rc = WriteSpan(f, zeros.data(), n, size, size);
-        size += n;
-    }
     if (rc != SQLITE_OK || amt <= 0)
         return rc;
-    return WriteSpan(f, static_cast<const unsigned char*>(buf), amt, off, size);
+    FileState& st = *f->st;
+    const sqlite3_int64 end = off + amt;
+    const sqlite3_int64 spanStart = off / kUnit * kUnit;
+    const sqlite3_int64 spanEnd = (end - 1) / kUnit * kUnit + kUnit;
+    const bool grows = end > size;
+    // Spare bytes after the last unit carry a new size that ends inside it.
+    const int spare = grows ? int(end % kUnit) : 0;
+    auto& scratch = st.scratch;
+    scratch.assign(size_t(spanEnd - spanStart + spare), 0);
+
+    // Old contents of a first or last unit the write covers only in part; past the old size
+    // a unit reads as zeros.
+    auto loadOld = [&](sqlite3_int64 unitStart) {
+        if (unitStart >= size)
+            return SQLITE_OK;
+        unsigned char* unit = scratch.data() + (unitStart - spanStart);
+        int rc = ReadUnits(f, unitStart, kUnit, unit);
+        if (rc == SQLITE_OK && size < unitStart + kUnit)
+            std::memset(unit + (size - unitStart), 0, size_t(unitStart + kUnit - size));
+        return rc;
+    };
+    const sqlite3_int64 lastUnit = spanEnd - kUnit;
+    if (off > spanStart)
+        rc = loadOld(spanStart);
+    if (rc == SQLITE_OK && end < spanEnd && (lastUnit != spanStart || off == spanStart))
+        rc = loadOld(lastUnit);
+    if (rc != SQLITE_OK)
+        return SQLITE_IOERR_WRITE;
+
+    std::memcpy(scratch.data() + (off - spanStart), buf, size_t(amt));
+    for (sqlite3_int64 pos = 0; pos < spanEnd - spanStart; pos += kUnit) {
+        if (!st.cipher->Crypt(true, uint64_t(spanStart + pos) / kUnit, st.tweak, scratch.data() + pos))
+            return SQLITE_IOERR_WRITE;
+    }
+    rc = f->real->pMethods->xWrite(f->real, scratch.data(), int(scratch.size()), st.offset + spanStart);
+    // A write that fills the old last unit exactly drops the spare bytes after it.
+    if (rc == SQLITE_OK && grows && spare == 0 && StoredSize(size) > end)
+        rc = f->real->pMethods->xTruncate(f->real, st.offset + end);
+    return rc;
 }
 
 int EncryptedTruncate(CryptFile* f, sqlite3_int64 newSize)
 {
+    int rc = StartAfresh(f);
+    if (rc == SQLITE_OK && newSize > 0)
+        rc = WritePendingHeader(f);
     sqlite3_int64 size = 0;
-    int rc = LogicalSize(f, &size);
-    if (rc != SQLITE_OK)
+    if (rc == SQLITE_OK)
+        rc = LogicalSize(f, &size);
+    if (rc != SQLITE_OK || newSize == size)
         return rc;
-    if (newSize > size) {
-        std::vector<unsigned char> none;
-        return EncryptedWrite(f, none.data(), 0, newSize);
-    }
+    FileState& st = *f->st;
     const sqlite3_int64 unitStart = newSize / kUnit * kUnit;
     const int keep = int(newSize - unitStart);
     std::vector<unsigned char> tail;
     if (keep > 0 && newSize < size) {
-        // The new last unit shrinks: it is encrypted over its new length.
-        tail.resize(size_t(std::min<sqlite3_int64>(kUnit, size - unitStart)));
-        rc = ReadUnits(f, unitStart, int(tail.size()), tail.data());
+        // The new last unit keeps zeros past the new end, so a later write past it leaves
+        // zeros between.
+        tail.assign(size_t(kUnit + keep), 0);
+        rc = ReadUnits(f, unitStart, kUnit, tail.data());
         if (rc != SQLITE_OK)
             return SQLITE_IOERR_TRUNCATE;
+        std::memset(tail.data() + keep, 0, size_t(kUnit - keep));
+        if (!st.cipher->Crypt(true, uint64_t(unitStart) / kUnit, st.tweak, tail.data()))
+            return SQLITE_IOERR_TRUNCATE;
     }
-    const bool headerWritten = f->st->pendingHeader.empty();
-    rc = f->real->pMethods->xTruncate(f->real, (headerWritten ? f->st->offset : 0) + newSize);
+    // Growing leaves holes, and the spare bytes of the old size are zeros: both read as zeros.
+    rc = f->real->pMethods->xTruncate(f->real, st.offset + StoredSize(newSize));
     if (rc == SQLITE_OK && !tail.empty())
-        rc = WriteSpan(f, tail.data(), keep, unitStart, unitStart);
+        rc = f->real->pMethods->xWrite(f->real, tail.data(), int(tail.size()), st.offset + unitStart);
     return rc;
 }
 
@@ -414,10 +578,8 @@ int Resync(CryptFile* f)
     int rc = RealSize(f, &size);
     if (rc != SQLITE_OK || size == 0)
         return rc;
-    std::string key = std::move(st.pendingKey);
-    rc = ApplyKey(f, key.data(), int(key.size()));
-    OPENSSL_cleanse(key.data(), key.size());
-    return rc;
+    const Secret key = std::move(st.pendingKey);
+    return ApplyKey(f, key.Data(), key.Size());
 }
 
 // ---- io methods ----
@@ -512,7 +674,8 @@ int xFileSize(sqlite3_file* file, sqlite3_int64* size)
         return SQLITE_IOERR_FSTAT;
     if (int rc = Resync(f))
         return rc;
-    int rc = f->st->offset ? LogicalSize(f, size) : RealSize(f, size);
+    const bool stored = f->st->mode == Mode::Encrypted || f->st->offset > 0;
+    int rc = stored ? LogicalSize(f, size) : RealSize(f, size);
     // A damaged header reads as a one-page file, so SQLite reports "not a database"
     // instead of offering to create a new one in its place.
     if (rc == SQLITE_OK && *size == 0 && f->st->mode == Mode::Locked && f->st->isMainDb)
@@ -580,9 +743,20 @@ int xFileControl(sqlite3_file* file, int op, void* arg)
     case kFcntlState:
         *static_cast<int*>(arg) = static_cast<int>(f->st->mode);
         return SQLITE_OK;
+    case SQLITE_FCNTL_PRAGMA: {
+        // Refused here, with a message, rather than left to SQLite, which would keep the old
+        // mode without a word, or, where it may use WAL, fail later on the WAL file.
+        auto** a = static_cast<char**>(arg);
+        if (f->st->isMainDb && f->st->mode != Mode::Plain && a[2] &&
+            sqlite3_stricmp(a[1], "journal_mode") == 0 && sqlite3_stricmp(a[2], "wal") == 0) {
+            a[0] = sqlite3_mprintf("WAL journal mode is not available for password-protected files");
+            return SQLITE_ERROR;
+        }
+        break;
+    }
     case SQLITE_FCNTL_SIZE_HINT:
     case SQLITE_FCNTL_CHUNK_SIZE:
-        // Pre-allocated space would hold plain zeros that read back as noise.
+        // Pre-allocated space would change the stored size, which carries the size of the data.
         if (f->st->mode != Mode::Plain)
             return SQLITE_OK;
         break;
@@ -719,7 +893,7 @@ int ApplyKey(CryptFile* f, const void* key, int len)
             Derived d;
             if (!MakeHeader(key, len, st.pendingHeader, d))
                 return SQLITE_ERROR;
-            st.pendingKey.assign(static_cast<const char*>(key), size_t(len));
+            st.pendingKey = Secret(key, size_t(len));
             st.cipher = std::make_unique<Cipher>(d.bytes.data());
             if (!st.cipher->Ok())
                 return SQLITE_ERROR;
@@ -804,6 +978,39 @@ int SwapFile(CryptFile* f, const char* newPath, const void* key, int len)
     return ApplyKey(f, key, len);
 }
 
+// A journal of the earlier layout: its first unit decrypts, under that layout's tweak, to a
+// journal header or to the zeros SQLite leaves over a finished one.
+void DetectShortTail(CryptFile* f)
+{
+    FileState& st = *f->st;
+    sqlite3_int64 size = 0;
+    if (RealSize(f, &size) != SQLITE_OK || size < 8)
+        return;
+    unsigned char unit[kUnit];
+    const int n = int(std::min<sqlite3_int64>(size, kUnit));
+    if (f->real->pMethods->xRead(f->real, unit, n, 0) != SQLITE_OK)
+        return;
+    Tweak earlier;
+    earlier.kind = kKindJournalShortTail;
+    const bool ok = n < kUnit ? st.cipher->DecryptShortTail(0, unit, n)
+                              : st.cipher->Crypt(false, 0, earlier, unit);
+    if (ok && (std::memcmp(unit, kJournalMagic, sizeof kJournalMagic) == 0 || AllZero(unit, 8))) {
+        st.shortTail = true;
+        st.tweak = earlier;
+    }
+}
+
+// The copy a re-key writes beside the database; one left by a re-key that did not finish is
+// never a database anyone uses, and may hold the plain text of a protected file.
+std::string ReKeyCopyOf(const std::string& dbPath) { return dbPath + "-rekey"; }
+
+void RemoveReKeyCopy(sqlite3_vfs* real, const std::string& dbPath)
+{
+    const std::string copy = ReKeyCopyOf(dbPath);
+    real->xDelete(real, copy.c_str(), 0);
+    real->xDelete(real, (copy + "-journal").c_str(), 0);
+}
+
 // ---- vfs methods ----
 
 int vOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
@@ -828,44 +1035,49 @@ int vOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags
     st.flags = flags;
     f->base.pMethods = &kMethods;
 
+    auto fail = [&](int code) {
+        xClose(file);
+        f->base.pMethods = nullptr;
+        return code;
+    };
     const bool isTemp = !name || (flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL |
                                            SQLITE_OPEN_SUBJOURNAL | SQLITE_OPEN_TRANSIENT_DB));
     if (isTemp) {
+        // Temporary files share one key; random bytes of their own keep equal contents at
+        // equal offsets of two files apart.
         const unsigned char* key = TempKey();
         if (key)
             st.cipher = std::make_unique<Cipher>(key);
-        if (!st.cipher || !st.cipher->Ok()) {
-            xClose(file);
-            f->base.pMethods = nullptr;
-            return SQLITE_CANTOPEN;
-        }
-        st.kind = kKindTemp;
+        if (!st.cipher || !st.cipher->Ok() ||
+            RAND_bytes(st.tweak.salt.data(), int(st.tweak.salt.size())) != 1)
+            return fail(SQLITE_CANTOPEN);
+        st.tweak.kind = kKindTemp;
         st.mode = Mode::Encrypted;
         return SQLITE_OK;
     }
     if (flags & SQLITE_OPEN_MAIN_DB) {
         st.isMainDb = true;
+        if (flags & SQLITE_OPEN_READWRITE)
+            RemoveReKeyCopy(real, name);
         rc = ApplyKey(f, nullptr, 0);
-        if (rc != SQLITE_OK) {
-            xClose(file);
-            f->base.pMethods = nullptr;
-        }
-        return rc;
+        return rc == SQLITE_OK ? rc : fail(rc);
     }
     if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
         // Journals follow their database, found through the pager's own file object.
         sqlite3_file* db = sqlite3_database_file_object(name);
         if (db && db->pMethods == &kMethods) {
             const FileState& main = *Crypt(db)->st;
-            st.kind = (flags & SQLITE_OPEN_WAL) ? kKindWal : kKindJournal;
+            // The WAL's index (-shm) would be plain shared memory, readable by anyone who may
+            // read the file: protected files keep rollback journals.
+            if ((flags & SQLITE_OPEN_WAL) && main.mode != Mode::Plain)
+                return fail(SQLITE_CANTOPEN);
             st.mode = main.mode;
             if (main.mode == Mode::Encrypted) {
                 st.cipher = std::make_unique<Cipher>(main.cipher->Key());
-                if (!st.cipher->Ok()) {
-                    xClose(file);
-                    f->base.pMethods = nullptr;
-                    return SQLITE_CANTOPEN;
-                }
+                if (!st.cipher->Ok())
+                    return fail(SQLITE_CANTOPEN);
+                st.tweak.kind = kKindJournal;
+                DetectShortTail(f);
             }
         }
     }
@@ -1003,19 +1215,25 @@ int ChangeKey(sqlite3* db, const void* key, int len)
     const char* path = sqlite3_db_filename(db, "main");
     if (!path || !*path)
         return SQLITE_MISUSE;
-    const std::string target = std::string(path) + "-rekey";
-    sqlite3_vfs* vfs = sqlite3_vfs_find(VfsName());
-    // Left over from an interrupted re-key: never a database anyone uses.
-    vfs->xDelete(vfs, target.c_str(), 0);
-    vfs->xDelete(vfs, (target + "-journal").c_str(), 0);
+    const std::string target = ReKeyCopyOf(path);
+    sqlite3_vfs* real = RealVfs(sqlite3_vfs_find(VfsName()));
+    RemoveReKeyCopy(real, path);
+    // Owner-only before a byte goes in: without a new password it holds the plain text. The
+    // swap gives it the permissions of the file it replaces.
+    const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return SQLITE_CANTOPEN;
+    ::close(fd);
 
     sqlite3* raw = nullptr;
-    rc = sqlite3_open_v2(target.c_str(), &raw,
-                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+    rc = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
                          VfsName());
     std::unique_ptr<sqlite3, DbCloser> dst(raw);
     if (rc == SQLITE_OK)
         rc = SetKey(dst.get(), key, len);
+    // The copy is thrown away if anything fails, so it needs no journal of its own.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(dst.get(), "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(dst.get(), "main", db, "main");
         if (!backup) {
@@ -1028,16 +1246,14 @@ int ChangeKey(sqlite3* db, const void* key, int len)
     }
     if (rc == SQLITE_OK)
         rc = sqlite3_close(dst.release());
+    if (rc == SQLITE_OK) {
+        SwapArgs args{target.c_str(), key, len};
+        rc = sqlite3_file_control(db, "main", kFcntlSwap, &args);
+    }
     if (rc != SQLITE_OK) {
         dst.reset();
-        vfs->xDelete(vfs, target.c_str(), 0);
-        vfs->xDelete(vfs, (target + "-journal").c_str(), 0);
-        return rc;
+        RemoveReKeyCopy(real, path);
     }
-    SwapArgs args{target.c_str(), key, len};
-    rc = sqlite3_file_control(db, "main", kFcntlSwap, &args);
-    if (rc != SQLITE_OK)
-        vfs->xDelete(vfs, target.c_str(), 0);
     return rc;
 }
 

@@ -72,6 +72,41 @@ void Fill(Db& db, int rows = 300)
     ASSERT_EQ(db.Exec("COMMIT"), SQLITE_OK);
 }
 
+// A file of the kind SQLite keeps for sorting and statement journals, opened through the VFS at
+// a path of the test's, so the test sees both sides.
+class TempFile
+{
+public:
+    explicit TempFile(const fs::path& path) : m_path(path)
+    {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(kxcrypt::VfsName());
+        m_mem.resize(size_t(vfs->szOsFile));
+        int outFlags = 0;
+        m_rc = vfs->xOpen(vfs, m_path.c_str(), File(),
+                          SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &outFlags);
+    }
+    ~TempFile()
+    {
+        if (m_rc == SQLITE_OK)
+            File()->pMethods->xClose(File());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int OpenRc() const { return m_rc; }
+    sqlite3_file* File() { return reinterpret_cast<sqlite3_file*>(m_mem.data()); }
+    int Write(const std::string& data, sqlite3_int64 off)
+    {
+        return File()->pMethods->xWrite(File(), data.data(), int(data.size()), off);
+    }
+    std::string OnDisk() const { return kxtest::ReadBytes(m_path); }
+
+private:
+    fs::path m_path;
+    std::vector<char> m_mem;
+    int m_rc = SQLITE_ERROR;
+};
+
 std::string Summary(Db& db, int* rc = nullptr)
 {
     return db.Column("SELECT count(*) || ',' || sum(length(txt)) || ',' || sum(length(b)) || ',' || "
@@ -130,6 +165,13 @@ TEST(SqliteCrypt, EncryptedFileRoundTripsAndHidesItsContents)
     EXPECT_EQ(bytes.find("SQLite format 3"), std::string::npos);
     EXPECT_EQ(bytes.size() % 512, 0u);
     EXPECT_GT(bytes.size(), 4096u);
+    const auto iterations = [&] {
+        uint32_t n = 0;
+        for (int i = 3; i >= 0; --i)
+            n = n << 8 | static_cast<unsigned char>(bytes[size_t(32 + i)]);
+        return n;
+    };
+    EXPECT_GE(iterations(), 600000u) << "PBKDF2 iterations asked of a new file";
 
     Db db(path, "pa'ss wörd");
     int rc = 0;
@@ -309,6 +351,30 @@ TEST(SqliteCrypt, TwoConnectionsCreatingOneFileAgreeOnItsHeader)
     EXPECT_EQ(Db(path, "k").Column("SELECT count(*) FROM t;"), "2");
 }
 
+// The iteration count comes from the file: one past a sane maximum is refused before any key
+// is derived, as a wrong key is.
+TEST(SqliteCrypt, HeaderAskingForTooManyIterationsIsNotADatabase)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "greedy.db";
+    {
+        Db db(path, "k");
+        Fill(db, 5);
+    }
+    for (const uint32_t iterations : {10000001u, 0xffffffffu}) {
+        SCOPED_TRACE(iterations);
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(32);
+        for (int i = 0; i < 4; ++i)
+            file.put(static_cast<char>(iterations >> (8 * i)));
+        file.close();
+        Db db(path, "k");
+        int rc = 0;
+        db.Column("SELECT count(*) FROM t;", &rc);
+        EXPECT_EQ(rc, SQLITE_NOTADB);
+    }
+}
+
 TEST(SqliteCrypt, DamagedHeaderIsNotADatabaseAndStaysUntouched)
 {
     kxtest::TempDir dir;
@@ -329,21 +395,71 @@ TEST(SqliteCrypt, DamagedHeaderIsNotADatabaseAndStaysUntouched)
     EXPECT_EQ(kxtest::ReadBytes(path), before);
 }
 
+// The index of a WAL (-shm) is plain shared memory: protected files keep their rollback
+// journal and say why.
+TEST(SqliteCrypt, WalJournalModeIsRefusedForProtectedFiles)
+{
+    kxtest::TempDir dir;
+    {
+        Db db(dir / "plain.db");
+        EXPECT_EQ(db.Column("PRAGMA journal_mode=WAL;"), "wal") << "plain files are left alone";
+    }
+    for (const std::string locking : {"NORMAL", "EXCLUSIVE"}) {
+        SCOPED_TRACE(locking);
+        const auto path = dir / ("secret-" + locking + ".db");
+        Db db(path, "k");
+        Fill(db, 5);
+        ASSERT_EQ(db.Exec("PRAGMA locking_mode=" + locking + ";"), SQLITE_OK);
+        EXPECT_EQ(db.Exec("PRAGMA journal_mode=WAL;"), SQLITE_ERROR);
+        EXPECT_STREQ(sqlite3_errmsg(db.Handle()),
+                     "WAL journal mode is not available for password-protected files");
+        EXPECT_EQ(db.Column("PRAGMA main.journal_mode;"), "delete");
+        EXPECT_EQ(db.Exec("INSERT INTO t(txt) VALUES('after');"), SQLITE_OK);
+        EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+        EXPECT_FALSE(fs::exists(path.string() + "-shm"));
+    }
+}
+
+// Files as the layer wrote them before data units were always stored whole (password
+// "fixture pässwörd"; table t holds rows 1 to 100, each 'row <id> ' followed by 20 + 3 * id
+// characters of "abab..."): the committed database, and two commits stopped after their pages
+// reached the file, whose hot journals end 56 and 8 bytes into their last unit.
+TEST(SqliteCrypt, FilesFromTheEarlierLayoutOpenAndRollBack)
+{
+    const fs::path fixtures = SQLITECRYPT_FIXTURES_DIR;
+    kxtest::TempDir dir;
+    for (const std::string name : {"committed.db", "hot-update.db", "hot-create.db"}) {
+        SCOPED_TRACE(name);
+        const auto path = dir / name;
+        fs::copy_file(fixtures / name, path);
+        if (fs::exists(fixtures / (name + "-journal")))
+            fs::copy_file(fixtures / (name + "-journal"), path.string() + "-journal");
+        Db db(path, "fixture p\xc3\xa4ssw\xc3\xb6rd");
+        EXPECT_EQ(db.Column("SELECT count(*) FROM t WHERE txt = 'row ' || id || ' ' || "
+                            "substr(replace(hex(zeroblob(60)), '0', 'ab'), 1, 20 + 3 * id);"),
+                  "100");
+        EXPECT_EQ(db.Column("SELECT count(*) || ',' || min(id) || ',' || max(id) FROM t;"), "100,1,100");
+        EXPECT_EQ(db.Column("SELECT group_concat(name) FROM sqlite_master;"), "t");
+        EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
+        EXPECT_FALSE(fs::exists(path.string() + "-journal")) << "the hot journal was played back";
+    }
+    // A password longer than the hash's block is hashed before use.
+    const auto path = dir / "long-password.db";
+    fs::copy_file(fixtures / "long-password.db", path);
+    std::string key;
+    for (int i = 0; i < 100; ++i)
+        key += char('a' + i % 26);
+    EXPECT_EQ(Db(path, key).Column("SELECT txt FROM t;"), "long password");
+}
+
 // Byte-level: random unaligned reads, writes, gaps and truncations of an encrypted file agree
 // with a plain model, including tails shorter than one cipher block.
 TEST(SqliteCrypt, UnalignedFileAccessMatchesAPlainModel)
 {
     kxtest::TempDir dir;
-    sqlite3_vfs* vfs = sqlite3_vfs_find(kxcrypt::VfsName());
-    ASSERT_NE(vfs, nullptr);
-    std::vector<char> mem(size_t(vfs->szOsFile));
-    auto* file = reinterpret_cast<sqlite3_file*>(mem.data());
-    const std::string name = (dir / "temp.bin").string();
-    int outFlags = 0;
-    ASSERT_EQ(vfs->xOpen(vfs, name.c_str(), file,
-                         SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                         &outFlags),
-              SQLITE_OK);
+    TempFile temp(dir / "temp.bin");
+    ASSERT_EQ(temp.OpenRc(), SQLITE_OK);
+    sqlite3_file* file = temp.File();
     std::mt19937 rng(7);
     std::vector<unsigned char> model;
     auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -380,11 +496,38 @@ TEST(SqliteCrypt, UnalignedFileAccessMatchesAPlainModel)
         ASSERT_EQ(size, sqlite3_int64(model.size()));
     }
     // On disk it is not the model.
-    std::vector<unsigned char> disk(model.size());
-    std::ifstream in(name, std::ios::binary);
-    in.read(reinterpret_cast<char*>(disk.data()), std::streamsize(disk.size()));
-    EXPECT_NE(disk, model);
-    file->pMethods->xClose(file);
+    const std::string disk = temp.OnDisk().substr(0, model.size());
+    EXPECT_NE(std::vector<unsigned char>(disk.begin(), disk.end()), model);
+}
+
+// Temporary files share one process-wide key: random tweak bytes of each file's own keep equal
+// contents at equal offsets apart. A tail shorter than a cipher block is encrypted with its
+// whole unit: rewriting it must not show the XOR of old and new bytes, as a repeated
+// keystream would.
+TEST(SqliteCrypt, TemporaryFilesDifferAndShortTailsRepeatNoKeystream)
+{
+    kxtest::TempDir dir;
+    TempFile a(dir / "a.tmp");
+    TempFile b(dir / "b.tmp");
+    ASSERT_EQ(a.OpenRc(), SQLITE_OK);
+    ASSERT_EQ(b.OpenRc(), SQLITE_OK);
+    const std::string page(1024, 'p');
+    ASSERT_EQ(a.Write(page, 512), SQLITE_OK);
+    ASSERT_EQ(b.Write(page, 512), SQLITE_OK);
+    EXPECT_NE(a.OnDisk().substr(512, page.size()), b.OnDisk().substr(512, page.size()));
+
+    TempFile tail(dir / "tail.tmp");
+    const std::string first = "AAAAA", second = "BBBBB";
+    ASSERT_EQ(tail.Write(first, 0), SQLITE_OK);
+    const std::string before = tail.OnDisk().substr(0, first.size());
+    ASSERT_EQ(tail.Write(second, 0), SQLITE_OK);
+    const std::string after = tail.OnDisk().substr(0, second.size());
+    std::string cipherXor, plainXor;
+    for (size_t i = 0; i < first.size(); ++i) {
+        cipherXor += char(before[i] ^ after[i]);
+        plainXor += char(first[i] ^ second[i]);
+    }
+    EXPECT_NE(cipherXor, plainXor);
 }
 
 } // namespace
