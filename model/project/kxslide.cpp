@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include <wx/intl.h>
 #include <wx/log.h>
 
 #include "core/kxconfig.h"
@@ -746,4 +747,9 @@ bool CKXSlide::IsControlInTimeRange(const CKXControl* control)
     if (length < 0)
         return true;
     return start + length > m_startTime;
+}
+
+wxString kxFormatSlideName(int index)
+{
+    return wxString::Format(_("Slide %d"), index + 1);
 }

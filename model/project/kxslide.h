@@ -210,3 +210,6 @@ private:
     wxString m_accName;
     wxString m_accDesc;
 };
+
+// The translated "Slide %d" of a zero-based position: the name of a slide without its own.
+wxString kxFormatSlideName(int index);

@@ -298,7 +298,7 @@ TEST_F(ControlTest, EffectsAndEventManagerFollowTheJSON)
     EXPECT_EQ(control->GetEventManager()->GetPause(), 2500);
     const std::string saved = Saved(*control);
     EXPECT_NE(saved.find(R"("evtman":{"pause":2500,"timeout":-1,"attempts":-1,"mode":1,)"
-                         R"("points":1,"submit":-1,"flags":0,"listeners":[{"etype":25}]})"),
+                         R"("points":1,"submit":-1,"flags":0,"listeners":[{"etype":25,"evalue":"","points":1}]})"),
               std::string::npos)
         << saved;
 
