@@ -30,45 +30,6 @@ std::optional<T> ParseWhole(const wxString& text)
     return value;
 }
 
-// The toolkit's CSS colour text, with the alpha written and read with a decimal point: the
-// toolkit's own uses the interface language's separator and then cannot read it back.
-wxString FormatColour(const wxColour& colour)
-{
-    if (colour.Alpha() == wxALPHA_OPAQUE)
-        return wxString::Format(wxS("rgb(%d, %d, %d)"), colour.Red(), colour.Green(), colour.Blue());
-    return wxString::Format(wxS("rgba(%d, %d, %d, "), colour.Red(), colour.Green(), colour.Blue()) +
-           kxFormatFixed(colour.Alpha() / 255.0, 3) + wxS(")");
-}
-
-std::optional<wxColour> ParseCssColour(const wxString& text)
-{
-    wxString rest;
-    const bool hasAlpha = text.StartsWith(wxS("rgba("), &rest);
-    if (!hasAlpha && !text.StartsWith(wxS("rgb("), &rest))
-        return std::nullopt;
-    if (!rest.EndsWith(wxS(")")))
-        return std::nullopt;
-    rest.RemoveLast();
-    const wxArrayString parts = wxSplit(rest, ',', '\0');
-    if (parts.size() != (hasAlpha ? 4u : 3u))
-        return std::nullopt;
-    unsigned char rgb[3];
-    for (int i = 0; i < 3; ++i) {
-        const auto v = ParseWhole<int>(wxString(parts[size_t(i)]).Trim(true).Trim(false));
-        if (!v || *v < 0 || *v > 255)
-            return std::nullopt;
-        rgb[i] = static_cast<unsigned char>(*v);
-    }
-    unsigned char alpha = wxALPHA_OPAQUE;
-    if (hasAlpha) {
-        const auto a = ParseWhole<double>(wxString(parts[3]).Trim(true).Trim(false));
-        if (!a || !(*a >= 0.0 && *a <= 1.0))
-            return std::nullopt;
-        alpha = static_cast<unsigned char>(*a * 255.0 + 0.5);
-    }
-    return wxColour(rgb[0], rgb[1], rgb[2], alpha);
-}
-
 wxString WriteJSON(const wxJSONValue& value, int style)
 {
     wxString text;
@@ -245,8 +206,8 @@ wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defa
     if (text.empty())
         return defaultValue;
     if (text.StartsWith(wxS("rgb"))) {
-        const auto colour = ParseCssColour(text);
-        return colour ? *colour : defaultValue;
+        wxColour colour;
+        return kxParseCssColour(text, colour) ? colour : defaultValue;
     }
     // Colour names need the toolkit's colour database, which exists only in a GUI program.
     wxColour colour;
@@ -258,7 +219,7 @@ wxColour CKXConfigsTableMan::GetColour(const wxString& key, const wxColour& defa
 void CKXConfigsTableMan::SetColour(const wxString& key, const wxColour& value)
 {
     CKXSectionLock lock(m_section);
-    SetValue(key, FormatColour(value));
+    SetValue(key, kxFormatCssColour(value));
 }
 
 wxRect CKXConfigsTableMan::GetRect(const wxString& key, const wxRect& defaultValue)

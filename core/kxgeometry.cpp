@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 int kxDistanceSquared(const wxPoint& a, const wxPoint& b)
 {
@@ -46,4 +47,16 @@ double kxEaseInOutQuad(double t, double b, double c, double d)
         return b + c / 2.0 * u * u;
     const double v = u - 1.0;
     return b - c / 2.0 * (v * (v - 2.0) - 1.0);
+}
+
+int kxRoundHalfAway(double value)
+{
+    const double r = std::round(value);
+    if (std::isnan(r))
+        return 0;
+    if (r <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (r >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
 }

@@ -1,4 +1,5 @@
-// Distances for hit tests and the easing curve of animations. Pure functions, any thread.
+// Distances for hit tests, rounding and the easing curve of animations. Pure functions, any
+// thread.
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -14,3 +15,6 @@ double kxDistanceToSegment(int x, int y, int x1, int y1, int x2, int y2);
 
 // Quadratic ease-in-out: b at t = 0, b + c / 2 at t = d / 2, b + c at t = d.
 double kxEaseInOutQuad(double t, double b, double c, double d);
+
+// Nearest integer, halves away from zero; clamped to the int range, 0 for NaN.
+int kxRoundHalfAway(double value);

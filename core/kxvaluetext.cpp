@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include <wx/arrstr.h>
 #include <wx/intl.h>
 
 #include "platform/json/jsonvalue.h"
@@ -319,6 +320,47 @@ wxColour kxJsonGetColour(const wxJSONValue& object, const wxString& name, const 
     thread_local const wxColourDatabase names;
     const wxColour colour = names.Find(text);
     return colour.IsOk() ? colour : defaultValue;
+}
+
+wxString kxFormatCssColour(const wxColour& colour)
+{
+    if (colour.Alpha() == wxALPHA_OPAQUE)
+        return wxString::Format(wxS("rgb(%d, %d, %d)"), colour.Red(), colour.Green(), colour.Blue());
+    return wxString::Format(wxS("rgba(%d, %d, %d, "), colour.Red(), colour.Green(), colour.Blue()) +
+           kxFormatFixed(colour.Alpha() / 255.0, 3) + wxS(")");
+}
+
+bool kxParseCssColour(const wxString& text, wxColour& colour)
+{
+    wxString rest;
+    const bool hasAlpha = text.StartsWith(wxS("rgba("), &rest);
+    if (!hasAlpha && !text.StartsWith(wxS("rgb("), &rest))
+        return false;
+    if (!rest.EndsWith(wxS(")")))
+        return false;
+    rest.RemoveLast();
+    const wxArrayString parts = wxSplit(rest, ',', '\0');
+    if (parts.size() != (hasAlpha ? 4u : 3u))
+        return false;
+    unsigned char rgb[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string digits = wxString(parts[i]).Trim(true).Trim(false).utf8_string();
+        int v = -1;
+        const char* end = digits.data() + digits.size();
+        const auto [ptr, ec] = std::from_chars(digits.data(), end, v);
+        if (digits.empty() || ec != std::errc() || ptr != end || v < 0 || v > 255)
+            return false;
+        rgb[i] = static_cast<unsigned char>(v);
+    }
+    unsigned char alpha = wxALPHA_OPAQUE;
+    if (hasAlpha) {
+        double a = 0;
+        if (!ReadReal(wxString(parts[3]).Trim(true).Trim(false), a) || !(a >= 0.0 && a <= 1.0))
+            return false;
+        alpha = static_cast<unsigned char>(a * 255.0 + 0.5);
+    }
+    colour.Set(rgb[0], rgb[1], rgb[2], alpha);
+    return true;
 }
 
 int kxCompareInts(int* first, int* second)

@@ -61,5 +61,12 @@ bool kxJsonGetBool(const wxJSONValue& object, const wxString& name, bool default
 int kxJsonGetInt(const wxJSONValue& object, const wxString& name, int defaultValue);
 wxColour kxJsonGetColour(const wxJSONValue& object, const wxString& name, const wxColour& defaultValue);
 
+// The toolkit's CSS colour text, "rgb(r, g, b)" for an opaque colour and "rgba(r, g, b, a)"
+// with the alpha as a fraction otherwise, always with a "." (the toolkit's own writes the
+// interface language's separator and then cannot read it back). The reader takes exactly
+// those two forms; false leaves the colour alone.
+wxString kxFormatCssColour(const wxColour& colour);
+bool kxParseCssColour(const wxString& text, wxColour& colour);
+
 // Ascending comparison for integer-array sorting: negative, zero or positive.
 int kxCompareInts(int* first, int* second);

@@ -256,10 +256,9 @@ void CKXControl::LoadLegacyStyle(const wxJSONValue& json, CKXProject* project)
 
     int resourceId = 0;
     if (TakeInt(json, "resourceid", resourceId) && resourceId >= 1) {
-        // The oldest files numbered the library's pictures below 2000.
-        CKXResourceItemInfo* item = resourceId < 2000 ? kxGetResourceItem(resourceId, nullptr)
-                                    : project        ? kxGetResourceItem(resourceId, project)
-                                                     : nullptr;
+        // The oldest files numbered the library's pictures below 2000 and kept the user's
+        // library items themselves.
+        CKXResourceItemInfo* item = kxGetLegacyResourceItem(resourceId, project);
         auto fill = std::make_unique<CKXFillImageStyle>();
         fill->SetImage(item);
         fill->SetMode(1);

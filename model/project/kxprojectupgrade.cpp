@@ -13,6 +13,8 @@
 #include "model/objects/kxcontroloptions.h"
 #include "model/project/kxproject.h"
 #include "model/styles/kxstylestable.h"
+#include "model/tracks/kxcursorpathoptions.h"
+#include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -104,8 +106,9 @@ void CKXProject::ConvertUserTemplateResoucesToProjectResouces()
 void CKXProject::InitConfigDefaults()
 {
     // The records of the object kinds, in the order the settings are written. Each stores
-    // one JSON object under "<prefix>defaults", and readers take the built-in values, then
-    // the settings store's, then the project's, member by member.
+    // one JSON object under "<prefix>defaults" (the tracks' records: one setting per field),
+    // and readers take the built-in values, then the settings store's, then the project's,
+    // member by member.
     static const char* const kPrefixes[] = {
         "core.note.shape.",     "core.note.textcap.",  "core.note.spotlight.",
         "core.note.hilight.",   "core.note.question.", "core.note.answer.",
@@ -125,6 +128,19 @@ void CKXProject::InitConfigDefaults()
         if (auto kind = kinds.find(prefix); kind != kinds.end()) {
             CKXControlOptions options(kind->second);
             options.ResetToBuiltIn();
+            options.LoadDefaults();
+            options.WriteToConfig(m_configs.get());
+            continue;
+        }
+        // The tracks' options are one setting per field.
+        if (wxString(prefix) == "core.cursorpath.") {
+            CKXCursorPathOptions options;
+            options.LoadDefaults();
+            options.WriteToConfig(m_configs.get());
+            continue;
+        }
+        if (wxString(prefix) == "core.zoomarea.") {
+            CKXZoomAreaOptions options;
             options.LoadDefaults();
             options.WriteToConfig(m_configs.get());
             continue;

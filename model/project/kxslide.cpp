@@ -1,6 +1,7 @@
 #include "model/project/kxslide.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include <wx/intl.h>
@@ -12,14 +13,12 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
 namespace {
-
-// Member order of the stored tracks, as the slide writes them after its own keys.
-// Written after the objects, in this order.
-constexpr const char* kTrackKeys[] = {"cursorpath", "closedcaption", "zoom", "zoom-n-pans"};
 
 // Objects reach their slide's id, project and duration through these.
 void InstallSlideAccess()
@@ -65,17 +64,10 @@ wxJSONValue RectJSON(const wxRect& rect, bool activeWinOrder)
     return value;
 }
 
-// Resource ids 1 to 9999 (1 to 1999 in files before 3.0) are the library's.
+// Resource ids 1 to 9999 are the library's; files before 3.0 kept 2000 to 9999 themselves.
 CKXResourceItemInfo* FindImage(int id, CKXProject* project, int major)
 {
-    if (id <= 0)
-        return nullptr;
-    const int libraryEnd = major < 3 ? 2000 : kxPROJECT_FIRST_ITEM_ID;
-    if (id < libraryEnd)
-        return kxGetResourceItem(id, project);
-    if (!project || !project->GetResourcesTable())
-        return nullptr;
-    return project->GetResourcesTable()->GetItemById(id);
+    return major < 3 ? kxGetLegacyResourceItem(id, project) : kxGetResourceItem(id, project);
 }
 
 void TakeRef(CKXResourceItemInfo* item)
@@ -171,8 +163,10 @@ void CKXSlide::Clear()
 {
     m_effect.reset();
     DeleteAllControls();
-    m_kept = wxJSONValue(wxJSONTYPE_OBJECT);
+    DeleteAllZoomAreas();
     m_project = nullptr;
+    m_cursorPath.reset();
+    m_kept = wxJSONValue(wxJSONTYPE_OBJECT);
 }
 
 CKXSlide* CKXSlide::Clone(bool deep) const
@@ -195,6 +189,10 @@ CKXSlide* CKXSlide::Clone(bool deep) const
     copy->m_accDesc = m_accDesc;
     copy->SetBgImage(m_bgImage);
     if (deep) {
+        if (m_cursorPath)
+            copy->SetCursorPath(m_cursorPath->Clone());
+        for (const auto& area : m_zoomAreas)
+            copy->AddZoomArea(area->Clone(), -1);
         copy->m_kept = m_kept;
         for (const CKXControl* control : m_controls) {
             std::unique_ptr<CKXControl> clone = control->Clone();
@@ -210,6 +208,8 @@ void CKXSlide::OnAttach()
     TakeRef(m_bgImage);
     for (CKXControl* control : m_allControls)
         control->AddResourceRefs();
+    if (m_cursorPath)
+        m_cursorPath->AddResourceRefs();
 }
 
 void CKXSlide::OnDetach()
@@ -218,6 +218,8 @@ void CKXSlide::OnDetach()
         m_bgImage->Release();
     for (CKXControl* control : m_allControls)
         control->ReleaseResourceRefs();
+    if (m_cursorPath)
+        m_cursorPath->ReleaseResourceRefs();
 }
 
 bool CKXSlide::IsProjectSlide() const
@@ -282,6 +284,13 @@ int CKXSlide::ComputeDuration() const
     int d = m_duration;
     if (m_effect)
         d = std::max(d, m_effect->GetDuration());
+    // Track times come from files: summed in 64 bits.
+    std::int64_t tracks = d;
+    if (m_cursorPath)
+        tracks = std::max(tracks, std::int64_t(m_cursorPath->GetStartTime()) + m_cursorPath->GetDuration());
+    for (const auto& area : m_zoomAreas)
+        tracks = std::max(tracks, std::int64_t(area->GetStartTime()) + area->GetDuration());
+    d = int(std::min<std::int64_t>(tracks, INT32_MAX));
     for (const CKXControl* control : m_controls) {
         if (control->GetStartTime() < 0)
             continue;
@@ -373,11 +382,21 @@ bool CKXSlide::WriteJSON(wxJSONValue& value) const
     }
     if (controls.Size() > 0)
         value["controls"] = controls;
-    for (const char* key : kTrackKeys) {
-        const wxJSONValue& track = m_kept.ItemAt(key);
-        // An empty array stands for no objects or areas: the key is left out.
-        if (track.IsValid() && !(track.IsArray() && track.Size() == 0))
-            value[key] = track;
+    if (m_cursorPath) {
+        wxJSONValue path(wxJSONTYPE_OBJECT);
+        if (m_cursorPath->Save(path) == 0)
+            value["cursorpath"] = path;
+    }
+    if (const wxJSONValue& captions = m_kept.ItemAt("closedcaption"); captions.IsValid())
+        value["closedcaption"] = captions;
+    if (!m_zoomAreas.empty()) {
+        wxJSONValue& areas = value["zoom-n-pans"];
+        areas = wxJSONValue(wxJSONTYPE_ARRAY);
+        for (const auto& area : m_zoomAreas) {
+            wxJSONValue element(wxJSONTYPE_OBJECT);
+            area->Save(element);
+            areas.Append(std::move(element));
+        }
     }
     return true;
 }
@@ -475,16 +494,28 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
             control.release();
         }
     }
-    for (const char* key : {"cursorpath", "closedcaption"}) {
-        if (const wxJSONValue* track = value.Find(key))
-            m_kept[key] = *track;
+    if (const wxJSONValue* path = value.Find("cursorpath")) {
+        auto cursorPath = std::make_unique<CKXCursorPath>();
+        cursorPath->Load(*path, project, major, minor, build);
+        SetCursorPath(std::move(cursorPath));
     }
+    if (const wxJSONValue* captions = value.Find("closedcaption"))
+        m_kept["closedcaption"] = *captions;
     if (major >= 3) {
         if (major == 3 && minor < 2) {
-            if (const wxJSONValue* zoom = value.Find("zoom"))
-                m_kept["zoom"] = *zoom;
+            if (const wxJSONValue* zoom = value.Find("zoom")) {
+                auto zoomIn = std::make_unique<CKXZoomArea>();
+                auto zoomOut = std::make_unique<CKXZoomArea>();
+                zoomIn->LoadAlt(*zoom, *zoomOut);
+                AddZoomArea(std::move(zoomIn), -1);
+                AddZoomArea(std::move(zoomOut), -1);
+            }
         } else if (const wxJSONValue* areas = value.Find("zoom-n-pans"); areas && areas->IsArray()) {
-            m_kept["zoom-n-pans"] = *areas;
+            for (const wxJSONValue& element : areas->AsArray()) {
+                auto area = std::make_unique<CKXZoomArea>();
+                area->Load(element);
+                AddZoomArea(std::move(area), -1);
+            }
         }
     }
     return true;
@@ -511,6 +542,8 @@ void CKXSlide::GetUsedResources(KXResStyleMap& map)
     }
     for (CKXControl* control : m_controls)
         control->GetUsedResources(map);
+    if (m_cursorPath)
+        m_cursorPath->GetUsedResources(map);
 }
 
 void CKXSlide::RemapResources(KXResStyleMap& map)
@@ -526,6 +559,8 @@ void CKXSlide::RemapResources(KXResStyleMap& map)
     }
     for (CKXControl* control : m_controls)
         control->RemapResources(map);
+    if (m_cursorPath)
+        m_cursorPath->RemapResources(map);
 }
 
 void CKXSlide::GetUsedStyles(KXResStyleMap& map)
@@ -538,6 +573,72 @@ void CKXSlide::RemapStyles(KXResStyleMap& map)
 {
     for (CKXControl* control : m_controls)
         control->RemapStyles(map);
+}
+
+// ---- tracks
+
+void CKXSlide::SetCursorPath(std::unique_ptr<CKXCursorPath> path)
+{
+    if (path && path.get() == m_cursorPath.get()) {
+        // The slide's own path handed back: it stays.
+        (void)path.release();
+        return;
+    }
+    DetachCursorPath();
+    m_cursorPath = std::move(path);
+    if (!m_cursorPath)
+        return;
+    m_cursorPath->SetSlide(this);
+    if (m_project)
+        m_cursorPath->AddResourceRefs();
+}
+
+std::unique_ptr<CKXCursorPath> CKXSlide::DetachCursorPath()
+{
+    if (m_cursorPath) {
+        if (m_project)
+            m_cursorPath->ReleaseResourceRefs();
+        m_cursorPath->SetSlide(nullptr);
+    }
+    return std::move(m_cursorPath);
+}
+
+int CKXSlide::AddZoomArea(std::unique_ptr<CKXZoomArea> area, int index)
+{
+    const int count = int(m_zoomAreas.size());
+    if (!area)
+        return -1;
+    const int at = index < 0 || index >= count ? count : index;
+    area->SetSlide(this);
+    m_zoomAreas.insert(m_zoomAreas.begin() + at, std::move(area));
+    return at;
+}
+
+std::unique_ptr<CKXZoomArea> CKXSlide::RemoveZoomArea(CKXZoomArea* area, int* index)
+{
+    auto it = std::find_if(m_zoomAreas.begin(), m_zoomAreas.end(),
+                           [area](const auto& held) { return held.get() == area; });
+    if (index)
+        *index = int(it - m_zoomAreas.begin());
+    if (it == m_zoomAreas.end())
+        return nullptr;
+    std::unique_ptr<CKXZoomArea> removed = std::move(*it);
+    m_zoomAreas.erase(it);
+    removed->SetSlide(nullptr);
+    return removed;
+}
+
+void CKXSlide::DeleteAllZoomAreas()
+{
+    m_zoomAreas.clear();
+}
+
+void CKXSlide::GetFlaggedZoomAreas(std::vector<CKXZoomArea*>& list) const
+{
+    list.clear();
+    for (const auto& area : m_zoomAreas)
+        if (area->IsSelected())
+            list.push_back(area.get());
 }
 
 // ---- effect

@@ -4,12 +4,13 @@
 //
 // The slide owns its objects as a tree: an ordered top-level list (drawing order), each entry
 // possibly a composite with children; a second list holds every object of the tree for id
-// lookups. Tracks whose own classes do not exist yet (cursor path, captions, zoom areas) are
-// kept as the JSON values read and written back in their places: a slide read and written
-// again never loses what it held.
+// lookups. Beside them the slide owns its cursor path and its zoom-n-pan areas. The captions,
+// which have no class of their own yet, are kept as the JSON value read and written back in
+// its place: a slide read and written again never loses what it held.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -22,6 +23,8 @@
 
 class CKXProject;
 class CKXConfigsTableMan;
+class CKXCursorPath;
+class CKXZoomArea;
 class CKXResourceItemInfo;
 class CKXBaseStyle;
 
@@ -164,8 +167,26 @@ public:
     void SetAccDesc(const wxString& text) { m_accDesc = text; }
     wxString GetAccText() const;
 
-    // The stored tracks (members "cursorpath", "closedcaption", "zoom-n-pans", and "zoom" of
-    // 3.0 and 3.1 files) as read.
+    // ---- tracks
+    CKXCursorPath* GetCursorPath() const { return m_cursorPath.get(); }
+    // The old path gives up its references (while attached) and is deleted; the new one
+    // joins the slide and, while attached, takes its references.
+    void SetCursorPath(std::unique_ptr<CKXCursorPath> path);
+    // The path leaves the slide (references released while attached); the caller owns it.
+    std::unique_ptr<CKXCursorPath> DetachCursorPath();
+
+    const std::vector<std::unique_ptr<CKXZoomArea>>& GetZoomAreas() const { return m_zoomAreas; }
+    // Before the area at index; a negative index or one past the end appends. The index the
+    // area got.
+    int AddZoomArea(std::unique_ptr<CKXZoomArea> area, int index = -1);
+    // The area leaves the slide and goes to the caller; index gets its former place, or the
+    // number of areas when it is not on this slide (then the result is null).
+    std::unique_ptr<CKXZoomArea> RemoveZoomArea(CKXZoomArea* area, int* index = nullptr);
+    void DeleteAllZoomAreas();
+    // The selected areas, in order (the list is emptied first).
+    void GetFlaggedZoomAreas(std::vector<CKXZoomArea*>& list) const;
+
+    // The stored captions ("closedcaption") as read.
     const wxJSONValue& GetKeptTracks() const { return m_kept; }
     void SetKeptTrack(const char* key, const wxJSONValue& value);
 
@@ -204,6 +225,8 @@ private:
     KXControlList m_controls;
     KXControlList m_allControls;
     std::unique_ptr<CKXEffect> m_effect;
+    std::unique_ptr<CKXCursorPath> m_cursorPath;
+    std::vector<std::unique_ptr<CKXZoomArea>> m_zoomAreas;
     wxJSONValue m_kept{wxJSONTYPE_OBJECT};
     int m_nextControlId = 1;
     bool m_autoAccText;

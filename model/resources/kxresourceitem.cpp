@@ -6,7 +6,10 @@
 #include <wx/intl.h>
 
 #include "core/kxuuid.h"
+#include "model/library/kxtemplatemanager.h"
+#include "model/project/kxproject.h"
 #include "model/resources/kxlogicalmedia.h"
+#include "model/resources/kxresourcestable.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
@@ -332,6 +335,18 @@ CKXResourceItemInfo* kxGetResourceItem(int id, CKXProject* project)
         return nullptr;
     KXResourceItemLookup lookup = g_lookup.load(std::memory_order_acquire);
     return lookup ? lookup(id, project) : nullptr;
+}
+
+CKXResourceItemInfo* kxGetLegacyResourceItem(int id, CKXProject* project)
+{
+    if (id >= kxFIRST_USER_LIBRARY_ID) {
+        if (!project)
+            return nullptr;
+        if (CKXResourcesTableMan* table = project->GetResourcesTable())
+            if (CKXResourceItemInfo* item = table->GetItemById(id))
+                return item;
+    }
+    return kxGetResourceItem(id, project);
 }
 
 KXResourceItemLookup kxSetResourceItemLookup(KXResourceItemLookup lookup)

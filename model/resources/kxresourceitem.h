@@ -156,6 +156,11 @@ private:
 // Resolves ids 1 to 9999 in the resource library and every other id in the project (null
 // without one, and for ids of 0 and below). The owners of the tables install the lookup.
 CKXResourceItemInfo* kxGetResourceItem(int id, CKXProject* project);
+// For data read from a file before format 3: such files kept the user's library items (ids
+// 2000 to 9999) among their own resources, where the upgrade later turns them into project
+// items. Ids from 2000 up are looked up in the project's table first (nothing without a
+// project), then as kxGetResourceItem; lower ids are the shipped library's.
+CKXResourceItemInfo* kxGetLegacyResourceItem(int id, CKXProject* project);
 using KXResourceItemLookup = CKXResourceItemInfo* (*)(int id, CKXProject* project);
 // Returns the lookup it replaces; a null lookup resolves nothing.
 KXResourceItemLookup kxSetResourceItemLookup(KXResourceItemLookup lookup);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 TEST(KXGeometry, Distances)
@@ -45,4 +46,13 @@ TEST(KXGeometry, EaseInOutQuad)
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(kxEaseInOutQuad(c.t, 0, 100, 1000), c.expected) << "t = " << c.t;
     EXPECT_DOUBLE_EQ(kxEaseInOutQuad(5, 20, -10, 10), 15.0);
+}
+
+TEST(KXGeometry, RoundHalfAwayFromZero)
+{
+    struct Case { double value; int expected; };
+    const Case cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-0.4, 0}, {1e20, INT_MAX}, {-1e20, INT_MIN},
+                          {std::nan(""), 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kxRoundHalfAway(c.value), c.expected) << c.value;
 }

@@ -1,5 +1,6 @@
 #include "tests/support/xtesthelpers.h"
 
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -77,6 +78,18 @@ void SendDeleteWindow(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+Window ShowCursorWindow(Display* display, const char* cursorName)
+{
+    const Window root = DefaultRootWindow(display);
+    const Window window = XCreateSimpleWindow(display, root, 0, 0, 100, 100, 0, 0, 0);
+    XDefineCursor(display, window, XcursorLibraryLoadCursor(display, cursorName));
+    XMapRaised(display, window);
+    XSync(display, False);
+    XWarpPointer(display, None, root, 0, 0, 0, 0, 50, 50);
+    XSync(display, False);
+    return window;
 }
 
 } // namespace kxtest

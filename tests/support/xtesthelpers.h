@@ -1,4 +1,5 @@
-// X11 helpers for GUI tests: find top-level windows by title and close them politely.
+// X11 helpers for GUI tests: find top-level windows by title and close them politely, show a
+// window with a themed cursor under the pointer.
 #pragma once
 
 #include <memory>
@@ -25,5 +26,10 @@ Window FindWindowByTitle(Display* display, const std::string& title);
 
 // Sends WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager does when the user closes a window.
 void SendDeleteWindow(Display* display, Window window);
+
+// Maps a 100 x 100 window at the top left whose cursor is the theme's cursorName and moves
+// the pointer into it, so the server shows that cursor. The window lives as long as the
+// connection.
+Window ShowCursorWindow(Display* display, const char* cursorName);
 
 } // namespace kxtest

@@ -20,6 +20,7 @@
 #include "model/project/kxprojectupgrade.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxcursorpath.h"
 #include "model/styles/kxstylestable.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
@@ -367,8 +368,14 @@ void MakeOldFile(const fs::path& path, const char* storedVersion, bool withUuids
 {
     wxSQLiteDatabase db;
     ASSERT_EQ(db.Open(P(path), wxString()), 0);
+    // Its cursor shows the user's library picture the file keeps (id 2000).
     const wxString slide = [] {
         CKXSlide s;
+        CKXResourceItemInfo picture(kxRESOURCE_IMAGE, 0);
+        picture.SetId(2000);
+        auto path = std::make_unique<CKXCursorPath>();
+        path->InsertNewCursor(wxPoint(1, 1), -1)->SetImage(&picture);
+        s.SetCursorPath(std::move(path));
         return s.ToJSONText();
     }();
     const wxString sql = wxString::Format(
@@ -430,9 +437,16 @@ TEST_F(Lifecycle, OlderFilesOpenUpgraded)
                 CKXResourceItemInfo* copy = table->GetItemById(10001);
                 ASSERT_NE(copy, nullptr);
                 EXPECT_EQ(copy->GetName(), "template pic");
+                const CKXCursorPath* cursorPath = project.GetSlideList().front()->GetCursorPath();
+                ASSERT_NE(cursorPath, nullptr);
+                EXPECT_EQ(cursorPath->GetFirstCursor()->GetImage(), copy) << "the cursor moves to the copy";
+                EXPECT_EQ(copy->GetRefCount(), 1);
             }
             EXPECT_EQ(project.GetConfigsTable()->GetJSON("core.note.shape.defaults").IsObject(), c.converted);
             EXPECT_EQ(project.GetConfigsTable()->GetJSON("core.image.defaults").IsObject(), c.converted);
+            EXPECT_EQ(project.GetConfigsTable()->GetValue("core.cursorpath.cursorid"), c.converted ? "113" : "")
+                << "the tracks' defaults are one setting per field";
+            EXPECT_EQ(project.GetConfigsTable()->GetValue("core.zoomarea.scale"), c.converted ? "200" : "");
             ASSERT_EQ(project.Save(), 0);
             EXPECT_TRUE(kxProjectAddMissingColumns(project.GetDatabase())) << "a second repair changes nothing";
             ASSERT_EQ(project.Close(false), 0);

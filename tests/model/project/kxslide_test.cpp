@@ -10,6 +10,8 @@
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
 
@@ -82,8 +84,12 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     image->SetDuration(4000);
     ASSERT_EQ(slide.AddTopLevelControl(image.release()), 0);
     ASSERT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_NOTE).release()), 1);
-    slide.SetKeptTrack("cursorpath", Parse("{\"stops\":[1,2]}"));
-    slide.SetKeptTrack("zoom-n-pans", Parse("[{\"start\":0}]"));
+    auto path = std::make_unique<CKXCursorPath>();
+    path->InsertNewCursor(wxPoint(1, 2), -1);
+    path->InsertNewCursor(wxPoint(301, 2), -1)->SetStartDuration(300);
+    slide.SetCursorPath(std::move(path));
+    slide.AddZoomArea(std::make_unique<CKXZoomArea>());
+    slide.SetKeptTrack("closedcaption", Parse("{\"captions\":[]}"));
 
     const wxString text = slide.ToJSONText();
     const wxJSONValue value = Parse(text);
@@ -102,6 +108,15 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(copy.GetControls()[0]->GetKind(), kxCONTROL_IMAGE);
     EXPECT_EQ(copy.GetControls()[0]->GetSlide(), &copy);
     EXPECT_EQ(copy.ComputeDuration(), 5000) << "the image ends at 1000 + 4000";
+    ASSERT_NE(copy.GetCursorPath(), nullptr);
+    EXPECT_EQ(copy.GetCursorPath()->GetSlide(), &copy);
+    EXPECT_EQ(copy.GetCursorPath()->GetCount(), 2);
+    ASSERT_EQ(copy.GetZoomAreas().size(), 1u);
+    EXPECT_EQ(copy.GetZoomAreas()[0]->GetSlide(), &copy);
+    copy.GetZoomAreas()[0]->SetStartTime(4500);
+    EXPECT_EQ(copy.ComputeDuration(), 5500) << "the zoom area ends at 4500 + 1000";
+    copy.GetCursorPath()->GetLastCursor()->SetStartDuration(5000);
+    EXPECT_EQ(copy.ComputeDuration(), 1200 + 5000) << "the cursor path moves 1200 ms, then waits";
 
     std::unique_ptr<CKXSlide> clone(copy.Clone(true));
     EXPECT_TRUE(clone->IsVisible()) << "a clone is visible and unlocked";
@@ -109,11 +124,16 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(clone->GetId(), -1);
     EXPECT_EQ(Ids(clone->GetControls()), (std::vector<int>{3, 7}));
     EXPECT_NE(clone->GetControls()[0], copy.GetControls()[0]);
-    EXPECT_TRUE(clone->GetKeptTracks().HasMember("cursorpath"));
+    ASSERT_NE(clone->GetCursorPath(), nullptr);
+    EXPECT_NE(clone->GetCursorPath(), copy.GetCursorPath());
+    ASSERT_EQ(clone->GetZoomAreas().size(), 1u);
+    EXPECT_EQ(clone->GetZoomAreas()[0]->GetSlide(), clone.get());
+    EXPECT_TRUE(clone->GetKeptTracks().HasMember("closedcaption"));
     EXPECT_TRUE(Parse(clone->ToJSONText()).ItemAt("controls") == value.ItemAt("controls"));
     std::unique_ptr<CKXSlide> shallow(copy.Clone(false));
     EXPECT_TRUE(shallow->GetControls().empty());
-    EXPECT_FALSE(shallow->GetKeptTracks().HasMember("cursorpath"));
+    EXPECT_EQ(shallow->GetCursorPath(), nullptr);
+    EXPECT_TRUE(shallow->GetZoomAreas().empty());
 }
 
 TEST_F(Slide, AutomaticAccessibilityTextsComeFromNameAndDescription)
@@ -141,8 +161,8 @@ TEST_F(Slide, OlderVersionsConvertWhileReading)
     EXPECT_EQ(v380.GetHTML(), "<p>h</p>") << "html is never wrapped";
     EXPECT_EQ(v380.GetNextControlId(), 1);
     EXPECT_EQ(v380.GetBgImageRect(), wxRect(4, 3, 9, 9));
-    EXPECT_TRUE(v380.GetKeptTracks().HasMember("zoom-n-pans"));
-    EXPECT_FALSE(v380.GetKeptTracks().HasMember("zoom"));
+    ASSERT_EQ(v380.GetZoomAreas().size(), 1u) << "3.2 and later read zoom-n-pans, not zoom";
+    EXPECT_EQ(v380.GetZoomAreas()[0]->GetScale(), 200);
 
     CKXSlide v381;
     ASSERT_TRUE(v381.ParseContents(text, nullptr, 3, 8, 1));
@@ -150,14 +170,15 @@ TEST_F(Slide, OlderVersionsConvertWhileReading)
 
     CKXSlide v31;
     ASSERT_TRUE(v31.ParseContents(text, nullptr, 3, 1, 0));
-    EXPECT_TRUE(v31.GetKeptTracks().HasMember("zoom")) << "3.0 and 3.1 hold the single zoom";
-    EXPECT_FALSE(v31.GetKeptTracks().HasMember("zoom-n-pans"));
+    ASSERT_EQ(v31.GetZoomAreas().size(), 2u) << "3.0 and 3.1 hold the single zoom: in and out";
+    EXPECT_EQ(v31.GetZoomAreas()[1]->GetScale(), 100);
+    EXPECT_FALSE(Parse(v31.ToJSONText()).HasMember("zoom")) << "written back in the current form";
+    EXPECT_EQ(Parse(v31.ToJSONText()).ItemAt("zoom-n-pans").Size(), 2);
 
     CKXSlide v2;
     ASSERT_TRUE(v2.ParseContents(text, nullptr, 2, 5, 0));
     EXPECT_EQ(v2.GetBgImageRect(), wxRect(4, 3, 800, 600)) << "size from the image, else 800 by 600";
-    EXPECT_FALSE(v2.GetKeptTracks().HasMember("zoom"));
-    EXPECT_FALSE(v2.GetKeptTracks().HasMember("zoom-n-pans"));
+    EXPECT_TRUE(v2.GetZoomAreas().empty());
 
     CKXProject project;
     project.SetSize(1024, 768);
