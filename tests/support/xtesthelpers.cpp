@@ -1,8 +1,12 @@
 #include "tests/support/xtesthelpers.h"
 
+#include <utility>
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace kxtest {
 
@@ -77,6 +81,31 @@ void SendDeleteWindow(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+void FocusWindow(Display* display, Window window)
+{
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+void PressKey(Display* display, unsigned long keysym, unsigned modifiers)
+{
+    const std::pair<unsigned, KeySym> held[] = {
+        {kKeyCtrl, XK_Control_L}, {kKeyShift, XK_Shift_L}, {kKeyAlt, XK_Alt_L}};
+    for (const auto& [bit, sym] : held) {
+        if (modifiers & bit)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, CurrentTime);
+    }
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (const auto& [bit, sym] : held) {
+        if (modifiers & bit)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, CurrentTime);
+    }
+    XSync(display, False);
 }
 
 } // namespace kxtest
