@@ -1,28 +1,214 @@
 #include "app/kestrixapp.h"
 
-#include "app/mainframe.h"
-#include "core/kxuserpaths.h"
-#include "kxplugin/kxpluginmanager.h"
+#include <memory>
 
-#include <wx/filefn.h>
+#include <wx/busyinfo.h>
+#include <wx/docview.h>
+#include <wx/fs_mem.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/richtext/richtextxml.h>
+#include <wx/snglinst.h>
+
+#include "app/kxui.h"
+#include "app/mainframe.h"
+#include "common/kxlog.h"
+#include "common/kxproduct.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigjson.h"
+#include "core/kxconfigstable.h"
+#include "core/kxlanguage.h"
+#include "core/kxuserpaths.h"
+#include "core/kxversion.h"
+#include "graphics/context/contextbase.h"
+#include "graphics/render/kxhtmlrenderer.h"
+#include "kxplugin/kxpluginmanager.h"
+#include "media/kxmedia.h"
+#include "model/library/kxtemplatemanager.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/project/kxprojectmanager.h"
+
+namespace {
+
+constexpr char kVendorName[] = "Brantor Systems, Inc.";
+
+// One program per product and version: another version is another program.
+wxString InstanceName()
+{
+    return wxString(kxPRODUCT_NAME) + kxPRODUCT_VERSION;
+}
+
+} // namespace
+
+CKestrixApp::CKestrixApp() = default;
+
+CKestrixApp::~CKestrixApp() = default;
 
 bool CKestrixApp::OnInit()
 {
-    SetAppName("Pellora");
-    SetAppDisplayName("Pellora");
+    SetVendorName(kVendorName);
+    SetAppName(kxPRODUCT_NAME);
 
-    m_pMainFrame = new CKXMainFrame();
-    m_pMainFrame->Show();
+    // The lock file sits in the user's data folder rather than loose in the home folder.
+    m_checker = std::make_unique<wxSingleInstanceChecker>();
+    m_firstInstance = !(m_checker->Create(InstanceName(), kxPrepareConfigDir()) && m_checker->IsAnotherRunning());
+    if (!m_firstInstance) {
+        CleanBeforeExit();
+        return false;
+    }
+
+    KXConfigJSON::Get()->InitConfigurations();
+    KXConfig* config = KXConfig::Get();
+    if (!config->InitConfigurations()) {
+        CleanBeforeExit();
+        return false;
+    }
+    UpgradeSettings();
+    StartLogging();
+    if (!config->GetSetAsideConfigFile().empty())
+        wxLogWarning(_("The settings file could not be read. It was kept as %s, and %s starts with default "
+                       "settings."),
+                     config->GetSetAsideConfigFile(), kxPRODUCT_NAME);
+
+    if (!CKXGraphicsContext::StartupKXGraphics()) {
+        wxLogError(_("Error while starting up graphics library. Please restart %s and try again"), kxPRODUCT_NAME);
+        CleanBeforeExit();
+        return false;
+    }
+    wxInitAllImageHandlers();
+    wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
+
+    if (!KXMedia_Initialize())
+        wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not function "
+                     "properly!"));
+    if (!KXLanguage::Get()->LoadLanguages(0))
+        wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
+                     "parts."),
+                   kxPRODUCT_NAME);
+
+    m_docManager = std::make_unique<wxDocManager>();
+    m_pMainFrame = new CKXMainFrame(m_docManager.get(), nullptr, wxID_ANY, kxPRODUCT_NAME, wxPoint(0, 0),
+                                    wxSize(800, 600), wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, kxPRODUCT_NAME);
     SetTopWindow(m_pMainFrame);
+    m_pMainFrame->Show();
+    m_pMainFrame->Maximize();
+    SetTopWindow(m_pMainFrame);
+    m_pMainFrame->Update();
 
-    KXPluginManager* plugin_manager = KXSingleton<KXPluginManager>::Get();
-    plugin_manager->SetPluginPath(kxGetProgramDir() + wxFILE_SEP_PATH + "plugins");
-    plugin_manager->Initialize();
+    wxFileSystem::AddHandler(new wxMemoryFSHandler);
+
+    kxSetLibraryBusyHandler(
+        [](const wxString& text) -> std::shared_ptr<void> { return std::make_shared<wxBusyInfo>(text); });
+    kxOpenResourceLibrary(config->GetLibraryFile());
+
+    KXPluginManager* plugins = KXSingleton<KXPluginManager>::Get();
+    plugins->SetPluginPath(config->GetAppDir() + wxFILE_SEP_PATH + "plugins");
+    plugins->Initialize();
+
+    OpenCommandLineFiles();
     return true;
+}
+
+void CKestrixApp::UpgradeSettings()
+{
+    KXVersion current;
+    current.FromString(kxCONFIG_VERSION);
+    KXConfig* config = KXConfig::Get();
+    if (config->GetConfigVersion() < current)
+        config->SetConfigVersion(current);
+}
+
+void CKestrixApp::StartLogging()
+{
+    // The on-screen log goes first, so the file log chains in front of it.
+    if (wxLog* old = wxLog::SetActiveTarget(new wxLogGui)) {
+        old->Flush();
+        delete old;
+    }
+    CKXConfigsTableMan* settings = KXConfig::Get()->GetConfigTable();
+    if (!settings->GetBool("log.enable", true)) {
+        wxLog::SetLogLevel(wxLOG_Warning);
+        return;
+    }
+    kxStartFileLog(KXConfig::Get()->GetLogFile(), static_cast<unsigned long>(settings->GetLong("log.uilevel", 2)),
+                   settings->GetLong("log.level", 3), settings->GetBool("log.verbose", false),
+                   KXConfig::Get()->GetDefaultProjectFolder());
 }
 
 int CKestrixApp::OnExit()
 {
-    KXSingleton<KXPluginManager>::DestroyInstance();
+    CleanBeforeExit();
     return wxApp::OnExit();
+}
+
+void CKestrixApp::CleanBeforeExit()
+{
+    KXSingleton<KXPluginManager>::DestroyInstance();
+    m_docManager.reset();
+
+    KXSingleton<KXTemplateManager>::DestroyInstance();
+    KXSingleton<KXProjectManager>::DestroyInstance();
+    KXSingleton<KXUI>::DestroyInstance();
+    KXSingleton<KXControlFactory>::DestroyInstance();
+    KXSingleton<KXHTMLRenderer>::DestroyInstance();
+    KXSingleton<KXLanguage>::DestroyInstance();
+    KXSingleton<KXConfig>::DestroyInstance();
+    KXSingleton<KXConfigJSON>::DestroyInstance();
+
+    KXMedia_UnInitialize();
+    wxImage::CleanUpHandlers();
+    wxFileSystem::CleanUpHandlers();
+    wxRichTextBuffer::CleanUpHandlers();
+    CKXGraphicsContext::ShutdownKXGraphics();
+
+    if (!m_firstInstance)
+        return;
+    if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT) && dynamic_cast<CMWLog*>(wxLog::GetActiveTarget()))
+        wxLogMessage("%s %s (Release Build: %s) shutted down\n", kxPRODUCT_NAME, kxPRODUCT_VERSION,
+                     kxPRODUCT_BUILD_DATE);
+    // Errors still waiting for the screen (a start that failed) are shown before the end.
+    if (wxLog* target = wxLog::SetActiveTarget(nullptr)) {
+        target->Flush();
+        delete target;
+    }
+}
+
+void CKestrixApp::OpenCommandLineFiles()
+{
+    if (!m_pMainFrame)
+        return;
+    for (int i = 1; i < argc; ++i)
+        m_pMainFrame->OpenProjectFile(argv[i]);
+}
+
+void CKestrixApp::SetStatusText(const wxString& text, int field)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->SetStatusText(text, field);
+}
+
+void CKestrixApp::UpdateProgress(int value, const wxString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateProgress(value, text);
+}
+
+void CKestrixApp::ShowProgress(bool show, const wxString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowProgress(show, text);
+}
+
+void CKestrixApp::OnUnhandledException()
+{
+    if (wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
+        wxLogError(_("A critical error has occurred and was caught unhandled. No need to be panic!"));
+}
+
+void CKestrixApp::OnFatalException()
+{
+    wxLogFatalError(_("A fatal error has occurred! %s will now exit!\nWe are sorry for any inconvenience you may "
+                      "have.\nIf the problem persists, please contact us for technical support."),
+                    kxPRODUCT_NAME);
 }

@@ -1,18 +1,50 @@
+// The application object of Pellora: brings every service up in a fixed order at start-up
+// (OnInit) and releases them in a fixed order at shut-down (CleanBeforeExit). A later start
+// of the program while one runs goes straight to shut-down. GUI thread only.
 #pragma once
 
+#include <memory>
+
 #include <wx/app.h>
+#include <wx/weakref.h>
 
-class CKXMainFrame;
+#include "app/mainframe.h"
 
-// The application object: start-up in OnInit, shut-down in OnExit.
+class wxDocManager;
+class wxSingleInstanceChecker;
+
 class CKestrixApp : public wxApp
 {
 public:
+    CKestrixApp();
+    ~CKestrixApp() override;
+
+    // False ends the program; every failing step shuts down first.
     bool OnInit() override;
     int OnExit() override;
+    void OnUnhandledException() override;
+    void OnFatalException() override;
+
+    void CleanBeforeExit();
+    // Opens every project file named on the command line that exists.
+    void OpenCommandLineFiles();
+
+    // Status-bar pass-throughs for documents and long operations; nothing without a frame.
+    void SetStatusText(const wxString& text, int field = 0);
+    void UpdateProgress(int value, const wxString& text);
+    void ShowProgress(bool show, const wxString& text);
+
+    CKXMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    wxDocManager* GetDocManager() const { return m_docManager.get(); }
 
 private:
-    CKXMainFrame* m_pMainFrame = nullptr; // owned by wx once shown
+    void StartLogging();
+    void UpgradeSettings();
+
+    std::unique_ptr<wxDocManager> m_docManager;
+    wxWeakRef<CKXMainFrame> m_pMainFrame; // the toolkit destroys it when it closes
+    std::unique_ptr<wxSingleInstanceChecker> m_checker;
+    bool m_firstInstance = true;
 };
 
 wxDECLARE_APP(CKestrixApp);

@@ -70,7 +70,10 @@ bool KXConfig::SetAsideConfigFile()
     // dated name instead of deleting it.
     const wxFileName name(m_configFile);
     const wxString aside = kxMakeDatedFileName(name.GetPath(), name.GetFullName() + ".", "broken");
-    return !aside.empty() && wxRename(m_configFile, aside) == 0;
+    if (aside.empty() || wxRename(m_configFile, aside) != 0)
+        return false;
+    m_setAsideFile = aside;
+    return true;
 }
 
 int KXConfig::OpenConfigFile(const wxString& path)
@@ -87,7 +90,7 @@ int KXConfig::OpenConfigFile(const wxString& path)
         if (!kxCreateConfigsTable(&m_db))
             return kxERR_CONFIGS_TABLE;
         KXVersion current;
-        current.FromString("3.9.8");
+        current.FromString(kxCONFIG_VERSION);
         SetConfigVersion(current);
         return 0;
     }

@@ -23,6 +23,9 @@
 
 class CKXConfigsTableMan;
 
+// The settings format this program writes; older stores are upgraded to it at start-up.
+inline constexpr const char kxCONFIG_VERSION[] = "3.9.8";
+
 class KXConfig : public KXSingleton<KXConfig>
 {
     friend class KXSingleton<KXConfig>;
@@ -37,6 +40,8 @@ public:
     // Stores the version and writes it under "config.version" in its written form.
     bool SetConfigVersion(const KXVersion& version);
     const KXVersion& GetConfigVersion() const { return m_version; }
+    // Where InitConfigurations moved an unusable settings file; empty when it moved none.
+    wxString GetSetAsideConfigFile() const { return m_setAsideFile; }
 
     wxString GetConfigDir() const { return m_configDir; }
     // The user's data folder: the same folder as GetConfigDir.
@@ -66,6 +71,7 @@ private:
     wxString m_libraryFile;
     wxString m_logFile;
     wxString m_backupLogFile;
+    wxString m_setAsideFile;
     std::unique_ptr<CKXConfigsTableMan> m_table;
     wxSQLiteDatabase m_db;
     KXVersion m_version;

@@ -1,29 +1,185 @@
-// Pellora starts, shows its main window and exits cleanly when the window is closed.
-#include "tests/support/testsupport.h"
-#include "tests/support/xtesthelpers.h"
-
+// Pellora started and closed as a user would, on a private X server: its main window, its
+// log, its settings store, a stored shortcut profile, broken settings and library files,
+// and a second start while it runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <algorithm>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+#include "tests/support/xtesthelpers.h"
+
+// After the toolkit's headers: Xlib's macros break them.
+#include <X11/keysym.h>
+
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(AppStartup, OpensMainWindowAndExitsCleanlyOnClose)
+namespace {
+
+const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+
+constexpr char kStarted[] = "Pellora 4.1.0 (Release Build: 2014.05.12) started";
+constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shutted down";
+
+class Startup : public testing::Test
 {
-    kxtest::TempHome home;
-    auto display = kxtest::OpenTestDisplay();
-    ASSERT_TRUE(display) << "no X display";
+protected:
+    void SetUp() override { ASSERT_TRUE(m_display) << "no X display"; }
 
-    kxtest::ChildProcess pellora({(kxtest::ProgramDir() / "Pellora").string()});
+    fs::path DataDir() const { return m_home.Path() / ".local" / "share" / "Pellora"; }
+    fs::path LogFile() const { return DataDir() / "Pellora.log"; }
+
+    static std::vector<std::string> PelloraCommand() { return {(kxtest::ProgramDir() / "Pellora").string()}; }
+
+    // The top-level window of that title, or 0 when the program ended or time ran out.
+    Window WaitForWindow(kxtest::ChildProcess& program, const std::string& title)
+    {
+        Window window = 0;
+        kxtest::WaitUntil([&] {
+            window = kxtest::FindWindowByTitle(m_display.get(), title);
+            return window != 0 || program.Wait(0ms).has_value();
+        }, 90s);
+        return window;
+    }
+
+    // Closes the window as a window manager would and waits for the program to end.
+    std::optional<int> CloseAndWait(kxtest::ChildProcess& program, Window window)
+    {
+        kxtest::SendDeleteWindow(m_display.get(), window);
+        return program.Wait(30s);
+    }
+
+    // Runs the settings store in this process, as the program finds it at its next start.
+    template <class F>
+    void WithSettings(F change)
+    {
+        KXConfig* config = KXSingleton<KXConfig>::Get();
+        ASSERT_TRUE(config->InitConfigurations());
+        change(config);
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    kxtest::TempHome m_home;
+    kxtest::XDisplayPtr m_display = kxtest::OpenTestDisplay();
+};
+
+TEST_F(Startup, StartsLogsUpgradesOlderSettingsAndShutsDownOnClose)
+{
+    WithSettings([](KXConfig* config) { config->SetConfigVersion(KXVersion(3, 9, 7)); });
+
+    kxtest::ChildProcess pellora(PelloraCommand());
     ASSERT_TRUE(pellora.Started());
+    const Window main = WaitForWindow(pellora, "Pellora");
+    ASSERT_NE(main, 0u) << "Pellora ended before showing its window";
+    const auto code = CloseAndWait(pellora, main);
+    ASSERT_TRUE(code.has_value()) << "Pellora did not end after its window was closed";
+    EXPECT_EQ(*code, 0);
 
-    Window main_window = 0;
-    ASSERT_TRUE(kxtest::WaitUntil([&] {
-        main_window = kxtest::FindWindowByTitle(display.get(), "Pellora");
-        return main_window != 0 || pellora.Wait(0ms).has_value();
-    }, 60s)) << "main window did not appear";
-    ASSERT_NE(main_window, 0u) << "Pellora exited before showing its window";
+    const std::string log = kxtest::ReadBytes(LogFile());
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.substr(0, 3), "\xEF\xBB\xBF");
+    const size_t separator = log.find("\n================================\n");
+    const size_t started = log.find(kStarted);
+    const size_t shutDown = log.find(kShutDown);
+    ASSERT_NE(separator, std::string::npos) << log;
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(shutDown, std::string::npos) << log;
+    EXPECT_LT(separator, started);
+    EXPECT_LT(started, shutDown);
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}: Pellora 4\.1\.0)")));
+    for (const char* part : {"\nOS: ", ". Version: ", "\nCPU Count: ", ". Memory: ", " MB. Available: ",
+                             "Memory Load: ", "\nDisk Space: ", " MB (Free: "})
+        EXPECT_NE(log.find(part), std::string::npos) << part;
 
-    kxtest::SendDeleteWindow(display.get(), main_window);
-    const auto code = pellora.Wait(20s);
-    ASSERT_TRUE(code.has_value()) << "Pellora did not exit after its window was closed";
+    WithSettings([](KXConfig* config) {
+        EXPECT_EQ(config->GetConfigVersion(), KXVersion(3, 9, 8));
+        EXPECT_FALSE(config->GetConfigTable()->GetString("ui.perspective.mainframe.v3_7", "").empty());
+    });
+}
+
+TEST_F(Startup, AStoredShortcutProfileIsInForceAtTheNextStart)
+{
+    // Exit moves from Ctrl+Q to F12; Save All keeps no shortcut.
+    WithSettings([](KXConfig* config) {
+        config->GetConfigTable()->SetString(
+            "ui.menu.hotkeys", R"([{"id":16005,"cmdtype":4660,"shortcuts":["F12"]},{"id":16000,"cmdtype":4660}])");
+    });
+
+    kxtest::ChildProcess pellora(PelloraCommand());
+    const Window main = WaitForWindow(pellora, "Pellora");
+    ASSERT_NE(main, 0u);
+    kxtest::FocusWindow(m_display.get(), main);
+    std::this_thread::sleep_for(1s);
+
+    kxtest::PressKey(m_display.get(), XK_q, kxtest::kKeyCtrl);
+    EXPECT_FALSE(pellora.Wait(2s).has_value()) << "Ctrl+Q still ends the program";
+    kxtest::PressKey(m_display.get(), XK_F12);
+    const auto code = pellora.Wait(30s);
+    ASSERT_TRUE(code.has_value()) << "F12 did not end the program";
     EXPECT_EQ(*code, 0);
 }
+
+TEST_F(Startup, BrokenSettingsAndLibraryAreSetAsideReportedAndReplaced)
+{
+    fs::create_directories(DataDir());
+    std::ofstream(DataDir() / "Pellora.lwconfig") << "settings someone broke";
+    std::ofstream(DataDir() / "Pellora.lwlib") << "a library someone broke";
+
+    kxtest::ChildProcess pellora(PelloraCommand());
+    const Window report = WaitForWindow(pellora, "Pellora Error");
+    ASSERT_NE(report, 0u) << "nobody was told";
+    const Window main = kxtest::FindWindowByTitle(m_display.get(), "Pellora");
+    ASSERT_NE(main, 0u);
+    kxtest::SendDeleteWindow(m_display.get(), report);
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(m_display.get(), "Pellora Error") == 0; },
+                                  30s));
+    const auto code = CloseAndWait(pellora, main);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+        kept.push_back(kxtest::ReadBytes(entry.path()));
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "settings someone broke"), kept.end());
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "a library someone broke"), kept.end());
+    EXPECT_TRUE(fs::exists(DataDir() / "Pellora.lwconfig"));
+
+    const std::string log = kxtest::ReadBytes(LogFile());
+    EXPECT_NE(log.find("The settings file could not be read"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error loading resource library"), std::string::npos) << log;
+}
+
+TEST_F(Startup, ASecondStartEndsAtOnceWithoutWindowOrLog)
+{
+    kxtest::ChildProcess first(PelloraCommand());
+    const Window main = WaitForWindow(first, "Pellora");
+    ASSERT_NE(main, 0u);
+
+    kxtest::ChildProcess second(PelloraCommand());
+    ASSERT_TRUE(second.Wait(60s).has_value()) << "the second start kept running";
+    const auto code = CloseAndWait(first, main);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+
+    // One start and one shut-down in the log: the second start wrote nothing.
+    const std::string log = kxtest::ReadBytes(LogFile());
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t pos = log.find(text); pos != std::string::npos; pos = log.find(text, pos + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(kStarted), 1u) << log;
+    EXPECT_EQ(count(kShutDown), 1u) << log;
+}
+
+} // namespace

@@ -160,6 +160,7 @@ TEST_F(ConfigTest, ANonDatabaseFileIsSetAsideAndReplaced)
 
     KXConfig* config = Start();
     EXPECT_EQ(config->GetConfigVersion(), KXVersion(3, 9, 8));
+    const std::string setAside = config->GetSetAsideConfigFile().utf8_string();
     KXSingleton<KXConfig>::DestroyInstance();
     EXPECT_EQ(StoredValue(SettingsFile(), "config.version"), "4.1.0");
 
@@ -170,6 +171,7 @@ TEST_F(ConfigTest, ANonDatabaseFileIsSetAsideAndReplaced)
             aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(kxtest::ReadBytes(aside[0]), junk);
+    EXPECT_EQ(fs::path(setAside), aside[0]);
 }
 
 TEST_F(ConfigTest, ASettingsFileThatCannotBeMadeEndsTheStart)

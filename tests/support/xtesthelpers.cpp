@@ -1,9 +1,13 @@
 #include "tests/support/xtesthelpers.h"
 
+#include <utility>
+
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace kxtest {
 
@@ -90,6 +94,31 @@ Window ShowCursorWindow(Display* display, const char* cursorName)
     XWarpPointer(display, None, root, 0, 0, 0, 0, 50, 50);
     XSync(display, False);
     return window;
+}
+
+void FocusWindow(Display* display, Window window)
+{
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+void PressKey(Display* display, unsigned long keysym, unsigned modifiers)
+{
+    const std::pair<unsigned, KeySym> held[] = {
+        {kKeyCtrl, XK_Control_L}, {kKeyShift, XK_Shift_L}, {kKeyAlt, XK_Alt_L}};
+    for (const auto& [bit, sym] : held) {
+        if (modifiers & bit)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, CurrentTime);
+    }
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (const auto& [bit, sym] : held) {
+        if (modifiers & bit)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, CurrentTime);
+    }
+    XSync(display, False);
 }
 
 } // namespace kxtest

@@ -32,4 +32,17 @@ void SendDeleteWindow(Display* display, Window window);
 // connection.
 Window ShowCursorWindow(Display* display, const char* cursorName);
 
+// Raises window and gives it the keyboard focus, as a window manager would on a click.
+void FocusWindow(Display* display, Window window);
+
+enum KeyModifier : unsigned
+{
+    kKeyCtrl = 1,
+    kKeyShift = 2,
+    kKeyAlt = 4,
+};
+// Presses and releases the key of an X key symbol with the given modifiers held, through
+// the XTest extension, as a keyboard would.
+void PressKey(Display* display, unsigned long keysym, unsigned modifiers = 0);
+
 } // namespace kxtest

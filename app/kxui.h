@@ -1,0 +1,111 @@
+// The user-interface resources every window of the program shares: icon files by name, state
+// and size (cached), command icons, the table of the main frame's toolbars, the keyboard
+// shortcut profile, three menus several windows build alike, and sixteen custom colours.
+//
+// Reached through KXSingleton<KXUI>::Get. The three bitmap operations hold the singleton's
+// critical section for their whole run. GetGraphicsBitmap may be called from any thread (its
+// icons are loaded without wxBitmap, so worker threads can draw them); everything else is
+// for the GUI thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include "common/kxsingleton.h"
+#include "graphics/context/contextbase.h"
+
+class wxKeyProfile;
+class wxMenu;
+
+// Icon states and sizes of GetBitmap and its kin.
+enum : int
+{
+    KXICON_NORMAL = 1,
+    KXICON_DISABLED = 2,
+    KXICON_HIGHLIGHTED = 3,
+};
+enum : int
+{
+    KXICON_12 = 1,
+    KXICON_16 = 2,
+    KXICON_24 = 3,
+    KXICON_32 = 4,
+    KXICON_48 = 5,
+};
+
+// Editing modes the toolbars are shown in (a toolbar's mode mask holds the modes).
+enum : std::uint32_t
+{
+    KXTOOLBARMODE_NONE = 1,
+    KXTOOLBARMODE_SLIDE = 2,
+    KXTOOLBARMODE_IMAGE = 4,
+    KXTOOLBARMODE_TEXT = 8,
+};
+
+// One toolbar of the main frame. The name is untranslated and names the toolbar's pane and
+// its stored customisation; the caption is translated when the table is first built.
+struct KXToolbarDef
+{
+    int key;
+    wxString name;
+    wxString caption;
+    int group;
+    std::uint32_t modeMask;
+};
+
+// Keys 0 to 17 in order, closed by a row with key 18. Built (and translated) on first use,
+// on the GUI thread.
+const KXToolbarDef* kxGetToolbarTable();
+
+class KXUI : public KXSingleton<KXUI>
+{
+    friend class KXSingleton<KXUI>;
+
+public:
+    static constexpr int kToolbarCount = 18;
+
+    // programDir/resources/icons/<name>[_<size>][_d|_h].png; does not look at the disk.
+    static wxString GetIconPath(const wxString& name, int state, int size);
+    // Invalid when the file cannot be loaded; the next request tries the file again.
+    wxBitmap GetBitmap(const wxString& name, int state, int size);
+    // wxNullBitmap for an id without an icon name.
+    wxBitmap GetCommandBitmap(int commandId, int state, int size);
+    CKXGraphicsBitmap GetGraphicsBitmap(const wxString& name, int state, int size);
+
+    // "Invalid", "Invalid", 0 and 0 for a key without a row.
+    static wxString GetToolbarName(int key);
+    static wxString GetToolbarCaption(int key);
+    static std::uint32_t GetToolbarModeMask(int key);
+    static int GetToolbarGroup(int key);
+    // The key of the toolbar named exactly name, or 18.
+    static int FindToolbar(const wxString& name);
+
+    // The shared profile, never null: restored from "ui.menu.hotkeys" when that holds one
+    // the settings store can vouch for, else built from the menus' default shortcuts.
+    wxKeyProfile* GetKeyProfile();
+
+    // New menus the caller owns.
+    static wxMenu* CreateCanvasHotkeyMenu();
+    static wxMenu* CreateTimelineHotkeyMenu();
+    wxMenu* CreateDisplayOrderMenu();
+
+    wxColour GetColour(int index) const;
+    void SetColour(int index, const wxColour& colour);
+
+private:
+    KXUI() = default;
+    ~KXUI() override;
+
+    void BuildKeyProfile();
+
+    std::unique_ptr<wxKeyProfile> m_keyProfile;
+    std::array<wxColour, 16> m_colours;
+    std::map<wxString, wxBitmap> m_bitmaps;
+    std::map<wxString, CKXGraphicsBitmap> m_graphicsBitmaps;
+};

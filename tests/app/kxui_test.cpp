@@ -1,0 +1,217 @@
+// The shared user-interface resources: icon files by name, state and size from the program
+// folder, command icons, the toolbar table, the three shared menus and the shortcut profile,
+// built by default or restored from the settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+
+#include "app/kxui.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "platform/keybinder/keybinder.h"
+#include "tests/support/testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WxEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char name[] = "kxui_test";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxTheApp->SetAppName("Pellora");
+        wxInitAllImageHandlers();
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const auto* const kEnv = testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// A settings store of its own in a private home; KXUI made fresh for each test.
+class SharedResources : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(KXConfig::Get()->InitConfigurations()); }
+    void TearDown() override
+    {
+        KXSingleton<KXUI>::DestroyInstance();
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    // The profile a fresh start of the program would see.
+    static wxKeyProfile* ProfileAtNextStart()
+    {
+        KXSingleton<KXUI>::DestroyInstance();
+        return KXUI::Get()->GetKeyProfile();
+    }
+
+    static wxString Shortcut(const wxKeyProfile* profile, int id)
+    {
+        const wxCmd* cmd = profile->GetCmdById(id);
+        if (!cmd)
+            return "(none)";
+        return cmd->GetShortcut(0) ? cmd->GetShortcut(0)->GetStr() : wxString();
+    }
+
+    kxtest::TempHome m_home;
+};
+
+TEST_F(SharedResources, IconPathsFollowTheNamingRule)
+{
+    const fs::path icons = kxtest::ProgramDir() / "resources" / "icons";
+    EXPECT_EQ(KXUI::GetIconPath("open", KXICON_DISABLED, KXICON_16), (icons / "open_16_d.png").string());
+    EXPECT_EQ(KXUI::GetIconPath("open", KXICON_NORMAL, 0), (icons / "open.png").string());
+    EXPECT_EQ(KXUI::GetIconPath("open", KXICON_HIGHLIGHTED, KXICON_48), (icons / "open_48_h.png").string());
+    EXPECT_EQ(KXUI::GetIconPath("open", 7, KXICON_12), (icons / "open_12.png").string());
+    EXPECT_EQ(KXUI::GetIconPath("open", KXICON_NORMAL, 9), (icons / "open.png").string());
+}
+
+TEST_F(SharedResources, EveryCommandIconIsInstalledInEverySizeAndState)
+{
+    KXUI* ui = KXUI::Get();
+    const int commands[] = {16002, 16004, 5001, 16005, 17090, 17095, 17125, 17187, 19467};
+    const int pixels[] = {12, 16, 24, 32, 48};
+    for (const int id : commands) {
+        for (int size = KXICON_12; size <= KXICON_48; ++size) {
+            for (const int state : {KXICON_NORMAL, KXICON_DISABLED, KXICON_HIGHLIGHTED}) {
+                const wxBitmap bitmap = ui->GetCommandBitmap(id, state, size);
+                ASSERT_TRUE(bitmap.IsOk()) << id << " size " << size << " state " << state;
+                EXPECT_EQ(bitmap.GetWidth(), pixels[size - 1]);
+                EXPECT_EQ(bitmap.GetHeight(), pixels[size - 1]);
+            }
+        }
+    }
+    const CKXGraphicsBitmap drawn = ui->GetGraphicsBitmap("order_front", KXICON_NORMAL, KXICON_24);
+    ASSERT_FALSE(drawn.IsNull());
+    EXPECT_EQ(drawn.GetWidth(), 24);
+    EXPECT_TRUE(ui->GetBitmap("mwmain", KXICON_NORMAL, KXICON_48).IsOk());
+}
+
+TEST_F(SharedResources, CommandsWithoutIconGiveTheNullBitmap)
+{
+    KXUI* ui = KXUI::Get();
+    EXPECT_FALSE(ui->GetCommandBitmap(16052, KXICON_NORMAL, KXICON_16).IsOk());
+    EXPECT_FALSE(ui->GetCommandBitmap(17099, KXICON_NORMAL, KXICON_16).IsOk());
+    EXPECT_FALSE(ui->GetCommandBitmap(20000, KXICON_NORMAL, KXICON_16).IsOk());
+}
+
+TEST_F(SharedResources, AMissingIconIsTriedAgainOnTheNextRequest)
+{
+    KXUI* ui = KXUI::Get();
+    const wxString name = wxString::Format("kxui_test_late_%d", static_cast<int>(getpid()));
+    const fs::path path = KXUI::GetIconPath(name, KXICON_NORMAL, KXICON_16).utf8_string();
+    EXPECT_FALSE(ui->GetBitmap(name, KXICON_NORMAL, KXICON_16).IsOk());
+    EXPECT_TRUE(ui->GetGraphicsBitmap(name, KXICON_NORMAL, KXICON_16).IsNull());
+
+    wxImage image(16, 16);
+    ASSERT_TRUE(image.SaveFile(path.string(), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(ui->GetBitmap(name, KXICON_NORMAL, KXICON_16).IsOk());
+    EXPECT_FALSE(ui->GetGraphicsBitmap(name, KXICON_NORMAL, KXICON_16).IsNull());
+    fs::remove(path);
+}
+
+TEST_F(SharedResources, ToolbarLookups)
+{
+    EXPECT_EQ(KXUI::FindToolbar("Main Toolbar"), 0);
+    EXPECT_EQ(KXUI::FindToolbar("main toolbar"), 18);
+    EXPECT_EQ(KXUI::FindToolbar("Zoom-n-Pan Toolbar"), 17);
+    EXPECT_EQ(KXUI::GetToolbarName(18), "Invalid");
+    EXPECT_EQ(KXUI::GetToolbarName(-1), "Invalid");
+    EXPECT_EQ(KXUI::GetToolbarCaption(99), "Invalid");
+    EXPECT_EQ(KXUI::GetToolbarCaption(5), "Display Order");
+    EXPECT_EQ(KXUI::GetToolbarModeMask(7), 0x0008u);
+    EXPECT_EQ(KXUI::GetToolbarGroup(7), 4);
+    EXPECT_EQ(KXUI::GetToolbarModeMask(0), 0x7FFFu);
+    EXPECT_EQ(KXUI::GetToolbarModeMask(18), 0u);
+    EXPECT_EQ(KXUI::GetToolbarGroup(-3), 0);
+    for (int key = 8; key <= 17; ++key)
+        EXPECT_EQ(KXUI::GetToolbarGroup(key), 7) << key;
+}
+
+TEST_F(SharedResources, SharedMenusCarryTheirShortcutsAndIcons)
+{
+    const std::unique_ptr<wxMenu> canvas{KXUI::CreateCanvasHotkeyMenu()};
+    EXPECT_EQ(canvas->GetMenuItemCount(), 14u);
+    EXPECT_EQ(canvas->FindItem(19364)->GetItemLabel(), "Preview in Loop");
+    EXPECT_EQ(canvas->FindItem(18250)->GetItemLabel(), "Decrease Font Size\tCtrl+[");
+    const std::unique_ptr<wxMenu> timeline{KXUI::CreateTimelineHotkeyMenu()};
+    EXPECT_EQ(timeline->GetMenuItemCount(), 14u);
+    EXPECT_EQ(timeline->FindItem(19429)->GetItemLabel(), "Crop to Range\tShift+Delete");
+
+    const std::unique_ptr<wxMenu> order{KXUI::Get()->CreateDisplayOrderMenu()};
+    const int ids[] = {17095, 17098, 17096, 17097};
+    ASSERT_EQ(order->GetMenuItemCount(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const wxMenuItem* item = order->FindItemByPosition(i);
+        EXPECT_EQ(item->GetId(), ids[i]);
+        EXPECT_TRUE(item->GetBitmap().IsOk()) << ids[i];
+        EXPECT_TRUE(item->GetHelp().empty());
+    }
+    EXPECT_EQ(order->FindItem(17098)->GetItemLabel(), "Bring Forward\tCtrl+PgUp");
+}
+
+TEST_F(SharedResources, WithoutAStoredProfileTheDefaultIsBuiltOnce)
+{
+    wxKeyProfile* profile = KXUI::Get()->GetKeyProfile();
+    EXPECT_EQ(profile->GetName(), "MenuBar");
+    EXPECT_EQ(Shortcut(profile, 16014), "F2");
+    EXPECT_EQ(Shortcut(profile, 19437), "Ctrl+Shift+R");
+    EXPECT_EQ(Shortcut(profile, 19363), "Escape");
+    EXPECT_EQ(Shortcut(profile, 19364), "");
+    EXPECT_EQ(KXUI::Get()->GetKeyProfile(), profile);
+}
+
+TEST_F(SharedResources, AStoredProfileIsLoadedAtTheNextStart)
+{
+    wxKeyProfile* profile = KXUI::Get()->GetKeyProfile();
+    profile->GetCmdById(16014)->RemoveAllShortcuts();
+    profile->GetCmdById(19364)->AddShortcut(wxKeyBind(wxACCEL_CTRL, 'P'));
+    wxJSONValue stored;
+    profile->SaveToJSON(stored);
+    KXConfig::Get()->GetConfigTable()->SetJSON(CKXConfigsTableMan::Locked, "ui.menu.hotkeys", stored);
+
+    const wxKeyProfile* next = ProfileAtNextStart();
+    ASSERT_EQ(next->GetCmdCount(), 28);
+    EXPECT_EQ(Shortcut(next, 16014), "");
+    EXPECT_EQ(Shortcut(next, 19364), "Ctrl+P");
+    EXPECT_EQ(Shortcut(next, 19437), "Ctrl+Shift+R");
+}
+
+TEST_F(SharedResources, AnUnusableStoredProfileGivesTheDefaultAndStaysStored)
+{
+    KXConfig::Get()->GetConfigTable()->SetString("ui.menu.hotkeys", "[{\"id\": 16014, \"cmdtype\"");
+    EXPECT_EQ(Shortcut(ProfileAtNextStart(), 16014), "F2");
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetString("ui.menu.hotkeys", ""), "[{\"id\": 16014, \"cmdtype\"");
+
+    // A store of another settings format: its profile may name other commands.
+    KXConfig::Get()->GetConfigTable()->SetString("ui.menu.hotkeys",
+                                                 R"([{"id": 16014, "cmdtype": 4660, "shortcuts": ["F9"]}])");
+    EXPECT_EQ(Shortcut(ProfileAtNextStart(), 16014), "F9");
+    KXConfig::Get()->SetConfigVersion(KXVersion(4, 0, 0));
+    EXPECT_EQ(Shortcut(ProfileAtNextStart(), 16014), "F2");
+}
+
+TEST_F(SharedResources, CustomColoursAreKeptWhileTheProgramRuns)
+{
+    KXUI* ui = KXUI::Get();
+    EXPECT_FALSE(ui->GetColour(0).IsOk());
+    ui->SetColour(15, *wxRED);
+    ui->SetColour(16, *wxBLUE);
+    EXPECT_EQ(ui->GetColour(15), *wxRED);
+    EXPECT_FALSE(ui->GetColour(16).IsOk());
+}
+
+} // namespace
