@@ -2,6 +2,10 @@
 // with each filter, beside ImageMagick's convert with the matching filter on the same picture,
 // and reports the time ratio and the PSNR between the two outputs.
 //
+// ImageMagick is run by its full path, never as whatever "convert" the PATH finds first (that may
+// be GraphicsMagick, a wrapper or a stand-in); the program is asked for its version and used only
+// when it says it is ImageMagick, and the report names the path and version.
+//
 // ImageMagick's time for the resize alone is its whole run minus a run that reads the same
 // picture and writes one of the target size without resampling (-extent). Its pixel grid puts sample centres at half pixels while ours maps
 // sample 0 onto sample 0, so the PSNR also measures that offset, not only filter differences;
@@ -110,26 +114,58 @@ std::vector<unsigned char> ReadPpm(const fs::path& path, int w, int h)
     return in ? data : std::vector<unsigned char>{};
 }
 
-// Runs a program from an argument vector; its wall time in ms, or -1 when it failed.
-double RunTimed(const std::vector<std::string>& args)
+// Runs the program at the full path args[0]; its wall time in ms, or -1 when it failed. Its
+// standard output goes to outputFd when one is given, else to /dev/null.
+double RunTimed(const std::vector<std::string>& args, int outputFd = -1)
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const auto start = Clock::now();
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (failed)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Magick
+{
+    std::string path;    // empty when no ImageMagick was found
+    std::string version; // the first line of its -version output
+};
+
+// The first of ImageMagick's programs (7's magick, then 6's convert under its Debian names) that
+// answers -version as ImageMagick.
+Magick FindImageMagick(const fs::path& scratch)
+{
+    for (const char* path : {"/usr/bin/magick", "/usr/local/bin/magick", "/usr/bin/convert-im6.q16",
+                             "/usr/bin/convert-im6", "/usr/bin/convert"}) {
+        if (access(path, X_OK) != 0)
+            continue;
+        const fs::path out = scratch / "magick-version.txt";
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0)
+            continue;
+        const bool ran = RunTimed({path, "-version"}, fd) >= 0;
+        close(fd);
+        std::string line;
+        std::getline(std::ifstream(out), line);
+        if (ran && line.find("ImageMagick") != std::string::npos)
+            return {path, line};
+    }
+    return {};
 }
 
 double Median(std::vector<double> v)
@@ -166,9 +202,14 @@ int main()
         return 1;
     }
 
-    const bool haveMagick = RunTimed({"convert", "-version"}) >= 0;
-    std::printf("source %dx%d, %u hardware threads, ImageMagick %s\n", srcW, srcH,
-                std::thread::hardware_concurrency(), haveMagick ? "found" : "not found");
+    const Magick magickProgram = FindImageMagick(dir);
+    const bool haveMagick = !magickProgram.path.empty();
+    const std::string& convert = magickProgram.path;
+    std::printf("source %dx%d, %u hardware threads\n", srcW, srcH, std::thread::hardware_concurrency());
+    if (haveMagick)
+        std::printf("peer: %s (%s)\n", convert.c_str(), magickProgram.version.c_str());
+    else
+        std::printf("peer: ImageMagick not found, only our times are shown\n");
     std::printf("%-10s %-12s %10s %12s %12s %9s %9s %12s\n", "target", "filter", "ours ms", "IM resize ms",
                 "IM total ms", "IM/ours", "PSNR dB", "smooth PSNR");
 
@@ -180,7 +221,7 @@ int main()
         const fs::path copyOut = dir / "extent.ppm";
         std::vector<double> baseline;
         for (int i = 0; haveMagick && i < 3; ++i)
-            baseline.push_back(RunTimed({"convert", input.string(), "-extent", size, "-depth", "8", copyOut.string()}));
+            baseline.push_back(RunTimed({convert, input.string(), "-extent", size, "-depth", "8", copyOut.string()}));
         for (const FilterInfo& f : kFilters) {
             std::vector<double> ours;
             wxImage result;
@@ -201,7 +242,7 @@ int main()
             const fs::path out = dir / "magick.ppm";
             std::vector<double> magick;
             for (int i = 0; i < 3; ++i)
-                magick.push_back(RunTimed({"convert", input.string(), "-filter", f.magick, "-resize", size + "!",
+                magick.push_back(RunTimed({convert, input.string(), "-filter", f.magick, "-resize", size + "!",
                                            "-depth", "8", out.string()}));
             const double totalMs = Median(magick);
             const double resizeMs = totalMs - Median(baseline);
@@ -209,7 +250,7 @@ int main()
             const double psnr = theirs.empty() ? NAN
                                                : Psnr(result.GetData(), theirs.data(), theirs.size());
             double smoothPsnr = NAN;
-            if (RunTimed({"convert", smoothInput.string(), "-filter", f.magick, "-resize", size + "!", "-depth", "8",
+            if (RunTimed({convert, smoothInput.string(), "-filter", f.magick, "-resize", size + "!", "-depth", "8",
                           out.string()}) >= 0) {
                 const wxImage ownSmooth = kxResizeImage(smooth, t.w, t.h, f.index);
                 const std::vector<unsigned char> theirSmooth = ReadPpm(out, t.w, t.h);

@@ -4,7 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/json/jsonstorage.h"
 #include "platform/json/jsonutf8.h"
 
 namespace {
@@ -30,18 +37,80 @@ wxString Describe(const char* p, const char* end)
     return wxString::Format("byte 0x%02X", static_cast<unsigned>(c));
 }
 
+// The first byte at or after p that ends a plain run inside a string: '"', '\\', a control
+// character or a byte of a multi-byte sequence.
+const char* ScanPlain(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed: bytes from 0x80 up count as negative, so one test finds them and the controls.
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
+                                         _mm_cmplt_epi8(x, space));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+            break;
+    }
+    return p;
+}
+
+using kxjson::RawMember;
+using kxjson::RawValue;
+using kxjson::Storage;
+
+// Elements and members waiting for their container to close, kept per thread so that their
+// room is reused from parse to parse. Plain bytes: what they hold lies in the parse's arena.
+struct Pending
+{
+    std::vector<RawValue> elements;
+    std::vector<RawMember> members;
+};
+thread_local Pending t_pending;
+
+// A bit of a 64-bit set by member name, so that most names are known to be new without
+// comparing them with the names before.
+std::uint64_t NameBit(const kxjson::Key& key)
+{
+    std::uint64_t a, b;
+    if (key.IsOutside()) {
+        // The first 8 bytes and the size, not the address the name lies at.
+        const std::string_view name = key.View();
+        std::memcpy(&a, name.data(), 8);
+        b = name.size();
+    } else {
+        a = key.lo;
+        b = key.hi;
+    }
+    return std::uint64_t(1) << (((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull) >> 58);
+}
+
 } // namespace
 
 // One parse: a recursive descent over UTF-8 bytes that records errors and warnings as it goes
 // and recovers so that one fault does not hide the rest. Every step either consumes input
 // or ends its loop, and nesting is bounded, so any input terminates without deep recursion.
+//
+// The tree is built in an arena that the root takes over at the end. Each container is
+// allocated once, at its exact size, when it closes: until then its elements or members wait
+// on the per-thread stacks above.
 class wxJSONParser
 {
 public:
     wxJSONParser(std::string_view text, int flags, std::size_t maxErrors, wxArrayString& errors,
                  wxArrayString& warnings)
         : m_begin(text.data()), m_p(text.data()), m_end(text.data() + text.size()), m_flags(flags),
-          m_maxErrors(maxErrors), m_errors(errors), m_warnings(warnings)
+          m_maxErrors(maxErrors), m_errors(errors), m_warnings(warnings), m_elements(t_pending.elements),
+          m_members(t_pending.members)
     {
     }
 
@@ -55,7 +124,14 @@ public:
                 Error(m_p, "the text holds no JSON value");
             return;
         }
-        ParseValue(root);
+        // A compact text needs about twice its size in nodes; later chunks grow as needed.
+        auto arena = std::make_unique<kxjson::Arena>(static_cast<std::size_t>(m_end - m_p) * 2);
+        m_arena = arena.get();
+        {
+            const PendingGuard guard;
+            Storage::Assign(root, ParseValue());
+        }
+        Storage::AdoptArena(root, arena.release());
         if (!m_stop && SkipSpace())
             Error(m_p, wxString::Format("unexpected %s after the JSON value", Describe(m_p, m_end)));
     }
@@ -71,6 +147,22 @@ private:
     bool m_stop = false;
     int m_depth = 0;
     std::string m_closers; // the closing characters the open containers wait for, innermost last
+    kxjson::Arena* m_arena = nullptr;
+    std::string m_buffer; // a string that had to be rewritten (escapes, bad bytes, line breaks)
+    std::vector<RawValue>& m_elements;
+    std::vector<RawMember>& m_members;
+
+    // Drops what a failed parse left waiting; it all lies in the arena.
+    struct PendingGuard
+    {
+        std::size_t elements = t_pending.elements.size();
+        std::size_t members = t_pending.members.size();
+        ~PendingGuard()
+        {
+            t_pending.elements.resize(elements);
+            t_pending.members.resize(members);
+        }
+    };
 
     wxString Where(const char* at) const
     {
@@ -115,6 +207,16 @@ private:
 
     // Skips white space and comments. True when a character follows.
     bool SkipSpace()
+    {
+        if (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c > ' ' && c != '/')
+                return true;
+        }
+        return SkipSpaceSlow();
+    }
+
+    bool SkipSpaceSlow()
     {
         while (m_p < m_end) {
             const char c = *m_p;
@@ -177,36 +279,34 @@ private:
     }
 
     // Never consumes ',', '}' or ']' (those belong to the container); consumes anything else.
-    void ParseValue(wxJSONValue& out)
+    // An invalid value when nothing could be read.
+    RawValue ParseValue()
     {
         const char c = *m_p;
         switch (c) {
         case '{':
-            ParseObject(out);
-            return;
+            return ParseObject();
         case '[':
-            ParseArray(out);
-            return;
+            return ParseArray();
         case '"':
-            ParseStringValue(out);
-            return;
+            return ParseStringValue();
         case '-':
         case '+':
-            ParseNumber(out);
-            return;
+            return ParseNumber();
         default:
             break;
         }
-        if (IsDigit(c)) {
-            ParseNumber(out);
-        } else if (IsWordChar(c)) {
-            ParseWord(out);
-        } else if (IsCloserOrComma(c)) {
+        if (IsDigit(c))
+            return ParseNumber();
+        if (IsWordChar(c))
+            return ParseWord();
+        if (IsCloserOrComma(c)) {
             Error(m_p, "value expected");
         } else {
             Error(m_p, wxString::Format("unexpected %s", Describe(m_p, m_end)));
             SkipJunk();
         }
+        return {};
     }
 
     bool EnterContainer(char closer)
@@ -242,11 +342,11 @@ private:
         ++m_p;
     }
 
-    void ParseArray(wxJSONValue& out)
+    RawValue ParseArray()
     {
         if (!EnterContainer(']'))
-            return;
-        wxJSONArray& elements = out.MakeArray();
+            return {};
+        const std::size_t base = m_elements.size();
         bool any = false;
         bool afterComma = false;
         while (!m_stop) {
@@ -274,21 +374,87 @@ private:
             }
             if (any && !afterComma)
                 Tolerate(wxJSONREADER_MISSING, m_p, "missing ',' between array elements");
-            wxJSONValue element;
-            ParseValue(element);
+            const RawValue element = ParseValue();
             if (element.IsValid())
-                elements.push_back(std::move(element));
+                m_elements.push_back(element);
             any = true;
             afterComma = false;
         }
         LeaveContainer();
+        const std::size_t count = m_elements.size() - base;
+        kxjson::Block* block = nullptr;
+        if (count) {
+            block = Storage::NewBlock(count, false, m_arena);
+            std::memcpy(static_cast<void*>(block->Elements()), &m_elements[base], count * sizeof(RawValue));
+            block->size = static_cast<std::uint32_t>(count);
+            m_elements.resize(base);
+        }
+        return Storage::Raw(wxJSONTYPE_ARRAY, reinterpret_cast<std::uintptr_t>(block));
     }
 
-    void ParseObject(wxJSONValue& out)
+    // The members of one object waiting at members[base...], found by name. Past a few
+    // members the names go into an index, so that many members do not make the search quadratic.
+    struct PendingNames
+    {
+        std::vector<RawMember>& members;
+        std::size_t base;
+        std::uint64_t bits = 0;           // NameBit of every name so far
+        std::vector<std::uint32_t> slots; // positions + 1 by name hash; empty while small
+
+        RawMember& At(std::size_t i) const { return members[i]; }
+
+        // The position of the member with this name (whose NameBit is bit), or -1.
+        std::ptrdiff_t Find(const kxjson::Key& key, std::uint64_t bit) const
+        {
+            const std::size_t count = members.size() - base;
+            if (slots.empty()) {
+                if (!(bits & bit))
+                    return -1;
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (At(base + i).key.Same(key))
+                        return static_cast<std::ptrdiff_t>(i);
+                }
+                return -1;
+            }
+            const std::size_t mask = slots.size() - 1;
+            for (std::size_t s = kxjson::Storage::Hash(key.View()) & mask; slots[s] != 0; s = (s + 1) & mask) {
+                if (At(base + slots[s] - 1).key.Same(key))
+                    return slots[s] - 1;
+            }
+            return -1;
+        }
+
+        // After a new member was pushed.
+        void Added(std::uint64_t bit)
+        {
+            const std::size_t count = members.size() - base;
+            bits |= bit;
+            if (count <= kxjson::Block::kIndexFrom)
+                return;
+            if (count * 2 > slots.size()) {
+                slots.assign(std::max<std::size_t>(64, slots.size() * 4), 0);
+                for (std::size_t i = 0; i < count; ++i)
+                    Insert(i);
+            } else {
+                Insert(count - 1);
+            }
+        }
+
+        void Insert(std::size_t i)
+        {
+            const std::size_t mask = slots.size() - 1;
+            std::size_t s = kxjson::Storage::Hash(At(base + i).key.View()) & mask;
+            while (slots[s] != 0)
+                s = (s + 1) & mask;
+            slots[s] = static_cast<std::uint32_t>(i + 1);
+        }
+    };
+
+    RawValue ParseObject()
     {
         if (!EnterContainer('}'))
-            return;
-        out.MakeObject();
+            return {};
+        PendingNames pending{m_members, m_members.size(), 0, {}};
         bool any = false;
         bool afterComma = false;
         while (!m_stop) {
@@ -324,9 +490,14 @@ private:
                 continue;
             }
             const char* keyAt = m_p;
-            std::string key;
-            if (!ParseString(key))
+            std::string_view name;
+            if (!ParseString(name))
                 continue; // not closed: the text has ended
+            // Names read straight from the text are loaded as words, without a detour through memory.
+            const bool inText = name.data() != m_buffer.data();
+            const kxjson::Key key = name.size() <= kxjson::Key::kInside && inText && m_end - name.data() >= 16
+                                        ? kxjson::Key::InsideFromWords(name.data(), name.size())
+                                        : Storage::MakeKey(name, m_arena);
             // A member without its ':' or without its value is tolerated; a lone name is not.
             const bool atEnd = !SkipSpace();
             if (m_stop)
@@ -348,16 +519,31 @@ private:
             } else {
                 Tolerate(wxJSONREADER_MISSING, m_p, "missing ':' after a member name");
             }
-            wxJSONValue value;
-            ParseValue(value);
+            const RawValue value = ParseValue();
             if (!value.IsValid())
                 continue;
-            bool replaced = false;
-            out.SetMember(std::move(key), std::move(value), &replaced);
-            if (replaced)
+            const std::uint64_t bit = NameBit(key);
+            const std::ptrdiff_t same = pending.Find(key, bit);
+            if (same >= 0) {
+                // The first place, the last value; the value it replaces lies in the arena.
+                pending.At(pending.base + std::size_t(same)).value = value;
                 Warning(keyAt, "member name given more than once; the last value is kept");
+                continue;
+            }
+            m_members.push_back(RawMember{key, value});
+            pending.Added(bit);
         }
         LeaveContainer();
+        const std::size_t count = m_members.size() - pending.base;
+        kxjson::Block* block = nullptr;
+        if (count) {
+            block = Storage::NewBlock(count, true, m_arena);
+            std::memcpy(static_cast<void*>(block->Members()), &m_members[pending.base], count * sizeof(RawMember));
+            block->size = static_cast<std::uint32_t>(count);
+            m_members.resize(pending.base);
+            Storage::NewIndex(*block, m_arena);
+        }
+        return Storage::Raw(wxJSONTYPE_OBJECT, reinterpret_cast<std::uintptr_t>(block));
     }
 
     // After a member name that is not a string: skip it and the value that may follow.
@@ -367,13 +553,11 @@ private:
         if (!SkipSpace() || *m_p != ':')
             return;
         ++m_p;
-        if (SkipSpace() && !IsCloserOrComma(*m_p)) {
-            wxJSONValue discarded;
-            ParseValue(discarded);
-        }
+        if (SkipSpace() && !IsCloserOrComma(*m_p))
+            ParseValue(); // dropped; what it made lies in the arena
     }
 
-    void ParseWord(wxJSONValue& out)
+    RawValue ParseWord()
     {
         const char* start = m_p;
         while (m_p < m_end && IsWordChar(*m_p))
@@ -392,14 +576,14 @@ private:
             if (word != literal)
                 Tolerate(wxJSONREADER_CASE, start,
                          wxString::Format("literal '%s' written with capitals", wxString(word.data(), word.size())));
-            out = i == 0 ? wxJSONValue(nullptr) : wxJSONValue(i == 1);
-            return;
+            return Storage::Raw(i == 0 ? wxJSONTYPE_NULL : wxJSONTYPE_BOOL, i == 1 ? 1 : 0);
         }
         const std::string_view shown = word.substr(0, 40);
         Error(start, wxString::Format("unknown literal '%s'", wxString(shown.data(), shown.size())));
+        return {};
     }
 
-    void ParseNumber(wxJSONValue& out)
+    RawValue ParseNumber()
     {
         const char* start = m_p;
         const bool plus = *m_p == '+';
@@ -407,17 +591,41 @@ private:
         if (plus || minus)
             ++m_p;
         const char* digits = m_p;
-        while (m_p < m_end && IsDigit(*m_p))
-            ++m_p;
+        // Up to 19 digits cannot overflow 64 bits; more are checked one by one.
+        unsigned long long magnitude = 0;
+        bool overflow = false;
+        const char* quick = m_p + std::min<std::ptrdiff_t>(19, m_end - m_p);
+        while (m_p < quick && IsDigit(*m_p))
+            magnitude = magnitude * 10 + static_cast<unsigned>(*m_p++ - '0');
+        while (m_p < m_end && IsDigit(*m_p)) {
+            const unsigned digit = static_cast<unsigned>(*m_p++ - '0');
+            if (!overflow && magnitude <= (std::numeric_limits<unsigned long long>::max() - digit) / 10)
+                magnitude = magnitude * 10 + digit;
+            else
+                overflow = true;
+        }
         const char* digitsEnd = m_p;
         bool integral = true;
         bool malformed = digits == digitsEnd;
         int fractionZeros = 0; // leading zeros of the fraction, for the range estimate below
+        // All digits as one integer while they fit, for the exact quick way to a double below.
+        unsigned long long mantissa = magnitude;
+        bool mantissaExact = !overflow && digitsEnd - digits <= 19;
+        std::ptrdiff_t mantissaDigits = digitsEnd - digits;
+        int fractionDigits = 0;
         if (!malformed && m_p < m_end && *m_p == '.') {
             ++m_p;
             const char* fraction = m_p;
-            while (m_p < m_end && IsDigit(*m_p))
+            while (m_p < m_end && IsDigit(*m_p)) {
+                if (mantissaDigits < 19) {
+                    mantissa = mantissa * 10 + static_cast<unsigned>(*m_p - '0');
+                    ++mantissaDigits;
+                    ++fractionDigits;
+                } else {
+                    mantissaExact = false;
+                }
                 ++m_p;
+            }
             malformed = m_p == fraction;
             integral = false;
             for (const char* f = fraction; f < m_p && *f == '0'; ++f)
@@ -445,38 +653,31 @@ private:
                 ++m_p;
             while (m_p < m_end && (IsWordChar(*m_p) || *m_p == '.' || *m_p == '+' || *m_p == '-'))
                 ++m_p;
-            return;
+            return {};
         }
         if (digitsEnd - digits > 1 && *digits == '0')
             Warning(start, "number with leading zeros, read as decimal");
 
-        if (integral) {
-            unsigned long long magnitude = 0;
-            bool overflow = false;
-            for (const char* d = digits; d < digitsEnd && !overflow; ++d) {
-                const unsigned digit = static_cast<unsigned>(*d - '0');
-                if (magnitude > (std::numeric_limits<unsigned long long>::max() - digit) / 10)
-                    overflow = true;
-                else
-                    magnitude = magnitude * 10 + digit;
-            }
-            if (!overflow) {
-                constexpr auto kMinMagnitude = static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1;
-                if (plus) {
-                    out = wxJSONValue(magnitude);
-                    return;
-                }
-                if (minus && magnitude <= kMinMagnitude) {
-                    out = magnitude == kMinMagnitude ? wxJSONValue(std::numeric_limits<long long>::min())
-                                                     : wxJSONValue(-static_cast<long long>(magnitude));
-                    return;
-                }
-                if (!minus) {
-                    out = magnitude < kMinMagnitude ? wxJSONValue(static_cast<long long>(magnitude))
-                                                    : wxJSONValue(magnitude);
-                    return;
-                }
-            }
+        if (integral && !overflow) {
+            constexpr auto kMinMagnitude = static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1;
+            if (plus)
+                return Storage::Raw(wxJSONTYPE_UINT, magnitude);
+            if (minus && magnitude <= kMinMagnitude)
+                return Storage::Raw(wxJSONTYPE_INT, 0 - magnitude); // two's complement of the magnitude
+            if (!minus)
+                return Storage::Raw(magnitude < kMinMagnitude ? wxJSONTYPE_INT : wxJSONTYPE_UINT, magnitude);
+        }
+
+        // A mantissa of up to 53 bits times an exact power of ten up to 1e22 rounds once, so
+        // it gives the same double as from_chars (which is correctly rounded too).
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const long long power = exponent - fractionDigits;
+        if (mantissaExact && mantissa <= (1ull << 53) && power >= -22 && power <= 22) {
+            double d = static_cast<double>(mantissa);
+            d = power < 0 ? d / kPowers[-power] : d * kPowers[power];
+            return DoubleValue(minus ? -d : d);
         }
 
         double d = 0.0;
@@ -498,13 +699,17 @@ private:
             if (minus)
                 d = -d;
         }
-        out = wxJSONValue(d);
+        return DoubleValue(d);
     }
 
-    void ParseStringValue(wxJSONValue& out)
+    static RawValue DoubleValue(double d) noexcept { return Storage::Raw(wxJSONTYPE_DOUBLE, std::bit_cast<std::uint64_t>(d)); }
+
+    RawValue ParseStringValue()
     {
-        std::string text;
+        std::string_view text;
         bool closed = ParseString(text);
+        std::string joined; // only for a string continued by adjacent ones
+        bool joining = false;
         while (closed && (m_flags & wxJSONREADER_MULTISTRING)) {
             const char* next = PeekPastSpace(m_p);
             if (next >= m_end || *next != '"')
@@ -518,11 +723,15 @@ private:
                 break;
             SkipSpace();
             Warning(m_p, "string continued by an adjacent string");
-            std::string more;
+            if (!joining)
+                joined.assign(text);
+            joining = true;
+            std::string_view more;
             closed = ParseString(more);
-            text += more;
+            joined.append(more);
+            text = joined;
         }
-        out.SetString(std::move(text));
+        return Storage::Raw(wxJSONTYPE_STRING, reinterpret_cast<std::uintptr_t>(Storage::NewString(text, m_arena)));
     }
 
     // The first character after the string that starts at p, or null when it is not closed.
@@ -537,18 +746,40 @@ private:
         return nullptr;
     }
 
-    // At '"'. False when the text ends before the closing quote; out keeps what was read.
-    bool ParseString(std::string& out)
+    // At '"'. text is what the string holds: a view of the input when nothing had to be
+    // rewritten, else of m_buffer (valid until the next string). False when the text ends
+    // before the closing quote; text then holds what was read.
+    bool ParseString(std::string_view& text)
     {
         const char* open = m_p++;
+        const char* start = m_p;
+        const char* p = ScanPlain(m_p, m_end);
+        while (p < m_end && static_cast<unsigned char>(*p) >= 0x80) {
+            char32_t cp;
+            const std::size_t len = kxjson::DecodeUTF8(reinterpret_cast<const unsigned char*>(p),
+                                                       reinterpret_cast<const unsigned char*>(m_end), cp);
+            if (len == 0)
+                break;
+            p = ScanPlain(p + len, m_end);
+        }
+        if (p < m_end && *p == '"') {
+            text = std::string_view(start, static_cast<std::size_t>(p - start));
+            m_p = p + 1;
+            return true;
+        }
+        m_buffer.assign(start, static_cast<std::size_t>(p - start));
+        m_p = p;
+        const bool closed = ParseStringRest(open, m_buffer);
+        text = m_buffer;
+        return closed;
+    }
+
+    // The rest of a string that needs rewriting, from m_p on, appended to out.
+    bool ParseStringRest(const char* open, std::string& out)
+    {
         for (;;) {
             const char* run = m_p;
-            while (m_p < m_end) {
-                const auto c = static_cast<unsigned char>(*m_p);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-                    break;
-                ++m_p;
-            }
+            m_p = ScanPlain(m_p, m_end);
             out.append(run, static_cast<std::size_t>(m_p - run));
             if (m_p >= m_end) {
                 Error(open, "string not closed by '\"'");

@@ -1,94 +1,221 @@
 #include "platform/json/jsonvalue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
 
+#include "platform/json/jsonstorage.h"
 #include "platform/json/jsonutf8.h"
 
-// Members in insertion order; objects past a few members also get an open-addressing hash
-// index (member positions + 1, 0 = empty) so that large objects do not make lookups, and
-// with them parsing, quadratic.
-struct wxJSONValue::Object
+namespace kxjson {
+
+Arena::~Arena()
 {
-    struct Entry
-    {
-        std::string key;
-        wxJSONValue value;
-    };
-
-    static constexpr std::size_t kIndexFrom = 16;
-
-    std::vector<Entry> members;
-    std::vector<std::uint32_t> slots;
-
-    static std::size_t Hash(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
-
-    std::ptrdiff_t Find(std::string_view key) const noexcept
-    {
-        if (slots.empty()) {
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                if (members[i].key == key)
-                    return static_cast<std::ptrdiff_t>(i);
-            }
-            return -1;
-        }
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t s = Hash(key) & mask; slots[s] != 0; s = (s + 1) & mask) {
-            const std::size_t i = slots[s] - 1;
-            if (members[i].key == key)
-                return static_cast<std::ptrdiff_t>(i);
-        }
-        return -1;
+    while (m_chunks) {
+        Chunk* next = m_chunks->next;
+        ::operator delete(m_chunks);
+        m_chunks = next;
     }
+}
 
-    void Insert(std::size_t i) noexcept
-    {
-        const std::size_t mask = slots.size() - 1;
-        std::size_t s = Hash(members[i].key) & mask;
-        while (slots[s] != 0)
-            s = (s + 1) & mask;
-        slots[s] = static_cast<std::uint32_t>(i + 1);
+void* Arena::AllocateSlow(std::size_t bytes)
+{
+    const std::size_t need = bytes + sizeof(Chunk);
+    if (need > m_nextChunk / 2 && m_chunks) {
+        // Large: a chunk of its own, so that the current one keeps serving small requests.
+        auto* chunk = static_cast<Chunk*>(::operator new(need));
+        chunk->next = m_chunks->next;
+        m_chunks->next = chunk;
+        return chunk + 1;
     }
-
-    void Rebuild()
-    {
-        slots.clear();
-        if (members.size() <= kIndexFrom)
-            return;
-        std::size_t cap = 32;
-        while (cap < members.size() * 4)
-            cap *= 2;
-        slots.assign(cap, 0);
-        for (std::size_t i = 0; i < members.size(); ++i)
-            Insert(i);
-    }
-
-    // The key must not be present yet.
-    wxJSONValue& Add(std::string&& key, wxJSONValue&& value)
-    {
-        members.push_back(Entry{std::move(key), std::move(value)});
-        if (members.size() > kIndexFrom) {
-            if (members.size() * 2 > slots.size())
-                Rebuild();
-            else
-                Insert(members.size() - 1);
-        }
-        return members.back().value;
-    }
-
-    void Erase(std::size_t i)
-    {
-        members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
-        if (!slots.empty())
-            Rebuild();
-    }
-};
+    const std::size_t size = std::max(m_nextChunk, need);
+    auto* chunk = static_cast<Chunk*>(::operator new(size));
+    chunk->next = m_chunks;
+    m_chunks = chunk;
+    m_cur = reinterpret_cast<char*>(chunk + 1) + bytes;
+    m_end = reinterpret_cast<char*>(chunk) + size;
+    m_nextChunk = std::min(m_nextChunk * 2, std::size_t(1) << 22);
+    return chunk + 1;
+}
 
 namespace {
 
-const wxJSONArray g_emptyArray;
+std::size_t ElementBytes(bool object) { return object ? sizeof(Member) : sizeof(wxJSONValue); }
+
+void* AllocateIn(Arena* arena, std::size_t bytes) { return arena ? arena->Allocate(bytes) : ::operator new(bytes); }
+
+} // namespace
+
+Block* Storage::NewBlock(std::size_t capacity, bool object, Arena* arena)
+{
+    if (capacity > std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    auto* block = static_cast<Block*>(AllocateIn(arena, sizeof(Block) + capacity * ElementBytes(object)));
+    block->size = 0;
+    block->capacity = static_cast<std::uint32_t>(capacity);
+    block->slotMask = 0;
+    block->inArena = arena != nullptr;
+    block->arena = nullptr;
+    block->slots = nullptr;
+    return block;
+}
+
+namespace {
+
+// Frees what a block's children own. The block itself stays.
+void ReleaseChildren(Block& block, bool object) noexcept
+{
+    if (object) {
+        Member* m = block.Members();
+        for (std::uint32_t i = 0; i < block.size; ++i) {
+            Storage::Release(m[i].value);
+            if (!block.inArena && m[i].key.IsOutside())
+                ::operator delete(const_cast<char*>(m[i].key.OutsideData()));
+        }
+    } else {
+        const wxJSONValue* e = block.Elements();
+        for (std::uint32_t i = 0; i < block.size; ++i)
+            Storage::Release(e[i]);
+    }
+}
+
+// Frees a block a value owns (by itself, or as the root that owns the block's arena).
+void ReleaseOwnedBlock(Block* block, bool object) noexcept
+{
+    ReleaseChildren(*block, object);
+    Arena* arena = block->arena;
+    if (!block->inArena) {
+        ::operator delete(block->slots);
+        ::operator delete(block);
+    }
+    delete arena;
+}
+
+} // namespace
+
+void Storage::Release(const wxJSONValue& v) noexcept
+{
+    switch (v.m_type) {
+    case wxJSONTYPE_STRING:
+        if (!v.m_inArena)
+            ::operator delete(v.m_string);
+        break;
+    case wxJSONTYPE_ARRAY:
+    case wxJSONTYPE_OBJECT:
+        if (v.m_block) {
+            if (v.m_inArena)
+                ReleaseChildren(*v.m_block, v.m_type == wxJSONTYPE_OBJECT);
+            else
+                ReleaseOwnedBlock(v.m_block, v.m_type == wxJSONTYPE_OBJECT);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+char* Storage::NewString(std::string_view bytes, Arena* arena)
+{
+    if (bytes.empty())
+        return nullptr;
+    auto* block = static_cast<char*>(AllocateIn(arena, sizeof(std::size_t) + bytes.size()));
+    const std::size_t size = bytes.size();
+    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block + sizeof size, bytes.data(), bytes.size());
+    return block;
+}
+
+std::size_t Storage::Hash(std::string_view name) noexcept { return std::hash<std::string_view>{}(name); }
+
+Key Storage::MakeKey(std::string_view name, Arena* arena)
+{
+    if (name.size() <= Key::kInside)
+        return Key::Inside(name);
+    auto* data = static_cast<char*>(AllocateIn(arena, name.size()));
+    std::memcpy(data, name.data(), name.size());
+    return Key::Outside(data, name.size());
+}
+
+void Storage::IndexInsert(Block& block, std::size_t i) noexcept
+{
+    std::size_t s = Hash(block.Members()[i].key.View()) & block.slotMask;
+    while (block.slots[s] != 0)
+        s = (s + 1) & block.slotMask;
+    block.slots[s] = static_cast<std::uint32_t>(i + 1);
+}
+
+// An index of at least four slots per member, or none for small objects. The old index is
+// freed here when the block owns it.
+void Storage::NewIndex(Block& block, Arena* arena)
+{
+    if (!block.inArena)
+        ::operator delete(block.slots);
+    block.slots = nullptr;
+    block.slotMask = 0;
+    if (block.size <= Block::kIndexFrom)
+        return;
+    std::size_t count = 32;
+    while (count < std::size_t(block.size) * 4)
+        count *= 2;
+    block.slots = static_cast<std::uint32_t*>(AllocateIn(arena, count * sizeof(std::uint32_t)));
+    std::memset(block.slots, 0, count * sizeof(std::uint32_t));
+    block.slotMask = static_cast<std::uint32_t>(count - 1);
+    for (std::size_t i = 0; i < block.size; ++i)
+        IndexInsert(block, i);
+}
+
+void Storage::AdoptArena(wxJSONValue& root, Arena* arena)
+{
+    if ((root.IsArray() || root.IsObject()) && root.m_block) {
+        root.m_inArena = false;
+        root.m_block->arena = arena;
+        return;
+    }
+    if (root.IsString() && root.m_inArena) {
+        wxJSONValue copy;
+        copy.CopyFrom(root);
+        root.m_type = wxJSONTYPE_INVALID; // nothing to free: the string lies in the arena
+        root.TakeRaw(copy);
+    }
+    root.m_inArena = false;
+    delete arena;
+}
+
+namespace {
+
+// The member with that name, or null.
+const Member* FindMember(const Block* block, std::string_view name) noexcept
+{
+    if (!block)
+        return nullptr;
+    const Member* members = block->Members();
+    if (!block->slots) {
+        if (name.size() <= Key::kInside) {
+            const Key probe = Key::Inside(name);
+            for (std::uint32_t i = 0; i < block->size; ++i) {
+                if (members[i].key.SameInside(probe))
+                    return &members[i];
+            }
+        } else {
+            for (std::uint32_t i = 0; i < block->size; ++i) {
+                if (members[i].key.IsOutside() && members[i].key.View() == name)
+                    return &members[i];
+            }
+        }
+        return nullptr;
+    }
+    for (std::size_t s = Storage::Hash(name) & block->slotMask; block->slots[s] != 0; s = (s + 1) & block->slotMask) {
+        const Member& m = members[block->slots[s] - 1];
+        if (m.key.View() == name)
+            return &m;
+    }
+    return nullptr;
+}
+
+const wxJSONValue g_invalid;
 
 template <class T>
 T ClampDouble(double d) noexcept
@@ -104,39 +231,22 @@ T ClampDouble(double d) noexcept
 
 } // namespace
 
-wxJSONValue::wxJSONValue(wxJSONType type) : wxJSONValue()
+} // namespace kxjson
+
+using kxjson::Block;
+
+using kxjson::Storage;
+
+wxJSONValue::wxJSONValue(wxJSONType type) noexcept : m_int(0)
 {
-    switch (type) {
-    case wxJSONTYPE_INVALID:
-        break;
-    case wxJSONTYPE_NULL:
-    case wxJSONTYPE_INT:
-    case wxJSONTYPE_UINT:
-    case wxJSONTYPE_DOUBLE:
-    case wxJSONTYPE_BOOL:
-        m_type = type;
-        m_int = 0;
-        if (type == wxJSONTYPE_DOUBLE)
-            m_double = 0.0;
-        break;
-    case wxJSONTYPE_STRING:
-        m_string = new std::string;
-        m_type = type;
-        break;
-    case wxJSONTYPE_ARRAY:
-        m_array = new wxJSONArray;
-        m_type = type;
-        break;
-    case wxJSONTYPE_OBJECT:
-        m_object = new Object;
-        m_type = type;
-        break;
-    }
+    // Strings, arrays and objects start empty, without a block.
+    if (type >= wxJSONTYPE_INVALID && type <= wxJSONTYPE_OBJECT)
+        m_type = static_cast<std::uint8_t>(type);
 }
 
-wxJSONValue::wxJSONValue(const wxString& s) : m_type(wxJSONTYPE_STRING)
+wxJSONValue::wxJSONValue(const wxString& s) : m_type(wxJSONTYPE_STRING), m_string(nullptr)
 {
-    m_string = new std::string(kxjson::ToUTF8(s));
+    m_string = Storage::NewString(kxjson::ToUTF8(s), nullptr);
 }
 
 wxJSONValue::wxJSONValue(const wxCStrData& s) : wxJSONValue(s.AsString()) {}
@@ -145,40 +255,42 @@ wxJSONValue::wxJSONValue(const wchar_t* s) : wxJSONValue(wxString(s ? s : L"")) 
 
 wxJSONValue::wxJSONValue(const char* utf8) : wxJSONValue(std::string_view(utf8 ? utf8 : "")) {}
 
-wxJSONValue::wxJSONValue(std::string_view utf8) : m_type(wxJSONTYPE_STRING)
+wxJSONValue::wxJSONValue(std::string_view utf8) : m_type(wxJSONTYPE_STRING), m_string(nullptr)
 {
-    m_string = new std::string(kxjson::RepairedUTF8(utf8));
+    m_string = kxjson::IsValidUTF8(utf8) ? Storage::NewString(utf8, nullptr)
+                                         : Storage::NewString(kxjson::RepairedUTF8(utf8), nullptr);
 }
 
 wxJSONValue::wxJSONValue(const std::string& utf8) : wxJSONValue(std::string_view(utf8)) {}
 
-wxJSONValue::wxJSONValue(std::string&& utf8) : m_type(wxJSONTYPE_STRING)
-{
-    m_string = kxjson::IsValidUTF8(utf8) ? new std::string(std::move(utf8)) : new std::string(kxjson::RepairedUTF8(utf8));
-}
+wxJSONValue::wxJSONValue(std::string&& utf8) : wxJSONValue(std::string_view(utf8)) {}
 
 wxJSONValue::wxJSONValue(const wxJSONValue& other) : wxJSONValue() { CopyFrom(other); }
 
-wxJSONValue::wxJSONValue(wxJSONValue&& other) noexcept : m_type(other.m_type), m_int(other.m_int)
+wxJSONValue::wxJSONValue(wxJSONValue&& other) : wxJSONValue()
 {
-    other.m_type = wxJSONTYPE_INVALID;
-    other.m_int = 0;
+    if (other.m_inArena) {
+        CopyFrom(other); // a node must not outlive the arena of its tree
+        other.Clear();
+    } else {
+        TakeRaw(other);
+    }
 }
 
 wxJSONValue& wxJSONValue::operator=(const wxJSONValue& other)
 {
     if (this != &other) {
         wxJSONValue copy(other); // other may live inside this tree
-        Swap(copy);
+        SwapRaw(copy);           // copy takes the old content and frees it where it belongs
     }
     return *this;
 }
 
-wxJSONValue& wxJSONValue::operator=(wxJSONValue&& other) noexcept
+wxJSONValue& wxJSONValue::operator=(wxJSONValue&& other)
 {
     if (this != &other) {
         wxJSONValue taken(std::move(other)); // other may live inside this tree
-        Swap(taken);
+        SwapRaw(taken);
     }
     return *this;
 }
@@ -187,21 +299,29 @@ wxJSONValue::~wxJSONValue() { Destroy(); }
 
 void wxJSONValue::Destroy() noexcept
 {
-    switch (m_type) {
-    case wxJSONTYPE_STRING:
-        delete m_string;
-        break;
-    case wxJSONTYPE_ARRAY:
-        delete m_array;
-        break;
-    case wxJSONTYPE_OBJECT:
-        delete m_object;
-        break;
-    default:
-        break;
-    }
+    if (m_type >= wxJSONTYPE_STRING)
+        Storage::Release(*this);
     m_type = wxJSONTYPE_INVALID;
+    m_inArena = false;
     m_int = 0;
+}
+
+void wxJSONValue::TakeRaw(wxJSONValue& other) noexcept
+{
+    Destroy();
+    m_type = other.m_type;
+    m_inArena = other.m_inArena;
+    m_int = other.m_int;
+    other.m_type = wxJSONTYPE_INVALID;
+    other.m_inArena = false;
+    other.m_int = 0;
+}
+
+void wxJSONValue::SwapRaw(wxJSONValue& other) noexcept
+{
+    std::swap(m_type, other.m_type);
+    std::swap(m_inArena, other.m_inArena);
+    std::swap(m_int, other.m_int);
 }
 
 void wxJSONValue::CopyFrom(const wxJSONValue& other)
@@ -209,14 +329,37 @@ void wxJSONValue::CopyFrom(const wxJSONValue& other)
     Destroy();
     switch (other.m_type) {
     case wxJSONTYPE_STRING:
-        m_string = new std::string(*other.m_string);
+        m_string = Storage::NewString(Storage::StringOf(other), nullptr);
         break;
     case wxJSONTYPE_ARRAY:
-        m_array = new wxJSONArray(*other.m_array);
-        break;
-    case wxJSONTYPE_OBJECT:
-        m_object = new Object(*other.m_object);
-        break;
+    case wxJSONTYPE_OBJECT: {
+        const Block* source = other.m_block;
+        if (!source || source->size == 0) {
+            m_block = nullptr;
+            break;
+        }
+        const bool object = other.m_type == wxJSONTYPE_OBJECT;
+        Block* block = Storage::NewBlock(source->size, object, nullptr);
+        // Owned from here on, so that a failure part-way frees what was copied.
+        m_block = block;
+        m_type = other.m_type;
+        if (object) {
+            for (std::uint32_t i = 0; i < source->size; ++i) {
+                kxjson::Member* m = new (block->Members() + i) kxjson::Member;
+                m->key = Storage::MakeKey(source->Members()[i].key.View(), nullptr);
+                ++block->size;
+                m->value.CopyFrom(source->Members()[i].value);
+            }
+            Storage::NewIndex(*block, nullptr);
+        } else {
+            for (std::uint32_t i = 0; i < source->size; ++i) {
+                auto* e = new (block->Elements() + i) wxJSONValue;
+                ++block->size;
+                e->CopyFrom(source->Elements()[i]);
+            }
+        }
+        return;
+    }
     default:
         m_int = other.m_int;
         break;
@@ -224,19 +367,33 @@ void wxJSONValue::CopyFrom(const wxJSONValue& other)
     m_type = other.m_type;
 }
 
+void wxJSONValue::Detach()
+{
+    const bool container = m_type == wxJSONTYPE_ARRAY || m_type == wxJSONTYPE_OBJECT;
+    if (!m_inArena && !(container && m_block && m_block->inArena))
+        return;
+    wxJSONValue copy;
+    copy.CopyFrom(*this);
+    TakeRaw(copy); // frees the root's arena, or leaves a node's content to its tree's
+}
+
 void wxJSONValue::Clear() noexcept { Destroy(); }
 
-void wxJSONValue::Swap(wxJSONValue& other) noexcept
+void wxJSONValue::Swap(wxJSONValue& other)
 {
-    std::swap(m_type, other.m_type);
-    std::swap(m_int, other.m_int);
+    if (this == &other)
+        return;
+    if (!m_inArena && !other.m_inArena) {
+        SwapRaw(other);
+        return;
+    }
+    wxJSONValue mine(std::move(*this)); // nodes of read trees are copied out
+    wxJSONValue theirs(std::move(other));
+    TakeRaw(theirs);
+    other.TakeRaw(mine);
 }
 
-const wxJSONValue& wxJSONValue::Invalid() noexcept
-{
-    static const wxJSONValue invalid;
-    return invalid;
-}
+const wxJSONValue& wxJSONValue::Invalid() noexcept { return kxjson::g_invalid; }
 
 wxJSONValue& wxJSONValue::Scratch()
 {
@@ -296,7 +453,7 @@ wxInt64 wxJSONValue::AsInt64() const noexcept
     case wxJSONTYPE_UINT:
         return static_cast<wxInt64>(m_uint);
     case wxJSONTYPE_DOUBLE:
-        return ClampDouble<wxInt64>(m_double);
+        return kxjson::ClampDouble<wxInt64>(m_double);
     default:
         return 0;
     }
@@ -310,7 +467,7 @@ wxUint64 wxJSONValue::AsUInt64() const noexcept
     case wxJSONTYPE_UINT:
         return m_uint;
     case wxJSONTYPE_DOUBLE:
-        return ClampDouble<wxUint64>(m_double);
+        return kxjson::ClampDouble<wxUint64>(m_double);
     default:
         return 0;
     }
@@ -318,33 +475,34 @@ wxUint64 wxJSONValue::AsUInt64() const noexcept
 
 short wxJSONValue::AsShort() const noexcept
 {
-    return m_type == wxJSONTYPE_DOUBLE ? ClampDouble<short>(m_double) : static_cast<short>(AsInt64());
+    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<short>(m_double) : static_cast<short>(AsInt64());
 }
 
 unsigned short wxJSONValue::AsUShort() const noexcept
 {
-    return m_type == wxJSONTYPE_DOUBLE ? ClampDouble<unsigned short>(m_double)
+    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<unsigned short>(m_double)
                                        : static_cast<unsigned short>(AsUInt64());
 }
 
 int wxJSONValue::AsInt() const noexcept
 {
-    return m_type == wxJSONTYPE_DOUBLE ? ClampDouble<int>(m_double) : static_cast<int>(AsInt64());
+    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<int>(m_double) : static_cast<int>(AsInt64());
 }
 
 unsigned int wxJSONValue::AsUInt() const noexcept
 {
-    return m_type == wxJSONTYPE_DOUBLE ? ClampDouble<unsigned int>(m_double) : static_cast<unsigned int>(AsUInt64());
+    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<unsigned int>(m_double)
+                                       : static_cast<unsigned int>(AsUInt64());
 }
 
 long wxJSONValue::AsLong() const noexcept
 {
-    return m_type == wxJSONTYPE_DOUBLE ? ClampDouble<long>(m_double) : static_cast<long>(AsInt64());
+    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<long>(m_double) : static_cast<long>(AsInt64());
 }
 
 unsigned long wxJSONValue::AsULong() const noexcept
 {
-    return m_type == wxJSONTYPE_DOUBLE ? ClampDouble<unsigned long>(m_double)
+    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<unsigned long>(m_double)
                                        : static_cast<unsigned long>(AsUInt64());
 }
 
@@ -366,7 +524,6 @@ bool wxJSONValue::AsBool() const noexcept
 {
     switch (m_type) {
     case wxJSONTYPE_BOOL:
-        return m_bool;
     case wxJSONTYPE_INT:
     case wxJSONTYPE_UINT:
         return m_int != 0;
@@ -383,7 +540,7 @@ wxString wxJSONValue::AsString() const
     std::to_chars_result r{buf, std::errc()};
     switch (m_type) {
     case wxJSONTYPE_STRING:
-        return kxjson::FromValidUTF8(*m_string);
+        return kxjson::FromValidUTF8(Storage::StringOf(*this));
     case wxJSONTYPE_INT:
         r = std::to_chars(buf, buf + sizeof buf, m_int);
         break;
@@ -394,7 +551,7 @@ wxString wxJSONValue::AsString() const
         r = std::to_chars(buf, buf + sizeof buf, m_double);
         break;
     case wxJSONTYPE_BOOL:
-        return m_bool ? wxString("true") : wxString("false");
+        return m_int ? wxString("true") : wxString("false");
     case wxJSONTYPE_NULL:
         return wxString("null");
     default:
@@ -405,12 +562,14 @@ wxString wxJSONValue::AsString() const
 
 std::string_view wxJSONValue::AsUTF8() const noexcept
 {
-    return m_type == wxJSONTYPE_STRING ? std::string_view(*m_string) : std::string_view();
+    return m_type == wxJSONTYPE_STRING ? Storage::StringOf(*this) : std::string_view();
 }
 
-const wxJSONArray& wxJSONValue::AsArray() const noexcept
+wxJSONArray wxJSONValue::AsArray() const noexcept
 {
-    return m_type == wxJSONTYPE_ARRAY ? *m_array : g_emptyArray;
+    if (m_type != wxJSONTYPE_ARRAY || !m_block)
+        return {};
+    return {m_block->Elements(), m_block->size};
 }
 
 bool wxJSONValue::AsInt(int& out) const noexcept
@@ -457,7 +616,7 @@ bool wxJSONValue::AsBool(bool& out) const noexcept
 {
     if (m_type != wxJSONTYPE_BOOL)
         return false;
-    out = m_bool;
+    out = m_int != 0;
     return true;
 }
 
@@ -465,7 +624,7 @@ bool wxJSONValue::AsString(wxString& out) const
 {
     if (m_type != wxJSONTYPE_STRING)
         return false;
-    out = kxjson::FromValidUTF8(*m_string);
+    out = kxjson::FromValidUTF8(Storage::StringOf(*this));
     return true;
 }
 
@@ -473,70 +632,106 @@ bool wxJSONValue::AsString(wxString& out) const
 
 int wxJSONValue::Size() const noexcept
 {
-    if (m_type == wxJSONTYPE_ARRAY)
-        return static_cast<int>(m_array->size());
-    if (m_type == wxJSONTYPE_OBJECT)
-        return static_cast<int>(m_object->members.size());
+    if ((m_type == wxJSONTYPE_ARRAY || m_type == wxJSONTYPE_OBJECT) && m_block)
+        return static_cast<int>(m_block->size);
     return 0;
 }
 
-wxJSONArray& wxJSONValue::MakeArray()
+namespace {
+
+// Room for at least `need` elements or members in a block the value owns by itself.
+Block* Reserve(Block* block, std::size_t need, bool object)
 {
-    if (m_type != wxJSONTYPE_ARRAY) {
-        auto* array = new wxJSONArray;
-        Destroy();
-        m_array = array;
-        m_type = wxJSONTYPE_ARRAY;
+    const std::size_t capacity = block ? block->capacity : 0;
+    if (need <= capacity)
+        return block;
+    const std::size_t grown = std::max({need, capacity * 2, std::size_t(4)});
+    Block* bigger = Storage::NewBlock(grown, object, nullptr);
+    if (block) {
+        // Values and names move as bytes: nothing points back at them.
+        std::memcpy(static_cast<void*>(bigger->Elements()), block->Elements(), block->size * kxjson::ElementBytes(object));
+        bigger->size = block->size;
+        ::operator delete(block->slots);
+        ::operator delete(block);
     }
-    return *m_array;
+    if (object)
+        Storage::NewIndex(*bigger, nullptr);
+    return bigger;
 }
 
-wxJSONValue::Object& wxJSONValue::MakeObject()
+} // namespace
+
+void wxJSONValue::MakeArray()
+{
+    if (m_type != wxJSONTYPE_ARRAY) {
+        Destroy();
+        m_type = wxJSONTYPE_ARRAY;
+        m_block = nullptr;
+    }
+}
+
+void wxJSONValue::MakeObject()
 {
     if (m_type != wxJSONTYPE_OBJECT) {
-        auto* object = new Object;
         Destroy();
-        m_object = object;
         m_type = wxJSONTYPE_OBJECT;
+        m_block = nullptr;
     }
-    return *m_object;
 }
 
 wxJSONValue& wxJSONValue::Element(std::size_t index)
 {
-    wxJSONArray& array = MakeArray();
-    if (index >= array.size())
-        array.resize(index + 1, wxJSONValue(nullptr));
-    return array[index];
+    MakeArray();
+    const std::size_t size = m_block ? m_block->size : 0;
+    if (index >= size) {
+        Detach();
+        m_block = Reserve(m_block, index + 1, false);
+        for (std::size_t i = size; i <= index; ++i) {
+            new (m_block->Elements() + i) wxJSONValue(nullptr);
+            ++m_block->size;
+        }
+    }
+    return m_block->Elements()[index];
 }
 
 const wxJSONValue& wxJSONValue::ElementAt(std::size_t index) const noexcept
 {
-    if (m_type == wxJSONTYPE_ARRAY && index < m_array->size())
-        return (*m_array)[index];
+    if (m_type == wxJSONTYPE_ARRAY && m_block && index < m_block->size)
+        return m_block->Elements()[index];
     return Invalid();
 }
 
 wxJSONValue& wxJSONValue::Member(std::string_view key)
 {
-    Object& object = MakeObject();
-    const std::ptrdiff_t i = object.Find(key);
-    if (i >= 0)
-        return object.members[static_cast<std::size_t>(i)].value;
-    return object.Add(kxjson::RepairedUTF8(key), wxJSONValue());
+    MakeObject();
+    if (const kxjson::Member* found = kxjson::FindMember(m_block, key))
+        return const_cast<kxjson::Member*>(found)->value;
+    const std::string repaired = kxjson::IsValidUTF8(key) ? std::string() : kxjson::RepairedUTF8(key);
+    const std::string_view name = repaired.empty() ? key : std::string_view(repaired);
+    if (!repaired.empty()) {
+        if (const kxjson::Member* found = kxjson::FindMember(m_block, name))
+            return const_cast<kxjson::Member*>(found)->value;
+    }
+    Detach();
+    m_block = Reserve(m_block, (m_block ? m_block->size : 0) + 1, true);
+    kxjson::Member* m = new (m_block->Members() + m_block->size) kxjson::Member;
+    m->key = Storage::MakeKey(name, nullptr);
+    ++m_block->size;
+    if (m_block->slots && std::size_t(m_block->size) * 2 <= std::size_t(m_block->slotMask) + 1)
+        Storage::IndexInsert(*m_block, m_block->size - 1);
+    else
+        Storage::NewIndex(*m_block, nullptr);
+    return m->value;
 }
 
-wxJSONValue& wxJSONValue::operator[](const wxString& key)
-{
-    return Member(kxjson::ToUTF8(key));
-}
+wxJSONValue& wxJSONValue::operator[](const wxString& key) { return Member(kxjson::ToUTF8(key)); }
 
 const wxJSONValue* wxJSONValue::Find(std::string_view key) const noexcept
 {
     if (m_type != wxJSONTYPE_OBJECT)
         return nullptr;
-    const std::ptrdiff_t i = m_object->Find(key);
-    return i >= 0 ? &m_object->members[static_cast<std::size_t>(i)].value : nullptr;
+    const kxjson::Member* found = kxjson::FindMember(m_block, key);
+    return found ? &found->value : nullptr;
 }
 
 wxJSONValue* wxJSONValue::Find(std::string_view key) noexcept
@@ -578,20 +773,24 @@ wxJSONValue& wxJSONValue::Append(const wxJSONValue& value)
 
 wxJSONValue& wxJSONValue::Append(wxJSONValue&& value)
 {
-    if (m_type != wxJSONTYPE_ARRAY) {
-        wxJSONValue taken(std::move(value)); // value may live inside what MakeArray drops
-        MakeArray().push_back(std::move(taken));
-    } else {
-        m_array->push_back(std::move(value));
-    }
-    return m_array->back();
+    wxJSONValue taken(std::move(value)); // value may live inside what MakeArray drops or moves
+    MakeArray();
+    Detach();
+    m_block = Reserve(m_block, (m_block ? m_block->size : 0) + 1, false);
+    wxJSONValue* slot = new (m_block->Elements() + m_block->size) wxJSONValue;
+    ++m_block->size;
+    slot->TakeRaw(taken);
+    return *slot;
 }
 
 bool wxJSONValue::RemoveAt(std::size_t index)
 {
-    if (m_type != wxJSONTYPE_ARRAY || index >= m_array->size())
+    if (m_type != wxJSONTYPE_ARRAY || !m_block || index >= m_block->size)
         return false;
-    m_array->erase(m_array->begin() + static_cast<std::ptrdiff_t>(index));
+    wxJSONValue* e = m_block->Elements();
+    e[index].Clear();
+    std::memmove(static_cast<void*>(e + index), e + index + 1, (m_block->size - index - 1) * sizeof(wxJSONValue));
+    --m_block->size;
     return true;
 }
 
@@ -599,10 +798,29 @@ bool wxJSONValue::Remove(std::string_view key)
 {
     if (m_type != wxJSONTYPE_OBJECT)
         return false;
-    const std::ptrdiff_t i = m_object->Find(key);
-    if (i < 0)
+    const kxjson::Member* found = kxjson::FindMember(m_block, key);
+    if (!found)
         return false;
-    m_object->Erase(static_cast<std::size_t>(i));
+    kxjson::Member* m = m_block->Members();
+    const std::size_t i = static_cast<std::size_t>(found - m);
+    m[i].value.Clear();
+    if (!m_block->inArena && m[i].key.IsOutside())
+        ::operator delete(const_cast<char*>(m[i].key.OutsideData()));
+    std::memmove(static_cast<void*>(m + i), m + i + 1, (m_block->size - i - 1) * sizeof(kxjson::Member));
+    --m_block->size;
+    if (m_block->slots) {
+        // Rebuilt in place: the slot count never needs to grow when members go.
+        std::memset(m_block->slots, 0, (std::size_t(m_block->slotMask) + 1) * sizeof(std::uint32_t));
+        if (m_block->size > Block::kIndexFrom) {
+            for (std::size_t j = 0; j < m_block->size; ++j)
+                Storage::IndexInsert(*m_block, j);
+        } else {
+            if (!m_block->inArena)
+                ::operator delete(m_block->slots);
+            m_block->slots = nullptr;
+            m_block->slotMask = 0;
+        }
+    }
     return true;
 }
 
@@ -611,48 +829,26 @@ bool wxJSONValue::Remove(const wxString& key) { return m_type == wxJSONTYPE_OBJE
 wxArrayString wxJSONValue::GetMemberNames() const
 {
     wxArrayString names;
-    if (m_type == wxJSONTYPE_OBJECT) {
-        names.reserve(m_object->members.size());
-        for (const auto& entry : m_object->members)
-            names.push_back(kxjson::FromValidUTF8(entry.key));
+    if (m_type == wxJSONTYPE_OBJECT && m_block) {
+        names.reserve(m_block->size);
+        for (std::uint32_t i = 0; i < m_block->size; ++i)
+            names.push_back(kxjson::FromValidUTF8(m_block->Members()[i].key.View()));
     }
     return names;
 }
 
 std::string_view wxJSONValue::MemberNameAt(std::size_t index) const noexcept
 {
-    if (m_type == wxJSONTYPE_OBJECT && index < m_object->members.size())
-        return m_object->members[index].key;
+    if (m_type == wxJSONTYPE_OBJECT && m_block && index < m_block->size)
+        return m_block->Members()[index].key.View();
     return {};
 }
 
 const wxJSONValue& wxJSONValue::MemberAt(std::size_t index) const noexcept
 {
-    if (m_type == wxJSONTYPE_OBJECT && index < m_object->members.size())
-        return m_object->members[index].value;
+    if (m_type == wxJSONTYPE_OBJECT && m_block && index < m_block->size)
+        return m_block->Members()[index].value;
     return Invalid();
-}
-
-void wxJSONValue::SetString(std::string&& utf8)
-{
-    auto* s = new std::string(std::move(utf8));
-    Destroy();
-    m_string = s;
-    m_type = wxJSONTYPE_STRING;
-}
-
-wxJSONValue& wxJSONValue::SetMember(std::string&& key, wxJSONValue&& value, bool* replaced)
-{
-    Object& object = MakeObject();
-    const std::ptrdiff_t i = object.Find(key);
-    if (replaced)
-        *replaced = i >= 0;
-    if (i >= 0) {
-        wxJSONValue& slot = object.members[static_cast<std::size_t>(i)].value;
-        slot = std::move(value);
-        return slot;
-    }
-    return object.Add(std::move(key), std::move(value));
 }
 
 // ---- equality ----
@@ -666,24 +862,23 @@ bool wxJSONValue::IsSameAs(const wxJSONValue& other) const noexcept
     case wxJSONTYPE_NULL:
         return true;
     case wxJSONTYPE_INT:
-        return m_int == other.m_int;
     case wxJSONTYPE_UINT:
-        return m_uint == other.m_uint;
+    case wxJSONTYPE_BOOL:
+        return m_int == other.m_int;
     case wxJSONTYPE_DOUBLE:
         return m_double == other.m_double;
-    case wxJSONTYPE_BOOL:
-        return m_bool == other.m_bool;
     case wxJSONTYPE_STRING:
-        return *m_string == *other.m_string;
-    case wxJSONTYPE_ARRAY:
-        return *m_array == *other.m_array;
+        return Storage::StringOf(*this) == Storage::StringOf(other);
+    case wxJSONTYPE_ARRAY: {
+        const wxJSONArray mine = AsArray(), theirs = other.AsArray();
+        return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end());
+    }
     case wxJSONTYPE_OBJECT: {
-        const auto& mine = m_object->members;
-        if (mine.size() != other.m_object->members.size())
+        if (Size() != other.Size())
             return false;
-        for (const auto& entry : mine) {
-            const wxJSONValue* theirs = other.Find(entry.key);
-            if (!theirs || !entry.value.IsSameAs(*theirs))
+        for (int i = 0; i < Size(); ++i) {
+            const wxJSONValue* theirs = other.Find(MemberNameAt(std::size_t(i)));
+            if (!theirs || !MemberAt(std::size_t(i)).IsSameAs(*theirs))
                 return false;
         }
         return true;

@@ -3,7 +3,8 @@
 //
 // Decisions callers rely on:
 // - Value semantics: copying a value copies the whole tree; copies share nothing, so a copy
-//   may be handed to another thread. Moving is cheap.
+//   may be handed to another thread. Moving is cheap, except that moving a node out of a tree
+//   the reader made copies it (see Storage).
 // - Integers keep their sign kind. A signed integer (64-bit) and an unsigned integer (64-bit)
 //   are different types: the writer marks unsigned numbers with a leading "+" in its
 //   recognise-unsigned style and the reader reads "+123" back as unsigned and "123" as signed.
@@ -20,15 +21,22 @@
 //   with nulls. Const access never creates and answers an invalid value for what is missing.
 //
 // A value is not synchronised; one thread at a time may use it.
+//
+// Storage: a value is 16 bytes; strings, arrays and objects keep their content in one block
+// each (an object's member names of up to 15 bytes inside it). A tree read by wxJSONReader
+// lives in one arena that its root owns, so reading and dropping a tree costs a few large
+// allocations instead of one per node. Moving a node out of such a tree copies it (so that it
+// never outlives the arena); moving the root, or any value built in code, just hands over the
+// block.
 #pragma once
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -58,17 +66,24 @@ constexpr bool wxJSONNegative(I index) noexcept
     else
         return false;
 }
-using wxJSONArray = std::vector<wxJSONValue>;
+// The elements of an array, valid until the array changes.
+using wxJSONArray = std::span<const wxJSONValue>;
+
+namespace kxjson {
+class Arena;
+struct Block;
+struct Storage;
+} // namespace kxjson
 
 class wxJSONValue
 {
 public:
-    constexpr wxJSONValue() noexcept : m_type(wxJSONTYPE_INVALID), m_int(0) {}
+    constexpr wxJSONValue() noexcept : m_int(0) {}
     // The empty value of a type: null, 0, 0.0, false, "", [] or {}. Not explicit: otherwise
     // `v = wxJSONTYPE_ARRAY` would quietly store the enumerator as an integer.
-    wxJSONValue(wxJSONType type);
+    wxJSONValue(wxJSONType type) noexcept;
     wxJSONValue(std::nullptr_t) noexcept : m_type(wxJSONTYPE_NULL), m_int(0) {}
-    wxJSONValue(bool b) noexcept : m_type(wxJSONTYPE_BOOL), m_int(0) { m_bool = b; }
+    wxJSONValue(bool b) noexcept : m_type(wxJSONTYPE_BOOL), m_int(b ? 1 : 0) {}
     wxJSONValue(short i) noexcept : wxJSONValue(static_cast<long long>(i)) {}
     wxJSONValue(int i) noexcept : wxJSONValue(static_cast<long long>(i)) {}
     wxJSONValue(long i) noexcept : wxJSONValue(static_cast<long long>(i)) {}
@@ -76,8 +91,8 @@ public:
     wxJSONValue(unsigned short u) noexcept : wxJSONValue(static_cast<unsigned long long>(u)) {}
     wxJSONValue(unsigned int u) noexcept : wxJSONValue(static_cast<unsigned long long>(u)) {}
     wxJSONValue(unsigned long u) noexcept : wxJSONValue(static_cast<unsigned long long>(u)) {}
-    wxJSONValue(unsigned long long u) noexcept : m_type(wxJSONTYPE_UINT), m_int(0) { m_uint = u; }
-    wxJSONValue(double d) noexcept : m_type(wxJSONTYPE_DOUBLE), m_int(0) { m_double = d; }
+    wxJSONValue(unsigned long long u) noexcept : m_type(wxJSONTYPE_UINT), m_uint(u) {}
+    wxJSONValue(double d) noexcept : m_type(wxJSONTYPE_DOUBLE), m_double(d) {}
     wxJSONValue(const wxString& s);
     wxJSONValue(const wxCStrData& s);
     wxJSONValue(const wchar_t* s);
@@ -87,16 +102,16 @@ public:
     wxJSONValue(std::string&& utf8);
 
     wxJSONValue(const wxJSONValue& other);
-    wxJSONValue(wxJSONValue&& other) noexcept;
+    wxJSONValue(wxJSONValue&& other);
     wxJSONValue& operator=(const wxJSONValue& other);
-    wxJSONValue& operator=(wxJSONValue&& other) noexcept;
+    wxJSONValue& operator=(wxJSONValue&& other);
     ~wxJSONValue();
 
     void Clear() noexcept; // back to invalid
-    void Swap(wxJSONValue& other) noexcept;
+    void Swap(wxJSONValue& other);
 
     // Type tests.
-    wxJSONType GetType() const noexcept { return m_type; }
+    wxJSONType GetType() const noexcept { return static_cast<wxJSONType>(m_type); }
     bool IsValid() const noexcept { return m_type != wxJSONTYPE_INVALID; }
     bool IsNull() const noexcept { return m_type == wxJSONTYPE_NULL; }
     bool IsBool() const noexcept { return m_type == wxJSONTYPE_BOOL; }
@@ -135,7 +150,7 @@ public:
     // The UTF-8 bytes of a string value (empty for other types); valid until the value changes.
     std::string_view AsUTF8() const noexcept;
     // The elements of an array (an empty list for other types).
-    const wxJSONArray& AsArray() const noexcept;
+    wxJSONArray AsArray() const noexcept;
 
     // Checked getters: true and the value only when the type test of the same kind passes.
     bool AsInt(int& out) const noexcept;
@@ -213,9 +228,7 @@ public:
     static const wxJSONValue& Invalid() noexcept;
 
 private:
-    struct Object;
-    friend class wxJSONWriter;
-    friend class wxJSONParser;
+    friend struct kxjson::Storage;
 
     wxJSONValue& Element(std::size_t index);
     const wxJSONValue& ElementAt(std::size_t index) const noexcept;
@@ -224,21 +237,22 @@ private:
     static wxJSONValue& Scratch();
     void Destroy() noexcept;
     void CopyFrom(const wxJSONValue& other);
-    Object& MakeObject();
-    wxJSONArray& MakeArray();
-    // Used by the reader: keys are already valid UTF-8.
-    void SetString(std::string&& utf8);
-    wxJSONValue& SetMember(std::string&& key, wxJSONValue&& value, bool* replaced);
-    const std::string* StringPtr() const noexcept { return m_string; }
+    // Takes other's content as it is (also content inside an arena); other is left invalid.
+    void TakeRaw(wxJSONValue& other) noexcept;
+    void SwapRaw(wxJSONValue& other) noexcept;
+    // Gives a read tree's node or root content of its own, so that it may grow.
+    void Detach();
+    void MakeObject();
+    void MakeArray();
 
-    wxJSONType m_type;
+    std::uint8_t m_type = wxJSONTYPE_INVALID;
+    // Set on nodes of a read tree: the content lives in the arena of the tree's root.
+    bool m_inArena = false;
     union {
         long long m_int;
         unsigned long long m_uint;
         double m_double;
-        bool m_bool;
-        std::string* m_string;
-        wxJSONArray* m_array;
-        Object* m_object;
+        char* m_string;         // size and bytes (see kxjson::Storage), or null for ""
+        kxjson::Block* m_block; // elements or members, or null while empty
     };
 };

@@ -3,10 +3,76 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/json/jsonstorage.h"
 #include "platform/json/jsonutf8.h"
 
+namespace kxjson {
+
+// Appends to a std::string through a pointer: the string is grown ahead in large steps and
+// cut to what was written at the end, so that no small write checks and moves the string.
+class TextOut
+{
+public:
+    explicit TextOut(std::string& text) : m_text(text)
+    {
+        m_text.resize(std::max<std::size_t>(m_text.capacity(), 256));
+        m_p = m_text.data();
+        m_end = m_p + m_text.size();
+    }
+    ~TextOut() { m_text.resize(static_cast<std::size_t>(m_p - m_text.data())); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    // Room for n more bytes at the returned position; Advance says how many were written.
+    char* Room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(m_end - m_p) < n)
+            Grow(n);
+        return m_p;
+    }
+    void Advance(char* to) noexcept { m_p = to; }
+    void Put(char c) { *Room(1) = c, ++m_p; }
+    void Put(std::string_view s)
+    {
+        if (s.empty())
+            return; // its data may be null
+        char* p = Room(s.size());
+        std::memcpy(p, s.data(), s.size());
+        m_p = p + s.size();
+    }
+    void PutRepeated(char c, std::size_t n)
+    {
+        char* p = Room(n);
+        std::memset(p, c, n);
+        m_p = p + n;
+    }
+
+private:
+    void Grow(std::size_t n)
+    {
+        const std::size_t used = static_cast<std::size_t>(m_p - m_text.data());
+        m_text.resize(std::max(used + n, m_text.size() * 2));
+        m_p = m_text.data() + used;
+        m_end = m_text.data() + m_text.size();
+    }
+
+    std::string& m_text;
+    char* m_p;
+    char* m_end;
+};
+
+} // namespace kxjson
+
 namespace {
+
+using kxjson::Storage;
+using kxjson::TextOut;
 
 bool IsIdentifier(std::string_view name)
 {
@@ -18,80 +84,115 @@ bool IsIdentifier(std::string_view name)
            });
 }
 
-void WriteString(std::string& out, std::string_view s)
+// The first byte at or after p that may need escaping: '"', '\\', a control character, or a
+// byte from 0x80 up (of which only the lead byte of U+2028 and U+2029, 0xE2, may).
+const char* ScanVerbatim(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
+                                         _mm_cmplt_epi8(x, space)); // signed: also 0x80 and up
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
+            break;
+    }
+    return p;
+}
+
+void WriteString(TextOut& out, std::string_view s)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
+    out.Put('"');
     const char* p = s.data();
     const char* end = p + s.size();
+    const char* run = p;
     while (p < end) {
-        const char* run = p;
-        while (p < end) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c < 0x20 || c == '"' || c == '\\' || c == 0xE2)
-                break;
-            ++p;
-        }
-        out.append(run, static_cast<std::size_t>(p - run));
+        p = ScanVerbatim(p, end);
         if (p == end)
             break;
         const auto c = static_cast<unsigned char>(*p);
-        if (c == 0xE2) {
-            // U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
-            if (end - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80 &&
+        if (c >= 0x80) {
+            // U+2028 and U+2029 are E2 80 A8 and E2 80 A9; other bytes from 0x80 up stay.
+            if (c == 0xE2 && end - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80 &&
                 (static_cast<unsigned char>(p[2]) == 0xA8 || static_cast<unsigned char>(p[2]) == 0xA9)) {
-                out.append(static_cast<unsigned char>(p[2]) == 0xA8 ? "\\u2028" : "\\u2029");
+                out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
+                out.Put(static_cast<unsigned char>(p[2]) == 0xA8 ? "\\u2028" : "\\u2029");
                 p += 3;
+                run = p;
             } else {
-                out.push_back(*p++);
+                ++p;
             }
             continue;
         }
+        out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
         ++p;
+        run = p;
         switch (c) {
         case '"':
-            out.append("\\\"");
+            out.Put("\\\"");
             break;
         case '\\':
-            out.append("\\\\");
+            out.Put("\\\\");
             break;
         case '\b':
-            out.append("\\b");
+            out.Put("\\b");
             break;
         case '\f':
-            out.append("\\f");
+            out.Put("\\f");
             break;
         case '\n':
-            out.append("\\n");
+            out.Put("\\n");
             break;
         case '\r':
-            out.append("\\r");
+            out.Put("\\r");
             break;
         case '\t':
-            out.append("\\t");
+            out.Put("\\t");
             break;
         default: {
             const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            out.append(esc, 6);
+            out.Put(std::string_view(esc, 6));
             break;
         }
         }
     }
-    out.push_back('"');
+    out.Put(std::string_view(run, static_cast<std::size_t>(end - run)));
+    out.Put('"');
 }
 
-void WriteDouble(std::string& out, double d)
+void WriteDouble(TextOut& out, double d)
 {
     if (!std::isfinite(d)) {
-        out.append("null");
+        out.Put("null");
         return;
     }
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-    out.append(text);
-    if (text.find_first_of(".e") == std::string_view::npos)
-        out.append(".0");
+    char* p = out.Room(32);
+    const auto r = std::to_chars(p, p + 30, d);
+    const std::string_view text(p, static_cast<std::size_t>(r.ptr - p));
+    char* q = r.ptr;
+    if (text.find_first_of(".e") == std::string_view::npos) {
+        *q++ = '.';
+        *q++ = '0';
+    }
+    out.Advance(q);
+}
+
+template <class Integer>
+void WriteInteger(TextOut& out, Integer i)
+{
+    char* p = out.Room(24);
+    out.Advance(std::to_chars(p, p + 24, i).ptr);
 }
 
 } // namespace
@@ -108,11 +209,12 @@ void wxJSONWriter::Write(const wxJSONValue& value, std::string& utf8) const
     utf8.clear();
     if (!value.IsValid())
         return;
+    TextOut out(utf8);
     if (m_spaces)
-        utf8.append(static_cast<std::size_t>(m_indent), ' ');
-    WriteValue(utf8, value, 0);
+        out.PutRepeated(' ', static_cast<std::size_t>(m_indent));
+    WriteValue(out, value, 0);
     if (m_lines)
-        utf8.push_back('\n');
+        out.Put('\n');
 }
 
 void wxJSONWriter::Write(const wxJSONValue& value, wxString& text) const
@@ -122,41 +224,36 @@ void wxJSONWriter::Write(const wxJSONValue& value, wxString& text) const
     text = kxjson::FromValidUTF8(utf8);
 }
 
-void wxJSONWriter::NewLine(std::string& out, int level) const
+void wxJSONWriter::NewLine(TextOut& out, int level) const
 {
-    out.push_back('\n');
+    out.Put('\n');
     if (m_spaces)
-        out.append(static_cast<std::size_t>(m_indent + level * m_step), ' ');
+        out.PutRepeated(' ', static_cast<std::size_t>(m_indent + level * m_step));
 }
 
-void wxJSONWriter::WriteValue(std::string& out, const wxJSONValue& value, int level) const
+void wxJSONWriter::WriteValue(TextOut& out, const wxJSONValue& value, int level) const
 {
-    char buf[32];
     switch (value.GetType()) {
     case wxJSONTYPE_INVALID: // only inside arrays: the root writes nothing, objects skip it
     case wxJSONTYPE_NULL:
-        out.append("null");
+        out.Put("null");
         break;
     case wxJSONTYPE_BOOL:
-        out.append(value.m_bool ? "true" : "false");
+        out.Put(Storage::BoolOf(value) ? std::string_view("true") : std::string_view("false"));
         break;
-    case wxJSONTYPE_INT: {
-        const auto r = std::to_chars(buf, buf + sizeof buf, value.m_int);
-        out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+    case wxJSONTYPE_INT:
+        WriteInteger(out, Storage::IntOf(value));
         break;
-    }
-    case wxJSONTYPE_UINT: {
+    case wxJSONTYPE_UINT:
         if (m_style & wxJSONWRITER_RECOGNIZE_UNSIGNED)
-            out.push_back('+');
-        const auto r = std::to_chars(buf, buf + sizeof buf, value.m_uint);
-        out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+            out.Put('+');
+        WriteInteger(out, Storage::UIntOf(value));
         break;
-    }
     case wxJSONTYPE_DOUBLE:
-        WriteDouble(out, value.m_double);
+        WriteDouble(out, Storage::DoubleOf(value));
         break;
     case wxJSONTYPE_STRING:
-        WriteString(out, *value.m_string);
+        WriteString(out, Storage::StringOf(value));
         break;
     case wxJSONTYPE_ARRAY:
         WriteArray(out, value, level);
@@ -167,18 +264,18 @@ void wxJSONWriter::WriteValue(std::string& out, const wxJSONValue& value, int le
     }
 }
 
-void wxJSONWriter::WriteArray(std::string& out, const wxJSONValue& value, int level) const
+void wxJSONWriter::WriteArray(TextOut& out, const wxJSONValue& value, int level) const
 {
-    const wxJSONArray& elements = *value.m_array;
-    out.push_back('[');
+    const wxJSONArray elements = value.AsArray();
+    out.Put('[');
     if (elements.empty()) {
-        out.push_back(']');
+        out.Put(']');
         return;
     }
     bool first = true;
     for (const wxJSONValue& element : elements) {
         if (!first)
-            out.push_back(',');
+            out.Put(',');
         first = false;
         if (m_lines)
             NewLine(out, level + 1);
@@ -186,38 +283,40 @@ void wxJSONWriter::WriteArray(std::string& out, const wxJSONValue& value, int le
     }
     if (m_lines)
         NewLine(out, level);
-    out.push_back(']');
+    out.Put(']');
 }
 
-void wxJSONWriter::WriteObject(std::string& out, const wxJSONValue& value, int level) const
+void wxJSONWriter::WriteObject(TextOut& out, const wxJSONValue& value, int level) const
 {
-    const int count = value.Size();
-    out.push_back('{');
+    out.Put('{');
     bool first = true;
-    for (int i = 0; i < count; ++i) {
-        const wxJSONValue& member = value.MemberAt(static_cast<std::size_t>(i));
-        if (!member.IsValid())
-            continue;
-        if (!first)
-            out.push_back(',');
-        first = false;
-        if (m_lines)
-            NewLine(out, level + 1);
-        WriteKey(out, value.MemberNameAt(static_cast<std::size_t>(i)));
-        out.push_back(':');
-        if (m_lines)
-            out.push_back(' ');
-        WriteValue(out, member, level + 1);
+    if (const kxjson::Block* block = Storage::BlockOf(value)) {
+        const kxjson::Member* members = block->Members();
+        for (std::uint32_t i = 0; i < block->size; ++i) {
+            const wxJSONValue& member = members[i].value;
+            if (!member.IsValid())
+                continue;
+            if (!first)
+                out.Put(',');
+            first = false;
+            if (m_lines)
+                NewLine(out, level + 1);
+            WriteKey(out, members[i].key.View());
+            out.Put(':');
+            if (m_lines)
+                out.Put(' ');
+            WriteValue(out, member, level + 1);
+        }
     }
     if (m_lines && !first)
         NewLine(out, level);
-    out.push_back('}');
+    out.Put('}');
 }
 
-void wxJSONWriter::WriteKey(std::string& out, std::string_view key) const
+void wxJSONWriter::WriteKey(TextOut& out, std::string_view key) const
 {
     if ((m_style & wxJSONWRITER_UNQUOTED_KEYS) && IsIdentifier(key))
-        out.append(key);
+        out.Put(key);
     else
         WriteString(out, key);
 }

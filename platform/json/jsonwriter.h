@@ -25,6 +25,10 @@
 
 #include "platform/json/jsonvalue.h"
 
+namespace kxjson {
+class TextOut;
+}
+
 enum
 {
     wxJSONWRITER_NONE = 0,
@@ -45,11 +49,11 @@ public:
     void Write(const wxJSONValue& value, std::string& utf8) const;
 
 private:
-    void WriteValue(std::string& out, const wxJSONValue& value, int level) const;
-    void WriteArray(std::string& out, const wxJSONValue& value, int level) const;
-    void WriteObject(std::string& out, const wxJSONValue& value, int level) const;
-    void WriteKey(std::string& out, std::string_view key) const;
-    void NewLine(std::string& out, int level) const;
+    void WriteValue(kxjson::TextOut& out, const wxJSONValue& value, int level) const;
+    void WriteArray(kxjson::TextOut& out, const wxJSONValue& value, int level) const;
+    void WriteObject(kxjson::TextOut& out, const wxJSONValue& value, int level) const;
+    void WriteKey(kxjson::TextOut& out, std::string_view key) const;
+    void NewLine(kxjson::TextOut& out, int level) const;
 
     int m_style;
     int m_indent;

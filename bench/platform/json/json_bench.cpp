@@ -1,34 +1,50 @@
-// Run from a Release build: build/rel/bin/bench_platform_json
+// The JSON kit beside RapidJSON (Debian's rapidjson-dev) on the same texts: one slide and the
+// slides of a 2 MB project, parsed into a tree and written back compactly. Both sides make a new
+// tree for every parse and drop it afterwards, and write into a buffer they keep between runs.
+// Samples of the two sides alternate; the figures are medians. ratio = ours / RapidJSON.
+// Run from a Release build: build/release/bin/bench_platform_json
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 // A slide as the project stores it: objects with unsigned flags and colours, nested rectangles,
 // gradient stops and point lists, and rich-text HTML with entities and non-ASCII text.
-wxJSONValue MakeSlide()
+wxJSONValue MakeSlide(int seed)
 {
     wxJSONValue slide;
-    slide["id"] = 1042;
-    slide["name"] = "Save the document";
+    slide["description"] = wxString::Format("<p>Step %d: save the document under a new name.</p>", seed);
+    slide["html"] = "";
+    slide["grouptitle"] = "";
+    slide["nextcontrolid"] = 10033 + seed;
     slide["bg_color"] = -1;
+    slide["bg_image"]["id"] = 10000 + seed;
+    slide["bg_image"]["rect"]["t"] = 0;
+    slide["bg_image"]["rect"]["l"] = 0;
+    slide["bg_image"]["rect"]["w"] = 1920;
+    slide["bg_image"]["rect"]["h"] = 1080;
+    slide["timestamp"] = 6500 * seed;
     slide["duration"] = 6500;
-    slide["flags"] = 0x2000000u;
-    slide["version"]["major"] = 3;
-    slide["version"]["minor"] = 9;
-    slide["version"]["build"] = 8;
+    slide["visible"] = true;
+    slide["locked"] = false;
     wxJSONValue& controls = slide["controls"];
     for (int i = 0; i < 32; ++i) {
         wxJSONValue c;
         c["id"] = 10000 + i;
-        c["kind"] = 5 + i % 7;
+        c["kind"] = 5 + (i + seed) % 7;
         c["name"] = wxString::Format("Caption %d", i);
-        c["rect"]["t"] = 40 + 13 * i;
+        c["rect"]["t"] = 40 + 13 * i + seed % 17;
         c["rect"]["l"] = 25 + 7 * i;
         c["rect"]["w"] = 320;
         c["rect"]["h"] = 96;
@@ -41,7 +57,7 @@ wxJSONValue MakeSlide()
         for (int s = 0; s < 3; ++s) {
             wxJSONValue stop;
             stop["pos"] = s / 2.0;
-            stop["argb"] = 0xFF000000u | static_cast<unsigned>(0x10305 * (i + 1) * (s + 3));
+            stop["argb"] = 0xFF000000u | static_cast<unsigned>(0x10305 * (i + seed + 1) * (s + 3));
             fill["stops"].Append(std::move(stop));
         }
         fill["rot"] = 12.5 * i;
@@ -59,148 +75,167 @@ wxJSONValue MakeSlide()
         c["html"] = wxString::Format(
             L"<p style=\"text-align:left\"><span style=\"font-family:Arial;font-size:14px;color:#1f3a5c\">"
             L"Click <b>File</b> &gt; <i>Save As\u2026</i> to keep a copy (step %d) \u2013 caf\u00e9</span></p>",
-            i);
+            i + seed);
         c["accname"] = "";
         c["accdesc"] = "";
         c["shadow"] = i % 3 == 0;
         controls.Append(std::move(c));
     }
-    slide["cursor"]["visible"] = true;
-    slide["cursor"]["stops"] = wxJSONValue(wxJSONTYPE_ARRAY);
     return slide;
 }
 
-struct Texts
+struct Text
 {
-    std::string unsignedText; // "+" on unsigned numbers, as the project stores slides
-    std::string plainText;    // the same value without "+", which nlohmann-json can read
-    wxString unsignedWx;
+    const char* name;
     wxJSONValue value;
-    Texts()
+    std::string stored; // "+" before unsigned numbers, as the project stores slides
+    std::string plain;  // the same value without "+", which RapidJSON can read
+
+    Text(const char* n, wxJSONValue v) : name(n), value(std::move(v))
     {
-        value = MakeSlide();
-        wxJSONWriter(wxJSONWRITER_RECOGNIZE_UNSIGNED).Write(value, unsignedText);
-        wxJSONWriter(wxJSONWRITER_NONE).Write(value, plainText);
-        wxJSONWriter(wxJSONWRITER_RECOGNIZE_UNSIGNED).Write(value, unsignedWx);
+        wxJSONWriter(wxJSONWRITER_RECOGNIZE_UNSIGNED).Write(value, stored);
+        wxJSONWriter(wxJSONWRITER_NONE).Write(value, plain);
     }
 };
 
-const Texts& Input()
+template <class T>
+void Keep(const T& value)
 {
-    static const Texts texts;
-    return texts;
+    asm volatile("" : : "g"(&value) : "memory");
 }
 
-void KitParseUtf8(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    const auto& in = Input();
-    wxJSONReader reader;
-    for (auto _ : state) {
-        wxJSONValue v;
-        benchmark::DoNotOptimize(reader.Parse(std::string_view(in.unsignedText), &v));
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.unsignedText.size()));
-    state.counters["bytes"] = static_cast<double>(in.unsignedText.size());
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-void KitParseWxString(benchmark::State& state)
+template <class F>
+double SecondsPerRun(F& f, int runs)
 {
-    const auto& in = Input();
-    wxJSONReader reader;
-    for (auto _ : state) {
-        wxJSONValue v;
-        benchmark::DoNotOptimize(reader.Parse(in.unsignedWx, &v));
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.unsignedText.size()));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
-void KitParsePlainUtf8(benchmark::State& state)
+struct Pair
 {
-    const auto& in = Input();
-    wxJSONReader reader;
-    for (auto _ : state) {
-        wxJSONValue v;
-        benchmark::DoNotOptimize(reader.Parse(std::string_view(in.plainText), &v));
-        benchmark::DoNotOptimize(v);
+    double ours;
+    double peer;
+};
+
+// Alternating samples of about 10 ms each, so that a change of load hits both sides alike.
+template <class A, class B>
+Pair Compare(A ours, B peer)
+{
+    int runs = 1;
+    while (SecondsPerRun(ours, runs) * runs < 0.01)
+        runs *= 2;
+    std::vector<double> a, b;
+    for (int s = 0; s < 41; ++s) {
+        a.push_back(SecondsPerRun(ours, runs));
+        b.push_back(SecondsPerRun(peer, runs));
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.plainText.size()));
+    return {Median(a), Median(b)};
 }
 
-void KitWriteCompactUtf8(benchmark::State& state)
+void Report(const char* what, const Text& text, Pair p, double goal)
 {
-    const auto& in = Input();
-    const wxJSONWriter writer(wxJSONWRITER_RECOGNIZE_UNSIGNED);
-    std::string out;
-    for (auto _ : state) {
-        writer.Write(in.value, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+    std::printf("  %-6s %-14s %9.1f us  RapidJSON %9.1f us  ratio %5.2f  (goal <= %.1f)\n", what, text.name,
+                p.ours * 1e6, p.peer * 1e6, p.ours / p.peer, goal);
 }
 
-void KitWriteCompactWxString(benchmark::State& state)
+void Info(const char* what, const Text& text, double ours, double peer)
 {
-    const auto& in = Input();
-    const wxJSONWriter writer(wxJSONWRITER_RECOGNIZE_UNSIGNED);
-    wxString out;
-    for (auto _ : state) {
-        writer.Write(in.value, out);
-        benchmark::DoNotOptimize(out.wx_str());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.unsignedText.size()));
+    std::printf("  %-22s %-14s %9.1f us  ratio %5.2f\n", what, text.name, ours * 1e6, ours / peer);
 }
 
-void KitWriteStyledUtf8(benchmark::State& state)
+std::string LoadAverage()
 {
-    const auto& in = Input();
-    const wxJSONWriter writer(wxJSONWRITER_STYLED | wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3);
-    std::string out;
-    for (auto _ : state) {
-        writer.Write(in.value, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
-}
-
-template <class Json>
-void NlohmannParse(benchmark::State& state)
-{
-    const auto& in = Input();
-    for (auto _ : state) {
-        auto v = Json::parse(in.plainText);
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.plainText.size()));
-}
-
-template <class Json>
-void NlohmannDump(benchmark::State& state)
-{
-    const auto& in = Input();
-    const auto v = Json::parse(in.plainText);
-    const int indent = static_cast<int>(state.range(0));
-    std::string out;
-    for (auto _ : state) {
-        out = v.dump(indent);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+    std::string line;
+    std::getline(std::ifstream("/proc/loadavg"), line);
+    return line;
 }
 
 } // namespace
 
-BENCHMARK(KitParseUtf8);
-BENCHMARK(KitParseWxString);
-BENCHMARK(KitParsePlainUtf8);
-BENCHMARK(NlohmannParse<nlohmann::json>)->Name("NlohmannParsePlain");
-BENCHMARK(NlohmannParse<nlohmann::ordered_json>)->Name("NlohmannOrderedParsePlain");
-BENCHMARK(KitWriteCompactUtf8);
-BENCHMARK(KitWriteCompactWxString);
-BENCHMARK(KitWriteStyledUtf8);
-BENCHMARK(NlohmannDump<nlohmann::json>)->Name("NlohmannDumpCompact")->Arg(-1);
-BENCHMARK(NlohmannDump<nlohmann::json>)->Name("NlohmannDumpStyled")->Arg(3);
-BENCHMARK(NlohmannDump<nlohmann::ordered_json>)->Name("NlohmannOrderedDumpCompact")->Arg(-1);
+int main()
+{
+    std::vector<Text> texts;
+    texts.emplace_back("slide", MakeSlide(0));
+    wxJSONValue project(wxJSONTYPE_ARRAY);
+    std::size_t size = 0;
+    for (int seed = 1; size < 2 * 1024 * 1024; ++seed) {
+        project.Append(MakeSlide(seed));
+        size += texts.front().plain.size();
+    }
+    texts.emplace_back("project", std::move(project));
 
-BENCHMARK_MAIN();
+    std::printf("JSON kit beside RapidJSON %s, load average %s\n", RAPIDJSON_VERSION_STRING, LoadAverage().c_str());
+    for (const Text& text : texts)
+        std::printf("  %-7s %8zu bytes (%zu with \"+\" on unsigned numbers)\n", text.name, text.plain.size(),
+                    text.stored.size());
+
+    for (const Text& text : texts) {
+        const std::string_view plain(text.plain);
+        wxJSONReader reader;
+        const auto parseOurs = [&] {
+            wxJSONValue v;
+            reader.Parse(plain, &v);
+            Keep(v);
+        };
+        const auto parsePeer = [&] {
+            rapidjson::Document d;
+            d.Parse(plain.data(), plain.size());
+            Keep(d);
+        };
+        const Pair parse = Compare(parseOurs, parsePeer);
+        Report("parse", text, parse, 1.5);
+
+        // Both write a tree read from the plain text, which holds no unsigned numbers, so both
+        // give back the plain text; the kit writes with the style slides are saved with.
+        wxJSONValue ours;
+        wxJSONReader().Parse(plain, &ours);
+        rapidjson::Document theirs;
+        theirs.Parse(plain.data(), plain.size());
+        const wxJSONWriter writer(wxJSONWRITER_RECOGNIZE_UNSIGNED);
+        std::string out;
+        rapidjson::StringBuffer buffer;
+        const auto writeOurs = [&] {
+            writer.Write(ours, out);
+            Keep(out);
+        };
+        const auto writePeer = [&] {
+            buffer.Clear();
+            rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+            theirs.Accept(w);
+            Keep(buffer);
+        };
+        const Pair write = Compare(writeOurs, writePeer);
+        Report("write", text, write, 1.2);
+        writeOurs();
+        writePeer();
+        if (out != std::string_view(buffer.GetString(), buffer.GetSize()))
+            std::printf("  (the two written texts differ: %zu and %zu bytes)\n", out.size(), buffer.GetSize());
+
+        const std::string_view stored(text.stored);
+        const Pair storedParse = Compare(
+            [&] {
+                wxJSONValue v;
+                reader.Parse(stored, &v);
+                Keep(v);
+            },
+            parsePeer);
+        Info("parse stored form", text, storedParse.ours, storedParse.peer);
+        wxString wide;
+        const Pair wideWrite = Compare(
+            [&] {
+                writer.Write(ours, wide);
+                Keep(wide);
+            },
+            writePeer);
+        Info("write into a wxString", text, wideWrite.ours, wideWrite.peer);
+    }
+    return 0;
+}

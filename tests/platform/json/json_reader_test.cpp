@@ -42,6 +42,9 @@ TEST(JsonReader, ReadsValidTextsInBothModes)
          "{\"s\":\"\\\"\\\\/\\b\\f\\n\\r\\tA\xC3\xA9\xF0\x9F\x98\x80\"}"},
         {"{\"raw\":\"\xE4\xB8\xAD\"}", "{\"raw\":\"\xE4\xB8\xAD\"}"},
         {"{\"dup\":1,\"other\":2,\"dup\":3}", "{\"dup\":3,\"other\":2}"},
+        // Names longer than 15 bytes are kept apart from the short ones, and still compared.
+        {"{\"caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9\":1,\"x\":2,\"caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9\":3}",
+         "{\"caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9\":3,\"x\":2}"},
     };
     for (const auto& c : cases) {
         for (int flags : {wxJSONREADER_STRICT, wxJSONREADER_TOLERANT}) {
@@ -56,6 +59,18 @@ TEST(JsonReader, ReadsValidTextsInBothModes)
     wxJSONValue v;
     reader.Parse("{\"dup\":1,\"dup\":2}", &v);
     EXPECT_EQ(reader.GetWarningCount(), 1); // a repeated name is worth a warning, not an error
+
+    // Past a few members names are looked up by hash, while reading and afterwards.
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i)
+        many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    many += "\"k5\":\"again\"}";
+    ASSERT_EQ(reader.Parse(many, &v), 0);
+    EXPECT_EQ(reader.GetWarningCount(), 1);
+    EXPECT_EQ(v.Size(), 40);
+    EXPECT_EQ(v.MemberNameAt(5), "k5");
+    EXPECT_EQ(v["k5"].AsString(), "again");
+    EXPECT_EQ(v["k39"].AsInt(), 39);
 }
 
 TEST(JsonReader, NumbersKeepTheirKindAndRange)

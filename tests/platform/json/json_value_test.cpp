@@ -1,5 +1,7 @@
 #include "platform/json/jsonvalue.h"
 
+#include "platform/json/jsonreader.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -245,4 +247,64 @@ TEST(JsonValue, EqualityIsDeepTypeStrictAndIgnoresMemberOrder)
     r.Append(2);
     r.Append(1);
     EXPECT_NE(l, r); // arrays are ordered
+}
+
+TEST(JsonValue, NodesOfAReadTreeOutliveItAndChangeLikeOthers)
+{
+    std::string text = "{\"list\":[1,\"two\",{\"three\":3}],\"name\":\"a name of more than fifteen bytes\",\"obj\":{";
+    for (int i = 0; i < 20; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"v" + std::to_string(i) + "\"";
+    text += "}}";
+    wxJSONReader reader;
+    auto read = [&] {
+        wxJSONValue root;
+        EXPECT_EQ(reader.Parse(text, &root), 0);
+        return root; // the root hands its tree over
+    };
+
+    // Moved, copied and swapped out, then the tree goes.
+    wxJSONValue root = read();
+    wxJSONValue moved = std::move(root["list"]);
+    EXPECT_FALSE(root["list"].IsValid()); // NOLINT(bugprone-use-after-move): moved-from is invalid
+    const wxJSONValue copied = root["name"];
+    wxJSONValue swapped("before");
+    swapped.Swap(root["obj"]);
+    EXPECT_EQ(root["obj"].AsString(), "before");
+    root.Clear();
+    EXPECT_EQ(moved[2]["three"].AsInt(), 3);
+    EXPECT_EQ(moved[1].AsString(), "two");
+    EXPECT_EQ(copied.AsString(), "a name of more than fifteen bytes");
+    ASSERT_EQ(swapped.Size(), 20);
+    EXPECT_EQ(swapped["k17"].AsString(), "v17");
+
+    // Nodes grow, shrink and take values of their own; the tree frees what they took.
+    root = read();
+    root["list"].Append(4);
+    root["list"][1] = wxJSONValue("a string the tree did not read");
+    root["added"]["deeper"] = 5;
+    EXPECT_TRUE(root["obj"].Remove("k3"));
+    root["obj"]["k20"] = 20;
+    root["name"] = wxJSONValue(wxJSONTYPE_ARRAY);
+    ASSERT_EQ(root["list"].Size(), 4);
+    EXPECT_EQ(root["list"][1].AsString(), "a string the tree did not read");
+    EXPECT_EQ(root["list"][2]["three"].AsInt(), 3);
+    EXPECT_EQ(root["added"]["deeper"].AsInt(), 5);
+    EXPECT_FALSE(root["obj"].HasMember("k3"));
+    EXPECT_EQ(root["obj"]["k19"].AsString(), "v19");
+    EXPECT_EQ(root["obj"].MemberNameAt(19), "k20");
+    EXPECT_TRUE(root["name"].IsArray());
+
+    // A read tree equals the same tree built in code, and copies of it are independent.
+    wxJSONValue fresh = read();
+    wxJSONValue built;
+    built["list"].Append(1);
+    built["list"].Append("two");
+    built["list"][2]["three"] = 3;
+    built["name"] = "a name of more than fifteen bytes";
+    for (int i = 0; i < 20; ++i)
+        built["obj"]["k" + std::to_string(i)] = "v" + std::to_string(i);
+    EXPECT_EQ(fresh, built);
+    wxJSONValue copy = fresh;
+    fresh.Clear();
+    EXPECT_EQ(copy, built);
 }

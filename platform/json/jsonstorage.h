@@ -1,0 +1,203 @@
+// Storage of the JSON kit's values (internal to platform/json): the blocks that hold strings,
+// elements and members, member names, and the arena that a read tree lives in.
+//
+// Ownership: a value owns its block unless its m_inArena is set, in which case the block
+// belongs to the arena of the tree's root. A root read by the reader owns the arena
+// (Block::arena) and its block lies inside it (Block::inArena). Every value below a node that
+// owns its block by itself (not through an arena) owns its block too, so such a node can be
+// handed over by pointer.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/json/jsonvalue.h"
+
+namespace kxjson {
+
+static_assert(std::endian::native == std::endian::little, "member names keep their tag in the last byte");
+static_assert(sizeof(wxJSONValue) == 16);
+
+// Bump allocation in chunks that are all freed together.
+class Arena
+{
+public:
+    explicit Arena(std::size_t firstChunk) noexcept : m_nextChunk(firstChunk < 4096 ? 4096 : firstChunk) {}
+    ~Arena();
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    // 8-byte aligned.
+    void* Allocate(std::size_t bytes)
+    {
+        bytes = (bytes + 7) & ~std::size_t(7);
+        if (static_cast<std::size_t>(m_end - m_cur) < bytes)
+            return AllocateSlow(bytes);
+        void* p = m_cur;
+        m_cur += bytes;
+        return p;
+    }
+
+private:
+    void* AllocateSlow(std::size_t bytes);
+
+    struct Chunk
+    {
+        Chunk* next;
+    };
+    Chunk* m_chunks = nullptr;
+    char* m_cur = nullptr;
+    char* m_end = nullptr;
+    std::size_t m_nextChunk;
+};
+
+// A member name: up to 15 bytes inside, with the size in the top byte and the rest zero (so
+// two inside names compare as two words); longer ones elsewhere, tagged 0xFF in the top byte.
+struct Key
+{
+    std::uint64_t lo; // inside: bytes 0-7 of the name; outside: its address
+    std::uint64_t hi; // inside: bytes 8-14 and the size; outside: the size and the tag
+
+    static constexpr std::size_t kInside = 15;
+    static constexpr std::uint64_t kOutside = 0xFF;
+    static constexpr std::uint64_t kSizeMask = 0x00FF'FFFF'FFFF'FFFFull;
+
+    bool IsOutside() const noexcept { return (hi >> 56) == kOutside; }
+    const char* OutsideData() const noexcept { return reinterpret_cast<const char*>(lo); }
+    std::string_view View() const noexcept
+    {
+        if (!IsOutside())
+            return {reinterpret_cast<const char*>(this), static_cast<std::size_t>(hi >> 56)};
+        return {OutsideData(), static_cast<std::size_t>(hi & kSizeMask)};
+    }
+    static Key Inside(std::string_view name) noexcept
+    {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, name.data(), name.size());
+        bytes[15] = static_cast<unsigned char>(name.size());
+        Key key;
+        std::memcpy(&key, bytes, sizeof key);
+        return key;
+    }
+    // The same from two word loads, kept in registers; 16 bytes at p must be readable.
+    static Key InsideFromWords(const char* p, std::size_t size) noexcept
+    {
+        Key key;
+        std::memcpy(&key.lo, p, 8);
+        std::memcpy(&key.hi, p + 8, 8);
+        if (size < 8) {
+            key.lo &= size ? ~std::uint64_t(0) >> (64 - 8 * size) : 0;
+            key.hi = 0;
+        } else {
+            key.hi &= size > 8 ? ~std::uint64_t(0) >> (64 - 8 * (size - 8)) : 0;
+        }
+        key.hi |= std::uint64_t(size) << 56;
+        return key;
+    }
+    static Key Outside(const char* data, std::size_t size) noexcept
+    {
+        return {reinterpret_cast<std::uintptr_t>(data), size | (kOutside << 56)};
+    }
+    bool SameInside(const Key& other) const noexcept { return lo == other.lo && hi == other.hi; }
+    // other is made by Inside when the name fits inside.
+    bool Same(const Key& other) const noexcept
+    {
+        if (!other.IsOutside())
+            return SameInside(other);
+        return IsOutside() && View() == other.View();
+    }
+};
+static_assert(sizeof(Key) == 16);
+
+struct Member
+{
+    Key key;
+    wxJSONValue value;
+};
+
+// The bytes of a value, which the reader builds in registers and moves into blocks whole.
+struct RawValue
+{
+    std::uint64_t head; // the type in the lowest byte, the in-arena flag in the next
+    std::uint64_t bits; // the number, or the address of the content
+
+    bool IsValid() const noexcept { return (head & 0xFF) != wxJSONTYPE_INVALID; }
+};
+
+struct RawMember
+{
+    Key key;
+    RawValue value;
+};
+
+// The content of an array or object: a header, then `capacity` elements or members.
+struct Block
+{
+    std::uint32_t size;
+    std::uint32_t capacity;
+    std::uint32_t slotMask; // objects with an index: its slot count - 1
+    bool inArena;           // the block, its index and its outside names lie in an arena
+    Arena* arena;           // the arena the value holding this block owns (the root of a read tree)
+    // Objects past kIndexFrom members: member positions + 1 by name hash, open addressing.
+    std::uint32_t* slots;
+
+    static constexpr std::size_t kIndexFrom = 16;
+
+    wxJSONValue* Elements() noexcept { return reinterpret_cast<wxJSONValue*>(this + 1); }
+    const wxJSONValue* Elements() const noexcept { return reinterpret_cast<const wxJSONValue*>(this + 1); }
+    Member* Members() noexcept { return reinterpret_cast<Member*>(this + 1); }
+    const Member* Members() const noexcept { return reinterpret_cast<const Member*>(this + 1); }
+};
+static_assert(sizeof(Block) % alignof(Member) == 0);
+
+// What the reader and writer need of a value's inside.
+struct Storage
+{
+    // A string's block: its size, then its bytes.
+    static std::string_view StringOf(const wxJSONValue& v) noexcept
+    {
+        if (!v.m_string)
+            return {};
+        std::size_t size;
+        std::memcpy(&size, v.m_string, sizeof size);
+        return {v.m_string + sizeof size, size};
+    }
+    // Frees what the value owns and leaves its bytes as they are.
+    static void Release(const wxJSONValue& v) noexcept;
+    static char* NewString(std::string_view bytes, Arena* arena);
+    // An empty block for `capacity` elements or members, in the arena or, without one, the heap.
+    static Block* NewBlock(std::size_t capacity, bool object, Arena* arena);
+    static const Block* BlockOf(const wxJSONValue& v) noexcept { return v.m_block; }
+    static bool BoolOf(const wxJSONValue& v) noexcept { return v.m_int != 0; }
+    static long long IntOf(const wxJSONValue& v) noexcept { return v.m_int; }
+    static unsigned long long UIntOf(const wxJSONValue& v) noexcept { return v.m_uint; }
+    static double DoubleOf(const wxJSONValue& v) noexcept { return v.m_double; }
+
+    // Values made by the reader; strings and containers lie in its arena.
+    static RawValue Raw(wxJSONType type, std::uint64_t bits) noexcept
+    {
+        const bool inArena = type == wxJSONTYPE_STRING || type == wxJSONTYPE_ARRAY || type == wxJSONTYPE_OBJECT;
+        return {std::uint64_t(type) | (std::uint64_t(inArena) << 8), bits};
+    }
+    // v is invalid before.
+    static void Assign(wxJSONValue& v, RawValue raw) noexcept
+    {
+        static_assert(offsetof(wxJSONValue, m_type) == 0 && offsetof(wxJSONValue, m_inArena) == 1 &&
+                      offsetof(wxJSONValue, m_int) == 8 && sizeof(RawValue) == sizeof(wxJSONValue));
+        std::memcpy(static_cast<void*>(&v), &raw, sizeof raw);
+    }
+    // The root of a read tree takes the arena; a root that is not a container copies itself out
+    // of it, and the arena is freed.
+    static void AdoptArena(wxJSONValue& root, Arena* arena);
+
+    static void NewIndex(Block& block, Arena* arena);
+    static void IndexInsert(Block& block, std::size_t i) noexcept;
+    static std::size_t Hash(std::string_view name) noexcept;
+    // A member name placed inside or, when longer, in the arena (or the heap without one).
+    static Key MakeKey(std::string_view name, Arena* arena);
+};
+
+} // namespace kxjson
