@@ -212,18 +212,18 @@ int CKXSActionDataActionsList::Load(const wxJSONValue& json, const KXLoadContext
         return 0;
     // A file may nest lists as deep as its reader allows; walking them with a stack of our
     // own keeps the program's stack flat, and the elements land in this one list.
-    std::vector<std::pair<const wxJSONArray*, std::size_t>> pending{{&subacts.AsArray(), 0}};
+    std::vector<std::pair<wxJSONArray, std::size_t>> pending{{subacts.AsArray(), 0}};
     while (!pending.empty()) {
         auto& [elements, next] = pending.back();
-        if (next >= elements->size()) {
+        if (next >= elements.size()) {
             pending.pop_back();
             continue;
         }
-        const wxJSONValue& element = (*elements)[next++];
+        const wxJSONValue& element = elements[next++];
         if (IsStoredList(element)) {
             const wxJSONValue& inner = element.ItemAt("data").ItemAt("subacts");
             if (inner.IsArray())
-                pending.emplace_back(&inner.AsArray(), 0);
+                pending.emplace_back(inner.AsArray(), 0);
             continue;
         }
         auto action = std::make_unique<CKXSAction>();
