@@ -57,7 +57,7 @@ public:
     // (and the prefix switch comes on); an id without text is entered empty.
     wxString GetFormatString(int id);
     // The template with every placeholder replaced by its text escaped as HTML text, trailing
-    // white space removed.
+    // white space removed: HTML text for an object's SetHtmlText, not plain text.
     wxString FormatString(int id, const wxString& name, const wxString& type,
                           const wxString& value);
     // Puts the names of the modifiers (kxKEYMOD_ bits) in front of a non-empty text, so that
