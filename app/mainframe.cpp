@@ -142,6 +142,7 @@ wxDocument* CKXMainFrame::OpenProjectFile(const wxString& path)
     return m_docManager->CreateDocument(path, wxDOC_SILENT);
 }
 
+// This status bar has no gauge: the text alone tells of the progress.
 void CKXMainFrame::UpdateProgress(int, const wxString& text)
 {
     if (m_statusBar && !text.empty())
@@ -189,7 +190,7 @@ void CKXMainFrame::OnIPCCommand(wxCommandEvent& event)
         if (IsIconized())
             Iconize(false);
         Update();
-        m_docManager->CreateDocument(path, wxDOC_SILENT);
+        OpenProjectFile(path);
         break;
     }
     case KXCMD_CLOSE_MAIN_FRAME:
