@@ -65,6 +65,14 @@ CKXResourceItemInfo* Remapped(const KXResStyleMap& map, CKXResourceItemInfo* ite
 
 } // namespace
 
+wxPoint2DDouble kxCursorCurvePoint(const wxPoint& p0, const wxPoint& c, const wxPoint& p2, double u)
+{
+    const double a = (1 - u) * (1 - u);
+    const double b = 2 * (1 - u) * u;
+    const double d = u * u;
+    return wxPoint2DDouble(a * p0.x + b * c.x + d * p2.x, a * p0.y + b * c.y + d * p2.y);
+}
+
 // ---- highlight
 
 wxString CKXCursorHighlight::ToString() const
@@ -556,7 +564,7 @@ int CKXCursorPath::GetDuration() const
             if (CKXResourceItemInfo* sound = click->GetSound())
                 latest = std::max<std::int64_t>(latest, at + sound->GetDuration());
             if (click->GetEffectType() != 0)
-                latest = std::max<std::int64_t>(latest, at + CKXClickPoint::kEffectDuration);
+                latest = std::max<std::int64_t>(latest, at + CKXClickPoint::GetEffectDuration());
         }
         total += length;
     }
