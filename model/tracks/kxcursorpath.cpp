@@ -52,6 +52,19 @@ void Enter(KXResStyleMap& map, CKXResourceItemInfo* item)
     item->GetUsedResources(map);
 }
 
+// Sets a holder's owner and moves its references when that makes it live or no longer live.
+template <class Holder, class Owner>
+void ChangeOwner(Holder& holder, Owner*& field, Owner* owner)
+{
+    const bool wasLive = holder.IsLive();
+    field = owner;
+    const bool live = holder.IsLive();
+    if (live && !wasLive)
+        holder.AddResourceRefs();
+    else if (wasLive && !live)
+        holder.ReleaseResourceRefs();
+}
+
 // The mapped item when the map replaces this one, else null.
 CKXResourceItemInfo* Remapped(const KXResStyleMap& map, CKXResourceItemInfo* item)
 {
@@ -64,6 +77,14 @@ CKXResourceItemInfo* Remapped(const KXResStyleMap& map, CKXResourceItemInfo* ite
 }
 
 } // namespace
+
+wxPoint2DDouble kxCursorCurvePoint(const wxPoint& p0, const wxPoint& c, const wxPoint& p2, double u)
+{
+    const double a = (1 - u) * (1 - u);
+    const double b = 2 * (1 - u) * u;
+    const double d = u * u;
+    return wxPoint2DDouble(a * p0.x + b * c.x + d * p2.x, a * p0.y + b * c.y + d * p2.y);
+}
 
 // ---- highlight
 
@@ -141,13 +162,7 @@ void CKXClickPoint::SetVisual(CKXResourceItemInfo* visual)
 
 void CKXClickPoint::SetOwner(CKXCursor* owner)
 {
-    const bool wasLive = IsLive();
-    m_owner = owner;
-    const bool live = IsLive();
-    if (live && !wasLive)
-        AddResourceRefs();
-    else if (wasLive && !live)
-        ReleaseResourceRefs();
+    ChangeOwner(*this, m_owner, owner);
 }
 
 void CKXClickPoint::AddResourceRefs()
@@ -300,13 +315,7 @@ std::unique_ptr<CKXClickPoint> CKXCursor::SetClickPoint(std::unique_ptr<CKXClick
 
 void CKXCursor::SetPath(CKXCursorPath* path)
 {
-    const bool wasLive = IsLive();
-    m_path = path;
-    const bool live = IsLive();
-    if (live && !wasLive)
-        AddResourceRefs();
-    else if (wasLive && !live)
-        ReleaseResourceRefs();
+    ChangeOwner(*this, m_path, path);
 }
 
 void CKXCursor::AddResourceRefs()
@@ -556,7 +565,7 @@ int CKXCursorPath::GetDuration() const
             if (CKXResourceItemInfo* sound = click->GetSound())
                 latest = std::max<std::int64_t>(latest, at + sound->GetDuration());
             if (click->GetEffectType() != 0)
-                latest = std::max<std::int64_t>(latest, at + CKXClickPoint::kEffectDuration);
+                latest = std::max<std::int64_t>(latest, at + CKXClickPoint::GetEffectDuration());
         }
         total += length;
     }
@@ -596,9 +605,9 @@ int CKXCursorPath::Save(wxJSONValue& json) const
     return 0;
 }
 
-int CKXCursorPath::Load(const wxJSONValue& json, CKXProject* project, int major, int minor, int build)
+int CKXCursorPath::Load(const wxJSONValue& json, CKXProject* project, int major, int minor,
+                        [[maybe_unused]] int build)
 {
-    (void)build;
     // Reading again must not add the stops a second time.
     ReleaseAndClear();
     kxReadJSONInt(json, "starttime", m_startTime);

@@ -19,6 +19,7 @@
 
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
+#include <wx/geometry.h>
 #include <wx/string.h>
 
 #include "model/base/kxresourcestyleclient.h"
@@ -51,13 +52,16 @@ public:
     CKXGraphicsBitmap CreateBitmap() const;
 };
 
+// The point at parameter u (0 to 1) of the quadratic curve from p0 through control c to p2.
+wxPoint2DDouble kxCursorCurvePoint(const wxPoint& p0, const wxPoint& c, const wxPoint& p2, double u);
+
 class CKXClickPoint : public CKXResourceStyleClient
 {
 public:
-    // Effect animations last one second; exporters render it as 10 frames, 100 ms apart.
-    static constexpr int kEffectDuration = 1000;
-    static constexpr int kEffectFrameCount = 10;
-    static constexpr int kEffectFrameInterval = 100;
+    // Effect animations last one second; exporters render them as 10 frames, 100 ms apart.
+    static constexpr int GetEffectDuration() { return 1000; }
+    static constexpr int GetEffectFrameCount() { return 10; }
+    static constexpr int GetEffectFrameInterval() { return 100; }
 
     // 1 left click, 2 a further kind, 3 right click, 4 left double click.
     explicit CKXClickPoint(int type);

@@ -31,14 +31,6 @@ int Clamped(std::int64_t value)
     return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-wxPoint Bezier(const wxPoint& p0, const wxPoint& c, const wxPoint& p2, double u)
-{
-    const double a = (1 - u) * (1 - u);
-    const double b = 2 * (1 - u) * u;
-    const double d = u * u;
-    return wxPoint(kxRoundHalfAway(a * p0.x + b * c.x + d * p2.x), kxRoundHalfAway(a * p0.y + b * c.y + d * p2.y));
-}
-
 } // namespace
 
 std::unique_ptr<CKXCursor> CKXCursor::SplitAt(const CKXCursor* next, int t, int moveDuration)
@@ -80,7 +72,8 @@ std::unique_ptr<CKXCursor> CKXCursor::SplitAt(const CKXCursor* next, int t, int 
         split->SetClickPoint(nullptr);
 
         const double u = kxEaseInOutQuad(double(moved) / double(move), 0, 1, 1);
-        const wxPoint n = Bezier(p0, c, p2, u);
+        const wxPoint2DDouble on = kxCursorCurvePoint(p0, c, p2, u);
+        const wxPoint n(kxRoundHalfAway(on.m_x), kxRoundHalfAway(on.m_y));
         split->m_position = n;
         // Each half is again a quadratic curve; its control point follows from splitting the
         // control polygon at u, and is stored as angle and radius against the half's end.
@@ -236,8 +229,8 @@ std::unique_ptr<CKXCursorPath> CKXCursorPath::ExtractRange(int a, int b, int kee
                 g = ownG.get();
             }
             g->SetPath(this);
-            std::unique_ptr<CKXCursor> tail =
-                n ? g->SplitAt(y, Clamped(std::int64_t(b) - a), g->GetMoveDuration(y)) : g->SplitAt(y, Clamped(b - e), move);
+            std::unique_ptr<CKXCursor> tail = n ? g->SplitAt(y, Clamped(std::int64_t(b) - a), g->GetMoveDuration(y))
+                                                : g->SplitAt(y, Clamped(b - e), move);
             g->SetPath(range.get());
             if (ownG)
                 range->InsertCursor(std::move(ownG), -1);

@@ -68,10 +68,10 @@ CKXGraphicsBitmap CKXCursorHighlight::CreateBitmap() const
 
 void CKXClickPoint::DrawEffect(CKXGraphicsContext& gc, std::int64_t elapsed, const wxPoint& point) const
 {
-    if (m_effectType == 0 || elapsed < 0 || elapsed > kEffectDuration)
+    if (m_effectType == 0 || elapsed < 0 || elapsed > GetEffectDuration())
         return;
     // Grows from the click point to the full radius in one second.
-    double r = double(std::int64_t(m_effectRadius) * elapsed / kEffectDuration);
+    double r = double(std::int64_t(m_effectRadius) * elapsed / GetEffectDuration());
     gc.SetPen(CKXGraphicsPen(ARGB(m_effectColour), 2, KXPEN_SOLID | KXPEN_CAP_ROUND | KXPEN_JOIN_ROUND, 0, nullptr));
     gc.SetBrush(KXNullGraphicsBrush);
     switch (m_effectType) {
@@ -227,12 +227,7 @@ bool CKXCursorRenderer::LoadBitmap()
 wxPoint2DDouble CKXCursorRenderer::CurvePoint(double u)
 {
     const wxPoint p0 = m_stop->GetPosition();
-    const wxPoint c = GetControlPoint();
-    const wxPoint p2 = m_next ? m_next->GetPosition() : p0;
-    const double a = (1 - u) * (1 - u);
-    const double b = 2 * (1 - u) * u;
-    const double d = u * u;
-    return wxPoint2DDouble(a * p0.x + b * c.x + d * p2.x, a * p0.y + b * c.y + d * p2.y);
+    return kxCursorCurvePoint(p0, GetControlPoint(), m_next ? m_next->GetPosition() : p0, u);
 }
 
 void CKXCursorRenderer::DrawCursorAt(CKXGraphicsContext& gc, int x, int y)
@@ -262,7 +257,7 @@ void CKXCursorRenderer::DrawAt(CKXGraphicsContext& gc, std::int64_t t)
         if (CKXResourceItemInfo* sound = click->GetSound())
             shown = std::max<std::int64_t>(shown, click->GetTime() + sound->GetDuration());
         if (click->GetEffectType() != 0)
-            shown = std::max<std::int64_t>(shown, click->GetTime() + CKXClickPoint::kEffectDuration);
+            shown = std::max<std::int64_t>(shown, click->GetTime() + CKXClickPoint::GetEffectDuration());
         end = segment + shown;
     }
     const CKXCursorPath* path = m_stop->GetPath();
@@ -273,7 +268,7 @@ void CKXCursorRenderer::DrawAt(CKXGraphicsContext& gc, std::int64_t t)
     }
     if (click) {
         const std::int64_t at = segment + click->GetTime();
-        if (at <= t && t <= at + CKXClickPoint::kEffectDuration)
+        if (at <= t && t <= at + CKXClickPoint::GetEffectDuration())
             click->DrawEffect(gc, t - at, position);
     }
     if (drawn || !m_next)
@@ -406,7 +401,7 @@ bool CKXCursorRenderer::IsChangingBetween(std::int64_t t0, std::int64_t t1)
         return t1 > segment;
     if (const CKXClickPoint* click = m_stop->GetClickPoint(); click && click->GetEffectType() != 0) {
         const std::int64_t at = segment + click->GetTime();
-        const std::int64_t end = at + CKXClickPoint::kEffectDuration;
+        const std::int64_t end = at + CKXClickPoint::GetEffectDuration();
         if ((at <= t0 && t0 <= end) || (at <= t1 && t1 <= end))
             return true;
     }

@@ -166,7 +166,8 @@ TEST_F(CursorPath, ReadersKeepWhatIsMissingOrMistyped)
     CKXCursorPath path;
     const char* text =
         "{\"visible\":\"no\",\"show_mode\":2,\"high_light\":\"{broken\",\"cursors\":["
-        "{\"position_x\":3,\"speed\":\"fast\",\"click\":{\"time\":\"x\",\"soundid\":\"y\",\"eff_color\":\"#00FF00\"}}]}";
+        "{\"position_x\":3,\"speed\":\"fast\","
+        "\"click\":{\"time\":\"x\",\"soundid\":\"y\",\"eff_color\":\"#00FF00\"}}]}";
     ASSERT_EQ(path.Load(Parse(text), nullptr, -1, -1, -1), 0);
     EXPECT_TRUE(path.IsVisible());
     EXPECT_EQ(path.GetShowMode(), 2);
@@ -338,9 +339,9 @@ TEST_F(CursorPath, SplittingAMoveKeepsTheCurve)
     const auto near = [](const wxPoint& a, double x, double y) {
         return std::abs(a.x - x) <= 1.5 && std::abs(a.y - y) <= 1.5;
     };
-    EXPECT_TRUE(near(m->GetPosition(), (1 - u) * (1 - u) * 0 + 2 * (1 - u) * u * c.x + u * u * 600,
-                     (1 - u) * (1 - u) * 0 + 2 * (1 - u) * u * c.y + u * u * 300));
-    EXPECT_TRUE(near(p->GetControlPoint(m.get()), u * c.x, u * c.y)) << p->GetControlPoint(m.get()).x;
+    const wxPoint2DDouble on = kxCursorCurvePoint(wxPoint(0, 0), c, wxPoint(600, 300), u);
+    EXPECT_TRUE(near(m->GetPosition(), on.m_x, on.m_y)) << "the new stop lies on the curve";
+    EXPECT_TRUE(near(p->GetControlPoint(m.get()), u * c.x, u * c.y)) << "first half: the control polygon cut at u";
     EXPECT_TRUE(near(m->GetControlPoint(q), c.x + u * (600 - c.x), c.y + u * (300 - c.y)));
     EXPECT_EQ(p->GetDuration() + m->GetDuration(), 900);
 }
