@@ -23,13 +23,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kOpenAttempts = 101;
 constexpr auto kOpenRetryWait = 20ms;
 // How long an answer may take: 1501 looks at the list, 1 ms apart.
 constexpr auto kAnswerTimeout = 1501ms;
-// A fresh program starts its engine before it serves; its first answer would otherwise
-// run into kAnswerTimeout and have the program restarted again.
-constexpr auto kReadyTimeout = 15s;
+// How long a fresh program that is still running may take to make its segments and start
+// its engine before it serves (its first answer would otherwise run into kAnswerTimeout).
+// On a busy or slow machine loading the toolkit alone takes seconds and the engine longer;
+// giving up on a program that is still starting soon gives up on the renderer for good.
+constexpr auto kStartTimeout = 60s;
 
 std::filesystem::path ProgramFolder()
 {
@@ -119,20 +120,20 @@ bool KXHTMLRenderer::Connect()
     if (m_requests || m_results)
         return true;
     const std::string requestName = kxRenderSegmentName(m_appId, "_request", m_token);
-    for (int attempt = 1;; ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+    for (;;) {
         m_requests = KXRequestQueue::Open(requestName);
         if (m_requests)
             break;
         // A program that ended (a second copy, an engine that did not start) never
         // makes the segment.
-        if (attempt >= kOpenAttempts || !RendererRunning())
+        if (std::chrono::steady_clock::now() >= end || !RendererRunning())
             return false;
         std::this_thread::sleep_for(kOpenRetryWait);
     }
     m_results = KXResultQueue::Open(kxRenderSegmentName(m_appId, "_result", m_token));
     if (!m_results)
         return false;
-    const auto end = std::chrono::steady_clock::now() + kReadyTimeout;
     while (m_requests->State() != 1) {
         if (std::chrono::steady_clock::now() >= end || !RendererRunning())
             return false;

@@ -83,7 +83,7 @@ public:
                     m_results = KXResultQueue::Open(Name("_result"));
                 return m_results && m_requests->State() == 1;
             },
-            30s);
+            60s);
     }
 
     void Send(std::int32_t kind, const std::u16string* text, int width = 0, int height = 0, bool fit = true,
