@@ -5,6 +5,7 @@
 
 #include <wx/intl.h>
 
+#include "model/objects/kxcontrolfeedback.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -104,6 +105,14 @@ std::unique_ptr<CKXControl> ConvertLegacyAction(CKXControl&)
 
 std::unique_ptr<CKXControl> KXControlFactory::CreateControl(int kind)
 {
+    switch (kind) {
+    case kxCONTROL_NOTE:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXNote());
+    case kxCONTROL_FEEDBACK:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlFeedback());
+    default:
+        break;
+    }
     if (kind < 0 || kind >= kxCONTROL_KIND_COUNT)
         return nullptr;
     return std::unique_ptr<CKXControl>(new (std::nothrow) CKXKindControl(kind));
