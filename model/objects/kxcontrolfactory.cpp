@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 
 #include "model/objects/kxcontrolfeedback.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -176,7 +177,9 @@ CKXControlRenderer* KXControlFactory::CreateRenderer(CKXControl* control, CKXPro
     if (!control)
         return nullptr;
     const KXRendererMaker maker = g_rendererMaker.load(std::memory_order_acquire);
-    return maker ? maker(GetRendererClass(control->GetKind()), control, project) : nullptr;
+    const int rendererClass = GetRendererClass(control->GetKind());
+    return maker ? maker(rendererClass, control, project)
+                 : kxCreateControlRenderer(rendererClass, control, project);
 }
 
 KXRendererMaker KXControlFactory::SetRendererMaker(KXRendererMaker maker)
