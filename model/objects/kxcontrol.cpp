@@ -9,7 +9,7 @@
 
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
-#include "graphics/render/kxhtmlrenderer.h"
+#include "graphics/render/kxhtmlrenderclient.h"
 #include "model/resources/kxresourceitem.h"
 #include "platform/json/jsonvalue.h"
 
@@ -687,7 +687,7 @@ void CKXControl::FitToText()
     m_flags = flags;
     const wxString text = m_htmlText.empty() ? wxString("<br />") : m_htmlText;
     const wxString page = kxMakeHtmlDocument(text, m_style.GetText());
-    if (!KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(page, &width, &height, limit, false))
+    if (!kxGetHTMLRenderClient().Measure(page, width, height, limit, false))
         return;
     r.width = width;
     r.height = height;

@@ -5,6 +5,8 @@
 
 #include <wx/intl.h>
 
+#include "model/objects/kxcontrolfeedback.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -104,6 +106,14 @@ std::unique_ptr<CKXControl> ConvertLegacyAction(CKXControl&)
 
 std::unique_ptr<CKXControl> KXControlFactory::CreateControl(int kind)
 {
+    switch (kind) {
+    case kxCONTROL_NOTE:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXNote());
+    case kxCONTROL_FEEDBACK:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlFeedback());
+    default:
+        break;
+    }
     if (kind < 0 || kind >= kxCONTROL_KIND_COUNT)
         return nullptr;
     return std::unique_ptr<CKXControl>(new (std::nothrow) CKXKindControl(kind));
@@ -167,7 +177,9 @@ CKXControlRenderer* KXControlFactory::CreateRenderer(CKXControl* control, CKXPro
     if (!control)
         return nullptr;
     const KXRendererMaker maker = g_rendererMaker.load(std::memory_order_acquire);
-    return maker ? maker(GetRendererClass(control->GetKind()), control, project) : nullptr;
+    const int rendererClass = GetRendererClass(control->GetKind());
+    return maker ? maker(rendererClass, control, project)
+                 : kxCreateControlRenderer(rendererClass, control, project);
 }
 
 KXRendererMaker KXControlFactory::SetRendererMaker(KXRendererMaker maker)

@@ -26,8 +26,8 @@ enum
     kxRENDERER_FEEDBACK,
 };
 
-// Builds a renderer of one class for an object; null when it cannot. Installed by the
-// library that holds the renderers.
+// Builds a renderer of one class for an object; null when it cannot. Replaces the renderers
+// of model/render (kxCreateControlRenderer) while installed.
 using KXRendererMaker = CKXControlRenderer* (*)(int rendererClass, CKXControl* control,
                                                 CKXProject* project);
 

@@ -1,6 +1,7 @@
 // Fitting an object to its text through the real renderer program on the test's display.
 #include "graphics/render/kxhtmlrenderer.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxnote.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/support/testsupport.h"
 
@@ -25,6 +26,8 @@ int Measured(const wxString& html, int limit, int& height)
 TEST(ControlFitToText, TheContentTakesTheMeasuredSizeInsideTheMargins)
 {
     auto note = KXSingleton<KXControlFactory>::Get()->CreateControl(kxCONTROL_NOTE);
+    // A rectangle's text area is the whole rectangle.
+    static_cast<CKXNote&>(*note).SetShapeType(kxSHAPE_RECTANGLE);
     const wxString box = "<div style=\"width:120px;height:30px\"></div>";
     note->SetHtmlText(box);
     note->SetRect(wxRect(40, 60, 500, 400));

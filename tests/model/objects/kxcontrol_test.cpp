@@ -1,5 +1,6 @@
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxnote.h"
 #include "model/resources/kxresourceitem.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
@@ -127,13 +128,13 @@ TEST_F(ControlTest, ADefaultObjectSavesTheCommonKeysInOrder)
     const auto control = Make(kxCONTROL_NOTE);
     EXPECT_EQ(Saved(*control),
               R"({"id":0,"name":"","kind":0,"style":{"own":null},)"
-              R"("rect":{"t":10,"l":10,"w":300,"h":200},"margin":{"t":5,"l":5,"r":5,"b":5},)"
+              R"("rect":{"t":100,"l":100,"w":200,"h":150},"margin":{"t":5,"l":5,"r":5,"b":5},)"
               R"("htmltext":"","starttime":0,"duration":-1,"flags":+35651584,"showmode":15,)"
-              R"("irole":+0,"itext":"","reportid":""})");
+              R"("irole":+0,"itext":"","reportid":"","shapetype":3,"type":0,"adjusts":[-950,2000]})");
 
     // Without automatic texts both are written, even empty.
     control->SetFlags(kxCTRL_VISIBLE);
-    EXPECT_NE(Saved(*control).find(R"("reportid":"","accname":"","accdesc":""})"),
+    EXPECT_NE(Saved(*control).find(R"("reportid":"","accname":"","accdesc":"")"),
               std::string::npos);
 }
 
@@ -333,7 +334,7 @@ TEST_F(ControlTest, KindsAnswerTheirQueriesAndGetTheirRenderers)
         bool fill, line, text, resizable;
         int renderer;
     } cases[] = {
-        {0, "Object", true, true, true, true, kxRENDERER_NOTE},
+        {0, "Shape", true, true, true, true, kxRENDERER_NOTE},
         {1, "Object", true, true, true, true, kxRENDERER_BASE},
         {2, "Image", true, true, false, true, kxRENDERER_IMAGE},
         {3, "Audio", false, false, false, false, kxRENDERER_AUDIO},
@@ -571,6 +572,8 @@ TEST_F(ControlTest, PauseTimeAndEffectDurations)
 TEST_F(ControlTest, GeometryFitsAndInsetsAStretchedImageFill)
 {
     auto control = Make(kxCONTROL_NOTE);
+    // A rectangle note lays its text out as the object base does.
+    static_cast<CKXNote&>(*control).SetShapeType(kxSHAPE_RECTANGLE);
     const struct
     {
         wxRect rect;
@@ -614,13 +617,13 @@ TEST_F(ControlTest, AccessibilityTextsAndGlobalIds)
 {
     auto note = Make(kxCONTROL_NOTE);
     note->SetId(7);
-    EXPECT_EQ(note->MakeAccName(), "Object_7");
+    EXPECT_EQ(note->MakeAccName(), "Shape_7");
     EXPECT_EQ(note->GetGlobalId(), "7");
     FakeSlide slide;
     note->SetSlide(AsSlide(slide));
     EXPECT_EQ(note->GetGlobalId(), "4_7");
 
-    EXPECT_EQ(note->GetAccText(), "Object_7") << "no text: the made-up name";
+    EXPECT_EQ(note->GetAccText(), "Shape_7") << "no text: the made-up name";
     note->SetPlainText("Save <now> & \"go\"");
     EXPECT_EQ(note->GetHtmlText(), "Save &lt;now&gt; &amp; &quot;go&quot;");
     EXPECT_EQ(note->GetAccText(), "Save <now> & \"go\"");

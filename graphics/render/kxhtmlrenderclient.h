@@ -1,0 +1,31 @@
+// What drawing code needs of the HTML renderer program, as one small interface: a picture of
+// an HTML page, and its measured size. By default it is the renderer program's client
+// (KXHTMLRenderer); tests install a stand-in.
+//
+// Threads: any thread. The client serialises callers under its own lock; Render copies the
+// pixels and leaves that lock before it returns, so callers never hold it.
+#pragma once
+
+#include <wx/string.h>
+
+#include "graphics/context/contextbase.h"
+
+class KXHTMLRenderClient
+{
+public:
+    virtual ~KXHTMLRenderClient() = default;
+
+    // Width and height go in as the requested size and come out as the picture's. A null
+    // bitmap when nothing was rendered.
+    virtual CKXGraphicsBitmap Render(const wxString& html, int& width, int& height, double scale,
+                                     bool fitToContent, int widthLimit, bool fullPage) = 0;
+    // False when no measure came back; width and height are then as they went in.
+    virtual bool Measure(const wxString& html, int& width, int& height, int widthLimit,
+                         bool fullPage) = 0;
+};
+
+// The installed stand-in, else the renderer program's client.
+KXHTMLRenderClient& kxGetHTMLRenderClient();
+// Returns the stand-in it replaces (null for the program's client); null puts the program's
+// client back. Install before drawing starts and remove after it ends.
+KXHTMLRenderClient* kxSetHTMLRenderClient(KXHTMLRenderClient* client);
