@@ -89,6 +89,12 @@ int OpenErrorCode(int code, const wxString& path)
                                                             : kxERR_NOT_PROJECT_FILE;
 }
 
+void LogDamage(const wxString& path, wxSQLiteDatabase& db)
+{
+    wxLogError(_("The project file %s is damaged and cannot be read completely.\nError Message: %s"), path,
+               db.GetErrorMessage());
+}
+
 wxString HtmlColour(const wxColour& colour)
 {
     return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
@@ -231,6 +237,7 @@ void CKXProject::Reset()
     m_others.clear();
     m_captureScriptCount = 0;
     m_unreadableRows.clear();
+    m_loadFailure = 0;
     SetModified(false);
 }
 
@@ -393,12 +400,20 @@ int CKXProject::Open(const wxString& path, const wxString& password)
                     m_others = rows.GetString(wxS("others"), wxString());
                 rows.Finalize();
 
+                // Everything that can be read is, for a recovery; a file that cannot be read
+                // whole still fails to open.
+                bool whole = true;
                 if (version.major >= 3) {
-                    m_resources->DoLoadItemsInfo();
-                    m_styles->LoadBaseStyles();
+                    whole = m_resources->DoLoadItemsInfo();
+                    whole = m_styles->LoadBaseStyles() && whole;
                 } else
-                    m_resources->DoLoadLegacyItemsInfo();
+                    whole = m_resources->DoLoadLegacyItemsInfo();
+                if (!whole)
+                    LogDamage(path, m_db);
                 result = LoadSlides(version.major, version.minor, version.build);
+                if (result == 0 && !whole)
+                    result = kxERR_DAMAGED_FILE;
+
                 if (version != KXVersion(3, 9, 8)) {
                     for (CKXSlide* slide : m_slides)
                         slide->SetChanged();
@@ -412,6 +427,7 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     for (const KeptSlideRow& row : m_unreadableRows)
         m_nextSlideId = std::max(m_nextSlideId, row.id + 1);
     m_captureScriptCount = std::max(0, m_db.QueryInt("SELECT COUNT(*) FROM [capturescripts];"));
+    m_loadFailure = result;
     return result;
 }
 
@@ -440,7 +456,11 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         }
         const int id = rows.GetInt(wxS("id"), -1);
         const wxString name = rows.GetString(wxS("name"), wxString());
-        const wxString contents = rows.GetString(wxS("contents"), wxString());
+        // The stored bytes themselves: a damaged text is written back exactly as it is.
+        int length = 0;
+        const unsigned char* bytes = rows.GetBlob(wxS("contents"), length);
+        std::string stored(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? std::size_t(length) : 0);
+        const wxString contents = wxString::FromUTF8(stored.data(), stored.size());
         slide->SetId(id);
         slide->SetName(escapeNames ? kxEscapeHTML(name, kxESCAPE_HTML_TEXT) : name);
         if (slide->ParseContents(contents, this, major, minor, build)) {
@@ -460,8 +480,12 @@ int CKXProject::LoadSlides(int major, int minor, int build)
             break;
         }
         // The row stays in the file, unread, until someone can read it.
-        m_unreadableRows.push_back({id, name, contents});
+        m_unreadableRows.push_back({id, name, std::move(stored)});
         skipped = true;
+    }
+    if (result == 0 && rows.GetErrorCode() != 0) {
+        LogDamage(m_filePath, m_db);
+        result = kxERR_DAMAGED_FILE;
     }
     rows.Finalize();
     SetModified(wasModified || skipped);
@@ -605,6 +629,16 @@ bool CKXProject::UpdateProjectRow()
     return update.Execute() == 1;
 }
 
+bool CKXProject::InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const
+{
+    insert.Bind(1, row.id);
+    insert.Bind(2, m_id);
+    insert.Bind(3, index);
+    insert.Bind(4, row.name);
+    insert.BindText(5, row.contents.data(), int(row.contents.size()));
+    return insert.Execute() == 1;
+}
+
 bool CKXProject::InsertProjectRow(wxSQLiteDatabase* db)
 {
     wxSQLiteStatement insert = db->Prepare(
@@ -678,7 +712,7 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
         for (const KeptSlideRow& row : m_unreadableRows) {
             if (result != 0)
                 break;
-            if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents)) {
+            if (!InsertKeptSlideRow(insert, row, index++)) {
                 wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
                 result = kxERR_WRITE_SLIDES;
             }
@@ -702,6 +736,9 @@ int CKXProject::DoSaveProject()
 {
     if (!m_db.IsOpen())
         return kxERR_SAVE_NOT_OPEN;
+    // A file that was not read whole is never written: a save would make what it lacks lost.
+    if (m_loadFailure != 0)
+        return m_loadFailure;
     // A transaction that could not be begun after the last save is begun now, or nothing
     // written here could be committed.
     if (m_db.IsAutoCommit() && m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
@@ -765,6 +802,8 @@ int CKXProject::CopyTo(const wxString& path)
     wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
+    if (m_loadFailure != 0)
+        return m_loadFailure;
     ReportProgress(0);
     if (kxIsSameFilePath(path, m_filePath))
         return DoSaveProject();
@@ -807,7 +846,7 @@ int CKXProject::CopyTo(const wxString& path)
                     written.push_back(slide);
                 }
                 for (const KeptSlideRow& row : m_unreadableRows) {
-                    if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents))
+                    if (!InsertKeptSlideRow(insert, row, index++))
                         return kxERR_WRITE_SLIDES;
                 }
                 const auto& items = m_resources->GetItems();

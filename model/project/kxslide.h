@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -173,7 +174,8 @@ public:
     // The compact text of the contents column.
     wxString ToJSONText() const;
     bool ParseFromJSON(const wxJSONValue& value, CKXProject* project, int major, int minor, int build);
-    // False, with the slide untouched, when the text does not parse.
+    // False, with the slide untouched, when the text does not parse, or parses only because
+    // the tolerant reader closed what the text left open (a text cut short).
     bool ParseContents(const wxString& text, CKXProject* project, int major, int minor, int build);
 
     void GetUsedResources(KXResStyleMap& map) override;
@@ -205,6 +207,14 @@ private:
     KXControlList m_allControls;
     std::unique_ptr<CKXEffect> m_effect;
     wxJSONValue m_kept{wxJSONTYPE_OBJECT};
+    // Objects no reader could take, as stored, each with the number of top-level objects read
+    // before it: written back in that place, so a save never drops what it cannot read.
+    struct KeptControl
+    {
+        int index;
+        wxJSONValue json;
+    };
+    std::vector<KeptControl> m_keptControls;
     int m_nextControlId = 1;
     bool m_autoAccText;
     wxString m_accName;
