@@ -497,10 +497,7 @@ int wxSQLiteDatabase::BeginTransaction(int kind)
     default:
         break;
     }
-    const int rc = Execute(sql);
-    if (rc != kFailed)
-        m_transactionKind = kind;
-    return rc;
+    return Execute(sql);
 }
 
 int wxSQLiteDatabase::CommitTransaction() { return Execute("commit transaction"); }
@@ -529,14 +526,9 @@ int wxSQLiteDatabase::ChangeKey(const wxString& newKey)
     const wxScopedCharBuffer utf8 = newKey.utf8_str();
     if (utf8.length() == 0 && !kxcrypt::IsEncrypted(m_db))
         return 0;
-    // The file is rewritten from committed data only, so a held transaction is committed
-    // first (as re-keying in place always did) and taken up again afterwards.
-    const bool held = !sqlite3_get_autocommit(m_db);
-    if (held && CommitTransaction() == kFailed)
+    if (!sqlite3_get_autocommit(m_db))
         return kFailed;
-    const int rc = kxcrypt::ChangeKey(m_db, utf8.data(), int(utf8.length()));
-    const bool resumed = !held || BeginTransaction(m_transactionKind) != kFailed;
-    return rc == SQLITE_OK && resumed ? 0 : kFailed;
+    return kxcrypt::ChangeKey(m_db, utf8.data(), int(utf8.length())) == SQLITE_OK ? 0 : kFailed;
 }
 
 wxSQLiteBlob wxSQLiteDatabase::OpenBlob(wxLongLong_t rowId, const wxString& columnName,

@@ -177,9 +177,9 @@ public:
     void SetBusyTimeout(int milliseconds);
     bool IsAutoCommit() const;
 
-    // Re-encrypts the open file with a new key; an empty key removes the encryption. An open
-    // transaction is committed first and a new one of the same kind begun afterwards, so
-    // callers that hold a transaction keep holding one.
+    // Re-encrypts the open file with a new key; an empty key removes the encryption. Fails
+    // while a transaction is open: the file is rewritten from committed data, and committing
+    // what a caller holds open is the caller's decision, never a side effect of a new key.
     int ChangeKey(const wxString& newKey);
 
     // An empty database name searches every attached database.
@@ -197,7 +197,6 @@ private:
 
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 60000;
-    int m_transactionKind = kxSQLITE_TRANSACTION_IMMEDIATE;
     int m_openErrorCode = 0;
     wxString m_openErrorMessage;
 };

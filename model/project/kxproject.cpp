@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "core/kxversion.h"
@@ -227,6 +228,7 @@ void CKXProject::Reset()
     m_height = 600;
     m_password.clear();
     m_backupPassword.clear();
+    m_filePassword.clear();
     m_filePath.clear();
     m_backupPath.clear();
     m_permanent = false;
@@ -313,6 +315,7 @@ int CKXProject::Create(const wxString& path, bool overwrite, const wxString& nam
     m_name = name;
     m_password = password;
     m_backupPassword = password;
+    m_filePassword = password;
     m_permanent = false;
 
     if (int rc = PrepareStorage(&m_db))
@@ -351,6 +354,7 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     m_filePath = path;
     m_password = password;
     m_backupPassword = password;
+    m_filePassword = password;
     m_permanent = true;
 
     if (!wxFileExists(path))
@@ -575,9 +579,13 @@ void CKXProject::RemoveFileAndFolder()
 int CKXProject::SetPassword(const wxString& password)
 {
     wxCriticalSectionLocker lock(m_lock);
+    if (password == m_password)
+        return 0;
     m_password = password;
-    if (IsStorageOpen() && m_db.ChangeKey(password) != 0)
-        return kxERR_ACCESS_DENIED;
+    // Re-keying rewrites the file from what is committed: done here, it would commit the
+    // edits made since the last save half-way. The next save applies the key after its commit.
+    if (IsStorageOpen())
+        SetModified(true);
     return 0;
 }
 
@@ -767,9 +775,12 @@ int CKXProject::DoSaveProject()
         result = kxERR_SAVE_RESOURCE;
     } else if (!m_styles->WriteChangedStyles(&m_db, writtenStyles)) {
         result = kxERR_SAVE_BASESTYLE;
-    } else if (m_db.CommitTransaction() == -1000) {
-        wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
-        result = kxERR_TRANSACTION;
+    } else {
+        kxFileChangePoint();
+        if (m_db.CommitTransaction() == -1000) {
+            wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
+            result = kxERR_TRANSACTION;
+        }
     }
     if (result != 0) {
         // Nothing was committed: the rows written so far stay uncommitted and every flag is
@@ -787,12 +798,24 @@ int CKXProject::DoSaveProject()
     m_permanent = true;
     m_savedSinceOpen = true;
     SetModified(false);
+    int keyResult = 0;
+    if (m_filePassword != m_password) {
+        kxFileChangePoint();
+        if (m_db.ChangeKey(m_password) == 0) {
+            m_filePassword = m_password;
+        } else {
+            // The save holds; the file keeps its old key until a later save applies the new one.
+            wxLogError("CKXProject::DoSaveProject: the new password could not be applied to %s", m_filePath);
+            SetModified(true);
+            keyResult = kxERR_ACCESS_DENIED;
+        }
+    }
     if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000) {
         // The save itself is committed; the next save begins the transaction again.
         wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
         return kxERR_TRANSACTION;
     }
-    return 0;
+    return keyResult;
 }
 
 // ---- save as
@@ -938,6 +961,7 @@ int CKXProject::CopyTo(const wxString& path)
     }
 
     m_filePath = path;
+    m_filePassword = m_password;
     m_resources->SetDatabasePath(path);
     if (OpenDatabase(m_db, path, m_password) != 0) {
         const int code = m_db.GetErrorCode() & 0xff;

@@ -108,6 +108,8 @@ public:
     int SaveSlides(wxSQLiteDatabase* db, bool forBackup);
     // Save as.
     int CopyTo(const wxString& path);
+    // Takes effect at the next save, right after its commit (re-keying rewrites the file
+    // from committed data); until then the project counts as modified.
     int SetPassword(const wxString& password);
     int PrepareStorage(wxSQLiteDatabase* db);
 
@@ -121,7 +123,6 @@ public:
     // own file. Never replaces a file an open project holds. Also after an Open that failed
     // with kxERR_DAMAGED_FILE: the project then holds what could be read.
     int Recover(const wxString& path);
-
     // code (optional) receives 0 or the reason of a failure (kxCheckIntegrity).
     bool CheckIntegrity(int* code = nullptr);
     int Vacuum();
@@ -286,6 +287,8 @@ private:
     int m_height;
     wxString m_password;
     wxString m_backupPassword;
+    // The key the bound file has: the password until a change waits for the next save.
+    wxString m_filePassword;
     mutable wxCriticalSection m_lock;
     wxString m_filePath;
     wxString m_backupPath;

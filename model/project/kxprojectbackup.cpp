@@ -81,11 +81,15 @@ int CKXProject::Backup()
     if (OpenConnection(backup, m_backupPath, m_backupPassword) != 0)
         return kxERR_OTHER_DATABASE;
     if (m_backupPassword != m_password) {
-        // The key is remembered only once the file has it, so a failed re-key is tried
-        // again with the old key next time.
+        // A key goes onto committed data only: outside the transaction, which holds nothing
+        // yet. It is remembered once the file has it, so a failed re-key is tried again with
+        // the old key next time.
+        backup.RollbackTransaction();
         if (backup.ChangeKey(m_password) != 0)
             return kxERR_OTHER_DATABASE;
         m_backupPassword = m_password;
+        if (backup.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
+            return kxERR_OTHER_DATABASE;
     }
     if (!kxProjectAddMissingColumns(&backup))
         return kxERR_TRANSACTION;
@@ -381,7 +385,7 @@ int CKXProject::CopyFileTo(const wxString& path, bool& ok)
         }
     }
 
-    if (OpenConnection(m_db, m_filePath, m_password) != 0) {
+    if (OpenConnection(m_db, m_filePath, m_filePassword) != 0) {
         if (!m_db.IsOpen()) {
             const int code = m_db.GetErrorCode() & 0xff;
             return code == 23 ? kxERR_WRONG_PASSWORD

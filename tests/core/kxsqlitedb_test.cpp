@@ -342,6 +342,40 @@ TEST(SqliteDatabase, EncryptedFileNeedsItsKey)
     EXPECT_EQ(set.GetString(0), "plain words here");
 }
 
+// Re-keying rewrites the file from committed data: with a transaction held it refuses, and
+// what the transaction holds stays uncommitted for its owner to decide.
+TEST(SqliteDatabase, ChangeKeyNeverCommitsAHeldTransaction)
+{
+    kxtest::TempDir dir;
+    const fs::path file = dir / "p.db";
+    wxSQLiteDatabase db;
+    ASSERT_EQ(db.Open(Path(file), wxString()), 0);
+    ASSERT_EQ(db.Execute("CREATE TABLE t(x TEXT)"), 0);
+    ASSERT_EQ(db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE), 0);
+    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('held')"), 1);
+
+    EXPECT_EQ(db.ChangeKey("secret"), -1000);
+    EXPECT_FALSE(db.IsAutoCommit());
+    {
+        wxSQLiteDatabase other;
+        ASSERT_EQ(other.Open(Path(file), wxString()), 0);
+        EXPECT_EQ(other.QueryInt("SELECT count(*) FROM t"), 0) << "nothing was committed";
+    }
+    ASSERT_NE(db.RollbackTransaction(), -1000);
+    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('committed')"), 1);
+    EXPECT_EQ(db.ChangeKey("secret"), 0);
+    EXPECT_TRUE(db.IsAutoCommit());
+    EXPECT_EQ(kxtest::ReadBytes(file).find("committed"), std::string::npos);
+    {
+        wxSQLiteDatabase other;
+        ASSERT_EQ(other.Open(Path(file), "secret"), 0);
+        EXPECT_EQ(other.QueryInt("SELECT count(*) FROM t"), 1);
+    }
+    EXPECT_EQ(db.ChangeKey(""), 0);
+    EXPECT_NE(kxtest::ReadBytes(file).find("committed"), std::string::npos);
+    EXPECT_EQ(db.ChangeKey(""), 0) << "nothing to remove";
+}
+
 // A page of the table spoilt behind the library's back: the rows before it are read, and the
 // set says that it stopped at an error, not at the end.
 TEST(SqliteDatabase, ReadErrorsAreNotTheEndOfTheRows)
@@ -392,37 +426,6 @@ TEST(SqliteDatabase, ReadErrorsAreNotTheEndOfTheRows)
     EXPECT_EQ(db.Query("-- nothing to run").GetErrorCode(), 0);
     db.Close();
     EXPECT_EQ(db.Query("SELECT 1").GetErrorCode(), SQLITE_MISUSE);
-}
-
-// The project re-keys while it holds its immediate transaction: that transaction is
-// committed, and a new one is held again afterwards.
-TEST(SqliteDatabase, ChangeKeyKeepsAHeldTransactionHeld)
-{
-    kxtest::TempDir dir;
-    const fs::path file = dir / "p.db";
-    wxSQLiteDatabase db;
-    ASSERT_EQ(db.Open(Path(file), wxString()), 0);
-    ASSERT_EQ(db.Execute("CREATE TABLE t(x TEXT)"), 0);
-    ASSERT_EQ(db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE), 0);
-    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('before the password')"), 1);
-
-    EXPECT_EQ(db.ChangeKey("secret"), 0);
-    EXPECT_FALSE(db.IsAutoCommit());
-    EXPECT_EQ(kxtest::ReadBytes(file).find("before the password"), std::string::npos);
-    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('after')"), 1);
-    EXPECT_EQ(db.CommitTransaction(), 1);
-    {
-        wxSQLiteDatabase other;
-        ASSERT_EQ(other.Open(Path(file), "secret"), 0);
-        EXPECT_EQ(other.QueryInt("SELECT count(*) FROM t"), 2);
-    }
-    EXPECT_EQ(db.ChangeKey(""), 0);
-    EXPECT_TRUE(db.IsAutoCommit()) << "no transaction was held this time";
-    EXPECT_NE(kxtest::ReadBytes(file).find("before the password"), std::string::npos);
-    EXPECT_EQ(db.ChangeKey(""), 0) << "nothing to remove";
-    wxSQLiteDatabase plain;
-    ASSERT_EQ(plain.Open(Path(file), wxString()), 0);
-    EXPECT_EQ(plain.QueryInt("SELECT count(*) FROM t"), 2);
 }
 
 TEST(SqliteDatabase, FailedChangeKeyStillHoldsTheTransaction)

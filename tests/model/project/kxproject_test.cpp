@@ -457,21 +457,48 @@ TEST_F(Project, SaveAsOfASavedProjectWritesANewFileAndKeepsTheOld)
     EXPECT_EQ(project.GetFilePath(), P(to));
 }
 
-TEST_F(Project, SetPasswordReKeysTheOpenFile)
+TEST_F(Project, ANewPasswordWaitsForTheNextSaveAndCommitsNothingBefore)
 {
     const fs::path path = MakeFile("key.lwproj", "A", "one");
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), "one"), 0);
+        project.AddSlide(NewSlide("unsaved"));
+        ASSERT_EQ(project.Save(), 0);
+        project.AddSlide(NewSlide("B"));
+        ASSERT_EQ(project.SetPassword("two"), 0);
+        EXPECT_TRUE(project.IsModified());
+        EXPECT_EQ(Peek(path, "one").Column("SELECT name FROM slides ORDER BY [index];"),
+                  (std::vector<std::string>{"A", "unsaved"}))
+            << "the edits since the save are not committed by the new password";
+        // A copy of the file holds what is committed, under the key the file has.
+        bool ok = false;
+        ASSERT_EQ(project.CopyFileTo(P(m_dir / "copy.lwproj"), ok), 0);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(project.IsStorageOpen());
+        EXPECT_EQ(Peek(m_dir / "copy.lwproj", "one").Column("SELECT count(*) FROM slides;"),
+                  std::vector<std::string>{"2"});
+        ASSERT_EQ(project.Close(false), 0);
+    }
     CKXProject project;
-    ASSERT_EQ(project.Open(P(path), "one"), 0);
+    ASSERT_EQ(project.Open(P(path), "one"), 0) << "closed unsaved: the old key stays";
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "unsaved"}));
+    ASSERT_EQ(project.SetPassword("two"), 0);
+    project.AddSlide(NewSlide("B"));
+    ASSERT_EQ(project.Save(), 0);
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_FALSE(project.GetDatabase()->IsAutoCommit()) << "a transaction is held again";
+    project.AddSlide(NewSlide("C"));
+    ASSERT_EQ(project.Close(true), 0);
+    EXPECT_EQ(project.Open(P(path), "one"), kxERR_WRONG_PASSWORD);
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(path), "two"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "unsaved", "B", "C"}));
+    // An empty password removes the encryption, also at the next save.
     ASSERT_EQ(project.SetPassword(wxString()), 0);
     ASSERT_EQ(project.Close(true), 0);
     ASSERT_EQ(project.Open(P(path), wxString()), 0);
-    ASSERT_EQ(project.SetPassword("two"), 0);
-    project.AddSlide(NewSlide("B"));
-    ASSERT_EQ(project.Close(true), 0);
-    EXPECT_EQ(project.Open(P(path), wxString()), kxERR_WRONG_PASSWORD);
-    project.Close(false);
-    ASSERT_EQ(project.Open(P(path), "two"), 0);
-    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(project.GetSlideCount(), 4);
 }
 
 TEST_F(Project, OpenProjectsAreFoundByTheFileTheyName)
