@@ -1,5 +1,6 @@
 #include "core/kxfileutils.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -28,6 +29,8 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<KXFileChangeHook> g_fileChangeHook{nullptr};
 
 fs::path ToPath(const wxString& path)
 {
@@ -232,11 +235,7 @@ bool kxCopyTextFile(const wxString& source, const wxString& target, int encoding
 
 bool kxSaveTextFile(const wxString& path, const wxString& text, int bomType)
 {
-    wxString temp;
-    {
-        wxLogNull quiet;
-        temp = wxFileName::CreateTempFileName(path + ".");
-    }
+    const wxString temp = kxCreateTempFileBeside(path);
     if (temp.empty())
         return false;
     CKXFFile file;
@@ -247,15 +246,92 @@ bool kxSaveTextFile(const wxString& path, const wxString& text, int bomType)
         else
             ok = file.Write(text, bomType);
         ok = file.Close() && ok;
-        // On disk before the rename makes it the only copy.
-        const int fd = ok ? open(temp.fn_str(), O_RDONLY | O_CLOEXEC) : -1;
-        ok = fd >= 0 && fsync(fd) == 0;
-        if (fd >= 0)
-            close(fd);
     }
-    if (ok && rename(temp.fn_str(), path.fn_str()) == 0)
+    // On disk before the rename makes it the only copy.
+    if (ok && kxSyncFile(temp) && kxRenameFileAtomic(temp, path, true))
         return true;
+    wxLogNull quiet;
     wxRemoveFile(temp);
+    return false;
+}
+
+void kxSetFileChangeHook(KXFileChangeHook hook)
+{
+    g_fileChangeHook = hook;
+}
+
+void kxFileChangePoint()
+{
+    if (KXFileChangeHook hook = g_fileChangeHook)
+        hook();
+}
+
+wxString kxCreateTempFileBeside(const wxString& path)
+{
+    const wxFileName target(path);
+    const wxString dir = target.GetPath().empty() ? wxString(".") : target.GetPath();
+    std::string pattern(wxString(dir + wxFILE_SEP_PATH + "." + target.GetFullName() + "-XXXXXX").fn_str());
+    kxFileChangePoint();
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return wxString();
+    close(fd);
+    return wxString(pattern.c_str(), wxConvFile);
+}
+
+bool kxSyncFile(const wxString& path)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+bool kxSyncFolder(const wxString& folder)
+{
+    const int fd = open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+bool kxRenameFileAtomic(const wxString& from, const wxString& to, bool overwrite)
+{
+    const std::string source(from.fn_str());
+    const std::string target(to.fn_str());
+    kxFileChangePoint();
+    if (overwrite) {
+        if (rename(source.c_str(), target.c_str()) != 0)
+            return false;
+    } else if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without the flag: a link never replaces either.
+        if (errno != EINVAL || link(source.c_str(), target.c_str()) != 0)
+            return false;
+        unlink(source.c_str());
+    }
+    // The rename is done whatever the folder's sync answers; it only makes it last sooner.
+    kxSyncFolder(wxFileName(to).GetPath());
+    return true;
+}
+
+bool kxCopyFileAtomic(const wxString& source, const wxString& target, bool overwrite)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(ToPath(source), ec) || (!overwrite && LExists(ToPath(target))))
+        return false;
+    const wxString temp = kxCreateTempFileBeside(target);
+    if (temp.empty())
+        return false;
+    kxFileChangePoint();
+    fs::copy_file(ToPath(source), ToPath(temp), fs::copy_options::overwrite_existing, ec);
+    if (!ec && kxSyncFile(temp) && kxRenameFileAtomic(temp, target, overwrite))
+        return true;
+    unlink(temp.fn_str());
     return false;
 }
 

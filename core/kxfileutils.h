@@ -61,6 +61,31 @@ bool kxCopyTextFile(const wxString& source, const wxString& target, int encoding
 // old file or the new one, never a part. bomType kxBOM_NONE writes plain UTF-8.
 bool kxSaveTextFile(const wxString& path, const wxString& text, int bomType);
 
+// ---- replacing files whole: a crash at any point leaves the old file or the new one
+
+// Every change the functions below make on disk, and every commit of a project file, first
+// passes kxFileChangePoint, where a crash test stops the process. Null (nothing) by default;
+// set once, before the work it watches starts.
+using KXFileChangeHook = void (*)();
+void kxSetFileChangeHook(KXFileChangeHook hook);
+void kxFileChangePoint();
+
+// A new empty file, mode 0600, in the folder of path under a hidden name made from path's
+// (".name-XXXXXX"), so a rename within one file system can put it in place. Empty when none
+// could be made.
+wxString kxCreateTempFileBeside(const wxString& path);
+// Writes the file's bytes, or the folder's entries, to the disk.
+bool kxSyncFile(const wxString& path);
+bool kxSyncFolder(const wxString& folder);
+// Renames a complete file within one file system and syncs the target's folder. With
+// overwrite an existing target is replaced in one step (the new file keeps its own mode:
+// owner-only for the temporary files above); without, the rename fails when to exists.
+bool kxRenameFileAtomic(const wxString& from, const wxString& to, bool overwrite);
+// Copies source (bytes and mode) to a temporary file beside target, syncs it and renames it
+// into place: the old target stays whole until the copy is. Without overwrite an existing
+// target is left alone and the copy fails.
+bool kxCopyFileAtomic(const wxString& source, const wxString& target, bool overwrite);
+
 // No system browser registry here: always kxBROWSER_NONE.
 int kxGetDefaultBrowser();
 // Opens url in the desktop's default browser (xdg-open). The Internet Explorer launcher

@@ -44,9 +44,9 @@ wxString QuoteIdentifier(const wxString& name)
 // ---- wxSQLiteResultSet ----
 
 wxSQLiteResultSet::wxSQLiteResultSet(sqlite3* db, sqlite3_stmt* stmt, bool eof, bool first,
-                                     bool owner)
+                                     bool owner, int error)
     : m_db(db), m_stmt(stmt), m_eof(eof), m_first(first),
-      m_cols(stmt ? sqlite3_column_count(stmt) : 0), m_owner(owner)
+      m_cols(stmt ? sqlite3_column_count(stmt) : 0), m_owner(owner), m_error(error)
 {
 }
 
@@ -67,6 +67,7 @@ wxSQLiteResultSet& wxSQLiteResultSet::operator=(wxSQLiteResultSet&& other) noexc
         m_first = std::exchange(other.m_first, true);
         m_cols = std::exchange(other.m_cols, 0);
         m_owner = std::exchange(other.m_owner, false);
+        m_error = std::exchange(other.m_error, 0);
     }
     return *this;
 }
@@ -94,8 +95,11 @@ bool wxSQLiteResultSet::Next()
     }
     if (rc == SQLITE_ROW)
         return true;
+    // Not the end: the rows after this one could not be read.
+    m_error = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    if (m_error == SQLITE_OK)
+        m_error = rc;
     Release();
-    m_eof = true;
     return false;
 }
 
@@ -230,6 +234,16 @@ int wxSQLiteStatement::Bind(int index, const wxMemoryBuffer& data)
     return Bind(index, static_cast<const unsigned char*>(data.GetData()), int(data.GetDataLen()));
 }
 
+int wxSQLiteStatement::BindText(int index, const char* utf8, int len)
+{
+    if (!IsOk() || len < 0 || (len > 0 && !utf8))
+        return kFailed;
+    // A null pointer would bind NULL, not an empty text.
+    return sqlite3_bind_text(m_stmt, index, len > 0 ? utf8 : "", len, SQLITE_TRANSIENT) == SQLITE_OK
+               ? 0
+               : kFailed;
+}
+
 int wxSQLiteStatement::Execute()
 {
     if (!IsOk())
@@ -253,7 +267,7 @@ wxSQLiteResultSet wxSQLiteStatement::Query()
     if (rc == SQLITE_ROW)
         return wxSQLiteResultSet(m_db, m_stmt, false, true, false);
     sqlite3_reset(m_stmt);
-    return wxSQLiteResultSet(m_db, m_stmt, true, true, false);
+    return wxSQLiteResultSet(m_db, m_stmt, true, true, false, sqlite3_extended_errcode(m_db));
 }
 
 int wxSQLiteStatement::Reset()
@@ -403,18 +417,20 @@ wxSQLiteResultSet wxSQLiteDatabase::Query(const wxString& sql) { return Query(sq
 wxSQLiteResultSet wxSQLiteDatabase::Query(const char* sqlUtf8)
 {
     if (!m_db || !sqlUtf8)
-        return wxSQLiteResultSet(nullptr, nullptr, true, true, true);
+        return wxSQLiteResultSet(nullptr, nullptr, true, true, true, SQLITE_MISUSE);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(m_db, sqlUtf8, -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(m_db, sqlUtf8, -1, &stmt, nullptr);
     if (stmt) {
-        const int rc = sqlite3_step(stmt);
+        rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             return wxSQLiteResultSet(m_db, stmt, true, true, true);
         if (rc == SQLITE_ROW)
             return wxSQLiteResultSet(m_db, stmt, false, true, true);
         sqlite3_finalize(stmt);
     }
-    return wxSQLiteResultSet(m_db, nullptr, true, true, true);
+    // Text without a statement (only a comment) is no error, just no rows.
+    const int error = rc == SQLITE_OK || rc == SQLITE_DONE ? 0 : sqlite3_extended_errcode(m_db);
+    return wxSQLiteResultSet(m_db, nullptr, true, true, true, error);
 }
 
 int wxSQLiteDatabase::QueryInt(const wxString& sql) { return QueryInt(sql.utf8_str().data()); }
@@ -481,10 +497,7 @@ int wxSQLiteDatabase::BeginTransaction(int kind)
     default:
         break;
     }
-    const int rc = Execute(sql);
-    if (rc != kFailed)
-        m_transactionKind = kind;
-    return rc;
+    return Execute(sql);
 }
 
 int wxSQLiteDatabase::CommitTransaction() { return Execute("commit transaction"); }
@@ -513,14 +526,9 @@ int wxSQLiteDatabase::ChangeKey(const wxString& newKey)
     const wxScopedCharBuffer utf8 = newKey.utf8_str();
     if (utf8.length() == 0 && !kxcrypt::IsEncrypted(m_db))
         return 0;
-    // The file is rewritten from committed data only, so a held transaction is committed
-    // first (as re-keying in place always did) and taken up again afterwards.
-    const bool held = !sqlite3_get_autocommit(m_db);
-    if (held && CommitTransaction() == kFailed)
+    if (!sqlite3_get_autocommit(m_db))
         return kFailed;
-    const int rc = kxcrypt::ChangeKey(m_db, utf8.data(), int(utf8.length()));
-    const bool resumed = !held || BeginTransaction(m_transactionKind) != kFailed;
-    return rc == SQLITE_OK && resumed ? 0 : kFailed;
+    return kxcrypt::ChangeKey(m_db, utf8.data(), int(utf8.length())) == SQLITE_OK ? 0 : kFailed;
 }
 
 wxSQLiteBlob wxSQLiteDatabase::OpenBlob(wxLongLong_t rowId, const wxString& columnName,

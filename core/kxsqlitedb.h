@@ -31,7 +31,8 @@ class wxSQLiteResultSet
 {
 public:
     wxSQLiteResultSet() = default;
-    wxSQLiteResultSet(sqlite3* db, sqlite3_stmt* stmt, bool eof, bool first, bool owner);
+    wxSQLiteResultSet(sqlite3* db, sqlite3_stmt* stmt, bool eof, bool first, bool owner,
+                      int error = 0);
     virtual ~wxSQLiteResultSet();
     wxSQLiteResultSet(wxSQLiteResultSet&& other) noexcept;
     wxSQLiteResultSet& operator=(wxSQLiteResultSet&& other) noexcept;
@@ -39,8 +40,12 @@ public:
     wxSQLiteResultSet& operator=(const wxSQLiteResultSet&) = delete;
 
     // Makes the next row current; the first call hands out the row fetched by the query.
+    // False at the end of the rows and on a read error: GetErrorCode tells them apart.
     bool Next();
     bool IsEof() const { return m_eof; }
+    // 0, or the library's result code of the step that failed (the query's first step
+    // included): a damaged file must not read as a short one.
+    int GetErrorCode() const { return m_error; }
     // False only when the library fails to finalize a statement this set owns.
     bool Finalize();
 
@@ -66,6 +71,7 @@ private:
     bool m_first = true;
     int m_cols = 0;
     bool m_owner = false;
+    int m_error = 0;
 };
 
 // A prepared statement with bound parameters. Move-only; only the owner finalizes.
@@ -86,6 +92,9 @@ public:
     int Bind(int index, const wxString& value);
     int Bind(int index, const unsigned char* data, int len);
     int Bind(int index, const wxMemoryBuffer& data);
+    // UTF-8 bytes bound as text exactly as given (zero bytes included), so a stored text
+    // read with GetBlob goes back unchanged.
+    int BindText(int index, const char* utf8, int len);
 
     // Change count when done, else the library's result code; the statement is left reset.
     int Execute();
@@ -168,9 +177,9 @@ public:
     void SetBusyTimeout(int milliseconds);
     bool IsAutoCommit() const;
 
-    // Re-encrypts the open file with a new key; an empty key removes the encryption. An open
-    // transaction is committed first and a new one of the same kind begun afterwards, so
-    // callers that hold a transaction keep holding one.
+    // Re-encrypts the open file with a new key; an empty key removes the encryption. Fails
+    // while a transaction is open: the file is rewritten from committed data, and committing
+    // what a caller holds open is the caller's decision, never a side effect of a new key.
     int ChangeKey(const wxString& newKey);
 
     // An empty database name searches every attached database.
@@ -188,7 +197,6 @@ private:
 
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 60000;
-    int m_transactionKind = kxSQLITE_TRANSACTION_IMMEDIATE;
     int m_openErrorCode = 0;
     wxString m_openErrorMessage;
 };

@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "core/kxversion.h"
@@ -87,6 +88,12 @@ int OpenErrorCode(int code, const wxString& path)
 {
     return IsPasswordError(code) && LooksLikeDatabase(path) ? kxERR_WRONG_PASSWORD
                                                             : kxERR_NOT_PROJECT_FILE;
+}
+
+void LogDamage(const wxString& path, wxSQLiteDatabase& db)
+{
+    wxLogError(_("The project file %s is damaged and cannot be read completely.\nError Message: %s"), path,
+               db.GetErrorMessage());
 }
 
 wxString HtmlColour(const wxColour& colour)
@@ -221,6 +228,7 @@ void CKXProject::Reset()
     m_height = 600;
     m_password.clear();
     m_backupPassword.clear();
+    m_filePassword.clear();
     m_filePath.clear();
     m_backupPath.clear();
     m_permanent = false;
@@ -231,6 +239,7 @@ void CKXProject::Reset()
     m_others.clear();
     m_captureScriptCount = 0;
     m_unreadableRows.clear();
+    m_loadFailure = 0;
     SetModified(false);
 }
 
@@ -306,6 +315,7 @@ int CKXProject::Create(const wxString& path, bool overwrite, const wxString& nam
     m_name = name;
     m_password = password;
     m_backupPassword = password;
+    m_filePassword = password;
     m_permanent = false;
 
     if (int rc = PrepareStorage(&m_db))
@@ -344,6 +354,7 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     m_filePath = path;
     m_password = password;
     m_backupPassword = password;
+    m_filePassword = password;
     m_permanent = true;
 
     if (!wxFileExists(path))
@@ -393,12 +404,20 @@ int CKXProject::Open(const wxString& path, const wxString& password)
                     m_others = rows.GetString(wxS("others"), wxString());
                 rows.Finalize();
 
+                // Everything that can be read is, for a recovery; a file that cannot be read
+                // whole still fails to open.
+                bool whole = true;
                 if (version.major >= 3) {
-                    m_resources->DoLoadItemsInfo();
-                    m_styles->LoadBaseStyles();
+                    whole = m_resources->DoLoadItemsInfo();
+                    whole = m_styles->LoadBaseStyles() && whole;
                 } else
-                    m_resources->DoLoadLegacyItemsInfo();
+                    whole = m_resources->DoLoadLegacyItemsInfo();
+                if (!whole)
+                    LogDamage(path, m_db);
                 result = LoadSlides(version.major, version.minor, version.build);
+                if (result == 0 && !whole)
+                    result = kxERR_DAMAGED_FILE;
+
                 if (version != KXVersion(3, 9, 8)) {
                     for (CKXSlide* slide : m_slides)
                         slide->SetChanged();
@@ -412,6 +431,7 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     for (const KeptSlideRow& row : m_unreadableRows)
         m_nextSlideId = std::max(m_nextSlideId, row.id + 1);
     m_captureScriptCount = std::max(0, m_db.QueryInt("SELECT COUNT(*) FROM [capturescripts];"));
+    m_loadFailure = result;
     return result;
 }
 
@@ -440,7 +460,11 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         }
         const int id = rows.GetInt(wxS("id"), -1);
         const wxString name = rows.GetString(wxS("name"), wxString());
-        const wxString contents = rows.GetString(wxS("contents"), wxString());
+        // The stored bytes themselves: a damaged text is written back exactly as it is.
+        int length = 0;
+        const unsigned char* bytes = rows.GetBlob(wxS("contents"), length);
+        std::string stored(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? std::size_t(length) : 0);
+        const wxString contents = wxString::FromUTF8(stored.data(), stored.size());
         slide->SetId(id);
         slide->SetName(escapeNames ? kxEscapeHTML(name, kxESCAPE_HTML_TEXT) : name);
         if (slide->ParseContents(contents, this, major, minor, build)) {
@@ -460,8 +484,12 @@ int CKXProject::LoadSlides(int major, int minor, int build)
             break;
         }
         // The row stays in the file, unread, until someone can read it.
-        m_unreadableRows.push_back({id, name, contents});
+        m_unreadableRows.push_back({id, name, std::move(stored)});
         skipped = true;
+    }
+    if (result == 0 && rows.GetErrorCode() != 0) {
+        LogDamage(m_filePath, m_db);
+        result = kxERR_DAMAGED_FILE;
     }
     rows.Finalize();
     SetModified(wasModified || skipped);
@@ -551,9 +579,13 @@ void CKXProject::RemoveFileAndFolder()
 int CKXProject::SetPassword(const wxString& password)
 {
     wxCriticalSectionLocker lock(m_lock);
+    if (password == m_password)
+        return 0;
     m_password = password;
-    if (IsStorageOpen() && m_db.ChangeKey(password) != 0)
-        return kxERR_ACCESS_DENIED;
+    // Re-keying rewrites the file from what is committed: done here, it would commit the
+    // edits made since the last save half-way. The next save applies the key after its commit.
+    if (IsStorageOpen())
+        SetModified(true);
     return 0;
 }
 
@@ -603,6 +635,16 @@ bool CKXProject::UpdateProjectRow()
     BindProjectFields(update, 1);
     update.Bind(14, m_id);
     return update.Execute() == 1;
+}
+
+bool CKXProject::InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const
+{
+    insert.Bind(1, row.id);
+    insert.Bind(2, m_id);
+    insert.Bind(3, index);
+    insert.Bind(4, row.name);
+    insert.BindText(5, row.contents.data(), int(row.contents.size()));
+    return insert.Execute() == 1;
 }
 
 bool CKXProject::InsertProjectRow(wxSQLiteDatabase* db)
@@ -678,7 +720,7 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
         for (const KeptSlideRow& row : m_unreadableRows) {
             if (result != 0)
                 break;
-            if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents)) {
+            if (!InsertKeptSlideRow(insert, row, index++)) {
                 wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
                 result = kxERR_WRITE_SLIDES;
             }
@@ -702,6 +744,9 @@ int CKXProject::DoSaveProject()
 {
     if (!m_db.IsOpen())
         return kxERR_SAVE_NOT_OPEN;
+    // A file that was not read whole is never written: a save would make what it lacks lost.
+    if (m_loadFailure != 0)
+        return m_loadFailure;
     // A transaction that could not be begun after the last save is begun now, or nothing
     // written here could be committed.
     if (m_db.IsAutoCommit() && m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
@@ -730,9 +775,12 @@ int CKXProject::DoSaveProject()
         result = kxERR_SAVE_RESOURCE;
     } else if (!m_styles->WriteChangedStyles(&m_db, writtenStyles)) {
         result = kxERR_SAVE_BASESTYLE;
-    } else if (m_db.CommitTransaction() == -1000) {
-        wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
-        result = kxERR_TRANSACTION;
+    } else {
+        kxFileChangePoint();
+        if (m_db.CommitTransaction() == -1000) {
+            wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
+            result = kxERR_TRANSACTION;
+        }
     }
     if (result != 0) {
         // Nothing was committed: the rows written so far stay uncommitted and every flag is
@@ -750,12 +798,24 @@ int CKXProject::DoSaveProject()
     m_permanent = true;
     m_savedSinceOpen = true;
     SetModified(false);
+    int keyResult = 0;
+    if (m_filePassword != m_password) {
+        kxFileChangePoint();
+        if (m_db.ChangeKey(m_password) == 0) {
+            m_filePassword = m_password;
+        } else {
+            // The save holds; the file keeps its old key until a later save applies the new one.
+            wxLogError("CKXProject::DoSaveProject: the new password could not be applied to %s", m_filePath);
+            SetModified(true);
+            keyResult = kxERR_ACCESS_DENIED;
+        }
+    }
     if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000) {
         // The save itself is committed; the next save begins the transaction again.
         wxLogError("Error while saving project.\nError Message: %s", m_db.GetErrorMessage());
         return kxERR_TRANSACTION;
     }
-    return 0;
+    return keyResult;
 }
 
 // ---- save as
@@ -765,6 +825,8 @@ int CKXProject::CopyTo(const wxString& path)
     wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
+    if (m_loadFailure != 0)
+        return m_loadFailure;
     ReportProgress(0);
     if (kxIsSameFilePath(path, m_filePath))
         return DoSaveProject();
@@ -807,7 +869,7 @@ int CKXProject::CopyTo(const wxString& path)
                     written.push_back(slide);
                 }
                 for (const KeptSlideRow& row : m_unreadableRows) {
-                    if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents))
+                    if (!InsertKeptSlideRow(insert, row, index++))
                         return kxERR_WRITE_SLIDES;
                 }
                 const auto& items = m_resources->GetItems();
@@ -899,6 +961,7 @@ int CKXProject::CopyTo(const wxString& path)
     }
 
     m_filePath = path;
+    m_filePassword = m_password;
     m_resources->SetDatabasePath(path);
     if (OpenDatabase(m_db, path, m_password) != 0) {
         const int code = m_db.GetErrorCode() & 0xff;

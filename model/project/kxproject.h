@@ -12,6 +12,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/colour.h>
@@ -61,6 +62,9 @@ enum : int
     kxERR_COPY_CONFIGS = 0x400003f,
     kxERR_CAPTURESCRIPTS_TABLE = 0x4000041,
     kxERR_COPY_CAPTURESCRIPTS = 0x4000042,
+    // The file cannot be read whole: its rows end in a read error. Such a file is never
+    // written; what could be read is offered for recovery into a new file.
+    kxERR_DAMAGED_FILE = 0x4000043,
 };
 
 // The file-format version this program writes (stored as its version pair, "4.1.0").
@@ -104,6 +108,8 @@ public:
     int SaveSlides(wxSQLiteDatabase* db, bool forBackup);
     // Save as.
     int CopyTo(const wxString& path);
+    // Takes effect at the next save, right after its commit (re-keying rewrites the file
+    // from committed data); until then the project counts as modified.
     int SetPassword(const wxString& password);
     int PrepareStorage(wxSQLiteDatabase* db);
 
@@ -114,7 +120,8 @@ public:
     void RemoveFromBackupList();
     void DeleteBackupFile();
     // Writes the in-memory project into a new file at path; the project stays bound to its
-    // own file. Never replaces a file an open project holds.
+    // own file. Never replaces a file an open project holds. Also after an Open that failed
+    // with kxERR_DAMAGED_FILE: the project then holds what could be read.
     int Recover(const wxString& path);
     // code (optional) receives 0 or the reason of a failure (kxCheckIntegrity).
     bool CheckIntegrity(int* code = nullptr);
@@ -242,7 +249,8 @@ public:
     {
         int id = -1;
         wxString name;
-        wxString contents;
+        // The stored bytes as they are: a damaged text may hold anything, zeros included.
+        std::string contents;
     };
     const std::vector<KeptSlideRow>& GetUnreadableSlideRows() const { return m_unreadableRows; }
 
@@ -260,6 +268,7 @@ private:
     // One row of a prepared insert into [slides] ([id], [proj_id], [index], [name], [contents]).
     bool InsertSlideRow(wxSQLiteStatement& insert, int id, int index, const wxString& name,
                         const wxString& contents) const;
+    bool InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const;
     bool UpdateProjectRow();
     bool InsertProjectRow(wxSQLiteDatabase* db);
     void RemoveFileAndFolder();
@@ -278,6 +287,8 @@ private:
     int m_height;
     wxString m_password;
     wxString m_backupPassword;
+    // The key the bound file has: the password until a change waits for the next save.
+    wxString m_filePassword;
     mutable wxCriticalSection m_lock;
     wxString m_filePath;
     wxString m_backupPath;
@@ -298,4 +309,6 @@ private:
     CKXProgressManager* m_progress = nullptr;
     int m_captureScriptCount;
     std::vector<KeptSlideRow> m_unreadableRows;
+    // The code of an Open that failed after binding the file; no save writes into it then.
+    int m_loadFailure = 0;
 };

@@ -23,6 +23,9 @@ namespace {
 
 using SectionLocker = wxCriticalSectionLocker;
 
+// The library's code for a damaged file, as the integrity check reports it.
+constexpr int kDamaged = 11;
+
 bool RowExists(wxSQLiteDatabase* db, int id)
 {
     return db->QueryInt(wxString::Format("SELECT COUNT(*) FROM [resources] WHERE ([id] = %d);", id)) > 0;
@@ -68,6 +71,9 @@ int CKXProject::Backup()
         return 0;
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
+    // The copy made at open keeps the bytes of a file that could not be read whole.
+    if (m_loadFailure != 0)
+        return m_loadFailure;
     if (!wxFileExists(m_backupPath))
         return kxERR_FILE_NOT_FOUND;
 
@@ -75,11 +81,15 @@ int CKXProject::Backup()
     if (OpenConnection(backup, m_backupPath, m_backupPassword) != 0)
         return kxERR_OTHER_DATABASE;
     if (m_backupPassword != m_password) {
-        // The key is remembered only once the file has it, so a failed re-key is tried
-        // again with the old key next time.
+        // A key goes onto committed data only: outside the transaction, which holds nothing
+        // yet. It is remembered once the file has it, so a failed re-key is tried again with
+        // the old key next time.
+        backup.RollbackTransaction();
         if (backup.ChangeKey(m_password) != 0)
             return kxERR_OTHER_DATABASE;
         m_backupPassword = m_password;
+        if (backup.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000)
+            return kxERR_OTHER_DATABASE;
     }
     if (!kxProjectAddMissingColumns(&backup))
         return kxERR_TRANSACTION;
@@ -267,7 +277,7 @@ int CKXProject::Recover(const wxString& path)
                 return kxERR_WRITE_SLIDES;
         }
         for (const KeptSlideRow& row : m_unreadableRows) {
-            if (!InsertSlideRow(insert, row.id, index++, row.name, row.contents))
+            if (!InsertKeptSlideRow(insert, row, index++))
                 return kxERR_WRITE_SLIDES;
         }
         insert.Finalize();
@@ -307,7 +317,12 @@ bool CKXProject::CheckIntegrity(int* code)
 {
     SectionLocker lock(m_lock);
     wxString problem;
-    const int result = kxCheckIntegrity(&m_db, &problem);
+    int result = kxCheckIntegrity(&m_db, &problem);
+    // Rows that end in a read error at open are damage the check may not see.
+    if (result == 0 && m_loadFailure == kxERR_DAMAGED_FILE) {
+        result = kDamaged;
+        problem = "the file could not be read completely";
+    }
     if (code)
         *code = result;
     if (result != 0)
@@ -370,7 +385,7 @@ int CKXProject::CopyFileTo(const wxString& path, bool& ok)
         }
     }
 
-    if (OpenConnection(m_db, m_filePath, m_password) != 0) {
+    if (OpenConnection(m_db, m_filePath, m_filePassword) != 0) {
         if (!m_db.IsOpen()) {
             const int code = m_db.GetErrorCode() & 0xff;
             return code == 23 ? kxERR_WRONG_PASSWORD

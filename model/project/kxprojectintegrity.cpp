@@ -5,8 +5,6 @@
 namespace {
 constexpr int kCorrupt = 11;
 constexpr int kMisuse = 21;
-constexpr int kRow = 100;
-constexpr int kDone = 101;
 } // namespace
 
 int kxCheckIntegrity(wxSQLiteDatabase* db, wxString* problem)
@@ -26,8 +24,8 @@ int kxCheckIntegrity(wxSQLiteDatabase* db, wxString* problem)
         }
     }
     // A check that could not run (or stopped) says nothing good about the file.
-    const int code = db->GetErrorCode();
-    if (code != 0 && code != kRow && code != kDone) {
+    const int code = rows.GetErrorCode();
+    if (code != 0) {
         if (problem)
             *problem = db->GetErrorMessage();
         return code;

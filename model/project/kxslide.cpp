@@ -164,6 +164,7 @@ void CKXSlide::Clear()
     m_effect.reset();
     DeleteAllControls();
     DeleteAllZoomAreas();
+    m_keptControls.clear();
     m_project = nullptr;
     m_cursorPath.reset();
     m_kept = wxJSONValue(wxJSONTYPE_OBJECT);
@@ -194,6 +195,7 @@ CKXSlide* CKXSlide::Clone(bool deep) const
         for (const auto& area : m_zoomAreas)
             copy->AddZoomArea(area->Clone(), -1);
         copy->m_kept = m_kept;
+        copy->m_keptControls = m_keptControls;
         for (const CKXControl* control : m_controls) {
             std::unique_ptr<CKXControl> clone = control->Clone();
             if (clone && copy->AddTopLevelControl(clone.get(), -1) >= 0)
@@ -375,11 +377,18 @@ bool CKXSlide::WriteJSON(wxJSONValue& value) const
         value["accdesc"] = m_accDesc;
     }
     wxJSONValue controls(wxJSONTYPE_ARRAY);
+    auto kept = m_keptControls.begin();
+    int index = 0;
     for (const CKXControl* control : m_controls) {
+        for (; kept != m_keptControls.end() && kept->index <= index; ++kept)
+            controls.Append(kept->json);
         wxJSONValue object(wxJSONTYPE_OBJECT);
         if (control->Save(object) == 0)
             controls.Append(std::move(object));
+        ++index;
     }
+    for (; kept != m_keptControls.end(); ++kept)
+        controls.Append(kept->json);
     if (controls.Size() > 0)
         value["controls"] = controls;
     if (m_cursorPath) {
@@ -485,10 +494,12 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
                 return false;
             if (!control) {
                 wxLogMessage("CKXSlide::ParseContents: Parse control error!");
+                m_keptControls.push_back({int(m_controls.size()), element});
                 continue;
             }
             if (AddTopLevelControl(control.get(), -1) < 0) {
                 wxLogMessage("CKXSlide::ParseContents: Add control error!");
+                m_keptControls.push_back({int(m_controls.size()), element});
                 continue;
             }
             control.release();
@@ -528,6 +539,16 @@ bool CKXSlide::ParseContents(const wxString& text, CKXProject* project, int majo
     if (reader.Parse(text, &value) > 0) {
         wxLogMessage("CKXSlide::ParseContents ERROR: %s. Contents: %s", reader.GetErrors()[0], text);
         return false;
+    }
+    // What the writer stores is always whole. A text the reader had to close or patch was cut
+    // short or damaged, and reading it would drop its tail without a word; read again without
+    // that leniency to tell such repairs from the other tolerated forms.
+    if (reader.GetWarningCount() > 0) {
+        wxJSONReader strict(wxJSONREADER_TOLERANT & ~wxJSONREADER_MISSING, 30);
+        if (strict.Parse(text, nullptr) > 0) {
+            wxLogMessage("CKXSlide::ParseContents ERROR: %s. Contents: %s", strict.GetErrors()[0], text);
+            return false;
+        }
     }
     return ParseFromJSON(value, project, major, minor, build);
 }

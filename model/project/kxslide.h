@@ -194,7 +194,8 @@ public:
     // The compact text of the contents column.
     wxString ToJSONText() const;
     bool ParseFromJSON(const wxJSONValue& value, CKXProject* project, int major, int minor, int build);
-    // False, with the slide untouched, when the text does not parse.
+    // False, with the slide untouched, when the text does not parse, or parses only because
+    // the tolerant reader closed what the text left open (a text cut short).
     bool ParseContents(const wxString& text, CKXProject* project, int major, int minor, int build);
 
     void GetUsedResources(KXResStyleMap& map) override;
@@ -228,6 +229,14 @@ private:
     std::unique_ptr<CKXCursorPath> m_cursorPath;
     std::vector<std::unique_ptr<CKXZoomArea>> m_zoomAreas;
     wxJSONValue m_kept{wxJSONTYPE_OBJECT};
+    // Objects no reader could take, as stored, each with the number of top-level objects read
+    // before it: written back in that place, so a save never drops what it cannot read.
+    struct KeptControl
+    {
+        int index;
+        wxJSONValue json;
+    };
+    std::vector<KeptControl> m_keptControls;
     int m_nextControlId = 1;
     bool m_autoAccText;
     wxString m_accName;

@@ -272,7 +272,7 @@ CKXResourcesTableMan::CKXResourcesTableMan(wxSQLiteDatabase* db, wxCriticalSecti
 
 CKXResourcesTableMan::~CKXResourcesTableMan() = default;
 
-void CKXResourcesTableMan::LoadRows(bool legacy)
+bool CKXResourcesTableMan::LoadRows(bool legacy)
 {
     wxSQLiteResultSet rows = m_db->Query(
         legacy ? "SELECT [id], [name], [deleted], [type], [subtype], [groupid], [hint] FROM [resources];"
@@ -314,24 +314,24 @@ void CKXResourcesTableMan::LoadRows(bool legacy)
         const int id = item->GetId();
         m_items[id] = std::move(item);
     }
+    const bool whole = rows.GetErrorCode() == 0;
     if (!legacy)
         for (auto& [id, item] : m_items)
             item->LoadLogicalMediaData(m_owner);
 
     const int maxId = m_db->QueryInt("SELECT MAX([id]) FROM [resources];");
     m_nextId = std::max(maxId + 1, m_lowestId);
+    return whole;
 }
 
 bool CKXResourcesTableMan::DoLoadItemsInfo()
 {
-    LoadRows(false);
-    return true;
+    return LoadRows(false);
 }
 
 bool CKXResourcesTableMan::DoLoadLegacyItemsInfo()
 {
-    LoadRows(true);
-    return true;
+    return LoadRows(true);
 }
 
 CKXResourceItemInfo* CKXResourcesTableMan::GetItemById(int id)

@@ -76,6 +76,7 @@ public:
     wxSQLiteDatabase* GetDatabase() const { return m_db; }
     int GetNextId() const { return m_nextId; }
 
+    // False when the rows end in a read error (a damaged file): the items read are loaded.
     bool DoLoadItemsInfo();
     // Tables without the uuid column: every item gets a new uuid, marked for writing.
     bool DoLoadLegacyItemsInfo();
@@ -139,7 +140,7 @@ public:
     CKXThumbnailCache& GetPreviewFrameCache() { return m_previewCache; }
 
 private:
-    void LoadRows(bool legacy);
+    bool LoadRows(bool legacy);
     void AssignId(CKXResourceItemInfo* item);
     static wxString InsertSQL(bool withData, wxInt64 dataSize);
     bool InsertRow(CKXResourceItemInfo* item, bool withData, wxInt64 dataSize, const wxString& name);

@@ -89,6 +89,7 @@ CKXStylesTableMan::~CKXStylesTableMan()
 
 bool CKXStylesTableMan::LoadBaseStyles()
 {
+    bool whole = true;
     {
         wxSQLiteResultSet rows = m_db->Query("SELECT [id], [uuid], [name], [deleted], [type], [data] FROM [basestyles];");
         while (rows.Next()) {
@@ -108,10 +109,11 @@ bool CKXStylesTableMan::LoadBaseStyles()
             }
             m_styles.push_back(std::move(style));
         }
+        whole = rows.GetErrorCode() == 0;
     }
     const int maxId = m_db->QueryInt("SELECT MAX([id]) FROM [basestyles];");
     m_nextId = std::max(maxId + 1, m_lowestId);
-    return true;
+    return whole;
 }
 
 CKXBaseStyle* CKXStylesTableMan::GetBaseStyleById(int id)

@@ -230,6 +230,56 @@ TEST(FileUtils, SaveTextFileReplacesWholeFilesOnly)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
+namespace {
+int g_changes = 0;
+void CountChange()
+{
+    ++g_changes;
+}
+} // namespace
+
+TEST(FileUtils, AtomicCopyAndRenameLeaveTheOldFileUntilTheNewIsWhole)
+{
+    kxtest::TempDir dir;
+    const fs::path source = dir / "source.bin";
+    const fs::path target = dir / "target.bin";
+    Touch(source, std::string(100000, 's'));
+    Touch(target, "old");
+    chmod(source.c_str(), 0640);
+
+    kxSetFileChangeHook(&CountChange);
+    g_changes = 0;
+    EXPECT_FALSE(kxCopyFileAtomic(W(source), W(target), false)) << "without overwrite, never over a file";
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_TRUE(kxCopyFileAtomic(W(source), W(target), true));
+    kxSetFileChangeHook(nullptr);
+    EXPECT_GE(g_changes, 3) << "temporary file, copy, rename: each passes the crash tests' point";
+    EXPECT_EQ(kxtest::ReadBytes(target), std::string(100000, 's'));
+    EXPECT_EQ(Mode(target), 0640u) << "a copy has its source's mode";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2) << "no temporary left";
+
+    EXPECT_FALSE(kxCopyFileAtomic(W(dir / "missing"), W(target), true));
+    EXPECT_FALSE(kxCopyFileAtomic(W(source), W(dir / "no" / "folder.bin"), true));
+    EXPECT_EQ(kxtest::ReadBytes(target), std::string(100000, 's'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+
+    const fs::path fresh = dir / "fresh.bin";
+    EXPECT_TRUE(kxCopyFileAtomic(W(source), W(fresh), false));
+    EXPECT_EQ(fs::file_size(fresh), 100000u);
+
+    const wxString temp = kxCreateTempFileBeside(W(target));
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(fs::path(temp.utf8_string()).parent_path(), dir.Path());
+    EXPECT_TRUE(fs::path(temp.utf8_string()).filename().string().starts_with(".target.bin-"));
+    EXPECT_EQ(Mode(temp.utf8_string()), 0600u);
+    EXPECT_FALSE(kxRenameFileAtomic(temp, W(fresh), false)) << "the free-name rename refuses a taken one";
+    EXPECT_TRUE(kxRenameFileAtomic(temp, W(dir / "free.bin"), false));
+    EXPECT_FALSE(fs::exists(temp.utf8_string()));
+    EXPECT_TRUE(kxSyncFile(W(fresh)));
+    EXPECT_TRUE(kxSyncFolder(W(dir.Path())));
+    EXPECT_FALSE(kxSyncFile(W(dir / "missing")));
+}
+
 // A stand-in for the desktop's opener that records its arguments, one per line.
 class LaunchTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,23 @@ TEST_F(SqliteDb, StatementBindsExecutesAndReportsConstraintCodes)
     // The set did not own the statement: it still runs.
     EXPECT_EQ(select.Reset(), 0);
     EXPECT_TRUE(select.Query().Next());
+
+    // Text bound byte for byte, zeros included, reads back the same and stays text.
+    const char text[] = {'a', 0, 'b', 0};
+    wxSQLiteStatement exact = db.Prepare("INSERT INTO items(name) VALUES(?)");
+    ASSERT_EQ(exact.BindText(1, text, 4), 0);
+    EXPECT_EQ(exact.Execute(), 1);
+    ASSERT_EQ(exact.BindText(1, nullptr, 0), 0);
+    EXPECT_EQ(exact.Execute(), 1);
+    EXPECT_EQ(exact.BindText(1, nullptr, 3), -1000);
+    wxSQLiteResultSet kept = db.Query("SELECT name, typeof(name) AS kind FROM items WHERE id > 5 ORDER BY id");
+    ASSERT_TRUE(kept.Next());
+    int len = 0;
+    const unsigned char* got = kept.GetBlob("name", len);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), std::size_t(len)), std::string(text, 4));
+    EXPECT_EQ(kept.GetString("kind", ""), "text");
+    ASSERT_TRUE(kept.Next());
+    EXPECT_EQ(kept.GetString("kind", ""), "text") << "an empty text, not NULL";
 }
 
 TEST_F(SqliteDb, ResultSetGettersFallBackToDefaults)
@@ -324,9 +342,9 @@ TEST(SqliteDatabase, EncryptedFileNeedsItsKey)
     EXPECT_EQ(set.GetString(0), "plain words here");
 }
 
-// The project re-keys while it holds its immediate transaction: that transaction is
-// committed, and a new one is held again afterwards.
-TEST(SqliteDatabase, ChangeKeyKeepsAHeldTransactionHeld)
+// Re-keying rewrites the file from committed data: with a transaction held it refuses, and
+// what the transaction holds stays uncommitted for its owner to decide.
+TEST(SqliteDatabase, ChangeKeyNeverCommitsAHeldTransaction)
 {
     kxtest::TempDir dir;
     const fs::path file = dir / "p.db";
@@ -334,25 +352,80 @@ TEST(SqliteDatabase, ChangeKeyKeepsAHeldTransactionHeld)
     ASSERT_EQ(db.Open(Path(file), wxString()), 0);
     ASSERT_EQ(db.Execute("CREATE TABLE t(x TEXT)"), 0);
     ASSERT_EQ(db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE), 0);
-    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('before the password')"), 1);
+    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('held')"), 1);
 
-    EXPECT_EQ(db.ChangeKey("secret"), 0);
+    EXPECT_EQ(db.ChangeKey("secret"), -1000);
     EXPECT_FALSE(db.IsAutoCommit());
-    EXPECT_EQ(kxtest::ReadBytes(file).find("before the password"), std::string::npos);
-    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('after')"), 1);
-    EXPECT_EQ(db.CommitTransaction(), 1);
+    {
+        wxSQLiteDatabase other;
+        ASSERT_EQ(other.Open(Path(file), wxString()), 0);
+        EXPECT_EQ(other.QueryInt("SELECT count(*) FROM t"), 0) << "nothing was committed";
+    }
+    ASSERT_NE(db.RollbackTransaction(), -1000);
+    ASSERT_EQ(db.Execute("INSERT INTO t VALUES('committed')"), 1);
+    EXPECT_EQ(db.ChangeKey("secret"), 0);
+    EXPECT_TRUE(db.IsAutoCommit());
+    EXPECT_EQ(kxtest::ReadBytes(file).find("committed"), std::string::npos);
     {
         wxSQLiteDatabase other;
         ASSERT_EQ(other.Open(Path(file), "secret"), 0);
-        EXPECT_EQ(other.QueryInt("SELECT count(*) FROM t"), 2);
+        EXPECT_EQ(other.QueryInt("SELECT count(*) FROM t"), 1);
     }
     EXPECT_EQ(db.ChangeKey(""), 0);
-    EXPECT_TRUE(db.IsAutoCommit()) << "no transaction was held this time";
-    EXPECT_NE(kxtest::ReadBytes(file).find("before the password"), std::string::npos);
+    EXPECT_NE(kxtest::ReadBytes(file).find("committed"), std::string::npos);
     EXPECT_EQ(db.ChangeKey(""), 0) << "nothing to remove";
-    wxSQLiteDatabase plain;
-    ASSERT_EQ(plain.Open(Path(file), wxString()), 0);
-    EXPECT_EQ(plain.QueryInt("SELECT count(*) FROM t"), 2);
+}
+
+// A page of the table spoilt behind the library's back: the rows before it are read, and the
+// set says that it stopped at an error, not at the end.
+TEST(SqliteDatabase, ReadErrorsAreNotTheEndOfTheRows)
+{
+    kxtest::TempDir dir;
+    const fs::path file = dir / "d.db";
+    {
+        wxSQLiteDatabase db;
+        ASSERT_EQ(db.Open(Path(file), wxString()), 0);
+        ASSERT_NE(db.Execute("CREATE TABLE t(x TEXT);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                             "INSERT INTO t SELECT printf('%0500d', i) FROM n;"),
+                  -1000);
+    }
+    std::string bytes = kxtest::ReadBytes(file);
+    const std::size_t page = 4096;
+    ASSERT_EQ(bytes.size() % page, 0u);
+    ASSERT_GT(bytes.size(), 20 * page);
+    // The last page is the table's last leaf: its page type becomes one no page has.
+    bytes[bytes.size() - page] = '\x7f';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    wxSQLiteDatabase db;
+    ASSERT_EQ(db.Open(Path(file), wxString()), 0);
+    wxSQLiteResultSet rows = db.Query("SELECT x FROM t");
+    int read = 0;
+    while (rows.Next())
+        ++read;
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, 300);
+    EXPECT_EQ(rows.GetErrorCode() & 0xff, SQLITE_CORRUPT);
+    EXPECT_FALSE(rows.IsEof());
+    EXPECT_FALSE(rows.Next()) << "and it stays stopped";
+
+    wxSQLiteResultSet sorted = db.Query("SELECT x FROM t ORDER BY x DESC");
+    EXPECT_FALSE(sorted.Next()) << "the first step reads every row";
+    EXPECT_EQ(sorted.GetErrorCode() & 0xff, SQLITE_CORRUPT);
+    wxSQLiteStatement stmt = db.Prepare("SELECT count(*) FROM t WHERE x > ?");
+    ASSERT_EQ(stmt.Bind(1, wxString("0")), 0);
+    EXPECT_EQ(stmt.Query().GetErrorCode() & 0xff, SQLITE_CORRUPT);
+
+    wxSQLiteResultSet sound = db.Query("SELECT name FROM sqlite_master");
+    while (sound.Next()) {
+    }
+    EXPECT_EQ(sound.GetErrorCode(), 0);
+    EXPECT_TRUE(sound.IsEof());
+    EXPECT_EQ(db.Query("SELECT nosuchcolumn FROM t").GetErrorCode(), SQLITE_ERROR);
+    EXPECT_EQ(db.Query("-- nothing to run").GetErrorCode(), 0);
+    db.Close();
+    EXPECT_EQ(db.Query("SELECT 1").GetErrorCode(), SQLITE_MISUSE);
 }
 
 TEST(SqliteDatabase, FailedChangeKeyStillHoldsTheTransaction)

@@ -14,12 +14,15 @@
 #include "core/kxconfigstable.h"
 #include "core/kxsqlitedb.h"
 #include "model/base/kxprogress.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/project/kxslide.h"
 #include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +112,45 @@ std::vector<std::string> Names(CKXProject& project)
     for (CKXSlide* slide : project.GetSlideList())
         names.push_back(slide->GetName().utf8_string());
     return names;
+}
+
+CKXSlide* SlideWithObjects(const wxString& name, int count)
+{
+    CKXSlide* slide = NewSlide(name);
+    for (int i = 0; i < count; ++i)
+        EXPECT_GE(slide->AddTopLevelControl(KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE).release(), -1), 0);
+    return slide;
+}
+
+// The bytes stored for a slide row, and the kind of value they are.
+struct Stored
+{
+    std::string bytes;
+    std::string type;
+    bool operator==(const Stored&) const = default;
+};
+
+Stored StoredContents(const fs::path& path, const char* name, const wxString& key = wxString())
+{
+    Peek peek(path, key);
+    wxSQLiteStatement stmt = peek.db.Prepare("SELECT contents, typeof(contents) AS type FROM slides WHERE name=?;");
+    stmt.Bind(1, wxString(name));
+    wxSQLiteResultSet rows = stmt.Query();
+    if (!rows.Next())
+        return {};
+    int len = 0;
+    const unsigned char* bytes = rows.GetBlob("contents", len);
+    return {std::string(reinterpret_cast<const char*>(bytes), std::size_t(len)), rows.GetString("type", "").utf8_string()};
+}
+
+// Damage as the file would carry it: any bytes, stored as text.
+void StoreContents(const fs::path& path, const char* name, const std::string& bytes)
+{
+    Peek peek(path);
+    wxSQLiteStatement stmt = peek.db.Prepare("UPDATE slides SET contents=CAST(? AS TEXT) WHERE name=?;");
+    stmt.Bind(1, reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    stmt.Bind(2, wxString(name));
+    ASSERT_EQ(stmt.Execute(), 1);
 }
 
 } // namespace
@@ -415,21 +457,48 @@ TEST_F(Project, SaveAsOfASavedProjectWritesANewFileAndKeepsTheOld)
     EXPECT_EQ(project.GetFilePath(), P(to));
 }
 
-TEST_F(Project, SetPasswordReKeysTheOpenFile)
+TEST_F(Project, ANewPasswordWaitsForTheNextSaveAndCommitsNothingBefore)
 {
     const fs::path path = MakeFile("key.lwproj", "A", "one");
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), "one"), 0);
+        project.AddSlide(NewSlide("unsaved"));
+        ASSERT_EQ(project.Save(), 0);
+        project.AddSlide(NewSlide("B"));
+        ASSERT_EQ(project.SetPassword("two"), 0);
+        EXPECT_TRUE(project.IsModified());
+        EXPECT_EQ(Peek(path, "one").Column("SELECT name FROM slides ORDER BY [index];"),
+                  (std::vector<std::string>{"A", "unsaved"}))
+            << "the edits since the save are not committed by the new password";
+        // A copy of the file holds what is committed, under the key the file has.
+        bool ok = false;
+        ASSERT_EQ(project.CopyFileTo(P(m_dir / "copy.lwproj"), ok), 0);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(project.IsStorageOpen());
+        EXPECT_EQ(Peek(m_dir / "copy.lwproj", "one").Column("SELECT count(*) FROM slides;"),
+                  std::vector<std::string>{"2"});
+        ASSERT_EQ(project.Close(false), 0);
+    }
     CKXProject project;
-    ASSERT_EQ(project.Open(P(path), "one"), 0);
+    ASSERT_EQ(project.Open(P(path), "one"), 0) << "closed unsaved: the old key stays";
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "unsaved"}));
+    ASSERT_EQ(project.SetPassword("two"), 0);
+    project.AddSlide(NewSlide("B"));
+    ASSERT_EQ(project.Save(), 0);
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_FALSE(project.GetDatabase()->IsAutoCommit()) << "a transaction is held again";
+    project.AddSlide(NewSlide("C"));
+    ASSERT_EQ(project.Close(true), 0);
+    EXPECT_EQ(project.Open(P(path), "one"), kxERR_WRONG_PASSWORD);
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(path), "two"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "unsaved", "B", "C"}));
+    // An empty password removes the encryption, also at the next save.
     ASSERT_EQ(project.SetPassword(wxString()), 0);
     ASSERT_EQ(project.Close(true), 0);
     ASSERT_EQ(project.Open(P(path), wxString()), 0);
-    ASSERT_EQ(project.SetPassword("two"), 0);
-    project.AddSlide(NewSlide("B"));
-    ASSERT_EQ(project.Close(true), 0);
-    EXPECT_EQ(project.Open(P(path), wxString()), kxERR_WRONG_PASSWORD);
-    project.Close(false);
-    ASSERT_EQ(project.Open(P(path), "two"), 0);
-    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(project.GetSlideCount(), 4);
 }
 
 TEST_F(Project, OpenProjectsAreFoundByTheFileTheyName)
@@ -555,4 +624,131 @@ TEST_F(Project, TheCaptureScriptIsOneRowSavedWithTheProjectAndCopied)
         EXPECT_EQ(script, "{\"steps\":[1,2]}") << file;
         project.Close(false);
     }
+}
+
+TEST_F(Project, AFileThatCannotBeReadWholeFailsToOpenAndIsNeverWritten)
+{
+    const fs::path path = m_dir / "damaged.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Damaged", wxString()), 0);
+        for (int i = 0; i < 40; ++i) {
+            CKXSlide* slide = NewSlide(wxString::Format("S%d", i));
+            slide->SetDescription(wxString('d', 2000));
+            project.AddSlide(slide);
+        }
+        ASSERT_EQ(project.Save(), 0);
+    }
+    std::string bytes = kxtest::ReadBytes(path);
+    const std::size_t page = 4096;
+    ASSERT_GT(bytes.size(), 20 * page);
+    // The last page written is the slides table's last leaf: it gets a type no page has.
+    bytes[bytes.size() - page] = '\x7f';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    const fs::path backup = m_dir / "backup.lwproj";
+    fs::copy_file(path, backup);
+    const fs::path recovered = m_dir / "recovered.lwproj";
+    {
+        kxtest::ScopedCapture capture;
+        CKXProject project;
+        EXPECT_EQ(project.Open(P(path), wxString()), kxERR_DAMAGED_FILE);
+        EXPECT_TRUE(capture.log.Contains("is damaged"));
+        EXPECT_TRUE(project.IsStorageOpen()) << "bound, for a recovery";
+        project.AddSlide(NewSlide("new"));
+        EXPECT_EQ(project.Save(), kxERR_DAMAGED_FILE);
+        EXPECT_EQ(project.Vacuum(), kxERR_DAMAGED_FILE);
+        EXPECT_EQ(project.CopyTo(P(m_dir / "elsewhere.lwproj")), kxERR_DAMAGED_FILE);
+        project.SetBackupPath(P(backup));
+        EXPECT_EQ(project.Backup(), kxERR_DAMAGED_FILE);
+        int code = 0;
+        EXPECT_FALSE(project.CheckIntegrity(&code));
+        EXPECT_NE(code, 0);
+        ASSERT_EQ(project.Recover(P(recovered)), 0);
+        EXPECT_EQ(project.Close(true), kxERR_DAMAGED_FILE);
+    }
+    EXPECT_EQ(kxtest::ReadBytes(path), bytes) << "not a byte written";
+    EXPECT_EQ(kxtest::ReadBytes(backup), bytes);
+    EXPECT_FALSE(fs::exists(m_dir / "elsewhere.lwproj"));
+
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(recovered), wxString()), 0);
+    EXPECT_EQ(project.GetLastSlide()->GetName(), "new");
+}
+
+// A text cut short reads as JSON once the tolerant reader closes what it left open: such a
+// slide must not load with part of its objects and be saved that way.
+TEST_F(Project, ASlideTextCutShortIsKeptAsStoredByteForByte)
+{
+    struct Case
+    {
+        const char* name;
+        std::string (*damage)(const std::string&);
+    };
+    const Case cases[] = {
+        {"tail read as zeros", [](const std::string& text) { return text.substr(0, text.size() - 300) + std::string(300, '\0'); }},
+        {"cut after an object", [](const std::string& text) { return text.substr(0, text.rfind("},{") + 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_dir / "cut.lwproj";
+        fs::remove(path);
+        {
+            CKXProject project;
+            ASSERT_EQ(project.Create(P(path), false, "Cut", wxString()), 0);
+            project.AddSlide(NewSlide("A"));
+            project.AddSlide(SlideWithObjects("B", 10));
+            project.AddSlide(NewSlide("C"));
+            ASSERT_EQ(project.Save(), 0);
+        }
+        const Stored whole = StoredContents(path, "B");
+        ASSERT_GT(whole.bytes.size(), 1000u);
+        const std::string damaged = c.damage(whole.bytes);
+        StoreContents(path, "B", damaged);
+        ASSERT_EQ(StoredContents(path, "B"), (Stored{damaged, "text"}));
+
+        const fs::path copy = m_dir / "cut-copy.lwproj";
+        fs::remove(copy);
+        {
+            Answer goOn(true);
+            CKXProject project;
+            project.SetProgressManager(&goOn);
+            ASSERT_EQ(project.Open(P(path), wxString()), 0);
+            EXPECT_EQ(goOn.errors.size(), 1u) << "reported";
+            EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "C"}));
+            project.GetFirstSlide()->SetChanged();
+            project.AddSlide(NewSlide("D"));
+            ASSERT_EQ(project.Save(), 0);
+            ASSERT_EQ(project.CopyTo(P(copy)), 0);
+        }
+        EXPECT_EQ(StoredContents(path, "B"), (Stored{damaged, "text"}));
+        EXPECT_EQ(StoredContents(copy, "B"), (Stored{damaged, "text"}));
+    }
+}
+
+TEST_F(Project, AnObjectNoReaderTakesSurvivesASaveOfItsSlideByteForByte)
+{
+    const fs::path path = m_dir / "object.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Object", wxString()), 0);
+        project.AddSlide(SlideWithObjects("A", 3));
+        ASSERT_EQ(project.Save(), 0);
+    }
+    std::string text = StoredContents(path, "A").bytes;
+    const std::size_t first = text.find("\"kind\"");
+    const std::size_t second = text.find("\"kind\"", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    text[second + 4] = 'f'; // "kinf": the second object names no kind any more
+    StoreContents(path, "A", text);
+
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    CKXSlide* slide = project.GetFirstSlide();
+    EXPECT_EQ(slide->GetControls().size(), 2u);
+    std::unique_ptr<CKXSlide> clone(slide->Clone(true));
+    EXPECT_EQ(clone->ToJSONText().utf8_string(), text) << "a copy of the slide keeps it too";
+    slide->SetChanged();
+    ASSERT_EQ(project.Save(), 0);
+    EXPECT_EQ(StoredContents(path, "A").bytes, text);
 }

@@ -199,11 +199,26 @@ TEST_F(Slide, EffectsAndBrokenTexts)
     EXPECT_EQ(slide.GetEffect(), nullptr) << "no ineff, no effect";
 
     ASSERT_TRUE(slide.ParseContents("{\"controls\":[{\"kind\":13},{\"kind\":2,\"id\":4},5]}", nullptr, 3, 9, 8));
-    EXPECT_EQ(Ids(slide.GetControls()), std::vector<int>{4}) << "unknown kinds are skipped";
+    EXPECT_EQ(Ids(slide.GetControls()), std::vector<int>{4}) << "unknown kinds are not read";
+    // ... but kept as they were, and written back in their places.
+    const wxJSONValue controls = Parse(slide.ToJSONText()).ItemAt("controls");
+    ASSERT_EQ(controls.Size(), 3);
+    EXPECT_EQ(controls.ItemAt(0).ItemAt("kind").AsInt(), 13);
+    EXPECT_EQ(controls.ItemAt(1).ItemAt("id").AsInt(), 4);
+    EXPECT_EQ(controls.ItemAt(2).AsInt(), 5);
+    slide.DeleteAllControls();
+    EXPECT_EQ(Parse(slide.ToJSONText()).ItemAt("controls").Size(), 2) << "kept ones follow the objects left";
 
+    // Texts cut short, which the tolerant reader would close and read in part.
     slide.SetDescription("before");
-    EXPECT_FALSE(slide.ParseContents("{\"description\": \"cut", nullptr, 3, 9, 8));
-    EXPECT_EQ(slide.GetDescription(), "before");
+    for (const char* cut : {"{\"description\": \"cut", "{\"description\":\"d\",\"controls\":[{\"kind\":2,\"id\":4},",
+                            "{\"description\":\"d\",\"controls\":[{\"kind\":2,\"id\":4}", "{\"description\":\"d\""}) {
+        EXPECT_FALSE(slide.ParseContents(cut, nullptr, 3, 9, 8)) << cut;
+        EXPECT_EQ(slide.GetDescription(), "before");
+    }
+    // Other tolerated forms still read.
+    EXPECT_TRUE(slide.ParseContents("{\"description\":\"d\" /* note */, \"visible\": FALSE}", nullptr, 3, 9, 8));
+    EXPECT_FALSE(slide.IsVisible());
 }
 
 TEST_F(Slide, DefaultsComeFromTheSettingsTable)
