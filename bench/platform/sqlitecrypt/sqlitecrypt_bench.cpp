@@ -1,10 +1,12 @@
 // The same SQLite work on a plain file and on an encrypted one (argument 1), so the cost of
 // the VFS shows as the ratio between the two rows: writing 10,000 rows of 200 bytes in one
 // transaction, reading them all back through a cold page cache, and opening with the key
-// (the key derivation). Run from a Release build.
+// (the key derivation), whose peer is OpenSSL's own PBKDF2 over the same 600,000 iterations.
+// Run from a Release build.
 #include "platform/sqlitecrypt/sqlitecrypt.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include <unistd.h>
 
@@ -107,9 +109,22 @@ void OpenWithKey(benchmark::State& state)
     fs::remove_all(path.parent_path());
 }
 
+void OpenSslPbkdf2(benchmark::State& state)
+{
+    unsigned char salt[32] = {};
+    unsigned char out[32];
+    for (auto _ : state) {
+        if (PKCS5_PBKDF2_HMAC(kKey.data(), int(kKey.size()), salt, sizeof salt, 600000, EVP_sha256(),
+                              sizeof out, out) != 1)
+            std::abort();
+        benchmark::DoNotOptimize(out);
+    }
+}
+
 } // namespace
 
 BENCHMARK(Insert10000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAllRowsCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenWithKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenSslPbkdf2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

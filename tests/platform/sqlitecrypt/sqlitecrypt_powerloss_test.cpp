@@ -84,10 +84,10 @@ struct Fault {
     bool dead = false;
     long ops = 0;
     long crashAt = -1;
-    int powerCuts = 2; // random power-cut states made at a crash, besides losing all unsynced
+    int powerCuts = 1; // random power-cut states made at a crash, besides the two fixed ones
     std::mt19937 rng;
     std::map<std::string, Tracked> files; // by file name, while tracking
-    std::vector<FolderImage> outcomes;    // kill, everything unsynced lost, then random cuts
+    std::vector<FolderImage> outcomes;    // kill, then power cuts
     int step = 0;                         // the workload's step when the power went
     int currentStep = 0;
 };
@@ -145,9 +145,9 @@ void Crash()
     Fault& s = State();
     Reconcile();
     s.outcomes.clear();
-    s.outcomes.reserve(size_t(s.powerCuts) + 2);
+    s.outcomes.reserve(size_t(s.powerCuts) + 3);
     const FolderImage& live = s.outcomes.emplace_back(ReadFolder(s.dir));
-    for (int cut = 0; cut <= s.powerCuts; ++cut) {
+    for (int cut = 0; cut < 2 + s.powerCuts; ++cut) {
         FolderImage image;
         for (const auto& [name, file] : live) {
             const auto it = s.files.find(name);
@@ -156,13 +156,15 @@ void Crash()
                 continue;
             }
             const Tracked& t = it->second;
-            // The first cut loses everything unsynced; the others pick sizes and sectors.
+            // The first cut loses everything unsynced; the second keeps every sector written but
+            // no new size; the others pick sizes and sectors at random.
             size_t size = t.synced.size();
-            if (cut > 0 && s.rng() % (t.sizes.size() + 1) != 0)
+            if (cut > 1 && s.rng() % (t.sizes.size() + 1) != 0)
                 size = t.sizes[s.rng() % t.sizes.size()];
             std::string bytes(size, '\0');
             for (size_t at = 0; at < size; at += kSector) {
-                const std::string& from = cut > 0 && s.rng() % 2 ? file.bytes : t.synced;
+                const bool written = cut == 1 || (cut > 1 && s.rng() % 2);
+                const std::string& from = written ? file.bytes : t.synced;
                 if (at < from.size())
                     from.copy(bytes.data() + at, std::min({kSector, size - at, from.size() - at}), at);
             }

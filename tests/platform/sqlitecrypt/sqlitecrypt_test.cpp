@@ -423,33 +423,52 @@ TEST(SqliteCrypt, WalJournalModeIsRefusedForProtectedFiles)
 // Files as the layer wrote them before data units were always stored whole (password
 // "fixture pässwörd"; table t holds rows 1 to 100, each 'row <id> ' followed by 20 + 3 * id
 // characters of "abab..."): the committed database, and two commits stopped after their pages
-// reached the file, whose hot journals end 56 and 8 bytes into their last unit.
+// reached the file, whose hot journals end 56 and 8 bytes into their last unit. A persistent
+// journal goes on in the current layout after its rollback.
 TEST(SqliteCrypt, FilesFromTheEarlierLayoutOpenAndRollBack)
 {
     const fs::path fixtures = SQLITECRYPT_FIXTURES_DIR;
+    const std::string key = "fixture p\xc3\xa4ssw\xc3\xb6rd";
+    const std::string rows = "SELECT count(*) || ',' || min(id) || ',' || max(id) FROM t WHERE txt = "
+                             "'row ' || id || ' ' || substr(replace(hex(zeroblob(60)), '0', 'ab'), 1, "
+                             "20 + 3 * id);";
     kxtest::TempDir dir;
-    for (const std::string name : {"committed.db", "hot-update.db", "hot-create.db"}) {
-        SCOPED_TRACE(name);
-        const auto path = dir / name;
-        fs::copy_file(fixtures / name, path);
-        if (fs::exists(fixtures / (name + "-journal")))
-            fs::copy_file(fixtures / (name + "-journal"), path.string() + "-journal");
-        Db db(path, "fixture p\xc3\xa4ssw\xc3\xb6rd");
-        EXPECT_EQ(db.Column("SELECT count(*) FROM t WHERE txt = 'row ' || id || ' ' || "
-                            "substr(replace(hex(zeroblob(60)), '0', 'ab'), 1, 20 + 3 * id);"),
-                  "100");
-        EXPECT_EQ(db.Column("SELECT count(*) || ',' || min(id) || ',' || max(id) FROM t;"), "100,1,100");
-        EXPECT_EQ(db.Column("SELECT group_concat(name) FROM sqlite_master;"), "t");
+    const struct {
+        std::string name;
+        std::string journalMode;
+    } cases[] = {{"committed.db", "DELETE"},
+                 {"hot-update.db", "DELETE"},
+                 {"hot-create.db", "DELETE"},
+                 {"hot-update.db", "PERSIST"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + ", " + c.journalMode);
+        const auto path = dir / (c.journalMode + "-" + c.name);
+        const auto journal = path.string() + "-journal";
+        fs::copy_file(fixtures / c.name, path);
+        if (fs::exists(fixtures / (c.name + "-journal")))
+            fs::copy_file(fixtures / (c.name + "-journal"), journal);
+        {
+            Db db(path, key);
+            ASSERT_EQ(db.Exec("PRAGMA journal_mode=" + c.journalMode + ";"), SQLITE_OK);
+            EXPECT_EQ(db.Column(rows), "100,1,100");
+            EXPECT_EQ(db.Column("SELECT count(*) FROM t;"), "100");
+            EXPECT_EQ(db.Column("SELECT group_concat(name) FROM sqlite_master;"), "t");
+            EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
+            EXPECT_EQ(db.Exec("INSERT INTO t(txt) VALUES('new'); DELETE FROM t WHERE txt = 'new';"),
+                      SQLITE_OK);
+        }
+        EXPECT_EQ(fs::exists(journal), c.journalMode == "PERSIST");
+        Db db(path, key);
+        EXPECT_EQ(db.Column(rows), "100,1,100");
         EXPECT_EQ(db.Column("PRAGMA integrity_check;"), "ok");
-        EXPECT_FALSE(fs::exists(path.string() + "-journal")) << "the hot journal was played back";
     }
     // A password longer than the hash's block is hashed before use.
     const auto path = dir / "long-password.db";
     fs::copy_file(fixtures / "long-password.db", path);
-    std::string key;
+    std::string longKey;
     for (int i = 0; i < 100; ++i)
-        key += char('a' + i % 26);
-    EXPECT_EQ(Db(path, key).Column("SELECT txt FROM t;"), "long password");
+        longKey += char('a' + i % 26);
+    EXPECT_EQ(Db(path, longKey).Column("SELECT txt FROM t;"), "long password");
 }
 
 // Byte-level: random unaligned reads, writes, gaps and truncations of an encrypted file agree
