@@ -12,6 +12,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/resources/kxlogicalmedia.h"
@@ -230,6 +231,15 @@ wxString kxGetExternalFilesDir(const wxString& databasePath)
     return dir.GetPathWithSep();
 }
 
+bool kxCreateExternalFilesDir(const wxString& dir)
+{
+    if (wxDirExists(dir))
+        return true;
+    kxFileChangePoint();
+    wxLogNull quiet;
+    return wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+}
+
 bool kxIsExternalFileName(const wxString& name)
 {
     if (name.empty() || name.utf8_string().size() > 255)
@@ -430,14 +440,6 @@ wxString CKXResourcesTableMan::MakeExternalFileName(CKXResourceItemInfo* item, c
                             kxSanitiseFileNamePart(item->GetFormat()));
 }
 
-bool CKXResourcesTableMan::CreateExternalFilesDir(const wxString& dir) const
-{
-    if (wxDirExists(dir))
-        return true;
-    wxLogNull quiet;
-    return wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-}
-
 bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& sourcePath, bool move)
 {
     if (!item)
@@ -489,7 +491,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& so
         const wxString dir = GetExternalFilesDir();
         const wxString name = MakeExternalFileName(item, item->MakeDefaultName());
         const wxString target = ResolveExternalFile(name);
-        if (!CreateExternalFilesDir(dir)) {
+        if (!kxCreateExternalFilesDir(dir)) {
             wxLogMessage("CKXResourcesTableMan::AddItem: Could not create external resource folder %s", dir);
             return false;
         }
@@ -537,7 +539,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, CKXResourcesTableM
         const wxString dir = GetExternalFilesDir();
         const wxString name = MakeExternalFileName(item, item->GetName());
         const wxString target = ResolveExternalFile(name);
-        if (target.empty() || !CreateExternalFilesDir(dir))
+        if (target.empty() || !kxCreateExternalFilesDir(dir))
             return false;
         item->SetFile(name);
         RowSavepoint savepoint(m_db);

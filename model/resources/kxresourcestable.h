@@ -49,6 +49,9 @@ bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourc
 void kxRemoveEmptyFolder(const wxString& folder);
 // The external files folder of a database file, ending with a path separator.
 wxString kxGetExternalFilesDir(const wxString& databasePath);
+// Makes an external files folder (with its parents) when it is missing: owner-only, as every
+// folder that holds what the user captured.
+bool kxCreateExternalFilesDir(const wxString& dir);
 // True for a plain file name of the stored form "<digits>_<rest>" (no folder part).
 bool kxIsExternalFileName(const wxString& name);
 // The full path of an external file named by a row, or empty when the name is not of the
@@ -149,7 +152,6 @@ private:
         return kxResolveExternalFile(GetExternalFilesDir(), name);
     }
     wxString MakeExternalFileName(CKXResourceItemInfo* item, const wxString& name) const;
-    bool CreateExternalFilesDir(const wxString& dir) const;
     void LogAddError(const wxString& sql);
     // Extracts the blob into a private temporary file held by the file cache.
     CKXResourceFile ExtractToTempFile(CKXResourceItemInfo* item);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,13 @@ void StoreContents(const fs::path& path, const char* name, const std::string& by
     stmt.Bind(1, reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
     stmt.Bind(2, wxString(name));
     ASSERT_EQ(stmt.Execute(), 1);
+}
+
+unsigned Mode(const fs::path& path)
+{
+    struct stat st = {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
 }
 
 } // namespace
@@ -398,7 +406,7 @@ TEST_F(Project, SaveAsOfANeverSavedProjectMovesTheFileAndItsFolder)
     fs::create_directory(m_dir / "sub");
 
     CKXProject project;
-    ASSERT_EQ(project.Create(P(from), false, "New", "pw"), 0);
+    ASSERT_EQ(project.Create(P(from), false, "New", wxString()), 0);
     auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
     item->SetName("Clip");
     item->SetFormat("wav");
@@ -420,7 +428,7 @@ TEST_F(Project, SaveAsOfANeverSavedProjectMovesTheFileAndItsFolder)
     ASSERT_EQ(project.Save(), 0);
     ASSERT_EQ(project.Close(false), 0);
 
-    ASSERT_EQ(project.Open(P(to), "pw"), 0);
+    ASSERT_EQ(project.Open(P(to), wxString()), 0);
     EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(fs::file_size(m_dir / "sub" / "named_files" / file), 100u);
 }
@@ -751,4 +759,87 @@ TEST_F(Project, AnObjectNoReaderTakesSurvivesASaveOfItsSlideByteForByte)
     slide->SetChanged();
     ASSERT_EQ(project.Save(), 0);
     EXPECT_EQ(StoredContents(path, "A").bytes, text);
+}
+
+TEST_F(Project, SaveAsOverAnExistingProjectReplacesItOnlyWhenComplete)
+{
+    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetLong("preferences.max_file_size", 16);
+    const fs::path ours = m_dir / "ours.bin";
+    const fs::path theirs = m_dir / "theirs.bin";
+    std::ofstream(ours, std::ios::binary) << std::string(100, 'o');
+    std::ofstream(theirs, std::ios::binary) << std::string(100, 't');
+    auto addClip = [](CKXProject& project, const fs::path& media) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+        item->SetName("Clip");
+        item->SetFormat("bin");
+        EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, P(media), false));
+        return item;
+    };
+    // Both projects name their clip "10000_Clip.bin", each with its own bytes.
+    const fs::path target = m_dir / "target.lwproj";
+    const fs::path source = m_dir / "source.lwproj";
+    for (const auto& [path, media, letters] : {std::tuple{target, theirs, "TU"}, std::tuple{source, ours, "AB"}}) {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Demo", wxString()), 0);
+        EXPECT_EQ(addClip(project, media)->GetFile(), "10000_Clip.bin");
+        for (const char* c = letters; *c; ++c)
+            project.AddSlide(NewSlide(wxString(*c)));
+        ASSERT_EQ(project.Save(), 0);
+    }
+    const std::string targetBytes = kxtest::ReadBytes(target);
+    const fs::path targetClip = m_dir / "target_files" / "10000_Clip.bin";
+
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(source), wxString()), 0);
+    project.AddSlide(NewSlide("unsaved"));
+    {
+        // A project open on the target would go on writing into the replaced file.
+        CKXProject holder;
+        ASSERT_EQ(holder.Open(P(target), wxString()), 0);
+        EXPECT_EQ(project.CopyTo(P(target)), kxERR_ACCESS_DENIED);
+    }
+    // A failure part-way leaves the target as it was and nothing of the copy beside it.
+    fs::rename(m_dir / "source_files" / "10000_Clip.bin", m_dir / "aside.bin");
+    EXPECT_EQ(project.CopyTo(P(target)), kxERR_ACCESS_DENIED);
+    EXPECT_EQ(kxtest::ReadBytes(target), targetBytes);
+    EXPECT_EQ(kxtest::ReadBytes(targetClip), std::string(100, 't'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "target_files"), fs::directory_iterator()), 1);
+    EXPECT_EQ(project.GetResourcesTable()->GetItemById(10000)->GetFile(), "10000_Clip.bin");
+    for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    fs::rename(m_dir / "aside.bin", m_dir / "source_files" / "10000_Clip.bin");
+
+    ASSERT_EQ(project.CopyTo(P(target)), 0);
+    CKXResourceItemInfo* clip = project.GetResourcesTable()->GetItemById(10000);
+    EXPECT_NE(clip->GetFile(), "10000_Clip.bin") << "the target's own clip is not written over";
+    EXPECT_EQ(kxtest::ReadBytes(project.GetResourcesTable()->GetItemFile(clip).GetFileName().utf8_string()),
+              std::string(100, 'o'));
+    EXPECT_EQ(Mode(m_dir / "target_files"), 0700u);
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(target), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B", "unsaved"}));
+    clip = project.GetResourcesTable()->GetItemById(10000);
+    EXPECT_EQ(kxtest::ReadBytes(project.GetResourcesTable()->GetItemFile(clip).GetFileName().utf8_string()),
+              std::string(100, 'o'));
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(source), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(kxtest::ReadBytes(m_dir / "source_files" / "10000_Clip.bin"), std::string(100, 'o'));
+    project.Close(false);
+
+    // A never-saved project over an existing file is written anew too; its own file goes.
+    const fs::path fresh = m_dir / "fresh.lwproj";
+    CKXProject created;
+    ASSERT_EQ(created.Create(P(fresh), false, "Fresh", wxString()), 0);
+    created.AddSlide(NewSlide("F"));
+    addClip(created, theirs);
+    ASSERT_EQ(created.CopyTo(P(source)), 0);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(m_dir / "fresh_files"));
+    created.Close(false);
+    ASSERT_EQ(created.Open(P(source), wxString()), 0);
+    EXPECT_EQ(Names(created), std::vector<std::string>{"F"});
+    clip = created.GetResourcesTable()->GetItemById(10000);
+    EXPECT_EQ(kxtest::ReadBytes(created.GetResourcesTable()->GetItemFile(clip).GetFileName().utf8_string()),
+              std::string(100, 't'));
 }
