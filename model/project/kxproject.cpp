@@ -290,6 +290,8 @@ void CKXProject::Reset()
     m_password.clear();
     m_backupPassword.clear();
     m_filePassword.clear();
+    if (m_resources)
+        m_resources->SetProtected(false);
     m_filePath.clear();
     m_backupPath.clear();
     m_permanent = false;
@@ -377,6 +379,7 @@ int CKXProject::Create(const wxString& path, bool overwrite, const wxString& nam
     m_password = password;
     m_backupPassword = password;
     m_filePassword = password;
+    m_resources->SetProtected(!password.empty());
     m_permanent = false;
 
     if (int rc = PrepareStorage(&m_db))
@@ -416,6 +419,7 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     m_password = password;
     m_backupPassword = password;
     m_filePassword = password;
+    m_resources->SetProtected(!password.empty());
     m_permanent = true;
 
     if (!wxFileExists(path))
@@ -642,6 +646,7 @@ int CKXProject::SetPassword(const wxString& password)
     if (password == m_password)
         return 0;
     m_password = password;
+    m_resources->SetProtected(!password.empty());
     // Re-keying rewrites the file from what is committed: done here, it would commit the
     // edits made since the last save half-way. The next save applies the key after its commit.
     if (IsStorageOpen())

@@ -440,6 +440,29 @@ wxString CKXResourcesTableMan::MakeExternalFileName(CKXResourceItemInfo* item, c
                             kxSanitiseFileNamePart(item->GetFormat()));
 }
 
+bool CKXResourcesTableMan::InsertRowWithFileData(CKXResourceItemInfo* item, wxFile& file, wxInt64 length,
+                                                 const wxString& sourcePath)
+{
+    RowSavepoint savepoint(m_db);
+    const wxString sql = InsertSQL(true, length);
+    if (!savepoint.IsOk() || !InsertRow(item, true, length, item->GetName()))
+        return false;
+    wxSQLiteBlob blob = m_db->OpenBlob(item->GetId(), "data", "resources");
+    if (!blob.IsOk()) {
+        LogAddError(sql);
+        return false;
+    }
+    if (!CopyFileToBlob(file, blob, length) || blob.Close() != 0) {
+        wxLogMessage("CKXResourcesTableMan::AddItem: Could not read file %s", sourcePath);
+        return false;
+    }
+    if (!savepoint.Commit()) {
+        LogAddError(sql);
+        return false;
+    }
+    return true;
+}
+
 bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& sourcePath, bool move)
 {
     if (!item)
@@ -463,24 +486,9 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& so
     AssignId(item);
     item->SetUuid(kxNewUuid());
 
-    if (length >= 0 && length <= MaxFileSize()) {
-        RowSavepoint savepoint(m_db);
-        const wxString sql = InsertSQL(true, length);
-        if (!savepoint.IsOk() || !InsertRow(item, true, length, item->GetName()))
+    if (length >= 0 && (length <= MaxFileSize() || m_protected)) {
+        if (!InsertRowWithFileData(item, file, length, sourcePath))
             return false;
-        wxSQLiteBlob blob = m_db->OpenBlob(item->GetId(), "data", "resources");
-        if (!blob.IsOk()) {
-            LogAddError(sql);
-            return false;
-        }
-        if (!CopyFileToBlob(file, blob, length) || blob.Close() != 0) {
-            wxLogMessage("CKXResourcesTableMan::AddItem: Could not read file %s", sourcePath);
-            return false;
-        }
-        if (!savepoint.Commit()) {
-            LogAddError(sql);
-            return false;
-        }
         file.Close();
         if (move) {
             wxLogNull quiet;
@@ -534,7 +542,23 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, CKXResourcesTableM
     CKXSectionLock lock(m_section);
     CKXResourceFile sourceFile = source->GetItemFile(item);
 
-    if (!sourceFile.IsEmpty()) {
+    if (!sourceFile.IsEmpty() && m_protected) {
+        wxFile file;
+        {
+            wxLogNull quiet;
+            file.Open(sourceFile.GetFileName(), wxFile::read);
+        }
+        const wxInt64 length = file.IsOpened() ? file.Length() : -1;
+        if (length < 0)
+            return false;
+        const wxString name = item->GetFile();
+        AssignId(item);
+        item->SetFile(wxString());
+        if (!InsertRowWithFileData(item, file, length, sourceFile.GetFileName())) {
+            item->SetFile(name);
+            return false;
+        }
+    } else if (!sourceFile.IsEmpty()) {
         AssignId(item);
         const wxString dir = GetExternalFilesDir();
         const wxString name = MakeExternalFileName(item, item->GetName());

@@ -154,6 +154,16 @@ void StoreContents(const fs::path& path, const char* name, const std::string& by
     ASSERT_EQ(stmt.Execute(), 1);
 }
 
+// Every file under dir that holds the bytes.
+std::vector<fs::path> FilesHolding(const fs::path& dir, const std::string& bytes)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file() && kxtest::ReadBytes(entry.path()).find(bytes) != std::string::npos)
+            found.push_back(entry.path());
+    return found;
+}
+
 unsigned Mode(const fs::path& path)
 {
     struct stat st = {};
@@ -507,6 +517,68 @@ TEST_F(Project, ANewPasswordWaitsForTheNextSaveAndCommitsNothingBefore)
     ASSERT_EQ(project.Close(true), 0);
     ASSERT_EQ(project.Open(P(path), wxString()), 0);
     EXPECT_EQ(project.GetSlideCount(), 4);
+}
+
+TEST_F(Project, AProtectedProjectKeepsLargeResourcesInsideItsEncryptedFile)
+{
+    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetLong("preferences.max_file_size", 4096);
+    kxtest::TempDir sources;
+    std::string secret;
+    for (int i = 0; secret.size() < 20000; ++i)
+        secret += "confidential frame " + std::to_string(i) + ";";
+    const fs::path media = sources / "capture.bin";
+    std::ofstream(media, std::ios::binary) << secret;
+    const std::string probe = secret.substr(5000, 64);
+    auto addLarge = [&](CKXProject& project, const char* name) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
+        item->SetName(name);
+        item->SetFormat("bin");
+        EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, P(media), false));
+        EXPECT_TRUE(item->GetFile().empty()) << name;
+        return item;
+    };
+
+    // Protected from the start, and protected before its first save after a plain start.
+    const fs::path locked = m_dir / "locked.lwproj";
+    const fs::path later = m_dir / "later.lwproj";
+    const fs::path plain = m_dir / "plain.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(locked), false, "Locked", "pw"), 0);
+        addLarge(project, "first");
+        ASSERT_EQ(project.Save(), 0);
+        CKXProject other;
+        ASSERT_EQ(other.Create(P(later), false, "Later", wxString()), 0);
+        ASSERT_EQ(other.SetPassword("pw"), 0);
+        addLarge(other, "second");
+        ASSERT_EQ(other.Save(), 0);
+
+        // Brought over from a plain project, where it is an external file.
+        CKXProject open;
+        ASSERT_EQ(open.Create(P(plain), false, "Plain", wxString()), 0);
+        auto* external = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
+        external->SetName("third");
+        external->SetFormat("bin");
+        ASSERT_TRUE(open.GetResourcesTable()->AddItem(external, P(media), false));
+        ASSERT_FALSE(external->GetFile().empty());
+        CKXResourceItemInfo* copy = external->Clone();
+        copy->SetWantsNewId(true);
+        ASSERT_TRUE(project.GetResourcesTable()->AddItem(copy, open.GetResourcesTable()));
+        EXPECT_TRUE(copy->GetFile().empty());
+        ASSERT_EQ(project.Save(), 0);
+        open.Close(false);
+    }
+    fs::remove_all(m_dir / "plain_files");
+    EXPECT_EQ(FilesHolding(m_dir.Path(), probe), std::vector<fs::path>{}) << "no plain copy anywhere";
+
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(locked), "pw"), 0);
+    for (const auto& [id, item] : project.GetResourcesTable()->GetItems()) {
+        const fs::path out = sources / ("out" + std::to_string(id));
+        ASSERT_TRUE(project.GetResourcesTable()->ExtractItemToFile(item.get(), P(out)));
+        EXPECT_EQ(kxtest::ReadBytes(out), secret);
+    }
+    EXPECT_EQ(project.GetResourcesTable()->GetItems().size(), 2u);
 }
 
 TEST_F(Project, OpenProjectsAreFoundByTheFileTheyName)
