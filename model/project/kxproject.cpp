@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -115,18 +118,76 @@ bool MakeFolder(const wxString& folder)
     return wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
 }
 
+// Puts a complete file at a free path: a rename, or across file systems a copy that lands
+// whole; the source goes only once the target is there.
 bool MoveFile(const wxString& from, const wxString& to)
 {
-    std::error_code ec;
-    std::filesystem::rename(from.utf8_string(), to.utf8_string(), ec);
-    if (!ec)
+    if (kxRenameFileAtomic(from, to, false))
         return true;
-    // Another file system: copy, then remove the source.
-    std::filesystem::copy_file(from.utf8_string(), to.utf8_string(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
+    if (!kxCopyFileAtomic(from, to, false))
         return false;
-    std::filesystem::remove(from.utf8_string(), ec);
+    wxLogNull quiet;
+    wxRemoveFile(from);
+    return true;
+}
+
+// A second name for a file that must stay where it is until the move it belongs to is
+// done: a hard link, or across file systems a copy.
+bool LinkFile(const wxString& from, const wxString& to)
+{
+    kxFileChangePoint();
+    if (::link(from.fn_str(), to.fn_str()) == 0) {
+        kxSyncFolder(wxFileName(to).GetPath());
+        return true;
+    }
+    return errno != EEXIST && kxCopyFileAtomic(from, to, false);
+}
+
+bool SameBytes(const wxString& a, const wxString& b)
+{
+    std::ifstream first(a.utf8_string(), std::ios::binary);
+    std::ifstream second(b.utf8_string(), std::ios::binary);
+    if (!first || !second)
+        return false;
+    std::vector<char> x(1 << 16), y(1 << 16);
+    for (;;) {
+        first.read(x.data(), std::streamsize(x.size()));
+        second.read(y.data(), std::streamsize(y.size()));
+        if (first.gcount() != second.gcount() ||
+            std::memcmp(x.data(), y.data(), std::size_t(first.gcount())) != 0)
+            return false;
+        if (first.gcount() == 0)
+            return true;
+    }
+}
+
+// The name "<id>_<rest>" with "_<n>" before its extension.
+wxString NumberedName(const wxString& name, int n)
+{
+    const int dot = name.Find('.', true);
+    const int at = dot > name.Find('_') ? dot : int(name.length());
+    return name.Left(at) + wxString::Format("_%d", n) + name.Mid(at);
+}
+
+// Gives an external file its place in the folder of a file being written: the file already
+// there under its name when it holds the same bytes, else a copy under the first name that
+// no file has, so nothing the folder holds for the file still at the target is replaced.
+// made receives the copies.
+bool PlaceExternalFile(const wxString& source, const wxString& dir, const wxString& name,
+                       wxString& placed, std::vector<wxString>& made)
+{
+    placed = name;
+    const wxString there = dir + name;
+    std::error_code ec;
+    if (wxFileExists(there) && !std::filesystem::equivalent(source.utf8_string(), there.utf8_string(), ec) &&
+        SameBytes(source, there))
+        return true;
+    for (int n = 1; wxFileExists(dir + placed) && n < 10000; ++n)
+        placed = NumberedName(name, n);
+    // A name the loader would refuse (too long) would lose the resource at the next open.
+    if (!kxIsExternalFileName(placed) || !kxCopyFileAtomic(source, dir + placed, false))
+        return false;
+    made.push_back(dir + placed);
     return true;
 }
 
@@ -229,6 +290,8 @@ void CKXProject::Reset()
     m_password.clear();
     m_backupPassword.clear();
     m_filePassword.clear();
+    if (m_resources)
+        m_resources->SetProtected(false);
     m_filePath.clear();
     m_backupPath.clear();
     m_permanent = false;
@@ -316,6 +379,7 @@ int CKXProject::Create(const wxString& path, bool overwrite, const wxString& nam
     m_password = password;
     m_backupPassword = password;
     m_filePassword = password;
+    m_resources->SetProtected(!password.empty());
     m_permanent = false;
 
     if (int rc = PrepareStorage(&m_db))
@@ -355,6 +419,7 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     m_password = password;
     m_backupPassword = password;
     m_filePassword = password;
+    m_resources->SetProtected(!password.empty());
     m_permanent = true;
 
     if (!wxFileExists(path))
@@ -417,7 +482,6 @@ int CKXProject::Open(const wxString& path, const wxString& password)
                 result = LoadSlides(version.major, version.minor, version.build);
                 if (result == 0 && !whole)
                     result = kxERR_DAMAGED_FILE;
-
                 if (version != KXVersion(3, 9, 8)) {
                     for (CKXSlide* slide : m_slides)
                         slide->SetChanged();
@@ -582,6 +646,7 @@ int CKXProject::SetPassword(const wxString& password)
     if (password == m_password)
         return 0;
     m_password = password;
+    m_resources->SetProtected(!password.empty());
     // Re-keying rewrites the file from what is committed: done here, it would commit the
     // edits made since the last save half-way. The next save applies the key after its commit.
     if (IsStorageOpen())
@@ -822,6 +887,8 @@ int CKXProject::DoSaveProject()
 
 int CKXProject::CopyTo(const wxString& path)
 {
+    // The project manager's lock comes before any project's.
+    const bool heldElsewhere = KXProjectManager::Get()->IsProjectOpen(path);
     wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
@@ -830,134 +897,24 @@ int CKXProject::CopyTo(const wxString& path)
     ReportProgress(0);
     if (kxIsSameFilePath(path, m_filePath))
         return DoSaveProject();
+    // Its project would go on writing into the file replaced under it.
+    if (heldElsewhere)
+        return kxERR_ACCESS_DENIED;
 
     const wxDateTime previousCreated = m_created;
     m_created = wxDateTime::Now();
     m_formatVersion = kxPROJECT_FORMAT_VERSION;
-    const wxString oldDir = kxGetExternalFilesDir(m_filePath);
-    const wxString newDir = kxGetExternalFilesDir(path);
 
-    if (m_permanent) {
-        int result = 0;
-        {
-            if (wxFileExists(path) && !wxRemoveFile(path)) {
-                m_created = previousCreated;
-                return kxERR_ACCESS_DENIED;
-            }
-            wxSQLiteDatabase target;
-            if (OpenConnection(target, path, m_password) != 0) {
-                m_created = previousCreated;
-                return kxERR_OTHER_DATABASE;
-            }
-            std::vector<CKXSlide*> written;
-            auto copy = [&]() -> int {
-                if (int rc = PrepareStorage(&target))
-                    return rc;
-                if (!InsertProjectRow(&target))
-                    return kxERR_COPY_PROJECT_ROW;
-                wxSQLiteStatement insert = PrepareSlideInsert(target);
-                if (!insert.IsOk())
-                    return kxERR_WRITE_SLIDES;
-                const int count = int(m_slides.size());
-                int index = 0;
-                for (CKXSlide* slide : m_slides) {
-                    if (count > 0)
-                        ReportProgress(50 * index / count);
-                    if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(),
-                                        slide->ToJSONText()))
-                        return kxERR_WRITE_SLIDES;
-                    written.push_back(slide);
-                }
-                for (const KeptSlideRow& row : m_unreadableRows) {
-                    if (!InsertKeptSlideRow(insert, row, index++))
-                        return kxERR_WRITE_SLIDES;
-                }
-                const auto& items = m_resources->GetItems();
-                bool hasExternal = false;
-                for (const auto& [id, item] : items)
-                    hasExternal = hasExternal || !item->GetFile().empty();
-                if (hasExternal && !MakeFolder(newDir))
-                    return kxERR_ACCESS_DENIED;
-                int i = 0;
-                const int itemCount = std::max<int>(1, int(items.size()));
-                for (const auto& [id, item] : items) {
-                    ReportProgress(50 + 30 * i++ / itemCount);
-                    if (!kxCopyResourceRow(&target, &m_db, item.get()))
-                        return kxERR_SAVE_RESOURCE;
-                    const wxString file = item->GetFile();
-                    if (!file.empty() && kxIsExternalFileName(file) &&
-                        !wxCopyFile(oldDir + file, newDir + file, true))
-                        return kxERR_ACCESS_DENIED;
-                }
-                for (const auto& style : m_styles->GetBaseStyles())
-                    if (!kxInsertBaseStyleRow(&target, style.get()))
-                        return kxERR_SAVE_BASESTYLE;
-                ReportProgress(85);
-                if (!kxCopyConfigsTable(&target, &m_db))
-                    return kxERR_COPY_CONFIGS;
-                if (!kxCopyCaptureScripts(&target, &m_db))
-                    return kxERR_COPY_CAPTURESCRIPTS;
-                if (target.CommitTransaction() == -1000)
-                    return kxERR_TRANSACTION;
-                return 0;
-            };
-            result = copy();
-            target.Close();
-            if (result != 0) {
-                m_created = previousCreated;
-                return result;
-            }
-            for (CKXSlide* slide : written)
-                slide->SetChangedSinceSave(false);
-            for (const auto& [id, item] : m_resources->GetItems())
-                item->SetModified(false);
-            for (const auto& style : m_styles->GetBaseStyles())
-                style->SetModified(false);
-        }
-        ReportProgress(90);
-        m_db.RollbackTransaction();
-        if (m_savedSinceOpen && m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) != -1000) {
-            m_resources->PurgeDeletedItems();
-            m_styles->PurgeDeletedBaseStyles();
-            m_db.CommitTransaction();
-        }
-        m_db.Close();
-        auto& files = m_resources->GetExternalFiles();
-        files.clear();
-        for (const auto& [id, item] : m_resources->GetItems()) {
-            const wxString file = item->GetFile();
-            if (!file.empty() && kxIsExternalFileName(file))
-                files[id] = CKXResourceFile(newDir + file, true);
-        }
-        kxRemoveEmptyFolder(oldDir);
-        ReportProgress(100);
-        SetModified(false);
-    } else {
-        if (int rc = DoSaveProject())
-            return rc;
-        m_db.Close();
-        if (!MoveFile(m_filePath, path)) {
-            // The save went through: stay bound to the file where it is.
-            OpenConnection(m_db, m_filePath, m_password);
-            return kxERR_ACCESS_DENIED;
-        }
-        auto& files = m_resources->GetExternalFiles();
-        if (!files.empty()) {
-            if (!MakeFolder(newDir))
-                return kxERR_ACCESS_DENIED;
-            for (auto& [id, handle] : files) {
-                const wxString from = handle.GetFileName();
-                const wxString to = newDir + wxFileName(from).GetFullName();
-                const bool keep = handle.GetKeepFile();
-                // The old handle must not delete the file it no longer names.
-                handle.SetKeepFile(true);
-                handle.Close();
-                if (!MoveFile(from, to))
-                    return kxERR_ACCESS_DENIED;
-                handle = CKXResourceFile(to, keep);
-            }
-            kxRemoveEmptyFolder(oldDir);
-        }
+    // A never-saved file moves, unless that would replace a file or an external file of the
+    // target's folder: then it is written anew like a saved one.
+    bool move = !m_permanent && !wxFileExists(path);
+    const wxString newDir = kxGetExternalFilesDir(path);
+    for (const auto& [id, handle] : m_resources->GetExternalFiles())
+        move = move && !wxFileExists(newDir + wxFileName(handle.GetFileName()).GetFullName());
+    const int result = move ? MoveToNewFile(path) : CopyToNewFile(path);
+    if (result != 0) {
+        m_created = previousCreated;
+        return result;
     }
 
     m_filePath = path;
@@ -976,6 +933,174 @@ int CKXProject::CopyTo(const wxString& path)
         return IsPasswordError(code) ? kxERR_WRONG_PASSWORD : kxERR_ACCESS_DENIED;
     }
     ReportProgress(100);
+    return 0;
+}
+
+int CKXProject::CopyToNewFile(const wxString& path)
+{
+    const wxString oldDir = kxGetExternalFilesDir(m_filePath);
+    const wxString newDir = kxGetExternalFilesDir(path);
+    // Written under a name of its own beside the target and renamed over it once complete:
+    // until then the target keeps what it holds, and the project's own file is not touched.
+    const wxString temp = kxCreateTempFileBeside(path);
+    if (temp.empty())
+        return kxERR_ACCESS_DENIED;
+
+    std::vector<CKXSlide*> written;
+    // Items whose file takes another name in the target's folder, with the name they had.
+    std::vector<std::pair<CKXResourceItemInfo*, wxString>> renamed;
+    std::vector<wxString> made;
+    wxSQLiteDatabase target;
+    auto copy = [&]() -> int {
+        if (OpenConnection(target, temp, m_password) != 0)
+            return kxERR_OTHER_DATABASE;
+        if (int rc = PrepareStorage(&target))
+            return rc;
+        if (!InsertProjectRow(&target))
+            return kxERR_COPY_PROJECT_ROW;
+        wxSQLiteStatement insert = PrepareSlideInsert(target);
+        if (!insert.IsOk())
+            return kxERR_WRITE_SLIDES;
+        const int count = int(m_slides.size());
+        int index = 0;
+        for (CKXSlide* slide : m_slides) {
+            if (count > 0)
+                ReportProgress(50 * index / count);
+            if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(), slide->ToJSONText()))
+                return kxERR_WRITE_SLIDES;
+            written.push_back(slide);
+        }
+        for (const KeptSlideRow& row : m_unreadableRows) {
+            if (!InsertKeptSlideRow(insert, row, index++))
+                return kxERR_WRITE_SLIDES;
+        }
+        const auto& items = m_resources->GetItems();
+        int i = 0;
+        const int itemCount = std::max<int>(1, int(items.size()));
+        for (const auto& [id, item] : items) {
+            ReportProgress(50 + 30 * i++ / itemCount);
+            const wxString file = item->GetFile();
+            if (!file.empty() && kxIsExternalFileName(file)) {
+                wxString placed;
+                if (!kxCreateExternalFilesDir(newDir) || !PlaceExternalFile(oldDir + file, newDir, file, placed, made))
+                    return kxERR_ACCESS_DENIED;
+                if (placed != file) {
+                    renamed.emplace_back(item.get(), file);
+                    item->SetFile(placed);
+                }
+            }
+            if (!kxCopyResourceRow(&target, &m_db, item.get()))
+                return kxERR_SAVE_RESOURCE;
+        }
+        for (const auto& style : m_styles->GetBaseStyles())
+            if (!kxInsertBaseStyleRow(&target, style.get()))
+                return kxERR_SAVE_BASESTYLE;
+        ReportProgress(85);
+        if (!kxCopyConfigsTable(&target, &m_db))
+            return kxERR_COPY_CONFIGS;
+        if (!kxCopyCaptureScripts(&target, &m_db))
+            return kxERR_COPY_CAPTURESCRIPTS;
+        kxFileChangePoint();
+        if (target.CommitTransaction() == -1000)
+            return kxERR_TRANSACTION;
+        return 0;
+    };
+    const int result = FinishFileBeside(target, temp, path, copy());
+    if (result != 0) {
+        wxLogNull quiet;
+        for (const wxString& file : made)
+            wxRemoveFile(file);
+        kxRemoveEmptyFolder(newDir);
+        for (const auto& [item, name] : renamed)
+            item->SetFile(name);
+        return result;
+    }
+    for (CKXSlide* slide : written)
+        slide->SetChangedSinceSave(false);
+    for (const auto& [id, item] : m_resources->GetItems())
+        item->SetModified(false);
+    for (const auto& style : m_styles->GetBaseStyles())
+        style->SetModified(false);
+    ReportProgress(90);
+
+    m_db.RollbackTransaction();
+    if (m_savedSinceOpen && m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) != -1000) {
+        m_resources->PurgeDeletedItems();
+        m_styles->PurgeDeletedBaseStyles();
+        kxFileChangePoint();
+        m_db.CommitTransaction();
+    }
+    m_db.Close();
+    // Dropping the old handles deletes the files added since the last save from the old
+    // folder: the old file never held them, the new one has its copies.
+    auto& files = m_resources->GetExternalFiles();
+    files.clear();
+    for (const auto& [id, item] : m_resources->GetItems()) {
+        const wxString file = item->GetFile();
+        if (!file.empty() && kxIsExternalFileName(file))
+            files[id] = CKXResourceFile(newDir + file, true);
+    }
+    if (!m_permanent)
+        RemoveFileAndFolder();
+    kxRemoveEmptyFolder(oldDir);
+    ReportProgress(100);
+    SetModified(false);
+    return 0;
+}
+
+int CKXProject::FinishFileBeside(wxSQLiteDatabase& db, const wxString& temp, const wxString& path, int result)
+{
+    db.Close();
+    if (result == 0 && !kxRenameFileAtomic(temp, path, true))
+        result = kxERR_ACCESS_DENIED;
+    if (result != 0) {
+        wxLogNull quiet;
+        wxRemoveFile(temp);
+        wxRemoveFile(temp + "-journal");
+    }
+    return result;
+}
+
+int CKXProject::MoveToNewFile(const wxString& path)
+{
+    if (int rc = DoSaveProject())
+        return rc;
+    m_db.Close();
+    const wxString oldDir = kxGetExternalFilesDir(m_filePath);
+    const wxString newDir = kxGetExternalFilesDir(path);
+    auto& files = m_resources->GetExternalFiles();
+    // Every external file gets its new name before the file moves and keeps its old one
+    // until after: whenever this stops, the file where it is has all of its files.
+    std::vector<wxString> linked;
+    auto undo = [&]() {
+        wxLogNull quiet;
+        for (const wxString& file : linked)
+            wxRemoveFile(file);
+        kxRemoveEmptyFolder(newDir);
+        OpenConnection(m_db, m_filePath, m_filePassword);
+        return kxERR_ACCESS_DENIED;
+    };
+    if (!files.empty() && !kxCreateExternalFilesDir(newDir))
+        return undo();
+    for (const auto& [id, handle] : files) {
+        const wxString to = newDir + wxFileName(handle.GetFileName()).GetFullName();
+        if (!LinkFile(handle.GetFileName(), to))
+            return undo();
+        linked.push_back(to);
+    }
+    // The save went through: when the file cannot move, it stays bound where it is.
+    if (!MoveFile(m_filePath, path))
+        return undo();
+    for (auto& [id, handle] : files) {
+        const wxString from = handle.GetFileName();
+        const bool keep = handle.GetKeepFile();
+        handle.SetKeepFile(true);
+        handle.Close();
+        wxLogNull quiet;
+        wxRemoveFile(from);
+        handle = CKXResourceFile(newDir + wxFileName(from).GetFullName(), keep);
+    }
+    kxRemoveEmptyFolder(oldDir);
     return 0;
 }
 

@@ -106,7 +106,8 @@ public:
     int Save();
     int DoSaveProject();
     int SaveSlides(wxSQLiteDatabase* db, bool forBackup);
-    // Save as.
+    // Save as. The target is written beside its path and renamed over it once complete, so
+    // an existing target stays whole until then; never over a file another project holds.
     int CopyTo(const wxString& path);
     // Takes effect at the next save, right after its commit (re-keying rewrites the file
     // from committed data); until then the project counts as modified.
@@ -269,6 +270,13 @@ private:
     bool InsertSlideRow(wxSQLiteStatement& insert, int id, int index, const wxString& name,
                         const wxString& contents) const;
     bool InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const;
+    // The two ways of save as: a new file written beside the target (saved projects, and
+    // targets that exist), or the never-saved file moved there.
+    int CopyToNewFile(const wxString& path);
+    int MoveToNewFile(const wxString& path);
+    // Closes db, written under the temporary name beside path, and when result is 0 renames
+    // it over path; else (or when the rename fails) removes it. Returns the final result.
+    static int FinishFileBeside(wxSQLiteDatabase& db, const wxString& temp, const wxString& path, int result);
     bool UpdateProjectRow();
     bool InsertProjectRow(wxSQLiteDatabase* db);
     void RemoveFileAndFolder();

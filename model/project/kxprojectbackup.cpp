@@ -33,13 +33,13 @@ bool RowExists(wxSQLiteDatabase* db, int id)
 
 bool MakeFolder(const wxString& folder)
 {
-    return wxDirExists(folder) || wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    return kxCreateExternalFilesDir(folder);
 }
 
+// The file at to keeps its old bytes until the copy is whole.
 bool CopyOver(const wxString& from, const wxString& to)
 {
-    wxLogNull quiet;
-    return wxCopyFile(from, to, true);
+    return kxCopyFileAtomic(from, to, true);
 }
 
 // Keeps the stored version of the current format while a row is written elsewhere.
@@ -245,7 +245,7 @@ int CKXProject::Recover(const wxString& path)
     target.MakeAbsolute();
     if (!MakeFolder(target.GetPath()))
         return kxERR_ACCESS_DENIED;
-    const wxString temp = wxFileName::CreateTempFileName(target.GetPath() + "/." + target.GetName() + "-");
+    const wxString temp = kxCreateTempFileBeside(target.GetFullPath());
     if (temp.empty())
         return kxERR_ACCESS_DENIED;
     const wxString ownDir = kxGetExternalFilesDir(m_filePath);
@@ -296,19 +296,13 @@ int CKXProject::Recover(const wxString& path)
                 return kxERR_SAVE_BASESTYLE;
         if (!kxCopyConfigsTable(&db, &m_db))
             return kxERR_COPY_CONFIGS;
+        kxFileChangePoint();
         if (db.CommitTransaction() == -1000)
             return kxERR_TRANSACTION;
         return 0;
     };
-    int result = write();
-    db.Close();
-    wxLogNull quiet;
-    if (result == 0 && !wxRenameFile(temp, target.GetFullPath(), true))
-        result = kxERR_ACCESS_DENIED;
-    if (result != 0) {
-        wxRemoveFile(temp);
+    if (int result = FinishFileBeside(db, temp, target.GetFullPath(), write()))
         return result;
-    }
     ReportProgress(100);
     return 0;
 }
@@ -365,25 +359,24 @@ int CKXProject::CopyFileTo(const wxString& path, bool& ok)
     ok = true;
     // Closing rolls the open transaction back: the copy holds the last committed state.
     m_db.Close();
-    {
-        wxLogNull quiet;
-        if (!wxCopyFile(m_filePath, path, true)) {
+    // Each file lands whole or not at all, the external files before the project file that
+    // names them.
+    const wxString dir = kxGetExternalFilesDir(path);
+    if (!m_resources->GetExternalFiles().empty()) {
+        if (!MakeFolder(dir)) {
             ok = false;
-        } else if (!m_resources->GetExternalFiles().empty()) {
-            const wxString dir = kxGetExternalFilesDir(path);
-            if (!MakeFolder(dir)) {
-                ok = false;
-            } else {
-                for (const auto& [id, handle] : m_resources->GetExternalFiles()) {
-                    const wxString from = handle.GetFileName();
-                    if (!wxCopyFile(from, dir + wxFileName(from).GetFullName(), true)) {
-                        ok = false;
-                        break;
-                    }
+        } else {
+            for (const auto& [id, handle] : m_resources->GetExternalFiles()) {
+                const wxString from = handle.GetFileName();
+                if (!CopyOver(from, dir + wxFileName(from).GetFullName())) {
+                    ok = false;
+                    break;
                 }
             }
         }
     }
+    if (ok && !CopyOver(m_filePath, path))
+        ok = false;
 
     if (OpenConnection(m_db, m_filePath, m_filePassword) != 0) {
         if (!m_db.IsOpen()) {

@@ -12,6 +12,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/resources/kxlogicalmedia.h"
@@ -230,6 +231,15 @@ wxString kxGetExternalFilesDir(const wxString& databasePath)
     return dir.GetPathWithSep();
 }
 
+bool kxCreateExternalFilesDir(const wxString& dir)
+{
+    if (wxDirExists(dir))
+        return true;
+    kxFileChangePoint();
+    wxLogNull quiet;
+    return wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+}
+
 bool kxIsExternalFileName(const wxString& name)
 {
     if (name.empty() || name.utf8_string().size() > 255)
@@ -430,12 +440,27 @@ wxString CKXResourcesTableMan::MakeExternalFileName(CKXResourceItemInfo* item, c
                             kxSanitiseFileNamePart(item->GetFormat()));
 }
 
-bool CKXResourcesTableMan::CreateExternalFilesDir(const wxString& dir) const
+bool CKXResourcesTableMan::InsertRowWithFileData(CKXResourceItemInfo* item, wxFile& file, wxInt64 length,
+                                                 const wxString& sourcePath)
 {
-    if (wxDirExists(dir))
-        return true;
-    wxLogNull quiet;
-    return wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    RowSavepoint savepoint(m_db);
+    const wxString sql = InsertSQL(true, length);
+    if (!savepoint.IsOk() || !InsertRow(item, true, length, item->GetName()))
+        return false;
+    wxSQLiteBlob blob = m_db->OpenBlob(item->GetId(), "data", "resources");
+    if (!blob.IsOk()) {
+        LogAddError(sql);
+        return false;
+    }
+    if (!CopyFileToBlob(file, blob, length) || blob.Close() != 0) {
+        wxLogMessage("CKXResourcesTableMan::AddItem: Could not read file %s", sourcePath);
+        return false;
+    }
+    if (!savepoint.Commit()) {
+        LogAddError(sql);
+        return false;
+    }
+    return true;
 }
 
 bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& sourcePath, bool move)
@@ -461,24 +486,9 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& so
     AssignId(item);
     item->SetUuid(kxNewUuid());
 
-    if (length >= 0 && length <= MaxFileSize()) {
-        RowSavepoint savepoint(m_db);
-        const wxString sql = InsertSQL(true, length);
-        if (!savepoint.IsOk() || !InsertRow(item, true, length, item->GetName()))
+    if (length >= 0 && (length <= MaxFileSize() || m_protected)) {
+        if (!InsertRowWithFileData(item, file, length, sourcePath))
             return false;
-        wxSQLiteBlob blob = m_db->OpenBlob(item->GetId(), "data", "resources");
-        if (!blob.IsOk()) {
-            LogAddError(sql);
-            return false;
-        }
-        if (!CopyFileToBlob(file, blob, length) || blob.Close() != 0) {
-            wxLogMessage("CKXResourcesTableMan::AddItem: Could not read file %s", sourcePath);
-            return false;
-        }
-        if (!savepoint.Commit()) {
-            LogAddError(sql);
-            return false;
-        }
         file.Close();
         if (move) {
             wxLogNull quiet;
@@ -489,7 +499,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& so
         const wxString dir = GetExternalFilesDir();
         const wxString name = MakeExternalFileName(item, item->MakeDefaultName());
         const wxString target = ResolveExternalFile(name);
-        if (!CreateExternalFilesDir(dir)) {
+        if (!kxCreateExternalFilesDir(dir)) {
             wxLogMessage("CKXResourcesTableMan::AddItem: Could not create external resource folder %s", dir);
             return false;
         }
@@ -532,12 +542,28 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, CKXResourcesTableM
     CKXSectionLock lock(m_section);
     CKXResourceFile sourceFile = source->GetItemFile(item);
 
-    if (!sourceFile.IsEmpty()) {
+    if (!sourceFile.IsEmpty() && m_protected) {
+        wxFile file;
+        {
+            wxLogNull quiet;
+            file.Open(sourceFile.GetFileName(), wxFile::read);
+        }
+        const wxInt64 length = file.IsOpened() ? file.Length() : -1;
+        if (length < 0)
+            return false;
+        const wxString name = item->GetFile();
+        AssignId(item);
+        item->SetFile(wxString());
+        if (!InsertRowWithFileData(item, file, length, sourceFile.GetFileName())) {
+            item->SetFile(name);
+            return false;
+        }
+    } else if (!sourceFile.IsEmpty()) {
         AssignId(item);
         const wxString dir = GetExternalFilesDir();
         const wxString name = MakeExternalFileName(item, item->GetName());
         const wxString target = ResolveExternalFile(name);
-        if (target.empty() || !CreateExternalFilesDir(dir))
+        if (target.empty() || !kxCreateExternalFilesDir(dir))
             return false;
         item->SetFile(name);
         RowSavepoint savepoint(m_db);

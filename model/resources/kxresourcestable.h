@@ -27,6 +27,7 @@
 #include "model/resources/kxresourcefile.h"
 #include "model/resources/kxresourceitem.h"
 
+class wxFile;
 class wxSQLiteDatabase;
 
 using CKXThumbnailCache = CKXLRUCache<CKXGraphicsBitmap>;
@@ -49,6 +50,9 @@ bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourc
 void kxRemoveEmptyFolder(const wxString& folder);
 // The external files folder of a database file, ending with a path separator.
 wxString kxGetExternalFilesDir(const wxString& databasePath);
+// Makes an external files folder (with its parents) when it is missing: owner-only, as every
+// folder that holds what the user captured.
+bool kxCreateExternalFilesDir(const wxString& dir);
 // True for a plain file name of the stored form "<digits>_<rest>" (no folder part).
 bool kxIsExternalFileName(const wxString& name);
 // The full path of an external file named by a row, or empty when the name is not of the
@@ -73,6 +77,11 @@ public:
     const wxString& GetDatabasePath() const { return m_databasePath; }
     wxString GetExternalFilesDir() const { return kxGetExternalFilesDir(m_databasePath); }
     wxCriticalSection* GetSection() const { return m_section; }
+    // A password-protected database keeps every resource's bytes in its rows, however large:
+    // an external file would lie beside it in the clear. External files it already has are
+    // still read.
+    void SetProtected(bool isProtected) { m_protected = isProtected; }
+    bool IsProtected() const { return m_protected; }
     wxSQLiteDatabase* GetDatabase() const { return m_db; }
     int GetNextId() const { return m_nextId; }
 
@@ -149,7 +158,9 @@ private:
         return kxResolveExternalFile(GetExternalFilesDir(), name);
     }
     wxString MakeExternalFileName(CKXResourceItemInfo* item, const wxString& name) const;
-    bool CreateExternalFilesDir(const wxString& dir) const;
+    // The file's bytes into a new row's blob; item and row stay untouched on failure.
+    bool InsertRowWithFileData(CKXResourceItemInfo* item, wxFile& file, wxInt64 length,
+                               const wxString& sourcePath);
     void LogAddError(const wxString& sql);
     // Extracts the blob into a private temporary file held by the file cache.
     CKXResourceFile ExtractToTempFile(CKXResourceItemInfo* item);
@@ -166,4 +177,5 @@ private:
     wxString m_databasePath;
     int m_lowestId;
     ExternalFiles m_externalFiles;
+    bool m_protected = false;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,23 @@ void StoreContents(const fs::path& path, const char* name, const std::string& by
     stmt.Bind(1, reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
     stmt.Bind(2, wxString(name));
     ASSERT_EQ(stmt.Execute(), 1);
+}
+
+// Every file under dir that holds the bytes.
+std::vector<fs::path> FilesHolding(const fs::path& dir, const std::string& bytes)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file() && kxtest::ReadBytes(entry.path()).find(bytes) != std::string::npos)
+            found.push_back(entry.path());
+    return found;
+}
+
+unsigned Mode(const fs::path& path)
+{
+    struct stat st = {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
 }
 
 } // namespace
@@ -398,7 +416,7 @@ TEST_F(Project, SaveAsOfANeverSavedProjectMovesTheFileAndItsFolder)
     fs::create_directory(m_dir / "sub");
 
     CKXProject project;
-    ASSERT_EQ(project.Create(P(from), false, "New", "pw"), 0);
+    ASSERT_EQ(project.Create(P(from), false, "New", wxString()), 0);
     auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
     item->SetName("Clip");
     item->SetFormat("wav");
@@ -420,7 +438,7 @@ TEST_F(Project, SaveAsOfANeverSavedProjectMovesTheFileAndItsFolder)
     ASSERT_EQ(project.Save(), 0);
     ASSERT_EQ(project.Close(false), 0);
 
-    ASSERT_EQ(project.Open(P(to), "pw"), 0);
+    ASSERT_EQ(project.Open(P(to), wxString()), 0);
     EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(fs::file_size(m_dir / "sub" / "named_files" / file), 100u);
 }
@@ -499,6 +517,68 @@ TEST_F(Project, ANewPasswordWaitsForTheNextSaveAndCommitsNothingBefore)
     ASSERT_EQ(project.Close(true), 0);
     ASSERT_EQ(project.Open(P(path), wxString()), 0);
     EXPECT_EQ(project.GetSlideCount(), 4);
+}
+
+TEST_F(Project, AProtectedProjectKeepsLargeResourcesInsideItsEncryptedFile)
+{
+    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetLong("preferences.max_file_size", 4096);
+    kxtest::TempDir sources;
+    std::string secret;
+    for (int i = 0; secret.size() < 20000; ++i)
+        secret += "confidential frame " + std::to_string(i) + ";";
+    const fs::path media = sources / "capture.bin";
+    std::ofstream(media, std::ios::binary) << secret;
+    const std::string probe = secret.substr(5000, 64);
+    auto addLarge = [&](CKXProject& project, const char* name) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
+        item->SetName(name);
+        item->SetFormat("bin");
+        EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, P(media), false));
+        EXPECT_TRUE(item->GetFile().empty()) << name;
+        return item;
+    };
+
+    // Protected from the start, and protected before its first save after a plain start.
+    const fs::path locked = m_dir / "locked.lwproj";
+    const fs::path later = m_dir / "later.lwproj";
+    const fs::path plain = m_dir / "plain.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(locked), false, "Locked", "pw"), 0);
+        addLarge(project, "first");
+        ASSERT_EQ(project.Save(), 0);
+        CKXProject other;
+        ASSERT_EQ(other.Create(P(later), false, "Later", wxString()), 0);
+        ASSERT_EQ(other.SetPassword("pw"), 0);
+        addLarge(other, "second");
+        ASSERT_EQ(other.Save(), 0);
+
+        // Brought over from a plain project, where it is an external file.
+        CKXProject open;
+        ASSERT_EQ(open.Create(P(plain), false, "Plain", wxString()), 0);
+        auto* external = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
+        external->SetName("third");
+        external->SetFormat("bin");
+        ASSERT_TRUE(open.GetResourcesTable()->AddItem(external, P(media), false));
+        ASSERT_FALSE(external->GetFile().empty());
+        CKXResourceItemInfo* copy = external->Clone();
+        copy->SetWantsNewId(true);
+        ASSERT_TRUE(project.GetResourcesTable()->AddItem(copy, open.GetResourcesTable()));
+        EXPECT_TRUE(copy->GetFile().empty());
+        ASSERT_EQ(project.Save(), 0);
+        open.Close(false);
+    }
+    fs::remove_all(m_dir / "plain_files");
+    EXPECT_EQ(FilesHolding(m_dir.Path(), probe), std::vector<fs::path>{}) << "no plain copy anywhere";
+
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(locked), "pw"), 0);
+    for (const auto& [id, item] : project.GetResourcesTable()->GetItems()) {
+        const fs::path out = sources / ("out" + std::to_string(id));
+        ASSERT_TRUE(project.GetResourcesTable()->ExtractItemToFile(item.get(), P(out)));
+        EXPECT_EQ(kxtest::ReadBytes(out), secret);
+    }
+    EXPECT_EQ(project.GetResourcesTable()->GetItems().size(), 2u);
 }
 
 TEST_F(Project, OpenProjectsAreFoundByTheFileTheyName)
@@ -751,4 +831,87 @@ TEST_F(Project, AnObjectNoReaderTakesSurvivesASaveOfItsSlideByteForByte)
     slide->SetChanged();
     ASSERT_EQ(project.Save(), 0);
     EXPECT_EQ(StoredContents(path, "A").bytes, text);
+}
+
+TEST_F(Project, SaveAsOverAnExistingProjectReplacesItOnlyWhenComplete)
+{
+    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetLong("preferences.max_file_size", 16);
+    const fs::path ours = m_dir / "ours.bin";
+    const fs::path theirs = m_dir / "theirs.bin";
+    std::ofstream(ours, std::ios::binary) << std::string(100, 'o');
+    std::ofstream(theirs, std::ios::binary) << std::string(100, 't');
+    auto addClip = [](CKXProject& project, const fs::path& media) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+        item->SetName("Clip");
+        item->SetFormat("bin");
+        EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, P(media), false));
+        return item;
+    };
+    // Both projects name their clip "10000_Clip.bin", each with its own bytes.
+    const fs::path target = m_dir / "target.lwproj";
+    const fs::path source = m_dir / "source.lwproj";
+    for (const auto& [path, media, letters] : {std::tuple{target, theirs, "TU"}, std::tuple{source, ours, "AB"}}) {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Demo", wxString()), 0);
+        EXPECT_EQ(addClip(project, media)->GetFile(), "10000_Clip.bin");
+        for (const char* c = letters; *c; ++c)
+            project.AddSlide(NewSlide(wxString(*c)));
+        ASSERT_EQ(project.Save(), 0);
+    }
+    const std::string targetBytes = kxtest::ReadBytes(target);
+    const fs::path targetClip = m_dir / "target_files" / "10000_Clip.bin";
+
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(source), wxString()), 0);
+    project.AddSlide(NewSlide("unsaved"));
+    {
+        // A project open on the target would go on writing into the replaced file.
+        CKXProject holder;
+        ASSERT_EQ(holder.Open(P(target), wxString()), 0);
+        EXPECT_EQ(project.CopyTo(P(target)), kxERR_ACCESS_DENIED);
+    }
+    // A failure part-way leaves the target as it was and nothing of the copy beside it.
+    fs::rename(m_dir / "source_files" / "10000_Clip.bin", m_dir / "aside.bin");
+    EXPECT_EQ(project.CopyTo(P(target)), kxERR_ACCESS_DENIED);
+    EXPECT_EQ(kxtest::ReadBytes(target), targetBytes);
+    EXPECT_EQ(kxtest::ReadBytes(targetClip), std::string(100, 't'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "target_files"), fs::directory_iterator()), 1);
+    EXPECT_EQ(project.GetResourcesTable()->GetItemById(10000)->GetFile(), "10000_Clip.bin");
+    for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    fs::rename(m_dir / "aside.bin", m_dir / "source_files" / "10000_Clip.bin");
+
+    ASSERT_EQ(project.CopyTo(P(target)), 0);
+    CKXResourceItemInfo* clip = project.GetResourcesTable()->GetItemById(10000);
+    EXPECT_NE(clip->GetFile(), "10000_Clip.bin") << "the target's own clip is not written over";
+    EXPECT_EQ(kxtest::ReadBytes(project.GetResourcesTable()->GetItemFile(clip).GetFileName().utf8_string()),
+              std::string(100, 'o'));
+    EXPECT_EQ(Mode(m_dir / "target_files"), 0700u);
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(target), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B", "unsaved"}));
+    clip = project.GetResourcesTable()->GetItemById(10000);
+    EXPECT_EQ(kxtest::ReadBytes(project.GetResourcesTable()->GetItemFile(clip).GetFileName().utf8_string()),
+              std::string(100, 'o'));
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(source), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(kxtest::ReadBytes(m_dir / "source_files" / "10000_Clip.bin"), std::string(100, 'o'));
+    project.Close(false);
+
+    // A never-saved project over an existing file is written anew too; its own file goes.
+    const fs::path fresh = m_dir / "fresh.lwproj";
+    CKXProject created;
+    ASSERT_EQ(created.Create(P(fresh), false, "Fresh", wxString()), 0);
+    created.AddSlide(NewSlide("F"));
+    addClip(created, theirs);
+    ASSERT_EQ(created.CopyTo(P(source)), 0);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(m_dir / "fresh_files"));
+    created.Close(false);
+    ASSERT_EQ(created.Open(P(source), wxString()), 0);
+    EXPECT_EQ(Names(created), std::vector<std::string>{"F"});
+    clip = created.GetResourcesTable()->GetItemById(10000);
+    EXPECT_EQ(kxtest::ReadBytes(created.GetResourcesTable()->GetItemFile(clip).GetFileName().utf8_string()),
+              std::string(100, 't'));
 }
