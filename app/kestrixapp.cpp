@@ -1,9 +1,11 @@
 #include "app/kestrixapp.h"
 
 #include <memory>
+#include <optional>
 
 #include <wx/busyinfo.h>
 #include <wx/docview.h>
+#include <wx/filefn.h>
 #include <wx/fs_mem.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -11,8 +13,10 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/snglinst.h>
 
+#include "app/kxevents.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "common/kxipcchannel.h"
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
@@ -53,7 +57,9 @@ bool CKestrixApp::OnInit()
     // The lock file sits in the user's data folder rather than loose in the home folder.
     m_checker = std::make_unique<wxSingleInstanceChecker>();
     m_firstInstance = !(m_checker->Create(InstanceName(), kxPrepareConfigDir()) && m_checker->IsAnotherRunning());
+    StartIPCServer();
     if (!m_firstInstance) {
+        SendToRunningInstance();
         CleanBeforeExit();
         return false;
     }
@@ -110,6 +116,48 @@ bool CKestrixApp::OnInit()
     return true;
 }
 
+bool CKestrixApp::StartIPCServer()
+{
+    if (m_channel)
+        return true;
+    // The lock file of the instance checker lives in the data folder, so the channel is one
+    // per user and data folder as well.
+    const std::string name = kxIPCChannelName(InstanceName().utf8_string(), kxPrepareConfigDir().utf8_string());
+    m_channel = m_firstInstance ? KXIPCChannel::Create(name) : KXIPCChannel::Open(name);
+    return m_channel != nullptr;
+}
+
+void CKestrixApp::SendToRunningInstance()
+{
+    if (!m_channel)
+        return;
+    // The first instance runs in another folder: a relative path would name another file there.
+    const wxString folder = wxGetCwd();
+    for (int i = 1; i < argc; ++i) {
+        wxString path = argv[i];
+        if (!wxIsAbsolutePath(path))
+            path = folder + wxFILE_SEP_PATH + path;
+        // Stop at the first that does not fit, so the ones delivered keep their order.
+        if (!m_channel->Send(kKXIPCOpenFile, kxToUTF16(path.ToStdWstring())))
+            break;
+    }
+}
+
+void CKestrixApp::DispatchIPCMessage()
+{
+    if (!m_pMainFrame || !m_channel)
+        return;
+    const std::optional<KXIPCMessage> message = m_channel->Receive();
+    if (!message)
+        return;
+    const wxString text = wxString::FromUTF8(kxUTF16ToUTF8(message->text));
+    wxLogVerbose("Message %d from another instance: %s", message->code, text);
+    wxCommandEvent event(wxEVT_KX_COMMAND, 0);
+    event.SetInt(message->code);
+    event.SetString(text);
+    m_pMainFrame->GetEventHandler()->AddPendingEvent(event);
+}
+
 void CKestrixApp::UpgradeSettings()
 {
     KXVersion current;
@@ -146,6 +194,7 @@ void CKestrixApp::CleanBeforeExit()
 {
     KXSingleton<KXPluginManager>::DestroyInstance();
     m_docManager.reset();
+    m_channel.reset();
 
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();

@@ -1,6 +1,7 @@
 // The application object of Pellora: brings every service up in a fixed order at start-up
 // (OnInit) and releases them in a fixed order at shut-down (CleanBeforeExit). A later start
-// of the program while one runs goes straight to shut-down. GUI thread only.
+// of the program while one runs hands its command line to the first one through the message
+// channel and goes straight to shut-down. GUI thread only.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/mainframe.h"
 
+class KXIPCChannel;
 class wxDocManager;
 class wxSingleInstanceChecker;
 
@@ -29,6 +31,13 @@ public:
     // Opens every project file named on the command line that exists.
     void OpenCommandLineFiles();
 
+    // The first instance creates the message channel, a later one opens it.
+    bool StartIPCServer();
+    // A later instance: hands every command-line path, made absolute, to the first one.
+    void SendToRunningInstance();
+    // Queues at most one waiting message to the main frame as a wxEVT_KX_COMMAND event.
+    void DispatchIPCMessage();
+
     // Status-bar pass-throughs for documents and long operations; nothing without a frame.
     void SetStatusText(const wxString& text, int field = 0);
     void UpdateProgress(int value, const wxString& text);
@@ -44,6 +53,7 @@ private:
     std::unique_ptr<wxDocManager> m_docManager;
     wxWeakRef<CKXMainFrame> m_pMainFrame; // the toolkit destroys it when it closes
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
+    std::unique_ptr<KXIPCChannel> m_channel;
     bool m_firstInstance = true;
 };
 

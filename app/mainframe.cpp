@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include "app/kestrixapp.h"
 #include "app/kxevents.h"
 #include "app/kxfiledroptarget.h"
 #include "app/kxui.h"
@@ -22,6 +23,8 @@ constexpr int kAuiFlags = wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT 
 constexpr const char kPerspectiveKey[] = "ui.perspective.mainframe.v3_7";
 constexpr const char kClientPane[] = "client";
 constexpr int kExitId = 16005;
+
+constexpr int kMessagePollMs = 1000;
 
 CKXConfigsTableMan* Settings()
 {
@@ -84,6 +87,9 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     m_auiManager.Update();
 
     SetDropTarget(new KXFileDropTarget(this));
+
+    Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
+    m_messageTimer.Start(kMessagePollMs);
 }
 
 CKXMainFrame::~CKXMainFrame()
@@ -199,6 +205,16 @@ void CKXMainFrame::OnIPCCommand(wxCommandEvent& event)
     default:
         break;
     }
+}
+
+void CKXMainFrame::OnTimer(wxTimerEvent& event)
+{
+    if (event.GetId() != m_messageTimer.GetId())
+        return;
+    // Stopped while dispatching, so a slow handler never sees the ticks pile up.
+    m_messageTimer.Stop();
+    wxGetApp().DispatchIPCMessage();
+    m_messageTimer.Start(kMessagePollMs);
 }
 
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)

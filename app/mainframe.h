@@ -8,6 +8,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 class wxDocument;
 
@@ -40,11 +41,14 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnIPCCommand(wxCommandEvent& event);
+    // Takes one message of the single-instance channel a second.
+    void OnTimer(wxTimerEvent& event);
     void OnHotkeysChanged(wxCommandEvent& event);
 
     wxAuiManager m_auiManager;
     wxStatusBar* m_statusBar = nullptr;
     bool m_autosaveAllowed = true;
+    wxTimer m_messageTimer{this};
 
     wxDECLARE_EVENT_TABLE();
 };

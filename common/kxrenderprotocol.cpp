@@ -279,12 +279,12 @@ void KXRenderQueue<Msg>::DestroyMessage(Msg* msg)
     if (!msg || !Contains(msg, sizeof(Msg)))
         return;
     try {
-        if constexpr (std::is_same_v<Msg, KXRenderRequestMsg>) {
-            if (msg->text && Contains(msg->text.get(), sizeof(char16_t)))
-                m_segment->deallocate(msg->text.get());
-        } else {
+        if constexpr (std::is_same_v<Msg, KXRenderResultMsg>) {
             if (msg->pixels && Contains(msg->pixels.get(), 1))
                 m_segment->deallocate(msg->pixels.get());
+        } else {
+            if (msg->text && Contains(msg->text.get(), sizeof(char16_t)))
+                m_segment->deallocate(msg->text.get());
         }
         m_segment->deallocate(msg);
     } catch (const std::exception&) {
@@ -391,11 +391,10 @@ bool KXRenderQueue<Msg>::Contains(const void* p, std::size_t n) const
 }
 
 template <class Msg>
-std::optional<std::u16string_view> KXRenderQueue<Msg>::TextOf(const KXRenderRequestMsg& msg) const
+std::optional<std::u16string_view> KXRenderQueue<Msg>::TextAt(const char16_t* text) const
 {
-    if (!msg.text)
+    if (!text)
         return std::u16string_view();
-    const char16_t* text = msg.text.get();
     if (reinterpret_cast<std::uintptr_t>(text) % alignof(char16_t) != 0 || !Contains(text, sizeof(char16_t)))
         return std::nullopt;
     const auto end = reinterpret_cast<std::uintptr_t>(m_segment->get_address()) + m_segment->get_size();
@@ -422,3 +421,4 @@ std::optional<const std::uint8_t*> KXRenderQueue<Msg>::PixelsOf(const KXRenderRe
 
 template class KXRenderQueue<KXRenderRequestMsg>;
 template class KXRenderQueue<KXRenderResultMsg>;
+template class KXRenderQueue<KXIPCMSGData>;

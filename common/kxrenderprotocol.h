@@ -128,6 +128,15 @@ struct KXRenderResultMsg
 };
 static_assert(sizeof(KXRenderResultMsg) == 40 && alignof(KXRenderResultMsg) == 8);
 
+// The single-instance channel's record, carried by the same kind of queue: a later start of
+// the program hands the first one a code and a NUL-terminated UTF-16 text.
+struct KXIPCMSGData
+{
+    std::int32_t code = 0;
+    KXRenderPtr<char16_t> text;
+};
+static_assert(sizeof(KXIPCMSGData) == 16 && alignof(KXIPCMSGData) == 8);
+
 // "<appid><suffix>_<uid>_<token>", for example "Pellora4.1.0_request_1000_3fa9...".
 std::string kxRenderSegmentName(std::string_view appId, std::string_view suffix, std::string_view token);
 // 32 lower-case hex digits from the system's random source.
@@ -186,8 +195,13 @@ public:
 
     // Checks that [p, p + n) lies inside the segment.
     bool Contains(const void* p, std::size_t n) const;
-    // The request's text if it is null or a NUL-terminated run inside the segment.
-    std::optional<std::u16string_view> TextOf(const KXRenderRequestMsg& msg) const;
+    // The record's text if it is null or a NUL-terminated run inside the segment.
+    template <class TextMsg>
+    std::optional<std::u16string_view> TextOf(const TextMsg& msg) const
+    {
+        return TextAt(msg.text.get());
+    }
+    std::optional<std::u16string_view> TextAt(const char16_t* text) const;
     // The result's pixels if they lie inside the segment and match its sizes.
     std::optional<const std::uint8_t*> PixelsOf(const KXRenderResultMsg& msg) const;
 
@@ -207,3 +221,4 @@ using KXResultQueue = KXRenderQueue<KXRenderResultMsg>;
 
 extern template class KXRenderQueue<KXRenderRequestMsg>;
 extern template class KXRenderQueue<KXRenderResultMsg>;
+extern template class KXRenderQueue<KXIPCMSGData>;

@@ -4,10 +4,34 @@
 #include <wx/dynlib.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+
+#include <sys/stat.h>
 
 // Explicit instantiation so the manager's singleton lives in this library.
 template class KXSingleton<KXPluginManager>;
+
+namespace {
+
+// Code that runs in our process: only a regular file that lies inside the folder after
+// every link is resolved, and that no other user can replace or change.
+bool IsTrustedPlugin(const std::filesystem::path& folder, const wxString& file)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(file.utf8_string()), error);
+    if (error)
+        return false;
+    const auto [folderEnd, realEnd] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+    if (folderEnd != folder.end() || realEnd == real.end())
+        return false;
+    struct stat info {};
+    return ::stat(real.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWOTH) == 0;
+}
+
+} // namespace
 
 KXPluginManager::~KXPluginManager()
 {
@@ -28,10 +52,19 @@ bool KXPluginManager::LoadPlugins()
     if (m_strPluginPath.empty() || !wxDir::Exists(m_strPluginPath))
         return true;
 
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(std::filesystem::path(m_strPluginPath.utf8_string()), error);
+    if (error)
+        return true;
+
+    // Hidden files and folders are left out: nobody puts a plug-in there on purpose.
     wxArrayString files;
     wxDir::GetAllFiles(m_strPluginPath, &files, "*" + wxDynamicLibrary::GetDllExt(wxDL_MODULE),
-                       wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+                       wxDIR_FILES | wxDIR_DIRS);
     for (const wxString& file : files) {
+        if (!IsTrustedPlugin(folder, file))
+            continue;
         // Declared first so it is destroyed (and unloaded) after the plug-in whose code it holds.
         auto library = std::make_unique<wxDynamicLibrary>();
         if (!library->Load(file))

@@ -182,4 +182,43 @@ TEST_F(Startup, ASecondStartEndsAtOnceWithoutWindowOrLog)
     EXPECT_EQ(count(kShutDown), 1u) << log;
 }
 
+TEST_F(Startup, ASecondStartHandsItsFilesOverAsAbsolutePathsInOrder)
+{
+    WithSettings([](KXConfig* config) {
+        config->GetConfigTable()->SetBool("log.verbose", true);
+        config->GetConfigTable()->SetLong("log.level", 5);
+    });
+    kxtest::ChildProcess first(PelloraCommand());
+    const Window main = WaitForWindow(first, "Pellora");
+    ASSERT_NE(main, 0u);
+
+    // Relative paths, typed in another folder than the first instance's.
+    kxtest::TempDir folder;
+    const fs::path here = fs::current_path();
+    fs::current_path(folder.Path());
+    std::vector<std::string> command = PelloraCommand();
+    command.insert(command.end(), {"a", "b", "c"});
+    kxtest::ChildProcess second(command);
+    fs::current_path(here);
+    ASSERT_TRUE(second.Wait(60s).has_value()) << "the second start kept running";
+
+    const auto line = [&](const char* name) {
+        return "Message 16004 from another instance: " + (folder.Path() / name).string() + "\n";
+    };
+    EXPECT_TRUE(kxtest::WaitUntil(
+        [&] { return kxtest::ReadBytes(LogFile()).find(line("c")) != std::string::npos; }, 30s));
+    const auto code = CloseAndWait(first, main);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+
+    const std::string log = kxtest::ReadBytes(LogFile());
+    const size_t a = log.find(line("a"));
+    const size_t b = log.find(line("b"));
+    const size_t c = log.find(line("c"));
+    ASSERT_NE(a, std::string::npos) << log;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(log.find(line("a"), a + 1), std::string::npos) << "delivered twice";
+}
+
 } // namespace

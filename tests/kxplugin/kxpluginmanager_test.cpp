@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,32 +46,53 @@ protected:
 
 } // namespace
 
-TEST_F(PluginManagerTest, FindsNestedAndHiddenPluginsAndDropsTheRest)
+TEST_F(PluginManagerTest, FindsNestedPluginsAndDropsTheRest)
 {
     Place("accept", "a/b/deep.so");
-    Place("accept", ".hidden.so");
     Place("refuse", "refuse.so");
     Place("nofactory", "nofactory.so");
 
     KXPluginManager* manager = KXSingleton<KXPluginManager>::Get();
     manager->SetPluginPath(wxString::FromUTF8(m_dir.Path().string()));
     EXPECT_TRUE(manager->Initialize());
-    EXPECT_EQ(manager->GetPluginCount(), 2u);
+    EXPECT_EQ(manager->GetPluginCount(), 1u);
 
     const std::string deep = "onload:" + (m_dir.Path() / "a" / "b").string();
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), deep), g_events.end());
-    EXPECT_EQ(Count("library-load"), 4u);
+    EXPECT_EQ(Count("library-load"), 3u);
     // The refused plug-in is unloaded with OnUnload; the factory-less library is unloaded too.
     EXPECT_EQ(Count("onunload"), 1u);
     EXPECT_EQ(Count("library-unload"), 2u);
 
     EXPECT_TRUE(manager->Initialize()); // second call loads nothing
-    EXPECT_EQ(manager->GetPluginCount(), 2u);
+    EXPECT_EQ(manager->GetPluginCount(), 1u);
 
     KXSingleton<KXPluginManager>::DestroyInstance();
-    EXPECT_EQ(Count("onunload"), 3u);
-    EXPECT_EQ(Count("deleted"), 3u);
-    EXPECT_EQ(Count("library-unload"), 4u);
+    EXPECT_EQ(Count("onunload"), 2u);
+    EXPECT_EQ(Count("deleted"), 2u);
+    EXPECT_EQ(Count("library-unload"), 3u);
+}
+
+TEST_F(PluginManagerTest, LoadsOnlyPluginsNobodyElseCouldHavePlanted)
+{
+    Place("accept", "trusted.so");
+    Place("accept", ".hidden.so");
+    Place("accept", ".hidden/inside.so");
+    Place("accept", "writable/by-others.so");
+    fs::permissions(m_dir.Path() / "writable" / "by-others.so", fs::perms::others_write, fs::perm_options::add);
+    kxtest::TempDir outside;
+    fs::copy_file(fs::path(TESTPLUGIN_DIR) / "testplugin_accept.so", outside.Path() / "elsewhere.so");
+    fs::create_symlink(outside.Path() / "elsewhere.so", m_dir.Path() / "link-out.so");
+    fs::create_directory_symlink(outside.Path(), m_dir.Path() / "linked-folder");
+    // Loading a pipe would block the start for good.
+    ASSERT_EQ(::mkfifo((m_dir.Path() / "pipe.so").c_str(), 0600), 0);
+
+    KXPluginManager* manager = KXSingleton<KXPluginManager>::Get();
+    manager->SetPluginPath(wxString::FromUTF8(m_dir.Path().string()));
+    manager->Initialize();
+    EXPECT_EQ(manager->GetPluginCount(), 1u);
+    EXPECT_EQ(Count("library-load"), 1u);
+    EXPECT_EQ(Count("onload:" + m_dir.Path().string()), 1u);
 }
 
 TEST_F(PluginManagerTest, ShutdownThenDeleteUnloadsOnce)
