@@ -213,7 +213,9 @@ void CKXMainFrame::OnTimer(wxTimerEvent& event)
         return;
     // Stopped while dispatching, so a slow handler never sees the ticks pile up.
     m_messageTimer.Stop();
-    wxGetApp().DispatchIPCMessage();
+    // Test programs run the frame under an application of their own.
+    if (auto* app = dynamic_cast<CKestrixApp*>(wxTheApp))
+        app->DispatchIPCMessage();
     m_messageTimer.Start(kMessagePollMs);
 }
 
