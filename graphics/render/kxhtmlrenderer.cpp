@@ -119,26 +119,26 @@ bool KXHTMLRenderer::Connect()
 {
     if (m_requests || m_results)
         return true;
-    const std::string requestName = kxRenderSegmentName(m_appId, "_request", m_token);
+    // A program still starting may not have made its segments yet, or only the first of
+    // them; one that ended (a second copy, an engine that did not start) never will.
     const auto end = std::chrono::steady_clock::now() + kStartTimeout;
-    for (;;) {
-        m_requests = KXRequestQueue::Open(requestName);
-        if (m_requests)
-            break;
-        // A program that ended (a second copy, an engine that did not start) never
-        // makes the segment.
+    const auto keepWaiting = [&] {
         if (std::chrono::steady_clock::now() >= end || !RendererRunning())
             return false;
         std::this_thread::sleep_for(kOpenRetryWait);
-    }
-    m_results = KXResultQueue::Open(kxRenderSegmentName(m_appId, "_result", m_token));
-    if (!m_results)
-        return false;
-    while (m_requests->State() != 1) {
-        if (std::chrono::steady_clock::now() >= end || !RendererRunning())
+        return true;
+    };
+    const std::string requestName = kxRenderSegmentName(m_appId, "_request", m_token);
+    while (!(m_requests = KXRequestQueue::Open(requestName)))
+        if (!keepWaiting())
             return false;
-        std::this_thread::sleep_for(kOpenRetryWait);
-    }
+    const std::string resultName = kxRenderSegmentName(m_appId, "_result", m_token);
+    while (!(m_results = KXResultQueue::Open(resultName)))
+        if (!keepWaiting())
+            return false;
+    while (m_requests->State() != 1)
+        if (!keepWaiting())
+            return false;
     return true;
 }
 
