@@ -9,10 +9,10 @@
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
 
 namespace {
@@ -145,21 +145,25 @@ TEST(ProgressDialog, UncancellableDialogVetoesClose)
     EXPECT_TRUE(dialog.Update(50));
 }
 
-TEST(ProgressDialog, DISABLED_WithoutAutoHideTheFinishedDialogWaitsForClose)
+TEST(ProgressDialog, WithoutAutoHideTheFinishedDialogWaitsForClose)
 {
     CKXProgressDialog dialog("Export", "Working", 100, nullptr,
                              KXPD_CAN_CANCEL | KXPD_CAN_SKIP | KXPD_ELAPSED_TIME | KXPD_ESTIMATED_TIME);
     dialog.Show();
     bool sawDone = false;
     // The finishing Update yields before its modal loop starts: answer from inside the loop.
-    std::function<void()> answer = [&] {
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!dialog.IsModal())
+            return;
+        timer.Stop();
+        auto* cancel = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_CANCEL));
+        if (!cancel)
         {
-            dialog.CallAfter(answer);
+            ADD_FAILURE() << "no Cancel button";
+            dialog.EndModal(wxID_CANCEL);
             return;
         }
-        auto* cancel = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_CANCEL));
-        ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(cancel->GetLabel(), "Close");
         EXPECT_TRUE(cancel->IsEnabled());
         EXPECT_FALSE(dialog.FindWindow(CKXProgressDialog::kSkipId)->IsEnabled());
@@ -167,8 +171,8 @@ TEST(ProgressDialog, DISABLED_WithoutAutoHideTheFinishedDialogWaitsForClose)
             if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel() == "Done.")
                 sawDone = true;
         Click(dialog, wxID_CANCEL);
-    };
-    dialog.CallAfter(answer);
+    });
+    timer.Start(20);
     EXPECT_TRUE(dialog.Update(100));
     EXPECT_TRUE(sawDone);
 }
