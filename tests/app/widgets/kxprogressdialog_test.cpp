@@ -204,6 +204,6 @@ TEST(ProgressDialog, AWorkerThreadDrivesItUntilCancelled)
     worker.join();
     EXPECT_TRUE(stopped);
     EXPECT_LT(reached, 999);
-    PumpUntil([] { return false; } /* drain queued calls */ ) ;
+    wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(dialog.IsShown());
 }
