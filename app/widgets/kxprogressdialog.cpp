@@ -339,6 +339,12 @@ void CKXProgressDialog::OnCancel(wxCommandEvent& event)
         event.Skip(); // the default handling ends the modal loop
         return;
     }
+    Cancel();
+}
+
+// The operation learns of it at its next Update or Pulse.
+void CKXProgressDialog::Cancel()
+{
     m_state = Cancelled;
     if (m_cancel)
         m_cancel->Disable();
@@ -365,11 +371,7 @@ void CKXProgressDialog::OnClose(wxCloseEvent& event)
         event.Skip();
         return;
     }
-    m_state = Cancelled;
-    if (m_cancel)
-        m_cancel->Disable();
-    if (m_skip)
-        m_skip->Disable();
+    Cancel();
 }
 
 void CKXProgressDialog::RestoreOtherWindows()

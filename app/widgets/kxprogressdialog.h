@@ -72,6 +72,7 @@ private:
     void SetMessage(const wxString& text);
     void UpdateTimes(unsigned value);
     unsigned long Elapsed() const;
+    void Cancel();
     void OnCancel(wxCommandEvent& event);
     void OnSkip(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
