@@ -16,6 +16,7 @@
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "app/widgets/kxrichtextxhtmlhandler.h"
 #include "common/kxipcchannel.h"
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
@@ -84,6 +85,7 @@ bool CKestrixApp::OnInit()
     }
     wxInitAllImageHandlers();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
+    wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
 
     if (!KXMedia_Initialize())
         wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not function "
