@@ -182,28 +182,30 @@ TEST(ProgressDialog, AWorkerThreadDrivesItUntilCancelled)
     CKXProgressDialog dialog("Export", "Starting", 1000, nullptr, kStandard);
     dialog.Show();
 
-    std::atomic<int> reached{0};
     std::atomic<bool> stopped{false};
+    std::atomic<bool> ranOut{false};
     std::thread worker([&] {
-        for (int i = 1; i < 1000; ++i)
+        // Cycles below the maximum, so however slow the machine the worker is still busy
+        // when the cancel arrives; bounded so a lost cancel ends the test.
+        for (int n = 0; n < 60000; ++n)
         {
+            const int i = 1 + n % 998;
             if (!dialog.Update(i, wxString::Format("step %d", i)))
             {
                 stopped = true;
                 return;
             }
-            reached = i;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        ranOut = true;
     });
 
     // The worker's progress reaches the gauge and the message on the GUI thread.
     EXPECT_TRUE(PumpUntil([&] { return dialog.GetGauge()->GetValue() >= 20; }));
     Click(dialog, wxID_CANCEL);
-    EXPECT_TRUE(PumpUntil([&] { return stopped.load() || reached == 999; }));
+    EXPECT_TRUE(PumpUntil([&] { return stopped.load() || ranOut.load(); }));
     worker.join();
     EXPECT_TRUE(stopped);
-    EXPECT_LT(reached, 999);
     wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(dialog.IsShown());
 }
