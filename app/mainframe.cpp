@@ -1,19 +1,26 @@
 #include "app/mainframe.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
 #include "app/kestrixapp.h"
 #include "app/kxevents.h"
 #include "app/kxfiledroptarget.h"
 #include "app/kxui.h"
+#include "app/widgets/toolbarex.h"
+#include "common/kxproduct.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
+#include "core/kxlanguage.h"
 #include "platform/keybinder/keybinder.h"
 
 namespace {
@@ -22,7 +29,29 @@ constexpr int kAuiFlags = wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT 
                           wxAUI_MGR_NO_VENETIAN_BLINDS_FADE;
 constexpr const char kPerspectiveKey[] = "ui.perspective.mainframe.v3_7";
 constexpr const char kClientPane[] = "client";
-constexpr int kExitId = 16005;
+
+// Commands of the main menu bar and those the frame answers for every window.
+enum : int
+{
+    kSaveAllId = 16000,
+    kCreateProjectId = 16001,
+    kNewCaptureId = 16002,
+    kBlankProjectId = 16003,
+    kOpenProjectId = 16004,
+    kExitId = 16005,
+    kPreferencesId = 16018,
+    kMenuBarId = 16024,
+    kStatusBarId = 16025,
+    kHelpContentsId = 17084,
+    kProductHomepageId = 17086,
+    kSupportCenterId = 17087,
+    kCheckUpdatesId = 17088,
+    kAboutId = 17090,
+    kLanguageFirstId = 17128,
+    kLanguageLastId = 17139,
+    kToolbarToggleFirstId = 19254,
+    kToolbarToggleLastId = 19354,
+};
 
 constexpr int kMessagePollMs = 1000;
 
@@ -40,6 +69,33 @@ wxDEFINE_EVENT(wxEVT_KX_HOTKEYS_CHANGED, wxCommandEvent);
 wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_CLOSE(CKXMainFrame::OnClose)
     EVT_MENU(kExitId, CKXMainFrame::OnExit)
+    EVT_IDLE(CKXMainFrame::OnIdle)
+    EVT_MENU(kOpenProjectId, CKXMainFrame::OnOpenProject)
+    EVT_MENU(kSaveAllId, CKXMainFrame::OnSaveAll)
+    EVT_UPDATE_UI(kSaveAllId, CKXMainFrame::OnUpdateSaveAll)
+    EVT_UPDATE_UI(16006, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16007, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16008, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16009, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16010, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16011, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16046, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16047, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(16048, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(17207, CKXMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(kMenuBarId, CKXMainFrame::OnUpdateMenuBar)
+    EVT_MENU(kStatusBarId, CKXMainFrame::OnToggleStatusBar)
+    EVT_UPDATE_UI(kStatusBarId, CKXMainFrame::OnUpdateStatusBar)
+    EVT_MENU_RANGE(kLanguageFirstId, kLanguageLastId, CKXMainFrame::OnLanguage)
+    EVT_UPDATE_UI_RANGE(kLanguageFirstId, kLanguageLastId, CKXMainFrame::OnUpdateLanguage)
+    EVT_MENU(kHelpContentsId, CKXMainFrame::OnHelpContents)
+    EVT_MENU(kProductHomepageId, CKXMainFrame::OnProductHomepage)
+    EVT_MENU(kSupportCenterId, CKXMainFrame::OnSupportCenter)
+    EVT_MENU_RANGE(kToolbarToggleFirstId, kToolbarToggleLastId, CKXMainFrame::OnToggleToolbar)
+    EVT_UPDATE_UI_RANGE(kToolbarToggleFirstId, kToolbarToggleLastId, CKXMainFrame::OnUpdateToggleToolbar)
+    EVT_CONTEXT_MENU(CKXMainFrame::OnContextMenu)
+    EVT_AUI_PANE_CLOSE(CKXMainFrame::OnPaneClose)
+    EVT_MENU(kxID_CUSTOMIZE_TOOLBAR, CKXMainFrame::OnCustomizeToolbar)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_COMMAND, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_HOTKEYS_CHANGED, CKXMainFrame::OnHotkeysChanged)
 wxEND_EVENT_TABLE()
@@ -50,6 +106,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     // The AUI MDI frame would add a "Window" menu of its own; the menus are ours.
     : CKXMainFrameBase(docManager, parent, id, title, position, size, style | wxFRAME_NO_WINDOW_MENU, name)
     , m_auiManager(nullptr, kAuiFlags)
+    , m_toolbarManager(std::make_unique<wxToolBarExManager>())
 {
     KXUI* ui = KXUI::Get();
     wxKeyProfile* keys = ui->GetKeyProfile();
@@ -74,7 +131,11 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
     CreateMainMenuBar();
     keys->UpdateAllCmd(GetMenuBar());
+    BuildLanguageMenu(m_languageMenu);
     CreateMainStatusBar();
+
+    CreateToolbarInfos();
+    BuildToolbarPanes(wxString(), KXTOOLBARMODE_NONE);
 
     // Project windows are the tabs of the client window, which fills what the panes leave.
     m_auiManager.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(kClientPane).CenterPane().PaneBorder(false));
@@ -85,6 +146,8 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, wxColour(244, 247, 252));
     art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 1);
     m_auiManager.Update();
+    SetToolbarMode(KXTOOLBARMODE_NONE);
+    UpdateToolbarsForMode();
 
     SetDropTarget(new KXFileDropTarget(this));
 
@@ -96,16 +159,69 @@ CKXMainFrame::~CKXMainFrame()
 {
     KXUI::Get()->GetKeyProfile()->DetachAll();
     Settings()->SetString(kPerspectiveKey, m_auiManager.SavePerspective());
+    SaveToolbars();
     m_auiManager.UnInit();
 }
 
 void CKXMainFrame::CreateMainMenuBar()
 {
+    KXUI* ui = KXUI::Get();
     auto* project = new wxMenu;
+    project->Append(kCreateProjectId, _("Create Project..."));
+    project->Append(kBlankProjectId, _("Blank Project...\tCtrl+K"));
+    project->Append(kNewCaptureId, _("&New Capture...\tCtrl+N"));
+    auto* open = new wxMenuItem(project, kOpenProjectId, _("&Open Project...\tCtrl+O"));
+    open->SetBitmap(ui->GetCommandBitmap(kOpenProjectId, KXICON_NORMAL, KXICON_16));
+    project->Append(open);
+    project->AppendSeparator();
+    m_recentMenu = new wxMenu;
+    project->AppendSubMenu(m_recentMenu, _("Recent Projects"));
+    project->AppendSeparator();
     project->Append(kExitId, _("E&xit\tCtrl+Q"), _("Exit Application"));
+
+    auto* edit = new wxMenu;
+    edit->Append(kPreferencesId, _("Preferences..."));
+
+    auto* view = new wxMenu;
+    view->AppendCheckItem(kMenuBarId, _("Menu Bar"));
+    auto* toolbars = new wxMenu;
+    toolbars->AppendCheckItem(kToolbarToggleFirstId, KXUI::GetToolbarCaption(0));
+    view->AppendSubMenu(toolbars, _("Toolbars"));
+    view->AppendCheckItem(kStatusBarId, _("Status Bar"));
+    view->AppendSeparator();
+    m_languageMenu = new wxMenu;
+    view->AppendSubMenu(m_languageMenu, _("Language"));
+
+    auto* help = new wxMenu;
+    help->Append(kHelpContentsId, _("Help Contents\tF1"));
+    help->AppendSeparator();
+    help->Append(kProductHomepageId, _("Product Homepage"));
+    help->Append(kSupportCenterId, _("Support Center"));
+    help->AppendSeparator();
+    help->Append(kCheckUpdatesId, _("Check for Updates..."));
+    help->Append(kAboutId, wxString::Format(_("About %s"), kxPRODUCT_NAME));
+
     auto* bar = new wxMenuBar;
     bar->Append(project, _("&Project"));
+    bar->Append(edit, _("&Edit"));
+    bar->Append(view, _("&View"));
+    bar->Append(help, _("&Help"));
     SetMenuBar(bar);
+}
+
+void CKXMainFrame::BuildLanguageMenu(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    while (menu->GetMenuItemCount() > 0)
+        menu->Destroy(menu->FindItemByPosition(0));
+    const KXLanguage* languages = KXLanguage::Get();
+    const wxArrayString names = languages->GetLanguageNames();
+    const wxArrayString canonical = languages->GetCanonicalNames();
+    const size_t count = std::min({names.size(), canonical.size(),
+                                   static_cast<size_t>(kLanguageLastId - kLanguageFirstId + 1)});
+    for (size_t i = 0; i < count; ++i)
+        menu->AppendCheckItem(kLanguageFirstId + static_cast<int>(i), names[i] + "\t(" + canonical[i] + ")");
 }
 
 void CKXMainFrame::CreateMainStatusBar()
@@ -222,4 +338,120 @@ void CKXMainFrame::OnTimer(wxTimerEvent& event)
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
 {
     KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+}
+
+void CKXMainFrame::OnIdle(wxIdleEvent& event)
+{
+    UpdateToolbarsForMode();
+    event.Skip();
+}
+
+void CKXMainFrame::OnOpenProject(wxCommandEvent&)
+{
+    CKXConfigsTableMan* settings = Settings();
+    wxString folder = settings->GetString("project.location", KXConfig::Get()->GetDefaultProjectFolder());
+    folder = settings->GetString("project.recentlocation", folder);
+    const wxString filter = wxString::Format("%s (%s)|%s", _("Pellora Project"), "*.lwproj", "*.lwproj");
+    wxFileDialog dialog(this, _("Select a project"), folder, wxString(), filter, wxFD_OPEN);
+    dialog.Centre();
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxString path = dialog.GetPath();
+    settings->SetString("project.recentlocation", wxFileName(path).GetPath(wxPATH_GET_VOLUME));
+    OpenProjectFile(path);
+}
+
+void CKXMainFrame::OnSaveAll(wxCommandEvent&)
+{
+    if (!m_docManager)
+        return;
+    for (wxDocument* document : m_docManager->GetDocumentsVector())
+        document->Save();
+}
+
+void CKXMainFrame::OnUpdateSaveAll(wxUpdateUIEvent& event)
+{
+    bool modified = false;
+    if (m_docManager) {
+        for (const wxDocument* document : m_docManager->GetDocumentsVector())
+            modified = modified || document->IsModified();
+    }
+    event.Enable(modified);
+}
+
+// These reach the frame only when no project view handled them first.
+void CKXMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+void CKXMainFrame::OnUpdateMenuBar(wxUpdateUIEvent& event)
+{
+    event.Check(true);
+    event.Enable(false);
+}
+
+void CKXMainFrame::OnToggleStatusBar(wxCommandEvent& event)
+{
+    if (!m_statusBar) {
+        event.Skip();
+        return;
+    }
+    m_statusBar->Show(!m_statusBar->IsShown());
+    m_auiManager.Update();
+    SendSizeEvent();
+    Refresh();
+}
+
+void CKXMainFrame::OnUpdateStatusBar(wxUpdateUIEvent& event)
+{
+    if (!m_statusBar) {
+        event.Skip();
+        return;
+    }
+    event.Check(m_statusBar->IsShown());
+}
+
+// The choice is stored for the next start; the running program keeps its language.
+void CKXMainFrame::OnLanguage(wxCommandEvent& event)
+{
+    KXLanguage* languages = KXLanguage::Get();
+    const int language = languages->GetLanguageId(event.GetId() - kLanguageFirstId);
+    if (language == languages->GetLanguage())
+        return;
+    const wxString message = languages->SetLanguage(language)
+                                 ? _("Language changed successfully.\nBut it will only take effect from next run.")
+                                 : _("Selected language is not currently installed on this Operating System!");
+    wxMessageBox(message, kxPRODUCT_NAME, wxOK | wxCENTRE, this);
+}
+
+void CKXMainFrame::OnUpdateLanguage(wxUpdateUIEvent& event)
+{
+    const KXLanguage* languages = KXLanguage::Get();
+    event.Check(languages->GetLanguageId(event.GetId() - kLanguageFirstId) == languages->GetLanguage());
+}
+
+void CKXMainFrame::OnHelpContents(wxCommandEvent&)
+{
+    const wxString folder = KXConfig::Get()->GetAppDir();
+    wxFileName help(folder, wxString::Format("Help_%s.pdf", KXLanguage::Get()->GetCurrentCanonicalName()));
+    if (!help.FileExists())
+        help = wxFileName(folder, "Help_ja.pdf");
+    wxString message;
+    if (!help.FileExists())
+        message = _("Help document is missing");
+    else if (!kxShellExecute(help.GetFullPath(), wxString()))
+        message = _("Could not open help file");
+    if (!message.empty())
+        wxMessageBox(message, kxPRODUCT_NAME, wxOK | wxCENTRE, this);
+}
+
+void CKXMainFrame::OnProductHomepage(wxCommandEvent&)
+{
+    kxLaunchBrowser(KXConfig::Get()->GetAppDir(), kxPRODUCT_HOMEPAGE, kxBROWSER_DEFAULT);
+}
+
+void CKXMainFrame::OnSupportCenter(wxCommandEvent&)
+{
+    kxLaunchBrowser(KXConfig::Get()->GetAppDir(), kxPRODUCT_SUPPORT_PAGE, kxBROWSER_DEFAULT);
 }

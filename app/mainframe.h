@@ -5,12 +5,18 @@
 // shared shortcut profile to itself and its menus. GUI thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include <wx/aui/framemanager.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/timer.h>
 
 class wxDocument;
+class wxMenu;
+class wxToolBarExInfo;
+class wxToolBarExManager;
 
 using CKXMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
@@ -32,21 +38,63 @@ public:
     bool IsAutosaveAllowed() const { return m_autosaveAllowed; }
 
     wxAuiManager& GetAuiManager() { return m_auiManager; }
+    wxToolBarExManager* GetToolbarManager() const { return m_toolbarManager.get(); }
+
+    // Toolbar modes (KXTOOLBARMODE_*, or the bit of the selected object's kind): a request
+    // takes effect on the next idle event, so requests in between collapse into the last.
+    void SetToolbarMode(int mode) { m_requestedToolbarMode = mode; }
+    int GetToolbarMode() const { return m_currentToolbarMode; }
+    void UpdateToolbarsForMode();
+    // All toolbars for an empty name, else the one named exactly so.
+    void BuildToolbarPanes(const wxString& name, int mode);
+    void ShowToolbar(int key, bool show, bool update);
+    void CustomizeToolbars(const wxString& name, wxWindow* parent);
+
+    // Fills a Language submenu; the main frame handles its items for every window.
+    void BuildLanguageMenu(wxMenu* menu);
 
 private:
     void CreateMainMenuBar();
     void CreateMainStatusBar();
+    bool CreateToolbarInfos();
     void LoadPerspective();
+    void SaveToolbars();
+    // The pane of a toolbar shows in mode when the user has it shown and its mask holds mode.
+    static bool BelongsToMode(const wxToolBarExInfo& info, int mode);
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnOpenProject(wxCommandEvent& event);
+    void OnSaveAll(wxCommandEvent& event);
+    void OnUpdateSaveAll(wxUpdateUIEvent& event);
+    void OnUpdateDisabled(wxUpdateUIEvent& event);
+    void OnUpdateMenuBar(wxUpdateUIEvent& event);
+    void OnToggleStatusBar(wxCommandEvent& event);
+    void OnUpdateStatusBar(wxUpdateUIEvent& event);
+    void OnLanguage(wxCommandEvent& event);
+    void OnUpdateLanguage(wxUpdateUIEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
+    void OnProductHomepage(wxCommandEvent& event);
+    void OnSupportCenter(wxCommandEvent& event);
+    void OnToggleToolbar(wxCommandEvent& event);
+    void OnUpdateToggleToolbar(wxUpdateUIEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnPaneClose(wxAuiManagerEvent& event);
+    void OnCustomizeToolbar(wxCommandEvent& event);
     void OnIPCCommand(wxCommandEvent& event);
     // Takes one message of the single-instance channel a second.
     void OnTimer(wxTimerEvent& event);
     void OnHotkeysChanged(wxCommandEvent& event);
 
     wxAuiManager m_auiManager;
+    std::unique_ptr<wxToolBarExManager> m_toolbarManager;
+    int m_requestedToolbarMode = 1;
+    int m_currentToolbarMode = 0;
     wxStatusBar* m_statusBar = nullptr;
+    // Owned by the menu bar.
+    wxMenu* m_recentMenu = nullptr;
+    wxMenu* m_languageMenu = nullptr;
     bool m_autosaveAllowed = true;
     wxTimer m_messageTimer{this};
 

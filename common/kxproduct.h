@@ -8,3 +8,5 @@ inline constexpr const char kxPRODUCT_VERSION[] = "4.1.0";
 inline constexpr const char kxPRODUCT_BUILD_DATE[] = "2014.05.12";
 // The product's web address, written into exported pages.
 inline constexpr const char kxPRODUCT_HOMEPAGE[] = "https://www.pellora.app/";
+// Where the product's help pages and questions are answered.
+inline constexpr const char kxPRODUCT_SUPPORT_PAGE[] = "https://www.pellora.app/support/";

@@ -1,0 +1,370 @@
+// The main frame's toolbars (catalogue, stored customisation, panes and modes) and its menu
+// bar, on a real frame with a private settings store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+
+#include "app/kxui.h"
+#include "app/mainframe.h"
+#include "app/widgets/toolbarex.h"
+#include "common/kxproduct.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "core/kxlanguage.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonvalue.h"
+#include "tests/support/testsupport.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char kToolbarsKey[] = "ui.toolbars.v3_7";
+
+class MainFrame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        KXLanguage::Get()->LoadLanguages(0);
+    }
+    void TearDown() override
+    {
+        Close();
+        KXSingleton<KXUI>::DestroyInstance();
+        KXSingleton<KXLanguage>::DestroyInstance();
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    static CKXConfigsTableMan* Settings() { return KXConfig::Get()->GetConfigTable(); }
+
+    CKXMainFrame* Open()
+    {
+        m_frame = new CKXMainFrame(&m_docs, nullptr, wxID_ANY, "Pellora", wxDefaultPosition, wxSize(1200, 800),
+                                   wxDEFAULT_FRAME_STYLE, "mainframe");
+        return m_frame;
+    }
+    void Close()
+    {
+        if (!m_frame)
+            return;
+        m_frame->Destroy();
+        m_frame = nullptr;
+        wxTheApp->ProcessIdle();
+    }
+
+    // The next idle event applies the requested mode.
+    void SwitchTo(int mode)
+    {
+        m_frame->SetToolbarMode(mode);
+        wxIdleEvent idle;
+        m_frame->ProcessWindowEvent(idle);
+    }
+
+    std::set<wxString> ShownToolbars() const
+    {
+        std::set<wxString> shown;
+        for (int key = 0; key < KXUI::kToolbarCount; ++key) {
+            const wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key));
+            EXPECT_TRUE(pane.IsOk()) << key;
+            if (pane.IsShown())
+                shown.insert(pane.name);
+        }
+        return shown;
+    }
+
+    wxToolBarEx* Toolbar(const wxString& name) const
+    {
+        return wxDynamicCast(m_frame->GetAuiManager().GetPane(name).window, wxToolBarEx);
+    }
+
+    // The update-UI answer of the frame for a command: -1 left alone, else enabled.
+    int Enabled(int id, bool* checked = nullptr) const
+    {
+        wxUpdateUIEvent update(id);
+        m_frame->ProcessWindowEvent(update);
+        if (checked)
+            *checked = update.GetSetChecked() && update.GetChecked();
+        return update.GetSetEnabled() ? update.GetEnabled() : -1;
+    }
+
+    void Command(int id, wxObject* from = nullptr)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(from);
+        m_frame->ProcessWindowEvent(command);
+    }
+
+    kxtest::TempHome m_home;
+    wxDocManager m_docs;
+    CKXMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainFrame, DefaultCustomisationAndPlacesAreWrittenWhenTheFrameGoes)
+{
+    Open();
+    // No stored placement: the first four toolbars share the top row, the others start the
+    // second, the object toolbars behind the editing ones.
+    for (int key = 0; key < KXUI::kToolbarCount; ++key) {
+        const wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key));
+        EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_TOP) << key;
+        EXPECT_EQ(pane.dock_row, key <= 3 ? 0 : 1) << key;
+        EXPECT_TRUE(pane.IsToolbar()) << key;
+    }
+    const wxToolBarEx* insert = Toolbar("Insert Toolbar");
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->FindTool(16056), nullptr) << "hidden by default";
+    EXPECT_NE(insert->FindTool(16058), nullptr);
+    Close();
+
+    wxJSONValue state;
+    ASSERT_EQ(wxJSONReader().Parse(Settings()->GetString(kToolbarsKey, wxString()), &state), 0);
+    const wxArrayString names = state.GetMemberNames();
+    const char* const order[] = {"Main Toolbar",       "Insert Toolbar",        "Navigation Toolbar",
+                                 "Export Toolbar",     "Drawing Toolbar",       "Alignment Toolbar",
+                                 "Display Order Toolbar", "Slide Toolbar",      "Format Toolbar",
+                                 "Text Style Toolbar", "Image Toolbar",         "Audio Toolbar",
+                                 "Video Toolbar",      "Interaction Toolbar",   "Question Toolbar",
+                                 "Cursor Path Toolbar", "Closed Caption Toolbar", "Zoom-n-Pan Toolbar"};
+    ASSERT_EQ(names.size(), std::size(order));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i], order[i]);
+        const wxJSONValue& toolbar = state[names[i]];
+        EXPECT_EQ(toolbar["Enabled"].AsBool(), names[i] != "Navigation Toolbar") << names[i];
+        EXPECT_FALSE(toolbar["UsingLabels"].AsBool()) << names[i];
+        for (const wxString& member : toolbar.GetMemberNames()) {
+            if (member == "Enabled" || member == "UsingLabels")
+                continue;
+            const bool hidden = names[i] == "Insert Toolbar" &&
+                                (member == "16056" || member == "16057" || member == "19369");
+            EXPECT_EQ(toolbar[member].AsBool(), !hidden) << names[i] << " " << member;
+        }
+    }
+    EXPECT_EQ(state["Main Toolbar"].GetMemberNames().size(), 2u + 12u);
+    EXPECT_EQ(state["Format Toolbar"].GetMemberNames().size(), 2u + 25u);
+    EXPECT_EQ(state["Text Style Toolbar"]["16015"].AsBool(), true);
+
+    EXPECT_FALSE(Settings()->GetString("ui.perspective.mainframe.v3_7", wxString()).empty());
+    for (const char* name : order) {
+        const wxString key = wxString::Format("%s.%s.paneinfo", kToolbarsKey, name);
+        EXPECT_NE(Settings()->GetString(key, wxString()).Find(wxString("name=") + name), wxNOT_FOUND) << key;
+    }
+}
+
+TEST_F(MainFrame, StoredCustomisationIsAppliedMemberByMember)
+{
+    Settings()->SetString(kToolbarsKey, R"({"Navigation Toolbar":{"Enabled":true},)"
+                                        R"("Insert Toolbar":{"Enabled":true,"16056":true,"16057":false},)"
+                                        R"("Gone Toolbar":{"Enabled":false}})");
+    Open();
+    const wxToolBarExManager* manager = m_frame->GetToolbarManager();
+    EXPECT_TRUE(manager->FindInfo("Navigation Toolbar")->IsShown());
+    const wxToolBarExInfo* insert = manager->FindInfo("Insert Toolbar");
+    EXPECT_TRUE(insert->FindItem(16056)->visible);
+    EXPECT_FALSE(insert->FindItem(16057)->visible);
+    EXPECT_TRUE(insert->FindItem(19369)->visible) << "a missing tool member means shown";
+    EXPECT_NE(Toolbar("Insert Toolbar")->FindTool(16056), nullptr);
+    SwitchTo(KXTOOLBARMODE_SLIDE);
+    EXPECT_TRUE(ShownToolbars().count("Navigation Toolbar"));
+    Close();
+
+    // A text the reader rejects leaves the defaults and is replaced when the frame goes.
+    Settings()->SetString(kToolbarsKey, "plain words");
+    Open();
+    EXPECT_FALSE(m_frame->GetToolbarManager()->FindInfo("Navigation Toolbar")->IsShown());
+    EXPECT_FALSE(m_frame->GetToolbarManager()->FindInfo("Insert Toolbar")->FindItem(16056)->visible);
+    Close();
+    wxJSONValue state;
+    EXPECT_EQ(wxJSONReader().Parse(Settings()->GetString(kToolbarsKey, wxString()), &state), 0);
+    EXPECT_EQ(state.GetMemberNames().size(), 18u);
+}
+
+TEST_F(MainFrame, EachModeShowsItsToolbars)
+{
+    Open();
+    EXPECT_EQ(m_frame->GetToolbarMode(), KXTOOLBARMODE_NONE);
+    EXPECT_EQ(ShownToolbars(), std::set<wxString>{"Main Toolbar"});
+
+    const std::set<wxString> editing{"Main Toolbar", "Insert Toolbar", "Export Toolbar", "Alignment Toolbar",
+                                     "Display Order Toolbar"};
+    const std::set<wxString> text{"Main Toolbar", "Insert Toolbar", "Export Toolbar"};
+    const struct
+    {
+        int mode;
+        std::set<wxString> extra;
+        std::set<wxString> base;
+    } cases[] = {
+        {KXTOOLBARMODE_SLIDE, {"Slide Toolbar"}, editing},
+        {KXTOOLBARMODE_TEXT, {"Format Toolbar"}, text},
+        {KXTOOLBARMODE_IMAGE, {"Drawing Toolbar"}, {"Main Toolbar"}},
+        {1024, {"Cursor Path Toolbar"}, editing},
+    };
+    for (const auto& c : cases) {
+        SwitchTo(c.mode);
+        std::set<wxString> expected = c.base;
+        expected.insert(c.extra.begin(), c.extra.end());
+        EXPECT_EQ(ShownToolbars(), expected) << c.mode;
+    }
+}
+
+TEST_F(MainFrame, RequestsBeforeTheNextIdleCollapseIntoTheLast)
+{
+    Open();
+    m_frame->SetToolbarMode(KXTOOLBARMODE_SLIDE);
+    m_frame->SetToolbarMode(KXTOOLBARMODE_TEXT);
+    EXPECT_EQ(m_frame->GetToolbarMode(), KXTOOLBARMODE_NONE) << "nothing changes before idle";
+    wxIdleEvent idle;
+    m_frame->ProcessWindowEvent(idle);
+    EXPECT_EQ(m_frame->GetToolbarMode(), KXTOOLBARMODE_TEXT);
+    EXPECT_TRUE(ShownToolbars().count("Format Toolbar"));
+    EXPECT_FALSE(ShownToolbars().count("Slide Toolbar"));
+}
+
+TEST_F(MainFrame, ANewObjectToolbarTakesThePlaceOfTheOneItReplaces)
+{
+    Open();
+    SwitchTo(1024);
+    wxAuiManager& aui = m_frame->GetAuiManager();
+    const wxAuiPaneInfo before = aui.GetPane("Cursor Path Toolbar");
+    SwitchTo(2048);
+    const wxAuiPaneInfo& after = aui.GetPane("Closed Caption Toolbar");
+    EXPECT_TRUE(after.IsShown());
+    EXPECT_FALSE(aui.GetPane("Cursor Path Toolbar").IsShown());
+    EXPECT_EQ(after.dock_direction, before.dock_direction);
+    EXPECT_EQ(after.dock_layer, before.dock_layer);
+    EXPECT_EQ(after.dock_row, before.dock_row);
+    EXPECT_EQ(after.dock_pos, before.dock_pos);
+}
+
+TEST_F(MainFrame, UserSwitchesKeepToolbarsHiddenAcrossModes)
+{
+    Open();
+    SwitchTo(KXTOOLBARMODE_SLIDE);
+
+    // Closing a pane clears its shown flag, so mode changes do not bring it back.
+    wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+    close.SetPane(&m_frame->GetAuiManager().GetPane("Insert Toolbar"));
+    m_frame->ProcessWindowEvent(close);
+    m_frame->GetAuiManager().GetPane("Insert Toolbar").Hide();
+    SwitchTo(KXTOOLBARMODE_NONE);
+    SwitchTo(KXTOOLBARMODE_SLIDE);
+    EXPECT_FALSE(ShownToolbars().count("Insert Toolbar"));
+
+    // The Toolbars items: the Navigation toolbar comes on; ids past the table do nothing.
+    Command(19256);
+    EXPECT_TRUE(ShownToolbars().count("Navigation Toolbar"));
+    EXPECT_TRUE(m_frame->GetToolbarManager()->FindInfo("Navigation Toolbar")->IsShown());
+    bool checked = false;
+    EXPECT_EQ(Enabled(19256, &checked), 1);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Enabled(19260), 0) << "the Drawing toolbar has no place in slide editing";
+    const std::set<wxString> shown = ShownToolbars();
+    Command(19300);
+    EXPECT_EQ(ShownToolbars(), shown);
+    EXPECT_EQ(Enabled(19300), -1);
+}
+
+TEST_F(MainFrame, ACustomisedToolbarAloneIsRebuiltInPlace)
+{
+    Open();
+    wxToolBarEx* insert = Toolbar("Insert Toolbar");
+    const wxToolBarEx* main = Toolbar("Main Toolbar");
+    const size_t mainTools = main->GetToolCount();
+    wxToolBarExInfo* info = m_frame->GetToolbarManager()->FindInfo("Insert Toolbar");
+    info->SetUsingLabels(true);
+    info->FindItem(16058)->visible = false;
+    m_frame->BuildToolbarPanes("Insert Toolbar", KXTOOLBARMODE_SLIDE);
+
+    EXPECT_EQ(Toolbar("Insert Toolbar"), insert) << "the toolbar window is reused";
+    EXPECT_TRUE(insert->HasFlag(wxAUI_TB_TEXT));
+    EXPECT_EQ(insert->FindTool(16058), nullptr);
+    EXPECT_EQ(insert->GetToolBarName(), "Insert Toolbar");
+    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Insert Toolbar").IsShown());
+    EXPECT_EQ(Toolbar("Main Toolbar"), main);
+    EXPECT_FALSE(main->HasFlag(wxAUI_TB_TEXT));
+    EXPECT_EQ(main->GetToolCount(), mainTools);
+}
+
+TEST_F(MainFrame, MenuBarWithoutAProjectWindow)
+{
+    Open();
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "Project");
+    EXPECT_EQ(bar->GetMenuLabelText(3), "Help");
+    EXPECT_EQ(bar->FindItem(17090)->GetItemLabelText(), "About Pellora");
+
+    // Language: one check item per listed language, the running one checked. The canonical
+    // name goes to the accelerator column, which this toolkit leaves empty for a text that
+    // names no key.
+    const KXLanguage* languages = KXLanguage::Get();
+    const wxArrayString names = languages->GetLanguageNames();
+    ASSERT_FALSE(names.empty());
+    const wxMenuItem* first = bar->FindItem(17128);
+    ASSERT_NE(first, nullptr);
+    wxMenu* languageMenu = first->GetMenu();
+    ASSERT_EQ(languageMenu->GetMenuItemCount(), names.size());
+    m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const wxMenuItem* item = languageMenu->FindItemByPosition(i);
+        EXPECT_EQ(item->GetId(), 17128 + static_cast<int>(i));
+        EXPECT_TRUE(item->IsCheckable());
+        EXPECT_EQ(item->GetItemLabelText(), names[i]);
+        bool checked = false;
+        Enabled(item->GetId(), &checked);
+        EXPECT_EQ(checked, static_cast<int>(i) == languages->GetCurrentLanguageIndex()) << i;
+    }
+
+    // Choosing the running language says nothing and writes nothing.
+    Settings()->SetLong("ui.language", 7);
+    Command(17128 + languages->GetCurrentLanguageIndex());
+    EXPECT_EQ(Settings()->GetInt("ui.language", 0), 7);
+
+    // Project commands are disabled while no project view answers them first.
+    for (const int id : {16006, 16007, 16008, 16009, 16010, 16011, 16046, 16047, 16048, 17207, 16000})
+        EXPECT_EQ(Enabled(id), 0) << id;
+    for (const int id : {16018, 17084, 17086, 17087, 17088, 17090})
+        EXPECT_EQ(Enabled(id), -1) << id;
+    bool checked = false;
+    EXPECT_EQ(Enabled(16024, &checked), 0);
+    EXPECT_TRUE(checked) << "the menu bar item always shows checked";
+    EXPECT_EQ(Enabled(16025, &checked), -1);
+    EXPECT_TRUE(checked);
+    Command(16025);
+    EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
+    Enabled(16025, &checked);
+    EXPECT_FALSE(checked);
+}
+
+TEST_F(MainFrame, WebPagesOpenThroughTheDesktopWithTheAddressAsOneArgument)
+{
+    kxtest::TempDir bin;
+    const fs::path record = bin / "opened";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << record.string()
+               << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    kxtest::ScopedEnv path("PATH", bin.Path().string() + ":" + std::getenv("PATH"));
+
+    Open();
+    Command(17086);
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(record); }, 10s));
+    EXPECT_EQ(kxtest::ReadBytes(record), std::string(kxPRODUCT_HOMEPAGE) + "\n");
+    fs::remove(record);
+    Command(17087);
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(record); }, 10s));
+    EXPECT_EQ(kxtest::ReadBytes(record), std::string(kxPRODUCT_SUPPORT_PAGE) + "\n");
+}
+
+} // namespace
