@@ -5,7 +5,6 @@
 // shared shortcut profile to itself and its menus. GUI thread only.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include <wx/aui/framemanager.h>

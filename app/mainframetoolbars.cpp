@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char kToolbarsKey[] = "ui.toolbars.v3_7";
 constexpr int kToggleFirstId = 19254;
-constexpr int kToggleLastId = 19354;
 constexpr int kStatusBarId = 16025;
 constexpr int kCustomizeDialogId = 10011;
 

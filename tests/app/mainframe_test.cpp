@@ -7,6 +7,9 @@
 #include <set>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 
@@ -293,6 +296,64 @@ TEST_F(MainFrame, ACustomisedToolbarAloneIsRebuiltInPlace)
     EXPECT_EQ(main->GetToolCount(), mainTools);
 }
 
+TEST_F(MainFrame, CustomiseCommandRebuildsWhatTheDialogChanged)
+{
+    Open();
+    SwitchTo(KXTOOLBARMODE_SLIDE);
+    wxToolBarEx* insert = Toolbar("Insert Toolbar");
+    wxString shownFirst;
+    // The overflow item's command names no toolbar: the toolbar it came from is meant.
+    m_frame->CallAfter([&] {
+        auto* dialog = wxDynamicCast(wxWindow::FindWindowById(10011), wxDialog);
+        ASSERT_NE(dialog, nullptr);
+        auto* choice = wxDynamicCast(dialog->FindWindow(10012), wxChoice);
+        shownFirst = choice->GetStringSelection();
+        auto* labels = wxDynamicCast(dialog->FindWindow(10001), wxCheckBox);
+        labels->SetValue(true);
+        wxCommandEvent click(wxEVT_CHECKBOX, 10001);
+        click.SetInt(1);
+        click.SetEventObject(labels);
+        labels->GetEventHandler()->ProcessEvent(click);
+        dialog->EndModal(wxID_OK);
+    });
+    Command(kxID_CUSTOMIZE_TOOLBAR, insert);
+    EXPECT_EQ(shownFirst, "Insert");
+    EXPECT_TRUE(insert->HasFlag(wxAUI_TB_TEXT));
+    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Insert Toolbar").IsShown());
+    EXPECT_FALSE(Toolbar("Main Toolbar")->HasFlag(wxAUI_TB_TEXT));
+}
+
+// Saves are counted, never written.
+class CountingDocument : public wxDocument
+{
+public:
+    bool Save() override
+    {
+        ++saves;
+        return true;
+    }
+    int saves = 0;
+};
+
+TEST_F(MainFrame, SaveAllSavesEveryProjectOnceOneIsModified)
+{
+    Open();
+    auto* first = new CountingDocument;
+    auto* second = new CountingDocument;
+    m_docs.AddDocument(first);
+    m_docs.AddDocument(second);
+    EXPECT_EQ(Enabled(16000), 0);
+    second->Modify(true);
+    EXPECT_EQ(Enabled(16000), 1);
+    Command(16000);
+    EXPECT_EQ(first->saves, 1);
+    EXPECT_EQ(second->saves, 1);
+    m_docs.RemoveDocument(first);
+    m_docs.RemoveDocument(second);
+    delete first;
+    delete second;
+}
+
 TEST_F(MainFrame, MenuBarWithoutAProjectWindow)
 {
     Open();
@@ -330,7 +391,7 @@ TEST_F(MainFrame, MenuBarWithoutAProjectWindow)
     EXPECT_EQ(Settings()->GetInt("ui.language", 0), 7);
 
     // Project commands are disabled while no project view answers them first.
-    for (const int id : {16006, 16007, 16008, 16009, 16010, 16011, 16046, 16047, 16048, 17207, 16000})
+    for (const int id : {16006, 16007, 16008, 16009, 16010, 16011, 16046, 16047, 16048, 17207})
         EXPECT_EQ(Enabled(id), 0) << id;
     for (const int id : {16018, 17084, 17086, 17087, 17088, 17090})
         EXPECT_EQ(Enabled(id), -1) << id;
