@@ -21,12 +21,16 @@ namespace kxjson {
 static_assert(std::endian::native == std::endian::little, "member names keep their tag in the last byte");
 static_assert(sizeof(wxJSONValue) == 16);
 
-// Bump allocation in chunks that are all freed together.
+// Bump allocation in chunks that are all freed together. The largest chunk of a dropped arena
+// is kept for the thread's next one (up to kSpareLimit), so that reading text after text
+// does not ask the heap for fresh memory each time.
 class Arena
 {
 public:
     explicit Arena(std::size_t firstChunk) noexcept : m_nextChunk(firstChunk < 4096 ? 4096 : firstChunk) {}
     ~Arena();
+
+    static constexpr std::size_t kSpareLimit = std::size_t(4) << 20;
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
@@ -47,7 +51,9 @@ private:
     struct Chunk
     {
         Chunk* next;
+        std::size_t size; // bytes, this header included
     };
+    static Chunk* NewChunk(std::size_t size);
     Chunk* m_chunks = nullptr;
     char* m_cur = nullptr;
     char* m_end = nullptr;

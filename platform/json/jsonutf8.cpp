@@ -1,5 +1,7 @@
 #include "platform/json/jsonutf8.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 // The conversions walk wxString's wide buffer directly.
@@ -51,6 +53,12 @@ bool IsValidUTF8(std::string_view bytes) noexcept
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Eight ASCII bytes at a time: texts are mostly ASCII.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+            p += 8;
+            continue;
+        }
         if (*p < 0x80) {
             ++p;
             continue;
