@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The machine's load, to print beside the figures: the first three fields of /proc/loadavg.
+inline std::string LoadAverage()
+{
+    std::string a, b, c;
+    std::ifstream("/proc/loadavg") >> a >> b >> c;
+    return a + " " + b + " " + c;
 }
 
 } // namespace kxbench

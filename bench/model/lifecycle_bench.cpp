@@ -146,9 +146,10 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    std::printf("500 MB project, median of %d rounds (seconds)\n", rounds);
-    std::printf("  full backup:        project %.3f   sqlite3 .backup %.3f   ratio %.2f\n", Median(full),
-                Median(cliFull), Median(full) / Median(cliFull));
+    std::printf("500 MB project, median of %d rounds (seconds), load average %s\n", rounds,
+                kxbench::LoadAverage().c_str());
+    std::printf("  full backup:        project %.3f   sqlite3 .backup %.3f   ratio %.2f  (goal <= 1.2)\n",
+                Median(full), Median(cliFull), Median(full) / Median(cliFull));
     std::printf("  incremental backup: project %.3f   (one slide, one 10 MB resource)\n", Median(incremental));
     std::printf("  integrity check:    project %.3f   sqlite3 %.3f   ratio %.2f\n", Median(check),
                 Median(cliCheck), Median(check) / Median(cliCheck));

@@ -109,9 +109,10 @@ int main(int argc, char** argv)
         fs::remove(cli);
     }
 
-    std::printf("50 MB resource, median of %d rounds (seconds)\n", rounds);
-    std::printf("  import: resources table %.3f   sqlite3 readfile()  %.3f   ratio %.2f\n", Median(ourImport),
-                Median(cliImport), Median(ourImport) / Median(cliImport));
+    std::printf("50 MB resource, median of %d rounds (seconds), load average %s\n", rounds,
+                kxbench::LoadAverage().c_str());
+    std::printf("  import: resources table %.3f   sqlite3 readfile()  %.3f   ratio %.2f  (goal <= 1.1)\n",
+                Median(ourImport), Median(cliImport), Median(ourImport) / Median(cliImport));
     std::printf("  export: resources table %.3f   sqlite3 writefile() %.3f   ratio %.2f\n", Median(ourExport),
                 Median(cliExport), Median(ourExport) / Median(cliExport));
     fs::remove_all(dir);
