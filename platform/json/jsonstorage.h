@@ -79,28 +79,31 @@ struct Key
             return {reinterpret_cast<const char*>(this), static_cast<std::size_t>(hi >> 56)};
         return {OutsideData(), static_cast<std::size_t>(hi & kSizeMask)};
     }
+    // Built in registers from loads inside the name (overlapping where it is short): a key
+    // built in memory and then read as words would stall on the byte stores.
     static Key Inside(std::string_view name) noexcept
     {
-        unsigned char bytes[16] = {};
-        std::memcpy(bytes, name.data(), name.size());
-        bytes[15] = static_cast<unsigned char>(name.size());
-        Key key;
-        std::memcpy(&key, bytes, sizeof key);
-        return key;
-    }
-    // The same from two word loads, kept in registers; 16 bytes at p must be readable.
-    static Key InsideFromWords(const char* p, std::size_t size) noexcept
-    {
-        Key key;
-        std::memcpy(&key.lo, p, 8);
-        std::memcpy(&key.hi, p + 8, 8);
-        if (size < 8) {
-            key.lo &= size ? ~std::uint64_t(0) >> (64 - 8 * size) : 0;
-            key.hi = 0;
-        } else {
-            key.hi &= size > 8 ? ~std::uint64_t(0) >> (64 - 8 * (size - 8)) : 0;
+        const char* p = name.data();
+        const std::size_t n = name.size();
+        Key key{0, 0};
+        if (n >= 8) {
+            std::memcpy(&key.lo, p, 8);
+            if (n > 8) {
+                std::uint64_t tail;
+                std::memcpy(&tail, p + n - 8, 8);
+                key.hi = tail >> (8 * (16 - n));
+            }
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            key.lo = head | (std::uint64_t(tail) << (8 * (n - 4)));
+        } else if (n > 0) {
+            key.lo = std::uint64_t(static_cast<unsigned char>(p[0])) |
+                     std::uint64_t(static_cast<unsigned char>(p[n / 2])) << (8 * (n / 2)) |
+                     std::uint64_t(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
         }
-        key.hi |= std::uint64_t(size) << 56;
+        key.hi |= std::uint64_t(n) << 56;
         return key;
     }
     static Key Outside(const char* data, std::size_t size) noexcept
