@@ -507,13 +507,33 @@ int CKXProject::LoadSlides(int major, int minor, int build)
     const bool wasModified = IsModified();
     bool skipped = false;
     const int count = m_db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [slides] WHERE [proj_id] = %d;", m_id));
-    wxSQLiteResultSet rows =
-        m_db.Query(wxString::Format("SELECT * FROM [slides] WHERE [proj_id]=%d ORDER BY [index] ASC;", m_id));
+    // The rows' order comes from sorting their row ids alone, and each row is then read by its
+    // row id: sorting the whole rows would spill every slide text into temporary files.
+    std::vector<int> order;
+    int readError = 0; // the library's code when a row does not read: damage, not the end
+    {
+        wxSQLiteResultSet ids = m_db.Query(wxString::Format(
+            "SELECT [rowid] AS [kxrow] FROM [slides] WHERE [proj_id]=%d ORDER BY [index] ASC;", m_id));
+        while (ids.Next())
+            order.push_back(ids.GetInt(wxS("kxrow"), 0));
+        readError = ids.GetErrorCode();
+    }
+    wxSQLiteStatement read = m_db.Prepare("SELECT * FROM [slides] WHERE [rowid]=?;");
     const bool escapeNames = KXVersion(major, minor, build) <= KXVersion(3, 8, 0);
     int result = 0;
     int row = 0;
     int total = 0;
-    while (rows.Next()) {
+    for (const int rowId : order) {
+        if (readError != 0)
+            break;
+        read.Reset();
+        read.Bind(1, rowId);
+        wxSQLiteResultSet rows = read.Query();
+        if (!rows.Next()) {
+            // Every listed row exists inside the open transaction: one that does not read is damage.
+            readError = rows.GetErrorCode() != 0 ? rows.GetErrorCode() : -1;
+            break;
+        }
         ++row;
         total += 100;
         if (count > 0)
@@ -558,11 +578,10 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         m_unreadableRows.push_back({id, name, std::string(stored)});
         skipped = true;
     }
-    if (result == 0 && rows.GetErrorCode() != 0) {
+    if (result == 0 && readError != 0) {
         LogDamage(m_filePath, m_db);
         result = kxERR_DAMAGED_FILE;
     }
-    rows.Finalize();
     SetModified(wasModified || skipped);
     return result;
 }

@@ -324,6 +324,20 @@ TEST_F(Project, UnchangedSlidesKeepTheirStoredTextByteForByte)
     EXPECT_NE(after[2].find("\"changed\""), std::string::npos);
 }
 
+TEST_F(Project, SlidesOpenInTheOrderOfTheirIndexNotOfTheirRows)
+{
+    const fs::path path = MakeFile("order.lwproj", "ABCD");
+    {
+        Peek peek(path);
+        ASSERT_NE(peek.db.Execute("UPDATE slides SET [index] = CASE name WHEN 'A' THEN 7 WHEN 'B' THEN 9 "
+                                  "WHEN 'C' THEN 2 ELSE 8 END;"),
+                  -1000);
+    }
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"C", "A", "D", "B"}));
+}
+
 TEST_F(Project, SlideTextsThatAreNotStrictUtf8ReadAsBeforeAndStayAsStored)
 {
     const fs::path path = MakeFile("odd.lwproj", "ABC");
