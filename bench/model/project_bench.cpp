@@ -37,6 +37,7 @@ namespace {
 
 using kxbench::Run;
 using kxbench::Seconds;
+using kxbench::CpuSeconds;
 
 constexpr int kObjects = 20;
 
@@ -187,10 +188,12 @@ int main(int argc, char** argv)
 
     const fs::path file = dir / "bench.lwproj";
     double create = 0, save = 0, close = 0, open = 0, peerOpen = 0, resave = 0, close2 = 0;
+    double createSaveCpu = 0, openCpu = 0, peerOpenCpu = 0; // CPU seconds
     wxString sampleJSON;
     {
         CKXProject project;
         auto t0 = std::chrono::steady_clock::now();
+        double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
         if (project.Create(wxString::FromUTF8(file.string()), true, "Bench", wxString()) != 0) {
             std::fprintf(stderr, "create failed\n");
             return 1;
@@ -220,6 +223,7 @@ int main(int argc, char** argv)
             return 1;
         }
         save = Seconds(t0);
+        createSaveCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
         t0 = std::chrono::steady_clock::now();
         project.Close(false);
         close = Seconds(t0);
@@ -230,14 +234,16 @@ int main(int argc, char** argv)
             return 1;
         }
         // Opens alternate with the peer's, so that a change of load hits both alike.
-        std::vector<double> opens, peerOpens;
+        std::vector<double> opens, peerOpens, openCpus, peerOpenCpus;
         for (int r = 0; r < rounds; ++r) {
             t0 = std::chrono::steady_clock::now();
+            cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
             if (int rc = project.Open(wxString::FromUTF8(file.string()), wxString())) {
                 std::fprintf(stderr, "open failed: %#x\n", rc);
                 return 1;
             }
             opens.push_back(Seconds(t0));
+            openCpus.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
             if (project.GetSlideCount() != slides ||
                 project.GetLastSlide()->GetControls().size() != size_t(kObjects)) {
                 std::fprintf(stderr, "reopened project differs\n");
@@ -246,14 +252,18 @@ int main(int argc, char** argv)
             if (r + 1 < rounds)
                 project.Close(false);
             t0 = std::chrono::steady_clock::now();
+            cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
             if (!PeerOpen(peerFile, slides)) {
                 std::fprintf(stderr, "peer open failed\n");
                 return 1;
             }
             peerOpens.push_back(Seconds(t0));
+            peerOpenCpus.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
         }
         open = kxbench::Median(opens);
         peerOpen = kxbench::Median(peerOpens);
+        openCpu = kxbench::Median(openCpus);
+        peerOpenCpu = kxbench::Median(peerOpenCpus);
         project.GetSlide(0)->SetChanged();
         t0 = std::chrono::steady_clock::now();
         if (int rc = project.Save()) {
@@ -296,18 +306,22 @@ int main(int argc, char** argv)
         sql << "SELECT [id], [name], [type], length([data]) FROM [resources];\n";
     }
     auto t0 = std::chrono::steady_clock::now();
+    const double childCpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
     if (!Run({"/usr/bin/sqlite3", cli.string(), ".read " + insertSql.string()})) {
         std::fprintf(stderr, "sqlite3 inserts failed\n");
         return 1;
     }
     const double cliInsert = Seconds(t0);
+    const double cliInsertCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu0;
     const fs::path cliCached = dir / "cli-cached.db";
     t0 = std::chrono::steady_clock::now();
+    const double childCpu1 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
     if (!Run({"/usr/bin/sqlite3", cliCached.string(), ".read " + insertCachedSql.string()})) {
         std::fprintf(stderr, "sqlite3 inserts failed\n");
         return 1;
     }
     const double cliCachedInsert = Seconds(t0);
+    const double cliCachedInsertCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu1;
     t0 = std::chrono::steady_clock::now();
     Run({"/usr/bin/sqlite3", cli.string(), ".read " + selectSql.string()});
     const double cliSelect = Seconds(t0);
@@ -333,6 +347,13 @@ int main(int argc, char** argv)
     std::printf("  create + save / the same, cache_size 10000   %5.2f\n", (create + save) / cliCachedInsert);
     std::printf("  open / select + RapidJSON parse of the rows  %5.2f  (goal <= 1.5; peer %.3f s)\n", open / peerOpen,
                 peerOpen);
+    std::printf("ratios of CPU time (user + system)\n");
+    std::printf("  create + save / sqlite3 inserts              %5.2f  (%.3f s / %.3f s)\n",
+                createSaveCpu / cliInsertCpu, createSaveCpu, cliInsertCpu);
+    std::printf("  create + save / the same, cache_size 10000   %5.2f  (%.3f s / %.3f s)\n",
+                createSaveCpu / cliCachedInsertCpu, createSaveCpu, cliCachedInsertCpu);
+    std::printf("  open / select + RapidJSON parse of the rows  %5.2f  (%.3f s / %.3f s)\n", openCpu / peerOpenCpu,
+                openCpu, peerOpenCpu);
     fs::remove_all(dir);
     return 0;
 }
