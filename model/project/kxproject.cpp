@@ -785,7 +785,9 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
             if (count > 0)
                 ReportProgress(95 * index / count);
             const bool dirty = forBackup ? slide->IsChangedSinceBackup() : slide->IsChangedSinceSave();
-            int copied = 0; // rows: none when the old table has no row of this slide
+            // Rows copied: none when the old table has no row of this slide, and below zero when
+            // its old row does not read; either way the slide is written as it is now.
+            int copied = 0;
             if (!dirty && stored.IsOk()) {
                 stored.Bind(1, slide->GetId());
                 stored.Bind(2, m_id);
@@ -794,8 +796,7 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
                 stored.Bind(5, slide->GetId());
                 copied = kxExecuteWrite(db, stored);
             }
-            if (copied < 0 || (copied == 0 && !InsertSlideRow(insert, slide->GetId(), index, slide->GetName(),
-                                                              slide->ToJSONUTF8()))) {
+            if (copied <= 0 && !InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), slide->ToJSONUTF8())) {
                 wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
                 result = kxERR_WRITE_SLIDES;
                 break;
