@@ -7,7 +7,7 @@
 //                    without their data, slides) and parsing every JSON text in them with
 //                    RapidJSON (median of the rounds; it reads a copy without the "+" the project
 //                    writes before unsigned numbers)
-// ratio = ours / peer.
+// ratio = ours / peer, of wall-clock and of CPU time.
 // Usage: bench_model_project [slides] [rounds]
 #include <algorithm>
 #include <chrono>
@@ -37,7 +37,6 @@ namespace {
 
 using kxbench::Run;
 using kxbench::Seconds;
-using kxbench::CpuSeconds;
 
 constexpr int kObjects = 20;
 
