@@ -244,6 +244,14 @@ int wxSQLiteStatement::BindText(int index, const char* utf8, int len)
                : kFailed;
 }
 
+int wxSQLiteStatement::BindBlobInPlace(int index, const void* data, std::size_t len)
+{
+    if (!IsOk())
+        return kFailed;
+    static const char kNone = 0; // a null pointer would bind NULL, not the empty blob
+    return sqlite3_bind_blob64(m_stmt, index, data ? data : &kNone, len, SQLITE_STATIC) == SQLITE_OK ? 0 : kFailed;
+}
+
 int wxSQLiteStatement::Execute()
 {
     if (!IsOk())

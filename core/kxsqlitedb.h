@@ -7,6 +7,8 @@
 // classes locks; callers serialise use of one connection under their own critical section.
 #pragma once
 
+#include <cstddef>
+
 #include <wx/buffer.h>
 #include <wx/string.h>
 
@@ -95,6 +97,9 @@ public:
     // UTF-8 bytes bound as text exactly as given (zero bytes included), so a stored text
     // read with GetBlob goes back unchanged.
     int BindText(int index, const char* utf8, int len);
+    // Bytes the library reads where they lie, without a copy: they must stay unchanged until
+    // the statement has been executed or reset. For blobs too large to copy lightly.
+    int BindBlobInPlace(int index, const void* data, std::size_t len);
 
     // Change count when done, else the library's result code; the statement is left reset.
     int Execute();

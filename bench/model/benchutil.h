@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -40,10 +42,29 @@ inline double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// CPU seconds (user and system) used so far by this process (RUSAGE_SELF) or by the children
+// it has waited for (RUSAGE_CHILDREN). On a busy, shared machine they move far less than the
+// wall clock, so the benchmarks print their ratios beside the wall-clock ones.
+inline double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The machine's load, to print beside the figures: the first three fields of /proc/loadavg.
+inline std::string LoadAverage()
+{
+    std::string a, b, c;
+    std::ifstream("/proc/loadavg") >> a >> b >> c;
+    return a + " " + b + " " + c;
 }
 
 } // namespace kxbench

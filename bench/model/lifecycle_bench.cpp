@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     std::printf("project file: %.1f MB\n", double(fs::file_size(path)) / (1024 * 1024));
     std::fflush(stdout);
 
-    std::vector<double> full, incremental, cliFull, check, cliCheck;
+    std::vector<double> full, incremental, cliFull, check, cliCheck, fullCpu, cliFullCpu;
     for (int r = 0; r < rounds; ++r) {
         fs::copy_file(empty, backup, fs::copy_options::overwrite_existing);
         project.SetBackupPath(backup.string());
@@ -99,11 +99,13 @@ int main(int argc, char** argv)
         for (CKXSlide* slide : project.GetSlideList())
             slide->SetChangedSinceBackup(true);
         auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
         if (project.Backup() != 0) {
             std::fprintf(stderr, "backup failed\n");
             return 1;
         }
         full.push_back(Seconds(t0));
+        fullCpu.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
 
         project.GetSlide(0)->SetName("changed " + std::to_string(r));
         project.GetSlide(0)->SetChanged();
@@ -126,11 +128,13 @@ int main(int argc, char** argv)
 
         fs::remove(cliBackup);
         t0 = std::chrono::steady_clock::now();
+        const double childCpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
         if (!Run({"/usr/bin/sqlite3", path.string(), ".backup '" + cliBackup.string() + "'"})) {
             std::fprintf(stderr, "sqlite3 .backup failed\n");
             return 1;
         }
         cliFull.push_back(Seconds(t0));
+        cliFullCpu.push_back(kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu0);
 
         t0 = std::chrono::steady_clock::now();
         if (!project.CheckIntegrity()) {
@@ -146,9 +150,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    std::printf("500 MB project, median of %d rounds (seconds)\n", rounds);
-    std::printf("  full backup:        project %.3f   sqlite3 .backup %.3f   ratio %.2f\n", Median(full),
-                Median(cliFull), Median(full) / Median(cliFull));
+    std::printf("500 MB project, median of %d rounds (seconds), load average %s\n", rounds,
+                kxbench::LoadAverage().c_str());
+    std::printf("  full backup:        project %.3f   sqlite3 .backup %.3f   ratio %.2f  (goal <= 1.2)\n",
+                Median(full), Median(cliFull), Median(full) / Median(cliFull));
+    std::printf("  full backup, CPU:   project %.3f   sqlite3 .backup %.3f   ratio %.2f\n", Median(fullCpu),
+                Median(cliFullCpu), Median(fullCpu) / Median(cliFullCpu));
     std::printf("  incremental backup: project %.3f   (one slide, one 10 MB resource)\n", Median(incremental));
     std::printf("  integrity check:    project %.3f   sqlite3 %.3f   ratio %.2f\n", Median(check),
                 Median(cliCheck), Median(check) / Median(cliCheck));

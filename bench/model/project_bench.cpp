@@ -1,8 +1,14 @@
 // A project of 1,000 slides, each with 20 objects and its own 1920x1080 PNG background:
 // create and fill, save, close, open again, save again (unchanged slides), close; the file
-// size; and beside it the sqlite3 program doing the same number of raw inserts (slide texts
-// and background blobs, one transaction) and selects (slide rows, resource rows).
-// Usage: bench_model_project [slides]
+// size; and beside it the peers, in the same run:
+//   create + save  / the sqlite3 program inserting the same rows (slide texts and background
+//                    blobs, one transaction)
+//   open           / selecting the rows an open reads (project, base styles, resources
+//                    without their data, slides) and parsing every JSON text in them with
+//                    RapidJSON (median of the rounds; it reads a copy without the "+" the project
+//                    writes before unsigned numbers)
+// ratio = ours / peer, of wall-clock and of CPU time.
+// Usage: bench_model_project [slides] [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +21,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/mstream.h>
+
+#include <rapidjson/document.h>
+#include <sqlite3.h>
 
 #include "bench/model/benchutil.h"
 #include "model/objects/kxcontrolfactory.h"
@@ -91,11 +100,75 @@ void FillSlide(CKXSlide* slide, int index)
     }
 }
 
+// Reads every row of a query as an open reads it (each column as text) and parses the JSON
+// text of one column into a RapidJSON tree. The number of rows, or -1 when a text does not parse.
+int ReadRows(sqlite3* db, const char* sql, int jsonColumn)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    int rows = 0;
+    bool ok = true;
+    while (ok && sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            sqlite3_column_text(stmt, c);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, jsonColumn));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, jsonColumn));
+        if (size > 0) {
+            rapidjson::Document doc;
+            doc.Parse(text, size);
+            ok = !doc.HasParseError();
+        }
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return ok ? rows : -1;
+}
+
+// The peer of an open: the rows an open reads (the project, base styles, resources without
+// their data, slides), selected the same way, and every JSON text in them parsed by
+// RapidJSON. False when something does not read.
+bool PeerOpen(const fs::path& file, int slides)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    const bool ok =
+        ReadRows(db, "SELECT * FROM [projects];", 13) == 1 &&
+        ReadRows(db, "SELECT [id], [uuid], [name], [deleted], [type], [data] FROM [basestyles];", 5) >= 0 &&
+        ReadRows(db, "SELECT [id], [name], [deleted], [type], [subtype], [groupid], [hint], [uuid] FROM [resources];",
+                 6) == slides &&
+        ReadRows(db, "SELECT * FROM [slides] WHERE [proj_id]=1 ORDER BY [index] ASC;", 4) == slides;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A copy RapidJSON can read: unsigned numbers lose the "+" the project writes before them.
+bool MakePeerCopy(const fs::path& file, const fs::path& copy)
+{
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    for (const char* column : {"[slides].[contents]", "[resources].[hint]", "[basestyles].[data]", "[projects].[others]"}) {
+        const std::string_view name(column);
+        const std::string table(name.substr(0, name.find('.')));
+        const std::string field(name.substr(name.find('.') + 1));
+        const std::string sql = "UPDATE " + table + " SET " + field + " = replace(replace(replace(" + field +
+                                ", ':+', ':'), ',+', ','), '[+', '[');";
+        ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     wxInitializer init;
     wxImage::AddHandler(new wxPNGHandler);
     const fs::path dir = fs::temp_directory_path() / "pellora_bench_project";
@@ -113,11 +186,13 @@ int main(int argc, char** argv)
     }
 
     const fs::path file = dir / "bench.lwproj";
-    double create = 0, save = 0, close = 0, open = 0, resave = 0, close2 = 0;
+    double create = 0, save = 0, close = 0, open = 0, peerOpen = 0, resave = 0, close2 = 0;
+    double createSaveCpu = 0, openCpu = 0, peerOpenCpu = 0; // CPU seconds
     wxString sampleJSON;
     {
         CKXProject project;
         auto t0 = std::chrono::steady_clock::now();
+        double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
         if (project.Create(wxString::FromUTF8(file.string()), true, "Bench", wxString()) != 0) {
             std::fprintf(stderr, "create failed\n");
             return 1;
@@ -147,21 +222,47 @@ int main(int argc, char** argv)
             return 1;
         }
         save = Seconds(t0);
+        createSaveCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
         t0 = std::chrono::steady_clock::now();
         project.Close(false);
         close = Seconds(t0);
 
-        t0 = std::chrono::steady_clock::now();
-        if (int rc = project.Open(wxString::FromUTF8(file.string()), wxString())) {
-            std::fprintf(stderr, "open failed: %#x\n", rc);
+        const fs::path peerFile = dir / "peer.lwproj";
+        if (!MakePeerCopy(file, peerFile)) {
+            std::fprintf(stderr, "peer copy failed\n");
             return 1;
         }
-        open = Seconds(t0);
-        if (project.GetSlideCount() != slides ||
-            project.GetLastSlide()->GetControls().size() != size_t(kObjects)) {
-            std::fprintf(stderr, "reopened project differs\n");
-            return 1;
+        // Opens alternate with the peer's, so that a change of load hits both alike.
+        std::vector<double> opens, peerOpens, openCpus, peerOpenCpus;
+        for (int r = 0; r < rounds; ++r) {
+            t0 = std::chrono::steady_clock::now();
+            cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+            if (int rc = project.Open(wxString::FromUTF8(file.string()), wxString())) {
+                std::fprintf(stderr, "open failed: %#x\n", rc);
+                return 1;
+            }
+            opens.push_back(Seconds(t0));
+            openCpus.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
+            if (project.GetSlideCount() != slides ||
+                project.GetLastSlide()->GetControls().size() != size_t(kObjects)) {
+                std::fprintf(stderr, "reopened project differs\n");
+                return 1;
+            }
+            if (r + 1 < rounds)
+                project.Close(false);
+            t0 = std::chrono::steady_clock::now();
+            cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+            if (!PeerOpen(peerFile, slides)) {
+                std::fprintf(stderr, "peer open failed\n");
+                return 1;
+            }
+            peerOpens.push_back(Seconds(t0));
+            peerOpenCpus.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
         }
+        open = kxbench::Median(opens);
+        peerOpen = kxbench::Median(peerOpens);
+        openCpu = kxbench::Median(openCpus);
+        peerOpenCpu = kxbench::Median(peerOpenCpus);
         project.GetSlide(0)->SetChanged();
         t0 = std::chrono::steady_clock::now();
         if (int rc = project.Save()) {
@@ -180,9 +281,14 @@ int main(int argc, char** argv)
     const fs::path cli = dir / "cli.db";
     const fs::path json = dir / "slide.json";
     std::ofstream(json, std::ios::binary) << sampleJSON.utf8_string();
+    // Also once with the page cache a created project gets, which on machines where fresh
+    // memory is dear (virtual machines) accounts for much of a create's time.
     const fs::path insertSql = dir / "insert.sql";
-    {
-        std::ofstream sql(insertSql);
+    const fs::path insertCachedSql = dir / "insert-cached.sql";
+    for (const fs::path& script : {insertSql, insertCachedSql}) {
+        std::ofstream sql(script);
+        if (script == insertCachedSql)
+            sql << "PRAGMA cache_size = 10000;\n";
         sql << kxSlidesTableCreateSQL << "\n" << kxResourcesTableCreateSQL << "\nBEGIN;\n";
         for (int i = 0; i < slides; ++i) {
             sql << "INSERT INTO [resources] ([id], [name], [type], [data]) VALUES (" << 10000 + i
@@ -199,11 +305,22 @@ int main(int argc, char** argv)
         sql << "SELECT [id], [name], [type], length([data]) FROM [resources];\n";
     }
     auto t0 = std::chrono::steady_clock::now();
+    const double childCpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
     if (!Run({"/usr/bin/sqlite3", cli.string(), ".read " + insertSql.string()})) {
         std::fprintf(stderr, "sqlite3 inserts failed\n");
         return 1;
     }
     const double cliInsert = Seconds(t0);
+    const double cliInsertCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu0;
+    const fs::path cliCached = dir / "cli-cached.db";
+    t0 = std::chrono::steady_clock::now();
+    const double childCpu1 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
+    if (!Run({"/usr/bin/sqlite3", cliCached.string(), ".read " + insertCachedSql.string()})) {
+        std::fprintf(stderr, "sqlite3 inserts failed\n");
+        return 1;
+    }
+    const double cliCachedInsert = Seconds(t0);
+    const double cliCachedInsertCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu1;
     t0 = std::chrono::steady_clock::now();
     Run({"/usr/bin/sqlite3", cli.string(), ".read " + selectSql.string()});
     const double cliSelect = Seconds(t0);
@@ -212,15 +329,30 @@ int main(int argc, char** argv)
     std::printf("%d slides x %d objects, PNG backgrounds %.1f MB in all (%.0f KB each), slide JSON %zu bytes\n",
                 slides, kObjects, pngBytes / 1048576.0, pngBytes / 1024.0 / slides,
                 sampleJSON.utf8_string().size());
+    std::printf("load average %s\n", kxbench::LoadAverage().c_str());
     std::printf("  create and fill (resources imported) %7.3f s\n", create);
     std::printf("  save (every slide serialised)        %7.3f s\n", save);
     std::printf("  close                                %7.3f s\n", close);
-    std::printf("  open (all slides and objects read)   %7.3f s\n", open);
+    std::printf("  open (all slides and objects read)   %7.3f s  (median of %d)\n", open, rounds);
     std::printf("  save again (1 slide changed)         %7.3f s\n", resave);
     std::printf("  close                                %7.3f s\n", close2);
     std::printf("  project file                         %7.1f MB\n", fileSize / 1048576.0);
     std::printf("  sqlite3: %d + %d raw inserts %.3f s, selects %.3f s, file %.1f MB\n", slides, slides,
                 cliInsert, cliSelect, cliSize / 1048576.0);
+    std::printf("  sqlite3 with the page cache of a created project (cache_size 10000): inserts %.3f s\n",
+                cliCachedInsert);
+    std::printf("ratios (ours / peer)\n");
+    std::printf("  create + save / sqlite3 inserts              %5.2f  (goal <= 1.2)\n", (create + save) / cliInsert);
+    std::printf("  create + save / the same, cache_size 10000   %5.2f\n", (create + save) / cliCachedInsert);
+    std::printf("  open / select + RapidJSON parse of the rows  %5.2f  (goal <= 1.5; peer %.3f s)\n", open / peerOpen,
+                peerOpen);
+    std::printf("ratios of CPU time (user + system)\n");
+    std::printf("  create + save / sqlite3 inserts              %5.2f  (%.3f s / %.3f s)\n",
+                createSaveCpu / cliInsertCpu, createSaveCpu, cliInsertCpu);
+    std::printf("  create + save / the same, cache_size 10000   %5.2f  (%.3f s / %.3f s)\n",
+                createSaveCpu / cliCachedInsertCpu, createSaveCpu, cliCachedInsertCpu);
+    std::printf("  open / select + RapidJSON parse of the rows  %5.2f  (%.3f s / %.3f s)\n", openCpu / peerOpenCpu,
+                openCpu, peerOpenCpu);
     fs::remove_all(dir);
     return 0;
 }

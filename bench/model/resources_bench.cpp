@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), kSize);
     }
 
-    std::vector<double> ourImport, ourExport, cliImport, cliExport;
+    std::vector<double> ourImport, ourExport, cliImport, cliExport, ourImportCpu, cliImportCpu;
     for (int r = 0; r < rounds; ++r) {
         const fs::path ours = dir / ("ours" + std::to_string(r) + ".db");
         const fs::path cli = dir / ("cli" + std::to_string(r) + ".db");
@@ -69,10 +69,12 @@ int main(int argc, char** argv)
             item->SetFormat("bin");
 
             auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
             db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE);
             const bool added = table.AddItem(item, input.string(), false);
             db.CommitTransaction();
             ourImport.push_back(Seconds(t0));
+            ourImportCpu.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
             if (!added || !item->GetFile().empty()) {
                 std::fprintf(stderr, "import failed or went to an external file\n");
                 return 1;
@@ -93,10 +95,12 @@ int main(int argc, char** argv)
             return 1;
         }
         auto t0 = std::chrono::steady_clock::now();
+        const double childCpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
         Run({"/usr/bin/sqlite3", cli.string(),
              "INSERT INTO [resources] ([id], [name], [type], [data]) VALUES (10000, '', 16, readfile('" +
                  input.string() + "'));"});
         cliImport.push_back(Seconds(t0));
+        cliImportCpu.push_back(kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu0);
         t0 = std::chrono::steady_clock::now();
         Run({"/usr/bin/sqlite3", cli.string(),
              "SELECT writefile('" + cliOut.string() + "', [data]) FROM [resources] WHERE [id] = 10000;"});
@@ -109,11 +113,14 @@ int main(int argc, char** argv)
         fs::remove(cli);
     }
 
-    std::printf("50 MB resource, median of %d rounds (seconds)\n", rounds);
-    std::printf("  import: resources table %.3f   sqlite3 readfile()  %.3f   ratio %.2f\n", Median(ourImport),
-                Median(cliImport), Median(ourImport) / Median(cliImport));
+    std::printf("50 MB resource, median of %d rounds (seconds), load average %s\n", rounds,
+                kxbench::LoadAverage().c_str());
+    std::printf("  import: resources table %.3f   sqlite3 readfile()  %.3f   ratio %.2f  (goal <= 1.1)\n",
+                Median(ourImport), Median(cliImport), Median(ourImport) / Median(cliImport));
     std::printf("  export: resources table %.3f   sqlite3 writefile() %.3f   ratio %.2f\n", Median(ourExport),
                 Median(cliExport), Median(ourExport) / Median(cliExport));
+    std::printf("  import, CPU time: resources table %.3f   sqlite3 readfile() %.3f   ratio %.2f\n",
+                Median(ourImportCpu), Median(cliImportCpu), Median(ourImportCpu) / Median(cliImportCpu));
     fs::remove_all(dir);
     return 0;
 }

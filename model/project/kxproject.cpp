@@ -24,6 +24,7 @@
 #include "model/base/kxprogress.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/resources/kxresourceitem.h"
+#include "platform/json/jsonutf8.h"
 
 const char* const kxProjectsTableCreateSQL =
     "CREATE TABLE [projects] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,"
@@ -506,13 +507,33 @@ int CKXProject::LoadSlides(int major, int minor, int build)
     const bool wasModified = IsModified();
     bool skipped = false;
     const int count = m_db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [slides] WHERE [proj_id] = %d;", m_id));
-    wxSQLiteResultSet rows =
-        m_db.Query(wxString::Format("SELECT * FROM [slides] WHERE [proj_id]=%d ORDER BY [index] ASC;", m_id));
+    // The rows' order comes from sorting their row ids alone, and each row is then read by its
+    // row id: sorting the whole rows would spill every slide text into temporary files.
+    std::vector<int> order;
+    int readError = 0; // the library's code when a row does not read: damage, not the end
+    {
+        wxSQLiteResultSet ids = m_db.Query(wxString::Format(
+            "SELECT [rowid] AS [kxrow] FROM [slides] WHERE [proj_id]=%d ORDER BY [index] ASC;", m_id));
+        while (ids.Next())
+            order.push_back(ids.GetInt(wxS("kxrow"), 0));
+        readError = ids.GetErrorCode();
+    }
+    wxSQLiteStatement read = m_db.Prepare("SELECT * FROM [slides] WHERE [rowid]=?;");
     const bool escapeNames = KXVersion(major, minor, build) <= KXVersion(3, 8, 0);
     int result = 0;
     int row = 0;
     int total = 0;
-    while (rows.Next()) {
+    for (const int rowId : order) {
+        if (readError != 0)
+            break;
+        read.Reset();
+        read.Bind(1, rowId);
+        wxSQLiteResultSet rows = read.Query();
+        if (!rows.Next()) {
+            // Every listed row exists inside the open transaction: one that does not read is damage.
+            readError = rows.GetErrorCode() != 0 ? rows.GetErrorCode() : -1;
+            break;
+        }
         ++row;
         total += 100;
         if (count > 0)
@@ -527,11 +548,17 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         // The stored bytes themselves: a damaged text is written back exactly as it is.
         int length = 0;
         const unsigned char* bytes = rows.GetBlob(wxS("contents"), length);
-        std::string stored(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? std::size_t(length) : 0);
-        const wxString contents = wxString::FromUTF8(stored.data(), stored.size());
+        const std::string_view stored(bytes ? reinterpret_cast<const char*>(bytes) : "",
+                                      bytes ? std::size_t(length) : 0);
         slide->SetId(id);
         slide->SetName(escapeNames ? kxEscapeHTML(name, kxESCAPE_HTML_TEXT) : name);
-        if (slide->ParseContents(contents, this, major, minor, build)) {
+        // Read straight from the bytes. Bytes that are not strict UTF-8 (older files may hold
+        // encoded surrogates) go through the toolkit's laxer conversion, as they always did.
+        const bool parsed = kxjson::IsValidUTF8(stored)
+                                ? slide->ParseContentsUTF8(stored, this, major, minor, build)
+                                : slide->ParseContents(wxString::FromUTF8(stored.data(), stored.size()), this, major,
+                                                       minor, build);
+        if (parsed) {
             slide->SetProject(nullptr);
             result = DoAddSlide(slide, -1);
             if (result != 0) {
@@ -548,14 +575,13 @@ int CKXProject::LoadSlides(int major, int minor, int build)
             break;
         }
         // The row stays in the file, unread, until someone can read it.
-        m_unreadableRows.push_back({id, name, std::move(stored)});
+        m_unreadableRows.push_back({id, name, std::string(stored)});
         skipped = true;
     }
-    if (result == 0 && rows.GetErrorCode() != 0) {
+    if (result == 0 && readError != 0) {
         LogDamage(m_filePath, m_db);
         result = kxERR_DAMAGED_FILE;
     }
-    rows.Finalize();
     SetModified(wasModified || skipped);
     return result;
 }
@@ -662,13 +688,13 @@ wxSQLiteStatement CKXProject::PrepareSlideInsert(wxSQLiteDatabase& db)
 }
 
 bool CKXProject::InsertSlideRow(wxSQLiteStatement& insert, int id, int index,
-                                const wxString& name, const wxString& contents) const
+                                const wxString& name, std::string_view contents) const
 {
     insert.Bind(1, id);
     insert.Bind(2, m_id);
     insert.Bind(3, index);
     insert.Bind(4, name);
-    insert.Bind(5, contents);
+    insert.BindText(5, contents.data(), int(contents.size()));
     return insert.Execute() == 1;
 }
 
@@ -704,12 +730,7 @@ bool CKXProject::UpdateProjectRow()
 
 bool CKXProject::InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const
 {
-    insert.Bind(1, row.id);
-    insert.Bind(2, m_id);
-    insert.Bind(3, index);
-    insert.Bind(4, row.name);
-    insert.BindText(5, row.contents.data(), int(row.contents.size()));
-    return insert.Execute() == 1;
+    return InsertSlideRow(insert, row.id, index, row.name, row.contents);
 }
 
 bool CKXProject::InsertProjectRow(wxSQLiteDatabase* db)
@@ -751,7 +772,11 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
     {
         wxSQLiteStatement insert = db->Prepare(
             "INSERT INTO [slides_temp] ([id], [proj_id], [index], [name], [contents]) VALUES (?, ?, ?, ?, ?);");
-        wxSQLiteStatement stored = db->Prepare("SELECT [contents] FROM [slides] WHERE (id = ?)");
+        // The stored text of an unchanged slide is copied inside the library, as the text it
+        // reads (NULL as the empty text), without coming out and going back in.
+        wxSQLiteStatement stored = db->Prepare(
+            "INSERT INTO [slides_temp] ([id], [proj_id], [index], [name], [contents]) "
+            "SELECT ?, ?, ?, ?, CAST(IFNULL([contents], '') AS TEXT) FROM [slides] WHERE (id = ?);");
         if (!insert.IsOk())
             return kxERR_WRITE_SLIDES;
         const int count = int(m_slides.size());
@@ -760,21 +785,18 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
             if (count > 0)
                 ReportProgress(95 * index / count);
             const bool dirty = forBackup ? slide->IsChangedSinceBackup() : slide->IsChangedSinceSave();
-            wxString contents;
-            bool haveText = false;
+            // Rows copied: none when the old table has no row of this slide, and below zero when
+            // its old row does not read; either way the slide is written as it is now.
+            int copied = 0;
             if (!dirty && stored.IsOk()) {
                 stored.Bind(1, slide->GetId());
-                wxSQLiteResultSet row = stored.Query();
-                if (row.Next()) {
-                    contents = row.GetString(wxS("contents"), wxString());
-                    haveText = true;
-                }
-                row.Finalize();
-                stored.Reset();
+                stored.Bind(2, m_id);
+                stored.Bind(3, index);
+                stored.Bind(4, slide->GetName());
+                stored.Bind(5, slide->GetId());
+                copied = kxExecuteWrite(db, stored);
             }
-            if (!haveText)
-                contents = slide->ToJSONText();
-            if (!InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), contents)) {
+            if (copied <= 0 && !InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), slide->ToJSONUTF8())) {
                 wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
                 result = kxERR_WRITE_SLIDES;
                 break;
@@ -966,7 +988,7 @@ int CKXProject::CopyToNewFile(const wxString& path)
         for (CKXSlide* slide : m_slides) {
             if (count > 0)
                 ReportProgress(50 * index / count);
-            if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(), slide->ToJSONText()))
+            if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(), slide->ToJSONUTF8()))
                 return kxERR_WRITE_SLIDES;
             written.push_back(slide);
         }

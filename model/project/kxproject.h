@@ -266,9 +266,10 @@ private:
     // The insert into [slides] ([id], [proj_id], [index], [name], [contents]) that copies
     // and backups fill row by row through InsertSlideRow.
     static wxSQLiteStatement PrepareSlideInsert(wxSQLiteDatabase& db);
-    // One row of a prepared insert into [slides] ([id], [proj_id], [index], [name], [contents]).
+    // One row of a prepared insert into [slides] ([id], [proj_id], [index], [name], [contents]),
+    // the contents as UTF-8 bytes.
     bool InsertSlideRow(wxSQLiteStatement& insert, int id, int index, const wxString& name,
-                        const wxString& contents) const;
+                        std::string_view contents) const;
     bool InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const;
     // The two ways of save as: a new file written beside the target (saved projects, and
     // targets that exist), or the never-saved file moved there.

@@ -273,7 +273,7 @@ int CKXProject::Recover(const wxString& path)
             if (m_progress && !m_progress->UpdateProgress(95 * index / count, wxString()))
                 return kxERR_LOAD_STOPPED;
             if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(),
-                                slide->ToJSONText()))
+                                slide->ToJSONUTF8()))
                 return kxERR_WRITE_SLIDES;
         }
         for (const KeptSlideRow& row : m_unreadableRows) {

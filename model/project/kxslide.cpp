@@ -77,6 +77,36 @@ void TakeRef(CKXResourceItemInfo* item)
         item->AddRef();
 }
 
+// What ParseContents logs for a text it cannot read; always false.
+bool LogUnreadable(const wxJSONReader& reader, const wxString& text)
+{
+    wxLogMessage("CKXSlide::ParseContents ERROR: %s. Contents: %s", reader.GetErrors()[0], text);
+    return false;
+}
+
+bool LogUnreadable(const wxJSONReader& reader, std::string_view text)
+{
+    return LogUnreadable(reader, wxString::FromUTF8(text.data(), text.size()));
+}
+
+// Reads a contents text, wide or UTF-8, into value; false (and logged) when it does not read.
+template <class Text>
+bool ReadContents(const Text& text, wxJSONValue& value)
+{
+    wxJSONReader reader(wxJSONREADER_TOLERANT, 30);
+    if (reader.Parse(text, &value) > 0)
+        return LogUnreadable(reader, text);
+    // What the writer stores is always whole. A text the reader had to close or patch was cut
+    // short or damaged, and reading it would drop its tail without a word; read again without
+    // that leniency to tell such repairs from the other tolerated forms.
+    if (reader.GetWarningCount() > 0) {
+        wxJSONReader strict(wxJSONREADER_TOLERANT & ~wxJSONREADER_MISSING, 30);
+        if (strict.Parse(text, nullptr) > 0)
+            return LogUnreadable(strict, text);
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- slide defaults
@@ -412,9 +442,14 @@ bool CKXSlide::WriteJSON(wxJSONValue& value) const
 
 wxString CKXSlide::ToJSONText() const
 {
+    return wxString::FromUTF8(ToJSONUTF8());
+}
+
+std::string CKXSlide::ToJSONUTF8() const
+{
     wxJSONValue value(wxJSONTYPE_OBJECT);
     WriteJSON(value);
-    wxString text;
+    std::string text;
     wxJSONWriter(wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3).Write(value, text);
     return text;
 }
@@ -535,22 +570,13 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
 bool CKXSlide::ParseContents(const wxString& text, CKXProject* project, int major, int minor, int build)
 {
     wxJSONValue value;
-    wxJSONReader reader(wxJSONREADER_TOLERANT, 30);
-    if (reader.Parse(text, &value) > 0) {
-        wxLogMessage("CKXSlide::ParseContents ERROR: %s. Contents: %s", reader.GetErrors()[0], text);
-        return false;
-    }
-    // What the writer stores is always whole. A text the reader had to close or patch was cut
-    // short or damaged, and reading it would drop its tail without a word; read again without
-    // that leniency to tell such repairs from the other tolerated forms.
-    if (reader.GetWarningCount() > 0) {
-        wxJSONReader strict(wxJSONREADER_TOLERANT & ~wxJSONREADER_MISSING, 30);
-        if (strict.Parse(text, nullptr) > 0) {
-            wxLogMessage("CKXSlide::ParseContents ERROR: %s. Contents: %s", strict.GetErrors()[0], text);
-            return false;
-        }
-    }
-    return ParseFromJSON(value, project, major, minor, build);
+    return ReadContents(text, value) && ParseFromJSON(value, project, major, minor, build);
+}
+
+bool CKXSlide::ParseContentsUTF8(std::string_view text, CKXProject* project, int major, int minor, int build)
+{
+    wxJSONValue value;
+    return ReadContents(text, value) && ParseFromJSON(value, project, major, minor, build);
 }
 
 // ---- resources and styles

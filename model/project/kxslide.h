@@ -10,6 +10,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -193,10 +195,14 @@ public:
     bool WriteJSON(wxJSONValue& value) const;
     // The compact text of the contents column.
     wxString ToJSONText() const;
+    // The same as the UTF-8 bytes the column stores, without a detour through wide text.
+    std::string ToJSONUTF8() const;
     bool ParseFromJSON(const wxJSONValue& value, CKXProject* project, int major, int minor, int build);
     // False, with the slide untouched, when the text does not parse, or parses only because
     // the tolerant reader closed what the text left open (a text cut short).
     bool ParseContents(const wxString& text, CKXProject* project, int major, int minor, int build);
+    // The same from the UTF-8 bytes of the contents column.
+    bool ParseContentsUTF8(std::string_view text, CKXProject* project, int major, int minor, int build);
 
     void GetUsedResources(KXResStyleMap& map) override;
     void RemapResources(KXResStyleMap& map) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include <wx/dir.h>
 #include <wx/file.h>
@@ -83,6 +85,19 @@ bool CopyFileToBlob(wxFile& file, wxSQLiteBlob& blob, wxInt64 length)
         }
         buffer.UngetWriteBuf(static_cast<size_t>(got));
         if (blob.Write(buffer, static_cast<int>(offset)) != 0)
+            return false;
+        offset += got;
+    }
+    char extra;
+    return file.Read(&extra, 1) == 0;
+}
+
+// Reads exactly length bytes of file into dest; a short read or a file that grew gives false.
+bool ReadFileWhole(wxFile& file, char* dest, wxInt64 length)
+{
+    for (wxInt64 offset = 0; offset < length;) {
+        const ssize_t got = file.Read(dest + offset, static_cast<size_t>(length - offset));
+        if (got <= 0)
             return false;
         offset += got;
     }
@@ -187,29 +202,44 @@ bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourc
         if (!source.IsOk() || source.GetSize() != size)
             return false;
     }
+    // Up to the bind limit the bytes are read whole and written once with the row.
+    const bool whole = size <= kxRESOURCE_BIND_LIMIT;
+    std::unique_ptr<char[]> bytes;
+    if (whole && size > 0) {
+        bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+        if (!source.Read(bytes.get(), size, 0))
+            return false;
+    }
 
-    RowSavepoint savepoint(dest);
-    if (!savepoint.IsOk())
+    // A row with its bytes is one statement, whole or not at all; a streamed blob needs the
+    // savepoint to take its row back when a piece fails.
+    std::optional<RowSavepoint> savepoint;
+    if (!whole && !savepoint.emplace(dest).IsOk())
         return false;
     wxSQLiteStatement stmt = dest->Prepare(
-        "INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], [hint], [data], [uuid]) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, zeroblob(?), ?);");
+        whole ? "INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], [hint], [data], [uuid]) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?);"
+              : "INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], [hint], [data], [uuid]) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, zeroblob(?), ?);");
     if (!stmt.IsOk())
         return false;
     stmt.Bind(1, item->GetId());
     BindItemFields(stmt, 2, item, item->MakeDefaultName());
-    stmt.Bind(8, size);
+    if (whole)
+        stmt.BindBlobInPlace(8, bytes.get(), static_cast<size_t>(size)); // an empty blob for size 0
+    else
+        stmt.Bind(8, size);
     stmt.Bind(9, kxUuidToString(item->GetUuid()));
     if (kxExecuteWrite(dest, stmt) != 1)
         return false;
-    if (size > 0) {
-        wxSQLiteBlob target = dest->OpenBlob(item->GetId(), "data", "resources");
-        if (!target.IsOk() || !CopyBlobToBlob(source, target, size))
-            return false;
-        if (target.Close() != 0)
-            return false;
-    }
-    return savepoint.Commit();
+    if (whole)
+        return true;
+    wxSQLiteBlob target = dest->OpenBlob(item->GetId(), "data", "resources");
+    if (!target.IsOk() || !CopyBlobToBlob(source, target, size))
+        return false;
+    if (target.Close() != 0)
+        return false;
+    return savepoint->Commit();
 }
 
 void kxRemoveEmptyFolder(const wxString& folder)
@@ -375,25 +405,34 @@ void CKXResourcesTableMan::LogAddError(const wxString& sql)
     wxLogMessage("Add Resource Error: %s\nSQL: %s", m_db->GetErrorMessage(), sql);
 }
 
-wxString CKXResourcesTableMan::InsertSQL(bool withData, wxInt64 dataSize)
+wxString CKXResourcesTableMan::InsertSQL(RowData data, wxInt64 size)
 {
-    if (!withData)
-        return "INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], [hint], [uuid]) "
-               "VALUES(?, ?, ?, ?, ?, ?, ?, ?);";
-    return wxString::Format("INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], [hint], "
-                            "[data], [uuid]) VALUES(?, ?, ?, ?, ?, ?, ?, zeroblob(%lld), ?);",
-                            static_cast<long long>(dataSize));
+    switch (data) {
+    case RowData::None:
+        break;
+    case RowData::Bytes:
+        return "INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], [hint], [data], "
+               "[uuid]) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?9, ?8);";
+    case RowData::ZeroFilled:
+        return wxString::Format("INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], "
+                                "[hint], [data], [uuid]) VALUES(?, ?, ?, ?, ?, ?, ?, zeroblob(%lld), ?);",
+                                static_cast<long long>(size));
+    }
+    return "INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], [hint], [uuid]) "
+           "VALUES(?, ?, ?, ?, ?, ?, ?, ?);";
 }
 
-bool CKXResourcesTableMan::InsertRow(CKXResourceItemInfo* item, bool withData, wxInt64 dataSize,
-                                     const wxString& name)
+bool CKXResourcesTableMan::InsertRow(CKXResourceItemInfo* item, const wxString& name, RowData data, wxInt64 size,
+                                     const void* bytes)
 {
-    const wxString sql = InsertSQL(withData, dataSize);
+    const wxString sql = InsertSQL(data, size);
     wxSQLiteStatement stmt = m_db->Prepare(sql);
     if (stmt.IsOk()) {
         stmt.Bind(1, item->GetId());
         BindItemFields(stmt, 2, item, name);
         stmt.Bind(8, kxUuidToString(item->GetUuid()));
+        if (data == RowData::Bytes)
+            stmt.BindBlobInPlace(9, bytes, static_cast<std::size_t>(size));
         if (kxExecuteWrite(m_db, stmt) == 1)
             return true;
     }
@@ -412,7 +451,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item)
         item->SetUuid(kxNewUuid());
     if (CKXLogicalMediaData* logic = item->GetLogicalMediaData())
         item->SetDuration(logic->GetDuration());
-    if (!InsertRow(item, false, 0, item->GetName()))
+    if (!InsertRow(item, item->GetName()))
         return false;
     item->SetNeedsBackup(true);
     m_items[item->GetId()].reset(item);
@@ -443,9 +482,19 @@ wxString CKXResourcesTableMan::MakeExternalFileName(CKXResourceItemInfo* item, c
 bool CKXResourcesTableMan::InsertRowWithFileData(CKXResourceItemInfo* item, wxFile& file, wxInt64 length,
                                                  const wxString& sourcePath)
 {
+    if (length <= kxRESOURCE_BIND_LIMIT) {
+        // Read whole and written with its row in one statement, whole or not at all.
+        const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
+        if (!ReadFileWhole(file, bytes.get(), length)) {
+            wxLogMessage("CKXResourcesTableMan::AddItem: Could not read file %s", sourcePath);
+            return false;
+        }
+        return InsertRow(item, item->GetName(), RowData::Bytes, length, bytes.get());
+    }
+    // Streamed into a blob made at its size; the savepoint takes the row back on failure.
     RowSavepoint savepoint(m_db);
-    const wxString sql = InsertSQL(true, length);
-    if (!savepoint.IsOk() || !InsertRow(item, true, length, item->GetName()))
+    const wxString sql = InsertSQL(RowData::ZeroFilled, length);
+    if (!savepoint.IsOk() || !InsertRow(item, item->GetName(), RowData::ZeroFilled, length))
         return false;
     wxSQLiteBlob blob = m_db->OpenBlob(item->GetId(), "data", "resources");
     if (!blob.IsOk()) {
@@ -509,7 +558,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, const wxString& so
         }
         item->SetFile(name);
         RowSavepoint savepoint(m_db);
-        if (!savepoint.IsOk() || !InsertRow(item, false, 0, item->GetName()))
+        if (!savepoint.IsOk() || !InsertRow(item, item->GetName()))
             return false;
         wxLogNull quiet;
         if (move) {
@@ -567,7 +616,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, CKXResourcesTableM
             return false;
         item->SetFile(name);
         RowSavepoint savepoint(m_db);
-        if (!savepoint.IsOk() || !InsertRow(item, false, 0, item->GetName()))
+        if (!savepoint.IsOk() || !InsertRow(item, item->GetName()))
             return false;
         wxLogNull quiet;
         if (!wxCopyFile(sourceFile.GetFileName(), target, true))
@@ -585,14 +634,19 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, CKXResourcesTableM
         const int size = blob.GetSize();
         AssignId(item);
         item->SetFile(wxString());
-        RowSavepoint savepoint(m_db);
-        if (!savepoint.IsOk() || !InsertRow(item, true, size, item->GetName()))
-            return false;
-        wxSQLiteBlob target = m_db->OpenBlob(item->GetId(), "data", "resources");
-        if (!target.IsOk() || !CopyBlobToBlob(blob, target, size) || target.Close() != 0)
-            return false;
-        if (!savepoint.Commit())
-            return false;
+        if (size <= kxRESOURCE_BIND_LIMIT) {
+            // One statement, whole or not at all.
+            const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+            if (!blob.Read(bytes.get(), size, 0) || !InsertRow(item, item->GetName(), RowData::Bytes, size, bytes.get()))
+                return false;
+        } else {
+            RowSavepoint savepoint(m_db);
+            if (!savepoint.IsOk() || !InsertRow(item, item->GetName(), RowData::ZeroFilled, size))
+                return false;
+            wxSQLiteBlob target = m_db->OpenBlob(item->GetId(), "data", "resources");
+            if (!target.IsOk() || !CopyBlobToBlob(blob, target, size) || target.Close() != 0 || !savepoint.Commit())
+                return false;
+        }
     }
     item->SetNeedsBackup(true);
     m_items[item->GetId()].reset(item);

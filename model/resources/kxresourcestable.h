@@ -34,6 +34,9 @@ using CKXThumbnailCache = CKXLRUCache<CKXGraphicsBitmap>;
 
 // Largest piece moved between a file and a blob at once.
 inline constexpr int kxRESOURCE_COPY_PIECE = 5242880;
+// Largest resource written into its row in one statement from memory, so that its bytes are
+// written once; a larger one is streamed in pieces into a blob made at its size first.
+inline constexpr wxInt64 kxRESOURCE_BIND_LIMIT = 64 * 1024 * 1024;
 // Default of "preferences.max_file_size": larger files are kept outside the database.
 inline constexpr wxInt32 kxDEFAULT_MAX_RESOURCE_FILE_SIZE = 52428800;
 
@@ -151,8 +154,16 @@ public:
 private:
     bool LoadRows(bool legacy);
     void AssignId(CKXResourceItemInfo* item);
-    static wxString InsertSQL(bool withData, wxInt64 dataSize);
-    bool InsertRow(CKXResourceItemInfo* item, bool withData, wxInt64 dataSize, const wxString& name);
+    // What the data column of an inserted row gets.
+    enum class RowData
+    {
+        None,       // nothing: composed media and external files
+        Bytes,      // bytes held in memory, bound where they lie
+        ZeroFilled, // a zero-filled blob of the size, to stream the bytes into
+    };
+    static wxString InsertSQL(RowData data, wxInt64 size);
+    bool InsertRow(CKXResourceItemInfo* item, const wxString& name, RowData data = RowData::None,
+                   wxInt64 size = 0, const void* bytes = nullptr);
     wxString ResolveExternalFile(const wxString& name) const
     {
         return kxResolveExternalFile(GetExternalFilesDir(), name);

@@ -493,11 +493,8 @@ private:
             std::string_view name;
             if (!ParseString(name))
                 continue; // not closed: the text has ended
-            // Names read straight from the text are loaded as words, without a detour through memory.
-            const bool inText = name.data() != m_buffer.data();
-            const kxjson::Key key = name.size() <= kxjson::Key::kInside && inText && m_end - name.data() >= 16
-                                        ? kxjson::Key::InsideFromWords(name.data(), name.size())
-                                        : Storage::MakeKey(name, m_arena);
+            const kxjson::Key key =
+                name.size() <= kxjson::Key::kInside ? kxjson::Key::Inside(name) : Storage::MakeKey(name, m_arena);
             // A member without its ':' or without its value is tolerated; a lone name is not.
             const bool atEnd = !SkipSpace();
             if (m_stop)

@@ -21,12 +21,16 @@ namespace kxjson {
 static_assert(std::endian::native == std::endian::little, "member names keep their tag in the last byte");
 static_assert(sizeof(wxJSONValue) == 16);
 
-// Bump allocation in chunks that are all freed together.
+// Bump allocation in chunks that are all freed together. The largest chunk of a dropped arena
+// is kept for the thread's next one (up to kSpareLimit), so that reading text after text
+// does not ask the heap for fresh memory each time.
 class Arena
 {
 public:
     explicit Arena(std::size_t firstChunk) noexcept : m_nextChunk(firstChunk < 4096 ? 4096 : firstChunk) {}
     ~Arena();
+
+    static constexpr std::size_t kSpareLimit = std::size_t(4) << 20;
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
@@ -47,7 +51,9 @@ private:
     struct Chunk
     {
         Chunk* next;
+        std::size_t size; // bytes, this header included
     };
+    static Chunk* NewChunk(std::size_t size);
     Chunk* m_chunks = nullptr;
     char* m_cur = nullptr;
     char* m_end = nullptr;
@@ -73,28 +79,31 @@ struct Key
             return {reinterpret_cast<const char*>(this), static_cast<std::size_t>(hi >> 56)};
         return {OutsideData(), static_cast<std::size_t>(hi & kSizeMask)};
     }
+    // Built in registers from loads inside the name (overlapping where it is short): a key
+    // built in memory and then read as words would stall on the byte stores.
     static Key Inside(std::string_view name) noexcept
     {
-        unsigned char bytes[16] = {};
-        std::memcpy(bytes, name.data(), name.size());
-        bytes[15] = static_cast<unsigned char>(name.size());
-        Key key;
-        std::memcpy(&key, bytes, sizeof key);
-        return key;
-    }
-    // The same from two word loads, kept in registers; 16 bytes at p must be readable.
-    static Key InsideFromWords(const char* p, std::size_t size) noexcept
-    {
-        Key key;
-        std::memcpy(&key.lo, p, 8);
-        std::memcpy(&key.hi, p + 8, 8);
-        if (size < 8) {
-            key.lo &= size ? ~std::uint64_t(0) >> (64 - 8 * size) : 0;
-            key.hi = 0;
-        } else {
-            key.hi &= size > 8 ? ~std::uint64_t(0) >> (64 - 8 * (size - 8)) : 0;
+        const char* p = name.data();
+        const std::size_t n = name.size();
+        Key key{0, 0};
+        if (n >= 8) {
+            std::memcpy(&key.lo, p, 8);
+            if (n > 8) {
+                std::uint64_t tail;
+                std::memcpy(&tail, p + n - 8, 8);
+                key.hi = tail >> (8 * (16 - n));
+            }
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            key.lo = head | (std::uint64_t(tail) << (8 * (n - 4)));
+        } else if (n > 0) {
+            key.lo = std::uint64_t(static_cast<unsigned char>(p[0])) |
+                     std::uint64_t(static_cast<unsigned char>(p[n / 2])) << (8 * (n / 2)) |
+                     std::uint64_t(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
         }
-        key.hi |= std::uint64_t(size) << 56;
+        key.hi |= std::uint64_t(n) << 56;
         return key;
     }
     static Key Outside(const char* data, std::size_t size) noexcept

@@ -1,5 +1,7 @@
 #include "platform/json/jsonutf8.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 // The conversions walk wxString's wide buffer directly.
@@ -51,6 +53,12 @@ bool IsValidUTF8(std::string_view bytes) noexcept
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Eight ASCII bytes at a time: texts are mostly ASCII.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+            p += 8;
+            continue;
+        }
         if (*p < 0x80) {
             ++p;
             continue;
@@ -147,8 +155,21 @@ std::string RepairedUTF8(std::string_view bytes)
 
 wxString FromValidUTF8(std::string_view utf8)
 {
-    // Not a std::wstring: its zero fill would cost as much as the decoding.
-    const std::unique_ptr<wchar_t[]> wide(new wchar_t[utf8.size() + 1]);
+    // Decoded into a buffer the thread keeps for texts up to kKeptChars, so that reading
+    // string after string costs one allocation each (the wxString's), not two. Not a
+    // std::wstring: its zero fill would cost as much as the decoding.
+    constexpr std::size_t kKeptChars = 16384;
+    thread_local std::unique_ptr<wchar_t[]> kept;
+    std::unique_ptr<wchar_t[]> own;
+    wchar_t* wide;
+    if (utf8.size() <= kKeptChars) {
+        if (!kept)
+            kept.reset(new wchar_t[kKeptChars]);
+        wide = kept.get();
+    } else {
+        own.reset(new wchar_t[utf8.size()]);
+        wide = own.get();
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     std::size_t n = 0;
@@ -167,7 +188,7 @@ wxString FromValidUTF8(std::string_view utf8)
         }
         wide[n++] = static_cast<wchar_t>(cp);
     }
-    return wxString(wide.get(), n);
+    return wxString(wide, n);
 }
 
 } // namespace kxjson

@@ -1,6 +1,6 @@
-// UTF-8 helpers of the JSON kit (internal). Conversions are done here rather than through
-// wxString's converters because those give an empty result for a whole text when one
-// character is bad; these replace just the bad character with U+FFFD.
+// UTF-8 helpers of the JSON kit, also for callers that hand it UTF-8 text. Conversions are
+// done here rather than through wxString's converters because those give an empty result for
+// a whole text when one character is bad; these replace just the bad character with U+FFFD.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 // U+10FFFF). Returns its length, or 0 when the bytes there are not one.
 std::size_t DecodeUTF8(const unsigned char* p, const unsigned char* end, char32_t& cp) noexcept;
 
+// Strict: no overlong forms, surrogates or values beyond U+10FFFF.
 bool IsValidUTF8(std::string_view bytes) noexcept;
 
 void AppendUTF8(std::string& out, char32_t cp);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "platform/json/jsonstorage.h"
@@ -12,13 +13,38 @@
 
 namespace kxjson {
 
+namespace {
+
+thread_local std::unique_ptr<char[]> t_spareChunk; // an Arena::Chunk kept for the next arena
+
+} // namespace
+
 Arena::~Arena()
 {
+    Chunk* keep = nullptr;
     while (m_chunks) {
         Chunk* next = m_chunks->next;
-        ::operator delete(m_chunks);
+        if (m_chunks->size <= kSpareLimit && (!keep || m_chunks->size > keep->size))
+            std::swap(keep, m_chunks);
+        delete[] reinterpret_cast<char*>(m_chunks);
         m_chunks = next;
     }
+    if (keep) {
+        const auto* spare = reinterpret_cast<const Chunk*>(t_spareChunk.get());
+        if (!spare || spare->size < keep->size)
+            t_spareChunk.reset(reinterpret_cast<char*>(keep));
+        else
+            delete[] reinterpret_cast<char*>(keep);
+    }
+}
+
+Arena::Chunk* Arena::NewChunk(std::size_t size)
+{
+    if (const auto* spare = reinterpret_cast<const Chunk*>(t_spareChunk.get()); spare && spare->size >= size)
+        return reinterpret_cast<Chunk*>(t_spareChunk.release());
+    auto* chunk = reinterpret_cast<Chunk*>(new char[size]);
+    chunk->size = size;
+    return chunk;
 }
 
 void* Arena::AllocateSlow(std::size_t bytes)
@@ -26,17 +52,16 @@ void* Arena::AllocateSlow(std::size_t bytes)
     const std::size_t need = bytes + sizeof(Chunk);
     if (need > m_nextChunk / 2 && m_chunks) {
         // Large: a chunk of its own, so that the current one keeps serving small requests.
-        auto* chunk = static_cast<Chunk*>(::operator new(need));
+        Chunk* chunk = NewChunk(need);
         chunk->next = m_chunks->next;
         m_chunks->next = chunk;
         return chunk + 1;
     }
-    const std::size_t size = std::max(m_nextChunk, need);
-    auto* chunk = static_cast<Chunk*>(::operator new(size));
+    Chunk* chunk = NewChunk(std::max(m_nextChunk, need));
     chunk->next = m_chunks;
     m_chunks = chunk;
     m_cur = reinterpret_cast<char*>(chunk + 1) + bytes;
-    m_end = reinterpret_cast<char*>(chunk) + size;
+    m_end = reinterpret_cast<char*>(chunk) + chunk->size;
     m_nextChunk = std::min(m_nextChunk * 2, std::size_t(1) << 22);
     return chunk + 1;
 }

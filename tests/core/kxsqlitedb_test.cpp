@@ -202,6 +202,26 @@ TEST_F(SqliteDb, ResultSetGettersFallBackToDefaults)
     EXPECT_EQ(none.GetString(0, "d"), "d");
 }
 
+TEST_F(SqliteDb, BlobsBoundInPlaceGoInWholeAndEmptyStaysABlob)
+{
+    wxSQLiteStatement insert = db.Prepare("INSERT INTO items(name, data) VALUES(?, ?);");
+    const std::string bytes(3000, '\x5A');
+    ASSERT_EQ(insert.Bind(1, "whole"), 0);
+    ASSERT_EQ(insert.BindBlobInPlace(2, bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(insert.Execute(), 1);
+    ASSERT_EQ(insert.Bind(1, "empty"), 0);
+    ASSERT_EQ(insert.BindBlobInPlace(2, nullptr, 0), 0);
+    ASSERT_EQ(insert.Execute(), 1);
+
+    wxSQLiteResultSet rows = db.Query("SELECT data, typeof(data) FROM items WHERE id > 3 ORDER BY id;");
+    ASSERT_TRUE(rows.Next());
+    int len = 0;
+    const unsigned char* data = rows.GetBlob("data", len);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), std::size_t(len)), bytes);
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.GetString(1), "blob") << "the empty blob, not NULL";
+}
+
 TEST_F(SqliteDb, OwnershipMovesWithTheObject)
 {
     wxSQLiteStatement a = db.Prepare("SELECT count(*) FROM items");

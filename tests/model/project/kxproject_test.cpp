@@ -324,6 +324,55 @@ TEST_F(Project, UnchangedSlidesKeepTheirStoredTextByteForByte)
     EXPECT_NE(after[2].find("\"changed\""), std::string::npos);
 }
 
+TEST_F(Project, SlidesOpenInTheOrderOfTheirIndexNotOfTheirRows)
+{
+    const fs::path path = MakeFile("order.lwproj", "ABCD");
+    {
+        Peek peek(path);
+        ASSERT_NE(peek.db.Execute("UPDATE slides SET [index] = CASE name WHEN 'A' THEN 7 WHEN 'B' THEN 9 "
+                                  "WHEN 'C' THEN 2 ELSE 8 END;"),
+                  -1000);
+    }
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"C", "A", "D", "B"}));
+}
+
+TEST_F(Project, SlideTextsThatAreNotStrictUtf8ReadAsBeforeAndStayAsStored)
+{
+    const fs::path path = MakeFile("odd.lwproj", "ABC");
+    // An encoded surrogate, which the toolkit's conversion lets through, and a text with a NUL
+    // after its value, which does not read.
+    const std::string surrogate = "{\"description\":\"a\xED\xA0\x80" "b\"}";
+    static const char kNul[] = "{\"description\":\"cut\"}\0after";
+    const std::string nul(kNul, sizeof kNul - 1);
+    {
+        Peek peek(path);
+        wxSQLiteStatement stmt = peek.db.Prepare("UPDATE slides SET contents=? WHERE name=?;");
+        for (const auto& [text, name] : {std::pair{&surrogate, "A"}, std::pair{&nul, "B"}}) {
+            stmt.BindText(1, text->data(), int(text->size()));
+            stmt.Bind(2, name);
+            ASSERT_EQ(stmt.Execute(), 1);
+        }
+    }
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), wxString()), 0);
+        EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "C"}));
+        EXPECT_EQ(project.GetSlide(0)->GetDescription(), wxString(L"a\uFFFDb"));
+        project.GetSlide(1)->SetChanged();
+        ASSERT_EQ(project.Save(), 0);
+    }
+    Peek peek(path);
+    for (const auto& [name, text] : {std::pair{"A", &surrogate}, std::pair{"B", &nul}}) {
+        wxSQLiteResultSet rows = peek.db.Query(wxString::Format("SELECT contents FROM slides WHERE name='%s';", name));
+        ASSERT_TRUE(rows.Next());
+        int length = 0;
+        const unsigned char* bytes = rows.GetBlob("contents", length);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), std::size_t(length)), *text) << name;
+    }
+}
+
 TEST_F(Project, NothingIsCommittedUntilSaveAndCloseWithoutSaveRollsBack)
 {
     const fs::path path = MakeFile("tx.lwproj", "AB");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -180,6 +182,54 @@ TEST_F(ResourcesTable, BlobsLargerThanOnePieceCopyWhole)
         ASSERT_TRUE(table->ExtractItemToFile(it, out.string()));
         EXPECT_TRUE(ReadFile(out) == ReadFile(input));
     }
+}
+
+TEST_F(ResourcesTable, BlobsAboveTheBindLimitStreamInPiecesWholeOrNotAtAll)
+{
+    // Bytes that differ from piece to piece, so that a piece at a wrong offset shows.
+    const std::size_t size = std::size_t(kxRESOURCE_BIND_LIMIT) + 12345;
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; i += 4) {
+        const auto word = static_cast<std::uint32_t>(i * 2654435761u);
+        std::memcpy(&bytes[i], &word, std::min<std::size_t>(4, size - i));
+    }
+    const fs::path input = m_dir / "huge.avi";
+    WriteFile(input, bytes);
+    SetLimit(static_cast<int>(size));
+    // Compared piece by piece, without a second copy of the whole.
+    auto sameBlob = [&bytes](wxSQLiteDatabase& db, int id) {
+        wxSQLiteBlob blob = db.OpenBlob(id, "data", "resources", wxEmptyString, false);
+        if (!blob.IsOk() || blob.GetSize() != static_cast<int>(bytes.size()))
+            return false;
+        std::vector<char> piece(kxRESOURCE_COPY_PIECE);
+        for (std::size_t at = 0; at < bytes.size(); at += piece.size()) {
+            const int n = static_cast<int>(std::min(piece.size(), bytes.size() - at));
+            if (!blob.Read(piece.data(), n, static_cast<int>(at)) || std::memcmp(piece.data(), &bytes[at], std::size_t(n)) != 0)
+                return false;
+        }
+        return true;
+    };
+
+    Project src(m_dir / "huge.lwp");
+    auto* item = NewItem(kxRESOURCE_VIDEO, "huge", "avi");
+    ASSERT_TRUE(src.table->AddItem(item, input.string(), false));
+    EXPECT_EQ(item->GetFile(), "");
+    EXPECT_TRUE(sameBlob(src.db, item->GetId()));
+    Project dest(m_dir / "huge2.lwp", 20000);
+    ASSERT_TRUE(kxCopyResourceRow(&dest.db, &src.db, item));
+    std::unique_ptr<CKXResourceItemInfo> clone(item->Clone());
+    clone->SetWantsNewId(true);
+    ASSERT_TRUE(dest.table->AddItem(clone.get(), src.table.get()));
+    EXPECT_TRUE(sameBlob(dest.db, item->GetId()));
+    EXPECT_TRUE(sameBlob(dest.db, clone.release()->GetId()));
+
+    // A destination whose blob cannot be written keeps no row with zeroed data.
+    Project broken(m_dir / "broken.lwp");
+    ASSERT_NE(broken.db.Execute("CREATE INDEX [blocks_blob_writes] ON [resources] ([data]);"), -1000);
+    EXPECT_FALSE(kxCopyResourceRow(&broken.db, &src.db, item));
+    auto again = std::unique_ptr<CKXResourceItemInfo>(item->Clone());
+    EXPECT_FALSE(broken.table->AddItem(again.get(), src.table.get()));
+    EXPECT_EQ(broken.RowCount(), 0);
 }
 
 TEST_F(ResourcesTable, SavedExternalFilesStayAndLoadAgain)
@@ -398,14 +448,22 @@ TEST_F(ResourcesTable, CopiesBringDataAcrossWholeOrNotAtAll)
     EXPECT_EQ(backup.DataLength(composed->GetId()), 0);
     EXPECT_FALSE(kxCopyResourceRow(&backup.db, &src.db, item)) << "the id is taken";
 
-    // A destination whose blob cannot be written keeps no row with zeroed data.
-    Project broken(m_dir / "broken.lwp");
-    ASSERT_NE(broken.db.Execute("CREATE INDEX [blocks_blob_writes] ON [resources] ([data]);"), -1000);
-    EXPECT_FALSE(kxCopyResourceRow(&broken.db, &src.db, item));
-    EXPECT_EQ(broken.RowCount(), 0);
+    // Data up to the bind limit go in with their row, so a destination whose blobs cannot be
+    // written afterwards (an index on the data) still takes them whole.
+    Project indexed(m_dir / "indexed.lwp", 20000);
+    ASSERT_NE(indexed.db.Execute("CREATE INDEX [blocks_blob_writes] ON [resources] ([data]);"), -1000);
+    ASSERT_TRUE(kxCopyResourceRow(&indexed.db, &src.db, item));
     auto copy = std::unique_ptr<CKXResourceItemInfo>(item->Clone());
-    EXPECT_FALSE(broken.table->AddItem(copy.get(), src.table.get()));
-    EXPECT_EQ(broken.RowCount(), 0);
+    copy->SetWantsNewId(true);
+    ASSERT_TRUE(indexed.table->AddItem(copy.get(), src.table.get()));
+    EXPECT_EQ(indexed.RowCount(), 2);
+    for (int id : {item->GetId(), copy.release()->GetId()}) {
+        wxSQLiteResultSet rows = indexed.db.Query(wxString::Format("SELECT [data] FROM [resources] WHERE [id] = %d;", id));
+        ASSERT_TRUE(rows.Next());
+        int length = 0;
+        const unsigned char* data = rows.GetBlob("data", length);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), std::size_t(length)), bytes);
+    }
 
     // Between managers: new ids, the same uuid, data from the blob or the external file.
     Project dest(m_dir / "dest.lwp");
