@@ -121,7 +121,7 @@ std::u16string UTF8ToUTF16(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
             out += u'\uFFFD';
             ++i;
             continue;

@@ -285,6 +285,15 @@ bool KXX11Desktop::IsMaximised(Window window)
            && std::find(states.begin(), states.end(), horz) != states.end();
 }
 
+bool KXX11Desktop::IsDesktopOrDock(Window window)
+{
+    const auto types = CardinalProperty(window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 16);
+    const std::uint32_t desktop = Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    const std::uint32_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+    return std::find_if(types.begin(), types.end(), [&](std::uint32_t t) { return t == desktop || t == dock; })
+           != types.end();
+}
+
 bool KXX11Desktop::FrameExtents(Window window, KXX11FrameExtents& extents)
 {
     const auto values = CardinalProperty(window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);

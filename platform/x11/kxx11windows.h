@@ -80,6 +80,8 @@ public:
     std::string ClassName(Window window);
     bool IsViewable(Window window);
     bool IsMaximised(Window window);
+    // _NET_WM_WINDOW_TYPE says desktop or dock.
+    bool IsDesktopOrDock(Window window);
     bool FrameExtents(Window window, KXX11FrameExtents& extents);
     // The window's own rectangle in root coordinates, without the manager's frame.
     bool WindowRect(Window window, KXX11Rect& rect);

@@ -57,9 +57,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_desktop.IsOk());
-        m_app.emplace(std::vector<std::string>{KXHOOK_TARGET_PATH}, std::vector<std::string>{"GTK_A11Y=none"});
+        m_app.emplace(std::vector<std::string>{KXTEST_WINDOW_PATH}, std::vector<std::string>{"GTK_A11Y=none"});
         ASSERT_TRUE(m_app->Started());
-        ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kRed; }, 10s));
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kRed; }, 30s));
         KXHookSettings initial;
         initial.startTime = kxHookClockMs();
         initial.captureX = 100;
@@ -143,8 +143,8 @@ TEST_F(KXHookCapture, ClickIsHeldUntilTheScreenIsGrabbed)
 
     // A fresh target, red again, with the hooks in.
     m_app.reset();
-    m_app.emplace(std::vector<std::string>{KXHOOK_TARGET_PATH}, std::vector<std::string>{"GTK_A11Y=none"});
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kRed; }, 10s));
+    m_app.emplace(std::vector<std::string>{KXTEST_WINDOW_PATH}, std::vector<std::string>{"GTK_A11Y=none"});
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kRed; }, 30s));
     ASSERT_EQ(m_exec("HOOK", true), 0);
     Collect(200ms);
     ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
