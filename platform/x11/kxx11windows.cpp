@@ -341,17 +341,26 @@ std::vector<KXX11Desktop::Window> KXX11Desktop::ClientWindows()
     auto tree = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), m_root), nullptr));
     if (!tree)
         return windows;
+    const std::uint32_t wmState = Atom("WM_STATE");
+    const auto hasState = [&](Window w) {
+        auto state = Take(xcb_get_property_reply(
+            m_conn.get(), xcb_get_property(m_conn.get(), 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+        return state && state->type != XCB_NONE;
+    };
     const Window* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        // Without a manager the top-level windows are the clients; with one that does not
-        // list them, a frame's client sits right below it.
+        // Without a manager the top-level windows are the clients; a manager that does not
+        // list them holds each client, marked with WM_STATE, right below its frame.
         Window client = children[i];
-        auto sub = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), client), nullptr));
-        const std::uint32_t wmState = Atom("WM_STATE");
-        auto state = Take(xcb_get_property_reply(
-            m_conn.get(), xcb_get_property(m_conn.get(), 0, client, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
-        if ((!state || state->type == XCB_NONE) && sub && xcb_query_tree_children_length(sub.get()) == 1)
-            client = xcb_query_tree_children(sub.get())[0];
+        if (!hasState(client)) {
+            auto sub = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), client), nullptr));
+            const int n = sub ? xcb_query_tree_children_length(sub.get()) : 0;
+            for (int k = 0; k < n; ++k)
+                if (hasState(xcb_query_tree_children(sub.get())[k])) {
+                    client = xcb_query_tree_children(sub.get())[k];
+                    break;
+                }
+        }
         windows.push_back(client);
     }
     return windows;
