@@ -94,9 +94,15 @@ KXX11Desktop::~KXX11Desktop()
 
 std::uint32_t KXX11Desktop::Atom(const char* name)
 {
+    // Names never change their atom for the life of the server: one round trip each.
+    if (const auto found = m_atoms.find(name); found != m_atoms.end())
+        return found->second;
     auto reply = Take(xcb_intern_atom_reply(
         m_conn.get(), xcb_intern_atom(m_conn.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : 0;
+    if (!reply)
+        return 0;
+    m_atoms.emplace(name, reply->atom);
+    return reply->atom;
 }
 
 std::vector<std::uint32_t> KXX11Desktop::CardinalProperty(Window window, std::uint32_t property, std::uint32_t type,

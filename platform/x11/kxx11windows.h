@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,4 +119,5 @@ private:
     int m_screenHeight = 0;
     bool m_shmAvailable = false;
     std::unique_ptr<ShmImage> m_shm;
+    std::map<std::string, std::uint32_t, std::less<>> m_atoms;
 };
