@@ -1,16 +1,221 @@
+// The hook library against a real X server: a GTK program is the captured application,
+// xdotool plays the user, and this test plays the capture engine that reads the segment.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <dlfcn.h>
 
-TEST(KXHook, ExecIsExportedAndIgnoresOtherCommands)
+#include "common/kxhookprotocol.h"
+#include "platform/x11/kxx11windows.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ExecFunc = int (*)(const char*, bool);
+
+struct Record
 {
-    void* lib = dlopen(KXHOOK_PATH, RTLD_NOW);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    using ExecFunc = int (*)(const char*, bool);
-    auto exec = reinterpret_cast<ExecFunc>(dlsym(lib, "Exec"));
-    ASSERT_NE(exec, nullptr);
-    EXPECT_EQ(exec("hook", true), 0); // the command is case-sensitive
-    EXPECT_EQ(exec("OTHER", true), 0);
-    EXPECT_EQ(exec("HOOK", false), 0);
-    dlclose(lib);
+    std::uint32_t message = 0;
+    std::int32_t kind = 0;
+    std::uint32_t processId = 0;
+    std::int32_t time = 0;
+    std::uint32_t virtualKey = 0;
+    std::uint32_t char1 = 0;
+    std::int32_t captureRect[4] = {};
+    std::u16string mainTitle;
+    std::vector<std::uint8_t> bmp;
+};
+
+bool RunTool(const std::vector<std::string>& argv)
+{
+    kxtest::ChildProcess child(argv);
+    const auto code = child.Wait(10s);
+    return code && *code == 0;
 }
+
+// Blue, green, red of the BMP pixel (x, y), y counted from the top.
+std::uint32_t BmpPixel(const std::vector<std::uint8_t>& bmp, int x, int y)
+{
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&width, bmp.data() + 18, 4);
+    std::memcpy(&height, bmp.data() + 22, 4);
+    const std::size_t row = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+    const std::uint8_t* p = bmp.data() + 54 + row * static_cast<std::size_t>(height - 1 - y) + 3 * static_cast<std::size_t>(x);
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+class KXHookCapture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_desktop.IsOk());
+        m_app.emplace(std::vector<std::string>{KXTEST_WINDOW_PATH}, std::vector<std::string>{"GTK_A11Y=none"});
+        ASSERT_TRUE(m_app->Started());
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kRed; }, 30s));
+        KXHookSettings initial;
+        initial.startTime = kxHookClockMs();
+        initial.captureX = 100;
+        initial.captureY = 100;
+        initial.captureWidth = 300;
+        initial.captureHeight = 200;
+        m_shared = KXHookShared::Create(kxHookSegmentSize(300, 200), initial);
+        ASSERT_TRUE(m_shared);
+        m_lib = dlopen(KXHOOK_PATH, RTLD_NOW);
+        ASSERT_NE(m_lib, nullptr) << dlerror();
+        m_exec = reinterpret_cast<ExecFunc>(dlsym(m_lib, "Exec"));
+        ASSERT_NE(m_exec, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_exec) {
+            EXPECT_EQ(m_exec("HOOK", false), 0);
+        }
+        if (m_lib)
+            dlclose(m_lib);
+    }
+
+    std::uint32_t ScreenColour(int x, int y)
+    {
+        std::vector<std::uint32_t> pixels;
+        return m_desktop.Grab(x, y, 1, 1, pixels) ? pixels[0] & 0xFFFFFF : 0;
+    }
+
+    // Takes every record that arrives within the time given, as the listener would.
+    std::vector<Record> Collect(std::chrono::milliseconds wait)
+    {
+        std::vector<Record> records;
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < end) {
+            KXMessageData* msg = m_shared->PopFront();
+            if (!msg) {
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            Record r;
+            r.message = msg->message;
+            r.kind = msg->kind;
+            r.processId = msg->processId;
+            r.time = msg->time;
+            r.virtualKey = msg->virtualKey;
+            r.char1 = msg->char1;
+            std::memcpy(r.captureRect, msg->captureRect, sizeof r.captureRect);
+            r.mainTitle = m_shared->TextOf(msg->mainWindow.title).value_or(u"?");
+            if (auto shot = m_shared->ScreenshotOf(*msg); shot && shot->first)
+                r.bmp.assign(shot->first, shot->first + shot->second);
+            m_shared->DestroyMessage(msg);
+            records.push_back(std::move(r));
+        }
+        return records;
+    }
+
+    static std::vector<Record> Only(const std::vector<Record>& records, std::uint32_t message)
+    {
+        std::vector<Record> out;
+        for (const Record& r : records)
+            if (r.message == message)
+                out.push_back(r);
+        return out;
+    }
+
+    KXX11Desktop m_desktop;
+    std::optional<kxtest::ChildProcess> m_app;
+    std::unique_ptr<KXHookShared> m_shared;
+    void* m_lib = nullptr;
+    ExecFunc m_exec = nullptr;
+};
+
+TEST_F(KXHookCapture, ClickIsHeldUntilTheScreenIsGrabbed)
+{
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "250", "200"}));
+    EXPECT_EQ(m_exec("hook", true), 0); // the command is case-sensitive: nothing installed
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
+    EXPECT_TRUE(Collect(300ms).empty());
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kBlue; }, 5s));
+
+    // A fresh target, red again, with the hooks in.
+    m_app.reset();
+    m_app.emplace(std::vector<std::string>{KXTEST_WINDOW_PATH}, std::vector<std::string>{"GTK_A11Y=none"});
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kRed; }, 30s));
+    ASSERT_EQ(m_exec("HOOK", true), 0);
+    Collect(200ms);
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
+    const auto records = Collect(1000ms);
+    const auto presses = Only(records, kKXMsgLButtonDown);
+    ASSERT_EQ(presses.size(), 1u);
+    const Record& press = presses[0];
+    EXPECT_EQ(press.kind, kKXKindPress);
+    EXPECT_EQ(press.processId, static_cast<std::uint32_t>(m_app->Pid()));
+    EXPECT_EQ(press.mainTitle, u"Hook target");
+    EXPECT_EQ(press.captureRect[2], 300);
+    ASSERT_GE(press.bmp.size(), 54u);
+    EXPECT_EQ(press.bmp[0], 'B');
+    EXPECT_EQ(press.bmp[1], 'M');
+    std::uint32_t fileSize = 0;
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&fileSize, press.bmp.data() + 2, 4);
+    std::memcpy(&width, press.bmp.data() + 18, 4);
+    std::memcpy(&height, press.bmp.data() + 22, 4);
+    EXPECT_EQ(fileSize, press.bmp.size());
+    ASSERT_EQ(width, 300);
+    ASSERT_EQ(height, 200);
+    EXPECT_EQ(fileSize, 54u + 900u * 200u);
+    // The shot precedes the click's effect, and the held click still reached the window.
+    EXPECT_EQ(BmpPixel(press.bmp, 150, 100), kRed);
+    EXPECT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kBlue; }, 5s));
+    EXPECT_EQ(Only(records, kKXMsgLButtonUp).size(), 1u);
+
+    EXPECT_EQ(m_exec("HOOK", false), 0);
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
+    EXPECT_TRUE(Collect(300ms).empty());
+}
+
+TEST_F(KXHookCapture, KeysCarryTheirVirtualKeyAndTypedCharacter)
+{
+    // A layout with dead keys, set before the hooks read the keyboard map.
+    ASSERT_TRUE(RunTool({"/usr/bin/setxkbmap", "-layout", "us", "-variant", "intl"}));
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "250", "200"}));
+    ASSERT_EQ(m_exec("HOOK", true), 0);
+    Collect(200ms);
+
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "type", "a"}));
+    auto keys = Only(Collect(600ms), kKXMsgKeyDown);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].kind, kKXKindKey);
+    EXPECT_EQ(keys[0].virtualKey, 65u);
+    EXPECT_EQ(keys[0].char1, 0x61u);
+    EXPECT_EQ(keys[0].processId, static_cast<std::uint32_t>(m_app->Pid()));
+    EXPECT_FALSE(keys[0].bmp.empty());
+
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "dead_acute", "e"}));
+    keys = Only(Collect(600ms), kKXMsgKeyDown);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].kind, kKXKindOther); // the dead key alone types nothing
+    EXPECT_EQ(keys[0].char1, 0u);
+    EXPECT_EQ(keys[1].kind, kKXKindKey);
+    EXPECT_EQ(keys[1].virtualKey, 69u);
+    EXPECT_EQ(keys[1].char1, 0xE9u);
+}
+
+TEST_F(KXHookCapture, MovesArriveAtMostEveryFiftyMilliseconds)
+{
+    ASSERT_EQ(m_exec("HOOK", true), 0);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", std::to_string(120 + 4 * i), "150"}));
+        std::this_thread::sleep_for(10ms);
+    }
+    const auto moves = Only(Collect(500ms), kKXMsgMouseMove);
+    ASSERT_GE(moves.size(), 3u);
+    for (std::size_t i = 1; i < moves.size(); ++i)
+        EXPECT_GE(moves[i].time - moves[i - 1].time, 50) << i;
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "common/kxhookprotocol.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace bip = boost::interprocess;
+
+std::uint32_t kxHookClockMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms);
+}
+
+std::uint64_t kxHookSegmentSize(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        return 3040;
+    return 30u * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) + 3040u;
+}
+
+std::string kxHookSegmentName(std::uint32_t pid)
+{
+    return "lwbuffv3_" + std::to_string(::getuid()) + "_" + std::to_string(pid);
+}
+
+void KXHookShared::RemoveStaleSegments()
+{
+    const std::string prefix = "lwbuffv3_" + std::to_string(::getuid()) + "_";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::uint32_t pid = 0;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        const auto [end, err] = std::from_chars(first, last, pid);
+        if (err != std::errc() || end != last || pid == 0)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            bip::shared_memory_object::remove(name.c_str());
+    }
+}
+
+std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXHookSettings& initial)
+{
+    RemoveStaleSegments();
+    std::unique_ptr<KXHookShared> shared(new KXHookShared);
+    shared->m_name = kxHookSegmentName(static_cast<std::uint32_t>(::getpid()));
+    // A segment of our own pid can only be a leftover of an earlier process with that pid.
+    bip::shared_memory_object::remove(shared->m_name.c_str());
+    try {
+        bip::permissions perm;
+        perm.set_permissions(0600);
+        shared->m_segment = std::make_unique<KXHookSegment>(bip::create_only, shared->m_name.c_str(),
+                                                            static_cast<std::size_t>(size), nullptr, perm);
+        shared->m_owner = true;
+        KXHookSegment& seg = *shared->m_segment;
+        shared->m_list = seg.construct<List>(kKXHookListName)(seg.get_segment_manager());
+        shared->m_settings = seg.construct<KXHookSettings>(kKXHookSettingsName)();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    shared->WithSettings([&](KXHookSettings& s) {
+        s.startTime = initial.startTime;
+        s.pausedTotal = initial.pausedTotal;
+        s.pauseStart = initial.pauseStart;
+        s.publishMode = initial.publishMode;
+        s.captureX = initial.captureX;
+        s.captureY = initial.captureY;
+        s.captureWidth = initial.captureWidth;
+        s.captureHeight = initial.captureHeight;
+        s.captureMode = initial.captureMode;
+        s.automationMode = initial.automationMode;
+    });
+    return shared;
+}
+
+std::unique_ptr<KXHookShared> KXHookShared::Open()
+{
+    std::unique_ptr<KXHookShared> shared(new KXHookShared);
+    shared->m_name = kxHookSegmentName(static_cast<std::uint32_t>(::getpid()));
+    try {
+        shared->m_segment = std::make_unique<KXHookSegment>(bip::open_only, shared->m_name.c_str());
+        KXHookSegment& seg = *shared->m_segment;
+        shared->m_list = seg.find<List>(kKXHookListName).first;
+        shared->m_settings = seg.find<KXHookSettings>(kKXHookSettingsName).first;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (!shared->m_list || !shared->Contains(shared->m_list, sizeof(List)))
+        return nullptr;
+    if (shared->m_settings && !shared->Contains(shared->m_settings, sizeof(KXHookSettings)))
+        shared->m_settings = nullptr;
+    return shared;
+}
+
+KXHookShared::~KXHookShared()
+{
+    if (m_owner && m_segment) {
+        try {
+            if (m_settings)
+                m_segment->destroy_ptr(m_settings);
+            if (m_list)
+                m_segment->destroy_ptr(m_list);
+        } catch (const std::exception&) {
+            // The segment goes with its name below whatever its objects hold.
+        }
+    }
+    m_segment.reset();
+    if (m_owner)
+        bip::shared_memory_object::remove(m_name.c_str());
+}
+
+std::uint64_t KXHookShared::FreeMemory() const
+{
+    try {
+        return m_segment->get_free_memory();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void* KXHookShared::Allocate(std::uint64_t n)
+{
+    if (n == 0 || n > m_segment->get_size())
+        return nullptr;
+    void* p = nullptr;
+    try {
+        p = m_segment->allocate(static_cast<std::size_t>(n), std::nothrow);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (p)
+        std::memset(p, 0, static_cast<std::size_t>(n));
+    return p;
+}
+
+void KXHookShared::Deallocate(void* p)
+{
+    if (!p || !Contains(p, 1))
+        return;
+    try {
+        m_segment->deallocate(p);
+    } catch (const std::exception&) {
+        // The allocator's lock timed out: leaking the block is all that is left to do.
+    }
+}
+
+KXMessageData* KXHookShared::NewMessage()
+{
+    void* p = Allocate(sizeof(KXMessageData));
+    return p ? new (p) KXMessageData() : nullptr;
+}
+
+void KXHookShared::DestroyMessage(KXMessageData* msg)
+{
+    if (!msg || !Contains(msg, sizeof(KXMessageData)))
+        return;
+    for (const KXShmPtr<char16_t>* text :
+         {&msg->mainWindow.title, &msg->activeWindow.title, &msg->accessibleName, &msg->element.automationId,
+          &msg->element.name, &msg->element.className, &msg->topLevelElement.automationId,
+          &msg->topLevelElement.name, &msg->topLevelElement.className, &msg->moduleFileName})
+        Deallocate(text->Get());
+    Deallocate(msg->screenshot.Get());
+    Deallocate(msg->path.Get());
+    msg->~KXMessageData();
+    Deallocate(msg);
+}
+
+char16_t* KXHookShared::NewText(std::u16string_view text, std::size_t maxUnits)
+{
+    text = text.substr(0, maxUnits);
+    if (text.empty())
+        return nullptr;
+    auto* p = static_cast<char16_t*>(Allocate((static_cast<std::uint64_t>(text.size()) + 1) * sizeof(char16_t)));
+    if (p)
+        std::memcpy(p, text.data(), text.size() * sizeof(char16_t));
+    return p;
+}
+
+bool KXHookShared::Push(KXMessageData* msg)
+{
+    if (!m_settings || !msg)
+        return false;
+    std::unique_lock lock(m_settings->lock, kKXLockTimeout);
+    if (!lock)
+        return false;
+    try {
+        m_list->push_back(KXShmPtr<KXMessageData>(msg));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+KXMessageData* KXHookShared::PopFront()
+{
+    if (!m_settings)
+        return nullptr;
+    std::unique_lock lock(m_settings->lock, kKXLockTimeout);
+    if (!lock)
+        return nullptr;
+    try {
+        while (!m_list->empty()) {
+            KXMessageData* msg = m_list->front().Get();
+            m_list->pop_front();
+            if (msg && reinterpret_cast<std::uintptr_t>(msg) % alignof(KXMessageData) == 0
+                && Contains(msg, sizeof(KXMessageData)))
+                return msg;
+        }
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
+bool KXHookShared::Contains(const void* p, std::uint64_t n) const
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(m_segment->get_address());
+    const std::uint64_t size = m_segment->get_size();
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    return at >= base && n <= size && at - base <= size - n;
+}
+
+std::optional<std::u16string_view> KXHookShared::TextOf(const KXShmPtr<char16_t>& field) const
+{
+    if (field.IsNull())
+        return std::u16string_view();
+    const char16_t* text = field.Get();
+    if (!text || reinterpret_cast<std::uintptr_t>(text) % alignof(char16_t) != 0 || !Contains(text, sizeof(char16_t)))
+        return std::nullopt;
+    const auto end = reinterpret_cast<std::uintptr_t>(m_segment->get_address()) + m_segment->get_size();
+    const std::size_t room = (end - reinterpret_cast<std::uintptr_t>(text)) / sizeof(char16_t);
+    for (std::size_t n = 0; n < room; ++n)
+        if (text[n] == 0)
+            return std::u16string_view(text, n);
+    return std::nullopt;
+}
+
+std::optional<std::pair<const std::uint8_t*, std::uint32_t>>
+KXHookShared::ScreenshotOf(const KXMessageData& msg) const
+{
+    if (msg.screenshot.IsNull())
+        return std::pair<const std::uint8_t*, std::uint32_t>(nullptr, 0);
+    const std::uint8_t* data = msg.screenshot.Get();
+    if (!data || !Contains(data, msg.screenshotLength))
+        return std::nullopt;
+    return std::pair(data, msg.screenshotLength);
+}

@@ -1,0 +1,436 @@
+#include "kxhook/kxhookinput.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <xcb/record.h>
+#include <xcb/xcb.h>
+// The header names a member "explicit"; C++ needs it spelled otherwise.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "common/kxhookprotocol.h"
+#include "kxhook/kxhookinternal.h"
+#include "platform/x11/kxx11windows.h"
+
+namespace {
+
+// Categories of the RECORD replies.
+enum : std::uint8_t { kRecordFromServer = 0, kRecordEndOfData = 5 };
+
+constexpr auto kPressWait = std::chrono::milliseconds(400);
+constexpr auto kLateWait = std::chrono::milliseconds(100);
+// One wheel notch, in the high word of the mouse data.
+constexpr std::uint32_t kWheelDelta = 120;
+
+struct ConnCloser
+{
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+using Conn = std::unique_ptr<xcb_connection_t, ConnCloser>;
+
+struct KeymapDeleter
+{
+    void operator()(xkb_keymap* k) const { xkb_keymap_unref(k); }
+};
+struct StateDeleter
+{
+    void operator()(xkb_state* s) const { xkb_state_unref(s); }
+};
+struct ContextDeleter
+{
+    void operator()(xkb_context* c) const { xkb_context_unref(c); }
+};
+
+class FileDescriptor
+{
+public:
+    FileDescriptor() : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+    void Signal() const
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(m_fd, &one, sizeof one);
+    }
+    void Drain() const
+    {
+        std::uint64_t value = 0;
+        [[maybe_unused]] const auto n = ::read(m_fd, &value, sizeof value);
+    }
+
+private:
+    int m_fd;
+};
+
+Conn Connect()
+{
+    Conn conn(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(conn.get()))
+        conn.reset();
+    return conn;
+}
+
+} // namespace
+
+struct KXHookInput::Impl
+{
+    std::function<bool()> workerAlive;
+    Conn ctrl;
+    Conn data;
+    std::uint32_t root = 0;
+    std::uint32_t context = 0;
+    bool grabbing = false;
+
+    std::unique_ptr<xkb_context, ContextDeleter> xkbContext;
+    std::int32_t keyboardDevice = -1;
+    std::uint8_t xkbEventBase = 0;
+    std::unique_ptr<xkb_state, StateDeleter> keyState;
+
+    // Raw 32-byte device events from the reader thread to the input thread.
+    std::mutex recordMutex;
+    std::deque<std::array<std::uint8_t, 32>> recorded;
+    FileDescriptor recordReady;
+    FileDescriptor stopRequest;
+    std::atomic<bool> stopping{false};
+    std::thread reader;
+    std::thread input;
+
+    // Only the input thread uses these.
+    std::unique_ptr<KXX11Desktop> desktop;
+    std::uint32_t lastMoveTime = 0;
+    std::uint32_t lastKey = 0;
+    std::uint32_t lastKeyTime = 0;
+    bool firstKey = true;
+    bool firstMove = true;
+
+    bool Setup();
+    void LoadKeymap();
+    void ReadRecord(xcb_record_enable_context_cookie_t cookie);
+    void Run();
+    void HandleControlEvent(const xcb_generic_event_t* event);
+    void HandleRecorded(const std::uint8_t* raw);
+    void KeyboardHook(std::uint32_t keycode, bool down);
+    void MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData);
+    void PostHookEvent(std::shared_ptr<KXHookEvent> event);
+};
+
+KXHookInput::KXHookInput(std::function<bool()> workerAlive) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->workerAlive = std::move(workerAlive);
+}
+
+KXHookInput::~KXHookInput()
+{
+    Impl& d = *m_impl;
+    d.stopping = true;
+    d.stopRequest.Signal();
+    if (d.context && d.ctrl) {
+        // Ends the reader's stream: the server answers with the end of the data.
+        xcb_record_disable_context(d.ctrl.get(), d.context);
+        xcb_flush(d.ctrl.get());
+    }
+    if (d.reader.joinable())
+        d.reader.join();
+    if (d.input.joinable())
+        d.input.join();
+    if (d.context && d.ctrl) {
+        xcb_record_free_context(d.ctrl.get(), d.context);
+        xcb_flush(d.ctrl.get());
+    }
+}
+
+bool KXHookInput::Start()
+{
+    if (!m_impl->Setup())
+        return false;
+    Impl& d = *m_impl;
+    const auto cookie = xcb_record_enable_context(d.data.get(), d.context);
+    xcb_flush(d.data.get());
+    d.reader = std::thread([&d, cookie] { d.ReadRecord(cookie); });
+    d.input = std::thread([&d] { d.Run(); });
+    return true;
+}
+
+bool KXHookInput::Impl::Setup()
+{
+    ctrl = Connect();
+    data = Connect();
+    desktop = std::make_unique<KXX11Desktop>();
+    if (!ctrl || !data || !desktop->IsOk())
+        return false;
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(ctrl.get(), &xcb_record_id);
+    if (!ext || !ext->present)
+        return false;
+    std::free(xcb_record_query_version_reply(ctrl.get(), xcb_record_query_version(ctrl.get(), 1, 13), nullptr));
+    root = desktop->Root();
+
+    context = xcb_generate_id(ctrl.get());
+    xcb_record_range_t range{};
+    range.device_events.first = XCB_KEY_PRESS;
+    range.device_events.last = XCB_MOTION_NOTIFY;
+    const xcb_record_client_spec_t clients = XCB_RECORD_CS_ALL_CLIENTS;
+    if (xcb_generic_error_t* error = xcb_request_check(
+            ctrl.get(), xcb_record_create_context_checked(ctrl.get(), context, 0, 1, 1, &clients, &range))) {
+        std::free(error);
+        context = 0;
+        return false;
+    }
+
+    // Presses wait here until the worker lets them go. Another client holding such a grab
+    // on the root leaves presses unheld but still recorded.
+    const auto grab = xcb_grab_button_checked(ctrl.get(), 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
+                                              XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_BUTTON_INDEX_ANY,
+                                              XCB_MOD_MASK_ANY);
+    if (xcb_generic_error_t* error = xcb_request_check(ctrl.get(), grab))
+        std::free(error);
+    else
+        grabbing = true;
+
+    xkbContext.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+    if (xkbContext
+        && xkb_x11_setup_xkb_extension(ctrl.get(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                       XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEventBase, nullptr)) {
+        keyboardDevice = xkb_x11_get_core_keyboard_device_id(ctrl.get());
+        const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        const xcb_xkb_select_events_details_t details{};
+        xcb_xkb_select_events_aux(ctrl.get(), XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0xff, 0xff, &details);
+        LoadKeymap();
+    }
+    xcb_flush(ctrl.get());
+    return true;
+}
+
+void KXHookInput::Impl::LoadKeymap()
+{
+    if (keyboardDevice < 0)
+        return;
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(xkbContext.get(), ctrl.get(), keyboardDevice, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap)
+        return;
+    keyState.reset(xkb_x11_state_new_from_device(keymap, ctrl.get(), keyboardDevice));
+    kxReplaceKeymap(keymap);
+}
+
+void KXHookInput::Impl::ReadRecord(xcb_record_enable_context_cookie_t cookie)
+{
+    while (!stopping) {
+        xcb_record_enable_context_reply_t* reply = xcb_record_enable_context_reply(data.get(), cookie, nullptr);
+        if (!reply)
+            return;
+        const auto category = reply->category;
+        if (category == kRecordFromServer) {
+            const std::uint8_t* bytes = xcb_record_enable_context_data(reply);
+            const int length = xcb_record_enable_context_data_length(reply);
+            std::lock_guard lock(recordMutex);
+            for (int at = 0; at + 32 <= length; at += 32) {
+                std::array<std::uint8_t, 32> raw;
+                std::memcpy(raw.data(), bytes + at, 32);
+                recorded.push_back(raw);
+            }
+        }
+        std::free(reply);
+        if (category == kRecordFromServer)
+            recordReady.Signal();
+        if (category == kRecordEndOfData)
+            return;
+    }
+}
+
+void KXHookInput::Impl::Run()
+{
+    pollfd fds[3] = {{xcb_get_file_descriptor(ctrl.get()), POLLIN, 0},
+                     {recordReady.Get(), POLLIN, 0},
+                     {stopRequest.Get(), POLLIN, 0}};
+    while (!stopping) {
+        // Control events first: a keyboard map change must be in place before the keys
+        // typed with it are looked at.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(ctrl.get())) {
+            HandleControlEvent(event);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(ctrl.get()))
+            return;
+        std::deque<std::array<std::uint8_t, 32>> batch;
+        {
+            std::lock_guard lock(recordMutex);
+            batch.swap(recorded);
+        }
+        for (const auto& raw : batch) {
+            HandleRecorded(raw.data());
+            while (xcb_generic_event_t* event = xcb_poll_for_event(ctrl.get())) {
+                HandleControlEvent(event);
+                std::free(event);
+            }
+        }
+        if (!batch.empty())
+            continue;
+        if (::poll(fds, 3, -1) < 0)
+            continue;
+        if (fds[1].revents)
+            recordReady.Drain();
+    }
+}
+
+void KXHookInput::Impl::HandleControlEvent(const xcb_generic_event_t* event)
+{
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_BUTTON_PRESS) {
+        const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+        std::uint32_t message = 0, mouseData = 0;
+        switch (press->detail) {
+        case 1: message = kKXMsgLButtonDown; break;
+        case 2: message = kKXMsgMButtonDown; break;
+        case 3: message = kKXMsgRButtonDown; break;
+        case 4: message = kKXMsgMouseWheel; mouseData = kWheelDelta << 16; break;
+        case 5: message = kKXMsgMouseWheel; mouseData = static_cast<std::uint32_t>(-static_cast<std::int32_t>(kWheelDelta)) << 16; break;
+        default: message = kKXMsgMouseHWheel; break;
+        }
+        MouseHook(message, press->root_x, press->root_y, mouseData);
+        // The press goes on to the window under the pointer as if it had never been held.
+        xcb_allow_events(ctrl.get(), XCB_ALLOW_REPLAY_POINTER, press->time);
+        xcb_flush(ctrl.get());
+    } else if (type == XCB_MAPPING_NOTIFY || (xkbEventBase && type == xkbEventBase)) {
+        LoadKeymap();
+    }
+}
+
+void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
+{
+    const std::uint8_t type = raw[0] & 0x7f;
+    const auto* e = reinterpret_cast<const xcb_key_press_event_t*>(raw);
+    switch (type) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+        KeyboardHook(e->detail, type == XCB_KEY_PRESS);
+        break;
+    case XCB_BUTTON_PRESS:
+        if (!grabbing)
+            HandleControlEvent(reinterpret_cast<const xcb_generic_event_t*>(raw));
+        break;
+    case XCB_BUTTON_RELEASE:
+        if (e->detail == 1)
+            MouseHook(kKXMsgLButtonUp, e->root_x, e->root_y, 0);
+        else if (e->detail == 3)
+            MouseHook(kKXMsgRButtonUp, e->root_x, e->root_y, 0);
+        else if (e->detail == 2)
+            MouseHook(kKXMsgMButtonUp, e->root_x, e->root_y, 0);
+        break;
+    case XCB_MOTION_NOTIFY:
+        MouseHook(kKXMsgMouseMove, e->root_x, e->root_y, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down)
+{
+    std::uint32_t depressed = 0, latched = 0, locked = 0, layout = 0, keysym = 0;
+    bool alt = false, ctrlDown = false;
+    if (keyState) {
+        depressed = xkb_state_serialize_mods(keyState.get(), XKB_STATE_MODS_DEPRESSED);
+        latched = xkb_state_serialize_mods(keyState.get(), XKB_STATE_MODS_LATCHED);
+        locked = xkb_state_serialize_mods(keyState.get(), XKB_STATE_MODS_LOCKED);
+        layout = xkb_state_serialize_layout(keyState.get(), XKB_STATE_LAYOUT_EFFECTIVE);
+        alt = xkb_state_mod_name_is_active(keyState.get(), XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+        ctrlDown = xkb_state_mod_name_is_active(keyState.get(), XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+        const xkb_keysym_t* syms = nullptr;
+        xkb_keymap* keymap = xkb_state_get_keymap(keyState.get());
+        if (xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, 0, &syms) > 0)
+            keysym = syms[0];
+        xkb_state_update_key(keyState.get(), keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+    }
+    if (!down)
+        return;
+    const std::uint32_t vk = kxKeysymToVirtualKey(keysym);
+    const std::uint32_t now = kxHookClockMs();
+    if (!firstKey && vk == lastKey && now - lastKeyTime < 20)
+        return;
+    firstKey = false;
+    lastKey = vk;
+    lastKeyTime = now;
+    auto event = std::make_shared<KXHookEvent>();
+    event->source = 2;
+    // Alt without Ctrl makes a system key, as F10 alone does.
+    event->message = ((alt && !ctrlDown) || vk == 121) ? kKXMsgSysKeyDown : kKXMsgKeyDown;
+    event->time = now;
+    event->keyboard[0] = vk;
+    event->keyboard[1] = keycode >= 8 ? keycode - 8 : 0;
+    event->keyboard[3] = now;
+    event->keycode = keycode;
+    event->modsDepressed = depressed;
+    event->modsLatched = latched;
+    event->modsLocked = locked;
+    event->layout = layout;
+    PostHookEvent(std::move(event));
+}
+
+void KXHookInput::Impl::MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData)
+{
+    const std::uint32_t now = kxHookClockMs();
+    if (message == kKXMsgMouseMove) {
+        if (!firstMove && now - lastMoveTime < 50)
+            return;
+        firstMove = false;
+        lastMoveTime = now;
+    }
+    auto event = std::make_shared<KXHookEvent>();
+    event->source = 1;
+    event->message = message;
+    event->time = now;
+    event->mouse[0] = static_cast<std::uint32_t>(x);
+    event->mouse[1] = static_cast<std::uint32_t>(y);
+    event->mouse[2] = mouseData;
+    event->mouse[4] = now;
+    PostHookEvent(std::move(event));
+}
+
+void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
+{
+    KXHookGlobals& g = kxHookGlobals();
+    if (!workerAlive())
+        return;
+    event->cls = kxClassifyMessage(event->message);
+    if (event->cls == 0 || (g.worker.busy.load() > 0 && event->cls != 1))
+        return;
+    if (event->source == 1) {
+        event->window = desktop->WindowAt(static_cast<int>(event->mouse[0]), static_cast<int>(event->mouse[1]));
+        if (!event->window)
+            event->window = desktop->ForegroundWindow();
+    } else {
+        event->window = desktop->ForegroundWindow();
+        KXX11Pointer pointer;
+        // Without a manager's active window the keys go where the pointer is.
+        if (!event->window && desktop->QueryPointer(pointer))
+            event->window = desktop->WindowAt(pointer.x, pointer.y);
+    }
+    event->processId = desktop->ProcessId(event->window);
+    if (event->source == 1 && event->processId == g.ownPid)
+        return;
+    event->parameter = event->message;
+    const auto deadline = std::chrono::steady_clock::now() + (event->cls == 1 ? kPressWait : kLateWait);
+    std::unique_lock lock(g.handoffMutex);
+    g.queue.Push(event);
+    g.handoffCond.wait_until(lock, deadline, [&event] { return event->taken; });
+}

@@ -1,0 +1,93 @@
+// Inside the hook library: the queued event, the worker queue and hand-over, and the state
+// the input thread (which plays the hook procedures) and the worker share.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+struct xkb_keymap;
+
+// One event or command for the worker. Shared by the waiting input thread and the worker;
+// whichever finishes with it last frees it.
+struct KXHookEvent
+{
+    std::int32_t source = 0; // 1 mouse, 2 keyboard, 0 a command
+    std::uint32_t message = 0;
+    std::uint32_t time = 0;
+    std::uint32_t window = 0;
+    std::uint32_t parameter = 0;
+    std::int32_t command = 0; // 0 an event to describe, 4 stop the worker
+    bool taken = false;       // under the hand-over mutex
+    std::uint32_t processId = 0;
+    std::int32_t cls = 0;
+    // virtual key, scan code, flags, time, extra information
+    std::uint32_t keyboard[5] = {};
+    // x, y, mouse data, flags, time, extra information
+    std::uint32_t mouse[6] = {};
+    // The key's X code and the keyboard's modifier state just before it went down.
+    std::uint32_t keycode = 0;
+    std::uint32_t modsDepressed = 0;
+    std::uint32_t modsLatched = 0;
+    std::uint32_t modsLocked = 0;
+    std::uint32_t layout = 0;
+};
+
+class KXHookEventQueue
+{
+public:
+    void Push(std::shared_ptr<KXHookEvent> event);
+    std::shared_ptr<KXHookEvent> Pop();
+    // Without waiting; null when empty.
+    std::shared_ptr<KXHookEvent> TryPop();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::deque<std::shared_ptr<KXHookEvent>> m_events;
+};
+
+// The worker's state (the library's shared section on the system it was designed for).
+struct KXWorkerState
+{
+    std::atomic<std::int32_t> busy{0};
+    std::uint32_t lastMessage = 0;
+    std::uint32_t lastTime = 0;
+    std::int32_t pressX = 0;
+    std::int32_t pressY = 0;
+    bool wheel = false;
+    bool drag = false;
+    std::uint32_t deadKeysym = 0;
+    std::uint32_t deadKeycode = 0;
+};
+
+struct KXHookGlobals
+{
+    KXHookEventQueue queue;
+    std::mutex handoffMutex;
+    std::condition_variable handoffCond;
+    KXWorkerState worker;
+    std::uint32_t ownPid = 0;
+
+    // The server's keyboard map, replaced by the input thread when the server changes it.
+    std::mutex keymapMutex;
+    xkb_keymap* keymap = nullptr;
+};
+KXHookGlobals& kxHookGlobals();
+
+// The keyboard map in use, with a reference of its own for the caller; null without one.
+xkb_keymap* kxAcquireKeymap();
+void kxReplaceKeymap(xkb_keymap* keymap);
+
+void kxHookWorkerThread();
+int kxRemoveHooks(bool fromWorker);
+int kxClassifyMessage(std::uint32_t message);
+bool kxIsMouseMessage(std::uint32_t message);
+bool kxIsModifierKey(std::uint32_t virtualKey);
+// The system's virtual key of a key symbol (the unshifted symbol of a key); 0 when none.
+std::uint32_t kxKeysymToVirtualKey(std::uint32_t keysym);
+// Whether the keyboard focus of that process is a password entry.
+bool kxFocusIsSecret(std::uint32_t pid);

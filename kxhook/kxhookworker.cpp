@@ -1,0 +1,526 @@
+// The worker thread of the hook library: filters the queued events and turns each one that
+// stays into a record in the shared segment, with its screenshot and the windows involved.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <xcb/xproto.h>
+#include <xkbcommon/xkbcommon-compose.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "common/kxhookprotocol.h"
+#include "kxhook/kxhookinternal.h"
+#include "platform/x11/kxx11windows.h"
+
+namespace {
+
+constexpr std::size_t kTitleUnits = 99;
+// What a key typed into a password entry is recorded as.
+constexpr char16_t kSecretChar = u'*';
+constexpr std::uint32_t kSecretVirtualKey = 106;
+
+struct KeymapRef
+{
+    xkb_keymap* keymap = kxAcquireKeymap();
+    ~KeymapRef()
+    {
+        if (keymap)
+            xkb_keymap_unref(keymap);
+    }
+};
+
+struct ComposeTableDeleter
+{
+    void operator()(xkb_compose_table* t) const { xkb_compose_table_unref(t); }
+};
+struct ComposeStateDeleter
+{
+    void operator()(xkb_compose_state* s) const { xkb_compose_state_unref(s); }
+};
+struct StateDeleter
+{
+    void operator()(xkb_state* s) const { xkb_state_unref(s); }
+};
+struct ContextDeleter
+{
+    void operator()(xkb_context* c) const { xkb_context_unref(c); }
+};
+
+struct KXWorker
+{
+    KXX11Desktop desktop;
+    std::unique_ptr<xkb_context, ContextDeleter> xkbContext{xkb_context_new(XKB_CONTEXT_NO_FLAGS)};
+    std::unique_ptr<xkb_compose_table, ComposeTableDeleter> composeTable;
+    std::unique_ptr<xkb_compose_state, ComposeStateDeleter> compose;
+
+    KXWorker()
+    {
+        if (!xkbContext)
+            return;
+        // Dead keys combine by the compose rules of the user's locale.
+        const char* locale = std::getenv("LC_ALL");
+        if (!locale || !*locale)
+            locale = std::getenv("LC_CTYPE");
+        if (!locale || !*locale)
+            locale = std::getenv("LANG");
+        for (const char* name : {locale, "en_US.UTF-8"}) {
+            if (!name || !*name)
+                continue;
+            composeTable.reset(xkb_compose_table_new_from_locale(xkbContext.get(), name, XKB_COMPOSE_COMPILE_NO_FLAGS));
+            if (composeTable)
+                break;
+        }
+        if (composeTable)
+            compose.reset(xkb_compose_state_new(composeTable.get(), XKB_COMPOSE_STATE_NO_FLAGS));
+    }
+};
+
+// Clears the busy flag however the handling of an event ends.
+struct BusyGuard
+{
+    KXWorkerState& state;
+    ~BusyGuard() { state.busy.exchange(0); }
+};
+
+// Destroys a record that is not published.
+struct RecordGuard
+{
+    KXHookShared& shared;
+    KXMessageData* msg;
+    ~RecordGuard()
+    {
+        if (msg)
+            shared.DestroyMessage(msg);
+    }
+};
+
+struct SettingsView
+{
+    std::uint32_t startTime = 0;
+    std::int32_t pausedTotal = 0;
+    std::int32_t publishMode = 0;
+    std::int32_t captureMode = 0;
+    std::int32_t automationMode = 0;
+};
+
+void AppendUTF16(std::u16string& out, std::uint32_t c)
+{
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+        out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else if (c < 0xD800 || (c > 0xDFFF && c < 0x10000)) {
+        out += static_cast<char16_t>(c);
+    } else {
+        out += u'\uFFFD';
+    }
+}
+
+std::u16string UTF8ToUTF16(std::string_view text)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        std::uint32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            ok = ok && (cont & 0xC0) == 0x80;
+            c = (c << 6) | (cont & 0x3F);
+        }
+        if (!ok) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        AppendUTF16(out, c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+void Release(KXHookEvent& event)
+{
+    KXHookGlobals& g = kxHookGlobals();
+    std::lock_guard lock(g.handoffMutex);
+    event.taken = true;
+    g.handoffCond.notify_all();
+}
+
+bool IsTaken(KXHookEvent& event)
+{
+    std::lock_guard lock(kxHookGlobals().handoffMutex);
+    return event.taken;
+}
+
+bool IsKeyEvent(std::uint32_t message)
+{
+    return message >= 256 && message <= 265;
+}
+
+bool IsDeadKeysym(xkb_keysym_t sym)
+{
+    return sym >= 0xfe50 && sym <= 0xfe93;
+}
+
+// buttonMask: the X pointer mask when the worker took the event.
+int kxTrackMouseGesture(KXMessageData& msg, const KXHookEvent& e, std::uint32_t buttonMask)
+{
+    KXWorkerState& st = kxHookGlobals().worker;
+    const std::uint32_t m = e.message;
+    if (!kxIsMouseMessage(m))
+        return 2;
+    // A button held down: 1 left, 2 right.
+    bool held = false;
+    if (m == 512 || m == 160)
+        held = (buttonMask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3)) != 0;
+    switch (m) {
+    case 513: case 515: case 516: case 161: case 163: case 164:
+        st.pressX = msg.cursorX;
+        st.pressY = msg.cursorY;
+        msg.kind = kKXKindPress;
+        if (st.wheel) {
+            st.wheel = false;
+            msg.gestureMark = 3;
+        }
+        break;
+    case 514: case 517: case 162: case 165:
+        if (st.drag) {
+            st.drag = false;
+            msg.gestureMark = 3;
+        }
+        msg.kind = kKXKindOther;
+        break;
+    case 512: case 160: case 522:
+        msg.kind = kKXKindOther;
+        break;
+    default:
+        return m >= 512 && m <= 526 ? 2 : 1;
+    }
+    if ((m == 512 || m == 160) && held && !st.drag) {
+        const std::int64_t dx = msg.cursorX - st.pressX, dy = msg.cursorY - st.pressY;
+        if (dx * dx + dy * dy > 72) {
+            st.drag = true;
+            msg.gestureMark = 1;
+        }
+    }
+    if (m == 522 && !st.wheel) {
+        st.wheel = true;
+        msg.gestureMark = 2;
+    }
+    return 0;
+}
+
+int kxTranslateKey(KXWorker& w, KXMessageData& msg, const KXHookEvent& e, bool& describe)
+{
+    KXWorkerState& st = kxHookGlobals().worker;
+    if (!IsKeyEvent(e.message))
+        return 2;
+    std::uint32_t vk = e.keyboard[0];
+    if (kxIsModifierKey(vk)) {
+        describe = false;
+        vk = 0;
+    } else if (describe && vk != 44) {
+        KeymapRef keymap;
+        std::unique_ptr<xkb_state, StateDeleter> state(keymap.keymap ? xkb_state_new(keymap.keymap) : nullptr);
+        if (state) {
+            xkb_state_update_mask(state.get(), e.modsDepressed, e.modsLatched, e.modsLocked, 0, 0, e.layout);
+            const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), e.keycode);
+            if (IsDeadKeysym(sym)) {
+                st.deadKeysym = sym;
+                st.deadKeycode = e.keycode;
+                return 2;
+            }
+            std::uint32_t c = 0;
+            if (st.deadKeysym && w.compose) {
+                xkb_compose_state_reset(w.compose.get());
+                xkb_compose_state_feed(w.compose.get(), st.deadKeysym);
+                xkb_compose_state_feed(w.compose.get(), sym);
+                if (xkb_compose_state_get_status(w.compose.get()) == XKB_COMPOSE_COMPOSED)
+                    c = xkb_keysym_to_utf32(xkb_compose_state_get_one_sym(w.compose.get()));
+                if (!c) {
+                    char utf8[16] = {};
+                    xkb_compose_state_get_utf8(w.compose.get(), utf8, sizeof utf8);
+                    const std::u16string composed = UTF8ToUTF16(utf8);
+                    if (!composed.empty())
+                        c = composed[0];
+                }
+                xkb_compose_state_reset(w.compose.get());
+            }
+            if (!c)
+                c = xkb_state_key_get_utf32(state.get(), e.keycode);
+            st.deadKeysym = 0;
+            st.deadKeycode = 0;
+            std::u16string units;
+            if (c)
+                AppendUTF16(units, c);
+            if (!units.empty() && c >= 0x20 && c != 0x7F && kxFocusIsSecret(e.processId)) {
+                units = std::u16string(1, kSecretChar);
+                vk = kSecretVirtualKey;
+            }
+            if (!units.empty())
+                msg.char1 = units[0];
+            if (units.size() > 1)
+                msg.char2 = units[1];
+        }
+    }
+    if (st.wheel) {
+        st.wheel = false;
+        msg.gestureMark = 3;
+    }
+    if (st.drag) {
+        st.drag = false;
+        msg.gestureMark = 3;
+    }
+    msg.virtualKey = vk;
+    msg.kind = kKXKindKey;
+    return 0;
+}
+
+void kxGetWindowBounds(KXWorker& w, KXHookShared& shared, std::uint32_t window, KXWindowBlock& block)
+{
+    if (!window)
+        return;
+    KXX11Rect rect;
+    if (w.desktop.VisibleRect(window, rect)) {
+        block.x = rect.x;
+        block.y = rect.y;
+        block.width = rect.width;
+        block.height = rect.height;
+    }
+    const std::u16string title = UTF8ToUTF16(w.desktop.Title(window));
+    block.title.Set(shared.NewText(title, kTitleUnits));
+}
+
+void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e)
+{
+    const std::uint32_t rootOwner = e.window ? w.desktop.ClientOf(e.window) : 0;
+    std::uint32_t active = w.desktop.ForegroundWindow();
+    if (msg.kind == kKXKindPress) {
+        const std::uint32_t under = w.desktop.WindowAt(msg.cursorX, msg.cursorY);
+        KXX11Rect rect;
+        if (!active)
+            active = under;
+        else if (w.desktop.VisibleRect(active, rect)
+                 && !(msg.cursorX >= rect.x && msg.cursorX < rect.x + rect.width && msg.cursorY >= rect.y
+                      && msg.cursorY < rect.y + rect.height))
+            active = under;
+    } else if (!active) {
+        active = rootOwner;
+    }
+    kxGetWindowBounds(w, shared, rootOwner ? rootOwner : e.window, msg.mainWindow);
+    kxGetWindowBounds(w, shared, active, msg.activeWindow);
+}
+
+bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const std::uint64_t rowSize = (3 * static_cast<std::uint64_t>(width) + 3) & ~std::uint64_t{3};
+    const std::uint64_t imageSize = rowSize * static_cast<std::uint64_t>(height);
+    const std::uint64_t total = 54 + imageSize;
+    if (total > 0xFFFFFFFFu || shared.FreeMemory() < total)
+        return false;
+    std::vector<std::uint32_t> pixels;
+    if (!w.desktop.Grab(x, y, width, height, pixels))
+        return false;
+    auto* block = static_cast<std::uint8_t*>(shared.Allocate(total));
+    if (!block)
+        return false;
+    const auto put16 = [](std::uint8_t* p, std::uint32_t v) {
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    const auto put32 = [&](std::uint8_t* p, std::uint32_t v) {
+        put16(p, v & 0xFFFF);
+        put16(p + 2, v >> 16);
+    };
+    block[0] = 'B';
+    block[1] = 'M';
+    put32(block + 2, static_cast<std::uint32_t>(total));
+    put32(block + 10, 54);
+    put32(block + 14, 40);
+    put32(block + 18, static_cast<std::uint32_t>(width));
+    put32(block + 22, static_cast<std::uint32_t>(height));
+    put16(block + 26, 1);
+    put16(block + 28, 24);
+    put32(block + 34, static_cast<std::uint32_t>(imageSize));
+    // Rows run bottom-up in the file.
+    for (int row = 0; row < height; ++row) {
+        std::uint8_t* out = block + 54 + rowSize * static_cast<std::uint64_t>(height - 1 - row);
+        const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+        for (int col = 0; col < width; ++col) {
+            out[3 * col] = static_cast<std::uint8_t>(in[col]);
+            out[3 * col + 1] = static_cast<std::uint8_t>(in[col] >> 8);
+            out[3 * col + 2] = static_cast<std::uint8_t>(in[col] >> 16);
+        }
+    }
+    msg.screenshot.Set(block);
+    msg.screenshotLength = static_cast<std::uint32_t>(total);
+    return true;
+}
+
+void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
+{
+    KXHookGlobals& g = kxHookGlobals();
+    KXWorkerState& st = g.worker;
+    const std::uint32_t t = e.time;
+    const std::uint32_t m = e.message;
+    const auto sinceLast = static_cast<std::int32_t>(t - st.lastTime);
+    if (e.cls == 2 && sinceLast < 5)
+        return;
+    if (kxHookClockMs() - t > 100 && (m == 512 || m == 160 || m == 514 || m == 517))
+        return;
+    if (sinceLast < 20 && m == st.lastMessage)
+        return;
+    if (st.busy.load() > 0)
+        return;
+    st.busy.exchange(1);
+    BusyGuard busy{st};
+    st.lastMessage = m;
+    st.lastTime = t;
+
+    std::unique_ptr<KXHookShared> shared = KXHookShared::Open();
+    if (!shared)
+        return;
+    if (!shared->Settings()) {
+        kxRemoveHooks(true);
+        return;
+    }
+    SettingsView s;
+    if (!shared->WithSettings([&](const KXHookSettings& o) {
+            s = {o.startTime, o.pausedTotal, o.publishMode, o.captureMode, o.automationMode};
+        }))
+        return;
+    const bool keyEvent = IsKeyEvent(m);
+    const bool replayMark = keyEvent && e.keyboard[0] == 44 && e.keyboard[4] >= 1234;
+    if (s.automationMode == 2 && !replayMark)
+        return;
+    if (t < s.startTime || (s.publishMode == 2 && !keyEvent) || s.publishMode == 3)
+        return;
+    if (shared->FreeMemory() <= sizeof(KXMessageData))
+        return;
+    RecordGuard record{*shared, shared->NewMessage()};
+    if (!record.msg)
+        return;
+    KXMessageData& msg = *record.msg;
+    msg.time = static_cast<std::int32_t>(t - s.startTime - static_cast<std::uint32_t>(s.pausedTotal));
+    msg.message = m;
+    msg.processId = e.processId;
+    KXX11Pointer pointer{};
+    if (w.desktop.QueryPointer(pointer)) {
+        msg.modifiers = KXX11Desktop::ModifierFlags(pointer.mask);
+        msg.cursorX = pointer.x;
+        msg.cursorY = pointer.y;
+        msg.cursorVisible = 1;
+    }
+
+    bool describe = e.cls == 1 && s.captureMode == 0 && !replayMark && e.processId != g.ownPid;
+    if (replayMark) {
+        msg.kind = kKXKindKey;
+    } else if (kxIsMouseMessage(m)) {
+        if (kxTrackMouseGesture(msg, e, pointer.mask) != 0)
+            return;
+    } else if (keyEvent) {
+        kxTranslateKey(w, msg, e, describe);
+    } else {
+        return;
+    }
+
+    if (describe || (keyEvent && e.processId == g.ownPid) || replayMark) {
+        int rect[4] = {};
+        shared->WithSettings([&](const KXHookSettings& o) {
+            rect[0] = o.captureX;
+            rect[1] = o.captureY;
+            rect[2] = o.captureWidth;
+            rect[3] = o.captureHeight;
+        });
+        if (kxGrabScreenBmp(w, *shared, msg, rect[0], rect[1], rect[2], rect[3]))
+            std::memcpy(msg.captureRect, rect, sizeof rect);
+        if (describe)
+            kxDescribeUIElement(w, *shared, msg, e);
+    }
+
+    std::int32_t publishMode = 3;
+    shared->WithSettings([&](const KXHookSettings& o) { publishMode = o.publishMode; });
+    if ((publishMode == 1 || (publishMode == 2 && keyEvent)) && shared->Push(record.msg))
+        record.msg = nullptr;
+}
+
+} // namespace
+
+void KXHookEventQueue::Push(std::shared_ptr<KXHookEvent> event)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(event));
+    }
+    m_cond.notify_one();
+}
+
+std::shared_ptr<KXHookEvent> KXHookEventQueue::Pop()
+{
+    std::unique_lock lock(m_mutex);
+    m_cond.wait(lock, [this] { return !m_events.empty(); });
+    auto event = std::move(m_events.front());
+    m_events.pop_front();
+    return event;
+}
+
+std::shared_ptr<KXHookEvent> KXHookEventQueue::TryPop()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_events.empty())
+        return nullptr;
+    auto event = std::move(m_events.front());
+    m_events.pop_front();
+    return event;
+}
+
+xkb_keymap* kxAcquireKeymap()
+{
+    KXHookGlobals& g = kxHookGlobals();
+    std::lock_guard lock(g.keymapMutex);
+    return g.keymap ? xkb_keymap_ref(g.keymap) : nullptr;
+}
+
+void kxReplaceKeymap(xkb_keymap* keymap)
+{
+    KXHookGlobals& g = kxHookGlobals();
+    std::lock_guard lock(g.keymapMutex);
+    if (g.keymap)
+        xkb_keymap_unref(g.keymap);
+    g.keymap = keymap;
+}
+
+void kxHookWorkerThread()
+{
+    KXHookGlobals& g = kxHookGlobals();
+    KXWorker worker;
+    for (;;) {
+        std::shared_ptr<KXHookEvent> event = g.queue.Pop();
+        if (event->command == 4) {
+            while (g.queue.TryPop())
+                ;
+            return;
+        }
+        if (event->command != 0 || event->source == 0)
+            continue;
+        if (event->cls == 2)
+            Release(*event);
+        if (worker.desktop.IsOk()) {
+            try {
+                kxProcessHookEvent(worker, *event);
+            } catch (...) {
+                // One event's failure drops that event only.
+            }
+        }
+        if (!IsTaken(*event))
+            Release(*event);
+    }
+}

@@ -1,0 +1,492 @@
+#include "platform/x11/kxx11windows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string_view>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> Take(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+// Our own modifier meaning of the X masks: Mod1 is Alt and Mod4 Super on every keymap
+// toolkits ship.
+constexpr std::uint32_t kMaskShift = 1;
+constexpr std::uint32_t kMaskControl = 4;
+constexpr std::uint32_t kMaskMod1 = 8;
+constexpr std::uint32_t kMaskMod4 = 64;
+
+} // namespace
+
+struct KXX11Desktop::ShmImage
+{
+    xcb_connection_t* conn = nullptr;
+    std::uint32_t seg = 0;
+    int shmid = -1;
+    void* addr = nullptr;
+    std::size_t size = 0;
+
+    ~ShmImage()
+    {
+        if (seg)
+            xcb_shm_detach(conn, seg);
+        if (addr)
+            shmdt(addr);
+    }
+};
+
+void KXX11Desktop::Closer::operator()(xcb_connection_t* conn) const
+{
+    xcb_disconnect(conn);
+}
+
+KXX11Desktop::KXX11Desktop(const char* displayName)
+{
+    int screenNumber = 0;
+    xcb_connection_t* conn = xcb_connect(displayName, &screenNumber);
+    if (xcb_connection_has_error(conn)) {
+        xcb_disconnect(conn);
+        return;
+    }
+    m_conn.reset(conn);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        m_conn.reset();
+        return;
+    }
+    m_root = it.data->root;
+    m_screenWidth = it.data->width_in_pixels;
+    m_screenHeight = it.data->height_in_pixels;
+    // Pixels are copied as 32-bit words: only the depth-24/32 layouts of 32 bits per pixel.
+    bool words = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(xcb_get_setup(conn)); f.rem; xcb_format_next(&f))
+        if (f.data->depth == it.data->root_depth && f.data->bits_per_pixel == 32)
+            words = true;
+    if (!words) {
+        m_conn.reset();
+        return;
+    }
+    auto shm = Take(xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr));
+    m_shmAvailable = shm != nullptr;
+}
+
+KXX11Desktop::~KXX11Desktop()
+{
+    m_shm.reset();
+}
+
+std::uint32_t KXX11Desktop::Atom(const char* name)
+{
+    // Names never change their atom for the life of the server: one round trip each.
+    if (const auto found = m_atoms.find(name); found != m_atoms.end())
+        return found->second;
+    auto reply = Take(xcb_intern_atom_reply(
+        m_conn.get(), xcb_intern_atom(m_conn.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    if (!reply)
+        return 0;
+    m_atoms.emplace(name, reply->atom);
+    return reply->atom;
+}
+
+std::vector<std::uint32_t> KXX11Desktop::CardinalProperty(Window window, std::uint32_t property, std::uint32_t type,
+                                                          std::uint32_t maxLength)
+{
+    std::vector<std::uint32_t> values;
+    if (!m_conn || !window || !property)
+        return values;
+    auto reply = Take(xcb_get_property_reply(
+        m_conn.get(), xcb_get_property(m_conn.get(), 0, window, property, type, 0, maxLength), nullptr));
+    if (!reply || reply->format != 32 || reply->type != type)
+        return values;
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int n = xcb_get_property_value_length(reply.get()) / 4;
+    values.assign(data, data + std::max(n, 0));
+    return values;
+}
+
+bool KXX11Desktop::QueryPointer(KXX11Pointer& pointer)
+{
+    if (!m_conn)
+        return false;
+    auto reply = Take(xcb_query_pointer_reply(m_conn.get(), xcb_query_pointer(m_conn.get(), m_root), nullptr));
+    if (!reply)
+        return false;
+    pointer.x = reply->root_x;
+    pointer.y = reply->root_y;
+    pointer.mask = reply->mask;
+    return true;
+}
+
+std::uint32_t KXX11Desktop::ModifierFlags(std::uint32_t mask)
+{
+    std::uint32_t flags = 0;
+    if (mask & kMaskMod1)
+        flags |= 1;
+    if (mask & kMaskControl)
+        flags |= 2;
+    if (mask & kMaskShift)
+        flags |= 4;
+    if (mask & kMaskMod4)
+        flags |= 8;
+    return flags;
+}
+
+bool KXX11Desktop::QueryKeymap(std::array<std::uint8_t, 32>& keys)
+{
+    if (!m_conn)
+        return false;
+    auto reply = Take(xcb_query_keymap_reply(m_conn.get(), xcb_query_keymap(m_conn.get()), nullptr));
+    if (!reply)
+        return false;
+    std::copy(std::begin(reply->keys), std::end(reply->keys), keys.begin());
+    return true;
+}
+
+KXX11Desktop::Window KXX11Desktop::ClientOf(Window window)
+{
+    if (!m_conn || !window || window == m_root)
+        return 0;
+    const std::uint32_t wmState = Atom("WM_STATE");
+    Window topLevel = window;
+    for (Window w = window; w && w != m_root;) {
+        auto state = Take(xcb_get_property_reply(m_conn.get(), xcb_get_property(m_conn.get(), 0, w, wmState,
+                                                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                                                 nullptr));
+        if (state && state->type != XCB_NONE)
+            return w;
+        auto tree = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), w), nullptr));
+        if (!tree)
+            return 0;
+        topLevel = w;
+        w = tree->parent;
+    }
+    return topLevel;
+}
+
+KXX11Desktop::Window KXX11Desktop::WindowAt(int x, int y)
+{
+    if (!m_conn)
+        return 0;
+    const std::uint32_t wmState = Atom("WM_STATE");
+    // Down from the root through the child under the point until a window with WM_STATE;
+    // a frame of the manager holds its client somewhere below.
+    Window w = m_root;
+    Window topLevel = 0;
+    for (int depth = 0; depth < 32; ++depth) {
+        auto reply = Take(xcb_translate_coordinates_reply(
+            m_conn.get(),
+            xcb_translate_coordinates(m_conn.get(), m_root, w, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
+            nullptr));
+        if (!reply || reply->child == XCB_NONE)
+            break;
+        w = reply->child;
+        if (!topLevel)
+            topLevel = w;
+        auto state = Take(xcb_get_property_reply(m_conn.get(), xcb_get_property(m_conn.get(), 0, w, wmState,
+                                                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                                                 nullptr));
+        if (state && state->type != XCB_NONE)
+            return w;
+    }
+    return topLevel;
+}
+
+KXX11Desktop::Window KXX11Desktop::ForegroundWindow()
+{
+    if (!m_conn)
+        return 0;
+    const auto active = CardinalProperty(m_root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+    if (!active.empty() && active[0])
+        return active[0];
+    auto focus = Take(xcb_get_input_focus_reply(m_conn.get(), xcb_get_input_focus(m_conn.get()), nullptr));
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return 0;
+    return ClientOf(focus->focus);
+}
+
+std::uint32_t KXX11Desktop::ProcessId(Window window)
+{
+    const auto pid = CardinalProperty(window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+    return pid.empty() ? 0 : pid[0];
+}
+
+std::string KXX11Desktop::ExecutablePath(std::uint32_t pid)
+{
+    if (!pid)
+        return {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    char buffer[4096];
+    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer)
+        return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::string KXX11Desktop::Title(Window window)
+{
+    if (!m_conn || !window)
+        return {};
+    const std::uint32_t utf8 = Atom("UTF8_STRING");
+    for (const auto& [property, type] : {std::pair{Atom("_NET_WM_NAME"), utf8}, std::pair{std::uint32_t{XCB_ATOM_WM_NAME},
+                                                                                    std::uint32_t{XCB_ATOM_STRING}}}) {
+        auto reply = Take(xcb_get_property_reply(
+            m_conn.get(), xcb_get_property(m_conn.get(), 0, window, property, type, 0, 1024), nullptr));
+        if (reply && reply->format == 8 && xcb_get_property_value_length(reply.get()) > 0)
+            return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    }
+    return {};
+}
+
+std::string KXX11Desktop::ClassName(Window window)
+{
+    if (!m_conn || !window)
+        return {};
+    auto reply = Take(xcb_get_property_reply(
+        m_conn.get(), xcb_get_property(m_conn.get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    // "instance\0class\0": the class is the second string.
+    const std::string_view both(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    const auto nul = both.find('\0');
+    if (nul == std::string_view::npos)
+        return std::string(both);
+    std::string_view cls = both.substr(nul + 1);
+    return std::string(cls.substr(0, cls.find('\0')));
+}
+
+bool KXX11Desktop::IsViewable(Window window)
+{
+    if (!m_conn || !window)
+        return false;
+    auto reply = Take(xcb_get_window_attributes_reply(m_conn.get(), xcb_get_window_attributes(m_conn.get(), window),
+                                                      nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool KXX11Desktop::IsMaximised(Window window)
+{
+    const auto states = CardinalProperty(window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+    const std::uint32_t vert = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    const std::uint32_t horz = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    return std::find(states.begin(), states.end(), vert) != states.end()
+           && std::find(states.begin(), states.end(), horz) != states.end();
+}
+
+bool KXX11Desktop::IsDesktopOrDock(Window window)
+{
+    const auto types = CardinalProperty(window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 16);
+    const std::uint32_t desktop = Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    const std::uint32_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+    return std::find_if(types.begin(), types.end(), [&](std::uint32_t t) { return t == desktop || t == dock; })
+           != types.end();
+}
+
+bool KXX11Desktop::FrameExtents(Window window, KXX11FrameExtents& extents)
+{
+    const auto values = CardinalProperty(window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (values.size() != 4)
+        return false;
+    extents = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+               static_cast<int>(values[3])};
+    return true;
+}
+
+bool KXX11Desktop::WindowRect(Window window, KXX11Rect& rect)
+{
+    if (!m_conn || !window)
+        return false;
+    auto geometry = Take(xcb_get_geometry_reply(m_conn.get(), xcb_get_geometry(m_conn.get(), window), nullptr));
+    if (!geometry)
+        return false;
+    auto origin = Take(xcb_translate_coordinates_reply(
+        m_conn.get(), xcb_translate_coordinates(m_conn.get(), window, m_root, 0, 0), nullptr));
+    if (!origin)
+        return false;
+    rect = {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    return true;
+}
+
+bool KXX11Desktop::VisibleRect(Window window, KXX11Rect& rect)
+{
+    if (!WindowRect(window, rect))
+        return false;
+    KXX11FrameExtents frame;
+    if (!IsMaximised(window) && FrameExtents(window, frame)) {
+        rect.x -= frame.left;
+        rect.y -= frame.top;
+        rect.width += frame.left + frame.right;
+        rect.height += frame.top + frame.bottom;
+    }
+    return true;
+}
+
+std::vector<KXX11Desktop::Window> KXX11Desktop::ClientWindows()
+{
+    std::vector<Window> windows = CardinalProperty(m_root, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096);
+    if (!windows.empty() || !m_conn)
+        return windows;
+    auto tree = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), m_root), nullptr));
+    if (!tree)
+        return windows;
+    const std::uint32_t wmState = Atom("WM_STATE");
+    const auto hasState = [&](Window w) {
+        auto state = Take(xcb_get_property_reply(
+            m_conn.get(), xcb_get_property(m_conn.get(), 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+        return state && state->type != XCB_NONE;
+    };
+    const Window* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        // Without a manager the top-level windows are the clients; a manager that does not
+        // list them holds each client, marked with WM_STATE, right below its frame.
+        Window client = children[i];
+        if (!hasState(client)) {
+            auto sub = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), client), nullptr));
+            const int n = sub ? xcb_query_tree_children_length(sub.get()) : 0;
+            for (int k = 0; k < n; ++k)
+                if (hasState(xcb_query_tree_children(sub.get())[k])) {
+                    client = xcb_query_tree_children(sub.get())[k];
+                    break;
+                }
+        }
+        windows.push_back(client);
+    }
+    return windows;
+}
+
+bool KXX11Desktop::Icon(Window window, int size, KXCursorImage& image)
+{
+    const auto data = CardinalProperty(window, Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 1u << 20);
+    // Pictures follow one another as width, height, then width x height ARGB words.
+    std::size_t best = 0;
+    std::uint32_t bestWidth = 0, bestHeight = 0;
+    for (std::size_t at = 0; at + 2 <= data.size();) {
+        const std::uint32_t w = data[at], h = data[at + 1];
+        if (w == 0 || h == 0 || w > 1024 || h > 1024 || static_cast<std::uint64_t>(w) * h > data.size() - at - 2)
+            break;
+        const auto distance = [&](std::uint32_t width) {
+            return width >= static_cast<std::uint32_t>(size) ? width - size : 100000 + (size - width);
+        };
+        if (!bestWidth || distance(w) < distance(bestWidth)) {
+            best = at;
+            bestWidth = w;
+            bestHeight = h;
+        }
+        at += 2 + static_cast<std::size_t>(w) * h;
+    }
+    if (!bestWidth)
+        return false;
+    image = {};
+    image.width = static_cast<int>(bestWidth);
+    image.height = static_cast<int>(bestHeight);
+    image.pixels.resize(static_cast<std::size_t>(bestWidth) * bestHeight);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint32_t argb = data[best + 2 + i];
+        const std::uint32_t a = argb >> 24;
+        const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        image.pixels[i] = (a << 24) | (mul((argb >> 16) & 255) << 16) | (mul((argb >> 8) & 255) << 8) | mul(argb & 255);
+    }
+    return true;
+}
+
+bool KXX11Desktop::GrabShm(int x, int y, int width, int height, std::uint32_t* out, int stride)
+{
+    xcb_connection_t* conn = m_conn.get();
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (!m_shm || m_shm->size < size) {
+        m_shm.reset();
+        auto shm = std::make_unique<ShmImage>();
+        shm->conn = conn;
+        shm->shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (shm->shmid < 0)
+            return false;
+        shm->addr = shmat(shm->shmid, nullptr, 0);
+        if (shm->addr == reinterpret_cast<void*>(-1)) {
+            shm->addr = nullptr;
+            shmctl(shm->shmid, IPC_RMID, nullptr);
+            return false;
+        }
+        shm->size = size;
+        const std::uint32_t seg = xcb_generate_id(conn);
+        xcb_generic_error_t* error = xcb_request_check(conn, xcb_shm_attach_checked(conn, seg, shm->shmid, 0));
+        // Marked for removal at once: it goes away with the last detach, even after a crash.
+        shmctl(shm->shmid, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            m_shmAvailable = false;
+            return false;
+        }
+        shm->seg = seg;
+        m_shm = std::move(shm);
+    }
+    auto reply = Take(xcb_shm_get_image_reply(
+        conn,
+        xcb_shm_get_image(conn, m_root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, m_shm->seg, 0),
+        nullptr));
+    if (!reply)
+        return false;
+    const auto* src = static_cast<const std::uint32_t*>(m_shm->addr);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(out + static_cast<std::ptrdiff_t>(row) * stride, src + static_cast<std::ptrdiff_t>(row) * width,
+                    static_cast<std::size_t>(width) * 4);
+    return true;
+}
+
+bool KXX11Desktop::GrabPlain(int x, int y, int width, int height, std::uint32_t* out, int stride)
+{
+    xcb_connection_t* conn = m_conn.get();
+    // One request may carry at most the server's maximum request size: take bands of rows.
+    const int bandRows = std::max(1, static_cast<int>((1u << 22) / (static_cast<unsigned>(width) * 4)));
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        auto reply = Take(xcb_get_image_reply(
+            conn,
+            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(rows), ~0u),
+            nullptr));
+        if (!reply || xcb_get_image_data_length(reply.get()) < width * rows * 4)
+            return false;
+        const auto* src = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply.get()));
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(out + static_cast<std::ptrdiff_t>(top + row) * stride,
+                        src + static_cast<std::ptrdiff_t>(row) * width, static_cast<std::size_t>(width) * 4);
+    }
+    return true;
+}
+
+bool KXX11Desktop::Grab(int x, int y, int width, int height, std::vector<std::uint32_t>& pixels)
+{
+    if (!m_conn || width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return false;
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    // The server answers only for the part on screen.
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, m_screenWidth), bottom = std::min(y + height, m_screenHeight);
+    if (right <= left || bottom <= top)
+        return true;
+    std::uint32_t* out = pixels.data() + static_cast<std::ptrdiff_t>(top - y) * width + (left - x);
+    if (m_shmAvailable && GrabShm(left, top, right - left, bottom - top, out, width))
+        return true;
+    return GrabPlain(left, top, right - left, bottom - top, out, width);
+}

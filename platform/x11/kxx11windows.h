@@ -1,0 +1,123 @@
+// Window queries and screen grabs over one xcb connection of its own: the windows of other
+// applications as the window manager describes them (EWMH/ICCCM), their processes, icons and
+// bounds, the pointer and keyboard state, and copies of the screen through shared memory.
+//
+// A KXX11Desktop is used by one thread at a time; X errors come back as failed results,
+// never through a process-wide handler.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/x11/kxcursorimage.h"
+
+struct xcb_connection_t;
+
+struct KXX11Rect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Borders the window manager draws around a client: left, right, top, bottom.
+struct KXX11FrameExtents
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Pointer state: position on the root window and the X modifier and button mask.
+struct KXX11Pointer
+{
+    int x = 0;
+    int y = 0;
+    std::uint32_t mask = 0;
+};
+
+class KXX11Desktop
+{
+public:
+    using Window = std::uint32_t;
+
+    // Connects to displayName (null: $DISPLAY).
+    explicit KXX11Desktop(const char* displayName = nullptr);
+    ~KXX11Desktop();
+    KXX11Desktop(const KXX11Desktop&) = delete;
+    KXX11Desktop& operator=(const KXX11Desktop&) = delete;
+
+    bool IsOk() const { return m_conn != nullptr; }
+    Window Root() const { return m_root; }
+    int ScreenWidth() const { return m_screenWidth; }
+    int ScreenHeight() const { return m_screenHeight; }
+
+    bool QueryPointer(KXX11Pointer& pointer);
+    // 1 Alt, 2 Ctrl, 4 Shift, 8 the Windows (Super) key, from a pointer mask.
+    static std::uint32_t ModifierFlags(std::uint32_t mask);
+    // The down state of every key code (32 bytes, one bit per code).
+    bool QueryKeymap(std::array<std::uint8_t, 32>& keys);
+
+    // The client window (the one with WM_STATE, else the top-level child of the root) under
+    // a root point; 0 over the bare root.
+    Window WindowAt(int x, int y);
+    // _NET_ACTIVE_WINDOW, else the client holding the input focus; 0 when neither is known.
+    Window ForegroundWindow();
+    // The client window a window belongs to: itself or the nearest ancestor with WM_STATE,
+    // else its top-level ancestor below the root; 0 for the root.
+    Window ClientOf(Window window);
+    // _NET_WM_PID, 0 when the client does not say.
+    std::uint32_t ProcessId(Window window);
+    // The executable of a process (/proc/<pid>/exe); empty when unreadable.
+    static std::string ExecutablePath(std::uint32_t pid);
+    // _NET_WM_NAME (UTF-8), else WM_NAME; empty when it has none.
+    std::string Title(Window window);
+    std::string ClassName(Window window);
+    bool IsViewable(Window window);
+    bool IsMaximised(Window window);
+    // _NET_WM_WINDOW_TYPE says desktop or dock.
+    bool IsDesktopOrDock(Window window);
+    bool FrameExtents(Window window, KXX11FrameExtents& extents);
+    // The window's own rectangle in root coordinates, without the manager's frame.
+    bool WindowRect(Window window, KXX11Rect& rect);
+    // What the user sees of a top-level window: its rectangle with the manager's frame,
+    // except when maximised, where the frame lies off screen.
+    bool VisibleRect(Window window, KXX11Rect& rect);
+    // The client windows the manager lists (_NET_CLIENT_LIST), else the clients found below
+    // the root's children, bottom first.
+    std::vector<Window> ClientWindows();
+    // The _NET_WM_ICON picture closest to size (and not smaller when one is), premultiplied.
+    bool Icon(Window window, int size, KXCursorImage& image);
+
+    // Copies a root rectangle as 32-bit pixels (B G R x bytes, rows top first): through a
+    // shared-memory image when the server offers one, else through a plain image request.
+    // Parts outside the screen come back black.
+    bool Grab(int x, int y, int width, int height, std::vector<std::uint32_t>& pixels);
+
+private:
+    struct Closer
+    {
+        void operator()(xcb_connection_t* conn) const;
+    };
+    struct ShmImage;
+
+    std::uint32_t Atom(const char* name);
+    std::vector<std::uint32_t> CardinalProperty(Window window, std::uint32_t property, std::uint32_t type,
+                                                std::uint32_t maxLength);
+    bool GrabShm(int x, int y, int width, int height, std::uint32_t* out, int stride);
+    bool GrabPlain(int x, int y, int width, int height, std::uint32_t* out, int stride);
+
+    std::unique_ptr<xcb_connection_t, Closer> m_conn;
+    Window m_root = 0;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    bool m_shmAvailable = false;
+    std::unique_ptr<ShmImage> m_shm;
+    std::map<std::string, std::uint32_t, std::less<>> m_atoms;
+};

@@ -1,0 +1,59 @@
+// Another application for the capture tests: one window, red until it is clicked, blue after.
+// Arguments: title, x, y, width, height (defaults "Hook target", 100, 100, 300, 200), and
+// "password" for a window that holds a focused password entry instead.
+#include <cstdlib>
+#include <string_view>
+
+#include <gtk/gtk.h>
+
+namespace {
+
+bool g_clicked = false;
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer)
+{
+    if (g_clicked)
+        cairo_set_source_rgb(cr, 0, 0, 1);
+    else
+        cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+gboolean OnPress(GtkWidget* widget, GdkEventButton*, gpointer)
+{
+    g_clicked = true;
+    gtk_widget_queue_draw(widget);
+    return TRUE;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    gtk_init(&argc, &argv);
+    const auto arg = [&](int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; };
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), argc > 1 ? argv[1] : "Hook target");
+    gtk_window_set_default_size(GTK_WINDOW(window), arg(4, 300), arg(5, 200));
+    gtk_window_move(GTK_WINDOW(window), arg(2, 100), arg(3, 100));
+    if (argc > 6 && std::string_view(argv[6]) == "password") {
+        GtkWidget* entry = gtk_entry_new();
+        gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
+        gtk_container_add(GTK_CONTAINER(window), entry);
+        g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+        gtk_widget_show_all(window);
+        gtk_widget_grab_focus(entry);
+        gtk_main();
+        return 0;
+    }
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(area, "draw", G_CALLBACK(OnDraw), nullptr);
+    g_signal_connect(area, "button-press-event", G_CALLBACK(OnPress), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_container_add(GTK_CONTAINER(window), area);
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}
