@@ -135,13 +135,11 @@ bool KXCommandAction::DoBase(bool undo)
         return false;
     switch (m_code) {
     case kxCMD_INSERT_CONTROL:
-        return undo ? RemoveControl() : InsertControl();
     case kxCMD_REMOVE_CONTROL:
-        return undo ? InsertControl() : RemoveControl();
+        return InsertOrRemoveControl((m_code == kxCMD_INSERT_CONTROL) != undo);
     case kxCMD_INSERT_ZOOMAREA:
-        return undo ? RemoveZoomArea() : InsertZoomArea();
     case kxCMD_REMOVE_ZOOMAREA:
-        return undo ? InsertZoomArea() : RemoveZoomArea();
+        return InsertOrRemoveZoomArea((m_code == kxCMD_INSERT_ZOOMAREA) != undo);
     case kxCMD_SELECT_SLIDE:
         return undo ? RestoreSlideSelection() : SelectSlide();
     case kxCMD_ADD_LISTENER_ACTION:
@@ -155,84 +153,36 @@ bool KXCommandAction::DoBase(bool undo)
     }
 }
 
-// Parameters: object, index, slide [, parent composite].
-bool KXCommandAction::InsertControl()
+// Parameters: object, index, slide [, parent composite]. Inserting and removing mirror each
+// other: the index is where the object went or where it was.
+bool KXCommandAction::InsertOrRemoveControl(bool insert)
 {
     if (m_params.size() < 3 || !m_params[2]->GetSlide())
         return false;
-    MarkSlideChanged(m_params[2]->GetSlide(), true);
-    if (ConsumeApplied())
+    CKXSlide* slide = m_params[2]->GetSlide();
+    MarkSlideChanged(slide, true);
+    if (ConsumeApplied() || m_params.size() > 4)
         return true;
     CKXControl* control = m_params[0]->GetControl();
+    CKXControl* parent = m_params.size() == 4 ? m_params[3]->GetControl() : nullptr;
+    if (!control || (m_params.size() == 4 && !parent))
+        return false;
     const int index = int(m_params[1]->GetLong());
     int result = -1;
-    if (m_params.size() == 3) {
-        if (!control)
-            return false;
-        result = m_params[2]->GetSlide()->AddTopLevelControl(control, index);
-    } else if (m_params.size() == 4) {
-        CKXControl* parent = m_params[3]->GetControl();
-        if (!control || !parent)
-            return false;
-        result = parent->AddChildControl(control, index);
-    } else {
-        return true;
-    }
+    if (insert)
+        result = parent ? parent->AddChildControl(control, index)
+                        : slide->AddTopLevelControl(control, index);
+    else
+        result = parent ? parent->DetachChildControl(control) : slide->DetachTopLevelControl(control);
     if (result < 0)
         return false;
-    m_params[1]->SetLong(result);
-    m_params[0]->SetOwns(false);
-    return true;
-}
-
-bool KXCommandAction::RemoveControl()
-{
-    if (m_params.size() < 3 || !m_params[2]->GetSlide())
-        return false;
-    MarkSlideChanged(m_params[2]->GetSlide(), true);
-    if (ConsumeApplied())
-        return true;
-    CKXControl* control = m_params[0]->GetControl();
-    int result = -1;
-    if (m_params.size() == 3) {
-        if (!control)
-            return false;
-        result = m_params[2]->GetSlide()->DetachTopLevelControl(control);
-    } else if (m_params.size() == 4) {
-        CKXControl* parent = m_params[3]->GetControl();
-        if (!control || !parent)
-            return false;
-        result = parent->DetachChildControl(control);
-    } else {
-        return true;
-    }
-    if (result < 0)
-        return false;
-    m_params[0]->SetOwns(true);
+    m_params[0]->SetOwns(!insert);
     m_params[1]->SetLong(result);
     return true;
 }
 
 // Parameters: area, index, slide.
-bool KXCommandAction::InsertZoomArea()
-{
-    if (m_params.size() != 3 || !m_params[2]->GetSlide())
-        return false;
-    CKXSlide* slide = m_params[2]->GetSlide();
-    MarkSlideChanged(slide, true);
-    if (ConsumeApplied())
-        return true;
-    CKXZoomArea* area = m_params[0]->GetPlainRecord();
-    // An area on a slide already has its owner.
-    if (!area || area->GetSlide())
-        return false;
-    m_params[0]->SetOwns(false);
-    m_params[1]->SetLong(slide->AddZoomArea(std::unique_ptr<CKXZoomArea>(area),
-                                            int(m_params[1]->GetLong())));
-    return true;
-}
-
-bool KXCommandAction::RemoveZoomArea()
+bool KXCommandAction::InsertOrRemoveZoomArea(bool insert)
 {
     if (m_params.size() != 3 || !m_params[2]->GetSlide())
         return false;
@@ -243,12 +193,19 @@ bool KXCommandAction::RemoveZoomArea()
     CKXZoomArea* area = m_params[0]->GetPlainRecord();
     if (!area)
         return false;
-    int index = -1;
-    std::unique_ptr<CKXZoomArea> removed = slide->RemoveZoomArea(area, &index);
-    if (!removed)
-        return false;
-    (void)removed.release();
-    m_params[0]->SetOwns(true);
+    int index = int(m_params[1]->GetLong());
+    if (insert) {
+        // An area on a slide already has its owner.
+        if (area->GetSlide())
+            return false;
+        index = slide->AddZoomArea(std::unique_ptr<CKXZoomArea>(area), index);
+    } else {
+        std::unique_ptr<CKXZoomArea> removed = slide->RemoveZoomArea(area, &index);
+        if (!removed)
+            return false;
+        (void)removed.release();
+    }
+    m_params[0]->SetOwns(!insert);
     m_params[1]->SetLong(index);
     return true;
 }

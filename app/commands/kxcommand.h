@@ -86,10 +86,8 @@ protected:
 
 private:
     bool DoBase(bool undo);
-    bool InsertControl();
-    bool RemoveControl();
-    bool InsertZoomArea();
-    bool RemoveZoomArea();
+    bool InsertOrRemoveControl(bool insert);
+    bool InsertOrRemoveZoomArea(bool insert);
     bool SelectSlide();
     bool RestoreSlideSelection();
     bool ListenerAction(bool undo);
