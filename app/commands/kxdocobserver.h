@@ -1,0 +1,115 @@
+// What commands need of the project document, and what the document's panels receive.
+//
+// KXCommandDocument is the part of the project document that commands and actions use: its
+// project, the delivery of change hints, the narration recording and timeline marks, and
+// its observers. The document class implements it; tests implement it over a bare project.
+// Everything here runs on the GUI thread.
+#pragma once
+
+#include <vector>
+
+#include <wx/defs.h>
+#include <wx/object.h>
+
+#include "app/commands/kxcommandparam.h"
+
+class CKXProject;
+class CKXUpdateViewInfo;
+class KXCommandDocument;
+
+// Change codes that no action carries.
+enum
+{
+    kxHINT_COMMAND_DONE = 1,
+    kxHINT_NARRATION = 11,
+    kxHINT_ACTIVE_WINDOW_MODE = 12,
+    kxHINT_REFRESH = 4022,
+    kxHINT_CLOSING = 4023,
+};
+
+// A panel that follows a document.
+class KXDocObserver
+{
+public:
+    virtual ~KXDocObserver() = default;
+    // The document, or null when the observer is removed.
+    virtual void SetDocument(KXCommandDocument* document) = 0;
+    virtual void OnDocumentUpdated(const CKXUpdateViewInfo& hint) = 0;
+
+    // Set by the sender around OnDocumentUpdated.
+    bool IsBusy() const { return m_busy; }
+    void SetBusy(bool busy) { m_busy = busy; }
+
+private:
+    bool m_busy = false;
+};
+
+// One change as the observers see it. The parameters are the action's own, borrowed for the
+// call: observers read them and never keep them.
+class CKXUpdateViewInfo : public wxObject
+{
+public:
+    CKXUpdateViewInfo() = default;
+    CKXUpdateViewInfo(int code, const KXCommandParamList* params, KXDocObserver* originator,
+                      bool undo)
+        : m_code(code), m_params(params), m_originator(originator), m_undo(undo)
+    {
+    }
+
+    int GetCode() const { return m_code; }
+    void SetCode(int code) { m_code = code; }
+    // Null for plain notifications.
+    const KXCommandParamList* GetParams() const { return m_params; }
+    void SetParams(const KXCommandParamList* params) { m_params = params; }
+    // The parameter at index, or null.
+    const KXCommandParam* GetParam(size_t index) const;
+    // The observer that must not receive the hint; null: all do.
+    KXDocObserver* GetOriginator() const { return m_originator; }
+    void SetOriginator(KXDocObserver* originator) { m_originator = originator; }
+    bool IsUndo() const { return m_undo; }
+
+private:
+    int m_code = 0;
+    const KXCommandParamList* m_params = nullptr;
+    KXDocObserver* m_originator = nullptr;
+    bool m_undo = false;
+
+    wxDECLARE_DYNAMIC_CLASS(CKXUpdateViewInfo);
+};
+
+class KXCommandDocument
+{
+public:
+    KXCommandDocument() = default;
+    KXCommandDocument(const KXCommandDocument&) = delete;
+    KXCommandDocument& operator=(const KXCommandDocument&) = delete;
+    virtual ~KXCommandDocument() = default;
+
+    // Null before a project is loaded.
+    virtual CKXProject* GetProject() const = 0;
+    // Hands the hint to the document's views, which pass it on with DeliverHint.
+    virtual void UpdateViews(const CKXUpdateViewInfo& hint) = 0;
+    // Finishes a running narration recording and imports it; called first by every command.
+    virtual void StopNarrationRecording() = 0;
+    // Called last by every command: clamps the recording marks when MarksNeedCheck.
+    virtual void CheckRecordingMarks() = 0;
+    // -1, -1 stops a recording and clears the marks.
+    virtual void SetTimelinePosition(wxInt64 time, int index) = 0;
+    virtual void SetTimelineRange(wxInt64 start, wxInt64 end) = 0;
+
+    // Set by actions that change timing.
+    bool MarksNeedCheck() const { return m_marksNeedCheck; }
+    void SetMarksNeedCheck(bool check) { m_marksNeedCheck = check; }
+
+    // SetDocument(this), then appended; removal calls SetDocument(null).
+    void AddObserver(KXDocObserver* observer);
+    void RemoveObserver(KXDocObserver* observer);
+    const std::vector<KXDocObserver*>& GetObservers() const { return m_observers; }
+    // Every observer but the originator, busy during its call. An observer removed by an
+    // earlier one in the same delivery is skipped.
+    void DeliverHint(const CKXUpdateViewInfo& hint);
+
+private:
+    std::vector<KXDocObserver*> m_observers;
+    bool m_marksNeedCheck = false;
+};
