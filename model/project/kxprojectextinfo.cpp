@@ -62,9 +62,18 @@ void CKXProjectExtendedInfo::ParseFromString(const wxString& text, int major, in
 {
     wxJSONValue json;
     wxJSONReader reader(wxJSONREADER_TOLERANT, 30);
-    if (reader.Parse(text, &json) != 0) {
-        const wxString error = reader.GetErrors().IsEmpty() ? wxString() : reader.GetErrors()[0];
-        wxLogMessage("CKXProjectExtendedInfo::ParseContents ERROR: %s. Contents: %s", error, text);
+    int errors = reader.Parse(text, &json);
+    wxArrayString messages = reader.GetErrors();
+    // A text the reader had to close was cut short: reading it would drop the project
+    // slide's tail, and the next save would store what is left.
+    if (errors == 0 && reader.GetWarningCount() > 0) {
+        wxJSONReader strict(wxJSONREADER_TOLERANT & ~wxJSONREADER_MISSING, 30);
+        errors = strict.Parse(text, nullptr);
+        messages = strict.GetErrors();
+    }
+    if (errors > 0) {
+        wxLogMessage("CKXProjectExtendedInfo::ParseContents ERROR: %s. Contents: %s",
+                     messages.IsEmpty() ? wxString() : messages[0], text);
         return;
     }
     FromJSON(json, major, minor, build);

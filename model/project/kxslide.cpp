@@ -294,7 +294,8 @@ int CKXSlide::ComputeDuration() const
         tracks = std::max(tracks, std::int64_t(m_cursorPath->GetStartTime()) + m_cursorPath->GetDuration());
     for (const auto& area : m_zoomAreas)
         tracks = std::max(tracks, std::int64_t(area->GetStartTime()) + area->GetDuration());
-    tracks = std::max<std::int64_t>(tracks, m_captions->GetDuration());
+    if (!m_captions->GetNodes().empty())
+        tracks = std::max<std::int64_t>(tracks, m_captions->GetDuration());
     d = int(std::min<std::int64_t>(tracks, INT32_MAX));
     for (const CKXControl* control : m_controls) {
         if (control->GetStartTime() < 0)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"

@@ -101,6 +101,7 @@ TEST_F(CaptionRenderer, TheBoxTakesTheCaptionFillAndTheShowModesDecide)
     m_project.GetExtendedInfo().GetCaptionStyle().GetOwn().SetFill(
         std::make_unique<CKXFillSolidStyle>(0xFF00FF00u));
     CKXClosedCaptionRenderer renderer(m_track, &m_project);
+    renderer.SetFlags(renderer.GetFlags() & ~kxRENDER_CAPTIONS_ANY_MODE);
     const auto draw = [&] {
         return DrawInto(512, 384, [&](CKXGraphicsContext& gc) {
             gc.Scale(0.5, 0.5);

@@ -17,11 +17,11 @@ namespace {
 
 using Nodes = std::vector<std::pair<int, int>>; // (gap, duration)
 
-CKXClosedCaption Track(const Nodes& nodes)
+std::unique_ptr<CKXClosedCaption> Track(const Nodes& nodes)
 {
-    CKXClosedCaption track;
+    auto track = std::make_unique<CKXClosedCaption>();
     for (const auto& [gap, duration] : nodes)
-        track.AddNode(wxString::Format("n%d", gap), gap, duration, -1);
+        track->AddNode(wxString::Format("n%d", gap), gap, duration, -1);
     return track;
 }
 
@@ -52,7 +52,8 @@ wxJSONValue Parse(const char* text)
 
 TEST(ClosedCaption, NodeShownAtATimeIsTheFirstWhoseSpanHoldsIt)
 {
-    CKXClosedCaption track = Track({{500, 1000}, {0, 2000}});
+    const std::unique_ptr<CKXClosedCaption> trackOwner = Track({{500, 1000}, {0, 2000}});
+    CKXClosedCaption& track = *trackOwner;
     EXPECT_EQ(track.GetDuration(), 3500);
     EXPECT_EQ(track.GetNodeAt(499), nullptr);
     EXPECT_EQ(track.GetNodeAt(500), track.GetNodes()[0].get());
@@ -66,12 +67,14 @@ TEST(ClosedCaption, NodeShownAtATimeIsTheFirstWhoseSpanHoldsIt)
 TEST(ClosedCaption, InsertingAppendsForEveryIndexOutsideTheList)
 {
     for (int index : {-1, 3, 1000}) {
-        CKXClosedCaption track = Track({{0, 1}, {1, 1}, {2, 1}});
+        const std::unique_ptr<CKXClosedCaption> trackOwner = Track({{0, 1}, {1, 1}, {2, 1}});
+        CKXClosedCaption& track = *trackOwner;
         track.AddNode("new", 9, 9, index);
         EXPECT_EQ(track.GetNodes().back()->text, "new") << index;
         EXPECT_EQ(track.GetNodes().back()->id, 3) << index;
     }
-    CKXClosedCaption track = Track({{0, 1}});
+    const std::unique_ptr<CKXClosedCaption> trackOwner = Track({{0, 1}});
+    CKXClosedCaption& track = *trackOwner;
     track.AddNode("front", 9, 9, 0);
     EXPECT_EQ(track.GetNodeText(0), "front");
     track.InsertNode(nullptr, 0);
@@ -80,7 +83,8 @@ TEST(ClosedCaption, InsertingAppendsForEveryIndexOutsideTheList)
 
 TEST(ClosedCaption, PositionsOutsideTheListAreIgnored)
 {
-    CKXClosedCaption track = Track({{0, 100}, {0, 200}});
+    const std::unique_ptr<CKXClosedCaption> trackOwner = Track({{0, 100}, {0, 200}});
+    CKXClosedCaption& track = *trackOwner;
     EXPECT_EQ(track.GetNodeText(5), "");
     EXPECT_EQ(track.GetNodeDuration(-1), 0);
     track.SetNodeDuration(5, 999);
@@ -158,19 +162,23 @@ TEST(ClosedCaption, ExtractRangeCopiesAndCutsTheNodesInsideIt)
          {{100, 50}}},
     };
     for (const Case& c : cases) {
-        CKXClosedCaption copied = Track(c.nodes);
+        const std::unique_ptr<CKXClosedCaption> copiedOwner = Track(c.nodes);
+        CKXClosedCaption& copied = *copiedOwner;
         const std::unique_ptr<CKXClosedCaption> copy = copied.ExtractRange(c.from, c.to, false);
         EXPECT_EQ(copy ? Gaps(*copy) : Nodes{}, c.extracted) << c.what;
         EXPECT_EQ(Gaps(copied), c.nodes) << c.what << ": a copy changes nothing";
 
-        CKXClosedCaption cut = Track(c.nodes);
+        const std::unique_ptr<CKXClosedCaption> cutOwner = Track(c.nodes);
+        CKXClosedCaption& cut = *cutOwner;
         const std::unique_ptr<CKXClosedCaption> part = cut.ExtractRange(c.from, c.to, true);
         EXPECT_EQ(part ? Gaps(*part) : Nodes{}, c.extracted) << c.what;
         EXPECT_EQ(Gaps(cut), c.keptAfterCut) << c.what;
-        if (part)
+        if (part) {
             EXPECT_EQ(part->GetNodes()[0]->id, 0) << "copies are numbered in the new track";
+        }
     }
-    CKXClosedCaption track = Track({{0, 1000}});
+    const std::unique_ptr<CKXClosedCaption> trackOwner = Track({{0, 1000}});
+    CKXClosedCaption& track = *trackOwner;
     EXPECT_EQ(track.ExtractRange(500, 500, true), nullptr);
     EXPECT_EQ(Gaps(track), (Nodes{{0, 1000}}));
 }
