@@ -30,6 +30,8 @@ void CKXProjectExtendedInfo::ToJSON(wxJSONValue& json) const
 
 wxString CKXProjectExtendedInfo::ToString() const
 {
+    if (!m_unreadable.empty())
+        return m_unreadable;
     wxJSONValue json(wxJSONTYPE_OBJECT);
     ToJSON(json);
     wxString text;
@@ -50,9 +52,9 @@ void CKXProjectExtendedInfo::FromJSON(const wxJSONValue& json, int major, int mi
         m_captionStyle.Load(*style, m_owner, major, minor, build);
     if (const wxJSONValue& modes = json.ItemAt("cc_showmodes"); modes.IsInt())
         m_captionOptions.SetShowMode(modes.AsInt());
-    if (const wxJSONValue& language = json.ItemAt("lang"); language.IsString())
+    if (const wxJSONValue& language = json.ItemAt("lang"); language.IsString()) {
         m_language = language.AsString();
-    else {
+    } else {
         m_language = KXLanguage::Get()->GetCurrentCanonicalName();
         m_language.Replace("_", "-");
     }
@@ -74,13 +76,16 @@ void CKXProjectExtendedInfo::ParseFromString(const wxString& text, int major, in
     if (errors > 0) {
         wxLogMessage("CKXProjectExtendedInfo::ParseContents ERROR: %s. Contents: %s",
                      messages.IsEmpty() ? wxString() : messages[0], text);
+        m_unreadable = text;
         return;
     }
+    m_unreadable.clear();
     FromJSON(json, major, minor, build);
 }
 
 void CKXProjectExtendedInfo::ResetCaptionStyle()
 {
+    m_unreadable.clear();
     m_captionStyle.SetBaseStyle(kxGetBaseStyle(m_captionOptions.GetStyle(), m_owner));
     if (m_owner)
         m_owner->ImportSlideResources(&m_captionStyle, nullptr, nullptr, nullptr);

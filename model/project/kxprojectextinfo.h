@@ -24,12 +24,14 @@ public:
     void SetOwner(CKXProject* owner) { m_owner = owner; }
 
     void ToJSON(wxJSONValue& json) const;
-    // Compact.
+    // Compact; a stored text that could not be read is given back as it was, so a save never
+    // drops what it could not understand.
     wxString ToString() const;
     // Members whose key is missing stay, except the language, which then becomes the
     // interface language.
     void FromJSON(const wxJSONValue& json, int major, int minor, int build);
-    // A text that does not parse is logged and changes nothing.
+    // A text that does not parse is logged and changes nothing; it is kept for ToString
+    // until the captions' settings are set.
     void ParseFromString(const wxString& text, int major, int minor, int build);
     // For a new project: the caption base style the options name, with the resources it
     // uses brought into the project.
@@ -40,13 +42,22 @@ public:
     CKXClosedCaptionOptions& GetCaptionOptions() { return m_captionOptions; }
     const CKXClosedCaptionOptions& GetCaptionOptions() const { return m_captionOptions; }
     int GetCaptionShowModes() const { return m_captionOptions.GetShowMode(); }
-    void SetCaptionShowModes(int modes) { m_captionOptions.SetShowMode(modes); }
+    void SetCaptionShowModes(int modes)
+    {
+        m_captionOptions.SetShowMode(modes);
+        m_unreadable.clear();
+    }
     const wxString& GetLanguage() const { return m_language; }
-    void SetLanguage(const wxString& language) { m_language = language; }
+    void SetLanguage(const wxString& language)
+    {
+        m_language = language;
+        m_unreadable.clear();
+    }
 
 private:
     CKXStyle m_captionStyle;
     CKXClosedCaptionOptions m_captionOptions;
     CKXProject* m_owner = nullptr;
     wxString m_language;
+    wxString m_unreadable;
 };

@@ -650,6 +650,7 @@ TEST_F(Lifecycle, ExtendedInfoThatDoesNotParseChangesNothing)
     info.ParseFromString("{\"cc_showmodes\": 9, ", -1, -1, -1);
     EXPECT_EQ(info.GetCaptionShowModes(), 3);
     EXPECT_EQ(info.GetLanguage(), "fr-FR");
+    EXPECT_EQ(info.ToString(), "{\"cc_showmodes\": 9, ") << "saved back as it was read";
     info.ParseFromString("{\"cc_showmodes\": 9}", -1, -1, -1);
     EXPECT_EQ(info.GetCaptionShowModes(), 9);
     wxString language = KXLanguage::Get()->GetCurrentCanonicalName();

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "core/kxconfig.h"
+#include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolvideo.h"
 #include "model/project/kxproject.h"
+#include "model/render/kxaudiorenderer.h"
 #include "model/render/kximagerenderer.h"
 #include "model/render/kxvideorenderer.h"
 #include "model/resources/kxresourceitem.h"
@@ -64,6 +66,15 @@ protected:
         item->SetDuration(10000);
         EXPECT_TRUE(m_project.GetResourcesTable()->AddItem(item, wxString::FromUTF8(clip.string()), false));
         return item;
+    }
+    // The sum of the alpha bytes in a rectangle.
+    static int Coverage(const CKXGraphicsBitmap& bitmap, const wxRect& r)
+    {
+        int sum = 0;
+        for (int y = r.y; y < r.GetBottom(); ++y)
+            for (int x = r.x; x < r.GetRight(); ++x)
+                sum += AlphaAt(bitmap, x, y);
+        return sum;
     }
     // The colour video second n shows, after the conversion from limited-range luma.
     static wxColour Step(int second)
@@ -174,4 +185,17 @@ TEST_F(MediaRenderers, AVideoThatIsNotOpenShowsTheDarkBox)
     renderer.Invalidate(kxCHANGE_MEDIA);
     drawn = DrawInto(40, 30, [&](CKXGraphicsContext& gc) { renderer.Draw(gc); });
     EXPECT_TRUE(IsColour(drawn, 20, 15, Step(0), 10)) << "the first frame as the poster";
+}
+
+TEST_F(MediaRenderers, TheAudioIconShowsOnlyWhenAsked)
+{
+    CKXControlAudio audio;
+    audio.SetRect(wxRect(10, 10, 200, 200));
+    CKXAudioRenderer renderer(&audio, &m_project);
+    const auto draw = [&] { return DrawInto(80, 80, [&](CKXGraphicsContext& gc) { renderer.Draw(gc); }); };
+    const CKXGraphicsBitmap drawn = draw();
+    EXPECT_GT(Coverage(drawn, wxRect(10, 10, 48, 48)), 0);
+    EXPECT_EQ(Coverage(drawn, wxRect(59, 59, 20, 20)), 0) << "at its own size, not the rectangle's";
+    renderer.SetFlags(kxRENDER_DEFAULT_FLAGS & ~kxRENDER_AUDIO_ICON);
+    EXPECT_EQ(Coverage(draw(), wxRect(0, 0, 80, 80)), 0);
 }
