@@ -176,9 +176,10 @@ protected:
     CKXControl(const CKXControl& other);
     CKXControl& operator=(const CKXControl&) = delete;
 
-private:
     // Whether the object holds counted references: on a slide that belongs to a project.
     bool IsLive() const;
+
+private:
     void SetFlag(std::uint32_t bit, bool on) { m_flags = on ? m_flags | bit : m_flags & ~bit; }
     void LoadLegacyStyle(const wxJSONValue& json, CKXProject* project);
 

@@ -5,7 +5,10 @@
 
 #include <wx/intl.h>
 
+#include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolfeedback.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxcontrolvideo.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "platform/json/jsonvalue.h"
 
@@ -26,12 +29,6 @@ public:
     wxString GetKindName() const override
     {
         switch (m_kind) {
-        case kxCONTROL_IMAGE:
-            return _("Image");
-        case kxCONTROL_AUDIO:
-            return _("Audio");
-        case kxCONTROL_VIDEO:
-            return _("Video");
         case kxCONTROL_ANSWER:
             return _("Answer");
         case kxCONTROL_TOGGLE:
@@ -111,6 +108,12 @@ std::unique_ptr<CKXControl> KXControlFactory::CreateControl(int kind)
         return std::unique_ptr<CKXControl>(new (std::nothrow) CKXNote());
     case kxCONTROL_FEEDBACK:
         return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlFeedback());
+    case kxCONTROL_IMAGE:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlImage());
+    case kxCONTROL_AUDIO:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlAudio());
+    case kxCONTROL_VIDEO:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlVideo());
     default:
         break;
     }

@@ -258,6 +258,9 @@ CKXProject::CKXProject()
     KXProjectManager::Get()->AddProject(new KXProjectRecord(this));
     m_projectSlide = std::make_unique<CKXSlide>(this);
     m_projectSlide->OnAttach();
+    m_extInfo.SetOwner(this);
+    m_extInfo.GetCaptionStyle().AddResourceRefs();
+    m_extInfo.GetCaptionOptions().ReadFromConfig(m_configs.get());
 }
 
 CKXProject::~CKXProject()
@@ -268,6 +271,7 @@ CKXProject::~CKXProject()
         DoClose(false);
     }
     m_projectSlide.reset();
+    m_extInfo.GetCaptionStyle().ReleaseResourceRefs();
     m_configs.reset();
     m_styles.reset();
     m_resources.reset();
@@ -300,7 +304,6 @@ void CKXProject::Reset()
     m_nextSlideId = 1;
     m_timingDirty = true;
     m_bgColour = *wxWHITE;
-    m_others.clear();
     m_captureScriptCount = 0;
     m_unreadableRows.clear();
     m_loadFailure = 0;
@@ -406,6 +409,8 @@ int CKXProject::Create(const wxString& path, bool overwrite, const wxString& nam
     SetModified(true);
 
     m_resources->DoLoadItemsInfo();
+    InitConfigDefaults();
+    m_extInfo.ResetCaptionStyle();
     m_captureScriptCount = 0;
     return 0;
 }
@@ -465,9 +470,9 @@ int CKXProject::Open(const wxString& path, const wxString& password)
                 const wxString colour = rows.GetString(wxS("bgcolor"), wxString());
                 if (!colour.empty())
                     m_bgColour.Set(colour);
-                const bool hasOthers = rows.FindColumn(wxS("others")) >= 0;
-                if (hasOthers)
-                    m_others = rows.GetString(wxS("others"), wxString());
+                wxString others;
+                if (rows.FindColumn(wxS("others")) >= 0)
+                    others = rows.GetString(wxS("others"), wxString());
                 rows.Finalize();
 
                 // Everything that can be read is, for a recovery; a file that cannot be read
@@ -481,6 +486,8 @@ int CKXProject::Open(const wxString& path, const wxString& password)
                 if (!whole)
                     LogDamage(path, m_db);
                 result = LoadSlides(version.major, version.minor, version.build);
+                if (result == 0 && !others.empty())
+                    m_extInfo.ParseFromString(others, version.major, version.minor, version.build);
                 if (result == 0 && !whole)
                     result = kxERR_DAMAGED_FILE;
                 if (version != KXVersion(3, 9, 8)) {
@@ -712,7 +719,7 @@ void CKXProject::BindProjectFields(wxSQLiteStatement& stmt, int first) const
     stmt.Bind(first + 9, m_width);
     stmt.Bind(first + 10, m_height);
     stmt.Bind(first + 11, HtmlColour(m_bgColour));
-    stmt.Bind(first + 12, m_others);
+    stmt.Bind(first + 12, m_extInfo.ToString());
 }
 
 bool CKXProject::UpdateProjectRow()

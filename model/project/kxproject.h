@@ -24,6 +24,7 @@
 #include "core/kxsqlitedb.h"
 #include "model/base/kxbase.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/project/kxprojectextinfo.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxstylestable.h"
 
@@ -183,9 +184,9 @@ public:
     }
     const wxColour& GetBgColour() const { return m_bgColour; }
     void SetBgColour(const wxColour& colour) { m_bgColour = colour; }
-    // The extended information as stored ("others"), written back as it is.
-    wxString GetOthers() const { return m_others; }
-    void SetOthers(const wxString& text) { m_others = text; }
+    // The project slide, caption settings and language, stored in "others" by every save.
+    CKXProjectExtendedInfo& GetExtendedInfo() { return m_extInfo; }
+    const CKXProjectExtendedInfo& GetExtendedInfo() const { return m_extInfo; }
     wxString GetPassword() const { return m_password; }
     wxString GetBackupPassword() const { return m_backupPassword; }
     wxString GetFilePath() const;
@@ -313,8 +314,8 @@ private:
     bool m_timingDirty;
     CKXThumbnailCache m_thumbnails{30};
     wxColour m_bgColour;
-    wxString m_others;
     std::unique_ptr<CKXSlide> m_projectSlide;
+    CKXProjectExtendedInfo m_extInfo;
     CKXProgressManager* m_progress = nullptr;
     int m_captureScriptCount;
     std::vector<KeptSlideRow> m_unreadableRows;

@@ -7,8 +7,6 @@
 #include "model/styles/kxstylestable.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/project/kxtemplatevars.h"
-#include "platform/json/jsonreader.h"
-#include "platform/json/jsonvalue.h"
 
 CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project)
 {
@@ -42,9 +40,8 @@ void CKXProject::RemoveUnusedResources()
 bool CKXProject::ReplaceTemplateVariables(wxString& text, int mode)
 {
     KXTemplateValues values;
-    // The caption settings live in the extended info; a style of its own keeps the text
-    // style alive while the variables are replaced.
-    CKXStyle caption;
+    // A copy keeps the caption text style alive while the variables are replaced.
+    std::unique_ptr<CKXStyle> caption;
     {
         wxCriticalSectionLocker lock(m_lock);
         if (!IsStorageOpen())
@@ -59,18 +56,10 @@ bool CKXProject::ReplaceTemplateVariables(wxString& text, int mode)
         values.slideCount = int(m_slides.size());
         values.width = m_width;
         values.height = m_height;
-        if (!m_others.empty() && text.Contains("{$cc_")) {
-            wxJSONValue others;
-            if (wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(m_others, &others) == 0) {
-                if (others["cc_showmodes"].IsInt())
-                    values.captionModes = others["cc_showmodes"].AsInt();
-                if (others["cc_style"].IsObject()) {
-                    caption.Load(others["cc_style"], this);
-                    values.captionText = caption.GetText();
-                }
-            }
-        }
+        values.captionModes = m_extInfo.GetCaptionShowModes();
+        caption = std::make_unique<CKXStyle>(m_extInfo.GetCaptionStyle());
     }
+    values.captionText = caption->GetText();
     text = kxReplaceProjectTemplateVariables(text, mode, values);
     return true;
 }

@@ -1,7 +1,5 @@
 #include "model/project/kxprojectupgrade.h"
 
-#include <map>
-
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -10,9 +8,13 @@
 #include "core/kxsqlitedb.h"
 #include "core/kxversion.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontroloptions.h"
+#include "model/objects/kxnote.h"
+#include "model/objects/kxnoteoptions.h"
 #include "model/project/kxproject.h"
 #include "model/styles/kxstylestable.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpathoptions.h"
 #include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonvalue.h"
@@ -105,50 +107,34 @@ void CKXProject::ConvertUserTemplateResoucesToProjectResouces()
 
 void CKXProject::InitConfigDefaults()
 {
-    // The records of the object kinds, in the order the settings are written. Each stores
-    // one JSON object under "<prefix>defaults" (the tracks' records: one setting per field),
-    // and readers take the built-in values, then the settings store's, then the project's,
-    // member by member.
-    static const char* const kPrefixes[] = {
-        "core.note.shape.",     "core.note.textcap.",  "core.note.spotlight.",
-        "core.note.hilight.",   "core.note.question.", "core.note.answer.",
-        "core.note.correct.",   "core.note.incorrect.", "core.note.hint.",
-        "core.note.complete.",  "core.note.incomplete.", "core.note.timeout.",
-        "core.image.",          "core.audio.",         "core.video.",
-        "core.input.mouse.",    "core.input.key.",     "core.input.hover.",
-        "core.input.text.",     "core.quiz.",          "core.cursorpath.",
-        "core.zoomarea.",       "core.closedcaption.",
+    // Every record is reset to its built-in values and then takes the author's settings, so
+    // a project starts with the defaults of the day and keeps them.
+    const auto write = [this](auto&& options) {
+        options.LoadDefaults();
+        options.WriteToConfig(m_configs.get());
     };
-    SectionLocker lock(m_lock);
-    CKXConfigsTableMan* app = KXSingleton<KXConfig>::Get()->GetConfigTable();
-    const std::map<wxString, int> kinds = {
-        {"core.image.", kxCONTROL_IMAGE}, {"core.audio.", kxCONTROL_AUDIO}, {"core.video.", kxCONTROL_VIDEO}};
-    for (const char* prefix : kPrefixes) {
+    // The interaction kinds' records, until their option classes exist here: the author's
+    // record as the settings store holds it.
+    const auto copy = [this](const char* prefix) {
+        CKXConfigsTableMan* app = KXSingleton<KXConfig>::Get()->GetConfigTable();
         const wxString key = wxString(prefix) + "defaults";
-        if (auto kind = kinds.find(prefix); kind != kinds.end()) {
-            CKXControlOptions options(kind->second);
-            options.ResetToBuiltIn();
-            options.LoadDefaults();
-            options.WriteToConfig(m_configs.get());
-            continue;
-        }
-        // The tracks' options are one setting per field.
-        if (wxString(prefix) == "core.cursorpath.") {
-            CKXCursorPathOptions options;
-            options.LoadDefaults();
-            options.WriteToConfig(m_configs.get());
-            continue;
-        }
-        if (wxString(prefix) == "core.zoomarea.") {
-            CKXZoomAreaOptions options;
-            options.LoadDefaults();
-            options.WriteToConfig(m_configs.get());
-            continue;
-        }
-        // The author's record as the settings store holds it (the option records of these
-        // kinds read and write exactly that object); members it lacks stay built-in.
         const wxJSONValue value = app ? app->GetJSON(key) : wxJSONValue();
         if (value.IsObject())
             m_configs->SetJSON(key, value);
-    }
+    };
+    SectionLocker lock(m_lock);
+    for (int noteType : {kxNOTE_SHAPE, kxNOTE_HIGHLIGHT, kxNOTE_SPOTLIGHT, kxNOTE_TEXT_CAPTION,
+                         kxNOTE_QUESTION_TITLE, kxNOTE_ANSWER_LABEL, kxNOTE_CORRECT,
+                         kxNOTE_INCORRECT, kxNOTE_HINT, kxNOTE_COMPLETE, kxNOTE_INCOMPLETE,
+                         kxNOTE_TIMEOUT})
+        write(CKXNoteOptions(noteType));
+    write(CKXControlOptions(kxCONTROL_IMAGE));
+    write(CKXAudioOptions());
+    write(CKXControlOptions(kxCONTROL_VIDEO));
+    for (const char* prefix : {"core.input.mouse.", "core.input.key.", "core.input.hover.",
+                               "core.input.text.", "core.quiz."})
+        copy(prefix);
+    write(CKXCursorPathOptions());
+    write(CKXZoomAreaOptions());
+    write(CKXClosedCaptionOptions());
 }

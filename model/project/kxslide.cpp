@@ -13,6 +13,7 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonreader.h"
@@ -147,16 +148,15 @@ void kxGetSlideDefaults(KXSlideDefaults& defaults)
 
 // ---- life cycle
 
-CKXSlide::CKXSlide()
+CKXSlide::CKXSlide() : m_captions(std::make_unique<CKXClosedCaption>())
 {
     InstallSlideAccess();
     Reset();
+    m_captions->SetSlide(this);
 }
 
-CKXSlide::CKXSlide(CKXProject* project)
+CKXSlide::CKXSlide(CKXProject* project) : CKXSlide()
 {
-    InstallSlideAccess();
-    Reset();
     m_project = project;
 }
 
@@ -197,7 +197,8 @@ void CKXSlide::Clear()
     m_keptControls.clear();
     m_project = nullptr;
     m_cursorPath.reset();
-    m_kept = wxJSONValue(wxJSONTYPE_OBJECT);
+    m_captions = std::make_unique<CKXClosedCaption>();
+    m_captions->SetSlide(this);
 }
 
 CKXSlide* CKXSlide::Clone(bool deep) const
@@ -224,7 +225,8 @@ CKXSlide* CKXSlide::Clone(bool deep) const
             copy->SetCursorPath(m_cursorPath->Clone());
         for (const auto& area : m_zoomAreas)
             copy->AddZoomArea(area->Clone(), -1);
-        copy->m_kept = m_kept;
+        copy->m_captions = m_captions->Clone();
+        copy->m_captions->SetSlide(copy);
         copy->m_keptControls = m_keptControls;
         for (const CKXControl* control : m_controls) {
             std::unique_ptr<CKXControl> clone = control->Clone();
@@ -322,6 +324,8 @@ int CKXSlide::ComputeDuration() const
         tracks = std::max(tracks, std::int64_t(m_cursorPath->GetStartTime()) + m_cursorPath->GetDuration());
     for (const auto& area : m_zoomAreas)
         tracks = std::max(tracks, std::int64_t(area->GetStartTime()) + area->GetDuration());
+    if (!m_captions->GetNodes().empty())
+        tracks = std::max<std::int64_t>(tracks, m_captions->GetDuration());
     d = int(std::min<std::int64_t>(tracks, INT32_MAX));
     for (const CKXControl* control : m_controls) {
         if (control->GetStartTime() < 0)
@@ -372,13 +376,6 @@ wxString CKXSlide::GetAccText() const
 
 // ---- JSON
 
-void CKXSlide::SetKeptTrack(const char* key, const wxJSONValue& value)
-{
-    if (value.IsValid())
-        m_kept[key] = value;
-    else
-        m_kept.Remove(key);
-}
 
 bool CKXSlide::WriteJSON(wxJSONValue& value) const
 {
@@ -426,8 +423,13 @@ bool CKXSlide::WriteJSON(wxJSONValue& value) const
         if (m_cursorPath->Save(path) == 0)
             value["cursorpath"] = path;
     }
-    if (const wxJSONValue& captions = m_kept.ItemAt("closedcaption"); captions.IsValid())
-        value["closedcaption"] = captions;
+    // A slide that never had captions stores none.
+    if (!m_captions->GetNodes().empty() || m_captions->GetNextNodeId() > 0 ||
+        !m_captions->IsVisible() || m_captions->IsLocked()) {
+        wxJSONValue& captions = value["closedcaption"];
+        captions = wxJSONValue(wxJSONTYPE_OBJECT);
+        m_captions->Save(captions);
+    }
     if (!m_zoomAreas.empty()) {
         wxJSONValue& areas = value["zoom-n-pans"];
         areas = wxJSONValue(wxJSONTYPE_ARRAY);
@@ -546,7 +548,7 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
         SetCursorPath(std::move(cursorPath));
     }
     if (const wxJSONValue* captions = value.Find("closedcaption"))
-        m_kept["closedcaption"] = *captions;
+        m_captions->Load(*captions);
     if (major >= 3) {
         if (major == 3 && minor < 2) {
             if (const wxJSONValue* zoom = value.Find("zoom")) {

@@ -4,9 +4,8 @@
 //
 // The slide owns its objects as a tree: an ordered top-level list (drawing order), each entry
 // possibly a composite with children; a second list holds every object of the tree for id
-// lookups. Beside them the slide owns its cursor path and its zoom-n-pan areas. The captions,
-// which have no class of their own yet, are kept as the JSON value read and written back in
-// its place: a slide read and written again never loses what it held.
+// lookups. Beside them the slide owns its cursor path, its zoom-n-pan areas and its closed
+// captions.
 #pragma once
 
 #include <memory>
@@ -25,6 +24,7 @@
 
 class CKXProject;
 class CKXConfigsTableMan;
+class CKXClosedCaption;
 class CKXCursorPath;
 class CKXZoomArea;
 class CKXResourceItemInfo;
@@ -188,9 +188,8 @@ public:
     // The selected areas, in order (the list is emptied first).
     void GetFlaggedZoomAreas(std::vector<CKXZoomArea*>& list) const;
 
-    // The stored captions ("closedcaption") as read.
-    const wxJSONValue& GetKeptTracks() const { return m_kept; }
-    void SetKeptTrack(const char* key, const wxJSONValue& value);
+    // Every slide has one caption track; it lives as long as the slide.
+    CKXClosedCaption* GetClosedCaption() const { return m_captions.get(); }
 
     bool WriteJSON(wxJSONValue& value) const;
     // The compact text of the contents column.
@@ -234,7 +233,7 @@ private:
     std::unique_ptr<CKXEffect> m_effect;
     std::unique_ptr<CKXCursorPath> m_cursorPath;
     std::vector<std::unique_ptr<CKXZoomArea>> m_zoomAreas;
-    wxJSONValue m_kept{wxJSONTYPE_OBJECT};
+    std::unique_ptr<CKXClosedCaption> m_captions;
     // Objects no reader could take, as stored, each with the number of top-level objects read
     // before it: written back in that place, so a save never drops what it cannot read.
     struct KeptControl

@@ -15,8 +15,14 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/project/kxproject.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxcontrolvideo.h"
+#include "model/render/kxaudiorenderer.h"
 #include "model/render/kxfeedbackrenderer.h"
+#include "model/render/kximagerenderer.h"
 #include "model/render/kxnoterenderer.h"
+#include "model/render/kxvideorenderer.h"
 #include "model/resources/kxresourcestable.h"
 
 namespace {
@@ -404,34 +410,43 @@ wxImage CKXControlRenderer::RenderToImage(double scale)
     return RenderToBitmap(scale).ConvertToImage();
 }
 
-void CKXControlRenderer::PrepareFillImage(const CKXFillImageStyle& fill)
+void kxApplyHueAndOpacity(wxImage& image, int hue, int opacity)
 {
-    if (!m_fillImage.IsNull())
-        return;
-    CKXResourceItemInfo* item = fill.GetImage();
-    if (!item)
-        return;
-    const int id = item->GetId();
-    CKXResourcesTableMan* table = id >= 1 && id <= 9999
-                                      ? KXSingleton<KXTemplateManager>::Get()->GetResourcesTable()
-                                  : m_project ? m_project->GetResourcesTable()
-                                              : nullptr;
-    if (!table)
-        return;
-    wxImage image = table->LoadItemImage(item);
-    if (!image.IsOk())
-        return;
-    const int hue = fill.GetHue();
     if (hue != 0 && hue != 360) {
+        // A masked picture keeps its transparent pixels through the rotation.
         if (image.HasMask() && !image.HasAlpha())
             image.InitAlpha();
         image.RotateHue(hue / 360.0);
     }
-    if (fill.GetAlpha() != 255)
-        kxApplyImageOpacity(image, fill.GetAlpha());
+    if (opacity < 255)
+        kxApplyImageOpacity(image, opacity);
+}
+
+CKXGraphicsBitmap kxMakeFillImage(const CKXFillImageStyle& fill, CKXProject* project)
+{
+    CKXResourceItemInfo* item = fill.GetImage();
+    if (!item)
+        return CKXGraphicsBitmap();
+    const int id = item->GetId();
+    CKXResourcesTableMan* table = id >= 1 && id <= 9999
+                                      ? KXSingleton<KXTemplateManager>::Get()->GetResourcesTable()
+                                  : project ? project->GetResourcesTable()
+                                            : nullptr;
+    if (!table)
+        return CKXGraphicsBitmap();
+    wxImage image = table->LoadItemImage(item);
+    if (!image.IsOk())
+        return CKXGraphicsBitmap();
+    kxApplyHueAndOpacity(image, fill.GetHue(), fill.GetAlpha());
     if (Alpha(fill.GetBackColour()) != 0)
         kxBlendImageOnColour(image, fill.GetBackColour());
-    m_fillImage = CKXGraphicsBitmap(image);
+    return CKXGraphicsBitmap(image);
+}
+
+void CKXControlRenderer::PrepareFillImage(const CKXFillImageStyle& fill)
+{
+    if (m_fillImage.IsNull())
+        m_fillImage = kxMakeFillImage(fill, m_project);
 }
 
 // ---- time line
@@ -544,25 +559,47 @@ CKXControlRenderer* kxCreateControlRenderer(int rendererClass, CKXControl* contr
         if (auto* feedback = dynamic_cast<CKXControlFeedback*>(control))
             return new CKXControlFeedbackRenderer(feedback, project);
         break;
+    case kxRENDERER_IMAGE:
+        if (auto* image = dynamic_cast<CKXControlImage*>(control))
+            return new CKXImageRenderer(image, project);
+        break;
+    case kxRENDERER_AUDIO:
+        if (auto* audio = dynamic_cast<CKXControlAudio*>(control))
+            return new CKXAudioRenderer(audio, project);
+        break;
+    case kxRENDERER_VIDEO:
+        if (auto* video = dynamic_cast<CKXControlVideo*>(control))
+            return new CKXVideoRenderer(video, project);
+        break;
     default:
         break;
     }
     return new CKXControlRenderer(control, project);
 }
 
-CKXGraphicsBitmap KXGlobalVars::GetAudioIcon()
+CKXGraphicsBitmap KXGlobalVars::GetIcon(CKXGraphicsBitmap& cached, const wxString& fileName)
 {
     wxCriticalSectionLocker lock(m_critsect);
-    if (m_audioIcon.IsNull()) {
-        wxFileName path(KXSingleton<KXConfig>::Get()->GetAppDir(), "sound_48.png");
+    if (cached.IsNull()) {
+        wxFileName path(KXSingleton<KXConfig>::Get()->GetAppDir(), fileName);
         path.AppendDir("resources");
         path.AppendDir("icons");
         wxImage image;
         if (path.FileExists() && wxImage::CanRead(path.GetFullPath()) &&
             image.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_ANY) && image.IsOk())
-            m_audioIcon = CKXGraphicsBitmap(image);
+            cached = CKXGraphicsBitmap(image);
     }
-    return kxCopyBitmap(m_audioIcon);
+    return kxCopyBitmap(cached);
+}
+
+CKXGraphicsBitmap KXGlobalVars::GetAudioIcon()
+{
+    return GetIcon(m_audioIcon, "sound_48.png");
+}
+
+CKXGraphicsBitmap KXGlobalVars::GetVideoBadge()
+{
+    return GetIcon(m_videoBadge, "video_48.png");
 }
 
 CKXGraphicsBitmap kxCopyBitmap(const CKXGraphicsBitmap& bitmap)

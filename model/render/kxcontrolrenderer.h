@@ -75,6 +75,7 @@ enum : int
     kxCHANGE_TEXT = 0x4,
     kxCHANGE_GEOMETRY = 0x8,
     kxCHANGE_TEXT_STYLE = 0x10,
+    kxCHANGE_MEDIA = 0x80, // the picture or video, or how the picture is processed
     kxCHANGE_IMAGE = 0x100,
     kxCHANGE_CONTENT = 0x200,
     kxCHANGE_SHADOW = 0x400,
@@ -184,13 +185,20 @@ private:
 // count, so what one thread keeps is copied before another gets it.
 CKXGraphicsBitmap kxCopyBitmap(const CKXGraphicsBitmap& bitmap);
 
+// Turns the hue by hue / 360 of a full turn (unless 0 or 360), then scales the alpha by
+// opacity / 255.
+void kxApplyHueAndOpacity(wxImage& image, int hue, int opacity);
+// An image fill's picture with its hue, opacity and background applied; empty when it does
+// not load (pictures outside the library need the project).
+CKXGraphicsBitmap kxMakeFillImage(const CKXFillImageStyle& fill, CKXProject* project);
+
 // The renderer class of kxRENDERER_* for an object; what the control factory makes.
 CKXControlRenderer* kxCreateControlRenderer(int rendererClass, CKXControl* control,
                                             CKXProject* project);
 
-// Drawing resources every renderer shares. The audio icon is read from
-// "resources/icons/sound_48.png" in the program folder on first use; a missing or unreadable
-// file leaves it empty and is tried again next time.
+// Drawing resources every renderer shares. The audio icon and the video badge are read from
+// "resources/icons" in the program folder on first use; a missing or unreadable file leaves
+// them empty and is tried again next time.
 class KXGlobalVars : public KXSingleton<KXGlobalVars>
 {
     friend class KXSingleton<KXGlobalVars>;
@@ -198,10 +206,14 @@ class KXGlobalVars : public KXSingleton<KXGlobalVars>
 public:
     // A copy of its own for the caller, so threads never share one bitmap.
     CKXGraphicsBitmap GetAudioIcon();
+    // "video_48.png", the badge of video objects, likewise.
+    CKXGraphicsBitmap GetVideoBadge();
 
 private:
     KXGlobalVars() = default;
     ~KXGlobalVars() override = default;
+    CKXGraphicsBitmap GetIcon(CKXGraphicsBitmap& cached, const wxString& fileName);
 
     CKXGraphicsBitmap m_audioIcon;
+    CKXGraphicsBitmap m_videoBadge;
 };

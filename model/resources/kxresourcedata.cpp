@@ -303,3 +303,54 @@ bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemI
     reader = std::move(single);
     return true;
 }
+
+CKXGraphicsBitmap kxFrameToBitmap(const AVFrame* frame, int width, int height)
+{
+    if (!frame || frame->width < 1 || frame->height < 1)
+        return CKXGraphicsBitmap();
+    if (width < 1 || height < 1) {
+        width = frame->width;
+        height = frame->height;
+    }
+    kxav::SwsPtr scaler(sws_getContext(frame->width, frame->height,
+                                       static_cast<AVPixelFormat>(frame->format), width, height,
+                                       AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return CKXGraphicsBitmap();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) != height)
+        return CKXGraphicsBitmap();
+    // Video is opaque, so its straight BGRA is premultiplied already.
+    return CKXGraphicsBitmap(pixels.data(), width, height);
+}
+
+CKXGraphicsBitmap CKXResourcesTableMan::GetMediaPreviewBitmap(CKXResourceItemInfo* item, bool synchronous)
+{
+    if (!item)
+        return CKXGraphicsBitmap();
+    if (CKXGraphicsBitmap* cached = m_previewCache.Peek(item->GetId()))
+        return *cached;
+    if (!synchronous || item->GetType() != kxRESOURCE_VIDEO)
+        return CKXGraphicsBitmap();
+    // An empty entry marks a video that gave no frame.
+    m_previewCache.Put(item->GetId(), CKXGraphicsBitmap());
+    std::unique_ptr<CKXMediaSource> reader;
+    if (!kxOpenMediaReader(reader, item, this, nullptr, true) || !reader->HasVideo())
+        return CKXGraphicsBitmap();
+    int read = 0;
+    for (int i = 0; i < 500 && read <= 0; ++i) {
+        read = reader->ReadVideoData();
+        if (read < 0)
+            break;
+    }
+    if (read <= 0) {
+        wxLogMessage("Could not get preview frame for resource %s", kxUuidToString(item->GetUuid()));
+        return CKXGraphicsBitmap();
+    }
+    CKXGraphicsBitmap bitmap = kxFrameToBitmap(reader->GetVideoFrame(), 0, 0);
+    if (!bitmap.IsNull())
+        m_previewCache.Put(item->GetId(), bitmap);
+    return bitmap;
+}

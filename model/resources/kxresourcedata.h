@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/context/contextbase.h"
 #include "media/kxcomplexmediareader.h"
 #include "model/resources/kxresourcefile.h"
 
@@ -28,3 +29,7 @@ void kxBuildMediaInputs(std::vector<KXMediaInput>& inputs, CKXLogicalMediaData* 
 // A reader over a single or composed resource. A failed open logs the reader's error.
 bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemInfo* item,
                        CKXResourcesTableMan* manager, std::vector<CKXResourceFile>* files, bool useExtractedFiles);
+
+// A decoded video frame at width x height (below 1: the frame's own) as a bitmap; empty for
+// a null frame or when the conversion fails.
+CKXGraphicsBitmap kxFrameToBitmap(const AVFrame* frame, int width, int height);

@@ -142,6 +142,10 @@ public:
     // stays while the file cache or another handle holds it.
     CKXResourceFile GetResourceFile(CKXResourceItemInfo* item);
     wxString GetItemFilePath(CKXResourceItemInfo* item);
+    // The first frame of a video item, cached by id; when none is cached, extracted at once
+    // with synchronous set, else an empty bitmap for now. A video that gives no frame is not
+    // tried again until its id leaves the cache.
+    CKXGraphicsBitmap GetMediaPreviewBitmap(CKXResourceItemInfo* item, bool synchronous);
     bool SaveItemToFile(CKXResourceItemInfo* item, const wxString& path);
 
     // Locked by the caches themselves.

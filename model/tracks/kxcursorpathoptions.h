@@ -1,6 +1,6 @@
 // model/tracks: the tracks of a slide beside its objects: the cursor path with its stops and
-// clicks, how it moves and draws, the cursor shapes and mouse events a capture records, and
-// the zoom-n-pan areas.
+// clicks, how it moves and draws, the cursor shapes and mouse events a capture records, the
+// zoom-n-pan areas and the closed captions.
 //
 // The defaults that new cursor paths and recorded clicks take, under "core.cursorpath.": once
 // per user in the settings store and optionally once per project, the project's values laid

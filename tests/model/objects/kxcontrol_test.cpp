@@ -171,7 +171,8 @@ TEST_F(ControlTest, EveryKindRoundTripsByteForByte)
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->GetKind(), kind);
         EXPECT_EQ(read->GetResource(), &m_video);
-        EXPECT_EQ(read->GetStyle().GetBaseStyle(), &m_baseStyle);
+        EXPECT_EQ(read->GetStyle().GetBaseStyle(), kind == kxCONTROL_AUDIO ? nullptr : &m_baseStyle)
+            << "an audio object stores no style";
         EXPECT_EQ(Saved(*read), first);
     }
 }
@@ -179,7 +180,7 @@ TEST_F(ControlTest, EveryKindRoundTripsByteForByte)
 TEST_F(ControlTest, ReadingTakesOnlyKeysOfTheRightType)
 {
     // A plain flags number is signed, not the unsigned word: the default applies.
-    auto control = Read(R"({"kind":2,"id":"9","flags":35651584,"irole":7,"rect":{"w":50},)"
+    auto control = Read(R"({"kind":0,"id":"9","flags":35651584,"irole":7,"rect":{"w":50},)"
                         R"("margin":{"l":0},"showmode":"3","accname":"x","resourceid":555})");
     EXPECT_EQ(control->GetId(), 0);
     EXPECT_EQ(control->GetFlags(), kxCTRL_VISIBLE);
@@ -192,7 +193,7 @@ TEST_F(ControlTest, ReadingTakesOnlyKeysOfTheRightType)
     EXPECT_EQ(control->GetResource(), nullptr);
 
     // Automatic texts ignore stored ones.
-    control = Read(R"({"kind":2,"flags":+2097152,"accname":"x","accdesc":"y"})");
+    control = Read(R"({"kind":0,"flags":+2097152,"accname":"x","accdesc":"y"})");
     EXPECT_EQ(control->GetFlags(), kxCTRL_AUTO_ACCTEXT);
     control->SetFlags(kxCTRL_VISIBLE);
     EXPECT_EQ(control->GetAccName(), "");

@@ -10,6 +10,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxlanguage.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxtextutils.h"
 #include "core/kxuuid.h"
@@ -21,6 +22,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/project/kxslide.h"
 #include "model/tracks/kxcursorpath.h"
+#include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstylestable.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
@@ -447,6 +449,9 @@ TEST_F(Lifecycle, OlderFilesOpenUpgraded)
             EXPECT_EQ(project.GetConfigsTable()->GetValue("core.cursorpath.cursorid"), c.converted ? "113" : "")
                 << "the tracks' defaults are one setting per field";
             EXPECT_EQ(project.GetConfigsTable()->GetValue("core.zoomarea.scale"), c.converted ? "200" : "");
+            EXPECT_EQ(project.GetConfigsTable()->GetJSON("core.note.spotlight.defaults").IsObject(), c.converted)
+                << "every record, also those the settings store does not hold";
+            EXPECT_EQ(project.GetConfigsTable()->GetValue("core.closedcaption.style"), c.converted ? "21" : "");
             ASSERT_EQ(project.Save(), 0);
             EXPECT_TRUE(kxProjectAddMissingColumns(project.GetDatabase())) << "a second repair changes nothing";
             ASSERT_EQ(project.Close(false), 0);
@@ -479,7 +484,7 @@ TEST_F(Lifecycle, TemplateVariablesOfABoundProject)
     ASSERT_EQ(project.Create(P(m_dir / "vars.lwproj"), false, "It's", wxString()), 0);
     project.AddSlide(NewSlide("A"));
     project.SetSize(320, 200);
-    project.SetOthers("{\"cc_showmodes\": 6}");
+    project.GetExtendedInfo().SetCaptionShowModes(6);
     text = "'{$name}' {$slide_count} {$width}x{$height} {$cc_modes}";
     ASSERT_TRUE(project.ReplaceTemplateVariables(text, kxESCAPE_SQL));
     EXPECT_EQ(text, "'It''s' 1 320x200 6");
@@ -586,3 +591,69 @@ TEST_F(Lifecycle, ImportedSlidesBringTheirResourcesOnceWithNewIds)
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+
+TEST_F(Lifecycle, ANewProjectStartsWithTheAuthorsDefaultsAndKeepsItsExtendedInfo)
+{
+    CKXConfigsTableMan* app = KXSingleton<KXConfig>::Get()->GetConfigTable();
+    app->SetLong("core.closedcaption.showmode", 7);
+    app->SetLong("core.audio.samplerate", 22050);
+    const fs::path path = m_dir / "new.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "New", wxString()), 0);
+        CKXConfigsTableMan* configs = project.GetConfigsTable();
+        for (const char* key : {"core.note.shape.defaults", "core.note.timeout.defaults",
+                                "core.image.defaults", "core.audio.defaults", "core.video.defaults"})
+            EXPECT_TRUE(configs->GetJSON(key).IsObject()) << key;
+        EXPECT_EQ(configs->GetValue("core.audio.samplerate"), "22050");
+        EXPECT_EQ(configs->GetValue("core.closedcaption.showmode"), "7");
+        EXPECT_EQ(configs->GetValue("core.note.retry.defaults"), "") << "not among the records";
+
+        CKXProjectExtendedInfo& info = project.GetExtendedInfo();
+        EXPECT_EQ(info.GetCaptionShowModes(), 7);
+        info.SetCaptionShowModes(6);
+        info.SetLanguage("de-DE");
+        info.GetCaptionStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFF102030u));
+        project.GetProjectSlide()->AddTopLevelControl(
+            KXSingleton<KXControlFactory>::Get()->CreateControl(kxCONTROL_NOTE).release());
+        ASSERT_EQ(project.Save(), 0);
+        ASSERT_EQ(project.Close(false), 0);
+    }
+    Peek peek(path);
+    wxJSONValue others;
+    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(peek.Column("SELECT others FROM projects;")[0]), &others), 0);
+    EXPECT_EQ(others.ItemAt("cc_showmodes").AsInt(), 6);
+    EXPECT_EQ(others.ItemAt("lang").AsString(), "de-DE");
+    EXPECT_TRUE(others.ItemAt("slide").IsObject());
+    EXPECT_TRUE(others.ItemAt("cc_style").IsObject());
+
+    CKXProject reopened;
+    ASSERT_EQ(reopened.Open(P(path), wxString()), 0);
+    const CKXProjectExtendedInfo& info = reopened.GetExtendedInfo();
+    EXPECT_EQ(info.GetCaptionShowModes(), 6);
+    EXPECT_EQ(info.GetLanguage(), "de-DE");
+    const auto* fill = dynamic_cast<const CKXFillSolidStyle*>(info.GetCaptionStyle().GetFill());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetColour(), 0xFF102030u);
+    EXPECT_EQ(reopened.GetProjectSlide()->GetControls().size(), 1u);
+    EXPECT_EQ(reopened.GetProjectSlide()->GetControls()[0]->GetSlide(), reopened.GetProjectSlide());
+    wxString text = "{$cc_modes}";
+    ASSERT_TRUE(reopened.ReplaceTemplateVariables(text, kxESCAPE_HTML_TEXT));
+    EXPECT_EQ(text, "6");
+}
+
+TEST_F(Lifecycle, ExtendedInfoThatDoesNotParseChangesNothing)
+{
+    CKXProject project;
+    CKXProjectExtendedInfo& info = project.GetExtendedInfo();
+    info.SetLanguage("fr-FR");
+    info.ParseFromString("{\"cc_showmodes\": 9, ", -1, -1, -1);
+    EXPECT_EQ(info.GetCaptionShowModes(), 3);
+    EXPECT_EQ(info.GetLanguage(), "fr-FR");
+    EXPECT_EQ(info.ToString(), "{\"cc_showmodes\": 9, ") << "saved back as it was read";
+    info.ParseFromString("{\"cc_showmodes\": 9}", -1, -1, -1);
+    EXPECT_EQ(info.GetCaptionShowModes(), 9);
+    wxString language = KXLanguage::Get()->GetCurrentCanonicalName();
+    language.Replace("_", "-");
+    EXPECT_EQ(info.GetLanguage(), language) << "without lang: the interface language";
+}

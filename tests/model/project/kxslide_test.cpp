@@ -10,6 +10,7 @@
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonreader.h"
@@ -89,7 +90,7 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     path->InsertNewCursor(wxPoint(301, 2), -1)->SetStartDuration(300);
     slide.SetCursorPath(std::move(path));
     slide.AddZoomArea(std::make_unique<CKXZoomArea>());
-    slide.SetKeptTrack("closedcaption", Parse("{\"captions\":[]}"));
+    slide.GetClosedCaption()->AddNode("Hello", 100, 900, -1);
 
     const wxString text = slide.ToJSONText();
     const wxJSONValue value = Parse(text);
@@ -128,7 +129,8 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     EXPECT_NE(clone->GetCursorPath(), copy.GetCursorPath());
     ASSERT_EQ(clone->GetZoomAreas().size(), 1u);
     EXPECT_EQ(clone->GetZoomAreas()[0]->GetSlide(), clone.get());
-    EXPECT_TRUE(clone->GetKeptTracks().HasMember("closedcaption"));
+    EXPECT_EQ(clone->GetClosedCaption()->GetSlide(), clone.get());
+    EXPECT_EQ(clone->GetClosedCaption()->GetNodeText(0), "Hello");
     EXPECT_TRUE(Parse(clone->ToJSONText()).ItemAt("controls") == value.ItemAt("controls"));
     std::unique_ptr<CKXSlide> shallow(copy.Clone(false));
     EXPECT_TRUE(shallow->GetControls().empty());

@@ -387,10 +387,15 @@ TEST(ControlRenderer, TheAudioIconIsReadFromTheProgramsResources)
     kxtest::TempHome home;
     ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
     wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(KXSingleton<KXGlobalVars>::Get()->GetAudioIcon().IsNull());
-
+    // The build ships an icon of its own: it steps aside for the test.
     namespace fs = std::filesystem;
     const fs::path folder = kxtest::ProgramDir() / "resources" / "icons";
+    const fs::path shipped = folder / "sound_48.png", aside = folder / "sound_48.png.aside";
+    const bool hadIcon = fs::exists(shipped);
+    if (hadIcon)
+        fs::rename(shipped, aside);
+    EXPECT_TRUE(KXSingleton<KXGlobalVars>::Get()->GetAudioIcon().IsNull());
+
     const bool made = !fs::exists(folder.parent_path());
     fs::create_directories(folder);
     wxImage picture(48, 48);
@@ -399,6 +404,8 @@ TEST(ControlRenderer, TheAudioIconIsReadFromTheProgramsResources)
                                  wxBITMAP_TYPE_PNG));
     const CKXGraphicsBitmap icon = KXSingleton<KXGlobalVars>::Get()->GetAudioIcon();
     fs::remove(folder / "sound_48.png");
+    if (hadIcon)
+        fs::rename(aside, shipped);
     if (made)
         fs::remove_all(folder.parent_path());
     ASSERT_FALSE(icon.IsNull()) << "tried again after the first miss";

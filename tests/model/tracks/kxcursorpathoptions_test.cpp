@@ -50,7 +50,11 @@ TEST_F(CursorPathOptions, WhatIsWrittenReadsBackAndMissingKeysKeepTheirValues)
     ASSERT_EQ(project.Create(wxString::FromUTF8((dir / "o.lwproj").string()), false, "O", wxString()), 0);
     read.SetCursorId(7);
     read.ReadFromConfig(project.GetConfigsTable());
-    EXPECT_EQ(read.GetCursorId(), 7) << "an empty table changes nothing";
+    EXPECT_EQ(read.GetShowMode(), 6) << "a new project starts with the author's defaults";
+    EXPECT_EQ(read.GetCursorId(), 113);
+    read.SetCursorId(7);
+    read.ReadFromConfig(nullptr);
+    EXPECT_EQ(read.GetCursorId(), 7) << "no table changes nothing";
 }
 
 TEST_F(CursorPathOptions, NewPathsLayerTheProjectOverTheUser)
