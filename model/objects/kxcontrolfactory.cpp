@@ -5,6 +5,12 @@
 
 #include <wx/intl.h>
 
+#include "model/interactive/kxaction.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxcombobox.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxquestion.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "platform/json/jsonvalue.h"
@@ -32,18 +38,6 @@ public:
             return _("Audio");
         case kxCONTROL_VIDEO:
             return _("Video");
-        case kxCONTROL_ANSWER:
-            return _("Answer");
-        case kxCONTROL_TOGGLE:
-            return _("Toggle Control");
-        case kxCONTROL_QUESTION:
-            return _("Question");
-        case kxCONTROL_TEXTINPUT:
-            return _("Text Box");
-        case kxCONTROL_COMBOBOX:
-            return _("Dropdown Box");
-        case kxCONTROL_BUTTON:
-            return _("Button");
         case kxCONTROL_FEEDBACK:
             return _("Feedback");
         default:
@@ -95,11 +89,11 @@ private:
     int m_kind;
 };
 
-// The legacy interaction object becomes a click or key area or a text box; until that
-// conversion exists here, it gives none.
-std::unique_ptr<CKXControl> ConvertLegacyAction(CKXControl&)
+// The legacy interaction object becomes a click or key area or a text box.
+std::unique_ptr<CKXControl> ConvertLegacyAction(CKXControl& control)
 {
-    return nullptr;
+    const auto* legacy = dynamic_cast<const CKXAction*>(&control);
+    return legacy ? legacy->Convert() : nullptr;
 }
 
 } // namespace
@@ -111,6 +105,22 @@ std::unique_ptr<CKXControl> KXControlFactory::CreateControl(int kind)
         return std::unique_ptr<CKXControl>(new (std::nothrow) CKXNote());
     case kxCONTROL_FEEDBACK:
         return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlFeedback());
+    case kxCONTROL_ACTION:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXAction());
+    case kxCONTROL_ANSWER:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXAnswerControl());
+    case kxCONTROL_TOGGLE:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXToggleControl());
+    case kxCONTROL_QUESTION:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXQuestionControl());
+    case kxCONTROL_TEXTINPUT:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXTextInput(false));
+    case kxCONTROL_COMBOBOX:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXComboBoxCtrl());
+    case kxCONTROL_BUTTON:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXButton());
+    case kxCONTROL_INPUT:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXInputCtrl(kxINPUT_MOUSE_CLICK));
     default:
         break;
     }

@@ -15,7 +15,10 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/project/kxproject.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/render/kxfeedbackrenderer.h"
+#include "model/render/kxinteractiverenderers.h"
 #include "model/render/kxnoterenderer.h"
 #include "model/resources/kxresourcestable.h"
 
@@ -543,6 +546,22 @@ CKXControlRenderer* kxCreateControlRenderer(int rendererClass, CKXControl* contr
     case kxRENDERER_FEEDBACK:
         if (auto* feedback = dynamic_cast<CKXControlFeedback*>(control))
             return new CKXControlFeedbackRenderer(feedback, project);
+        break;
+    case kxRENDERER_COMPOSITE:
+        if (auto* composite = dynamic_cast<CKXCompositeControl*>(control))
+            return new CKXCompositeRenderer(composite, project);
+        break;
+    case kxRENDERER_TOGGLE:
+        if (auto* toggle = dynamic_cast<CKXToggleControl*>(control))
+            return new CKXToggleCtrlRenderer(toggle, project);
+        break;
+    case kxRENDERER_TEXTINPUT:
+        if (auto* textInput = dynamic_cast<CKXTextInput*>(control))
+            return new CKXTextInputRenderer(textInput, project);
+        break;
+    case kxRENDERER_COMBOBOX:
+        if (auto* box = dynamic_cast<CKXComboBoxCtrl*>(control))
+            return new CKXComboBoxRenderer(box, project);
         break;
     default:
         break;
