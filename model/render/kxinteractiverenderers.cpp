@@ -320,20 +320,7 @@ void CKXComboBoxRenderer::UpdateSkin()
 
 wxRect CKXComboBoxRenderer::GetContentRect(bool withMargins)
 {
-    UpdateSkin();
-    wxRect r = m_box->GetRect();
-    r.x += m_measures.left;
-    r.y += m_measures.top;
-    r.width -= m_measures.left + m_measures.right;
-    r.height -= m_measures.top + m_measures.bottom;
-    if (withMargins) {
-        const KXMargins& m = m_box->GetMargins();
-        r.x += m.left;
-        r.y += m.top;
-        r.width -= m.left + m.right;
-        r.height -= m.top + m.bottom;
-    }
-    return r;
+    return m_box->GetContentRect(withMargins);
 }
 
 void CKXComboBoxRenderer::Invalidate(int changes)
