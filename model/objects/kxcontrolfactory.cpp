@@ -3,8 +3,12 @@
 #include <atomic>
 #include <new>
 
-#include <wx/intl.h>
-
+#include "model/interactive/kxaction.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxcombobox.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxquestion.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolimage.h"
@@ -16,87 +20,11 @@ namespace {
 
 std::atomic<KXRendererMaker> g_rendererMaker{nullptr};
 
-// An object known by its kind number alone: the common keys, the kind's display name and
-// its answers to the format and layout queries. Stands for the kinds whose own classes
-// (with their own keys) are not part of this library yet.
-class CKXKindControl final : public CKXControl
+// The legacy interaction object becomes a click or key area or a text box.
+std::unique_ptr<CKXControl> ConvertLegacyAction(CKXControl& control)
 {
-public:
-    explicit CKXKindControl(int kind) : m_kind(kind) {}
-
-    int GetKind() const override { return m_kind; }
-
-    wxString GetKindName() const override
-    {
-        switch (m_kind) {
-        case kxCONTROL_ANSWER:
-            return _("Answer");
-        case kxCONTROL_TOGGLE:
-            return _("Toggle Control");
-        case kxCONTROL_QUESTION:
-            return _("Question");
-        case kxCONTROL_TEXTINPUT:
-            return _("Text Box");
-        case kxCONTROL_COMBOBOX:
-            return _("Dropdown Box");
-        case kxCONTROL_BUTTON:
-            return _("Button");
-        case kxCONTROL_FEEDBACK:
-            return _("Feedback");
-        default:
-            // Notes and click areas are named by their type.
-            return CKXControl::GetKindName();
-        }
-    }
-
-    std::unique_ptr<CKXControl> Clone() const override
-    {
-        return std::unique_ptr<CKXControl>(new CKXKindControl(*this));
-    }
-
-    bool IsResizable() const override
-    {
-        return m_kind != kxCONTROL_AUDIO && m_kind != kxCONTROL_TOGGLE;
-    }
-    bool HasFillFormat() const override { return IsNoteLike() || m_kind == kxCONTROL_IMAGE; }
-    bool HasLineFormat() const override { return IsNoteLike() || m_kind == kxCONTROL_IMAGE; }
-    bool HasTextFormat() const override { return IsNoteLike() || m_kind == kxCONTROL_COMBOBOX; }
-
-    int GetTextEditMode() const override
-    {
-        if (m_kind == kxCONTROL_BUTTON || m_kind == kxCONTROL_COMBOBOX)
-            return kxTEXTEDIT_SINGLELINE;
-        if (m_kind == kxCONTROL_TEXTINPUT && !(GetFlags() & kxCTRL_TEXT_MULTILINE))
-            return kxTEXTEDIT_SINGLELINE;
-        return kxTEXTEDIT_RICH;
-    }
-
-private:
-    CKXKindControl(const CKXKindControl&) = default;
-
-    bool IsNoteLike() const
-    {
-        switch (m_kind) {
-        case kxCONTROL_NOTE:
-        case kxCONTROL_ACTION:
-        case kxCONTROL_TEXTINPUT:
-        case kxCONTROL_BUTTON:
-        case kxCONTROL_INPUT:
-        case kxCONTROL_FEEDBACK:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    int m_kind;
-};
-
-// The legacy interaction object becomes a click or key area or a text box; until that
-// conversion exists here, it gives none.
-std::unique_ptr<CKXControl> ConvertLegacyAction(CKXControl&)
-{
-    return nullptr;
+    const auto* legacy = dynamic_cast<const CKXAction*>(&control);
+    return legacy ? legacy->Convert() : nullptr;
 }
 
 } // namespace
@@ -114,12 +42,25 @@ std::unique_ptr<CKXControl> KXControlFactory::CreateControl(int kind)
         return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlAudio());
     case kxCONTROL_VIDEO:
         return std::unique_ptr<CKXControl>(new (std::nothrow) CKXControlVideo());
+    case kxCONTROL_ACTION:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXAction());
+    case kxCONTROL_ANSWER:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXAnswerControl());
+    case kxCONTROL_TOGGLE:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXToggleControl());
+    case kxCONTROL_QUESTION:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXQuestionControl());
+    case kxCONTROL_TEXTINPUT:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXTextInput(false));
+    case kxCONTROL_COMBOBOX:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXComboBoxCtrl());
+    case kxCONTROL_BUTTON:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXButton());
+    case kxCONTROL_INPUT:
+        return std::unique_ptr<CKXControl>(new (std::nothrow) CKXInputCtrl(kxINPUT_MOUSE_CLICK));
     default:
-        break;
-    }
-    if (kind < 0 || kind >= kxCONTROL_KIND_COUNT)
         return nullptr;
-    return std::unique_ptr<CKXControl>(new (std::nothrow) CKXKindControl(kind));
+    }
 }
 
 int KXControlFactory::CreateControlFromJSON(std::unique_ptr<CKXControl>& out,

@@ -15,12 +15,15 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/project/kxproject.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolvideo.h"
 #include "model/render/kxaudiorenderer.h"
 #include "model/render/kxfeedbackrenderer.h"
 #include "model/render/kximagerenderer.h"
+#include "model/render/kxinteractiverenderers.h"
 #include "model/render/kxnoterenderer.h"
 #include "model/render/kxvideorenderer.h"
 #include "model/resources/kxresourcestable.h"
@@ -570,6 +573,22 @@ CKXControlRenderer* kxCreateControlRenderer(int rendererClass, CKXControl* contr
     case kxRENDERER_VIDEO:
         if (auto* video = dynamic_cast<CKXControlVideo*>(control))
             return new CKXVideoRenderer(video, project);
+        break;
+    case kxRENDERER_COMPOSITE:
+        if (auto* composite = dynamic_cast<CKXCompositeControl*>(control))
+            return new CKXCompositeRenderer(composite, project);
+        break;
+    case kxRENDERER_TOGGLE:
+        if (auto* toggle = dynamic_cast<CKXToggleControl*>(control))
+            return new CKXToggleCtrlRenderer(toggle, project);
+        break;
+    case kxRENDERER_TEXTINPUT:
+        if (auto* textInput = dynamic_cast<CKXTextInput*>(control))
+            return new CKXTextInputRenderer(textInput, project);
+        break;
+    case kxRENDERER_COMBOBOX:
+        if (auto* box = dynamic_cast<CKXComboBoxCtrl*>(control))
+            return new CKXComboBoxRenderer(box, project);
         break;
     default:
         break;

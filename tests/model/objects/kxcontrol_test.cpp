@@ -305,7 +305,7 @@ TEST_F(ControlTest, EffectsAndEventManagerFollowTheJSON)
         << saved;
 
     // An object without a manager does not grow one from the JSON.
-    EXPECT_EQ(Read(R"({"kind":10,"evtman":{"pause":1}})")->GetEventManager(), nullptr);
+    EXPECT_EQ(Read(R"({"kind":0,"evtman":{"pause":1}})")->GetEventManager(), nullptr);
 }
 
 TEST_F(ControlTest, AFactoryRefusesMissingAndUnknownKinds)
@@ -319,7 +319,8 @@ TEST_F(ControlTest, AFactoryRefusesMissingAndUnknownKinds)
         EXPECT_EQ(out, nullptr);
     }
     std::unique_ptr<CKXControl> out;
-    EXPECT_EQ(factory->CreateControlFromJSON(out, Parse(R"({"kind":1,"id":2})"), nullptr, 3, 0, 0),
+    EXPECT_EQ(factory->CreateControlFromJSON(out, Parse(R"({"kind":1,"id":2,"type":7})"), nullptr,
+                                             3, 0, 0),
               kxERR_NOT_CONVERTED);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(factory->CreateControl(13), nullptr);
@@ -341,12 +342,12 @@ TEST_F(ControlTest, KindsAnswerTheirQueriesAndGetTheirRenderers)
         {3, "Audio", false, false, false, false, kxRENDERER_AUDIO},
         {4, "Video", false, false, false, true, kxRENDERER_VIDEO},
         {5, "Answer", false, false, false, true, kxRENDERER_COMPOSITE},
-        {6, "Toggle Control", false, false, false, false, kxRENDERER_TOGGLE},
+        {6, "Radio Button", false, false, false, false, kxRENDERER_TOGGLE},
         {7, "Question", false, false, false, true, kxRENDERER_COMPOSITE},
         {8, "Text Box", true, true, true, true, kxRENDERER_TEXTINPUT},
         {9, "Dropdown Box", false, false, true, true, kxRENDERER_COMBOBOX},
         {10, "Button", true, true, true, true, kxRENDERER_NOTE},
-        {11, "Object", true, true, true, true, kxRENDERER_NOTE},
+        {11, "Mouse Click", true, true, true, true, kxRENDERER_NOTE},
         {12, "Feedback", true, true, true, true, kxRENDERER_FEEDBACK},
     };
     static std::vector<std::pair<int, CKXControl*>> made;
@@ -536,7 +537,7 @@ TEST_F(ControlTest, DurationsResolveAgainstMediaLoopsAndTheSlide)
 
 TEST_F(ControlTest, PauseTimeAndEffectDurations)
 {
-    auto control = Make(kxCONTROL_BUTTON);
+    auto control = Make(kxCONTROL_NOTE);
     EXPECT_EQ(control->GetPauseTime(), -1) << "no event manager";
     control->SetEventManager(std::make_unique<CKXEventManager>(1, -1));
     control->SetDuration(6000);

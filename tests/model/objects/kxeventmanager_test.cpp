@@ -395,7 +395,7 @@ TEST(EventManager, ObjectsRenumberAndCountTheirTargets)
     auto manager = std::make_unique<CKXEventManager>(1, -1);
     manager->FindOrAddListener(kxEVENT_COMPLETE, "")->AddAction(IntAction(kxSACTION_SHOW, 5));
     manager->FindOrAddListener(kxEVENT_ROLLOVER, "")->AddAction(IntAction(kxSACTION_SHOW, 5));
-    EXPECT_EQ(button->SetEventManager(std::move(manager)), nullptr);
+    EXPECT_NE(button->SetEventManager(std::move(manager)), nullptr) << "the button's own goes";
     EXPECT_EQ(target->GetStartTime(), -2) << "two show actions on joining";
 
     std::unique_ptr<CKXEventManager> old = button->SetEventManager(std::make_unique<CKXEventManager>(*button->GetEventManager()));
