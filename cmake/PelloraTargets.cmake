@@ -12,6 +12,37 @@ if(PELLORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Precompiled headers are built once each, by a target of their own, and reused by every
+# target that asks for one: GCC accepts a header only when its user is compiled with the
+# same macros and code model, so users get wxBase (its flags, and the code its inline
+# classes refer to) and compile with -fPIC like the libraries (-Winvalid-pch and the
+# warnings-as-errors turn any mismatch into a build error instead of a silent full parse).
+add_library(pellora_pch_flags INTERFACE)
+target_link_libraries(pellora_pch_flags INTERFACE Deps::wxbase)
+target_compile_options(pellora_pch_flags INTERFACE -fPIC)
+
+# pellora_pch(<kind> <header> [DEPS ...]) makes the target pellora_pch_<kind>.
+function(pellora_pch kind header)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_library(pellora_pch_${kind} STATIC ${CMAKE_SOURCE_DIR}/pch/pellora_pch.cpp)
+  target_compile_options(pellora_pch_${kind} PRIVATE ${PELLORA_WARNINGS})
+  target_link_libraries(pellora_pch_${kind} PRIVATE pellora_pch_flags ${A_DEPS})
+  target_precompile_headers(pellora_pch_${kind} PRIVATE ${header})
+endfunction()
+
+# Two headers for the code: display-free (std, wxBase) and GUI (wx toolkit).
+pellora_pch(base ${CMAKE_SOURCE_DIR}/pch/pellora_base_pch.h DEPS Deps::wxbase)
+pellora_pch(gui ${CMAKE_SOURCE_DIR}/pch/pellora_gui_pch.h DEPS Deps::wxgui)
+
+# pellora_use_pch(<target> base|gui|test|none|"")
+function(pellora_use_pch tgt kind)
+  if(kind STREQUAL "" OR kind STREQUAL "none")
+    return()
+  endif()
+  target_precompile_headers(${tgt} REUSE_FROM pellora_pch_${kind})
+  target_link_libraries(${tgt} PRIVATE pellora_pch_flags)
+endfunction()
+
 # pellora_library(<folder> [PCH base|gui|none] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Makes the static library pellora_<folder> ("/" becomes "_"). DEPS are public: a
 # library lists only the layers below it, so the link graph is the layering.
@@ -22,15 +53,6 @@ function(pellora_library folder)
   target_compile_options(${tgt} PRIVATE ${PELLORA_WARNINGS})
   target_link_libraries(${tgt} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   pellora_use_pch(${tgt} "${A_PCH}")
-endfunction()
-
-# Two precompiled headers: display-free (std, Boost, wxBase) and GUI (wx toolkit).
-function(pellora_use_pch tgt kind)
-  if(kind STREQUAL "base")
-    target_precompile_headers(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/pch/pellora_base_pch.h)
-  elseif(kind STREQUAL "gui")
-    target_precompile_headers(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/pch/pellora_gui_pch.h)
-  endif()
 endfunction()
 
 # pellora_executable(<name> [GUI] [PCH ...] SOURCES ... [DEPS ...])

@@ -5,6 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="$root/build/test"
+# Depend mode takes the headers from the compiler's dependency file instead of running the
+# preprocessor a second time, which a cold cache would pay on every file.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DPELLORA_TESTS=ON -DPELLORA_BENCH=ON -DPELLORA_SANITIZE=ON -DPELLORA_WERROR=ON
 cmake --build "$build"

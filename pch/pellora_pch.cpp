@@ -1,0 +1,1 @@
+// The targets that build the shared precompiled headers need a source of their own.
