@@ -23,6 +23,8 @@ XDisplayPtr OpenTestDisplay()
 
 namespace {
 
+XErrorHandler g_previousHandler = nullptr;
+
 std::string WindowTitle(Display* display, Window window)
 {
     const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
@@ -64,11 +66,23 @@ Window Search(Display* display, Window window, const std::string& title)
     return found;
 }
 
+// Windows of other programs may close while we walk the tree; Xlib's default handler
+// would end the test for the BadWindow that follows.
+int IgnoreGoneWindows(Display* display, XErrorEvent* error)
+{
+    return error->error_code == BadWindow ? 0 : g_previousHandler(display, error);
+}
+
 } // namespace
 
 Window FindWindowByTitle(Display* display, const std::string& title)
 {
-    return Search(display, DefaultRootWindow(display), title);
+    XSync(display, False);
+    g_previousHandler = XSetErrorHandler(IgnoreGoneWindows);
+    const Window found = Search(display, DefaultRootWindow(display), title);
+    XSync(display, False);
+    XSetErrorHandler(g_previousHandler);
+    return found;
 }
 
 void SendDeleteWindow(Display* display, Window window)
