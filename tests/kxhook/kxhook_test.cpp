@@ -90,11 +90,22 @@ protected:
     }
 
     // Takes every record that arrives within the time given, as the listener would.
-    std::vector<Record> Collect(std::chrono::milliseconds wait)
+    std::vector<Record> Collect(std::chrono::milliseconds wait) { return CollectUntil(0, 0, wait); }
+
+    // Records until `count` of `message` have come (a loaded machine may take seconds), then
+    // whatever follows within a short settle time, so extra records still show.
+    std::vector<Record> CollectUntil(std::uint32_t message, std::size_t count,
+                                     std::chrono::milliseconds wait = std::chrono::seconds(10))
     {
         std::vector<Record> records;
-        const auto end = std::chrono::steady_clock::now() + wait;
+        std::size_t seen = 0;
+        auto end = std::chrono::steady_clock::now() + wait;
+        bool settling = count == 0;
         while (std::chrono::steady_clock::now() < end) {
+            if (!settling && seen >= count) {
+                settling = true;
+                end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            }
             KXMessageData* msg = m_shared->PopFront();
             if (!msg) {
                 std::this_thread::sleep_for(5ms);
@@ -112,6 +123,8 @@ protected:
             if (auto shot = m_shared->ScreenshotOf(*msg); shot && shot->first)
                 r.bmp.assign(shot->first, shot->first + shot->second);
             m_shared->DestroyMessage(msg);
+            if (r.message == message)
+                ++seen;
             records.push_back(std::move(r));
         }
         return records;
@@ -148,7 +161,7 @@ TEST_F(KXHookCapture, ClickIsHeldUntilTheScreenIsGrabbed)
     ASSERT_EQ(m_exec("HOOK", true), 0);
     Collect(200ms);
     ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
-    const auto records = Collect(1000ms);
+    const auto records = CollectUntil(kKXMsgLButtonUp, 1);
     const auto presses = Only(records, kKXMsgLButtonDown);
     ASSERT_EQ(presses.size(), 1u);
     const Record& press = presses[0];
@@ -187,7 +200,7 @@ TEST_F(KXHookCapture, KeysCarryTheirVirtualKeyAndTypedCharacter)
     Collect(200ms);
 
     ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "type", "a"}));
-    auto keys = Only(Collect(600ms), kKXMsgKeyDown);
+    auto keys = Only(CollectUntil(kKXMsgKeyDown, 1), kKXMsgKeyDown);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].kind, kKXKindKey);
     EXPECT_EQ(keys[0].virtualKey, 65u);
@@ -196,7 +209,7 @@ TEST_F(KXHookCapture, KeysCarryTheirVirtualKeyAndTypedCharacter)
     EXPECT_FALSE(keys[0].bmp.empty());
 
     ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "dead_acute", "e"}));
-    keys = Only(Collect(600ms), kKXMsgKeyDown);
+    keys = Only(CollectUntil(kKXMsgKeyDown, 2), kKXMsgKeyDown);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].kind, kKXKindOther); // the dead key alone types nothing
     EXPECT_EQ(keys[0].char1, 0u);
