@@ -1,7 +1,7 @@
 // The slide and resource rows a save, a save after one change and a save as write, compared
-// byte for byte with the rows the code of commit 3864681 wrote for the same content
-// (fixtures/saved-rows.txt), before slide texts and resource bytes took their faster paths:
-// the stored bytes must not move.
+// byte for byte with the rows written for the same content (fixtures/saved-rows.txt) by the
+// code before slide texts and resource bytes took their faster paths (3864681 with the
+// interactive and media object kinds): the stored bytes must not move.
 #include <filesystem>
 #include <fstream>
 #include <memory>
