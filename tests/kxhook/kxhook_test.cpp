@@ -208,14 +208,19 @@ TEST_F(KXHookCapture, KeysCarryTheirVirtualKeyAndTypedCharacter)
     EXPECT_EQ(keys[0].processId, static_cast<std::uint32_t>(m_app->Pid()));
     EXPECT_FALSE(keys[0].bmp.empty());
 
-    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "dead_acute", "e"}));
-    keys = Only(CollectUntil(kKXMsgKeyDown, 2), kKXMsgKeyDown);
-    ASSERT_EQ(keys.size(), 2u);
+    // One key at a time: keys that come while the worker still grabs the screen for the
+    // previous one are dropped by design, and a loaded machine makes that grab slow.
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "dead_acute"}));
+    keys = Only(CollectUntil(kKXMsgKeyDown, 1), kKXMsgKeyDown);
+    ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].kind, kKXKindOther); // the dead key alone types nothing
     EXPECT_EQ(keys[0].char1, 0u);
-    EXPECT_EQ(keys[1].kind, kKXKindKey);
-    EXPECT_EQ(keys[1].virtualKey, 69u);
-    EXPECT_EQ(keys[1].char1, 0xE9u);
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "e"}));
+    keys = Only(CollectUntil(kKXMsgKeyDown, 1), kKXMsgKeyDown);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].kind, kKXKindKey);
+    EXPECT_EQ(keys[0].virtualKey, 69u);
+    EXPECT_EQ(keys[0].char1, 0xE9u);
 }
 
 TEST_F(KXHookCapture, MovesArriveAtMostEveryFiftyMilliseconds)
