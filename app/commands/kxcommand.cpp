@@ -71,6 +71,11 @@ void KXCommandAction::AddJSONParam(const wxJSONValue& value)
     AddParam().InitJSON(value);
 }
 
+void KXCommandAction::AddClosedCaptionParam(CKXClosedCaption* captions, bool owns)
+{
+    AddParam().InitClosedCaption(captions, owns);
+}
+
 void KXCommandAction::AddCursorParam(CKXCursor* stop, bool owns)
 {
     AddParam().InitCursor(stop, owns);

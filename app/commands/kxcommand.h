@@ -66,6 +66,7 @@ public:
     void AddControlParam(CKXControl* control, bool owns);
     void AddResourceItemParam(CKXResourceItemInfo* item, bool owns);
     void AddJSONParam(const wxJSONValue& value);
+    void AddClosedCaptionParam(CKXClosedCaption* captions, bool owns);
     void AddCursorParam(CKXCursor* stop, bool owns);
     void AddPlainRecordParam(CKXZoomArea* area, bool owns);
     void AddTextStyleParam(CKXTextStyle* text, bool owns);

@@ -12,6 +12,7 @@
 #include "model/styles/kxlinestyle.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonreader.h"
@@ -44,6 +45,7 @@ void DeleteOwned(int tag, void* pointer)
     case kxPARAM_CURSOR_PATH: Delete<CKXCursorPath>(pointer); break;
     case kxPARAM_CURSOR: Delete<CKXCursor>(pointer); break;
     case kxPARAM_PLAIN_RECORD: Delete<CKXZoomArea>(pointer); break;
+    case kxPARAM_CLOSED_CAPTION: Delete<CKXClosedCaption>(pointer); break;
     case kxPARAM_CLICK_POINT: Delete<CKXClickPoint>(pointer); break;
     case kxPARAM_EFFECT: Delete<CKXEffect>(pointer); break;
     case kxPARAM_LOGICAL_MEDIA: Delete<CKXLogicalMediaData>(pointer); break;

@@ -21,6 +21,7 @@
 class CKXBase;
 class CKXBaseStyle;
 class CKXClickPoint;
+class CKXClosedCaption;
 class CKXControl;
 class CKXCursor;
 class CKXCursorPath;
@@ -119,6 +120,7 @@ public:
     void InitCursorPath(CKXCursorPath* path, bool owns) { SetPointer(kxPARAM_CURSOR_PATH, path, owns); }
     void InitCursor(CKXCursor* stop, bool owns) { SetPointer(kxPARAM_CURSOR, stop, owns); }
     void InitPlainRecord(CKXZoomArea* area, bool owns) { SetPointer(kxPARAM_PLAIN_RECORD, area, owns); }
+    void InitClosedCaption(CKXClosedCaption* captions, bool owns) { SetPointer(kxPARAM_CLOSED_CAPTION, captions, owns); }
     void InitClickPoint(CKXClickPoint* click, bool owns) { SetPointer(kxPARAM_CLICK_POINT, click, owns); }
     void InitEffect(CKXEffect* effect, bool owns) { SetPointer(kxPARAM_EFFECT, effect, owns); }
     void InitLogicalMedia(CKXLogicalMediaData* media, bool owns) { SetPointer(kxPARAM_LOGICAL_MEDIA, media, owns); }
@@ -136,6 +138,7 @@ public:
     void SetBaseStyle(CKXBaseStyle* style, bool owns) { InitBaseStyle(style, owns); }
     void SetCursorPath(CKXCursorPath* path, bool owns) { InitCursorPath(path, owns); }
     void SetCursor(CKXCursor* stop, bool owns) { InitCursor(stop, owns); }
+    void SetClosedCaption(CKXClosedCaption* captions, bool owns) { InitClosedCaption(captions, owns); }
     void SetClickPoint(CKXClickPoint* click, bool owns) { InitClickPoint(click, owns); }
     void SetEffect(CKXEffect* effect, bool owns) { InitEffect(effect, owns); }
     void SetLogicalMedia(CKXLogicalMediaData* media, bool owns) { InitLogicalMedia(media, owns); }
@@ -165,6 +168,7 @@ public:
     CKXCursorPath* GetCursorPath() const { return Pointer<CKXCursorPath>(kxPARAM_CURSOR_PATH); }
     CKXCursor* GetCursor() const { return Pointer<CKXCursor>(kxPARAM_CURSOR); }
     CKXZoomArea* GetPlainRecord() const { return Pointer<CKXZoomArea>(kxPARAM_PLAIN_RECORD); }
+    CKXClosedCaption* GetClosedCaption() const { return Pointer<CKXClosedCaption>(kxPARAM_CLOSED_CAPTION); }
     CKXClickPoint* GetClickPoint() const { return Pointer<CKXClickPoint>(kxPARAM_CLICK_POINT); }
     CKXEffect* GetEffect() const { return Pointer<CKXEffect>(kxPARAM_EFFECT); }
     CKXLogicalMediaData* GetLogicalMedia() const { return Pointer<CKXLogicalMediaData>(kxPARAM_LOGICAL_MEDIA); }

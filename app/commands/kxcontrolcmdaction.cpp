@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxcombobox.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxnote.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxlinestyle.h"
@@ -209,12 +212,32 @@ bool CKXControlCmdAction::Apply(CKXControl& control, size_t values)
     case kxCTRL_CMD_IMAGE:
     case kxCTRL_CMD_IMAGE_OPACITY:
     case kxCTRL_CMD_IMAGE_HUE:
-    case kxCTRL_CMD_TOGGLE_CHECK:
-    case kxCTRL_CMD_CHOICE:
-    case kxCTRL_CMD_LABEL_INDENT:
-        // Properties of the image, toggle, drop-down and question classes, which the model
-        // does not have yet: refused rather than recorded as done.
-        return false;
+        return SwapImageProperty(control);
+    case kxCTRL_CMD_TOGGLE_CHECK: {
+        if (control.GetKind() != kxCONTROL_TOGGLE)
+            return false;
+        auto& toggle = static_cast<CKXToggleControl&>(control);
+        toggle.SetChecked(!toggle.IsChecked());
+        return true;
+    }
+    case kxCTRL_CMD_CHOICE: {
+        if (control.GetKind() != kxCONTROL_COMBOBOX)
+            return false;
+        auto& box = static_cast<CKXComboBoxCtrl&>(control);
+        kxSwapLong(*value, [&] { return box.GetChoice(); },
+                 [&](long v) { box.SetChoice(int(v)); });
+        return true;
+    }
+    case kxCTRL_CMD_LABEL_INDENT: {
+        // The indent is the gap of each answer; the question's commands record one action
+        // per answer.
+        auto* answer = dynamic_cast<CKXAnswerControl*>(&control);
+        if (!answer)
+            return false;
+        kxSwapLong(*value, [&] { return answer->GetSpacing(); },
+                 [&](long v) { answer->SetSpacing(int(v)); });
+        return true;
+    }
     case kxCTRL_CMD_SELECT: {
         const bool selected = value->GetBool();
         control.SetSelected(selected);
@@ -309,21 +332,39 @@ bool CKXControlCmdAction::ChangeShape(CKXControl& control)
 
 bool CKXControlCmdAction::MoveChild(CKXControl& control)
 {
-    KXControlList* children = control.GetChildren();
-    if (!children)
-        return false;
+    auto* composite = dynamic_cast<CKXCompositeControl*>(&control);
     const int from = int(GetParam(1)->GetLong());
     const int to = int(GetParam(2)->GetLong());
-    const int count = int(children->size());
-    if (from < 0 || from >= count || to < 0 || to > count)
+    if (!composite || !composite->MoveChild(from, to))
         return false;
-    if (from != to) {
-        CKXControl* child = (*children)[size_t(from)];
-        children->erase(children->begin() + from);
-        children->insert(children->begin() + (from < to ? to - 1 : to), child);
-    }
     StoreInverseMove(*GetParam(1), *GetParam(2), from, to);
     return true;
+}
+
+bool CKXControlCmdAction::SwapImageProperty(CKXControl& control)
+{
+    if (control.GetKind() != kxCONTROL_IMAGE)
+        return false;
+    auto& image = static_cast<CKXControlImage&>(control);
+    KXCommandParam& value = *GetParam(1);
+    switch (GetCode()) {
+    case kxCTRL_CMD_IMAGE: {
+        if (value.GetTag() != kxPARAM_RESOURCE_ITEM)
+            return false;
+        CKXResourceItemInfo* old = image.GetImage();
+        image.SetImage(value.GetResourceItem());
+        value.SetResourceItem(old, false);
+        return true;
+    }
+    case kxCTRL_CMD_IMAGE_OPACITY:
+        kxSwapLong(value, [&] { return image.GetAlpha(); },
+                 [&](long v) { image.SetAlpha(int(std::clamp<long>(v, 0, 255))); });
+        return true;
+    default:
+        kxSwapLong(value, [&] { return image.GetHue(); },
+                 [&](long v) { image.SetHue(int(v)); });
+        return true;
+    }
 }
 
 bool CKXControlCmdAction::SwapTextBoxFlag(CKXControl& control)

@@ -69,5 +69,6 @@ private:
     bool SwapAdjustValues(CKXControl& control, size_t values);
     bool ChangeShape(CKXControl& control);
     bool MoveChild(CKXControl& control);
+    bool SwapImageProperty(CKXControl& control);
     bool SwapTextBoxFlag(CKXControl& control);
 };

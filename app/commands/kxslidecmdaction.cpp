@@ -4,6 +4,7 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 
@@ -112,8 +113,13 @@ bool CKXSlideCmdAction::Apply(CKXSlide& slide)
                                return old;
                            });
     case kxSLIDE_CMD_CLOSED_CAPTION:
-        // The slide keeps its captions as stored JSON until they have a class of their own.
-        return false;
+        return kxSwapOwned(*value, kxPARAM_CLOSED_CAPTION, &KXCommandParam::GetClosedCaption,
+                           &KXCommandParam::SetClosedCaption,
+                           [&](std::unique_ptr<CKXClosedCaption> next) {
+                               std::unique_ptr<CKXClosedCaption> old = slide.DetachClosedCaption();
+                               slide.SetClosedCaption(std::move(next));
+                               return old;
+                           });
     case kxSLIDE_CMD_EFFECT:
         return kxSwapOwned(*value, kxPARAM_EFFECT, &KXCommandParam::GetEffect,
                            &KXCommandParam::SetEffect, [&](std::unique_ptr<CKXEffect> next) {
@@ -172,6 +178,7 @@ void CKXSlideCmdAction::ClearSelection(CKXSlide& slide)
             path->GetCursor(i)->SetSelected(false);
     for (const std::unique_ptr<CKXZoomArea>& area : slide.GetZoomAreas())
         area->SetSelected(false);
+    slide.GetClosedCaption()->SetSelected(false);
     CKXProject* project = slide.GetProject();
     if (project && !slide.IsProjectSlide() && project->GetProjectSlide())
         project->GetProjectSlide()->DeselectAllControls();

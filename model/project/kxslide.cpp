@@ -197,7 +197,20 @@ void CKXSlide::Clear()
     m_keptControls.clear();
     m_project = nullptr;
     m_cursorPath.reset();
-    m_captions = std::make_unique<CKXClosedCaption>();
+    SetClosedCaption(nullptr);
+}
+
+std::unique_ptr<CKXClosedCaption> CKXSlide::DetachClosedCaption()
+{
+    std::unique_ptr<CKXClosedCaption> old = std::move(m_captions);
+    SetClosedCaption(nullptr);
+    old->SetSlide(nullptr);
+    return old;
+}
+
+void CKXSlide::SetClosedCaption(std::unique_ptr<CKXClosedCaption> captions)
+{
+    m_captions = captions ? std::move(captions) : std::make_unique<CKXClosedCaption>();
     m_captions->SetSlide(this);
 }
 

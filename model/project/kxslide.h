@@ -188,8 +188,12 @@ public:
     // The selected areas, in order (the list is emptied first).
     void GetFlaggedZoomAreas(std::vector<CKXZoomArea*>& list) const;
 
-    // Every slide has one caption track; it lives as long as the slide.
+    // Every slide has one caption track at all times.
     CKXClosedCaption* GetClosedCaption() const { return m_captions.get(); }
+    // The track leaves the slide for the caller; an empty one takes its place.
+    std::unique_ptr<CKXClosedCaption> DetachClosedCaption();
+    // Replaces the track (the old one is deleted); null gives the slide an empty one.
+    void SetClosedCaption(std::unique_ptr<CKXClosedCaption> captions);
 
     bool WriteJSON(wxJSONValue& value) const;
     // The compact text of the contents column.

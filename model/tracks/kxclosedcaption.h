@@ -46,7 +46,7 @@ public:
     int id = -1;
 };
 
-class CKXClosedCaption : public CKXResourceStyleClient
+class CKXClosedCaption final : public CKXResourceStyleClient
 {
 public:
     using NodeList = std::vector<std::unique_ptr<CKXCaptionNode>>;

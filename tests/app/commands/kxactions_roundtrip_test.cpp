@@ -8,6 +8,7 @@
 #include "app/commands/kxcontrolcmdaction.h"
 #include "app/commands/kxcursorcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxeventmanager.h"
 #include "model/objects/kxnote.h"
 #include "model/resources/kxresourceitem.h"
@@ -15,6 +16,7 @@
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxlinestyle.h"
 #include "model/styles/kxtextstyle.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "tests/app/commands/commandtestutil.h"
@@ -45,12 +47,27 @@ public:
         image = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
         image->SetName("Picture");
         ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(image));
+        picture = Put(KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE));
+        toggle = Put(KXControlFactory::Get()->CreateControl(kxCONTROL_TOGGLE));
+        dropDown = Put(KXControlFactory::Get()->CreateControl(kxCONTROL_COMBOBOX));
+        question = Put(std::make_unique<CKXQuestionControl>(1, false, &m_project));
+        for (CKXControl* child : *question->GetChildren())
+            if (!answer && child->GetKind() == kxCONTROL_ANSWER)
+                answer = child;
+        ASSERT_NE(answer, nullptr);
     }
 
-    std::unique_ptr<KXCommandAction> Ctrl(int code)
+    CKXControl* Put(std::unique_ptr<CKXControl> control)
+    {
+        CKXControl* raw = control.get();
+        EXPECT_GE(m_slide->AddTopLevelControl(control.release(), -1), 0);
+        return raw;
+    }
+
+    std::unique_ptr<KXCommandAction> Ctrl(int code, CKXControl* control = nullptr)
     {
         auto action = std::make_unique<CKXControlCmdAction>(code, false);
-        action->AddControlParam(note, false);
+        action->AddControlParam(control ? control : note, false);
         return action;
     }
     std::unique_ptr<KXCommandAction> Slide(int code)
@@ -79,6 +96,11 @@ public:
     CKXCursorPath* path = nullptr;
     CKXCursor* stop = nullptr;
     CKXResourceItemInfo* image = nullptr;
+    CKXControl* picture = nullptr;
+    CKXControl* toggle = nullptr;
+    CKXControl* dropDown = nullptr;
+    CKXControl* question = nullptr;
+    CKXControl* answer = nullptr;
 };
 
 using Add = std::function<void(KXCommandAction&, RoundTrip&)>;
@@ -95,6 +117,10 @@ auto Ctrl = [](RoundTrip& f, int code) { return f.Ctrl(code); };
 auto Slide = [](RoundTrip& f, int code) { return f.Slide(code); };
 auto Path = [](RoundTrip& f, int code) { return f.Path(code); };
 auto Stop = [](RoundTrip& f, int code) { return f.Stop(code); };
+auto On(CKXControl* RoundTrip::*target)
+{
+    return [target](RoundTrip& f, int code) { return f.Ctrl(code, f.*target); };
+}
 
 Add Longs(std::initializer_list<long> values)
 {
@@ -152,10 +178,16 @@ const std::vector<Case>& Cases()
         {2016, Ctrl, Bool(true)},
         {2017, Ctrl, Bool(false)},
         {2018, Ctrl, kImage},
+        {2019, On(&RoundTrip::picture), kImage},
+        {2020, On(&RoundTrip::picture), Longs({128})},
+        {2021, On(&RoundTrip::picture), Longs({90})},
+        {2022, On(&RoundTrip::question), Longs({0, 2})},
         {2023, Ctrl, [](KXCommandAction& a, RoundTrip&) {
              a.AddParam().InitEventManager(new CKXEventManager(kxEVALUATE_COMPLETION, kxSUBMIT_AUTO), true);
          }},
         {2024, Ctrl, Longs({kxEVALUATE_NONE})},
+        {2025, On(&RoundTrip::toggle), Add()},
+        {2030, On(&RoundTrip::dropDown), Longs({2})},
         {2031, Ctrl, Text("report-7")},
         {2032, Ctrl, [](KXCommandAction& a, RoundTrip&) { a.AddParam().InitEffect(new CKXEffect(2, 700, 1), true); }},
         {2033, Ctrl, [](KXCommandAction& a, RoundTrip&) { a.AddParam().InitEffect(new CKXEffect(3, 800, 4), true); }},
@@ -169,6 +201,7 @@ const std::vector<Case>& Cases()
          }},
         {2036, Ctrl, Text("Accessible")},
         {2037, Ctrl, Text("Describes it")},
+        {2038, On(&RoundTrip::answer), Longs({25})},
         {2047, Ctrl, Bool(true), false},
         {2048, Ctrl, Bool(true), false},
 
@@ -185,6 +218,11 @@ const std::vector<Case>& Cases()
              auto* other = new CKXCursorPath();
              other->InsertNewCursor(wxPoint(1, 1), -1);
              a.AddParam().InitCursorPath(other, true);
+         }},
+        {3011, Slide, [](KXCommandAction& a, RoundTrip&) {
+             auto* captions = new CKXClosedCaption();
+             captions->AddNode("Hello", 200, 1500, -1);
+             a.AddClosedCaptionParam(captions, true);
          }},
         {3012, Slide, [](KXCommandAction& a, RoundTrip&) { a.AddParam().InitEffect(new CKXEffect(2, 300, 3), true); }},
         {3013, Slide, [](KXCommandAction& a, RoundTrip& f) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
+#include "model/interactive/kxcontrolcomposite.h"
 #include "model/objects/kxnote.h"
 #include "model/styles/kxfillstyle.h"
 #include "tests/app/commands/commandtestutil.h"
@@ -132,7 +133,7 @@ TEST_F(CommandTest, GivingAnObjectItsFirstEventManagerCanBeUndone)
     EXPECT_EQ(note->GetEventManager(), manager);
 }
 
-TEST_F(CommandTest, ClearingASelectionIsNotUndoneAndPropertiesOfMissingKindsAreRefused)
+TEST_F(CommandTest, ClearingASelectionIsNotUndoneAndPropertiesOfOtherKindsAreRefused)
 {
     CKXControl* note = AddNote("A");
     note->SetSelected(true);
@@ -156,4 +157,49 @@ TEST_F(CommandTest, ClearingASelectionIsNotUndoneAndPropertiesOfMissingKindsAreR
     }
     EXPECT_FALSE(Submit(On(note, kxCTRL_CMD_TOGGLE_CHECK)));
     EXPECT_EQ(m_slide->ToJSONText(), before);
+}
+
+TEST_F(CommandTest, MovingTheFirstChildOfACompositeBeforeTheFourthAndBack)
+{
+    auto group = KXControlFactory::Get()->CreateControl(kxCONTROL_ANSWER);
+    auto* composite = dynamic_cast<CKXCompositeControl*>(group.get());
+    ASSERT_NE(composite, nullptr);
+    composite->DeleteChildren();
+    for (const char* name : {"A", "B", "C", "D"}) {
+        std::unique_ptr<CKXControl> child = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        child->SetName(name);
+        ASSERT_GE(composite->AddChildControl(child.get(), -1), 0);
+        child.release();
+    }
+    ASSERT_GE(m_slide->AddTopLevelControl(group.release(), -1), 0);
+    const auto order = [&] {
+        wxString names;
+        for (const CKXControl* child : composite->GetChildList())
+            names += child->GetName();
+        return names;
+    };
+
+    auto move = On(composite, kxCTRL_CMD_CHILD_ORDER);
+    move->AddLongParam(0);
+    move->AddLongParam(3);
+    KXCommandAction* raw = move.get();
+    KXCommand* command = nullptr;
+    ASSERT_TRUE(Submit(std::move(move), &command));
+    EXPECT_EQ(order(), "BCAD");
+    EXPECT_EQ(raw->GetParam(1)->GetLong(), 2);
+    EXPECT_EQ(raw->GetParam(2)->GetLong(), 0);
+    ASSERT_TRUE(command->Undo());
+    EXPECT_EQ(order(), "ABCD");
+
+    for (auto [from, to] : {std::pair{4, 0}, std::pair{0, 5}, std::pair{-1, 0}}) {
+        auto bad = On(composite, kxCTRL_CMD_CHILD_ORDER);
+        bad->AddLongParam(from);
+        bad->AddLongParam(to);
+        EXPECT_FALSE(Submit(std::move(bad))) << from << " " << to;
+    }
+    auto onNote = On(AddNote("E"), kxCTRL_CMD_CHILD_ORDER);
+    onNote->AddLongParam(0);
+    onNote->AddLongParam(0);
+    EXPECT_FALSE(Submit(std::move(onNote)));
+    EXPECT_EQ(order(), "ABCD");
 }

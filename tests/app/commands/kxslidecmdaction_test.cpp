@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/kxslidecmdaction.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "tests/app/commands/commandtestutil.h"
@@ -132,6 +133,7 @@ TEST_F(CommandTest, ClearingTheSlideSelectionReachesEveryTrackAndIsNotUndone)
     m_slide->GetCursorPath()->InsertNewCursor(wxPoint(1, 1), -1)->SetSelected(true);
     m_slide->AddZoomArea(std::make_unique<CKXZoomArea>());
     m_slide->GetZoomAreas().front()->SetSelected(true);
+    m_slide->GetClosedCaption()->SetSelected(true);
 
     KXCommand* command = nullptr;
     ASSERT_TRUE(Submit(On(m_slide, kxSLIDE_CMD_CLEAR_SELECTION, {}), &command));
@@ -140,4 +142,28 @@ TEST_F(CommandTest, ClearingTheSlideSelectionReachesEveryTrackAndIsNotUndone)
     EXPECT_FALSE(shared->IsSelected());
     EXPECT_FALSE(m_slide->GetCursorPath()->GetCursor(0)->IsSelected());
     EXPECT_FALSE(m_slide->GetZoomAreas().front()->IsSelected());
+    EXPECT_FALSE(m_slide->GetClosedCaption()->IsSelected());
+}
+
+TEST_F(CommandTest, ReplacedCaptionsKeepTheirInstanceAndKnowWhichSlideHoldsThem)
+{
+    CKXClosedCaption* original = m_slide->GetClosedCaption();
+    auto* replacement = new CKXClosedCaption();
+    replacement->AddNode("Hello", 0, 1000, -1);
+    auto action = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_CLOSED_CAPTION, false);
+    action->AddSlideParam(m_slide, false);
+    action->AddClosedCaptionParam(replacement, true);
+    KXCommandAction* raw = action.get();
+    KXCommand* command = nullptr;
+    ASSERT_TRUE(Submit(std::move(action), &command));
+    EXPECT_EQ(m_slide->GetClosedCaption(), replacement);
+    EXPECT_EQ(replacement->GetSlide(), m_slide);
+    EXPECT_EQ(raw->GetParam(1)->GetClosedCaption(), original);
+    EXPECT_TRUE(raw->GetParam(1)->Owns());
+    EXPECT_EQ(original->GetSlide(), nullptr);
+
+    ASSERT_TRUE(command->Undo());
+    EXPECT_EQ(m_slide->GetClosedCaption(), original);
+    EXPECT_EQ(original->GetSlide(), m_slide);
+    EXPECT_EQ(raw->GetParam(1)->GetClosedCaption(), replacement);
 }
