@@ -214,18 +214,18 @@ bool CKXControlCmdAction::Apply(CKXControl& control, size_t values)
     case kxCTRL_CMD_IMAGE_HUE:
         return SwapImageProperty(control);
     case kxCTRL_CMD_TOGGLE_CHECK: {
-        if (control.GetKind() != kxCONTROL_TOGGLE)
+        auto* toggle = dynamic_cast<CKXToggleControl*>(&control);
+        if (!toggle)
             return false;
-        auto& toggle = static_cast<CKXToggleControl&>(control);
-        toggle.SetChecked(!toggle.IsChecked());
+        toggle->SetChecked(!toggle->IsChecked());
         return true;
     }
     case kxCTRL_CMD_CHOICE: {
-        if (control.GetKind() != kxCONTROL_COMBOBOX)
+        auto* box = dynamic_cast<CKXComboBoxCtrl*>(&control);
+        if (!box)
             return false;
-        auto& box = static_cast<CKXComboBoxCtrl&>(control);
-        kxSwapLong(*value, [&] { return box.GetChoice(); },
-                 [&](long v) { box.SetChoice(int(v)); });
+        kxSwapLong(*value, [&] { return box->GetChoice(); },
+                 [&](long v) { box->SetChoice(int(v)); });
         return true;
     }
     case kxCTRL_CMD_LABEL_INDENT: {
@@ -343,9 +343,10 @@ bool CKXControlCmdAction::MoveChild(CKXControl& control)
 
 bool CKXControlCmdAction::SwapImageProperty(CKXControl& control)
 {
-    if (control.GetKind() != kxCONTROL_IMAGE)
+    auto* picture = dynamic_cast<CKXControlImage*>(&control);
+    if (!picture)
         return false;
-    auto& image = static_cast<CKXControlImage&>(control);
+    CKXControlImage& image = *picture;
     KXCommandParam& value = *GetParam(1);
     switch (GetCode()) {
     case kxCTRL_CMD_IMAGE: {
