@@ -152,16 +152,8 @@ void kxApplyInputDefaults(CKXNote& note, const CKXInputOptions& options, CKXProj
 {
     note.SetRect(options.GetRect());
     note.SetDuration(options.GetDuration());
-    if (withEffects) {
-        if (options.GetEntranceEffectType() != 0)
-            note.SetEntranceEffect(std::make_unique<CKXEffect>(
-                options.GetEntranceEffectType(), options.GetEntranceEffectDuration(),
-                options.GetEntranceEffectDirection()));
-        if (options.GetExitEffectType() != 0)
-            note.SetExitEffect(std::make_unique<CKXEffect>(options.GetExitEffectType(),
-                                                           options.GetExitEffectDuration(),
-                                                           options.GetExitEffectDirection()));
-    }
+    if (withEffects)
+        options.ApplyEffects(note);
     note.SetHtmlText(options.GetText());
     if (options.GetShape() == kxSHAPE_RECTANGLE || options.GetShape() == kxSHAPE_ROUNDED_RECTANGLE)
         note.SetShapeType(options.GetShape());

@@ -157,14 +157,7 @@ CKXQuestionControl::CKXQuestionControl(int type, bool completionOnly, CKXProject
     kxLoadOptions(options, project);
 
     SetDuration(options.GetDuration());
-    if (options.GetEntranceEffectType() != 0)
-        SetEntranceEffect(std::make_unique<CKXEffect>(options.GetEntranceEffectType(),
-                                                      options.GetEntranceEffectDuration(),
-                                                      options.GetEntranceEffectDirection()));
-    if (options.GetExitEffectType() != 0)
-        SetExitEffect(std::make_unique<CKXEffect>(options.GetExitEffectType(),
-                                                  options.GetExitEffectDuration(),
-                                                  options.GetExitEffectDirection()));
+    options.ApplyEffects(*this);
     SetShowMode(options.GetShowMode());
 
     auto manager = std::make_unique<CKXEventManager>(

@@ -2,6 +2,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "platform/json/jsonvalue.h"
 
@@ -125,4 +126,14 @@ void CKXControlOptions::SetExitEffect(int type, int duration, int direction)
     m_outEffect = type;
     m_outEffectDuration = duration;
     m_outEffectDirection = direction;
+}
+
+void CKXControlOptions::ApplyEffects(CKXControl& control) const
+{
+    if (m_inEffect != 0)
+        control.SetEntranceEffect(
+            std::make_unique<CKXEffect>(m_inEffect, m_inEffectDuration, m_inEffectDirection));
+    if (m_outEffect != 0)
+        control.SetExitEffect(
+            std::make_unique<CKXEffect>(m_outEffect, m_outEffectDuration, m_outEffectDirection));
 }

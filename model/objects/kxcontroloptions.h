@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 class CKXConfigsTableMan;
+class CKXControl;
 
 class CKXControlOptions
 {
@@ -54,6 +55,8 @@ public:
     int GetExitEffectDuration() const { return m_outEffectDuration; }
     int GetExitEffectDirection() const { return m_outEffectDirection; }
     void SetExitEffect(int type, int duration, int direction);
+    // Gives a new object the entrance and exit effects these defaults name (type 0: none).
+    void ApplyEffects(CKXControl& control) const;
 
 private:
     // The base record's own reset, safe to call while constructing.

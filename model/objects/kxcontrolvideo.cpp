@@ -53,14 +53,7 @@ CKXControlVideo::CKXControlVideo(CKXProject* project) : CKXControlVideo()
     if (project)
         options.ReadFromConfig(project->GetConfigsTable());
     SetShowMode(options.GetShowMode());
-    if (options.GetEntranceEffectType() != 0)
-        SetEntranceEffect(std::make_unique<CKXEffect>(options.GetEntranceEffectType(),
-                                                      options.GetEntranceEffectDuration(),
-                                                      options.GetEntranceEffectDirection()));
-    if (options.GetExitEffectType() != 0)
-        SetExitEffect(std::make_unique<CKXEffect>(options.GetExitEffectType(),
-                                                  options.GetExitEffectDuration(),
-                                                  options.GetExitEffectDirection()));
+    options.ApplyEffects(*this);
 }
 
 wxString CKXControlVideo::GetKindName() const

@@ -180,16 +180,8 @@ CKXNote::CKXNote(int noteType, CKXProject* project) : m_noteType(noteType)
 
     SetRect(options.GetRect());
     SetDuration(options.GetDuration());
-    if (!label) {
-        if (options.GetEntranceEffectType() != 0)
-            SetEntranceEffect(std::make_unique<CKXEffect>(options.GetEntranceEffectType(),
-                                                          options.GetEntranceEffectDuration(),
-                                                          options.GetEntranceEffectDirection()));
-        if (options.GetExitEffectType() != 0)
-            SetExitEffect(std::make_unique<CKXEffect>(options.GetExitEffectType(),
-                                                      options.GetExitEffectDuration(),
-                                                      options.GetExitEffectDirection()));
-    }
+    if (!label)
+        options.ApplyEffects(*this);
     SetHtmlText(options.GetText());
     SetShapeType(options.GetShape());
     SetShowMode(options.GetShowMode());
