@@ -7,6 +7,7 @@
 #include <wx/gdicmn.h>
 
 #include "app/commands/kxcommandparam.h"
+#include "model/styles/kxeffect.h"
 
 // The parameter's object goes to the model and the model's previous one into the parameter,
 // which owns it from then on. A wrong tag, or an object the parameter does not own (the model
@@ -58,4 +59,18 @@ inline wxRect kxSwapRect(const KXCommandParamList& params, size_t first, const w
     params[first + 2]->SetLong(current.width);
     params[first + 3]->SetLong(current.height);
     return next;
+}
+
+// The duration or direction of the effect `effectParam` names trades places with `value`;
+// refused when the parameter holds no effect.
+inline bool kxSwapEffectValue(const KXCommandParam& effectParam, KXCommandParam& value, bool duration)
+{
+    CKXEffect* effect = effectParam.GetEffect();
+    if (!effect)
+        return false;
+    if (duration)
+        kxSwapLong(value, [&] { return effect->GetDuration(); }, [&](long v) { effect->SetDuration(int(v)); });
+    else
+        kxSwapLong(value, [&] { return effect->GetDirection(); }, [&](long v) { effect->SetDirection(int(v)); });
+    return true;
 }

@@ -189,18 +189,8 @@ bool CKXControlCmdAction::Apply(CKXControl& control, size_t values)
                          });
     }
     case kxCTRL_CMD_EFFECT_DURATION:
-    case kxCTRL_CMD_EFFECT_DIRECTION: {
-        CKXEffect* effect = value->GetEffect();
-        if (!effect)
-            return false;
-        if (GetCode() == kxCTRL_CMD_EFFECT_DURATION)
-            kxSwapLong(*GetParam(2), [&] { return effect->GetDuration(); },
-                     [&](long v) { effect->SetDuration(int(v)); });
-        else
-            kxSwapLong(*GetParam(2), [&] { return effect->GetDirection(); },
-                     [&](long v) { effect->SetDirection(int(v)); });
-        return true;
-    }
+    case kxCTRL_CMD_EFFECT_DIRECTION:
+        return kxSwapEffectValue(*value, *GetParam(2), GetCode() == kxCTRL_CMD_EFFECT_DURATION);
     case kxCTRL_CMD_ACC_NAME:
         kxSwapString(*value, [&] { return control.GetAccName(); },
                    [&](const wxString& v) { control.SetAccName(v); });

@@ -126,18 +126,8 @@ bool CKXSlideCmdAction::Apply(CKXSlide& slide)
                                return slide.SetEffect(std::move(next));
                            });
     case kxSLIDE_CMD_EFFECT_DURATION:
-    case kxSLIDE_CMD_EFFECT_DIRECTION: {
-        CKXEffect* effect = value->GetEffect();
-        if (!effect)
-            return false;
-        if (GetCode() == kxSLIDE_CMD_EFFECT_DURATION)
-            kxSwapLong(*GetParam(2), [&] { return effect->GetDuration(); },
-                       [&](long v) { effect->SetDuration(int(v)); });
-        else
-            kxSwapLong(*GetParam(2), [&] { return effect->GetDirection(); },
-                       [&](long v) { effect->SetDirection(int(v)); });
-        return true;
-    }
+    case kxSLIDE_CMD_EFFECT_DIRECTION:
+        return kxSwapEffectValue(*value, *GetParam(2), GetCode() == kxSLIDE_CMD_EFFECT_DURATION);
     case kxSLIDE_CMD_AUTO_ACCTEXT:
         kxSwapBool(*value, [&] { return slide.IsAutoAccText(); },
                    [&](bool v) { slide.SetAutoAccText(v); });
