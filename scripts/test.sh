@@ -8,7 +8,10 @@ build="$root/build/test"
 # Depend mode takes the headers from the compiler's dependency file instead of running the
 # preprocessor a second time, which a cold cache would pay on every file.
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
+# Line tables are all the sanitizers' reports need; full debug information costs a fifth of
+# the compile time and most of the link time.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DPELLORA_TESTS=ON -DPELLORA_BENCH=ON -DPELLORA_SANITIZE=ON -DPELLORA_WERROR=ON
 cmake --build "$build"
 jobs=$(nproc)
