@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/kxsectionlock.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
@@ -247,10 +248,16 @@ void CKXSlideRenderer::LoadBackgroundBitmap()
     if (!m_background.IsNull() || !item)
         return;
     CKXResourcesTableMan* table = kxGetItemResourcesTable(item, project->GetResourcesTable());
-    const wxImage image = table ? table->LoadItemImage(item) : wxImage();
-    if (!image.IsOk())
+    if (!table)
         return;
-    m_background = CKXGraphicsBitmap(image);
+    {
+        // The decoded image is shared with the table's cache, whose handles other threads
+        // copy under the section: this one is used and let go under it too.
+        CKXSectionLock lock(table->GetSection());
+        const wxImage image = table->LoadItemImage(item);
+        if (image.IsOk())
+            m_background = CKXGraphicsBitmap(image);
+    }
     if (!m_background.IsNull())
         project->PutSlideThumbnail(m_slide->GetId(), m_background);
 }

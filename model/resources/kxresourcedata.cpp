@@ -381,12 +381,6 @@ const AVFrame* ReadFirstFrame(CKXMediaSource& reader)
     return nullptr;
 }
 
-void AddListener(std::vector<wxEvtHandler*>& list, wxEvtHandler* handler)
-{
-    if (handler && std::find(list.begin(), list.end(), handler) == list.end())
-        list.push_back(handler);
-}
-
 } // namespace
 
 bool kxFitThumbnailSize(int width, int height, int& fitWidth, int& fitHeight)
@@ -495,28 +489,13 @@ void CKXResourcesTableMan::DoExtractMediaPreviewFrame(CKXResourceItemInfo* item)
         Store(m_previewCache, id, bitmap);
 }
 
-void CKXResourcesTableMan::AddThumbnailListener(wxEvtHandler* handler)
+void CKXResourcesTableMan::ChangeListeners(std::vector<wxEvtHandler*>& list, wxEvtHandler* handler, bool add)
 {
     CKXSectionLock lock(m_section);
-    AddListener(m_thumbnailListeners, handler);
-}
-
-void CKXResourcesTableMan::RemoveThumbnailListener(wxEvtHandler* handler)
-{
-    CKXSectionLock lock(m_section);
-    std::erase(m_thumbnailListeners, handler);
-}
-
-void CKXResourcesTableMan::AddPreviewListener(wxEvtHandler* handler)
-{
-    CKXSectionLock lock(m_section);
-    AddListener(m_previewListeners, handler);
-}
-
-void CKXResourcesTableMan::RemovePreviewListener(wxEvtHandler* handler)
-{
-    CKXSectionLock lock(m_section);
-    std::erase(m_previewListeners, handler);
+    if (!add)
+        std::erase(list, handler);
+    else if (handler && std::find(list.begin(), list.end(), handler) == list.end())
+        list.push_back(handler);
 }
 
 void CKXResourcesTableMan::NotifyListeners(bool thumbnail, int id)

@@ -786,6 +786,8 @@ void CKXResourcesTableMan::Clear()
     m_imageCache.Clear();
     m_fileCache.Clear();
     m_thumbnailCache.Clear();
+    // Ids are numbered afresh by the next file: a frame kept would show on another video.
+    m_previewCache.Clear();
     m_tasks.Cancel([](int) { return true; });
     // Item destructors leave reference counts alone, so the order of deletion is free.
     for (auto& [id, item] : m_items)

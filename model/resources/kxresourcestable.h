@@ -183,10 +183,10 @@ public:
     CKXGraphicsBitmap GetItemPreviewFrame(CKXResourceItemInfo* item, bool now);
     void DoExtractThumbnail(CKXResourceItemInfo* item);
     void DoExtractMediaPreviewFrame(CKXResourceItemInfo* item);
-    void AddThumbnailListener(wxEvtHandler* handler);
-    void RemoveThumbnailListener(wxEvtHandler* handler);
-    void AddPreviewListener(wxEvtHandler* handler);
-    void RemovePreviewListener(wxEvtHandler* handler);
+    void AddThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, true); }
+    void RemoveThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, false); }
+    void AddPreviewListener(wxEvtHandler* handler) { ChangeListeners(m_previewListeners, handler, true); }
+    void RemovePreviewListener(wxEvtHandler* handler) { ChangeListeners(m_previewListeners, handler, false); }
     // The three below wait for the running task: never call them holding the section.
     // Returns once no task runs; none starts until ResumeTasks.
     void PauseTasks();
@@ -236,6 +236,8 @@ private:
     void ReleaseItem(std::unique_ptr<CKXResourceItemInfo> item) { m_tasks.Retire(std::move(item)); }
     // Without waiting, so also under the section.
     void CancelQueuedTasks(bool all);
+    // Locked; a handler is listed once.
+    void ChangeListeners(std::vector<wxEvtHandler*>& list, wxEvtHandler* handler, bool add);
 
     CKXProject* m_owner;
     wxCriticalSection* m_section;

@@ -1,6 +1,6 @@
 // Thumbnails and preview frames made by a resources table's task thread on a real database:
 // the request protocol with its placeholder, the events, pausing, cancelling and removing
-// resources while the thread works.
+// resources while the thread works, and a project that copies or closes its file meanwhile.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,8 +13,10 @@
 #include <wx/event.h>
 #include <wx/image.h>
 
+#include "core/kxconfig.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
+#include "model/project/kxproject.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/testsupport.h"
@@ -254,26 +256,68 @@ TEST_F(ResourceTasks, CancellingDropsQueuedTasksOfDeletedItemsOrAll)
 }
 
 // Items leave the table while the thread works on them; under the address sanitizer a task
-// that used a freed item would fail the test.
+// that used a freed item would fail the test. The window is short, so it is tried often.
 TEST_F(ResourceTasks, RemovingResourcesWhileTasksRunIsSafe)
 {
-    for (int i = 0; i < 12; ++i)
-        AddImage(1200, 900);
+    // The video comes first: its task works outside the table's section, so the items go
+    // while it runs.
     AddVideo("320x240");
-    for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 4; ++i)
+        AddImage(600, 400);
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
         for (const auto& [id, item] : m_table->GetItems()) {
-            m_table->GetItemThumbnail(item.get(), true);
             m_table->GetItemPreviewFrame(item.get(), false);
+            m_table->GetItemThumbnail(item.get(), true);
         }
-        if (round == 0) {
-            m_table->Clear();
-        } else {
+        const bool last = round == kRounds - 1;
+        if (last)
             m_table->RemoveUnusedResourceItems(); // nothing references them
-        }
+        else
+            m_table->Clear();
         EXPECT_EQ(m_table->GetQueuedTaskCount(), 0u);
         EXPECT_TRUE(m_table->GetItems().empty());
         ASSERT_TRUE(m_table->DoLoadItemsInfo());
-        EXPECT_EQ(m_table->GetItems().size(), round == 0 ? 13u : 0u);
+        EXPECT_EQ(m_table->GetItems().size(), last ? 0u : 5u);
     }
     m_table->CancelTasks(true);
+}
+
+// A project copies its file with the tasks paused and takes them up again afterwards, and
+// closes while tasks are queued or running.
+TEST(ProjectResourceTasks, CopyingTheFilePausesTasksAndClosingCancelsThem)
+{
+    kxtest::TempDir dir;
+    ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(wxString::FromUTF8((dir / "p.lwproj").string()), false, "P", wxString()), 0);
+        ASSERT_EQ(project.Save(), 0);
+        CKXResourcesTableMan* table = project.GetResourcesTable();
+        Listener listener;
+        table->AddThumbnailListener(&listener);
+        std::vector<CKXResourceItemInfo*> items;
+        for (int i = 0; i < 6; ++i) {
+            wxImage image(1200, 900);
+            auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+            ASSERT_TRUE(table->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1));
+            items.push_back(item);
+            table->RemoveFromCaches(item->GetId());
+        }
+        for (CKXResourceItemInfo* item : items)
+            table->GetItemThumbnail(item, true);
+        bool ok = false;
+        EXPECT_EQ(project.CopyFileTo(wxString::FromUTF8((dir / "copy.lwproj").string()), ok), 0);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(listener.WaitFor(kxEVT_RESOURCE_THUMBNAIL, items.back()->GetId())) << "resumed after the copy";
+
+        for (CKXResourceItemInfo* item : items)
+            table->RemoveFromCaches(item->GetId());
+        for (CKXResourceItemInfo* item : items)
+            table->GetItemThumbnail(item, true);
+        EXPECT_EQ(project.Close(false), 0);
+        EXPECT_EQ(table->GetQueuedTaskCount(), 0u);
+        table->RemoveThumbnailListener(&listener);
+    }
+    KXSingleton<KXConfig>::DestroyInstance();
 }
