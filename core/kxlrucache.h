@@ -38,6 +38,21 @@ public:
         return it->second->second;
     }
 
+    // Calls visit with the stored value under the cache's lock; false when absent. For values
+    // whose handles must not be shared between threads: the visitor copies what it needs.
+    template <class F>
+    bool Visit(int key, bool touch, F&& visit)
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        auto it = m_index.find(key);
+        if (it == m_index.end())
+            return false;
+        if (touch)
+            m_entries.splice(m_entries.begin(), m_entries, it->second);
+        visit(static_cast<const V&>(it->second->second));
+        return true;
+    }
+
     // The stored value itself, valid until the entry leaves; the entry becomes the most recent.
     V* Peek(int key)
     {
@@ -61,6 +76,15 @@ public:
         m_index[key] = m_entries.begin();
         if (m_entries.size() > m_capacity)
             DropLast();
+    }
+
+    // Stores what make returns, made under the lock: for values whose handles must not be
+    // shared between threads, no handle of the stored value then lives outside the cache.
+    template <class F>
+    void PutMade(int key, F&& make)
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        Put(key, make());
     }
 
     void Remove(int key)

@@ -171,17 +171,18 @@ KXTemplateManager::KXTemplateManager()
 
 KXTemplateManager::~KXTemplateManager()
 {
-    wxCriticalSectionLocker lock(m_critsect);
     Close();
+    // Not under the lock: the resources table waits for its running task, which takes it.
     m_styles.reset();
     m_resources.reset();
 }
 
 bool KXTemplateManager::Open(const wxString& path, const wxString& key)
 {
+    m_resources->CancelTasks(true);
     wxCriticalSectionLocker lock(m_critsect);
     if (m_db.IsOpen())
-        Close();
+        CloseFile();
     m_path = path;
     m_key = key;
     if (!wxFileName::FileExists(path))
@@ -207,7 +208,13 @@ bool KXTemplateManager::Open(const wxString& path, const wxString& key)
 
 void KXTemplateManager::Close()
 {
+    m_resources->CancelTasks(true);
     wxCriticalSectionLocker lock(m_critsect);
+    CloseFile();
+}
+
+void KXTemplateManager::CloseFile()
+{
     if (m_db.IsOpen()) {
         m_resources->KeepExternalFiles();
         m_styles->PurgeDeletedBaseStyles();

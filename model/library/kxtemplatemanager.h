@@ -5,8 +5,8 @@
 // store of images, media and base styles that every project can use. Ids 1 to 1999 are the
 // items shipped with the program, 2000 to 9999 the ones the user added.
 //
-// Open, Close and the destructor hold the singleton's critical section, which is also the
-// lock of both table managers. The file stays inside one deferred transaction while open;
+// Open and Close hold the singleton's critical section, which is also the lock of both table
+// managers; they stop the resource tasks before they take it, since a running task takes it. The file stays inside one deferred transaction while open;
 // Close commits it. Start-up and shut-down run on the GUI thread.
 #pragma once
 
@@ -52,6 +52,8 @@ public:
 private:
     KXTemplateManager();
     ~KXTemplateManager() override;
+    // Close under the lock, the resource tasks stopped.
+    void CloseFile();
 
     wxSQLiteDatabase m_db;
     wxString m_path;

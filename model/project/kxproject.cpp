@@ -23,6 +23,7 @@
 #include "core/kxversion.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxprojectmanager.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "platform/json/jsonutf8.h"
 
@@ -266,6 +267,8 @@ CKXProject::CKXProject()
 CKXProject::~CKXProject()
 {
     KXProjectManager::Get()->RemoveProject(this);
+    // Waiting for a running resource task happens before the lock, which the task takes.
+    m_resources->CancelTasks(true);
     {
         wxCriticalSectionLocker lock(m_lock);
         DoClose(false);
@@ -360,6 +363,7 @@ int CKXProject::PrepareStorage(wxSQLiteDatabase* db)
 
 int CKXProject::Create(const wxString& path, bool overwrite, const wxString& name, const wxString& password)
 {
+    m_resources->CancelTasks(true);
     wxCriticalSectionLocker lock(m_lock);
     if (m_db.IsOpen())
         DoClose(false);
@@ -417,6 +421,7 @@ int CKXProject::Create(const wxString& path, bool overwrite, const wxString& nam
 
 int CKXProject::Open(const wxString& path, const wxString& password)
 {
+    m_resources->CancelTasks(true);
     wxCriticalSectionLocker lock(m_lock);
     if (m_db.IsOpen())
         DoClose(false);
@@ -630,6 +635,7 @@ int CKXProject::WriteCaptureScript(const wxString& script)
 
 int CKXProject::Close(bool save)
 {
+    m_resources->CancelTasks(true);
     wxCriticalSectionLocker lock(m_lock);
     return DoClose(save);
 }
@@ -918,6 +924,8 @@ int CKXProject::CopyTo(const wxString& path)
 {
     // The project manager's lock comes before any project's.
     const bool heldElsewhere = KXProjectManager::Get()->IsProjectOpen(path);
+    // The file is closed and moved on the way: no resource task may read it meanwhile.
+    const KXPausedResourceTasks paused(m_resources.get());
     wxCriticalSectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;
@@ -1355,14 +1363,18 @@ int CKXProject::GetTotalDuration(bool cached)
     return sum;
 }
 
+// Renderers on several threads share the cache, and bitmap handles count their users without
+// a lock: the cache keeps a copy of its own and hands out copies, made under its lock.
 void CKXProject::PutSlideThumbnail(int id, const CKXGraphicsBitmap& bitmap)
 {
-    m_thumbnails.Put(id, bitmap);
+    m_thumbnails.PutMade(id, [&bitmap] { return kxCopyBitmap(bitmap); });
 }
 
 CKXGraphicsBitmap CKXProject::GetSlideThumbnail(int id)
 {
-    return m_thumbnails.Get(id, true);
+    CKXGraphicsBitmap copy;
+    m_thumbnails.Visit(id, true, [&copy](const CKXGraphicsBitmap& bitmap) { copy = kxCopyBitmap(bitmap); });
+    return copy;
 }
 
 void CKXProject::RemoveSlideThumbnail(int id)

@@ -353,6 +353,8 @@ int CKXProject::CopyFileTo(const wxString& path, bool& ok)
     if (KXProjectManager::Get()->IsProjectOpen(path))
         return 0;
 
+    // The connection closes for the copy: no resource task may read the file meanwhile.
+    const KXPausedResourceTasks paused(m_resources.get());
     SectionLocker lock(m_lock);
     if (!IsStorageOpen())
         return kxERR_NOT_BOUND;

@@ -190,7 +190,7 @@ CKXGraphicsBitmap CKXVideoRenderer::GetPoster(CKXResourceItemInfo* item)
     if (!item || item->GetType() != kxRESOURCE_VIDEO)
         return CKXGraphicsBitmap();
     CKXResourcesTableMan* table = TableOf(item);
-    return table ? table->GetMediaPreviewBitmap(item, (m_flags & kxRENDER_SYNC_POSTER) != 0)
+    return table ? table->GetItemPreviewFrame(item, (m_flags & kxRENDER_SYNC_POSTER) != 0)
                  : CKXGraphicsBitmap();
 }
 

@@ -1,6 +1,7 @@
 // Resource data through the caches of a resources table, and resources as media inputs.
 #include "model/resources/kxresourcedata.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <wx/filefn.h>
@@ -11,6 +12,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
+#include "graphics/image/kxresize.h"
 #include "model/resources/kxlogicalmedia.h"
 #include "model/resources/kxresourcedbcontext.h"
 #include "model/resources/kxresourcestable.h"
@@ -326,31 +328,235 @@ CKXGraphicsBitmap kxFrameToBitmap(const AVFrame* frame, int width, int height)
     return CKXGraphicsBitmap(pixels.data(), width, height);
 }
 
-CKXGraphicsBitmap CKXResourcesTableMan::GetMediaPreviewBitmap(CKXResourceItemInfo* item, bool synchronous)
+// --- thumbnails and preview frames -----------------------------------------------------
+
+namespace {
+
+CKXGraphicsBitmap CopyPixels(const CKXGraphicsBitmap& bitmap)
 {
-    if (!item)
+    if (bitmap.IsNull())
         return CKXGraphicsBitmap();
-    if (CKXGraphicsBitmap* cached = m_previewCache.Peek(item->GetId()))
-        return *cached;
-    if (!synchronous || item->GetType() != kxRESOURCE_VIDEO)
-        return CKXGraphicsBitmap();
-    // An empty entry marks a video that gave no frame.
-    m_previewCache.Put(item->GetId(), CKXGraphicsBitmap());
-    std::unique_ptr<CKXMediaSource> reader;
-    if (!kxOpenMediaReader(reader, item, this, nullptr, true) || !reader->HasVideo())
-        return CKXGraphicsBitmap();
-    int read = 0;
-    for (int i = 0; i < 500 && read <= 0; ++i) {
-        read = reader->ReadVideoData();
+    CKXGraphicsBitmap copy(bitmap.GetWidth(), bitmap.GetHeight());
+    copy.CopyPixelsFrom(bitmap);
+    return copy;
+}
+
+// Bitmap handles count their users without a lock, so what a cache keeps is never shared
+// with another thread: callers get a copy of the pixels, taken under the cache's lock, and
+// stored bitmaps are copies made under it (Store).
+CKXGraphicsBitmap CopyCached(CKXThumbnailCache& cache, int id, bool& found)
+{
+    CKXGraphicsBitmap copy;
+    found = cache.Visit(id, true, [&copy](const CKXGraphicsBitmap& bitmap) { copy = CopyPixels(bitmap); });
+    return copy;
+}
+
+void Store(CKXThumbnailCache& cache, int id, const CKXGraphicsBitmap& bitmap)
+{
+    cache.PutMade(id, [&bitmap] { return CopyPixels(bitmap); });
+}
+
+bool IsCached(CKXThumbnailCache& cache, int id)
+{
+    return cache.Visit(id, false, [](const CKXGraphicsBitmap&) {});
+}
+
+void StorePlaceholder(CKXThumbnailCache& cache, int id)
+{
+    cache.PutMade(id, [] { return CKXGraphicsBitmap(kxTHUMBNAIL_WIDTH, kxTHUMBNAIL_HEIGHT); });
+}
+
+// The first decoded picture of a video, within 500 reads; null without one.
+const AVFrame* ReadFirstFrame(CKXMediaSource& reader)
+{
+    if (!reader.HasVideo())
+        return nullptr;
+    for (int i = 0; i < 500; ++i) {
+        const int read = reader.ReadVideoData();
+        if (read > 0)
+            return reader.GetVideoFrame();
         if (read < 0)
             break;
     }
-    if (read <= 0) {
-        wxLogMessage("Could not get preview frame for resource %s", kxUuidToString(item->GetUuid()));
-        return CKXGraphicsBitmap();
+    return nullptr;
+}
+
+} // namespace
+
+bool kxFitThumbnailSize(int width, int height, int& fitWidth, int& fitHeight)
+{
+    fitWidth = width;
+    fitHeight = height;
+    if (width > kxTHUMBNAIL_WIDTH || height > kxTHUMBNAIL_HEIGHT) {
+        if (static_cast<double>(width) / height > static_cast<double>(kxTHUMBNAIL_WIDTH) / kxTHUMBNAIL_HEIGHT) {
+            fitWidth = kxTHUMBNAIL_WIDTH;
+            fitHeight = static_cast<int>(static_cast<double>(height * kxTHUMBNAIL_WIDTH) / width);
+        } else {
+            fitHeight = kxTHUMBNAIL_HEIGHT;
+            fitWidth = static_cast<int>(static_cast<double>(width * kxTHUMBNAIL_HEIGHT) / height);
+        }
     }
-    CKXGraphicsBitmap bitmap = kxFrameToBitmap(reader->GetVideoFrame(), 0, 0);
-    if (!bitmap.IsNull())
-        m_previewCache.Put(item->GetId(), bitmap);
+    return fitWidth >= 1 && fitHeight >= 1;
+}
+
+CKXGraphicsBitmap CKXResourcesTableMan::GetItemThumbnail(CKXResourceItemInfo* item, bool request)
+{
+    if (!item)
+        return CKXGraphicsBitmap();
+    bool found = false;
+    CKXGraphicsBitmap bitmap = CopyCached(m_thumbnailCache, item->GetId(), found);
+    if (!found && request)
+        m_tasks.AddTask(item, CKXResourceTaskThread::kThumbnail);
     return bitmap;
+}
+
+CKXGraphicsBitmap CKXResourcesTableMan::GetItemPreviewFrame(CKXResourceItemInfo* item, bool now)
+{
+    if (!item)
+        return CKXGraphicsBitmap();
+    bool found = false;
+    CKXGraphicsBitmap bitmap = CopyCached(m_previewCache, item->GetId(), found);
+    if (found)
+        return bitmap;
+    if (!now) {
+        m_tasks.AddTask(item, CKXResourceTaskThread::kPreviewFrame);
+        return bitmap;
+    }
+    DoExtractMediaPreviewFrame(item);
+    return CopyCached(m_previewCache, item->GetId(), found);
+}
+
+void CKXResourcesTableMan::DoExtractThumbnail(CKXResourceItemInfo* item)
+{
+    if (!item || IsCached(m_thumbnailCache, item->GetId()))
+        return;
+    const int id = item->GetId();
+    StorePlaceholder(m_thumbnailCache, id);
+    int width = 0, height = 0;
+    if (item->GetType() == kxRESOURCE_IMAGE) {
+        CKXSectionLock lock(m_section);
+        const wxImage image = LoadItemImage(item);
+        if (!image.IsOk() || !kxFitThumbnailSize(image.GetWidth(), image.GetHeight(), width, height))
+            return;
+        wxImage source = image;
+        if (!image.HasAlpha()) {
+            // A copy: the decoded image is shared through the image cache.
+            source = image.Copy();
+            source.InitAlpha();
+        }
+        const wxImage thumbnail = width == image.GetWidth() && height == image.GetHeight()
+                                    ? source.Copy()
+                                    : kxResizeImage(source, width, height, 2);
+        if (thumbnail.IsOk())
+            m_thumbnailCache.PutMade(id, [&thumbnail] { return CKXGraphicsBitmap(thumbnail); });
+    } else if (item->GetType() == kxRESOURCE_VIDEO) {
+        std::unique_ptr<CKXMediaSource> reader;
+        if (!kxOpenMediaReader(reader, item, this, nullptr, true) || !reader->HasVideo())
+            return;
+        const AVFrame* frame = ReadFirstFrame(*reader);
+        if (!frame) {
+            wxLogMessage("Could not get thumbnail for resource %s", kxUuidToString(item->GetUuid()));
+            return;
+        }
+        if (!kxFitThumbnailSize(frame->width, frame->height, width, height)) {
+            wxLogMessage("Invalid thumbnail size %d %d", width, height);
+            return;
+        }
+        const CKXGraphicsBitmap bitmap = kxFrameToBitmap(frame, width, height);
+        if (bitmap.IsNull())
+            wxLogMessage("Invalid thumbnail");
+        else
+            Store(m_thumbnailCache, id, bitmap);
+    }
+}
+
+void CKXResourcesTableMan::DoExtractMediaPreviewFrame(CKXResourceItemInfo* item)
+{
+    if (!item || item->GetType() != kxRESOURCE_VIDEO || IsCached(m_previewCache, item->GetId()))
+        return;
+    const int id = item->GetId();
+    StorePlaceholder(m_previewCache, id);
+    std::unique_ptr<CKXMediaSource> reader;
+    if (!kxOpenMediaReader(reader, item, this, nullptr, true))
+        return;
+    const AVFrame* frame = ReadFirstFrame(*reader);
+    if (!frame) {
+        wxLogMessage("Could not get preview frame for resource %s", kxUuidToString(item->GetUuid()));
+        return;
+    }
+    const CKXGraphicsBitmap bitmap = kxFrameToBitmap(frame, 0, 0);
+    if (!bitmap.IsNull())
+        Store(m_previewCache, id, bitmap);
+}
+
+void CKXResourcesTableMan::ChangeListeners(std::vector<wxEvtHandler*>& list, wxEvtHandler* handler, bool add)
+{
+    CKXSectionLock lock(m_section);
+    if (!add)
+        std::erase(list, handler);
+    else if (handler && std::find(list.begin(), list.end(), handler) == list.end())
+        list.push_back(handler);
+}
+
+void CKXResourcesTableMan::NotifyListeners(bool thumbnail, int id)
+{
+    wxCommandEvent event(thumbnail ? kxEVT_RESOURCE_THUMBNAIL : kxEVT_RESOURCE_PREVIEW_FRAME, 0);
+    event.SetInt(id);
+    CKXSectionLock lock(m_section);
+    for (wxEvtHandler* handler : thumbnail ? m_thumbnailListeners : m_previewListeners)
+        handler->AddPendingEvent(event);
+}
+
+void CKXResourcesTableMan::DropTaskResult(int id, bool thumbnail)
+{
+    (thumbnail ? m_thumbnailCache : m_previewCache).Remove(id);
+}
+
+void CKXResourcesTableMan::PauseTasks()
+{
+    m_tasks.SetPaused(true);
+    m_tasks.WaitForRunningTask(false);
+}
+
+void CKXResourcesTableMan::ResumeTasks()
+{
+    m_tasks.SetPaused(false);
+}
+
+void CKXResourcesTableMan::CancelQueuedTasks(bool all)
+{
+    if (all) {
+        m_tasks.Cancel([](int) { return true; });
+        return;
+    }
+    std::vector<int> deleted;
+    {
+        CKXSectionLock lock(m_section);
+        for (const auto& [id, item] : m_items)
+            if (item->IsDeleted())
+                deleted.push_back(id);
+    }
+    m_tasks.Cancel([&deleted](int id) { return std::binary_search(deleted.begin(), deleted.end(), id); });
+}
+
+void CKXResourcesTableMan::CancelTasks(bool all)
+{
+    CancelQueuedTasks(all);
+    m_tasks.WaitForRunningTask(true);
+}
+
+KXPausedResourceTasks::KXPausedResourceTasks(CKXResourcesTableMan* table) : m_table(table)
+{
+    m_table->PauseTasks();
+}
+
+KXPausedResourceTasks::~KXPausedResourceTasks()
+{
+    m_table->ResumeTasks();
+}
+
+void CKXResourcesTableMan::ReservePreviewFrames(std::uint32_t count)
+{
+    if (m_previewCache.GetCapacity() < count)
+        m_previewCache.SetCapacity(count);
 }

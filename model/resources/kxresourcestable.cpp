@@ -749,11 +749,14 @@ void CKXResourcesTableMan::RemoveUnusedResourceItems()
         std::unique_ptr<CKXResourceItemInfo> item = std::move(it->second);
         m_items.erase(it);
         item->SetDeleted(true);
+        ReleaseItem(std::move(item));
     }
+    m_tasks.Cancel([&unused](int id) { return std::binary_search(unused.begin(), unused.end(), id); });
 }
 
 bool CKXResourcesTableMan::PurgeDeletedItems()
 {
+    CancelQueuedTasks(false);
     if (!m_db->IsOpen())
         return false;
     {
@@ -783,7 +786,12 @@ void CKXResourcesTableMan::Clear()
     m_imageCache.Clear();
     m_fileCache.Clear();
     m_thumbnailCache.Clear();
+    // Ids are numbered afresh by the next file: a frame kept would show on another video.
+    m_previewCache.Clear();
+    m_tasks.Cancel([](int) { return true; });
     // Item destructors leave reference counts alone, so the order of deletion is free.
+    for (auto& [id, item] : m_items)
+        ReleaseItem(std::move(item));
     m_items.clear();
     m_externalFiles.clear();
 }

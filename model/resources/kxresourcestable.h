@@ -11,8 +11,13 @@
 // file name inside that folder; nothing a row says can make the manager read, replace or
 // delete a file elsewhere. A file added inside an open transaction is deleted again when its
 // last handle goes, unless KeepExternalFiles confirmed it after the commit.
+//
+// Thumbnails and video preview frames are made by the table's task thread. The owner deletes
+// the manager without holding its section: the destructor waits for the running task, which
+// takes the section.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,7 +31,9 @@
 #include "graphics/context/contextbase.h"
 #include "model/resources/kxresourcefile.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcetaskthread.h"
 
+class wxEvtHandler;
 class wxFile;
 class wxSQLiteDatabase;
 
@@ -63,6 +70,26 @@ bool kxIsExternalFileName(const wxString& name);
 wxString kxResolveExternalFile(const wxString& folder, const wxString& name);
 // A display name or format made safe to be part of a file name.
 wxString kxSanitiseFileNamePart(const wxString& part);
+
+// The bounds of a resource thumbnail.
+inline constexpr int kxTHUMBNAIL_WIDTH = 80;
+inline constexpr int kxTHUMBNAIL_HEIGHT = 60;
+// The size of a width x height picture fitted into the thumbnail bounds with its aspect
+// ratio (unchanged when it fits already); false when a side would be below one pixel.
+bool kxFitThumbnailSize(int width, int height, int& fitWidth, int& fitHeight);
+
+// The tasks of a table paused for a scope; made and destroyed without holding its section.
+class KXPausedResourceTasks
+{
+public:
+    explicit KXPausedResourceTasks(CKXResourcesTableMan* table);
+    ~KXPausedResourceTasks();
+    KXPausedResourceTasks(const KXPausedResourceTasks&) = delete;
+    KXPausedResourceTasks& operator=(const KXPausedResourceTasks&) = delete;
+
+private:
+    CKXResourcesTableMan* m_table;
+};
 
 class CKXResourcesTableMan
 {
@@ -142,11 +169,37 @@ public:
     // stays while the file cache or another handle holds it.
     CKXResourceFile GetResourceFile(CKXResourceItemInfo* item);
     wxString GetItemFilePath(CKXResourceItemInfo* item);
-    // The first frame of a video item, cached by id; when none is cached, extracted at once
-    // with synchronous set, else an empty bitmap for now. A video that gives no frame is not
-    // tried again until its id leaves the cache.
-    CKXGraphicsBitmap GetMediaPreviewBitmap(CKXResourceItemInfo* item, bool synchronous);
     bool SaveItemToFile(CKXResourceItemInfo* item, const wxString& path);
+
+    // Thumbnails and preview frames (kxresourcedata.cpp). Results are bitmaps of the caller's
+    // own. While a result is being made, or after making it failed, the cache holds a
+    // transparent 80 x 60 placeholder: it is what a request gets then, and nothing is queued
+    // again until the id leaves the cache.
+    // The cached thumbnail of an image or video item, or an empty bitmap; with request, a
+    // missing one is queued and its listeners hear kxEVT_RESOURCE_THUMBNAIL when it is done.
+    CKXGraphicsBitmap GetItemThumbnail(CKXResourceItemInfo* item, bool request);
+    // The first picture of a video item at its own size; a missing one is made at once with
+    // now, else queued (kxEVT_RESOURCE_PREVIEW_FRAME) and an empty bitmap answered.
+    CKXGraphicsBitmap GetItemPreviewFrame(CKXResourceItemInfo* item, bool now);
+    void DoExtractThumbnail(CKXResourceItemInfo* item);
+    void DoExtractMediaPreviewFrame(CKXResourceItemInfo* item);
+    void AddThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, true); }
+    void RemoveThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, false); }
+    void AddPreviewListener(wxEvtHandler* handler) { ChangeListeners(m_previewListeners, handler, true); }
+    void RemovePreviewListener(wxEvtHandler* handler) { ChangeListeners(m_previewListeners, handler, false); }
+    // The three below wait for the running task: never call them holding the section.
+    // Returns once no task runs; none starts until ResumeTasks.
+    void PauseTasks();
+    void ResumeTasks();
+    // Drops every queued task, or those of items marked deleted; returns once a cancelled
+    // task that was running has ended.
+    void CancelTasks(bool all);
+    // The preview-frame cache keeps at least count frames.
+    void ReservePreviewFrames(std::uint32_t count);
+    std::size_t GetQueuedTaskCount() const { return m_tasks.GetQueuedCount(); }
+    // Called by the task thread.
+    void NotifyListeners(bool thumbnail, int id);
+    void DropTaskResult(int id, bool thumbnail);
 
     // Locked by the caches themselves.
     void RemoveFromCaches(int id);
@@ -179,6 +232,12 @@ private:
     void LogAddError(const wxString& sql);
     // Extracts the blob into a private temporary file held by the file cache.
     CKXResourceFile ExtractToTempFile(CKXResourceItemInfo* item);
+    // Items leaving the map: the task thread may be using one.
+    void ReleaseItem(std::unique_ptr<CKXResourceItemInfo> item) { m_tasks.Retire(std::move(item)); }
+    // Without waiting, so also under the section.
+    void CancelQueuedTasks(bool all);
+    // Locked; a handler is listed once.
+    void ChangeListeners(std::vector<wxEvtHandler*>& list, wxEvtHandler* handler, bool add);
 
     CKXProject* m_owner;
     wxCriticalSection* m_section;
@@ -193,4 +252,8 @@ private:
     int m_lowestId;
     ExternalFiles m_externalFiles;
     bool m_protected = false;
+    std::vector<wxEvtHandler*> m_thumbnailListeners;
+    std::vector<wxEvtHandler*> m_previewListeners;
+    // Last, so that it stops before anything it works on goes.
+    CKXResourceTaskThread m_tasks{this};
 };

@@ -1,0 +1,230 @@
+// The slide renderer on a real project file: sizes and scales, the background colour and
+// picture with their clipping, the shared background cache, the layers it makes renderers
+// for, the entrance effect, and a slide with every kind of object drawn on a worker thread.
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/kxconfig.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
+#include "model/render/kxsliderenderer.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/styles/kxeffect.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxzoomarea.h"
+#include "tests/model/render/fakehtmlclient.h"
+#include "tests/model/render/rendertestutil.h"
+#include "tests/support/testsupport.h"
+
+namespace fs = std::filesystem;
+using kxtest::AlphaAt;
+using kxtest::IsColour;
+
+namespace {
+
+class SlideRenderer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
+        ASSERT_EQ(m_project.Create(wxString::FromUTF8((m_dir / "p.lwproj").string()), false, "P", wxString()), 0);
+        m_project.SetSize(201, 101);
+        m_slide = new CKXSlide(&m_project);
+        ASSERT_EQ(m_project.AddSlide(m_slide), 0);
+    }
+    void TearDown() override
+    {
+        m_project.Close(false);
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    CKXResourceItemInfo* AddPicture(int width, int height, const wxColour& colour)
+    {
+        wxImage image(width, height);
+        image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        EXPECT_TRUE(m_project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1));
+        return item;
+    }
+    CKXControl* AddObject(int kind, const wxRect& rect, int start)
+    {
+        std::unique_ptr<CKXControl> control = KXControlFactory::Get()->CreateControl(kind);
+        if (!control)
+            return nullptr;
+        control->SetRect(rect);
+        control->SetStartTime(start);
+        control->SetDuration(3000);
+        // Some kinds only live inside others.
+        if (m_slide->AddTopLevelControl(control.get()) < 0)
+            return nullptr;
+        return control.release();
+    }
+    static CKXGraphicsBitmap Render(CKXSlide* slide, std::uint32_t flags, double scale = 1.0)
+    {
+        CKXSlideRenderer renderer(slide, true, flags);
+        return renderer.RenderToBitmap(scale);
+    }
+    static int OpaquePixels(const CKXGraphicsBitmap& bitmap)
+    {
+        int count = 0;
+        for (int y = 0; y < bitmap.GetHeight(); ++y)
+            for (int x = 0; x < bitmap.GetWidth(); ++x)
+                count += AlphaAt(bitmap, x, y) > 0;
+        return count;
+    }
+
+    kxtest::TempDir m_dir;
+    CKXProject m_project;
+    CKXSlide* m_slide = nullptr;
+};
+
+} // namespace
+
+TEST_F(SlideRenderer, RendersAtTheSlideSizeOrScaledAndRounded)
+{
+    struct Case
+    {
+        double scale;
+        int width, height;
+    };
+    for (const Case& c : {Case{1.0, 201, 101}, Case{1.0005, 201, 101}, Case{0.5, 101, 51}, Case{0.25, 50, 25}}) {
+        const CKXGraphicsBitmap bitmap = Render(m_slide, kxSLIDE_ALL_FLAGS, c.scale);
+        EXPECT_EQ(wxSize(bitmap.GetWidth(), bitmap.GetHeight()), wxSize(c.width, c.height)) << c.scale;
+    }
+
+    CKXSlide loose;
+    CKXSlideRenderer renderer(&loose, true, kxSLIDE_ALL_FLAGS);
+    EXPECT_TRUE(renderer.RenderToBitmap(1.0).IsNull());
+    EXPECT_TRUE(renderer.GetBoundingRect().IsEmpty());
+}
+
+TEST_F(SlideRenderer, TheBackgroundColourFillsWhatTheSlideHolds)
+{
+    m_project.SetBgColour(wxColour(0, 255, 0));
+    m_slide->SetActiveWindowRect(wxRect(10, 10, 50, 30));
+    AddObject(kxCONTROL_IMAGE, wxRect(150, 60, 20, 20), 0);
+    AddObject(kxCONTROL_IMAGE, wxRect(180, 5, 10, 10), -1); // hidden
+
+    CKXSlideRenderer renderer(m_slide, true, kxSLIDE_BG_COLOUR);
+    EXPECT_EQ(renderer.GetBoundingRect(), wxRect(10, 10, 160, 70));
+    renderer.SetFlags(kxSLIDE_BG_COLOUR | kxSLIDE_HIDDEN);
+    EXPECT_EQ(renderer.GetBoundingRect(), wxRect(10, 5, 180, 75));
+    renderer.SetFlags(kxSLIDE_BG_COLOUR | kxSLIDE_FULL);
+    EXPECT_EQ(renderer.GetBoundingRect(), wxRect(0, 0, 201, 101));
+
+    m_slide->DeleteAllControls();
+    CKXGraphicsBitmap bitmap = Render(m_slide, kxSLIDE_BG_COLOUR);
+    EXPECT_TRUE(IsColour(bitmap, 20, 20, wxColour(0, 255, 0)));
+    EXPECT_EQ(AlphaAt(bitmap, 100, 60), 0) << "outside the active window";
+
+    m_slide->SetBgColor(0x0000FF); // red in the lowest byte
+    bitmap = Render(m_slide, kxSLIDE_BG_COLOUR);
+    EXPECT_TRUE(IsColour(bitmap, 20, 20, wxColour(255, 0, 0)));
+}
+
+TEST_F(SlideRenderer, TheBackgroundPictureShowsInTheActiveWindowUnlessFull)
+{
+    m_slide->SetBgImageAndRect(AddPicture(40, 40, *wxRED), wxRect(0, 0, 40, 40));
+    m_slide->SetActiveWindowRect(wxRect(0, 0, 20, 20));
+
+    CKXGraphicsBitmap bitmap = Render(m_slide, kxSLIDE_BG_IMAGE);
+    EXPECT_TRUE(IsColour(bitmap, 10, 10, *wxRED));
+    EXPECT_EQ(AlphaAt(bitmap, 30, 30), 0);
+    bitmap = Render(m_slide, kxSLIDE_BG_IMAGE | kxSLIDE_FULL);
+    EXPECT_TRUE(IsColour(bitmap, 30, 30, *wxRED));
+    EXPECT_EQ(AlphaAt(bitmap, 50, 50), 0);
+}
+
+TEST_F(SlideRenderer, RenderersOfASlideDecodeItsBackgroundOnce)
+{
+    CKXResourceItemInfo* red = AddPicture(40, 40, *wxRED);
+    m_slide->SetBgImageAndRect(red, wxRect(0, 0, 40, 40));
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxRED));
+
+    // The table can no longer decode the picture: only the project's cache can give it.
+    wxSQLiteStatement stmt = m_project.GetDatabase()->Prepare("UPDATE [resources] SET [data] = X'00' WHERE [id] = ?;");
+    stmt.Bind(1, red->GetId());
+    ASSERT_EQ(stmt.Execute(), 1);
+    m_project.GetResourcesTable()->RemoveFromCaches(red->GetId());
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxRED));
+
+    // Another picture drops the cached one.
+    m_slide->SetBgImage(AddPicture(40, 40, *wxBLUE));
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxBLUE));
+}
+
+TEST_F(SlideRenderer, ZoomAreasOutsideTheDemonstrationNeedTheAllAreasFlag)
+{
+    auto area = std::make_unique<CKXZoomArea>();
+    area->SetPosition(20, 20);
+    area->SetShowMode(2);
+    CKXZoomArea* added = area.get();
+    m_slide->AddZoomArea(std::move(area));
+
+    EXPECT_EQ(OpaquePixels(Render(m_slide, kxSLIDE_ZOOM)), 0);
+    EXPECT_GT(OpaquePixels(Render(m_slide, kxSLIDE_ZOOM | kxSLIDE_ALL_ZOOM_AREAS)), 0);
+    added->SetShowMode(1);
+    EXPECT_GT(OpaquePixels(Render(m_slide, kxSLIDE_ZOOM)), 0);
+}
+
+TEST_F(SlideRenderer, TheEntranceEffectIsAnimatedWhileItPlays)
+{
+    m_slide->SetEffect(std::make_unique<CKXEffect>(kxEFFECT_FADE, 500, 2));
+    CKXSlideRenderer renderer(m_slide, true, kxSLIDE_ALL_FLAGS);
+    CKXEffectAnimation* animator = renderer.GetEffectAnimator(100);
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(renderer.GetEffectAnimator(500), animator);
+    EXPECT_EQ(renderer.GetEffectAnimator(501), nullptr);
+    EXPECT_TRUE(renderer.HasChangesInRange(600, 400));
+    EXPECT_FALSE(renderer.HasChangesInRange(600, 700));
+    renderer.Invalidate(kxSLIDE_DROP_EFFECT);
+    EXPECT_NE(renderer.GetEffectAnimator(0), nullptr);
+
+    renderer.SetFlags(kxSLIDE_ALL_FLAGS & ~kxSLIDE_EFFECT);
+    EXPECT_EQ(renderer.GetEffectAnimator(0), nullptr);
+}
+
+TEST_F(SlideRenderer, ASlideWithEveryKindOfObjectRendersOnAWorkerThread)
+{
+    kxtest::FakeHTMLClient html;
+    m_slide->SetBgImageAndRect(AddPicture(201, 101, *wxBLUE), wxRect(0, 0, 201, 101));
+    for (int kind = 0; kind < kxCONTROL_KIND_COUNT; ++kind) {
+        if (kind == kxCONTROL_ACTION)
+            continue; // converted on load
+        CKXControl* control = AddObject(kind, wxRect(10 + 12 * kind, 10, 30, 20), 0);
+        if (control)
+            control->SetHtmlText("<p>Hello</p>");
+    }
+    auto path = std::make_unique<CKXCursorPath>(&m_project);
+    path->InsertNewCursor(wxPoint(10, 10), 0);
+    path->InsertNewCursor(wxPoint(150, 80), 1);
+    m_slide->SetCursorPath(std::move(path));
+    m_slide->AddZoomArea(std::make_unique<CKXZoomArea>());
+    m_slide->GetClosedCaption()->AddNode("Caption", 0, 1000, -1);
+
+    CKXGraphicsBitmap still, moving;
+    bool changes = false;
+    std::thread worker([&] {
+        CKXSlideRenderer renderer(m_slide, true, kxSLIDE_ALL_FLAGS);
+        still = renderer.RenderToBitmap(0.5);
+        moving = CKXGraphicsBitmap(201, 101);
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(moving));
+        renderer.OpenMedia();
+        for (wxInt64 t = 0; t <= 3000; t += 500)
+            renderer.DrawAt(*context, t, true);
+        renderer.CloseMedia();
+        changes = renderer.HasChangesInRange(0, 3000);
+    });
+    worker.join();
+    ASSERT_FALSE(still.IsNull());
+    EXPECT_EQ(wxSize(still.GetWidth(), still.GetHeight()), wxSize(101, 51));
+    EXPECT_TRUE(IsColour(still, 2, 48, *wxBLUE)) << "the background below the objects";
+    EXPECT_GT(OpaquePixels(moving), 0);
+    EXPECT_TRUE(changes);
+}
