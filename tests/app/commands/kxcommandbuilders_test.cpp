@@ -160,7 +160,7 @@ TEST_F(Builders, ImportingAResourceTheProjectHoldsDeletedRecordsAnUndelete)
     auto* own = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
     own->SetUuid(kxNewUuid());
     ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(own));
-    ASSERT_TRUE(own->IsDeleted());
+    ASSERT_TRUE(own->SetDeleted(true));
     // The same resource as another project holds it.
     std::unique_ptr<CKXResourceItemInfo> foreign(own->Clone());
     foreign->SetId(10500);
@@ -228,7 +228,7 @@ TEST_F(Builders, ADiscardedPasteLeavesNoImportedResourceLive)
     auto* own = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
     own->SetUuid(kxNewUuid());
     ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(own));
-    ASSERT_TRUE(own->IsDeleted());
+    ASSERT_TRUE(own->SetDeleted(true));
     CKXProject other;
     std::unique_ptr<CKXResourceItemInfo> foreign(own->Clone());
     foreign->SetId(10077);

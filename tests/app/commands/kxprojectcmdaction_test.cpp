@@ -118,7 +118,7 @@ TEST_F(CommandTest, CaptionStylePartsSwapOnlyWithTheirOwnKind)
 {
     CKXStyleData& own = m_project.GetExtendedInfo().GetCaptionStyle().GetOwn();
     own.SetFill(nullptr);
-    auto fill = std::make_unique<CKXFillStyle>();
+    auto fill = std::make_unique<CKXFillSolidStyle>(0xff112233u);
     CKXFillStyle* raw = fill.get();
     auto action = std::make_unique<CKXProjectInfoCmdAction>(kxPROJECT_CMD_CAPTION_FILL, false);
     action->AddParam().InitFill(fill.release(), true);
@@ -130,7 +130,7 @@ TEST_F(CommandTest, CaptionStylePartsSwapOnlyWithTheirOwnKind)
     EXPECT_EQ(command->GetActions().front()->GetParam(0)->GetFill(), raw);
 
     auto wrong = std::make_unique<CKXProjectInfoCmdAction>(kxPROJECT_CMD_CAPTION_LINE, false);
-    wrong->AddParam().InitFill(new CKXFillStyle(), true);
+    wrong->AddParam().InitFill(new CKXFillSolidStyle(), true);
     EXPECT_FALSE(Submit(std::move(wrong)));
 }
 
@@ -180,6 +180,7 @@ TEST_F(CommandTest, AnAppliedImportLeavesItsFirstItemAloneAndUndoDeletesAll)
     for (int i = 0; i < 3; ++i) {
         items.push_back(new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0));
         ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(items.back()));
+        ASSERT_TRUE(items.back()->SetDeleted(true)); // as a fresh import's copies are
         items.back()->SetModified(false);
         action->AddResourceItemParam(items.back(), false);
     }

@@ -125,7 +125,7 @@ TEST_F(CommandTest, ABaseStyleEditSwapsThePartAndTheUuidTogether)
 
     auto fill = std::make_unique<KXBaseStyleCmdAction>(kxBASESTYLE_CMD_FILL, false);
     fill->AddBaseStyleParam(&style);
-    fill->AddParam().InitFill(new CKXFillStyle(), true);
+    fill->AddParam().InitFill(new CKXFillSolidStyle(), true);
     fill->AddParam().InitUuid(before);
     ASSERT_TRUE(Submit(std::move(fill), &command));
     EXPECT_NE(style.GetData().GetFill(), nullptr);
@@ -156,8 +156,7 @@ TEST_F(CommandTest, CaptionNodeEditsBeyondTheLastNodeChangeNothing)
     ASSERT_TRUE(command->Undo());
     EXPECT_EQ(captions->GetNodeDuration(1), 1000);
 
-    wxJSONValue empty;
-    empty.SetType(wxJSONTYPE_ARRAY);
+    const wxJSONValue empty(wxJSONTYPE_ARRAY);
     auto nodes = std::make_unique<KXClosedCaptionCmdAction>(kxCAPTION_CMD_NODES, false);
     nodes->AddClosedCaptionParam(captions, false);
     nodes->AddJSONParam(empty);
