@@ -41,6 +41,7 @@ CKXProjectInfoCmdAction::~CKXProjectInfoCmdAction()
 
 bool CKXProjectInfoCmdAction::Do()
 {
+    TakePassword();
     if (ConsumeApplied())
         return true;
     if (!GetDocument() || !GetDocument()->GetProject())
@@ -116,18 +117,23 @@ bool CKXProjectInfoCmdAction::Apply(CKXProject& project)
     }
 }
 
+void CKXProjectInfoCmdAction::TakePassword()
+{
+    KXCommandParam* value = GetParam(0);
+    if (GetCode() != kxPROJECT_CMD_PASSWORD || !value || value->GetTag() != kxPARAM_STRING)
+        return;
+    wxString given = value->GetString();
+    Wipe(m_password);
+    m_password = given;
+    Wipe(given);
+    value->SetBool(!m_password.empty());
+}
+
 bool CKXProjectInfoCmdAction::SwapPassword(CKXProject& project)
 {
     KXCommandParam& value = *GetParam(0);
-    if (value.GetTag() == kxPARAM_STRING) {
-        // First do: the new password leaves the parameters before any observer sees them.
-        wxString given = value.GetString();
-        m_password = given;
-        Wipe(given);
-        value.SetString(wxString());
-    } else if (value.GetTag() != kxPARAM_BOOL) {
+    if (value.GetTag() != kxPARAM_BOOL)
         return false;
-    }
     wxString old = project.GetPassword();
     if (project.SetPassword(m_password) != 0) {
         Wipe(old);

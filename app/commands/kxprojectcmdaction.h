@@ -34,8 +34,9 @@ enum
 // Swaps one project value with parameter 0, so doing it again undoes.
 //
 // The password (4007) never stays in the parameters, which every observer reads: the first
-// do moves a text parameter 0 into the action's own store and leaves a bool there, true
-// while the project has a password after the step. The store is wiped when the action dies.
+// do, before anything is sent, moves a text parameter 0 into the action's own store and
+// leaves a bool there, true while the project has a password after the step. The store is
+// wiped when the action dies.
 class CKXProjectInfoCmdAction : public KXCommandAction
 {
 public:
@@ -47,6 +48,7 @@ public:
 
 private:
     bool Apply(CKXProject& project);
+    void TakePassword();
     bool SwapPassword(CKXProject& project);
 
     wxString m_password;

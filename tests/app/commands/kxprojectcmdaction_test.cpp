@@ -109,6 +109,11 @@ TEST_F(CommandTest, ThePasswordNeverReachesTheParametersObserversRead)
     EXPECT_FALSE(param.GetBool());
     ASSERT_TRUE(command->Do());
     EXPECT_EQ(m_project.GetPassword(), "s3cret!") << "redo brings the password back";
+
+    // Recorded after the fact: still nothing for the observers to read.
+    auto applied = std::make_unique<CKXProjectInfoCmdAction>(kxPROJECT_CMD_PASSWORD, true);
+    applied->AddParam().InitString("s3cret!2");
+    ASSERT_TRUE(Submit(std::move(applied)));
     for (const wxString& text : spy.seen)
         EXPECT_FALSE(text.Contains("s3cret")) << text;
     m_doc.RemoveObserver(&spy);
