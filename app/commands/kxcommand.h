@@ -9,13 +9,20 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include <wx/cmdproc.h>
 
 #include "app/commands/kxcommandparam.h"
 #include "app/commands/kxdocobserver.h"
 
+class CKXProject;
+class CKXResourceStyleClient;
 class CKXSlide;
+
+using KXClientList = std::vector<CKXResourceStyleClient*>;
+using KXControlPtrList = std::vector<CKXControl*>;
+using KXZoomAreaList = std::vector<CKXZoomArea*>;
 
 // The base actions.
 enum
@@ -128,8 +135,59 @@ public:
 
     KXCommandDocument* GetDocument() const { return m_document; }
 
+    // ---- builders (kxcommandbuilders.cpp)
+    // They append the actions of an insertion, paste, deletion or media change; imports into
+    // the project happen at once and are recorded already applied. They never submit.
+    // source: the project the objects come from, null when they were made in this one.
+    // Resources and base styles 1-1999 are built in; 2000-9999 come from the resource
+    // library, the others from the source project.
+
+    // Copies what the clients use and the project lacks and records it (4018, 4020).
+    void ImportObjectsResources(const KXClientList& clients, CKXProject* source);
+    void ImportObjectResources(CKXResourceStyleClient* client, CKXProject* source);
+    // The reference becomes the project's own item (null when it could not be stored).
+    CKXResourceItemInfo* ImportResource(CKXResourceItemInfo*& item, CKXProject* source);
+    void ImportBaseStyle(CKXBaseStyle*& style, CKXProject* source);
+    // A negative index appends. The slides are handed over to the command's actions.
+    void AddInsertSlidesActions(const std::vector<CKXSlide*>& slides, CKXProject* source, int index);
+    void AddInsertSlideAction(CKXSlide* slide, CKXProject* source, int index);
+    void AddPrepareSlideActions(CKXSlide* slide, const KXClientList& clients, CKXProject* source);
+    void AddSelectSlideAction(CKXSlide* slide);
+    // The objects get new ids from the slide's counter and are handed over to the actions.
+    // indices: where each goes (-1 or past the list's end: appended).
+    void AddInsertControlsActions(const KXControlPtrList& objects, CKXSlide* slide,
+                                  CKXProject* source, const std::vector<int>* indices = nullptr,
+                                  bool prepare = true);
+    void AddInsertControlAction(CKXControl* object, CKXSlide* slide, CKXProject* source);
+    void AddDeleteControlsActions(const KXControlPtrList& objects, CKXSlide* slide, bool selectSlide);
+    // Areas, path and captions are handed over too; path and captions may be null.
+    void AddInsertSlideContentActions(const KXControlPtrList& objects, const KXZoomAreaList& areas,
+                                      CKXCursorPath* path, CKXClosedCaption* captions,
+                                      CKXSlide* slide, CKXProject* source,
+                                      const std::vector<int>* indices = nullptr);
+    // Of the path, the selected stops go; the whole path when its first or last stop is
+    // selected.
+    void AddDeleteSlideContentActions(const KXControlPtrList& objects, const KXZoomAreaList& areas,
+                                      CKXCursorPath* path, CKXClosedCaption* captions,
+                                      CKXSlide* slide, bool selectSlide);
+    // New media of an audio or video object (join, split, volume, freeze): its own resource
+    // edited in place when nothing else uses it, else a new resource named name. False when
+    // the new resource cannot be stored; the caller then discards the command.
+    bool AddSetObjectMediaActions(std::unique_ptr<CKXLogicalMediaData> data, CKXControl* object,
+                                  const wxString& name);
+    // The same for the click sound of a cursor stop; also false without a click or slide.
+    bool AddSetClickSoundActions(std::unique_ptr<CKXLogicalMediaData> data, CKXCursor* stop,
+                                 const wxString& name);
+
 private:
     bool Run(bool undo);
+    CKXProject* GetProject() const;
+    // The shared part of the two media builders: exactly one of object and stop is given.
+    bool AddSetMediaActions(std::unique_ptr<CKXLogicalMediaData> data, CKXControl* object,
+                            CKXCursor* stop, const wxString& name);
+    // The action giving the object (2018) or the stop's click (7010) that resource.
+    std::unique_ptr<KXCommandAction> MakeUseMediaAction(CKXControl* object, CKXCursor* stop,
+                                                        CKXResourceItemInfo* item) const;
 
     ActionList m_actions;
     KXCommandDocument* m_document;

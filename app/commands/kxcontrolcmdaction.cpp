@@ -228,19 +228,10 @@ bool CKXControlCmdAction::Apply(CKXControl& control, size_t values)
                  [&](long v) { answer->SetSpacing(int(v)); });
         return true;
     }
-    case kxCTRL_CMD_SELECT: {
-        const bool selected = value->GetBool();
-        control.SetSelected(selected);
-        value->SetBool(!selected);
+    case kxCTRL_CMD_SELECT:
+    case kxCTRL_CMD_DESELECT:
+        kxSwapSelectionMark(control, *value, GetCode() == kxCTRL_CMD_SELECT);
         return true;
-    }
-    case kxCTRL_CMD_DESELECT: {
-        const bool clear = value->GetBool();
-        if (clear)
-            control.SetSelected(false);
-        value->SetBool(!clear);
-        return true;
-    }
     default:
         return true;
     }
@@ -248,38 +239,11 @@ bool CKXControlCmdAction::Apply(CKXControl& control, size_t values)
 
 bool CKXControlCmdAction::SwapStylePart(CKXControl& control)
 {
-    CKXStyleData& own = control.GetStyle().GetOwn();
     KXCommandParam& value = *GetParam(1);
-    switch (GetCode()) {
-    case kxCTRL_CMD_FILL:
-        return kxSwapOwned(value, kxPARAM_FILL, &KXCommandParam::GetFill, &KXCommandParam::SetFill,
-                         [&](std::unique_ptr<CKXFillStyle> next) {
-                             std::unique_ptr<CKXFillStyle> old = own.DetachFill();
-                             own.SetFill(std::move(next));
-                             return old;
-                         });
-    case kxCTRL_CMD_LINE:
-        return kxSwapOwned(value, kxPARAM_LINE, &KXCommandParam::GetLine, &KXCommandParam::SetLine,
-                         [&](std::unique_ptr<CKXLineStyle> next) {
-                             std::unique_ptr<CKXLineStyle> old = own.DetachLine();
-                             own.SetLine(std::move(next));
-                             return old;
-                         });
-    case kxCTRL_CMD_TEXT_STYLE:
-        return kxSwapOwned(value, kxPARAM_TEXT_STYLE, &KXCommandParam::GetTextStyle,
-                         &KXCommandParam::SetTextStyle, [&](std::unique_ptr<CKXTextStyle> next) {
-                             std::unique_ptr<CKXTextStyle> old = own.DetachText();
-                             own.SetText(std::move(next));
-                             return old;
-                         });
-    default:
-        return kxSwapOwned(value, kxPARAM_SHADOW, &KXCommandParam::GetShadow,
-                         &KXCommandParam::SetShadow, [&](std::unique_ptr<CKXDropShadow> next) {
-                             std::unique_ptr<CKXDropShadow> old = own.DetachShadow();
-                             own.SetShadow(std::move(next));
-                             return old;
-                         });
-    }
+    // The parameter must hold the part the code names: a line is no fill.
+    if (value.GetTag() != kxStylePartTag(GetCode(), kxCTRL_CMD_FILL))
+        return false;
+    return kxSwapStylePart(value, control.GetStyle().GetOwn());
 }
 
 bool CKXControlCmdAction::SwapAdjustValues(CKXControl& control, size_t values)
