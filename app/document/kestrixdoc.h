@@ -73,6 +73,7 @@ public:
     // ---- KXCommandDocument
     CKXProject* GetProject() const override { return m_project.get(); }
     void UpdateViews(const CKXUpdateViewInfo& hint) override;
+    // No narration is recorded yet: nothing to stop, and no marks but the timeline's own.
     void StopNarrationRecording() override {}
     void CheckRecordingMarks() override { SetMarksNeedCheck(false); }
     void SetTimelinePosition(wxInt64 time, int index) override;

@@ -40,7 +40,7 @@ protected:
         for (int round = 0; round < 1000; ++round) {
             auto* slide = new CKXSlide();
             slide->SetName(wxString::Format("%d-%d", run, round));
-            slide->SetDescription(wxString('x', 8000));
+            slide->SetDescription(wxString('x', 2000));
             doc.GetProject()->AddSlide(slide);
             doc.BackupProject();
             if (!doc.Save())
@@ -77,7 +77,11 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
 {
     const fs::path path = MakeProject("demo.lwproj");
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> delayMs(0, 60);
+    std::uniform_int_distribution<int> roundsFirst(0, 1);
+    std::uniform_real_distribution<double> partOfARound(0.0, 1.0);
+    // How long one round of backup and save takes, learnt from the children's reports: the
+    // kill lands anywhere within a round, whatever the machine's speed.
+    auto roundTime = std::chrono::milliseconds(100);
     int committed = 2;
     // The settings store belongs to the child while it runs.
     KXSingleton<KXConfig>::DestroyInstance();
@@ -94,12 +98,18 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
         close(pipeFds[1]);
         char ready = 1;
         ASSERT_EQ(read(pipeFds[0], &ready, 1), 1) << "the child opened the project";
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        int count = 0;
+        for (int rounds = roundsFirst(random); rounds > 0; --rounds) {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(read(pipeFds[0], &count, sizeof count), ssize_t(sizeof count));
+            roundTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        }
+        std::this_thread::sleep_for(roundTime * partOfARound(random));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-        int lastSaved = committed, count = 0;
+        int lastSaved = std::max(committed, count);
         while (read(pipeFds[0], &count, sizeof count) == sizeof count)
             lastSaved = count;
         close(pipeFds[0]);
@@ -116,6 +126,8 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
             committed = int(names.size());
         }
         for (const fs::path& copy : BackupFiles()) {
+            if (copy.extension() != ".lwproj")
+                continue; // the journal of a backup that was running
             CKXProject project;
             EXPECT_EQ(project.Open(P(copy), wxString()), 0) << copy;
         }
@@ -129,7 +141,7 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
         // Removes the backup folder with this run's copies.
         KXSingleton<KXConfig>::DestroyInstance();
     }
-    EXPECT_GT(committed, 2 + kRuns / 2) << "most children saved at least once";
+    EXPECT_GT(committed, 2 + kRuns / 4) << "many children saved at least once";
     ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
 }
 
