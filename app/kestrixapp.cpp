@@ -13,6 +13,7 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/snglinst.h>
 
+#include "app/document/kxdocumentui.h"
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
@@ -37,6 +38,26 @@
 namespace {
 
 constexpr char kVendorName[] = "Brantor Systems, Inc.";
+
+// The document asks through the plain dialogs; its progress goes to the main frame's status bar.
+class KXAppDocumentUI : public KXDocumentUI
+{
+public:
+    wxWindow* GetMainWindow() override { return App() ? App()->GetMainFrame() : nullptr; }
+    void ShowProgress(bool show, const wxString& text) override
+    {
+        if (App())
+            App()->ShowProgress(show, text);
+    }
+    void UpdateProgress(int value, const wxString& text) override
+    {
+        if (App())
+            App()->UpdateProgress(value, text);
+    }
+
+private:
+    static CKestrixApp* App() { return dynamic_cast<CKestrixApp*>(wxTheApp); }
+};
 
 // One program per product and version: another version is another program.
 wxString InstanceName()
@@ -103,6 +124,7 @@ bool CKestrixApp::OnInit()
     m_pMainFrame->Maximize();
     SetTopWindow(m_pMainFrame);
     m_pMainFrame->Update();
+    kxSetDocumentUI(std::make_unique<KXAppDocumentUI>());
 
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
 
@@ -196,6 +218,7 @@ void CKestrixApp::CleanBeforeExit()
 {
     KXSingleton<KXPluginManager>::DestroyInstance();
     m_docManager.reset();
+    kxSetDocumentUI(nullptr);
     m_channel.reset();
 
     KXSingleton<KXTemplateManager>::DestroyInstance();

@@ -1,0 +1,16 @@
+// Where the backup copies of open projects live: the folder "backup" of the user's data
+// folder, one copy per open project named by a fresh UUID.
+#pragma once
+
+#include <wx/string.h>
+
+// The folder, ending in a path separator.
+wxString kxGetBackupFolder();
+// A fresh copy path; creates the folder (owner only) with any missing parents.
+wxString kxMakeBackupFileName();
+// Whether path lies in the backup folder or below it, letters compared as they are.
+bool kxIsInBackupFolder(const wxString& path);
+
+// The path a project is saved as: ".lwproj" appended unless the name ends in it in any
+// letter case, which is then written in lower case.
+wxString kxProjectSaveAsPath(const wxString& path);

@@ -1,0 +1,49 @@
+// Everything the project document asks or tells the user, and the little it needs of the
+// main window, goes through the one installed KXDocumentUI: the document opens no window
+// itself. The application installs its own (progress in the status bar, recent projects);
+// tests install one that answers from a script. GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+class KXDocumentUI
+{
+public:
+    KXDocumentUI() = default;
+    KXDocumentUI(const KXDocumentUI&) = delete;
+    KXDocumentUI& operator=(const KXDocumentUI&) = delete;
+    virtual ~KXDocumentUI() = default;
+
+    // A message box; an empty caption is the toolkit's default one. Answers as wxMessageBox:
+    // wxOK, wxYES, wxNO or wxCANCEL.
+    virtual int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent);
+    // False on Cancel; else password holds the text entered.
+    virtual bool AskPassword(const wxString& message, wxWindow* parent, wxString& password);
+    // The file dialog of Save As, asking before it names an existing file; empty on Cancel.
+    virtual wxString AskSaveAsPath(wxWindow* parent);
+    // The target of a recovery, asking before it names an existing file; empty on Cancel.
+    virtual wxString AskRecoveryPath(wxWindow* parent);
+    // Existing project files picked in folder; empty on Cancel.
+    virtual wxArrayString AskProjectFiles(wxWindow* parent, const wxString& folder);
+
+    // The main window, repainted before long operations and left enabled while a project
+    // opens; null when there is none.
+    virtual wxWindow* GetMainWindow() { return nullptr; }
+    virtual void ShowProgress(bool /*show*/, const wxString& /*text*/) {}
+    virtual void UpdateProgress(int /*value*/, const wxString& /*text*/) {}
+    // Puts path on top of the recent projects.
+    virtual void PutRecentProject(const wxString& /*path*/) {}
+};
+
+// The installed one; the plain dialogs until another is set.
+KXDocumentUI& kxGetDocumentUI();
+// Takes ui; null puts the plain dialogs back.
+void kxSetDocumentUI(std::unique_ptr<KXDocumentUI> ui);
+
+// "Pellora Project (*.lwproj)|*.lwproj", translated.
+wxString kxProjectFileWildcard();
