@@ -1,0 +1,209 @@
+// Elements of a real GTK window over a private accessibility bus: the paths the recording
+// side builds and the playback side follows back to the same element.
+#include <gtest/gtest.h>
+
+#include "kxuiawrapper/uiawrapper.h"
+#include "platform/x11/kxx11windows.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The form window's widgets in screen coordinates (no window manager: the window sits
+// exactly where it asked to).
+constexpr int kWindowX = 100, kWindowY = 100;
+struct Widget
+{
+    const char* what;
+    int x, y;
+    int controlType;
+    std::vector<int> path;
+};
+const Widget kEntry{"entry", kWindowX + 110, kWindowY + 25, 50004, {1, 1}};
+const Widget kSecret{"password entry", kWindowX + 110, kWindowY + 65, 50004, {1, 2}};
+const Widget kOK{"OK button", kWindowX + 50, kWindowY + 115, 50000, {1, 3}};
+// The info bar counts as a custom control: first among its siblings, it takes position 0
+// and moves the others down by one. The point lies on an element inside it.
+const Widget kBar{"info bar", kWindowX + 270, kWindowY + 25, 50025, {1, 0}};
+
+std::string NameOf(KXUIAElement& element)
+{
+    std::string name;
+    element.GetName(name);
+    return name;
+}
+
+class KXUIAWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
+        s_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
+        s_a11y.emplace("GTK_A11Y", std::nullopt);
+        s_app = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
+            KXTEST_WINDOW_PATH, "Form", std::to_string(kWindowX), std::to_string(kWindowY), "300", "150", "form"});
+        ASSERT_TRUE(s_app->Started());
+        // The bridge registers the application a moment after its window shows.
+        KXUIA uia;
+        ASSERT_TRUE(uia.HasClient());
+        ASSERT_TRUE(kxtest::WaitUntil(
+            [&] {
+                auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
+                return ok->Node() && NameOf(*ok) == "OK";
+            },
+            30s));
+    }
+    static void TearDownTestSuite()
+    {
+        s_app.reset();
+        s_a11y.reset();
+        s_bridge.reset();
+    }
+
+    static inline std::optional<kxtest::ScopedEnv> s_bridge;
+    static inline std::optional<kxtest::ScopedEnv> s_a11y;
+    static inline std::unique_ptr<kxtest::ChildProcess> s_app;
+};
+
+TEST_F(KXUIAWindow, PathOfAnElementLeadsBackToIt)
+{
+    for (const Widget& w : {kEntry, kSecret, kOK}) {
+        SCOPED_TRACE(w.what);
+        KXUIA uia;
+        auto element = uia.ElementFromPoint(w.x, w.y);
+        ASSERT_TRUE(element->Node());
+        int type = 0;
+        EXPECT_TRUE(element->GetControlType(type));
+        EXPECT_EQ(type, w.controlType);
+
+        std::vector<int> path;
+        const KXUIAElement* topmost = nullptr;
+        std::int32_t status = 0;
+        ASSERT_TRUE(uia.BuildPath(element.get(), 0, path, topmost, status));
+        EXPECT_EQ(status, kKXPathNewTopLevel);
+        EXPECT_EQ(path, w.path);
+        ASSERT_NE(topmost, nullptr);
+        KXUIAElement top(topmost->Node());
+        EXPECT_EQ(NameOf(top), "Form");
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE(uia.GetBoundingRect(top, x, y, width, height));
+        EXPECT_EQ(x, kWindowX);
+        EXPECT_EQ(width, 300);
+
+        auto found = uia.FindElement(&top, path);
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->Node().SameAs(element->Node()));
+        EXPECT_EQ(NameOf(*found), NameOf(*element));
+    }
+
+    KXUIA uia;
+    auto inBar = uia.ElementFromPoint(kBar.x, kBar.y);
+    std::vector<int> path;
+    const KXUIAElement* topmost = nullptr;
+    std::int32_t status = 0;
+    ASSERT_TRUE(uia.BuildPath(inBar.get(), 0, path, topmost, status));
+    ASSERT_GT(path.size(), kBar.path.size());
+    EXPECT_TRUE(std::equal(kBar.path.begin(), kBar.path.end(), path.begin()));
+    KXUIAElement top(topmost->Node());
+    auto bar = uia.FindElement(&top, kBar.path);
+    ASSERT_TRUE(bar);
+    int type = 0;
+    EXPECT_TRUE(bar->GetControlType(type));
+    EXPECT_EQ(type, kBar.controlType);
+    auto found = uia.FindElement(&top, path);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->Node().SameAs(inBar->Node()));
+}
+
+TEST_F(KXUIAWindow, SecondElementOfTheSameWindowReusesItsTopLevel)
+{
+    KXUIA uia;
+    auto entry = uia.ElementFromPoint(kEntry.x, kEntry.y);
+    auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
+    std::vector<int> path;
+    const KXUIAElement* topmost = nullptr;
+    std::int32_t status = 0;
+    ASSERT_TRUE(uia.BuildPath(entry.get(), 0, path, topmost, status));
+    EXPECT_EQ(status, kKXPathNewTopLevel);
+    ASSERT_NE(topmost, nullptr);
+
+    // Through the X window the event went to: the search runs down from its element.
+    KXX11Desktop desktop;
+    const std::uint32_t window = desktop.WindowAt(kOK.x, kOK.y);
+    ASSERT_NE(window, 0u);
+    for (const std::uint32_t owner : {0u, window}) {
+        SCOPED_TRACE(owner);
+        ASSERT_TRUE(uia.BuildPath(ok.get(), owner, path, topmost, status));
+        EXPECT_EQ(status, kKXPathSameTopLevel);
+        EXPECT_EQ(path, kOK.path);
+        ASSERT_NE(topmost, nullptr);
+    }
+}
+
+TEST_F(KXUIAWindow, TopLevelAndRootHaveEmptyPaths)
+{
+    KXUIA uia;
+    auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
+    std::vector<int> path;
+    const KXUIAElement* topmost = nullptr;
+    std::int32_t status = 0;
+    ASSERT_TRUE(uia.BuildPath(ok.get(), 0, path, topmost, status));
+    ASSERT_NE(topmost, nullptr);
+    KXUIAElement window(topmost->Node());
+
+    ASSERT_TRUE(uia.BuildPath(&window, 0, path, topmost, status));
+    EXPECT_EQ(status, kKXPathTopLevel);
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(topmost, nullptr);
+
+    auto root = uia.GetRootElement();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(uia.BuildPath(root.get(), 0, path, topmost, status));
+    EXPECT_EQ(status, kKXPathDesktopRoot);
+    EXPECT_TRUE(path.empty());
+
+    EXPECT_FALSE(uia.BuildPath(nullptr, 0, path, topmost, status));
+    EXPECT_EQ(status, kKXPathFailed);
+}
+
+TEST_F(KXUIAWindow, PathsThatLeadNowhereFindNothing)
+{
+    KXUIA uia;
+    auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
+    std::vector<int> path;
+    const KXUIAElement* topmost = nullptr;
+    std::int32_t status = 0;
+    ASSERT_TRUE(uia.BuildPath(ok.get(), 0, path, topmost, status));
+    KXUIAElement top(topmost->Node());
+    for (const std::vector<int>& bad : {std::vector<int>{}, std::vector<int>{1, 9}, std::vector<int>{1, 3, 1},
+                                        std::vector<int>{5}}) {
+        SCOPED_TRACE(::testing::PrintToString(bad));
+        EXPECT_FALSE(uia.FindElement(&top, bad));
+    }
+    EXPECT_FALSE(uia.FindElement(nullptr, kOK.path));
+}
+
+TEST_F(KXUIAWindow, MatchingIgnoresValuesNotGiven)
+{
+    KXUIA uia;
+    auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
+    std::string className;
+    ASSERT_TRUE(ok->GetClassName(className));
+    struct Case
+    {
+        std::string id;
+        int type;
+        std::string className;
+        bool match;
+    };
+    for (const Case& c : {Case{"", -1, "", true}, Case{"", 50000, className, true}, Case{"", 50004, "", false},
+                          Case{"", -1, "text", false}}) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.className);
+        EXPECT_EQ(uia.MatchElement(*ok, c.id, c.type, c.className), c.match);
+    }
+}
+
+} // namespace
