@@ -204,6 +204,175 @@ std::unique_ptr<KXUIAElement> KXUIA::FindElement(KXUIAElement* start, const std:
     return std::make_unique<KXUIAElement>(std::move(current));
 }
 
+std::unique_ptr<KXUIACondition> KXUIA::CreateAndCondition(const std::string& automationId, int controlType,
+                                                          const std::string& className)
+{
+    if (automationId.empty() && controlType < 0 && className.empty())
+        return nullptr;
+    auto condition = std::make_unique<KXUIACondition>();
+    if (!automationId.empty())
+        condition->automationId = automationId;
+    if (controlType >= 0)
+        condition->controlType = controlType;
+    if (!className.empty())
+        condition->className = className;
+    return condition;
+}
+
+std::unique_ptr<KXUIACondition> KXUIA::SearchCondition(const std::string& automationId, int controlType,
+                                                       const std::string& className, const std::string& name)
+{
+    auto condition = CreateAndCondition(automationId, controlType, className);
+    if (!condition && !name.empty())
+        condition = std::make_unique<KXUIACondition>();
+    return condition;
+}
+
+bool KXUIA::Meets(const KXAtspiNode& node, const KXUIACondition& condition)
+{
+    KXUIAElement element(node);
+    if (condition.controlType) {
+        int type = 0;
+        if (!element.GetControlType(type) || type != *condition.controlType)
+            return false;
+    }
+    std::string text;
+    if (condition.automationId && (!element.GetAutomationId(text) || text != *condition.automationId))
+        return false;
+    if (condition.className && (!element.GetClassName(text) || text != *condition.className))
+        return false;
+    return true;
+}
+
+std::unique_ptr<KXUIAElement> KXUIA::GetTopmostElement(const std::string& automationId, int controlType,
+                                                       const std::string& className, const std::string& name)
+{
+    if (!m_client) {
+        KXUIA_LOG("KXUIA::GetTopmostElement GetRootElement FAILED: 0x%X", static_cast<unsigned>(kKXUIA_FAIL));
+        return nullptr;
+    }
+    const auto condition = SearchCondition(automationId, controlType, className, name);
+    if (!condition)
+        return nullptr;
+    std::vector<KXAtspiNode> found;
+    for (KXAtspiNode& window : ChildrenOf(m_client))
+        if (Meets(window, *condition))
+            found.push_back(std::move(window));
+    if (found.empty()) {
+        m_result = Failure();
+        KXUIA_LOG("KXUIA::GetTopmostElement FindAll Count FAILED: 0x%X, %d", static_cast<unsigned>(m_result), 0);
+        return nullptr;
+    }
+    m_result = kKXUIA_OK;
+    if (found.size() == 1)
+        return std::make_unique<KXUIAElement>(std::move(found.front()));
+    KXUIA_LOG("KXUIA::GetTopmostElement FindAll Found %d elements. Must search by localized properties",
+              static_cast<int>(found.size()));
+    if (name.empty())
+        return nullptr;
+    KXAtspiNode match;
+    for (KXAtspiNode& window : found) {
+        const auto windowName = window.Name();
+        if (!windowName) {
+            KXUIA_LOG("KXUIA::GetTopmostElement FindAll GetElemName FAILED: 0x%X", static_cast<unsigned>(Failure()));
+            continue;
+        }
+        if (*windowName != name)
+            continue;
+        if (match) {
+            KXUIA_LOG("KXUIA::GetTopmostElement Found multiple elements");
+            return nullptr;
+        }
+        match = std::move(window);
+    }
+    if (!match)
+        return nullptr;
+    return std::make_unique<KXUIAElement>(std::move(match));
+}
+
+void KXUIA::CollectAtDepth(const KXAtspiNode& element, int depth, std::vector<KXAtspiNode>& list)
+{
+    if (depth == 0) {
+        list.push_back(element);
+        return;
+    }
+    for (const KXAtspiNode& child : ChildrenOf(element))
+        CollectAtDepth(child, depth - 1, list);
+}
+
+std::unique_ptr<KXUIAElement> KXUIA::FindElement(KXUIAElement* start, int depth, const std::string& automationId,
+                                                 int controlType, const std::string& className,
+                                                 const std::string& name)
+{
+    if (!start || !start->Node() || depth <= 0)
+        return nullptr;
+    if (!m_client) {
+        KXUIA_LOG("KXUIA::FindElement GetWalker FAILED: 0x%X", static_cast<unsigned>(kKXUIA_FAIL));
+        return nullptr;
+    }
+    std::vector<KXAtspiNode> parents;
+    CollectAtDepth(start->Node(), depth - 1, parents);
+    if (parents.empty()) {
+        m_result = Failure();
+        KXUIA_LOG("KXUIA::FindElement ElemsAtDepth %d FAILED: 0x%X", depth - 1, static_cast<unsigned>(m_result));
+        return nullptr;
+    }
+    const auto condition = SearchCondition(automationId, controlType, className, name);
+    if (!condition)
+        return nullptr;
+    const auto named = [&](const KXAtspiNode& node) {
+        const auto nodeName = node.Name();
+        if (!nodeName)
+            KXUIA_LOG("KXUIA::FindElement GetElemName FAILED: 0x%X", static_cast<unsigned>(Failure()));
+        return nodeName && *nodeName == name;
+    };
+    std::vector<KXAtspiNode> candidates;
+    KXAtspiNode match;
+    bool ambiguous = false;
+    bool several = false;
+    for (std::size_t p = 0; p < parents.size() && !ambiguous; ++p) {
+        std::vector<KXAtspiNode> children;
+        for (KXAtspiNode& child : ChildrenOf(parents[p]))
+            if (Meets(child, *condition))
+                children.push_back(std::move(child));
+        if (children.size() == 1) {
+            candidates.push_back(std::move(children.front()));
+            ambiguous = name.empty() && candidates.size() > 1;
+        } else if (children.size() > 1) {
+            several = true;
+            ambiguous = name.empty();
+            for (std::size_t c = 0; c < children.size() && !ambiguous; ++c) {
+                if (!named(children[c]))
+                    continue;
+                if (match)
+                    ambiguous = true;
+                else
+                    match = children[c];
+            }
+        }
+    }
+    if (!match && candidates.size() == 1 && !several) {
+        match = candidates.front();
+    } else {
+        for (std::size_t c = 0; c < candidates.size() && !ambiguous; ++c) {
+            if (!name.empty() && !named(candidates[c]))
+                continue;
+            if (match)
+                ambiguous = true;
+            else
+                match = candidates[c];
+        }
+    }
+    if (ambiguous)
+        match = {};
+    if (ambiguous || several)
+        KXUIA_LOG("KXUIA::FindElement: Must search by localized properties");
+    m_result = match ? kKXUIA_OK : Failure();
+    if (!match)
+        return nullptr;
+    return std::make_unique<KXUIAElement>(std::move(match));
+}
+
 #endif // KXUIA_PLAYBACK
 
 #ifdef KXUIA_RECORDING

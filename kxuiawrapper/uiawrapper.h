@@ -59,6 +59,17 @@ private:
     std::int32_t m_result = kKXUIA_OK;
 };
 
+#ifdef KXUIA_PLAYBACK
+// An and-combination of property conditions; a condition without any property holds for
+// every element.
+struct KXUIACondition
+{
+    std::optional<std::string> automationId;
+    std::optional<int> controlType;
+    std::optional<std::string> className;
+};
+#endif
+
 class KXUIA
 {
 public:
@@ -76,11 +87,21 @@ public:
     bool GetBoundingRect(KXUIAElement& element, int& x, int& y, int& width, int& height);
 
 #ifdef KXUIA_PLAYBACK
+    // Throughout, an empty text or a negative control type stands for a value not given.
     std::unique_ptr<KXUIAElement> GetRootElement();
-    // Empty values match anything; a negative control type matches any type.
+    // Null when no value is given.
+    std::unique_ptr<KXUIACondition> CreateAndCondition(const std::string& automationId, int controlType,
+                                                       const std::string& className);
     bool MatchElement(KXUIAElement& element, const std::string& automationId, int controlType,
                       const std::string& className);
     std::unique_ptr<KXUIAElement> FindElement(KXUIAElement* start, const std::vector<int>& path, bool backward = false);
+    std::unique_ptr<KXUIAElement> GetTopmostElement(const std::string& automationId, int controlType,
+                                                    const std::string& className, const std::string& name);
+    void CollectAtDepth(const KXAtspiNode& element, int depth, std::vector<KXAtspiNode>& list);
+    // A child of one of the elements at depth - 1 below start that matches the values; null
+    // when none does or several do alike.
+    std::unique_ptr<KXUIAElement> FindElement(KXUIAElement* start, int depth, const std::string& automationId,
+                                              int controlType, const std::string& className, const std::string& name);
 #endif
 
 #ifdef KXUIA_RECORDING
@@ -99,6 +120,13 @@ private:
     KXAtspiNode ParentOf(const KXAtspiNode& node);
     std::vector<KXAtspiNode> ChildrenOf(const KXAtspiNode& node);
     std::int32_t Failure() const;
+#ifdef KXUIA_PLAYBACK
+    bool Meets(const KXAtspiNode& node, const KXUIACondition& condition);
+    // The condition of GetTopmostElement and the depth search: the properties given, else
+    // with a name alone every element; null when neither.
+    std::unique_ptr<KXUIACondition> SearchCondition(const std::string& automationId, int controlType,
+                                                    const std::string& className, const std::string& name);
+#endif
 #ifdef KXUIA_RECORDING
     KXAtspiNode WindowElement(std::uint32_t window);
     std::unique_ptr<KXX11Desktop> m_desktop;

@@ -206,4 +206,35 @@ TEST_F(KXUIAWindow, MatchingIgnoresValuesNotGiven)
     }
 }
 
+TEST_F(KXUIAWindow, SearchByPropertiesFindsOnlyAnUnambiguousElement)
+{
+    KXUIA uia;
+    auto top = uia.GetTopmostElement("", 50032, "", "Form");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(NameOf(*top), "Form");
+    EXPECT_FALSE(uia.GetTopmostElement("", -1, "", ""));
+
+    struct Case
+    {
+        int depth;
+        int type;
+        const char* name;
+        const char* found; // null: nothing found
+    };
+    // Names are localised: the only element of its kind is found whatever name it has now;
+    // a name decides only between several.
+    for (const Case& c : {Case{2, 50000, "", "OK"}, Case{2, -1, "OK", "OK"}, Case{2, 50000, "Cancel", "OK"},
+                          Case{2, 50004, "", nullptr}, Case{2, -1, "Cancel", nullptr}, Case{1, 50000, "", nullptr},
+                          Case{0, 50000, "", nullptr}}) {
+        SCOPED_TRACE(::testing::Message() << c.depth << " " << c.type << " " << c.name);
+        auto found = uia.FindElement(top.get(), c.depth, "", c.type, "", c.name);
+        if (c.found) {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(NameOf(*found), c.found);
+        } else {
+            EXPECT_FALSE(found);
+        }
+    }
+}
+
 } // namespace
