@@ -249,6 +249,9 @@ std::optional<KXAtspiRect> KXAtspiNode::Extents() const
     if (!m_node)
         return std::nullopt;
     std::lock_guard lock(Lock());
+    // Asking for an interface may itself be a call to the application.
+    if (!BeginCall())
+        return std::nullopt;
     AtspiComponent* component = atspi_accessible_get_component_iface(m_node);
     if (!component)
         return std::nullopt;
@@ -323,6 +326,8 @@ KXAtspiNode KXAtspiNode::ChildAtPoint(int x, int y) const
     if (!m_node)
         return {};
     std::lock_guard lock(Lock());
+    if (!BeginCall())
+        return {};
     AtspiComponent* component = atspi_accessible_get_component_iface(m_node);
     if (!component)
         return {};
@@ -342,6 +347,8 @@ std::optional<KXAtspiRect> KXAtspiNode::Caret() const
     if (!m_node)
         return std::nullopt;
     std::lock_guard lock(Lock());
+    if (!BeginCall())
+        return std::nullopt;
     AtspiText* text = atspi_accessible_get_text_iface(m_node);
     if (!text)
         return std::nullopt;

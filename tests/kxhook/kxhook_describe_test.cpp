@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 
 #include <dlfcn.h>
 
@@ -139,9 +140,12 @@ protected:
                     return false;
                 kxtest::WaitUntil(
                     [&] {
-                        for (Record& r : Take())
+                        for (Record& r : Take()) {
+                            m_seen << r.message << "@" << r.cursorX << "," << r.cursorY << " role " << r.accessibleRole
+                                   << "; ";
                             if (r.message == kKXMsgLButtonDown && r.cursorX == x && r.cursorY == y && accept(r))
                                 found = std::move(r);
+                        }
                         return found.has_value();
                     },
                     3s);
@@ -157,12 +161,14 @@ protected:
     static inline void* s_lib = nullptr;
     static inline ExecFunc s_exec = nullptr;
     std::unique_ptr<KXHookShared> m_shared;
+    // The records ClickUntil passed over, for the failure message.
+    std::ostringstream m_seen;
 };
 
 TEST_F(KXHookDescribe, ClicksNameTheElementItsWindowOnceAndItsPath)
 {
     const auto entry = ClickUntil(kEntryX, kEntryY, [](const Record& r) { return r.accessibleRole != 0; });
-    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry) << m_seen.str();
     EXPECT_EQ(entry->accessibleRole, 42);
     EXPECT_GT(entry->caretRect[2], 0);
     EXPECT_GT(entry->caretRect[3], 0);
@@ -174,7 +180,7 @@ TEST_F(KXHookDescribe, ClicksNameTheElementItsWindowOnceAndItsPath)
     EXPECT_TRUE(entry->module.ends_with(u"/kxtest_window")) << std::string(entry->module.begin(), entry->module.end());
 
     const auto ok = ClickUntil(kOKX, kOKY, [](const Record& r) { return r.accessibleRole != 0; });
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ok) << m_seen.str();
     EXPECT_EQ(ok->accessibleRole, 43);
     EXPECT_EQ(ok->elementName, u"OK");
     EXPECT_EQ(ok->pathStatus, -3);
@@ -186,7 +192,7 @@ TEST_F(KXHookDescribe, ClicksNameTheElementItsWindowOnceAndItsPath)
 TEST_F(KXHookDescribe, PasswordEntryIsFlaggedAndItsTextNeverRecorded)
 {
     const auto click = ClickUntil(kSecretX, kSecretY, [](const Record& r) { return r.accessibleRole == 42; });
-    ASSERT_TRUE(click);
+    ASSERT_TRUE(click) << m_seen.str();
     EXPECT_NE(click->accessibleState & 0x20000000u, 0u);
 
     std::vector<Record> records;
@@ -227,7 +233,7 @@ TEST_F(KXHookDescribe, ATargetThatDoesNotAnswerStillGetsItsRecord)
     ASSERT_EQ(kill(s_app->Pid(), SIGSTOP), 0);
     const auto press = ClickUntil(kEntryX, kEntryY, [](const Record&) { return true; });
     ASSERT_EQ(kill(s_app->Pid(), SIGCONT), 0);
-    ASSERT_TRUE(press);
+    ASSERT_TRUE(press) << m_seen.str();
     EXPECT_EQ(press->accessibleRole, 0);
     EXPECT_EQ(press->controlType, 0);
     EXPECT_EQ(press->pathStatus, -5);
