@@ -123,23 +123,30 @@ KXAtspiNode KXUIA::ParentOf(const KXAtspiNode& node)
 
 std::vector<KXAtspiNode> KXUIA::ChildrenOf(const KXAtspiNode& node)
 {
+    if (IsRoot(node))
+        return WindowsOfProcess(0);
     std::vector<KXAtspiNode> children;
-    const bool root = IsRoot(node);
     const int count = node.ChildCount().value_or(0);
-    for (int i = 0; i < count; ++i) {
-        KXAtspiNode child = node.ChildAt(i);
-        if (!child)
-            continue;
-        if (!root) {
+    for (int i = 0; i < count; ++i)
+        if (KXAtspiNode child = node.ChildAt(i))
             children.push_back(std::move(child));
-            continue;
-        }
-        const int windows = child.ChildCount().value_or(0);
-        for (int k = 0; k < windows; ++k)
-            if (KXAtspiNode window = child.ChildAt(k))
-                children.push_back(std::move(window));
-    }
     return children;
+}
+
+std::vector<KXAtspiNode> KXUIA::WindowsOfProcess(std::uint32_t pid)
+{
+    std::vector<KXAtspiNode> windows;
+    const int apps = m_client.ChildCount().value_or(0);
+    for (int i = 0; i < apps; ++i) {
+        KXAtspiNode app = m_client.ChildAt(i);
+        if (!app || (pid && app.ProcessId() != pid))
+            continue;
+        const int count = app.ChildCount().value_or(0);
+        for (int k = 0; k < count; ++k)
+            if (KXAtspiNode window = app.ChildAt(k))
+                windows.push_back(std::move(window));
+    }
+    return windows;
 }
 
 #ifdef KXUIA_PLAYBACK
@@ -387,27 +394,19 @@ std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y)
     if (m_desktop->IsOk())
         pid = m_desktop->ProcessId(m_desktop->WindowAt(x, y));
     KXAtspiNode found;
-    const int apps = m_client.ChildCount().value_or(0);
-    for (int i = 0; i < apps && !found; ++i) {
-        KXAtspiNode app = m_client.ChildAt(i);
-        if (!app || (pid && app.ProcessId() != pid))
+    for (KXAtspiNode& window : WindowsOfProcess(pid)) {
+        const auto states = window.States();
+        if (!states || !((*states >> static_cast<int>(KXAtspiState::Showing)) & 1))
             continue;
-        const int windows = app.ChildCount().value_or(0);
-        for (int k = 0; k < windows; ++k) {
-            KXAtspiNode window = app.ChildAt(k);
-            const auto states = window.States();
-            if (!states || !((*states >> static_cast<int>(KXAtspiState::Showing)) & 1))
-                continue;
-            const auto rect = window.Extents();
-            if (!rect || !rect->Contains(x, y))
-                continue;
-            // The active window lies above the others of its application.
-            const bool active = (*states >> static_cast<int>(KXAtspiState::Active)) & 1;
-            if (!found || active)
-                found = std::move(window);
-            if (active)
-                break;
-        }
+        const auto rect = window.Extents();
+        if (!rect || !rect->Contains(x, y))
+            continue;
+        // The active window lies above the others of its application.
+        const bool active = (*states >> static_cast<int>(KXAtspiState::Active)) & 1;
+        if (!found || active)
+            found = std::move(window);
+        if (active)
+            break;
     }
     for (int depth = 0; found && depth < kMaxDepth; ++depth) {
         KXAtspiNode child = found.ChildAtPoint(x, y);
@@ -429,21 +428,13 @@ KXAtspiNode KXUIA::WindowElement(std::uint32_t window)
         return {};
     const std::string title = m_desktop->Title(window);
     KXAtspiNode byTitle;
-    const int apps = m_client.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i) {
-        KXAtspiNode app = m_client.ChildAt(i);
-        if (!app || app.ProcessId() != pid)
-            continue;
-        const int windows = app.ChildCount().value_or(0);
-        for (int k = 0; k < windows; ++k) {
-            KXAtspiNode candidate = app.ChildAt(k);
-            const auto extents = candidate.Extents();
-            if (extents && extents->x == rect.x && extents->y == rect.y && extents->width == rect.width
-                && extents->height == rect.height)
-                return candidate;
-            if (!byTitle && !title.empty() && candidate.Name() == title)
-                byTitle = std::move(candidate);
-        }
+    for (KXAtspiNode& candidate : WindowsOfProcess(pid)) {
+        const auto extents = candidate.Extents();
+        if (extents && extents->x == rect.x && extents->y == rect.y && extents->width == rect.width
+            && extents->height == rect.height)
+            return candidate;
+        if (!byTitle && !title.empty() && candidate.Name() == title)
+            byTitle = std::move(candidate);
     }
     return byTitle;
 }

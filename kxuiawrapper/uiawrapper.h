@@ -119,6 +119,8 @@ private:
     // The tree of this wrapper: windows hang below the root, not below their applications.
     KXAtspiNode ParentOf(const KXAtspiNode& node);
     std::vector<KXAtspiNode> ChildrenOf(const KXAtspiNode& node);
+    // The windows of the applications of that process; of every application for 0.
+    std::vector<KXAtspiNode> WindowsOfProcess(std::uint32_t pid);
     std::int32_t Failure() const;
 #ifdef KXUIA_PLAYBACK
     bool Meets(const KXAtspiNode& node, const KXUIACondition& condition);

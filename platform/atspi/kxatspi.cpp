@@ -67,6 +67,37 @@ std::string TakeString(gchar* text)
     return out;
 }
 
+void Discard(gchar* text)
+{
+    g_free(text);
+}
+void Discard(AtspiAccessible* node)
+{
+    if (node)
+        g_object_unref(node);
+}
+void Discard(int) {}
+void Discard(guint) {}
+
+// One call to an application, under the lock and within the budget; nullopt when the call
+// is not made or fails.
+template <class F>
+auto Ask(AtspiAccessible* node, F&& call) -> std::optional<decltype(call(static_cast<GError**>(nullptr)))>
+{
+    if (!node)
+        return std::nullopt;
+    std::lock_guard lock(Lock());
+    if (!BeginCall())
+        return std::nullopt;
+    GError* error = nullptr;
+    auto value = call(&error);
+    if (Failed(error)) {
+        Discard(value);
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 bool kxAtspiAvailable()
@@ -149,30 +180,16 @@ bool KXAtspiNode::SameAs(const KXAtspiNode& other) const
 
 int KXAtspiNode::Role() const
 {
-    if (!m_node)
-        return -1;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return -1;
-    GError* error = nullptr;
-    const AtspiRole role = atspi_accessible_get_role(m_node, &error);
-    return Failed(error) ? -1 : static_cast<int>(role);
+    return Ask(m_node, [this](GError** e) { return static_cast<int>(atspi_accessible_get_role(m_node, e)); })
+        .value_or(-1);
 }
 
 std::optional<std::string> KXAtspiNode::Name() const
 {
-    if (!m_node)
+    const auto name = Ask(m_node, [this](GError** e) { return atspi_accessible_get_name(m_node, e); });
+    if (!name)
         return std::nullopt;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return std::nullopt;
-    GError* error = nullptr;
-    gchar* name = atspi_accessible_get_name(m_node, &error);
-    if (Failed(error)) {
-        g_free(name);
-        return std::nullopt;
-    }
-    return TakeString(name);
+    return TakeString(*name);
 }
 
 std::string KXAtspiNode::RoleName() const
@@ -186,18 +203,8 @@ std::string KXAtspiNode::RoleName() const
 
 std::string KXAtspiNode::AccessibleId() const
 {
-    if (!m_node)
-        return {};
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return {};
-    GError* error = nullptr;
-    gchar* id = atspi_accessible_get_accessible_id(m_node, &error);
-    if (Failed(error)) {
-        g_free(id);
-        return {};
-    }
-    return TakeString(id);
+    return TakeString(Ask(m_node, [this](GError** e) { return atspi_accessible_get_accessible_id(m_node, e); })
+                          .value_or(nullptr));
 }
 
 std::optional<std::uint64_t> KXAtspiNode::States() const
@@ -234,14 +241,7 @@ bool KXAtspiNode::HasState(KXAtspiState state) const
 
 std::uint32_t KXAtspiNode::ProcessId() const
 {
-    if (!m_node)
-        return 0;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return 0;
-    GError* error = nullptr;
-    const guint pid = atspi_accessible_get_process_id(m_node, &error);
-    return Failed(error) ? 0 : pid;
+    return Ask(m_node, [this](GError** e) { return atspi_accessible_get_process_id(m_node, e); }).value_or(0);
 }
 
 std::optional<KXAtspiRect> KXAtspiNode::Extents() const
@@ -269,56 +269,30 @@ std::optional<KXAtspiRect> KXAtspiNode::Extents() const
 
 std::optional<int> KXAtspiNode::ChildCount() const
 {
-    if (!m_node)
-        return std::nullopt;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return std::nullopt;
-    GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(m_node, &error);
-    if (Failed(error) || count < 0)
+    const auto count =
+        Ask(m_node, [this](GError** e) { return static_cast<int>(atspi_accessible_get_child_count(m_node, e)); });
+    if (!count || *count < 0)
         return std::nullopt;
     return count;
 }
 
 KXAtspiNode KXAtspiNode::ChildAt(int index) const
 {
-    if (!m_node || index < 0)
+    if (index < 0)
         return {};
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return {};
-    GError* error = nullptr;
-    KXAtspiNode child(atspi_accessible_get_child_at_index(m_node, index, &error));
-    if (Failed(error))
-        return {};
-    return child;
+    return KXAtspiNode(
+        Ask(m_node, [&](GError** e) { return atspi_accessible_get_child_at_index(m_node, index, e); }).value_or(nullptr));
 }
 
 KXAtspiNode KXAtspiNode::Parent() const
 {
-    if (!m_node)
-        return {};
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return {};
-    GError* error = nullptr;
-    KXAtspiNode parent(atspi_accessible_get_parent(m_node, &error));
-    if (Failed(error))
-        return {};
-    return parent;
+    return KXAtspiNode(Ask(m_node, [this](GError** e) { return atspi_accessible_get_parent(m_node, e); }).value_or(nullptr));
 }
 
 int KXAtspiNode::IndexInParent() const
 {
-    if (!m_node)
-        return -1;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return -1;
-    GError* error = nullptr;
-    const gint index = atspi_accessible_get_index_in_parent(m_node, &error);
-    return Failed(error) ? -1 : index;
+    return Ask(m_node, [this](GError** e) { return static_cast<int>(atspi_accessible_get_index_in_parent(m_node, e)); })
+        .value_or(-1);
 }
 
 KXAtspiNode KXAtspiNode::ChildAtPoint(int x, int y) const

@@ -67,6 +67,22 @@ protected:
     static inline std::unique_ptr<kxtest::ChildProcess> s_app;
 };
 
+// What BuildPath gives back.
+struct Built
+{
+    bool ok = false;
+    std::vector<int> path;
+    const KXUIAElement* topmost = nullptr;
+    std::int32_t status = 0;
+};
+
+Built Build(KXUIA& uia, KXUIAElement* element, std::uint32_t rootOwner = 0)
+{
+    Built b;
+    b.ok = uia.BuildPath(element, rootOwner, b.path, b.topmost, b.status);
+    return b;
+}
+
 TEST_F(KXUIAWindow, PathOfAnElementLeadsBackToIt)
 {
     for (const Widget& w : {kEntry, kSecret, kOK}) {
@@ -78,21 +94,19 @@ TEST_F(KXUIAWindow, PathOfAnElementLeadsBackToIt)
         EXPECT_TRUE(element->GetControlType(type));
         EXPECT_EQ(type, w.controlType);
 
-        std::vector<int> path;
-        const KXUIAElement* topmost = nullptr;
-        std::int32_t status = 0;
-        ASSERT_TRUE(uia.BuildPath(element.get(), 0, path, topmost, status));
-        EXPECT_EQ(status, kKXPathNewTopLevel);
-        EXPECT_EQ(path, w.path);
-        ASSERT_NE(topmost, nullptr);
-        KXUIAElement top(topmost->Node());
+        const Built b = Build(uia, element.get());
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(b.status, kKXPathNewTopLevel);
+        EXPECT_EQ(b.path, w.path);
+        ASSERT_NE(b.topmost, nullptr);
+        KXUIAElement top(b.topmost->Node());
         EXPECT_EQ(NameOf(top), "Form");
         int x = 0, y = 0, width = 0, height = 0;
         ASSERT_TRUE(uia.GetBoundingRect(top, x, y, width, height));
         EXPECT_EQ(x, kWindowX);
         EXPECT_EQ(width, 300);
 
-        auto found = uia.FindElement(&top, path);
+        auto found = uia.FindElement(&top, b.path);
         ASSERT_TRUE(found);
         EXPECT_TRUE(found->Node().SameAs(element->Node()));
         EXPECT_EQ(NameOf(*found), NameOf(*element));
@@ -100,19 +114,17 @@ TEST_F(KXUIAWindow, PathOfAnElementLeadsBackToIt)
 
     KXUIA uia;
     auto inBar = uia.ElementFromPoint(kBar.x, kBar.y);
-    std::vector<int> path;
-    const KXUIAElement* topmost = nullptr;
-    std::int32_t status = 0;
-    ASSERT_TRUE(uia.BuildPath(inBar.get(), 0, path, topmost, status));
-    ASSERT_GT(path.size(), kBar.path.size());
-    EXPECT_TRUE(std::equal(kBar.path.begin(), kBar.path.end(), path.begin()));
-    KXUIAElement top(topmost->Node());
+    const Built b = Build(uia, inBar.get());
+    ASSERT_TRUE(b.ok);
+    ASSERT_GT(b.path.size(), kBar.path.size());
+    EXPECT_TRUE(std::equal(kBar.path.begin(), kBar.path.end(), b.path.begin()));
+    KXUIAElement top(b.topmost->Node());
     auto bar = uia.FindElement(&top, kBar.path);
     ASSERT_TRUE(bar);
     int type = 0;
     EXPECT_TRUE(bar->GetControlType(type));
     EXPECT_EQ(type, kBar.controlType);
-    auto found = uia.FindElement(&top, path);
+    auto found = uia.FindElement(&top, b.path);
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->Node().SameAs(inBar->Node()));
 }
@@ -122,12 +134,10 @@ TEST_F(KXUIAWindow, SecondElementOfTheSameWindowReusesItsTopLevel)
     KXUIA uia;
     auto entry = uia.ElementFromPoint(kEntry.x, kEntry.y);
     auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
-    std::vector<int> path;
-    const KXUIAElement* topmost = nullptr;
-    std::int32_t status = 0;
-    ASSERT_TRUE(uia.BuildPath(entry.get(), 0, path, topmost, status));
-    EXPECT_EQ(status, kKXPathNewTopLevel);
-    ASSERT_NE(topmost, nullptr);
+    const Built first = Build(uia, entry.get());
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.status, kKXPathNewTopLevel);
+    ASSERT_NE(first.topmost, nullptr);
 
     // Through the X window the event went to: the search runs down from its element.
     KXX11Desktop desktop;
@@ -135,10 +145,11 @@ TEST_F(KXUIAWindow, SecondElementOfTheSameWindowReusesItsTopLevel)
     ASSERT_NE(window, 0u);
     for (const std::uint32_t owner : {0u, window}) {
         SCOPED_TRACE(owner);
-        ASSERT_TRUE(uia.BuildPath(ok.get(), owner, path, topmost, status));
-        EXPECT_EQ(status, kKXPathSameTopLevel);
-        EXPECT_EQ(path, kOK.path);
-        ASSERT_NE(topmost, nullptr);
+        const Built b = Build(uia, ok.get(), owner);
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(b.status, kKXPathSameTopLevel);
+        EXPECT_EQ(b.path, kOK.path);
+        ASSERT_NE(b.topmost, nullptr);
     }
 }
 
@@ -146,37 +157,35 @@ TEST_F(KXUIAWindow, TopLevelAndRootHaveEmptyPaths)
 {
     KXUIA uia;
     auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
-    std::vector<int> path;
-    const KXUIAElement* topmost = nullptr;
-    std::int32_t status = 0;
-    ASSERT_TRUE(uia.BuildPath(ok.get(), 0, path, topmost, status));
-    ASSERT_NE(topmost, nullptr);
-    KXUIAElement window(topmost->Node());
+    const Built first = Build(uia, ok.get());
+    ASSERT_NE(first.topmost, nullptr);
+    KXUIAElement window(first.topmost->Node());
 
-    ASSERT_TRUE(uia.BuildPath(&window, 0, path, topmost, status));
-    EXPECT_EQ(status, kKXPathTopLevel);
-    EXPECT_TRUE(path.empty());
-    EXPECT_EQ(topmost, nullptr);
+    Built b = Build(uia, &window);
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(b.status, kKXPathTopLevel);
+    EXPECT_TRUE(b.path.empty());
+    EXPECT_EQ(b.topmost, nullptr);
 
     auto root = uia.GetRootElement();
     ASSERT_TRUE(root);
-    ASSERT_TRUE(uia.BuildPath(root.get(), 0, path, topmost, status));
-    EXPECT_EQ(status, kKXPathDesktopRoot);
-    EXPECT_TRUE(path.empty());
+    b = Build(uia, root.get());
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(b.status, kKXPathDesktopRoot);
+    EXPECT_TRUE(b.path.empty());
 
-    EXPECT_FALSE(uia.BuildPath(nullptr, 0, path, topmost, status));
-    EXPECT_EQ(status, kKXPathFailed);
+    b = Build(uia, nullptr);
+    EXPECT_FALSE(b.ok);
+    EXPECT_EQ(b.status, kKXPathFailed);
 }
 
 TEST_F(KXUIAWindow, PathsThatLeadNowhereFindNothing)
 {
     KXUIA uia;
     auto ok = uia.ElementFromPoint(kOK.x, kOK.y);
-    std::vector<int> path;
-    const KXUIAElement* topmost = nullptr;
-    std::int32_t status = 0;
-    ASSERT_TRUE(uia.BuildPath(ok.get(), 0, path, topmost, status));
-    KXUIAElement top(topmost->Node());
+    const Built b = Build(uia, ok.get());
+    ASSERT_NE(b.topmost, nullptr);
+    KXUIAElement top(b.topmost->Node());
     for (const std::vector<int>& bad : {std::vector<int>{}, std::vector<int>{1, 9}, std::vector<int>{1, 3, 1},
                                         std::vector<int>{5}}) {
         SCOPED_TRACE(::testing::PrintToString(bad));
