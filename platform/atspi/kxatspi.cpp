@@ -26,8 +26,9 @@ constexpr int kDefaultCallMs = 800;
 
 std::recursive_mutex& Lock()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    // Never destroyed: nodes held in statics are released at exit, after other statics.
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 thread_local std::optional<std::chrono::steady_clock::time_point> t_deadline;
