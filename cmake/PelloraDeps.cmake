@@ -52,7 +52,7 @@ pellora_pkg(x11 x11 xext xtst xfixes xrandr xi xcursor)
 pellora_pkg(xcb xcb xcb-shm)
 # Global input: the RECORD extension and the server's keyboard map for key translation.
 pellora_pkg(xinput xcb xcb-record xcb-xkb xkbcommon xkbcommon-x11)
-pellora_pkg(atspi atspi-2)
+pellora_pkg(atspi atspi-2 gobject-2.0)
 pellora_pkg(secret libsecret-1)
 pellora_pkg(gio gio-2.0)
 pellora_pkg(curl libcurl)

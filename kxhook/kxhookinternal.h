@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/atspi/kxatspi.h"
+
 struct xkb_keymap;
 
 // One event or command for the worker. Shared by the waiting input thread and the worker;
@@ -89,5 +91,7 @@ bool kxIsMouseMessage(std::uint32_t message);
 bool kxIsModifierKey(std::uint32_t virtualKey);
 // The system's virtual key of a key symbol (the unshifted symbol of a key); 0 when none.
 std::uint32_t kxKeysymToVirtualKey(std::uint32_t keysym);
+// The keyboard focus of that process; empty when it cannot be found.
+KXAtspiNode kxFindFocus(std::uint32_t pid);
 // Whether the keyboard focus of that process is a password entry.
 bool kxFocusIsSecret(std::uint32_t pid);

@@ -10,11 +10,19 @@
 
 #include "common/kxhookprotocol.h"
 #include "kxhook/kxhookinternal.h"
+#include "kxuiawrapper/uiawrapper.h"
+#include "platform/atspi/kxatspiroles.h"
 #include "platform/x11/kxx11windows.h"
 
 namespace {
 
 constexpr std::size_t kTitleUnits = 99;
+constexpr std::size_t kAccessibleNameUnits = 99;
+// A 200-byte block holds 99 units and the terminator; longer paths are not kept at all.
+constexpr std::size_t kModuleNameUnits = 98;
+// The longest an event may wait for the applications it describes: a class-1 event holds
+// the user's input for this long at most.
+constexpr auto kDescribeBudget = std::chrono::milliseconds(400);
 // What a key typed into a password entry is recorded as.
 constexpr char16_t kSecretChar = u'*';
 constexpr std::uint32_t kSecretVirtualKey = 106;
@@ -49,6 +57,9 @@ struct ContextDeleter
 struct KXWorker
 {
     KXX11Desktop desktop;
+    // Made on the first event to describe; null without an accessibility bus.
+    std::unique_ptr<KXUIA> uia;
+    bool uiaTried = false;
     std::unique_ptr<xkb_context, ContextDeleter> xkbContext{xkb_context_new(XKB_CONTEXT_NO_FLAGS)};
     std::unique_ptr<xkb_compose_table, ComposeTableDeleter> composeTable;
     std::unique_ptr<xkb_compose_state, ComposeStateDeleter> compose;
@@ -297,9 +308,126 @@ void kxGetWindowBounds(KXWorker& w, KXHookShared& shared, std::uint32_t window, 
     block.title.Set(shared.NewText(title, kTitleUnits));
 }
 
-void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e)
+KXUIA* Automation(KXWorker& w)
+{
+    if (!w.uiaTried) {
+        w.uiaTried = true;
+        if (kxAtspiAvailable()) {
+            w.uia = std::make_unique<KXUIA>();
+            if (!w.uia->HasClient())
+                w.uia.reset();
+        }
+    }
+    return w.uia.get();
+}
+
+void SetRect(std::int32_t (&out)[4], const KXAtspiRect& r)
+{
+    out[0] = r.x;
+    out[1] = r.y;
+    out[2] = r.width;
+    out[3] = r.height;
+}
+
+void FillElementBlock(KXHookShared& shared, KXUIAElement& element, KXElementBlock& block)
+{
+    std::string text;
+    if (element.GetAutomationId(text))
+        block.automationId.Set(shared.NewText(UTF8ToUTF16(text), text.size()));
+    if (element.GetName(text))
+        block.name.Set(shared.NewText(UTF8ToUTF16(text), text.size()));
+    if (element.GetClassName(text))
+        block.className.Set(shared.NewText(UTF8ToUTF16(text), text.size()));
+    int type = 0;
+    if (element.GetControlType(type))
+        block.controlType = type;
+    int x = 0, y = 0, width = 0, height = 0;
+    if (element.GetBoundingRect(x, y, width, height)) {
+        block.x = x;
+        block.y = y;
+        block.width = width;
+        block.height = height;
+    }
+}
+
+void DescribeAutomation(KXUIA& uia, KXHookShared& shared, KXMessageData& msg, KXUIAElement& element,
+                        std::uint32_t rootOwner)
+{
+    FillElementBlock(shared, element, msg.element);
+    std::vector<int> path;
+    const KXUIAElement* topmost = nullptr;
+    std::int32_t status = kKXPathFailed;
+    if (!uia.BuildPath(&element, rootOwner, path, topmost, status)) {
+        msg.pathStatus = kKXPathFailed;
+        return;
+    }
+    if (!path.empty()) {
+        auto* block = static_cast<std::int32_t*>(shared.Allocate((path.size() + 1) * sizeof(std::int32_t)));
+        if (!block) {
+            msg.pathStatus = kKXPathFailed;
+            return;
+        }
+        // 0 ends the array, so a position 0 travels as -1.
+        for (std::size_t i = 0; i < path.size(); ++i)
+            block[i] = path[i] == 0 ? -1 : path[i];
+        msg.path.Set(block);
+    }
+    msg.pathStatus = status;
+    if (topmost && status == kKXPathNewTopLevel) {
+        KXUIAElement top(topmost->Node());
+        FillElementBlock(shared, top, msg.topLevelElement);
+        const std::string exe = KXX11Desktop::ExecutablePath(msg.processId);
+        const std::u16string module = UTF8ToUTF16(exe);
+        if (!module.empty() && module.size() <= kModuleNameUnits)
+            msg.moduleFileName.Set(shared.NewText(module, kModuleNameUnits));
+    }
+}
+
+void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAtspiNode& node)
+{
+    const int role = node.Role();
+    if (role < 0)
+        return;
+    msg.accessibleRole = kxAtspiAccessibleRole(role);
+    if (const auto states = node.States())
+        msg.accessibleState = kxAtspiAccessibleState(role, *states);
+    if (const auto rect = node.Extents())
+        SetRect(msg.accessibleRect, *rect);
+    if (const auto name = node.Name())
+        msg.accessibleName.Set(shared.NewText(UTF8ToUTF16(*name), kAccessibleNameUnits));
+}
+
+void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e,
+                         std::int32_t automationMode)
 {
     const std::uint32_t rootOwner = e.window ? w.desktop.ClientOf(e.window) : 0;
+    int lookupX = msg.cursorX;
+    int lookupY = msg.cursorY;
+    if (KXUIA* uia = Automation(w)) {
+        // The focus of the event's application stands for its input thread: its caret, and
+        // for a key the place the key goes to.
+        const KXAtspiNode focus = kxFindFocus(e.processId);
+        std::optional<KXAtspiRect> caret;
+        if (focus && focus.HasState(KXAtspiState::Editable))
+            caret = focus.Caret();
+        if (caret)
+            SetRect(msg.caretRect, *caret);
+        if (msg.kind == kKXKindKey) {
+            if (caret) {
+                lookupX = caret->x + caret->width / 2;
+                lookupY = caret->y + caret->height / 2;
+            } else if (const auto rect = focus.Extents()) {
+                lookupX = rect->x + rect->width / 2;
+                lookupY = rect->y + rect->height / 2;
+            }
+        }
+        std::unique_ptr<KXUIAElement> element = uia->ElementFromPoint(lookupX, lookupY);
+        if (element->Node()) {
+            if (automationMode == 1)
+                DescribeAutomation(*uia, shared, msg, *element, rootOwner);
+            DescribeAccessible(shared, msg, element->Node());
+        }
+    }
     std::uint32_t active = w.desktop.ForegroundWindow();
     if (msg.kind == kKXKindPress) {
         const std::uint32_t under = w.desktop.WindowAt(msg.cursorX, msg.cursorY);
@@ -384,6 +512,9 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     BusyGuard busy{st};
     st.lastMessage = m;
     st.lastTime = t;
+    // Applications that do not answer cost this event this long at most; its record still
+    // goes out, without what they did not say.
+    KXAtspiBudget budget(kDescribeBudget);
 
     std::unique_ptr<KXHookShared> shared = KXHookShared::Open();
     if (!shared)
@@ -443,7 +574,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         if (kxGrabScreenBmp(w, *shared, msg, rect[0], rect[1], rect[2], rect[3]))
             std::memcpy(msg.captureRect, rect, sizeof rect);
         if (describe)
-            kxDescribeUIElement(w, *shared, msg, e);
+            kxDescribeUIElement(w, *shared, msg, e, s.automationMode);
     }
 
     std::int32_t publishMode = 3;

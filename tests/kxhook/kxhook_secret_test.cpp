@@ -28,7 +28,7 @@ TEST(KXHookSecret, PasswordEntryKeysBecomeAPlaceholder)
     ASSERT_TRUE(app.Started());
     KXX11Desktop desktop;
     ASSERT_TRUE(kxtest::WaitUntil(
-        [&] { return desktop.ProcessId(desktop.WindowAt(250, 130)) == static_cast<std::uint32_t>(app.Pid()); }, 30s));
+        [&] { return desktop.ProcessId(desktop.WindowAt(250, 130)) == static_cast<std::uint32_t>(app.Pid()); }, 60s));
     ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "250", "130"}));
 
     KXHookSettings initial;

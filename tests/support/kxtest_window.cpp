@@ -1,6 +1,9 @@
 // Another application for the capture tests: one window, red until it is clicked, blue after.
 // Arguments: title, x, y, width, height (defaults "Hook target", 100, 100, 300, 200), and
-// "password" for a window that holds a focused password entry instead.
+// "password" for a window that holds a focused password entry instead, or "form" for one
+// with a focused entry at (10, 10), a password entry at (10, 50) and an "OK" button at
+// (10, 100) inside the window, each 200 x 30 (the button 80 x 30), after an info bar, a
+// kind of element the automation tree counts as a custom control, at (250, 10).
 #include <cstdlib>
 #include <string_view>
 
@@ -41,6 +44,28 @@ int main(int argc, char** argv)
         GtkWidget* entry = gtk_entry_new();
         gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
         gtk_container_add(GTK_CONTAINER(window), entry);
+        g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+        gtk_widget_show_all(window);
+        gtk_widget_grab_focus(entry);
+        gtk_main();
+        return 0;
+    }
+    if (argc > 6 && std::string_view(argv[6]) == "form") {
+        GtkWidget* fixed = gtk_fixed_new();
+        GtkWidget* bar = gtk_info_bar_new();
+        gtk_widget_set_size_request(bar, 40, 30);
+        gtk_fixed_put(GTK_FIXED(fixed), bar, 250, 10);
+        GtkWidget* entry = gtk_entry_new();
+        GtkWidget* secret = gtk_entry_new();
+        gtk_entry_set_visibility(GTK_ENTRY(secret), FALSE);
+        GtkWidget* ok = gtk_button_new_with_label("OK");
+        gtk_widget_set_size_request(entry, 200, 30);
+        gtk_widget_set_size_request(secret, 200, 30);
+        gtk_widget_set_size_request(ok, 80, 30);
+        gtk_fixed_put(GTK_FIXED(fixed), entry, 10, 10);
+        gtk_fixed_put(GTK_FIXED(fixed), secret, 10, 50);
+        gtk_fixed_put(GTK_FIXED(fixed), ok, 10, 100);
+        gtk_container_add(GTK_CONTAINER(window), fixed);
         g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
         gtk_widget_show_all(window);
         gtk_widget_grab_focus(entry);

@@ -1,0 +1,533 @@
+#include "kxuiawrapper/uiawrapper.h"
+
+#include <algorithm>
+
+#include "platform/atspi/kxatspiroles.h"
+
+#ifdef KXUIA_PLAYBACK
+#include <wx/log.h>
+#define KXUIA_LOG(...) wxLogMessage(__VA_ARGS__)
+#else
+#define KXUIA_LOG(...) ((void)0)
+#endif
+
+#ifdef KXUIA_RECORDING
+#include "platform/x11/kxx11windows.h"
+#endif
+
+namespace {
+
+// Deeper than any real window; bounds a walk through a tree that changes under it.
+constexpr int kMaxDepth = 256;
+
+} // namespace
+
+bool KXUIAElement::Done(bool ok)
+{
+    m_result = ok ? kKXUIA_OK : KXAtspiBudget::Expired() ? kKXUIA_TIMEOUT : kKXUIA_FAIL;
+    return ok;
+}
+
+bool KXUIAElement::GetAutomationId(std::string& id)
+{
+    id = m_node.AccessibleId();
+    return Done(static_cast<bool>(m_node));
+}
+
+bool KXUIAElement::GetName(std::string& name)
+{
+    auto value = m_node.Name();
+    name = value.value_or(std::string());
+    return Done(value.has_value());
+}
+
+bool KXUIAElement::GetClassName(std::string& className)
+{
+    className = m_node.RoleName();
+    return Done(!className.empty());
+}
+
+bool KXUIAElement::GetControlType(int& type)
+{
+    const int role = m_node.Role();
+    type = role < 0 ? 0 : kxAtspiControlType(role);
+    return Done(role >= 0);
+}
+
+bool KXUIAElement::GetBoundingRect(int& x, int& y, int& width, int& height)
+{
+    const auto rect = m_node.Extents();
+    if (rect) {
+        x = rect->x;
+        y = rect->y;
+        width = rect->width;
+        height = rect->height;
+    }
+    return Done(rect.has_value());
+}
+
+KXUIA::KXUIA() : m_client(KXAtspiNode::Desktop())
+{
+    if (!m_client) {
+        m_result = kKXUIA_FAIL;
+        KXUIA_LOG("UIA CreateInstance FAILED: 0x%X", static_cast<unsigned>(m_result));
+    }
+#ifdef KXUIA_RECORDING
+    m_desktop = std::make_unique<KXX11Desktop>();
+#endif
+}
+
+KXUIA::~KXUIA() = default;
+
+std::int32_t KXUIA::Failure() const
+{
+    return KXAtspiBudget::Expired() ? kKXUIA_TIMEOUT : kKXUIA_FAIL;
+}
+
+bool KXUIA::IsRoot(const KXAtspiNode& node) const
+{
+    return node.SameAs(m_client);
+}
+
+bool KXUIA::IsCustomOrToolWindow(const KXAtspiNode& node)
+{
+    KXUIAElement element(node);
+    return IsCustomOrToolWindow(element);
+}
+
+bool KXUIA::IsCustomOrToolWindow(KXUIAElement& element)
+{
+    int type = 0;
+    if (!element.GetControlType(type) || type == kKXControlTypeCustom)
+        return true;
+    std::string className;
+    if (!element.GetClassName(className))
+        return false;
+    return className == "Net UI Tool Window";
+}
+
+bool KXUIA::GetBoundingRect(KXUIAElement& element, int& x, int& y, int& width, int& height)
+{
+    const bool ok = element.GetBoundingRect(x, y, width, height);
+    m_result = element.GetLastResult();
+    return ok;
+}
+
+KXAtspiNode KXUIA::ParentOf(const KXAtspiNode& node)
+{
+    KXAtspiNode parent = node.Parent();
+    if (parent && !IsRoot(parent) && kxAtspiIsApplication(parent.Role()))
+        return m_client;
+    return parent;
+}
+
+std::vector<KXAtspiNode> KXUIA::ChildrenOf(const KXAtspiNode& node)
+{
+    if (IsRoot(node))
+        return WindowsOfProcess(0);
+    std::vector<KXAtspiNode> children;
+    const int count = node.ChildCount().value_or(0);
+    for (int i = 0; i < count; ++i)
+        if (KXAtspiNode child = node.ChildAt(i))
+            children.push_back(std::move(child));
+    return children;
+}
+
+std::vector<KXAtspiNode> KXUIA::WindowsOfProcess(std::uint32_t pid)
+{
+    std::vector<KXAtspiNode> windows;
+    const int apps = m_client.ChildCount().value_or(0);
+    for (int i = 0; i < apps; ++i) {
+        KXAtspiNode app = m_client.ChildAt(i);
+        if (!app || (pid && app.ProcessId() != pid))
+            continue;
+        const int count = app.ChildCount().value_or(0);
+        for (int k = 0; k < count; ++k)
+            if (KXAtspiNode window = app.ChildAt(k))
+                windows.push_back(std::move(window));
+    }
+    return windows;
+}
+
+#ifdef KXUIA_PLAYBACK
+
+std::unique_ptr<KXUIAElement> KXUIA::GetRootElement()
+{
+    if (!m_client)
+        return nullptr;
+    return std::make_unique<KXUIAElement>(m_client);
+}
+
+bool KXUIA::MatchElement(KXUIAElement& element, const std::string& automationId, int controlType,
+                         const std::string& className)
+{
+    if (controlType >= 0) {
+        int type = 0;
+        if (element.GetControlType(type) && type != controlType)
+            return false;
+    }
+    if (!automationId.empty()) {
+        std::string id;
+        if (element.GetAutomationId(id) && !id.empty() && id != automationId)
+            return false;
+    }
+    if (!className.empty()) {
+        std::string name;
+        return !element.GetClassName(name) || name.empty() || name == className;
+    }
+    return true;
+}
+
+std::unique_ptr<KXUIAElement> KXUIA::FindElement(KXUIAElement* start, const std::vector<int>& path, bool backward)
+{
+    if (!start || !start->Node() || path.empty())
+        return nullptr;
+    if (!m_client) {
+        KXUIA_LOG("KXUIA::FindElement GetWalker FAILED: 0x%X", static_cast<unsigned>(kKXUIA_FAIL));
+        return nullptr;
+    }
+    KXAtspiNode current = start->Node();
+    for (const int n : path) {
+        std::vector<KXAtspiNode> children = ChildrenOf(current);
+        if (children.empty()) {
+            m_result = Failure();
+            KXUIA_LOG("KXUIA::FindElement FirstChild FAILED: 0x%X", static_cast<unsigned>(m_result));
+            return nullptr;
+        }
+        const KXAtspiNode& first = backward ? children.back() : children.front();
+        int steps = n - 1;
+        if (!backward && m_skip && IsCustomOrToolWindow(first))
+            ++steps;
+        steps = std::max(steps, 0);
+        if (static_cast<std::size_t>(steps) >= children.size()) {
+            m_result = kKXUIA_FAIL;
+            KXUIA_LOG("KXUIA::FindElement NextSibling FAILED: 0x%X", static_cast<unsigned>(m_result));
+            return nullptr;
+        }
+        current = children[backward ? children.size() - 1 - static_cast<std::size_t>(steps)
+                                    : static_cast<std::size_t>(steps)];
+    }
+    m_result = kKXUIA_OK;
+    return std::make_unique<KXUIAElement>(std::move(current));
+}
+
+std::unique_ptr<KXUIACondition> KXUIA::CreateAndCondition(const std::string& automationId, int controlType,
+                                                          const std::string& className)
+{
+    if (automationId.empty() && controlType < 0 && className.empty())
+        return nullptr;
+    auto condition = std::make_unique<KXUIACondition>();
+    if (!automationId.empty())
+        condition->automationId = automationId;
+    if (controlType >= 0)
+        condition->controlType = controlType;
+    if (!className.empty())
+        condition->className = className;
+    return condition;
+}
+
+std::unique_ptr<KXUIACondition> KXUIA::SearchCondition(const std::string& automationId, int controlType,
+                                                       const std::string& className, const std::string& name)
+{
+    auto condition = CreateAndCondition(automationId, controlType, className);
+    if (!condition && !name.empty())
+        condition = std::make_unique<KXUIACondition>();
+    return condition;
+}
+
+bool KXUIA::Meets(const KXAtspiNode& node, const KXUIACondition& condition)
+{
+    KXUIAElement element(node);
+    if (condition.controlType) {
+        int type = 0;
+        if (!element.GetControlType(type) || type != *condition.controlType)
+            return false;
+    }
+    std::string text;
+    if (condition.automationId && (!element.GetAutomationId(text) || text != *condition.automationId))
+        return false;
+    if (condition.className && (!element.GetClassName(text) || text != *condition.className))
+        return false;
+    return true;
+}
+
+std::unique_ptr<KXUIAElement> KXUIA::GetTopmostElement(const std::string& automationId, int controlType,
+                                                       const std::string& className, const std::string& name)
+{
+    if (!m_client) {
+        KXUIA_LOG("KXUIA::GetTopmostElement GetRootElement FAILED: 0x%X", static_cast<unsigned>(kKXUIA_FAIL));
+        return nullptr;
+    }
+    const auto condition = SearchCondition(automationId, controlType, className, name);
+    if (!condition)
+        return nullptr;
+    std::vector<KXAtspiNode> found;
+    for (KXAtspiNode& window : ChildrenOf(m_client))
+        if (Meets(window, *condition))
+            found.push_back(std::move(window));
+    if (found.empty()) {
+        m_result = Failure();
+        KXUIA_LOG("KXUIA::GetTopmostElement FindAll Count FAILED: 0x%X, %d", static_cast<unsigned>(m_result), 0);
+        return nullptr;
+    }
+    m_result = kKXUIA_OK;
+    if (found.size() == 1)
+        return std::make_unique<KXUIAElement>(std::move(found.front()));
+    KXUIA_LOG("KXUIA::GetTopmostElement FindAll Found %d elements. Must search by localized properties",
+              static_cast<int>(found.size()));
+    if (name.empty())
+        return nullptr;
+    KXAtspiNode match;
+    for (KXAtspiNode& window : found) {
+        const auto windowName = window.Name();
+        if (!windowName) {
+            KXUIA_LOG("KXUIA::GetTopmostElement FindAll GetElemName FAILED: 0x%X", static_cast<unsigned>(Failure()));
+            continue;
+        }
+        if (*windowName != name)
+            continue;
+        if (match) {
+            KXUIA_LOG("KXUIA::GetTopmostElement Found multiple elements");
+            return nullptr;
+        }
+        match = std::move(window);
+    }
+    if (!match)
+        return nullptr;
+    return std::make_unique<KXUIAElement>(std::move(match));
+}
+
+void KXUIA::CollectAtDepth(const KXAtspiNode& element, int depth, std::vector<KXAtspiNode>& list)
+{
+    if (depth == 0) {
+        list.push_back(element);
+        return;
+    }
+    for (const KXAtspiNode& child : ChildrenOf(element))
+        CollectAtDepth(child, depth - 1, list);
+}
+
+std::unique_ptr<KXUIAElement> KXUIA::FindElement(KXUIAElement* start, int depth, const std::string& automationId,
+                                                 int controlType, const std::string& className,
+                                                 const std::string& name)
+{
+    if (!start || !start->Node() || depth <= 0)
+        return nullptr;
+    if (!m_client) {
+        KXUIA_LOG("KXUIA::FindElement GetWalker FAILED: 0x%X", static_cast<unsigned>(kKXUIA_FAIL));
+        return nullptr;
+    }
+    std::vector<KXAtspiNode> parents;
+    CollectAtDepth(start->Node(), depth - 1, parents);
+    if (parents.empty()) {
+        m_result = Failure();
+        KXUIA_LOG("KXUIA::FindElement ElemsAtDepth %d FAILED: 0x%X", depth - 1, static_cast<unsigned>(m_result));
+        return nullptr;
+    }
+    const auto condition = SearchCondition(automationId, controlType, className, name);
+    if (!condition)
+        return nullptr;
+    const auto named = [&](const KXAtspiNode& node) {
+        const auto nodeName = node.Name();
+        if (!nodeName)
+            KXUIA_LOG("KXUIA::FindElement GetElemName FAILED: 0x%X", static_cast<unsigned>(Failure()));
+        return nodeName && *nodeName == name;
+    };
+    std::vector<KXAtspiNode> candidates;
+    KXAtspiNode match;
+    bool ambiguous = false;
+    bool several = false;
+    for (std::size_t p = 0; p < parents.size() && !ambiguous; ++p) {
+        std::vector<KXAtspiNode> children;
+        for (KXAtspiNode& child : ChildrenOf(parents[p]))
+            if (Meets(child, *condition))
+                children.push_back(std::move(child));
+        if (children.size() == 1) {
+            candidates.push_back(std::move(children.front()));
+            ambiguous = name.empty() && candidates.size() > 1;
+        } else if (children.size() > 1) {
+            several = true;
+            ambiguous = name.empty();
+            for (std::size_t c = 0; c < children.size() && !ambiguous; ++c) {
+                if (!named(children[c]))
+                    continue;
+                if (match)
+                    ambiguous = true;
+                else
+                    match = children[c];
+            }
+        }
+    }
+    if (!match && candidates.size() == 1 && !several) {
+        match = candidates.front();
+    } else {
+        for (std::size_t c = 0; c < candidates.size() && !ambiguous; ++c) {
+            if (!name.empty() && !named(candidates[c]))
+                continue;
+            if (match)
+                ambiguous = true;
+            else
+                match = candidates[c];
+        }
+    }
+    if (ambiguous)
+        match = {};
+    if (ambiguous || several)
+        KXUIA_LOG("KXUIA::FindElement: Must search by localized properties");
+    m_result = match ? kKXUIA_OK : Failure();
+    if (!match)
+        return nullptr;
+    return std::make_unique<KXUIAElement>(std::move(match));
+}
+
+#endif // KXUIA_PLAYBACK
+
+#ifdef KXUIA_RECORDING
+
+std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y)
+{
+    if (!m_client)
+        return std::make_unique<KXUIAElement>(KXAtspiNode());
+    // The window the X server shows there says whose objects to ask: windows of other
+    // applications may lie under it.
+    std::uint32_t pid = 0;
+    if (m_desktop->IsOk())
+        pid = m_desktop->ProcessId(m_desktop->WindowAt(x, y));
+    KXAtspiNode found;
+    for (KXAtspiNode& window : WindowsOfProcess(pid)) {
+        const auto states = window.States();
+        if (!states || !((*states >> static_cast<int>(KXAtspiState::Showing)) & 1))
+            continue;
+        const auto rect = window.Extents();
+        if (!rect || !rect->Contains(x, y))
+            continue;
+        // The active window lies above the others of its application.
+        const bool active = (*states >> static_cast<int>(KXAtspiState::Active)) & 1;
+        if (!found || active)
+            found = std::move(window);
+        if (active)
+            break;
+    }
+    for (int depth = 0; found && depth < kMaxDepth; ++depth) {
+        KXAtspiNode child = found.ChildAtPoint(x, y);
+        if (!child || child.SameAs(found))
+            break;
+        found = std::move(child);
+    }
+    m_result = found ? kKXUIA_OK : Failure();
+    return std::make_unique<KXUIAElement>(std::move(found));
+}
+
+KXAtspiNode KXUIA::WindowElement(std::uint32_t window)
+{
+    if (!m_desktop->IsOk())
+        return {};
+    const std::uint32_t pid = m_desktop->ProcessId(window);
+    KXX11Rect rect;
+    if (!pid || !m_desktop->WindowRect(window, rect))
+        return {};
+    const std::string title = m_desktop->Title(window);
+    KXAtspiNode byTitle;
+    for (KXAtspiNode& candidate : WindowsOfProcess(pid)) {
+        const auto extents = candidate.Extents();
+        if (extents && extents->x == rect.x && extents->y == rect.y && extents->width == rect.width
+            && extents->height == rect.height)
+            return candidate;
+        if (!byTitle && !title.empty() && candidate.Name() == title)
+            byTitle = std::move(candidate);
+    }
+    return byTitle;
+}
+
+bool KXUIA::DFSBuildPath(const KXAtspiNode& node, const KXAtspiNode& target, std::vector<int>& path, bool backward)
+{
+    if (node.SameAs(target) && node.Name() == target.Name())
+        return true;
+    if (KXAtspiBudget::Expired())
+        return false;
+    std::vector<KXAtspiNode> children = ChildrenOf(node);
+    if (children.empty())
+        return false;
+    if (backward)
+        std::reverse(children.begin(), children.end());
+    int index = 0;
+    if (!backward && m_skip && IsCustomOrToolWindow(children.front()))
+        index = -1;
+    for (const KXAtspiNode& child : children) {
+        ++index;
+        if (DFSBuildPath(child, target, path, false)) {
+            path.insert(path.begin(), index);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KXUIA::BuildPath(KXUIAElement* element, std::uint32_t rootOwner, std::vector<int>& path,
+                      const KXUIAElement*& topmost, std::int32_t& status, bool backward)
+{
+    topmost = nullptr;
+    path.clear();
+    status = kKXPathFailed;
+    m_result = kKXUIA_OK;
+    if (!element || !element->Node() || !m_client) {
+        m_result = kKXUIA_FAIL;
+        return false;
+    }
+    const KXAtspiNode& normalised = element->Node();
+    KXAtspiNode current = normalised;
+    if (rootOwner) {
+        if (KXAtspiNode window = WindowElement(rootOwner)) {
+            if (DFSBuildPath(window, normalised, path, backward))
+                current = std::move(window);
+            else
+                path.clear();
+        }
+    }
+    if (IsRoot(current)) {
+        status = path.empty() ? kKXPathDesktopRoot : kKXPathTopLevel;
+        return true;
+    }
+    KXAtspiNode parent = ParentOf(current);
+    for (int depth = 0; !IsRoot(parent); ++depth) {
+        if (!parent || depth >= kMaxDepth) {
+            path.clear();
+            m_result = Failure();
+            return false;
+        }
+        int position = 0;
+        if (backward) {
+            const auto count = parent.ChildCount();
+            const int index = current.IndexInParent();
+            if (!count || index < 0) {
+                path.clear();
+                m_result = Failure();
+                return false;
+            }
+            position = *count - index;
+        } else {
+            const int index = current.IndexInParent();
+            if (index < 0) {
+                path.clear();
+                m_result = Failure();
+                return false;
+            }
+            position = index + 1;
+            if (m_skip && IsCustomOrToolWindow(index == 0 ? current : parent.ChildAt(0)))
+                --position;
+        }
+        path.insert(path.begin(), position);
+        current = std::move(parent);
+        parent = ParentOf(current);
+    }
+    if (current.SameAs(normalised)) {
+        status = kKXPathTopLevel;
+        return true;
+    }
+    status = m_topmost && m_topmost->Node().SameAs(current) ? kKXPathSameTopLevel : kKXPathNewTopLevel;
+    m_topmost = std::make_unique<KXUIAElement>(std::move(current));
+    topmost = m_topmost.get();
+    return true;
+}
+
+#endif // KXUIA_RECORDING

@@ -1,0 +1,110 @@
+// Accessible objects of other applications, read over the accessibility bus.
+//
+// libatspi keeps process-wide state and is not thread-safe: every call in this layer,
+// releasing a node included, holds one process-wide lock. An application that does not
+// answer costs at most the calling thread's budget (KXAtspiBudget): once it has run out,
+// every further call fails at once instead of waiting for the application again.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+struct KXAtspiRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+// States this layer reports (bit numbers of KXAtspiNode::States).
+enum class KXAtspiState : int {
+    Active = 1,
+    Checked = 4,
+    Editable = 7,
+    Enabled = 8,
+    Expandable = 9,
+    Expanded = 10,
+    Focusable = 11,
+    Focused = 12,
+    Showing = 25,
+    Visible = 30,
+};
+
+// Whether a bus is reachable and the client is initialised. Without a session or
+// accessibility bus address in the environment the answer is false: the client would start
+// a bus of its own otherwise, and a recording tool must not spawn processes unasked.
+bool kxAtspiAvailable();
+
+// Limits the accessibility calls of the constructing thread to a total wait of `budget`
+// while it lives. Budgets nest; the earlier deadline holds.
+class KXAtspiBudget
+{
+public:
+    explicit KXAtspiBudget(std::chrono::milliseconds budget);
+    ~KXAtspiBudget();
+    KXAtspiBudget(const KXAtspiBudget&) = delete;
+    KXAtspiBudget& operator=(const KXAtspiBudget&) = delete;
+
+    // True once the thread's current deadline has passed.
+    static bool Expired();
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> m_previous;
+};
+
+// One accessible object (an owned reference; copies share the object). Queries fail (false,
+// empty or an empty node) when the application does not answer, the object is gone or the
+// budget has run out.
+class KXAtspiNode
+{
+public:
+    KXAtspiNode() = default;
+    KXAtspiNode(const KXAtspiNode& other);
+    KXAtspiNode(KXAtspiNode&& other) noexcept;
+    KXAtspiNode& operator=(KXAtspiNode other) noexcept;
+    ~KXAtspiNode();
+
+    // The desktop, whose children are the applications on the bus.
+    static KXAtspiNode Desktop();
+
+    explicit operator bool() const { return m_node != nullptr; }
+    // Same object of the same application (the client may hold two proxies for one object).
+    bool SameAs(const KXAtspiNode& other) const;
+
+    // The AT-SPI role number; -1 when it cannot be read.
+    int Role() const;
+    std::optional<std::string> Name() const;
+    // The toolkit's non-localised name of the role ("push button").
+    std::string RoleName() const;
+    std::string AccessibleId() const;
+    // One bit per AT-SPI state (bit n for state n); nullopt when they cannot be read.
+    std::optional<std::uint64_t> States() const;
+    bool HasState(KXAtspiState state) const;
+    std::uint32_t ProcessId() const;
+    // Screen coordinates.
+    std::optional<KXAtspiRect> Extents() const;
+
+    std::optional<int> ChildCount() const;
+    KXAtspiNode ChildAt(int index) const;
+    KXAtspiNode Parent() const;
+    // Position among the parent's children from 0; -1 when it cannot be read.
+    int IndexInParent() const;
+    // The child at a screen point, one level down; empty when none.
+    KXAtspiNode ChildAtPoint(int x, int y) const;
+    // The caret of an editable text object: a one-pixel-wide rectangle at the caret's
+    // position, as tall as the line. Reads the caret's position only, never the text.
+    std::optional<KXAtspiRect> Caret() const;
+
+private:
+    explicit KXAtspiNode(AtspiAccessible* adopt) : m_node(adopt) {}
+    void Release();
+
+    AtspiAccessible* m_node = nullptr;
+};
