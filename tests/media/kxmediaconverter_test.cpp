@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 
 #include "media/kxmedia.h"
 #include "media/kxmediaconverter.h"
@@ -29,11 +30,20 @@ KXMediaSettings WaveformSettings()
     return s;
 }
 
+// Keeps the percentages as they are queued (from the conversion thread).
 class ProgressLog : public wxEvtHandler
 {
 public:
-    ProgressLog() { Bind(kxEVT_THREAD_PROGRESS, [this](CKXThreadEvent& e) { values.push_back(e.GetInt()); }); }
+    void QueueEvent(wxEvent* event) override
+    {
+        std::lock_guard lock(m_mutex);
+        values.push_back(static_cast<CKXThreadEvent*>(event)->GetInt());
+        ids.push_back(event->GetId());
+        delete event;
+    }
+    std::mutex m_mutex;
     std::vector<int> values;
+    std::vector<int> ids;
 };
 
 } // namespace
@@ -54,13 +64,11 @@ TEST(MediaConverter, SineToWaveformAuWithMonotoneProgress)
     ASSERT_TRUE(converter.ConvertFile(in.string(), out.string(), true)) << converter.GetLastError();
     EXPECT_EQ(converter.GetState(), CKXMediaConverter::kIdle);
     EXPECT_EQ(converter.GetProgress(), 100);
-    for (size_t seen = SIZE_MAX; seen != log.values.size();) {
-        seen = log.values.size();
-        log.ProcessPendingEvents(); // one event per call
-    }
+    std::lock_guard lock(log.m_mutex);
     ASSERT_GE(log.values.size(), 3u);
     EXPECT_TRUE(std::is_sorted(log.values.begin(), log.values.end()));
     EXPECT_EQ(log.values.back(), 100);
+    EXPECT_EQ(log.ids.back(), 7);
 
     const auto streams = mediatest::ProbeStreams(out);
     ASSERT_EQ(streams.size(), 1u);
