@@ -14,6 +14,7 @@
 #include "core/kxuuid.h"
 #include "graphics/image/kxresize.h"
 #include "model/resources/kxlogicalmedia.h"
+#include "media/kxmediaconverter.h"
 #include "model/resources/kxresourcedbcontext.h"
 #include "model/resources/kxresourcestable.h"
 #include "core/kxsectionlock.h"
@@ -304,6 +305,21 @@ bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemI
     }
     reader = std::move(single);
     return true;
+}
+
+bool kxConvertResourceMedia(CKXMediaConverter* converter, const wxString& target, CKXResourceItemInfo* item,
+                            CKXResourcesTableMan* manager, std::vector<CKXResourceFile>& files, bool wait)
+{
+    if (!converter || !item || !manager)
+        return false;
+    if (CKXLogicalMediaData* data = item->GetLogicalMediaData()) {
+        std::vector<KXMediaInput> inputs;
+        kxBuildMediaInputs(inputs, data, manager, &files, false);
+        return converter->ConvertSource(std::move(inputs), target, wait);
+    }
+    CKXResourceFile file = kxGetItemResourcesTable(item, manager)->GetResourceFile(item);
+    files.push_back(file);
+    return converter->ConvertFile(file.GetFileName(), target, wait);
 }
 
 CKXGraphicsBitmap kxFrameToBitmap(const AVFrame* frame, int width, int height)

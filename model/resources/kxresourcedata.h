@@ -14,6 +14,7 @@
 #include "model/resources/kxresourcefile.h"
 
 class CKXLogicalMediaData;
+class CKXMediaConverter;
 class CKXResourceItemInfo;
 class CKXResourcesTableMan;
 
@@ -29,6 +30,13 @@ void kxBuildMediaInputs(std::vector<KXMediaInput>& inputs, CKXLogicalMediaData* 
 // A reader over a single or composed resource. A failed open logs the reader's error.
 bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemInfo* item,
                        CKXResourcesTableMan* manager, std::vector<CKXResourceFile>* files, bool useExtractedFiles);
+
+// Starts converting a single or composed resource into target with the converter's output
+// settings; the resource files it opens are appended to files, which must outlive the run.
+// False for a null converter, item or manager, or when the conversion does not start (the
+// converter's GetLastError says why); with wait, also when it fails.
+bool kxConvertResourceMedia(CKXMediaConverter* converter, const wxString& target, CKXResourceItemInfo* item,
+                            CKXResourcesTableMan* manager, std::vector<CKXResourceFile>& files, bool wait = false);
 
 // A decoded video frame at width x height (below 1: the frame's own) as a bitmap; empty for
 // a null frame or when the conversion fails.
