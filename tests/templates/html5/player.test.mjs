@@ -39,8 +39,8 @@ async function settle(page) {
   }, 'pictures');
 }
 
-async function open(url) {
-  const page = await browser.newPage({ viewport: { width: 800, height: 480 } });
+async function open(url, given) {
+  const page = given || await browser.newPage({ viewport: { width: 800, height: 480 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   // Paused from the start: only runFor moves the page's time.
@@ -165,6 +165,47 @@ describe('objects and tracks', () => {
     // Shown in the tutorial only.
     assert.equal(await page.locator('.kx-obj[data-id="13"]').evaluate((el) => el.hidden), true);
     await page.close();
+  });
+
+  test('effects start outside the slide or the object by their direction', async () => {
+    const page = await open(base + 'demo.html');
+    // Object 100x50 at (300, 200) on an 800x600 slide, entering, at the effect's start.
+    const cases = [
+      [{ type: 2, dir: 3 }, { x: 800, y: 200, clip: null }],
+      [{ type: 2, dir: 7 }, { x: -100, y: -50, clip: null }],
+      [{ type: 2, dir: 1 }, { x: 300, y: 600, clip: null }],
+      [{ type: 2, dir: 9 }, { x: -100, y: 200, clip: null }],
+      [{ type: 3, dir: 2 }, { x: 200, y: 200, clip: { l: 300, t: 200, w: 100, h: 50 } }],
+      [{ type: 4, dir: 6 }, { x: 300, y: 200, clip: { l: 400, t: 250, w: 100, h: 50 } }],
+      [{ type: 5, dir: 3 }, { x: 300, y: 200, clip: null }],
+    ];
+    for (const [eff, want] of cases) {
+      const got = await page.evaluate((e) => {
+        const s = KXPlayer.effectState({ ...e, duration: 500 }, { l: 300, t: 200, w: 100, h: 50 }, { w: 800, h: 600 }, false, 0);
+        return { x: s.x, y: s.y, clip: s.clip };
+      }, eff);
+      assert.deepEqual(got, want, JSON.stringify(eff));
+    }
+    // A duration of 0 shows the end state at once.
+    assert.equal(await page.evaluate(() => KXPlayer.effectState({ type: 1, duration: 0 }, { l: 0, t: 0, w: 1, h: 1 },
+      { w: 1, h: 1 }, false, 0).opacity), 1);
+    await page.close();
+  });
+
+  test("a slide's entrance effect plays before its clock starts", async () => {
+    const page = await browser.newPage();
+    await page.route('**/player/data.js', async (route) => {
+      const body = (await (await route.fetch()).text()) + 'KX.slides[1].ineff = {type: 1, duration: 400, dir: 2};';
+      await route.fulfill({ contentType: 'text/javascript', body });
+    });
+    const opened = await open(base + 'demo.html', page);
+    const fade = () => opened.evaluate(() => Number(getComputedStyle(document.getElementById('kx-slidefx')).opacity));
+    assert.deepEqual(await at(opened, 3200), { slide: 1, time: 0, state: 'playing' });
+    assert.ok(Math.abs(await fade() - 0.5) < 0.01);
+    assert.deepEqual(await at(opened, 3500), { slide: 1, time: 100, state: 'playing' });
+    assert.equal(await fade(), 1);
+    assert.equal((await at(opened, 5400)).slide, 2);
+    await opened.close();
   });
 
   test('the cursor eases between its stops and clicks with its effect', async () => {

@@ -221,7 +221,10 @@
     for (const b of els.steps.querySelectorAll('.kx-step-link')) {
       b.classList.toggle('kx-current', Number(b.dataset.slide) === i);
     }
-    if (player.state === 'ended' && lastState !== 'ended') showEnd();
+    if (player.state === 'ended' && lastState !== 'ended') {
+      if (n) showEnd();
+      else overlay((box) => { make('p', 'kx-end-text', box).textContent = text('NoSlide'); });
+    }
     lastState = player.state;
   }
 
