@@ -114,6 +114,9 @@ describe('slide clock', () => {
     assert.deepEqual(await at(page, 10999), { slide: 2, time: 5999, state: 'playing' });
     assert.equal((await at(page, 11000)).state, 'ended');
     assert.equal(await page.locator('.kx-end-text').textContent(), 'You are at end of the Demonstration.');
+    await page.click('.kx-btn-play');
+    assert.deepEqual(await at(page, 11100), { slide: 0, time: 100, state: 'playing' });
+    assert.equal(await page.isHidden('#kx-message'), true);
     assert.deepEqual(page.errors, []);
     await page.close();
   });

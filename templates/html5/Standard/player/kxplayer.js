@@ -342,11 +342,6 @@
       }
       for (const c of this.children) c.stop();
     }
-
-    images(list) {
-      for (const img of this.body.querySelectorAll('img')) if (img.src) list.push(img.src);
-      return list;
-    }
   }
 
   // -------------------------------------------------------------------------------------

@@ -225,6 +225,7 @@
       if (n) showEnd();
       else overlay((box) => { make('p', 'kx-end-text', box).textContent = text('NoSlide'); });
     }
+    if (player.state !== 'ended' && lastState === 'ended') closeOverlay();
     lastState = player.state;
   }
 
