@@ -22,8 +22,10 @@
     return el;
   }
 
+  const TEXT_BUTTONS = new Set(['cc', 'about']);
+
   function button(name, key, onClick) {
-    const b = make('button', 'kx-btn kx-btn-' + name, els.toolbar);
+    const b = make('button', 'kx-btn kx-btn-' + name + (TEXT_BUTTONS.has(name) ? '' : ' kx-btn-icon'), els.toolbar);
     b.type = 'button';
     b.dataset.name = name;
     label(b, key);
