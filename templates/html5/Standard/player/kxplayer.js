@@ -444,9 +444,12 @@
       return p;
     }
 
+    slideImage(i) {
+      return this.dataPath('slide_' + i + '.' + (this.options.image_format === 'jpg' ? 'jpg' : 'png'));
+    }
+
     slideImages(i) {
-      const ext = this.options.image_format === 'jpg' ? 'jpg' : 'png';
-      const list = [this.dataPath('slide_' + i + '.' + ext)];
+      const list = [this.slideImage(i)];
       const walk = (ctrls) => {
         for (const c of ctrls || []) {
           if (IMAGE_KINDS.has(c.kind) && c.rect) list.push(this.dataPath('img_' + i + '.' + c.id + '.png'));
@@ -485,8 +488,7 @@
       const s = this.slide();
       this.objects = (s.ctrls || []).map((c) => new SceneObject(this, c, i, null));
       for (const o of this.objects) this.els.objects.appendChild(o.clip);
-      const ext = this.options.image_format === 'jpg' ? 'jpg' : 'png';
-      this.els.bg.src = this.dataPath('slide_' + i + '.' + ext);
+      this.els.bg.src = this.slideImage(i);
       this.els.view.setAttribute('aria-label', s.acctext !== undefined ? decodeAttr(s.acctext) : (s.name || ''));
       const token = ++this.loadToken;
       const ready = Promise.all(this.slideImages(i).map((src) => this.load(src)));
