@@ -1,0 +1,732 @@
+// Plays exported slides: the slide clock, objects with their effects, the cursor, zoom-n-pan,
+// captions and media. The data comes from the globals of data.js, never from a request,
+// so that a page opened from the file system plays as well as a served one.
+'use strict';
+
+(function (global) {
+  const doc = global.document;
+  const FLAG_LOOP = 0x20000000;
+  const FLAG_IGNORE_PAUSE = 0x10000000;
+  const MEDIA_DRIFT_MS = 150;
+  const MODES = [1, 2, 4, 8];
+  const IMAGE_KINDS = new Set([0, 2, 8, 10, 11]);
+
+  // Quadratic ease in and out over 0..1, shared by effects, cursor moves and zoom.
+  function ease(u) {
+    if (u <= 0) return 0;
+    if (u >= 1) return 1;
+    return u < 0.5 ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
+  }
+
+  function roundAway(x) {
+    return Math.sign(x) * Math.round(Math.abs(x));
+  }
+
+  // Where an effect draws an object at time t of the effect: opacity 0..1, the drawing
+  // position and, for peek and wipe, the clip rectangle. `size` is the slide's for fly.
+  function effectState(eff, r, size, exiting, t) {
+    const s = { opacity: 1, x: r.l, y: r.t, clip: null };
+    if (!eff) return s;
+    const p = eff.duration < 1 ? 1 : ease(t / eff.duration);
+    const type = eff.type;
+    if (type === 1) {
+      const from = exiting ? 255 : 0;
+      const change = exiting ? -255 : 255;
+      s.opacity = Math.trunc(from + change * p) / 255;
+      return s;
+    }
+    if (type !== 2 && type !== 3 && type !== 4) return s;
+    const area = type === 2
+      ? { left: 0, top: 0, right: size.w, bottom: size.h }
+      : { left: r.l, top: r.t, right: r.l + r.w, bottom: r.t + r.h };
+    if (type !== 2) s.clip = { l: r.l, t: r.t, w: r.w, h: r.h };
+    let px;
+    let py;
+    switch (eff.dir) {
+      case 1: px = r.l; py = area.bottom; break;
+      case 3: px = area.right; py = r.t; break;
+      case 4: px = r.l; py = area.top - r.h; break;
+      case 5: px = area.left - r.w; py = area.bottom; break;
+      case 6: px = area.right; py = area.bottom; break;
+      case 7: px = area.left - r.w; py = area.top - r.h; break;
+      case 8: px = area.right; py = area.top - r.h; break;
+      default: px = area.left - r.w; py = r.t; break;
+    }
+    const [ax, ay, bx, by] = exiting ? [r.l, r.t, px, py] : [px, py, r.l, r.t];
+    const x = ax + (bx - ax) * p;
+    const y = ay + (by - ay) * p;
+    if (type === 4) s.clip = { l: x, t: y, w: r.w, h: r.h };
+    else { s.x = x; s.y = y; }
+    return s;
+  }
+
+  // The cursor of a path at slide time t: the hot spot position, the offset of the hot spot
+  // inside the image and the image, or null when no stop shows the cursor.
+  function cursorAt(path, t) {
+    const stops = path.cursors || [];
+    let segStart = 0;
+    let img = null;
+    for (let i = 0; i < stops.length; ++i) {
+      const c = stops[i];
+      if (c.img) img = c.img;
+      if (t < segStart) return null;
+      const last = i === stops.length - 1;
+      const shown = { stop: i, pos: c.pos, rpos: c.rpos, img, rect: c.rect };
+      if (last && c.start < 0) return shown;
+      if (t <= segStart + c.start) return shown;
+      if (last) return null;
+      const next = stops[i + 1];
+      const moveEnd = segStart + c.start + c.move;
+      if (t <= moveEnd) {
+        const u = ease((t - segStart - c.start) / c.move);
+        return {
+          stop: i, rpos: c.rpos, img, rect: c.rect,
+          pos: { l: roundAway(c.pos.l + u * (next.pos.l - c.pos.l)),
+                 t: roundAway(c.pos.t + u * (next.pos.t - c.pos.t)) },
+        };
+      }
+      if (t <= moveEnd + c.stop) return { stop: i, pos: next.pos, rpos: c.rpos, img, rect: c.rect };
+      segStart = moveEnd + c.stop;
+    }
+    return null;
+  }
+
+  // Click effects of a path at slide time t: the stop's position, the strip and its frame.
+  function clickAt(path, t) {
+    const stops = path.cursors || [];
+    let segStart = 0;
+    for (let i = 0; i < stops.length; ++i) {
+      const c = stops[i];
+      if (c.click !== undefined && c.click_eff) {
+        const e = c.click_eff;
+        const at = segStart + c.click;
+        const length = e.fr_count * e.fr_dur;
+        if (t >= at && t <= at + length) {
+          const frame = Math.min(e.fr_count - 1, Math.floor((t - at) / e.fr_dur));
+          return { pos: c.pos, eff: e, frame };
+        }
+      }
+      segStart += c.start + c.move + c.stop;
+    }
+    return null;
+  }
+
+  // Click times of a path in slide time, with their sounds.
+  function clickSounds(path) {
+    const out = [];
+    let segStart = 0;
+    for (const c of path.cursors || []) {
+      if (c.click !== undefined && c.sound !== undefined) out.push({ at: segStart + c.click, sound: c.sound });
+      segStart += c.start + c.move + c.stop;
+    }
+    return out;
+  }
+
+  // The view of the zoom-n-pan areas at slide time t: scale and translation in output pixels.
+  function zoomAt(areas, mode, t) {
+    const list = (areas || []).filter((a) => a.showMode & mode)
+      .map((a, i) => ({ a, i }))
+      .sort((x, y) => x.a.startTime - y.a.startTime || x.i - y.i)
+      .map((x) => x.a);
+    let prev = { s: 1, x: 0, y: 0 };
+    let view = { s: 1, tx: 0, ty: 0 };
+    for (const a of list) {
+      if (t <= a.startTime) break;
+      const s1 = a.scale / 100;
+      const x1 = a.pos.l;
+      const y1 = a.pos.t;
+      if (a.inDuration > 0 && t <= a.startTime + a.inDuration) {
+        const u = ease((t - a.startTime) / a.inDuration);
+        const s = prev.s / (1 - u * (1 - prev.s / s1));
+        const cx = prev.x + u * (x1 - prev.x);
+        const cy = prev.y + u * (y1 - prev.y);
+        view = { s, tx: roundAway(-s * cx), ty: roundAway(-s * cy) };
+      } else {
+        view = { s: s1, tx: roundAway(-s1 * x1), ty: roundAway(-s1 * y1) };
+      }
+      prev = { s: s1, x: x1, y: y1 };
+    }
+    return view;
+  }
+
+  // The caption node shown at slide time t: the first whose span holds t.
+  function captionAt(caption, t) {
+    for (const n of (caption && caption.nodes) || []) {
+      if (n.startTime <= t && t <= n.startTime + n.duration) return n;
+    }
+    return null;
+  }
+
+  // The attribute escaping of exported texts undone, without running any markup.
+  function decodeAttr(s) {
+    const area = doc.createElement('textarea');
+    area.innerHTML = s;
+    return area.value;
+  }
+
+  function px(v) { return v + 'px'; }
+
+  function place(el, r) {
+    el.style.left = px(r.l);
+    el.style.top = px(r.t);
+    el.style.width = px(r.w);
+    el.style.height = px(r.h);
+  }
+
+  // -------------------------------------------------------------------------------------
+  // Scene objects
+
+  class SceneObject {
+    constructor(player, data, slideIndex, parent) {
+      this.player = player;
+      this.data = data;
+      this.parent = parent;
+      this.media = null;
+      this.vend = null;
+      const r = data.rect || (parent ? parent.data.rect : { l: 0, t: 0, w: 0, h: 0 });
+      this.rect = r;
+      this.clip = doc.createElement('div');
+      this.clip.className = 'kx-obj kx-kind-' + data.kind;
+      this.clip.dataset.id = data.id;
+      this.body = doc.createElement('div');
+      this.body.className = 'kx-obj-body';
+      this.clip.appendChild(this.body);
+      const opts = player.options;
+      if (IMAGE_KINDS.has(data.kind) && data.rect) {
+        const img = doc.createElement('img');
+        img.alt = '';
+        img.src = player.dataPath('img_' + slideIndex + '.' + data.id + '.png');
+        img.className = 'kx-obj-img';
+        this.body.appendChild(img);
+      }
+      if (data.fshtml !== undefined && data.kind !== 3) {
+        const text = doc.createElement('div');
+        text.className = 'kx-text';
+        if (data.fscss) text.style.cssText = data.fscss;
+        const zoom = player.zoom;
+        const tr = data.tr || { l: 0, t: 0, w: r.w, h: r.h };
+        text.style.left = px(tr.l);
+        text.style.top = px(tr.t);
+        text.style.width = px(tr.w / zoom);
+        text.style.height = px(tr.h / zoom);
+        if (zoom !== 1) text.style.transform = 'scale(' + zoom + ')';
+        text.innerHTML = data.fshtml;
+        this.body.appendChild(text);
+      }
+      if (data.acctext !== undefined) {
+        this.clip.setAttribute('aria-label', decodeAttr(data.acctext));
+        this.clip.setAttribute('role', 'img');
+        if (opts.AllowNavigate) this.clip.tabIndex = 0;
+      }
+      if (data.video !== undefined) this.makeVideo(slideIndex);
+      else if (data.audio !== undefined) this.makeAudio();
+      this.children = (data.kind === 7 || data.kind === 5 || data.kind === 12)
+        ? (data.ctrls || []).map((c) => new SceneObject(player, c, slideIndex, this)) : [];
+      for (const c of this.children) this.body.appendChild(c.clip);
+    }
+
+    makeAudio() {
+      const a = this.player.makeMedia('audio', this.data.audio);
+      this.media = a;
+      this.clip.appendChild(a);
+    }
+
+    makeVideo(slideIndex) {
+      const base = 'img_' + slideIndex + '.' + this.data.id + '.jpg';
+      const v = this.player.makeMedia('video', this.data.video);
+      v.poster = this.player.dataPath('vstart_' + base);
+      v.className = 'kx-video';
+      v.playsInline = true;
+      this.media = v;
+      this.vend = doc.createElement('img');
+      this.vend.className = 'kx-vend';
+      this.vend.alt = '';
+      this.vend.hidden = true;
+      this.vend.src = this.player.dataPath('vend_' + base);
+      v.addEventListener('ended', () => { this.showEnd(true); });
+      this.body.appendChild(v);
+      this.body.appendChild(this.vend);
+    }
+
+    showEnd(ended) {
+      if (!this.vend) return;
+      this.vend.hidden = !ended;
+      this.media.style.visibility = ended ? 'hidden' : 'visible';
+    }
+
+    span(slideDuration) {
+      const d = this.data;
+      if (this.parent) return this.parent.span(slideDuration);
+      const start = d.startTime;
+      let end;
+      if (d.duration === -1 || d.duration === undefined) end = slideDuration;
+      else if (d.duration < 0) end = start + (d.meddur || 0);
+      else end = start + d.duration;
+      return { start, end };
+    }
+
+    isShown(mode, slideDuration, t) {
+      const d = this.data;
+      if (d.showMode !== undefined && !(d.showMode & mode)) return false;
+      if (this.parent) return this.parent.isShown(mode, slideDuration, t);
+      if (d.startTime < 0 && !this.player.shownById.has(d.id)) return false;
+      const { start, end } = this.span(slideDuration);
+      return t >= start && t < end;
+    }
+
+    render(mode, slideDuration, t, playing) {
+      const shown = this.isShown(mode, slideDuration, t);
+      this.clip.hidden = !shown;
+      if (this.media) this.syncMedia(shown, t, playing);
+      if (!shown || this.parent) {
+        if (this.parent && shown) this.placeChild();
+        return;
+      }
+      const d = this.data;
+      const { start, end } = this.span(slideDuration);
+      const size = this.player.size;
+      let s = effectState(null, this.rect, size, false, 0);
+      if (d.ineff && t - start < d.ineff.duration) s = effectState(d.ineff, this.rect, size, false, t - start);
+      else if (d.outeff && end - t <= d.outeff.duration) {
+        s = effectState(d.outeff, this.rect, size, true, d.outeff.duration - (end - t));
+      }
+      this.clip.style.opacity = String(s.opacity);
+      const box = s.clip || { l: s.x, t: s.y, w: this.rect.w, h: this.rect.h };
+      place(this.clip, box);
+      this.clip.classList.toggle('kx-clipped', !!s.clip);
+      this.body.style.left = px(s.x - box.l);
+      this.body.style.top = px(s.y - box.t);
+      this.body.style.width = px(this.rect.w);
+      this.body.style.height = px(this.rect.h);
+      for (const c of this.children) c.render(mode, slideDuration, t, playing);
+    }
+
+    placeChild() {
+      const r = this.rect;
+      const p = this.parent.rect;
+      place(this.clip, { l: r.l - p.l, t: r.t - p.t, w: r.w, h: r.h });
+      place(this.body, { l: 0, t: 0, w: r.w, h: r.h });
+    }
+
+    // Media follow the slide clock: they seek when they drift, pause with the slide unless
+    // told to ignore pausing, loop when flagged and show the last picture once done.
+    syncMedia(shown, t, playing) {
+      const m = this.media;
+      const d = this.data;
+      if (!shown) {
+        if (!m.paused) m.pause();
+        return;
+      }
+      const local = t - this.span(this.player.slideDuration()).start;
+      const length = d.meddur || 0;
+      const loop = (d.flags & FLAG_LOOP) !== 0;
+      const ended = !loop && length > 0 && local >= length;
+      this.showEnd(ended);
+      if (ended) {
+        if (!m.paused) m.pause();
+        return;
+      }
+      const target = loop && length > 0 ? local % length : local;
+      const run = playing || (d.flags & FLAG_IGNORE_PAUSE) !== 0;
+      // play() on an element that has ended rewinds it, so the seek comes after it.
+      if (run && m.paused) m.play().catch(() => {});
+      else if (!run && !m.paused) m.pause();
+      if (Math.abs(m.currentTime * 1000 - target) > MEDIA_DRIFT_MS) m.currentTime = target / 1000;
+    }
+
+    stop() {
+      if (this.media) {
+        this.media.pause();
+        this.media.removeAttribute('src');
+        this.media.load();
+      }
+      for (const c of this.children) c.stop();
+    }
+  }
+
+  // -------------------------------------------------------------------------------------
+  // Player
+
+  class Player {
+    constructor(data, initialMode) {
+      this.data = data;
+      this.options = data.options || {};
+      this.page = data.page || {};
+      this.zoom = (this.options.zoom_percent || 100) / 100;
+      const all = data.slides || [];
+      this.slides = all.slice(0, Math.max(0, all.length - 1));
+      this.projectSlide = all.length ? all[all.length - 1] : null;
+      this.mode = MODES.includes(initialMode) ? initialMode : 1;
+      this.size = { w: this.page.width || 0, h: this.page.height || 0 };
+      this.index = 0;
+      this.time = 0;
+      this.fxTime = 0;
+      this.state = 'loading';
+      this.userPaused = false;
+      this.last = null;
+      this.volume = 1;
+      this.muted = false;
+      this.captionsOn = true;
+      this.shownById = new Set();
+      this.objects = [];
+      this.projectObjects = [];
+      this.loads = new Map();
+      this.loaded = new Set();
+      this.listeners = [];
+      this.lastCursorT = -1;
+      this.loadToken = 0;
+      this.els = null;
+      this.clickSoundElems = new Map();
+    }
+
+    dataPath(name) { return 'data/' + name; }
+
+    mediaSrc(kind, id) {
+      const probe = doc.createElement(kind);
+      const [main, open] = kind === 'video'
+        ? [['mp4', 'video/mp4'], ['webm', 'video/webm']]
+        : [['mp3', 'audio/mpeg'], ['ogg', 'audio/ogg']];
+      const ext = !probe.canPlayType(main[1]) && this.options.ExportHTML5 && probe.canPlayType(open[1])
+        ? open[0] : main[0];
+      return this.dataPath('res_' + id + '.' + ext);
+    }
+
+    makeMedia(kind, id) {
+      const m = doc.createElement(kind);
+      m.preload = 'auto';
+      m.src = this.mediaSrc(kind, id);
+      m.volume = this.volume;
+      m.muted = this.muted;
+      return m;
+    }
+
+    mediaElements() {
+      return [...this.objects, ...this.projectObjects].flatMap(function all(o) {
+        return [o.media, ...o.children.flatMap(all)].filter(Boolean);
+      }).concat([...this.clickSoundElems.values()]);
+    }
+
+    start() {
+      if (!this.slides.length) {
+        this.state = 'ended';
+        this.emit();
+        return;
+      }
+      for (const id of (this.projectSlide && this.projectSlide.clkSounds) || []) {
+        const a = this.makeMedia('audio', id);
+        this.clickSoundElems.set(id, a);
+      }
+      this.buildProject();
+      this.goTo(0);
+      const frame = () => { this.update(); global.requestAnimationFrame(frame); };
+      global.requestAnimationFrame(frame);
+    }
+
+    on(fn) { this.listeners.push(fn); }
+
+    emit() { for (const fn of this.listeners) fn(this); }
+
+    slide() { return this.slides[this.index]; }
+
+    slideDuration() { return this.slide().duration; }
+
+    load(src) {
+      let p = this.loads.get(src);
+      if (!p) {
+        p = new Promise((resolve) => {
+          const img = new global.Image();
+          // A picture that fails still lets the slide play, without it.
+          img.onload = img.onerror = () => { this.loaded.add(src); resolve(); };
+          img.src = src;
+        });
+        this.loads.set(src, p);
+      }
+      return p;
+    }
+
+    slideImage(i) {
+      return this.dataPath('slide_' + i + '.' + (this.options.image_format === 'jpg' ? 'jpg' : 'png'));
+    }
+
+    slideImages(i) {
+      const list = [this.slideImage(i)];
+      const walk = (ctrls) => {
+        for (const c of ctrls || []) {
+          if (IMAGE_KINDS.has(c.kind) && c.rect) list.push(this.dataPath('img_' + i + '.' + c.id + '.png'));
+          walk(c.ctrls);
+        }
+      };
+      walk(this.slides[i].ctrls);
+      let img = null;
+      for (const c of (this.slides[i].cursor && this.slides[i].cursor.cursors) || []) {
+        if (c.img && c.img !== img) list.push(this.dataPath(c.img));
+        img = c.img || img;
+        if (c.click_eff) list.push(this.dataPath(c.click_eff.file));
+      }
+      return list;
+    }
+
+    buildProject() {
+      const ps = this.projectSlide;
+      if (!ps) return;
+      const n = this.slides.length;
+      this.projectObjects = (ps.ctrls || []).map((c) => new SceneObject(this, c, n, null));
+      for (const o of this.projectObjects) this.els.project.appendChild(o.clip);
+    }
+
+    // Shows slide i and starts its clock once its pictures are in; the next slide's pictures
+    // load meanwhile so that the change is seamless.
+    goTo(i, carry = 0) {
+      for (const o of this.objects) o.stop();
+      this.objects = [];
+      this.els.objects.textContent = '';
+      this.index = i;
+      this.time = 0;
+      this.fxTime = 0;
+      this.lastCursorT = -1;
+      this.shownById.clear();
+      const s = this.slide();
+      this.objects = (s.ctrls || []).map((c) => new SceneObject(this, c, i, null));
+      for (const o of this.objects) this.els.objects.appendChild(o.clip);
+      this.els.bg.src = this.slideImage(i);
+      this.els.view.setAttribute('aria-label', s.acctext !== undefined ? decodeAttr(s.acctext) : (s.name || ''));
+      const token = ++this.loadToken;
+      const ready = Promise.all(this.slideImages(i).map((src) => this.load(src)));
+      if (i + 1 < this.slides.length) for (const src of this.slideImages(i + 1)) this.load(src);
+      // A preloaded slide goes on in the same frame, with the time left over from the last
+      // one, so that the clock does not lose the part of a frame past a slide's end.
+      if (this.slideImages(i).every((src) => this.loaded.has(src))) {
+        this.state = this.userPaused ? 'paused' : 'playing';
+        this.render();
+        this.emit();
+        return carry;
+      }
+      this.state = 'loading';
+      ready.then(() => {
+        if (token !== this.loadToken) return;
+        this.state = this.userPaused ? 'paused' : 'playing';
+        this.last = global.performance.now();
+        this.render();
+        this.emit();
+      });
+      this.render();
+      this.emit();
+      return 0;
+    }
+
+    // Brings the clock up to the present and draws; called every frame and on every read
+    // of the test interface, so that reads are exact for the time they are made.
+    update() {
+      if (!this.els) return;
+      const now = global.performance.now();
+      if (this.last === null) this.last = now;
+      let dt = now - this.last;
+      this.last = now;
+      while (dt > 0 && this.state === 'playing') {
+        const s = this.slide();
+        if (s.ineff && this.fxTime < s.ineff.duration) {
+          const room = s.ineff.duration - this.fxTime;
+          const step = Math.min(dt, room);
+          this.fxTime += step;
+          dt -= step;
+          continue;
+        }
+        const room = s.duration - this.time;
+        if (dt < room) {
+          this.time += dt;
+          dt = 0;
+        } else {
+          this.time = s.duration;
+          dt -= room;
+          this.render();
+          dt = this.next(dt);
+        }
+      }
+      this.render();
+    }
+
+    // Returns the part of `carry` the next slide takes.
+    next(carry = 0) {
+      if (this.index + 1 < this.slides.length) return this.goTo(this.index + 1, carry);
+      this.state = 'ended';
+      this.time = this.slideDuration();
+      this.render();
+      this.emit();
+      return 0;
+    }
+
+    jump(i) {
+      if (i < 0 || i >= this.slides.length) return;
+      if (this.state === 'ended') this.userPaused = false;
+      this.goTo(i);
+    }
+
+    restart() {
+      this.userPaused = false;
+      this.goTo(0);
+    }
+
+    setPaused(paused) {
+      this.userPaused = paused;
+      if (this.state === 'playing' && paused) this.state = 'paused';
+      else if (this.state === 'paused' && !paused) {
+        this.state = 'playing';
+        this.last = global.performance.now();
+      }
+      this.render();
+      this.emit();
+    }
+
+    setVolume(volume, muted) {
+      this.volume = Math.min(1, Math.max(0, volume));
+      this.muted = muted;
+      for (const m of this.mediaElements()) {
+        m.volume = this.volume;
+        m.muted = this.muted;
+      }
+      this.emit();
+    }
+
+    projectTime() { return (this.slide() ? this.slide().startTime || 0 : 0) + this.time; }
+
+    render() {
+      const s = this.slide();
+      if (!s || !this.els) return;
+      const t = this.time;
+      const playing = this.state === 'playing';
+      const view = zoomAt(s.zoomAreas, this.mode, t);
+      this.els.stage.style.transform = view.s === 1 && view.tx === 0 && view.ty === 0
+        ? 'none' : `matrix(${view.s}, 0, 0, ${view.s}, ${view.tx}, ${view.ty})`;
+      const fx = s.ineff && this.fxTime < s.ineff.duration
+        ? effectState(s.ineff, { l: 0, t: 0, w: this.size.w, h: this.size.h }, this.size, false, this.fxTime)
+        : null;
+      this.renderSlideEffect(fx);
+      for (const o of this.objects) o.render(this.mode, s.duration, t, playing);
+      const ps = this.projectSlide;
+      const pt = this.projectTime();
+      for (const o of this.projectObjects) o.render(this.mode, ps.duration, pt, playing);
+      this.renderCursor(s.cursor, t, playing);
+      this.renderCaption(s.ccaption, t);
+    }
+
+    renderSlideEffect(fx) {
+      const el = this.els.slidefx;
+      if (!fx) {
+        el.style.opacity = '';
+        el.style.transform = '';
+        el.style.clipPath = '';
+        return;
+      }
+      el.style.opacity = String(fx.opacity);
+      el.style.transform = `translate(${fx.x}px, ${fx.y}px)`;
+      el.style.clipPath = fx.clip
+        ? `inset(${fx.clip.t}px ${this.size.w - fx.clip.l - fx.clip.w}px ${this.size.h - fx.clip.t - fx.clip.h}px ${fx.clip.l}px)`
+        : '';
+    }
+
+    renderCursor(path, t, playing) {
+      const cur = this.els.cursor;
+      const eff = this.els.clickeff;
+      const shown = path && (path.showMode & this.mode) ? cursorAt(path, t) : null;
+      this.cursorPos = shown ? { l: shown.pos.l, t: shown.pos.t } : null;
+      if (!shown || !shown.img) {
+        cur.hidden = true;
+      } else {
+        cur.hidden = false;
+        const img = cur.firstElementChild;
+        const src = this.dataPath(shown.img);
+        if (img.getAttribute('src') !== src) img.setAttribute('src', src);
+        cur.style.left = px(shown.pos.l - shown.rpos.l);
+        cur.style.top = px(shown.pos.t - shown.rpos.t);
+      }
+      const click = path && (path.showMode & this.mode) ? clickAt(path, t) : null;
+      if (!click) {
+        eff.hidden = true;
+      } else {
+        const e = click.eff;
+        eff.hidden = false;
+        eff.style.backgroundImage = `url("${this.dataPath(e.file)}")`;
+        eff.style.backgroundSize = px(e.w * e.fr_count) + ' ' + px(e.h);
+        eff.style.backgroundPosition = px(-click.frame * e.w) + ' 0px';
+        place(eff, { l: click.pos.l - e.w / 2, t: click.pos.t - e.h / 2, w: e.w, h: e.h });
+      }
+      if (path && playing && (path.showMode & this.mode)) {
+        for (const c of clickSounds(path)) {
+          if (this.lastCursorT < c.at && c.at <= t) this.playClick(c.sound);
+        }
+      }
+      this.lastCursorT = t;
+    }
+
+    playClick(id) {
+      let a = this.clickSoundElems.get(id);
+      if (!a) {
+        a = this.makeMedia('audio', id);
+        this.clickSoundElems.set(id, a);
+      }
+      a.currentTime = 0;
+      a.play().catch(() => {});
+    }
+
+    captionsShown() {
+      return this.captionsOn && ((this.page.ccModes || 0) & this.mode) !== 0;
+    }
+
+    renderCaption(caption, t) {
+      const el = this.els.cc;
+      const node = this.captionsShown() ? captionAt(caption, t) : null;
+      if (!node) {
+        el.hidden = true;
+        el.dataset.node = '';
+        return;
+      }
+      el.hidden = false;
+      const key = String(caption.nodes.indexOf(node));
+      if (el.dataset.node !== key) {
+        el.dataset.node = key;
+        el.innerHTML = node.fshtml;
+        place(el, node.rect);
+      }
+    }
+  }
+
+  const player = new Player(global.KX || {}, global.KXInitialMode);
+
+  // Read-only view for tests and for scripts a page adds.
+  Object.defineProperty(global, '__kxPlayer', {
+    value: Object.freeze({
+      get slide() { player.update(); return player.index; },
+      get time() { player.update(); return player.time; },
+      get mode() { return player.mode; },
+      get state() { player.update(); return player.state; },
+      get score() { return 0; },
+      get cursor() { player.update(); return player.cursorPos ? { ...player.cursorPos } : null; },
+    }),
+    writable: false,
+    configurable: false,
+  });
+
+  global.KXPlayer = {
+    player,
+    ease, effectState, cursorAt, clickAt, zoomAt, captionAt, decodeAttr,
+  };
+
+  function boot() {
+    const $ = (id) => doc.getElementById(id);
+    const els = {
+      view: $('kx-view'), slidefx: $('kx-slidefx'), stage: $('kx-stage'), bg: $('kx-bg'),
+      objects: $('kx-objects'), project: $('kx-project'), cursor: $('kx-cursor'),
+      clickeff: $('kx-clickeff'), cc: $('kx-cc'),
+    };
+    els.view.style.width = px(player.size.w);
+    els.view.style.height = px(player.size.h);
+    if (player.page.ccStyle) els.cc.style.cssText = player.page.ccStyle;
+    els.cc.style.backgroundImage = `url("data/${player.page.ccBackground || 'cc_bgimage.png'}")`;
+    player.els = els;
+    if (global.UI && global.UI.init) global.UI.init(player);
+    player.start();
+  }
+
+  if (doc.readyState === 'loading') doc.addEventListener('DOMContentLoaded', boot);
+  else boot();
+})(window);
