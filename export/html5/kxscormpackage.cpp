@@ -252,9 +252,8 @@ void CKXScormPackage::AddOrganization(const wxString& id, const wxString& title,
         m_manifest->SetDefaultOrganization(id);
 }
 
-bool CKXScormPackage::AddResource(const wxString& sourcePath, const wxString& resourceType,
-                                  const wxString& scormType, const wxString& packageFolder,
-                                  const wxArrayString& dependents, bool withMetadata)
+CKXScormPackage::FileAdd CKXScormPackage::InFolder(const wxString& sourcePath, const wxString& packageFolder,
+                                                   const wxString& scormType, bool withMetadata)
 {
     m_lastError = _("Could not add resource to SCORM package.");
     const wxString fileName = wxFileName(sourcePath).GetFullName();
@@ -263,66 +262,62 @@ bool CKXScormPackage::AddResource(const wxString& sourcePath, const wxString& re
     add.entryName = ToPackagePath(packageFolder + fileName);
     add.resourceId = kxMakeScormResourceId(sourcePath, packageFolder);
     add.metadataEntry = ToPackagePath(packageFolder + kxMakeScormIdentifier(fileName) + ".xml");
-    add.resourceType = resourceType;
     add.scormType = scormType;
-    add.dependents = &dependents;
     add.withMetadata = withMetadata;
+    return add;
+}
+
+CKXScormPackage::FileAdd CKXScormPackage::Named(const wxString& sourcePath, const wxString& nameInPackage,
+                                                const wxString& scormType, bool withMetadata)
+{
+    m_lastError = wxString::Format(_("Error while adding %s to SCORM package"), sourcePath);
+    FileAdd add;
+    add.sourcePath = sourcePath;
+    add.entryName = nameInPackage;
+    add.resourceId = kxMakeScormIdentifier(nameInPackage);
+    add.metadataEntry = nameInPackage;
+    add.metadataEntry.Replace(".", "_");
+    add.metadataEntry += ".xml";
+    add.scormType = scormType;
+    add.withMetadata = withMetadata;
+    return add;
+}
+
+bool CKXScormPackage::AddResource(const wxString& sourcePath, const wxString& resourceType,
+                                  const wxString& scormType, const wxString& packageFolder,
+                                  const wxArrayString& dependents, bool withMetadata)
+{
+    FileAdd add = InFolder(sourcePath, packageFolder, scormType, withMetadata);
+    add.resourceType = resourceType;
+    add.dependents = &dependents;
     return Add(add);
 }
 
 bool CKXScormPackage::AddItem(const wxString& sourcePath, const wxString& title, const wxString& scormType,
                               const wxString& orgId, const wxString& packageFolder, bool withMetadata)
 {
-    m_lastError = _("Could not add resource to SCORM package.");
-    const wxString fileName = wxFileName(sourcePath).GetFullName();
-    FileAdd add;
-    add.sourcePath = sourcePath;
-    add.entryName = ToPackagePath(packageFolder + fileName);
-    add.resourceId = kxMakeScormResourceId(sourcePath, packageFolder);
-    add.metadataEntry = ToPackagePath(packageFolder + kxMakeScormIdentifier(fileName) + ".xml");
-    add.resourceType = "webcontent";
-    add.scormType = scormType;
-    add.withItem = true;
-    add.orgId = orgId;
-    add.title = title;
-    add.withMetadata = withMetadata;
-    return Add(add);
+    return AddWithItem(InFolder(sourcePath, packageFolder, scormType, withMetadata), orgId, title);
 }
 
 bool CKXScormPackage::AddFileItem(const wxString& sourcePath, const wxString& nameInPackage, const wxString& title,
                                   const wxString& scormType, const wxString& orgId, bool withMetadata)
 {
-    m_lastError = wxString::Format(_("Error while adding %s to SCORM package"), sourcePath);
-    wxString metadataEntry = nameInPackage;
-    metadataEntry.Replace(".", "_");
-    FileAdd add;
-    add.sourcePath = sourcePath;
-    add.entryName = nameInPackage;
-    add.resourceId = kxMakeScormIdentifier(nameInPackage);
-    add.metadataEntry = metadataEntry + ".xml";
-    add.resourceType = "webcontent";
-    add.scormType = scormType;
-    add.withItem = true;
-    add.orgId = orgId;
-    add.title = title;
-    add.withMetadata = withMetadata;
-    return Add(add);
+    return AddWithItem(Named(sourcePath, nameInPackage, scormType, withMetadata), orgId, title);
 }
 
 bool CKXScormPackage::AddFile(const wxString& sourcePath, const wxString& nameInPackage, const wxString& scormType,
                               bool withMetadata, const wxString& resourceType)
 {
-    m_lastError = wxString::Format(_("Error while adding %s to SCORM package"), sourcePath);
-    wxString metadataEntry = nameInPackage;
-    metadataEntry.Replace(".", "_");
-    FileAdd add;
-    add.sourcePath = sourcePath;
-    add.entryName = nameInPackage;
-    add.resourceId = kxMakeScormIdentifier(nameInPackage);
-    add.metadataEntry = metadataEntry + ".xml";
+    FileAdd add = Named(sourcePath, nameInPackage, scormType, withMetadata);
     add.resourceType = resourceType;
-    add.scormType = scormType;
-    add.withMetadata = withMetadata;
+    return Add(add);
+}
+
+bool CKXScormPackage::AddWithItem(FileAdd add, const wxString& orgId, const wxString& title)
+{
+    add.withItem = true;
+    add.orgId = orgId;
+    add.title = title;
     return Add(add);
 }
 

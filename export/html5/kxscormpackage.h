@@ -74,7 +74,7 @@ private:
         wxString entryName;
         wxString resourceId;
         wxString metadataEntry;
-        wxString resourceType;
+        wxString resourceType = "webcontent";
         wxString scormType;
         const wxArrayString* dependents = nullptr; // AddResource only
         wxString orgId;                            // with an item
@@ -82,6 +82,13 @@ private:
         bool withItem = false;
         bool withMetadata = false;
     };
+    // The names of a file added into a package folder, or under a whole name in the package;
+    // each sets the last error its adds report.
+    FileAdd InFolder(const wxString& sourcePath, const wxString& packageFolder, const wxString& scormType,
+                     bool withMetadata);
+    FileAdd Named(const wxString& sourcePath, const wxString& nameInPackage, const wxString& scormType,
+                  bool withMetadata);
+    bool AddWithItem(FileAdd add, const wxString& orgId, const wxString& title);
     bool Add(const FileAdd& add);
     bool OpenOutput();
     bool CopySchemaFiles();
