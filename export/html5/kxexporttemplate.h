@@ -1,0 +1,154 @@
+// An export template package: a zip archive ("*.mwt") with a "manifest.json" that describes
+// the template, its parameters, its files and its presets, and the template's own files.
+//
+// The export dialog opens one on the GUI thread; while an export runs the generator thread
+// reads the same object (counts, file records, entries, parameter values) and nothing opens
+// or closes it meanwhile. No locks.
+//
+// Entries are looked up by their internal name: "/" as separator, no leading "/" or "./",
+// letter case kept. Entry names are read as UTF-8 (the zip language-encoding flag, or names
+// that are plain ASCII).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "export/html5/kxexporttemplateparam.h"
+#include "platform/json/jsonvalue.h"
+
+class wxFFileInputStream;
+class wxZipEntry;
+class wxZipInputStream;
+
+using KXTemplateParamList = std::vector<std::unique_ptr<KXExportTemplateParam>>;
+
+// One element of "files": what an export makes of one entry.
+class KXTemplateFile
+{
+public:
+    // Needs all four of "src", "dest", "type" and "action"; otherwise false and unchanged.
+    bool FromJSON(const wxJSONValue& file);
+
+    wxString GetSrc() const { return m_src; }
+    wxString GetDest() const { return m_dest; }
+    wxString GetType() const { return m_type; }
+    wxString GetAction() const { return m_action; }
+
+private:
+    wxString m_src;
+    wxString m_dest;
+    wxString m_type;
+    wxString m_action;
+};
+
+// One element of "presets": a named set of parameter values.
+class KXTemplatePreset
+{
+public:
+    void FromJSON(const wxJSONValue& preset);
+    // The values with "id" and "name" set from the record.
+    void ToJSON(wxJSONValue& preset) const;
+
+    wxString GetId() const { return m_id; }
+    wxString GetName() const { return m_name; }
+    void SetName(const wxString& name) { m_name = name; }
+    const wxJSONValue& GetValues() const { return m_values; }
+
+    // Takes every parameter's current value ("value", else "defaultvalue", else null).
+    void SetValuesFrom(const KXTemplateParamList& params);
+    // Every parameter the preset names has the preset's value; the others are ignored.
+    bool Matches(const KXTemplateParamList& params) const;
+    // Gives every parameter the preset names the preset's value.
+    void ApplyTo(KXTemplateParamList& params) const;
+
+private:
+    wxString m_id;
+    wxString m_name;
+    wxJSONValue m_values{wxJSONTYPE_OBJECT};
+};
+
+class KXExportTemplate
+{
+public:
+    KXExportTemplate();
+    ~KXExportTemplate();
+    KXExportTemplate(const KXExportTemplate&) = delete;
+    KXExportTemplate& operator=(const KXExportTemplate&) = delete;
+
+    // Closes what was open, then opens and reads the package; false with GetLastError.
+    bool Open(const wxString& path);
+    // Releases the archive, entries, presets and manifest and forgets the descriptive texts.
+    void Close();
+    bool IsOpen() const { return m_open; }
+    wxString GetLastError() const { return m_lastError; }
+
+    wxString GetName() const { return m_name; }
+    wxString GetUuid() const { return m_uuid; }
+    wxString GetDescription() const { return m_description; }
+    wxString GetAuthor() const { return m_author; }
+    wxString GetCopyright() const { return m_copyright; }
+    wxString GetAPPVersion() const { return m_appVersion; }
+    wxString GetPreviewImage() const { return m_previewImage; }
+    wxString GetEntry() const { return m_entry; }
+    wxDateTime GetCreated() const { return m_created; }
+    wxDateTime GetModified() const { return m_modified; }
+    wxString GetTemplatePath() const { return m_path; }
+    const wxJSONValue& GetManifest() const { return m_manifest; }
+
+    int GetParamCount() const;
+    // An independent copy owned by the caller; null when closed, out of range or null.
+    std::unique_ptr<KXExportTemplateParam> GetParam(int index) const;
+    void GetParams(KXTemplateParamList& params) const;
+    // Replaces "params" of the manifest document (never the archive) by copies.
+    void SetParams(const KXTemplateParamList& params);
+
+    int GetFileCount() const;
+    // Null when closed, out of range or not a usable file object.
+    std::unique_ptr<KXTemplateFile> GetFile(int index) const;
+
+    // Appends the whole entry decoded as UTF-8.
+    bool ReadEntryText(const wxString& name, wxString& text);
+    bool ExtractEntry(const wxString& name, const wxString& destination);
+
+    // Saved values by parameter id: "value" of every parameter that has one.
+    void GetParamValues(wxJSONValue& values) const;
+    // Writes saved values into the parameters' "value" members, typed by each parameter.
+    void SetParamValues(const wxJSONValue& values);
+    // The object that stands for {$template_params} in the output.
+    void GetParamValuesJSON(wxJSONValue& values) const;
+
+    const std::vector<KXTemplatePreset>& GetPresets() const { return m_presets; }
+
+private:
+    bool ParseManifest();
+    void ResetDescription();
+    // The entry positioned for reading, or null.
+    wxZipEntry* FindEntry(const wxString& name) const;
+
+    std::unique_ptr<wxFFileInputStream> m_file;
+    std::unique_ptr<wxZipInputStream> m_zip;
+    std::map<wxString, std::unique_ptr<wxZipEntry>> m_entries;
+    wxString m_name;
+    wxString m_uuid;
+    wxString m_description;
+    wxString m_author;
+    wxString m_copyright;
+    wxDateTime m_created;
+    wxDateTime m_modified;
+    wxString m_appVersion;
+    wxString m_previewImage;
+    wxString m_entry;
+    std::vector<KXTemplatePreset> m_presets;
+    wxString m_path;
+    bool m_open = false;
+    wxJSONValue m_manifest{nullptr};
+    wxString m_lastError;
+    wxDateTime m_constructed;
+};
+
+// Entry name as the package's table keys it.
+wxString kxTemplateEntryName(const wxString& name);
