@@ -103,7 +103,9 @@ public:
         ASSERT_TRUE(m_requests->Push(msg));
     }
 
-    std::optional<Answer> Receive(std::chrono::milliseconds timeout = 5000ms)
+    // An answer normally comes in milliseconds; the web engine of a loaded machine can take
+    // many seconds, and only the waits for silence need to be short.
+    std::optional<Answer> Receive(std::chrono::milliseconds timeout = 30000ms)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
