@@ -6,8 +6,9 @@
 // items shipped with the program, 2000 to 9999 the ones the user added.
 //
 // Open and Close hold the singleton's critical section, which is also the lock of both table
-// managers; they stop the resource tasks before they take it, since a running task takes it. The file stays inside one deferred transaction while open;
-// Close commits it. Start-up and shut-down run on the GUI thread.
+// managers; they stop the resource tasks before they take it, since a running task takes it.
+// The file stays inside one deferred transaction while open; Close commits it. Start-up and
+// shut-down run on the GUI thread.
 #pragma once
 
 #include <functional>
