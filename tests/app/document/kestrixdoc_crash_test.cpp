@@ -26,10 +26,9 @@ class DocumentCrash : public kxtest::DocumentTest
 protected:
     // The child: opens the project and saves one slide more each round, a backup between
     // saves; after each save it writes the slide count to report. Never returns.
+    // It reads the settings store it inherits and never writes it.
     [[noreturn]] static void SaveForever(const fs::path& path, int run, int report)
     {
-        if (!KXConfig::Get()->InitConfigurations())
-            _exit(2);
         CKestrixDoc doc;
         doc.SetCommandProcessor(doc.OnCreateCommandProcessor());
         if (!doc.OnOpenDocument(P(path)))
@@ -83,8 +82,6 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
     // kill lands anywhere within a round, whatever the machine's speed.
     auto roundTime = std::chrono::milliseconds(100);
     int committed = 2;
-    // The settings store belongs to the child while it runs.
-    KXSingleton<KXConfig>::DestroyInstance();
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int pipeFds[2];
@@ -114,7 +111,6 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
             lastSaved = count;
         close(pipeFds[0]);
 
-        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
         {
             CKXProject project;
             ASSERT_EQ(project.Open(P(path), wxString()), 0);
@@ -125,12 +121,15 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
             EXPECT_LE(int(names.size()), lastSaved + 1);
             committed = int(names.size());
         }
+        // A copy rolls back the journal of a backup that was running as it opens.
         for (const fs::path& copy : BackupFiles()) {
-            if (copy.extension() != ".lwproj")
-                continue; // the journal of a backup that was running
-            CKXProject project;
-            EXPECT_EQ(project.Open(P(copy), wxString()), 0) << copy;
+            if (copy.extension() == ".lwproj") {
+                CKXProject project;
+                EXPECT_EQ(project.Open(P(copy), wxString()), 0) << copy;
+            }
         }
+        for (const fs::path& copy : BackupFiles())
+            fs::remove(copy);
         const fs::path log = KXConfig::Get()->GetBackupLogFile().utf8_string();
         if (fs::exists(log)) {
             wxJSONValue value;
@@ -138,11 +137,8 @@ TEST_F(DocumentCrash, KillingTheProcessDuringSavesLeavesTheLastSaveOrTheOneRunni
             EXPECT_TRUE(value.IsArray());
             fs::remove(log);
         }
-        // Removes the backup folder with this run's copies.
-        KXSingleton<KXConfig>::DestroyInstance();
     }
     EXPECT_GT(committed, 2 + kRuns / 4) << "many children saved at least once";
-    ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
