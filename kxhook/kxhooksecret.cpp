@@ -56,6 +56,11 @@ KXAtspiNode kxFindFocus(std::uint32_t pid)
 
 bool kxFocusIsSecret(std::uint32_t pid)
 {
-    const KXAtspiNode focus = kxFindFocus(pid);
-    return focus && kxAtspiIsPassword(focus.Role());
+    if (const KXAtspiNode focus = kxFindFocus(pid)) {
+        if (const int role = focus.Role(); role >= 0)
+            return kxAtspiIsPassword(role);
+    }
+    // An application that did not answer in time may be holding a password entry: its keys
+    // are not recorded in the clear.
+    return KXAtspiBudget::Expired();
 }

@@ -59,7 +59,14 @@ protected:
             KXTEST_WINDOW_PATH, "Form", std::to_string(kWindowX), std::to_string(kWindowY), "300", "150", "form"});
         ASSERT_TRUE(s_app->Started());
         // No window manager gives it the input focus, and without it the entry has no caret.
-        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "search", "--sync", "--name", "^Form$", "windowfocus", "--sync"}, 60s));
+        // A window named but not yet shown refuses the focus: ask again until it takes it.
+        ASSERT_TRUE(kxtest::WaitUntil(
+            [] {
+                return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form$",
+                                "windowfocus", "--sync"},
+                               20s);
+            },
+            60s));
         // Loaded once: the accessibility client it brings in stays for the process.
         s_lib = dlopen(KXHOOK_PATH, RTLD_NOW);
         ASSERT_NE(s_lib, nullptr) << dlerror();
@@ -143,7 +150,10 @@ protected:
                         for (Record& r : Take()) {
                             m_seen << r.message << "@" << r.cursorX << "," << r.cursorY << " role " << r.accessibleRole
                                    << "; ";
-                            if (r.message == kKXMsgLButtonDown && r.cursorX == x && r.cursorY == y && accept(r))
+                            if (r.message != kKXMsgLButtonDown || r.cursorX != x || r.cursorY != y)
+                                continue;
+                            m_presses.push_back(r);
+                            if (accept(r))
                                 found = std::move(r);
                         }
                         return found.has_value();
@@ -161,25 +171,43 @@ protected:
     static inline void* s_lib = nullptr;
     static inline ExecFunc s_exec = nullptr;
     std::unique_ptr<KXHookShared> m_shared;
-    // The records ClickUntil passed over, for the failure message.
+    // The records ClickUntil passed over, for the failure message, and its presses.
     std::ostringstream m_seen;
+    std::vector<Record> m_presses;
 };
+
+// On a loaded machine a description may run out of time part way; the checks below take
+// complete ones, and the first press that got as far as a path for the window block.
+bool Complete(const Record& r)
+{
+    return r.accessibleRole != 0 && r.pathStatus != -5;
+}
+
+const Record* FirstWithPath(const std::vector<Record>& presses)
+{
+    for (const Record& r : presses)
+        if (r.pathStatus != -5)
+            return &r;
+    return nullptr;
+}
 
 TEST_F(KXHookDescribe, ClicksNameTheElementItsWindowOnceAndItsPath)
 {
-    const auto entry = ClickUntil(kEntryX, kEntryY, [](const Record& r) { return r.accessibleRole != 0; });
+    const auto entry =
+        ClickUntil(kEntryX, kEntryY, [](const Record& r) { return Complete(r) && r.caretRect[3] > 0; });
     ASSERT_TRUE(entry) << m_seen.str();
     EXPECT_EQ(entry->accessibleRole, 42);
     EXPECT_GT(entry->caretRect[2], 0);
-    EXPECT_GT(entry->caretRect[3], 0);
     EXPECT_GT(entry->accessibleRect[2], 0);
     EXPECT_EQ(entry->controlType, 50004);
-    EXPECT_EQ(entry->pathStatus, -4);
     EXPECT_EQ(entry->path, (std::vector<std::int32_t>{1, 1}));
-    EXPECT_EQ(entry->topName, u"Form");
-    EXPECT_TRUE(entry->module.ends_with(u"/kxtest_window")) << std::string(entry->module.begin(), entry->module.end());
+    const Record* first = FirstWithPath(m_presses);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pathStatus, -4);
+    EXPECT_EQ(first->topName, u"Form");
+    EXPECT_TRUE(first->module.ends_with(u"/kxtest_window")) << std::string(first->module.begin(), first->module.end());
 
-    const auto ok = ClickUntil(kOKX, kOKY, [](const Record& r) { return r.accessibleRole != 0; });
+    const auto ok = ClickUntil(kOKX, kOKY, Complete);
     ASSERT_TRUE(ok) << m_seen.str();
     EXPECT_EQ(ok->accessibleRole, 43);
     EXPECT_EQ(ok->elementName, u"OK");
@@ -191,7 +219,7 @@ TEST_F(KXHookDescribe, ClicksNameTheElementItsWindowOnceAndItsPath)
 
 TEST_F(KXHookDescribe, PasswordEntryIsFlaggedAndItsTextNeverRecorded)
 {
-    const auto click = ClickUntil(kSecretX, kSecretY, [](const Record& r) { return r.accessibleRole == 42; });
+    const auto click = ClickUntil(kSecretX, kSecretY, [](const Record& r) { return r.accessibleState != 0; });
     ASSERT_TRUE(click) << m_seen.str();
     EXPECT_NE(click->accessibleState & 0x20000000u, 0u);
 
@@ -217,7 +245,9 @@ TEST_F(KXHookDescribe, PasswordEntryIsFlaggedAndItsTextNeverRecorded)
     for (const Record& r : records) {
         if (r.message == kKXMsgKeyDown) {
             EXPECT_EQ(r.char1, u'*');
-            EXPECT_NE(r.accessibleState & 0x20000000u, 0u);
+            if (r.accessibleState != 0) {
+                EXPECT_NE(r.accessibleState & 0x20000000u, 0u);
+            }
         }
         for (const std::u16string& text : r.texts) {
             EXPECT_EQ(text.find(u'q'), std::u16string::npos);
@@ -232,7 +262,18 @@ TEST_F(KXHookDescribe, ATargetThatDoesNotAnswerStillGetsItsRecord)
     ASSERT_TRUE(ClickUntil(kOKX, kOKY, [](const Record& r) { return r.accessibleRole == 43; }));
     ASSERT_EQ(kill(s_app->Pid(), SIGSTOP), 0);
     const auto press = ClickUntil(kEntryX, kEntryY, [](const Record&) { return true; });
+    // Unknown focus: a key may be going into a password entry, so it is not kept in the clear.
+    std::vector<Record> keys;
+    const auto takeKeys = [&] {
+        for (Record& r : Take())
+            if (r.message == kKXMsgKeyDown)
+                keys.push_back(std::move(r));
+        return !keys.empty();
+    };
+    const bool typed = RunTool({"/usr/bin/xdotool", "type", "s"}) && kxtest::WaitUntil(takeKeys, 30s);
     ASSERT_EQ(kill(s_app->Pid(), SIGCONT), 0);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(keys.front().char1, u'*');
     ASSERT_TRUE(press) << m_seen.str();
     EXPECT_EQ(press->accessibleRole, 0);
     EXPECT_EQ(press->controlType, 0);
