@@ -18,6 +18,7 @@
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "model/tracks/kxcursorpath.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ public:
         static int argc = 1;
         static char name[] = "test_app_clipboard";
         static char* argv[] = {name, nullptr};
+        // New objects read their defaults from the settings: never the user's.
+        m_home = std::make_unique<kxtest::TempHome>();
         wxApp::SetInstance(new wxApp());
         ASSERT_TRUE(wxEntryStart(argc, argv));
         m_started = true;
@@ -38,9 +41,11 @@ public:
         KXClipBoard::DestroyInstance();
         if (m_started)
             wxEntryCleanup();
+        m_home.reset();
     }
 
 private:
+    std::unique_ptr<kxtest::TempHome> m_home;
     bool m_started = false;
 };
 
