@@ -244,6 +244,48 @@ void CKestrixDoc::TakeCaptureProject(std::unique_ptr<CKXProject> project)
     UpdateAllViews(nullptr, &refresh);
 }
 
+void CKestrixDoc::InsertCapturedSlides(std::unique_ptr<CKXProject> captureProject, const wxString& label)
+{
+    if (!captureProject || !m_project)
+        return;
+    std::vector<CKXSlide*> slides;
+    while (CKXSlide* slide = captureProject->PopSlide(0))
+        slides.push_back(slide);
+    if (!slides.empty())
+        InsertSlides(slides, captureProject.get(), label);
+}
+
+void CKestrixDoc::InsertSlides(const std::vector<CKXSlide*>& slides, CKXProject* source,
+                               const wxString& label)
+{
+    auto command = std::make_unique<KXCommand>(this, true, label, nullptr);
+    int index = m_project->GetCurrentSlideIndex();
+    if (index >= 0) {
+        ++index;
+    } else {
+        wxCriticalSectionLocker lock(m_project->GetLock());
+        index = m_project->GetSlideCount();
+    }
+    command->AddInsertSlidesActions(slides, source, index);
+    SubmitOrDrop(std::move(command));
+}
+
+void CKestrixDoc::PasteObjects(const KXControlPtrList& objects, const KXZoomAreaList& areas,
+                               CKXCursorPath* path, CKXClosedCaption* captions, CKXSlide* slide,
+                               CKXProject* source, const wxString& label)
+{
+    auto command = std::make_unique<KXCommand>(this, true, label, nullptr);
+    command->AddInsertSlideContentActions(objects, areas, path, captions, slide, source);
+    SubmitOrDrop(std::move(command));
+}
+
+void CKestrixDoc::SubmitOrDrop(std::unique_ptr<KXCommand> command)
+{
+    // Submit owns the command from here on, deleting it itself when it fails.
+    if (!command->GetActions().empty())
+        GetCommandProcessor()->Submit(command.release(), true);
+}
+
 void CKestrixDoc::SetTitleForFile(const wxString& path)
 {
     SetTitle(m_project->GetName() + " - " + wxFileName(path).GetFullName());

@@ -11,6 +11,7 @@
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 
+#include "app/commands/kxcommand.h"
 #include "app/commands/kxdocobserver.h"
 #include "model/base/kxprogress.h"
 
@@ -69,6 +70,16 @@ public:
 
     // A fresh document takes over a new project and owns it; it counts as changed.
     void TakeCaptureProject(std::unique_ptr<CKXProject> project);
+    // Moves every slide of the capture project in after the current slide as one undoable
+    // command, then deletes the capture project (and its never-saved file).
+    void InsertCapturedSlides(std::unique_ptr<CKXProject> captureProject, const wxString& label);
+    // One undoable command inserting the slides after the current slide, or at the end
+    // without one; the command takes the slides.
+    void InsertSlides(const std::vector<CKXSlide*>& slides, CKXProject* source, const wxString& label);
+    // One undoable command pasting slide content into slide; it takes what it is given.
+    void PasteObjects(const KXControlPtrList& objects, const KXZoomAreaList& areas, CKXCursorPath* path,
+                      CKXClosedCaption* captions, CKXSlide* slide, CKXProject* source,
+                      const wxString& label);
 
     // ---- KXCommandDocument
     CKXProject* GetProject() const override { return m_project.get(); }
@@ -97,6 +108,8 @@ public:
 private:
     // The project's code, or nullopt when the user cancelled the password prompt.
     std::optional<int> OpenWithPassword(const wxString& path);
+    // Runs and stores a command that holds actions; drops an empty one.
+    void SubmitOrDrop(std::unique_ptr<KXCommand> command);
     void ReadActiveWindowMode();
     void SetTitleForFile(const wxString& path);
     // The corruption question; true when the user wants the project recovered.

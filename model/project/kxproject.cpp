@@ -1204,6 +1204,12 @@ CKXSlide* CKXProject::RemoveSlideAt(int index)
     return slide;
 }
 
+CKXSlide* CKXProject::PopSlide(int index)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return RemoveSlideAt(index);
+}
+
 bool CKXProject::MoveSlide(int from, int to)
 {
     const int count = int(m_slides.size());

@@ -213,6 +213,8 @@ public:
     // The slide's former index, or -1; the caller owns the slide afterwards.
     int DetachSlide(CKXSlide* slide);
     CKXSlide* RemoveSlideAt(int index);
+    // RemoveSlideAt under the lock.
+    CKXSlide* PopSlide(int index);
     bool MoveSlide(int from, int to);
     void DeleteAllSlides();
     SlideList& GetSlideList() { return m_slides; }

@@ -474,6 +474,44 @@ TEST_F(Document, TakingOverANewProjectCountsAsAChange)
     EXPECT_TRUE(doc->OnCloseDocument());
 }
 
+TEST_F(Document, CapturedSlidesGoInAfterTheCurrentSlideAsOneUndoableCommand)
+{
+    auto doc = NewDocument();
+    ASSERT_TRUE(doc->OnOpenDocument(P(MakeProject("demo.lwproj", "ABC"))));
+    CKXProject& project = *doc->GetProject();
+    const auto capture = [&](const std::string& file, const std::string& slides) {
+        auto made = std::make_unique<CKXProject>();
+        EXPECT_EQ(made->Create(P(m_dir / file), false, "Capture", wxString()), 0);
+        for (char letter : slides) {
+            auto* slide = new CKXSlide();
+            slide->SetName(wxString(letter));
+            made->AddSlide(slide);
+        }
+        return made;
+    };
+
+    project.SelectSlide(0, true);
+    doc->InsertCapturedSlides(capture("one.lwproj", "xyz"), "Capture Slides");
+    EXPECT_EQ(SlideNames(project), (std::vector<std::string>{"A", "x", "y", "z", "B", "C"}));
+    EXPECT_FALSE(fs::exists(m_dir / "one.lwproj"));
+    wxCommandProcessor* history = doc->GetCommandProcessor();
+    EXPECT_EQ(history->GetCommands().GetCount(), 1u);
+    EXPECT_EQ(history->GetCurrentCommand()->GetName(), "Capture Slides");
+    history->Undo();
+    EXPECT_EQ(SlideNames(project), (std::vector<std::string>{"A", "B", "C"}));
+    history->Redo();
+    EXPECT_EQ(SlideNames(project).size(), 6u);
+
+    // Without a current slide they go to the end; an empty capture only goes away.
+    project.DeselectAllSlides();
+    doc->InsertCapturedSlides(capture("two.lwproj", "w"), "Capture Slides");
+    EXPECT_EQ(SlideNames(project).back(), "w");
+    doc->InsertCapturedSlides(capture("three.lwproj", ""), "Capture Slides");
+    EXPECT_FALSE(fs::exists(m_dir / "three.lwproj"));
+    EXPECT_EQ(history->GetCommands().GetCount(), 2u);
+    EXPECT_TRUE(doc->OnCloseDocument());
+}
+
 TEST_F(Document, HintsRenameTheTitleAndNestedHintsAreDropped)
 {
     const fs::path path = MakeProject("demo.lwproj");
