@@ -52,6 +52,8 @@ CKXTimeLineSceneGraph::~CKXTimeLineSceneGraph()
 {
     ClearPendingActions();
     HoldAutosave(false);
+    // The view that hosts the graph is being destroyed: it is asked for nothing more.
+    m_host = nullptr;
     if (m_document)
         m_document->RemoveObserver(this);
     if (CKXConfigsTableMan* settings = AppSettings())

@@ -235,6 +235,37 @@ TEST_F(TimelineTest, ReleasingOnAnotherSlidesBarAsksToShowIt)
     EXPECT_TRUE(m_view.posted.empty()) << "the current slide's bar changes nothing";
 }
 
+TEST_F(TimelineTest, WithAllSlidesShownADraggedAreaMarksItsPlaceOnTheShownSlide)
+{
+    ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
+    CKXZoomArea* area = AddZoom(m_slides[1], 1000, 1000);
+    m_slides[0]->SetSelected(false);
+    m_slides[1]->SetSelected(true);
+    Attach();
+    m_graph->SetSingleSlideMode(false);
+    m_graph->SetSlide(m_slides[1]);
+    CKXSceneTimeLineItem* item = m_graph->FindZoomAreaItem(area);
+    // Slide 2 starts at 5 s: the area's end lies at 7 s, x = 350.
+    ASSERT_EQ(item->GetBox(), wxRect(300, 20, 50, 20));
+    Mouse(wxEVT_LEFT_DOWN, 350, 30, true);
+    Mouse(wxEVT_MOTION, 360, 30, true);
+    EXPECT_EQ(area->GetDuration(), 1200);
+
+    CKXGraphicsBitmap bitmap(800, 100);
+    std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(bitmap));
+    ASSERT_TRUE(gc && gc->IsOk());
+    m_graph->Draw(gc.get(), wxRect(0, 0, 800, 100));
+    EXPECT_EQ(m_graph->TakeRulerMarks(), (std::vector<long>{5000 + 1000 + 1200}));
+    EXPECT_TRUE(m_graph->TakeRulerMarks().empty()) << "taken once";
+    m_graph->DrawSnapGuides(gc.get());
+    gc.reset();
+    // The duration's label: a dark box right of the end (x + 10 onwards).
+    const wxColour label = bitmap.GetPixel(360 + 11, 30);
+    EXPECT_LT(label.Red() + label.Green() + label.Blue(), 3 * 128) << "time label drawn";
+    Mouse(wxEVT_LEFT_UP, 360, 30, false);
+    EXPECT_EQ(m_doc.UndoCount(), 1u);
+}
+
 TEST_F(TimelineTest, DrawsRowsSlideEndAndPlayHeadOnAnImage)
 {
     ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
