@@ -277,3 +277,44 @@ TEST_F(TimelineTest, ActivationAndSelectionHintsFollowTheModel)
     m_doc.DeliverHint(CKXUpdateViewInfo(kxHINT_COMMAND_DONE, nullptr, nullptr, false));
     EXPECT_EQ(m_view.headerRefreshes, 1);
 }
+
+TEST_F(TimelineTest, ACommandsEndShowsTheNewCurrentSlideAndClosingEmptiesTheTimeline)
+{
+    Attach();
+    ASSERT_EQ(m_graph->GetCurrentSlide(), m_slides[0]);
+    m_slides[0]->SetSelected(false);
+    m_slides[1]->SetSelected(true);
+    m_doc.DeliverHint(CKXUpdateViewInfo(kxHINT_COMMAND_DONE, nullptr, nullptr, false));
+    EXPECT_EQ(m_graph->GetCurrentSlide(), m_slides[1]);
+    EXPECT_EQ(m_view.shows, 2);
+
+    m_doc.DeliverHint(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
+    EXPECT_EQ(m_graph->GetCurrentSlide(), nullptr);
+    EXPECT_EQ(m_graph->GetItemCount(), 0);
+}
+
+TEST_F(TimelineTest, ArrowKeysMoveASelectedAreaAsOneStepAndHoldAutosaveMeanwhile)
+{
+    CKXZoomArea* area = AddZoom(m_slides[0], 1000, 1000);
+    Attach();
+    m_graph->FindZoomAreaItem(area)->SetSelected(true);
+    m_graph->CommitPendingActions();
+    auto key = [&](wxEventType type) {
+        wxKeyEvent event(type);
+        event.m_keyCode = WXK_RIGHT;
+        event.m_controlDown = true;
+        if (type == wxEVT_KEY_DOWN)
+            m_graph->OnKeyDown(event);
+        else
+            m_graph->OnKeyUp(event);
+    };
+    key(wxEVT_KEY_DOWN);
+    key(wxEVT_KEY_DOWN);
+    EXPECT_TRUE(m_doc.IsAutosaveHeld());
+    EXPECT_EQ(area->GetStartTime(), 1400) << "10 px a press with Ctrl, 20 ms each at 50 pps";
+    key(wxEVT_KEY_UP);
+    EXPECT_FALSE(m_doc.IsAutosaveHeld());
+    EXPECT_EQ(m_doc.UndoCount(), 1u);
+    m_doc.history.Undo();
+    EXPECT_EQ(area->GetStartTime(), 1000);
+}
