@@ -318,3 +318,43 @@ TEST_F(TimelineTest, ArrowKeysMoveASelectedAreaAsOneStepAndHoldAutosaveMeanwhile
     m_doc.history.Undo();
     EXPECT_EQ(area->GetStartTime(), 1000);
 }
+
+TEST_F(TimelineTest, BarsOfObjectsOverAllSlidesAndCursorSegmentsLieOnTheShownSlide)
+{
+    // Over all slides from 4 s to 7 s; the second slide runs from 5 s to 10 s.
+    CKXControl* over = AddNote(m_project.GetProjectSlide(), 4000, 3000);
+    CKXControl* untilEnd = AddNote(m_project.GetProjectSlide(), 12000, -1);
+    auto path = std::make_unique<CKXCursorPath>();
+    for (int i = 0; i < 2; ++i) {
+        CKXCursor* stop = path->InsertNewCursor(wxPoint(10 * i, 10), -1);
+        stop->SetStartDuration(500);
+        stop->SetDuration(1000);
+        stop->SetStopDuration(250);
+    }
+    path->SetShowToEnd(true);
+    m_slides[1]->SetCursorPath(std::move(path));
+    m_slides[0]->SetSelected(false);
+    m_slides[1]->SetSelected(true);
+    m_project.SetTimingDirty(true);
+    Attach();
+    ASSERT_EQ(m_graph->GetCurrentSlide(), m_slides[1]);
+    const int overRow = RowOf(m_graph->FindControlItem(over));
+    const int endRow = RowOf(m_graph->FindControlItem(untilEnd));
+    CKXCursorPath* stops = m_slides[1]->GetCursorPath();
+    CKXSceneTimeLineItem* first = m_graph->FindCursorItem(stops->GetCursor(0));
+    CKXSceneTimeLineItem* last = m_graph->FindCursorItem(stops->GetCursor(1));
+
+    // Clipped to the shown slide: from its start to 2 s into it.
+    EXPECT_EQ(m_graph->FindControlItem(over)->GetBox(), wxRect(0, 20 * overRow, 100, 20));
+    // Until the end of the last slide (15 s), clipped to this one's end.
+    EXPECT_EQ(m_graph->FindControlItem(untilEnd)->GetBox().width, 1) << "starts after this slide";
+    // Segment one: wait, move, stop = 1750 ms; the last runs to the slide's end.
+    EXPECT_EQ(first->GetBox(), wxRect(0, 20, 88, 20));
+    EXPECT_EQ(last->GetBox(), wxRect(88, 20, 162, 20));
+
+    m_graph->SetSingleSlideMode(false);
+    m_graph->SetSlide(m_slides[1]);
+    EXPECT_EQ(m_graph->FindControlItem(over)->GetBox(), wxRect(200, 20 * overRow, 150, 20));
+    EXPECT_EQ(m_graph->FindControlItem(untilEnd)->GetBox(), wxRect(600, 20 * endRow, 150, 20));
+    EXPECT_EQ(m_graph->FindCursorItem(stops->GetCursor(0))->GetBox(), wxRect(250, 20, 88, 20));
+}
