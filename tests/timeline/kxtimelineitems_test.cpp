@@ -205,6 +205,19 @@ TEST_F(TimelineTest, ADragThatLosesTheMouseRestoresTheSavedValues)
     // A release arriving afterwards records nothing.
     Mouse(wxEVT_LEFT_UP, from.x + 50, from.y, false);
     EXPECT_EQ(m_doc.UndoCount(), 0u);
+
+    // The slide's effect handle pulled off its row keeps its effect when the mouse is lost.
+    m_slides[0]->SetEffect(std::make_unique<CKXEffect>(1, 500, 0));
+    m_graph->SetSlide(m_slides[0]);
+    Mouse(wxEVT_LEFT_DOWN, 25, 10, true);
+    Mouse(wxEVT_MOTION, 35, 50, true);
+    ASSERT_EQ(m_slides[0]->GetEffect()->GetDuration(), 700);
+    m_graph->OnMouseCaptureLost(lost);
+    ASSERT_NE(m_slides[0]->GetEffect(), nullptr);
+    EXPECT_EQ(m_slides[0]->GetEffect()->GetDuration(), 500);
+    EXPECT_FALSE(static_cast<CKXSlideTimeLineItem*>(m_graph->GetSlideItem())->IsEffectPulledOff());
+    EXPECT_EQ(m_doc.UndoCount(), 0u);
+    EXPECT_EQ(m_graph->GetPendingCount(), 0u);
 }
 
 TEST_F(TimelineTest, DoubleClickPostsThePropertiesCommandOnce)
