@@ -311,3 +311,65 @@ TEST_F(TimelineTest, DrawsRowsSlideEndAndPlayHeadOnAnImage)
     EXPECT_FALSE(near(bitmap.GetPixel(95, 36), 255, 255, 255)) << "zoom ramp drawn";
     EXPECT_TRUE(near(bitmap.GetPixel(120, 36), 255, 255, 255)) << "nothing after it";
 }
+
+TEST_F(TimelineTest, AnEdgeNearAnotherItemsEdgeSnapsUnlessCtrlIsHeld)
+{
+    CKXZoomArea* a = AddZoom(m_slides[0], 1000, 1000);
+    AddZoom(m_slides[0], 4000, 1000);
+    Attach();
+    struct Case
+    {
+        bool ctrl;
+        bool snapping;
+        int start;
+    };
+    // 95 px is 1900 ms: the end would stop 100 ms (5 px) short of the next area's start.
+    const Case cases[] = {{false, true, 3000}, {true, true, 2900}, {false, false, 2900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ctrl " << c.ctrl << ", snapping " << c.snapping);
+        a->SetStartTime(1000);
+        m_graph->SetSlide(m_slides[0]);
+        m_graph->SetSnapEnabled(c.snapping);
+        auto mouse = [&](wxEventType type, int x, bool down) {
+            wxMouseEvent event(type);
+            event.Skip();
+            event.m_x = x;
+            event.m_y = 30;
+            event.m_leftDown = down;
+            event.m_controlDown = c.ctrl && type != wxEVT_LEFT_DOWN;
+            if (type == wxEVT_LEFT_DOWN)
+                m_graph->OnLeftDown(event);
+            else if (type == wxEVT_LEFT_UP)
+                m_graph->OnLeftUp(event);
+            else
+                m_graph->OnMouseMove(event);
+        };
+        mouse(wxEVT_LEFT_DOWN, 75, true);
+        mouse(wxEVT_MOTION, 75 + 95, true);
+        EXPECT_EQ(a->GetStartTime(), c.start);
+        mouse(wxEVT_LEFT_UP, 75 + 95, false);
+    }
+}
+
+TEST_F(TimelineTest, ALockedAreaCannotBeHitNorBandSelectedAndDeactivationIsAnnounced)
+{
+    CKXZoomArea* locked = AddZoom(m_slides[0], 1000, 1000);
+    CKXZoomArea* free = AddZoom(m_slides[0], 3000, 1000);
+    locked->SetLocked(true);
+    Attach();
+    CKXSceneTimeLineItem* lockedItem = m_graph->FindZoomAreaItem(locked);
+    CKXSceneTimeLineItem* freeItem = m_graph->FindZoomAreaItem(free);
+    EXPECT_EQ(lockedItem->HitTest(wxPoint(75, 30), KXSCENE_PASS_BODY), 0);
+    m_graph->SelectInRect(wxRect(0, 20, 400, 20), true);
+    EXPECT_FALSE(lockedItem->IsSelected());
+    EXPECT_FALSE(locked->IsSelected());
+    EXPECT_TRUE(free->IsSelected());
+
+    m_graph->CommitPendingActions();
+    EXPECT_EQ(m_doc.activations, (std::vector<bool>{true}));
+    EXPECT_EQ(m_graph->GetActiveItem(), freeItem);
+    freeItem->SetSelected(false);
+    m_graph->CommitPendingActions();
+    EXPECT_EQ(m_doc.activations, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(free->IsSelected());
+}

@@ -29,6 +29,8 @@ public:
     void UpdateViews(const CKXUpdateViewInfo& hint) override
     {
         codes.push_back(hint.GetCode());
+        if (hint.GetCode() == 11017 && hint.GetParam(1))
+            activations.push_back(hint.GetParam(1)->GetBool());
         DeliverHint(hint);
     }
     void StopNarrationRecording() override {}
@@ -59,6 +61,8 @@ public:
     KXTimelineMarks marks;
     wxCommandProcessor history{-1};
     std::vector<int> codes;
+    // The flags of zoom-area activation notices.
+    std::vector<bool> activations;
 };
 
 // The canvas without a window: rebuilds the graph when asked and counts repaints.
