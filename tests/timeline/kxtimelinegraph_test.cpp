@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
+#include "app/commands/kxprojectcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
 #include "app/commands/kxtrackcmdaction.h"
 #include "core/kxconfigstable.h"
@@ -357,4 +358,33 @@ TEST_F(TimelineTest, BarsOfObjectsOverAllSlidesAndCursorSegmentsLieOnTheShownSli
     EXPECT_EQ(m_graph->FindControlItem(over)->GetBox(), wxRect(200, 20 * overRow, 150, 20));
     EXPECT_EQ(m_graph->FindControlItem(untilEnd)->GetBox(), wxRect(600, 20 * endRow, 150, 20));
     EXPECT_EQ(m_graph->FindCursorItem(stops->GetCursor(0))->GetBox(), wxRect(250, 20, 88, 20));
+}
+
+TEST_F(TimelineTest, SlidesInsertedAndRemovedFollowInAllSlidesModeOnly)
+{
+    Attach();
+    m_graph->SetSingleSlideMode(false);
+    m_graph->SetSlide(m_slides[0]);
+    auto* added = new CKXSlide();
+    added->SetStoredDuration(2000);
+    auto command = std::make_unique<KXCommand>(&m_doc, true, "Insert slide", nullptr);
+    auto insert = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_INSERT_SLIDE, &m_doc, 2, false);
+    insert->AddLongParam(1);
+    insert->AddSlideParam(added, true);
+    command->AddAction(std::move(insert));
+    ASSERT_TRUE(m_doc.SubmitCommand(std::move(command)));
+    ASSERT_NE(m_graph->FindSlideItem(added), nullptr);
+    EXPECT_EQ(m_graph->GetItem(1), m_graph->FindSlideItem(added));
+    EXPECT_EQ(m_graph->FindSlideItem(added)->GetBox(), wxRect(250, 0, 100, 20));
+    EXPECT_EQ(m_graph->FindSlideItem(m_slides[1])->GetBox().x, 350) << "the slides after it moved";
+
+    m_doc.history.Undo();
+    EXPECT_EQ(m_graph->FindSlideItem(added), nullptr);
+    EXPECT_EQ(m_graph->GetSlideItemCount(), 3u);
+    EXPECT_EQ(m_graph->FindSlideItem(m_slides[1])->GetBox().x, 250);
+
+    m_graph->SetSingleSlideMode(true);
+    m_graph->SetSlide(m_slides[0]);
+    m_doc.history.Redo();
+    EXPECT_EQ(m_graph->GetItemCount(), 1) << "one slide shown: nothing to add";
 }
