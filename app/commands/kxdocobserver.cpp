@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/commands/kxcommand.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(CKXUpdateViewInfo, wxObject);
 
 const KXCommandParam* CKXUpdateViewInfo::GetParam(size_t index) const
@@ -38,4 +40,17 @@ void KXCommandDocument::DeliverHint(const CKXUpdateViewInfo& hint)
         observer->OnDocumentUpdated(hint);
         observer->SetBusy(false);
     }
+}
+
+bool KXCommandDocument::SubmitCommand(std::unique_ptr<KXCommand> command)
+{
+    return command && command->Do();
+}
+
+void KXCommandDocument::ReleaseAutosave()
+{
+    if (m_autosaveHolds == 0)
+        return;
+    if (--m_autosaveHolds == 0)
+        OnAutosaveReleased();
 }

@@ -6,6 +6,7 @@
 // Everything here runs on the GUI thread.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/defs.h>
@@ -15,7 +16,22 @@
 
 class CKXProject;
 class CKXUpdateViewInfo;
+class KXCommand;
 class KXCommandDocument;
+
+// The play head and range of the current slide as the timeline shows them.
+struct KXTimelineMarks
+{
+    // 0 idle, 1 play head set, 2 playing.
+    int state = 0;
+    bool paused = false;
+    // Milliseconds within the current slide; -1 when unset. The range start is the earlier.
+    wxInt64 position = -1;
+    wxInt64 rangeStart = -1;
+    wxInt64 rangeEnd = -1;
+    // While playing.
+    wxInt64 playback = 0;
+};
 
 // Change codes that no action carries.
 enum
@@ -96,6 +112,17 @@ public:
     // -1, -1 stops a recording and clears the marks.
     virtual void SetTimelinePosition(wxInt64 time, int index) = 0;
     virtual void SetTimelineRange(wxInt64 start, wxInt64 end) = 0;
+    virtual KXTimelineMarks GetTimelineMarks() const { return KXTimelineMarks(); }
+
+    // Runs the command and keeps it in the undo history; false (command gone) when it fails.
+    // A document without a history runs it and drops it.
+    virtual bool SubmitCommand(std::unique_ptr<KXCommand> command);
+
+    // A gesture under way holds autosave back, so no backup catches it half done. Holds
+    // nest; the last release calls OnAutosaveReleased.
+    void HoldAutosave() { ++m_autosaveHolds; }
+    void ReleaseAutosave();
+    bool IsAutosaveHeld() const { return m_autosaveHolds > 0; }
 
     // Set by actions that change timing.
     bool MarksNeedCheck() const { return m_marksNeedCheck; }
@@ -109,7 +136,12 @@ public:
     // earlier one in the same delivery is skipped.
     void DeliverHint(const CKXUpdateViewInfo& hint);
 
+protected:
+    // An autosave that came due while held runs here.
+    virtual void OnAutosaveReleased() {}
+
 private:
     std::vector<KXDocObserver*> m_observers;
+    int m_autosaveHolds = 0;
     bool m_marksNeedCheck = false;
 };

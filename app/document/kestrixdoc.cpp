@@ -1,5 +1,7 @@
 #include "app/document/kestrixdoc.h"
 
+#include "app/commands/kxcommand.h"
+
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -191,6 +193,30 @@ void CKestrixDoc::SetTimelineRange(wxInt64 start, wxInt64 end)
 {
     m_rangeStart = start;
     m_rangeEnd = end;
+}
+
+KXTimelineMarks CKestrixDoc::GetTimelineMarks() const
+{
+    KXTimelineMarks marks;
+    marks.state = m_timelinePosition >= 0 ? 1 : 0;
+    marks.position = m_timelinePosition;
+    marks.rangeStart = m_rangeStart;
+    marks.rangeEnd = m_rangeEnd;
+    return marks;
+}
+
+bool CKestrixDoc::SubmitCommand(std::unique_ptr<KXCommand> command)
+{
+    wxCommandProcessor* history = GetCommandProcessor();
+    if (!history)
+        return KXCommandDocument::SubmitCommand(std::move(command));
+    return command && history->Submit(command.release(), true);
+}
+
+void CKestrixDoc::OnAutosaveReleased()
+{
+    if (m_backupPending)
+        BackupProject();
 }
 
 // ---- active window mode
@@ -552,6 +578,11 @@ void CKestrixDoc::BackupProject()
 {
     if (m_backupProject || !m_project)
         return;
+    if (IsAutosaveHeld()) {
+        m_backupPending = true;
+        return;
+    }
+    m_backupPending = false;
     int code;
     {
         ProjectOperation operation(*m_project, wxString::Format(_("Backing up %s"), GetFilename()), false);

@@ -63,7 +63,9 @@ public:
     int SaveProjectFileAs(const wxString& path);
 
     // Writes the project into its backup copy; the backup list learns of it on success.
+    // While autosave is held the backup waits and runs when the hold ends.
     void BackupProject();
+    bool IsBackupPending() const { return m_backupPending; }
     // Writes what can be read of the project into a new file the user picks; the document
     // stays on its own file.
     void RecoverProject();
@@ -89,6 +91,9 @@ public:
     void CheckRecordingMarks() override { SetMarksNeedCheck(false); }
     void SetTimelinePosition(wxInt64 time, int index) override;
     void SetTimelineRange(wxInt64 start, wxInt64 end) override;
+    // A set play head counts as state 1; playback is not built yet.
+    KXTimelineMarks GetTimelineMarks() const override;
+    bool SubmitCommand(std::unique_ptr<KXCommand> command) override;
     wxInt64 GetTimelinePosition() const { return m_timelinePosition; }
 
     // The frame of the first view; null without a view.
@@ -105,6 +110,9 @@ public:
     // Hint 12 with the mode, which the project keeps in its settings.
     void NotifyActiveWindowMode();
 
+protected:
+    void OnAutosaveReleased() override;
+
 private:
     // The project's code, or nullopt when the user cancelled the password prompt.
     std::optional<int> OpenWithPassword(const wxString& path);
@@ -120,6 +128,7 @@ private:
 
     std::unique_ptr<CKXProject> m_project;
     bool m_backupProject = false;
+    bool m_backupPending = false;
     wxInt64 m_timelinePosition = -1;
     wxInt64 m_rangeStart = -1;
     wxInt64 m_rangeEnd = -1;

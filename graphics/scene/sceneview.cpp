@@ -313,7 +313,7 @@ void CKXSceneViewWindow::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
     up.SetPosition(ScreenToClient(state.GetPosition()));
     up.m_controlDown = state.ControlDown();
     up.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(up);
+    ForwardMouse(up, &CKXSceneGraph::OnMouseCaptureLost, -1);
 }
 
 void CKXSceneViewWindow::ForwardKey(wxKeyEvent& event,

@@ -404,6 +404,26 @@ TEST_F(Document, BackupWritesTheCopyAndTheLogRecordWhichSaveAndCloseTakeBack)
     EXPECT_TRUE(m_ui->progress.empty());
 }
 
+TEST_F(Document, ABackupDueDuringAHeldGestureWaitsForItsEnd)
+{
+    const fs::path path = MakeProject("demo.lwproj");
+    auto doc = NewDocument();
+    ASSERT_TRUE(doc->OnOpenDocument(P(path)));
+    doc->HoldAutosave();
+    doc->HoldAutosave();
+    doc->BackupProject();
+    EXPECT_EQ(BackupLog().Size(), 0) << "no copy of a half-dragged state";
+    EXPECT_TRUE(doc->IsBackupPending());
+    doc->ReleaseAutosave();
+    EXPECT_EQ(BackupLog().Size(), 0) << "holds nest";
+    doc->ReleaseAutosave();
+    EXPECT_EQ(BackupLog().Size(), 1) << "the waiting backup runs when the gesture ends";
+    EXPECT_FALSE(doc->IsBackupPending());
+    doc->ReleaseAutosave();
+    EXPECT_FALSE(doc->IsAutosaveHeld()) << "an extra release is ignored";
+    EXPECT_TRUE(doc->OnCloseDocument());
+}
+
 TEST_F(Document, TheSaveQuestionAsksOnlyAboutChangesAndFollowsItsAnswer)
 {
     const fs::path path = MakeProject("demo.lwproj");
