@@ -161,6 +161,9 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
 CKXMainFrame::~CKXMainFrame()
 {
+    // The capture's threads write into the capture project, which goes with the frame.
+    if (m_captureProject)
+        KXCaptureManager::Get()->Stop(true);
     KXUI::Get()->GetKeyProfile()->DetachAll();
     Settings()->SetString(kPerspectiveKey, m_auiManager.SavePerspective());
     SaveToolbars();

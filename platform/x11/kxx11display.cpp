@@ -113,14 +113,20 @@ std::unique_ptr<KXX11DisplayModes> KXX11DisplayModes::Open(unsigned index)
     impl->display.reset(XOpenDisplay(nullptr));
     if (!impl->display)
         return nullptr;
+    impl->root = DefaultRootWindow(impl->display.get());
+    // The first display is the screen itself, even where its mode cannot change.
+    auto fixed = [&]() -> std::unique_ptr<KXX11DisplayModes> {
+        if (index != 0)
+            return nullptr;
+        return std::unique_ptr<KXX11DisplayModes>(new KXX11DisplayModes(std::move(impl)));
+    };
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XRRQueryExtension(impl->display.get(), &eventBase, &errorBase)
         || !XRRQueryVersion(impl->display.get(), &major, &minor) || major < 1 || (major == 1 && minor < 2))
-        return nullptr;
-    impl->root = DefaultRootWindow(impl->display.get());
+        return fixed();
     auto res = impl->Resources();
     if (!res)
-        return nullptr;
+        return fixed();
     unsigned seen = 0;
     for (int i = 0; i < res->noutput; ++i) {
         std::unique_ptr<XRROutputInfo, OutputFree> out(XRRGetOutputInfo(impl->display.get(), res.get(), res->outputs[i]));
@@ -132,12 +138,19 @@ std::unique_ptr<KXX11DisplayModes> KXX11DisplayModes::Open(unsigned index)
         impl->name.assign(out->name, static_cast<std::size_t>(out->nameLen));
         return std::unique_ptr<KXX11DisplayModes>(new KXX11DisplayModes(std::move(impl)));
     }
-    return nullptr;
+    return fixed();
 }
 
 KXX11DisplayMode KXX11DisplayModes::Current() const
 {
     KXX11DisplayMode mode;
+    Display* display = m_impl->display.get();
+    if (!m_impl->output) {
+        mode.width = DisplayWidth(display, DefaultScreen(display));
+        mode.height = DisplayHeight(display, DefaultScreen(display));
+        mode.bitsPerPixel = DefaultDepth(display, DefaultScreen(display));
+        return mode;
+    }
     auto res = m_impl->Resources();
     if (!res)
         return mode;
@@ -158,6 +171,8 @@ KXX11DisplayMode KXX11DisplayModes::Current() const
 bool KXX11DisplayModes::SetMode(const KXX11DisplayMode& wanted)
 {
     Display* display = m_impl->display.get();
+    if (!m_impl->output)
+        return false;
     const int depth = DefaultDepth(display, DefaultScreen(display));
     // 24 and 32 bits are one picture on X: the extra byte is padding.
     if (wanted.bitsPerPixel != 0 && wanted.bitsPerPixel != depth && !(wanted.bitsPerPixel == 32 && depth == 24))

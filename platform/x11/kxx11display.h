@@ -18,8 +18,8 @@ struct KXX11DisplayMode
 class KXX11DisplayModes
 {
 public:
-    // The index-th connected output that shows a picture; null when there is none or the
-    // server offers no RandR 1.2.
+    // The index-th connected output that shows a picture; null when there is none. Without
+    // RandR 1.2 or an output, index 0 is the screen, whose mode cannot change.
     static std::unique_ptr<KXX11DisplayModes> Open(unsigned index);
     ~KXX11DisplayModes();
     KXX11DisplayModes(const KXX11DisplayModes&) = delete;

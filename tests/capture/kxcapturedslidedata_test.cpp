@@ -127,7 +127,10 @@ TEST(KXCapturedSlideData, AShotForTheNextStepTakesTheFollowingAction)
     EXPECT_TRUE(shot.Merge(click));
     EXPECT_EQ(shot.type, kxCAP_LBUTTONDOWN);
     EXPECT_EQ(shot.point, wxPoint(10, 20));
-    EXPECT_FALSE(Click(10, 20, 500).Merge(shot));
+    KXCapturedSlideData next;
+    next.type = kxCAP_NEXTSTEP;
+    next.kind = 2;
+    EXPECT_FALSE(Click(10, 20, 500).Merge(next)) << "a shot for the next step opens a slide of its own";
 }
 
 } // namespace

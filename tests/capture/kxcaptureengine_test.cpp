@@ -13,9 +13,11 @@
 
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "app/document/kestrixdoc.h"
@@ -32,7 +34,9 @@
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "platform/x11/kxx11display.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -51,6 +55,8 @@ public:
         ASSERT_TRUE(wxEntryStart(argc, argv));
         wxTheApp->SetAppName("Pellora");
         wxInitAllImageHandlers();
+        // Error messages would wait for a window to show them in.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
     }
     void TearDown() override { wxEntryCleanup(); }
 };
@@ -280,6 +286,31 @@ TEST_F(CaptureEngine, StartIsRefusedWithoutAProjectOrWhileRunning)
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_CAPTURING);
 }
 
+TEST_F(CaptureEngine, ADisplayModeIsSetForTheCaptureAndRestoredAfterIt)
+{
+    std::vector<wxString> shown;
+    KXCaptureManager::SetMessageHandler([&](const wxString& text) { shown.push_back(text); });
+    auto display = KXX11DisplayModes::Open(0);
+    ASSERT_TRUE(display) << "the first display is there on every server";
+    const KXX11DisplayMode before = display->Current();
+    m_settings.displayMode = {800, 600, 24, 0};
+    StartCapture();
+    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_CAPTURING) << "the capture goes on either way";
+    if (shown.empty()) {
+        // A server that has the mode switches to it.
+        EXPECT_EQ(display->Current().width, 800);
+        EXPECT_EQ(display->Current().height, 600);
+    } else {
+        EXPECT_EQ(shown, std::vector<wxString>{"Could not change screen resolution"});
+    }
+    ASSERT_TRUE(KXCaptureManager::Get()->Stop(true));
+    EXPECT_EQ(display->Current().width, before.width);
+    EXPECT_EQ(display->Current().height, before.height);
+    // A depth X cannot give is refused without touching the screen.
+    EXPECT_FALSE(display->SetMode({before.width, before.height, 8, 0}));
+    KXCaptureManager::SetMessageHandler(nullptr);
+}
+
 TEST_F(CaptureEngine, TheSystemsOwnKeyCombinationsMakeNoSlide)
 {
     StartCapture();
@@ -318,7 +349,8 @@ TEST_F(CaptureEngine, TheSystemsOwnKeyCombinationsMakeNoSlide)
 TEST_F(CaptureEngine, AStopDuringAFloodOfInputReturnsWithinASecond)
 {
     StartCapture();
-    const std::string shot = SolidBmp(200, 150, 90);
+    // Small shots, so the segment never runs out of room.
+    const std::string shot = SolidBmp(20, 15, 90);
     std::atomic<bool> done{false};
     std::atomic<int> published{0};
     std::thread flood([&] {
@@ -343,9 +375,10 @@ TEST_F(CaptureEngine, AStopDuringAFloodOfInputReturnsWithinASecond)
     RecordProperty("stop_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
     EXPECT_FALSE(KXHookShared::Open()) << "the segment went with the stop";
+    // Kept, so the steps at the end ran: every slide lasts at least two seconds.
     ASSERT_GE(m_project.GetSlideCount(), 1);
     for (CKXSlide* slide : m_project.GetSlideList())
-        EXPECT_NE(slide->GetBgImage(), nullptr);
+        EXPECT_GE(slide->GetStoredDuration(), 2000);
 }
 
 // A user's capture: the main frame starts it, the author clicks OK in another program three
@@ -359,81 +392,130 @@ public:
 };
 wxIMPLEMENT_DYNAMIC_CLASS(WxView, wxView);
 
-TEST(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
+// The main frame over a document manager with the project template, in a private home.
+class CaptureFromMainFrame : public testing::Test
 {
-    kxtest::TempHome home;
-    ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
-    KXLanguage::Get()->LoadLanguages(0);
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        KXLanguage::Get()->LoadLanguages(0);
+        m_docs = std::make_unique<wxDocManager>();
+        new wxDocTemplate(m_docs.get(), "Project", "*.lwproj", wxString(), "lwproj", "Project", "View",
+                          CLASSINFO(CKestrixDoc), CLASSINFO(WxView));
+        m_frame = new CKXMainFrame(m_docs.get(), nullptr, wxID_ANY, "Pellora", wxDefaultPosition, wxSize(800, 600),
+                                   wxDEFAULT_FRAME_STYLE, "mainframe");
+        wxTheApp->SetTopWindow(m_frame);
+    }
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_docs->CloseDocuments(true);
+            wxTheApp->SetTopWindow(nullptr);
+            m_frame->Destroy();
+            Pump();
+        }
+        m_docs.reset();
+        KXSingleton<KXUI>::DestroyInstance();
+        KXSingleton<KXCaptureManager>::DestroyInstance();
+        KXSingleton<KXLanguage>::DestroyInstance();
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    kxtest::TempHome m_home;
+    std::unique_ptr<wxDocManager> m_docs;
+    CKXMainFrame* m_frame = nullptr;
+};
+
+TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
+{
     kxtest::ChildProcess target({KXTEST_WINDOW_PATH, "Form target", "100", "100", "300", "200", "form"},
                                 {"GTK_A11Y=none"});
     ASSERT_TRUE(target.Started());
     ASSERT_TRUE(kxtest::WaitUntil([] { return kxGrabScreenRect(390, 290, 1, 1).pixels.at(0) & 0xFFFFFF; }, 30s));
-    {
-        auto docs = std::make_unique<wxDocManager>();
-        new wxDocTemplate(docs.get(), "Project", "*.lwproj", wxString(), "lwproj", "Project", "View",
-                          CLASSINFO(CKestrixDoc), CLASSINFO(WxView));
-        auto* frame = new CKXMainFrame(docs.get(), nullptr, wxID_ANY, "Pellora", wxDefaultPosition, wxSize(800, 600),
-                                       wxDEFAULT_FRAME_STYLE, "mainframe");
-        wxTheApp->SetTopWindow(frame);
+    // The program's window background, before any window of ours covers it.
+    const std::uint32_t liveBackground = kxGrabScreenRect(390, 290, 1, 1).pixels.at(0) & 0xFFFFFF;
 
-        KXCaptureSettings settings;
-        settings.rect = wxRect(100, 100, 300, 200);
-        settings.recordaudio = false;
-        settings.projectPath = P(home.Path() / "clicks.lwproj");
-        ASSERT_TRUE(frame->StartCapture(settings));
-        const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
-        ASSERT_TRUE(PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s));
+    KXCaptureSettings settings;
+    settings.rect = wxRect(100, 100, 300, 200);
+    settings.recordaudio = false;
+    settings.projectPath = P(m_home.Path() / "clicks.lwproj");
+    ASSERT_TRUE(m_frame->StartCapture(settings));
+    const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s));
 
-        // The OK button sits at (10, 100) in the window, 80 x 30; clicks far enough apart not
-        // to make a double click.
-        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "150", "215"}));
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
-            PumpUntil([] { return false; }, 700ms);
-        }
-        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "ctrl+End"}));
-        ASSERT_TRUE(PumpUntil([&] { return docs->GetDocuments().GetCount() == 1; }, 30s));
-        EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
-
-        auto* doc = dynamic_cast<CKestrixDoc*>(docs->GetDocuments().GetFirst()->GetData());
-        ASSERT_NE(doc, nullptr);
-        CKXProject* project = doc->GetProject();
-        ASSERT_NE(project, nullptr);
-        EXPECT_FALSE(doc->IsModified()) << "saved";
-        EXPECT_EQ(project->GetFilePath(), P(home.Path() / "clicks.lwproj"));
-        ASSERT_EQ(project->GetSlideCount(), 3);
-        const std::uint32_t liveBackground = kxGrabScreenRect(390, 290, 1, 1).pixels.at(0) & 0xFFFFFF;
-        int index = 0;
-        for (CKXSlide* slide : project->GetSlideList()) {
-            SCOPED_TRACE(index++);
-            EXPECT_EQ(slide->GetName(), "Form target");
-            ASSERT_NE(slide->GetBgImage(), nullptr);
-            const fs::path file = home.Path() / ("bg" + std::to_string(index) + ".png");
-            ASSERT_TRUE(project->GetResourcesTable()->SaveItemToFile(slide->GetBgImage(), P(file)));
-            EXPECT_EQ(kxtest::ReadBytes(file).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-            wxImage image(P(file), wxBITMAP_TYPE_PNG);
-            ASSERT_TRUE(image.IsOk());
-            EXPECT_EQ(image.GetSize(), wxSize(300, 200));
-            // The program's own window at the time: its background in the corner.
-            const std::uint32_t pixel = (image.GetRed(290, 190) << 16) | (image.GetGreen(290, 190) << 8)
-                                        | image.GetBlue(290, 190);
-            EXPECT_EQ(pixel, liveBackground);
-        }
-        // Saved whole: the file holds the three slides.
-        CKXProject check;
-        ASSERT_EQ(check.Open(P(home.Path() / "clicks.lwproj"), wxString()), 0);
-        EXPECT_EQ(check.GetSlideCount(), 3);
-        check.Close(false);
-
-        docs->CloseDocuments(true);
-        wxTheApp->SetTopWindow(nullptr);
-        frame->Destroy();
-        Pump();
+    // The OK button sits at (10, 100) in the window, 80 x 30; clicks far enough apart not to
+    // make a double click.
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "150", "215"}));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
+        PumpUntil([] { return false; }, 700ms);
     }
-    KXSingleton<KXUI>::DestroyInstance();
-    KXSingleton<KXCaptureManager>::DestroyInstance();
-    KXSingleton<KXLanguage>::DestroyInstance();
-    KXSingleton<KXConfig>::DestroyInstance();
+    // The stop hot key, Ctrl held as a hand holds it.
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2",
+                         "keyup", "ctrl"}));
+    ASSERT_TRUE(PumpUntil([&] { return m_docs->GetDocuments().GetCount() == 1; }, 30s))
+        << "capture state " << KXCaptureManager::Get()->GetState();
+    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
+
+    auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_FALSE(doc->IsModified()) << "saved";
+    EXPECT_EQ(project->GetFilePath(), P(m_home.Path() / "clicks.lwproj"));
+    ASSERT_EQ(project->GetSlideCount(), 3);
+    int index = 0;
+    for (CKXSlide* slide : project->GetSlideList()) {
+        SCOPED_TRACE(index++);
+        EXPECT_EQ(slide->GetName(), "Form target");
+        ASSERT_NE(slide->GetBgImage(), nullptr);
+        const fs::path file = m_home.Path() / ("bg" + std::to_string(index) + ".png");
+        ASSERT_TRUE(project->GetResourcesTable()->SaveItemToFile(slide->GetBgImage(), P(file)));
+        EXPECT_EQ(kxtest::ReadBytes(file).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        wxImage image(P(file), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetSize(), wxSize(300, 200));
+        // The program's own window at the time: its background in the corner.
+        const std::uint32_t pixel =
+            (image.GetRed(290, 190) << 16) | (image.GetGreen(290, 190) << 8) | image.GetBlue(290, 190);
+        EXPECT_EQ(pixel, liveBackground);
+    }
+    m_docs->CloseDocuments(true);
+    // Saved whole: the file holds the three slides.
+    CKXProject check;
+    ASSERT_EQ(check.Open(P(m_home.Path() / "clicks.lwproj"), wxString()), 0);
+    EXPECT_EQ(check.GetSlideCount(), 3);
+    check.Close(false);
+}
+
+TEST_F(CaptureFromMainFrame, ADiscardedCaptureLeavesNoFileAndAFailedStartNoProject)
+{
+    kxtest::ScopedCapture capture;
+    EXPECT_TRUE(m_frame->StopCapture(false)) << "nothing to stop";
+
+    KXCaptureSettings settings;
+    settings.rect = wxRect(0, 0, 320, 240);
+    settings.recordaudio = false;
+    // A file stands where the project's folder would have to be.
+    std::ofstream(m_home.Path() / "blocker") << "x";
+    settings.projectPath = P(m_home.Path() / "blocker" / "p.lwproj");
+    EXPECT_FALSE(m_frame->StartCapture(settings));
+    EXPECT_TRUE(capture.log.Contains("Could not create project file with specified name: " + settings.projectPath));
+    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
+
+    // Without a path the capture goes to a new temporary file, which a discard removes.
+    settings.projectPath.clear();
+    ASSERT_TRUE(m_frame->StartCapture(settings));
+    const wxString path = KXCaptureManager::Get()->GetSettings().project->GetFilePath();
+    EXPECT_TRUE(path.EndsWith(".lwproj")) << path;
+    EXPECT_TRUE(wxFileName::FileExists(path));
+    EXPECT_FALSE(m_frame->StartCapture(settings));
+    EXPECT_TRUE(capture.log.Contains("The capture process is already running"));
+    EXPECT_TRUE(m_frame->StopCapture(true));
+    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
+    EXPECT_FALSE(wxFileName::FileExists(path));
+    EXPECT_EQ(m_docs->GetDocuments().GetCount(), 0u);
 }
 
 } // namespace

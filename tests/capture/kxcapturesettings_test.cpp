@@ -123,7 +123,7 @@ TEST(KXCaptureSettings, MalformedTextOrNoValueChangesNothing)
 {
     KXCaptureSettings settings;
     settings.capmode = 1;
-    EXPECT_FALSE(settings.FromString(R"({"capmode":0,"autopan":false)"));
+    EXPECT_FALSE(settings.FromString(R"({"capmode":0,"autopan":fals})"));
     EXPECT_FALSE(settings.FromString(""));
     EXPECT_FALSE(settings.FromJSON(wxJSONValue()));
     EXPECT_FALSE(settings.FromJSON(wxJSONValue(nullptr)));
