@@ -4,6 +4,9 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -162,10 +165,28 @@ bool KXDataProcessor::EndFullMotion(bool automatic)
     return false;
 }
 
-void KXDataProcessor::AddTempFile(const wxString& path)
+wxString KXDataProcessor::MakeTempFile(const wxString& prefix, const wxString& ext)
 {
     std::lock_guard lock(m_tempFilesLock);
-    m_tempFiles.push_back(path);
+    if (m_tempFolder.empty())
+        return wxString();
+    if (!wxFileName::DirExists(m_tempFolder)) {
+        if (!wxFileName::Mkdir(m_tempFolder, 0700))
+            return wxString();
+        m_madeTempFolder = true;
+    }
+    // Created exclusively: a file that is there already belongs to someone else.
+    for (unsigned n = 0; n < 1000; ++n) {
+        const wxString path =
+            wxFileName(m_tempFolder, wxString::Format("%s%u_%u.%s", prefix, kxHookClockMs(), n, ext)).GetFullPath();
+        const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        ::close(fd);
+        m_tempFiles.push_back(path);
+        return path;
+    }
+    return wxString();
 }
 
 void KXDataProcessor::ForgetTempFile(const wxString& path)

@@ -66,9 +66,11 @@ public:
     std::size_t GetPendingInputCount() const;
     // The capture's folder beside the project file, "<name>_tempdir".
     const wxString& GetTempFolder() const { return m_tempFolder; }
-    // A temporary file this capture made: the release removes it unless it was moved out
-    // (ForgetTempFile), which an import storing it as the project's external file does.
-    void AddTempFile(const wxString& path);
+    // A new empty file prefix + unique part + "." + ext in the temporary folder (made when
+    // missing), for recordings; empty when none could be made. The release removes it
+    // unless it was handed over with ForgetTempFile, as an import that moves the file into
+    // the project's external files does.
+    wxString MakeTempFile(const wxString& prefix, const wxString& ext);
     void ForgetTempFile(const wxString& path);
 
 private:

@@ -311,6 +311,38 @@ TEST_F(CaptureEngine, ADisplayModeIsSetForTheCaptureAndRestoredAfterIt)
     KXCaptureManager::SetMessageHandler(nullptr);
 }
 
+TEST_F(CaptureEngine, ReleaseRemovesOnlyTheFilesTheCaptureMade)
+{
+    const fs::path folder = m_home.Path() / "capture_tempdir";
+    {
+        // A folder of that name with a file of the user's in it.
+        fs::create_directory(folder);
+        std::ofstream(folder / "notes.txt") << "mine";
+        auto processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+        EXPECT_EQ(processor->GetTempFolder(), P(folder));
+        const wxString video = processor->MakeTempFile("video_", "mkv");
+        const wxString audio = processor->MakeTempFile("audio_", "ogg");
+        ASSERT_FALSE(video.empty());
+        ASSERT_NE(video, audio);
+        EXPECT_TRUE(wxFileName(audio).GetFullName().StartsWith("audio_"));
+        // The project took the narration over.
+        processor->ForgetTempFile(audio);
+        processor.reset();
+        EXPECT_FALSE(fs::exists(video.ToStdString()));
+        EXPECT_TRUE(fs::exists(audio.ToStdString()));
+        EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    }
+    fs::remove_all(folder);
+    {
+        // A folder the capture made goes with its files.
+        auto processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+        ASSERT_FALSE(processor->MakeTempFile("video_", "mkv").empty());
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        processor.reset();
+        EXPECT_FALSE(fs::exists(folder));
+    }
+}
+
 TEST_F(CaptureEngine, TheSystemsOwnKeyCombinationsMakeNoSlide)
 {
     StartCapture();
