@@ -203,6 +203,37 @@ protected:
             std::this_thread::sleep_for(10ms);
     }
 
+    // What the hook library reads in the segment.
+    struct HookView
+    {
+        std::uint32_t startTime = 0;
+        std::int32_t pausedTotal = 0;
+        std::int32_t publishMode = 0;
+        std::int32_t captureX = 0;
+        std::int32_t captureY = 0;
+        std::int32_t captureWidth = 0;
+        std::int32_t captureHeight = 0;
+        std::int32_t captureMode = 0;
+    };
+    static HookView HookSettings()
+    {
+        HookView copy;
+        auto shared = KXHookShared::Open();
+        EXPECT_TRUE(shared);
+        if (shared)
+            shared->WithSettings([&](KXHookSettings& s) {
+                copy.startTime = s.startTime;
+                copy.pausedTotal = s.pausedTotal;
+                copy.publishMode = s.publishMode;
+                copy.captureX = s.captureX;
+                copy.captureY = s.captureY;
+                copy.captureWidth = s.captureWidth;
+                copy.captureHeight = s.captureHeight;
+                copy.captureMode = s.captureMode;
+            });
+        return copy;
+    }
+
     bool WaitForInput()
     {
         KXDataProcessor* processor = KXCaptureManager::Get()->GetDataProcessor();
@@ -243,6 +274,8 @@ TEST_F(CaptureEngine, HotKeysActWhileCapturingAndOnlyPauseStopCancelWhilePaused)
         if (paused) {
             ASSERT_TRUE(manager->TogglePause());
             ASSERT_EQ(manager->GetState(), kxCAPSTATE_PAUSED);
+            // The hook library now publishes key presses only.
+            EXPECT_EQ(HookSettings().publishMode, 2);
         }
         for (const auto& c : cases) {
             m_sink->codes.clear();
@@ -255,6 +288,8 @@ TEST_F(CaptureEngine, HotKeysActWhileCapturingAndOnlyPauseStopCancelWhilePaused)
     }
     ASSERT_TRUE(manager->TogglePause());
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_CAPTURING);
+    EXPECT_EQ(HookSettings().publishMode, 1);
+    EXPECT_GT(HookSettings().pausedTotal, 0) << "the paused time stays out of the capture clock";
     EXPECT_EQ(manager->GetProcessorMode(), kxCAPMODE_SMART) << "no video recorder: F9 changes nothing";
     ASSERT_TRUE(manager->Stop(true));
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_IDLE);
@@ -284,6 +319,35 @@ TEST_F(CaptureEngine, StartIsRefusedWithoutAProjectOrWhileRunning)
     EXPECT_EQ(manager->GetSegmentSize(), 30ull * 1920 * 300 + 3040);
     EXPECT_FALSE(manager->Start(m_settings));
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_CAPTURING);
+    ASSERT_TRUE(manager->Stop(true));
+
+    // A part that cannot be made (a scripted capture needs the playback) leaves nothing.
+    m_settings.autocap = 2;
+    EXPECT_FALSE(manager->Start(m_settings));
+    EXPECT_EQ(manager->GetState(), kxCAPSTATE_IDLE);
+    EXPECT_EQ(manager->GetDataProcessor(), nullptr);
+    EXPECT_EQ(manager->GetHookAdapter(), nullptr);
+    EXPECT_FALSE(KXHookShared::Open());
+}
+
+TEST_F(CaptureEngine, TheHookLibraryFollowsTheCaptureRectangleWhenItMoves)
+{
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    m_settings.rect = wxRect(10, 20, 200, 150);
+    StartCapture();
+    const HookView first = HookSettings();
+    EXPECT_EQ(first.startTime, manager->GetStartTime());
+    EXPECT_EQ(wxRect(first.captureX, first.captureY, first.captureWidth, first.captureHeight), m_settings.rect);
+    EXPECT_EQ(first.captureMode, 0);
+    // Only a move counts.
+    manager->SetCaptureRect(wxRect(10, 20, 300, 300));
+    EXPECT_EQ(manager->GetCaptureRect(), m_settings.rect);
+    EXPECT_EQ(HookSettings().captureWidth, 200);
+    manager->SetCaptureRect(wxRect(40, 50, 200, 150));
+    EXPECT_EQ(manager->GetCaptureRect(), wxRect(40, 50, 200, 150));
+    const HookView moved = HookSettings();
+    EXPECT_EQ(wxRect(moved.captureX, moved.captureY, moved.captureWidth, moved.captureHeight),
+              wxRect(40, 50, 200, 150));
 }
 
 TEST_F(CaptureEngine, ADisplayModeIsSetForTheCaptureAndRestoredAfterIt)
