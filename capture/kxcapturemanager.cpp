@@ -137,7 +137,8 @@ bool KXCaptureManager::Start(const KXCaptureSettings& settings)
             const KXDisplayMode& mode = m_settings.displayMode;
             if (mode.width != 0 && mode.height != 0) {
                 m_displayChanged = true;
-                if (auto display = KXX11DisplayModes::Open(m_settings.displayIndex); display && !display->SetMode(ToX11(mode)))
+                auto display = KXX11DisplayModes::Open(m_settings.displayIndex);
+                if (display && !display->SetMode(ToX11(mode)))
                     ShowMessage(_("Could not change screen resolution"));
             }
             m_hookAdapter = std::make_unique<KXHookAdapter>();

@@ -36,7 +36,8 @@ void SetSlideDuration(CKXSlide* slide, std::int64_t duration)
 
 } // namespace
 
-KXDataProcessor::KXDataProcessor(const KXCaptureSettings& settings, CKXProject& project, CKXResourcesTableMan& resources)
+KXDataProcessor::KXDataProcessor(const KXCaptureSettings& settings, CKXProject& project,
+                                 CKXResourcesTableMan& resources)
     : m_settings(settings), m_project(project), m_resources(resources)
 {
     const int num = settings.videoSettings.timeBaseNum;

@@ -191,7 +191,8 @@ bool KXHookAdapter::Start()
 
 bool KXHookAdapter::AttachMessageListener()
 {
-    const wxString path = wxFileName(kxGetProgramDir(), "kxhook" + wxDynamicLibrary::GetDllExt(wxDL_MODULE)).GetFullPath();
+    const wxString name = "kxhook" + wxDynamicLibrary::GetDllExt(wxDL_MODULE);
+    const wxString path = wxFileName(kxGetProgramDir(), name).GetFullPath();
     {
         wxLogNull quiet;
         if (!m_library.Load(path, wxDL_NOW))

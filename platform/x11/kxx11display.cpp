@@ -129,7 +129,8 @@ std::unique_ptr<KXX11DisplayModes> KXX11DisplayModes::Open(unsigned index)
         return fixed();
     unsigned seen = 0;
     for (int i = 0; i < res->noutput; ++i) {
-        std::unique_ptr<XRROutputInfo, OutputFree> out(XRRGetOutputInfo(impl->display.get(), res.get(), res->outputs[i]));
+        std::unique_ptr<XRROutputInfo, OutputFree> out(
+            XRRGetOutputInfo(impl->display.get(), res.get(), res->outputs[i]));
         if (!out || out->connection != RR_Connected || !out->crtc)
             continue;
         if (seen++ != index)
