@@ -115,7 +115,11 @@ void KXHookAdapter::KXHookMsgListener::Entry()
             std::this_thread::sleep_for(1ms);
             continue;
         }
-        m_adapter->ProcessMessage(*msg, *m_shared);
+        try {
+            m_adapter->ProcessMessage(*msg, *m_shared);
+        } catch (...) {
+            // One record that could not be read is lost, not the listener.
+        }
         m_shared->DestroyMessage(msg);
     }
 }
