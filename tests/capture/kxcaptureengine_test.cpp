@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
@@ -116,6 +118,7 @@ struct FakeRecord
     int y = 10;
     const std::string* bmp = nullptr;
     wxRect captureRect;
+    std::uint32_t processId = 1;
 };
 
 std::string SolidBmp(int width, int height, unsigned char red)
@@ -148,7 +151,7 @@ bool Publish(const FakeRecord& r)
     msg->char1 = r.char1;
     msg->modifiers = r.modifiers;
     msg->time = r.time;
-    msg->processId = 1;
+    msg->processId = r.processId;
     msg->cursorX = r.x;
     msg->cursorY = r.y;
     msg->captureRect[0] = r.captureRect.x;
@@ -440,6 +443,25 @@ TEST_F(CaptureEngine, TheSystemsOwnKeyCombinationsMakeNoSlide)
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetSize(), wxSize(200, 150));
     EXPECT_EQ(image.GetRed(10, 10), 200);
+}
+
+TEST_F(CaptureEngine, KeysInOurOwnWindowsCountOnlyAsTheManualCaptureKey)
+{
+    StartCapture();
+    const std::string shot = SolidBmp(200, 150, 30);
+    const auto own = static_cast<std::uint32_t>(::getpid());
+    FakeRecord key{kKXMsgKeyDown, kKXKindKey, 0x41, 'a', 0, 100, 10, 10, &shot, {}, own};
+    ASSERT_TRUE(Publish(key));
+    // Print Screen, the manual-capture key, makes its slide even here.
+    FakeRecord manual{kKXMsgKeyDown, kKXKindKey, 0x2C, 0, 0, 200, 10, 10, &shot, {}, own};
+    ASSERT_TRUE(Publish(manual));
+    ASSERT_TRUE(WaitForInput());
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(KXCaptureManager::Get()->Stop(false));
+    ASSERT_EQ(m_project.GetSlideCount(), 1);
+    const wxImage image = m_project.GetResourcesTable()->LoadItemImage(m_project.GetFirstSlide()->GetBgImage());
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetRed(0, 0), 30);
 }
 
 TEST_F(CaptureEngine, AStopDuringAFloodOfInputReturnsWithinASecond)
