@@ -18,6 +18,7 @@
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "app/widgets/kxrichtextxhtmlhandler.h"
+#include "capture/kxcapturemanager.h"
 #include "common/kxipcchannel.h"
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
@@ -221,6 +222,7 @@ void CKestrixApp::CleanBeforeExit()
     kxSetDocumentUI(nullptr);
     m_channel.reset();
 
+    KXSingleton<KXCaptureManager>::DestroyInstance();
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();
     KXSingleton<KXUI>::DestroyInstance();

@@ -16,11 +16,14 @@
 #include "app/kxfiledroptarget.h"
 #include "app/kxui.h"
 #include "app/widgets/toolbarex.h"
+#include "capture/kxcapturemanager.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
+#include "model/project/kxproject.h"
+#include "media/kxmedia.h"
 #include "platform/keybinder/keybinder.h"
 
 namespace {
@@ -97,6 +100,7 @@ wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_AUI_PANE_CLOSE(CKXMainFrame::OnPaneClose)
     EVT_MENU(kxID_CUSTOMIZE_TOOLBAR, CKXMainFrame::OnCustomizeToolbar)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_COMMAND, CKXMainFrame::OnIPCCommand)
+    EVT_COMMAND(wxID_ANY, kxEVT_COMMAND_REQUEST, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_HOTKEYS_CHANGED, CKXMainFrame::OnHotkeysChanged)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -157,6 +161,9 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
 CKXMainFrame::~CKXMainFrame()
 {
+    // The capture's threads write into the capture project, which goes with the frame.
+    if (m_captureProject)
+        KXCaptureManager::Get()->Stop(true);
     KXUI::Get()->GetKeyProfile()->DetachAll();
     Settings()->SetString(kPerspectiveKey, m_auiManager.SavePerspective());
     SaveToolbars();
@@ -318,6 +325,19 @@ void CKXMainFrame::OnIPCCommand(wxCommandEvent& event)
     case KXCMD_CLOSE_MAIN_FRAME:
         Close(false);
         break;
+    case kxCAPCMD_PAUSE:
+        TogglePauseCapture();
+        break;
+    case kxCAPCMD_STOP:
+        StopCapture(false);
+        break;
+    case kxCAPCMD_CANCEL: {
+        wxMessageDialog question(this, _("Are you sure you want to discard this capture?"), kxPRODUCT_NAME,
+                                 wxYES_NO | wxICON_QUESTION);
+        if (question.ShowModal() == wxID_YES)
+            StopCapture(true);
+        break;
+    }
     default:
         break;
     }
@@ -329,8 +349,10 @@ void CKXMainFrame::OnTimer(wxTimerEvent& event)
         return;
     // Stopped while dispatching, so a slow handler never sees the ticks pile up.
     m_messageTimer.Stop();
-    // Test programs run the frame under an application of their own.
-    if (auto* app = dynamic_cast<CKestrixApp*>(wxTheApp))
+    // Test programs run the frame under an application of their own. A running capture
+    // leaves the messages waiting.
+    auto* app = dynamic_cast<CKestrixApp*>(wxTheApp);
+    if (app && KXCaptureManager::Get()->GetState() == kxCAPSTATE_IDLE)
         app->DispatchIPCMessage();
     m_messageTimer.Start(kMessagePollMs);
 }

@@ -12,6 +12,8 @@
 #include <wx/docview.h>
 #include <wx/timer.h>
 
+class CKXProject;
+class KXCaptureSettings;
 class wxDocument;
 class wxMenu;
 class wxToolBarExInfo;
@@ -51,6 +53,14 @@ public:
 
     // Fills a Language submenu; the main frame handles its items for every window.
     void BuildLanguageMenu(wxMenu* menu);
+
+    // Captures (mainframecapture.cpp). Start makes the capture project file and starts the
+    // capture manager with a copy of the settings; true when the capture runs. Stop ends it
+    // and turns the capture project into a new, saved document, or throws it away; true when
+    // there was nothing to stop or the stop completed.
+    bool StartCapture(const KXCaptureSettings& settings);
+    bool StopCapture(bool discard);
+    void TogglePauseCapture();
 
 private:
     void CreateMainMenuBar();
@@ -96,6 +106,8 @@ private:
     wxMenu* m_languageMenu = nullptr;
     bool m_autosaveAllowed = true;
     wxTimer m_messageTimer{this};
+    // The project a running capture fills; owned here until a document takes it.
+    std::unique_ptr<CKXProject> m_captureProject;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,120 @@
+// The main frame begins and ends every capture: it makes the project file that receives the
+// captured slides, starts the capture manager, and at the stop turns the capture project
+// into a new document or throws it away.
+#include "app/mainframe.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "app/document/kestrixdoc.h"
+#include "app/widgets/kxbusyinfo.h"
+#include "capture/kxcapturemanager.h"
+#include "capture/kxcapturesettings.h"
+#include "common/kxproduct.h"
+#include "core/kxfileutils.h"
+#include "model/project/kxproject.h"
+
+bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
+{
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    if (manager->GetState() != kxCAPSTATE_IDLE) {
+        wxLogMessage("The capture process is already running");
+        return false;
+    }
+    KXCaptureSettings copy(settings);
+    wxString path = copy.projectPath;
+    wxString name = copy.projectName;
+    if (path.empty()) {
+        path = kxCreateTempFileName("lwproj");
+        if (!path.empty() && wxFileName::FileExists(path))
+            wxRemoveFile(path);
+    }
+    if (name.empty())
+        name = wxFileName(path).GetName();
+
+    auto project = std::make_unique<CKXProject>();
+    const int result = copy.autocap == 2 ? project->Open(path, wxString())
+                                         : project->Create(path, true, name, wxString());
+    if (result != 0) {
+        BringToFront();
+        wxLogError(_("Could not create project file with specified name: %s"), path);
+        return false;
+    }
+    if (copy.autocap != 2)
+        project->SetSize(copy.rect.width, copy.rect.height);
+    copy.project = project.get();
+    copy.projectPath = path;
+    copy.projectName = name;
+
+    KXBusyInfo busy(_("Preparing to capture..."));
+    if (manager->Start(copy)) {
+        m_captureProject = std::move(project);
+        return true;
+    }
+    project->Close(false);
+    project.reset();
+    BringToFront();
+    wxLogError(_("Could not start capturing. Please restart application.\nIf the problem persists please contact "
+                 "us for support."));
+    return false;
+}
+
+bool CKXMainFrame::StopCapture(bool discard)
+{
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    const int state = manager->GetState();
+    if (state != kxCAPSTATE_CAPTURING && state != kxCAPSTATE_PAUSED)
+        return true;
+    try {
+        bool stopped = false;
+        {
+            KXBusyInfo busy(discard ? _("Removing captured slides...") : _("Preparing captured slides..."));
+            stopped = manager->Stop(discard);
+        }
+        BringToFront();
+        Update();
+        if (!stopped) {
+            wxLogError(_("Error occurred while stopping"));
+            return false;
+        }
+        std::unique_ptr<CKXProject> project = std::move(m_captureProject);
+        if (!project || manager->GetSettings().project != project.get()) {
+            wxLogError(_("Invalid project"));
+            return false;
+        }
+        if (discard) {
+            const wxString path = project->GetFilePath();
+            project->Close(false);
+            project.reset();
+            if (wxFileName::FileExists(path))
+                wxLogWarning(_("Could not remove project file: %s"), path);
+            return true;
+        }
+        wxDocument* created = m_docManager ? m_docManager->CreateDocument(wxString(), wxDOC_NEW) : nullptr;
+        auto* doc = dynamic_cast<CKestrixDoc*>(created);
+        if (!doc) {
+            // Saved, not dropped: the captured slides stay in their file.
+            project->Close(true);
+            wxMessageBox(_("Could not create new document"), kxPRODUCT_NAME, wxOK | wxCENTRE, this);
+            return true;
+        }
+        project->SelectSlide(0, true);
+        doc->TakeCaptureProject(std::move(project));
+        if (!doc->Save()) {
+            wxLogError(_("Could not save captured data to project file"));
+            m_docManager->RemoveDocument(doc);
+            return false;
+        }
+        SetToolbarMode(2);
+        return true;
+    } catch (...) {
+        BringToFront();
+        return false;
+    }
+}
+
+void CKXMainFrame::TogglePauseCapture()
+{
+    KXCaptureManager::Get()->TogglePause();
+}

@@ -1,0 +1,238 @@
+#include "capture/kxcapturedslidedata.h"
+
+#include "capture/kxcapture.h"
+#include "core/kxkeynames.h"
+#include "model/objects/kxcontrolkinds.h"
+
+namespace {
+
+// X has no system-wide double-click time; the toolkits' default.
+constexpr int kDoubleClickMs = 400;
+constexpr int kRoleEditableText = 42;
+
+enum : std::uint32_t
+{
+    kKeyBackspace = 8,
+    kKeyTab = 9,
+    kKeyEnter = 13,
+    kKeyEscape = 27,
+    kKeySpace = 32,
+    kKeyDelete = 127,
+};
+
+bool IsPrintable(std::int32_t c)
+{
+    return c > 0 && c <= 0xFFFF && kxIsPrintableChar(static_cast<char16_t>(c));
+}
+
+// What a key adds to typed text when it has no character of its own.
+wxString KeyText(std::uint32_t keyCode)
+{
+    wxString name = kxGetKeyName(static_cast<int>(keyCode));
+    if (name.empty())
+        name = wxString(wxUniChar(keyCode));
+    return name;
+}
+
+} // namespace
+
+std::uint32_t kxMapHookMessage(std::uint32_t message)
+{
+    switch (message) {
+    case 160:
+        return kxCAP_NCMOUSEMOVE;
+    case 161:
+        return kxCAP_NCLBUTTONDOWN;
+    case 162:
+        return kxCAP_NCLBUTTONUP;
+    case 163:
+        return kxCAP_NCLDBLCLICK;
+    case 164:
+        return kxCAP_NCRBUTTONDOWN;
+    case 165:
+        return kxCAP_NCRBUTTONUP;
+    case 256:
+        return kxCAP_KEYDOWN;
+    case 260:
+        return kxCAP_SYSKEYDOWN;
+    case 512:
+        return kxCAP_MOUSEMOVE;
+    case 513:
+        return kxCAP_LBUTTONDOWN;
+    case 514:
+        return kxCAP_LBUTTONUP;
+    case 515:
+        return kxCAP_LDBLCLICK;
+    case 516:
+        return kxCAP_RBUTTONDOWN;
+    case 517:
+        return kxCAP_RBUTTONUP;
+    case 519:
+        return kxCAP_MBUTTONDOWN;
+    case 520:
+        return kxCAP_MBUTTONUP;
+    case 521:
+        return kxCAP_MDBLCLICK;
+    case 522:
+        return kxCAP_WHEEL;
+    default:
+        return kxCAP_IGNORED;
+    }
+}
+
+int kxGetActionClass(std::uint32_t code)
+{
+    switch (code) {
+    case 257:
+    case 258:
+    case 260:
+    case 261:
+    case 266:
+    case 267:
+    case 269:
+    case 270:
+        return 1;
+    case 263:
+    case 264:
+    case 272:
+    case 273:
+        return 3;
+    case 259:
+    case 262:
+    case 268:
+    case 271:
+        return 4;
+    case 279:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+bool kxIsRejectedRecord(const KXCapturedSlideData& r)
+{
+    switch (r.type) {
+    case 256:
+    case 258:
+    case 261:
+    case 264:
+    case 265:
+    case 267:
+    case 270:
+    case 273:
+    case 274:
+    case 282:
+    case 285:
+        return true;
+    default:
+        break;
+    }
+    if (r.type == kxCAP_KEYDOWN || r.type == kxCAP_SYSKEYDOWN) {
+        const std::uint32_t key = r.keyCode;
+        const bool alt = (r.modifiers & 1) != 0;
+        const bool ctrl = (r.modifiers & 2) != 0;
+        if ((key >= 306 && key <= 309) || (key >= 393 && key <= 395))
+            return true;
+        if (alt && key == kKeyTab)
+            return true;
+        if ((alt || ctrl) && key == kKeyEscape)
+            return true;
+        if ((r.modifiers & 8) != 0)
+            return true;
+        if (alt && ctrl && key == kKeyDelete)
+            return true;
+    }
+    if (r.kind == 1 && r.type != kxCAP_MANUAL && r.type != kxCAP_NEXTSTEP) {
+        const wxRect& c = r.captureRect;
+        const bool inside = c.x <= r.point.x && r.point.x < c.x + c.width && c.y <= r.point.y
+                            && r.point.y < c.y + c.height;
+        if (!inside)
+            return true;
+    }
+    return false;
+}
+
+bool KXCapturedSlideData::Merge(const KXCapturedSlideData& next)
+{
+    if (type == kxCAP_NEXTSTEP) {
+        CopyFrom(next);
+        return true;
+    }
+    if (next.type == kxCAP_NEXTSTEP)
+        return false;
+    if (kind == 1) {
+        if (next.kind != 1 || actionClass != 1 || (next.actionClass != 1 && next.actionClass != 4))
+            return false;
+        const long dx = next.point.x - point.x;
+        const long dy = next.point.y - point.y;
+        if (dx * dx + dy * dy > 24 || next.time - time > kDoubleClickMs)
+            return false;
+        actionClass = 4;
+    } else {
+        if (kind != 2 || next.kind != 2 || type == kxCAP_MANUAL || next.type == kxCAP_MANUAL)
+            return false;
+        if (typedText.empty()) {
+            if (!IsPrintable(char1) || (modifiers != 0 && modifiers != 4) || keyCode == kKeyTab)
+                return false;
+            if (keyCode == kKeySpace) {
+                if (accRole != kRoleEditableText)
+                    return false;
+                typedText = " ";
+            } else if (char1 != 0) {
+                typedText = wxString(wxUniChar(static_cast<unsigned>(char1)));
+            } else {
+                typedText = KeyText(keyCode);
+            }
+        } else if (submitKey != 0) {
+            return false;
+        }
+        if (!next.typedText.empty()) {
+            typedText += next.typedText;
+            submitKey = next.submitKey;
+        } else {
+            if (next.modifiers != 0 && next.modifiers != 4)
+                return false;
+            if (!typedText.empty() && (next.keyCode == kKeyTab || (next.keyCode == kKeyEnter && next.modifiers == 0))) {
+                submitKey = kxMakeKeyValue(static_cast<int>(next.modifiers), static_cast<int>(next.keyCode));
+            } else {
+                // Backspace and Delete type control characters, yet edit the running text.
+                switch (next.keyCode) {
+                case kKeyBackspace:
+                    if (next.accRole != kRoleEditableText)
+                        return false;
+                    if (!typedText.empty())
+                        typedText.RemoveLast();
+                    break;
+                case kKeyTab:
+                    return false;
+                case kKeySpace:
+                    if (next.accRole != kRoleEditableText && typedText.empty())
+                        return false;
+                    typedText += " ";
+                    break;
+                case kKeyDelete:
+                    if (next.accRole != kRoleEditableText)
+                        return false;
+                    break;
+                default:
+                    if (!IsPrintable(next.char1))
+                        return false;
+                    typedText += wxString(wxUniChar(static_cast<unsigned>(next.char1)));
+                    break;
+                }
+            }
+        }
+    }
+    // The object the action is about grows with it, except for a short text still settling.
+    if (kind != 2 || typedText.length() > 2) {
+        if (!next.accRect.IsEmpty()) {
+            if (accRect.Contains(next.accRect))
+                accRect = next.accRect;
+            else
+                accRect.Union(next.accRect);
+        }
+    } else if (!next.accRect.IsEmpty()) {
+        accRect = next.accRect;
+    }
+    return true;
+}

@@ -1,0 +1,120 @@
+// The worker thread of a capture: turns the captured actions the hook listener hands it into
+// slides of the capture project (one slide per action, key strokes of a text and double
+// clicks merged), keeps the capture clock, and at the end finishes the last action and
+// tidies the project. One processor serves exactly one capture; the capture manager makes,
+// starts, pauses, resumes, stops and deletes it.
+//
+// Threads: AddCapturedData, BeginFullMotion and EndFullMotion on the hook listener thread;
+// construction, Start, Pause, Resume, Stop and destruction on the GUI thread; the rest runs
+// on the processor's own thread. The project is not shown in any window while it runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "capture/kxcapturedslidedata.h"
+#include "model/project/kxslide.h"
+
+class CKXProject;
+class CKXResourcesTableMan;
+class KXCaptureSettings;
+
+// 0 Smart Capture, 1 Full Motion Recording.
+enum KXCaptureMode : int
+{
+    kxCAPMODE_SMART = 0,
+    kxCAPMODE_FULLMOTION = 1,
+};
+
+struct KXDataProcessorCommand
+{
+    int value = 0;
+    int code = 0; // 1: switch the capture mode to value
+};
+
+class KXDataProcessor
+{
+public:
+    KXDataProcessor(const KXCaptureSettings& settings, CKXProject& project, CKXResourcesTableMan& resources);
+    // Stops with discard, then releases everything.
+    ~KXDataProcessor();
+    KXDataProcessor(const KXDataProcessor&) = delete;
+    KXDataProcessor& operator=(const KXDataProcessor&) = delete;
+
+    // Takes the capture start time from the capture manager.
+    bool Start();
+    // Returns once the thread has ended; discard skips the steps at the end. Always true.
+    bool Stop(bool discard);
+    bool Pause(bool pause = true);
+    bool Resume(bool resume = true);
+
+    void AddCapturedData(std::unique_ptr<KXCapturedSlideData> record);
+    bool BeginFullMotion(bool automatic);
+    bool EndFullMotion(bool automatic);
+
+    int GetState() const;
+    int GetCaptureMode() const;
+    // Records waiting to be processed.
+    std::size_t GetPendingInputCount() const;
+    // The capture's folder beside the project file, "<name>_tempdir".
+    const wxString& GetTempFolder() const { return m_tempFolder; }
+    // A new empty file prefix + unique part + "." + ext in the temporary folder (made when
+    // missing), for recordings; empty when none could be made. The release removes it
+    // unless it was handed over with ForgetTempFile, as an import that moves the file into
+    // the project's external files does.
+    wxString MakeTempFile(const wxString& prefix, const wxString& ext);
+    void ForgetTempFile(const wxString& path);
+
+private:
+    void Entry();
+    bool CreateSlide(int startTime);
+    bool ProcessSlide(std::unique_ptr<KXCapturedSlideData> record);
+    // The objects of an action on the slide it opened.
+    void FinishAction(CKXSlide* slide, KXCapturedSlideData& record);
+    void SwitchMode(int mode);
+    void EnforceMinimumDuration(int ms);
+    void FinishCapture(bool discard);
+    void ReleaseCaptureData();
+    std::uint32_t CaptureClock() const;
+
+    const KXCaptureSettings& m_settings;
+    CKXProject& m_project;
+    CKXResourcesTableMan& m_resources;
+
+    // Guards the state, mode, flags and pause figures.
+    mutable std::mutex m_stateLock;
+    int m_state = 1; // 1 idle, 2 running, 3 paused, 4 stopping
+    int m_mode = kxCAPMODE_SMART;
+    bool m_automatic = false;
+    bool m_discard = false;
+    std::uint32_t m_startTime = 0;
+    std::uint32_t m_pauseStart = 0;
+    std::uint32_t m_totalPaused = 0;
+
+    mutable std::mutex m_inputLock;
+    std::deque<std::unique_ptr<KXCapturedSlideData>> m_input;
+
+    std::mutex m_commandLock;
+    std::deque<KXDataProcessorCommand> m_commands;
+
+    wxString m_tempFolder;
+    bool m_madeTempFolder = false;
+    std::mutex m_tempFilesLock;
+    std::vector<wxString> m_tempFiles;
+    wxSize m_minActionSize{20, 18};
+    KXSlideDefaults m_slideDefaults;
+    std::uint32_t m_currentTime = 0;
+    std::uint32_t m_frameInterval = 33;
+    std::unique_ptr<KXCapturedSlideData> m_pending;
+    wxRect m_firstCaret;
+    wxRect m_lastCaret;
+    std::thread m_thread;
+};

@@ -1,0 +1,136 @@
+// Captured action records: which ones make no slide, and which following records join the
+// pending one (a double click, the keys of one typed text).
+#include <gtest/gtest.h>
+
+#include "capture/kxcapturedslidedata.h"
+#include "model/objects/kxcontrolkinds.h"
+
+namespace {
+
+KXCapturedSlideData Key(std::uint32_t keyCode, std::int32_t c, std::uint32_t modifiers = 0, int role = 42)
+{
+    KXCapturedSlideData d;
+    d.type = kxCAP_KEYDOWN;
+    d.kind = 2;
+    d.keyCode = keyCode;
+    d.char1 = c;
+    d.modifiers = modifiers;
+    d.accRole = role;
+    return d;
+}
+
+KXCapturedSlideData Click(int x, int y, int time, std::uint32_t type = kxCAP_LBUTTONDOWN)
+{
+    KXCapturedSlideData d;
+    d.type = type;
+    d.kind = 1;
+    d.actionClass = kxGetActionClass(type);
+    d.point = wxPoint(x, y);
+    d.time = time;
+    d.captureRect = wxRect(0, 0, 800, 600);
+    return d;
+}
+
+TEST(KXCapturedSlideData, SystemKeysButtonUpsAndOutsideClicksMakeNoSlide)
+{
+    const struct
+    {
+        const char* name;
+        KXCapturedSlideData record;
+        bool rejected;
+    } cases[] = {
+        {"Alt+Tab", Key(9, 9, 1), true},
+        {"Ctrl+Esc", Key(27, 27, 2), true},
+        {"Alt+Esc", Key(27, 27, 1), true},
+        {"Super+E", Key('E', 'e', 8), true},
+        {"Super+Shift+S", Key('S', 'S', 8 | 4), true},
+        {"Ctrl+Alt+Del", Key(127, 127, 3), true},
+        {"Shift alone", Key(306, 0, 4), true},
+        {"left Windows key alone", Key(393, 0), true},
+        {"application key", Key(395, 0), true},
+        {"a", Key('A', 'a'), false},
+        {"Ctrl+Del", Key(127, 127, 2), false},
+        {"Esc", Key(27, 27), false},
+        {"Tab", Key(9, 9), false},
+        {"click inside", Click(0, 599, 0), false},
+        {"click on the right edge", Click(800, 10, 0), true},
+        {"click below", Click(10, 600, 0), true},
+        {"button up", Click(10, 10, 0, kxCAP_LBUTTONUP), true},
+        {"right button up", Click(10, 10, 0, kxCAP_RBUTTONUP), true},
+        {"ignored message", Click(10, 10, 0, kxCAP_IGNORED), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kxIsRejectedRecord(c.record), c.rejected) << c.name;
+
+    // The two capture hot keys always make their record, wherever the mouse is.
+    KXCapturedSlideData manual = Click(5000, 5000, 0, kxCAP_MANUAL);
+    manual.captureRect = wxRect();
+    EXPECT_FALSE(kxIsRejectedRecord(manual));
+    manual.type = kxCAP_NEXTSTEP;
+    EXPECT_FALSE(kxIsRejectedRecord(manual));
+}
+
+TEST(KXCapturedSlideData, MessagesMapToCodesAndActionClasses)
+{
+    EXPECT_EQ(kxMapHookMessage(513), kxCAP_LBUTTONDOWN);
+    EXPECT_EQ(kxMapHookMessage(515), kxCAP_LDBLCLICK);
+    EXPECT_EQ(kxMapHookMessage(161), kxCAP_NCLBUTTONDOWN);
+    EXPECT_EQ(kxMapHookMessage(260), kxCAP_SYSKEYDOWN);
+    EXPECT_EQ(kxMapHookMessage(518), kxCAP_IGNORED) << "the right double click";
+    EXPECT_EQ(kxMapHookMessage(526), kxCAP_IGNORED);
+    EXPECT_EQ(kxGetActionClass(kxCAP_LBUTTONDOWN), 1);
+    EXPECT_EQ(kxGetActionClass(kxCAP_NCRBUTTONDOWN), 3);
+    EXPECT_EQ(kxGetActionClass(kxCAP_MDBLCLICK), 4);
+    EXPECT_EQ(kxGetActionClass(kxCAP_WHEEL), 7);
+    EXPECT_EQ(kxGetActionClass(kxCAP_KEYDOWN), 0);
+    EXPECT_EQ(kxGetActionClass(kxCAP_MANUAL), 0);
+}
+
+TEST(KXCapturedSlideData, CloseQuickClicksMakeOneDoubleClick)
+{
+    KXCapturedSlideData first = Click(100, 100, 1000);
+    EXPECT_FALSE(first.Merge(Click(104, 104, 1300))) << "squared distance 32";
+    EXPECT_FALSE(first.Merge(Click(100, 100, 1401))) << "later than the double-click time";
+    EXPECT_FALSE(first.Merge(Key('A', 'a')));
+    EXPECT_TRUE(first.Merge(Click(103, 103, 1300))) << "squared distance 18";
+    EXPECT_EQ(first.actionClass, 4);
+    EXPECT_FALSE(first.Merge(Click(103, 103, 1350))) << "a double click takes no third click";
+}
+
+TEST(KXCapturedSlideData, TypedKeysJoinOneTextUntilItIsSubmitted)
+{
+    KXCapturedSlideData text = Key('A', 'a');
+    EXPECT_TRUE(text.Merge(Key('B', 'b')));
+    EXPECT_TRUE(text.Merge(Key(8, 8)));
+    EXPECT_TRUE(text.Merge(Key('C', 'C', 4)));
+    EXPECT_EQ(text.typedText, "aC");
+    EXPECT_FALSE(text.Merge(Key('S', 's', 2))) << "Ctrl+S starts its own slide";
+    EXPECT_TRUE(text.Merge(Key(13, 13)));
+    EXPECT_EQ(text.submitKey, kxMakeKeyValue(0, 13));
+    EXPECT_EQ(text.typedText, "aC");
+    EXPECT_FALSE(text.Merge(Key('D', 'd'))) << "the next key after Enter";
+
+    KXCapturedSlideData space = Key(' ', ' ', 0, 9);
+    EXPECT_FALSE(space.Merge(Key('A', 'a'))) << "Space outside an edit field";
+    KXCapturedSlideData backspace = Key('A', 'a', 0, 9);
+    EXPECT_FALSE(backspace.Merge(Key(8, 8, 0, 9))) << "Backspace outside an edit field";
+    KXCapturedSlideData ctrl = Key('A', 'a', 2);
+    EXPECT_FALSE(ctrl.Merge(Key('B', 'b')));
+}
+
+TEST(KXCapturedSlideData, AShotForTheNextStepTakesTheFollowingAction)
+{
+    KXCapturedSlideData shot;
+    shot.type = kxCAP_NEXTSTEP;
+    shot.kind = 2;
+    const KXCapturedSlideData click = Click(10, 20, 500);
+    EXPECT_TRUE(shot.Merge(click));
+    EXPECT_EQ(shot.type, kxCAP_LBUTTONDOWN);
+    EXPECT_EQ(shot.point, wxPoint(10, 20));
+    KXCapturedSlideData next;
+    next.type = kxCAP_NEXTSTEP;
+    next.kind = 2;
+    EXPECT_FALSE(Click(10, 20, 500).Merge(next)) << "a shot for the next step opens a slide of its own";
+}
+
+} // namespace
