@@ -131,11 +131,6 @@ bool CKXAjaxGenerator::Start(CKXProject* project, const wxString& outputFolder)
         return false;
     Cancel();
     m_running = false;
-    if (CreateThread(wxTHREAD_JOINABLE) != wxTHREAD_NO_ERROR) {
-        ReportCompleted(_("Cannot start exporting!"));
-        return false;
-    }
-    m_joined = false;
     {
         wxMutexLocker lock(m_cancelMutex);
         m_cancelled = false;
@@ -149,9 +144,7 @@ bool CKXAjaxGenerator::Start(CKXProject* project, const wxString& outputFolder)
     }
     m_clickEffectImages.Clear();
     m_writtenFiles.Clear();
-    // A thread made but never run is deleted with the next one or with the generator.
     const auto fail = [this](const wxString& text) {
-        m_joined = true;
         ReportCompleted(text);
         return false;
     };
@@ -186,9 +179,14 @@ bool CKXAjaxGenerator::Start(CKXProject* project, const wxString& outputFolder)
     // program's translations are the interface's and must not change under its windows.
     WriteLanguageEntries();
 
+    // The thread is made only now: one made and never run would be killed, not joined.
+    if (CreateThread(wxTHREAD_JOINABLE) != wxTHREAD_NO_ERROR)
+        return fail(_("Cannot start exporting!"));
     m_running = true;
+    m_joined = false;
     if (GetThread()->Run() != wxTHREAD_NO_ERROR) {
         m_running = false;
+        m_joined = true;
         return fail(_("Cannot start exporting!"));
     }
     return true;

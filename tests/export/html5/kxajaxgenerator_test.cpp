@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/image.h>
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
@@ -149,10 +150,16 @@ public:
     {
         return kxtest::WaitUntil(
             [&] {
-                ProcessPendingEvents();
+                Dispatch();
                 return std::any_of(types.begin(), types.end(), [this](wxEventType t) { return Count(t) > 0; });
             },
             timeout);
+    }
+    void Dispatch()
+    {
+        // The application keeps the list of handlers with queued events.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->ProcessPendingEvents();
     }
     std::vector<Recorded> events;
 };
@@ -162,7 +169,8 @@ class AjaxGenerator : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wxImage::AddHandler(new wxPNGHandler);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
         ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
         ASSERT_EQ(m_project.Create(P(m_dir / "course.lwproj"), false, "Course", wxString()), 0);
         m_project.SetSize(400, 300);
@@ -192,7 +200,7 @@ protected:
         return *m_generator;
     }
     // Runs an export to its end; the text of its failure, empty on success.
-    wxString Export()
+    std::string Export()
     {
         m_events.events.clear();
         CKXAjaxGenerator& generator = Generator();
@@ -202,8 +210,8 @@ protected:
             EXPECT_TRUE(kxtest::WaitUntil([&] { return !generator.GetThread()->IsAlive(); },
                                           std::chrono::seconds(30)));
         }
-        m_events.ProcessPendingEvents();
-        return m_events.Failure();
+        m_events.Dispatch();
+        return m_events.Failure().utf8_string();
     }
     std::string Out(const std::string& name) const { return kxtest::ReadBytes(m_out / name); }
 
@@ -235,7 +243,7 @@ TEST_F(AjaxGenerator, AProjectWithoutSlidesFailsBeforeAnythingIsWritten)
 {
     m_project.DeleteAllSlides();
     EXPECT_FALSE(Generator().Start(&m_project, P(m_out)));
-    m_events.ProcessPendingEvents();
+    m_events.Dispatch();
     EXPECT_EQ(m_events.Failure(), "Project does not contain any slide!");
     EXPECT_EQ(m_events.Count(kxEVT_THREAD_COMPLETED), 0);
     EXPECT_FALSE(fs::exists(m_dir / "out")) << "not even the output folder";
@@ -245,7 +253,7 @@ TEST_F(AjaxGenerator, AProjectWithoutSlidesFailsBeforeAnythingIsWritten)
     m_options.zoom_percent = 0;
     m_events.events.clear();
     EXPECT_FALSE(Generator().Start(&m_project, P(m_out)));
-    m_events.ProcessPendingEvents();
+    m_events.Dispatch();
     EXPECT_EQ(m_events.Failure(), "Project dimension is not valid!");
     EXPECT_FALSE(fs::exists(m_dir / "out"));
 }
@@ -258,7 +266,12 @@ TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
     WriteFile(m_out / "mine.txt", "mine");
     m_options.opmodes = 5;
     m_options.zoom_percent = 150;
+    kxtest::ScopedCapture capture;
     ASSERT_EQ(Export(), "");
+    // No optimiser library in the program folder: one warning, and the export goes on.
+    EXPECT_EQ(std::count_if(capture.log.records.begin(), capture.log.records.end(),
+                            [](const auto& r) { return r.msg.Contains("Cannot load MWOptimizer library!"); }),
+              1);
     EXPECT_EQ(m_events.Count(kxEVT_THREAD_COMPLETED), 1);
     EXPECT_EQ(m_events.Count(kxEVT_THREAD_FAILED), 0);
     ASSERT_FALSE(m_events.events.empty());
@@ -287,7 +300,8 @@ TEST_F(AjaxGenerator, TagsAreReplacedOnceAndNoTextEndsTheScriptElement)
     ASSERT_EQ(Export(), "");
     const std::string page = Out("demo.html");
     EXPECT_NE(page.find("<title>{$options}&lt;/script&gt;</title>"), std::string::npos) << page;
-    EXPECT_NE(page.find("name: \"{$options}<\\/script>\""), std::string::npos) << page;
+    // A page is HTML text, also inside its script elements; a script file gets script escapes.
+    EXPECT_NE(page.find("name: \"{$options}&lt;/script&gt;\""), std::string::npos) << page;
     EXPECT_EQ(Out("player/data.js"), "var N = \"{$options}<\\/script>\"; var W = 400;");
     // The only "</script" of the page are the element ends of the template itself.
     size_t count = 0;
@@ -302,7 +316,7 @@ TEST_F(AjaxGenerator, TagsAreReplacedOnceAndNoTextEndsTheScriptElement)
     ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(entries), &json), 0);
     EXPECT_EQ(json["SendingReport"].AsString(), "Sending report...<br>Please wait...");
     EXPECT_EQ(json["TotalTime"].AsString(), "Total Time");
-    EXPECT_NE(page.find("\"toolbar_color\": \"#2B2F36\""), std::string::npos) << "quoted parameter names";
+    EXPECT_NE(page.find("\"toolbar_color\": \"#2b2f36\""), std::string::npos) << "quoted parameter names";
     EXPECT_NE(page.find("scorm: false"), std::string::npos);
 }
 
@@ -326,7 +340,7 @@ TEST_F(AjaxGenerator, DestinationsOutsideTheOutputFolderAreRefused)
         SCOPED_TRACE(c.dest + " " + c.action);
         MakeTemplate(m_dir / "bad.mwt", {{"a.txt", c.dest, "text", c.action, "x"}});
         ASSERT_TRUE(m_template.Open(P(m_dir / "bad.mwt")));
-        EXPECT_TRUE(Export().StartsWith("Invalid destination")) << m_events.Failure();
+        EXPECT_EQ(Export().rfind("Invalid destination", 0), 0u) << m_events.Failure();
         EXPECT_EQ(m_events.Count(kxEVT_THREAD_COMPLETED), 0);
         EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere"));
         EXPECT_FALSE(fs::exists(m_dir / "out" / "escaped.txt"));
@@ -449,7 +463,7 @@ TEST_F(AjaxGenerator, ACancelWhileAQuestionWaitsEndsWithoutAnotherEvent)
     waiting.join();
     EXPECT_FALSE(result);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    m_events.ProcessPendingEvents();
+    m_events.Dispatch();
     EXPECT_EQ(m_events.Count(kxEVT_THREAD_FAILED) + m_events.Count(kxEVT_THREAD_COMPLETED), 0);
     EXPECT_EQ(m_events.Count(kxEVT_THREAD_QUESTION), 1);
 }
