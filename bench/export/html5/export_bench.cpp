@@ -1,5 +1,6 @@
 // The HTML5 export's two heavy parts beside the programs that do the same work:
-// - resource media: the in-process converter making MP3, Ogg Vorbis and WebM (VP8) with the
+// - resource media: the in-process converter making MP3, Ogg Vorbis and WebM (VP8, quantiser 5
+//   in constrained quality, as the writer asks libvpx when no bit rate is set) with the
 //   generator's settings, beside the ffmpeg program with the same codecs and settings;
 // - the Handbook: KXZipArchiver packing 1000 files, beside `zip -r -6` on the same folder.
 // Usage: bench_export_html5 [work folder]   (default: a folder in the temp folder)
@@ -137,7 +138,8 @@ int main(int argc, char** argv)
         Time(ours(wav, work / "ours.ogg", Settings(AV_CODEC_ID_VORBIS, AV_CODEC_ID_NONE))));
     Row("WebM VP8 (640x480, 20 s)",
         Time(cli(clip, work / "cli.webm",
-                 with({"-c:v", "libvpx", "-qmin", "5", "-qmax", "5", "-pix_fmt", "yuv420p", "-c:a", "libvorbis"},
+                 with({"-c:v", "libvpx", "-qmin", "5", "-qmax", "5", "-crf", "5", "-b:v", "0", "-pix_fmt", "yuv420p",
+                       "-c:a", "libvorbis"},
                       audio64))),
         Time(ours(clip, work / "ours.webm", Settings(AV_CODEC_ID_VORBIS, AV_CODEC_ID_VP8))));
 
