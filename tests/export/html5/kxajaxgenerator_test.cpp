@@ -24,6 +24,7 @@
 #include "core/kxconfig.h"
 #include "export/html5/kxajaxgenerator.h"
 #include "export/html5/kxexporttemplate.h"
+#include "graphics/context/contextbase.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
@@ -320,6 +321,55 @@ TEST_F(AjaxGenerator, TagsAreReplacedOnceAndNoTextEndsTheScriptElement)
     EXPECT_NE(page.find("scorm: false"), std::string::npos);
 }
 
+TEST_F(AjaxGenerator, TheBrowserShowsTheProjectsTextsAsWritten)
+{
+    const fs::path chromium = "/usr/bin/chromium";
+    if (!fs::exists(chromium))
+        GTEST_SKIP() << "no Chromium";
+    // Laid out as the Standard template: the title in the page, the texts in a script file.
+    MakeTemplate(m_dir / "page.mwt",
+                 {{"kxplayer.html", "kxplayer.html", "text", "process",
+                   "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>{$name}</title>"
+                   "<script src=\"player/data.js\"></script></head><body><div id=\"out\"></div><script>"
+                   "document.getElementById('out').textContent = encodeURIComponent(JSON.stringify("
+                   "[document.title, KX.name, KX.lang.SendingReport, KX.options.opmodes, KX.params.toolbar_color]));"
+                   "</script></body></html>"},
+                  {"data.js", "player/data.js", "text", "process",
+                   "var KX = {name: \"{$name}\", slides: {$slides_data}, options: {$options},\n"
+                   "lang: {$language_entries}, params: {$template_params}};\n"}});
+    ASSERT_TRUE(m_template.Open(P(m_dir / "page.mwt")));
+    m_options.opmodes = 1;
+    m_project.SetName("{$options}</script>");
+    ASSERT_EQ(Export(), "");
+
+    const fs::path dom = m_dir / "dom.html";
+    kxtest::ChildProcess browser({"/bin/sh", "-c", "\"$1\" --headless --no-sandbox --disable-gpu --user-data-dir=\"$2\" "
+                                  "--dump-dom \"$3\" >\"$4\" 2>/dev/null",
+                                  "sh", chromium.string(), (m_dir / "profile").string(),
+                                  "file://" + (m_out / "demo.html").string(), dom.string()});
+    ASSERT_EQ(browser.Wait(std::chrono::seconds(120)), 0);
+    const std::string page = kxtest::ReadBytes(dom);
+    const size_t begin = page.find("<div id=\"out\">");
+    ASSERT_NE(begin, std::string::npos) << page;
+    const std::string encoded = page.substr(begin + 14, page.find("</div>", begin) - begin - 14);
+    std::string decoded;
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size()) {
+            decoded += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += encoded[i];
+        }
+    }
+    wxJSONValue shown;
+    ASSERT_EQ(wxJSONReader().Parse(decoded, &shown), 0) << decoded;
+    EXPECT_EQ(shown[0].AsString(), "{$options}</script>") << "the title";
+    EXPECT_EQ(shown[1].AsString(), "{$options}</script>") << "the name in the script file";
+    EXPECT_EQ(shown[2].AsString(), "Sending report...<br>Please wait...");
+    EXPECT_EQ(shown[3].AsInt(), 1) << "the options are an object";
+    EXPECT_EQ(shown[4].AsString(), "#2b2f36");
+}
+
 TEST_F(AjaxGenerator, DestinationsOutsideTheOutputFolderAreRefused)
 {
     fs::create_directories(m_dir / "elsewhere");
@@ -525,6 +575,33 @@ TEST_F(AjaxGenerator, ResourceMediaIsWrittenInTheFormatsOfTheOutput)
     EXPECT_FALSE(fs::exists(data / (vid + ".webm")));
     const auto mp4 = mediatest::ProbeStreams(data / (vid + ".mp4"));
     ASSERT_EQ(mp4.size(), 2u);
+}
+
+TEST_F(AjaxGenerator, ImagesFollowTheZoomOnlyWhenAskedAndTheWriterPicksTheFormatByName)
+{
+    wxImage picture(40, 20);
+    picture.SetRGB(wxRect(0, 0, 40, 20), 200, 30, 30);
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddImageItem(item, picture, wxBITMAP_TYPE_PNG, 6));
+    m_options.zoom_percent = 50;
+    m_options.handbook = false;
+    ASSERT_EQ(Export(), "");
+    CKXAjaxGenerator& generator = Generator();
+    const fs::path png = m_out / "data" / ("res_" + std::to_string(item->GetId()) + ".png");
+    for (const bool scaled : {true, false}) {
+        ASSERT_TRUE(generator.ExportResourceImage(item, scaled));
+        wxImage written(P(png), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(written.IsOk());
+        EXPECT_EQ(written.GetSize(), scaled ? wxSize(20, 10) : wxSize(40, 20)) << scaled;
+    }
+
+    CKXGraphicsBitmap bitmap(picture);
+    ASSERT_TRUE(generator.WriteImage(bitmap, "slide_0.jpg", true));
+    ASSERT_TRUE(generator.WriteImage(bitmap, "slide_1.png", false));
+    EXPECT_EQ(kxtest::ReadBytes(m_out / "data" / "slide_0.jpg").substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(kxtest::ReadBytes(m_out / "data" / "slide_1.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(generator.WriteImage(CKXGraphicsBitmap(), "slide_2.png", false)) << "no picture";
+    EXPECT_FALSE(fs::exists(m_out / "data" / "slide_2.png"));
 }
 
 TEST_F(AjaxGenerator, ACancelStopsTheMP4Conversion)
