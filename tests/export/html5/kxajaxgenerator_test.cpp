@@ -257,6 +257,14 @@ TEST_F(AjaxGenerator, AProjectWithoutSlidesFailsBeforeAnythingIsWritten)
     m_events.Dispatch();
     EXPECT_EQ(m_events.Failure(), "Project dimension is not valid!");
     EXPECT_FALSE(fs::exists(m_dir / "out"));
+
+    // An output folder that cannot be made.
+    m_options.zoom_percent = 100;
+    WriteFile(m_dir / "out", "a file where the folder would be");
+    m_events.events.clear();
+    EXPECT_FALSE(Generator().Start(&m_project, P(m_out)));
+    m_events.Dispatch();
+    EXPECT_TRUE(m_events.Failure().StartsWith("Cannot create output directory:\n")) << m_events.Failure();
 }
 
 TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
