@@ -22,6 +22,7 @@
 #include <wx/zipstrm.h>
 
 #include "core/kxconfig.h"
+#include "core/kxfileutils.h"
 #include "export/html5/kxajaxgenerator.h"
 #include "export/html5/kxexporttemplate.h"
 #include "graphics/context/contextbase.h"
@@ -583,6 +584,22 @@ TEST_F(AjaxGenerator, ResourceMediaIsWrittenInTheFormatsOfTheOutput)
     EXPECT_FALSE(fs::exists(data / (vid + ".webm")));
     const auto mp4 = mediatest::ProbeStreams(data / (vid + ".mp4"));
     ASSERT_EQ(mp4.size(), 2u);
+
+    // Stored without a format: made into a temporary AVI first, which is gone afterwards.
+    CKXResourceItemInfo* bare = AddMedia(
+        kxRESOURCE_VIDEO, {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1", "-c:v", "mpeg4"},
+        "bare.mp4", "", 1000);
+    const auto temporaries = [] {
+        int count = 0;
+        for (const auto& e : fs::directory_iterator(kxGetPrivateTempDir().utf8_string()))
+            count += e.path().extension() == ".avi";
+        return count;
+    };
+    ASSERT_TRUE(Generator().ExportVideoResource(bare));
+    const auto bareStreams = mediatest::ProbeStreams(data / ("res_" + std::to_string(bare->GetId()) + ".mp4"));
+    ASSERT_EQ(bareStreams.size(), 1u);
+    EXPECT_EQ(bareStreams[0].at("codec_name"), "h264");
+    EXPECT_EQ(temporaries(), 0);
 }
 
 TEST_F(AjaxGenerator, ImagesFollowTheZoomOnlyWhenAskedAndTheWriterPicksTheFormatByName)
@@ -633,6 +650,22 @@ TEST_F(AjaxGenerator, ACancelStopsTheMP4Conversion)
     step.join();
     EXPECT_FALSE(result);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+    // A converter that fails is asked about, and leaves no file that would be registered.
+    const fs::path failing = m_dir / "failing-ffmpeg";
+    WriteFile(failing, "#!/bin/sh\nexit 1\n");
+    fs::permissions(failing, fs::perms::owner_all);
+    ASSERT_EQ(Export(), "");
+    generator.m_mp4Program = P(failing);
+    m_events.events.clear();
+    std::thread again([&] { result = generator.ExportVideoResource(clip); });
+    ASSERT_TRUE(m_events.WaitFor({kxEVT_THREAD_QUESTION}));
+    EXPECT_EQ(m_events.events.back().text, "Could not export video " + clip->MakeDefaultName());
+    generator.SetErrorAnswer(CKXAjaxGenerator::kAnswerContinue);
+    generator.Resume();
+    again.join();
+    EXPECT_TRUE(result) << "skipped, the export goes on";
+    EXPECT_FALSE(fs::exists(m_out / "data" / ("res_" + std::to_string(clip->GetId()) + ".mp4")));
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
