@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/sstream.h>
+#include <wx/translation.h>
 #include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
@@ -377,6 +378,42 @@ TEST_F(AjaxGenerator, TheBrowserShowsTheProjectsTextsAsWritten)
     EXPECT_EQ(shown[2].AsString(), "Sending report...<br>Please wait...");
     EXPECT_EQ(shown[3].AsInt(), 1) << "the options are an object";
     EXPECT_EQ(shown[4].AsString(), "#2b2f36");
+}
+
+TEST_F(AjaxGenerator, PlayerTextsComeFromACatalogueOfTheExportLanguageOnly)
+{
+    // A German catalogue of our own, where the program's catalogue lookup finds it.
+    const fs::path catalogues = m_dir / "catalogues";
+    fs::create_directories(catalogues / "de");
+    WriteFile(m_dir / "de.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                               "msgid \"Total Time\"\nmsgstr \"Gesamtzeit\"\n");
+    kxtest::ChildProcess msgfmt({"/usr/bin/msgfmt", "-o", (catalogues / "de" / "messages.mo").string(),
+                                 (m_dir / "de.po").string()});
+    ASSERT_EQ(msgfmt.Wait(std::chrono::seconds(30)), 0);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(P(catalogues));
+    const wxTranslations* interface = wxTranslations::Get();
+
+    MakeTemplate(m_dir / "lang.mwt", {{"lang.js", "lang.js", "text", "process", "{$language}\n{$language_entries}"}});
+    ASSERT_TRUE(m_template.Open(P(m_dir / "lang.mwt")));
+    m_options.language_id = 89; // German
+    ASSERT_EQ(Export(), "");
+    const std::string text = Out("lang.js");
+    const size_t line = text.find('\n');
+    EXPECT_EQ(text.substr(0, line), "de");
+    wxJSONValue entries;
+    ASSERT_EQ(wxJSONReader().Parse(text.substr(line + 1), &entries), 0);
+    EXPECT_EQ(entries.Size(), 129);
+    EXPECT_EQ(entries["TotalTime"].AsString(), "Gesamtzeit");
+    EXPECT_EQ(entries["Slide"].AsString(), "Slide") << "untranslated texts stay English";
+    EXPECT_EQ(wxTranslations::Get(), interface) << "the interface's translations are left alone";
+
+    // Without a catalogue for the language, the English table.
+    m_options.language_id = 112; // Japanese
+    ASSERT_EQ(Export(), "");
+    const std::string japanese = Out("lang.js");
+    EXPECT_EQ(japanese.substr(0, japanese.find('\n')), "ja");
+    ASSERT_EQ(wxJSONReader().Parse(japanese.substr(japanese.find('\n') + 1), &entries), 0);
+    EXPECT_EQ(entries["TotalTime"].AsString(), "Total Time");
 }
 
 TEST_F(AjaxGenerator, DestinationsOutsideTheOutputFolderAreRefused)
