@@ -416,6 +416,37 @@ TEST_F(AjaxGenerator, PlayerTextsComeFromACatalogueOfTheExportLanguageOnly)
     EXPECT_EQ(entries["TotalTime"].AsString(), "Total Time");
 }
 
+TEST_F(AjaxGenerator, FallbackMediaPlayersAreWrittenOnlyWhenTheirOptionIsOn)
+{
+    MakeTemplate(m_dir / "players.mwt", {{"mp/mediaplayer.swf", "mp/a.swf", "binary", "copy", "swf"},
+                                         {"mp/mediaplayer.flash.js", "mp/a.js", "text", "process", "flash"},
+                                         {"mp/mediaplayer.silverlight.js", "mp/b.js", "text", "copy", "sl"},
+                                         {"mp/mediaplayer.xaml", "mp/b.xaml", "text", "copy", "xaml"},
+                                         {"mp/MEDIAPLAYER.SWF", "mp/upper.swf", "binary", "copy", "upper"}});
+    ASSERT_TRUE(m_template.Open(P(m_dir / "players.mwt")));
+    const struct
+    {
+        bool flash;
+        bool silverlight;
+        std::vector<std::string> written;
+    } cases[] = {
+        {true, false, {"a.js", "a.swf", "upper.swf"}},
+        {false, true, {"b.js", "b.xaml", "upper.swf"}},
+        {false, false, {"upper.swf"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_out);
+        m_options.UseFlashPlayer = c.flash;
+        m_options.UseSilverlight = c.silverlight;
+        ASSERT_EQ(Export(), "");
+        std::vector<std::string> written;
+        for (const auto& e : fs::directory_iterator(m_out / "mp"))
+            written.push_back(e.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written) << c.flash << c.silverlight;
+    }
+}
+
 TEST_F(AjaxGenerator, DestinationsOutsideTheOutputFolderAreRefused)
 {
     fs::create_directories(m_dir / "elsewhere");
