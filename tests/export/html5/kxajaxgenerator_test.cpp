@@ -275,6 +275,7 @@ TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
     WriteFile(m_out / "tutorial.html", "old");
     WriteFile(m_out / "test.html", "old");
     WriteFile(m_out / "mine.txt", "mine");
+    WriteFile(m_out / "HTML5" / "course.hcz", "an earlier Handbook");
     m_options.opmodes = 5;
     m_options.zoom_percent = 150;
     kxtest::ScopedCapture capture;
@@ -303,6 +304,7 @@ TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
     EXPECT_FALSE(fs::exists(m_out / "notes_out.txt")) << "action none";
     EXPECT_FALSE(fs::exists(m_out / "bin.dat")) << "process of a binary entry";
     EXPECT_EQ(Out("mine.txt"), "mine");
+    EXPECT_EQ(Out("HTML5/course.hcz"), "an earlier Handbook") << "only a Handbook export owns that folder";
 }
 
 TEST_F(AjaxGenerator, TagsAreReplacedOnceAndNoTextEndsTheScriptElement)
