@@ -210,6 +210,7 @@ bool CKXMediaConverter::OpenOutput(const wxString& path)
     if (out.channelLayout == static_cast<uint64_t>(-1))
         out.channelLayout = info.channelLayout;
     m_writer->SetSettings(out);
+    m_writer->SetTrailingSilence(m_trailingSilence);
     if (!m_writer->Open(path)) {
         SetError(m_writer->GetLastError());
         return false;

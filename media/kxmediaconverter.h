@@ -50,6 +50,9 @@ public:
 
     // Fields left -1 (time base 0/0) are taken from the source at OpenOutput.
     void SetOutputSettings(const KXMediaSettings& settings);
+    // Milliseconds of silence the writer appends to MP3 output (nothing to other codecs);
+    // kept across Reset, applies at the next conversion.
+    void SetTrailingSilence(int ms) { m_trailingSilence = ms; }
     // Receives kxEVT_THREAD_PROGRESS events with id; handler not owned.
     void SetEventHandler(wxEvtHandler* handler, int id);
 
@@ -104,4 +107,5 @@ private:
     wxEvtHandler* m_handler = nullptr;
     int m_eventId = -1;
     KXMediaSettings m_settings;
+    int m_trailingSilence = 0;
 };

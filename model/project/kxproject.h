@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/colour.h>
@@ -146,6 +147,10 @@ public:
     void RemoveUnusedResources();
     // False, text untouched, when the project is not bound.
     bool ReplaceTemplateVariables(wxString& text, int mode);
+    // The variables ReplaceTemplateVariables replaces, as (name, value) pairs with the values
+    // escaped by mode, for callers that replace them in one pass with their own; false, the
+    // list untouched, when the project is not bound.
+    bool GetTemplateVariables(const wxString& text, int mode, std::vector<std::pair<wxString, wxString>>& variables);
     // source null: the clients come from the resource library. No lock is taken.
     void ImportResourcesForSlides(const std::vector<CKXResourceStyleClient*>& slides,
                                   CKXProject* source, std::vector<CKXResourceItemInfo*>* newItems,

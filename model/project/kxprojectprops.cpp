@@ -2,6 +2,7 @@
 #include <wx/thread.h>
 
 #include "model/project/kxproject.h"
+#include "core/kxtextutils.h"
 #include "model/project/kxprojectimport.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxstylestable.h"
@@ -37,10 +38,11 @@ void CKXProject::RemoveUnusedResources()
     m_resources->RemoveUnusedResourceItems();
 }
 
-bool CKXProject::ReplaceTemplateVariables(wxString& text, int mode)
+bool CKXProject::GetTemplateVariables(const wxString& text, int mode,
+                                      std::vector<std::pair<wxString, wxString>>& variables)
 {
     KXTemplateValues values;
-    // A copy keeps the caption text style alive while the variables are replaced.
+    // A copy keeps the caption text style alive while the values are made.
     std::unique_ptr<CKXStyle> caption;
     {
         wxCriticalSectionLocker lock(m_lock);
@@ -60,7 +62,18 @@ bool CKXProject::ReplaceTemplateVariables(wxString& text, int mode)
         caption = std::make_unique<CKXStyle>(m_extInfo.GetCaptionStyle());
     }
     values.captionText = caption->GetText();
-    text = kxReplaceProjectTemplateVariables(text, mode, values);
+    variables = kxProjectTemplateVariables(text, mode, values);
+    return true;
+}
+
+bool CKXProject::ReplaceTemplateVariables(wxString& text, int mode)
+{
+    std::vector<std::pair<wxString, wxString>> variables;
+    if (!GetTemplateVariables(text, mode, variables))
+        return false;
+    // Nothing to replace in a text without any variable, the common case of most files.
+    if (text.find("{$") != wxString::npos)
+        text = kxReplaceTemplateVariables(text, variables);
     return true;
 }
 

@@ -32,15 +32,12 @@ wxString CaptionTextFormat(const CKXTextStyle* style)
 
 } // namespace
 
-wxString kxReplaceProjectTemplateVariables(const wxString& text, int mode,
-                                           const KXTemplateValues& values)
+std::vector<std::pair<wxString, wxString>> kxProjectTemplateVariables(const wxString& text, int mode,
+                                                                      const KXTemplateValues& values)
 {
-    // Nothing to compute for a text without any variable, the common case of most files.
-    if (text.find("{$") == wxString::npos)
-        return text;
     const auto escaped = [mode](const wxString& value) { return kxEscapeHTML(value, mode); };
     const wxString date = values.modified.IsValid() ? values.modified.FormatDate() : wxString();
-    const std::vector<std::pair<wxString, wxString>> variables = {
+    return {
         {"{$appname}", kxPRODUCT_NAME},
         {"{$appversion}", kxPRODUCT_VERSION},
         {"{$apphomepage}", kxPRODUCT_HOMEPAGE},
@@ -67,5 +64,13 @@ wxString kxReplaceProjectTemplateVariables(const wxString& text, int mode,
         {"{$width}", Number(values.width)},
         {"{$height}", Number(values.height)},
     };
-    return kxReplaceTemplateVariables(text, variables);
+}
+
+wxString kxReplaceProjectTemplateVariables(const wxString& text, int mode,
+                                           const KXTemplateValues& values)
+{
+    // Nothing to compute for a text without any variable, the common case of most files.
+    if (text.find("{$") == wxString::npos)
+        return text;
+    return kxReplaceTemplateVariables(text, kxProjectTemplateVariables(text, mode, values));
 }

@@ -2,6 +2,9 @@
 // replaced by a project's properties.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <wx/colour.h>
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -32,3 +35,8 @@ struct KXTemplateValues
 // with mode (kxEscapeHTML's modes), the escaping of the context the template writes into.
 wxString kxReplaceProjectTemplateVariables(const wxString& text, int mode,
                                            const KXTemplateValues& values);
+
+// The same variables as (name, value) pairs, for callers that replace them together with
+// variables of their own in one pass. text only decides which costly values are computed.
+std::vector<std::pair<wxString, wxString>> kxProjectTemplateVariables(const wxString& text, int mode,
+                                                                      const KXTemplateValues& values);
