@@ -5,7 +5,9 @@
 #include <wx/menu.h>
 
 #include "app/kestrixapp.h"
+#include "app/kxevents.h"
 #include "app/kxui.h"
+#include "platform/keybinder/keybinder.h"
 #include "canvas/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "platform/json/jsonreader.h"
@@ -177,6 +179,26 @@ TEST_F(ProjectWindow, MenuCommandsReachTheViewStockIdsIncluded)
     EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
     EXPECT_TRUE(!main || main->IsBeingDeleted());
     m_main = nullptr;
+}
+
+TEST_F(ProjectWindow, ChangedShortcutsRewriteTheLabelsAndTheUndoAccelerator)
+{
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXChildFrame* frame = FrameOf(doc);
+    wxCmd* undo = KXUI::Get()->GetKeyProfile()->GetCmdById(16006);
+    ASSERT_NE(undo, nullptr);
+    undo->RemoveAllShortcuts();
+    undo->AddShortcut(wxKeyBind(wxACCEL_CTRL | wxACCEL_SHIFT, 'U'));
+    wxCmd* redo = KXUI::Get()->GetKeyProfile()->GetCmdById(16007);
+    redo->RemoveAllShortcuts();
+
+    wxCommandEvent changed(wxEVT_KX_HOTKEYS_CHANGED, 0);
+    frame->ProcessWindowEvent(changed);
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(16006)->GetItemLabel(), "Undo\tCtrl+Shift+U");
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(16007)->GetItemLabel(), "Redo");
+    EXPECT_EQ(doc->GetCommandProcessor()->GetUndoAccelerator(), "\tCtrl+Shift+U");
+    EXPECT_EQ(doc->GetCommandProcessor()->GetRedoAccelerator(), "");
 }
 
 // The clock the project windows measure the backup interval with.
