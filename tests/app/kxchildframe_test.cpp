@@ -181,6 +181,48 @@ TEST_F(ProjectWindow, MenuCommandsReachTheViewStockIdsIncluded)
     m_main = nullptr;
 }
 
+// Sets key=value inside the stored layout of one pane.
+wxString WithPaneValue(const wxString& perspective, const wxString& pane, const wxString& key, const wxString& value)
+{
+    wxArrayString parts = wxSplit(perspective, '|', '\0');
+    for (wxString& part : parts) {
+        if (!part.StartsWith("name=" + pane + ";"))
+            continue;
+        wxArrayString fields = wxSplit(part, ';', '\0');
+        for (wxString& field : fields)
+            if (field.StartsWith(key + "="))
+                field = key + "=" + value;
+        part = wxJoin(fields, ';', '\0');
+    }
+    return wxJoin(parts, '|', '\0');
+}
+
+TEST_F(ProjectWindow, AStoredLayoutBeyondTheScreenComesBackIntoView)
+{
+    CloseWindow(Open(MakeProject("demo.lwproj")));
+    wxString stored = Settings()->GetString(kPerspectiveKey, wxString());
+    ASSERT_FALSE(stored.empty());
+    stored = WithPaneValue(stored, "propgridpanel", "pos", "20000");
+    stored = WithPaneValue(stored, "librarypanel", "state", wxString::Format("%u", 2u | 1u)); // shown, floating
+    stored = WithPaneValue(stored, "librarypanel", "floatx", "30000");
+    stored = WithPaneValue(stored, "librarypanel", "floaty", "-30000");
+    Settings()->SetString(kPerspectiveKey, stored);
+
+    CKestrixDoc* doc = Open(MakeProject("other.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXAuiManager& manager = FrameOf(doc)->GetAuiManager();
+    const wxAuiPaneInfo& properties = manager.GetPane("propgridpanel");
+    EXPECT_EQ(properties.dock_pos, 0);
+    EXPECT_GT(properties.dock_row, manager.GetPane("slidewindow").dock_row) << "a row of its own";
+    const wxAuiPaneInfo& library = manager.GetPane("librarypanel");
+    ASSERT_TRUE(library.IsFloating());
+    wxRect screen = wxGetClientDisplayRect();
+    if (m_main->IsShown())
+        screen = m_main->GetRect();
+    screen.Deflate(50);
+    EXPECT_TRUE(screen.Contains(library.floating_pos)) << library.floating_pos.x << "," << library.floating_pos.y;
+}
+
 TEST_F(ProjectWindow, ChangedShortcutsRewriteTheLabelsAndTheUndoAccelerator)
 {
     CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
