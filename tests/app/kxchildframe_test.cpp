@@ -181,6 +181,28 @@ TEST_F(ProjectWindow, MenuCommandsReachTheViewStockIdsIncluded)
     m_main = nullptr;
 }
 
+TEST_F(ProjectWindow, ACancelledSaveQuestionKeepsTheWindowAndItsCommands)
+{
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    doc->Modify(true);
+    m_ui->answers.push_back(wxCANCEL);
+    Command(5001);
+    Idle();
+    ASSERT_EQ(m_docs->GetDocumentsVector().size(), 1u);
+    CKXChildFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsBeingDeleted());
+    EXPECT_TRUE(ViewOf(doc)->AreCommandsConnected());
+    EXPECT_NE(ViewOf(doc)->GetCanvas(), nullptr);
+    EXPECT_EQ(Enabled(5003), 1);
+
+    m_ui->answers.push_back(wxNO);
+    Command(5001);
+    Idle();
+    EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+}
+
 // Sets key=value inside the stored layout of one pane.
 wxString WithPaneValue(const wxString& perspective, const wxString& pane, const wxString& key, const wxString& value)
 {
