@@ -323,16 +323,22 @@ void CKestrixView::OnUpdateTimelinePane(wxUpdateUIEvent& event)
     CheckPane(event, "timelinewindow");
 }
 
-// ---- switches: the canvas and the timeline have no snapping of their own yet, so the
-// entries stay disabled and the commands change nothing.
+// ---- switches
 
-void CKestrixView::OnToggleCanvasSnapping(wxCommandEvent&) {}
+void CKestrixView::OnToggleCanvasSnapping(wxCommandEvent& event)
+{
+    if (CKXSceneGraph* graph = m_canvas ? m_canvas->GetSceneGraph() : nullptr)
+        graph->SetSnapEnabled(event.IsChecked());
+}
 
 void CKestrixView::OnUpdateCanvasSnapping(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    const CKXSceneGraph* graph = m_canvas ? m_canvas->GetSceneGraph() : nullptr;
+    event.Enable(graph != nullptr);
+    event.Check(graph && graph->IsSnapEnabled());
 }
 
+// The timeline pane has no scene of its own yet: nothing to snap.
 void CKestrixView::OnToggleTimelineSnapping(wxCommandEvent&) {}
 
 void CKestrixView::OnUpdateTimelineSnapping(wxUpdateUIEvent& event)
@@ -383,24 +389,30 @@ void CKestrixView::OnUpdateZoomSlide(wxUpdateUIEvent& event)
         event.SetText(wxString::Format(_("Zoom Slide  (%d %%)"), ZoomPercent(canvas->GetZoom())));
 }
 
-// ---- arranging: the scene graph that arranges selected objects comes with the canvas's
-// editing; until then nothing is selected on it.
+// ---- arranging: the rules count the canvas's selected items; the arranging itself comes
+// with the slide's own scene graph, so until then the commands change nothing.
 
 void CKestrixView::OnArrange(wxCommandEvent&) {}
 
+int CKestrixView::SelectedOnCanvas() const
+{
+    const CKXSceneGraph* graph = m_canvas ? m_canvas->GetSceneGraph() : nullptr;
+    return graph ? graph->GetSelectedCount() : 0;
+}
+
 void CKestrixView::OnUpdateArrangeMany(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    event.Enable(SelectedOnCanvas() > 1);
 }
 
 void CKestrixView::OnUpdateArrangeOne(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    event.Enable(SelectedOnCanvas() >= 1);
 }
 
 void CKestrixView::OnUpdateDistribute(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    event.Enable(SelectedOnCanvas() > 2);
 }
 
 void CKestrixView::OnUpdateArrangeOrder(wxUpdateUIEvent& event)

@@ -114,6 +114,8 @@ private:
     bool HasProject() const { return GetProject() != nullptr; }
     // The canvas when it shows a slide.
     CKXSlideCanvas* SlideCanvas() const;
+    // Selected items of the canvas's scene; 0 without a canvas.
+    int SelectedOnCanvas() const;
     void TogglePane(const wxString& name);
     void CheckPane(wxUpdateUIEvent& event, const wxString& name);
     static void SetStatus(const wxString& text, int field);

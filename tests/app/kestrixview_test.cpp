@@ -11,6 +11,7 @@
 #include "canvas/kxslidecanvas.h"
 #include "core/kxvaluetext.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/graphics/scene/scenetest_support.h"
 
 namespace {
 
@@ -294,6 +295,43 @@ TEST_F(ProjectView, ZoomEntriesFollowTheCanvasZoomWithinItsLimits)
     doc->GetProject()->DeselectAllSlides();
     for (const int id : {16036, 16045, 16046, 16047, 16048, 16050})
         EXPECT_EQ(Enabled(id), 0) << id;
+}
+
+TEST_F(ProjectView, ArrangingNeedsSelectedItemsAndSnappingFollowsTheEntry)
+{
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXSceneGraph* graph = FrameOf(doc)->GetSlideCanvas()->GetSceneGraph();
+    ASSERT_NE(graph, nullptr);
+    std::vector<scenetest::Box*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        boxes.push_back(new scenetest::Box(graph, wxRect(10 + 60 * i, 10, 50, 50)));
+        graph->InsertItem(boxes.back());
+    }
+    // Selected items: align, center, distribute.
+    const int expected[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 1}};
+    for (int selected = 0; selected <= 3; ++selected) {
+        graph->DeselectAll();
+        for (int i = 0; i < selected; ++i)
+            boxes[static_cast<size_t>(i)]->SetSelected(true);
+        ASSERT_EQ(graph->GetSelectedCount(), selected);
+        for (const int id : {17165, 17170, 17175, 17177})
+            EXPECT_EQ(Enabled(id), expected[selected][0]) << id << " with " << selected;
+        for (const int id : {17171, 17172})
+            EXPECT_EQ(Enabled(id), expected[selected][1]) << id << " with " << selected;
+        for (const int id : {17173, 17174})
+            EXPECT_EQ(Enabled(id), expected[selected][2]) << id << " with " << selected;
+    }
+
+    bool checked = true;
+    EXPECT_EQ(Enabled(19424, &checked), 1);
+    const bool initially = graph->IsSnapEnabled();
+    EXPECT_EQ(checked, initially);
+    Command(19424, initially ? 0 : 1);
+    EXPECT_EQ(graph->IsSnapEnabled(), !initially);
+    Enabled(19424, &checked);
+    EXPECT_EQ(checked, !initially);
+    EXPECT_EQ(Enabled(19425), 0) << "no timeline scene yet";
 }
 
 TEST_F(ProjectView, SharedRulesAndUndoLabels)

@@ -80,9 +80,10 @@ int ProjectWindowTest::Enabled(int id, bool* checked, wxString* text) const
     return update.GetSetEnabled() ? update.GetEnabled() : -1;
 }
 
-void ProjectWindowTest::Command(int id) const
+void ProjectWindowTest::Command(int id, int checked) const
 {
     wxCommandEvent command(wxEVT_MENU, id);
+    command.SetInt(checked);
     command.SetEventObject(m_main);
     m_main->ProcessWindowEvent(command);
 }

@@ -36,7 +36,7 @@ protected:
     // enabled.
     int Enabled(int id, bool* checked = nullptr, wxString* text = nullptr) const;
     // A command as a menu of the main frame sends it.
-    void Command(int id) const;
+    void Command(int id, int checked = 0) const;
     wxString StatusText(int field) const;
 
     std::unique_ptr<wxDocManager> m_docs;
