@@ -84,6 +84,11 @@ CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame*
         wxIcon frameIcon;
         frameIcon.CopyFromBitmap(icon);
         SetIcon(frameIcon);
+        // A project window is a tab here: its icon is the tab's picture.
+        if (wxAuiMDIClientWindow* tabs = parent ? parent->GetClientWindow() : nullptr) {
+            if (const int page = tabs->GetPageIndex(this); page != wxNOT_FOUND)
+                tabs->SetPageBitmap(static_cast<size_t>(page), icon);
+        }
     }
 
     CreateMenuBar();

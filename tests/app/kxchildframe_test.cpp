@@ -58,6 +58,8 @@ TEST_F(ProjectWindow, OpensWithItsPanesAndMenusAndStoresTheLayoutWhenClosed)
     EXPECT_EQ(frame->GetProjectDocument(), doc);
     EXPECT_EQ(ViewOf(doc)->GetCanvas(), frame->GetSlideCanvas());
     EXPECT_TRUE(ViewOf(doc)->AreCommandsConnected());
+    wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+    EXPECT_TRUE(tabs->GetPageBitmap(static_cast<size_t>(tabs->GetPageIndex(frame))).IsOk()) << "the project icon";
 
     struct PaneCase
     {

@@ -108,6 +108,8 @@ TEST_F(ProjectMenus, SharedMenusAreNewEachTimeWithTheirSubmenus)
     EXPECT_EQ(Ids(screenshot.get()), (std::vector<int>{19448, 19449, 19446, 19447, 0, -1}));
     for (const int id : {19451, 19452, 19453, 19454})
         EXPECT_TRUE(screenshot->FindItem(id)->IsCheckable()) << id;
+    for (const int id : {19448, 19449, 19446, 19447})
+        EXPECT_TRUE(screenshot->FindItem(id)->GetBitmap().IsOk()) << id;
 }
 
 } // namespace
