@@ -13,7 +13,9 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/snglinst.h>
 
+#include "app/document/kestrixdoc.h"
 #include "app/document/kxdocumentui.h"
+#include "app/kestrixview.h"
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
@@ -68,6 +70,13 @@ wxString InstanceName()
 
 } // namespace
 
+wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager)
+{
+    // The manager owns its templates.
+    return new wxDocTemplate(docManager, _("Pellora Project"), "*.lwproj", wxString(), "lwproj", "Pellora Project",
+                             "Pellora View", wxCLASSINFO(CKestrixDoc), wxCLASSINFO(CKestrixView));
+}
+
 CKestrixApp::CKestrixApp() = default;
 
 CKestrixApp::~CKestrixApp() = default;
@@ -118,6 +127,7 @@ bool CKestrixApp::OnInit()
                    kxPRODUCT_NAME);
 
     m_docManager = std::make_unique<wxDocManager>();
+    kxRegisterProjectTemplate(m_docManager.get());
     m_pMainFrame = new CKXMainFrame(m_docManager.get(), nullptr, wxID_ANY, kxPRODUCT_NAME, wxPoint(0, 0),
                                     wxSize(800, 600), wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, kxPRODUCT_NAME);
     SetTopWindow(m_pMainFrame);

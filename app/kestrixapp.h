@@ -13,6 +13,7 @@
 
 class KXIPCChannel;
 class wxDocManager;
+class wxDocTemplate;
 class wxSingleInstanceChecker;
 
 class CKestrixApp : public wxApp
@@ -58,3 +59,6 @@ private:
 };
 
 wxDECLARE_APP(CKestrixApp);
+
+// The project files ("*.lwproj"): a CKestrixDoc shown by a CKestrixView in a project window.
+wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager);

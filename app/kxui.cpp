@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include "app/kxprojectmenus.h"
 #include "core/kxconfig.h"
 #include "core/kxversion.h"
 #include "platform/keybinder/keybinder.h"
@@ -306,12 +307,11 @@ void KXUI::BuildKeyProfile()
             return;
         }
     }
-    // The project window's menus join these once that window is built.
-    wxMenuBar bar;
-    bar.Append(CreateCanvasHotkeyMenu(), _("Canvas"));
-    bar.Append(CreateTimelineHotkeyMenu(), _("Timeline"));
+    std::unique_ptr<wxMenuBar> bar(kxCreateProjectMenuBar(nullptr, nullptr));
+    bar->Append(CreateCanvasHotkeyMenu(), _("Canvas"));
+    bar->Append(CreateTimelineHotkeyMenu(), _("Timeline"));
     m_keyProfile->SetName(_("MenuBar"));
-    m_keyProfile->ImportMenuBarCmd(&bar);
+    m_keyProfile->ImportMenuBarCmd(bar.get());
 }
 
 wxMenu* KXUI::CreateCanvasHotkeyMenu()

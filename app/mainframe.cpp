@@ -234,6 +234,8 @@ void CKXMainFrame::BuildLanguageMenu(wxMenu* menu)
 void CKXMainFrame::CreateMainStatusBar()
 {
     m_statusBar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP | wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END);
+    // Three equal fields: the project view's texts go to the first two (slides, zoom).
+    m_statusBar->SetFieldsCount(3);
     SetStatusBar(m_statusBar);
     SetStatusText(_("Ready"), 0);
 }

@@ -159,7 +159,9 @@ void CKestrixDoc::UpdateAllViews(wxView* sender, wxObject* hint)
     CKXUpdateViewInfo refresh(kxHINT_REFRESH, nullptr, nullptr, false);
     if (!hint)
         hint = &refresh;
-    if (const auto* info = wxDynamicCast(hint, CKXUpdateViewInfo); info && m_project) {
+    // A hint of another class is passed on untouched; the toolkit's cast would first take it
+    // for a change hint.
+    if (const auto* info = dynamic_cast<const CKXUpdateViewInfo*>(hint); info && m_project) {
         const KXCommandParam* first = info->GetParam(0);
         if (info->GetCode() == kxSLIDE_CMD_BG_IMAGE && first && first->GetSlide()) {
             m_project->RemoveSlideThumbnail(first->GetSlide()->GetId());

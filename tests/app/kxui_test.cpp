@@ -171,6 +171,10 @@ TEST_F(SharedResources, WithoutAStoredProfileTheDefaultIsBuiltOnce)
     EXPECT_EQ(Shortcut(profile, 19437), "Ctrl+Shift+R");
     EXPECT_EQ(Shortcut(profile, 19363), "Escape");
     EXPECT_EQ(Shortcut(profile, 19364), "");
+    EXPECT_EQ(Shortcut(profile, 16006), "Ctrl+Z");
+    EXPECT_EQ(Shortcut(profile, 5003), "Ctrl+S");
+    EXPECT_EQ(Shortcut(profile, 16034), "Ctrl+G");
+    EXPECT_EQ(Shortcut(profile, 16011), "Delete");
     EXPECT_EQ(KXUI::Get()->GetKeyProfile(), profile);
 }
 
@@ -184,7 +188,8 @@ TEST_F(SharedResources, AStoredProfileIsLoadedAtTheNextStart)
     KXConfig::Get()->GetConfigTable()->SetJSON(CKXConfigsTableMan::Locked, "ui.menu.hotkeys", stored);
 
     const wxKeyProfile* next = ProfileAtNextStart();
-    ASSERT_EQ(next->GetCmdCount(), 28);
+    // The project window's menu bar, then the canvas and timeline menus.
+    ASSERT_EQ(next->GetCmdCount(), 172);
     EXPECT_EQ(Shortcut(next, 16014), "");
     EXPECT_EQ(Shortcut(next, 19364), "Ctrl+P");
     EXPECT_EQ(Shortcut(next, 19437), "Ctrl+Shift+R");

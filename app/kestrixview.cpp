@@ -1,0 +1,580 @@
+#include "app/kestrixview.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+
+#include "app/commands/kxcommand.h"
+#include "app/commands/kxdocobserver.h"
+#include "app/commands/kxslidecmdaction.h"
+#include "app/document/kestrixdoc.h"
+#include "app/kxchildframe.h"
+#include "app/mainframe.h"
+#include "app/kxui.h"
+#include "canvas/kxslidecanvas.h"
+#include "core/kxvaluetext.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CKestrixView, wxView);
+
+namespace {
+
+// Hint codes that change the slide selection.
+enum : int
+{
+    kHintCurrentSlide = 6,
+    kHintSlideSelected = 3021,
+    kHintSelectionCleared = 4024,
+};
+
+constexpr double kMaxZoom = 4.0;
+
+wxFrame* MainWindow()
+{
+    return wxTheApp ? wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame) : nullptr;
+}
+
+} // namespace
+
+CKestrixView::CKestrixView() = default;
+
+CKestrixView::~CKestrixView() = default;
+
+CKXChildFrame* CKestrixView::GetProjectFrame() const
+{
+    return wxDynamicCast(GetFrame(), CKXChildFrame);
+}
+
+CKestrixDoc* CKestrixView::GetProjectDocument() const
+{
+    return wxDynamicCast(GetDocument(), CKestrixDoc);
+}
+
+CKXProject* CKestrixView::GetProject() const
+{
+    const CKestrixDoc* doc = GetProjectDocument();
+    return doc ? doc->GetProject() : nullptr;
+}
+
+CKXSlide* CKestrixView::GetCurrentSlide() const
+{
+    const CKXProject* project = GetProject();
+    return project ? project->GetCurrentSlide() : nullptr;
+}
+
+int CKestrixView::ZoomPercent(double zoom)
+{
+    return static_cast<int>(zoom * 100 + 0.1);
+}
+
+void CKestrixView::SetStatus(const wxString& text, int field)
+{
+    wxFrame* main = MainWindow();
+    if (main && main->GetStatusBar() && field < main->GetStatusBar()->GetFieldsCount())
+        main->SetStatusText(text, field);
+}
+
+// ---- wxView
+
+bool CKestrixView::OnCreate(wxDocument* doc, long)
+{
+    auto* parent = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxAuiMDIParentFrame);
+    if (!parent)
+        return false;
+    auto* frame = new CKXChildFrame(doc, this, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxDEFAULT_FRAME_STYLE | wxMAXIMIZE, "frame");
+    SetFrame(frame);
+    frame->Show(true);
+    frame->Update();
+    return true;
+}
+
+bool CKestrixView::OnClose(bool deleteWindow)
+{
+    Activate(false);
+    if (deleteWindow) {
+        m_canvas = nullptr;
+        if (CKXChildFrame* frame = GetProjectFrame()) {
+            // The frame goes at the next idle time and this view before it: the two forget
+            // each other now, so neither reaches the other once it is gone.
+            DisconnectCommands();
+            frame->SetView(nullptr);
+            SetDocChildFrame(nullptr);
+            frame->Destroy();
+        }
+        SetFrame(nullptr);
+    }
+    wxDocument* doc = GetDocument();
+    if (doc && !doc->Close())
+        return false;
+    m_canvas = nullptr;
+    return true;
+}
+
+void CKestrixView::OnActivateView(bool activate, wxView* activeView, wxView*)
+{
+    if (!activate) {
+        SetStatus(_("Ready"), 0);
+        SetStatus(wxString(), 1);
+        if (auto* main = dynamic_cast<CKXMainFrame*>(MainWindow()))
+            main->SetToolbarMode(KXTOOLBARMODE_NONE);
+        return;
+    }
+    if (activeView != this)
+        return;
+    if (CKXSlideCanvas* canvas = SlideCanvas()) {
+        SetStatus(wxString::Format(_("Zoom level:  %d %%"), ZoomPercent(canvas->GetZoom())), 1);
+        canvas->OnViewActivated();
+    }
+}
+
+void CKestrixView::OnDraw(wxDC*) {}
+
+void CKestrixView::OnUpdate(wxView*, wxObject* hint)
+{
+    const auto* info = dynamic_cast<const CKXUpdateViewInfo*>(hint);
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!info || !doc)
+        return;
+    doc->DeliverHint(*info);
+    RefreshStatusBar(info);
+}
+
+void CKestrixView::RefreshStatusBar(const CKXUpdateViewInfo* hint)
+{
+    if (!hint)
+        return;
+    switch (hint->GetCode()) {
+    case kHintCurrentSlide:
+    case kHintSlideSelected:
+    case kHintSelectionCleared:
+        m_statusRefreshDue = true;
+        return;
+    case kxHINT_COMMAND_DONE:
+        break;
+    default:
+        return;
+    }
+    if (!m_statusRefreshDue)
+        return;
+    m_statusRefreshDue = false;
+    CKXProject* project = GetProject();
+    if (!project)
+        return;
+    wxString text = _("Ready");
+    const CKXProject::SlideList& selected = project->GetSelectedSlideList();
+    const int count = static_cast<int>(selected.size());
+    if (count == 1) {
+        text = wxString::Format(_("Slide: %d of %d"), project->GetCurrentSlideIndex() + 1, project->GetSlideCount());
+    } else if (count > 1) {
+        int total = 0;
+        for (const CKXSlide* slide : selected)
+            total += slide->ComputeDuration();
+        text = wxString::Format(_("%d Slides"), count) + " (" + kxFormatDuration(total, false, false) + ")";
+    }
+    SetStatus(text, 0);
+}
+
+void CKestrixView::OnClosingDocument()
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc)
+        return;
+    if (CKXSlide* slide = GetCurrentSlide()) {
+        // A selection cleared on the way out is no edit: it never enters the history.
+        KXCommand command(doc, false, wxString(), nullptr);
+        auto action = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_CLEAR_SELECTION, doc, 0, false);
+        action->AddSlideParam(slide, false);
+        command.AddAction(std::move(action));
+        command.Do();
+    }
+    CKXUpdateViewInfo closing(kxHINT_CLOSING, nullptr, nullptr, false);
+    doc->UpdateAllViews(nullptr, &closing);
+}
+
+// ---- helpers of the handlers
+
+CKXSlideCanvas* CKestrixView::SlideCanvas() const
+{
+    return m_canvas && m_canvas->GetSlide() ? m_canvas : nullptr;
+}
+
+void CKestrixView::TogglePane(const wxString& name)
+{
+    if (CKXChildFrame* frame = GetProjectFrame())
+        frame->ShowPane(name, !frame->IsPaneShown(name));
+}
+
+void CKestrixView::CheckPane(wxUpdateUIEvent& event, const wxString& name)
+{
+    CKXChildFrame* frame = GetProjectFrame();
+    event.Enable(frame != nullptr);
+    event.Check(frame && frame->IsPaneShown(name));
+}
+
+// ---- document commands
+
+void CKestrixView::OnFileSave(wxCommandEvent&)
+{
+    if (wxDocument* doc = GetDocument(); doc && doc->IsModified())
+        doc->Save();
+}
+
+void CKestrixView::OnUpdateFileSave(wxUpdateUIEvent& event)
+{
+    const wxDocument* doc = GetDocument();
+    event.Enable(doc && doc->IsModified());
+}
+
+void CKestrixView::OnFileSaveAs(wxCommandEvent&)
+{
+    if (CKestrixDoc* doc = GetProjectDocument(); doc && doc->GetProject())
+        doc->SaveAs();
+}
+
+void CKestrixView::OnFileClose(wxCommandEvent&)
+{
+    if (wxWindow* frame = GetFrame())
+        frame->Close(false);
+}
+
+void CKestrixView::OnEditUndo(wxCommandEvent&)
+{
+    wxDocument* doc = GetDocument();
+    wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
+    if (history && history->CanUndo())
+        history->Undo();
+}
+
+void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
+{
+    const wxDocument* doc = GetDocument();
+    wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
+    if (history && history->CanUndo()) {
+        event.Enable(true);
+        event.SetText(history->GetUndoMenuLabel());
+    } else {
+        event.Enable(false);
+    }
+}
+
+void CKestrixView::OnEditRedo(wxCommandEvent&)
+{
+    wxDocument* doc = GetDocument();
+    wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
+    if (history && history->CanRedo())
+        history->Redo();
+}
+
+void CKestrixView::OnUpdateEditRedo(wxUpdateUIEvent& event)
+{
+    const wxDocument* doc = GetDocument();
+    wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
+    event.Enable(history && history->CanRedo());
+    if (history)
+        event.SetText(history->GetRedoMenuLabel());
+}
+
+// ---- panes
+
+void CKestrixView::OnToggleSlidesPane(wxCommandEvent&)
+{
+    TogglePane("slidewindow");
+}
+
+void CKestrixView::OnUpdateSlidesPane(wxUpdateUIEvent& event)
+{
+    CheckPane(event, "slidewindow");
+}
+
+void CKestrixView::OnTogglePropertiesPane(wxCommandEvent&)
+{
+    TogglePane("propgridpanel");
+}
+
+void CKestrixView::OnUpdatePropertiesPane(wxUpdateUIEvent& event)
+{
+    CheckPane(event, "propgridpanel");
+}
+
+void CKestrixView::OnToggleResourcesPane(wxCommandEvent&)
+{
+    TogglePane("librarypanel");
+}
+
+void CKestrixView::OnUpdateResourcesPane(wxUpdateUIEvent& event)
+{
+    CheckPane(event, "librarypanel");
+}
+
+void CKestrixView::OnToggleTimelinePane(wxCommandEvent&)
+{
+    TogglePane("timelinewindow");
+}
+
+void CKestrixView::OnUpdateTimelinePane(wxUpdateUIEvent& event)
+{
+    CheckPane(event, "timelinewindow");
+}
+
+// ---- switches
+
+void CKestrixView::OnToggleCanvasSnapping(wxCommandEvent& event)
+{
+    if (CKXSceneGraph* graph = m_canvas ? m_canvas->GetSceneGraph() : nullptr)
+        graph->SetSnapEnabled(event.IsChecked());
+}
+
+void CKestrixView::OnUpdateCanvasSnapping(wxUpdateUIEvent& event)
+{
+    const CKXSceneGraph* graph = m_canvas ? m_canvas->GetSceneGraph() : nullptr;
+    event.Enable(graph != nullptr);
+    event.Check(graph && graph->IsSnapEnabled());
+}
+
+// The timeline pane has no scene of its own yet: nothing to snap.
+void CKestrixView::OnToggleTimelineSnapping(wxCommandEvent&) {}
+
+void CKestrixView::OnUpdateTimelineSnapping(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+// ---- zoom
+
+void CKestrixView::OnZoom(wxCommandEvent& event)
+{
+    if (CKXSlideCanvas* canvas = SlideCanvas()) {
+        canvas->ZoomByCommand(event.GetId());
+        SetStatus(wxString::Format(_("Zoom level:  %d %%"), ZoomPercent(canvas->GetZoom())), 1);
+    }
+}
+
+void CKestrixView::OnUpdateZoomLevel(wxUpdateUIEvent& event)
+{
+    const CKXSlideCanvas* canvas = SlideCanvas();
+    event.Enable(canvas != nullptr);
+    event.Check(canvas && std::abs(canvas->ZoomForCommand(event.GetId()) - canvas->GetZoom()) < 0.01);
+}
+
+void CKestrixView::OnUpdateZoomIn(wxUpdateUIEvent& event)
+{
+    const CKXSlideCanvas* canvas = SlideCanvas();
+    event.Enable(canvas && canvas->GetZoom() + 0.01 < kMaxZoom);
+}
+
+void CKestrixView::OnUpdateZoomReset(wxUpdateUIEvent& event)
+{
+    const CKXSlideCanvas* canvas = SlideCanvas();
+    event.Enable(canvas && ZoomPercent(canvas->GetZoom()) != 100);
+}
+
+void CKestrixView::OnUpdateZoomOut(wxUpdateUIEvent& event)
+{
+    const CKXSlideCanvas* canvas = SlideCanvas();
+    event.Enable(canvas && canvas->GetZoom() > 0.11);
+}
+
+void CKestrixView::OnUpdateZoomSlide(wxUpdateUIEvent& event)
+{
+    const CKXSlideCanvas* canvas = SlideCanvas();
+    event.Enable(canvas != nullptr);
+    if (canvas)
+        event.SetText(wxString::Format(_("Zoom Slide  (%d %%)"), ZoomPercent(canvas->GetZoom())));
+}
+
+// ---- arranging: the rules count the canvas's selected items; the arranging itself comes
+// with the slide's own scene graph, so until then the commands change nothing.
+
+void CKestrixView::OnArrange(wxCommandEvent&) {}
+
+int CKestrixView::SelectedOnCanvas() const
+{
+    const CKXSceneGraph* graph = m_canvas ? m_canvas->GetSceneGraph() : nullptr;
+    return graph ? graph->GetSelectedCount() : 0;
+}
+
+void CKestrixView::OnUpdateArrangeMany(wxUpdateUIEvent& event)
+{
+    event.Enable(SelectedOnCanvas() > 1);
+}
+
+void CKestrixView::OnUpdateArrangeOne(wxUpdateUIEvent& event)
+{
+    event.Enable(SelectedOnCanvas() >= 1);
+}
+
+void CKestrixView::OnUpdateDistribute(wxUpdateUIEvent& event)
+{
+    event.Enable(SelectedOnCanvas() > 2);
+}
+
+void CKestrixView::OnUpdateArrangeOrder(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!slide) {
+        event.Enable(false);
+        return;
+    }
+    KXControlList selected;
+    if (CKXSlide* shared = project->GetProjectSlide())
+        shared->CollectSelectedControls(selected, 1);
+    slide->CollectSelectedControls(selected, 1);
+    event.Enable(!selected.empty());
+}
+
+void CKestrixView::OnUpdateShowTextMargins(wxUpdateUIEvent& event)
+{
+    constexpr std::uint32_t kShowTextMargins = 0x40000000;
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!slide) {
+        event.Enable(false);
+        return;
+    }
+    KXControlList selected;
+    if (CKXSlide* shared = project->GetProjectSlide())
+        shared->CollectSelectedControls(selected, 1);
+    slide->CollectSelectedControls(selected, 1);
+    event.Check(!selected.empty() && (selected.front()->GetFlags() & kShowTextMargins) != 0);
+}
+
+void CKestrixView::OnUpdateMergeIntoBackground(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!slide) {
+        event.Enable(false);
+        return;
+    }
+    KXControlList selected = slide->GetSelectedTopLevelControls();
+    if (const CKXSlide* shared = project->GetProjectSlide()) {
+        const KXControlList more = shared->GetSelectedTopLevelControls();
+        selected.insert(selected.end(), more.begin(), more.end());
+    }
+    bool mergeable = false;
+    for (const CKXControl* control : selected) {
+        switch (control->GetKind()) {
+        case 0:
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 11:
+            mergeable = true;
+            break;
+        default:
+            break;
+        }
+    }
+    event.Enable(mergeable);
+}
+
+// ---- navigation rules
+
+void CKestrixView::OnUpdateGoFirst(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    if (!project) {
+        event.Enable(false);
+        return;
+    }
+    wxCriticalSectionLocker lock(project->GetLock());
+    event.Enable(project->GetSlideCount() > 0 && project->GetCurrentSlide() != project->GetFirstSlide());
+}
+
+void CKestrixView::OnUpdateGoPrevious(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    const CKXSlide* slide = GetCurrentSlide();
+    event.Enable(slide && slide != project->GetFirstSlide());
+}
+
+void CKestrixView::OnUpdateGoNext(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    const CKXSlide* slide = GetCurrentSlide();
+    event.Enable(slide && slide != project->GetLastSlide());
+}
+
+void CKestrixView::OnUpdateGoLast(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    if (!project) {
+        event.Enable(false);
+        return;
+    }
+    wxCriticalSectionLocker lock(project->GetLock());
+    event.Enable(project->GetSlideCount() > 0 && project->GetCurrentSlide() != project->GetLastSlide());
+}
+
+// ---- forwarding
+
+void CKestrixView::ForwardCommandToCanvas(wxCommandEvent& event)
+{
+    if (m_canvas)
+        m_canvas->OnCommand(event);
+}
+
+void CKestrixView::ForwardUpdateUIToCanvas(wxUpdateUIEvent& event)
+{
+    if (m_canvas)
+        m_canvas->OnUpdateUI(event);
+}
+
+void CKestrixView::OnPassOn(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void CKestrixView::OnUpdatePassOn(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+// ---- shared rules
+
+void CKestrixView::OnUpdateNeedsProject(wxUpdateUIEvent& event)
+{
+    event.Enable(HasProject());
+}
+
+void CKestrixView::OnUpdateNeedsCurrentSlide(wxUpdateUIEvent& event)
+{
+    event.Enable(GetCurrentSlide() != nullptr);
+}
+
+void CKestrixView::OnUpdateNeedsSlides(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    if (!project) {
+        event.Enable(false);
+        return;
+    }
+    wxCriticalSectionLocker lock(project->GetLock());
+    event.Enable(project->GetSlideCount() > 0);
+}
+
+void CKestrixView::OnUpdateAlwaysEnabled(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+}
+
+void CKestrixView::OnUpdateEditSlideBackground(wxUpdateUIEvent& event)
+{
+    event.Enable(GetCurrentSlide() != nullptr);
+}
+
+void CKestrixView::OnCommandNotAvailable(wxCommandEvent&) {}
+
+void CKestrixView::OnUpdateNotAvailable(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}

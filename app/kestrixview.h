@@ -1,0 +1,128 @@
+// The one view of a project document. It makes the project window and closes it, holds the
+// window's slide canvas for the command handlers, hands every change hint of its document to
+// the document's observers (never back to the one that made the change), keeps the main
+// window's status texts for the active project, and answers the project window's commands
+// through a table it binds and unbinds at run time (ConnectCommands, DisconnectCommands).
+// GUI thread only.
+#pragma once
+
+#include <wx/docview.h>
+
+class CKestrixDoc;
+class CKXChildFrame;
+class CKXProject;
+class CKXSlide;
+class CKXSlideCanvas;
+class CKXUpdateViewInfo;
+class wxUpdateUIEvent;
+
+class CKestrixView : public wxView
+{
+public:
+    CKestrixView();
+    ~CKestrixView() override;
+
+    // ---- wxView
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+    void OnDraw(wxDC* dc) override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    void OnClosingDocument() override;
+    // False when there is no main window to hold the project window.
+    bool OnCreate(wxDocument* doc, long flags) override;
+    bool OnClose(bool deleteWindow) override;
+
+    void RefreshStatusBar(const CKXUpdateViewInfo* hint);
+
+    CKXChildFrame* GetProjectFrame() const;
+    CKestrixDoc* GetProjectDocument() const;
+    CKXProject* GetProject() const;
+    CKXSlide* GetCurrentSlide() const;
+    CKXSlideCanvas* GetCanvas() const { return m_canvas; }
+    // Set by the project window while it builds its panes.
+    void SetCanvas(CKXSlideCanvas* canvas) { m_canvas = canvas; }
+
+    // Binds (unbinds) the command table on the view; a call in the state it leaves does
+    // nothing.
+    void ConnectCommands();
+    void DisconnectCommands();
+    bool AreCommandsConnected() const { return m_commandsBound; }
+
+    // The zoom percentage shown everywhere: the integer part of zoom x 100 + 0.1.
+    static int ZoomPercent(double zoom);
+
+    // ---- document commands
+    void OnFileSave(wxCommandEvent& event);
+    void OnUpdateFileSave(wxUpdateUIEvent& event);
+    void OnFileSaveAs(wxCommandEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnEditUndo(wxCommandEvent& event);
+    void OnUpdateEditUndo(wxUpdateUIEvent& event);
+    void OnEditRedo(wxCommandEvent& event);
+    void OnUpdateEditRedo(wxUpdateUIEvent& event);
+    // ---- panes
+    void OnToggleSlidesPane(wxCommandEvent& event);
+    void OnUpdateSlidesPane(wxUpdateUIEvent& event);
+    void OnTogglePropertiesPane(wxCommandEvent& event);
+    void OnUpdatePropertiesPane(wxUpdateUIEvent& event);
+    void OnToggleResourcesPane(wxCommandEvent& event);
+    void OnUpdateResourcesPane(wxUpdateUIEvent& event);
+    void OnToggleTimelinePane(wxCommandEvent& event);
+    void OnUpdateTimelinePane(wxUpdateUIEvent& event);
+    // ---- switches
+    void OnToggleCanvasSnapping(wxCommandEvent& event);
+    void OnUpdateCanvasSnapping(wxUpdateUIEvent& event);
+    void OnToggleTimelineSnapping(wxCommandEvent& event);
+    void OnUpdateTimelineSnapping(wxUpdateUIEvent& event);
+    // ---- zoom
+    void OnZoom(wxCommandEvent& event);
+    void OnUpdateZoomLevel(wxUpdateUIEvent& event);
+    void OnUpdateZoomIn(wxUpdateUIEvent& event);
+    void OnUpdateZoomReset(wxUpdateUIEvent& event);
+    void OnUpdateZoomOut(wxUpdateUIEvent& event);
+    void OnUpdateZoomSlide(wxUpdateUIEvent& event);
+    // ---- arranging
+    void OnArrange(wxCommandEvent& event);
+    void OnUpdateArrangeMany(wxUpdateUIEvent& event);
+    void OnUpdateArrangeOne(wxUpdateUIEvent& event);
+    void OnUpdateDistribute(wxUpdateUIEvent& event);
+    void OnUpdateArrangeOrder(wxUpdateUIEvent& event);
+    void OnUpdateShowTextMargins(wxUpdateUIEvent& event);
+    void OnUpdateMergeIntoBackground(wxUpdateUIEvent& event);
+    // ---- navigation rules
+    void OnUpdateGoFirst(wxUpdateUIEvent& event);
+    void OnUpdateGoPrevious(wxUpdateUIEvent& event);
+    void OnUpdateGoNext(wxUpdateUIEvent& event);
+    void OnUpdateGoLast(wxUpdateUIEvent& event);
+    // ---- forwarding
+    void ForwardCommandToCanvas(wxCommandEvent& event);
+    void ForwardUpdateUIToCanvas(wxUpdateUIEvent& event);
+    // Exit and the like: left to the frames.
+    void OnPassOn(wxCommandEvent& event);
+    void OnUpdatePassOn(wxUpdateUIEvent& event);
+    // ---- shared rules
+    void OnUpdateNeedsProject(wxUpdateUIEvent& event);
+    void OnUpdateNeedsCurrentSlide(wxUpdateUIEvent& event);
+    void OnUpdateNeedsSlides(wxUpdateUIEvent& event);
+    void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
+    void OnUpdateEditSlideBackground(wxUpdateUIEvent& event);
+    // Commands whose work is not part of this program yet: they do nothing, and entries
+    // without a rule of their own show disabled.
+    void OnCommandNotAvailable(wxCommandEvent& event);
+    void OnUpdateNotAvailable(wxUpdateUIEvent& event);
+
+private:
+    bool HasProject() const { return GetProject() != nullptr; }
+    // The canvas when it shows a slide.
+    CKXSlideCanvas* SlideCanvas() const;
+    // Selected items of the canvas's scene; 0 without a canvas.
+    int SelectedOnCanvas() const;
+    void TogglePane(const wxString& name);
+    void CheckPane(wxUpdateUIEvent& event, const wxString& name);
+    static void SetStatus(const wxString& text, int field);
+
+    CKXSlideCanvas* m_canvas = nullptr;
+    bool m_statusRefreshDue = false;
+    bool m_commandsBound = false;
+
+    wxDECLARE_DYNAMIC_CLASS(CKestrixView);
+};

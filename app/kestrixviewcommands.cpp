@@ -1,0 +1,197 @@
+// The command table of the project view: which command id and event kind reach which
+// handler. ConnectCommands and DisconnectCommands walk the same rows, so the pair leaves no
+// binding behind whatever the number of times the canvas's text editor takes the table over.
+#include <iterator>
+
+#include <wx/aui/auibar.h>
+
+#include "app/kestrixview.h"
+
+namespace {
+
+using V = CKestrixView;
+using CommandHandler = void (CKestrixView::*)(wxCommandEvent&);
+using UpdateHandler = void (CKestrixView::*)(wxUpdateUIEvent&);
+
+// M menu, U update-UI, D tool drop-down, C choice, B button, X combo box, E text enter.
+struct Binding
+{
+    int first;
+    int last;
+    char kind;
+    CommandHandler command;
+    UpdateHandler update;
+};
+
+constexpr Binding Cmd(int first, int last, char kind, CommandHandler handler)
+{
+    return {first, last, kind, handler, nullptr};
+}
+constexpr Binding M(int id, CommandHandler handler)
+{
+    return Cmd(id, id, 'M', handler);
+}
+constexpr Binding U(int first, int last, UpdateHandler handler)
+{
+    return {first, last, 'U', nullptr, handler};
+}
+constexpr Binding U(int id, UpdateHandler handler)
+{
+    return U(id, id, handler);
+}
+
+// Handlers of work this program does not have yet do nothing (&V::OnCommandNotAvailable);
+// their entries keep the enable rules of the table, or show disabled where the rule belongs
+// to that work (&V::OnUpdateNotAvailable).
+constexpr CommandHandler N = &V::OnCommandNotAvailable;
+constexpr CommandHandler ToCanvas = &V::ForwardCommandToCanvas;
+
+const Binding kBindings[] = {
+    M(5001, &V::OnFileClose), U(5001, &V::OnUpdateNeedsProject),
+    M(5003, &V::OnFileSave), U(5003, &V::OnUpdateFileSave),
+    M(5004, &V::OnFileSaveAs), U(5004, &V::OnUpdateNeedsProject),
+    M(15999, N), U(15999, &V::OnUpdateNeedsProject),
+    M(16005, &V::OnPassOn),
+    M(16006, &V::OnEditUndo), U(16006, &V::OnUpdateEditUndo),
+    M(16007, &V::OnEditRedo), U(16007, &V::OnUpdateEditRedo),
+    Cmd(16008, 16011, 'M', N), U(16008, 16011, &V::OnUpdateNotAvailable),
+    M(16012, N), U(16012, &V::OnUpdateNeedsSlides),
+    Cmd(16013, 16015, 'M', ToCanvas),
+    M(16016, N), U(16016, &V::OnUpdateNotAvailable),
+    M(16017, N), U(16017, &V::OnUpdateNeedsCurrentSlide),
+    M(16019, N), U(16019, &V::OnUpdateMergeIntoBackground),
+    M(16020, ToCanvas),
+    M(16021, N), U(16021, &V::OnUpdateNeedsCurrentSlide),
+    Cmd(16022, 16023, 'M', N), U(16022, 16023, &V::OnUpdateAlwaysEnabled),
+    M(16026, &V::OnToggleSlidesPane), U(16026, &V::OnUpdateSlidesPane),
+    M(16027, &V::OnTogglePropertiesPane), U(16027, &V::OnUpdatePropertiesPane),
+    M(16028, &V::OnToggleResourcesPane), U(16028, &V::OnUpdateResourcesPane),
+    M(16029, &V::OnToggleTimelinePane), U(16029, &V::OnUpdateTimelinePane),
+    M(16030, N), U(16030, &V::OnUpdateGoFirst),
+    M(16031, N), U(16031, &V::OnUpdateGoPrevious),
+    M(16032, N), U(16032, &V::OnUpdateGoNext),
+    M(16033, N), U(16033, &V::OnUpdateGoLast),
+    M(16034, N), U(16034, &V::OnUpdateNeedsSlides),
+    Cmd(16036, 16048, 'M', &V::OnZoom), U(16036, 16045, &V::OnUpdateZoomLevel),
+    U(16046, &V::OnUpdateZoomReset), U(16047, &V::OnUpdateZoomIn), U(16048, &V::OnUpdateZoomOut),
+    U(16050, &V::OnUpdateZoomSlide),
+    Cmd(16053, 16057, 'M', N), U(16053, 16057, &V::OnUpdateNeedsProject),
+    Cmd(16058, 16064, 'M', N), U(16058, 16064, &V::OnUpdateNeedsCurrentSlide),
+    Cmd(16065, 16065, 'D', N), Cmd(16065, 16065, 'C', N), U(16065, &V::OnUpdateNeedsCurrentSlide),
+    Cmd(16066, 17065, 'M', N),
+    Cmd(17066, 17068, 'M', N), U(17066, 17068, &V::OnUpdateNeedsCurrentSlide),
+    Cmd(17069, 17069, 'D', N), U(17069, &V::OnUpdateNeedsCurrentSlide),
+    M(17070, N), U(17070, &V::OnUpdateNeedsCurrentSlide),
+    Cmd(17071, 17071, 'D', N), U(17071, &V::OnUpdateNeedsProject),
+    M(17072, N), U(17072, &V::OnUpdateNeedsSlides),
+    Cmd(17073, 17083, 'M', N), U(17073, 17083, &V::OnUpdateAlwaysEnabled),
+    Cmd(17095, 17098, 'M', N), U(17095, 17098, &V::OnUpdateArrangeOrder),
+    M(17099, N), U(17099, &V::OnUpdateShowTextMargins),
+    Cmd(17140, 17140, 'B', N),
+    Cmd(17141, 17141, 'D', N), U(17141, &V::OnUpdateNeedsCurrentSlide),
+    Cmd(17142, 17151, 'M', N), U(17142, 17151, &V::OnUpdateNeedsCurrentSlide),
+    M(17152, ToCanvas), U(17152, &V::ForwardUpdateUIToCanvas),
+    Cmd(17153, 17164, 'M', ToCanvas),
+    Cmd(17165, 17177, 'M', &V::OnArrange), U(17165, 17170, &V::OnUpdateArrangeMany),
+    U(17171, 17172, &V::OnUpdateArrangeOne), U(17173, 17174, &V::OnUpdateDistribute),
+    U(17175, 17177, &V::OnUpdateArrangeMany),
+    M(17207, N), U(17207, &V::OnUpdateEditSlideBackground),
+    M(17208, ToCanvas), U(17208, &V::ForwardUpdateUIToCanvas),
+    Cmd(17212, 18211, 'M', ToCanvas),
+    M(18213, ToCanvas),
+    Cmd(18214, 18215, 'M', N),
+    M(18216, N), U(18216, &V::OnUpdateAlwaysEnabled),
+    Cmd(18217, 18218, 'M', N), U(18217, 18218, &V::OnUpdateNotAvailable),
+    M(18219, N),
+    M(18220, N), U(18220, &V::OnUpdateNeedsProject),
+    Cmd(18221, 18250, 'M', ToCanvas), U(18221, 18250, &V::ForwardUpdateUIToCanvas),
+    Cmd(18236, 18237, 'X', ToCanvas), Cmd(18236, 18237, 'E', ToCanvas),
+    Cmd(18238, 18238, 'C', ToCanvas), Cmd(18238, 18238, 'D', N),
+    Cmd(19250, 19253, 'M', ToCanvas),
+    Cmd(19355, 19355, 'D', N), U(19355, &V::ForwardUpdateUIToCanvas),
+    Cmd(19356, 19356, 'D', N),
+    M(19357, N), U(19357, &V::OnUpdatePassOn),
+    M(19358, N),
+    Cmd(19359, 19360, 'M', N), U(19359, 19360, &V::OnUpdateNotAvailable),
+    M(19361, ToCanvas), U(19361, &V::ForwardUpdateUIToCanvas),
+    Cmd(19362, 19363, 'M', N),
+    M(19364, N), U(19364, &V::OnUpdateNotAvailable),
+    M(19366, N), U(19366, &V::OnUpdateNeedsCurrentSlide),
+    M(19369, N), U(19369, &V::OnUpdateNeedsCurrentSlide),
+    M(19370, ToCanvas),
+    Cmd(19416, 19418, 'M', N),
+    M(19421, N), U(19421, &V::OnUpdateAlwaysEnabled),
+    M(19422, N), U(19422, &V::OnUpdateNeedsSlides),
+    M(19423, N),
+    M(19424, &V::OnToggleCanvasSnapping), U(19424, &V::OnUpdateCanvasSnapping),
+    M(19425, &V::OnToggleTimelineSnapping), U(19425, &V::OnUpdateTimelineSnapping),
+    Cmd(19437, 19438, 'M', N),
+    Cmd(19441, 19442, 'M', N), U(19441, 19442, &V::OnUpdateNeedsCurrentSlide),
+    Cmd(19446, 19455, 'M', N), U(19446, 19455, &V::OnUpdateNotAvailable),
+    Cmd(19456, 19457, 'M', ToCanvas),
+    Cmd(19458, 19459, 'M', N), U(19458, 19459, &V::OnUpdateNeedsProject),
+    M(19467, N), U(19467, &V::OnUpdateAlwaysEnabled),
+    Cmd(19468, 19469, 'M', N), U(19468, 19469, &V::OnUpdateNotAvailable),
+    Cmd(19470, 19475, 'M', ToCanvas),
+};
+
+template <class Tag>
+void Apply(CKestrixView* view, bool connect, const Tag& type, const Binding& row)
+{
+    if (connect)
+        view->Bind(type, row.command, view, row.first, row.last);
+    else
+        view->Unbind(type, row.command, view, row.first, row.last);
+}
+
+void ApplyAll(CKestrixView* view, bool connect)
+{
+    for (const Binding& row : kBindings) {
+        switch (row.kind) {
+        case 'M':
+            Apply(view, connect, wxEVT_MENU, row);
+            break;
+        case 'U':
+            if (connect)
+                view->Bind(wxEVT_UPDATE_UI, row.update, view, row.first, row.last);
+            else
+                view->Unbind(wxEVT_UPDATE_UI, row.update, view, row.first, row.last);
+            break;
+        case 'D':
+            Apply(view, connect, wxEVT_AUITOOLBAR_TOOL_DROPDOWN, row);
+            break;
+        case 'C':
+            Apply(view, connect, wxEVT_CHOICE, row);
+            break;
+        case 'B':
+            Apply(view, connect, wxEVT_BUTTON, row);
+            break;
+        case 'X':
+            Apply(view, connect, wxEVT_COMBOBOX, row);
+            break;
+        case 'E':
+            Apply(view, connect, wxEVT_TEXT_ENTER, row);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void CKestrixView::ConnectCommands()
+{
+    if (m_commandsBound)
+        return;
+    ApplyAll(this, true);
+    m_commandsBound = true;
+}
+
+void CKestrixView::DisconnectCommands()
+{
+    if (!m_commandsBound)
+        return;
+    ApplyAll(this, false);
+    m_commandsBound = false;
+}

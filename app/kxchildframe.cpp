@@ -1,0 +1,308 @@
+#include "app/kxchildframe.h"
+
+#include <chrono>
+
+#include <wx/aui/framemanager.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+
+#include "app/document/kestrixdoc.h"
+#include "app/kestrixview.h"
+#include "app/kxevents.h"
+#include "app/kxprojectmenus.h"
+#include "app/kxui.h"
+#include "app/mainframe.h"
+#include "canvas/kxslidecanvas.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "model/resources/kxwavecache.h"
+#include "platform/keybinder/keybind.h"
+#include "platform/keybinder/keybinder.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CKXChildFrame, wxAuiMDIChildFrame);
+
+namespace {
+
+constexpr const char kPerspectiveKey[] = "ui.perspective.childframe.v3_7";
+constexpr const char kAutosaveKey[] = "general.autosaveminutes";
+constexpr int kDefaultAutosaveMinutes = 10;
+constexpr int kAutosaveTickMs = 60000;
+constexpr unsigned int kAuiFlags = wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE |
+                                   wxAUI_MGR_NO_VENETIAN_BLINDS_FADE;
+constexpr int kUndoId = 16006;
+constexpr int kRedoId = 16007;
+
+long long SteadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+CKXChildFrame::Clock& SharedClock()
+{
+    static CKXChildFrame::Clock clock;
+    return clock;
+}
+
+// A tab and the profile's first shortcut of the command, or empty.
+wxString ShortcutText(int commandId)
+{
+    const wxCmd* cmd = KXUI::Get()->GetKeyProfile()->GetCmdById(commandId);
+    const wxKeyBind* key = cmd ? cmd->GetShortcut(0) : nullptr;
+    const wxString text = key ? key->GetStr() : wxString();
+    return text.empty() ? wxString() : "\t" + text;
+}
+
+// Stands for a pane whose own window this program does not have yet.
+wxWindow* NamedPanel(wxWindow* parent, const wxSize& size, long style, const wxString& name)
+{
+    return new wxPanel(parent, wxID_ANY, wxDefaultPosition, size, style, name);
+}
+
+} // namespace
+
+CKXChildFrame::CKXChildFrame() : m_manager(nullptr, kAuiFlags) {}
+
+CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id,
+                             const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                             const wxString& name)
+    : CKXChildFrameBase(doc, view, parent, id, title, pos, size, style, name)
+    , m_manager(nullptr, kAuiFlags)
+    , m_clock(SharedClock() ? SharedClock() : Clock(SteadyMilliseconds))
+    , m_autosaveStart(m_clock())
+{
+    m_manager.SetManagedWindow(this);
+    m_manager.SetFlags(m_manager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_LIVE_RESIZE);
+
+    m_renderHook = std::make_unique<wxEvtHandler>();
+    m_renderHook->Bind(wxEVT_AUI_RENDER, &CKXChildFrame::OnAuiRender, this);
+    PushEventHandler(m_renderHook.get());
+
+    const wxBitmap icon = KXUI::Get()->GetBitmap("mwproj", KXICON_NORMAL, KXICON_16);
+    if (icon.IsOk()) {
+        wxIcon frameIcon;
+        frameIcon.CopyFromBitmap(icon);
+        SetIcon(frameIcon);
+        // A project window is a tab here: its icon is the tab's picture.
+        if (wxAuiMDIClientWindow* tabs = parent ? parent->GetClientWindow() : nullptr) {
+            if (const int page = tabs->GetPageIndex(this); page != wxNOT_FOUND)
+                tabs->SetPageBitmap(static_cast<size_t>(page), icon);
+        }
+    }
+
+    CreateMenuBar();
+    if (CKXMainFrame* main = MainFrame())
+        main->BuildLanguageMenu(m_languageMenu);
+    if (auto* projectView = wxDynamicCast(view, CKestrixView))
+        projectView->ConnectCommands();
+
+    CreatePanes();
+    const wxString perspective = KXConfig::Get()->GetConfigTable()->GetString(kPerspectiveKey, wxString());
+    if (!perspective.empty())
+        m_manager.LoadPerspectiveKeepCaptions(perspective, false);
+    // A stored layout cannot bring the timeline's caption bar back.
+    m_manager.GetPane("timelinewindow").CaptionVisible(false);
+    m_manager.UpdateLayout();
+
+    m_backupDue = false;
+    m_autosaveTimer.SetOwner(this, wxID_ANY);
+    m_autosaveTimer.Start(kAutosaveTickMs, wxTIMER_CONTINUOUS);
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+
+    Bind(wxEVT_TIMER, &CKXChildFrame::OnAutosaveTimer, this);
+    Bind(wxEVT_IDLE, &CKXChildFrame::OnIdle, this);
+    Bind(wxEVT_KX_HOTKEYS_CHANGED, &CKXChildFrame::OnShortcutsChanged, this);
+    Bind(kxEVT_WAVE_CACHE, &CKXChildFrame::OnWaveCacheEvent, this);
+
+    KXUI::Get()->GetKeyProfile()->AttachRecursively(this);
+    ApplyShortcuts();
+}
+
+CKXChildFrame::~CKXChildFrame()
+{
+    // The default constructor's frame was never built.
+    if (!m_manager.GetManagedWindow())
+        return;
+    KXUI::Get()->GetKeyProfile()->Detach(this);
+    KXConfig::Get()->GetConfigTable()->SetString(kPerspectiveKey, m_manager.SavePerspective());
+
+    m_renderHook->Unbind(wxEVT_AUI_RENDER, &CKXChildFrame::OnAuiRender, this);
+    RemoveEventHandler(m_renderHook.get());
+    m_renderHook.reset();
+
+    if (auto* projectView = wxDynamicCast(GetView(), CKestrixView)) {
+        projectView->DisconnectCommands();
+        projectView->SetCanvas(nullptr);
+    }
+    m_autosaveTimer.Stop();
+    Unbind(wxEVT_TIMER, &CKXChildFrame::OnAutosaveTimer, this);
+    Unbind(wxEVT_IDLE, &CKXChildFrame::OnIdle, this);
+    Unbind(wxEVT_KX_HOTKEYS_CHANGED, &CKXChildFrame::OnShortcutsChanged, this);
+    Unbind(kxEVT_WAVE_CACHE, &CKXChildFrame::OnWaveCacheEvent, this);
+
+    for (const char* pane : {"slidecanvas", "slidewindow", "propgridpanel", "timelinewindow", "librarypanel"}) {
+        if (wxWindow* window = m_manager.GetPane(pane).window)
+            m_manager.DetachPane(window);
+    }
+    m_manager.UnInit();
+}
+
+void CKXChildFrame::SetClock(Clock clock)
+{
+    SharedClock() = std::move(clock);
+}
+
+CKestrixDoc* CKXChildFrame::GetProjectDocument() const
+{
+    return wxDynamicCast(GetDocument(), CKestrixDoc);
+}
+
+CKXMainFrame* CKXChildFrame::MainFrame() const
+{
+    return dynamic_cast<CKXMainFrame*>(GetMDIParentFrame());
+}
+
+bool CKXChildFrame::TryBefore(wxEvent& event)
+{
+    // The document manager hands commands to the view it takes for the current one, which
+    // may still be another project's while windows switch; this window's menus, shortcuts
+    // and panes speak to this window's view. The toolkit's stock ids among them (Close,
+    // Save, Save As) thus reach the view before the document manager's own handlers.
+    if (wxView* view = GetView(); view && event.IsCommandEvent() && view->ProcessEventLocally(event))
+        return true;
+    return CKXChildFrameBase::TryBefore(event);
+}
+
+void CKXChildFrame::CreateMenuBar()
+{
+    m_menuBar = kxCreateProjectMenuBar(&m_recentMenu, &m_languageMenu);
+    SetMenuBar(m_menuBar);
+}
+
+void CKXChildFrame::CreatePanes()
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    m_canvas = new CKXSlideCanvas(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    if (auto* projectView = wxDynamicCast(GetView(), CKestrixView))
+        projectView->SetCanvas(m_canvas);
+    if (doc)
+        doc->AddObserver(m_canvas);
+    m_manager.AddPane(m_canvas, wxAuiPaneInfo().Name("slidecanvas").Caption(_("Canvas")).CenterPane());
+
+    m_slideWindow = NamedPanel(this, wxSize(320, 400), 0, "slidewindow");
+    m_manager.AddPane(m_slideWindow, wxAuiPaneInfo()
+                                         .Name("slidewindow")
+                                         .Caption(_("Slides"))
+                                         .Right()
+                                         .Layer(1)
+                                         .Position(0)
+                                         .CloseButton(true)
+                                         .PinButton(true)
+                                         .Floatable(true)
+                                         .Dockable(true));
+
+    m_propGrid = NamedPanel(this, wxSize(320, 300), wxTAB_TRAVERSAL, "propgridpanel");
+    m_manager.AddPane(m_propGrid, wxAuiPaneInfo()
+                                      .Name("propgridpanel")
+                                      .Caption(_("Properties"))
+                                      .Right()
+                                      .Layer(1)
+                                      .Position(1)
+                                      .CloseButton(true)
+                                      .PinButton(true)
+                                      .Floatable(true)
+                                      .Dockable(true));
+
+    m_timeline = NamedPanel(this, wxSize(600, 120), wxTAB_TRAVERSAL | wxNO_BORDER, "timelinewindow");
+    m_manager.AddPane(m_timeline, wxAuiPaneInfo()
+                                      .Name("timelinewindow")
+                                      .Caption(_("Timeline"))
+                                      .Bottom()
+                                      .Layer(0)
+                                      .Position(0)
+                                      .CloseButton(true)
+                                      .PinButton(true)
+                                      .Floatable(true)
+                                      .TopDockable(true)
+                                      .BottomDockable(true)
+                                      .LeftDockable(false)
+                                      .RightDockable(false)
+                                      .CaptionVisible(false));
+
+    m_library = NamedPanel(this, wxSize(300, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "librarypanel");
+    m_manager.AddPane(m_library, wxAuiPaneInfo()
+                                     .Name("librarypanel")
+                                     .Caption(_("Resources"))
+                                     .Left()
+                                     .Layer(0)
+                                     .Position(0)
+                                     .CloseButton(true)
+                                     .PinButton(true)
+                                     .Floatable(true)
+                                     .Dockable(true)
+                                     .Hide());
+}
+
+void CKXChildFrame::ShowPane(const wxString& name, bool show)
+{
+    m_manager.GetPane(name).Show(show);
+    m_manager.UpdateLayout();
+}
+
+bool CKXChildFrame::IsPaneShown(const wxString& name)
+{
+    return m_manager.GetPane(name).IsShown();
+}
+
+void CKXChildFrame::ApplyShortcuts()
+{
+    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(m_menuBar);
+    const wxDocument* doc = GetDocument();
+    if (wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr) {
+        history->SetUndoAccelerator(ShortcutText(kUndoId));
+        history->SetRedoAccelerator(ShortcutText(kRedoId));
+    }
+}
+
+void CKXChildFrame::OnAutosaveTimer(wxTimerEvent&)
+{
+    m_backupDue = false;
+    const int minutes = KXConfig::Get()->GetConfigTable()->GetInt(kAutosaveKey, kDefaultAutosaveMinutes);
+    if (minutes > 0 && m_clock() - m_autosaveStart >= static_cast<long long>(minutes) * kAutosaveTickMs)
+        m_backupDue = true;
+}
+
+void CKXChildFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // Not while an export runs: the next tick marks the backup due again.
+    const CKXMainFrame* main = MainFrame();
+    if (!m_backupDue || (main && !main->IsAutosaveAllowed()))
+        return;
+    if (CKestrixDoc* doc = GetProjectDocument())
+        doc->BackupProject();
+    m_backupDue = false;
+    m_autosaveStart = m_clock();
+}
+
+void CKXChildFrame::OnShortcutsChanged(wxCommandEvent& event)
+{
+    ApplyShortcuts();
+    event.Skip();
+}
+
+void CKXChildFrame::OnAuiRender(wxAuiManagerEvent& event)
+{
+    if (m_timeline)
+        m_timeline->Refresh(false);
+    event.Skip();
+}
+
+void CKXChildFrame::OnWaveCacheEvent(CKXWaveCacheEvent& event)
+{
+    // The timeline that draws waveforms takes the event once it exists.
+    if (m_timeline)
+        m_timeline->GetEventHandler()->ProcessEvent(event);
+    event.StopPropagation();
+}

@@ -1,0 +1,103 @@
+// The project window: the child frame of the main window in which one project is edited. It
+// lays out five panes (canvas in the centre, slide list and properties on the right, timeline
+// at the bottom, resource library on the left), carries the project menu bar, keeps the pane
+// layout from one run to the next ("ui.perspective.childframe.v3_7") and backs its project up
+// on the first idle event after "general.autosaveminutes" have passed. Made by the project
+// view, which it gives the canvas and whose command table it binds while it lives.
+// GUI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/timer.h>
+
+#include "dialogs/kxauimanager.h"
+
+class CKestrixDoc;
+class CKXMainFrame;
+class CKXSlideCanvas;
+class CKXWaveCacheEvent;
+class wxAuiManagerEvent;
+class wxMenu;
+
+using CKXChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+
+class CKXChildFrame : public CKXChildFrameBase
+{
+public:
+    // Milliseconds of a steady clock; the autosave interval is measured with it.
+    using Clock = std::function<long long()>;
+
+    CKXChildFrame();
+    CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id, const wxString& title,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxASCII_STR(wxFrameNameStr));
+    ~CKXChildFrame() override;
+
+    // Frames made afterwards measure the autosave interval with clock; an empty one puts
+    // the steady clock back. For tests.
+    static void SetClock(Clock clock);
+
+    // Null when the document is of another class.
+    CKestrixDoc* GetProjectDocument() const;
+    CKXSlideCanvas* GetSlideCanvas() const { return m_canvas; }
+    wxWindow* GetSlideWindow() const { return m_slideWindow; }
+    wxWindow* GetTimeLineWindow() const { return m_timeline; }
+    wxWindow* GetPropGridPanel() const { return m_propGrid; }
+    wxWindow* GetLibraryPanel() const { return m_library; }
+    CKXAuiManager& GetAuiManager() { return m_manager; }
+
+    void ShowLibraryPanel() { ShowPane("librarypanel", true); }
+    void HideLibraryPanel() { ShowPane("librarypanel", false); }
+    bool IsLibraryPanelShown() { return IsPaneShown("librarypanel"); }
+    void ShowPropGridPanel() { ShowPane("propgridpanel", true); }
+    void HidePropGridPanel() { ShowPane("propgridpanel", false); }
+    bool IsPropGridPanelShown() { return IsPaneShown("propgridpanel"); }
+    void ShowSlideWindow() { ShowPane("slidewindow", true); }
+    void HideSlideWindow() { ShowPane("slidewindow", false); }
+    bool IsSlideWindowShown() { return IsPaneShown("slidewindow"); }
+    void ShowTimeLineWindow() { ShowPane("timelinewindow", true); }
+    void HideTimeLineWindow() { ShowPane("timelinewindow", false); }
+    bool IsTimeLineWindowShown() { return IsPaneShown("timelinewindow"); }
+    // By pane name; the layout pass follows.
+    void ShowPane(const wxString& name, bool show);
+    bool IsPaneShown(const wxString& name);
+
+    bool IsBackupDue() const { return m_backupDue; }
+
+    void OnAutosaveTimer(wxTimerEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnShortcutsChanged(wxCommandEvent& event);
+    void OnAuiRender(wxAuiManagerEvent& event);
+    void OnWaveCacheEvent(CKXWaveCacheEvent& event);
+
+protected:
+    // Commands go to this window's own view first.
+    bool TryBefore(wxEvent& event) override;
+
+private:
+    void CreateMenuBar();
+    void CreatePanes();
+    void ApplyShortcuts();
+    CKXMainFrame* MainFrame() const;
+
+    CKXAuiManager m_manager;
+    std::unique_ptr<wxEvtHandler> m_renderHook;
+    CKXSlideCanvas* m_canvas = nullptr;
+    wxWindow* m_slideWindow = nullptr;
+    wxWindow* m_propGrid = nullptr;
+    wxWindow* m_library = nullptr;
+    wxWindow* m_timeline = nullptr;
+    wxTimer m_autosaveTimer;
+    Clock m_clock;
+    long long m_autosaveStart = 0;
+    bool m_backupDue = false;
+    wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_recentMenu = nullptr;
+    wxMenu* m_languageMenu = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(CKXChildFrame);
+};

@@ -1,0 +1,15 @@
+// The menus of a project window: its whole menu bar, and the four menus that the canvas, the
+// timeline and the screenshot tool reuse. Every call builds new menus the caller owns; labels
+// and help texts are translated. GUI thread only.
+#pragma once
+
+class wxMenu;
+class wxMenuBar;
+
+// The bar's empty "Recent Projects" and "Language" submenus come back through the two out
+// parameters (each may be null), for the recent-projects history and the language list.
+wxMenuBar* kxCreateProjectMenuBar(wxMenu** recentProjectsMenu, wxMenu** languageMenu);
+wxMenu* kxCreateAnnotationsMenu();
+wxMenu* kxCreateInteractionsMenu();
+wxMenu* kxCreateSlideBackgroundMenu();
+wxMenu* kxCreateScreenshotMenu();

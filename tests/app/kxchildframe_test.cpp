@@ -1,0 +1,375 @@
+// The project window on real project files under Xvfb: its panes and menus, the layout it
+// keeps between runs, how commands of its menus reach the view, and the automatic backup.
+#include <atomic>
+
+#include <wx/menu.h>
+
+#include "app/kestrixapp.h"
+#include "app/kxevents.h"
+#include "app/kxui.h"
+#include "platform/keybinder/keybinder.h"
+#include "canvas/kxslidecanvas.h"
+#include "core/kxconfigstable.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonvalue.h"
+#include "tests/app/projectwindowtest.h"
+
+namespace fs = std::filesystem;
+using kxtest::P;
+
+namespace {
+
+constexpr const char kPerspectiveKey[] = "ui.perspective.childframe.v3_7";
+
+CKXConfigsTableMan* Settings()
+{
+    return KXConfig::Get()->GetConfigTable();
+}
+
+class ProjectWindow : public kxtest::ProjectWindowTest
+{
+};
+
+// Records the commands that the views leave to the document manager's own handlers.
+class SpyingDocManager : public wxDocManager
+{
+public:
+    std::vector<int> reached;
+
+protected:
+    bool TryBefore(wxEvent& event) override
+    {
+        const bool handled = wxDocManager::TryBefore(event);
+        if (!handled && event.GetEventType() != wxEVT_IDLE)
+            reached.push_back(event.GetId());
+        return handled;
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectWindow, OpensWithItsPanesAndMenusAndStoresTheLayoutWhenClosed)
+{
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXChildFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetMDIParentFrame(), m_main);
+    EXPECT_EQ(frame->GetProjectDocument(), doc);
+    EXPECT_EQ(ViewOf(doc)->GetCanvas(), frame->GetSlideCanvas());
+    EXPECT_TRUE(ViewOf(doc)->AreCommandsConnected());
+    wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+    EXPECT_TRUE(tabs->GetPageBitmap(static_cast<size_t>(tabs->GetPageIndex(frame))).IsOk()) << "the project icon";
+
+    struct PaneCase
+    {
+        const char* name;
+        const char* caption;
+        int direction;
+        bool shown;
+    };
+    const PaneCase panes[] = {
+        {"slidecanvas", "Canvas", wxAUI_DOCK_CENTER, true},
+        {"slidewindow", "Slides", wxAUI_DOCK_RIGHT, true},
+        {"propgridpanel", "Properties", wxAUI_DOCK_RIGHT, true},
+        {"timelinewindow", "Timeline", wxAUI_DOCK_BOTTOM, true},
+        {"librarypanel", "Resources", wxAUI_DOCK_LEFT, false},
+    };
+    for (const PaneCase& expected : panes) {
+        const wxAuiPaneInfo& pane = frame->GetAuiManager().GetPane(expected.name);
+        ASSERT_TRUE(pane.IsOk()) << expected.name;
+        ASSERT_NE(pane.window, nullptr) << expected.name;
+        EXPECT_EQ(pane.window->GetParent(), frame) << expected.name;
+        EXPECT_EQ(pane.caption, expected.caption);
+        EXPECT_EQ(pane.dock_direction, expected.direction) << expected.name;
+        EXPECT_EQ(pane.IsShown(), expected.shown) << expected.name;
+    }
+    EXPECT_FALSE(frame->GetAuiManager().GetPane("timelinewindow").HasCaption());
+    EXPECT_LT(frame->GetAuiManager().GetPane("slidewindow").dock_pos,
+              frame->GetAuiManager().GetPane("propgridpanel").dock_pos);
+
+    // The project's menu bar, with the main frame's language list and the shortcuts of
+    // the shared profile in its labels.
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const char* const titles[] = {"Project", "Edit", "View", "Slide", "Annotation", "Interaction",
+                                  "Export", "Localize", "Help"};
+    ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i)
+        EXPECT_EQ(bar->GetMenuLabelText(i), titles[i]);
+    EXPECT_EQ(bar->FindItem(16034)->GetItemLabel(), "Specified Slide\tCtrl+G");
+    EXPECT_NE(bar->FindItem(17128), nullptr) << "the language list is filled";
+    EXPECT_EQ(static_cast<wxCommandProcessor*>(doc->GetCommandProcessor())->GetUndoAccelerator(), "\tCtrl+Z");
+
+    // Hiding panes through the View menu is what the next window shows.
+    Command(16026);
+    EXPECT_FALSE(frame->IsSlideWindowShown());
+    Command(16028);
+    EXPECT_TRUE(frame->IsLibraryPanelShown());
+    frame->GetAuiManager().GetPane("timelinewindow").CaptionVisible(true);
+    CloseWindow(doc);
+    EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+
+    wxString stored = Settings()->GetString(kPerspectiveKey, wxString());
+    for (const PaneCase& expected : panes)
+        EXPECT_NE(stored.Find(wxString("name=") + expected.name), wxNOT_FOUND) << expected.name;
+    // A layout stored in another language keeps this run's captions.
+    stored.Replace("caption=Slides;", "caption=Folien;");
+    Settings()->SetString(kPerspectiveKey, stored);
+
+    CKestrixDoc* again = Open(MakeProject("other.lwproj"));
+    ASSERT_NE(again, nullptr);
+    CKXChildFrame* next = FrameOf(again);
+    EXPECT_FALSE(next->IsSlideWindowShown());
+    EXPECT_TRUE(next->IsLibraryPanelShown());
+    EXPECT_TRUE(next->IsPropGridPanelShown());
+    EXPECT_EQ(next->GetAuiManager().GetPane("slidewindow").caption, "Slides");
+    EXPECT_FALSE(next->GetAuiManager().GetPane("timelinewindow").HasCaption())
+        << "a stored layout never brings the timeline's caption bar back";
+}
+
+TEST_F(ProjectWindow, MenuCommandsReachTheViewStockIdsIncluded)
+{
+    // The document manager answers Close, Save and Save As (the toolkit's stock ids) itself
+    // unless the view of the active project window takes them first.
+    m_main->Destroy();
+    Idle();
+    // One document manager at a time: the toolkit keeps the last one made as the current.
+    m_docs.reset();
+    auto spy = std::make_unique<SpyingDocManager>();
+    SpyingDocManager* docs = spy.get();
+    m_docs = std::move(spy);
+    kxRegisterProjectTemplate(m_docs.get());
+    m_main = new CKXMainFrame(m_docs.get(), nullptr, wxID_ANY, "Pellora", wxDefaultPosition, wxSize(1400, 900),
+                              wxDEFAULT_FRAME_STYLE, "mainframe");
+    wxTheApp->SetTopWindow(m_main);
+    m_main->Show();
+
+    const fs::path path = MakeProject("demo.lwproj", "ABC");
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    docs->reached.clear();
+
+    EXPECT_EQ(Enabled(5003), 0) << "nothing to save";
+    EXPECT_EQ(Enabled(5004), 1);
+    EXPECT_EQ(Enabled(5001), 1);
+    doc->GetProject()->GetSlide(0)->SetName("Renamed");
+    doc->Modify(true);
+    EXPECT_EQ(Enabled(5003), 1);
+    Command(5003);
+    EXPECT_FALSE(doc->IsModified());
+    m_ui->saveAsPaths.push_back(P(m_dir / "copy.lwproj"));
+    Command(5004);
+    EXPECT_TRUE(fs::exists(m_dir / "copy.lwproj"));
+    EXPECT_EQ(doc->GetFilename(), P(m_dir / "copy.lwproj"));
+    for (const int id : {5001, 5003, 5004})
+        EXPECT_EQ(std::count(docs->reached.begin(), docs->reached.end(), id), 0) << id;
+
+    // Ids the view does not bind go on to the main frame.
+    EXPECT_EQ(Enabled(16000), 0) << "Save All: nothing modified";
+
+    Command(5001);
+    Idle();
+    EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+    EXPECT_EQ(std::count(docs->reached.begin(), docs->reached.end(), 5001), 0);
+
+    // Exit from a project window goes on to the main frame, which closes.
+    ASSERT_NE(Open(path), nullptr);
+    wxWeakRef<wxWindow> main(m_main);
+    Command(16005);
+    Idle();
+    EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+    EXPECT_TRUE(!main || main->IsBeingDeleted());
+    m_main = nullptr;
+}
+
+TEST_F(ProjectWindow, ACancelledSaveQuestionKeepsTheWindowAndItsCommands)
+{
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    doc->Modify(true);
+    m_ui->answers.push_back(wxCANCEL);
+    Command(5001);
+    Idle();
+    ASSERT_EQ(m_docs->GetDocumentsVector().size(), 1u);
+    CKXChildFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsBeingDeleted());
+    EXPECT_TRUE(ViewOf(doc)->AreCommandsConnected());
+    EXPECT_NE(ViewOf(doc)->GetCanvas(), nullptr);
+    EXPECT_EQ(Enabled(5003), 1);
+
+    m_ui->answers.push_back(wxNO);
+    Command(5001);
+    Idle();
+    EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+}
+
+// Sets key=value inside the stored layout of one pane.
+wxString WithPaneValue(const wxString& perspective, const wxString& pane, const wxString& key, const wxString& value)
+{
+    wxArrayString parts = wxSplit(perspective, '|', '\0');
+    for (wxString& part : parts) {
+        if (!part.StartsWith("name=" + pane + ";"))
+            continue;
+        wxArrayString fields = wxSplit(part, ';', '\0');
+        for (wxString& field : fields)
+            if (field.StartsWith(key + "="))
+                field = key + "=" + value;
+        part = wxJoin(fields, ';', '\0');
+    }
+    return wxJoin(parts, '|', '\0');
+}
+
+TEST_F(ProjectWindow, AStoredLayoutBeyondTheScreenComesBackIntoView)
+{
+    CloseWindow(Open(MakeProject("demo.lwproj")));
+    wxString stored = Settings()->GetString(kPerspectiveKey, wxString());
+    ASSERT_FALSE(stored.empty());
+    stored = WithPaneValue(stored, "propgridpanel", "pos", "20000");
+    stored = WithPaneValue(stored, "librarypanel", "state", wxString::Format("%u", 2u | 1u)); // shown, floating
+    stored = WithPaneValue(stored, "librarypanel", "floatx", "30000");
+    stored = WithPaneValue(stored, "librarypanel", "floaty", "-30000");
+    Settings()->SetString(kPerspectiveKey, stored);
+
+    CKestrixDoc* doc = Open(MakeProject("other.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXAuiManager& manager = FrameOf(doc)->GetAuiManager();
+    const wxAuiPaneInfo& properties = manager.GetPane("propgridpanel");
+    EXPECT_EQ(properties.dock_pos, 0);
+    EXPECT_GT(properties.dock_row, manager.GetPane("slidewindow").dock_row) << "a row of its own";
+    const wxAuiPaneInfo& library = manager.GetPane("librarypanel");
+    ASSERT_TRUE(library.IsFloating());
+    wxRect screen = wxGetClientDisplayRect();
+    if (m_main->IsShown())
+        screen = m_main->GetRect();
+    screen.Deflate(50);
+    EXPECT_TRUE(screen.Contains(library.floating_pos)) << library.floating_pos.x << "," << library.floating_pos.y;
+}
+
+TEST_F(ProjectWindow, ChangedShortcutsRewriteTheLabelsAndTheUndoAccelerator)
+{
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXChildFrame* frame = FrameOf(doc);
+    wxCmd* undo = KXUI::Get()->GetKeyProfile()->GetCmdById(16006);
+    ASSERT_NE(undo, nullptr);
+    undo->RemoveAllShortcuts();
+    undo->AddShortcut(wxKeyBind(wxACCEL_CTRL | wxACCEL_SHIFT, 'U'));
+    wxCmd* redo = KXUI::Get()->GetKeyProfile()->GetCmdById(16007);
+    redo->RemoveAllShortcuts();
+
+    wxCommandEvent changed(wxEVT_KX_HOTKEYS_CHANGED, 0);
+    frame->ProcessWindowEvent(changed);
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(16006)->GetItemLabel(), "Undo\tCtrl+Shift+U");
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(16007)->GetItemLabel(), "Redo");
+    EXPECT_EQ(doc->GetCommandProcessor()->GetUndoAccelerator(), "\tCtrl+Shift+U");
+    EXPECT_EQ(doc->GetCommandProcessor()->GetRedoAccelerator(), "");
+}
+
+// The clock the project windows measure the backup interval with.
+class ManualClock
+{
+public:
+    ManualClock()
+    {
+        CKXChildFrame::SetClock([this] { return m_now.load(); });
+    }
+    void Advance(long long ms) { m_now += ms; }
+
+private:
+    std::atomic<long long> m_now{1'000'000};
+};
+
+class Autosave : public ProjectWindow
+{
+protected:
+    // The backup log's entries for the open project's copy.
+    static int BackupsListed(CKestrixDoc* doc)
+    {
+        const fs::path file = KXConfig::Get()->GetBackupLogFile().utf8_string();
+        if (!fs::exists(file))
+            return 0;
+        wxJSONValue list;
+        wxJSONReader().Parse(wxString::FromUTF8(kxtest::ReadBytes(file)), &list);
+        int count = 0;
+        for (int i = 0; i < list.Size(); ++i)
+            count += list[i]["file"].AsString() == doc->GetProject()->GetBackupPath();
+        return count;
+    }
+
+    static void Tick(CKXChildFrame* frame)
+    {
+        wxTimer timer;
+        wxTimerEvent tick(timer);
+        frame->OnAutosaveTimer(tick);
+    }
+    static void IdleOn(CKXChildFrame* frame)
+    {
+        wxIdleEvent idle;
+        frame->ProcessWindowEvent(idle);
+    }
+};
+
+TEST_F(Autosave, RunsOnTheFirstIdleAfterTheTickThatFindsTheIntervalPassed)
+{
+    ManualClock clock;
+    Settings()->SetLong("general.autosaveminutes", 2);
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXChildFrame* frame = FrameOf(doc);
+
+    clock.Advance(60'000);
+    Tick(frame);
+    IdleOn(frame);
+    EXPECT_EQ(BackupsListed(doc), 0);
+    clock.Advance(59'999);
+    Tick(frame);
+    EXPECT_FALSE(frame->IsBackupDue());
+    clock.Advance(1);
+    Tick(frame);
+    EXPECT_TRUE(frame->IsBackupDue());
+    EXPECT_EQ(BackupsListed(doc), 0) << "the tick only marks it due";
+
+    // While an export runs the backup waits; the next tick marks it due again.
+    m_main->SetAutosaveAllowed(false);
+    IdleOn(frame);
+    EXPECT_EQ(BackupsListed(doc), 0);
+    Tick(frame);
+    EXPECT_TRUE(frame->IsBackupDue());
+    m_main->SetAutosaveAllowed(true);
+    IdleOn(frame);
+    EXPECT_EQ(BackupsListed(doc), 1);
+    EXPECT_FALSE(frame->IsBackupDue());
+
+    // The interval counts again from that backup, not from the window's creation.
+    clock.Advance(60'000);
+    Tick(frame);
+    EXPECT_FALSE(frame->IsBackupDue());
+    clock.Advance(60'000);
+    Tick(frame);
+    EXPECT_TRUE(frame->IsBackupDue());
+}
+
+TEST_F(Autosave, TenMinutesByDefaultAndNeverWithZeroOrNegativeMinutes)
+{
+    ManualClock clock;
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXChildFrame* frame = FrameOf(doc);
+    clock.Advance(599'999);
+    Tick(frame);
+    EXPECT_FALSE(frame->IsBackupDue());
+    clock.Advance(1);
+    Tick(frame);
+    EXPECT_TRUE(frame->IsBackupDue());
+
+    for (const int minutes : {0, -5}) {
+        Settings()->SetLong("general.autosaveminutes", minutes);
+        clock.Advance(24LL * 3600 * 1000);
+        Tick(frame);
+        IdleOn(frame);
+        EXPECT_FALSE(frame->IsBackupDue()) << minutes;
+        EXPECT_EQ(BackupsListed(doc), 0) << minutes;
+    }
+}

@@ -1,0 +1,96 @@
+#include "tests/app/projectwindowtest.h"
+
+#include <wx/statusbr.h>
+
+#include "app/kestrixapp.h"
+#include "app/kxui.h"
+#include "core/kxlanguage.h"
+
+namespace kxtest {
+
+void ProjectWindowTest::SetUp()
+{
+    DocumentTest::SetUp();
+    KXLanguage::Get()->LoadLanguages(0);
+    m_docs = std::make_unique<wxDocManager>();
+    kxRegisterProjectTemplate(m_docs.get());
+    m_main = new CKXMainFrame(m_docs.get(), nullptr, wxID_ANY, "Pellora", wxDefaultPosition, wxSize(1400, 900),
+                              wxDEFAULT_FRAME_STYLE, "mainframe");
+    wxTheApp->SetTopWindow(m_main);
+    m_main->Show();
+}
+
+void ProjectWindowTest::TearDown()
+{
+    if (m_docs)
+        m_docs->CloseDocuments(true);
+    Idle();
+    if (m_main) {
+        m_main->Destroy();
+        m_main = nullptr;
+    }
+    Idle();
+    m_docs.reset();
+    CKXChildFrame::SetClock({});
+    KXSingleton<KXUI>::DestroyInstance();
+    KXSingleton<KXLanguage>::DestroyInstance();
+    DocumentTest::TearDown();
+}
+
+CKestrixDoc* ProjectWindowTest::Open(const std::filesystem::path& path)
+{
+    return wxDynamicCast(m_docs->CreateDocument(P(path), wxDOC_SILENT), CKestrixDoc);
+}
+
+CKestrixView* ProjectWindowTest::ViewOf(CKestrixDoc* doc)
+{
+    return doc ? wxDynamicCast(doc->GetFirstView(), CKestrixView) : nullptr;
+}
+
+CKXChildFrame* ProjectWindowTest::FrameOf(CKestrixDoc* doc)
+{
+    CKestrixView* view = ViewOf(doc);
+    return view ? view->GetProjectFrame() : nullptr;
+}
+
+void ProjectWindowTest::CloseWindow(CKestrixDoc* doc)
+{
+    ASSERT_NE(FrameOf(doc), nullptr);
+    FrameOf(doc)->Close(false);
+    Idle();
+}
+
+void ProjectWindowTest::Idle()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+int ProjectWindowTest::Enabled(int id, bool* checked, wxString* text) const
+{
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(update);
+    if (checked)
+        *checked = update.GetSetChecked() && update.GetChecked();
+    if (text)
+        *text = update.GetSetText() ? update.GetText() : wxString();
+    return update.GetSetEnabled() ? update.GetEnabled() : -1;
+}
+
+void ProjectWindowTest::Command(int id, int checked) const
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetInt(checked);
+    command.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(command);
+}
+
+wxString ProjectWindowTest::StatusText(int field) const
+{
+    return m_main->GetStatusBar()->GetStatusText(field);
+}
+
+} // namespace kxtest

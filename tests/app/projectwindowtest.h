@@ -1,0 +1,46 @@
+// A main frame with the project template on a private settings store, real project files
+// and a document UI that answers from a script, for the project window and view tests.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/docview.h>
+
+#include "app/document/kestrixdoc.h"
+#include "app/kestrixview.h"
+#include "app/kxchildframe.h"
+#include "app/mainframe.h"
+#include "tests/app/document/doctestutil.h"
+
+namespace kxtest {
+
+class ProjectWindowTest : public DocumentTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The project at path opened through the document manager, as File > Open does.
+    CKestrixDoc* Open(const std::filesystem::path& path);
+    static CKestrixView* ViewOf(CKestrixDoc* doc);
+    static CKXChildFrame* FrameOf(CKestrixDoc* doc);
+    // Closes the project window as its close box does and lets the toolkit delete it.
+    void CloseWindow(CKestrixDoc* doc);
+    void Idle();
+
+    // The update-UI answer for id as the main frame's menus ask it: -1 left alone, else
+    // enabled.
+    int Enabled(int id, bool* checked = nullptr, wxString* text = nullptr) const;
+    // A command as a menu of the main frame sends it.
+    void Command(int id, int checked = 0) const;
+    wxString StatusText(int field) const;
+
+    std::unique_ptr<wxDocManager> m_docs;
+    CKXMainFrame* m_main = nullptr;
+};
+
+} // namespace kxtest
