@@ -62,7 +62,6 @@ AlsaTestDevices::AlsaTestDevices(double frequency, int amplitude)
                                    "    channels 2\n"
                                    "  }\n"
                                    "}\n";
-    std::ofstream(EmptyConfigPath()) << "# no devices\n";
     m_feeder = std::thread([this] { Feed(); });
 }
 

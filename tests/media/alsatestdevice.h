@@ -23,8 +23,6 @@ public:
 
     // The configuration with the sine capture device and null playback.
     std::filesystem::path ConfigPath() const { return m_dir / "asound.conf"; }
-    // A configuration that defines no device at all.
-    std::filesystem::path EmptyConfigPath() const { return m_dir / "empty.conf"; }
     const std::filesystem::path& Dir() const { return m_dir; }
 
 private:

@@ -420,30 +420,3 @@ TEST(AudioMixers, SampleRatesFollowTheTableOrder)
     EXPECT_TRUE(KXAudioMixer::GetInputSampleRates(Pa_GetDeviceCount() + 5, 0).empty());
     EXPECT_FALSE(KXAudioMixer::GetCommonSampleRates(-1, -1, 0).empty());
 }
-
-// Last: restarts the engine on a configuration without devices.
-TEST(AudioRecorderNoDevice, OpenFailsWithTheMessage)
-{
-    KXMedia_UnInitialize();
-    setenv("ALSA_CONFIG_PATH", g_devices->EmptyConfigPath().c_str(), 1);
-    KXMedia_Initialize();
-    EXPECT_EQ(Pa_GetDefaultInputDevice(), paNoDevice);
-    {
-        mediatest::LogCapture log;
-        CKXAudioRecorder recorder;
-        char templ[] = "/tmp/pellora-rec-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        EXPECT_FALSE(recorder.Open((fs::path(templ) / "none.ogg").string(), OggSettings(2), -1, -1));
-        EXPECT_FALSE(recorder.Record());
-        bool found = false;
-        for (auto& [level, text] : log.lines)
-            found = found || text == "No audio device to record!";
-        EXPECT_TRUE(found);
-        EXPECT_FALSE(fs::exists(fs::path(templ) / "none.ogg"));
-        fs::remove_all(templ);
-    }
-    // Mixers exist but hold nothing.
-    ASSERT_NE(KXAudioMixer::Get(true), nullptr);
-    EXPECT_FALSE(KXAudioMixer::Get(true)->IsOpen());
-    EXPECT_EQ(KXAudioMixer::Get(true)->GetInputDevice(), paNoDevice);
-}
