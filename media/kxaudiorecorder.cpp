@@ -177,7 +177,7 @@ bool CKXAudioRecorderPrivate::Record()
     } catch (const std::exception&) {
         std::lock_guard ring(m_ringMutex);
         m_threadRunning = false;
-        wxLogMessage("Could not START audio recording thread!");
+        wxLogMessage("Could not CREATE audio recording thread!");
         return false;
     }
     return true;
