@@ -93,6 +93,7 @@ private:
     double m_expectedInputTime = -1.0;
     double m_streamStart = -1.0; // -1 until the stream started
     double m_inputTimeBase = -1.0;
+    bool m_resync = false; // ring mutex: sound was dropped, the next buffer makes it up
     double m_captureRate = 0.0;
     double m_pauseStart = 0.0;
     bool m_converting = false;
@@ -339,6 +340,7 @@ bool CKXAudioRecorderPrivate::PrepareStreamAndBuffers()
         m_writtenSeconds = 0.0;
         m_streamStart = -1.0;
         m_inputTimeBase = -1.0;
+        m_resync = false;
     }
     {
         std::lock_guard state(m_stateLock);
@@ -422,12 +424,17 @@ int CKXAudioRecorderPrivate::OnStream(const void* input, unsigned long frames, c
             m_inputTimeBase = adc - (now - latency - m_streamStart);
             m_expectedInputTime = m_inputTimeBase + m_writtenSeconds;
         }
-        if (adc - m_expectedInputTime > 0.01) {
+        // A gap on the input clock, or sound dropped for want of room, is made up with
+        // silence up to where the timeline stands.
+        if (m_resync || adc - m_expectedInputTime > 0.01) {
             const int64_t missing = std::llround((adc - m_inputTimeBase - paused - m_writtenSeconds) * rate);
             silence = std::max<int64_t>(missing, 0);
+            m_resync = false;
         }
         const double step = static_cast<double>(frames) / m_captureRate + static_cast<double>(silence) / rate;
-        m_expectedInputTime = adc + step;
+        // The next buffer is due where this one ends on the input clock; the silence
+        // made up for a gap is not input time.
+        m_expectedInputTime = adc + static_cast<double>(frames) / m_captureRate;
         m_writtenSeconds += step;
     }
 
@@ -499,7 +506,7 @@ int CKXAudioRecorderPrivate::OnStream(const void* input, unsigned long frames, c
         const double dropped = static_cast<double>(silenceLeft) / rate + static_cast<double>(inputLeft) / m_captureRate;
         std::lock_guard ring(m_ringMutex);
         m_writtenSeconds -= dropped;
-        m_expectedInputTime -= dropped;
+        m_resync = true;
     }
     return paContinue;
 }
@@ -553,10 +560,16 @@ void CKXAudioRecorderPrivate::Entry()
             if (m_filledCount == 0) {
                 auto late = [&] { return WallClock() - m_streamStart - paused - m_writtenSeconds; };
                 if (state == CKXAudioRecorder::kRecording && late() > 2.0) {
-                    // The device delivers nothing: keep the file in step with time.
+                    // The device delivers nothing: keep the file in step with time. Never
+                    // wait for the producer lock here: Stop may hold it while it waits for
+                    // this thread to make room.
                     ring.unlock();
-                    std::lock_guard producer(m_producerLock);
+                    std::unique_lock producer(m_producerLock, std::try_to_lock);
                     ring.lock();
+                    if (!producer.owns_lock()) {
+                        m_ringCondition.wait_for(ring, std::chrono::milliseconds(10));
+                        continue;
+                    }
                     const double behind = late();
                     if (m_filledCount == 0 && behind > 2.0 && !m_stopRequested) {
                         const int64_t want = std::llround((behind - 1.0) * rate);

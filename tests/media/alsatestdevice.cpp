@@ -98,7 +98,7 @@ void AlsaTestDevices::Feed()
                 chunk[2 * i] = chunk[2 * i + 1] = v;
             }
             phase += kChunk;
-            const ssize_t written = write(fd, chunk.data(), chunk.size() * sizeof(int16_t));
+            const ssize_t written = m_feeding ? write(fd, chunk.data(), chunk.size() * sizeof(int16_t)) : 0;
             if (written < 0 && errno == EPIPE)
                 break;
             // EAGAIN: the reader is not reading (an open device not started); a real

@@ -24,6 +24,8 @@ public:
     // The configuration with the sine capture device and null playback.
     std::filesystem::path ConfigPath() const { return m_dir / "asound.conf"; }
     const std::filesystem::path& Dir() const { return m_dir; }
+    // A device that stops delivering (false) and comes back (true); the sine runs on.
+    void SetFeeding(bool on) { m_feeding = on; }
 
 private:
     void Feed();
@@ -33,6 +35,7 @@ private:
     double m_frequency;
     int m_amplitude;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_feeding{true};
     std::thread m_feeder;
 };
 

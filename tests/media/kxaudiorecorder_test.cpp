@@ -326,6 +326,27 @@ TEST_F(AudioRecorderTest, AStalledConsumerNeitherBlocksTheDeviceNorHangsStop)
     EXPECT_GE(SilentStretches(samples), 3);
 }
 
+TEST_F(AudioRecorderTest, ADeviceThatStopsDeliveringIsFilledWithSilenceInStepWithTime)
+{
+    const fs::path file = m_dir / "stall-device.ogg";
+    CKXAudioRecorder recorder;
+    ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
+    const uint64_t start = StartSoon(recorder);
+    SleepUntil(start + 500);
+    g_devices->SetFeeding(false);
+    SleepUntil(start + 3500);
+    g_devices->SetFeeding(true);
+    SleepUntil(start + 4500);
+    const auto before = std::chrono::steady_clock::now();
+    recorder.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_NEAR(ProbedDuration(file), 4.5, 0.05);
+    const auto samples = Decode(file);
+    EXPECT_NEAR(Measure(samples, 0, 17640).frequency, 440.0, 3.0);     // before the stall
+    EXPECT_LT(Measure(samples, 44100, 88200).rms, 50.0);               // the stall
+    EXPECT_NEAR(Measure(samples, 170000, 17640).frequency, 440.0, 3.0); // after it
+}
+
 TEST_F(AudioRecorderTest, RecordNeedsAnOpenRecorder)
 {
     CKXAudioRecorder recorder;
