@@ -45,6 +45,8 @@ AlsaTestDevices::AlsaTestDevices(double frequency, int amplitude)
                                    "  capture.pcm \"pellora_in\"\n"
                                    "}\n"
                                    "pcm.pellora_out { type null }\n"
+                                   // Captures what is played: kept out of the input list.
+                                   "pcm.pellora_loopback { type null }\n"
                                    "pcm.pellora_in {\n"
                                    "  type plug\n"
                                    "  slave {\n"

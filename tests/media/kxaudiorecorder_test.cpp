@@ -347,6 +347,21 @@ TEST_F(AudioRecorderTest, ADeviceThatStopsDeliveringIsFilledWithSilenceInStepWit
     EXPECT_NEAR(Measure(samples, 170000, 17640).frequency, 440.0, 3.0); // after it
 }
 
+TEST_F(AudioRecorderTest, StopDuringAScheduledStartReturnsAtOnce)
+{
+    const fs::path file = m_dir / "never.ogg";
+    CKXAudioRecorder recorder;
+    ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
+    recorder.SetStartTime(kxGetTimeMs() + 5000);
+    ASSERT_TRUE(recorder.Record());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto before = std::chrono::steady_clock::now();
+    recorder.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kClosed);
+    EXPECT_TRUE(fs::exists(file)); // a finished, empty file
+}
+
 TEST_F(AudioRecorderTest, RecordNeedsAnOpenRecorder)
 {
     CKXAudioRecorder recorder;
@@ -378,6 +393,10 @@ TEST(AudioDevices, TheTestDevicesAreListed)
     }
     EXPECT_TRUE(sine);
     EXPECT_FALSE(man.GetOutputDevices().empty());
+    const auto& loopbacks = man.GetLoopbackDevices();
+    ASSERT_EQ(loopbacks.size(), 1u);
+    EXPECT_EQ(loopbacks[0].deviceName, "pellora_loopback");
+    EXPECT_EQ(loopbacks[0].kind, 3);
 
     const int api = Pa_GetDefaultHostApi();
     const KXAudioDevice* def = man.GetInputDevice(api);
