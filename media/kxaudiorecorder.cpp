@@ -111,8 +111,6 @@ private:
     int m_planes = 1;
     int m_planeSampleBytes = 0;
     bool m_inputPlanar = false;
-    int m_streamChannels = 0;
-    int m_streamBytesPerSample = 0;
     bool m_opened = false;
 
     std::thread m_thread;
@@ -270,8 +268,6 @@ bool CKXAudioRecorderPrivate::PrepareStreamAndBuffers()
     m_converting = stream.channels != outChannels || stream.sampleRate != m_outputSettings.sampleRate ||
                    stream.sampleFormat != m_outputSettings.sampleFormat ||
                    stream.channelLayout != m_outputSettings.channelLayout;
-    m_streamChannels = stream.channels;
-    m_streamBytesPerSample = av_get_bytes_per_sample(inFormat);
     AVChannelLayout outLayout{};
     if (m_outputSettings.channelLayout != 0)
         av_channel_layout_from_mask(&outLayout, m_outputSettings.channelLayout);

@@ -24,6 +24,7 @@ extern "C" {
 #include "media/kxmedia.h"
 #include "media/kxmediautils.h"
 #include "mediatestutil.h"
+#include "platform/mixer/kxmixer.h"
 
 namespace fs = std::filesystem;
 
@@ -436,6 +437,50 @@ TEST(AudioMixers, WithoutACardTheMixersAreCleanNoOps)
         EXPECT_EQ(mixer->GetInputSource(), -1);
     }
     EXPECT_EQ(KXAudioMixer::Get(true)->GetInputDevice(), Pa_GetDefaultInputDevice());
+}
+
+// A card mixer with three recording sources, which this machine does not have.
+class ThreeSourceMixer : public KXMixerControl
+{
+public:
+    float GetOutputVolume() override { return 0.5f; }
+    bool SetOutputVolume(float) override { return true; }
+    float GetInputVolume() override { return 0.5f; }
+    bool SetInputVolume(float) override { return true; }
+    int GetInputSourceCount() override { return 3; }
+    std::string GetInputSourceName(int) override { return "Mic"; }
+    int GetInputSourceKind(int) override { return kxSourceMicrophone; }
+    int SelectInputSource(int index, bool, bool* changed) override
+    {
+        if (changed)
+            *changed = index != selected;
+        selected = index;
+        return 1;
+    }
+    int selected = 0;
+};
+
+TEST(AudioMixers, SourceSelectionStaysInsideTheMixersSources)
+{
+    KXAudioMixer* mixer = KXAudioMixer::Get(true);
+    auto control = std::make_unique<ThreeSourceMixer>();
+    ThreeSourceMixer* card = control.get();
+    mixer->SetControl(std::move(control));
+    EXPECT_TRUE(mixer->IsOpen());
+    bool changed = false;
+    EXPECT_TRUE(mixer->SelectInputSource(2, false, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(mixer->GetInputSource(), 2);
+    for (int bad : {3, -1}) {
+        changed = true;
+        EXPECT_FALSE(mixer->SelectInputSource(bad, false, &changed)) << bad;
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(mixer->GetInputSource(), 2);
+        EXPECT_EQ(card->selected, 2);
+    }
+    EXPECT_TRUE(mixer->SelectInputSource(2, false, nullptr));
+    mixer->SetControl(nullptr);
+    EXPECT_EQ(mixer->GetInputSource(), -1);
 }
 
 TEST(AudioMixers, SampleRatesFollowTheTableOrder)
