@@ -6,6 +6,8 @@
 #include <portaudio.h>
 #include <wx/log.h>
 
+#include "media/kxdevicemanager.h"
+
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavutil/log.h>
@@ -59,6 +61,7 @@ bool KXMedia_Initialize()
             wxLogMessage("PortAudio Initialize: Failed!");
             result = false;
         }
+        kxCreateAudioMixers();
     } catch (const std::exception&) {
         result = false;
     } catch (...) {
@@ -72,6 +75,7 @@ bool KXMedia_Initialize()
 void KXMedia_UnInitialize()
 {
     try {
+        kxDestroyAudioMixers();
         Pa_Terminate();
         av_log_set_callback(&av_log_default_callback);
     } catch (...) {
