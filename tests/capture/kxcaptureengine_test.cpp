@@ -23,6 +23,8 @@
 #include <wx/mstream.h>
 
 #include "app/document/kestrixdoc.h"
+#include "app/kestrixapp.h"
+#include "app/kxchildframe.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "capture/kxcapture.h"
@@ -500,15 +502,8 @@ TEST_F(CaptureEngine, AStopDuringAFloodOfInputReturnsWithinASecond)
 }
 
 // A user's capture: the main frame starts it, the author clicks OK in another program three
-// times and presses the stop hot key; a new project document holds the three slides.
-class WxView : public wxView
-{
-public:
-    bool OnCreate(wxDocument*, long) override { return true; }
-    void OnDraw(wxDC*) override {}
-    wxDECLARE_DYNAMIC_CLASS(WxView);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(WxView, wxView);
+// times and presses the stop hot key; a project window opens on a new document holding the
+// three slides.
 
 // The main frame over a document manager with the project template, in a private home.
 class CaptureFromMainFrame : public testing::Test
@@ -519,8 +514,7 @@ protected:
         ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
         KXLanguage::Get()->LoadLanguages(0);
         m_docs = std::make_unique<wxDocManager>();
-        new wxDocTemplate(m_docs.get(), "Project", "*.lwproj", wxString(), "lwproj", "Project", "View",
-                          CLASSINFO(CKestrixDoc), CLASSINFO(WxView));
+        kxRegisterProjectTemplate(m_docs.get());
         m_frame = new CKXMainFrame(m_docs.get(), nullptr, wxID_ANY, "Pellora", wxDefaultPosition, wxSize(800, 600),
                                    wxDEFAULT_FRAME_STYLE, "mainframe");
         wxTheApp->SetTopWindow(m_frame);
@@ -581,6 +575,9 @@ TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
     CKXProject* project = doc->GetProject();
     ASSERT_NE(project, nullptr);
     EXPECT_FALSE(doc->IsModified()) << "saved";
+    auto* window = dynamic_cast<CKXChildFrame*>(doc->GetProjectFrame());
+    ASSERT_NE(window, nullptr) << "a project window";
+    EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(project->GetFilePath(), P(m_home.Path() / "clicks.lwproj"));
     ASSERT_EQ(project->GetSlideCount(), 3);
     int index = 0;
