@@ -1,5 +1,7 @@
 #include "media/kxmediawriter.h"
 
+#include <sched.h>
+
 #include <cmath>
 
 #include <wx/intl.h>
@@ -130,7 +132,11 @@ bool CKXMediaWriter::SetupVideo(int codecId)
     c->pix_fmt = static_cast<AVPixelFormat>(m_settings.pixelFormat);
     c->time_base = AVRational{m_settings.timeBaseNum, m_settings.timeBaseDen};
     if (encoder->id == AV_CODEC_ID_VP8) {
-        const int cpus = wxThread::GetCPUCount();
+        // The CPUs this process may run on, not all the machine has: more encoder threads
+        // than those only take turns.
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cpus = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : wxThread::GetCPUCount();
         if (cpus > 0)
             c->thread_count = cpus;
     } else if (encoder->id == AV_CODEC_ID_H264) {
