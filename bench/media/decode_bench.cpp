@@ -7,35 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include "bench/benchutil.h"
 #include "media/kxmediareader.h"
-
-extern char** environ;
-
-namespace {
-
-bool Run(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,21 +16,21 @@ int main(int argc, char** argv)
     fs::path input = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pellora_bench_1080p60s.mp4";
     if (!fs::exists(input)) {
         std::printf("making %s ...\n", input.c_str());
-        if (!Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                  "testsrc2=size=1920x1080:rate=30:duration=60", "-c:v", "libx264", "-preset", "veryfast",
-                  "-pix_fmt", "yuv420p", input.string()})) {
+        if (!kxbench::Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc2=size=1920x1080:rate=30:duration=60", "-c:v", "libx264", "-preset", "veryfast",
+                           "-pix_fmt", "yuv420p", input.string()})) {
             std::fprintf(stderr, "could not make the input\n");
             return 1;
         }
     }
 
     auto t0 = std::chrono::steady_clock::now();
-    if (!Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-i", input.string(), "-pix_fmt",
-              "bgra", "-f", "rawvideo", "-y", "/dev/null"})) {
+    if (!kxbench::Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-i", input.string(),
+                       "-pix_fmt", "bgra", "-f", "rawvideo", "-y", "/dev/null"})) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
-    const double cli = Seconds(std::chrono::steady_clock::now() - t0);
+    const double cli = kxbench::Seconds(t0);
 
     t0 = std::chrono::steady_clock::now();
     CKXMediaReader reader;
@@ -77,7 +50,7 @@ int main(int argc, char** argv)
             return 1;
         ++frames;
     }
-    const double ours = Seconds(std::chrono::steady_clock::now() - t0);
+    const double ours = kxbench::Seconds(t0);
 
     std::printf("frames: %ld\nffmpeg program: %.3f s\nmedia reader:   %.3f s\nratio:          %.2fx\n", frames, cli,
                 ours, ours / cli);

@@ -8,42 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <wx/init.h>
 
+#include "bench/benchutil.h"
 #include "media/kxmediaconverter.h"
 #include "media/kxwavesummary.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 }
-
-extern char** environ;
-
-namespace {
-
-bool Spawn(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,9 +25,9 @@ int main(int argc, char** argv)
     const fs::path input = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pellora_bench_10min_44k.wav";
     if (!fs::exists(input)) {
         std::printf("making %s ...\n", input.c_str());
-        if (!Spawn({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                    "sine=frequency=440:sample_rate=44100:duration=600", "-ac", "2", "-c:a", "pcm_s16le",
-                    input.string()})) {
+        if (!kxbench::Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "sine=frequency=440:sample_rate=44100:duration=600", "-ac", "2", "-c:a", "pcm_s16le",
+                           input.string()})) {
             std::fprintf(stderr, "could not make the input\n");
             return 1;
         }
@@ -63,12 +36,12 @@ int main(int argc, char** argv)
     const fs::path ours = fs::temp_directory_path() / "pellora_bench_wave_ours.au";
 
     auto t0 = std::chrono::steady_clock::now();
-    if (!Spawn({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", input.string(), "-ac",
-                "1", "-ar", "8000", "-c:a", "pcm_s16be", theirs.string()})) {
+    if (!kxbench::Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", input.string(),
+                       "-ac", "1", "-ar", "8000", "-c:a", "pcm_s16be", theirs.string()})) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
-    const double cli = Seconds(std::chrono::steady_clock::now() - t0);
+    const double cli = kxbench::Seconds(t0);
 
     KXMediaSettings settings;
     settings.SetUnspecified();
@@ -85,14 +58,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "conversion failed: %s\n", static_cast<const char*>(converter.GetLastError().utf8_str()));
         return 1;
     }
-    const double convert = Seconds(std::chrono::steady_clock::now() - t0);
+    const double convert = kxbench::Seconds(t0);
     t0 = std::chrono::steady_clock::now();
     KXWaveSummary summary(0, 600000);
     if (!summary.Build(ours.string())) { // takes the file over and deletes it at the end
         std::fprintf(stderr, "summary failed\n");
         return 1;
     }
-    const double summarise = Seconds(std::chrono::steady_clock::now() - t0);
+    const double summarise = kxbench::Seconds(t0);
 
     std::printf("samples: %lld (ffmpeg wrote %lld bytes)\n", static_cast<long long>(summary.GetSampleCount()),
                 static_cast<long long>(fs::file_size(theirs)));

@@ -17,7 +17,7 @@
 
 #include <wx/init.h>
 
-#include "bench/model/benchutil.h"
+#include "bench/benchutil.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/project/kxslide.h"

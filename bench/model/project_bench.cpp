@@ -25,7 +25,7 @@
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
-#include "bench/model/benchutil.h"
+#include "bench/benchutil.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"

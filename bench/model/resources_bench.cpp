@@ -13,7 +13,7 @@
 
 #include <wx/init.h>
 
-#include "bench/model/benchutil.h"
+#include "bench/benchutil.h"
 #include "core/kxsqlitedb.h"
 #include "model/resources/kxresourcestable.h"
 

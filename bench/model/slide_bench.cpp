@@ -13,7 +13,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "bench/model/benchutil.h"
+#include "bench/benchutil.h"
 #include "core/kxconfig.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"

@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <wx/init.h>
 
+#include "bench/benchutil.h"
 #include "export/html5/kxziparchiver.h"
 #include "media/kxmedia.h"
 #include "media/kxmediaconverter.h"
@@ -25,36 +23,11 @@ extern "C" {
 #include <libavcodec/codec_id.h>
 }
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-bool Run(std::vector<std::string> argv, const fs::path& cwd = {})
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!cwd.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 template <class F>
 double Time(F f)
@@ -64,7 +37,7 @@ double Time(F f)
         std::fprintf(stderr, "a run failed\n");
         std::exit(1);
     }
-    return Seconds(std::chrono::steady_clock::now() - t0);
+    return kxbench::Seconds(t0);
 }
 
 void Row(const char* what, double cli, double ours)
@@ -100,14 +73,14 @@ int main(int argc, char** argv)
     const fs::path clip = work / "clip.mp4";
     const std::string ffmpeg = "/usr/bin/ffmpeg";
     if (!fs::exists(wav) &&
-        !Run({ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-              "sine=frequency=440:sample_rate=44100:duration=120", "-ac", "2", wav.string()}))
+        !kxbench::Run({ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       "sine=frequency=440:sample_rate=44100:duration=120", "-ac", "2", wav.string()}))
         return 1;
     if (!fs::exists(clip) &&
-        !Run({ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-              "testsrc2=size=640x480:rate=15:duration=20", "-f", "lavfi", "-i", "sine=frequency=300:duration=20",
-              "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-              clip.string()}))
+        !kxbench::Run({ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       "testsrc2=size=640x480:rate=15:duration=20", "-f", "lavfi", "-i",
+                       "sine=frequency=300:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                       "yuv420p", "-c:a", "aac", "-shortest", clip.string()}))
         return 1;
 
     CKXMediaConverter converter;
@@ -124,7 +97,7 @@ int main(int argc, char** argv)
                                              in.string()};
             args.insert(args.end(), codec.begin(), codec.end());
             args.push_back(out.string());
-            return Run(args);
+            return kxbench::Run(args);
         };
     };
     const std::vector<std::string> audio64 = {"-b:a", "64k", "-ar", "44100", "-ac", "2"};
@@ -165,7 +138,8 @@ int main(int argc, char** argv)
         files.emplace_back(name, bytes);
     }
     fs::remove(work / "cli.zip");
-    const double zipCli = Time([&] { return Run({"/usr/bin/zip", "-q", "-r", "-6", (work / "cli.zip").string(), "."}, site); });
+    const double zipCli =
+        Time([&] { return kxbench::Run({"/usr/bin/zip", "-q", "-r", "-6", (work / "cli.zip").string(), "."}, site); });
     const double zipOurs = Time([&] {
         KXZipArchiver zip;
         if (!zip.Open(wxString::FromUTF8((work / "ours.hcz").string())))

@@ -1,8 +1,9 @@
-// Timing helpers the model's benchmark programs share.
+// Timing helpers the benchmark programs share.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,9 +17,10 @@ extern char** environ;
 
 namespace kxbench {
 
-// Runs argv[0] (a full path) and waits. Its standard output goes to /dev/null so that what
-// the program prints (byte counts of writefile(), query results) stays off the report.
-inline bool Run(std::vector<std::string> argv)
+// Runs argv[0] (a full path) in cwd (empty: this process's) and waits. Its standard output
+// goes to /dev/null so that what the program prints (byte counts of writefile(), query
+// results) stays off the report.
+inline bool Run(std::vector<std::string> argv, const std::filesystem::path& cwd = {})
 {
     std::vector<char*> args;
     for (auto& a : argv)
@@ -27,6 +29,8 @@ inline bool Run(std::vector<std::string> argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
