@@ -364,15 +364,6 @@ void CKXAjaxGenerator::CollectMediaStats()
     }
 }
 
-bool CKXAjaxGenerator::ExportSlides()
-{
-    m_slideIndex = 0;
-    m_dataFolder = wxFileName(m_outputFolder + wxFILE_SEP_PATH + "data", wxString());
-    m_slidesDataText = "[]";
-    m_playerOptionsText = m_options.GetPlayerOptionsText();
-    return ReportProgress(m_progress, wxString());
-}
-
 wxThread::ExitCode CKXAjaxGenerator::Entry()
 {
     wxLogNull quiet;

@@ -33,6 +33,7 @@
 class CKXGraphicsBitmap;
 class CKXProject;
 class CKXResourceItemInfo;
+class CKXSlide;
 class CKXScormPackage;
 class KXExportTemplate;
 class KXTemplateFile;
@@ -105,8 +106,14 @@ public:
     static wxString GetCaptionBackgroundName() { return "cc_bgimage.png"; }
     static wxString GetScormPackageFolder() { return "AJAX/"; }
 
-    // Slides data and its images; for now the data is an empty list.
+    // The slides data (one object per slide, then the project slide), the slide images, the
+    // objects' images and resources, and the caption background; false ends the export.
     bool ExportSlides();
+    CKXProject* GetProject() const { return m_project; }
+    // "img_<slide index>.<n>.png" (or ".jpg"), of the slide being exported.
+    wxString GetObjectImageName(int n, bool asJpeg) const;
+    // "cur_<slide index>.<n>.png".
+    wxString GetCursorImageName(int n) const;
     // One entry of the template's "files"; false stops the export (error text set).
     bool ProcessTemplateFile(const KXTemplateFile& entry);
     // Replaces every tag in one pass: a replaced value is never scanned again. kind 1
@@ -146,6 +153,8 @@ private:
     void CollectMediaStats();
     void WriteLanguageEntries();
     bool ReplaceTags(wxString& text, int kind, int initialMode);
+    // The background of slide i into "slide_<i>.png|jpg"; false when the export must end.
+    bool ExportSlideImage(CKXSlide* slide, int i, CKXGraphicsBitmap& bitmap);
     // Releases a package of an export that did not succeed, and its file.
     void DiscardSCORMPackage();
     // Absolute path of a template destination inside the output folder; empty (error text

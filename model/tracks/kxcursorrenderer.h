@@ -54,6 +54,8 @@ public:
     CKXResourceItemInfo* GetClickSound() const;
     // False when the stop and the stops before it show no image, or it cannot be read.
     bool LoadBitmap();
+    // The image's hot spot; (0, 0) until LoadBitmap has read an image.
+    wxPoint GetHotspot() const { return wxPoint(m_hotX, m_hotY); }
 
     // Playback at slide time t (ms).
     void DrawAt(CKXGraphicsContext& gc, std::int64_t t);

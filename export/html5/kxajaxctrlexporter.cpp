@@ -1,0 +1,503 @@
+// The per-object exporters: the factory, the keys every object carries, object images, and
+// the kinds' own keys and images.
+#include "export/html5/kxajaxctrlexporter.h"
+
+#include <algorithm>
+
+#include "core/kxtextutils.h"
+#include "export/html5/kxajaxgenerator.h"
+#include "graphics/context/contextbase.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxcombobox.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxproject.h"
+#include "model/render/kxcontrolrenderer.h"
+#include "model/render/kxfeedbackrenderer.h"
+#include "model/resources/kxresourcedata.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/styles/kxfillstyle.h"
+#include "model/styles/kxtextstyle.h"
+#include "platform/json/jsonvalue.h"
+
+namespace {
+
+// Renderer bits an exported picture never shows: the editing outline, the audio icon and the
+// video frame.
+constexpr std::uint32_t kEditingOnlyFlags = 0x10000 | 0x200 | 0x400000;
+
+wxString ReportIdOf(const CKXControl* control)
+{
+    const wxString id = control->GetReportId();
+    return id.empty() ? control->GetGlobalId() : id;
+}
+
+// A bitmap with a context that draws slide pixels into it: shifted by the rectangle's corner
+// and scaled by the zoom. Null when the context cannot be made.
+std::unique_ptr<CKXGraphicsContext> MakeContext(CKXGraphicsBitmap& bitmap, const wxRect& rect, int zoom)
+{
+    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+    if (!context || !context->IsOk())
+        return nullptr;
+    context->Translate(-rect.x, -rect.y);
+    if (zoom != 100)
+        context->Scale(zoom / 100.0, zoom / 100.0);
+    return context;
+}
+
+} // namespace
+
+wxJSONValue kxAjaxRectJSON(const wxRect& rect)
+{
+    wxJSONValue json(wxJSONTYPE_OBJECT);
+    json["t"] = rect.y;
+    json["l"] = rect.x;
+    json["w"] = rect.width;
+    json["h"] = rect.height;
+    return json;
+}
+
+wxString kxAjaxAccText(const wxString& text)
+{
+    wxString escaped = kxEscapeHTML(text, kxESCAPE_ATTRIBUTE);
+    escaped.Replace(">", "&gt;");
+    return escaped;
+}
+
+// ---- factory and common keys
+
+std::unique_ptr<CKXAjaxCtrlExporter> CKXAjaxCtrlExporter::Create(CKXControl* control, CKXAjaxGenerator* generator)
+{
+    if (!control || !generator)
+        return nullptr;
+    switch (control->GetKind()) {
+    case kxCONTROL_NOTE:
+        return std::make_unique<CKXAjaxNoteCtrlExporter>(control, generator);
+    case kxCONTROL_IMAGE:
+    case kxCONTROL_BUTTON:
+        return std::make_unique<CKXAjaxLeafCtrlExporter>(control, generator);
+    case kxCONTROL_AUDIO:
+        return std::make_unique<CKXAjaxAudioCtrlExporter>(control, generator);
+    case kxCONTROL_VIDEO:
+        return std::make_unique<CKXAjaxVideoCtrlExporter>(control, generator);
+    case kxCONTROL_ANSWER:
+        return std::make_unique<CKXAjaxAnswerCtrlExporter>(control, generator);
+    case kxCONTROL_TOGGLE:
+        return std::make_unique<CKXAjaxToggleCtrlExporter>(control, generator);
+    case kxCONTROL_QUESTION:
+        return std::make_unique<CKXAjaxQuestionCtrlExporter>(control, generator);
+    case kxCONTROL_TEXTINPUT:
+        return std::make_unique<CKXAjaxTxtInputCtrlExporter>(control, generator);
+    case kxCONTROL_COMBOBOX:
+        return std::make_unique<CKXAjaxCbBoxCtrlExporter>(control, generator);
+    case kxCONTROL_INPUT:
+        return std::make_unique<CKXAjaxInputCtrlExporter>(control, generator);
+    case kxCONTROL_FEEDBACK:
+        return std::make_unique<CKXAjaxFeedbackCtrlExporter>(control, generator);
+    default:
+        return nullptr;
+    }
+}
+
+bool CKXAjaxCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    CKXControl* c = m_control;
+    json["id"] = c->GetId();
+    json["kind"] = c->GetKind();
+    json["startTime"] = c->GetStartTime();
+    json["duration"] = c->GetDuration(kxDURATION_RESOLVE_MEDIA);
+    json["showMode"] = c->GetShowMode();
+    bool result = true;
+    if (c->GetEventManager()) {
+        wxJSONValue evt(wxJSONTYPE_OBJECT);
+        result = CKXAjaxEventExporter(c).WriteJSON(evt);
+        if (result)
+            json["evt"] = evt;
+    }
+    if (CKXResourceItemInfo* resource = c->GetResource()) {
+        json[c->GetKind() == kxCONTROL_VIDEO ? "video" : "audio"] = resource->GetId();
+        json["meddur"] = static_cast<long long>(resource->GetDuration());
+    }
+    if (c->GetKind() != kxCONTROL_AUDIO && (!c->GetParent() || c->GetStartTime() < 0)) {
+        int entrance = -1;
+        int exit = -1;
+        c->GetEffectDurations(entrance, exit);
+        const auto write = [&json](const CKXEffect* effect, int duration, const char* key) {
+            if (!effect || duration <= 0)
+                return;
+            wxJSONValue value(wxJSONTYPE_OBJECT);
+            effect->Save(value);
+            value["duration"] = duration;
+            json[key] = value;
+        };
+        write(c->GetEntranceEffect(), entrance, "ineff");
+        write(c->GetExitEffect(), exit, "outeff");
+    }
+    if (m_generator->GetOptions().UseAccText)
+        json["acctext"] = kxAjaxAccText(c->GetAccText());
+    return result;
+}
+
+void CKXAjaxCtrlExporter::CollectResources(KXAjaxResourceList& list)
+{
+    CKXResourceItemInfo* resource = m_control->GetResource();
+    if (!resource)
+        return;
+    int type = kxAJAX_RES_AUDIO;
+    const int kind = m_control->GetKind();
+    if (kind == kxCONTROL_VIDEO)
+        type = kxAJAX_RES_VIDEO;
+    else if (kind == kxCONTROL_BUTTON)
+        type = kxAJAX_RES_CLICK_SOUND;
+    else if (kind == kxCONTROL_INPUT && static_cast<CKXInputCtrl*>(m_control)->GetInputKind() == kxINPUT_MOUSE_CLICK)
+        type = kxAJAX_RES_CLICK_SOUND;
+    list.emplace_back(resource, type);
+}
+
+// ---- leaf objects
+
+CKXAjaxLeafCtrlExporter::CKXAjaxLeafCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator)
+    : CKXAjaxCtrlExporter(control, generator),
+      m_renderer(KXControlFactory::Get()->CreateRenderer(control, generator->GetProject()))
+{
+    if (m_renderer) {
+        m_rect = m_renderer->GetBounds();
+        generator->ScaleRect(m_rect);
+    }
+}
+
+CKXAjaxLeafCtrlExporter::~CKXAjaxLeafCtrlExporter() = default;
+
+bool CKXAjaxLeafCtrlExporter::UsesHtmlText()
+{
+    return m_generator->GetOptions().usehtml;
+}
+
+wxRect CKXAjaxLeafCtrlExporter::LeafTextRect()
+{
+    if (!m_renderer)
+        return wxRect();
+    wxRect text = m_renderer->GetPreferredTextRect();
+    const wxRect content = m_renderer->GetContentRect(true);
+    text.x = content.x;
+    text.width = content.width;
+    return text;
+}
+
+wxRect CKXAjaxLeafCtrlExporter::SingleLineTextRect()
+{
+    if (!m_renderer)
+        return wxRect();
+    wxRect text;
+    if (m_control->GetHtmlText().empty()) {
+        // An empty box still shows its caret line where typed text will go.
+        m_control->SetPlainText("a");
+        m_renderer->Invalidate(kxCHANGE_TEXT);
+        text = LeafTextRect();
+        m_control->SetHtmlText(wxString());
+        m_renderer->Invalidate(kxCHANGE_TEXT);
+    } else {
+        text = LeafTextRect();
+    }
+    return text.Intersect(m_renderer->GetContentRect(true));
+}
+
+wxRect CKXAjaxLeafCtrlExporter::GetTextRect()
+{
+    return LeafTextRect();
+}
+
+bool CKXAjaxLeafCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxCtrlExporter::WriteJSON(json);
+    json["rect"] = kxAjaxRectJSON(m_rect);
+    if (UsesHtmlText()) {
+        json["fshtml"] = m_control->GetHtmlText();
+        const CKXTextStyle* style = m_control->GetStyle().GetText();
+        json["fscss"] = style ? kxTextStyleToCss(style) : wxString("font: 18px/1.18 'Times New Roman',serif; color:#000000");
+        wxRect text = GetTextRect();
+        m_generator->ScaleRect(text);
+        text.Offset(-m_rect.x, -m_rect.y);
+        json["tr"] = kxAjaxRectJSON(text);
+    }
+    return result;
+}
+
+bool CKXAjaxLeafCtrlExporter::ExportImages()
+{
+    if (m_rect.IsEmpty())
+        return true;
+    if (!m_renderer)
+        return false;
+    CKXGraphicsBitmap bitmap(m_rect.width, m_rect.height);
+    {
+        std::unique_ptr<CKXGraphicsContext> context = MakeContext(bitmap, m_rect, m_generator->GetOptions().GetZoomPercent());
+        if (!context)
+            return false;
+        std::uint32_t flags = m_renderer->GetFlags() & ~kEditingOnlyFlags;
+        if (UsesHtmlText())
+            flags &= ~std::uint32_t(kxRENDER_TEXT);
+        m_renderer->SetFlags(flags);
+        m_renderer->Draw(*context);
+    }
+    return m_generator->WriteImage(bitmap, m_generator->GetObjectImageName(m_control->GetId(), false), false);
+}
+
+bool CKXAjaxNoteCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
+    json["type"] = static_cast<CKXNote*>(m_control)->GetNoteType();
+    // The items of a sequence question report one by one.
+    const CKXQuestionControl* question = kxFindParentQuestion(m_control);
+    if (question && question->GetQuestionType() == kxQUESTION_SEQUENCE)
+        json["reportid"] = ReportIdOf(m_control);
+    return result;
+}
+
+bool CKXAjaxInputCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
+    const int type = static_cast<CKXInputCtrl*>(m_control)->GetInputKind();
+    json["type"] = type;
+    if (!m_control->GetParent() && (type == kxINPUT_MOUSE_CLICK || type == kxINPUT_KEY_STROKE))
+        json["reportid"] = ReportIdOf(m_control);
+    if ((m_control->GetFlags() & kxCTRL_PLAYER_HINT) && type != kxINPUT_KEY_STROKE)
+        json["flags"] = static_cast<unsigned int>(kxCTRL_PLAYER_HINT);
+    return result;
+}
+
+bool CKXAjaxTxtInputCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
+    json["flags"] = static_cast<unsigned int>(m_control->GetFlags() & ~std::uint32_t(kxCTRL_IGNORE_PAUSING | kxCTRL_LOOP));
+    if (!m_control->GetParent())
+        json["reportid"] = ReportIdOf(m_control);
+    return result;
+}
+
+wxRect CKXAjaxTxtInputCtrlExporter::GetTextRect()
+{
+    if (m_control->GetFlags() & kxCTRL_TEXT_MULTILINE)
+        return m_renderer ? m_renderer->GetContentRect(true) : wxRect();
+    return SingleLineTextRect();
+}
+
+// ---- drop-down boxes and toggles
+
+CKXAjaxSkinnedCtrlExporter::CKXAjaxSkinnedCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator)
+    : CKXAjaxLeafCtrlExporter(control, generator)
+{
+    const CKXFillStyle* fill = control->GetStyle().GetFill();
+    if (fill && fill->GetType() == kxFILL_IMAGE)
+        m_fillImage = static_cast<const CKXFillImageStyle*>(fill)->GetImage();
+}
+
+void CKXAjaxSkinnedCtrlExporter::CollectResources(KXAjaxResourceList& list)
+{
+    CKXAjaxLeafCtrlExporter::CollectResources(list);
+    if (m_fillImage)
+        list.emplace_back(m_fillImage, m_generator->GetOptions().GetZoomPercent() != 100 ? kxAJAX_RES_IMAGE_SCALED
+                                                                                        : kxAJAX_RES_IMAGE);
+}
+
+bool CKXAjaxCbBoxCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
+    if (m_fillImage)
+        json["image"] = m_fillImage->GetId();
+    // The correct item, so that the player can grade the box.
+    const int choice = static_cast<CKXComboBoxCtrl*>(m_control)->GetChoice();
+    if (choice >= 0)
+        json["choice"] = choice;
+    return result;
+}
+
+bool CKXAjaxToggleCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
+    const auto* toggle = static_cast<CKXToggleControl*>(m_control);
+    if (toggle->GetToggleType() == 0)
+        json["radio"] = true;
+    if (toggle->IsChecked())
+        json["checked"] = true;
+    if (m_fillImage)
+        json["image"] = m_fillImage->GetId();
+    return result;
+}
+
+// ---- media
+
+bool CKXAjaxAudioCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
+    json["flags"] = static_cast<unsigned int>(m_control->GetFlags());
+    return result;
+}
+
+bool CKXAjaxVideoCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
+    json["flags"] = static_cast<unsigned int>(m_control->GetFlags());
+    if (CKXResourceItemInfo* resource = m_control->GetResource()) {
+        const wxSize size = resource->GetSize();
+        json["v_w"] = std::max(0, size.x);
+        json["v_h"] = std::max(0, size.y);
+    }
+    return result;
+}
+
+bool CKXAjaxVideoCtrlExporter::ExportImages()
+{
+    CKXProject* project = m_generator->GetProject();
+    CKXResourceItemInfo* resource = m_control->GetResource();
+    CKXGraphicsBitmap first;
+    if (resource) {
+        if (CKXResourcesTableMan* table = kxGetItemResourcesTable(resource, project->GetResourcesTable()))
+            first = kxCopyBitmap(table->GetItemPreviewFrame(resource, true));
+    }
+    CKXGraphicsBitmap last;
+    const wxRect r = m_control->GetRect();
+    if (m_renderer && !r.IsEmpty()) {
+        CKXGraphicsBitmap bitmap(r.width, r.height);
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        if (context && context->IsOk()) {
+            context->Translate(-r.x, -r.y);
+            // The frame the video ends on, without the exit effect over it.
+            m_renderer->SetFlags(m_renderer->GetFlags() & ~(kEditingOnlyFlags | std::uint32_t(kxRENDER_EFFECTS)));
+            int duration = m_control->GetDuration(kxDURATION_RESOLVE_MEDIA);
+            const wxInt64 length = resource ? resource->GetDuration() : 0;
+            // An object that lasts to the slide's end (or past its video) ends on the last frame.
+            if (duration < 0 || (!(m_control->GetFlags() & kxCTRL_LOOP) && duration > length))
+                duration = static_cast<int>(length);
+            m_renderer->PrepareMedia();
+            m_renderer->DrawAtTime(*context, static_cast<wxInt64>(m_control->GetTopLevel()->GetStartTime()) + duration);
+            m_renderer->ReleaseMedia();
+            context.reset();
+            last = bitmap;
+        }
+    }
+    const auto orBlank = [](CKXGraphicsBitmap& bitmap) {
+        if (bitmap.IsNull() || bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1)
+            bitmap = CKXGraphicsBitmap(wxColour(0, 0, 0, 0), 1, 1);
+    };
+    orBlank(first);
+    orBlank(last);
+    const wxString base = m_generator->GetObjectImageName(m_control->GetId(), true);
+    return m_generator->WriteImage(first, "vstart_" + base, true) && m_generator->WriteImage(last, "vend_" + base, true);
+}
+
+// ---- feedback
+
+bool CKXAjaxFeedbackCtrlExporter::ExportImages()
+{
+    const int h = m_rect.height;
+    if (m_rect.width < 2 || h < 2)
+        return true;
+    auto* renderer = dynamic_cast<CKXControlFeedbackRenderer*>(m_renderer.get());
+    if (!renderer)
+        return false;
+    const int t = (h - 1) * 2 / 3;
+    const int width = 12 * h + 2 * t + 8;
+    CKXGraphicsBitmap bitmap(width, h);
+    {
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        if (!context || !context->IsOk())
+            return false;
+        // The left end and some body of a box twice the piece's width.
+        context->PushState();
+        context->Clip(0, 0, 6 * h, h);
+        renderer->DrawKey(*context, wxRect(0, 0, 12 * h - 1, h - 1));
+        context->PopState();
+        // The two button states: left half, then right half marked.
+        renderer->DrawMouse(*context, wxRect(6 * h + 2, 0, t, h - 1), true, false);
+        renderer->DrawMouse(*context, wxRect(6 * h + t + 5, 0, t, h - 1), false, true);
+        // The right end, at the strip's right edge.
+        context->PushState();
+        context->Clip(width - h / 2, 0, h / 2, h);
+        renderer->DrawKey(*context, wxRect(11 * h + 2 * t + 8, 0, h - 1, h - 1));
+        context->PopState();
+    }
+    return m_generator->WriteImage(bitmap, m_generator->GetObjectImageName(m_control->GetId(), false), false);
+}
+
+// ---- composites
+
+CKXAjaxCompCtrlExporter::CKXAjaxCompCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator)
+    : CKXAjaxCtrlExporter(control, generator)
+{
+    if (KXControlList* children = control->GetChildren()) {
+        for (CKXControl* child : *children)
+            if (std::unique_ptr<CKXAjaxCtrlExporter> exporter = Create(child, generator))
+                m_children.push_back(std::move(exporter));
+    }
+}
+
+bool CKXAjaxCompCtrlExporter::ExportImages()
+{
+    bool result = true;
+    for (const auto& child : m_children)
+        result = child->ExportImages() && result;
+    return result;
+}
+
+void CKXAjaxCompCtrlExporter::CollectResources(KXAjaxResourceList& list)
+{
+    CKXAjaxCtrlExporter::CollectResources(list);
+    for (const auto& child : m_children)
+        child->CollectResources(list);
+}
+
+bool CKXAjaxCompCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    m_rect = wxRect(0, 0, 0, 0);
+    bool result = CKXAjaxCtrlExporter::WriteJSON(json);
+    wxJSONValue ctrls(wxJSONTYPE_ARRAY);
+    for (const auto& child : m_children) {
+        const wxRect& r = child->GetRect();
+        if (!r.IsEmpty())
+            m_rect = m_rect.IsEmpty() ? r : m_rect.Union(r);
+        wxJSONValue value(wxJSONTYPE_OBJECT);
+        result = child->WriteJSON(value) && result;
+        ctrls.Append(std::move(value));
+    }
+    json["ctrls"] = ctrls;
+    return result;
+}
+
+bool CKXAjaxAnswerCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    bool result = CKXAjaxCtrlExporter::WriteJSON(json);
+    const auto* answer = static_cast<CKXAnswerControl*>(m_control);
+    bool haveInput = false;
+    bool haveLabel = false;
+    for (const auto& child : m_children) {
+        const char* key = nullptr;
+        if (!haveInput && child->GetControl() == answer->GetInput()) {
+            key = "act";
+            haveInput = true;
+        } else if (!haveLabel && child->GetControl() == answer->GetLabel()) {
+            key = "note";
+            haveLabel = true;
+        }
+        if (!key)
+            continue;
+        wxJSONValue value(wxJSONTYPE_OBJECT);
+        result = child->WriteJSON(value) && result;
+        json[key] = value;
+    }
+    json["reportid"] = ReportIdOf(m_control);
+    return result;
+}
+
+bool CKXAjaxQuestionCtrlExporter::WriteJSON(wxJSONValue& json)
+{
+    const bool result = CKXAjaxCompCtrlExporter::WriteJSON(json);
+    json["rect"] = kxAjaxRectJSON(m_rect);
+    json["type"] = static_cast<CKXQuestionControl*>(m_control)->GetQuestionType();
+    json["reportid"] = ReportIdOf(m_control);
+    return result;
+}

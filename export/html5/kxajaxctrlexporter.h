@@ -1,0 +1,221 @@
+// The per-object exporters of the HTML5 export: for each object of a slide, the JSON object
+// the player reads, the images it shows, and the media resources the generator also writes.
+//
+// The generator asks the factory (CKXAjaxCtrlExporter::Create) for one exporter per object and
+// calls, in this order, WriteJSON, ExportImages and CollectResources, then deletes it. An
+// exporter owns nothing of its object or generator; a leaf owns the object's renderer, a
+// composite its children's exporters. Everything runs on the generator's worker thread; the
+// only state kept across objects is the generator's list of click-effect images.
+//
+// Rectangles in the JSON are {"t", "l", "w", "h"} in output pixels after the generator's
+// zoom scaling (ScaleRect); keys that do not apply are left out, and booleans are written
+// only when true.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+class CKXAjaxGenerator;
+class CKXControl;
+class CKXControlRenderer;
+class CKXResourceItemInfo;
+class CKXSAction;
+class wxJSONValue;
+
+// What the generator writes besides the objects: 0 an image as stored, 1 an image scaled by
+// the zoom, 2 audio, 3 audio that is also a click sound, 4 video.
+enum
+{
+    kxAJAX_RES_IMAGE = 0,
+    kxAJAX_RES_IMAGE_SCALED = 1,
+    kxAJAX_RES_AUDIO = 2,
+    kxAJAX_RES_CLICK_SOUND = 3,
+    kxAJAX_RES_VIDEO = 4,
+};
+using KXAjaxResourceList = std::vector<std::pair<CKXResourceItemInfo*, int>>;
+
+// {"t", "l", "w", "h"} of a rectangle.
+wxJSONValue kxAjaxRectJSON(const wxRect& rect);
+// Escaped for an HTML attribute, "<" and ">" included, so the player can set it as it is.
+wxString kxAjaxAccText(const wxString& text);
+
+class CKXAjaxCtrlExporter
+{
+public:
+    // The exporter of the object's kind; null for kinds the player has no use for.
+    static std::unique_ptr<CKXAjaxCtrlExporter> Create(CKXControl* control, CKXAjaxGenerator* generator);
+
+    virtual ~CKXAjaxCtrlExporter() = default;
+    CKXAjaxCtrlExporter(const CKXAjaxCtrlExporter&) = delete;
+    CKXAjaxCtrlExporter& operator=(const CKXAjaxCtrlExporter&) = delete;
+
+    virtual bool ExportImages() = 0;
+    // The keys every object carries; false when its interaction could not be written.
+    virtual bool WriteJSON(wxJSONValue& json);
+    // The object's own media resource.
+    virtual void CollectResources(KXAjaxResourceList& list);
+
+    CKXControl* GetControl() const { return m_control; }
+    const wxRect& GetRect() const { return m_rect; }
+
+protected:
+    CKXAjaxCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator)
+        : m_control(control), m_generator(generator)
+    {
+    }
+
+    CKXControl* m_control;
+    CKXAjaxGenerator* m_generator;
+    wxRect m_rect{0, 0, 0, 0};
+};
+
+// An object drawn as one image.
+class CKXAjaxLeafCtrlExporter : public CKXAjaxCtrlExporter
+{
+public:
+    CKXAjaxLeafCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator);
+    ~CKXAjaxLeafCtrlExporter() override;
+
+    bool ExportImages() override;
+    bool WriteJSON(wxJSONValue& json) override;
+    // Whether the player draws the object's text itself, so the image leaves it out.
+    virtual bool UsesHtmlText();
+    // Where the text sits, in slide pixels.
+    virtual wxRect GetTextRect();
+
+protected:
+    // The leaf rule: the preferred text rectangle's height, the content's left and width.
+    wxRect LeafTextRect();
+    // A single-line box: the leaf rule kept inside the content, measured with a stand-in
+    // letter while the box is empty.
+    wxRect SingleLineTextRect();
+
+    std::unique_ptr<CKXControlRenderer> m_renderer;
+};
+
+class CKXAjaxNoteCtrlExporter : public CKXAjaxLeafCtrlExporter
+{
+public:
+    using CKXAjaxLeafCtrlExporter::CKXAjaxLeafCtrlExporter;
+    bool WriteJSON(wxJSONValue& json) override;
+};
+
+class CKXAjaxInputCtrlExporter : public CKXAjaxLeafCtrlExporter
+{
+public:
+    using CKXAjaxLeafCtrlExporter::CKXAjaxLeafCtrlExporter;
+    bool WriteJSON(wxJSONValue& json) override;
+};
+
+class CKXAjaxTxtInputCtrlExporter : public CKXAjaxLeafCtrlExporter
+{
+public:
+    using CKXAjaxLeafCtrlExporter::CKXAjaxLeafCtrlExporter;
+    bool WriteJSON(wxJSONValue& json) override;
+    bool UsesHtmlText() override { return true; }
+    wxRect GetTextRect() override;
+};
+
+// Drop-down boxes and toggles are drawn by the player from their skin image (a resource).
+class CKXAjaxSkinnedCtrlExporter : public CKXAjaxLeafCtrlExporter
+{
+public:
+    CKXAjaxSkinnedCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator);
+    bool ExportImages() override { return true; }
+    void CollectResources(KXAjaxResourceList& list) override;
+
+protected:
+    // The image of the object's image fill, or null.
+    CKXResourceItemInfo* m_fillImage = nullptr;
+};
+
+class CKXAjaxCbBoxCtrlExporter : public CKXAjaxSkinnedCtrlExporter
+{
+public:
+    using CKXAjaxSkinnedCtrlExporter::CKXAjaxSkinnedCtrlExporter;
+    bool WriteJSON(wxJSONValue& json) override;
+    bool UsesHtmlText() override { return true; }
+    wxRect GetTextRect() override { return SingleLineTextRect(); }
+};
+
+class CKXAjaxToggleCtrlExporter : public CKXAjaxSkinnedCtrlExporter
+{
+public:
+    using CKXAjaxSkinnedCtrlExporter::CKXAjaxSkinnedCtrlExporter;
+    bool WriteJSON(wxJSONValue& json) override;
+    bool UsesHtmlText() override { return false; }
+};
+
+class CKXAjaxAudioCtrlExporter : public CKXAjaxLeafCtrlExporter
+{
+public:
+    using CKXAjaxLeafCtrlExporter::CKXAjaxLeafCtrlExporter;
+    bool ExportImages() override { return true; }
+    bool WriteJSON(wxJSONValue& json) override;
+    bool UsesHtmlText() override { return false; }
+};
+
+class CKXAjaxVideoCtrlExporter : public CKXAjaxLeafCtrlExporter
+{
+public:
+    using CKXAjaxLeafCtrlExporter::CKXAjaxLeafCtrlExporter;
+    // The first frame and the frame the object ends on, as JPEG.
+    bool ExportImages() override;
+    bool WriteJSON(wxJSONValue& json) override;
+    bool UsesHtmlText() override { return false; }
+};
+
+class CKXAjaxFeedbackCtrlExporter : public CKXAjaxLeafCtrlExporter
+{
+public:
+    using CKXAjaxLeafCtrlExporter::CKXAjaxLeafCtrlExporter;
+    // One strip of pieces the player stretches into a box of any width with two buttons.
+    bool ExportImages() override;
+    bool UsesHtmlText() override { return true; }
+};
+
+// A composite: its children's exporters nested under "ctrls".
+class CKXAjaxCompCtrlExporter : public CKXAjaxCtrlExporter
+{
+public:
+    CKXAjaxCompCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator);
+
+    bool ExportImages() override;
+    bool WriteJSON(wxJSONValue& json) override;
+    void CollectResources(KXAjaxResourceList& list) override;
+
+protected:
+    std::vector<std::unique_ptr<CKXAjaxCtrlExporter>> m_children;
+};
+
+class CKXAjaxAnswerCtrlExporter : public CKXAjaxCompCtrlExporter
+{
+public:
+    using CKXAjaxCompCtrlExporter::CKXAjaxCompCtrlExporter;
+    bool WriteJSON(wxJSONValue& json) override;
+};
+
+class CKXAjaxQuestionCtrlExporter : public CKXAjaxCompCtrlExporter
+{
+public:
+    using CKXAjaxCompCtrlExporter::CKXAjaxCompCtrlExporter;
+    bool WriteJSON(wxJSONValue& json) override;
+};
+
+// The interaction of an object ("evt") and the actions of its events. Keeps no state: the
+// Flash export calls WriteActions on its own thread.
+class CKXAjaxEventExporter
+{
+public:
+    explicit CKXAjaxEventExporter(CKXControl* control) : m_control(control) {}
+
+    bool WriteJSON(wxJSONValue& json) const;
+    // Appends the action, or each action of a list, to the array; nothing for null.
+    static void WriteActions(const CKXSAction* action, wxJSONValue& array);
+
+private:
+    CKXControl* m_control;
+};

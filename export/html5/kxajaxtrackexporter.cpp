@@ -1,0 +1,254 @@
+// The cursor path with its images and click-effect strips, zoom-and-pan areas and closed
+// captions, as the player reads them.
+#include "export/html5/kxajaxtrackexporter.h"
+
+#include <algorithm>
+
+#include "export/html5/kxajaxgenerator.h"
+#include "graphics/context/contextbase.h"
+#include "model/project/kxproject.h"
+#include "model/render/kxclosedcaptionrenderer.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxcursorrenderer.h"
+#include "model/tracks/kxzoomarea.h"
+#include "platform/json/jsonvalue.h"
+
+namespace {
+
+wxJSONValue PointJSON(int x, int y)
+{
+    wxJSONValue json(wxJSONTYPE_OBJECT);
+    json["t"] = y;
+    json["l"] = x;
+    return json;
+}
+
+} // namespace
+
+wxString kxGetClickEffectImageName(const CKXClickPoint* click)
+{
+    if (!click || click->GetEffectType() == 0)
+        return wxString();
+    const wxColour c = click->GetColour();
+    const unsigned int rgba = unsigned(c.Red()) | unsigned(c.Green()) << 8 | unsigned(c.Blue()) << 16 |
+                              unsigned(c.Alpha()) << 24;
+    return wxString::Format("eff_%u_%u_%u.png", unsigned(click->GetEffectType()), rgba,
+                            unsigned(click->GetEffectRadius()));
+}
+
+// ---- one cursor stop
+
+CKXAjaxCursorExporter::CKXAjaxCursorExporter(CKXCursor* cursor, CKXCursor* next, int index, CKXAjaxGenerator* generator)
+    : m_cursor(cursor), m_next(next),
+      m_renderer(std::make_unique<CKXCursorRenderer>(cursor, next, generator->GetProject())), m_index(index),
+      m_generator(generator)
+{
+    m_renderer->SetFlags(m_renderer->GetFlags() & ~(CKXCursorRenderer::kFlagTrail | CKXCursorRenderer::kFlagSelection));
+    m_rect = m_renderer->GetBounds();
+    generator->ScaleRect(m_rect);
+    if (const CKXClickPoint* click = cursor->GetClickPoint())
+        m_clickSound = click->GetSound();
+}
+
+CKXAjaxCursorExporter::~CKXAjaxCursorExporter() = default;
+
+bool CKXAjaxCursorExporter::WriteJSON(wxJSONValue& json)
+{
+    const int z = m_generator->GetOptions().GetZoomPercent();
+    const wxPoint p = m_cursor->GetPosition();
+    const int x = p.x * z / 100;
+    const int y = p.y * z / 100;
+    json["rect"] = kxAjaxRectJSON(m_rect);
+    json["pos"] = PointJSON(x, y);
+    json["rpos"] = PointJSON(x - m_rect.x, y - m_rect.y);
+    m_renderer->LoadBitmap();
+    const wxPoint hot = m_renderer->GetHotspot();
+    json["cpos"] = PointJSON(hot.x * z / 100, hot.y * z / 100);
+    const CKXClickPoint* click = m_cursor->GetClickPoint();
+    if (m_next) {
+        json["start"] = m_cursor->GetStartDuration();
+        json["move"] = m_cursor->GetMoveDuration(m_next);
+        json["stop"] = m_cursor->GetStopDuration();
+    } else {
+        int start = m_cursor->GetStartDuration();
+        const CKXCursorPath* path = m_cursor->GetPath();
+        if (path && path->IsShowToEnd()) {
+            start = -1;
+        } else if (click) {
+            // The last stop stays while its click still sounds or shows.
+            if (m_clickSound)
+                start = std::max(start, click->GetTime() + static_cast<int>(m_clickSound->GetDuration()));
+            if (click->GetEffectType() != 0)
+                start = std::max(start, click->GetTime() + CKXClickPoint::GetEffectDuration());
+        }
+        json["start"] = start;
+        json["move"] = 0;
+        json["stop"] = 0;
+    }
+    if (m_cursor->GetImage())
+        json["img"] = m_generator->GetCursorImageName(m_index);
+    if (click) {
+        json["click"] = click->GetTime();
+        if (m_clickSound)
+            json["sound"] = m_clickSound->GetId();
+        const wxString effect = kxGetClickEffectImageName(click);
+        if (click->GetEffectType() != 0 && !effect.empty()) {
+            wxJSONValue eff(wxJSONTYPE_OBJECT);
+            eff["file"] = effect;
+            eff["w"] = click->GetEffectFrameSize() * z / 100;
+            eff["h"] = click->GetEffectFrameSize() * z / 100;
+            eff["fr_count"] = CKXClickPoint::GetEffectFrameCount();
+            eff["fr_dur"] = CKXClickPoint::GetEffectFrameInterval();
+            json["click_eff"] = eff;
+        }
+    }
+    return true;
+}
+
+bool CKXAjaxCursorExporter::ExportCursorImage()
+{
+    if (!m_cursor->GetImage() || m_rect.IsEmpty())
+        return true;
+    CKXGraphicsBitmap bitmap(m_rect.width, m_rect.height);
+    {
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        if (!context || !context->IsOk())
+            return false;
+        context->Translate(-m_rect.x, -m_rect.y);
+        const int z = m_generator->GetOptions().GetZoomPercent();
+        if (z != 100)
+            context->Scale(z / 100.0, z / 100.0);
+        m_renderer->Draw(*context);
+    }
+    return m_generator->WriteImage(bitmap, m_generator->GetCursorImageName(m_index), false);
+}
+
+bool CKXAjaxCursorExporter::ExportClickEffect()
+{
+    const CKXClickPoint* click = m_cursor->GetClickPoint();
+    if (!click || click->GetEffectType() == 0)
+        return true;
+    const wxString name = kxGetClickEffectImageName(click);
+    wxArrayString& written = m_generator->GetClickEffectImageNames();
+    if (name.empty() || written.Index(name, true) != wxNOT_FOUND)
+        return true;
+    const int w = click->GetEffectFrameSize();
+    const int h = w;
+    const int n = CKXClickPoint::GetEffectFrameCount();
+    if (w <= 0 || h <= 0 || n <= 0)
+        return true;
+    const int z = m_generator->GetOptions().GetZoomPercent();
+    const double f = z / 100.0;
+    const int width = static_cast<int>(f * n * w + 0.5);
+    const int height = static_cast<int>(f * h + 0.5);
+    if (width < 1 || height < 1)
+        return false;
+    CKXGraphicsBitmap bitmap(width, height);
+    {
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        if (!context || !context->IsOk())
+            return false;
+        if (z != 100)
+            context->Scale(f, f);
+        for (int i = 0; i < n; ++i)
+            click->DrawEffect(*context, static_cast<std::int64_t>(i) * CKXClickPoint::GetEffectFrameInterval(),
+                              wxPoint(i * w + w / 2, h / 2));
+    }
+    if (!m_generator->WriteImage(bitmap, name, false))
+        return false;
+    written.Add(name);
+    return true;
+}
+
+// ---- the path
+
+CKXAjaxCursorPathExporter::CKXAjaxCursorPathExporter(CKXCursorPath* path, CKXAjaxGenerator* generator)
+    : m_path(path), m_generator(generator)
+{
+    const int count = path->GetCount();
+    for (int i = 0; i < count; ++i)
+        m_cursors.push_back(std::make_unique<CKXAjaxCursorExporter>(path->GetCursor(i),
+                                                                    i + 1 < count ? path->GetCursor(i + 1) : nullptr, i,
+                                                                    generator));
+}
+
+CKXAjaxCursorPathExporter::~CKXAjaxCursorPathExporter() = default;
+
+bool CKXAjaxCursorPathExporter::WriteJSON(wxJSONValue& json)
+{
+    json["id"] = "cursor";
+    json["showMode"] = m_path->GetShowMode();
+    wxJSONValue cursors(wxJSONTYPE_ARRAY);
+    bool result = true;
+    for (const auto& cursor : m_cursors) {
+        wxJSONValue value(wxJSONTYPE_OBJECT);
+        result = cursor->WriteJSON(value) && result;
+        cursors.Append(std::move(value));
+    }
+    json["cursors"] = cursors;
+    return result;
+}
+
+bool CKXAjaxCursorPathExporter::ExportCursorImages()
+{
+    bool result = true;
+    for (const auto& cursor : m_cursors)
+        result = cursor->ExportCursorImage() && result;
+    return result;
+}
+
+bool CKXAjaxCursorPathExporter::ExportClickEffects()
+{
+    bool result = true;
+    for (const auto& cursor : m_cursors)
+        result = cursor->ExportClickEffect() && result;
+    return result;
+}
+
+void CKXAjaxCursorPathExporter::CollectClickSounds(KXAjaxResourceList& list)
+{
+    for (const auto& cursor : m_cursors)
+        if (CKXResourceItemInfo* sound = cursor->GetClickSound())
+            list.emplace_back(sound, kxAJAX_RES_CLICK_SOUND);
+}
+
+// ---- zoom-and-pan and captions
+
+bool CKXAjaxZoomAreaExporter::WriteJSON(wxJSONValue& json)
+{
+    const int z = m_generator->GetOptions().GetZoomPercent();
+    int x = 0;
+    int y = 0;
+    m_area->GetPosition(&x, &y);
+    json["pos"] = PointJSON(x * z / 100, y * z / 100);
+    json["scale"] = m_area->GetScale();
+    json["startTime"] = m_area->GetStartTime();
+    json["inDuration"] = m_area->GetDuration();
+    json["showMode"] = m_area->GetShowMode();
+    return true;
+}
+
+bool CKXAjaxClosedCaptionExporter::WriteJSON(wxJSONValue& json)
+{
+    CKXClosedCaptionRenderer renderer(m_caption, m_generator->GetProject());
+    renderer.SetFlags(renderer.GetFlags() & ~std::uint32_t(0x1 | 0x200 | 0x10000 | 0x400000));
+    wxJSONValue nodes(wxJSONTYPE_ARRAY);
+    long long time = 0;
+    for (const auto& node : m_caption->GetNodes()) {
+        wxRect rect = renderer.MeasureBox(node->text);
+        if (!rect.IsEmpty()) {
+            m_generator->ScaleRect(rect);
+            wxJSONValue value(wxJSONTYPE_OBJECT);
+            value["startTime"] = time + node->gap;
+            value["duration"] = node->duration;
+            value["fshtml"] = node->text;
+            value["rect"] = kxAjaxRectJSON(rect);
+            nodes.Append(std::move(value));
+        }
+        time += static_cast<long long>(node->gap) + node->duration;
+    }
+    json["nodes"] = nodes;
+    return true;
+}
