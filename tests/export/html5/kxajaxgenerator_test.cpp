@@ -520,8 +520,10 @@ TEST_F(AjaxGenerator, AScormPackageHasAnOrganizationPerModeAndEveryPageDependsOn
     std::sort(organizations.begin(), organizations.end());
     EXPECT_EQ(organizations, (std::vector<std::string>{"demo", "prac", "test", "tuto"}));
     EXPECT_EQ(defaultOrg, "test");
-    // The two run-time scripts, data.js and style.css.
-    EXPECT_EQ(assets, 4);
+    // The two run-time scripts, data.js, style.css, the two slide images and the caption
+    // background.
+    EXPECT_TRUE(entries.count("AJAX/data/slide_1.png"));
+    EXPECT_EQ(assets, 7);
     EXPECT_EQ(dependencies, 4 * assets);
 }
 
