@@ -27,7 +27,10 @@
 #include "model/interactive/kxcombobox.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxcontrolvideo.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -511,4 +514,34 @@ TEST_F(AjaxSlides, EqualClickEffectsShareOneStripAcrossSlides)
         }
     EXPECT_TRUE(red);
 }
+
+TEST_F(AjaxSlides, VideoFramesAndFeedbackStripsHaveTheirSizes)
+{
+    CKXSlide* slide = AddSlide();
+    auto video = std::make_unique<CKXControlVideo>();
+    video->SetRect(wxRect(100, 80, 64, 48));
+    Add(slide, std::move(video), 15);
+    auto feedback = std::make_unique<CKXControlFeedback>();
+    feedback->SetRect(wxRect(20, 200, kxFeedbackStripWidth(30), 30));
+    Add(slide, std::move(feedback), 16);
+    auto audio = std::make_unique<CKXControlAudio>();
+    audio->SetEntranceEffect(std::make_unique<CKXEffect>(1, 500, 1));
+    Add(slide, std::move(audio), 17);
+
+    const wxJSONValue slides = Export();
+    ASSERT_EQ(slides.Size(), 2);
+    const wxJSONValue& ctrls = slides[0]["ctrls"];
+    EXPECT_FALSE(ctrls[0].HasMember("v_w")) << "no resource";
+    EXPECT_FALSE(ctrls[0].HasMember("fshtml"));
+    EXPECT_TRUE(ctrls[1].HasMember("fshtml")) << "feedback text always goes as HTML";
+    EXPECT_FALSE(ctrls[2].HasMember("ineff")) << "audio never has effects";
+    EXPECT_TRUE(ctrls[2].HasMember("flags"));
+    EXPECT_EQ(Identify(Data("vstart_img_0.15.jpg"), "%w %h"), "1 1");
+    EXPECT_EQ(Identify(Data("vend_img_0.15.jpg"), "%w %h"), "64 48") << "the object's own size";
+    const int h = ctrls[1]["rect"]["h"].AsInt();
+    EXPECT_EQ(Identify(Data("img_0.16.png"), "%w %h"),
+              std::to_string(12 * h + 2 * ((h - 1) * 2 / 3) + 8) + " " + std::to_string(h));
+    EXPECT_FALSE(fs::exists(Data("img_0.17.png"))) << "audio objects have no image";
+}
+
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
