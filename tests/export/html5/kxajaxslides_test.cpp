@@ -41,6 +41,7 @@
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -542,6 +543,28 @@ TEST_F(AjaxSlides, VideoFramesAndFeedbackStripsHaveTheirSizes)
     EXPECT_EQ(Identify(Data("img_0.16.png"), "%w %h"),
               std::to_string(12 * h + 2 * ((h - 1) * 2 / 3) + 8) + " " + std::to_string(h));
     EXPECT_FALSE(fs::exists(Data("img_0.17.png"))) << "audio objects have no image";
+}
+
+TEST_F(AjaxSlides, CaptionNodesCountTheirGapsFromThePreviousNodesEnd)
+{
+    // Stands in for the HTML renderer program, which measures the caption texts.
+    kxtest::FakeHTMLClient measurer;
+    CKXSlide* slide = AddSlide();
+    slide->GetClosedCaption()->AddNode("First <b>&</b> line", 500, 2000, -1);
+    slide->GetClosedCaption()->AddNode(wxString(), 0, 3000, -1);
+    m_options.zoom_percent = 200;
+
+    const wxJSONValue slides = Export();
+    ASSERT_EQ(slides.Size(), 2);
+    const wxJSONValue& nodes = slides[0]["ccaption"]["nodes"];
+    ASSERT_EQ(nodes.Size(), 2);
+    EXPECT_EQ(nodes[0]["startTime"].AsInt(), 500);
+    EXPECT_EQ(nodes[0]["duration"].AsInt(), 2000);
+    EXPECT_EQ(nodes[0]["fshtml"].AsString(), "First <b>&</b> line") << "as authored";
+    EXPECT_EQ(nodes[1]["startTime"].AsInt(), 2500);
+    // 40 x 10 text, 5 pixels around it, centred, 15 above the bottom of a 400 x 300 slide.
+    EXPECT_EQ(Compact(nodes[0]["rect"]), "{\"t\":529,\"l\":349,\"w\":102,\"h\":42}");
+    EXPECT_FALSE(slides[1].HasMember("ccaption"));
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
