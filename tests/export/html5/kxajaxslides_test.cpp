@@ -395,9 +395,11 @@ TEST_F(AjaxSlides, ActionsFlattenListsAndPopupWindowsCarryTheirFeatures)
 
 TEST_F(AjaxSlides, DropDownsNameTheirCorrectItemAndScriptsGoAsAuthored)
 {
+    kxtest::FakeHTMLClient measurer;
     CKXSlide* slide = AddSlide();
     auto box = std::make_unique<CKXComboBoxCtrl>();
     box->SetChoice(1);
+    box->SetRect(wxRect(50, 60, 120, 30));
     Add(slide, std::move(box), 8);
     auto unset = std::make_unique<CKXComboBoxCtrl>();
     Add(slide, std::move(unset), 9);
@@ -416,6 +418,15 @@ TEST_F(AjaxSlides, DropDownsNameTheirCorrectItemAndScriptsGoAsAuthored)
     EXPECT_EQ(ctrls[0]["choice"].AsInt(), 1);
     EXPECT_FALSE(ctrls[1].HasMember("choice")) << "no correct item";
     EXPECT_TRUE(ctrls[0].HasMember("fshtml")) << "a drop-down's text always goes as HTML";
+    EXPECT_FALSE(ctrls[0]["fscss"].AsString().empty());
+    // The empty box is measured with a stand-in letter; the text sits inside the box.
+    const wxJSONValue& tr = ctrls[0]["tr"];
+    EXPECT_EQ(tr["h"].AsInt(), 10);
+    EXPECT_GE(tr["l"].AsInt(), 0);
+    EXPECT_GE(tr["t"].AsInt(), 0);
+    EXPECT_LE(tr["l"].AsInt() + tr["w"].AsInt(), ctrls[0]["rect"]["w"].AsInt());
+    EXPECT_TRUE(std::any_of(measurer.measures.begin(), measurer.measures.end(),
+                            [](const auto& call) { return call.html.Contains(">a<"); }));
     EXPECT_EQ(ctrls[2]["evt"]["25"]["all"]["acts"][0]["dat"].AsString(), "if (a < b) alert('</script>');");
     // The page itself holds no end of its script element but its own.
     const std::string page = kxtest::ReadBytes(m_out / "demo.html");
