@@ -166,8 +166,8 @@ protected:
         return item;
     }
 
-    // Runs a whole export; the slides array of the page, null on failure.
-    wxJSONValue Export()
+    // Runs a whole export; false when it did not start.
+    bool Run()
     {
         m_generator = std::make_unique<CKXAjaxGenerator>();
         m_waiter.done = false;
@@ -177,7 +177,7 @@ protected:
         m_generator->SetTemplate(&m_template);
         m_generator->SetOptions(m_options);
         if (!m_generator->Start(&m_project, P(m_out)))
-            return wxJSONValue();
+            return false;
         EXPECT_TRUE(kxtest::WaitUntil(
             [&] {
                 wxAppConsole::GetInstance()->ProcessPendingEvents();
@@ -186,6 +186,13 @@ protected:
             std::chrono::seconds(60)));
         EXPECT_EQ(m_waiter.failure, "");
         EXPECT_TRUE(m_waiter.questions.empty()) << m_waiter.questions.front();
+        return true;
+    }
+    // Runs a whole export; the slides array of the page, null on failure.
+    wxJSONValue Export()
+    {
+        if (!Run())
+            return wxJSONValue();
         const std::string page = kxtest::ReadBytes(m_out / "demo.html");
         const size_t from = page.find("var S = ");
         const size_t to = page.find(";\n</script>");
@@ -576,6 +583,60 @@ TEST_F(AjaxSlides, CaptionNodesCountTheirGapsFromThePreviousNodesEnd)
     // 40 x 10 text, 5 pixels around it, centred, 15 above the bottom of a 400 x 300 slide.
     EXPECT_EQ(Compact(nodes[0]["rect"]), "{\"t\":529,\"l\":349,\"w\":102,\"h\":42}");
     EXPECT_FALSE(slides[1].HasMember("ccaption"));
+}
+
+TEST_F(AjaxSlides, TheStandardPlayerPlaysAnExportWithEveryFileItAsksFor)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium") || !fs::exists("/usr/bin/node"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    m_template.Close();
+    ASSERT_TRUE(m_template.Open(P(fs::path(PELLORA_TEMPLATES_DIR) / "html5/Standard.mwt"))) << m_template.GetLastError();
+    CKXSlide* first = AddSlide(0x0000FF);
+    first->SetStoredDuration(3000);
+    CKXSlide* second = AddSlide(0x00FF00);
+    second->SetStoredDuration(2000);
+    auto picture = std::make_unique<CKXControlImage>();
+    picture->SetRect(wxRect(10, 20, 101, 40));
+    Add(first, std::move(picture), 27);
+    auto area = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK);
+    area->SetRect(wxRect(200, 100, 80, 30));
+    Add(first, std::move(area), 28);
+    auto box = std::make_unique<CKXComboBoxCtrl>();
+    box->SetChoice(0);
+    Add(second, std::move(box), 29);
+    auto path = std::make_unique<CKXCursorPath>();
+    CKXCursor* stop = path->InsertNewCursor(wxPoint(50, 60), -1);
+    auto click = std::make_unique<CKXClickPoint>(1);
+    click->SetEffectType(1);
+    stop->SetClickPoint(std::move(click));
+    first->SetCursorPath(std::move(path));
+    m_options.opmodes = 15;
+
+    ASSERT_TRUE(Run());
+    const fs::path result = m_dir / "played.json";
+    std::vector<std::string> argv = {"/usr/bin/node", (fs::path(PELLORA_SOURCE_DIR) / "tests/export/html5/play-export.mjs").string(),
+                                     m_out.string(), modules.string()};
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, result.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kxtest::ReadBytes(result);
+    wxJSONValue played;
+    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(kxtest::ReadBytes(result)), &played), 0);
+    EXPECT_EQ(played["slides"].AsInt(), 3);
+    EXPECT_EQ(played["state"].AsString(), "playing");
+    EXPECT_EQ(Compact(played["errors"]), "[]");
+    EXPECT_EQ(Compact(played["missing"]), "[]") << "every file the player asked for was written";
+    EXPECT_GT(played["images"].AsInt(), 0);
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
