@@ -183,11 +183,13 @@ void CKXChildFrame::CreateMenuBar()
 void CKXChildFrame::CreatePanes()
 {
     CKestrixDoc* doc = GetProjectDocument();
-    m_canvas = new CKXSlideCanvas(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    m_canvas = new CKXSlideCanvas(this, doc, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    m_canvas->SetToolbarModeHandler([this](int mode) {
+        if (CKXMainFrame* main = MainFrame())
+            main->SetToolbarMode(mode);
+    });
     if (auto* projectView = wxDynamicCast(GetView(), CKestrixView))
         projectView->SetCanvas(m_canvas);
-    if (doc)
-        doc->AddObserver(m_canvas);
     m_manager.AddPane(m_canvas, wxAuiPaneInfo().Name("slidecanvas").Caption(_("Canvas")).CenterPane());
 
     m_slideWindow = NamedPanel(this, wxSize(320, 400), 0, "slidewindow");
