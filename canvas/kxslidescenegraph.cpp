@@ -285,6 +285,16 @@ void CKXSlideSceneGraph::OnLeftDown(wxMouseEvent& event)
 
 void CKXSlideSceneGraph::OnLeftUp(wxMouseEvent& event)
 {
+    // The toolkit may fold the last motion into the release: the release point ends the
+    // drag, so the object lands where the button went up.
+    if (GetDragHitCode() != 0 && IsButtonPressed() && IsSet(m_current) && event.GetPosition() != m_current) {
+        wxMouseEvent last(event);
+        last.SetEventType(wxEVT_MOTION);
+        last.m_leftDown = true;
+        last.Skip();
+        CKXSceneGraph::OnMouseMove(last);
+        CommitPendingActions();
+    }
     CKXSceneGraph::OnLeftUp(event);
     CommitAfter(event);
     if (m_document && m_autosaveHeld)

@@ -18,6 +18,7 @@
 #include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
+#include "tests/support/xtesthelpers.h"
 
 // After the toolkit's headers: Xlib's macros break them.
 #include <X11/Xlib.h>
@@ -98,7 +99,7 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
         auto* slide = new CKXSlide();
         ASSERT_EQ(project.AddSlide(slide), 0);
         std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
-        note->SetRect(wxRect(100, 100, 200, 150));
+        note->SetRect(wxRect(40, 40, 120, 80));
         note->SetHtmlText(wxString());
         ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
         ASSERT_EQ(project.Save(), 0);
@@ -117,6 +118,14 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
         return slide.has_value() || pellora.Wait(0ms).has_value();
     }, 90s)) << "the slide never showed";
     ASSERT_TRUE(slide.has_value()) << "Pellora ended";
+    // A machine without sound devices gets a report at start-up: the user closes it.
+    if (kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") != 0; }, 3s)) {
+        kxtest::SendDeleteWindow(screen.display, kxtest::FindWindowByTitle(screen.display, "Pellora Error"));
+        ASSERT_TRUE(kxtest::WaitUntil(
+            [&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") == 0; }, 10s));
+    }
+    const Window main = kxtest::FindWindowByTitle(screen.display, "Pellora");
+    ASSERT_NE(main, 0u);
     std::this_thread::sleep_for(1s);
     slide = screen.FindSlide();
     ASSERT_TRUE(slide.has_value());
@@ -125,29 +134,29 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
     auto shows = [&](int x, int y, bool object) {
         return kxtest::WaitUntil([&] { return (at(x, y) != kSlideBlue) == object; }, 10s);
     };
-    ASSERT_TRUE(shows(120, 120, true)) << "the object is not where it was put";
-    ASSERT_TRUE(shows(400, 330, false));
+    ASSERT_TRUE(shows(60, 60, true)) << "the object is not where it was put";
+    ASSERT_TRUE(shows(300, 150, false));
 
-    // Press in the object and drag it by (150, 100) in small steps, as a hand would.
-    const int sx = ox + 200, sy = oy + 175;
+    // Press in the object and drag it by (200, 60) in small steps, as a hand would.
+    const int sx = ox + 100, sy = oy + 80;
     ASSERT_TRUE(XDoTool({"mousemove", std::to_string(sx), std::to_string(sy), "mousedown", "1"}));
     for (int step = 1; step <= 10; ++step)
-        ASSERT_TRUE(XDoTool({"mousemove", std::to_string(sx + 15 * step), std::to_string(sy + 10 * step)}));
+        ASSERT_TRUE(XDoTool({"mousemove", std::to_string(sx + 20 * step), std::to_string(sy + 6 * step)}));
     ASSERT_TRUE(XDoTool({"mouseup", "1"}));
-    EXPECT_TRUE(shows(120, 120, false)) << "the drag did not move the object";
-    EXPECT_TRUE(shows(400, 330, true));
+    EXPECT_TRUE(shows(60, 60, false)) << "the drag did not move the object";
+    EXPECT_TRUE(shows(300, 150, true));
 
-    ASSERT_TRUE(XDoTool({"search", "--onlyvisible", "--name", "Pellora", "windowfocus", "%1"}));
+    kxtest::FocusWindow(screen.display, main);
     ASSERT_TRUE(XDoTool({"key", "ctrl+z"}));
-    EXPECT_TRUE(shows(120, 120, true)) << "Ctrl+Z did not take the move back";
-    EXPECT_TRUE(shows(400, 330, false));
+    EXPECT_TRUE(shows(60, 60, true)) << "Ctrl+Z did not take the move back";
+    EXPECT_TRUE(shows(300, 150, false));
     ASSERT_TRUE(XDoTool({"key", "ctrl+y"}));
-    EXPECT_TRUE(shows(120, 120, false)) << "Ctrl+Y did not move it again";
-    EXPECT_TRUE(shows(400, 330, true));
+    EXPECT_TRUE(shows(60, 60, false)) << "Ctrl+Y did not move it again";
+    EXPECT_TRUE(shows(300, 150, true));
     ASSERT_TRUE(XDoTool({"key", "ctrl+z"}));
-    EXPECT_TRUE(shows(120, 120, true));
+    EXPECT_TRUE(shows(60, 60, true));
     ASSERT_TRUE(XDoTool({"key", "ctrl+y"}));
-    EXPECT_TRUE(shows(400, 330, true));
+    EXPECT_TRUE(shows(300, 150, true));
 
     ASSERT_TRUE(XDoTool({"key", "ctrl+s"}));
     EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::last_write_time(file) != saved; }, 30s)) << "nothing was saved";
@@ -160,7 +169,7 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
     ASSERT_EQ(reopened.Open(wxString::FromUTF8(file.string()), wxString()), 0);
     CKXControl* object = FirstObject(reopened);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->GetRect(), wxRect(250, 200, 200, 150));
+    EXPECT_EQ(object->GetRect(), wxRect(240, 100, 120, 80));
     reopened.Close(false);
     KXSingleton<KXConfig>::DestroyInstance();
 }

@@ -109,6 +109,17 @@ TEST_F(SlideGraph, DraggingThreeSelectedObjectsIsOneUndoStepOfThreeRectangleActi
     ASSERT_TRUE(m_doc.history.Redo());
     EXPECT_EQ(b->GetRect(), wxRect(287, 143, 50, 50));
 
+    // A release away from the last motion ends the drag where the button went up.
+    Select({b});
+    wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, 300, 160, true);
+    m_graph->OnLeftDown(down);
+    wxMouseEvent move = Mouse(wxEVT_MOTION, 310, 170, true);
+    m_graph->OnMouseMove(move);
+    wxMouseEvent up = Mouse(wxEVT_LEFT_UP, 330, 180, false);
+    m_graph->OnLeftUp(up);
+    EXPECT_EQ(b->GetRect(), wxRect(317, 163, 50, 50));
+    m_doc.history.Undo();
+
     // A press and release in place records nothing.
     const int before = m_doc.submitted;
     Drag(wxPoint(300, 160), wxPoint(300, 160));
