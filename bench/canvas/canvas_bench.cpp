@@ -191,7 +191,6 @@ int main(int argc, char** argv)
     if (!wxEntryStart(wxArgc, wxArgv))
         return 1;
     wxTheApp->SetAppName("Pellora");
-    wxInitAllImageHandlers();
     CKXGraphicsContext::StartupKXGraphics();
     KXSingleton<KXConfig>::Get()->InitConfigurations();
     {

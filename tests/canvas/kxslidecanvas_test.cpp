@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 
 #include "canvas/kxslidecanvas.h"
+#include "core/kxconfigstable.h"
 #include "canvas/kxslidescenegraph.h"
 #include "tests/canvas/canvastestutil.h"
 
@@ -99,6 +100,20 @@ TEST_F(Canvas, ZoomCommandsStepAndStopAtTheLimits)
     EXPECT_EQ(ZoomText(), "Zoom:  360 %") << m_canvas->GetZoom();
     m_canvas->ZoomByCommand(16037);
     EXPECT_EQ(ZoomText(), "Zoom:  50 %");
+}
+
+TEST_F(Canvas, TheZoomOfASlideSizeIsKeptFromCloseToOpen)
+{
+    Open();
+    m_canvas->SetZoom(2.0);
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
+    EXPECT_EQ(m_canvas->GetSlide(), nullptr);
+    EXPECT_EQ(ZoomText(), "");
+    EXPECT_FLOAT_EQ(KXConfig::Get()->GetConfigTable()->GetDouble("ui.canvas.zoom.640x480.scale", 0), 2.0f);
+    m_canvas->SetZoom(1.0);
+    Open();
+    EXPECT_EQ(m_canvas->GetSlide(), m_slide);
+    EXPECT_DOUBLE_EQ(m_canvas->GetZoom(), 2.0);
 }
 
 TEST_F(Canvas, DoubleClickOnTheEmptySlidePostsChangeSlideBackground)
