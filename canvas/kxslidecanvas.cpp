@@ -309,8 +309,14 @@ wxMenu* CKXSlideCanvas::BuildContextMenu()
     if (removable > 0)
         menu->Append(kDeleteId, _("Delete"));
     menu->Append(kSelectAllId, _("Select All"));
-    if (ordered > 0)
+    auto submenu = [&](const std::function<wxMenu*()>& make, const wxString& label) {
+        if (wxMenu* sub = make ? make() : nullptr)
+            menu->AppendSubMenu(sub, label);
+    };
+    if (ordered > 0) {
         menu->AppendSeparator();
+        submenu(m_menus.displayOrder, _("Display Order"));
+    }
     if (topLevel > 0) {
         menu->AppendSeparator();
         menu->Append(kMergeIntoBackgroundId, _("Merge Into Background"));
@@ -319,6 +325,10 @@ wxMenu* CKXSlideCanvas::BuildContextMenu()
         active->BuildContextMenu(menu.get());
     } else {
         menu->AppendSeparator();
+        submenu(m_menus.annotations, _("Annotation"));
+        submenu(m_menus.interactions, _("Interaction"));
+        menu->AppendSeparator();
+        submenu(m_menus.slideBackground, _("Slide Background"));
         menu->Append(kSaveSlideAsImageId, _("Save Slide As Image..."));
     }
     menu->AppendSeparator();
@@ -329,5 +339,7 @@ wxMenu* CKXSlideCanvas::BuildContextMenu()
     } else {
         menu->Append(kPlayPreviewId, _("Play Preview"));
     }
+    if (m_menus.finish)
+        m_menus.finish(menu.get());
     return menu.release();
 }

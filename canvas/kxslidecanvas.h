@@ -16,6 +16,17 @@ class CKXSlideSceneGraph;
 class KXCommandDocument;
 class wxMenu;
 
+// The shared submenus of the context menu and the last touch (shortcuts in the labels,
+// icons), which the application shell owns; any of them may be left empty.
+struct KXCanvasMenus
+{
+    std::function<wxMenu*()> displayOrder;
+    std::function<wxMenu*()> annotations;
+    std::function<wxMenu*()> interactions;
+    std::function<wxMenu*()> slideBackground;
+    std::function<void(wxMenu*)> finish;
+};
+
 class CKXSlideCanvas : public CKXSceneViewWindow
 {
 public:
@@ -57,6 +68,7 @@ public:
     void SelectOnlyCurrentSlide();
     // The main window's toolbar mode; the project window connects it.
     void SetToolbarModeHandler(std::function<void(int)> handler);
+    void SetMenus(KXCanvasMenus menus) { m_menus = std::move(menus); }
     // The context menu of the canvas as it would pop up now; null without document or slide.
     wxMenu* BuildContextMenu();
 
@@ -67,4 +79,5 @@ private:
     KXCommandDocument* m_document;
     wxColour m_colour;
     std::function<void(int)> m_toolbarMode;
+    KXCanvasMenus m_menus;
 };

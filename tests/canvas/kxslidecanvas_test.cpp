@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 
+#include "canvas/kxcontrolsceneitem.h"
 #include "canvas/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "canvas/kxslidescenegraph.h"
@@ -114,6 +117,34 @@ TEST_F(Canvas, TheZoomOfASlideSizeIsKeptFromCloseToOpen)
     Open();
     EXPECT_EQ(m_canvas->GetSlide(), m_slide);
     EXPECT_DOUBLE_EQ(m_canvas->GetZoom(), 2.0);
+}
+
+TEST_F(Canvas, TheContextMenuOfTheEmptyCanvasOffersTheSlidesEntries)
+{
+    KXCanvasMenus menus;
+    for (auto* make : {&menus.annotations, &menus.interactions, &menus.slideBackground, &menus.displayOrder})
+        *make = [] { return new wxMenu; };
+    m_canvas->SetMenus(menus);
+    auto labels = [&] {
+        std::vector<wxString> out;
+        std::unique_ptr<wxMenu> menu(m_canvas->BuildContextMenu());
+        if (menu)
+            for (const wxMenuItem* item : menu->GetMenuItems())
+                if (!item->IsSeparator())
+                    out.push_back(item->GetItemLabelText());
+        return out;
+    };
+    EXPECT_TRUE(labels().empty()) << "no slide, no menu";
+    CKXControl* object = AddShape(wxRect(10, 10, 50, 50));
+    Open();
+    EXPECT_EQ(labels(), (std::vector<wxString>{"Select All", "Annotation", "Interaction", "Slide Background",
+                                               "Save Slide As Image...", "Play Preview"}));
+    // A selected object that is the active item brings its own entries instead.
+    m_canvas->GetSlideGraph()->FindObjectItem(object)->SetSelected(true);
+    m_canvas->GetSlideGraph()->CommitPendingActions();
+    EXPECT_EQ(labels(), (std::vector<wxString>{"Cut", "Copy", "Delete", "Select All", "Display Order",
+                                               "Merge Into Background", "Show over Multiple Slides",
+                                               "Play Preview"}));
 }
 
 TEST_F(Canvas, DoubleClickOnTheEmptySlidePostsChangeSlideBackground)
