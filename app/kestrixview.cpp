@@ -17,6 +17,7 @@
 #include "app/mainframe.h"
 #include "app/kxui.h"
 #include "canvas/kxslidecanvas.h"
+#include "canvas/kxslidescenegraph.h"
 #include "core/kxvaluetext.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -130,7 +131,7 @@ void CKestrixView::OnActivateView(bool activate, wxView* activeView, wxView*)
         return;
     if (CKXSlideCanvas* canvas = SlideCanvas()) {
         SetStatus(wxString::Format(_("Zoom level:  %d %%"), ZoomPercent(canvas->GetZoom())), 1);
-        canvas->OnViewActivated();
+        canvas->ReactivateActiveItem();
     }
 }
 
@@ -202,7 +203,7 @@ void CKestrixView::OnClosingDocument()
 
 CKXSlideCanvas* CKestrixView::SlideCanvas() const
 {
-    return m_canvas && m_canvas->GetSlide() ? m_canvas : nullptr;
+    return m_canvas && m_canvas->GetSlide() && GetCurrentSlide() ? m_canvas : nullptr;
 }
 
 void CKestrixView::TogglePane(const wxString& name)
@@ -360,7 +361,7 @@ void CKestrixView::OnUpdateZoomLevel(wxUpdateUIEvent& event)
 {
     const CKXSlideCanvas* canvas = SlideCanvas();
     event.Enable(canvas != nullptr);
-    event.Check(canvas && std::abs(canvas->ZoomForCommand(event.GetId()) - canvas->GetZoom()) < 0.01);
+    event.Check(canvas && std::abs(canvas->GetZoomForCommand(event.GetId()) - canvas->GetZoom()) < 0.01);
 }
 
 void CKestrixView::OnUpdateZoomIn(wxUpdateUIEvent& event)
@@ -389,15 +390,25 @@ void CKestrixView::OnUpdateZoomSlide(wxUpdateUIEvent& event)
         event.SetText(wxString::Format(_("Zoom Slide  (%d %%)"), ZoomPercent(canvas->GetZoom())));
 }
 
-// ---- arranging: the rules count the canvas's selected items; the arranging itself comes
-// with the slide's own scene graph, so until then the commands change nothing.
+// ---- arranging: the canvas's scene graph lines up its selected items, one undoable
+// command per operation.
 
-void CKestrixView::OnArrange(wxCommandEvent&) {}
+void CKestrixView::OnSelectAll(wxCommandEvent&)
+{
+    if (CKXSlideSceneGraph* graph = m_canvas ? m_canvas->GetSlideGraph() : nullptr)
+        graph->SelectAll();
+}
+
+void CKestrixView::OnArrange(wxCommandEvent& event)
+{
+    if (CKXSlideSceneGraph* graph = m_canvas ? m_canvas->GetSlideGraph() : nullptr)
+        graph->ArrangeByCommand(event.GetId());
+}
 
 int CKestrixView::SelectedOnCanvas() const
 {
-    const CKXSceneGraph* graph = m_canvas ? m_canvas->GetSceneGraph() : nullptr;
-    return graph ? graph->GetSelectedCount() : 0;
+    CKXSlideSceneGraph* graph = m_canvas ? m_canvas->GetSlideGraph() : nullptr;
+    return graph ? graph->GetSelectedItemCount() : 0;
 }
 
 void CKestrixView::OnUpdateArrangeMany(wxUpdateUIEvent& event)

@@ -81,6 +81,7 @@ public:
     void OnUpdateZoomOut(wxUpdateUIEvent& event);
     void OnUpdateZoomSlide(wxUpdateUIEvent& event);
     // ---- arranging
+    void OnSelectAll(wxCommandEvent& event);
     void OnArrange(wxCommandEvent& event);
     void OnUpdateArrangeMany(wxUpdateUIEvent& event);
     void OnUpdateArrangeOne(wxUpdateUIEvent& event);

@@ -57,7 +57,7 @@ const Binding kBindings[] = {
     Cmd(16008, 16011, 'M', N), U(16008, 16011, &V::OnUpdateNotAvailable),
     M(16012, N), U(16012, &V::OnUpdateNeedsSlides),
     Cmd(16013, 16015, 'M', ToCanvas),
-    M(16016, N), U(16016, &V::OnUpdateNotAvailable),
+    M(16016, &V::OnSelectAll), U(16016, &V::OnUpdateNeedsCurrentSlide),
     M(16017, N), U(16017, &V::OnUpdateNeedsCurrentSlide),
     M(16019, N), U(16019, &V::OnUpdateMergeIntoBackground),
     M(16020, ToCanvas),

@@ -1,6 +1,7 @@
 #include "app/kxchildframe.h"
 
 #include <chrono>
+#include <memory>
 
 #include <wx/aui/framemanager.h>
 #include <wx/intl.h>
@@ -183,11 +184,31 @@ void CKXChildFrame::CreateMenuBar()
 void CKXChildFrame::CreatePanes()
 {
     CKestrixDoc* doc = GetProjectDocument();
-    m_canvas = new CKXSlideCanvas(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    m_canvas = new CKXSlideCanvas(this, doc, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    m_canvas->SetToolbarModeHandler([this](int mode) {
+        if (CKXMainFrame* main = MainFrame())
+            main->SetToolbarMode(mode);
+    });
+    KXCanvasMenus menus;
+    menus.displayOrder = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
+    menus.annotations = [] { return kxCreateAnnotationsMenu(); };
+    menus.interactions = [] { return kxCreateInteractionsMenu(); };
+    menus.slideBackground = [] { return kxCreateSlideBackgroundMenu(); };
+    menus.finish = [](wxMenu* menu) {
+        // The user's shortcuts go into the labels through a menu bar holding the menu.
+        for (const int id : {16008, 16009, 16010, 16011}) {
+            const wxBitmap icon = KXUI::Get()->GetCommandBitmap(id, 1, 2);
+            if (wxMenuItem* item = menu->FindItem(id); item && icon.IsOk())
+                item->SetBitmap(icon);
+        }
+        auto bar = std::make_unique<wxMenuBar>();
+        bar->Append(menu, _("Canvas"));
+        KXUI::Get()->GetKeyProfile()->UpdateAllCmd(bar.get());
+        bar->Remove(0);
+    };
+    m_canvas->SetMenus(std::move(menus));
     if (auto* projectView = wxDynamicCast(GetView(), CKestrixView))
         projectView->SetCanvas(m_canvas);
-    if (doc)
-        doc->AddObserver(m_canvas);
     m_manager.AddPane(m_canvas, wxAuiPaneInfo().Name("slidecanvas").Caption(_("Canvas")).CenterPane());
 
     m_slideWindow = NamedPanel(this, wxSize(320, 400), 0, "slidewindow");

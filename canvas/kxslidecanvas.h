@@ -1,38 +1,83 @@
-// The slide canvas of a project window: a scene view of the project's current slide with its
-// zoom. It follows its document as an observer, so the slide it shows is always the
-// project's current one. GUI thread only.
+// The slide canvas of a project window: a scrollable, zoomable scene view that owns the
+// slide scene graph of the document's current slide. The window adds what belongs to it
+// rather than to the scene: its zoom steps and the zoom read-out in the status bar, the
+// canvas colour and snapping switch kept in the settings, the context menu of the canvas,
+// and the rule that a click into it narrows a multi-slide selection to the current slide.
+// GUI thread only.
 #pragma once
 
-#include "app/commands/kxdocobserver.h"
+#include <functional>
+
 #include "graphics/scene/sceneview.h"
 
+class CKXControl;
 class CKXSlide;
+class CKXSlideSceneGraph;
+class KXCommandDocument;
+class wxMenu;
 
-class CKXSlideCanvas : public CKXSceneViewWindow, public KXDocObserver
+// The shared submenus of the context menu and the last touch (shortcuts in the labels,
+// icons), which the application shell owns; any of them may be left empty.
+struct KXCanvasMenus
+{
+    std::function<wxMenu*()> displayOrder;
+    std::function<wxMenu*()> annotations;
+    std::function<wxMenu*()> interactions;
+    std::function<wxMenu*()> slideBackground;
+    std::function<void(wxMenu*)> finish;
+};
+
+class CKXSlideCanvas : public CKXSceneViewWindow
 {
 public:
-    CKXSlideCanvas(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-                   const wxSize& size = wxDefaultSize, long style = wxHSCROLL | wxVSCROLL,
-                   const wxString& name = wxASCII_STR(wxPanelNameStr));
-    // Leaves its document's observers.
+    // Without a document the canvas is a plain scene view: no context menu, no slide rule.
+    CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wxWindowID id = wxID_ANY,
+                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                   long style = wxHSCROLL | wxVSCROLL, const wxString& name = wxASCII_STR(wxPanelNameStr));
+    // Keeps the snapping switch in the settings.
     ~CKXSlideCanvas() override;
 
-    // Null without a document, a project or a current slide.
-    CKXSlide* GetSlide() const;
-    // 1.0 is 100 %.
-    double GetZoom() const;
-    // The factor a zoom command asks for at the current zoom; -1 for any other id.
-    double ZoomForCommand(int commandId) const;
-    // Zooms around the centre to the command's factor when that is above 0.
-    void ZoomByCommand(int commandId);
-    // The project window's view became the active one.
-    void OnViewActivated();
+    void OnLeftDown(wxMouseEvent& event) override;
+    void OnRightDown(wxMouseEvent& event) override;
+    void OnRightUp(wxMouseEvent& event) override;
+    void OnMiddleDown(wxMouseEvent& event) override;
+    void OnMouseWheel(wxMouseEvent& event) override;
+    void DrawBackground(CKXGraphicsContext* gc) override;
+    virtual void OnLeaveWindow(wxMouseEvent& event);
 
-    // ---- KXDocObserver
-    void SetDocument(KXCommandDocument* document) override;
-    void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override;
-    KXCommandDocument* GetDocument() const { return m_document; }
+    // Shows the slide (null: nothing); a scroll position of (-1, -1) keeps the current one.
+    void SetSlide(CKXSlide* slide, const wxPoint& scroll);
+    CKXSlide* GetSlide() const;
+    CKXSlideSceneGraph* GetSlideGraph() const;
+
+    // Limited to 0.1 .. 4.0; an anchor with a negative x scrolls to the start.
+    void SetZoom(double factor, const wxPoint& anchor = wxPoint(-1, -1));
+    double GetZoom() const;
+    // The factor a zoom command 16036-16048 asks for at the current zoom; -1 for other ids.
+    double GetZoomForCommand(int commandId) const;
+    void ZoomByCommand(int commandId);
+    // The zoom as the status bar shows it: the integer part of factor x 100 + 0.1.
+    static int ZoomPercent(double factor);
+
+    CKXControl* GetActiveObject() const;
+    void SetCanvasColour(const wxColour& colour);
+    const wxColour& GetCanvasColour() const { return m_colour; }
+    // The project window's view became the active one.
+    void ReactivateActiveItem();
+    // A click into the canvas with several slides selected keeps only the current one.
+    void SelectOnlyCurrentSlide();
+    // The main window's toolbar mode; the project window connects it.
+    void SetToolbarModeHandler(std::function<void(int)> handler);
+    void SetMenus(KXCanvasMenus menus) { m_menus = std::move(menus); }
+    // The context menu of the canvas as it would pop up now; null without document or slide.
+    wxMenu* BuildContextMenu();
 
 private:
-    KXCommandDocument* m_document = nullptr;
+    void ShowZoomReadout();
+    static void SetStatusField(const wxString& text);
+
+    KXCommandDocument* m_document;
+    wxColour m_colour;
+    std::function<void(int)> m_toolbarMode;
+    KXCanvasMenus m_menus;
 };

@@ -113,6 +113,8 @@ public:
     virtual void SetTimelinePosition(wxInt64 time, int index) = 0;
     virtual void SetTimelineRange(wxInt64 start, wxInt64 end) = 0;
     virtual KXTimelineMarks GetTimelineMarks() const { return KXTimelineMarks(); }
+    // Active-window area of slide backgrounds: 0 off, 1 shown, 2 edited.
+    virtual int GetActiveWindowMode() const { return 0; }
 
     // Runs the command and keeps it in the undo history; false (command gone) when it fails.
     // A document without a history runs it and drops it.

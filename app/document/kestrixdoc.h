@@ -104,7 +104,7 @@ public:
     bool IsBackupProject() const { return m_backupProject; }
 
     // 0 off, 1 the active-window area of slide backgrounds is shown, 2 it is edited.
-    int GetActiveWindowMode() const { return m_activeWindowMode; }
+    int GetActiveWindowMode() const override { return m_activeWindowMode; }
     void EnableActiveWindowBackground(bool on);
     void SetActiveWindowMode2(bool on);
     // Hint 12 with the mode, which the project keeps in its settings.
