@@ -211,12 +211,14 @@ int main(int argc, char** argv)
         magick.push_back(Seconds(t0));
         magickCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - c0);
     }
-    // One process reading the screen `rounds` times and writing each as PNG, beside the same
-    // reading into null: the difference is its encoding and writing alone.
-    double batchPng = 0, batchNull = 0, batchPngCpu = 0, batchNullCpu = 0;
-    if (magickRan) {
+    // One process reading the screen five times and writing each as PNG, beside the same
+    // reading into null:; the difference is its encoding and writing alone. Five screens
+    // stay inside the memory its policy gives the pixel cache. Median of three.
+    constexpr int kBatch = 5;
+    std::vector<double> batchEncode, batchEncodeCpu;
+    for (int r = 0; r < 3 && magickRan; ++r) {
         std::vector<std::string> png{kConvert}, null{kConvert};
-        for (int r = 0; r < rounds; ++r) {
+        for (int i = 0; i < kBatch; ++i) {
             png.push_back(ppm.string());
             null.push_back(ppm.string());
         }
@@ -225,13 +227,13 @@ int main(int argc, char** argv)
         double c0 = CpuSeconds(RUSAGE_CHILDREN);
         auto t0 = std::chrono::steady_clock::now();
         magickRan = Run(png);
-        batchPng = Seconds(t0);
-        batchPngCpu = CpuSeconds(RUSAGE_CHILDREN) - c0;
+        const double pngWall = Seconds(t0), pngCpu = CpuSeconds(RUSAGE_CHILDREN) - c0;
         c0 = CpuSeconds(RUSAGE_CHILDREN);
         t0 = std::chrono::steady_clock::now();
         magickRan = magickRan && Run(null);
-        batchNull = Seconds(t0);
-        batchNullCpu = CpuSeconds(RUSAGE_CHILDREN) - c0;
+        const double nullWall = Seconds(t0), nullCpu = CpuSeconds(RUSAGE_CHILDREN) - c0;
+        batchEncode.push_back((pngWall - nullWall) / kBatch);
+        batchEncodeCpu.push_back((pngCpu - nullCpu) / kBatch);
     }
 
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
@@ -243,14 +245,14 @@ int main(int argc, char** argv)
                 1000 * Median(oursCpu), ourBytes);
     if (magickRan && !magick.empty()) {
         const double m = Median(magick);
-        const double encode = std::max(1e-9, (batchPng - batchNull) / rounds);
-        const double encodeCpu = std::max(1e-9, (batchPngCpu - batchNullCpu) / rounds);
+        const double encode = std::max(1e-9, Median(batchEncode));
+        const double encodeCpu = std::max(1e-9, Median(batchEncodeCpu));
         std::printf("  %s -quality %d, one process per screen: %.1f ms wall, %.1f ms CPU, %ju bytes\n", kConvert,
                     kPngLevel * 10 + 5, 1000 * m, 1000 * Median(magickCpu),
                     static_cast<std::uintmax_t>(fs::file_size(magickOut)));
         std::printf("  %s, %d screens in one process, encoding and writing alone: %.1f ms wall, %.1f ms CPU per "
                     "screen\n",
-                    kConvert, rounds, 1000 * encode, 1000 * encodeCpu);
+                    kConvert, kBatch, 1000 * encode, 1000 * encodeCpu);
         std::printf("  ratio ours / ImageMagick: per process %.2f wall, %.2f CPU; encoding alone %.2f wall, %.2f CPU\n",
                     Median(ours) / m, Median(oursCpu) / Median(magickCpu), Median(ours) / encode,
                     Median(oursCpu) / encodeCpu);
