@@ -82,7 +82,7 @@ public:
 
     // The steps of the processor's thread, public for the tests that feed it records
     // without a hook library.
-    // The first slide of a capture, at time 0.
+    // A new slide at the end of the project, starting at startTime.
     bool CreateSlide(int startTime);
     // One record (ownership passes): merged into the pending action or opening the next
     // slide. False when no slide could take it.
