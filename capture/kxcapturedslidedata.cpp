@@ -1,14 +1,26 @@
 #include "capture/kxcapturedslidedata.h"
 
+#include <algorithm>
+
+#include <wx/intl.h>
+
 #include "capture/kxcapture.h"
 #include "core/kxkeynames.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/objects/kxformatstringman.h"
 
 namespace {
 
 // X has no system-wide double-click time; the toolkits' default.
 constexpr int kDoubleClickMs = 400;
 constexpr int kRoleEditableText = 42;
+constexpr int kRoleMenuItem = 12;
+constexpr std::uint32_t kStateUnavailable = 0x1;
+constexpr std::uint32_t kStateReadOnly = 0x40;
 
 enum : std::uint32_t
 {
@@ -223,6 +235,8 @@ bool KXCapturedSlideData::Merge(const KXCapturedSlideData& next)
             }
         }
     }
+    // One secret key makes the whole text secret.
+    accState |= next.accState & kxACC_STATE_PROTECTED;
     // The object the action is about grows with it, except for a short text still settling.
     if (kind != 2 || typedText.length() > 2) {
         if (!next.accRect.IsEmpty()) {
@@ -235,4 +249,156 @@ bool KXCapturedSlideData::Merge(const KXCapturedSlideData& next)
         accRect = next.accRect;
     }
     return true;
+}
+
+wxString kxGetPasswordPlaceholder()
+{
+    return _("password");
+}
+
+wxString KXCapturedSlideData::GetAnswerText() const
+{
+    if (IsSecret() && (!typedText.empty() || IsPrintable(char1)))
+        return kxGetPasswordPlaceholder();
+    return typedText;
+}
+
+wxString KXCapturedSlideData::GetCaptionText() const
+{
+    KXFormatStringMan* templates = KXFormatStringMan::Get();
+    wxString text;
+    try {
+        if (kind == 1) {
+            const wxString roleName = kxGetAccessibleRoleName(accRole);
+            int withBoth = 0, withName = 0, withNone = 0;
+            switch (actionClass) {
+            case 1:
+                withBoth = accRole == kRoleMenuItem ? kxFMT_SELECT_NAME_TYPE : kxFMT_CLICK_NAME_TYPE;
+                withName = kxFMT_CLICK_NAME;
+                withNone = kxFMT_CLICK;
+                break;
+            case 4:
+                withBoth = kxFMT_DBLCLICK_NAME_TYPE;
+                withName = kxFMT_DBLCLICK_NAME;
+                withNone = kxFMT_DBLCLICK;
+                break;
+            case 3:
+                withBoth = kxFMT_RCLICK_NAME_TYPE;
+                withName = kxFMT_RCLICK_NAME;
+                withNone = kxFMT_RCLICK;
+                break;
+            default:
+                return text;
+            }
+            if (accName.empty())
+                text = templates->FormatString(withNone, wxString(), wxString(), wxString());
+            else if (roleName.empty())
+                text = templates->FormatString(withName, accName, wxString(), wxString());
+            else
+                text = templates->FormatString(withBoth, accName, roleName, wxString());
+            templates->AddModifierPrefixes(text, static_cast<int>(modifiers & 0xFF));
+        } else if (kind == 2) {
+            const wxString answer = GetAnswerText();
+            if (answer.empty())
+                text = templates->FormatString(
+                    kxFMT_PRESS, wxString(), wxString(),
+                    kxFormatKeyStroke(kxMakeKeyValue(static_cast<int>(modifiers), static_cast<int>(keyCode)), "+"));
+            else
+                text = templates->FormatString(kxFMT_TYPE, wxString(), wxString(), answer);
+        }
+    } catch (...) {
+    }
+    text.Trim(true);
+    return text;
+}
+
+std::unique_ptr<CKXControl> KXCapturedSlideData::CreateControl(const wxSize& minSize, const wxSize& defaultSize)
+{
+    if (kind == 2 && (type == kxCAP_MANUAL || type == kxCAP_NEXTSTEP))
+        return nullptr;
+    if (kind != 1 && kind != 2)
+        return nullptr;
+    const wxPoint anchor = caretRect.IsEmpty() ? point : caretRect.GetTopLeft();
+    const bool editable = accRole == kRoleEditableText && (accState & (kStateUnavailable | kStateReadOnly)) == 0;
+    bool typing = false;
+    if (kind == 2) {
+        if (typedText.length() > 1) {
+            typing = true;
+        } else if (typedText.length() == 1) {
+            typing = editable || submitKey != 0 || IsSecret();
+        } else if ((editable || IsSecret()) && IsPrintable(char1) && (modifiers == 0 || modifiers == 4)
+                   && keyCode != kKeyTab) {
+            // A key of a password field is never an answer of its own: it becomes a text box
+            // waiting for the real password.
+            typedText = keyCode == kKeySpace ? wxString(" ") : wxString(wxUniChar(static_cast<unsigned>(char1)));
+            typing = true;
+        }
+    }
+
+    const wxRect& capture = captureRect;
+    wxRect r = accRect;
+    const auto area = [](const wxRect& rect) { return std::int64_t{rect.width} * rect.height; };
+    std::unique_ptr<CKXNote> control;
+    std::unique_ptr<CKXEventListener> listener;
+    if (kind == 1) {
+        control = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK);
+        listener = std::make_unique<CKXEventListener>(
+            kxEVENT_MOUSE_CLICK, kxMakeKeyValue(static_cast<int>(modifiers), actionClass), 1);
+    } else if (typing) {
+        auto box = std::make_unique<CKXTextInput>(false);
+        if (accState & kxACC_STATE_PROTECTED)
+            box->SetPassword(true);
+        listener = std::make_unique<CKXEventListener>(kxEVENT_TEXT_SINGLELINE, GetAnswerText(), 1);
+        control = std::move(box);
+    } else {
+        control = std::make_unique<CKXInputCtrl>(kxINPUT_KEY_STROKE);
+        listener = std::make_unique<CKXEventListener>(
+            kxEVENT_KEY_STROKE, kxMakeKeyValue(static_cast<int>(modifiers), static_cast<int>(keyCode)), 1);
+    }
+    if (!typing && area(accRect) * 9 >= area(capture))
+        r.SetSize(defaultSize.IsFullySpecified() && defaultSize.x > 0 ? defaultSize : control->GetRect().GetSize());
+    control->SetItemRole(static_cast<std::uint32_t>(accRole));
+    control->SetItemText(accName);
+
+    // A key's object hugs the line the caret is on.
+    if (kind == 2 && caretRect.height > 1) {
+        const int h = caretRect.height;
+        if (std::abs(r.x - caretRect.x) > h)
+            r.x = caretRect.x - 3;
+        if (3 * h < r.height) {
+            r.y = caretRect.y - 3;
+            r.height = h + 6;
+        } else if (int e = r.height - h; e < 6) {
+            e = std::max(e, 1);
+            control->SetMargins(e, -1, -1, e);
+            r.y = caretRect.y - e;
+            r.height = h + 2 * e;
+        }
+    }
+
+    CKXEventManager* manager = control->GetEventManager();
+    if (!manager)
+        return nullptr;
+    manager->SetDefaultActions(true);
+    manager->SetSubmit(typing && submitKey != 0 ? static_cast<int>(submitKey) : kxSUBMIT_AUTO);
+    manager->AddListener(std::move(listener));
+
+    r.width = std::min(std::max(r.width, minSize.x), std::min(capture.width, 300));
+    r.height = std::min(std::max(r.height, minSize.y), std::min(capture.height, 50));
+    if (!r.Contains(anchor))
+        r.SetPosition(anchor - wxPoint(r.width / 2, r.height / 2));
+    r.Offset(-capture.GetTopLeft());
+    r.y = std::max(r.y, 0);
+    if (r.GetBottom() >= capture.height)
+        r.y = capture.height - r.height;
+    r.x = std::max(r.x, 0);
+    if (r.GetRight() >= capture.width)
+        r.x = capture.width - r.width;
+    if (typing) {
+        const int length = static_cast<int>(GetAnswerText().length());
+        if (length > 2)
+            r.width = std::max(r.width, 10 * length);
+    }
+    control->SetRect(r);
+    return control;
 }

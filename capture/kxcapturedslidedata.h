@@ -4,11 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
+
+class CKXControl;
+
+// The accessible state bit of a password field.
+constexpr std::uint32_t kxACC_STATE_PROTECTED = 0x20000000;
 
 class KXCapturedSlideData
 {
@@ -55,7 +61,24 @@ public:
     // True when next (the following record) joined this pending one: a double click, or a
     // key typed into the running text. The caller frees next then.
     bool Merge(const KXCapturedSlideData& next);
+
+    // The object that asks the learner to repeat the action, in slide coordinates: a click
+    // area, a key-stroke area or a text box; null for the hot keys and other kinds.
+    // defaultSize stands in for an object that covers much of the capture area (empty: the
+    // object's own size). A key typed alone into an edit field becomes its text.
+    std::unique_ptr<CKXControl> CreateControl(const wxSize& minSize, const wxSize& defaultSize = wxSize());
+    // The action in words from the caption templates, as HTML text; empty when no template
+    // applies.
+    wxString GetCaptionText() const;
+    // Typed into a password field: its text is never kept anywhere.
+    bool IsSecret() const { return kind == 2 && (accState & kxACC_STATE_PROTECTED) != 0; }
+    // The text the objects, captions and script carry for the typed text: a placeholder for
+    // the author to fill in when it is secret.
+    wxString GetAnswerText() const;
 };
+
+// What a password field's answer reads until the author fills in the real one.
+wxString kxGetPasswordPlaceholder();
 
 // Event codes of the records.
 enum : std::uint32_t

@@ -16,10 +16,16 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
+#include "core/kxuuid.h"
+#include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxstyle.h"
+#include "model/tracks/kxcursorpath.h"
+#include "platform/json/jsonwriter.h"
 
 namespace {
 
@@ -27,11 +33,58 @@ using namespace std::chrono_literals;
 
 constexpr int kSlideBackgroundSubtype = 1;
 constexpr int kBackgroundPngLevel = 3;
+// The library's styles for generated objects whose options name none that resolves.
+constexpr int kCaptionStyleId = 9;
+constexpr int kHintStyleId = 17;
+constexpr int kCorrectStyleId = 11;
+constexpr int kIncorrectStyleId = 12;
+constexpr int kClickStyleId = 6;
+constexpr int kKeyStyleId = 5;
+constexpr int kTextStyleId = 4;
+// Where feedback messages start beside their object, and the gap between two of them.
+constexpr int kMessageOffsetX = 11;
+constexpr int kMessageOffsetY = 10;
 
 void SetSlideDuration(CKXSlide* slide, std::int64_t duration)
 {
     slide->SetStoredDuration(static_cast<int>(std::max<std::int64_t>(duration, 0)));
     slide->SetCachedDuration(-1);
+}
+
+wxJSONValue JsonRect(const wxRect& r)
+{
+    wxJSONValue v(wxJSONTYPE_OBJECT);
+    v["l"] = r.x;
+    v["t"] = r.y;
+    v["w"] = r.width;
+    v["h"] = r.height;
+    return v;
+}
+
+// The parts of an element description the script carries; empty texts and rectangles stay
+// out.
+void DescribeElement(wxJSONValue& v, int type, const wxString& id, const wxString& name, const wxString& className,
+                     const wxRect& bound)
+{
+    v["type"] = type;
+    if (!id.empty())
+        v["id"] = id;
+    if (!name.empty())
+        v["name"] = name;
+    if (!className.empty())
+        v["class"] = className;
+    if (!bound.IsEmpty())
+        v["bound"] = JsonRect(bound);
+}
+
+// Up by what reaches below the area's bottom, left by what reaches its right edge.
+wxRect KeepInside(wxRect r, const wxRect& area)
+{
+    if (r.GetBottom() > area.GetBottom())
+        r.y -= r.GetBottom() - area.GetBottom();
+    if (r.GetRight() >= area.GetRight())
+        r.x -= r.GetRight() - area.GetRight();
+    return r;
 }
 
 } // namespace
@@ -48,6 +101,19 @@ KXDataProcessor::KXDataProcessor(const KXCaptureSettings& settings, CKXProject& 
     if (KXConfig* config = KXConfig::Get(); config && config->GetConfigTable())
         m_minActionSize = config->GetConfigTable()->GetSize("capture.action.minsize", wxSize(20, 18));
     kxGetSlideDefaults(m_slideDefaults);
+    if (settings.autocap != 2)
+        LoadCaptureOptions();
+    if (settings.autocap == 1) {
+        m_script = wxJSONValue(wxJSONTYPE_OBJECT);
+        wxJSONValue area(wxJSONTYPE_OBJECT);
+        area["t"] = settings.rect.y;
+        area["l"] = settings.rect.x;
+        area["w"] = settings.rect.width;
+        area["h"] = settings.rect.height;
+        m_script["area"] = area;
+        m_script["steps"] = wxJSONValue(wxJSONTYPE_ARRAY);
+        m_script["topmosts"] = wxJSONValue(wxJSONTYPE_ARRAY);
+    }
     const wxFileName file(project.GetFilePath());
     if (file.IsOk() && !file.GetName().empty())
         m_tempFolder = wxFileName(file.GetPath(), file.GetName() + "_tempdir").GetFullPath();
@@ -313,6 +379,12 @@ void KXDataProcessor::FinishCapture(bool discard)
     EnforceMinimumDuration(2000);
     m_project.SetTimingDirty(true);
     m_project.RemoveUnusedResources();
+    if (m_script.IsObject()) {
+        wxString text;
+        wxJSONWriter(wxJSONWRITER_STYLED | wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3).Write(m_script, text);
+        if (m_project.WriteCaptureScript(text) != 0)
+            wxLogMessage("Could not store the capture script");
+    }
 }
 
 bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
@@ -321,6 +393,7 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
         CKXSlide* slide = m_project.GetLastSlide();
         if (!slide || !record)
             return false;
+        m_currentTime = static_cast<std::uint32_t>(std::max(record->time, 0));
         if (m_pending) {
             if (m_pending->Merge(*record)) {
                 m_lastCaret = record->caretRect;
@@ -373,10 +446,254 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
     }
 }
 
-void KXDataProcessor::FinishAction(CKXSlide*, KXCapturedSlideData&)
+void KXDataProcessor::LoadCaptureOptions()
 {
-    // The generated objects of an action (interaction, caption and feedback notes) are not
-    // made by this build: the slide keeps its background, name and timing.
+    // A capture into an open project takes that project's defaults over the author's.
+    CKXProject* source = m_settings.insertProject;
+    CKXProject* lookup = source ? source : &m_project;
+    const auto resolve = [&](CKXControlOptions& options, int builtIn) {
+        kxLoadOptions(options, source);
+        CKXBaseStyle* style = kxGetBaseStyle(options.GetStyle(), lookup);
+        return style ? style : kxGetBaseStyle(builtIn, &m_project);
+    };
+    ObjectOptions& o = m_options;
+    o.correctStyle = resolve(o.correct, kCorrectStyleId);
+    o.incorrectStyle = resolve(o.incorrect, kIncorrectStyleId);
+    o.hintStyle = resolve(o.hint, kHintStyleId);
+    o.captionStyle = resolve(o.caption, kCaptionStyleId);
+    o.clickStyle = resolve(o.click, kClickStyleId);
+    o.keyStyle = resolve(o.key, kKeyStyleId);
+    o.textStyle = resolve(o.text, kTextStyleId);
+    o.clickSound = kxGetResourceItem(o.click.GetClickSound(), lookup);
+}
+
+void KXDataProcessor::AdoptInto(CKXControl& control)
+{
+    CKXProject* source = m_settings.insertProject;
+    if (source && source != &m_project)
+        m_project.ImportSlideResources(&control, source, nullptr, nullptr);
+}
+
+std::unique_ptr<CKXNote> KXDataProcessor::MakeNote(int noteType, const CKXNoteOptions& options,
+                                                   CKXBaseStyle* style, const wxString& text) const
+{
+    auto note = std::make_unique<CKXNote>();
+    note->SetNoteType(noteType);
+    note->SetShapeType(options.GetShape());
+    note->SetShowMode(options.GetShowMode());
+    note->SetRect(options.GetRect());
+    note->GetStyle().SetBaseStyle(style);
+    note->SetHtmlText(text);
+    options.ApplyEffects(*note);
+    if (options.IsAutofit()) {
+        note->SetFlags(note->GetFlags() | kxCTRL_AUTOFIT);
+        note->FitToText();
+    }
+    return note;
+}
+
+bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
+{
+    if (!slide)
+        return false;
+    const wxRect recordedCaret = p.caretRect;
+    if (p.kind == 2 && !m_firstCaret.IsEmpty()) {
+        // Where the typing began: the caret of the first key, moved back by one character.
+        const int length = static_cast<int>(p.typedText.length());
+        const int n = p.submitKey != 0 ? length - 1 : length - 2;
+        int w = n >= 1 ? (m_lastCaret.x - m_firstCaret.x) / n : 0;
+        if (m_lastCaret.IsEmpty() || n < 1 || w < 1)
+            w = static_cast<int>(m_firstCaret.height * 0.42);
+        const wxRect& c = p.caretRect;
+        if (c.IsEmpty() || std::abs(c.x - m_firstCaret.x) > 2 * w || c.height < m_firstCaret.height
+            || std::abs(c.y - m_firstCaret.y) > m_firstCaret.height) {
+            p.caretRect = m_firstCaret;
+            p.caretRect.x -= w;
+        }
+    }
+    const wxString caption = p.GetCaptionText();
+    if (!caption.empty())
+        slide->SetName(caption);
+    if ((p.kind == 2 && !m_settings.simKey) || (p.kind == 1 && !m_settings.simMouse))
+        return true;
+
+    const CKXInputOptions* options = &m_options.click;
+    CKXBaseStyle* style = m_options.clickStyle;
+    if (p.kind == 2) {
+        options = &m_options.key;
+        style = m_options.keyStyle;
+    }
+    // Made as a text box or a key-stroke area depending on the typing; the options follow.
+    std::unique_ptr<CKXControl> made = p.CreateControl(m_minActionSize, options->GetRect().GetSize());
+    auto* control = dynamic_cast<CKXNote*>(made.get());
+    if (!control)
+        return false;
+    if (control->GetKind() == kxCONTROL_TEXTINPUT) {
+        options = &m_options.text;
+        style = m_options.textStyle;
+    }
+    if (m_settings.autocap == 1)
+        AppendScriptStep(p, *slide, *control);
+
+    control->SetShapeType(options->GetShape());
+    control->SetShowMode(options->GetShowMode());
+    control->GetStyle().SetBaseStyle(style);
+    control->SetHtmlText(options->GetText());
+    options->ApplyEffects(*control);
+    if (CKXEventManager* manager = control->GetEventManager()) {
+        manager->SetAttempts(options->GetMaxAttempts());
+        manager->SetPoints(options->GetPoints());
+    }
+    if (control->GetKind() == kxCONTROL_INPUT && p.kind == 1)
+        control->SetResource(m_options.clickSound);
+    control->SetStartTime(0);
+    control->SetDuration(-1);
+
+    // Captions and messages stay inside the active window when asked, else on the slide.
+    const wxPoint origin = p.captureRect.GetTopLeft();
+    wxRect area;
+    if (m_settings.annotInsideActiveArea) {
+        area = p.activeWindowRect.Intersect(p.captureRect);
+        area.Offset(-origin);
+    }
+    if (area.IsEmpty()) {
+        const int width = m_project.GetWidth() > 0 ? m_project.GetWidth() : p.captureRect.width;
+        const int height = m_project.GetHeight() > 0 ? m_project.GetHeight() : p.captureRect.height;
+        area = wxRect(0, 0, width, height);
+    }
+    const wxRect objectRect = control->GetRect();
+    wxPoint anchor;
+    bool withCaption, withCorrect, withIncorrect, withHint;
+    if (p.kind == 1) {
+        withCaption = m_settings.annotMouse;
+        withCorrect = m_settings.annotMouseSuccess;
+        withIncorrect = m_settings.annotMouseFailure;
+        withHint = m_settings.annotMouseHint;
+        anchor = p.point - origin;
+    } else {
+        withCaption = m_settings.annotKey;
+        withCorrect = m_settings.annotKeySuccess;
+        withIncorrect = m_settings.annotKeyFailure;
+        withHint = m_settings.annotKeyHint;
+        anchor = recordedCaret.IsEmpty()
+                     ? wxPoint(-1000, 0)
+                     : wxPoint(recordedCaret.x, recordedCaret.y + recordedCaret.height / 2) - origin;
+        if (!objectRect.Contains(anchor))
+            anchor = wxPoint(objectRect.x + objectRect.width / 2, objectRect.y + objectRect.height / 2);
+    }
+
+    // Numbered now, so that the show and hide actions can name the messages.
+    const auto number = [slide](CKXControl& c) {
+        c.SetId(slide->GetNextControlId());
+        slide->SetNextControlId(c.GetId() + 1);
+    };
+    number(*control);
+    std::vector<std::unique_ptr<CKXControl>> notes;
+    if (withCaption) {
+        std::unique_ptr<CKXNote> note = MakeNote(kxNOTE_SHAPE, m_options.caption, m_options.captionStyle, caption);
+        note->SnapToPoint(anchor, area, &m_project);
+        note->SetStartTime(0);
+        note->SetDuration(-1);
+        number(*note);
+        notes.push_back(std::move(note));
+    }
+    wxPoint message(objectRect.x + objectRect.width + kMessageOffsetX, objectRect.y + kMessageOffsetY);
+    const auto addMessage = [&](int noteType, const CKXNoteOptions& o, CKXBaseStyle* s, const wxString& text) {
+        std::unique_ptr<CKXNote> note = MakeNote(noteType, o, s, text);
+        wxRect r = note->GetRect();
+        r.SetPosition(message);
+        note->SetRect(KeepInside(r, area));
+        note->SetDuration(o.GetDuration());
+        message = wxPoint(note->GetRect().x, note->GetRect().y + note->GetRect().height + kMessageOffsetY);
+        number(*note);
+        CKXNote* raw = note.get();
+        notes.push_back(std::move(note));
+        return raw;
+    };
+    CKXEventManager* manager = control->GetEventManager();
+    if (withCorrect) {
+        CKXNote* note = addMessage(kxNOTE_CORRECT, m_options.correct, m_options.correctStyle, m_options.correct.GetText());
+        manager->AddShowHideAction(note, kxEVENT_CORRECT, wxString(), true);
+    }
+    if (withIncorrect) {
+        CKXNote* note =
+            addMessage(kxNOTE_INCORRECT, m_options.incorrect, m_options.incorrectStyle, m_options.incorrect.GetText());
+        manager->AddShowHideAction(note, kxEVENT_INCORRECT, "-2", true);
+    }
+    if (withHint) {
+        CKXNote* note = addMessage(kxNOTE_HINT, m_options.hint, m_options.hintStyle, caption);
+        manager->AddShowHideAction(note, kxEVENT_ROLLOVER, wxString(), true);
+        manager->AddShowHideAction(note, kxEVENT_ROLLOUT, wxString(), false);
+    }
+
+    // The interactive object joins after its actions are complete, so the slide counts the
+    // messages it shows.
+    AdoptInto(*control);
+    if (slide->AddTopLevelControl(control) < 0)
+        return false;
+    made.release();
+    for (std::unique_ptr<CKXControl>& note : notes) {
+        AdoptInto(*note);
+        if (slide->AddTopLevelControl(note.get()) < 0)
+            return false;
+        note.release();
+    }
+    return true;
+}
+
+void KXDataProcessor::AppendScriptStep(const KXCapturedSlideData& p, const CKXSlide& slide, const CKXControl& control)
+{
+    if (!m_script.IsObject())
+        return;
+    int topmost = p.pathStatus;
+    if (p.pathStatus == -4) {
+        wxJSONValue top(wxJSONTYPE_OBJECT);
+        DescribeElement(top, p.topmostType, p.topmostId, p.topmostName, p.topmostClass, p.topmostRect);
+        if (!p.moduleFileName.empty())
+            top["app"] = p.moduleFileName;
+        topmost = m_script["topmosts"].Size();
+        m_script["topmosts"].Append(std::move(top));
+    }
+    wxJSONValue action(wxJSONTYPE_OBJECT);
+    const auto* note = dynamic_cast<const CKXNote*>(&control);
+    if (control.GetKind() == kxCONTROL_INPUT && note && note->GetNoteType() != kxINPUT_KEY_STROKE) {
+        action["type"] = "mouse";
+        action["value"] = kxMakeKeyValue(static_cast<int>(p.modifiers), p.actionClass);
+        wxJSONValue point(wxJSONTYPE_OBJECT);
+        point["t"] = p.point.y - p.elementRect.y;
+        point["l"] = p.point.x - p.elementRect.x;
+        action["point"] = point;
+        wxJSONValue rpoint(wxJSONTYPE_OBJECT);
+        rpoint["t"] = p.point.y - p.activeWindowRect.y;
+        rpoint["l"] = p.point.x - p.activeWindowRect.x;
+        action["rpoint"] = rpoint;
+    } else if (control.GetKind() == kxCONTROL_INPUT) {
+        action["type"] = "key";
+        action["value"] = kxMakeKeyValue(static_cast<int>(p.modifiers), static_cast<int>(p.keyCode));
+    } else if (control.GetKind() == kxCONTROL_TEXTINPUT) {
+        action["type"] = "text";
+        // A password is for the author to enter before playing the script back.
+        action["value"] = p.GetAnswerText();
+        action["submit"] = p.submitKey;
+    }
+    wxJSONValue element(wxJSONTYPE_OBJECT);
+    DescribeElement(element, p.elementType, p.elementId, p.elementName, p.elementClass, p.elementRect);
+    element["topmost"] = topmost;
+    if (!p.path.empty()) {
+        wxString path;
+        for (std::size_t i = 0; i < p.path.size(); ++i) {
+            if (i > 0)
+                path += ", ";
+            path << p.path[i];
+        }
+        element["path"] = path;
+    }
+    wxJSONValue step(wxJSONTYPE_OBJECT);
+    step["action"] = std::move(action);
+    step["element"] = std::move(element);
+    if (const CKXResourceItemInfo* image = slide.GetBgImage())
+        step["image"] = kxUuidToString(image->GetUuid());
+    m_script["steps"].Append(std::move(step));
 }
 
 void KXDataProcessor::SwitchMode(int mode)
@@ -403,6 +720,10 @@ void KXDataProcessor::EnforceMinimumDuration(int ms)
         const int duration = slide->GetStoredDuration();
         if (duration >= ms || slide->FindControlByKind(kxCONTROL_VIDEO))
             continue;
+        // The cursor waits at its first stop for the time the slide gains.
+        if (CKXCursorPath* path = slide->GetCursorPath())
+            if (CKXCursor* first = path->GetFirstCursor())
+                first->SetStartDuration(first->GetStartDuration() + ms - duration);
         SetSlideDuration(slide, ms);
     }
 }

@@ -21,8 +21,15 @@
 #include <wx/string.h>
 
 #include "capture/kxcapturedslidedata.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
+#include "platform/json/jsonvalue.h"
 
+class CKXBaseStyle;
+class CKXControl;
+class CKXNote;
 class CKXProject;
 class CKXResourcesTableMan;
 class KXCaptureSettings;
@@ -73,15 +80,54 @@ public:
     wxString MakeTempFile(const wxString& prefix, const wxString& ext);
     void ForgetTempFile(const wxString& path);
 
-private:
-    void Entry();
+    // The steps of the processor's thread, public for the tests that feed it records
+    // without a hook library.
+    // A new slide at the end of the project, starting at startTime.
     bool CreateSlide(int startTime);
+    // One record (ownership passes): merged into the pending action or opening the next
+    // slide. False when no slide could take it.
     bool ProcessSlide(std::unique_ptr<KXCapturedSlideData> record);
-    // The objects of an action on the slide it opened.
-    void FinishAction(CKXSlide* slide, KXCapturedSlideData& record);
-    void SwitchMode(int mode);
+    // The objects of an action on the slide it opened, and its script step. False when an
+    // object could not be made.
+    bool FinishAction(CKXSlide* slide, KXCapturedSlideData& record);
     void EnforceMinimumDuration(int ms);
+    // The pending action finished, the minimum duration kept, the capture script stored.
     void FinishCapture(bool discard);
+    // The script of an automatic capture as it stands: null otherwise.
+    const wxJSONValue& GetCaptureScript() const { return m_script; }
+
+private:
+    // The defaults of the generated objects, each with the base style it resolves to.
+    struct ObjectOptions
+    {
+        CKXNoteOptions caption{kxNOTE_SHAPE};
+        CKXNoteOptions hint{kxNOTE_HINT};
+        CKXNoteOptions correct{kxNOTE_CORRECT};
+        CKXNoteOptions incorrect{kxNOTE_INCORRECT};
+        CKXInputOptions click{kxCONTROL_INPUT, kxINPUT_MOUSE_CLICK, false};
+        CKXInputOptions key{kxCONTROL_INPUT, kxINPUT_KEY_STROKE, false};
+        CKXInputOptions text{kxCONTROL_TEXTINPUT, 0, false};
+        CKXBaseStyle* captionStyle = nullptr;
+        CKXBaseStyle* hintStyle = nullptr;
+        CKXBaseStyle* correctStyle = nullptr;
+        CKXBaseStyle* incorrectStyle = nullptr;
+        CKXBaseStyle* clickStyle = nullptr;
+        CKXBaseStyle* keyStyle = nullptr;
+        CKXBaseStyle* textStyle = nullptr;
+        CKXResourceItemInfo* clickSound = nullptr;
+    };
+
+    void Entry();
+    void LoadCaptureOptions();
+    // A note of the generated kinds with its options' shape, show mode, size, style, text,
+    // effects and fit.
+    std::unique_ptr<CKXNote> MakeNote(int noteType, const CKXNoteOptions& options, CKXBaseStyle* style,
+                                      const wxString& text) const;
+    // Objects that come with resources or styles of the options project take copies into
+    // the capture project.
+    void AdoptInto(CKXControl& control);
+    void AppendScriptStep(const KXCapturedSlideData& record, const CKXSlide& slide, const CKXControl& control);
+    void SwitchMode(int mode);
     void ReleaseCaptureData();
     std::uint32_t CaptureClock() const;
 
@@ -116,5 +162,7 @@ private:
     std::unique_ptr<KXCapturedSlideData> m_pending;
     wxRect m_firstCaret;
     wxRect m_lastCaret;
+    ObjectOptions m_options;
+    wxJSONValue m_script;
     std::thread m_thread;
 };

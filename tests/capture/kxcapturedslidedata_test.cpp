@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "capture/kxcapturedslidedata.h"
+#include "core/kxkeynames.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
 
 namespace {
 
@@ -131,6 +135,113 @@ TEST(KXCapturedSlideData, AShotForTheNextStepTakesTheFollowingAction)
     next.type = kxCAP_NEXTSTEP;
     next.kind = 2;
     EXPECT_FALSE(Click(10, 20, 500).Merge(next)) << "a shot for the next step opens a slide of its own";
+}
+
+TEST(KXCapturedSlideData, TheObjectOfAnActionKeepsToItsSizeLimitsAndItsPoint)
+{
+    const wxSize minimum(20, 18);
+    const struct
+    {
+        const char* name;
+        wxRect accRect;
+        wxPoint point;
+        wxRect expected;
+    } cases[] = {
+        // A ninth of the 800 x 600 capture or more: the default size, centred on the click.
+        {"large button", wxRect(100, 100, 300, 200), wxPoint(250, 200), wxRect(220, 185, 60, 30)},
+        {"wide toolbar", wxRect(10, 10, 500, 100), wxPoint(20, 20), wxRect(10, 10, 300, 50)},
+        {"tiny icon", wxRect(40, 40, 5, 5), wxPoint(42, 42), wxRect(40, 40, 20, 18)},
+        {"no object", wxRect(), wxPoint(400, 300), wxRect(400 - 10, 300 - 9, 20, 18)},
+        {"at the corner", wxRect(790, 590, 40, 40), wxPoint(795, 595), wxRect(760, 560, 40, 40)},
+    };
+    for (const auto& c : cases) {
+        KXCapturedSlideData click = Click(c.point.x, c.point.y, 0);
+        click.accRect = c.accRect;
+        const auto control = click.CreateControl(minimum, wxSize(60, 30));
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->GetKind(), kxCONTROL_INPUT) << c.name;
+        EXPECT_EQ(control->GetRect(), c.expected) << c.name;
+    }
+
+    // Slide coordinates: the capture area's corner is the slide's origin.
+    KXCapturedSlideData moved = Click(150, 120, 0);
+    moved.captureRect = wxRect(100, 100, 400, 300);
+    moved.accRect = wxRect(140, 110, 40, 20);
+    EXPECT_EQ(moved.CreateControl(minimum)->GetRect(), wxRect(40, 10, 40, 20));
+
+    // Hot keys and other kinds make none.
+    KXCapturedSlideData manual = Key(44, 0);
+    manual.type = kxCAP_MANUAL;
+    EXPECT_EQ(manual.CreateControl(minimum), nullptr);
+    KXCapturedSlideData none;
+    EXPECT_EQ(none.CreateControl(minimum), nullptr);
+}
+
+TEST(KXCapturedSlideData, KeysBecomeTextBoxesOnlyWhereTextIsTyped)
+{
+    const wxSize minimum(20, 18);
+    // Shift+A in a read-only field is a key stroke.
+    KXCapturedSlideData readOnly = Key('A', 'A', 4);
+    readOnly.accState = 0x40;
+    auto control = readOnly.CreateControl(minimum);
+    ASSERT_NE(dynamic_cast<CKXInputCtrl*>(control.get()), nullptr);
+    EXPECT_EQ(control->GetEventManager()->FindListenerByType(kxEVENT_KEY_STROKE)->GetValue(),
+              wxString::Format("%u", kxMakeKeyValue(4, 'A')));
+    // The same key in an edit field is the text "A".
+    KXCapturedSlideData editable = Key('A', 'A', 4);
+    control = editable.CreateControl(minimum);
+    auto* box = dynamic_cast<CKXTextInput*>(control.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetAnswer(), "A");
+    EXPECT_FALSE(box->IsPassword());
+
+    // Long text: ten pixels a character, on the caret's line.
+    KXCapturedSlideData text = Key('H', 'h');
+    text.captureRect = wxRect(0, 0, 800, 600);
+    text.accRect = wxRect(100, 100, 40, 60);
+    text.caretRect = wxRect(104, 120, 1, 16);
+    for (char c : std::string("ello world"))
+        ASSERT_TRUE(text.Merge(Key(static_cast<std::uint32_t>(c), c)));
+    control = text.CreateControl(minimum);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetRect(), wxRect(100, 117, 110, 22)) << "60 px is over three lines of 16: 16 + 6 high";
+
+    // A password field: a password box whose answer is the placeholder, however it was typed.
+    KXCapturedSlideData secret = Key('S', 's');
+    secret.accState = kxACC_STATE_PROTECTED;
+    ASSERT_TRUE(secret.Merge(Key('E', 'e')));
+    EXPECT_EQ(secret.GetCaptionText(), "Type [" + kxGetPasswordPlaceholder() + "]");
+    control = secret.CreateControl(minimum);
+    box = dynamic_cast<CKXTextInput*>(control.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsPassword());
+    EXPECT_EQ(box->GetAnswer(), kxGetPasswordPlaceholder());
+    // One secret key merged into a text makes all of it secret.
+    KXCapturedSlideData mixed = Key('A', 'a');
+    KXCapturedSlideData hidden = Key('B', 'b');
+    hidden.accState = kxACC_STATE_PROTECTED;
+    ASSERT_TRUE(mixed.Merge(hidden));
+    EXPECT_TRUE(mixed.IsSecret());
+    EXPECT_EQ(mixed.GetAnswerText(), kxGetPasswordPlaceholder());
+}
+
+TEST(KXCapturedSlideData, CaptionsComeFromTheTemplatesWithOtherProgramsTextsEscaped)
+{
+    const auto caption = [](int actionClass, const char* name, int role) {
+        KXCapturedSlideData d = Click(10, 10, 0);
+        d.actionClass = actionClass;
+        d.accName = wxString::FromUTF8(name);
+        d.accRole = role;
+        return d.GetCaptionText();
+    };
+    EXPECT_EQ(caption(1, "OK", 43), "Click on [OK] button");
+    EXPECT_EQ(caption(1, "Open", 12), "Select [Open] " + kxGetAccessibleRoleName(12));
+    EXPECT_EQ(caption(4, "", 43), "Double click here");
+    EXPECT_EQ(caption(3, "a < b & \"c\"", 43), "Right click on [a &lt; b &amp; &quot;c&quot;] button");
+    EXPECT_EQ(caption(7, "OK", 43), "") << "the wheel has no template";
+    KXCapturedSlideData typed = Key('X', '<');
+    ASSERT_TRUE(typed.Merge(Key('Y', '>')));
+    EXPECT_EQ(typed.GetCaptionText(), "Type [&lt;&gt;]");
 }
 
 } // namespace

@@ -438,7 +438,8 @@ TEST_F(CaptureEngine, TheSystemsOwnKeyCombinationsMakeNoSlide)
     ASSERT_EQ(m_project.GetSlideCount(), 1);
     CKXSlide* slide = m_project.GetFirstSlide();
     ASSERT_NE(slide->GetBgImage(), nullptr);
-    EXPECT_EQ(slide->GetName(), "Target");
+    EXPECT_EQ(slide->GetName(), "Press [A]") << "from the caption templates";
+    EXPECT_EQ(slide->GetGroupTitle(), "Target");
     EXPECT_EQ(slide->GetStartTime(), 0);
     EXPECT_EQ(slide->GetStoredDuration(), 2000) << "900 ms raised to the minimum";
     const wxImage image = m_project.GetResourcesTable()->LoadItemImage(slide->GetBgImage());
@@ -583,7 +584,10 @@ TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
     int index = 0;
     for (CKXSlide* slide : project->GetSlideList()) {
         SCOPED_TRACE(index++);
-        EXPECT_EQ(slide->GetName(), "Form target");
+        // Without an accessibility bus the button has no name.
+        EXPECT_EQ(slide->GetName(), "Left click here");
+        EXPECT_EQ(slide->GetGroupTitle(), "Form target");
+        EXPECT_NE(slide->FindControlByKind(kxCONTROL_INPUT), nullptr) << "a click area";
         ASSERT_NE(slide->GetBgImage(), nullptr);
         const fs::path file = m_home.Path() / ("bg" + std::to_string(index) + ".png");
         ASSERT_TRUE(project->GetResourcesTable()->SaveItemToFile(slide->GetBgImage(), P(file)));

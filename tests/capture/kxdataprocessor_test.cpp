@@ -1,0 +1,417 @@
+// The data processor turning captured actions into slides and their objects, fed the records
+// a hook listener would hand it, on a real project file: merging into one slide, timing,
+// names from the caption templates, the generated objects, the capture script, and that a
+// password typed during a capture is nowhere in the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include <wx/image.h>
+
+#include "capture/kxcapturedslidedata.h"
+#include "capture/kxcapturesettings.h"
+#include "capture/kxdataprocessor.h"
+#include "core/kxconfig.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxtextinput.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxproject.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxcursorpath.h"
+#include "platform/json/jsonreader.h"
+#include "tests/model/render/fakehtmlclient.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImageEnvironment : public kxtest::WxEnvironment
+{
+public:
+    void SetUp() override
+    {
+        kxtest::WxEnvironment::SetUp();
+        wxInitAllImageHandlers();
+    }
+};
+
+const auto* const kEnv = testing::AddGlobalTestEnvironment(new ImageEnvironment);
+
+constexpr int kRoleText = 42;
+constexpr int kRolePushButton = 43;
+const wxRect kCapture(100, 50, 640, 480);
+
+wxString P(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+std::unique_ptr<KXCapturedSlideData> Shot(std::unique_ptr<KXCapturedSlideData> r)
+{
+    r->captureRect = kCapture;
+    r->screenshot = wxImage(kCapture.width, kCapture.height);
+    r->screenshot.SetRGB(wxRect(0, 0, kCapture.width, kCapture.height), 20, 120, 200);
+    return r;
+}
+
+std::unique_ptr<KXCapturedSlideData> Click(int x, int y, int time)
+{
+    auto r = std::make_unique<KXCapturedSlideData>();
+    r->type = kxCAP_LBUTTONDOWN;
+    r->kind = 1;
+    r->actionClass = 1;
+    r->point = wxPoint(x, y);
+    r->time = time;
+    return Shot(std::move(r));
+}
+
+// A key typed into an edit field whose caret stands at x.
+std::unique_ptr<KXCapturedSlideData> Key(std::uint32_t keyCode, std::int32_t c, int time, int caretX = 300,
+                                         std::uint32_t state = 0)
+{
+    auto r = std::make_unique<KXCapturedSlideData>();
+    r->type = kxCAP_KEYDOWN;
+    r->kind = 2;
+    r->keyCode = keyCode;
+    r->char1 = c;
+    r->accRole = kRoleText;
+    r->accState = state;
+    r->accRect = wxRect(290, 200, 200, 30);
+    r->caretRect = wxRect(caretX, 205, 1, 20);
+    r->point = wxPoint(400, 215);
+    r->time = time;
+    return Shot(std::move(r));
+}
+
+class DataProcessor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        ASSERT_EQ(m_project.Create(P(m_path), true, "Capture", wxString()), 0);
+        m_project.SetSize(kCapture.width, kCapture.height);
+        m_settings.project = &m_project;
+        m_settings.rect = kCapture;
+        m_settings.recordaudio = false;
+    }
+    void TearDown() override
+    {
+        m_processor.reset();
+        m_project.Close(false);
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    KXDataProcessor& Processor()
+    {
+        if (!m_processor) {
+            m_processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+            EXPECT_TRUE(m_processor->CreateSlide(0));
+        }
+        return *m_processor;
+    }
+    void Feed(std::unique_ptr<KXCapturedSlideData> record) { EXPECT_TRUE(Processor().ProcessSlide(std::move(record))); }
+    void Finish() { Processor().FinishCapture(false); }
+
+    std::vector<CKXSlide*> Slides()
+    {
+        const auto& list = m_project.GetSlideList();
+        return {list.begin(), list.end()};
+    }
+    template <class T>
+    static T* Find(const CKXSlide* slide, int kind)
+    {
+        return dynamic_cast<T*>(slide->FindControlByKind(kind));
+    }
+    static std::vector<CKXNote*> Notes(const CKXSlide* slide, int noteType)
+    {
+        std::vector<CKXNote*> notes;
+        for (CKXControl* c : slide->GetControls())
+            if (auto* n = dynamic_cast<CKXNote*>(c); n && c->GetKind() == kxCONTROL_NOTE && n->GetNoteType() == noteType)
+                notes.push_back(n);
+        return notes;
+    }
+
+    kxtest::TempHome m_home;
+    kxtest::FakeHTMLClient m_html;
+    fs::path m_path = m_home.Path() / "capture.lwproj";
+    CKXProject m_project;
+    KXCaptureSettings m_settings;
+    std::unique_ptr<KXDataProcessor> m_processor;
+};
+
+TEST_F(DataProcessor, CloseQuickClicksMakeOneDoubleClickSlideAndFartherOnesTwo)
+{
+    // 3 px apart in each direction within 300 ms: one slide, a double click.
+    Feed(Click(200, 200, 3000));
+    Feed(Click(203, 203, 3300));
+    // 4 px apart (squared distance 32): a slide of its own.
+    Feed(Click(400, 300, 8000));
+    Feed(Click(404, 304, 8300));
+    Finish();
+    const auto slides = Slides();
+    ASSERT_EQ(slides.size(), 3u);
+    const auto* first = Find<CKXInputCtrl>(slides[0], kxCONTROL_INPUT);
+    ASSERT_NE(first, nullptr);
+    const CKXEventListener* listener = first->GetEventManager()->FindListenerByType(kxEVENT_MOUSE_CLICK);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(listener->GetValue(), wxString::Format("%u", kxMakeKeyValue(0, 4))) << "a double click";
+    EXPECT_EQ(slides[0]->GetName(), "Double click here");
+    EXPECT_EQ(slides[1]->GetName(), "Left click here");
+    EXPECT_EQ(slides[2]->GetName(), "Left click here");
+    // Each slide spans from the previous action to its own.
+    EXPECT_EQ(slides[0]->GetStartTime(), 0);
+    EXPECT_EQ(slides[0]->GetStoredDuration(), 3300);
+    EXPECT_EQ(slides[1]->GetStartTime(), 3300);
+    EXPECT_EQ(slides[1]->GetStoredDuration(), 4700);
+    EXPECT_EQ(slides[2]->GetStoredDuration(), 2000) << "300 ms raised to the minimum";
+    for (CKXSlide* slide : slides) {
+        ASSERT_NE(slide->GetBgImage(), nullptr);
+        const wxImage image = m_project.GetResourcesTable()->LoadItemImage(slide->GetBgImage());
+        EXPECT_EQ(image.GetSize(), kCapture.GetSize());
+    }
+}
+
+TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheSlide)
+{
+    m_settings.annotMouseSuccess = true;
+    m_settings.annotMouseHint = true;
+    // The OK button of another program; then a button near the capture's bottom-right
+    // corner, with a name that is markup.
+    auto click = Click(400, 250, 800);
+    click->accRole = kRolePushButton;
+    click->accName = "OK";
+    click->accRect = wxRect(380, 240, 60, 24);
+    click->activeWindowTitle = "Settings <draft> & more";
+    Feed(std::move(click));
+    auto corner = Click(720, 515, 3000);
+    corner->accRole = kRolePushButton;
+    corner->accName = "<b>Apply</b>";
+    corner->accRect = wxRect(700, 505, 60, 24);
+    Feed(std::move(corner));
+    Finish();
+    ASSERT_EQ(Slides().size(), 2u);
+    CKXSlide* slide = Slides()[0];
+    EXPECT_EQ(slide->GetName(), "Click on [OK] button");
+    EXPECT_EQ(slide->GetGroupTitle(), "Settings &lt;draft&gt; &amp; more");
+    EXPECT_EQ(slide->GetStoredDuration(), 2000) << "700 ms raised to the minimum";
+
+    auto* area = Find<CKXInputCtrl>(slide, kxCONTROL_INPUT);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetInputKind(), kxINPUT_MOUSE_CLICK);
+    // The button's rectangle in slide coordinates.
+    EXPECT_EQ(area->GetRect(), wxRect(280, 190, 60, 24));
+    EXPECT_EQ(area->GetItemText(), "OK");
+    const CKXEventManager* manager = area->GetEventManager();
+    EXPECT_EQ(manager->GetSubmit(), kxSUBMIT_AUTO);
+    ASSERT_NE(manager->FindListenerByType(kxEVENT_MOUSE_CLICK), nullptr);
+    EXPECT_EQ(manager->FindListenerByType(kxEVENT_MOUSE_CLICK)->GetValue(), "1");
+
+    const auto captions = Notes(slide, kxNOTE_SHAPE);
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0]->GetHtmlText(), "Click on [OK] button");
+    const wxRect whole(0, 0, kCapture.width, kCapture.height);
+    // Correct, incorrect (on by default) and hint messages stacked 10 px apart beside the
+    // area, pushed back inside the slide, each shown by its event.
+    std::vector<CKXNote*> messages;
+    for (int type : {kxNOTE_CORRECT, kxNOTE_INCORRECT, kxNOTE_HINT}) {
+        const auto notes = Notes(slide, type);
+        ASSERT_EQ(notes.size(), 1u) << type;
+        messages.push_back(notes[0]);
+        EXPECT_TRUE(whole.Contains(notes[0]->GetRect())) << type << " " << notes[0]->GetRect().x;
+        EXPECT_EQ(notes[0]->GetStartTime(), -1) << "hidden until its event";
+    }
+    EXPECT_EQ(messages[0]->GetRect().GetPosition(), wxPoint(280 + 60 + 11, 190 + 10));
+    EXPECT_EQ(messages[1]->GetRect().y, messages[0]->GetRect().GetBottom() + 1 + 10);
+    EXPECT_EQ(messages[1]->GetRect().x, messages[0]->GetRect().x);
+    EXPECT_EQ(messages[2]->GetHtmlText(), "Click on [OK] button");
+    const auto shows = [&](int event, int type, const CKXNote* note) {
+        const CKXEventListener* l = manager->FindListenerByType(event);
+        const CKXSAction* action = l && l->GetActionCount() > 0 ? l->GetAction(0) : nullptr;
+        const auto* data = action ? dynamic_cast<const CKXSActionDataInt*>(action->GetData()) : nullptr;
+        return action && action->GetType() == type && data && data->GetValue() == note->GetId();
+    };
+    EXPECT_TRUE(shows(kxEVENT_CORRECT, kxSACTION_SHOW, messages[0]));
+    EXPECT_TRUE(shows(kxEVENT_ROLLOVER, kxSACTION_SHOW, messages[2]));
+    EXPECT_TRUE(shows(kxEVENT_ROLLOUT, kxSACTION_HIDE, messages[2]));
+    // Every object on the slide has its own id.
+    std::vector<int> ids;
+    for (CKXControl* c : slide->GetControls())
+        ids.push_back(c->GetId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+
+    // In the corner the messages are pushed back inside the slide, and the other program's
+    // markup reaches the notes as text.
+    CKXSlide* second = Slides()[1];
+    EXPECT_EQ(second->GetName(), "Click on [&lt;b&gt;Apply&lt;/b&gt;] button");
+    for (int type : {kxNOTE_SHAPE, kxNOTE_CORRECT, kxNOTE_INCORRECT, kxNOTE_HINT}) {
+        const auto notes = Notes(second, type);
+        ASSERT_EQ(notes.size(), 1u) << type;
+        if (type != kxNOTE_SHAPE) {
+            EXPECT_TRUE(whole.Contains(notes[0]->GetRect())) << type;
+        }
+        EXPECT_EQ(notes[0]->GetHtmlText().find("<b>"), wxString::npos) << type;
+    }
+}
+
+TEST_F(DataProcessor, TypedKeysBecomeOneTextBoxAndKeyStrokesAKeyArea)
+{
+    // "ab", Backspace, "c" in an edit field.
+    Feed(Key('A', 'a', 1000, 300));
+    Feed(Key('B', 'b', 1100, 308));
+    Feed(Key(8, 8, 1200, 316));
+    Feed(Key('C', 'c', 1300, 308));
+    Feed(Key(9, 9, 1400, 316));
+    // "hello" + Enter.
+    int t = 4000, x = 300;
+    for (char c : std::string("hello"))
+        Feed(Key(static_cast<std::uint32_t>(std::toupper(c)), c, t += 100, x += 8));
+    Feed(Key(13, 13, t += 100, x));
+    // Ctrl+S: a key stroke of its own.
+    Feed(Key('S', 's', 7000, x));
+    auto last = Key('S', 's', 8000);
+    last->modifiers = 2;
+    Feed(std::move(last));
+    Finish();
+
+    const auto slides = Slides();
+    ASSERT_EQ(slides.size(), 4u);
+    const auto* ac = Find<CKXTextInput>(slides[0], kxCONTROL_TEXTINPUT);
+    ASSERT_NE(ac, nullptr);
+    EXPECT_EQ(ac->GetAnswer(), "ac");
+    EXPECT_EQ(slides[0]->GetName(), "Type [ac]");
+    EXPECT_EQ(ac->GetEventManager()->GetSubmit(), static_cast<int>(kxMakeKeyValue(0, 9))) << "Tab";
+
+    const auto* hello = Find<CKXTextInput>(slides[1], kxCONTROL_TEXTINPUT);
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->GetKind(), 8);
+    EXPECT_EQ(hello->GetAnswer(), "hello");
+    EXPECT_FALSE(hello->IsMultiLine());
+    EXPECT_EQ(hello->GetEventManager()->GetSubmit(), static_cast<int>(kxMakeKeyValue(0, 13))) << "submit on Enter";
+    EXPECT_GE(hello->GetRect().width, 50);
+    EXPECT_EQ(hello->GetRect().height, 30) << "hugs the caret line";
+
+    // A lone "s" in the field is typed text too; Ctrl+S is a key-stroke area.
+    const auto* keys = Find<CKXInputCtrl>(slides[3], kxCONTROL_INPUT);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->GetInputKind(), kxINPUT_KEY_STROKE);
+    EXPECT_EQ(keys->GetEventManager()->FindListenerByType(kxEVENT_KEY_STROKE)->GetValue(),
+              wxString::Format("%u", kxMakeKeyValue(2, 'S')));
+    EXPECT_EQ(slides[3]->GetName(), "Press [Ctrl+S]");
+}
+
+TEST_F(DataProcessor, ASlideShorterThanTheMinimumGrowsAndItsCursorWaitsForIt)
+{
+    Feed(Click(200, 200, 700));
+    Feed(Click(300, 300, 5000));
+    Finish();
+    const auto slides = Slides();
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_EQ(slides[0]->GetStoredDuration(), 2000);
+    EXPECT_EQ(slides[1]->GetStoredDuration(), 4300);
+
+    // A cursor path's first stop starts later by what the slide gained; a video slide keeps
+    // its length.
+    auto path = std::make_unique<CKXCursorPath>();
+    path->InsertNewCursor(wxPoint(10, 10), -1);
+    slides[1]->SetStoredDuration(700);
+    slides[1]->SetCursorPath(std::move(path));
+    Processor().EnforceMinimumDuration(2000);
+    EXPECT_EQ(slides[1]->GetStoredDuration(), 2000);
+    EXPECT_EQ(slides[1]->GetCursorPath()->GetFirstCursor()->GetStartDuration(), 1300);
+}
+
+TEST_F(DataProcessor, AnAutomaticCaptureRecordsItsScript)
+{
+    m_settings.autocap = 1;
+    auto click = Click(200, 220, 500);
+    click->elementType = 50000;
+    click->elementName = "OK";
+    click->elementRect = wxRect(180, 200, 80, 30);
+    click->activeWindowRect = wxRect(100, 100, 400, 300);
+    click->pathStatus = -4;
+    click->path = {0, 2, 1};
+    click->topmostType = 50032;
+    click->topmostName = "Form";
+    click->moduleFileName = "form";
+    Feed(std::move(click));
+    auto typed = Key('X', 'x', 1500);
+    typed->pathStatus = -3;
+    Feed(std::move(typed));
+    Feed(Key(9, 9, 1600));
+    Finish();
+    ASSERT_TRUE(m_project.Save() == 0);
+
+    const wxString text = m_project.GetCaptureScript();
+    wxJSONValue script;
+    ASSERT_EQ(wxJSONReader().Parse(text, &script), 0) << text;
+    EXPECT_EQ(script["area"]["l"].AsInt(), kCapture.x);
+    EXPECT_EQ(script["area"]["w"].AsInt(), kCapture.width);
+    ASSERT_EQ(script["steps"].Size(), 2);
+    ASSERT_EQ(script["topmosts"].Size(), 1);
+    EXPECT_EQ(script["topmosts"][0]["name"].AsString(), "Form");
+    EXPECT_EQ(script["topmosts"][0]["app"].AsString(), "form");
+    const wxJSONValue& mouse = script["steps"][0];
+    EXPECT_EQ(mouse["action"]["type"].AsString(), "mouse");
+    EXPECT_EQ(mouse["action"]["value"].AsUInt(), kxMakeKeyValue(0, 1));
+    EXPECT_EQ(mouse["action"]["point"]["l"].AsInt(), 20);
+    EXPECT_EQ(mouse["action"]["rpoint"]["t"].AsInt(), 120);
+    EXPECT_EQ(mouse["element"]["topmost"].AsInt(), 0);
+    EXPECT_EQ(mouse["element"]["path"].AsString(), "0, 2, 1");
+    EXPECT_FALSE(mouse["element"].HasMember("id")) << "empty texts stay out";
+    EXPECT_EQ(mouse["image"].AsString().length(), 36u);
+    const wxJSONValue& text1 = script["steps"][1];
+    EXPECT_EQ(text1["action"]["type"].AsString(), "text");
+    EXPECT_EQ(text1["action"]["value"].AsString(), "x");
+    EXPECT_EQ(text1["action"]["submit"].AsUInt(), kxMakeKeyValue(0, 9));
+    EXPECT_EQ(text1["element"]["topmost"].AsInt(), -3);
+    m_project.Close(false);
+
+    // The table holds it for other programs too.
+    EXPECT_EQ(kxtest::ReadBytes(m_path).find("\"steps\"") != std::string::npos, true);
+}
+
+TEST_F(DataProcessor, APasswordTypedDuringACaptureIsNowhereInTheProjectFile)
+{
+    m_settings.autocap = 1;
+    m_settings.annotKeyHint = true;
+    constexpr std::uint32_t kProtected = kxACC_STATE_PROTECTED;
+    const std::string secret = "Qz7wPv";
+    int t = 1000, x = 300;
+    for (char c : secret)
+        Feed(Key(static_cast<std::uint32_t>(std::toupper(c)), c, t += 100, x += 8, kProtected));
+    Feed(Key(13, 13, t += 100, x, kProtected));
+    // A single secret key followed by a click is a slide of its own too.
+    Feed(Key('K', 'k', 3000, 300, kProtected));
+    Feed(Click(200, 200, 4000));
+    Finish();
+    ASSERT_EQ(Slides().size(), 3u);
+    for (int i : {0, 1}) {
+        const auto* box = Find<CKXTextInput>(Slides()[static_cast<std::size_t>(i)], kxCONTROL_TEXTINPUT);
+        ASSERT_NE(box, nullptr) << i;
+        EXPECT_TRUE(box->IsPassword());
+        EXPECT_EQ(box->GetAnswer(), kxGetPasswordPlaceholder()) << "for the author to fill in";
+        EXPECT_EQ(Slides()[static_cast<std::size_t>(i)]->GetName(), "Type [" + kxGetPasswordPlaceholder() + "]");
+    }
+    ASSERT_EQ(m_project.Save(), 0);
+    m_project.Close(true);
+    const std::string bytes = kxtest::ReadBytes(m_path);
+    ASSERT_NE(bytes.find("\"steps\""), std::string::npos) << "the script is there";
+    EXPECT_EQ(bytes.find(secret), std::string::npos);
+    EXPECT_EQ(bytes.find("Qz7"), std::string::npos);
+    EXPECT_EQ(bytes.find("[k]"), std::string::npos);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_home.Path())) {
+        if (e.is_regular_file()) {
+            EXPECT_EQ(kxtest::ReadBytes(e.path()).find(secret), std::string::npos) << e.path();
+        }
+    }
+}
+
+} // namespace
