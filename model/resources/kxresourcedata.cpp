@@ -307,6 +307,21 @@ bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemI
     return true;
 }
 
+bool kxOpenResourceInPlayer(CKXMediaPlayer* player, CKXResourceItemInfo* item, CKXResourcesTableMan* manager,
+                            std::vector<CKXResourceFile>& files)
+{
+    if (!player || !item || !manager)
+        return false;
+    if (CKXLogicalMediaData* data = item->GetLogicalMediaData()) {
+        std::vector<KXMediaInput> inputs;
+        kxBuildMediaInputs(inputs, data, manager, &files, false);
+        return player->Open(std::move(inputs));
+    }
+    CKXResourceFile file = kxGetItemResourcesTable(item, manager)->GetResourceFile(item);
+    files.push_back(file);
+    return player->Open(file.GetFileName());
+}
+
 bool kxConvertResourceMedia(CKXMediaConverter* converter, const wxString& target, CKXResourceItemInfo* item,
                             CKXResourcesTableMan* manager, std::vector<CKXResourceFile>& files, bool wait)
 {
