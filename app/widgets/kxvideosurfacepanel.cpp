@@ -38,13 +38,6 @@ void CKXGraphicsContextVideoSurface::SwapBuffers()
     AddPendingEvent(wxCommandEvent(kxEVT_VIDEO_FRAME_READY, 0));
 }
 
-void CKXGraphicsContextVideoSurface::ClearBackground()
-{
-    wxClientDC dc(this);
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-}
-
 wxRect CKXGraphicsContextVideoSurface::PictureRect(const wxSize& picture, const wxSize& client, bool lockAspectRatio)
 {
     int w = client.x;

@@ -50,7 +50,6 @@ private:
     void OnUpdateLockAspectRatio(wxUpdateUIEvent& event);
     void OnQuality(wxCommandEvent& event);
     void OnUpdateQuality(wxUpdateUIEvent& event);
-    void ClearBackground();
 
     bool m_lockAspectRatio = true;
     int m_quality = ID_QUALITY_MEDIUM;
