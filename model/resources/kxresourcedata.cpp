@@ -15,6 +15,7 @@
 #include "graphics/image/kxresize.h"
 #include "model/resources/kxlogicalmedia.h"
 #include "media/kxmediaconverter.h"
+#include "media/kxmediaplayer.h"
 #include "model/resources/kxresourcedbcontext.h"
 #include "model/resources/kxresourcestable.h"
 #include "core/kxsectionlock.h"

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <portaudio.h>
 #include <wx/init.h>
@@ -174,6 +176,51 @@ TEST(MediaPlayer, NoOutputDevicePlaysOnTheVideoClockToTheEnd)
     ASSERT_TRUE(player.Play());
     ASSERT_TRUE(WaitForState(player, CKXMediaPlayer::kStopped));
     EXPECT_EQ(surface.Shown().size(), 30u);
+}
+
+TEST(MediaPlayer, AStreamThatEndsEarlyEndsPlaybackCleanly)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* file;
+        double keep; // share of the file's bytes kept (a cut-off download, say)
+        size_t minPictures, maxPictures;
+    };
+    const std::vector<Case> cases = {
+        {"video shorter than audio",
+         {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=0.5", "-f", "lavfi", "-i",
+          "sine=duration=2", "-c:v", "mpeg4", "-c:a", "aac"},
+         "a.mp4", 1.0, 5, 5},
+        {"audio shorter than video",
+         {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=1", "-f", "lavfi", "-i",
+          "sine=duration=0.3", "-c:v", "mpeg4", "-c:a", "aac"},
+         "b.mp4", 1.0, 10, 10},
+        {"audio only", {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac"}, "c.m4a", 1.0, 0, 0},
+        {"stream cut off midway",
+         {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=2", "-f", "lavfi", "-i", "sine=duration=2",
+          "-c:v", "mpeg4", "-c:a", "mp2", "-f", "mpegts"},
+         "d.ts", 0.5, 3, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxtest::TempDir dir;
+        const fs::path clip = dir / c.file;
+        ASSERT_TRUE(mediatest::MakeMedia(c.args, clip));
+        if (c.keep < 1.0)
+            fs::resize_file(clip, static_cast<uintmax_t>(fs::file_size(clip) * c.keep));
+        RecordingSurface surface;
+        CKXMediaPlayer player;
+        player.SetVideoSurface(&surface);
+        ASSERT_TRUE(player.Open(clip.string()));
+        ASSERT_TRUE(player.Play());
+        ASSERT_TRUE(WaitForState(player, CKXMediaPlayer::kStopped));
+        EXPECT_DOUBLE_EQ(player.GetPosition(), 0.0);
+        const size_t shown = surface.Shown().size();
+        EXPECT_GE(shown, c.minPictures);
+        EXPECT_LE(shown, c.maxPictures);
+    }
 }
 
 TEST(MediaPlayer, PauseResumeAndStop)

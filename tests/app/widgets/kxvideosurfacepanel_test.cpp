@@ -7,10 +7,12 @@
 #include <X11/Xutil.h>
 
 #include <functional>
+#include <ios>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/time.h>
 
 #include "app/widgets/kxvideosurfacepanel.h"
 #include "tests/media/mediatestutil.h"
@@ -22,18 +24,18 @@ void Pump(int rounds = 20)
 {
     for (int i = 0; i < rounds; ++i) {
         wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        wxTheApp->Yield(true);
         wxMilliSleep(5);
     }
 }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
+bool PumpUntil(const std::function<bool()>& done, long ms = 20000)
 {
-    for (int waited = 0; waited < ms; waited += 25) {
+    const wxLongLong until = wxGetLocalTimeMillis() + ms;
+    while (wxGetLocalTimeMillis() < until) {
         if (done())
             return true;
-        Pump(1);
+        Pump(2);
         wxMilliSleep(20);
     }
     return done();
@@ -53,7 +55,10 @@ std::vector<unsigned long> Grab(wxWindow* w)
     if (img) {
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x)
-                pixels.push_back(XGetPixel(img, x, y) & 0xFFFFFFu);
+                pixels.push_back(img->bits_per_pixel == 32
+                                     ? *reinterpret_cast<const uint32_t*>(img->data + y * img->bytes_per_line + x * 4) &
+                                           0xFFFFFFu
+                                     : XGetPixel(img, x, y) & 0xFFFFFFu);
         XDestroyImage(img);
     }
     XCloseDisplay(d);
@@ -84,6 +89,8 @@ struct Host
 {
     Host()
     {
+        // As the application does at start-up.
+        EXPECT_TRUE(CKXGraphicsContext::StartupKXGraphics());
         frame = new wxFrame(nullptr, wxID_ANY, "surface", wxPoint(0, 0), wxDefaultSize);
         frame->SetClientSize(400, 400);
         surface = new CKXGraphicsContextVideoSurface(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 400));
@@ -130,7 +137,8 @@ TEST(VideoSurfacePanel, PictureKeepsItsAspectRatioInThePanel)
     ASSERT_TRUE(PumpUntil([&] {
         shot = Grab(s);
         return shot.size() == 400u * 400u && IsGreen(shot[200 * 400 + 200]);
-    }));
+    })) << std::hex << (shot.empty() ? 0xDEADul : shot[200 * 400 + 200]) << " at " << std::dec
+        << s->GetScreenPosition().x << "," << s->GetScreenPosition().y;
     // Column x = 200: green from row 50 to row 349, black above and below.
     int first = -1, rows = 0;
     for (int y = 0; y < 400; ++y)
