@@ -132,10 +132,12 @@ wxThread::ExitCode CKXVideoDecodeThread::Entry()
 
         // The slot belongs to this thread while it is outside the count.
         AVFrame*& slot = q.slots[static_cast<size_t>(index)];
-        if (slot && (slot->width != in->width || slot->height != in->height)) {
+        if (m_width && (in->width != m_width || in->height != m_height))
             wxLogVerbose("Input video frame size changed to: %d x %d", in->width, in->height);
+        m_width = in->width;
+        m_height = in->height;
+        if (slot && (slot->width != in->width || slot->height != in->height))
             av_frame_free(&slot);
-        }
         if (!slot) {
             slot = av_frame_alloc();
             if (slot) {
@@ -146,10 +148,8 @@ wxThread::ExitCode CKXVideoDecodeThread::Entry()
                 if (av_frame_get_buffer(slot, 1) < 0)
                     av_frame_free(&slot);
             }
-            if (!slot) {
-                wxLogMessage("Failed to create video frame converter");
+            if (!slot)
                 continue;
-            }
         }
         m_converter.reset(sws_getCachedContext(m_converter.release(), in->width, in->height,
                                                static_cast<AVPixelFormat>(in->format), in->width, in->height,

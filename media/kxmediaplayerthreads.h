@@ -50,6 +50,9 @@ private:
     void Leave(bool endOfMedia);
 
     kxav::SwsPtr m_converter;
+    // The last picture size, so a change is logged once and not once per slot.
+    int m_width = 0;
+    int m_height = 0;
 };
 
 class CKXVideoPlayThread : public CKXPlayerThread2

@@ -15,6 +15,7 @@
 
 #include <portaudio.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "media/kxmedia.h"
@@ -371,6 +372,51 @@ TEST(MediaPlayer, ComposedSegmentsPlayBackToBack)
     // On screen too: the switch is paced like any other picture (the queue hides the
     // opening of the second file). Generous for a loaded machine.
     EXPECT_LT(shown[10].shownAt - shown[9].shownAt, 2 * 100.0 + 50.0);
+}
+
+TEST(MediaPlayer, PictureSizeChangeIsLoggedOnceAndShown)
+{
+    kxtest::TempDir dir;
+    const fs::path big = dir / "big.mp4";
+    const fs::path small = dir / "small.mp4";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "color=c=red:s=64x48:r=10:d=1", "-c:v", "mpeg4"}, big));
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "color=c=blue:s=32x24:r=10:d=1", "-c:v", "mpeg4"}, small));
+    std::vector<KXMediaInput> segments(2);
+    segments[0].path = big.string();
+    segments[0].end = 1000;
+    segments[1].path = small.string();
+    segments[1].end = 1000;
+
+    mediatest::LogCapture log;
+    const bool verbose = wxLog::GetVerbose();
+    wxLog::SetVerbose(true);
+    struct SizeSurface : CKXVideoSurface
+    {
+        void OnVideoFrame(AVFrame* frame) override
+        {
+            std::lock_guard lock(mutex);
+            widths.push_back(frame->width);
+        }
+        void SwapBuffers() override {}
+        std::mutex mutex;
+        std::vector<int> widths;
+    } surface;
+    CKXMediaPlayer player;
+    player.SetVideoSurface(&surface);
+    ASSERT_TRUE(player.Open(std::move(segments)));
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(WaitForState(player, CKXMediaPlayer::kStopped));
+    wxLog::FlushActive();
+    wxLog::SetVerbose(verbose);
+
+    int logged = 0;
+    for (auto& [level, text] : log.lines)
+        logged += text == "Input video frame size changed to: 32 x 24" ? 1 : 0;
+    EXPECT_EQ(logged, 1);
+    std::lock_guard lock(surface.mutex);
+    ASSERT_EQ(surface.widths.size(), 20u);
+    EXPECT_EQ(surface.widths.front(), 64);
+    EXPECT_EQ(surface.widths.back(), 32);
 }
 
 TEST(MediaPlayer, StopAskedFromASurfaceCallDoesNotWaitForItself)
