@@ -96,6 +96,9 @@ private:
         int readIndex = 0;
         int writeIndex = 0;
         int count = 0;
+        // The slot the consumer is showing or playing (-1 none). After a flush it is no
+        // longer counted, and the producer must not write into it meanwhile.
+        int held = -1;
         // Bumped by every flush: a slot filled before a seek is not counted after it.
         unsigned generation = 0;
         // The producer left (end of input or stop): a consumer on an empty queue ends too.

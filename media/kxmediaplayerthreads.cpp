@@ -76,6 +76,7 @@ CKXVideoDecodeThread::CKXVideoDecodeThread(CKXMediaPlayer* player) : CKXPlayerTh
     // Slots are made on first use, one by one, at the picture's size.
     wxMutexLocker lock(player->m_video.mutex);
     player->m_video.readIndex = player->m_video.writeIndex = player->m_video.count = 0;
+    player->m_video.held = -1;
     player->m_video.producerEnded = false;
     player->m_video.consumerEnded = false;
 }
@@ -102,7 +103,7 @@ wxThread::ExitCode CKXVideoDecodeThread::Entry()
         unsigned generation = 0;
         {
             wxMutexLocker lock(q.mutex);
-            if (q.count >= CKXMediaPlayer::kQueueSize) {
+            if (q.count >= CKXMediaPlayer::kQueueSize || q.writeIndex == q.held) {
                 if (q.consumerEnded) {
                     // Nobody takes pictures any more (a start that failed part way).
                     Leave(true);
@@ -262,6 +263,7 @@ wxThread::ExitCode CKXVideoPlayThread::Entry()
                 continue;
             }
             picture = q.slots[static_cast<size_t>(q.readIndex)];
+            q.held = q.readIndex;
             pictureTime = q.times[static_cast<size_t>(q.readIndex)];
             generation = q.generation;
             m_clockBase = pictureTime;
@@ -295,6 +297,7 @@ wxThread::ExitCode CKXVideoPlayThread::Entry()
 
         wxMutexLocker lock(q.mutex);
         // A seek meanwhile emptied the queue: the slot is no longer counted.
+        q.held = -1;
         if (q.count > 0 && q.generation == generation) {
             --q.count;
             q.readIndex = (q.readIndex + 1) % CKXMediaPlayer::kQueueSize;
@@ -315,6 +318,7 @@ CKXAudioDecodeThread::CKXAudioDecodeThread(CKXMediaPlayer* player) : CKXPlayerTh
     {
         wxMutexLocker lock(player->m_audio.mutex);
         player->m_audio.readIndex = player->m_audio.writeIndex = player->m_audio.count = 0;
+        player->m_audio.held = -1;
         player->m_audio.producerEnded = false;
         player->m_audio.consumerEnded = false;
     }
@@ -370,7 +374,7 @@ wxThread::ExitCode CKXAudioDecodeThread::Entry()
         unsigned generation = 0;
         {
             wxMutexLocker lock(q.mutex);
-            if (q.count >= CKXMediaPlayer::kQueueSize) {
+            if (q.count >= CKXMediaPlayer::kQueueSize || q.writeIndex == q.held) {
                 // Without output (no device, a stream that failed) nobody empties the queue:
                 // the sound has nowhere to go, so this side ends and playback can end.
                 if (q.consumerEnded) {
@@ -630,6 +634,7 @@ wxThread::ExitCode CKXAudioPlayThread::Entry()
                 continue;
             }
             slot = q.slots[static_cast<size_t>(q.readIndex)];
+            q.held = q.readIndex;
             generation = q.generation;
             position = q.times[static_cast<size_t>(q.readIndex)] - latency;
             m_clockPosition = position;
@@ -672,6 +677,7 @@ wxThread::ExitCode CKXAudioPlayThread::Entry()
         if (stopped || failed)
             break;
         wxMutexLocker lock(q.mutex);
+        q.held = -1;
         if (q.count > 0 && q.generation == generation) {
             --q.count;
             q.readIndex = (q.readIndex + 1) % CKXMediaPlayer::kQueueSize;
