@@ -15,6 +15,7 @@
 #include "graphics/image/kxresize.h"
 #include "model/resources/kxlogicalmedia.h"
 #include "media/kxmediaconverter.h"
+#include "media/kxmediaplayer.h"
 #include "model/resources/kxresourcedbcontext.h"
 #include "model/resources/kxresourcestable.h"
 #include "core/kxsectionlock.h"
@@ -305,6 +306,21 @@ bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemI
     }
     reader = std::move(single);
     return true;
+}
+
+bool kxOpenResourceInPlayer(CKXMediaPlayer* player, CKXResourceItemInfo* item, CKXResourcesTableMan* manager,
+                            std::vector<CKXResourceFile>& files)
+{
+    if (!player || !item || !manager)
+        return false;
+    if (CKXLogicalMediaData* data = item->GetLogicalMediaData()) {
+        std::vector<KXMediaInput> inputs;
+        kxBuildMediaInputs(inputs, data, manager, &files, false);
+        return player->Open(std::move(inputs));
+    }
+    CKXResourceFile file = kxGetItemResourcesTable(item, manager)->GetResourceFile(item);
+    files.push_back(file);
+    return player->Open(file.GetFileName());
 }
 
 bool kxConvertResourceMedia(CKXMediaConverter* converter, const wxString& target, CKXResourceItemInfo* item,

@@ -15,6 +15,7 @@
 
 class CKXLogicalMediaData;
 class CKXMediaConverter;
+class CKXMediaPlayer;
 class CKXResourceItemInfo;
 class CKXResourcesTableMan;
 
@@ -30,6 +31,12 @@ void kxBuildMediaInputs(std::vector<KXMediaInput>& inputs, CKXLogicalMediaData* 
 // A reader over a single or composed resource. A failed open logs the reader's error.
 bool kxOpenMediaReader(std::unique_ptr<CKXMediaSource>& reader, CKXResourceItemInfo* item,
                        CKXResourcesTableMan* manager, std::vector<CKXResourceFile>* files, bool useExtractedFiles);
+
+// Opens a single or composed resource in the player (state 1 on success). The files it
+// reads are appended to files, which the caller keeps until the player is closed. False for
+// a null player, item or manager, or when the player cannot open the media.
+bool kxOpenResourceInPlayer(CKXMediaPlayer* player, CKXResourceItemInfo* item, CKXResourcesTableMan* manager,
+                            std::vector<CKXResourceFile>& files);
 
 // Starts converting a single or composed resource into target with the converter's output
 // settings; the resource files it opens are appended to files, which must outlive the run.

@@ -9,6 +9,7 @@
 
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
+#include "media/kxmediaplayer.h"
 #include "model/resources/kxlogicalmedia.h"
 #include "model/resources/kxresourcedata.h"
 #include "model/resources/kxresourcedbcontext.h"
@@ -309,4 +310,53 @@ TEST(ResourceData, ComposedMediaBecomeInputsAndReaders)
     EXPECT_EQ(reader, nullptr);
     EXPECT_FALSE(capture.log.records.empty());
     EXPECT_FALSE(kxOpenMediaReader(reader, nullptr, res.table.get(), nullptr, false));
+}
+
+TEST(ResourceData, ResourcesOpenInThePlayer)
+{
+    kxtest::TempDir tmp;
+    const fs::path clip = tmp / "clip.mp4";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=10:duration=0.6", "-c:v", "mpeg4"}, clip));
+    Resources res(tmp / "p.db");
+    res.InsertRow(10001, kxRESOURCE_VIDEO, R"({"format":"mp4"})", ReadBytes(clip));
+    res.InsertRow(10009, kxRESOURCE_VIDEO, "{}", "garbage");
+    res.Reload();
+    CKXResourceItemInfo* blob = res.Item(10001);
+
+    CKXMediaPlayer player;
+    std::vector<CKXResourceFile> files;
+    EXPECT_FALSE(kxOpenResourceInPlayer(nullptr, blob, res.table.get(), files));
+    EXPECT_FALSE(kxOpenResourceInPlayer(&player, nullptr, res.table.get(), files));
+    EXPECT_FALSE(kxOpenResourceInPlayer(&player, blob, nullptr, files));
+    EXPECT_TRUE(files.empty());
+
+    // A stored resource plays from an extracted file the caller's list keeps on disk.
+    ASSERT_TRUE(kxOpenResourceInPlayer(&player, blob, res.table.get(), files));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(fs::exists(files[0].GetFileName().utf8_string()));
+    EXPECT_EQ(player.GetState(), CKXMediaPlayer::kStopped);
+    EXPECT_NEAR(player.GetDuration(), 600.0, 1.0);
+    ASSERT_TRUE(player.Play());
+    for (int i = 0; i < 400 && player.GetState() != CKXMediaPlayer::kStopped; ++i)
+        wxMilliSleep(25);
+    EXPECT_EQ(player.GetState(), CKXMediaPlayer::kStopped) << "plays to its end";
+
+    // A composed medium plays its segments as one: two 400 ms cuts of the stored clip.
+    CKXResourceItemInfo composed(kxRESOURCE_VIDEO, 0);
+    composed.SetId(10003);
+    auto* logic = new CKXLogicalMediaData(kxLOGICAL_VIDEO);
+    logic->GetSegments().push_back({blob, 0, 400, false, 256});
+    logic->GetSegments().push_back({blob, 200, 400, false, 256});
+    delete composed.SetLogicalMediaData(logic);
+    files.clear();
+    ASSERT_TRUE(kxOpenResourceInPlayer(&player, &composed, res.table.get(), files));
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_NEAR(player.GetDuration(), 800.0, 1.0);
+
+    // Bytes that are not media leave the player closed.
+    kxtest::ScopedCapture capture;
+    EXPECT_FALSE(kxOpenResourceInPlayer(&player, res.Item(10009), res.table.get(), files));
+    EXPECT_EQ(player.GetState(), CKXMediaPlayer::kClosed);
+    EXPECT_FALSE(capture.log.records.empty());
 }
