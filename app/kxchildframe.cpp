@@ -25,12 +25,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(CKXChildFrame, wxAuiMDIChildFrame);
 
 namespace {
 
-constexpr const char kPerspectiveKey[] = "ui.perspective.childframe.v3_7";
+constexpr const char kChildPerspectiveKey[] = "ui.perspective.childframe.v3_7";
 constexpr const char kAutosaveKey[] = "general.autosaveminutes";
 constexpr int kDefaultAutosaveMinutes = 10;
 constexpr int kAutosaveTickMs = 60000;
-constexpr unsigned int kAuiFlags = wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE |
-                                   wxAUI_MGR_NO_VENETIAN_BLINDS_FADE;
 constexpr int kUndoId = 16006;
 constexpr int kRedoId = 16007;
 
@@ -63,13 +61,13 @@ wxWindow* NamedPanel(wxWindow* parent, const wxSize& size, long style, const wxS
 
 } // namespace
 
-CKXChildFrame::CKXChildFrame() : m_manager(nullptr, kAuiFlags) {}
+CKXChildFrame::CKXChildFrame() : m_manager(nullptr, kxAUI_FRAME_FLAGS) {}
 
 CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id,
                              const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                              const wxString& name)
     : CKXChildFrameBase(doc, view, parent, id, title, pos, size, style, name)
-    , m_manager(nullptr, kAuiFlags)
+    , m_manager(nullptr, kxAUI_FRAME_FLAGS)
     , m_clock(SharedClock() ? SharedClock() : Clock(SteadyMilliseconds))
     , m_autosaveStart(m_clock())
 {
@@ -99,7 +97,7 @@ CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame*
         projectView->ConnectCommands();
 
     CreatePanes();
-    const wxString perspective = KXConfig::Get()->GetConfigTable()->GetString(kPerspectiveKey, wxString());
+    const wxString perspective = KXConfig::Get()->GetConfigTable()->GetString(kChildPerspectiveKey, wxString());
     if (!perspective.empty())
         m_manager.LoadPerspectiveKeepCaptions(perspective, false);
     // A stored layout cannot bring the timeline's caption bar back.
@@ -126,7 +124,7 @@ CKXChildFrame::~CKXChildFrame()
     if (!m_manager.GetManagedWindow())
         return;
     KXUI::Get()->GetKeyProfile()->Detach(this);
-    KXConfig::Get()->GetConfigTable()->SetString(kPerspectiveKey, m_manager.SavePerspective());
+    KXConfig::Get()->GetConfigTable()->SetString(kChildPerspectiveKey, m_manager.SavePerspective());
 
     m_renderHook->Unbind(wxEVT_AUI_RENDER, &CKXChildFrame::OnAuiRender, this);
     RemoveEventHandler(m_renderHook.get());

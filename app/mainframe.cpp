@@ -22,15 +22,14 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
+#include "dialogs/kxauimanager.h"
 #include "model/project/kxproject.h"
 #include "media/kxmedia.h"
 #include "platform/keybinder/keybinder.h"
 
 namespace {
 
-constexpr int kAuiFlags = wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE |
-                          wxAUI_MGR_NO_VENETIAN_BLINDS_FADE;
-constexpr const char kPerspectiveKey[] = "ui.perspective.mainframe.v3_7";
+constexpr const char kMainPerspectiveKey[] = "ui.perspective.mainframe.v3_7";
 constexpr const char kClientPane[] = "client";
 
 // Commands of the main menu bar and those the frame answers for every window.
@@ -109,7 +108,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
                            const wxPoint& position, const wxSize& size, long style, const wxString& name)
     // The AUI MDI frame would add a "Window" menu of its own; the menus are ours.
     : CKXMainFrameBase(docManager, parent, id, title, position, size, style | wxFRAME_NO_WINDOW_MENU, name)
-    , m_auiManager(nullptr, kAuiFlags)
+    , m_auiManager(nullptr, kxAUI_FRAME_FLAGS)
     , m_toolbarManager(std::make_unique<wxToolBarExManager>())
 {
     KXUI* ui = KXUI::Get();
@@ -165,7 +164,7 @@ CKXMainFrame::~CKXMainFrame()
     if (m_captureProject)
         KXCaptureManager::Get()->Stop(true);
     KXUI::Get()->GetKeyProfile()->DetachAll();
-    Settings()->SetString(kPerspectiveKey, m_auiManager.SavePerspective());
+    Settings()->SetString(kMainPerspectiveKey, m_auiManager.SavePerspective());
     SaveToolbars();
     m_auiManager.UnInit();
 }
@@ -242,7 +241,7 @@ void CKXMainFrame::CreateMainStatusBar()
 
 void CKXMainFrame::LoadPerspective()
 {
-    const wxString perspective = Settings()->GetString(kPerspectiveKey, wxString());
+    const wxString perspective = Settings()->GetString(kMainPerspectiveKey, wxString());
     if (perspective.empty())
         return;
     // A stored layout keeps its panes' places, never their captions: those are translated

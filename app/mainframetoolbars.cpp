@@ -20,7 +20,7 @@ constexpr int kToggleFirstId = 19254;
 constexpr int kStatusBarId = 16025;
 constexpr int kCustomizeDialogId = 10011;
 
-CKXConfigsTableMan* Settings()
+CKXConfigsTableMan* ToolbarSettings()
 {
     return KXConfig::Get()->GetConfigTable();
 }
@@ -521,7 +521,7 @@ bool CKXMainFrame::CreateToolbarInfos()
             AddRow(*info, row);
         m_toolbarManager->AddToolBar(info.release());
     }
-    const wxString stored = Settings()->GetString(kToolbarsKey, wxString());
+    const wxString stored = ToolbarSettings()->GetString(kToolbarsKey, wxString());
     if (!stored.empty())
         m_toolbarManager->LoadState(stored);
     return true;
@@ -552,7 +552,7 @@ void CKXMainFrame::BuildToolbarPanes(const wxString& name, int mode)
             toolbar->SetWindowStyleFlag(style);
         } else {
             pane = wxAuiPaneInfo();
-            const wxString stored = Settings()->GetString(PaneInfoKey(info->GetName()), wxString());
+            const wxString stored = ToolbarSettings()->GetString(PaneInfoKey(info->GetName()), wxString());
             if (stored.empty()) {
                 const int key = KXUI::FindToolbar(info->GetName());
                 if (key <= 3)
@@ -664,12 +664,12 @@ void CKXMainFrame::CustomizeToolbars(const wxString& name, wxWindow* parent)
 
 void CKXMainFrame::SaveToolbars()
 {
-    Settings()->SetString(kToolbarsKey, m_toolbarManager->SaveState());
+    ToolbarSettings()->SetString(kToolbarsKey, m_toolbarManager->SaveState());
     for (int i = 0; i < m_toolbarManager->GetCount(); ++i) {
         const wxString name = m_toolbarManager->GetInfo(i)->GetName();
         wxAuiPaneInfo& pane = m_auiManager.GetPane(name);
         if (pane.IsOk())
-            Settings()->SetString(PaneInfoKey(name), m_auiManager.SavePaneInfo(pane));
+            ToolbarSettings()->SetString(PaneInfoKey(name), m_auiManager.SavePaneInfo(pane));
     }
     m_toolbarManager->Clear();
 }

@@ -94,6 +94,11 @@ bool RemoveEmptyTree(const fs::path& dir)
 
 } // namespace
 
+std::filesystem::path kxToFsPath(const wxString& path)
+{
+    return std::filesystem::path(path.utf8_string());
+}
+
 wxString kxGetFileExt(const wxString& path)
 {
     if (path.empty())

@@ -4,6 +4,8 @@
 // argument vectors, never through a shell.
 #pragma once
 
+#include <filesystem>
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -25,6 +27,9 @@ enum
     kxRD_SUBDIRS = 1, // empty sub-folder trees one by one, then the folder itself
     kxRD_TREE = 2,    // the whole tree with everything in it
 };
+
+// The path for the standard library (file names are UTF-8 here).
+std::filesystem::path kxToFsPath(const wxString& path);
 
 // Lower case, without the dot; empty for an empty path or a name without one.
 wxString kxGetFileExt(const wxString& path);

@@ -5,6 +5,10 @@
 
 #include <wx/aui/framemanager.h>
 
+// The docking behaviour the program's framed windows share.
+constexpr unsigned int kxAUI_FRAME_FLAGS = wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT |
+                                           wxAUI_MGR_HINT_FADE | wxAUI_MGR_NO_VENETIAN_BLINDS_FADE;
+
 class CKXAuiManager : public wxAuiManager
 {
 public:

@@ -19,7 +19,7 @@
 namespace {
 
 // The number of values after the object each code takes; -1 any.
-int ValueCount(int code)
+int ControlValueCount(int code)
 {
     switch (code) {
     case kxCTRL_CMD_MARGINS:
@@ -72,7 +72,7 @@ bool CKXControlCmdAction::Do()
         MarkSlideChanged(control.GetTopLevel()->GetSlide(), IsFullMarking(code, control));
     if (ConsumeApplied())
         return true;
-    const int expected = ValueCount(code);
+    const int expected = ControlValueCount(code);
     const size_t values = GetParamCount() - 1;
     if (expected >= 0 && values != size_t(expected))
         return false;

@@ -12,7 +12,7 @@
 namespace {
 
 // The number of values after the item or style each code takes; -1 any.
-int ValueCount(int code)
+int ResourceValueCount(int code)
 {
     switch (code) {
     case kxRESOURCE_CMD_NAME:
@@ -78,7 +78,7 @@ bool KXResourceCmdAction::Do()
         MarkChanged(item);
     if (ConsumeApplied())
         return true;
-    const int expected = ValueCount(code);
+    const int expected = ResourceValueCount(code);
     if (expected < 0)
         return true;
     if (GetParamCount() - 1 != size_t(expected))
@@ -165,7 +165,7 @@ bool KXBaseStyleCmdAction::Do()
         MarkChanged(style);
     if (ConsumeApplied())
         return true;
-    const int expected = ValueCount(code);
+    const int expected = ResourceValueCount(code);
     if (code < kxBASESTYLE_CMD_FILL || code > kxBASESTYLE_CMD_NAME)
         return true;
     if (GetParamCount() - 1 != size_t(expected) || GetParam(2)->GetTag() != kxPARAM_UUID)

@@ -11,7 +11,7 @@
 namespace {
 
 // The number of values after the slide each code takes; -1 any.
-int ValueCount(int code)
+int SlideValueCount(int code)
 {
     switch (code) {
     case kxSLIDE_CMD_BG_RECT:
@@ -51,7 +51,7 @@ bool CKXSlideCmdAction::Do()
         MarkSlideChanged(&slide, IsFullMarking(code));
     if (ConsumeApplied())
         return true;
-    const int expected = ValueCount(code);
+    const int expected = SlideValueCount(code);
     if (code > 3000 && code <= 3022 && expected >= 0 && GetParamCount() - 1 != size_t(expected))
         return false;
     return Apply(slide);

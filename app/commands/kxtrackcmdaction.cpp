@@ -9,7 +9,7 @@
 namespace {
 
 // The number of values after the captions or area each code takes; -1 any.
-int ValueCount(int code)
+int TrackValueCount(int code)
 {
     switch (code) {
     case kxCAPTION_CMD_NODE_TEXT:
@@ -39,7 +39,7 @@ int ValueCount(int code)
 // Whether the parameters fit the code: notifications and unknown codes carry anything.
 bool CountFits(const KXCommandAction& action)
 {
-    const int expected = ValueCount(action.GetCode());
+    const int expected = TrackValueCount(action.GetCode());
     return expected < 0 || action.GetParamCount() - 1 == size_t(expected);
 }
 

@@ -19,16 +19,11 @@
 #include "model/project/kxproject.h"
 #include "model/render/kxsliderenderer.h"
 
-#include <FreeImagePlus.h>
+#include "graphics/context/kxfreeimage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path ToPath(const wxString& path)
-{
-    return fs::path(path.utf8_string());
-}
 
 wxString FromPath(const fs::path& path)
 {
@@ -88,7 +83,7 @@ wxString CKXAjaxGenerator::GetHandbookPath() const
 
 wxString CKXAjaxGenerator::RelativeToOutput(const wxString& path) const
 {
-    const fs::path relative = ToPath(path).lexically_normal().lexically_relative(ToPath(m_outputFolder).lexically_normal());
+    const fs::path relative = kxToFsPath(path).lexically_normal().lexically_relative(kxToFsPath(m_outputFolder).lexically_normal());
     const wxString name = FromPath(relative.generic_string());
     return kxIsContainedRelativePath(name) ? name : wxString();
 }
@@ -101,11 +96,11 @@ void CKXAjaxGenerator::NoteWrittenFile(const wxString& path)
 
 void CKXAjaxGenerator::RemoveWrittenFiles()
 {
-    const fs::path root = ToPath(m_outputFolder).lexically_normal();
+    const fs::path root = kxToFsPath(m_outputFolder).lexically_normal();
     std::set<fs::path, std::greater<>> folders;
     for (const wxString& file : m_writtenFiles) {
         kxForceRemoveFile(file);
-        for (fs::path folder = ToPath(file).lexically_normal().parent_path();
+        for (fs::path folder = kxToFsPath(file).lexically_normal().parent_path();
              folder != root && folder.string().size() > root.string().size(); folder = folder.parent_path())
             folders.insert(folder);
     }
@@ -130,7 +125,7 @@ wxString CKXAjaxGenerator::ResolveDestination(const KXTemplateFile& entry)
         return wxString();
     }
     // A link planted in the output folder would carry the write elsewhere.
-    fs::path path = ToPath(m_outputFolder);
+    fs::path path = kxToFsPath(m_outputFolder);
     for (const fs::path& part : fs::path(name.utf8_string())) {
         path /= part;
         std::error_code ec;
@@ -387,7 +382,7 @@ bool CKXAjaxGenerator::FinalizeSCORMPackage()
     bool ok = true;
     {
         std::error_code ec;
-        fs::permissions(ToPath(m_scormTempPath),
+        fs::permissions(kxToFsPath(m_scormTempPath),
                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                             fs::perms::others_read,
                         ec);

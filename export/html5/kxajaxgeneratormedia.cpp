@@ -18,7 +18,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 
-#include <FreeImagePlus.h>
+#include "graphics/context/kxfreeimage.h"
 
 extern "C" {
 #include <libavcodec/codec_id.h>

@@ -10,6 +10,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "core/kxfileutils.h"
 #include "export/html5/kxscormmanifest.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +33,6 @@ const char* const kMetadataSchemaFiles2004[] = {
     "vocab/loose.xsd",   "vocab/strict.xsd"};
 
 const char* const kPackageMetadataEntry = "pkg_metadata.xml";
-
-fs::path ToPath(const wxString& s)
-{
-    return fs::path(s.utf8_string());
-}
 
 wxString ToPackagePath(wxString name)
 {
@@ -135,7 +131,7 @@ bool CKXScormPackage::OpenOutput()
         m_lastError = _("Output file is not specified.");
         return false;
     }
-    const fs::path out = ToPath(m_outputPath);
+    const fs::path out = kxToFsPath(m_outputPath);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(out, ec))) {
         fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write, ec);

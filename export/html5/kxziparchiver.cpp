@@ -13,15 +13,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path ToPath(const wxString& path)
-{
-    return fs::path(path.utf8_string());
-}
-
-} // namespace
-
 bool kxIsContainedRelativePath(const wxString& name)
 {
     if (name.empty() || name.StartsWith("/") || name.Contains("\\"))
@@ -51,7 +42,7 @@ void KXZipArchiver::Discard()
     m_file.reset();
     if (!m_tempPath.empty()) {
         std::error_code ec;
-        fs::remove(ToPath(m_tempPath), ec);
+        fs::remove(kxToFsPath(m_tempPath), ec);
     }
     m_tempPath.clear();
     m_path.clear();
@@ -62,7 +53,7 @@ bool KXZipArchiver::Open(const wxString& path)
     Discard();
     if (path.empty())
         return false;
-    const fs::path target = ToPath(path);
+    const fs::path target = kxToFsPath(path);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
     if (fs::is_directory(status))
@@ -115,7 +106,7 @@ bool KXZipArchiver::Close()
     if (ok) {
         // The temporary file is owner-only; the archive is an ordinary output file.
         std::error_code ec;
-        fs::permissions(ToPath(m_tempPath),
+        fs::permissions(kxToFsPath(m_tempPath),
                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                             fs::perms::others_read,
                         ec);

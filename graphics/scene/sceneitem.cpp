@@ -1,19 +1,10 @@
 #include "graphics/scene/sceneitem.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "core/kxgeometry.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/scene/scenegraph.h"
-
-namespace {
-
-int RoundHalfAway(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // CKXSceneItemContainer
@@ -412,7 +403,7 @@ wxRect CKXSceneBoxItem::GetUpdateRect() const
     if (GetGraph())
         GetGraph()->GetViewScale(&zx, &zy);
     wxRect frame = GetBox();
-    frame.Inflate(RoundHalfAway(6 / zx) + 1, RoundHalfAway(6 / zy) + 1);
+    frame.Inflate(kxRoundHalfAway(6 / zx) + 1, kxRoundHalfAway(6 / zy) + 1);
     return r.Union(frame);
 }
 
@@ -573,9 +564,9 @@ wxRect CKXSceneBoxItem::ResizeBox(wxRect r, int hit, int dx, int dy, int editFla
         const double gx = double(sx) * dx, gy = double(sy) * dy;
         // The greater relative change wins; the other follows the ratio.
         if (gy / r.height < gx / r.width)
-            dy = sy * RoundHalfAway(gx * r.height / r.width);
+            dy = sy * kxRoundHalfAway(gx * r.height / r.width);
         else
-            dx = sx * RoundHalfAway(gy * r.width / r.height);
+            dx = sx * kxRoundHalfAway(gy * r.width / r.height);
     };
     auto left = [&] {
         const int d = std::min(dx, r.width - minSize.x);
@@ -649,10 +640,10 @@ void CKXSceneBoxItem::ApplyTransform(const CKXGraphicsMatrix& matrix)
     matrix.TransformDistance(&w, &h);
     wxRect r;
     if (GetEditFlags() & KXSCENE_EDIT_RESIZABLE)
-        r = wxRect(RoundHalfAway(x), RoundHalfAway(y), RoundHalfAway(w), RoundHalfAway(h));
+        r = wxRect(kxRoundHalfAway(x), kxRoundHalfAway(y), kxRoundHalfAway(w), kxRoundHalfAway(h));
     else
-        r = wxRect(RoundHalfAway(x + (w - m_savedBox.width) / 2),
-                   RoundHalfAway(y + (h - m_savedBox.height) / 2), m_savedBox.width,
+        r = wxRect(kxRoundHalfAway(x + (w - m_savedBox.width) / 2),
+                   kxRoundHalfAway(y + (h - m_savedBox.height) / 2), m_savedBox.width,
                    m_savedBox.height);
     SetBox(r);
     Refresh();

@@ -1,19 +1,15 @@
 #include "graphics/scene/sceneview.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 
-namespace {
+#include "core/kxgeometry.h"
 
-int RoundHalfAway(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
+namespace {
 
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 4.0;
@@ -132,18 +128,18 @@ wxPoint CKXSceneViewWindow::ViewToScene(const wxPoint& p) const
         GetSceneOrigin(&ox, &oy);
         u -= wxPoint(ox, oy);
     }
-    return wxPoint(RoundHalfAway(u.x / m_zoomX), RoundHalfAway(u.y / m_zoomY));
+    return wxPoint(kxRoundHalfAway(u.x / m_zoomX), kxRoundHalfAway(u.y / m_zoomY));
 }
 
 wxRect CKXSceneViewWindow::ViewToSceneRect(const wxRect& r) const
 {
     return wxRect(ViewToScene(r.GetPosition()),
-                  wxSize(RoundHalfAway(r.width / m_zoomX), RoundHalfAway(r.height / m_zoomY)));
+                  wxSize(kxRoundHalfAway(r.width / m_zoomX), kxRoundHalfAway(r.height / m_zoomY)));
 }
 
 wxPoint CKXSceneViewWindow::SceneToView(const wxPoint& s) const
 {
-    wxPoint v(RoundHalfAway(s.x * m_zoomX), RoundHalfAway(s.y * m_zoomY));
+    wxPoint v(kxRoundHalfAway(s.x * m_zoomX), kxRoundHalfAway(s.y * m_zoomY));
     if (m_graph)
     {
         int ox = 0, oy = 0;
@@ -156,7 +152,7 @@ wxPoint CKXSceneViewWindow::SceneToView(const wxPoint& s) const
 wxRect CKXSceneViewWindow::SceneToViewRect(const wxRect& r) const
 {
     return wxRect(SceneToView(r.GetPosition()),
-                  wxSize(RoundHalfAway(r.width * m_zoomX), RoundHalfAway(r.height * m_zoomY)));
+                  wxSize(kxRoundHalfAway(r.width * m_zoomX), kxRoundHalfAway(r.height * m_zoomY)));
 }
 
 void CKXSceneViewWindow::RefreshSceneRect(const wxRect& rect, bool erase)

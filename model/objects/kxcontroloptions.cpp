@@ -8,7 +8,7 @@
 
 namespace {
 
-void TakeInt(const wxJSONValue& json, const char* key, int& field)
+void TakeIntOption(const wxJSONValue& json, const char* key, int& field)
 {
     const wxJSONValue& v = json.ItemAt(key);
     if (v.IsInt())
@@ -57,24 +57,24 @@ void CKXControlOptions::ReadFromConfig(CKXConfigsTableMan* table)
     if (!json.IsObject())
         return;
     int width = m_rect.width, height = m_rect.height;
-    TakeInt(json, "width", width);
-    TakeInt(json, "height", height);
+    TakeIntOption(json, "width", width);
+    TakeIntOption(json, "height", height);
     m_rect.SetSize(wxSize(width, height));
-    TakeInt(json, "duration", m_duration);
+    TakeIntOption(json, "duration", m_duration);
     const wxJSONValue& text = json.ItemAt("text");
     if (text.IsString())
         m_text = text.AsString();
     const wxJSONValue& autofit = json.ItemAt("autofit");
     if (autofit.IsBool())
         m_autofit = autofit.AsBool();
-    TakeInt(json, "showmode", m_showMode);
-    TakeInt(json, "style", m_style);
-    TakeInt(json, "ineff", m_inEffect);
-    TakeInt(json, "ineffdur", m_inEffectDuration);
-    TakeInt(json, "ineffdir", m_inEffectDirection);
-    TakeInt(json, "outeff", m_outEffect);
-    TakeInt(json, "outeffdur", m_outEffectDuration);
-    TakeInt(json, "outeffdir", m_outEffectDirection);
+    TakeIntOption(json, "showmode", m_showMode);
+    TakeIntOption(json, "style", m_style);
+    TakeIntOption(json, "ineff", m_inEffect);
+    TakeIntOption(json, "ineffdur", m_inEffectDuration);
+    TakeIntOption(json, "ineffdir", m_inEffectDirection);
+    TakeIntOption(json, "outeff", m_outEffect);
+    TakeIntOption(json, "outeffdur", m_outEffectDuration);
+    TakeIntOption(json, "outeffdir", m_outEffectDirection);
 }
 
 void CKXControlOptions::WriteToConfig(CKXConfigsTableMan* table)

@@ -8,7 +8,7 @@
 namespace {
 
 // -1.-1.-1 is the current format, older than nothing.
-bool IsOlderThan(int major, int minor, int build, int m, int n, int b)
+bool IsOlderFormat(int major, int minor, int build, int m, int n, int b)
 {
     if (major < 0)
         return false;
@@ -51,7 +51,7 @@ void kxLoadMediaControlLayout(CKXControl& control, const wxJSONValue& json, int 
         control.SetDuration(value);
 
     const wxJSONValue& flags = json.ItemAt("flags");
-    if (IsOlderThan(major, minor, build, 3, 2, 0)) {
+    if (IsOlderFormat(major, minor, build, 3, 2, 0)) {
         control.SetFlags(flags.IsUInt() ? flags.AsUInt() : legacyFlags);
         const wxJSONValue& visible = json.ItemAt("visible");
         control.SetVisible(visible.IsBool() ? visible.AsBool() : true);
@@ -60,7 +60,7 @@ void kxLoadMediaControlLayout(CKXControl& control, const wxJSONValue& json, int 
     } else {
         control.SetFlags(flags.IsUInt() ? flags.AsUInt() : currentFlags);
     }
-    if (IsOlderThan(major, minor, build, 3, 8, 1))
+    if (IsOlderFormat(major, minor, build, 3, 8, 1))
         control.SetFlags((control.GetFlags() & ~kxCTRL_PLAYER_HINT) | kxCTRL_AUTO_ACCTEXT);
     if (kxReadJSONInt(json, "showmode", value))
         control.SetShowMode(value);

@@ -6,6 +6,7 @@
 
 #include <wx/intl.h>
 
+#include "core/kxgeometry.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxnoteoptions.h"
 #include "model/project/kxproject.h"
@@ -40,11 +41,6 @@ bool IsCallout(int shapeType)
 {
     return shapeType == kxSHAPE_RECTANGLE_CALLOUT || shapeType == kxSHAPE_ROUNDED_CALLOUT ||
            shapeType == kxSHAPE_OVAL_CALLOUT;
-}
-
-int Round(double value)
-{
-    return static_cast<int>(std::lround(value));
 }
 
 // The image fill stretched over the note, when it has a picture.
@@ -338,21 +334,21 @@ wxPoint CKXNote::GetHandlePoint(int handle) const
     switch (m_shapeType) {
     case kxSHAPE_ROUNDED_RECTANGLE:
     case kxSHAPE_CROSS:
-        return wxPoint(Round(x + a0 * std::min(w / 2, h / 2)), r.y);
+        return wxPoint(kxRoundHalfAway(x + a0 * std::min(w / 2, h / 2)), r.y);
     case kxSHAPE_RECTANGLE_CALLOUT:
     case kxSHAPE_ROUNDED_CALLOUT:
     case kxSHAPE_OVAL_CALLOUT:
-        return wxPoint(Round(x + w / 2 + a0 * w / 2), Round(y + h / 2 + a1 * h / 2));
+        return wxPoint(kxRoundHalfAway(x + w / 2 + a0 * w / 2), kxRoundHalfAway(y + h / 2 + a1 * h / 2));
     case kxSHAPE_RIGHT_ARROW:
-        return handle == 0 ? wxPoint(Round(x + a0 * w), r.y) : wxPoint(r.x, Round(y + a1 * h / 2));
+        return handle == 0 ? wxPoint(kxRoundHalfAway(x + a0 * w), r.y) : wxPoint(r.x, kxRoundHalfAway(y + a1 * h / 2));
     case kxSHAPE_LEFT_ARROW:
-        return handle == 0 ? wxPoint(Round(x + (1 - a0) * w), r.y)
-                           : wxPoint(r.x + r.width, Round(y + a1 * h / 2));
+        return handle == 0 ? wxPoint(kxRoundHalfAway(x + (1 - a0) * w), r.y)
+                           : wxPoint(r.x + r.width, kxRoundHalfAway(y + a1 * h / 2));
     case kxSHAPE_UP_ARROW:
-        return handle == 0 ? wxPoint(r.x, Round(y + (1 - a0) * h))
-                           : wxPoint(Round(x + a1 * w / 2), r.y + r.height);
+        return handle == 0 ? wxPoint(r.x, kxRoundHalfAway(y + (1 - a0) * h))
+                           : wxPoint(kxRoundHalfAway(x + a1 * w / 2), r.y + r.height);
     case kxSHAPE_DOWN_ARROW:
-        return handle == 0 ? wxPoint(r.x, Round(y + a0 * h)) : wxPoint(Round(x + a1 * w / 2), r.y);
+        return handle == 0 ? wxPoint(r.x, kxRoundHalfAway(y + a0 * h)) : wxPoint(kxRoundHalfAway(x + a1 * w / 2), r.y);
     default:
         return wxPoint(0, 0);
     }
@@ -422,7 +418,7 @@ wxRect CKXNote::GetContentRect(bool withMargins) const
         r = s;
         break;
     case kxSHAPE_ROUNDED_RECTANGLE: {
-        const int d = Round(kInset * a0 * std::min(w / 2, h / 2));
+        const int d = kxRoundHalfAway(kInset * a0 * std::min(w / 2, h / 2));
         r = Shrunk(s, d, d);
         break;
     }
@@ -430,35 +426,35 @@ wxRect CKXNote::GetContentRect(bool withMargins) const
         r = s;
         break;
     case kxSHAPE_ROUNDED_CALLOUT: {
-        const int d = Round(kInset * 0.2 * std::min(w, h));
+        const int d = kxRoundHalfAway(kInset * 0.2 * std::min(w, h));
         r = Shrunk(s, d, d);
         break;
     }
     case kxSHAPE_RIGHT_ARROW:
-        r = wxRect(s.x, Round(y + a1 * h / 2), Round(w * (a0 + (1 - a0) * a1)), Round(h - a1 * h));
+        r = wxRect(s.x, kxRoundHalfAway(y + a1 * h / 2), kxRoundHalfAway(w * (a0 + (1 - a0) * a1)), kxRoundHalfAway(h - a1 * h));
         break;
     case kxSHAPE_LEFT_ARROW:
-        r = wxRect(Round(x + (1 - a0) * (1 - a1) * w), Round(y + a1 * h / 2),
-                   Round(w * (a0 + (1 - a0) * a1)), Round(h - a1 * h));
+        r = wxRect(kxRoundHalfAway(x + (1 - a0) * (1 - a1) * w), kxRoundHalfAway(y + a1 * h / 2),
+                   kxRoundHalfAway(w * (a0 + (1 - a0) * a1)), kxRoundHalfAway(h - a1 * h));
         break;
     case kxSHAPE_UP_ARROW:
-        r = wxRect(Round(x + a1 * w / 2), Round(y + (1 - a0) * (1 - a1) * h), Round(w - a1 * w),
-                   Round(h * (a0 + (1 - a0) * a1)));
+        r = wxRect(kxRoundHalfAway(x + a1 * w / 2), kxRoundHalfAway(y + (1 - a0) * (1 - a1) * h), kxRoundHalfAway(w - a1 * w),
+                   kxRoundHalfAway(h * (a0 + (1 - a0) * a1)));
         break;
     case kxSHAPE_DOWN_ARROW:
-        r = wxRect(Round(x + a1 * w / 2), s.y, Round(w - a1 * w), Round(h * (a0 + (1 - a0) * a1)));
+        r = wxRect(kxRoundHalfAway(x + a1 * w / 2), s.y, kxRoundHalfAway(w - a1 * w), kxRoundHalfAway(h * (a0 + (1 - a0) * a1)));
         break;
     case kxSHAPE_OVAL_CALLOUT:
     case kxSHAPE_OVAL:
-        r = Shrunk(s, Round(w * kInset / 2), Round(h * kInset / 2));
+        r = Shrunk(s, kxRoundHalfAway(w * kInset / 2), kxRoundHalfAway(h * kInset / 2));
         break;
     case kxSHAPE_CROSS: {
-        const int d = Round(a0 * std::min(w / 2, h / 2));
+        const int d = kxRoundHalfAway(a0 * std::min(w / 2, h / 2));
         r = Shrunk(s, d, d);
         break;
     }
     case kxSHAPE_DIAMOND:
-        r = Shrunk(s, Round(w * 0.25), Round(h * 0.25));
+        r = Shrunk(s, kxRoundHalfAway(w * 0.25), kxRoundHalfAway(h * 0.25));
         break;
     default:
         return wxRect(0, 0, 0, 0);
@@ -496,11 +492,11 @@ wxRect CKXNote::OuterRectFromContent(const wxRect& rect, bool withMargins) const
     case kxSHAPE_ROUNDED_RECTANGLE: {
         if (a0 > 1)
             return r;
-        const int d = Round((m / (1 - kInset * a0) - m) / 2);
+        const int d = kxRoundHalfAway((m / (1 - kInset * a0) - m) / 2);
         return grown(d, d);
     }
     case kxSHAPE_ROUNDED_CALLOUT: {
-        const int d = Round((m / (1 - 0.4 * kInset) - m) / 2);
+        const int d = kxRoundHalfAway((m / (1 - 0.4 * kInset) - m) / 2);
         return grown(d, d);
     }
     case kxSHAPE_RIGHT_ARROW:
@@ -512,28 +508,28 @@ wxRect CKXNote::OuterRectFromContent(const wxRect& rect, bool withMargins) const
         const double L = 1 - a1, A = a0 + (1 - a0) * a1;
         if (m_shapeType == kxSHAPE_RIGHT_ARROW) {
             const double H = h / L;
-            return wxRect(Round(x), Round(y - H * a1 / 2), Round(w / A), Round(H));
+            return wxRect(kxRoundHalfAway(x), kxRoundHalfAway(y - H * a1 / 2), kxRoundHalfAway(w / A), kxRoundHalfAway(H));
         }
         if (m_shapeType == kxSHAPE_LEFT_ARROW) {
             const double W = w / A, H = h / L;
-            return wxRect(Round(x - W * (1 - a0) * L), Round(y - H * a1 / 2), Round(W), Round(H));
+            return wxRect(kxRoundHalfAway(x - W * (1 - a0) * L), kxRoundHalfAway(y - H * a1 / 2), kxRoundHalfAway(W), kxRoundHalfAway(H));
         }
         const double W = w / L, H = h / A;
         if (m_shapeType == kxSHAPE_UP_ARROW)
-            return wxRect(Round(x - W * a1 / 2), Round(y - H * (1 - a0) * L), Round(W), Round(H));
-        return wxRect(Round(x - W * a1 / 2), Round(y), Round(W), Round(H));
+            return wxRect(kxRoundHalfAway(x - W * a1 / 2), kxRoundHalfAway(y - H * (1 - a0) * L), kxRoundHalfAway(W), kxRoundHalfAway(H));
+        return wxRect(kxRoundHalfAway(x - W * a1 / 2), kxRoundHalfAway(y), kxRoundHalfAway(W), kxRoundHalfAway(H));
     }
     case kxSHAPE_OVAL_CALLOUT:
     case kxSHAPE_OVAL:
-        return grown(Round((w / kHalfRoot2 - w) / 2), Round((h / kHalfRoot2 - h) / 2));
+        return grown(kxRoundHalfAway((w / kHalfRoot2 - w) / 2), kxRoundHalfAway((h / kHalfRoot2 - h) / 2));
     case kxSHAPE_CROSS: {
         if (!(a0 < 1))
             return r;
-        const int d = Round((m / (1 - a0) - m) / 2);
+        const int d = kxRoundHalfAway((m / (1 - a0) - m) / 2);
         return grown(d, d);
     }
     case kxSHAPE_DIAMOND:
-        return grown(Round(w / 2), Round(h / 2));
+        return grown(kxRoundHalfAway(w / 2), kxRoundHalfAway(h / 2));
     default:
         return r;
     }

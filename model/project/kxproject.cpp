@@ -101,7 +101,7 @@ void LogDamage(const wxString& path, wxSQLiteDatabase& db)
                db.GetErrorMessage());
 }
 
-wxString HtmlColour(const wxColour& colour)
+wxString HexColour(const wxColour& colour)
 {
     return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
 }
@@ -724,7 +724,7 @@ void CKXProject::BindProjectFields(wxSQLiteStatement& stmt, int first) const
     stmt.Bind(first + 8, kxGetPairedVersion(m_formatVersion));
     stmt.Bind(first + 9, m_width);
     stmt.Bind(first + 10, m_height);
-    stmt.Bind(first + 11, HtmlColour(m_bgColour));
+    stmt.Bind(first + 11, HexColour(m_bgColour));
     stmt.Bind(first + 12, m_extInfo.ToString());
 }
 

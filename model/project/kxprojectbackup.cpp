@@ -31,7 +31,7 @@ bool RowExists(wxSQLiteDatabase* db, int id)
     return db->QueryInt(wxString::Format("SELECT COUNT(*) FROM [resources] WHERE ([id] = %d);", id)) > 0;
 }
 
-bool MakeFolder(const wxString& folder)
+bool MakeBackupFolder(const wxString& folder)
 {
     return kxCreateExternalFilesDir(folder);
 }
@@ -98,7 +98,7 @@ int CKXProject::Backup()
     const wxString backupDir = kxGetExternalFilesDir(m_backupPath);
     auto& files = m_resources->GetExternalFiles();
     if (!files.empty() && !wxDirExists(backupDir)) {
-        if (!MakeFolder(backupDir))
+        if (!MakeBackupFolder(backupDir))
             return kxERR_ACCESS_DENIED;
         for (const auto& [id, handle] : files) {
             const wxString from = handle.GetFileName();
@@ -147,7 +147,7 @@ int CKXProject::Backup()
                     return kxERR_COPY_PROJECT_ROW;
                 const wxString file = item->GetFile();
                 if (!file.empty() && kxIsExternalFileName(file) &&
-                    (!MakeFolder(backupDir) || !CopyOver(ownDir + file, backupDir + file)))
+                    (!MakeBackupFolder(backupDir) || !CopyOver(ownDir + file, backupDir + file)))
                     return kxERR_ACCESS_DENIED;
             }
             written.push_back(item.get());
@@ -243,7 +243,7 @@ int CKXProject::Recover(const wxString& path)
     // leaves whatever was at path as it was.
     wxFileName target(path);
     target.MakeAbsolute();
-    if (!MakeFolder(target.GetPath()))
+    if (!MakeBackupFolder(target.GetPath()))
         return kxERR_ACCESS_DENIED;
     const wxString temp = kxCreateTempFileBeside(target.GetFullPath());
     if (temp.empty())
@@ -288,7 +288,7 @@ int CKXProject::Recover(const wxString& path)
                 return kxERR_SAVE_RESOURCE;
             const wxString file = item->GetFile();
             if (!file.empty() && kxIsExternalFileName(file) &&
-                (!MakeFolder(newDir) || !CopyOver(ownDir + file, newDir + file)))
+                (!MakeBackupFolder(newDir) || !CopyOver(ownDir + file, newDir + file)))
                 return kxERR_ACCESS_DENIED;
         }
         for (const auto& style : m_styles->GetBaseStyles())
@@ -365,7 +365,7 @@ int CKXProject::CopyFileTo(const wxString& path, bool& ok)
     // names them.
     const wxString dir = kxGetExternalFilesDir(path);
     if (!m_resources->GetExternalFiles().empty()) {
-        if (!MakeFolder(dir)) {
+        if (!MakeBackupFolder(dir)) {
             ok = false;
         } else {
             for (const auto& [id, handle] : m_resources->GetExternalFiles()) {

@@ -6,17 +6,17 @@
 #include <wx/log.h>
 
 #include "model/resources/kxresourceitem.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxstylestable.h"
 
 namespace {
 
-constexpr int kFirstUserLibraryId = 2000;
 
 bool IsBuiltInResource(const CKXResourceItemInfo* item)
 {
-    return item->GetId() >= 1 && item->GetId() < kFirstUserLibraryId;
+    return item->GetId() >= 1 && item->GetId() < kxFIRST_USER_LIBRARY_ID;
 }
 
 bool ById(const CKXResourceItemInfo* a, const CKXResourceItemInfo* b)

@@ -7,6 +7,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxversion.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontroloptions.h"
@@ -22,7 +23,6 @@
 namespace {
 
 // The library's range of user items; older files kept user-template resources under it.
-constexpr int kFirstUserLibraryId = 2000;
 constexpr int kFirstProjectId = 10000;
 
 using SectionLocker = wxCriticalSectionLocker;
@@ -66,7 +66,7 @@ void CKXProject::ConvertUserTemplateResoucesToProjectResouces()
     SectionLocker lock(m_lock);
     std::vector<CKXResourceItemInfo*> old;
     for (const auto& [id, item] : m_resources->GetItems())
-        if (id >= kFirstUserLibraryId && id < kFirstProjectId)
+        if (id >= kxFIRST_USER_LIBRARY_ID && id < kFirstProjectId)
             old.push_back(item.get());
     if (old.empty())
         return;

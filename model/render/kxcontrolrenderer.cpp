@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "core/kxconfig.h"
+#include "core/kxgeometry.h"
 #include "graphics/image/kximagefuncs.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/library/kxtemplatemanager.h"
@@ -29,11 +30,6 @@
 #include "model/resources/kxresourcestable.h"
 
 namespace {
-
-int Round(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
 
 std::uint32_t Alpha(std::uint32_t argb)
 {
@@ -133,7 +129,7 @@ void CKXControlRenderer::DrawAligned(CKXGraphicsContext& context, const CKXGraph
     context.Clip(box.x, box.y, box.width, box.height);
     context.SetTransform(context.CreateMatrix());
     AlignInBox(x, y, width, height, pw, ph, style);
-    context.DrawBitmap(picture, Round(x), Round(y), pw, ph, 255);
+    context.DrawBitmap(picture, kxRoundHalfAway(x), kxRoundHalfAway(y), pw, ph, 255);
     context.PopState();
 }
 
@@ -373,7 +369,7 @@ wxRect CKXControlRenderer::GetPreferredTextRect()
     }
     double x = c.x, y = c.y;
     AlignInBox(x, y, c.width, c.height, width, height, textStyle);
-    const wxRect placed(Round(x), Round(y), width, height);
+    const wxRect placed(kxRoundHalfAway(x), kxRoundHalfAway(y), width, height);
     // A failed measure is asked again next time rather than kept.
     m_textRect = measured ? placed : wxRect(0, 0, 0, 0);
     return placed;
@@ -387,8 +383,8 @@ CKXGraphicsBitmap CKXControlRenderer::RenderToBitmap(double scale)
     if (scaled) {
         x = static_cast<int>(b.x * scale);
         y = static_cast<int>(b.y * scale);
-        width = Round((b.x + b.width) * scale) - x;
-        height = Round((b.y + b.height) * scale) - y;
+        width = kxRoundHalfAway((b.x + b.width) * scale) - x;
+        height = kxRoundHalfAway((b.y + b.height) * scale) - y;
     }
     if (width <= 0 || height <= 0)
         return CKXGraphicsBitmap();

@@ -13,7 +13,7 @@ namespace {
 // Editors of other libraries, found by class name so that the kit needs none of them.
 constexpr const char* kTextEditingClasses[] = {"wxWebView", "wxRichTextCtrl", "wxStyledTextCtrl"};
 
-constexpr int kModifierMask = wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT;
+constexpr int kAccelModifiers = wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT;
 
 } // namespace
 
@@ -57,7 +57,7 @@ void wxKeyBinder::UpdateAllCmd(wxMenuBar* bar) const
             continue;
         const wxKeyBind* key = cmd->GetShortcut(0);
         if (key && key->GetKeyCode() != 0) {
-            wxAcceleratorEntry accel(key->GetModifiers() & kModifierMask, key->GetKeyCode(), cmd->GetId());
+            wxAcceleratorEntry accel(key->GetModifiers() & kAccelModifiers, key->GetKeyCode(), cmd->GetId());
             item->SetAccel(&accel);
         } else {
             item->SetAccel(nullptr);
@@ -157,7 +157,7 @@ void wxMenuShortcutWalker::ImportMenu(wxMenu* menu, wxKeyBinder* binder)
         }
         auto cmd = std::make_unique<wxMenuCmd>(item->GetId(), item->GetItemLabelText(), item->GetHelp());
         if (const std::unique_ptr<wxAcceleratorEntry> accel{item->GetAccel()})
-            cmd->AddShortcut(wxKeyBind(accel->GetFlags() & kModifierMask, accel->GetKeyCode()));
+            cmd->AddShortcut(wxKeyBind(accel->GetFlags() & kAccelModifiers, accel->GetKeyCode()));
         binder->AddCmd(std::move(cmd));
     }
 }

@@ -15,7 +15,7 @@ std::string TestName(const char* suffix)
 }
 
 template <class T>
-std::vector<std::uint8_t> Bytes(const T& value, std::size_t offset, std::size_t n)
+std::vector<std::uint8_t> BytesAt(const T& value, std::size_t offset, std::size_t n)
 {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&value) + offset;
     return std::vector<std::uint8_t>(p, p + n);
@@ -35,13 +35,13 @@ TEST(KXRenderProtocol, NewRecordsHoldTheirDefaults)
     EXPECT_EQ(req->fit, 1);
     EXPECT_EQ(req->width | req->height | req->widthLimit, 0);
     // A null offset pointer is the distance 1.
-    EXPECT_EQ(Bytes(*req, offsetof(KXRenderRequestMsg, text), 8), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(BytesAt(*req, offsetof(KXRenderRequestMsg, text), 8), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
     requests->DestroyMessage(req);
 
     KXRenderResultMsg* res = results->NewMessage();
     ASSERT_NE(res, nullptr);
-    EXPECT_EQ(Bytes(*res, 0, 24), std::vector<std::uint8_t>(24, 0));
-    EXPECT_EQ(Bytes(*res, offsetof(KXRenderResultMsg, pixels), 8), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(BytesAt(*res, 0, 24), std::vector<std::uint8_t>(24, 0));
+    EXPECT_EQ(BytesAt(*res, offsetof(KXRenderResultMsg, pixels), 8), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
     results->DestroyMessage(res);
 }
 

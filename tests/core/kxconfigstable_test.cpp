@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString Path(const fs::path& p) { return wxString::FromUTF8(p.string()); }
+wxString TablePath(const fs::path& p) { return wxString::FromUTF8(p.string()); }
 
 class ConfigsTable : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(db.Open(Path(dir / "settings.lwconfig"), wxString()), 0);
+        ASSERT_EQ(db.Open(TablePath(dir / "settings.lwconfig"), wxString()), 0);
         ASSERT_TRUE(kxCreateConfigsTable(&db));
     }
 
@@ -244,8 +244,8 @@ TEST(ConfigsTableCopy, CopiesEveryRowWithItsId)
 {
     kxtest::TempDir dir;
     wxSQLiteDatabase src, dst;
-    ASSERT_EQ(src.Open(Path(dir / "a.db"), wxString()), 0);
-    ASSERT_EQ(dst.Open(Path(dir / "b.db"), wxString()), 0);
+    ASSERT_EQ(src.Open(TablePath(dir / "a.db"), wxString()), 0);
+    ASSERT_EQ(dst.Open(TablePath(dir / "b.db"), wxString()), 0);
     ASSERT_TRUE(kxCreateConfigsTable(&src));
     ASSERT_TRUE(kxCreateConfigsTable(&dst));
     ASSERT_EQ(dst.Execute("INSERT INTO configs(name, value) VALUES('old', 'x')"), 1);
@@ -272,8 +272,8 @@ TEST(ConfigsTableCopy, UnreadableSourceIsAFailure)
 {
     kxtest::TempDir dir;
     wxSQLiteDatabase src, dst;
-    ASSERT_EQ(src.Open(Path(dir / "a.db"), wxString()), 0);
-    ASSERT_EQ(dst.Open(Path(dir / "b.db"), wxString()), 0);
+    ASSERT_EQ(src.Open(TablePath(dir / "a.db"), wxString()), 0);
+    ASSERT_EQ(dst.Open(TablePath(dir / "b.db"), wxString()), 0);
     ASSERT_TRUE(kxCreateConfigsTable(&dst));
     EXPECT_FALSE(kxCopyConfigsTable(&dst, &src)) << "no configs table in the source";
 
@@ -282,7 +282,7 @@ TEST(ConfigsTableCopy, UnreadableSourceIsAFailure)
     ASSERT_EQ(src.ChangeKey("pw"), 0);
     src.Close();
     wxSQLiteDatabase locked;
-    ASSERT_EQ(locked.Open(Path(dir / "a.db"), "wrong"), 0);
+    ASSERT_EQ(locked.Open(TablePath(dir / "a.db"), "wrong"), 0);
     EXPECT_FALSE(kxCopyConfigsTable(&dst, &locked)) << "the wrong password";
 }
 
@@ -295,7 +295,7 @@ TEST(ConfigsTableEncrypted, SettingsOfAnEncryptedFileNeedTheKey)
     const wxString keys[] = {"timeline.scale", "project.title", "o'brien.note"};
     {
         wxSQLiteDatabase db;
-        ASSERT_EQ(db.Open(Path(file), "pw"), 0);
+        ASSERT_EQ(db.Open(TablePath(file), "pw"), 0);
         ASSERT_EQ(db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE), 0);
         ASSERT_TRUE(kxCreateConfigsTable(&db));
         CKXConfigsTableMan cfg(&db, &section);
@@ -310,14 +310,14 @@ TEST(ConfigsTableEncrypted, SettingsOfAnEncryptedFileNeedTheKey)
     }
     for (const wxString& wrong : {wxString(), wxString("PW")}) {
         wxSQLiteDatabase db;
-        ASSERT_EQ(db.Open(Path(file), wrong), 0);
+        ASSERT_EQ(db.Open(TablePath(file), wrong), 0);
         EXPECT_EQ(db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE), -1000);
         EXPECT_EQ(db.GetErrorCode(), SQLITE_NOTADB);
         CKXConfigsTableMan cfg(&db, &section);
         EXPECT_EQ(cfg.GetString(keys[0], "dflt"), "dflt");
     }
     wxSQLiteDatabase db;
-    ASSERT_EQ(db.Open(Path(file), "pw"), 0);
+    ASSERT_EQ(db.Open(TablePath(file), "pw"), 0);
     CKXConfigsTableMan cfg(&db, &section);
     for (const wxString& key : keys)
         EXPECT_EQ(cfg.GetString(key, ""), "plaintext-value-of-" + key);

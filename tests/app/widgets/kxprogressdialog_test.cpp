@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kStandard = KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE;
 
-void Click(wxDialog& dialog, int id)
+void ClickButton(wxDialog& dialog, int id)
 {
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(dialog.FindWindow(id));
@@ -108,7 +108,7 @@ TEST(ProgressDialog, CancelStopsTheWorkAndTheMaximumStillFinishes)
     CKXProgressDialog dialog("Export", "Working", 100, nullptr, kStandard);
     dialog.Show();
     EXPECT_TRUE(dialog.Update(10, "step 1"));
-    Click(dialog, wxID_CANCEL);
+    ClickButton(dialog, wxID_CANCEL);
     EXPECT_FALSE(dialog.FindWindow(wxID_CANCEL)->IsEnabled());
     EXPECT_FALSE(dialog.Update(20, "step 2"));
     EXPECT_FALSE(dialog.Pulse());
@@ -122,7 +122,7 @@ TEST(ProgressDialog, SkipIsHandedToTheNextUpdateThatAsksForIt)
     dialog.Show();
     wxWindow* skipButton = dialog.FindWindow(CKXProgressDialog::kSkipId);
     ASSERT_NE(skipButton, nullptr);
-    Click(dialog, CKXProgressDialog::kSkipId);
+    ClickButton(dialog, CKXProgressDialog::kSkipId);
     EXPECT_FALSE(skipButton->IsEnabled());
 
     EXPECT_TRUE(dialog.Update(10)); // no pointer: the request waits
@@ -170,7 +170,7 @@ TEST(ProgressDialog, WithoutAutoHideTheFinishedDialogWaitsForClose)
         for (wxWindow* child : dialog.GetChildren())
             if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel() == "Done.")
                 sawDone = true;
-        Click(dialog, wxID_CANCEL);
+        ClickButton(dialog, wxID_CANCEL);
     });
     timer.Start(20);
     EXPECT_TRUE(dialog.Update(100));
@@ -202,7 +202,7 @@ TEST(ProgressDialog, AWorkerThreadDrivesItUntilCancelled)
 
     // The worker's progress reaches the gauge and the message on the GUI thread.
     EXPECT_TRUE(PumpUntil([&] { return dialog.GetGauge()->GetValue() >= 20; }));
-    Click(dialog, wxID_CANCEL);
+    ClickButton(dialog, wxID_CANCEL);
     EXPECT_TRUE(PumpUntil([&] { return stopped.load() || ranOut.load(); }));
     worker.join();
     EXPECT_TRUE(stopped);

@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString P(const fs::path& p)
+wxString WxPath(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
 }
 
-wxJSONValue Json(const char* text)
+wxJSONValue ParseJson(const char* text)
 {
     wxJSONValue v;
     EXPECT_EQ(wxJSONReader().Parse(text, &v), 0) << text;
@@ -32,7 +32,7 @@ wxJSONValue Json(const char* text)
 // A package with the entries given, in order.
 fs::path MakePackage(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
 {
-    wxFileOutputStream file(P(path));
+    wxFileOutputStream file(WxPath(path));
     wxZipOutputStream zip(file);
     for (const auto& [name, bytes] : entries) {
         zip.PutNextEntry(wxString::FromUTF8(name));
@@ -81,7 +81,7 @@ protected:
 TEST_F(ExportTemplate, OpensATolerantManifestAndReadsItsParts)
 {
     KXExportTemplate tpl;
-    ASSERT_TRUE(tpl.Open(P(Standard()))) << tpl.GetLastError();
+    ASSERT_TRUE(tpl.Open(WxPath(Standard()))) << tpl.GetLastError();
     EXPECT_TRUE(tpl.IsOpen());
     EXPECT_EQ(tpl.GetName(), "Standard");
     EXPECT_EQ(tpl.GetUuid(), "std-1");
@@ -113,11 +113,11 @@ TEST_F(ExportTemplate, OpensATolerantManifestAndReadsItsParts)
     EXPECT_EQ(text, wxString::FromUTF8("<p>\xC3\xA9t\xC3\xA9</p>"));
     EXPECT_FALSE(tpl.ReadEntryText("Index.html", text));
     // Entries read in any order, any number of times.
-    EXPECT_TRUE(tpl.ExtractEntry("dir/page.html", P(m_dir / "out.html")));
+    EXPECT_TRUE(tpl.ExtractEntry("dir/page.html", WxPath(m_dir / "out.html")));
     EXPECT_EQ(kxtest::ReadBytes(m_dir / "out.html"), "<p>\xC3\xA9t\xC3\xA9</p>");
-    EXPECT_TRUE(tpl.ExtractEntry("index.html", P(m_dir / "i.html")));
+    EXPECT_TRUE(tpl.ExtractEntry("index.html", WxPath(m_dir / "i.html")));
     EXPECT_EQ(kxtest::ReadBytes(m_dir / "i.html"), "second");
-    EXPECT_FALSE(tpl.ExtractEntry("index.html", P(m_dir / "no" / "such" / "dir.html")));
+    EXPECT_FALSE(tpl.ExtractEntry("index.html", WxPath(m_dir / "no" / "such" / "dir.html")));
 }
 
 TEST_F(ExportTemplate, OpenFailuresNameTheirReason)
@@ -133,14 +133,14 @@ TEST_F(ExportTemplate, OpenFailuresNameTheirReason)
         wxString error;
     } cases[] = {
         {m_dir / "missing.mwt", "Template does not exist or not a valid template file!"},
-        {m_dir / "plain.mwt", "Could not open template manifest file:\n" + P(m_dir / "plain.mwt")},
-        {noManifest, "Template file corrupted:" + P(noManifest)},
-        {notJson, "Template manifest file corrupted: " + P(notJson) + "\nMust be JSON format!"},
-        {noFiles, "Template manifest file corrupted: " + P(noFiles) + "\nInvalid tags encountered!"},
+        {m_dir / "plain.mwt", "Could not open template manifest file:\n" + WxPath(m_dir / "plain.mwt")},
+        {noManifest, "Template file corrupted:" + WxPath(noManifest)},
+        {notJson, "Template manifest file corrupted: " + WxPath(notJson) + "\nMust be JSON format!"},
+        {noFiles, "Template manifest file corrupted: " + WxPath(noFiles) + "\nInvalid tags encountered!"},
     };
     for (const auto& c : cases) {
         KXExportTemplate tpl;
-        EXPECT_FALSE(tpl.Open(P(c.path)));
+        EXPECT_FALSE(tpl.Open(WxPath(c.path)));
         EXPECT_FALSE(tpl.IsOpen());
         EXPECT_EQ(tpl.GetLastError(), c.error);
         EXPECT_EQ(tpl.GetParamCount(), 0);
@@ -153,8 +153,8 @@ TEST_F(ExportTemplate, OpeningAnotherPackageForgetsTheFormerDescription)
     const fs::path bare = MakePackage(m_dir / "bare.mwt", {{"manifest.json", R"({"template": {"name": "Bare"},
         "params": [], "files": []})"}});
     KXExportTemplate tpl;
-    ASSERT_TRUE(tpl.Open(P(Standard())));
-    ASSERT_TRUE(tpl.Open(P(bare)));
+    ASSERT_TRUE(tpl.Open(WxPath(Standard())));
+    ASSERT_TRUE(tpl.Open(WxPath(bare)));
     EXPECT_EQ(tpl.GetName(), "Bare");
     EXPECT_EQ(tpl.GetUuid(), "");
     EXPECT_EQ(tpl.GetEntry(), "");
@@ -167,17 +167,17 @@ TEST_F(ExportTemplate, OpeningAnotherPackageForgetsTheFormerDescription)
 TEST_F(ExportTemplate, ParameterValuesForTheOutputAndForStorage)
 {
     KXExportTemplate tpl;
-    ASSERT_TRUE(tpl.Open(P(Standard())));
+    ASSERT_TRUE(tpl.Open(WxPath(Standard())));
     wxJSONValue values;
     tpl.GetParamValuesJSON(values);
-    EXPECT_EQ(values, Json(R"({"size": 2, "bg": "#ff0080", "speed": 1.5, "round": false, "count": "7",
+    EXPECT_EQ(values, ParseJson(R"({"size": 2, "bg": "#ff0080", "speed": 1.5, "round": false, "count": "7",
                                "title": "Hello"})"));
 
     // Saved values are typed by each parameter; an unknown datatype is left alone.
-    tpl.SetParamValues(Json(R"({"size": 1, "bg": "#00ff00", "speed": 3, "round": 1, "count": 9, "title": 5})"));
+    tpl.SetParamValues(ParseJson(R"({"size": 1, "bg": "#00ff00", "speed": 3, "round": 1, "count": 9, "title": 5})"));
     wxJSONValue saved(wxJSONTYPE_OBJECT);
     tpl.GetParamValues(saved);
-    EXPECT_EQ(saved, Json(R"({"size": 1, "bg": "#00ff00", "speed": 3.0, "round": true, "count": 7,
+    EXPECT_EQ(saved, ParseJson(R"({"size": 1, "bg": "#00ff00", "speed": 3.0, "round": true, "count": 7,
                               "title": "5"})"));
     EXPECT_TRUE(saved["speed"].IsDouble());
     tpl.SetParamValues(wxJSONValue(nullptr));
@@ -189,7 +189,7 @@ TEST_F(ExportTemplate, ParameterValuesForTheOutputAndForStorage)
 TEST_F(ExportTemplate, PresetsAndEditedParameters)
 {
     KXExportTemplate tpl;
-    ASSERT_TRUE(tpl.Open(P(Standard())));
+    ASSERT_TRUE(tpl.Open(WxPath(Standard())));
     KXTemplateParamList params;
     tpl.GetParams(params);
     ASSERT_EQ(params.size(), 7u);

@@ -20,14 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString P(const fs::path& p)
+wxString ScormPath(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
 }
 
 wxString TemplateFolder(int version)
 {
-    return P(kxtest::ProgramDir() / "templates" / "SCORM" / (version == 1 ? "SCORM12" : "SCORM2004")) + "/";
+    return ScormPath(kxtest::ProgramDir() / "templates" / "SCORM" / (version == 1 ? "SCORM12" : "SCORM2004")) + "/";
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes)
@@ -47,7 +47,7 @@ struct Entry
 std::vector<Entry> ReadZip(const fs::path& path)
 {
     std::vector<Entry> entries;
-    wxFileInputStream file(P(path));
+    wxFileInputStream file(ScormPath(path));
     wxZipInputStream zip(file);
     while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
         Entry e{entry->GetName(wxPATH_UNIX).utf8_string(), {}, entry->GetFlags()};
@@ -115,9 +115,9 @@ protected:
         pkg.SetVersion("2.5");
         pkg.AddOrganization("demo", "Demonstration", "hierarchical", true);
         const wxArrayString none;
-        ASSERT_TRUE(pkg.AddResource(P(m_out / "player" / "index.html"), "webcontent", "asset", "player/", none, false));
-        ASSERT_TRUE(pkg.AddResource(P(m_out / "data" / "slide_0.png"), "webcontent", "asset", "data/", none, false));
-        ASSERT_TRUE(pkg.AddItem(P(m_out / "index.html"), "Start", "sco", "demo", "", false));
+        ASSERT_TRUE(pkg.AddResource(ScormPath(m_out / "player" / "index.html"), "webcontent", "asset", "player/", none, false));
+        ASSERT_TRUE(pkg.AddResource(ScormPath(m_out / "data" / "slide_0.png"), "webcontent", "asset", "data/", none, false));
+        ASSERT_TRUE(pkg.AddItem(ScormPath(m_out / "index.html"), "Start", "sco", "demo", "", false));
         ASSERT_TRUE(pkg.AddDependency("index_html", "player_index_html"));
         ASSERT_TRUE(pkg.AddDependency("index_html", "data_slide_0_png"));
         ASSERT_EQ(pkg.WriteManifest(), 0) << pkg.GetLastError();
@@ -131,7 +131,7 @@ protected:
 TEST_F(ScormPackage, Scorm2004PackageHoldsSchemasInOrderThenFilesAndAValidManifest)
 {
     const fs::path zip = m_out / "SCORM_PACKAGE" / "out.zip";
-    CKXScormPackage pkg(P(zip), TemplateFolder(2), 2);
+    CKXScormPackage pkg(ScormPath(zip), TemplateFolder(2), 2);
     BuildPackage(pkg);
 
     const std::vector<Entry> entries = ReadZip(zip);
@@ -162,7 +162,7 @@ TEST_F(ScormPackage, Scorm2004PackageHoldsSchemasInOrderThenFilesAndAValidManife
 TEST_F(ScormPackage, Scorm12ManifestUsesLowerCaseTypeAndValidates)
 {
     const fs::path zip = m_dir / "p12.zip";
-    CKXScormPackage pkg(P(zip), TemplateFolder(1), 1);
+    CKXScormPackage pkg(ScormPath(zip), TemplateFolder(1), 1);
     BuildPackage(pkg);
 
     const std::vector<Entry> entries = ReadZip(zip);
@@ -190,11 +190,11 @@ TEST_F(ScormPackage, CreateFailures)
         wxString error;
     } cases[] = {
         {"", TemplateFolder(2), 2, "Output file is not specified."},
-        {P(m_dir / "blocker" / "p.zip"), TemplateFolder(2), 2, "Could not create file path."},
-        {P(m_dir / "v3.zip"), TemplateFolder(2), 3, "Invalid SCORM version."},
-        {P(m_dir / "v0.zip"), TemplateFolder(2), 0, "Invalid SCORM version."},
-        {P(m_dir / "missing.zip"), P(broken) + "/", 2,
-         "Could not read template file: " + P(broken) + "//imsss_v1p0.xsd"},
+        {ScormPath(m_dir / "blocker" / "p.zip"), TemplateFolder(2), 2, "Could not create file path."},
+        {ScormPath(m_dir / "v3.zip"), TemplateFolder(2), 3, "Invalid SCORM version."},
+        {ScormPath(m_dir / "v0.zip"), TemplateFolder(2), 0, "Invalid SCORM version."},
+        {ScormPath(m_dir / "missing.zip"), ScormPath(broken) + "/", 2,
+         "Could not read template file: " + ScormPath(broken) + "//imsss_v1p0.xsd"},
     };
     for (const Case& c : cases) {
         CKXScormPackage pkg(c.output, c.folder, c.version);
@@ -217,7 +217,7 @@ TEST_F(ScormPackage, CreateReplacesAnExistingReadOnlyOutput)
     const fs::path zip = m_dir / "p.zip";
     WriteFile(zip, "old contents");
     fs::permissions(zip, fs::perms::owner_read);
-    CKXScormPackage pkg(P(zip), TemplateFolder(1), 1);
+    CKXScormPackage pkg(ScormPath(zip), TemplateFolder(1), 1);
     BuildPackage(pkg);
     EXPECT_EQ(ReadZip(zip).size(), 8u);
 }
@@ -239,22 +239,22 @@ TEST_F(ScormPackage, IdentifiersAreXmlIdsAndCollisionsAreErrors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(kxMakeScormIdentifier(wxString::FromUTF8(c.text)).utf8_string(), c.id) << c.text;
-    EXPECT_EQ(kxMakeScormResourceId(P(m_out / "player" / "index.html"), "player/"), "player_index_html");
+    EXPECT_EQ(kxMakeScormResourceId(ScormPath(m_out / "player" / "index.html"), "player/"), "player_index_html");
 
     WriteFile(m_out / "a_b.html", "1");
     WriteFile(m_out / "a.b.html", "2");
     const fs::path zip = m_dir / "p.zip";
-    CKXScormPackage pkg(P(zip), TemplateFolder(2), 2);
+    CKXScormPackage pkg(ScormPath(zip), TemplateFolder(2), 2);
     ASSERT_EQ(pkg.Create(), 0);
     pkg.AddOrganization("demo", "Demo", "hierarchical", true);
     const wxArrayString none;
-    ASSERT_TRUE(pkg.AddResource(P(m_out / "a_b.html"), "webcontent", "asset", "", none, false));
-    EXPECT_FALSE(pkg.AddResource(P(m_out / "a.b.html"), "webcontent", "asset", "", none, false));
+    ASSERT_TRUE(pkg.AddResource(ScormPath(m_out / "a_b.html"), "webcontent", "asset", "", none, false));
+    EXPECT_FALSE(pkg.AddResource(ScormPath(m_out / "a.b.html"), "webcontent", "asset", "", none, false));
     EXPECT_EQ(pkg.GetLastError(), "Could not add resource to SCORM package.");
-    EXPECT_FALSE(pkg.AddFile(P(m_out / "a.b.html"), "a.b.html", "asset", false, "webcontent"));
-    EXPECT_EQ(pkg.GetLastError(), "Error while adding " + P(m_out / "a.b.html") + " to SCORM package");
+    EXPECT_FALSE(pkg.AddFile(ScormPath(m_out / "a.b.html"), "a.b.html", "asset", false, "webcontent"));
+    EXPECT_EQ(pkg.GetLastError(), "Error while adding " + ScormPath(m_out / "a.b.html") + " to SCORM package");
     // The same file again replaces its resource.
-    ASSERT_TRUE(pkg.AddResource(P(m_out / "a_b.html"), "webcontent", "asset", "", none, false));
+    ASSERT_TRUE(pkg.AddResource(ScormPath(m_out / "a_b.html"), "webcontent", "asset", "", none, false));
     ASSERT_EQ(pkg.WriteManifest(), 0);
     ASSERT_EQ(pkg.Close(), 0);
     const std::string manifest = ReadZip(zip).back().bytes;
@@ -265,15 +265,15 @@ TEST_F(ScormPackage, IdentifiersAreXmlIdsAndCollisionsAreErrors)
 TEST_F(ScormPackage, AddFailuresReportTheirReason)
 {
     const fs::path zip = m_dir / "p.zip";
-    CKXScormPackage pkg(P(zip), TemplateFolder(2), 2);
+    CKXScormPackage pkg(ScormPath(zip), TemplateFolder(2), 2);
     ASSERT_EQ(pkg.Create(), 0);
     pkg.AddOrganization("demo", "Demo", "hierarchical", true);
-    const wxString page = P(m_out / "index.html");
+    const wxString page = ScormPath(m_out / "index.html");
 
     EXPECT_FALSE(pkg.AddItem(page, "Start", "sco", "nosuchorg", "", false));
     EXPECT_EQ(pkg.GetLastError(), "Could not add resource to SCORM package.");
-    EXPECT_FALSE(pkg.AddFileItem(P(m_out / "gone.html"), "gone.html", "Gone", "asset", "demo", false));
-    EXPECT_EQ(pkg.GetLastError(), "Error while adding " + P(m_out / "gone.html") + " to SCORM package");
+    EXPECT_FALSE(pkg.AddFileItem(ScormPath(m_out / "gone.html"), "gone.html", "Gone", "asset", "demo", false));
+    EXPECT_EQ(pkg.GetLastError(), "Error while adding " + ScormPath(m_out / "gone.html") + " to SCORM package");
     EXPECT_FALSE(pkg.AddDependency("nosuchresource", "x"));
     EXPECT_EQ(pkg.GetLastError(), "Could not set dependency. Resource id not found.");
     const wxArrayString unknown(1, &page);
@@ -283,7 +283,7 @@ TEST_F(ScormPackage, AddFailuresReportTheirReason)
     const fs::path plain = m_dir / "plain";
     fs::create_directories(plain);
     WriteFile(plain / "metadata.xml", "<lom><general/></lom>");
-    CKXScormPackage meta(P(m_dir / "m.zip"), P(plain) + "/", 2);
+    CKXScormPackage meta(ScormPath(m_dir / "m.zip"), ScormPath(plain) + "/", 2);
     fs::copy(TemplateFolder(2).utf8_string(), plain, fs::copy_options::skip_existing | fs::copy_options::recursive);
     ASSERT_EQ(meta.Create(), 0);
     EXPECT_FALSE(meta.AddFile(page, "index.html", "asset", true, "webcontent"));
@@ -297,11 +297,11 @@ TEST_F(ScormPackage, AddFailuresReportTheirReason)
 TEST_F(ScormPackage, MetadataRecordsAreWrittenAndReferenced)
 {
     const fs::path zip = m_dir / "p.zip";
-    CKXScormPackage pkg(P(zip), TemplateFolder(1), 1);
+    CKXScormPackage pkg(ScormPath(zip), TemplateFolder(1), 1);
     pkg.SetPackageMetadata(true);
     ASSERT_EQ(pkg.Create(), 0) << pkg.GetLastError();
     pkg.AddOrganization("org_1", "Course", "hierarchical", true);
-    ASSERT_TRUE(pkg.AddFileItem(P(m_out / "index.html"), "doc/index.html", "Doc", "asset", "org_1", true));
+    ASSERT_TRUE(pkg.AddFileItem(ScormPath(m_out / "index.html"), "doc/index.html", "Doc", "asset", "org_1", true));
     ASSERT_EQ(pkg.WriteManifest(), 0);
     ASSERT_EQ(pkg.Close(), 0);
 
@@ -321,9 +321,9 @@ TEST_F(ScormPackage, EntryNamesAreUtf8WithTheLanguageEncodingFlag)
 {
     const std::string name = "donn\xC3\xA9" "es/\xE6\x97\xA5\xE6\x9C\xAC.html";
     const fs::path zip = m_dir / "p.zip";
-    CKXScormPackage pkg(P(zip), TemplateFolder(2), 2);
+    CKXScormPackage pkg(ScormPath(zip), TemplateFolder(2), 2);
     ASSERT_EQ(pkg.Create(), 0);
-    ASSERT_TRUE(pkg.AddFile(P(m_out / "index.html"), wxString::FromUTF8(name), "asset", false, "webcontent"));
+    ASSERT_TRUE(pkg.AddFile(ScormPath(m_out / "index.html"), wxString::FromUTF8(name), "asset", false, "webcontent"));
     ASSERT_EQ(pkg.Close(), 0);
     const std::vector<Entry> entries = ReadZip(zip);
     ASSERT_EQ(entries.back().name, name);
@@ -342,14 +342,14 @@ TEST_F(ScormPackage, WriteFailureAtCloseIsReported)
         ~Unmount() { umount2(p.c_str(), MNT_DETACH); }
     } unmount{mnt};
 
-    CKXScormPackage pkg(P(mnt / "p.zip"), TemplateFolder(2), 2);
+    CKXScormPackage pkg(ScormPath(mnt / "p.zip"), TemplateFolder(2), 2);
     ASSERT_EQ(pkg.Create(), 0);
     pkg.AddOrganization("demo", "Demo", "hierarchical", true);
-    ASSERT_TRUE(pkg.AddItem(P(m_out / "index.html"), "Start", "sco", "demo", "", false));
+    ASSERT_TRUE(pkg.AddItem(ScormPath(m_out / "index.html"), "Start", "sco", "demo", "", false));
     // Enough entries that the central directory outgrows the file's last, partly used page.
     for (int i = 0; i < 150; ++i) {
         const wxString name = wxString::Format("data/resource_with_a_long_name_%03d.png", i);
-        ASSERT_TRUE(pkg.AddFile(P(m_out / "data" / "slide_0.png"), name, "asset", false, "webcontent"));
+        ASSERT_TRUE(pkg.AddFile(ScormPath(m_out / "data" / "slide_0.png"), name, "asset", false, "webcontent"));
     }
     ASSERT_EQ(pkg.WriteManifest(), 0);
     {
@@ -437,7 +437,7 @@ TEST(ScormMetaData, ValidOnlyWithNamespaceAndAllCategories)
     for (const auto& c : cases) {
         WriteFile(dir / "m.xml", c.xml);
         wxLogNull quiet;
-        EXPECT_EQ(CKXScormMetaData(P(dir / "m.xml")).IsValid(), c.valid) << c.xml;
+        EXPECT_EQ(CKXScormMetaData(ScormPath(dir / "m.xml")).IsValid(), c.valid) << c.xml;
     }
     EXPECT_TRUE(CKXScormMetaData(TemplateFolder(1) + "metadata.xml").IsValid());
     EXPECT_TRUE(CKXScormMetaData(TemplateFolder(2) + "metadata.xml").IsValid());

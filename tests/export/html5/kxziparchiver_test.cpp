@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString P(const fs::path& p)
+wxString ZipPath(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
 }
@@ -24,7 +24,7 @@ wxString P(const fs::path& p)
 std::map<std::string, std::string> Entries(const fs::path& path)
 {
     std::map<std::string, std::string> entries;
-    wxFileInputStream file(P(path));
+    wxFileInputStream file(ZipPath(path));
     wxZipInputStream zip(file);
     while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
         std::string bytes;
@@ -45,11 +45,11 @@ TEST(KXZipArchiver, TheArchiveAppearsOnlyWhenClosed)
     const fs::path target = dir / "HTML5" / "course.hcz";
     {
         KXZipArchiver zip;
-        ASSERT_TRUE(zip.Open(P(target)));
-        ASSERT_TRUE(zip.AddFile(P(dir / "a.txt"), "data/a.txt"));
-        ASSERT_TRUE(zip.AddFile(P(dir / "a.txt"), wxString::FromUTF8("übersicht.txt")));
+        ASSERT_TRUE(zip.Open(ZipPath(target)));
+        ASSERT_TRUE(zip.AddFile(ZipPath(dir / "a.txt"), "data/a.txt"));
+        ASSERT_TRUE(zip.AddFile(ZipPath(dir / "a.txt"), wxString::FromUTF8("übersicht.txt")));
         EXPECT_FALSE(fs::exists(target)) << "not before Close";
-        EXPECT_FALSE(zip.AddFile(P(dir / "missing.txt"), "missing.txt"));
+        EXPECT_FALSE(zip.AddFile(ZipPath(dir / "missing.txt"), "missing.txt"));
         ASSERT_TRUE(zip.Close());
     }
     EXPECT_EQ(Entries(target), (std::map<std::string, std::string>{{"data/a.txt", "alpha"},
@@ -59,16 +59,16 @@ TEST(KXZipArchiver, TheArchiveAppearsOnlyWhenClosed)
     // An archive dropped without Close leaves the earlier one as it was, and nothing else.
     {
         KXZipArchiver zip;
-        ASSERT_TRUE(zip.Open(P(target)));
-        ASSERT_TRUE(zip.AddFile(P(dir / "a.txt"), "other.txt"));
+        ASSERT_TRUE(zip.Open(ZipPath(target)));
+        ASSERT_TRUE(zip.AddFile(ZipPath(dir / "a.txt"), "other.txt"));
     }
     EXPECT_EQ(Entries(target).count("data/a.txt"), 1u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "HTML5"), fs::directory_iterator()), 1);
 
     KXZipArchiver zip;
-    EXPECT_FALSE(zip.AddFile(P(dir / "a.txt"), "a.txt")) << "nothing open";
+    EXPECT_FALSE(zip.AddFile(ZipPath(dir / "a.txt"), "a.txt")) << "nothing open";
     EXPECT_FALSE(zip.Open(""));
-    EXPECT_FALSE(zip.Open(P(dir / "HTML5"))) << "a folder";
+    EXPECT_FALSE(zip.Open(ZipPath(dir / "HTML5"))) << "a folder";
     EXPECT_TRUE(zip.Close()) << "nothing to close";
 }
 
@@ -77,11 +77,11 @@ TEST(KXZipArchiver, NamesThatLeaveTheArchiveAreRefused)
     kxtest::TempDir dir;
     std::ofstream(dir / "a.txt") << "alpha";
     KXZipArchiver zip;
-    ASSERT_TRUE(zip.Open(P(dir / "x.zip")));
+    ASSERT_TRUE(zip.Open(ZipPath(dir / "x.zip")));
     for (const char* name : {"", "../a.txt", "data/../../a.txt", "/etc/a.txt", "data//a.txt", "./a.txt", "..",
                              "data\\..\\a.txt"})
-        EXPECT_FALSE(zip.AddFile(P(dir / "a.txt"), name)) << name;
-    EXPECT_TRUE(zip.AddFile(P(dir / "a.txt"), "..a/b..txt")) << "dots inside a name are fine";
+        EXPECT_FALSE(zip.AddFile(ZipPath(dir / "a.txt"), name)) << name;
+    EXPECT_TRUE(zip.AddFile(ZipPath(dir / "a.txt"), "..a/b..txt")) << "dots inside a name are fine";
     ASSERT_TRUE(zip.Close());
     EXPECT_EQ(Entries(dir / "x.zip").size(), 1u);
 }

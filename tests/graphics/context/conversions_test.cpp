@@ -3,6 +3,7 @@
 #include "graphics/context/kxdib.h"
 #include "graphics/context/kxfreeimage.h"
 
+#include "tests/graphics/context/bitmappixels.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 #include <wx/mstream.h>
 
 namespace {
-
-std::vector<unsigned char> Pixels(const CKXGraphicsBitmap& bitmap)
-{
-    std::vector<unsigned char> px(size_t(bitmap.GetWidth()) * bitmap.GetHeight() * 4);
-    bitmap.GetPixels(px.data());
-    return px;
-}
 
 // A bitmap whose every pixel differs: B = x·7, G = y·11, R = x + y, opaque.
 CKXGraphicsBitmap Gradient(int w, int h)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 #include <pango/pangocairo.h>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct Canvas
 {
@@ -83,7 +83,7 @@ TEST(GraphicsContext, TransformsRotateInRadiansAndPrepend)
 {
     Canvas c;
     c.gc->Translate(20, 20);
-    c.gc->Rotate(kPi / 2);
+    c.gc->Rotate(std::numbers::pi / 2);
     double x = 10, y = 0;
     c.gc->GetTransform().TransformPoint(&x, &y);
     EXPECT_NEAR(x, 20, 1e-9);
@@ -349,7 +349,7 @@ TEST(GraphicsContext, DerivedShapes)
     // A self-crossing pentagram: its centre is left empty by the alternate rule.
     std::vector<wxPoint2DDouble> s;
     for (int i = 0; i < 5; ++i) {
-        const double a = -kPi / 2 + i * 4 * kPi / 5;
+        const double a = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
         s.emplace_back(15 + 14 * std::cos(a), 15 + 14 * std::sin(a));
     }
     star.gc->DrawLines(s.size(), s.data(), KXFillRule::Winding);
@@ -509,7 +509,7 @@ TEST(GraphicsText, DrawsInsideItsBoxInTheFontColour)
     // Turned text with a background: the box turns counter-clockwise about its corner.
     Canvas turned(80, 80);
     turned.gc->SetFontFromWx(TestFont(10), *wxBLACK);
-    turned.gc->DrawText("HHHH", 20, 70, kPi / 2, CKXGraphicsBrush(0xFFFFFF00u));
+    turned.gc->DrawText("HHHH", 20, 70, std::numbers::pi / 2, CKXGraphicsBrush(0xFFFFFF00u));
     EXPECT_EQ(turned.Alpha(22, 60), 255);
     EXPECT_EQ(turned.Alpha(22, 75), 0);
     EXPECT_EQ(turned.Alpha(40, 68), 0);

@@ -3,21 +3,15 @@
 #include "graphics/context/contextbase.h"
 #include "graphics/context/graphicsdata_cairo.h"
 
+#include "tests/graphics/context/bitmappixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-std::vector<unsigned char> Pixels(const CKXGraphicsBitmap& bitmap)
-{
-    std::vector<unsigned char> px(size_t(bitmap.GetWidth()) * bitmap.GetHeight() * 4);
-    bitmap.GetPixels(px.data());
-    return px;
-}
 
 std::vector<unsigned char> Fill(const CKXGraphicsPath& path, KXFillRule rule, int w = 40, int h = 40)
 {
@@ -148,7 +142,7 @@ TEST(GraphicsPath, ArcsCirclesAndEllipses)
     // A sweep of 3·pi is a full circle whatever the direction.
     for (bool clockwise : {false, true}) {
         CKXGraphicsPath p;
-        p.AddArc(20, 20, 10, 0, 3 * kPi, clockwise);
+        p.AddArc(20, 20, 10, 0, 3 * std::numbers::pi, clockwise);
         p.CloseSubpath();
         EXPECT_TRUE(p.Contains(20, 11.5, KXFillRule::Alternate)) << clockwise;
         EXPECT_TRUE(p.Contains(20, 28.5, KXFillRule::Alternate)) << clockwise;
@@ -157,13 +151,13 @@ TEST(GraphicsPath, ArcsCirclesAndEllipses)
     // Counter-clockwise from 0 to pi/2 goes the long way round (270 degrees).
     CKXGraphicsPath ccw;
     ccw.MoveToPoint(20, 20);
-    ccw.AddArc(20, 20, 10, 0, kPi / 2, false);
+    ccw.AddArc(20, 20, 10, 0, std::numbers::pi / 2, false);
     ccw.CloseSubpath();
     EXPECT_FALSE(ccw.Contains(25, 25, KXFillRule::Alternate));
     EXPECT_TRUE(ccw.Contains(15, 15, KXFillRule::Alternate));
     CKXGraphicsPath cw;
     cw.MoveToPoint(20, 20);
-    cw.AddArc(20, 20, 10, 0, kPi / 2, true);
+    cw.AddArc(20, 20, 10, 0, std::numbers::pi / 2, true);
     cw.CloseSubpath();
     EXPECT_TRUE(cw.Contains(25, 25, KXFillRule::Alternate));
     EXPECT_FALSE(cw.Contains(15, 15, KXFillRule::Alternate));

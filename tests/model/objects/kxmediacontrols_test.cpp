@@ -27,12 +27,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Stands in for a slide of a project: the objects ask only for its project.
-struct FakeSlide
+struct FakeMediaSlide
 {
     CKXProject* project = reinterpret_cast<CKXProject*>(0x1000);
 };
 
-std::map<int, CKXResourceItemInfo*> g_items;
+std::map<int, CKXResourceItemInfo*> g_mediaItems;
 
 class MediaControls : public ::testing::Test
 {
@@ -41,23 +41,23 @@ protected:
     {
         KXSlideAccess access;
         access.getProject = [](const CKXSlide* s) {
-            return reinterpret_cast<const FakeSlide*>(s)->project;
+            return reinterpret_cast<const FakeMediaSlide*>(s)->project;
         };
         kxSetSlideAccess(access);
         kxSetResourceItemLookup([](int id, CKXProject*) -> CKXResourceItemInfo* {
-            const auto it = g_items.find(id);
-            return it == g_items.end() ? nullptr : it->second;
+            const auto it = g_mediaItems.find(id);
+            return it == g_mediaItems.end() ? nullptr : it->second;
         });
         m_library.SetId(1500);
         m_picture.SetId(10001);
         m_sound.SetId(5000);
-        g_items = {{1500, &m_library}, {10001, &m_picture}, {5000, &m_sound}};
+        g_mediaItems = {{1500, &m_library}, {10001, &m_picture}, {5000, &m_sound}};
     }
     void TearDown() override
     {
         kxSetSlideAccess(KXSlideAccess());
         kxSetResourceItemLookup(nullptr);
-        g_items.clear();
+        g_mediaItems.clear();
     }
 
     static wxJSONValue Parse(const std::string& text)
@@ -83,7 +83,7 @@ protected:
         return control;
     }
 
-    FakeSlide m_slide;
+    FakeMediaSlide m_slide;
     CKXResourceItemInfo m_library{kxRESOURCE_IMAGE, 0};
     CKXResourceItemInfo m_picture{kxRESOURCE_IMAGE, 0};
     CKXResourceItemInfo m_sound{kxRESOURCE_AUDIO, 0};

@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
+std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
+void WriteAll(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -150,9 +150,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
-        WriteFile(m_dir / "a.bin", std::string(300, 'a'));
-        WriteFile(m_dir / "b.bin", std::string(200, 'b'));
-        WriteFile(m_dir / "l.bin", std::string(100, 'l'));
+        WriteAll(m_dir / "a.bin", std::string(300, 'a'));
+        WriteAll(m_dir / "b.bin", std::string(200, 'b'));
+        WriteAll(m_dir / "l.bin", std::string(100, 'l'));
         library = std::make_unique<TablesFile>(m_dir / "library.lwlib", 1);
         src = std::make_unique<TablesFile>(m_dir / "src.lwproj", 10000);
         dest = std::make_unique<TablesFile>(m_dir / "dest.lwproj", 10000);
@@ -325,23 +325,23 @@ TEST(BackupList, OneElementPerBackupNewestLastAndForeignContentLeftAlone)
     kxAddToBackupList(list, "/b/two.lwproj", "Two");
     kxAddToBackupList(list, "/b/one.lwproj", "One again");
     wxJSONValue json;
-    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(ReadFile(list.ToStdString())), &json), 0);
+    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(ReadAll(list.ToStdString())), &json), 0);
     ASSERT_EQ(json.Size(), 2);
     EXPECT_EQ(json[0]["file"].AsString(), "/b/two.lwproj");
     EXPECT_EQ(json[1]["file"].AsString(), "/b/one.lwproj");
     EXPECT_EQ(json[1]["name"].AsString(), "One again");
     EXPECT_FALSE(json[1]["date"].AsString().empty());
-    EXPECT_EQ(ReadFile(list.ToStdString()).find('\n'), std::string::npos) << "compact";
+    EXPECT_EQ(ReadAll(list.ToStdString()).find('\n'), std::string::npos) << "compact";
 
     kxRemoveFromBackupList(list, "/b/ONE.lwproj");
     kxRemoveFromBackupList(list, "/b/two.lwproj");
-    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(ReadFile(list.ToStdString())), &json), 0);
+    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(ReadAll(list.ToStdString())), &json), 0);
     ASSERT_EQ(json.Size(), 1) << "paths compare with their letter case";
 
-    WriteFile(list.ToStdString(), "{\"file\":\"/b/one.lwproj\"}");
+    WriteAll(list.ToStdString(), "{\"file\":\"/b/one.lwproj\"}");
     kxAddToBackupList(list, "/b/one.lwproj", "One");
     kxRemoveFromBackupList(list, "/b/one.lwproj");
-    EXPECT_EQ(ReadFile(list.ToStdString()), "{\"file\":\"/b/one.lwproj\"}");
+    EXPECT_EQ(ReadAll(list.ToStdString()), "{\"file\":\"/b/one.lwproj\"}");
 }
 
 TEST(TemplateVariables, EscapedForTheContextAndReplacedInOnePass)
@@ -411,11 +411,11 @@ TEST(Integrity, SoundDamagedAndForeignFiles)
         EXPECT_TRUE(problem.empty());
     }
     // Overwrite one page in the middle of the file with rubbish.
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadAll(path);
     ASSERT_GT(bytes.size(), 20u * 4096u);
     for (std::size_t i = 10 * 4096 + 100; i < 11 * 4096; ++i)
         bytes[i] = static_cast<char>(i * 7);
-    WriteFile(path, bytes);
+    WriteAll(path, bytes);
     {
         wxSQLiteDatabase db;
         ASSERT_EQ(db.Open(path.string(), wxString()), 0);
@@ -423,11 +423,11 @@ TEST(Integrity, SoundDamagedAndForeignFiles)
         EXPECT_NE(kxCheckIntegrity(&db, &problem), 0);
         EXPECT_FALSE(problem.empty());
     }
-    WriteFile(dir / "text.lwproj", std::string(8192, 'x'));
+    WriteAll(dir / "text.lwproj", std::string(8192, 'x'));
     wxSQLiteDatabase db;
     ASSERT_EQ(db.Open((dir / "text.lwproj").string(), wxString()), 0);
     wxString problem;
     EXPECT_EQ(kxCheckIntegrity(&db, &problem) & 0xFF, 26) << "not a database: " << problem;
 }
 
-static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+static const auto* const g_lifecycleWxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);

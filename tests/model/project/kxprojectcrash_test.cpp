@@ -41,7 +41,7 @@ void CountStep()
         kill(getpid(), SIGKILL);
 }
 
-wxString P(const fs::path& p)
+wxString CrashPath(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
 }
@@ -71,7 +71,7 @@ void AddClip(CKXProject& project, const fs::path& dir, char letter)
     auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
     item->SetName("Clip");
     item->SetFormat("bin");
-    ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, P(media), false));
+    ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, CrashPath(media), false));
     ASSERT_FALSE(item->GetFile().empty());
 }
 
@@ -87,7 +87,7 @@ Content Read(const fs::path& path, const wxString& password = wxString())
 {
     Content content;
     CKXProject project;
-    if (!fs::exists(path) || project.Open(P(path), password) != 0)
+    if (!fs::exists(path) || project.Open(CrashPath(path), password) != 0)
         return content;
     content.slides = Names(project);
     CKXResourcesTableMan* table = project.GetResourcesTable();
@@ -173,26 +173,26 @@ const Content kSource{{"A", "B"}, std::string(100, 's')};
 TEST_F(CrashChild, SaveAsOfAnOpenProject)
 {
     CKXProject project;
-    ASSERT_EQ(project.Open(P(m_dir / "source.lwproj"), wxString()), 0);
+    ASSERT_EQ(project.Open(CrashPath(m_dir / "source.lwproj"), wxString()), 0);
     AddSlides(project, "C");
     Arm();
-    ASSERT_EQ(project.CopyTo(P(m_dir / "target.lwproj")), 0);
+    ASSERT_EQ(project.CopyTo(CrashPath(m_dir / "target.lwproj")), 0);
 }
 
 TEST_F(CrashChild, SaveAsOfANewProject)
 {
     CKXProject project;
-    ASSERT_EQ(project.Create(P(m_dir / "new.lwproj"), false, "New", wxString()), 0);
+    ASSERT_EQ(project.Create(CrashPath(m_dir / "new.lwproj"), false, "New", wxString()), 0);
     AddSlides(project, "N");
     AddClip(project, m_dir, 'n');
     Arm();
-    ASSERT_EQ(project.CopyTo(P(m_dir / std::getenv("KX_CRASH_TARGET"))), 0);
+    ASSERT_EQ(project.CopyTo(CrashPath(m_dir / std::getenv("KX_CRASH_TARGET"))), 0);
 }
 
 TEST_F(CrashChild, SaveWithANewPassword)
 {
     CKXProject project;
-    ASSERT_EQ(project.Open(P(m_dir / "locked.lwproj"), "old"), 0);
+    ASSERT_EQ(project.Open(CrashPath(m_dir / "locked.lwproj"), "old"), 0);
     AddSlides(project, "C");
     Arm();
     ASSERT_EQ(project.SetPassword("new"), 0);
@@ -205,7 +205,7 @@ TEST_F(CrashTest, SaveAsOverAProjectLeavesTheOldOrTheNewOne)
     fs::create_directory(m_dir / "pristine");
     for (const auto& [name, letters, clip] : {std::tuple{"target.lwproj", "TU", 't'}, std::tuple{"source.lwproj", "AB", 's'}}) {
         CKXProject project;
-        ASSERT_EQ(project.Create(P(Pristine(name)), false, "Demo", wxString()), 0);
+        ASSERT_EQ(project.Create(CrashPath(Pristine(name)), false, "Demo", wxString()), 0);
         AddSlides(project, letters);
         AddClip(project, m_dir.Path(), clip);
         ASSERT_EQ(project.Save(), 0);
@@ -234,7 +234,7 @@ TEST_F(CrashTest, SaveAsOfANewProjectLeavesTheOldTargetOrTheNewOne)
     fs::create_directory(m_dir / "pristine");
     {
         CKXProject project;
-        ASSERT_EQ(project.Create(P(Pristine("target.lwproj")), false, "Demo", wxString()), 0);
+        ASSERT_EQ(project.Create(CrashPath(Pristine("target.lwproj")), false, "Demo", wxString()), 0);
         AddSlides(project, "TU");
         AddClip(project, m_dir.Path(), 't');
         ASSERT_EQ(project.Save(), 0);
@@ -271,7 +271,7 @@ TEST_F(CrashTest, APasswordChangeLeavesTheLastSavedStateUnderTheOldPasswordUntil
     fs::create_directory(m_dir / "pristine");
     {
         CKXProject project;
-        ASSERT_EQ(project.Create(P(Pristine("locked.lwproj")), false, "Locked", "old"), 0);
+        ASSERT_EQ(project.Create(CrashPath(Pristine("locked.lwproj")), false, "Locked", "old"), 0);
         AddSlides(project, "AB");
         ASSERT_EQ(project.Save(), 0);
     }

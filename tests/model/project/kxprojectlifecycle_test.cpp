@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString P(const fs::path& p)
+wxString LifecyclePath(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
 }
@@ -59,7 +59,7 @@ CKXSlide* NewSlide(const wxString& name)
 // Reads a file behind its project's back: what has been committed.
 struct Peek
 {
-    explicit Peek(const fs::path& path, const wxString& key = wxString()) { db.Open(P(path), key); }
+    explicit Peek(const fs::path& path, const wxString& key = wxString()) { db.Open(LifecyclePath(path), key); }
     std::vector<std::string> Column(const char* sql)
     {
         std::vector<std::string> values;
@@ -104,7 +104,7 @@ protected:
         auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
         item->SetName(name);
         item->SetFormat("bin");
-        EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, P(source), false));
+        EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, LifecyclePath(source), false));
         return item;
     }
     CKXBaseStyle* AddStyle(CKXProject& project, const wxString& name)
@@ -119,7 +119,7 @@ protected:
     void StartBackup(CKXProject& project, const fs::path& backup)
     {
         fs::copy_file(project.GetFilePath().utf8_string(), backup, fs::copy_options::overwrite_existing);
-        project.SetBackupPath(P(backup));
+        project.SetBackupPath(LifecyclePath(backup));
     }
 
     kxtest::TempHome m_home;
@@ -133,7 +133,7 @@ TEST_F(Lifecycle, BackupFollowsTheProjectAndRecoversIntoAFileThatOpens)
     const fs::path path = m_dir / "demo.lwproj";
     const fs::path backup = m_dir / "demo.bak.lwproj";
     CKXProject project;
-    ASSERT_EQ(project.Create(P(path), false, "Demo", wxString()), 0);
+    ASSERT_EQ(project.Create(LifecyclePath(path), false, "Demo", wxString()), 0);
     EXPECT_EQ(project.Backup(), 0) << "no backup path yet: nothing to do";
     project.AddSlide(NewSlide("A"));
     project.AddSlide(NewSlide("B"));
@@ -171,10 +171,10 @@ TEST_F(Lifecycle, BackupFollowsTheProjectAndRecoversIntoAFileThatOpens)
     EXPECT_EQ(Peek(backup).Int("SELECT COUNT(*) FROM slides;"), -1000);
 
     const fs::path recovered = m_dir / "out" / "recovered.lwproj";
-    ASSERT_EQ(project.Recover(P(recovered)), 0);
-    EXPECT_EQ(project.GetFilePath(), P(path)) << "still bound to its own file";
+    ASSERT_EQ(project.Recover(LifecyclePath(recovered)), 0);
+    EXPECT_EQ(project.GetFilePath(), LifecyclePath(path)) << "still bound to its own file";
     CKXProject reopened;
-    ASSERT_EQ(reopened.Open(P(recovered), "secret"), 0);
+    ASSERT_EQ(reopened.Open(LifecyclePath(recovered), "secret"), 0);
     EXPECT_TRUE(reopened.CheckIntegrity());
     EXPECT_EQ(Names(reopened), (std::vector<std::string>{"A2", "B", "C"}));
     ASSERT_EQ(reopened.GetResourcesTable()->GetItems().size(), 2u);
@@ -188,8 +188,8 @@ TEST_F(Lifecycle, BackupFollowsTheProjectAndRecoversIntoAFileThatOpens)
 
     // Neither an open project's file nor this project's own is ever replaced.
     const std::string before = ReadFile(recovered);
-    EXPECT_EQ(project.Recover(P(recovered)), kxERR_ACCESS_DENIED);
-    EXPECT_EQ(project.Recover(P(path)), kxERR_ACCESS_DENIED);
+    EXPECT_EQ(project.Recover(LifecyclePath(recovered)), kxERR_ACCESS_DENIED);
+    EXPECT_EQ(project.Recover(LifecyclePath(path)), kxERR_ACCESS_DENIED);
     EXPECT_EQ(ReadFile(recovered), before);
     reopened.Close(false);
 
@@ -197,7 +197,7 @@ TEST_F(Lifecycle, BackupFollowsTheProjectAndRecoversIntoAFileThatOpens)
     project.AddSlide(NewSlide("D"));
     Stop stop;
     project.SetProgressManager(&stop);
-    EXPECT_EQ(project.Recover(P(recovered)), kxERR_LOAD_STOPPED);
+    EXPECT_EQ(project.Recover(LifecyclePath(recovered)), kxERR_LOAD_STOPPED);
     project.SetProgressManager(nullptr);
     EXPECT_EQ(ReadFile(recovered), before);
     int files = 0;
@@ -226,7 +226,7 @@ TEST_F(Lifecycle, AFailedBackupKeepsItsChangesForTheNextOne)
     const fs::path path = m_dir / "flags.lwproj";
     const fs::path backup = m_dir / "flags.bak.lwproj";
     CKXProject project;
-    ASSERT_EQ(project.Create(P(path), false, "Flags", wxString()), 0);
+    ASSERT_EQ(project.Create(LifecyclePath(path), false, "Flags", wxString()), 0);
     project.AddSlide(NewSlide("A"));
     ASSERT_EQ(project.Save(), 0);
     StartBackup(project, backup);
@@ -260,7 +260,7 @@ TEST_F(Lifecycle, IntegrityFailureIsReportedWithItsCode)
     const fs::path path = m_dir / "damaged.lwproj";
     {
         CKXProject project;
-        ASSERT_EQ(project.Create(P(path), false, "Damaged", wxString()), 0);
+        ASSERT_EQ(project.Create(LifecyclePath(path), false, "Damaged", wxString()), 0);
         project.AddSlide(NewSlide("A"));
         ASSERT_EQ(project.Save(), 0);
         // Pages of a large table behind the ones the open reads.
@@ -281,7 +281,7 @@ TEST_F(Lifecycle, IntegrityFailureIsReportedWithItsCode)
     WriteFile(path, bytes);
 
     CKXProject project;
-    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    ASSERT_EQ(project.Open(LifecyclePath(path), wxString()), 0);
     kxtest::ScopedCapture capture;
     int code = 0;
     EXPECT_FALSE(project.CheckIntegrity(&code));
@@ -293,7 +293,7 @@ TEST_F(Lifecycle, VacuumStopsAtAFailedSaveAndShrinksOtherwise)
 {
     const fs::path path = m_dir / "shrink.lwproj";
     CKXProject project;
-    ASSERT_EQ(project.Create(P(path), false, "Shrink", wxString()), 0);
+    ASSERT_EQ(project.Create(LifecyclePath(path), false, "Shrink", wxString()), 0);
     project.AddSlide(NewSlide("A"));
     CKXResourceItemInfo* item = AddResource(project, "blob", 3000);
     for (int i = 0; i < 40; ++i)
@@ -333,7 +333,7 @@ TEST_F(Lifecycle, CopyFileToTakesTheCommittedStateAndSparesOpenFiles)
     const fs::path path = m_dir / "template.lwproj";
     const fs::path other = m_dir / "other.lwproj";
     CKXProject project;
-    ASSERT_EQ(project.Create(P(path), false, "Template", wxString()), 0);
+    ASSERT_EQ(project.Create(LifecyclePath(path), false, "Template", wxString()), 0);
     project.AddSlide(NewSlide("A"));
     CKXResourceItemInfo* big = AddResource(project, "big", 9000);
     ASSERT_EQ(project.Save(), 0);
@@ -341,7 +341,7 @@ TEST_F(Lifecycle, CopyFileToTakesTheCommittedStateAndSparesOpenFiles)
 
     bool ok = false;
     const fs::path copy = m_dir / "copy.lwproj";
-    ASSERT_EQ(project.CopyFileTo(P(copy), ok), 0);
+    ASSERT_EQ(project.CopyFileTo(LifecyclePath(copy), ok), 0);
     EXPECT_TRUE(ok);
     EXPECT_EQ(Peek(copy).Column("SELECT name FROM slides;"), std::vector<std::string>{"A"});
     EXPECT_EQ(ReadFile(m_dir / "copy_files" / big->GetFile().utf8_string()), std::string(9000, 'b'));
@@ -350,13 +350,13 @@ TEST_F(Lifecycle, CopyFileToTakesTheCommittedStateAndSparesOpenFiles)
     ASSERT_EQ(project.Save(), 0);
 
     CKXProject open;
-    ASSERT_EQ(open.Create(P(other), false, "Other", wxString()), 0);
+    ASSERT_EQ(open.Create(LifecyclePath(other), false, "Other", wxString()), 0);
     ASSERT_EQ(open.Save(), 0);
     const std::string before = ReadFile(other);
-    ASSERT_EQ(project.CopyFileTo(P(other), ok), 0);
+    ASSERT_EQ(project.CopyFileTo(LifecyclePath(other), ok), 0);
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadFile(other), before);
-    EXPECT_EQ(project.CopyFileTo(P(path), ok), 0);
+    EXPECT_EQ(project.CopyFileTo(LifecyclePath(path), ok), 0);
     EXPECT_FALSE(ok);
 
     EXPECT_FALSE(project.GetFileSizeText().empty());
@@ -369,7 +369,7 @@ namespace {
 void MakeOldFile(const fs::path& path, const char* storedVersion, bool withUuids, bool withStyles)
 {
     wxSQLiteDatabase db;
-    ASSERT_EQ(db.Open(P(path), wxString()), 0);
+    ASSERT_EQ(db.Open(LifecyclePath(path), wxString()), 0);
     // Its cursor shows the user's library picture the file keeps (id 2000).
     const wxString slide = [] {
         CKXSlide s;
@@ -428,7 +428,7 @@ TEST_F(Lifecycle, OlderFilesOpenUpgraded)
         MakeOldFile(path, c.stored, c.uuids, c.styles);
         {
             CKXProject project;
-            ASSERT_EQ(project.Open(P(path), wxString()), 0);
+            ASSERT_EQ(project.Open(LifecyclePath(path), wxString()), 0);
             ASSERT_TRUE(project.UpdateToCurrentVersion());
             CKXResourcesTableMan* table = project.GetResourcesTable();
             CKXResourceItemInfo* old = table->GetItemById(2000);
@@ -470,7 +470,7 @@ TEST_F(Lifecycle, OlderFilesOpenUpgraded)
             EXPECT_EQ(peek.Int("SELECT length(data) FROM resources WHERE id = 10001;"), 5);
         }
         CKXProject reopened;
-        EXPECT_EQ(reopened.Open(P(path), wxString()), 0);
+        EXPECT_EQ(reopened.Open(LifecyclePath(path), wxString()), 0);
         EXPECT_EQ(Names(reopened), std::vector<std::string>{"S"});
     }
 }
@@ -481,7 +481,7 @@ TEST_F(Lifecycle, TemplateVariablesOfABoundProject)
     wxString text = "{$name}";
     EXPECT_FALSE(project.ReplaceTemplateVariables(text, kxESCAPE_SQL));
     EXPECT_EQ(text, "{$name}");
-    ASSERT_EQ(project.Create(P(m_dir / "vars.lwproj"), false, "It's", wxString()), 0);
+    ASSERT_EQ(project.Create(LifecyclePath(m_dir / "vars.lwproj"), false, "It's", wxString()), 0);
     project.AddSlide(NewSlide("A"));
     project.SetSize(320, 200);
     project.GetExtendedInfo().SetCaptionShowModes(6);
@@ -496,7 +496,7 @@ TEST_F(Lifecycle, ObjectsFindTheirBaseStylesAgainWhenTheFileOpens)
     int styleId = 0;
     {
         CKXProject project;
-        ASSERT_EQ(project.Create(P(path), false, "Styled", wxString()), 0);
+        ASSERT_EQ(project.Create(LifecyclePath(path), false, "Styled", wxString()), 0);
         CKXBaseStyle* style = AddStyle(project, "callout");
         styleId = style->GetId();
         CKXSlide* slide = NewSlide("A");
@@ -507,7 +507,7 @@ TEST_F(Lifecycle, ObjectsFindTheirBaseStylesAgainWhenTheFileOpens)
         ASSERT_EQ(project.Save(), 0);
     }
     CKXProject project;
-    ASSERT_EQ(project.Open(P(path), wxString()), 0);
+    ASSERT_EQ(project.Open(LifecyclePath(path), wxString()), 0);
     ASSERT_EQ(project.GetSlideCount(), 1);
     ASSERT_EQ(project.GetSlide(0)->GetControls().size(), 1u);
     CKXBaseStyle* style = project.GetStylesTable()->GetBaseStyleById(styleId);
@@ -523,7 +523,7 @@ TEST_F(Lifecycle, CaptureScriptIsOneRowWrittenInPlace)
     CKXProject project;
     EXPECT_FALSE(project.SetCaptureScript("{}"));
     const fs::path path = m_dir / "script.lwproj";
-    ASSERT_EQ(project.Create(P(path), false, "Script", wxString()), 0);
+    ASSERT_EQ(project.Create(LifecyclePath(path), false, "Script", wxString()), 0);
     EXPECT_EQ(project.GetCaptureScript(), "");
     ASSERT_TRUE(project.SetCaptureScript("{\"steps\": 1}"));
     ASSERT_TRUE(project.SetCaptureScript("{\"steps\": 2}"));
@@ -536,7 +536,7 @@ TEST_F(Lifecycle, CaptureScriptIsOneRowWrittenInPlace)
 TEST_F(Lifecycle, ImportedSlidesBringTheirResourcesOnceWithNewIds)
 {
     CKXProject source;
-    ASSERT_EQ(source.Create(P(m_dir / "source.lwproj"), false, "Source", wxString()), 0);
+    ASSERT_EQ(source.Create(LifecyclePath(m_dir / "source.lwproj"), false, "Source", wxString()), 0);
     AddResource(source, "filler", 10);
     CKXResourceItemInfo* picture = AddResource(source, "picture", 9000);
     CKXResourceItemInfo* shown = AddResource(source, "shown", 100);
@@ -553,7 +553,7 @@ TEST_F(Lifecycle, ImportedSlidesBringTheirResourcesOnceWithNewIds)
     ASSERT_EQ(style->GetUseCount(), 1);
 
     CKXProject target;
-    ASSERT_EQ(target.Create(P(m_dir / "target.lwproj"), false, "Target", wxString()), 0);
+    ASSERT_EQ(target.Create(LifecyclePath(m_dir / "target.lwproj"), false, "Target", wxString()), 0);
     AddStyle(target, "own");
     std::vector<CKXResourceItemInfo*> added;
     std::vector<CKXBaseStyle*> addedStyles;
@@ -600,7 +600,7 @@ TEST_F(Lifecycle, ANewProjectStartsWithTheAuthorsDefaultsAndKeepsItsExtendedInfo
     const fs::path path = m_dir / "new.lwproj";
     {
         CKXProject project;
-        ASSERT_EQ(project.Create(P(path), false, "New", wxString()), 0);
+        ASSERT_EQ(project.Create(LifecyclePath(path), false, "New", wxString()), 0);
         CKXConfigsTableMan* configs = project.GetConfigsTable();
         for (const char* key : {"core.note.shape.defaults", "core.note.timeout.defaults",
                                 "core.image.defaults", "core.audio.defaults", "core.video.defaults"})
@@ -628,7 +628,7 @@ TEST_F(Lifecycle, ANewProjectStartsWithTheAuthorsDefaultsAndKeepsItsExtendedInfo
     EXPECT_TRUE(others.ItemAt("cc_style").IsObject());
 
     CKXProject reopened;
-    ASSERT_EQ(reopened.Open(P(path), wxString()), 0);
+    ASSERT_EQ(reopened.Open(LifecyclePath(path), wxString()), 0);
     const CKXProjectExtendedInfo& info = reopened.GetExtendedInfo();
     EXPECT_EQ(info.GetCaptionShowModes(), 6);
     EXPECT_EQ(info.GetLanguage(), "de-DE");

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString P(const fs::path& p)
+wxString RowsPath(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
 }
@@ -33,7 +33,7 @@ wxString P(const fs::path& p)
 std::string Rows(const fs::path& path)
 {
     wxSQLiteDatabase db;
-    db.Open(P(path), wxString());
+    db.Open(RowsPath(path), wxString());
     std::string out;
     for (const char* table : {"slides", "resources"}) {
         wxString select;
@@ -76,7 +76,7 @@ bool AddFile(CKXProject& project, const fs::path& source, const char* name)
     auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
     item->SetName(name);
     item->SetFormat("bin");
-    return project.GetResourcesTable()->AddItem(item, P(source), false);
+    return project.GetResourcesTable()->AddItem(item, RowsPath(source), false);
 }
 
 // saved: created, filled and saved, then reopened and saved with one slide changed;
@@ -93,7 +93,7 @@ std::string SaveTheSample(const fs::path& dir)
     const fs::path copy = dir / "copy.lwproj";
     {
         CKXProject project;
-        EXPECT_EQ(project.Create(P(saved), false, "Rows", wxString()), 0);
+        EXPECT_EQ(project.Create(RowsPath(saved), false, "Rows", wxString()), 0);
         // Text that crosses every escape and width: quotes, back slashes, controls, accents,
         // signs beyond the first plane, and a lone surrogate.
         project.AddSlide(MakeSlide("Plain", "<p>Click <i>Save</i>.</p>", 3));
@@ -108,14 +108,14 @@ std::string SaveTheSample(const fs::path& dir)
     }
     {
         CKXProject project;
-        EXPECT_EQ(project.Open(P(saved), wxString()), 0);
+        EXPECT_EQ(project.Open(RowsPath(saved), wxString()), 0);
         EXPECT_EQ(project.GetSlideCount(), 4);
         if (project.GetSlideCount() == 4) {
             project.GetSlide(3)->SetDescription("changed");
             project.GetSlide(3)->SetChanged();
         }
         EXPECT_EQ(project.Save(), 0);
-        EXPECT_EQ(project.CopyTo(P(copy)), 0);
+        EXPECT_EQ(project.CopyTo(RowsPath(copy)), 0);
         EXPECT_EQ(project.Close(false), 0);
     }
     return "saved\n" + Rows(saved) + "copy\n" + Rows(copy);

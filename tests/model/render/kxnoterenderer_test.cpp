@@ -66,7 +66,7 @@ Points Outline(CKXNote& note)
     return Corners(renderer.GetPath());
 }
 
-void SetLine(CKXNote& note, int width, std::uint32_t colour)
+void SetNoteLine(CKXNote& note, int width, std::uint32_t colour)
 {
     auto line = std::make_unique<CKXLineSolidStyle>();
     line->SetWidth(width);
@@ -74,7 +74,7 @@ void SetLine(CKXNote& note, int width, std::uint32_t colour)
     note.GetStyle().GetOwn().SetLine(std::move(line));
 }
 
-void SetFill(CKXNote& note, std::uint32_t colour)
+void SetNoteFill(CKXNote& note, std::uint32_t colour)
 {
     note.GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(colour));
 }
@@ -90,8 +90,8 @@ void SetGradient(CKXNote& note, std::uint32_t from, std::uint32_t to, int rotati
     note.GetStyle().GetOwn().SetFill(std::move(fill));
 }
 
-const wxColour kRed(255, 0, 0, 255);
-const wxColour kBlue(0, 0, 255, 255);
+const wxColour kNoteRed(255, 0, 0, 255);
+const wxColour kNoteBlue(0, 0, 255, 255);
 
 bool Reddish(const CKXGraphicsBitmap& b, int x, int y)
 {
@@ -204,14 +204,14 @@ TEST(NoteShapes, CurvedOutlines)
 TEST(NoteRenderer, BoundsCoverTheStrokedOutline)
 {
     CKXNote rect = Shaped(kxSHAPE_RECTANGLE, wxRect(10, 10, 100, 50));
-    SetLine(rect, 4, 0xFF000000);
+    SetNoteLine(rect, 4, 0xFF000000);
     CKXNoteRenderer renderer(&rect, nullptr);
     EXPECT_EQ(renderer.GetBounds(), wxRect(8, 8, 104, 54));
 
     // Other outlines: the widened box, one pixel more on each side; a callout's includes
     // its pointer.
     CKXNote callout = Shaped(kxSHAPE_RECTANGLE_CALLOUT, wxRect(0, 0, 100, 50));
-    SetLine(callout, 2, 0xFF000000);
+    SetNoteLine(callout, 2, 0xFF000000);
     CKXNoteRenderer calloutRenderer(&callout, nullptr);
     EXPECT_EQ(calloutRenderer.GetBounds(), wxRect(-2, -2, 104, 79));
     // A geometry change rebuilds the outline.
@@ -220,7 +220,7 @@ TEST(NoteRenderer, BoundsCoverTheStrokedOutline)
     EXPECT_EQ(calloutRenderer.GetBounds(), wxRect(98, -2, 104, 79));
 
     CKXNote arrow = Shaped(kxSHAPE_RIGHT_ARROW, wxRect(0, 0, 100, 40));
-    SetLine(arrow, 2, 0xFF000000);
+    SetNoteLine(arrow, 2, 0xFF000000);
     CKXNoteRenderer arrowRenderer(&arrow, nullptr);
     EXPECT_TRUE(arrowRenderer.OutlineContainsPoint(40, 10));
     EXPECT_FALSE(arrowRenderer.OutlineContainsPoint(40, 20));
@@ -238,7 +238,7 @@ TEST(NoteRenderer, ASpotlightDimsTheSlideAroundItsShape)
 {
     CKXNote spot = Shaped(kxSHAPE_OVAL, wxRect(100, 100, 200, 100));
     spot.SetNoteType(kxNOTE_SPOTLIGHT);
-    SetFill(spot, 0x80000000);
+    SetNoteFill(spot, 0x80000000);
     CKXNoteRenderer renderer(&spot, nullptr);
     renderer.SetSlideSize(wxSize(800, 600));
     const wxImage image = renderer.RenderToImage(1.0);
@@ -278,7 +278,7 @@ TEST(NoteRenderer, LinearGradientsRunInTheirDirectionAcrossTheShape)
 
     // Only transparent stops: no brush, the outline alone.
     SetGradient(note, 0x00FF0000, 0x000000FF, 0, 0);
-    SetLine(note, 1, 0xFF000000);
+    SetNoteLine(note, 1, 0xFF000000);
     renderer.Invalidate(kxCHANGE_FILL | kxCHANGE_LINE);
     b = renderer.RenderToBitmap(1.0);
     EXPECT_EQ(kxtest::AlphaAt(b, 100, 50), 0);
@@ -299,17 +299,17 @@ TEST(NoteRenderer, NothingToShowDrawsThePlaceholderOnlyWhenAsked)
     renderer.SetFlags(kxRENDER_DEFAULT_FLAGS & ~kxRENDER_PLACEHOLDER);
     EXPECT_EQ(kxtest::AlphaAt(draw(), 30, 20), 0);
     renderer.SetFlags(kxRENDER_DEFAULT_FLAGS);
-    SetFill(note, 0xFFFF0000);
+    SetNoteFill(note, 0xFFFF0000);
     renderer.Invalidate(kxCHANGE_FILL);
-    EXPECT_TRUE(kxtest::IsColour(draw(), 30, 20, kRed));
+    EXPECT_TRUE(kxtest::IsColour(draw(), 30, 20, kNoteRed));
 
     // A message shown by an action has no place on the slide until asked for.
     CKXNote message = Shaped(kxSHAPE_RECTANGLE, wxRect(0, 0, 60, 40));
     message.SetNoteType(kxNOTE_INCORRECT);
     message.SetStartTime(-1);
-    SetFill(message, 0xFFFF0000);
+    SetNoteFill(message, 0xFFFF0000);
     CKXNoteRenderer messageRenderer(&message, nullptr);
-    EXPECT_TRUE(kxtest::IsColour(messageRenderer.RenderToBitmap(1.0), 30, 20, kRed));
+    EXPECT_TRUE(kxtest::IsColour(messageRenderer.RenderToBitmap(1.0), 30, 20, kNoteRed));
     messageRenderer.SetFlags(kxRENDER_DEFAULT_FLAGS & ~kxRENDER_HIDDEN);
     EXPECT_EQ(kxtest::AlphaAt(messageRenderer.RenderToBitmap(1.0), 30, 20), 0);
 }
@@ -329,7 +329,7 @@ TEST(NoteRenderer, TextIsRenderedOnlyWhenItsSizeOrScaleChanges)
     CKXGraphicsBitmap b = draw(1);
     draw(1);
     EXPECT_EQ(html.renders.size(), 1u) << "the same note drawn twice asks once";
-    EXPECT_TRUE(kxtest::IsColour(b, 15, 15, kBlue));
+    EXPECT_TRUE(kxtest::IsColour(b, 15, 15, kNoteBlue));
     draw(2);
     draw(2);
     EXPECT_EQ(html.renders.size(), 2u);
@@ -357,7 +357,7 @@ TEST(NoteRenderer, WorkerThreadsDrawTheSamePicture)
     const auto render = [] {
         CKXNote note = Shaped(kxSHAPE_ROUNDED_CALLOUT, wxRect(20, 20, 200, 100));
         note.SetHtmlText("Hello");
-        SetLine(note, 3, 0xFF102030);
+        SetNoteLine(note, 3, 0xFF102030);
         SetGradient(note, 0xFFFF0000, 0xFF0000FF, 45, 0);
         auto shadow = std::make_unique<CKXDropShadow>();
         note.GetStyle().GetOwn().SetShadow(std::move(shadow));
@@ -408,15 +408,15 @@ TEST(NoteRenderer, AFlatNoteLeavesTheContextUsable)
 {
     for (int shape = 0; shape < kxSHAPE_COUNT; ++shape) {
         CKXNote flat = Shaped(shape, wxRect(10, 10, 40, 0));
-        SetFill(flat, 0xFFFF0000);
-        SetLine(flat, 2, 0xFF000000);
+        SetNoteFill(flat, 0xFFFF0000);
+        SetNoteLine(flat, 2, 0xFF000000);
         CKXNote next = Shaped(kxSHAPE_RECTANGLE, wxRect(0, 20, 20, 20));
-        SetFill(next, 0xFF0000FF);
+        SetNoteFill(next, 0xFF0000FF);
         CKXNoteRenderer flatRenderer(&flat, nullptr), nextRenderer(&next, nullptr);
         const CKXGraphicsBitmap b = kxtest::DrawInto(60, 60, [&](CKXGraphicsContext& gc) {
             flatRenderer.Draw(gc);
             nextRenderer.Draw(gc);
         });
-        EXPECT_TRUE(kxtest::IsColour(b, 10, 30, kBlue)) << shape;
+        EXPECT_TRUE(kxtest::IsColour(b, 10, 30, kNoteBlue)) << shape;
     }
 }

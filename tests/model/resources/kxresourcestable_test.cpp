@@ -28,12 +28,12 @@ std::string Pattern(std::size_t size, int seed)
     return bytes;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
+void WriteSource(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string ReadFile(const fs::path& path)
+std::string ReadStored(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -108,7 +108,7 @@ protected:
     fs::path Source(const std::string& name, std::size_t size, int seed = 1)
     {
         fs::path p = m_dir / name;
-        WriteFile(p, Pattern(size, seed));
+        WriteSource(p, Pattern(size, seed));
         return p;
     }
 
@@ -134,7 +134,7 @@ TEST_F(ResourcesTable, TheLimitSplitsBlobsFromExternalFilesThatGoWithoutACommit)
     EXPECT_TRUE(blobItem->NeedsBackup());
     const fs::path extracted = m_dir / "out.wav";
     ASSERT_TRUE(p.table->ExtractItemToFile(blobItem, extracted.string()));
-    EXPECT_EQ(ReadFile(extracted), Pattern(4096, 1));
+    EXPECT_EQ(ReadStored(extracted), Pattern(4096, 1));
     EXPECT_EQ(p.table->GetItemDataSize(blobItem), 4096u);
 
     std::unique_ptr<CKXResourceItemInfo> b(NewItem(kxRESOURCE_AUDIO, "", "wav"));
@@ -143,7 +143,7 @@ TEST_F(ResourcesTable, TheLimitSplitsBlobsFromExternalFilesThatGoWithoutACommit)
     EXPECT_EQ(fileItem->GetFile(), "10001_Audio_002.wav");
     EXPECT_EQ(p.db.QueryInt("SELECT [data] IS NULL FROM [resources] WHERE [id] = 10001;"), 1)
         << "no data in the row";
-    EXPECT_EQ(ReadFile(p.FilesDir() / "10001_Audio_002.wav"), Pattern(4097, 2));
+    EXPECT_EQ(ReadStored(p.FilesDir() / "10001_Audio_002.wav"), Pattern(4097, 2));
     EXPECT_TRUE(fs::exists(above)) << "copied, not moved";
     EXPECT_EQ(p.table->GetItemFile(fileItem).GetFileName(), (p.FilesDir() / "10001_Audio_002.wav").string());
     EXPECT_EQ(p.table->GetItemDataSize(fileItem), 4097u);
@@ -180,7 +180,7 @@ TEST_F(ResourcesTable, BlobsLargerThanOnePieceCopyWhole)
                              std::pair{backup.table.get(), backedUp}}) {
         const fs::path out = m_dir / "long.out";
         ASSERT_TRUE(table->ExtractItemToFile(it, out.string()));
-        EXPECT_TRUE(ReadFile(out) == ReadFile(input));
+        EXPECT_TRUE(ReadStored(out) == ReadStored(input));
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(ResourcesTable, BlobsAboveTheBindLimitStreamInPiecesWholeOrNotAtAll)
         std::memcpy(&bytes[i], &word, std::min<std::size_t>(4, size - i));
     }
     const fs::path input = m_dir / "huge.avi";
-    WriteFile(input, bytes);
+    WriteSource(input, bytes);
     SetLimit(static_cast<int>(size));
     // Compared piece by piece, without a second copy of the whole.
     auto sameBlob = [&bytes](wxSQLiteDatabase& db, int id) {
@@ -304,13 +304,13 @@ TEST_F(ResourcesTable, CraftedFileNamesTouchNothingOutsideTheFolder)
     const fs::path victim = m_dir / "x";
     const fs::path absolute = m_dir / "elsewhere" / "keep.mp4";
     fs::create_directories(absolute.parent_path());
-    WriteFile(victim, "precious");
-    WriteFile(absolute, "precious too");
+    WriteSource(victim, "precious");
+    WriteSource(absolute, "precious too");
     const fs::path dbPath = m_dir / "evil.lwp";
     {
         Project p(dbPath);
         fs::create_directories(p.FilesDir());
-        WriteFile(p.FilesDir() / "10005_ok.mp4", "inside");
+        WriteSource(p.FilesDir() / "10005_ok.mp4", "inside");
         fs::create_symlink(absolute, p.FilesDir() / "10006_link.mp4");
         const std::map<int, std::string> files = {
             {10001, "../x"},          {10002, absolute.string()}, {10003, "10003_../../x"},
@@ -347,8 +347,8 @@ TEST_F(ResourcesTable, CraftedFileNamesTouchNothingOutsideTheFolder)
     // Removing the rows lets go of their files: only the one inside goes.
     p.table->RemoveUnusedResourceItems();
     p.Close(true);
-    EXPECT_EQ(ReadFile(victim), "precious");
-    EXPECT_EQ(ReadFile(absolute), "precious too");
+    EXPECT_EQ(ReadStored(victim), "precious");
+    EXPECT_EQ(ReadStored(absolute), "precious too");
     EXPECT_FALSE(fs::exists(p.FilesDir() / "10005_ok.mp4"));
     EXPECT_TRUE(fs::is_symlink(p.FilesDir() / "10006_link.mp4"));
 }
@@ -431,13 +431,13 @@ TEST_F(ResourcesTable, CopiesBringDataAcrossWholeOrNotAtAll)
 {
     Project src(m_dir / "src.lwp");
     const std::string bytes = Pattern(3000, 5);
-    WriteFile(m_dir / "pic.png", bytes);
+    WriteSource(m_dir / "pic.png", bytes);
     auto* item = NewItem(kxRESOURCE_IMAGE, "Pic", "png");
     ASSERT_TRUE(src.table->AddItem(item, (m_dir / "pic.png").string(), false));
     auto* composed = NewItem(kxRESOURCE_AUDIO, "Track", "");
     ASSERT_TRUE(src.table->AddItem(composed));
     auto* big = NewItem(kxRESOURCE_VIDEO, "Big", "mp4");
-    WriteFile(m_dir / "big.mp4", Pattern(5000, 6));
+    WriteSource(m_dir / "big.mp4", Pattern(5000, 6));
     ASSERT_TRUE(src.table->AddItem(big, (m_dir / "big.mp4").string(), false));
 
     // Row copies for a backup keep ids; a row without data copies with an empty blob.
@@ -473,12 +473,12 @@ TEST_F(ResourcesTable, CopiesBringDataAcrossWholeOrNotAtAll)
     EXPECT_EQ(c1->GetId(), 10001);
     EXPECT_EQ(c1->GetUuid(), item->GetUuid());
     ASSERT_TRUE(dest.table->ExtractItemToFile(c1.get(), (m_dir / "c1.png").string()));
-    EXPECT_EQ(ReadFile(m_dir / "c1.png"), bytes);
+    EXPECT_EQ(ReadStored(m_dir / "c1.png"), bytes);
     c1.release();
     std::unique_ptr<CKXResourceItemInfo> c2(big->Clone());
     ASSERT_TRUE(dest.table->AddItem(c2.get(), src.table.get()));
     EXPECT_EQ(c2->GetFile(), "10002_Big.mp4");
-    EXPECT_EQ(ReadFile(dest.FilesDir() / "10002_Big.mp4"), Pattern(5000, 6));
+    EXPECT_EQ(ReadStored(dest.FilesDir() / "10002_Big.mp4"), Pattern(5000, 6));
     c2.release();
     std::unique_ptr<CKXResourceItemInfo> c3(composed->Clone());
     EXPECT_FALSE(dest.table->AddItem(c3.get(), src.table.get())) << "no data to copy";
@@ -507,7 +507,7 @@ TEST_F(ResourcesTable, UnusedItemsGoAndPurgeKeepsAFolderInUse)
     EXPECT_FALSE(fs::exists(p.FilesDir() / "10002_big.mp4"));
     EXPECT_EQ(p.RowCount(), 1);
 
-    WriteFile(p.FilesDir() / "notes.txt", "user file");
+    WriteSource(p.FilesDir() / "notes.txt", "user file");
     EXPECT_TRUE(p.table->PurgeDeletedItems());
     EXPECT_TRUE(fs::exists(p.FilesDir() / "notes.txt"));
     used->Release();

@@ -24,7 +24,7 @@
 
 namespace {
 
-wxJSONValue Parse(const std::string& text)
+wxJSONValue ParsePath(const std::string& text)
 {
     wxJSONValue value;
     EXPECT_EQ(wxJSONReader().Parse(text, &value), 0) << text;
@@ -149,15 +149,15 @@ TEST_F(CursorPath, WritesTheStoredFormAndReadsItBack)
               "\"duration\":-1,\"starttime\":0,\"stoptime\":0,\"speed\":250}]}");
 
     CKXCursorPath copy;
-    ASSERT_EQ(copy.Load(Parse(text), nullptr, -1, -1, -1), 0);
+    ASSERT_EQ(copy.Load(ParsePath(text), nullptr, -1, -1, -1), 0);
     EXPECT_EQ(Text(copy), text);
     EXPECT_EQ(copy.GetHighlight().colour.Alpha(), 128) << "the alpha written is read back";
-    ASSERT_EQ(copy.Load(Parse(text), nullptr, -1, -1, -1), 0);
+    ASSERT_EQ(copy.Load(ParsePath(text), nullptr, -1, -1, -1), 0);
     EXPECT_EQ(copy.GetCount(), 2) << "reading again replaces the stops";
 
     CKXCursorPath empty;
-    EXPECT_FALSE(Parse(Text(empty)).HasMember("cursors"));
-    ASSERT_EQ(copy.Load(Parse(Text(empty)), nullptr, -1, -1, -1), 0);
+    EXPECT_FALSE(ParsePath(Text(empty)).HasMember("cursors"));
+    ASSERT_EQ(copy.Load(ParsePath(Text(empty)), nullptr, -1, -1, -1), 0);
     EXPECT_EQ(copy.GetCount(), 0);
 }
 
@@ -168,7 +168,7 @@ TEST_F(CursorPath, ReadersKeepWhatIsMissingOrMistyped)
         "{\"visible\":\"no\",\"show_mode\":2,\"high_light\":\"{broken\",\"cursors\":["
         "{\"position_x\":3,\"speed\":\"fast\","
         "\"click\":{\"time\":\"x\",\"soundid\":\"y\",\"eff_color\":\"#00FF00\"}}]}";
-    ASSERT_EQ(path.Load(Parse(text), nullptr, -1, -1, -1), 0);
+    ASSERT_EQ(path.Load(ParsePath(text), nullptr, -1, -1, -1), 0);
     EXPECT_TRUE(path.IsVisible());
     EXPECT_EQ(path.GetShowMode(), 2);
     EXPECT_EQ(path.GetHighlight().size, 16) << "an unreadable highlight stays as it was";
@@ -191,14 +191,14 @@ TEST_F(CursorPath, FilesBefore32StoredControlPoints)
                        "{\"position_x\":400,\"position_y\":0,\"control_x\":400,\"control_y\":-200},"
                        "{\"position_x\":500,\"position_y\":0,\"control_x\":500,\"control_y\":0}]}";
     CKXCursorPath path;
-    ASSERT_EQ(path.Load(Parse(text), nullptr, 3, 1, 0), 0);
+    ASSERT_EQ(path.Load(ParsePath(text), nullptr, 3, 1, 0), 0);
     ASSERT_EQ(path.GetCount(), 3);
     EXPECT_EQ(path.GetCursor(0)->GetControlPoint(path.GetCursor(1)), wxPoint(400, -200));
     EXPECT_EQ(path.GetCursor(1)->GetAngle(), 0);
     EXPECT_EQ(path.GetCursor(1)->GetRadius(), 0) << "a control point on the stop itself";
 
     CKXCursorPath current;
-    ASSERT_EQ(current.Load(Parse(text), nullptr, 3, 2, 0), 0);
+    ASSERT_EQ(current.Load(ParsePath(text), nullptr, 3, 2, 0), 0);
     EXPECT_EQ(current.GetCursor(0)->GetRadius(), 0.5) << "3.2 files ignore control points";
 }
 
@@ -470,7 +470,7 @@ TEST_F(CursorPath, SlidesStoreTheirPathAndFindItsImagesAgain)
 
     CKXResourceItemInfo* old = project.GetResourcesTable()->GetItemById(5000);
     ASSERT_NE(old, nullptr);
-    const wxJSONValue json = Parse("{\"cursors\":[{\"cursorid\":5000,\"click\":{\"soundid\":5000}}]}");
+    const wxJSONValue json = ParsePath("{\"cursors\":[{\"cursorid\":5000,\"click\":{\"soundid\":5000}}]}");
     CKXCursorPath legacy;
     legacy.Load(json, &project, 2, 5, 0);
     EXPECT_EQ(legacy.GetFirstCursor()->GetImage(), old) << "files before 3.0: the project's own table first";

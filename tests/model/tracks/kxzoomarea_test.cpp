@@ -18,7 +18,7 @@
 
 namespace {
 
-wxJSONValue Parse(const std::string& text)
+wxJSONValue ParseZoom(const std::string& text)
 {
     wxJSONValue value;
     EXPECT_EQ(wxJSONReader().Parse(text, &value), 0) << text;
@@ -75,7 +75,7 @@ TEST_F(ZoomArea, ReadsClampAndWritesInOrder)
                           Case{"{\"scale\":\"big\",\"starttime\":300}", 200, 300, 1000}}) {
         SCOPED_TRACE(c.json);
         CKXZoomArea area;
-        area.Load(Parse(c.json));
+        area.Load(ParseZoom(c.json));
         EXPECT_EQ(area.GetScale(), c.scale);
         EXPECT_EQ(area.GetStartTime(), c.start);
         EXPECT_EQ(area.GetDuration(), c.duration);
@@ -94,7 +94,7 @@ TEST_F(ZoomArea, ReadsClampAndWritesInOrder)
 TEST_F(ZoomArea, TheOlderSingleZoomBecomesTwoAreas)
 {
     CKXZoomArea in, out;
-    in.LoadAlt(Parse("{\"scale\":300,\"x\":10,\"y\":20,\"starttime\":500,\"in\":400,\"full\":1000,\"out\":300,"
+    in.LoadAlt(ParseZoom("{\"scale\":300,\"x\":10,\"y\":20,\"starttime\":500,\"in\":400,\"full\":1000,\"out\":300,"
                      "\"locked\":true,\"show_mode\":1}"),
                out);
     int x = 0, y = 0;
@@ -109,7 +109,7 @@ TEST_F(ZoomArea, TheOlderSingleZoomBecomesTwoAreas)
     EXPECT_EQ(out.GetShowMode(), 1);
 
     CKXZoomArea bare, bareOut;
-    bare.LoadAlt(Parse("{}"), bareOut);
+    bare.LoadAlt(ParseZoom("{}"), bareOut);
     EXPECT_EQ(bare.GetScale(), 100) << "no scale: the whole slide";
     EXPECT_EQ(bareOut.GetStartTime(), 0);
 }

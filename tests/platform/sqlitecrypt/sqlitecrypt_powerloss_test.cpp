@@ -283,7 +283,7 @@ const sqlite3_io_methods kFaultMethods = {
     fUnfetch,
 };
 
-int vOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+int vFailOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     auto* f = new (file) FaultFile{};
     f->real = reinterpret_cast<sqlite3_file*>(f + 1);
@@ -310,7 +310,7 @@ int vOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags
     return SQLITE_OK;
 }
 
-int vDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
+int vFailDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
 {
     if (PowerIsOff())
         return SQLITE_IOERR_DELETE;
@@ -330,8 +330,8 @@ const bool kFaultLayerIsDefault = [] {
     vfs.mxPathname = real->mxPathname;
     vfs.zName = "fault";
     vfs.pAppData = real;
-    vfs.xOpen = vOpen;
-    vfs.xDelete = vDelete;
+    vfs.xOpen = vFailOpen;
+    vfs.xDelete = vFailDelete;
     vfs.xAccess = [](sqlite3_vfs* v, const char* n, int fl, int* out) {
         auto* r = static_cast<sqlite3_vfs*>(v->pAppData);
         return r->xAccess(r, n, fl, out);
