@@ -1,0 +1,75 @@
+// The slide pane of a project window on real project files: both pages show the project's
+// slides, follow commands and write the user's selection back to the project.
+#include "app/commands/kxslidecmdaction.h"
+#include "app/kxslidewindow.h"
+#include "canvas/kxdocslidethumbnailctrl.h"
+#include "tests/app/projectwindowtest.h"
+
+namespace {
+
+class SlidePane : public kxtest::ProjectWindowTest
+{
+protected:
+    CSlideWindow* PaneOf(CKestrixDoc* doc)
+    {
+        CKXChildFrame* frame = FrameOf(doc);
+        return frame ? dynamic_cast<CSlideWindow*>(frame->GetSlideWindow()) : nullptr;
+    }
+    static std::vector<wxString> Rows(const CKXSlideListView& list)
+    {
+        std::vector<wxString> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.push_back(list.GetItemText(i));
+        return rows;
+    }
+};
+
+TEST_F(SlidePane, ShowsTheSlidesOnBothPagesAndRenamingRewritesOneRow)
+{
+    CKestrixDoc* doc = Open(MakeProject("pane.lwproj", "ABCD"));
+    ASSERT_NE(doc, nullptr);
+    CSlideWindow* pane = PaneOf(doc);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetPageText(0), "Thumbnails");
+    EXPECT_EQ(pane->GetPageText(1), "Titles");
+    EXPECT_EQ(pane->GetThumbnailList()->GetCount(), 4);
+    EXPECT_EQ(pane->GetThumbnailList()->GetId(), 17093);
+    CKXSlideListView& titles = *pane->GetTitleList();
+    EXPECT_EQ(Rows(titles), (std::vector<wxString>{"1.A", "2.B", "3.C", "4.D"}));
+
+    CKXSlide* third = doc->GetProject()->GetSlide(2);
+    auto command = std::make_unique<KXCommand>(doc, true, "Rename", nullptr);
+    auto action = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_NAME, false);
+    action->AddSlideParam(third, false);
+    action->AddParam().InitString("Login form");
+    command->AddAction(std::move(action));
+    ASSERT_TRUE(doc->SubmitCommand(std::move(command)));
+    EXPECT_EQ(Rows(titles), (std::vector<wxString>{"1.A", "2.B", "3.Login form", "4.D"}));
+
+    // Undo names it back, through the same row.
+    doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(titles.GetItemText(2), "3.C");
+}
+
+TEST_F(SlidePane, SelectingRowsSelectsTheSlidesAtTheNextIdleAndTheThumbnailsFollow)
+{
+    CKestrixDoc* doc = Open(MakeProject("select.lwproj", "ABCDEF"));
+    ASSERT_NE(doc, nullptr);
+    CSlideWindow* pane = PaneOf(doc);
+    ASSERT_NE(pane, nullptr);
+    CKXSlideListView& titles = *pane->GetTitleList();
+    CKXProject* project = doc->GetProject();
+
+    for (int i = 0; i < titles.GetItemCount(); ++i)
+        titles.Select(i, i >= 1 && i <= 3);
+    EXPECT_TRUE(titles.HasPendingSelection());
+    Idle();
+    EXPECT_FALSE(titles.HasPendingSelection());
+    EXPECT_EQ(project->GetSelectedSlideCount(), 3);
+    EXPECT_TRUE(project->GetSlide(2)->IsSelected());
+    EXPECT_EQ(pane->GetThumbnailList()->GetSelections().size(), 3u);
+    EXPECT_TRUE(pane->GetThumbnailList()->IsSelected(3));
+    EXPECT_FALSE(doc->GetCommandProcessor()->CanUndo()) << "no undo entry for a selection";
+}
+
+} // namespace
