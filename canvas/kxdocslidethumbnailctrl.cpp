@@ -132,7 +132,7 @@ void CKXDocSlideThumbnailCtrl::DoSelection(int n, int flags)
     m_pendingSelection = std::make_unique<KXCommand>(m_document, false, wxString(), this);
     CKXSlideThumbnailCtrl::DoSelection(n, flags);
     std::unique_ptr<KXCommand> command = std::move(m_pendingSelection);
-    if (command && !command->GetActions().empty())
+    if (command)
         command->Do();
 }
 

@@ -305,9 +305,14 @@ void CKXSlideThumbnailCtrl::RequestThumbnails()
 
 void CKXSlideThumbnailCtrl::OnThumbnailTimer(wxTimerEvent&)
 {
+    RenderNextThumbnail();
+}
+
+bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
+{
     if (!m_thumbnailsPending) {
         m_timer.Stop();
-        return;
+        return false;
     }
     const wxSize fitted = GetFittedSize();
     const wxRect client(GetClientSize());
@@ -323,11 +328,12 @@ void CKXSlideThumbnailCtrl::OnThumbnailTimer(wxTimerEvent&)
         if (thumbnail.IsNull() || thumbnail.GetWidth() != fitted.x || thumbnail.GetHeight() != fitted.y) {
             RenderThumbnail(slide);
             RefreshItem(i);
-            return;
+            return true;
         }
     }
     m_thumbnailsPending = false;
     m_timer.Stop();
+    return false;
 }
 
 void CKXSlideThumbnailCtrl::PaintItems(wxDC& dc)

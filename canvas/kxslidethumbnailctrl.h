@@ -98,6 +98,10 @@ public:
         kIconCount
     };
 
+    // One timer tick: renders the first visible slide whose thumbnail is missing or of the
+    // wrong size and returns true; stops the timer when none is left.
+    bool RenderNextThumbnail();
+
     void PaintItems(wxDC& dc) override;
     void OnThumbnailTimer(wxTimerEvent& event);
 

@@ -100,15 +100,15 @@ protected:
         const std::filesystem::path path = m_dir / "slides.lwproj";
         ASSERT_EQ(m_project.Create(wxString::FromUTF8(path.string()), false, "Slides", wxString()), 0);
         m_project.SetSize(320, 240);
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 20; ++i) {
             auto* slide = new CKXSlide();
             slide->SetName(wxString::Format("S%d", i));
             slide->SetBgColor(0x102030 + i);
             ASSERT_EQ(m_project.AddSlide(slide), 0);
         }
         m_doc.project = &m_project;
-        m_frame = new wxFrame(nullptr, wxID_ANY, "slides", wxDefaultPosition, wxSize(560, 420));
-        m_list = new CKXDocSlideThumbnailCtrl(m_frame, wxID_ANY, wxDefaultPosition, wxSize(540, 380));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "slides", wxDefaultPosition, wxSize(560, 200));
+        m_list = new CKXDocSlideThumbnailCtrl(m_frame, wxID_ANY, wxDefaultPosition, wxSize(560, 200));
         m_list->LoadImages();
         m_frame->Show();
         m_doc.AddObserver(m_list);
@@ -139,12 +139,12 @@ protected:
     int RenderAll()
     {
         int rendered = 0;
-        wxTimerEvent tick;
         for (int i = 0; i < 100 && m_list->IsThumbnailsPending(); ++i) {
             const auto before = Thumbnails();
-            m_list->OnThumbnailTimer(tick);
-            if (Thumbnails() != before)
+            if (m_list->RenderNextThumbnail()) {
                 ++rendered;
+                EXPECT_NE(Thumbnails(), before) << "a tick that renders stores a new thumbnail";
+            }
         }
         EXPECT_FALSE(m_list->IsThumbnailsPending());
         EXPECT_FALSE(m_list->IsThumbnailTimerRunning());
@@ -187,7 +187,7 @@ protected:
 
 TEST_F(SlideList, RendersOnlyVisibleSlidesOnePerTickInTheSlidesAspect)
 {
-    ASSERT_EQ(m_list->GetCount(), 12);
+    ASSERT_EQ(m_list->GetCount(), 20);
     EXPECT_EQ(m_list->GetFittedSize(), wxSize(80, 60));
     const wxSize client = m_list->GetClientSize();
     int visible = 0;
@@ -197,7 +197,7 @@ TEST_F(SlideList, RendersOnlyVisibleSlidesOnePerTickInTheSlidesAspect)
         visible += rect.Intersects(wxRect(client)) ? 1 : 0;
     }
     ASSERT_GT(visible, 1);
-    ASSERT_LT(visible, 12) << "the test needs slides out of view";
+    ASSERT_LT(visible, 20) << "the test needs slides out of view";
 
     m_list->RequestThumbnails();
     EXPECT_EQ(RenderAll(), visible);
@@ -205,7 +205,7 @@ TEST_F(SlideList, RendersOnlyVisibleSlidesOnePerTickInTheSlidesAspect)
     ASSERT_EQ(first.GetWidth(), 80);
     // The slide's own background colour (red in the low byte) fills the picture.
     EXPECT_EQ(first.GetPixel(40, 30), wxColour(0x30, 0x20, 0x10));
-    EXPECT_TRUE(m_list->GetCache().Get(m_project.GetSlide(11)->GetId(), false).IsNull());
+    EXPECT_TRUE(m_list->GetCache().Get(m_project.GetSlide(19)->GetId(), false).IsNull());
 
     // A wider picture box keeps the 4:3 slide: 80 high, every visible one rendered again.
     m_list->SetThumbnailImageSize(wxSize(120, 80));
@@ -331,10 +331,10 @@ TEST_F(SlideList, InsertedAndRemovedSlidesComeAndGoWithoutARebuild)
     slide->SetName("New");
     command->AddInsertSlideAction(slide, nullptr, 3);
     ASSERT_TRUE(m_doc.SubmitCommand(std::move(command)));
-    ASSERT_EQ(m_list->GetCount(), 13);
+    ASSERT_EQ(m_list->GetCount(), 21);
     EXPECT_EQ(m_list->GetSlideAt(3), slide);
     ASSERT_TRUE(m_doc.history.back()->Undo());
-    EXPECT_EQ(m_list->GetCount(), 12);
+    EXPECT_EQ(m_list->GetCount(), 20);
     EXPECT_NE(m_list->GetSlideAt(3), slide);
 
     // Closing empties the list even in the middle of a drag.
