@@ -43,11 +43,10 @@ CKXGraphicsBitmap LoadBitmap(const wxString& path, wxBitmapType type)
 }
 
 // A white label on a translucent black box at the picture's top-left corner.
-void DrawBadge(CKXGraphicsContext& context, const wxRect& imageRect, const wxString& text, int points, int padX,
-               int padY, int textX, int textY)
+void DrawBadge(CKXGraphicsContext& context, const CKXGraphicsFont& font, const wxRect& imageRect,
+               const wxString& text, int padX, int padY, int textX, int textY)
 {
-    context.SetFont(context.CreateFont(
-        wxFont(points, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL), *wxWHITE));
+    context.SetFont(font);
     double width = 0, height = 0;
     context.GetTextExtent(text, &width, &height);
     context.SetPen(KXNullGraphicsPen);
@@ -76,9 +75,11 @@ bool CKXSlideThumbnailItem::DrawImage(CKXGraphicsContext& context, wxThumbnailCt
     }
     if (slides->IsShowSlideDuration() && m_slide) {
         const int duration = m_slide->GetDuration() / 1000 * 1000;
-        DrawBadge(context, imageRect, kxFormatTimeCode(duration, false), 8, 5, 2, 2, 0);
+        DrawBadge(context, slides->GetBadgeFont(context, false), imageRect, kxFormatTimeCode(duration, false), 5,
+                  2, 2, 0);
     } else if (slides->IsNumberInside()) {
-        DrawBadge(context, imageRect, wxString::Format("%d", index + 1), 12, 9, 4, 4, 2);
+        DrawBadge(context, slides->GetBadgeFont(context, true), imageRect, wxString::Format("%d", index + 1), 9, 4,
+                  4, 2);
     }
     return true;
 }
@@ -101,7 +102,7 @@ bool CKXSlideThumbnailItem::Draw(CKXGraphicsContext& context, wxThumbnailCtrl* c
                        ctrl->GetTextHeight());
     const wxString number = wxString::Format("%d", index + 1);
     if (!slides->IsNumberInside() && (style & kxTHUMB_TEXT_LABEL)) {
-        context.SetFont(context.CreateFont(ctrl->GetFont(), *wxBLACK));
+        context.SetFont(slides->GetLabelFont(context));
         double width = 0, height = 0;
         context.GetTextExtent(number, &width, &height);
         context.Clip(strip.x, strip.y, strip.width, strip.height);
@@ -168,6 +169,24 @@ void CKXSlideThumbnailCtrl::LoadImages()
                                            "icon_question_12.png"};
     for (int i = 0; i < kIconCount; ++i)
         m_icons[i] = LoadBitmap(folder + names[i], wxBITMAP_TYPE_ANY);
+}
+
+const CKXGraphicsFont& CKXSlideThumbnailCtrl::GetLabelFont(const CKXGraphicsContext& context)
+{
+    if (m_labelFont.IsNull() || !(m_labelFontSource == GetFont())) {
+        m_labelFontSource = GetFont();
+        m_labelFont = context.CreateFont(m_labelFontSource, *wxBLACK);
+    }
+    return m_labelFont;
+}
+
+const CKXGraphicsFont& CKXSlideThumbnailCtrl::GetBadgeFont(const CKXGraphicsContext& context, bool number)
+{
+    CKXGraphicsFont& font = number ? m_numberFont : m_durationFont;
+    if (font.IsNull())
+        font = context.CreateFont(
+            wxFont(number ? 12 : 8, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL), *wxWHITE);
+    return font;
 }
 
 void CKXSlideThumbnailCtrl::SetSlideSize(CKXProject* project)

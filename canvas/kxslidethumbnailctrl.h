@@ -89,6 +89,9 @@ public:
     bool IsDragging() const { return m_dragging; }
     int GetDropIndex() const { return m_dropIndex; }
     const CKXGraphicsBitmap& GetIcon(int which) const { return m_icons[which]; }
+    // The fonts of the labels and badges, made once: every item of every paint uses them.
+    const CKXGraphicsFont& GetLabelFont(const CKXGraphicsContext& context);
+    const CKXGraphicsFont& GetBadgeFont(const CKXGraphicsContext& context, bool number);
     enum
     {
         kIconAudio,
@@ -139,4 +142,8 @@ private:
     int m_slideHeight = 1;
     CKXProject* m_project = nullptr;
     CKXGraphicsBitmap m_icons[kIconCount];
+    CKXGraphicsFont m_labelFont;
+    wxFont m_labelFontSource;
+    CKXGraphicsFont m_durationFont;
+    CKXGraphicsFont m_numberFont;
 };

@@ -779,8 +779,14 @@ void wxThumbnailCtrl::PaintBackground(CKXGraphicsContext& context)
         context.SetBrush(CKXGraphicsBrush(0xFFFFFFFFu));
         context.DrawRectangle(area.x, area.y, area.width, area.height);
         context.SetPen(SolidPen(wxColour(240, 240, 234), 1));
-        for (int y = area.y / 3 * 3; y < area.GetBottom(); y += 3)
-            context.StrokeLine(area.x, y, area.GetRight(), y);
+        // One stroke for all the lines: a tall window has hundreds of them.
+        std::vector<wxPoint2DDouble> begins, ends;
+        for (int y = area.y / 3 * 3; y < area.GetBottom(); y += 3) {
+            begins.emplace_back(area.x, y);
+            ends.emplace_back(area.GetRight(), y);
+        }
+        if (!begins.empty())
+            context.StrokeLines(begins.size(), begins.data(), ends.data());
         return;
     }
     wxColour colour = GetBackgroundColour();
