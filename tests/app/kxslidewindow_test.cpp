@@ -1,6 +1,10 @@
 // The slide pane of a project window on real project files: both pages show the project's
 // slides, follow commands and write the user's selection back to the project.
+#include <algorithm>
+
 #include "app/commands/kxslidecmdaction.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "app/kxslidewindow.h"
 #include "canvas/kxdocslidethumbnailctrl.h"
 #include "tests/app/projectwindowtest.h"
@@ -70,6 +74,47 @@ TEST_F(SlidePane, SelectingRowsSelectsTheSlidesAtTheNextIdleAndTheThumbnailsFoll
     EXPECT_EQ(pane->GetThumbnailList()->GetSelections().size(), 3u);
     EXPECT_TRUE(pane->GetThumbnailList()->IsSelected(3));
     EXPECT_FALSE(doc->GetCommandProcessor()->CanUndo()) << "no undo entry for a selection";
+}
+
+TEST_F(SlidePane, FocusEnteringThePaneClearsTheCurrentSlidesSelectionOnce)
+{
+    CKestrixDoc* doc = Open(MakeProject("focus.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    CSlideWindow* pane = PaneOf(doc);
+    ASSERT_NE(pane, nullptr);
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    if (!slide) {
+        slide = doc->GetProject()->GetSlide(1);
+        slide->SetSelected(true);
+    }
+    std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+    CKXControl* object = note.get();
+    ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+    object->SetSelected(true);
+
+    struct Counter : KXDocObserver
+    {
+        void SetDocument(KXCommandDocument*) override {}
+        void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override { codes.push_back(hint.GetCode()); }
+        std::vector<int> codes;
+    } counter;
+    doc->AddObserver(&counter);
+    // The focus arrives from the X server through the toolkit's own loop.
+    pane->GetThumbnailList()->SetFocus();
+    for (int i = 0; i < 50 && object->IsSelected(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    Idle();
+    EXPECT_FALSE(object->IsSelected());
+    EXPECT_EQ(std::count(counter.codes.begin(), counter.codes.end(), kxSLIDE_CMD_CLEAR_SELECTION), 1);
+    EXPECT_TRUE(pane->IsFocusInside());
+    EXPECT_FALSE(doc->GetCommandProcessor()->CanUndo());
+
+    counter.codes.clear();
+    pane->ClearSlideSelection();
+    EXPECT_TRUE(counter.codes.empty()) << "nothing selected, no command";
+    doc->RemoveObserver(&counter);
 }
 
 } // namespace
