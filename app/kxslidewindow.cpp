@@ -75,9 +75,12 @@ CKXSlideListView::CKXSlideListView(wxWindow* parent, wxWindowID id, const wxPoin
     Bind(wxEVT_LIST_ITEM_DESELECTED, &CKXSlideListView::OnItemSelectionChanged, this);
     Bind(wxEVT_IDLE, &CKXSlideListView::OnIdle, this);
     Bind(wxEVT_SIZE, &CKXSlideListView::OnSize, this);
-    Bind(wxEVT_LEFT_DOWN, &CKXSlideListView::OnMouseDown, this);
-    Bind(wxEVT_RIGHT_DOWN, &CKXSlideListView::OnMouseDown, this);
-    Bind(wxEVT_RIGHT_UP, &CKXSlideListView::OnRightUp, this);
+    // The rows are drawn and clicked in a child window of the list, which gets the mouse.
+    for (wxWindow* child : GetChildren()) {
+        child->Bind(wxEVT_LEFT_DOWN, &CKXSlideListView::OnMouseDown, this);
+        child->Bind(wxEVT_RIGHT_DOWN, &CKXSlideListView::OnMouseDown, this);
+        child->Bind(wxEVT_RIGHT_UP, &CKXSlideListView::OnRightUp, this);
+    }
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CKXSlideListView::OnItemRightClick, this);
 }
 
@@ -90,9 +93,11 @@ CKXSlideListView::~CKXSlideListView()
     Unbind(wxEVT_LIST_ITEM_DESELECTED, &CKXSlideListView::OnItemSelectionChanged, this);
     Unbind(wxEVT_IDLE, &CKXSlideListView::OnIdle, this);
     Unbind(wxEVT_SIZE, &CKXSlideListView::OnSize, this);
-    Unbind(wxEVT_LEFT_DOWN, &CKXSlideListView::OnMouseDown, this);
-    Unbind(wxEVT_RIGHT_DOWN, &CKXSlideListView::OnMouseDown, this);
-    Unbind(wxEVT_RIGHT_UP, &CKXSlideListView::OnRightUp, this);
+    for (wxWindow* child : GetChildren()) {
+        child->Unbind(wxEVT_LEFT_DOWN, &CKXSlideListView::OnMouseDown, this);
+        child->Unbind(wxEVT_RIGHT_DOWN, &CKXSlideListView::OnMouseDown, this);
+        child->Unbind(wxEVT_RIGHT_UP, &CKXSlideListView::OnRightUp, this);
+    }
     Unbind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CKXSlideListView::OnItemRightClick, this);
 }
 
@@ -239,9 +244,13 @@ void CKXSlideListView::OnMouseDown(wxMouseEvent& event)
 
 void CKXSlideListView::OnRightUp(wxMouseEvent& event)
 {
+    event.Skip();
+    // A row's own right click has shown the menu already (the list reports it on the press).
+    int flags = 0;
+    if (HitTest(event.GetPosition(), flags) != wxNOT_FOUND)
+        return;
     RunPendingSelection();
     ShowContextMenu();
-    event.Skip();
 }
 
 void CKXSlideListView::OnItemRightClick(wxListEvent& event)

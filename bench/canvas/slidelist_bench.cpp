@@ -114,7 +114,7 @@ int main(int argc, char** argv)
 
         // One timer tick's work: one slide rendered and scaled down on the GUI thread.
         std::vector<double> renders;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < std::min(20, count); ++i) {
             CKXSlide* slide = project.GetSlide(i);
             list->GetCache().Remove(slide->GetId());
             t0 = std::chrono::steady_clock::now();

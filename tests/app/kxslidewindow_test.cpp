@@ -74,6 +74,21 @@ TEST_F(SlidePane, SelectingRowsSelectsTheSlidesAtTheNextIdleAndTheThumbnailsFoll
     EXPECT_EQ(pane->GetThumbnailList()->GetSelections().size(), 3u);
     EXPECT_TRUE(pane->GetThumbnailList()->IsSelected(3));
     EXPECT_FALSE(doc->GetCommandProcessor()->CanUndo()) << "no undo entry for a selection";
+
+    // A press on the empty space below the last row keeps the selection.
+    wxWindow* rows = titles.GetChildren().back();
+    for (wxWindow* child : titles.GetChildren())
+        if (child->IsShown())
+            rows = child;
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(10, rows->GetClientSize().y - 3));
+    press.SetEventObject(rows);
+    int where = 0;
+    ASSERT_EQ(titles.HitTest(press.GetPosition(), where), wxNOT_FOUND);
+    rows->ProcessWindowEvent(press);
+    Idle();
+    EXPECT_EQ(titles.GetSelectedItemCount(), 3);
+    EXPECT_EQ(project->GetSelectedSlideCount(), 3);
 }
 
 TEST_F(SlidePane, FocusEnteringThePaneClearsTheCurrentSlidesSelectionOnce)
