@@ -12,6 +12,7 @@
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
 #include "app/kxprojectmenus.h"
+#include "app/kxslidewindow.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "canvas/kxslidecanvas.h"
@@ -209,7 +210,8 @@ void CKXChildFrame::CreatePanes()
         projectView->SetCanvas(m_canvas);
     m_manager.AddPane(m_canvas, wxAuiPaneInfo().Name("slidecanvas").Caption(_("Canvas")).CenterPane());
 
-    m_slideWindow = NamedPanel(this, wxSize(320, 400), 0, "slidewindow");
+    m_slideWindow = new CSlideWindow(this, wxID_ANY, wxDefaultPosition, wxSize(320, 400));
+    m_slideWindow->SetName("slidewindow");
     m_manager.AddPane(m_slideWindow, wxAuiPaneInfo()
                                          .Name("slidewindow")
                                          .Caption(_("Slides"))

@@ -107,6 +107,15 @@ public:
             DropLast();
     }
 
+    // Stores the capacity and drops least recently used entries until the count fits.
+    void ShrinkTo(std::uint32_t capacity)
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        m_capacity = capacity;
+        while (m_entries.size() > m_capacity)
+            DropLast();
+    }
+
     void Clear()
     {
         wxCriticalSectionLocker lock(m_lock);

@@ -32,12 +32,11 @@
 #include "model/resources/kxresourcefile.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcetaskthread.h"
+#include "model/resources/kxthumbnailcache.h"
 
 class wxEvtHandler;
 class wxFile;
 class wxSQLiteDatabase;
-
-using CKXThumbnailCache = CKXLRUCache<CKXGraphicsBitmap>;
 
 // Largest piece moved between a file and a blob at once.
 inline constexpr int kxRESOURCE_COPY_PIECE = 5242880;
