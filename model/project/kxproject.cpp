@@ -341,7 +341,10 @@ int CKXProject::PrepareStorage(wxSQLiteDatabase* db)
 {
     if (!db || !db->IsOpen())
         return kxERR_TRANSACTION;
-    db->Execute(wxString::Format("PRAGMA cache_size = %d;", 10000));
+    // The file keeps the library's default page cache. A cache of 10,000 pages makes the first
+    // save of a new project about three times slower where fresh memory is dear: every page of
+    // it is new memory, touched again by the kernel at the commit. A new file's pages are
+    // written once, so a bigger cache wins nothing back.
     if (!db->HasTable(wxS("projects")) && db->Execute(kxProjectsTableCreateSQL) == -1000) {
         wxLogMessage("Error while preparing project file structure: project.");
         return kxERR_PROJECTS_TABLE;
