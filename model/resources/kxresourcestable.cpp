@@ -108,6 +108,7 @@ bool ReadFileWhole(wxFile& file, char* dest, wxInt64 length)
 // Memory for a resource's bytes on their way into a row. Up to kKeptBytes it is one buffer
 // the thread keeps: touching fresh memory for every resource costs more than reading the
 // file on machines where new pages are dear, and a project's images come one after another.
+// One at a time on a thread: a second would share the first one's bytes.
 class RowBytes
 {
 public:
@@ -122,7 +123,7 @@ public:
         thread_local std::unique_ptr<char[]> kept;
         thread_local std::size_t keptSize = 0;
         if (keptSize < size) {
-            kept.reset();
+            kept.reset(); // the old one goes before the new one comes
             kept = std::make_unique_for_overwrite<char[]>(size);
             keptSize = size;
         }
