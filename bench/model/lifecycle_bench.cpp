@@ -117,14 +117,21 @@ int main(int argc, char** argv)
             return 1;
         }
         incremental.push_back(Seconds(t0));
-        // Back to 500 MB for the next round.
-        project.Save();
+        // Back to 500 MB for the next round. Items purged in earlier rounds stay in memory
+        // without a row: marking them again would make the save fail.
+        if (project.Save() != 0) {
+            std::fprintf(stderr, "save failed\n");
+            return 1;
+        }
         for (const auto& [id, item] : project.GetResourcesTable()->GetItems())
-            if (id >= 10000 + kResources && item->GetRefCount() == 0) {
+            if (id >= 10000 + kResources && item->GetRefCount() == 0 && !item->IsDeleted()) {
                 item->SetDeleted(true);
                 item->SetModified(true);
             }
-        project.Vacuum();
+        if (project.Vacuum() != 0) {
+            std::fprintf(stderr, "vacuum failed\n");
+            return 1;
+        }
 
         fs::remove(cliBackup);
         t0 = std::chrono::steady_clock::now();

@@ -2,7 +2,8 @@
 // create and fill, save, close, open again, save again (unchanged slides), close; the file
 // size; and beside it the peers, in the same run:
 //   create + save  / the sqlite3 program inserting the same rows (slide texts and background
-//                    blobs, one transaction)
+//                    blobs, one transaction); rounds of the two alternate and the medians are
+//                    compared
 //   open           / selecting the rows an open reads (project, base styles, resources
 //                    without their data, slides) and parsing every JSON text in them with
 //                    RapidJSON (median of the rounds; it reads a copy without the "+" the project
@@ -186,13 +187,46 @@ int main(int argc, char** argv)
     }
 
     const fs::path file = dir / "bench.lwproj";
-    double create = 0, save = 0, close = 0, open = 0, peerOpen = 0, resave = 0, close2 = 0;
-    double createSaveCpu = 0, openCpu = 0, peerOpenCpu = 0; // CPU seconds
-    wxString sampleJSON;
-    {
+    const fs::path cli = dir / "cli.db";
+    const fs::path json = dir / "slide.json";
+    // Also once with the page cache the original design gave a created project, which on
+    // machines where fresh memory is dear (virtual machines) accounts for much of a create's time.
+    const fs::path insertSql = dir / "insert.sql";
+    const fs::path insertCachedSql = dir / "insert-cached.sql";
+    std::string sampleJSON;
+    auto writeInsertScripts = [&] {
+        std::ofstream(json, std::ios::binary) << sampleJSON;
+        for (const fs::path& script : {insertSql, insertCachedSql}) {
+            std::ofstream sql(script);
+            if (script == insertCachedSql)
+                sql << "PRAGMA cache_size = 10000;\n";
+            sql << kxSlidesTableCreateSQL << "\n" << kxResourcesTableCreateSQL << "\nBEGIN;\n";
+            for (int i = 0; i < slides; ++i) {
+                sql << "INSERT INTO [resources] ([id], [name], [type], [data]) VALUES (" << 10000 + i
+                    << ", 'Background', 4, readfile('" << pngs[size_t(i)].string() << "'));\n";
+                sql << "INSERT INTO [slides] ([id], [proj_id], [index], [name], [contents]) VALUES (" << i + 1
+                    << ", 1, " << i << ", 'Slide', readfile('" << json.string() << "'));\n";
+            }
+            sql << "COMMIT;\n";
+        }
+    };
+    // One sqlite3 run of a script into a new file: wall-clock and CPU seconds, or -1.
+    auto runInserts = [&](const fs::path& script, const fs::path& db, double& cpu) {
+        fs::remove(db);
+        const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
+        if (!Run({"/usr/bin/sqlite3", db.string(), ".read " + script.string()}))
+            return -1.0;
+        cpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+        return Seconds(t0);
+    };
+
+    // Creates alternate with the peer's inserts, so that a change of load hits both alike.
+    std::vector<double> creates, saves, closes, createSaveCpus, cliInserts, cliInsertCpus;
+    for (int r = 0; r < rounds; ++r) {
         CKXProject project;
         auto t0 = std::chrono::steady_clock::now();
-        double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+        const double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
         if (project.Create(wxString::FromUTF8(file.string()), true, "Bench", wxString()) != 0) {
             std::fprintf(stderr, "create failed\n");
             return 1;
@@ -213,20 +247,52 @@ int main(int argc, char** argv)
             slide->SetChanged();
             project.AddSlide(slide);
         }
-        create = Seconds(t0);
-        sampleJSON = project.GetSlide(0)->ToJSONText();
-
+        creates.push_back(Seconds(t0));
+        const double cpuCreate = kxbench::CpuSeconds(RUSAGE_SELF);
+        if (r == 0)
+            sampleJSON = project.GetSlide(0)->ToJSONText().utf8_string();
         t0 = std::chrono::steady_clock::now();
+        const double cpu1 = kxbench::CpuSeconds(RUSAGE_SELF);
         if (int rc = project.Save()) {
             std::fprintf(stderr, "save failed: %#x\n", rc);
             return 1;
         }
-        save = Seconds(t0);
-        createSaveCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
+        saves.push_back(Seconds(t0));
+        createSaveCpus.push_back(cpuCreate - cpu0 + kxbench::CpuSeconds(RUSAGE_SELF) - cpu1);
         t0 = std::chrono::steady_clock::now();
         project.Close(false);
-        close = Seconds(t0);
+        closes.push_back(Seconds(t0));
 
+        if (r == 0)
+            writeInsertScripts();
+        double cpu = 0;
+        const double wall = runInserts(insertSql, cli, cpu);
+        if (wall < 0) {
+            std::fprintf(stderr, "sqlite3 inserts failed\n");
+            return 1;
+        }
+        cliInserts.push_back(wall);
+        cliInsertCpus.push_back(cpu);
+    }
+    const double create = kxbench::Median(creates), save = kxbench::Median(saves), close = kxbench::Median(closes);
+    std::vector<double> createSaves;
+    for (std::size_t r = 0; r < creates.size(); ++r)
+        createSaves.push_back(creates[r] + saves[r]);
+    const double createSave = kxbench::Median(createSaves);
+    const double createSaveCpu = kxbench::Median(createSaveCpus);
+    const double cliInsert = kxbench::Median(cliInserts);
+    const double cliInsertCpu = kxbench::Median(cliInsertCpus);
+    double cliCachedInsertCpu = 0;
+    const double cliCachedInsert = runInserts(insertCachedSql, dir / "cli-cached.db", cliCachedInsertCpu);
+    if (cliCachedInsert < 0) {
+        std::fprintf(stderr, "sqlite3 inserts failed\n");
+        return 1;
+    }
+
+    double open = 0, peerOpen = 0, resave = 0, close2 = 0;
+    double openCpu = 0, peerOpenCpu = 0; // CPU seconds
+    {
+        CKXProject project;
         const fs::path peerFile = dir / "peer.lwproj";
         if (!MakePeerCopy(file, peerFile)) {
             std::fprintf(stderr, "peer copy failed\n");
@@ -235,8 +301,8 @@ int main(int argc, char** argv)
         // Opens alternate with the peer's, so that a change of load hits both alike.
         std::vector<double> opens, peerOpens, openCpus, peerOpenCpus;
         for (int r = 0; r < rounds; ++r) {
-            t0 = std::chrono::steady_clock::now();
-            cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+            auto t0 = std::chrono::steady_clock::now();
+            double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
             if (int rc = project.Open(wxString::FromUTF8(file.string()), wxString())) {
                 std::fprintf(stderr, "open failed: %#x\n", rc);
                 return 1;
@@ -264,7 +330,7 @@ int main(int argc, char** argv)
         openCpu = kxbench::Median(openCpus);
         peerOpenCpu = kxbench::Median(peerOpenCpus);
         project.GetSlide(0)->SetChanged();
-        t0 = std::chrono::steady_clock::now();
+        auto t0 = std::chrono::steady_clock::now();
         if (int rc = project.Save()) {
             std::fprintf(stderr, "second save failed: %#x\n", rc);
             return 1;
@@ -276,28 +342,7 @@ int main(int argc, char** argv)
     }
     const auto fileSize = fs::file_size(file);
 
-    // The same rows through the sqlite3 program: one slide text and one background blob per
-    // slide in one transaction, then the rows an open reads.
-    const fs::path cli = dir / "cli.db";
-    const fs::path json = dir / "slide.json";
-    std::ofstream(json, std::ios::binary) << sampleJSON.utf8_string();
-    // Also once with the page cache a created project gets, which on machines where fresh
-    // memory is dear (virtual machines) accounts for much of a create's time.
-    const fs::path insertSql = dir / "insert.sql";
-    const fs::path insertCachedSql = dir / "insert-cached.sql";
-    for (const fs::path& script : {insertSql, insertCachedSql}) {
-        std::ofstream sql(script);
-        if (script == insertCachedSql)
-            sql << "PRAGMA cache_size = 10000;\n";
-        sql << kxSlidesTableCreateSQL << "\n" << kxResourcesTableCreateSQL << "\nBEGIN;\n";
-        for (int i = 0; i < slides; ++i) {
-            sql << "INSERT INTO [resources] ([id], [name], [type], [data]) VALUES (" << 10000 + i
-                << ", 'Background', 4, readfile('" << pngs[size_t(i)].string() << "'));\n";
-            sql << "INSERT INTO [slides] ([id], [proj_id], [index], [name], [contents]) VALUES (" << i + 1
-                << ", 1, " << i << ", 'Slide', readfile('" << json.string() << "'));\n";
-        }
-        sql << "COMMIT;\n";
-    }
+    // The rows an open reads, through the sqlite3 program.
     const fs::path selectSql = dir / "select.sql";
     {
         std::ofstream sql(selectSql);
@@ -305,45 +350,26 @@ int main(int argc, char** argv)
         sql << "SELECT [id], [name], [type], length([data]) FROM [resources];\n";
     }
     auto t0 = std::chrono::steady_clock::now();
-    const double childCpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
-    if (!Run({"/usr/bin/sqlite3", cli.string(), ".read " + insertSql.string()})) {
-        std::fprintf(stderr, "sqlite3 inserts failed\n");
-        return 1;
-    }
-    const double cliInsert = Seconds(t0);
-    const double cliInsertCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu0;
-    const fs::path cliCached = dir / "cli-cached.db";
-    t0 = std::chrono::steady_clock::now();
-    const double childCpu1 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
-    if (!Run({"/usr/bin/sqlite3", cliCached.string(), ".read " + insertCachedSql.string()})) {
-        std::fprintf(stderr, "sqlite3 inserts failed\n");
-        return 1;
-    }
-    const double cliCachedInsert = Seconds(t0);
-    const double cliCachedInsertCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - childCpu1;
-    t0 = std::chrono::steady_clock::now();
     Run({"/usr/bin/sqlite3", cli.string(), ".read " + selectSql.string()});
     const double cliSelect = Seconds(t0);
     const auto cliSize = fs::file_size(cli);
 
     std::printf("%d slides x %d objects, PNG backgrounds %.1f MB in all (%.0f KB each), slide JSON %zu bytes\n",
-                slides, kObjects, pngBytes / 1048576.0, pngBytes / 1024.0 / slides,
-                sampleJSON.utf8_string().size());
+                slides, kObjects, pngBytes / 1048576.0, pngBytes / 1024.0 / slides, sampleJSON.size());
     std::printf("load average %s\n", kxbench::LoadAverage().c_str());
-    std::printf("  create and fill (resources imported) %7.3f s\n", create);
+    std::printf("  create and fill (resources imported) %7.3f s  (median of %d)\n", create, rounds);
     std::printf("  save (every slide serialised)        %7.3f s\n", save);
     std::printf("  close                                %7.3f s\n", close);
     std::printf("  open (all slides and objects read)   %7.3f s  (median of %d)\n", open, rounds);
     std::printf("  save again (1 slide changed)         %7.3f s\n", resave);
     std::printf("  close                                %7.3f s\n", close2);
     std::printf("  project file                         %7.1f MB\n", fileSize / 1048576.0);
-    std::printf("  sqlite3: %d + %d raw inserts %.3f s, selects %.3f s, file %.1f MB\n", slides, slides,
-                cliInsert, cliSelect, cliSize / 1048576.0);
-    std::printf("  sqlite3 with the page cache of a created project (cache_size 10000): inserts %.3f s\n",
-                cliCachedInsert);
+    std::printf("  sqlite3: %d + %d raw inserts %.3f s (median of %d), selects %.3f s, file %.1f MB\n", slides,
+                slides, cliInsert, rounds, cliSelect, cliSize / 1048576.0);
+    std::printf("  sqlite3 with a page cache of 10,000 pages: inserts %.3f s\n", cliCachedInsert);
     std::printf("ratios (ours / peer)\n");
-    std::printf("  create + save / sqlite3 inserts              %5.2f  (goal <= 1.2)\n", (create + save) / cliInsert);
-    std::printf("  create + save / the same, cache_size 10000   %5.2f\n", (create + save) / cliCachedInsert);
+    std::printf("  create + save / sqlite3 inserts              %5.2f  (goal <= 1.2)\n", createSave / cliInsert);
+    std::printf("  create + save / the same, cache_size 10000   %5.2f\n", createSave / cliCachedInsert);
     std::printf("  open / select + RapidJSON parse of the rows  %5.2f  (goal <= 1.5; peer %.3f s)\n", open / peerOpen,
                 peerOpen);
     std::printf("ratios of CPU time (user + system)\n");

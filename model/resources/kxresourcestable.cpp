@@ -105,6 +105,40 @@ bool ReadFileWhole(wxFile& file, char* dest, wxInt64 length)
     return file.Read(&extra, 1) == 0;
 }
 
+// Memory for a resource's bytes on their way into a row. Up to kKeptBytes it is one buffer
+// the thread keeps: touching fresh memory for every resource costs more than reading the
+// file on machines where new pages are dear, and a project's images come one after another.
+// One at a time on a thread: a second would share the first one's bytes.
+class RowBytes
+{
+public:
+    explicit RowBytes(std::size_t size)
+    {
+        constexpr std::size_t kKeptBytes = 8 * 1024 * 1024;
+        if (size > kKeptBytes) {
+            m_own = std::make_unique_for_overwrite<char[]>(size);
+            m_data = m_own.get();
+            return;
+        }
+        thread_local std::unique_ptr<char[]> kept;
+        thread_local std::size_t keptSize = 0;
+        if (keptSize < size) {
+            kept.reset(); // the old one goes before the new one comes
+            kept = std::make_unique_for_overwrite<char[]>(size);
+            keptSize = size;
+        }
+        m_data = kept.get();
+    }
+    RowBytes(const RowBytes&) = delete;
+    RowBytes& operator=(const RowBytes&) = delete;
+
+    char* get() const { return m_data; }
+
+private:
+    std::unique_ptr<char[]> m_own;
+    char* m_data = nullptr;
+};
+
 bool CopyBlobToBlob(const wxSQLiteBlob& src, wxSQLiteBlob& dest, int size)
 {
     if (dest.GetSize() != size)
@@ -204,10 +238,10 @@ bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourc
     }
     // Up to the bind limit the bytes are read whole and written once with the row.
     const bool whole = size <= kxRESOURCE_BIND_LIMIT;
-    std::unique_ptr<char[]> bytes;
+    std::optional<RowBytes> bytes;
     if (whole && size > 0) {
-        bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
-        if (!source.Read(bytes.get(), size, 0))
+        bytes.emplace(static_cast<size_t>(size));
+        if (!source.Read(bytes->get(), size, 0))
             return false;
     }
 
@@ -226,7 +260,7 @@ bool kxCopyResourceRow(wxSQLiteDatabase* dest, wxSQLiteDatabase* src, CKXResourc
     stmt.Bind(1, item->GetId());
     BindItemFields(stmt, 2, item, item->MakeDefaultName());
     if (whole)
-        stmt.BindBlobInPlace(8, bytes.get(), static_cast<size_t>(size)); // an empty blob for size 0
+        stmt.BindBlobInPlace(8, bytes ? bytes->get() : nullptr, static_cast<size_t>(size)); // empty for size 0
     else
         stmt.Bind(8, size);
     stmt.Bind(9, kxUuidToString(item->GetUuid()));
@@ -484,7 +518,7 @@ bool CKXResourcesTableMan::InsertRowWithFileData(CKXResourceItemInfo* item, wxFi
 {
     if (length <= kxRESOURCE_BIND_LIMIT) {
         // Read whole and written with its row in one statement, whole or not at all.
-        const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
+        const RowBytes bytes(static_cast<size_t>(length));
         if (!ReadFileWhole(file, bytes.get(), length)) {
             wxLogMessage("CKXResourcesTableMan::AddItem: Could not read file %s", sourcePath);
             return false;
@@ -636,7 +670,7 @@ bool CKXResourcesTableMan::AddItem(CKXResourceItemInfo* item, CKXResourcesTableM
         item->SetFile(wxString());
         if (size <= kxRESOURCE_BIND_LIMIT) {
             // One statement, whole or not at all.
-            const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+            const RowBytes bytes(static_cast<size_t>(size));
             if (!blob.Read(bytes.get(), size, 0) || !InsertRow(item, item->GetName(), RowData::Bytes, size, bytes.get()))
                 return false;
         } else {

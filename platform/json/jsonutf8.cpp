@@ -1,5 +1,6 @@
 #include "platform/json/jsonutf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -153,23 +154,11 @@ std::string RepairedUTF8(std::string_view bytes)
     return out;
 }
 
-wxString FromValidUTF8(std::string_view utf8)
+namespace {
+
+// Decodes into wide, which has room for utf8.size() characters; the number written.
+std::size_t DecodeValidUTF8(std::string_view utf8, wchar_t* wide)
 {
-    // Decoded into a buffer the thread keeps for texts up to kKeptChars, so that reading
-    // string after string costs one allocation each (the wxString's), not two. Not a
-    // std::wstring: its zero fill would cost as much as the decoding.
-    constexpr std::size_t kKeptChars = 16384;
-    thread_local std::unique_ptr<wchar_t[]> kept;
-    std::unique_ptr<wchar_t[]> own;
-    wchar_t* wide;
-    if (utf8.size() <= kKeptChars) {
-        if (!kept)
-            kept.reset(new wchar_t[kKeptChars]);
-        wide = kept.get();
-    } else {
-        own.reset(new wchar_t[utf8.size()]);
-        wide = own.get();
-    }
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     std::size_t n = 0;
@@ -188,7 +177,52 @@ wxString FromValidUTF8(std::string_view utf8)
         }
         wide[n++] = static_cast<wchar_t>(cp);
     }
-    return wxString(wide, n);
+    return n;
+}
+
+} // namespace
+
+// Decoding goes through a buffer the thread keeps, kKeptChars at a time.
+constexpr std::size_t kKeptChars = 16384;
+
+wchar_t* KeptWideBuffer()
+{
+    thread_local std::unique_ptr<wchar_t[]> kept;
+    if (!kept)
+        kept.reset(new wchar_t[kKeptChars]);
+    return kept.get();
+}
+
+wxString FromValidUTF8(std::string_view utf8)
+{
+    // Reading string after string costs one allocation each (the wxString's), not two. Not
+    // through a std::wstring: its zero fill would cost as much as the decoding.
+    if (utf8.size() > kKeptChars) {
+        wxString text;
+        AssignValidUTF8(utf8, text);
+        return text;
+    }
+    wchar_t* wide = KeptWideBuffer();
+    return wxString(wide, DecodeValidUTF8(utf8, wide));
+}
+
+void AssignValidUTF8(std::string_view utf8, wxString& text)
+{
+    // Appended piece by piece into the string, which keeps its room when the caller reuses
+    // it: a long text needs no second buffer of its length, and where fresh memory is dear,
+    // no fresh memory at all.
+    text.clear();
+    text.reserve(utf8.size());
+    wchar_t* wide = KeptWideBuffer();
+    while (!utf8.empty()) {
+        std::size_t piece = std::min(utf8.size(), kKeptChars);
+        // Never through a character: back to the first byte of the one the piece would cut.
+        if (piece < utf8.size())
+            while (piece > 1 && (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80)
+                --piece;
+        text.append(wide, DecodeValidUTF8(utf8.substr(0, piece), wide));
+        utf8.remove_prefix(piece);
+    }
 }
 
 } // namespace kxjson

@@ -32,5 +32,7 @@ std::string RepairedUTF8(std::string_view bytes);
 
 // Converts text that is known to be valid UTF-8.
 wxString FromValidUTF8(std::string_view utf8);
+// The same into text, replacing what it held.
+void AssignValidUTF8(std::string_view utf8, wxString& text);
 
 } // namespace kxjson

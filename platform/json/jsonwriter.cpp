@@ -219,9 +219,12 @@ void wxJSONWriter::Write(const wxJSONValue& value, std::string& utf8) const
 
 void wxJSONWriter::Write(const wxJSONValue& value, wxString& text) const
 {
-    std::string utf8;
+    // The UTF-8 form is kept by the thread, like the wide text by a caller that reuses it.
+    thread_local std::string utf8;
     Write(value, utf8);
-    text = kxjson::FromValidUTF8(utf8);
+    kxjson::AssignValidUTF8(utf8, text);
+    if (utf8.capacity() > 8 * 1024 * 1024)
+        std::string().swap(utf8);
 }
 
 void wxJSONWriter::NewLine(TextOut& out, int level) const

@@ -179,3 +179,23 @@ TEST(JsonWriter, WriteReadWriteIsByteForByte)
         }
     }
 }
+
+TEST(JsonWriter, LongTextsIntoAWxStringMatchTheUtf8Form)
+{
+    // Characters of every UTF-8 length fall on each side of the 16384-byte pieces the wide
+    // text is decoded in, and the target string held a longer text before.
+    for (std::size_t pad = 0; pad < 4; ++pad) {
+        SCOPED_TRACE(pad);
+        wxJSONValue v;
+        v["ascii"] = wxString(16384 + pad, 'a');
+        wxString mixed;
+        for (int i = 0; i < 9000; ++i)
+            mixed += wxString(L"\u00e9\u4e2d\U0001F600x").Mid(std::size_t(i) % 4, 1 + pad % 2);
+        v["mixed"] = mixed;
+        std::string utf8;
+        wxJSONWriter(wxJSONWRITER_NONE).Write(v, utf8);
+        wxString wide(wxString(70000, 'z'));
+        wxJSONWriter(wxJSONWRITER_NONE).Write(v, wide);
+        EXPECT_EQ(wide, wxString::FromUTF8(utf8.data(), utf8.size()));
+    }
+}
