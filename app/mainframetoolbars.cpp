@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char kToolbarsKey[] = "ui.toolbars.v3_7";
 constexpr int kToggleFirstId = 19254;
-constexpr int kStatusBarId = 16025;
+constexpr int kStatusBarToggleId = 16025; // View > Status Bar of the main frame
 constexpr int kCustomizeDialogId = 10011;
 
 CKXConfigsTableMan* ToolbarSettings()
@@ -710,7 +710,7 @@ void CKXMainFrame::OnContextMenu(wxContextMenuEvent& event)
     }
     if (m_currentToolbarMode == KXTOOLBARMODE_IMAGE)
         addToolbar(6);
-    menu.AppendCheckItem(kStatusBarId, _("Status Bar"));
+    menu.AppendCheckItem(kStatusBarToggleId, _("Status Bar"));
     PopupMenu(&menu);
 }
 
