@@ -2,6 +2,8 @@
 // hit tests and the choice events they send, on the private X server.
 #include "app/widgets/kxcolourpicker.h"
 #include "app/widgets/kxdropdownpanels.h"
+#include "app/widgets/kxshapepopupmenu.h"
+#include "model/objects/kxnote.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +232,49 @@ TEST_F(KXDropFixture, ToolStaysPressedWhileOpenAndThePopupOpensOnScreen)
     kxdpSettle();
     EXPECT_FALSE(bar->GetToolSticky(16065));
     EXPECT_FALSE(panel->IsShown());
+}
+
+TEST_F(KXDropFixture, ShapePopupCellsNamesAndChoice)
+{
+    auto* menu = new CKXShapePopupMenu(frame.get());
+    menu->SetOwnerTool(6999, nullptr);
+    ASSERT_EQ(menu->GetClientSize(), wxSize(204, 156));
+    struct Case
+    {
+        int x, y;
+        int cell;
+    };
+    for (const Case& c : std::vector<Case>{{60, 60, 5}, {7, 7, 0}, {197, 149, 11}, {150, 100, 7}, {120, 110, 10},
+                                           {6, 60, -1}, {198, 60, -1}, {60, 6, -1}, {60, 150, -1}})
+        EXPECT_EQ(menu->HitTest(c.x, c.y), c.cell) << c.x << "," << c.y;
+    EXPECT_EQ(menu->GetShape(5)->GetShapeType(), kxSHAPE_LEFT_ARROW);
+
+    // The callouts: a 36 by 24 body with the tail at the cell's bottom-left corner.
+    const CKXNote* callout = menu->GetShape(kxSHAPE_RECTANGLE_CALLOUT);
+    EXPECT_EQ(callout->GetRect(), wxRect(0, 0, 36, 24));
+    EXPECT_EQ(callout->GetHandlePoint(0), wxPoint(0, 36));
+
+    // Rendered once: each cell's shape leaves pixels, the margins stay transparent.
+    const CKXGraphicsBitmap& shapes = menu->GetShapeBitmap();
+    ASSERT_EQ(shapes.GetWidth(), 204);
+    EXPECT_EQ(shapes.GetPixel(2, 2).Alpha(), 0);
+    EXPECT_GT(shapes.GetPixel(12 + 18, 12 + 18).Alpha(), 0); // the middle of the rectangle
+
+    kxdpMouse(menu, wxEVT_MOTION, 60, 60);
+    EXPECT_EQ(menu->GetHover(), 5);
+    EXPECT_EQ(menu->GetToolTipText(), kxGetShapeName(kxSHAPE_LEFT_ARROW));
+    kxdpMouse(menu, wxEVT_MOTION, 2, 2);
+    EXPECT_EQ(menu->GetHover(), -1);
+
+    menu->Popup(frame.get());
+    kxdpSettle();
+    kxdpMouse(menu, wxEVT_LEFT_DOWN, 60, 60);
+    kxdpMouse(menu, wxEVT_LEFT_UP, 60, 60);
+    menu->Popup(frame.get());
+    kxdpMouse(menu, wxEVT_LEFT_DOWN, 3, 3);
+    kxdpMouse(menu, wxEVT_LEFT_UP, 3, 3);
+    kxdpSettle();
+    EXPECT_EQ(ids, (std::vector<int>{6999, 6999}));
+    EXPECT_EQ(ints, (std::vector<int>{5, -1}));
+    EXPECT_FALSE(menu->IsShown());
 }
