@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 
 #include "app/kxprojectmenus.h"
+#include "app/widgets/kxcolourpicker.h"
 #include "core/kxconfig.h"
 #include "core/kxversion.h"
 #include "platform/keybinder/keybinder.h"
@@ -329,14 +330,13 @@ wxMenu* KXUI::CreateDisplayOrderMenu()
     return BuildMenu(kDisplayOrder, this);
 }
 
+// The colour widgets keep the slots, below this library; every colour dialog shares them.
 wxColour KXUI::GetColour(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_colours.size()) ? m_colours[static_cast<size_t>(index)]
-                                                                    : wxColour();
+    return kxGetCustomColour(index);
 }
 
 void KXUI::SetColour(int index, const wxColour& colour)
 {
-    if (index >= 0 && index < static_cast<int>(m_colours.size()))
-        m_colours[static_cast<size_t>(index)] = colour;
+    kxSetCustomColour(index, colour);
 }

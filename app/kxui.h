@@ -105,7 +105,6 @@ private:
     void BuildKeyProfile();
 
     std::unique_ptr<wxKeyProfile> m_keyProfile;
-    std::array<wxColour, 16> m_colours;
     std::map<wxString, wxBitmap> m_bitmaps;
     std::map<wxString, CKXGraphicsBitmap> m_graphicsBitmaps;
 };
