@@ -16,6 +16,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "platform/json/jsonvalue.h"
+#include "platform/keybinder/keybinder.h"
 
 namespace {
 

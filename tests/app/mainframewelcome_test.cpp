@@ -79,7 +79,7 @@ TEST_F(WelcomePage, RecentProjectsListNewestFirstAndAClickOpensTheProjectWindow)
     EXPECT_EQ((*m_main->GetWelcomeItems())[0].toolTip, kxtest::P(third));
 
     ClickItem(1);
-    const std::vector<wxDocument*> docs = m_docs->GetDocumentsVector();
+    const wxDocVector docs = m_docs->GetDocumentsVector();
     ASSERT_EQ(docs.size(), 1u);
     auto* doc = wxDynamicCast(docs[0], CKestrixDoc);
     ASSERT_NE(doc, nullptr);
