@@ -30,13 +30,18 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         Client()->Refresh(false);
         while (std::chrono::steady_clock::now() < deadline) {
-            Client()->Update();
+            // Expose events come from the display: only the toolkit's loop delivers them.
+            wxTheApp->Yield(true);
             Idle();
             if (m_main->GetWelcomeItems() && (*m_main->GetWelcomeItems())[5].size.x > 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        FAIL() << "the welcome page was never painted";
+        wxString kids;
+        for (wxWindow* w : Client()->GetChildren())
+            kids += wxString(w->GetClassInfo()->GetClassName()) + (w->IsShown() ? "+" : "-") + wxString::Format("%dx%d ", w->GetSize().x, w->GetSize().y);
+        FAIL() << "the welcome page was never painted " << Client()->GetClientSize().x << "x" << Client()->GetClientSize().y
+               << " shown " << Client()->IsShownOnScreen() << " kids " << kids.utf8_string();
     }
 
     std::vector<wxString> VisibleRecentLabels() const
@@ -125,7 +130,7 @@ TEST_F(WelcomePage, RecentListLimitsLabelsAndRemoval)
     const wxString longerName = wxString('m', 26) + ".lwpr"; // 31: cut to 27 and "..."
     m_main->AddRecentFile("/nowhere/" + longName);
     m_main->AddRecentFile("/nowhere/" + longerName);
-    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{wxString('m', 26) + "...", longName}));
+    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{wxString('m', 26) + "....", longName}));
 
     // Listed twice in the stored list: removing the path removes both.
     Settings()->SetLong("general.recentfiles", 3);
