@@ -68,6 +68,9 @@ public:
     // Drops the entries from index first on.
     void TrimRecentFiles(int first);
     const wxFileHistory& GetRecentFiles() const { return m_recentFiles; }
+    // A project window's "Recent Projects" submenu follows the list while it is attached.
+    void AttachRecentMenu(wxMenu* menu);
+    void DetachRecentMenu(wxMenu* menu);
 
     // The welcome page drawn on the client window while no project window covers it.
     struct WelcomeItem

@@ -295,6 +295,20 @@ void CKXMainFrame::SaveRecentFiles()
     WelcomeSettings()->SetJSON(kWelcomeRecentKey, paths);
 }
 
+void CKXMainFrame::AttachRecentMenu(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    m_recentFiles.UseMenu(menu);
+    m_recentFiles.AddFilesToMenu(menu);
+}
+
+void CKXMainFrame::DetachRecentMenu(wxMenu* menu)
+{
+    if (menu)
+        m_recentFiles.RemoveMenu(menu);
+}
+
 void CKXMainFrame::AddRecentFile(const wxString& path)
 {
     const int limit = std::max(0, WelcomeSettings()->GetInt(kWelcomeLimitKey, kWelcomeDefaultLimit));

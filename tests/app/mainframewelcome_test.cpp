@@ -10,6 +10,7 @@
 
 #include <wx/aui/tabmdi.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 
 #include "app/kxprojectbackupdialog.h"
 #include "core/kxconfigstable.h"
@@ -37,11 +38,7 @@ protected:
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        wxString kids;
-        for (wxWindow* w : Client()->GetChildren())
-            kids += wxString(w->GetClassInfo()->GetClassName()) + (w->IsShown() ? "+" : "-") + wxString::Format("%dx%d ", w->GetSize().x, w->GetSize().y);
-        FAIL() << "the welcome page was never painted " << Client()->GetClientSize().x << "x" << Client()->GetClientSize().y
-               << " shown " << Client()->IsShownOnScreen() << " kids " << kids.utf8_string();
+        FAIL() << "the welcome page was never painted";
     }
 
     std::vector<wxString> VisibleRecentLabels() const
@@ -90,7 +87,12 @@ TEST_F(WelcomePage, RecentProjectsListNewestFirstAndAClickOpensTheProjectWindow)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(wxFileName(doc->GetFilename()).GetFullName(), "second.lwproj");
     EXPECT_EQ(SlideNames(*doc->GetProject()), (std::vector<std::string>{"A", "B"}));
-    EXPECT_NE(FrameOf(doc), nullptr) << "the project window is open";
+    ASSERT_NE(FrameOf(doc), nullptr) << "the project window is open";
+    // Its Project > Recent Projects submenu lists the same projects.
+    const wxMenuItem* newest = FrameOf(doc)->GetMenuBar()->FindItem(5051);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_TRUE(newest->GetItemLabelText().Contains("third.lwproj"));
+    EXPECT_NE(FrameOf(doc)->GetMenuBar()->FindItem(5053), nullptr);
     EXPECT_TRUE(m_ui->messages.empty());
 
     // The list outlives the frame: it comes back, in order, at the next start.
