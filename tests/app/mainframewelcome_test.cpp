@@ -80,6 +80,17 @@ TEST_F(WelcomePage, RecentProjectsListNewestFirstAndAClickOpensTheProjectWindow)
     EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"third.lwproj", "second.lwproj", "first.lwproj"}));
     EXPECT_EQ((*m_main->GetWelcomeItems())[0].toolTip, kxtest::P(third));
 
+    // Hovering marks the item and shows its tool tip; off the items both go.
+    const CKXMainFrame::WelcomeItem& open = (*m_main->GetWelcomeItems())[5];
+    for (const wxPoint& at : {m_main->GetWelcomeOrigin() + open.position + wxPoint(2, 2), wxPoint(0, 0)}) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(at);
+        Client()->GetEventHandler()->ProcessEvent(motion);
+        const bool over = at != wxPoint(0, 0);
+        EXPECT_EQ(m_main->GetHoveredWelcomeItem(), over ? 5 : -1);
+        EXPECT_EQ(Client()->GetToolTipText(), over ? wxString("Open existing project") : wxString());
+    }
+
     ClickItem(1);
     const wxDocVector docs = m_docs->GetDocumentsVector();
     ASSERT_EQ(docs.size(), 1u);
