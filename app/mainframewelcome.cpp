@@ -1,6 +1,7 @@
 // The welcome page on the main frame's client window and the recent-projects list behind it.
 #include <algorithm>
 
+#include <wx/aui/tabmdi.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -58,6 +59,13 @@ std::vector<CKXMainFrame::WelcomeItem>& WelcomeItemTable()
         return table;
     }();
     return items;
+}
+
+// With project windows open the client window is theirs: its own layout paints and
+// handles it.
+bool WelcomePageCovered(wxAuiMDIClientWindow* client)
+{
+    return !client || client->GetPageCount() > 0;
 }
 
 wxString WelcomeRecentLabel(const wxString& path)
@@ -130,8 +138,12 @@ int CKXMainFrame::HitTestWelcomeItem(const wxPoint& point) const
     return -1;
 }
 
-void CKXMainFrame::OnWelcomePaint(wxPaintEvent&)
+void CKXMainFrame::OnWelcomePaint(wxPaintEvent& event)
 {
+    if (WelcomePageCovered(GetClientWindow())) {
+        event.Skip();
+        return;
+    }
     wxWindow* client = GetClientWindow();
     wxAutoBufferedPaintDC dc(client);
     if (!m_welcomeItems)
@@ -179,7 +191,7 @@ void CKXMainFrame::OnWelcomePaint(wxPaintEvent&)
 void CKXMainFrame::OnWelcomeMotion(wxMouseEvent& event)
 {
     event.Skip();
-    if (!m_welcomeItems)
+    if (!m_welcomeItems || WelcomePageCovered(GetClientWindow()))
         return;
     wxWindow* client = GetClientWindow();
     m_lastPointer = event.GetPosition();
@@ -203,14 +215,22 @@ void CKXMainFrame::OnWelcomeMotion(wxMouseEvent& event)
     }
 }
 
-void CKXMainFrame::OnWelcomeLeave(wxMouseEvent&)
+void CKXMainFrame::OnWelcomeLeave(wxMouseEvent& event)
 {
+    if (WelcomePageCovered(GetClientWindow())) {
+        event.Skip();
+        return;
+    }
     GetClientWindow()->UnsetToolTip();
     GetClientWindow()->SetCursor(wxNullCursor);
 }
 
 void CKXMainFrame::OnWelcomeLeftDown(wxMouseEvent& event)
 {
+    if (WelcomePageCovered(GetClientWindow())) {
+        event.Skip();
+        return;
+    }
     if (!m_welcomeItems)
         return;
     OnWelcomeLeave(event);
@@ -224,6 +244,10 @@ void CKXMainFrame::OnWelcomeLeftDown(wxMouseEvent& event)
 
 void CKXMainFrame::OnWelcomeRightUp(wxMouseEvent& event)
 {
+    if (WelcomePageCovered(GetClientWindow())) {
+        event.Skip();
+        return;
+    }
     if (!m_welcomeItems)
         return;
     OnWelcomeLeave(event);
@@ -248,7 +272,11 @@ void CKXMainFrame::OnWelcomeSize(wxSizeEvent& event)
     event.Skip();
 }
 
-void CKXMainFrame::OnWelcomeEraseBackground(wxEraseEvent&) {}
+void CKXMainFrame::OnWelcomeEraseBackground(wxEraseEvent& event)
+{
+    if (WelcomePageCovered(GetClientWindow()))
+        event.Skip();
+}
 
 void CKXMainFrame::UpdateWelcomeRecentItems()
 {
