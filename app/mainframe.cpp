@@ -409,12 +409,9 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
     if (!m_firstIdleDone) {
         m_firstIdleDone = true;
         PushStatusText(_("Loading HTML Rendering Engine..."), 0);
-        // The engine needs no start of its own here; what can fail is its absence, and the
-        // editor's profile folder.
-        const wxString profile = KXConfig::Get()->GetConfigDir() + wxFILE_SEP_PATH + "htmleditor";
-        const bool profileReady =
-            wxFileName::DirExists(profile) || wxFileName::Mkdir(profile, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        if (!profileReady || !wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        // The engine needs no start of its own here (its profile folder is made by the editor
+        // that uses it); what can fail is its absence.
+        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
             wxLogError("Error initializing HTML Rendering Engine");
         CheckProjectRecovery();
         PopStatusText(0);
