@@ -57,6 +57,11 @@ public:
         if (App())
             App()->UpdateProgress(value, text);
     }
+    void PutRecentProject(const wxString& path) override
+    {
+        if (App() && App()->GetMainFrame())
+            App()->GetMainFrame()->AddRecentFile(path);
+    }
 
 private:
     static CKestrixApp* App() { return dynamic_cast<CKestrixApp*>(wxTheApp); }

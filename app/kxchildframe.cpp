@@ -92,8 +92,10 @@ CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame*
     }
 
     CreateMenuBar();
-    if (CKXMainFrame* main = MainFrame())
+    if (CKXMainFrame* main = MainFrame()) {
         main->BuildLanguageMenu(m_languageMenu);
+        main->AttachRecentMenu(m_recentMenu);
+    }
     if (auto* projectView = wxDynamicCast(view, CKestrixView))
         projectView->ConnectCommands();
 
@@ -125,6 +127,9 @@ CKXChildFrame::~CKXChildFrame()
     if (!m_manager.GetManagedWindow())
         return;
     KXUI::Get()->GetKeyProfile()->Detach(this);
+    // Null once the main frame is on its way out; its list goes with it then.
+    if (CKXMainFrame* main = MainFrame())
+        main->DetachRecentMenu(m_recentMenu);
     KXConfig::Get()->GetConfigTable()->SetString(kChildPerspectiveKey, m_manager.SavePerspective());
 
     m_renderHook->Unbind(wxEVT_AUI_RENDER, &CKXChildFrame::OnAuiRender, this);

@@ -1,19 +1,24 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
+#include <wx/convauto.h>
+#include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/webview.h>
 
 #include "app/kestrixapp.h"
 #include "app/kxevents.h"
 #include "app/kxfiledroptarget.h"
+#include "app/kxprojectbackupdialog.h"
 #include "app/kxui.h"
 #include "app/widgets/toolbarex.h"
 #include "capture/kxcapturemanager.h"
@@ -25,6 +30,8 @@
 #include "dialogs/kxauimanager.h"
 #include "model/project/kxproject.h"
 #include "media/kxmedia.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonvalue.h"
 #include "platform/keybinder/keybinder.h"
 
 namespace {
@@ -56,6 +63,8 @@ enum : int
 };
 
 constexpr int kMessagePollMs = 1000;
+constexpr int kUpdateDecisionMs = 10000;
+constexpr int kUpdateIntervalDays = 7;
 
 CKXConfigsTableMan* Settings()
 {
@@ -101,6 +110,9 @@ wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_COMMAND, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, kxEVT_COMMAND_REQUEST, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_HOTKEYS_CHANGED, CKXMainFrame::OnHotkeysChanged)
+    EVT_MENU_RANGE(5051, 5059, CKXMainFrame::OnRecentFile)
+    EVT_MENU(17103, CKXMainFrame::OnRemoveRecentFile)
+    EVT_MENU(17104, CKXMainFrame::OnOpenRecentFolder)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -110,6 +122,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     : CKXMainFrameBase(docManager, parent, id, title, position, size, style | wxFRAME_NO_WINDOW_MENU, name)
     , m_auiManager(nullptr, kxAUI_FRAME_FLAGS)
     , m_toolbarManager(std::make_unique<wxToolBarExManager>())
+    , m_recentFiles(9, 5051)
 {
     KXUI* ui = KXUI::Get();
     wxKeyProfile* keys = ui->GetKeyProfile();
@@ -133,6 +146,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
                                                                    GetBackgroundColour());
 
     CreateMainMenuBar();
+    m_recentFiles.UseMenu(m_recentMenu);
     keys->UpdateAllCmd(GetMenuBar());
     BuildLanguageMenu(m_languageMenu);
     CreateMainStatusBar();
@@ -154,8 +168,12 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
     SetDropTarget(new KXFileDropTarget(this));
 
+    InitWelcomePage();
+    LoadRecentFiles();
+
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
     m_messageTimer.Start(kMessagePollMs);
+    m_updateTimer.Start(kUpdateDecisionMs, wxTIMER_ONE_SHOT);
 }
 
 CKXMainFrame::~CKXMainFrame()
@@ -164,6 +182,10 @@ CKXMainFrame::~CKXMainFrame()
     if (m_captureProject)
         KXCaptureManager::Get()->Stop(true);
     KXUI::Get()->GetKeyProfile()->DetachAll();
+    SaveRecentFiles();
+    m_recentFiles.RemoveMenu(m_recentMenu);
+    if (m_welcomeHandler)
+        GetClientWindow()->PopEventHandler(true);
     Settings()->SetString(kMainPerspectiveKey, m_auiManager.SavePerspective());
     SaveToolbars();
     m_auiManager.UnInit();
@@ -346,6 +368,11 @@ void CKXMainFrame::OnIPCCommand(wxCommandEvent& event)
 
 void CKXMainFrame::OnTimer(wxTimerEvent& event)
 {
+    if (event.GetId() == m_updateTimer.GetId()) {
+        m_updateTimer.Stop();
+        DecideUpdateCheck();
+        return;
+    }
     if (event.GetId() != m_messageTimer.GetId())
         return;
     // Stopped while dispatching, so a slow handler never sees the ticks pile up.
@@ -363,10 +390,58 @@ void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
     KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
 }
 
+void CKXMainFrame::DecideUpdateCheck()
+{
+    if (m_updateCheckDue || !Settings()->GetBool("updates.auto", true))
+        return;
+    const wxDateTime now = m_clock ? m_clock() : wxDateTime::Now();
+    const wxDateTime yearAgo = wxDateTime(now).Subtract(wxDateSpan::Year());
+    wxDateTime last = Settings()->GetDateTime("updates.lastcheck", yearAgo);
+    if (!last.IsValid())
+        last = yearAgo;
+    if (std::abs((now - last).GetDays()) >= kUpdateIntervalDays)
+        m_updateCheckDue = true;
+}
+
 void CKXMainFrame::OnIdle(wxIdleEvent& event)
 {
+    if (!m_firstIdleDone) {
+        m_firstIdleDone = true;
+        PushStatusText(_("Loading HTML Rendering Engine..."), 0);
+        // The engine needs no start of its own here (its profile folder is made by the editor
+        // that uses it); what can fail is its absence.
+        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+            wxLogError("Error initializing HTML Rendering Engine");
+        CheckProjectRecovery();
+        PopStatusText(0);
+    }
     UpdateToolbarsForMode();
     event.Skip();
+}
+
+void CKXMainFrame::CheckProjectRecovery()
+{
+    wxJSONValue backups;
+    const wxString logPath = KXConfig::Get()->GetBackupLogFile();
+    if (logPath.empty() || !wxFileName::FileExists(logPath))
+        return;
+    {
+        wxFFile file(logPath, "rb");
+        wxString text;
+        if (file.IsOpened() && file.ReadAll(&text, wxConvAuto()))
+            wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(text, &backups);
+    }
+    // Offered once: whatever the user does, the next start offers nothing again.
+    wxRemoveFile(logPath);
+    if (!backups.IsArray() || backups.Size() < 1)
+        return;
+    auto* dialog = new CKXProjectBackupDialog(this, wxID_ANY, _("Project Recovery"), wxDefaultPosition,
+                                              wxSize(480, 320),
+                                              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX);
+    if (dialog->SetBackupList(backups))
+        dialog->Show();
+    else
+        delete dialog;
 }
 
 void CKXMainFrame::OnOpenProject(wxCommandEvent&)

@@ -5,15 +5,24 @@
 // shared shortcut profile to itself and its menus. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/aui/framemanager.h>
 #include <wx/aui/tabmdi.h>
+#include <wx/bitmap.h>
+#include <wx/datetime.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/timer.h>
 
 class CKXProject;
 class KXCaptureSettings;
+class wxEraseEvent;
+class wxMouseEvent;
+class wxPaintEvent;
+class wxSizeEvent;
 class wxDocument;
 class wxMenu;
 class wxToolBarExInfo;
@@ -50,6 +59,47 @@ public:
     void BuildToolbarPanes(const wxString& name, int mode);
     void ShowToolbar(int key, bool show, bool update);
     void CustomizeToolbars(const wxString& name, wxWindow* parent);
+
+    // Recent projects, newest first: the "Recent Projects" submenu and the welcome page.
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void AddRecentFile(const wxString& path);
+    void RemoveRecentFile(const wxString& path);
+    // Drops the entries from index first on.
+    void TrimRecentFiles(int first);
+    const wxFileHistory& GetRecentFiles() const { return m_recentFiles; }
+    // A project window's "Recent Projects" submenu follows the list while it is attached.
+    void AttachRecentMenu(wxMenu* menu);
+    void DetachRecentMenu(wxMenu* menu);
+
+    // The welcome page drawn on the client window while no project window covers it.
+    struct WelcomeItem
+    {
+        int id;
+        wxPoint position;
+        wxSize size;
+        int icon;
+        wxString label;
+        wxString toolTip;
+        bool visible;
+        // A recent project whose file is gone: drawn greyed, never opened.
+        bool missing = false;
+    };
+    void UpdateWelcomeRecentItems();
+    wxPoint GetWelcomeOrigin() const;
+    int HitTestWelcomeItem(const wxPoint& point) const;
+    const std::vector<WelcomeItem>* GetWelcomeItems() const { return m_welcomeItems; }
+    int GetHoveredWelcomeItem() const { return m_hoveredItem; }
+    int GetChosenRecentItem() const { return m_chosenRecentId; }
+
+    // The update check is due once the last one lies a week or more away (either way);
+    // the clock is the system's unless a test puts in its own.
+    void SetClock(std::function<wxDateTime()> clock) { m_clock = std::move(clock); }
+    void DecideUpdateCheck();
+    bool IsUpdateCheckDue() const { return m_updateCheckDue; }
+    void ClearUpdateCheckDue() { m_updateCheckDue = false; }
+    // Offers the autosaved projects a crashed run left behind, then forgets the list.
+    void CheckProjectRecovery();
 
     // Fills a Language submenu; the main frame handles its items for every window.
     void BuildLanguageMenu(wxMenu* menu);
@@ -96,6 +146,19 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnHotkeysChanged(wxCommandEvent& event);
 
+    void InitWelcomePage();
+    void OnWelcomePaint(wxPaintEvent& event);
+    void OnWelcomeMotion(wxMouseEvent& event);
+    void OnWelcomeLeave(wxMouseEvent& event);
+    void OnWelcomeLeftDown(wxMouseEvent& event);
+    void OnWelcomeRightUp(wxMouseEvent& event);
+    void OnWelcomeSize(wxSizeEvent& event);
+    void OnWelcomeEraseBackground(wxEraseEvent& event);
+    wxRect WelcomeItemRect(int index) const;
+    void OnRecentFile(wxCommandEvent& event);
+    void OnRemoveRecentFile(wxCommandEvent& event);
+    void OnOpenRecentFolder(wxCommandEvent& event);
+
     wxAuiManager m_auiManager;
     std::unique_ptr<wxToolBarExManager> m_toolbarManager;
     int m_requestedToolbarMode = 1;
@@ -106,6 +169,21 @@ private:
     wxMenu* m_languageMenu = nullptr;
     bool m_autosaveAllowed = true;
     wxTimer m_messageTimer{this};
+    wxTimer m_updateTimer{this};
+    bool m_updateCheckDue = false;
+    bool m_firstIdleDone = false;
+    std::function<wxDateTime()> m_clock;
+
+    wxFileHistory m_recentFiles;
+    wxBitmap m_welcomeBitmap;
+    std::vector<wxBitmap> m_welcomeIcons;
+    std::vector<WelcomeItem>* m_welcomeItems = nullptr;
+    int m_hoveredItem = -1;
+    int m_chosenRecentId = -1;
+    wxPoint m_lastPointer{-1, -1};
+    // Pushed on the client window, above its own layout manager, so the page sees its
+    // paint and pointer events first.
+    wxEvtHandler* m_welcomeHandler = nullptr;
     // The project a running capture fills; owned here until a document takes it.
     std::unique_ptr<CKXProject> m_captureProject;
 

@@ -1,0 +1,274 @@
+// The main frame's welcome page and recent projects, its update-check decision and the
+// recovery offer of autosaved projects, on a real frame with real project files.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <wx/aui/tabmdi.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+#include "app/kxprojectbackupdialog.h"
+#include "core/kxconfigstable.h"
+#include "tests/app/projectwindowtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WelcomePage : public kxtest::ProjectWindowTest
+{
+protected:
+    wxWindow* Client() const { return m_main->GetClientWindow(); }
+
+    // Item sizes come from painting: waits until the client window painted the page.
+    void WaitForPaint()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        Client()->Refresh(false);
+        while (std::chrono::steady_clock::now() < deadline) {
+            // Expose events come from the display: only the toolkit's loop delivers them.
+            wxTheApp->Yield(true);
+            Idle();
+            if (m_main->GetWelcomeItems() && (*m_main->GetWelcomeItems())[5].size.x > 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        FAIL() << "the welcome page was never painted";
+    }
+
+    std::vector<wxString> VisibleRecentLabels() const
+    {
+        std::vector<wxString> labels;
+        for (int i = 0; i < 5; ++i) {
+            const CKXMainFrame::WelcomeItem& item = (*m_main->GetWelcomeItems())[size_t(i)];
+            if (item.visible)
+                labels.push_back(item.label);
+        }
+        return labels;
+    }
+
+    // A real pointer press in the middle of item index, through the client window's handlers.
+    void ClickItem(int index)
+    {
+        const CKXMainFrame::WelcomeItem& item = (*m_main->GetWelcomeItems())[size_t(index)];
+        const wxPoint at = m_main->GetWelcomeOrigin() + item.position + wxPoint(item.size.x / 2, item.size.y / 2);
+        ASSERT_EQ(m_main->HitTestWelcomeItem(at), index);
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetPosition(at);
+        press.SetEventObject(Client());
+        Client()->GetEventHandler()->ProcessEvent(press);
+        Idle();
+    }
+
+    CKXConfigsTableMan* Settings() const { return KXConfig::Get()->GetConfigTable(); }
+};
+
+TEST_F(WelcomePage, RecentProjectsListNewestFirstAndAClickOpensTheProjectWindow)
+{
+    const fs::path first = MakeProject("first.lwproj", "A");
+    const fs::path second = MakeProject("second.lwproj", "AB");
+    const fs::path third = MakeProject("third.lwproj", "ABC");
+    for (const fs::path& path : {first, second, third})
+        m_main->AddRecentFile(kxtest::P(path));
+    Idle();
+    WaitForPaint();
+    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"third.lwproj", "second.lwproj", "first.lwproj"}));
+    EXPECT_EQ((*m_main->GetWelcomeItems())[0].toolTip, kxtest::P(third));
+
+    // Hovering marks the item and shows its tool tip; off the items both go.
+    const CKXMainFrame::WelcomeItem& open = (*m_main->GetWelcomeItems())[5];
+    for (const wxPoint& at : {m_main->GetWelcomeOrigin() + open.position + wxPoint(2, 2), wxPoint(0, 0)}) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(at);
+        Client()->GetEventHandler()->ProcessEvent(motion);
+        const bool over = at != wxPoint(0, 0);
+        EXPECT_EQ(m_main->GetHoveredWelcomeItem(), over ? 5 : -1);
+        EXPECT_EQ(Client()->GetToolTipText(), over ? wxString("Open existing project") : wxString());
+    }
+
+    ClickItem(1);
+    const wxDocVector docs = m_docs->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* doc = wxDynamicCast(docs[0], CKestrixDoc);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(wxFileName(doc->GetFilename()).GetFullName(), "second.lwproj");
+    EXPECT_EQ(SlideNames(*doc->GetProject()), (std::vector<std::string>{"A", "B"}));
+    ASSERT_NE(FrameOf(doc), nullptr) << "the project window is open";
+    // Its Project > Recent Projects submenu lists the same projects.
+    const wxMenuItem* newest = FrameOf(doc)->GetMenuBar()->FindItem(5051);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_TRUE(newest->GetItemLabelText().Contains("third.lwproj"));
+    EXPECT_NE(FrameOf(doc)->GetMenuBar()->FindItem(5053), nullptr);
+    EXPECT_TRUE(m_ui->messages.empty());
+
+    // The list outlives the frame: it comes back, in order, at the next start.
+    m_main->SaveRecentFiles();
+    m_main->TrimRecentFiles(0);
+    EXPECT_TRUE(VisibleRecentLabels().empty());
+    m_main->LoadRecentFiles();
+    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"third.lwproj", "second.lwproj", "first.lwproj"}));
+}
+
+TEST_F(WelcomePage, AVanishedProjectShowsAsMissingAndAClickRemovesItWithAMessage)
+{
+    const fs::path kept = MakeProject("kept.lwproj");
+    const fs::path gone = MakeProject("gone.lwproj");
+    m_main->AddRecentFile(kxtest::P(kept));
+    m_main->AddRecentFile(kxtest::P(gone));
+    fs::remove(gone);
+    m_main->UpdateWelcomeRecentItems();
+    WaitForPaint();
+    const CKXMainFrame::WelcomeItem& item = (*m_main->GetWelcomeItems())[0];
+    EXPECT_TRUE(item.missing);
+    EXPECT_TRUE(item.toolTip.Contains("(missing)"));
+    EXPECT_FALSE((*m_main->GetWelcomeItems())[1].missing);
+
+    ClickItem(0);
+    EXPECT_TRUE(m_docs->GetDocumentsVector().empty()) << "nothing is opened for a vanished file";
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_TRUE(m_ui->messages[0].text.Contains(kxtest::P(gone)));
+    ASSERT_EQ(m_main->GetRecentFiles().GetCount(), 1u);
+    EXPECT_EQ(m_main->GetRecentFiles().GetHistoryFile(0), kxtest::P(kept));
+    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"kept.lwproj"}));
+}
+
+TEST_F(WelcomePage, RecentListLimitsLabelsAndRemoval)
+{
+    const wxString longName = wxString('n', 25) + ".lwpr"; // 30 characters: shown whole
+    const wxString longerName = wxString('m', 26) + ".lwpr"; // 31: cut to 27 and "..."
+    m_main->AddRecentFile("/nowhere/" + longName);
+    m_main->AddRecentFile("/nowhere/" + longerName);
+    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{wxString('m', 26) + "....", longName}));
+
+    // Listed twice in the stored list: removing the path removes both.
+    Settings()->SetLong("general.recentfiles", 3);
+    m_main->TrimRecentFiles(0);
+    for (const char* path : {"/a.lwproj", "/b.lwproj", "/c.lwproj", "/d.lwproj"})
+        m_main->AddRecentFile(path);
+    ASSERT_EQ(m_main->GetRecentFiles().GetCount(), 3u);
+    EXPECT_EQ(m_main->GetRecentFiles().GetHistoryFile(0), "/d.lwproj");
+    EXPECT_EQ(m_main->GetRecentFiles().GetHistoryFile(2), "/b.lwproj") << "the oldest went first";
+    m_main->RemoveRecentFile("/c.lwproj");
+    EXPECT_EQ(m_main->GetRecentFiles().GetCount(), 2u);
+
+    Settings()->SetLong("general.recentfiles", 0);
+    m_main->AddRecentFile("/e.lwproj");
+    EXPECT_EQ(m_main->GetRecentFiles().GetCount(), 0u);
+}
+
+TEST_F(WelcomePage, UpdateCheckIsDueAWeekAfterTheLastOneEitherWay)
+{
+    const wxDateTime now(15, wxDateTime::Dec, 2026, 12, 0, 0);
+    m_main->SetClock([now] { return now; });
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        wxTimeSpan sinceLast; // zero: no stored time
+        bool due;
+    };
+    const Case cases[] = {
+        {"never checked", true, wxTimeSpan(), true},
+        {"never checked, automatic checks off", false, wxTimeSpan(), false},
+        {"six days 23 hours ago", true, wxTimeSpan::Days(6) + wxTimeSpan::Hours(23), false},
+        {"seven days ago", true, wxTimeSpan::Days(7), true},
+        {"seven days ahead", true, -wxTimeSpan::Days(7), true},
+        {"yesterday", true, wxTimeSpan::Days(1), false},
+    };
+    for (const Case& c : cases) {
+        m_main->ClearUpdateCheckDue();
+        Settings()->SetBool("updates.auto", c.automatic);
+        if (c.sinceLast.IsNull())
+            Settings()->SetString("updates.lastcheck", wxString());
+        else
+            Settings()->SetDateTime("updates.lastcheck", now - c.sinceLast);
+        m_main->DecideUpdateCheck();
+        EXPECT_EQ(m_main->IsUpdateCheckDue(), c.due) << c.name;
+    }
+    // Once due, it stays due until the visible check clears it.
+    Settings()->SetDateTime("updates.lastcheck", now - wxTimeSpan::Days(7));
+    m_main->ClearUpdateCheckDue();
+    m_main->DecideUpdateCheck();
+    Settings()->SetDateTime("updates.lastcheck", now);
+    m_main->DecideUpdateCheck();
+    EXPECT_TRUE(m_main->IsUpdateCheckDue());
+}
+
+CKXProjectBackupDialog* RecoveryDialog()
+{
+    return dynamic_cast<CKXProjectBackupDialog*>(wxWindow::FindWindowByName("projectrecovery"));
+}
+
+TEST_F(WelcomePage, AKilledProgramsAutosaveIsOfferedAtTheNextStartAndRecovered)
+{
+    const fs::path path = MakeProject("crashed.lwproj", "AB");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The crashing program: opens the project, adds slides, autosaves, and hangs.
+        close(report[0]);
+        auto doc = NewDocument();
+        if (!doc->OnOpenDocument(kxtest::P(path)))
+            _exit(3);
+        for (const char* name : {"C", "D"}) {
+            auto* slide = new CKXSlide();
+            slide->SetName(name);
+            doc->GetProject()->AddSlide(slide);
+        }
+        doc->BackupProject();
+        const char done = 1;
+        if (write(report[1], &done, 1) != 1)
+            _exit(4);
+        pause();
+        _exit(0);
+    }
+    close(report[1]);
+    char done = 0;
+    ASSERT_EQ(read(report[0], &done, 1), 1);
+    close(report[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const wxString log = KXConfig::Get()->GetBackupLogFile();
+    ASSERT_TRUE(wxFileExists(log));
+
+    // The frame's first idle is the start of the next run's work.
+    Idle();
+    EXPECT_FALSE(wxFileExists(log)) << "offered once";
+    CKXProjectBackupDialog* dialog = RecoveryDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    ASSERT_EQ(dialog->GetItemCount(), 1);
+    auto* doc = wxDynamicCast(dialog->OpenItem(0), CKestrixDoc);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(SlideNames(*doc->GetProject()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_TRUE(doc->IsBackupProject());
+    EXPECT_EQ(dialog->GetItemCount(), 0);
+    dialog->Destroy();
+    // The project file itself kept its last save.
+    CKXProject saved;
+    ASSERT_EQ(saved.Open(kxtest::P(path), wxString()), 0);
+    EXPECT_EQ(saved.GetSlideCount(), 2);
+}
+
+TEST_F(WelcomePage, ABackupLogWithoutProjectsIsDeletedAndOffersNothing)
+{
+    const wxString log = KXConfig::Get()->GetBackupLogFile();
+    for (const char* text : {"[]", "{\"file\": \"x\"}", "not json", "[{\"file\": \"/no/such.lwproj\"}]"}) {
+        std::ofstream(log.utf8_string()) << text;
+        m_main->CheckProjectRecovery();
+        EXPECT_FALSE(wxFileExists(log)) << text;
+        EXPECT_EQ(RecoveryDialog(), nullptr) << text;
+        Idle();
+    }
+}
+
+} // namespace
