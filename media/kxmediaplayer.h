@@ -28,6 +28,7 @@ public:
 };
 
 class CKXPlayerThread2;
+class CKXPlayThread;
 class CKXVideoDecodeThread;
 class CKXVideoPlayThread;
 class CKXAudioDecodeThread;
@@ -83,6 +84,7 @@ public:
 
 private:
     friend class CKXPlayerThread2;
+    friend class CKXPlayThread;
     friend class CKXVideoDecodeThread;
     friend class CKXVideoPlayThread;
     friend class CKXAudioDecodeThread;
