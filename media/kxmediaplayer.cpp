@@ -166,16 +166,18 @@ void CKXMediaPlayer::AbortStart(std::vector<CKXPlayerThread2*>& notRun)
     m_fallbackClock.Pause();
 }
 
+std::array<CKXPlayerThread2*, 4> CKXMediaPlayer::Threads() const
+{
+    return {m_videoDecodeThread, m_videoPlayThread, m_audioDecodeThread, m_audioPlayThread};
+}
+
 bool CKXMediaPlayer::Pause()
 {
     wxCriticalSectionLocker lock(m_lock);
     if (m_state != kPlaying)
         return true;
     bool ok = true;
-    for (CKXPlayerThread2* t : {static_cast<CKXPlayerThread2*>(m_videoDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_videoPlayThread),
-                                static_cast<CKXPlayerThread2*>(m_audioDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_audioPlayThread)})
+    for (CKXPlayerThread2* t : Threads())
         if (t && t->IsRunning())
             ok = t->Pause() == wxTHREAD_NO_ERROR && ok;
     m_state = kPaused;
@@ -189,10 +191,7 @@ bool CKXMediaPlayer::Resume()
     if (m_state != kPaused)
         return true;
     bool ok = true;
-    for (CKXPlayerThread2* t : {static_cast<CKXPlayerThread2*>(m_videoDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_videoPlayThread),
-                                static_cast<CKXPlayerThread2*>(m_audioDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_audioPlayThread)})
+    for (CKXPlayerThread2* t : Threads())
         if (t && t->IsPaused())
             ok = t->Resume() == wxTHREAD_NO_ERROR && ok;
     m_fallbackClock.Resume();

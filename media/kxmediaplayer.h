@@ -121,6 +121,8 @@ private:
     void ThreadStopped(CKXPlayerThread2* thread);
     void ClearThreadPointer(CKXPlayerThread2* thread);
     bool AllThreadsGone() const;
+    // Under the lock; null where a thread is not there.
+    std::array<CKXPlayerThread2*, 4> Threads() const;
     // Under the lock: polls, with the lock released, until every thread but the caller's
     // has gone.
     void WaitForThreads();
