@@ -286,17 +286,26 @@ void CKXMediaPlayer::ResetClocks()
     }
 }
 
-double CKXMediaPlayer::GetPosition()
+bool CKXMediaPlayer::PlayThreadClock(double& clock)
 {
-    wxCriticalSectionLocker lock(m_lock);
     if (m_audioPlayThread) {
         wxMutexLocker queueLock(m_audio.mutex);
-        return m_audioPlayThread->GetClock();
+        clock = m_audioPlayThread->GetClock();
+        return true;
     }
     if (m_videoPlayThread) {
         wxMutexLocker queueLock(m_video.mutex);
-        return m_videoPlayThread->GetClock();
+        clock = m_videoPlayThread->GetClock();
+        return true;
     }
+    return false;
+}
+
+double CKXMediaPlayer::GetPosition()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (double clock = 0.0; PlayThreadClock(clock))
+        return clock;
     if (m_state == kPlaying || m_state == kPaused)
         return static_cast<double>(m_fallbackClock.Time());
     return 0.0;
@@ -305,14 +314,8 @@ double CKXMediaPlayer::GetPosition()
 double CKXMediaPlayer::GetMasterClock()
 {
     wxCriticalSectionLocker lock(m_lock);
-    if (m_audioPlayThread) {
-        wxMutexLocker queueLock(m_audio.mutex);
-        return m_audioPlayThread->GetClock();
-    }
-    if (m_videoPlayThread) {
-        wxMutexLocker queueLock(m_video.mutex);
-        return m_videoPlayThread->GetClock();
-    }
+    if (double clock = 0.0; PlayThreadClock(clock))
+        return clock;
     return static_cast<double>(m_fallbackClock.Time());
 }
 

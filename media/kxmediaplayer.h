@@ -123,6 +123,8 @@ private:
     bool AllThreadsGone() const;
     // Under the lock; null where a thread is not there.
     std::array<CKXPlayerThread2*, 4> Threads() const;
+    // Under the lock: audio output's clock, else the video clock; false when neither plays.
+    bool PlayThreadClock(double& clock);
     // Under the lock: polls, with the lock released, until every thread but the caller's
     // has gone.
     void WaitForThreads();
