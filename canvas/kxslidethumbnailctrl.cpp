@@ -357,20 +357,13 @@ bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
 
 void CKXSlideThumbnailCtrl::PaintItems(wxDC& dc)
 {
-    if (IsFrozen())
-        return;
-    std::unique_ptr<CKXGraphicsContext> window(CKXGraphicsContext::CreateFromDC(dc));
-    if (!window || !window->IsOk() || !EnsureBuffer(GetClientSize()))
-        return;
+    std::unique_ptr<CKXGraphicsContext> window;
     const wxPoint offset = GetScrollOffsetPixels();
     {
-        std::unique_ptr<CKXGraphicsContext> buffer(CKXGraphicsContext::CreateFromBitmap(GetBuffer()));
-        if (!buffer || !buffer->IsOk())
+        std::unique_ptr<CKXGraphicsContext> buffer = BeginBufferPaint(dc, window);
+        if (!buffer)
             return;
         const wxRegion& update = GetUpdateRegion();
-        buffer->Clip(update);
-        buffer->Translate(-offset.x, -offset.y);
-        PaintBackground(*buffer);
         const bool focussed = FindFocus() == this;
         const auto meets = [&](int index) {
             wxRect rect;

@@ -166,16 +166,18 @@ void CKXMediaPlayer::AbortStart(std::vector<CKXPlayerThread2*>& notRun)
     m_fallbackClock.Pause();
 }
 
+std::array<CKXPlayerThread2*, 4> CKXMediaPlayer::Threads() const
+{
+    return {m_videoDecodeThread, m_videoPlayThread, m_audioDecodeThread, m_audioPlayThread};
+}
+
 bool CKXMediaPlayer::Pause()
 {
     wxCriticalSectionLocker lock(m_lock);
     if (m_state != kPlaying)
         return true;
     bool ok = true;
-    for (CKXPlayerThread2* t : {static_cast<CKXPlayerThread2*>(m_videoDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_videoPlayThread),
-                                static_cast<CKXPlayerThread2*>(m_audioDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_audioPlayThread)})
+    for (CKXPlayerThread2* t : Threads())
         if (t && t->IsRunning())
             ok = t->Pause() == wxTHREAD_NO_ERROR && ok;
     m_state = kPaused;
@@ -189,10 +191,7 @@ bool CKXMediaPlayer::Resume()
     if (m_state != kPaused)
         return true;
     bool ok = true;
-    for (CKXPlayerThread2* t : {static_cast<CKXPlayerThread2*>(m_videoDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_videoPlayThread),
-                                static_cast<CKXPlayerThread2*>(m_audioDecodeThread),
-                                static_cast<CKXPlayerThread2*>(m_audioPlayThread)})
+    for (CKXPlayerThread2* t : Threads())
         if (t && t->IsPaused())
             ok = t->Resume() == wxTHREAD_NO_ERROR && ok;
     m_fallbackClock.Resume();
@@ -287,17 +286,26 @@ void CKXMediaPlayer::ResetClocks()
     }
 }
 
-double CKXMediaPlayer::GetPosition()
+bool CKXMediaPlayer::PlayThreadClock(double& clock)
 {
-    wxCriticalSectionLocker lock(m_lock);
     if (m_audioPlayThread) {
         wxMutexLocker queueLock(m_audio.mutex);
-        return m_audioPlayThread->GetClock();
+        clock = m_audioPlayThread->GetClock();
+        return true;
     }
     if (m_videoPlayThread) {
         wxMutexLocker queueLock(m_video.mutex);
-        return m_videoPlayThread->GetClock();
+        clock = m_videoPlayThread->GetClock();
+        return true;
     }
+    return false;
+}
+
+double CKXMediaPlayer::GetPosition()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (double clock = 0.0; PlayThreadClock(clock))
+        return clock;
     if (m_state == kPlaying || m_state == kPaused)
         return static_cast<double>(m_fallbackClock.Time());
     return 0.0;
@@ -306,14 +314,8 @@ double CKXMediaPlayer::GetPosition()
 double CKXMediaPlayer::GetMasterClock()
 {
     wxCriticalSectionLocker lock(m_lock);
-    if (m_audioPlayThread) {
-        wxMutexLocker queueLock(m_audio.mutex);
-        return m_audioPlayThread->GetClock();
-    }
-    if (m_videoPlayThread) {
-        wxMutexLocker queueLock(m_video.mutex);
-        return m_videoPlayThread->GetClock();
-    }
+    if (double clock = 0.0; PlayThreadClock(clock))
+        return clock;
     return static_cast<double>(m_fallbackClock.Time());
 }
 

@@ -28,6 +28,7 @@ public:
 };
 
 class CKXPlayerThread2;
+class CKXPlayThread;
 class CKXVideoDecodeThread;
 class CKXVideoPlayThread;
 class CKXAudioDecodeThread;
@@ -83,6 +84,7 @@ public:
 
 private:
     friend class CKXPlayerThread2;
+    friend class CKXPlayThread;
     friend class CKXVideoDecodeThread;
     friend class CKXVideoPlayThread;
     friend class CKXAudioDecodeThread;
@@ -119,6 +121,10 @@ private:
     void ThreadStopped(CKXPlayerThread2* thread);
     void ClearThreadPointer(CKXPlayerThread2* thread);
     bool AllThreadsGone() const;
+    // Under the lock; null where a thread is not there.
+    std::array<CKXPlayerThread2*, 4> Threads() const;
+    // Under the lock: audio output's clock, else the video clock; false when neither plays.
+    bool PlayThreadClock(double& clock);
     // Under the lock: polls, with the lock released, until every thread but the caller's
     // has gone.
     void WaitForThreads();

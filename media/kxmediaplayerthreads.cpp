@@ -69,29 +69,71 @@ bool CKXPlayerThread2::SleepUntil(double& due, const std::atomic<double>* shift,
     }
 }
 
-// --- video decode ---------------------------------------------------------------------
-
-CKXVideoDecodeThread::CKXVideoDecodeThread(CKXMediaPlayer* player) : CKXPlayerThread2(player)
+void CKXPlayerThread2::ResetQueue()
 {
-    // Slots are made on first use, one by one, at the picture's size.
-    wxMutexLocker lock(player->m_video.mutex);
-    player->m_video.readIndex = player->m_video.writeIndex = player->m_video.count = 0;
-    player->m_video.held = -1;
-    player->m_video.producerEnded = false;
-    player->m_video.consumerEnded = false;
+    // Slots are made on first use, one by one, at the size the producer needs.
+    wxMutexLocker lock(m_queue.mutex);
+    m_queue.readIndex = m_queue.writeIndex = m_queue.count = 0;
+    m_queue.held = -1;
+    m_queue.producerEnded = false;
+    m_queue.consumerEnded = false;
 }
 
-void CKXVideoDecodeThread::Leave(bool endOfMedia)
+int CKXPlayerThread2::ReadNotingGeneration(CKXMediaSource* source, int (CKXMediaSource::*read)(),
+                                           unsigned& generation)
+{
+    wxMutexLocker readLock(m_player->m_readLock);
+    const int r = (source->*read)();
+    wxMutexLocker lock(m_queue.mutex);
+    generation = m_queue.generation;
+    return r;
+}
+
+void CKXPlayerThread2::PublishSlot(unsigned generation)
+{
+    wxMutexLocker lock(m_queue.mutex);
+    // A frame decoded before a seek belongs to the old position: it is not played.
+    if (m_queue.generation == generation) {
+        ++m_queue.count;
+        m_queue.writeIndex = (m_queue.writeIndex + 1) % CKXMediaPlayer::kQueueSize;
+    }
+    m_queue.condition.Broadcast();
+}
+
+void CKXPlayerThread2::ReleaseSlot(unsigned generation)
+{
+    wxMutexLocker lock(m_queue.mutex);
+    // A seek meanwhile emptied the queue: the slot is no longer counted.
+    m_queue.held = -1;
+    if (m_queue.count > 0 && m_queue.generation == generation) {
+        --m_queue.count;
+        m_queue.readIndex = (m_queue.readIndex + 1) % CKXMediaPlayer::kQueueSize;
+    }
+    m_queue.condition.Broadcast();
+}
+
+void CKXPlayerThread2::Leave(bool endOfMedia)
 {
     {
-        wxMutexLocker lock(m_player->m_video.mutex);
-        m_player->m_video.producerEnded = true;
-        m_player->m_video.condition.Broadcast();
+        wxMutexLocker lock(m_queue.mutex);
+        if (m_producer)
+            m_queue.producerEnded = true;
+        else
+            m_queue.consumerEnded = true;
+        OnLeave();
+        m_queue.condition.Broadcast();
     }
     if (endOfMedia)
         m_player->EndOfMedia(this);
     else
         m_player->ThreadStopped(this);
+}
+
+// --- video decode ---------------------------------------------------------------------
+
+CKXVideoDecodeThread::CKXVideoDecodeThread(CKXMediaPlayer* player) : CKXPlayerThread2(player, player->m_video, true)
+{
+    ResetQueue();
 }
 
 wxThread::ExitCode CKXVideoDecodeThread::Entry()
@@ -114,13 +156,7 @@ wxThread::ExitCode CKXVideoDecodeThread::Entry()
             }
             index = q.writeIndex;
         }
-        int r = 0;
-        {
-            wxMutexLocker readLock(m_player->m_readLock);
-            r = source->ReadVideoData();
-            wxMutexLocker lock(q.mutex);
-            generation = q.generation;
-        }
+        const int r = ReadNotingGeneration(source, &CKXMediaSource::ReadVideoData, generation);
         if (r == 0)
             continue;
         if (r < 0) {
@@ -161,14 +197,7 @@ wxThread::ExitCode CKXVideoDecodeThread::Entry()
             wxLogMessage("Failed to create video frame converter");
         q.times[static_cast<size_t>(index)] = source->GetVideoPosition();
         slot->pts = std::llround(q.times[static_cast<size_t>(index)]);
-
-        wxMutexLocker lock(q.mutex);
-        // A picture decoded before a seek belongs to the old position: it is not shown.
-        if (q.generation == generation) {
-            ++q.count;
-            q.writeIndex = (q.writeIndex + 1) % CKXMediaPlayer::kQueueSize;
-        }
-        q.condition.Broadcast();
+        PublishSlot(generation);
     }
     Leave(false);
     return nullptr;
@@ -176,28 +205,32 @@ wxThread::ExitCode CKXVideoDecodeThread::Entry()
 
 // --- video play -----------------------------------------------------------------------
 
-wxThreadError CKXVideoPlayThread::Pause()
+wxThreadError CKXPlayThread::Pause()
 {
     {
-        wxMutexLocker lock(m_player->m_video.mutex);
+        wxMutexLocker lock(m_queue.mutex);
         m_pauseStart = kxGetAVTimeMs();
         m_paused = true;
     }
     return wxThread::Pause();
 }
 
-wxThreadError CKXVideoPlayThread::Resume()
+wxThreadError CKXPlayThread::Resume()
 {
     {
-        wxMutexLocker lock(m_player->m_video.mutex);
-        const double paused = kxGetAVTimeMs() - m_pauseStart;
-        // The schedule and the clock go on from where they stood.
-        m_pauseShift = m_pauseShift.load() + paused;
-        if (m_clockBaseTime >= 0.0)
-            m_clockBaseTime += paused;
+        wxMutexLocker lock(m_queue.mutex);
+        OnResume(kxGetAVTimeMs() - m_pauseStart);
         m_paused = false;
     }
     return wxThread::Resume();
+}
+
+void CKXVideoPlayThread::OnResume(double paused)
+{
+    // The schedule and the clock go on from where they stood.
+    m_pauseShift = m_pauseShift.load() + paused;
+    if (m_clockBaseTime >= 0.0)
+        m_clockBaseTime += paused;
 }
 
 double CKXVideoPlayThread::GetClock() const
@@ -214,19 +247,6 @@ void CKXVideoPlayThread::ResetClock(const double* position)
         m_clockBase = *position;
         m_clockBaseTime = -1.0;
     }
-}
-
-void CKXVideoPlayThread::Leave(bool endOfMedia)
-{
-    {
-        wxMutexLocker lock(m_player->m_video.mutex);
-        m_player->m_video.consumerEnded = true;
-        m_player->m_video.condition.Broadcast();
-    }
-    if (endOfMedia)
-        m_player->EndOfMedia(this);
-    else
-        m_player->ThreadStopped(this);
 }
 
 wxThread::ExitCode CKXVideoPlayThread::Entry()
@@ -294,15 +314,7 @@ wxThread::ExitCode CKXVideoPlayThread::Entry()
             }
             m_player->SwapSurface();
         }
-
-        wxMutexLocker lock(q.mutex);
-        // A seek meanwhile emptied the queue: the slot is no longer counted.
-        q.held = -1;
-        if (q.count > 0 && q.generation == generation) {
-            --q.count;
-            q.readIndex = (q.readIndex + 1) % CKXMediaPlayer::kQueueSize;
-        }
-        q.condition.Broadcast();
+        ReleaseSlot(generation);
     }
     if (TestDestroy())
         Leave(false);
@@ -313,15 +325,9 @@ wxThread::ExitCode CKXVideoPlayThread::Entry()
 
 // --- audio decode ---------------------------------------------------------------------
 
-CKXAudioDecodeThread::CKXAudioDecodeThread(CKXMediaPlayer* player) : CKXPlayerThread2(player)
+CKXAudioDecodeThread::CKXAudioDecodeThread(CKXMediaPlayer* player) : CKXPlayerThread2(player, player->m_audio, true)
 {
-    {
-        wxMutexLocker lock(player->m_audio.mutex);
-        player->m_audio.readIndex = player->m_audio.writeIndex = player->m_audio.count = 0;
-        player->m_audio.held = -1;
-        player->m_audio.producerEnded = false;
-        player->m_audio.consumerEnded = false;
-    }
+    ResetQueue();
     KXMediaSettings settings;
     player->m_source->GetStreamInfo(settings, false);
     m_outRate = settings.sampleRate;
@@ -350,19 +356,6 @@ void CKXAudioDecodeThread::SetOutputChannels(int channels)
     av_channel_layout_default(&m_outLayout, channels);
 }
 
-void CKXAudioDecodeThread::Leave(bool endOfMedia)
-{
-    {
-        wxMutexLocker lock(m_player->m_audio.mutex);
-        m_player->m_audio.producerEnded = true;
-        m_player->m_audio.condition.Broadcast();
-    }
-    if (endOfMedia)
-        m_player->EndOfMedia(this);
-    else
-        m_player->ThreadStopped(this);
-}
-
 wxThread::ExitCode CKXAudioDecodeThread::Entry()
 {
     CKXMediaPlayer::FrameQueue& q = m_player->m_audio;
@@ -386,13 +379,7 @@ wxThread::ExitCode CKXAudioDecodeThread::Entry()
             }
             index = q.writeIndex;
         }
-        int r = 0;
-        {
-            wxMutexLocker readLock(m_player->m_readLock);
-            r = source->ReadAudioData();
-            wxMutexLocker lock(q.mutex);
-            generation = q.generation;
-        }
+        const int r = ReadNotingGeneration(source, &CKXMediaSource::ReadAudioData, generation);
         if (r == 0)
             continue;
         if (r < 0) {
@@ -451,13 +438,7 @@ wxThread::ExitCode CKXAudioDecodeThread::Entry()
             }
         }
         q.times[static_cast<size_t>(index)] = source->GetAudioPosition();
-
-        wxMutexLocker lock(q.mutex);
-        if (q.generation == generation) {
-            ++q.count;
-            q.writeIndex = (q.writeIndex + 1) % CKXMediaPlayer::kQueueSize;
-        }
-        q.condition.Broadcast();
+        PublishSlot(generation);
     }
     // Out of the loop: a stop, or no one left to play the sound (then the media's end for
     // this side).
@@ -484,7 +465,7 @@ void LogPreparing(const PaDeviceInfo* info, int channels, int rate, PaSampleForm
 } // namespace
 
 CKXAudioPlayThread::CKXAudioPlayThread(CKXMediaPlayer* player, CKXAudioDecodeThread* decoder)
-    : CKXPlayerThread2(player)
+    : CKXPlayThread(player, player->m_audio)
 {
     KXMediaSettings settings;
     player->m_source->GetStreamInfo(settings, false);
@@ -544,26 +525,11 @@ void CKXAudioPlayThread::CloseStream()
     m_stream = nullptr;
 }
 
-wxThreadError CKXAudioPlayThread::Pause()
+void CKXAudioPlayThread::OnResume(double paused)
 {
-    {
-        wxMutexLocker lock(m_player->m_audio.mutex);
-        m_pauseStart = kxGetAVTimeMs();
-        m_paused = true;
-    }
-    return wxThread::Pause();
-}
-
-wxThreadError CKXAudioPlayThread::Resume()
-{
-    {
-        wxMutexLocker lock(m_player->m_audio.mutex);
-        // The clock goes on from where it stood, not from before the pause.
-        if (m_clockUpdateTime > 0.0)
-            m_clockUpdateTime += kxGetAVTimeMs() - m_pauseStart;
-        m_paused = false;
-    }
-    return wxThread::Resume();
+    // The clock goes on from where it stood, not from before the pause.
+    if (m_clockUpdateTime > 0.0)
+        m_clockUpdateTime += paused;
 }
 
 double CKXAudioPlayThread::GetClock() const
@@ -581,37 +547,32 @@ void CKXAudioPlayThread::ResetClock(const double* position)
     }
 }
 
-void CKXAudioPlayThread::Leave(bool endOfMedia)
+void CKXAudioPlayThread::OnLeave()
 {
-    // The device is let go here, before the player may be closed and the library ended.
+    m_clockUpdateTime = -1.0;
+}
+
+void CKXAudioPlayThread::LeaveDevice(bool endOfMedia)
+{
     CloseStream();
-    {
-        wxMutexLocker lock(m_player->m_audio.mutex);
-        m_player->m_audio.consumerEnded = true;
-        m_clockUpdateTime = -1.0;
-        m_player->m_audio.condition.Broadcast();
-    }
-    if (endOfMedia)
-        m_player->EndOfMedia(this);
-    else
-        m_player->ThreadStopped(this);
+    Leave(endOfMedia);
 }
 
 wxThread::ExitCode CKXAudioPlayThread::Entry()
 {
     if (!m_stream) {
-        Leave(true);
+        LeaveDevice(true);
         return nullptr;
     }
     const PaStreamInfo* info = Pa_GetStreamInfo(m_stream);
     const double latency = info ? info->outputLatency * 1000.0 : 0.0;
     if (Pa_StartStream(m_stream) != paNoError) {
-        Leave(true);
+        LeaveDevice(true);
         return nullptr;
     }
     if (TestDestroy() || !WaitForStartTick()) {
         Pa_AbortStream(m_stream);
-        Leave(false);
+        LeaveDevice(false);
         return nullptr;
     }
     CKXMediaPlayer::FrameQueue& q = m_player->m_audio;
@@ -676,16 +637,10 @@ wxThread::ExitCode CKXAudioPlayThread::Entry()
         }
         if (stopped || failed)
             break;
-        wxMutexLocker lock(q.mutex);
-        q.held = -1;
-        if (q.count > 0 && q.generation == generation) {
-            --q.count;
-            q.readIndex = (q.readIndex + 1) % CKXMediaPlayer::kQueueSize;
-        }
-        q.condition.Broadcast();
+        ReleaseSlot(generation);
     }
     if (Pa_IsStreamStopped(m_stream) == 0)
         Pa_StopStream(m_stream);
-    Leave(!stopped);
+    LeaveDevice(!stopped);
     return nullptr;
 }

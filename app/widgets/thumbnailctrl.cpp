@@ -46,6 +46,15 @@ void Erase(std::vector<int>& list, int value)
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// Puts value in list once, or takes it out.
+void ThumbnailListSet(std::vector<int>& list, int value, bool in)
+{
+    if (!in)
+        Erase(list, value);
+    else if (!Contains(list, value))
+        list.push_back(value);
+}
+
 int Units(int total)
 {
     return total / kPixelsPerUnit + (total % kPixelsPerUnit ? 1 : 0);
@@ -374,12 +383,7 @@ void wxThumbnailCtrl::Select(int index, bool select)
 {
     if (index < 0 || index >= GetCount())
         return;
-    if (select) {
-        if (!Contains(m_selections, index))
-            m_selections.push_back(index);
-    } else {
-        Erase(m_selections, index);
-    }
+    ThumbnailListSet(m_selections, index, select);
     const int oldFocus = m_focusItem;
     m_anchor = m_lastSelection = m_focusItem = index;
     if (!IsFrozen()) {
@@ -420,12 +424,7 @@ void wxThumbnailCtrl::SetTagged(int index, bool tag)
 {
     if (index < 0 || index >= GetCount())
         return;
-    if (tag) {
-        if (!Contains(m_tags, index))
-            m_tags.push_back(index);
-    } else {
-        Erase(m_tags, index);
-    }
+    ThumbnailListSet(m_tags, index, tag);
     if (!IsFrozen())
         RefreshItem(index);
 }
@@ -735,22 +734,33 @@ int wxThumbnailCtrl::ItemState(int index, bool focussed) const
     return state;
 }
 
-void wxThumbnailCtrl::PaintItems(wxDC& dc)
+std::unique_ptr<CKXGraphicsContext> wxThumbnailCtrl::BeginBufferPaint(wxDC& dc,
+                                                                      std::unique_ptr<CKXGraphicsContext>& window)
 {
     if (IsFrozen())
-        return;
-    std::unique_ptr<CKXGraphicsContext> window(CKXGraphicsContext::CreateFromDC(dc));
+        return nullptr;
+    window.reset(CKXGraphicsContext::CreateFromDC(dc));
     if (!window || !window->IsOk() || !EnsureBuffer(GetClientSize()))
-        return;
+        return nullptr;
+    const wxPoint offset = GetScrollOffsetPixels();
+    std::unique_ptr<CKXGraphicsContext> buffer(CKXGraphicsContext::CreateFromBitmap(m_buffer));
+    if (!buffer || !buffer->IsOk())
+        return nullptr;
+    buffer->Clip(GetUpdateRegion());
+    buffer->Translate(-offset.x, -offset.y);
+    PaintBackground(*buffer);
+    return buffer;
+}
+
+void wxThumbnailCtrl::PaintItems(wxDC& dc)
+{
+    std::unique_ptr<CKXGraphicsContext> window;
     const wxPoint offset = GetScrollOffsetPixels();
     {
-        std::unique_ptr<CKXGraphicsContext> buffer(CKXGraphicsContext::CreateFromBitmap(m_buffer));
-        if (!buffer || !buffer->IsOk())
+        std::unique_ptr<CKXGraphicsContext> buffer = BeginBufferPaint(dc, window);
+        if (!buffer)
             return;
         const wxRegion& update = GetUpdateRegion();
-        buffer->Clip(update);
-        buffer->Translate(-offset.x, -offset.y);
-        PaintBackground(*buffer);
         if (GetCount() > 0) {
             const bool focussed = FindFocus() == this;
             for (int i = 0; i < GetCount(); ++i) {

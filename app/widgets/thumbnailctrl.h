@@ -13,6 +13,7 @@
 // GUI thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/event.h>
@@ -202,6 +203,10 @@ protected:
     // The drawing state of an item, as painting computes it.
     int ItemState(int index, bool focussed) const;
     CKXGraphicsBitmap& GetBuffer() { return m_buffer; }
+    // Opens a paint of the back buffer: clipped to the update region, scrolled, background
+    // drawn; window gets the window's context. Null when nothing is to be painted (frozen,
+    // no context or buffer). The buffer's context must end before the buffer is shown.
+    std::unique_ptr<CKXGraphicsContext> BeginBufferPaint(wxDC& dc, std::unique_ptr<CKXGraphicsContext>& window);
     void RecomputeStretchedBackgrounds();
 
     void OnEraseBackground(wxEraseEvent& event);
