@@ -143,18 +143,24 @@ wxThread::ExitCode CKXVideoDecodeThread::Entry()
     while (!TestDestroy()) {
         int index = 0;
         unsigned generation = 0;
+        bool consumerGone = false;
         {
             wxMutexLocker lock(q.mutex);
             if (q.count >= CKXMediaPlayer::kQueueSize || q.writeIndex == q.held) {
-                if (q.consumerEnded) {
-                    // Nobody takes pictures any more (a start that failed part way).
-                    Leave(true);
-                    return nullptr;
+                // Nobody takes pictures any more (a start that failed part way).
+                consumerGone = q.consumerEnded;
+                if (!consumerGone) {
+                    q.condition.WaitTimeout(kWaitMs);
+                    continue;
                 }
-                q.condition.WaitTimeout(kWaitMs);
-                continue;
+            } else {
+                index = q.writeIndex;
             }
-            index = q.writeIndex;
+        }
+        // Leave takes the queue lock and then the player's, so never under the queue lock.
+        if (consumerGone) {
+            Leave(true);
+            return nullptr;
         }
         const int r = ReadNotingGeneration(source, &CKXMediaSource::ReadVideoData, generation);
         if (r == 0)
