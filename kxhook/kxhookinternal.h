@@ -58,6 +58,7 @@ struct KXWorkerState
     std::atomic<std::int32_t> busy{0};
     std::uint32_t lastMessage = 0;
     std::uint32_t lastTime = 0;
+    std::uint32_t lastKey = 0;
     std::int32_t pressX = 0;
     std::int32_t pressY = 0;
     bool wheel = false;

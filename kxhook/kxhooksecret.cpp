@@ -10,57 +10,118 @@ namespace {
 // Bounds the walk through a large application: past it the focus counts as not found.
 constexpr int kMaxVisited = 3000;
 
-// The focused object below app: breadth first through the showing objects only.
-KXAtspiNode FindFocus(const KXAtspiNode& app)
+// The focused object below app: breadth first through the showing objects only. `complete`
+// says whether every object on the way answered: a walk cut short by an application that
+// does not answer (or by the budget) has not shown that nothing has the focus.
+KXAtspiNode FindFocusBelow(const KXAtspiNode& app, bool& complete)
 {
+    complete = true;
     std::deque<KXAtspiNode> pending{app};
-    for (int visited = 0; !pending.empty() && visited < kMaxVisited && !KXAtspiBudget::Expired(); ++visited) {
+    for (int visited = 0; !pending.empty(); ++visited) {
+        if (visited >= kMaxVisited || KXAtspiBudget::Expired()) {
+            complete = false;
+            return {};
+        }
         KXAtspiNode node = std::move(pending.front());
         pending.pop_front();
         if (node.HasState(KXAtspiState::Focused))
             return node;
-        const int count = node.ChildCount().value_or(0);
-        for (int i = 0; i < count && i < kMaxVisited; ++i) {
+        const std::optional<int> count = node.ChildCount();
+        if (!count) {
+            complete = false;
+            continue;
+        }
+        for (int i = 0; i < *count && i < kMaxVisited; ++i) {
             KXAtspiNode child = node.ChildAt(i);
-            if (child && child.HasState(KXAtspiState::Showing))
+            if (!child)
+                complete = false;
+            else if (child.HasState(KXAtspiState::Showing))
                 pending.push_back(std::move(child));
         }
     }
+    // A call that timed out leaves the budget spent (the client's wait ends at its deadline).
+    if (KXAtspiBudget::Expired())
+        complete = false;
     return {};
+}
+
+enum class KXFocusAnswer { Found, NotFound, Unknown };
+
+// The focus of pid: found, shown not to exist (or the process is not on the bus, so nothing
+// can be known), or unknown because the bus or the application did not answer.
+KXFocusAnswer LookUpFocus(std::uint32_t pid, KXAtspiNode& focus)
+{
+    focus = {};
+    if (!pid || !kxAtspiAvailable())
+        return KXFocusAnswer::NotFound;
+    // The last focus found is asked first: typing goes on in one entry most of the time.
+    static KXAtspiNode lastFocus;
+    static std::uint32_t lastPid = 0;
+    if (lastFocus && lastPid == pid) {
+        const std::optional<std::uint64_t> states = lastFocus.States();
+        if (states && ((*states >> static_cast<int>(KXAtspiState::Focused)) & 1u)) {
+            focus = lastFocus;
+            return KXFocusAnswer::Found;
+        }
+        // No answer in time; an object that is gone answers at once, and the search below
+        // finds where the focus went.
+        if (!states && KXAtspiBudget::Expired()) {
+            lastFocus = {};
+            return KXFocusAnswer::Unknown;
+        }
+    }
+    lastFocus = {};
+    const KXAtspiNode desktop = KXAtspiNode::Desktop();
+    const std::optional<int> apps = desktop.ChildCount();
+    if (!apps)
+        return KXFocusAnswer::Unknown;
+    bool listed = true;
+    for (int i = 0; i < *apps; ++i) {
+        const KXAtspiNode app = desktop.ChildAt(i);
+        if (!app) {
+            listed = false;
+            continue;
+        }
+        const std::uint32_t appPid = app.ProcessId();
+        if (appPid == 0)
+            listed = false;
+        if (appPid != pid)
+            continue;
+        bool complete = false;
+        lastFocus = FindFocusBelow(app, complete);
+        lastPid = pid;
+        focus = lastFocus;
+        if (focus)
+            return KXFocusAnswer::Found;
+        return complete ? KXFocusAnswer::NotFound : KXFocusAnswer::Unknown;
+    }
+    return listed ? KXFocusAnswer::NotFound : KXFocusAnswer::Unknown;
 }
 
 } // namespace
 
 KXAtspiNode kxFindFocus(std::uint32_t pid)
 {
-    if (!pid || !kxAtspiAvailable())
-        return {};
-    // The last focus found is asked first: typing goes on in one entry most of the time.
-    static KXAtspiNode lastFocus;
-    static std::uint32_t lastPid = 0;
-    if (lastFocus && lastPid == pid && lastFocus.HasState(KXAtspiState::Focused))
-        return lastFocus;
-    lastFocus = {};
-    const KXAtspiNode desktop = KXAtspiNode::Desktop();
-    const int apps = desktop.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i) {
-        KXAtspiNode app = desktop.ChildAt(i);
-        if (!app || app.ProcessId() != pid)
-            continue;
-        lastFocus = FindFocus(app);
-        lastPid = pid;
-        return lastFocus;
-    }
-    return {};
+    KXAtspiNode focus;
+    LookUpFocus(pid, focus);
+    return focus;
 }
 
 bool kxFocusIsSecret(std::uint32_t pid)
 {
-    if (const KXAtspiNode focus = kxFindFocus(pid)) {
+    KXAtspiNode focus;
+    switch (LookUpFocus(pid, focus)) {
+    case KXFocusAnswer::Found:
         if (const int role = focus.Role(); role >= 0)
             return kxAtspiIsPassword(role);
+        // A focus whose role did not come back may be a password entry.
+        return true;
+    case KXFocusAnswer::Unknown:
+        // A process on the bus that did not answer may be holding a password entry: its
+        // keys are not recorded in the clear.
+        return true;
+    case KXFocusAnswer::NotFound:
+        break;
     }
-    // An application that did not answer in time may be holding a password entry: its keys
-    // are not recorded in the clear.
-    return KXAtspiBudget::Expired();
+    return false;
 }

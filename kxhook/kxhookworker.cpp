@@ -504,7 +504,9 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         return;
     if (kxHookClockMs() - t > 100 && (m == 512 || m == 160 || m == 514 || m == 517))
         return;
-    if (sinceLast < 20 && m == st.lastMessage)
+    // Two different keys within 20 ms are two keystrokes: only a repeat of one key is dropped.
+    const std::uint32_t key = IsKeyEvent(m) ? e.keyboard[0] : 0;
+    if (sinceLast < 20 && m == st.lastMessage && key == st.lastKey)
         return;
     if (st.busy.load() > 0)
         return;
@@ -512,6 +514,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     BusyGuard busy{st};
     st.lastMessage = m;
     st.lastTime = t;
+    st.lastKey = key;
     // Applications that do not answer cost this event this long at most; its record still
     // goes out, without what they did not say.
     KXAtspiBudget budget(kDescribeBudget);

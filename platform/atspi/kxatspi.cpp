@@ -39,8 +39,9 @@ bool BeginCall()
 {
     int ms = kDefaultCallMs;
     if (t_deadline) {
+        // Rounded up: a call that times out ends at the deadline, never just before it.
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(*t_deadline - std::chrono::steady_clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(*t_deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         ms = static_cast<int>(std::min<long long>(left, kDefaultCallMs));

@@ -275,8 +275,10 @@ TEST_F(CaptureEngine, HotKeysActWhileCapturingAndOnlyPauseStopCancelWhilePaused)
         // The whole value must match: End is not Ctrl+End.
         {end, 0, 1, 0},
     };
+    std::uint32_t pausedAt = 0;
     for (const bool paused : {false, true}) {
         if (paused) {
+            pausedAt = kxHookClockMs();
             ASSERT_TRUE(manager->TogglePause());
             ASSERT_EQ(manager->GetState(), kxCAPSTATE_PAUSED);
             // The hook library now publishes key presses only.
@@ -291,6 +293,8 @@ TEST_F(CaptureEngine, HotKeysActWhileCapturingAndOnlyPauseStopCancelWhilePaused)
             }
         }
     }
+    // Paused for a measurable time however fast the cases ran.
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxHookClockMs() - pausedAt >= 5; }, 5s));
     ASSERT_TRUE(manager->TogglePause());
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_CAPTURING);
     EXPECT_EQ(HookSettings().publishMode, 1);

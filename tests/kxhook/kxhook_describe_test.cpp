@@ -258,11 +258,12 @@ TEST_F(KXHookDescribe, PasswordEntryIsFlaggedAndItsTextNeverRecorded)
 
 TEST_F(KXHookDescribe, ATargetThatDoesNotAnswerStillGetsItsRecord)
 {
-    // Described once first, so the bridge is known to answer when the target runs.
-    ASSERT_TRUE(ClickUntil(kOKX, kOKY, [](const Record& r) { return r.accessibleRole == 43; }));
+    // The focus in the password entry, described once, so the bridge is known to answer
+    // when the target runs.
+    ASSERT_TRUE(ClickUntil(kSecretX, kSecretY, [](const Record& r) { return r.accessibleRole == 42; }));
     ASSERT_EQ(kill(s_app->Pid(), SIGSTOP), 0);
+    // A stopped target takes no click: its focus stays in the password entry.
     const auto press = ClickUntil(kEntryX, kEntryY, [](const Record&) { return true; });
-    // Unknown focus: a key may be going into a password entry, so it is not kept in the clear.
     std::vector<Record> keys;
     const auto takeKeys = [&] {
         for (Record& r : Take())
@@ -273,13 +274,8 @@ TEST_F(KXHookDescribe, ATargetThatDoesNotAnswerStillGetsItsRecord)
     const bool typed = RunTool({"/usr/bin/xdotool", "type", "s"}) && kxtest::WaitUntil(takeKeys, 30s);
     ASSERT_EQ(kill(s_app->Pid(), SIGCONT), 0);
     ASSERT_TRUE(typed);
-    // The bridge's cache may still answer for a stopped target; a focus known that way is no
-    // password entry here. Only a key whose focus stayed unknown must be masked.
-    const Record& key = keys.front();
-    if (key.accessibleRole == 0)
-        EXPECT_EQ(key.char1, u'*');
-    else
-        EXPECT_EQ(key.accessibleState & 0x20000000u, 0u);
+    // Whether its focus is asked or not answered, the key is not kept in the clear.
+    EXPECT_EQ(keys.front().char1, u'*');
     ASSERT_TRUE(press) << m_seen.str();
     EXPECT_EQ(press->accessibleRole, 0);
     EXPECT_EQ(press->controlType, 0);

@@ -208,8 +208,6 @@ TEST_F(KXHookCapture, KeysCarryTheirVirtualKeyAndTypedCharacter)
     EXPECT_EQ(keys[0].processId, static_cast<std::uint32_t>(m_app->Pid()));
     EXPECT_FALSE(keys[0].bmp.empty());
 
-    // One key at a time: keys that come while the worker still grabs the screen for the
-    // previous one are dropped by design, and a loaded machine makes that grab slow.
     ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "dead_acute"}));
     keys = Only(CollectUntil(kKXMsgKeyDown, 1), kKXMsgKeyDown);
     ASSERT_EQ(keys.size(), 1u);
@@ -221,6 +219,19 @@ TEST_F(KXHookCapture, KeysCarryTheirVirtualKeyAndTypedCharacter)
     EXPECT_EQ(keys[0].kind, kKXKindKey);
     EXPECT_EQ(keys[0].virtualKey, 69u);
     EXPECT_EQ(keys[0].char1, 0xE9u);
+}
+
+TEST_F(KXHookCapture, TwoKeysPressedTogetherBothComeThrough)
+{
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "250", "200"}));
+    ASSERT_EQ(m_exec("HOOK", true), 0);
+    Collect(200ms);
+    // One request with no delay: the server sees both presses within a few milliseconds.
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "--delay", "0", "a", "b"}));
+    const auto keys = Only(CollectUntil(kKXMsgKeyDown, 2), kKXMsgKeyDown);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].virtualKey, 65u);
+    EXPECT_EQ(keys[1].virtualKey, 66u);
 }
 
 TEST_F(KXHookCapture, MovesArriveAtMostEveryFiftyMilliseconds)
