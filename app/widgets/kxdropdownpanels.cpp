@@ -259,16 +259,51 @@ void CKXColourPanel::OnLeftUp(wxMouseEvent& event)
 
 // ---------------------------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(CKXLineWidthPanel, CKXPopupTransientWindow)
-    EVT_PAINT(CKXLineWidthPanel::OnPaint)
-    EVT_MOTION(CKXLineWidthPanel::OnMotion)
-    EVT_LEAVE_WINDOW(CKXLineWidthPanel::OnLeave)
-    EVT_LEFT_DOWN(CKXLineWidthPanel::OnLeftDown)
-    EVT_LEFT_UP(CKXLineWidthPanel::OnLeftUp)
+wxBEGIN_EVENT_TABLE(CKXRowPanel, CKXPopupTransientWindow)
+    EVT_MOTION(CKXRowPanel::OnMotion)
+    EVT_LEAVE_WINDOW(CKXRowPanel::OnLeave)
+    EVT_LEFT_DOWN(CKXRowPanel::OnLeftDown)
+    EVT_LEFT_UP(CKXRowPanel::OnLeftUp)
 wxEND_EVENT_TABLE()
 
-CKXLineWidthPanel::CKXLineWidthPanel(wxWindow* parent)
-    : CKXPopupTransientWindow(parent, wxBORDER_THEME)
+CKXRowPanel::CKXRowPanel(wxWindow* parent, int initialSelection)
+    : CKXPopupTransientWindow(parent, wxBORDER_THEME), selection(initialSelection)
+{
+}
+
+void CKXRowPanel::OnMotion(wxMouseEvent& event)
+{
+    const int hit = HitTest(event.GetX(), event.GetY());
+    if (hit != hover) {
+        hover = hit;
+        Refresh(false);
+    }
+}
+
+void CKXRowPanel::OnLeave(wxMouseEvent&)
+{
+    hover = -1;
+    Refresh(false);
+}
+
+void CKXRowPanel::OnLeftUp(wxMouseEvent& event)
+{
+    if (!pressed)
+        return;
+    pressed = false;
+    Dismiss();
+    if (const int hit = HitTest(event.GetX(), event.GetY()); hit >= 0)
+        selection = hit;
+    SendChoice(selection, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(CKXLineWidthPanel, CKXRowPanel)
+    EVT_PAINT(CKXLineWidthPanel::OnPaint)
+wxEND_EVENT_TABLE()
+
+CKXLineWidthPanel::CKXLineWidthPanel(wxWindow* parent) : CKXRowPanel(parent, 1)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(172, 228);
@@ -309,44 +344,13 @@ void CKXLineWidthPanel::OnPaint(wxPaintEvent&)
     }
 }
 
-void CKXLineWidthPanel::OnMotion(wxMouseEvent& event)
-{
-    const int hit = HitTest(event.GetX(), event.GetY());
-    if (hit != hover) {
-        hover = hit;
-        Refresh(false);
-    }
-}
-
-void CKXLineWidthPanel::OnLeave(wxMouseEvent&)
-{
-    hover = -1;
-    Refresh(false);
-}
-
-void CKXLineWidthPanel::OnLeftUp(wxMouseEvent& event)
-{
-    if (!pressed)
-        return;
-    pressed = false;
-    Dismiss();
-    if (const int hit = HitTest(event.GetX(), event.GetY()); hit >= 0)
-        selection = hit;
-    SendChoice(selection, false);
-}
-
 // ---------------------------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(CKXLineStylePanel, CKXPopupTransientWindow)
+wxBEGIN_EVENT_TABLE(CKXLineStylePanel, CKXRowPanel)
     EVT_PAINT(CKXLineStylePanel::OnPaint)
-    EVT_MOTION(CKXLineStylePanel::OnMotion)
-    EVT_LEAVE_WINDOW(CKXLineStylePanel::OnLeave)
-    EVT_LEFT_DOWN(CKXLineStylePanel::OnLeftDown)
-    EVT_LEFT_UP(CKXLineStylePanel::OnLeftUp)
 wxEND_EVENT_TABLE()
 
-CKXLineStylePanel::CKXLineStylePanel(wxWindow* parent)
-    : CKXPopupTransientWindow(parent, wxBORDER_THEME)
+CKXLineStylePanel::CKXLineStylePanel(wxWindow* parent) : CKXRowPanel(parent, -1)
 {
     for (const int style : {wxPENSTYLE_SOLID, wxPENSTYLE_DOT, wxPENSTYLE_LONG_DASH, wxPENSTYLE_DOT_DASH})
         styles.Add(style);
@@ -383,28 +387,3 @@ void CKXLineStylePanel::OnPaint(wxPaintEvent&)
     }
 }
 
-void CKXLineStylePanel::OnMotion(wxMouseEvent& event)
-{
-    const int hit = HitTest(event.GetX(), event.GetY());
-    if (hit != hover) {
-        hover = hit;
-        Refresh(false);
-    }
-}
-
-void CKXLineStylePanel::OnLeave(wxMouseEvent&)
-{
-    hover = -1;
-    Refresh(false);
-}
-
-void CKXLineStylePanel::OnLeftUp(wxMouseEvent& event)
-{
-    if (!pressed)
-        return;
-    pressed = false;
-    Dismiss();
-    if (const int hit = HitTest(event.GetX(), event.GetY()); hit >= 0)
-        selection = hit;
-    SendChoice(selection, false);
-}

@@ -72,47 +72,56 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Values: 1 to 12 pixels; -1 for nothing.
-class CKXLineWidthPanel : public CKXPopupTransientWindow
+// A column of 18-pixel rows: the hovered row follows the pointer, a release on a row
+// chooses its value.
+class CKXRowPanel : public CKXPopupTransientWindow
 {
 public:
-    explicit CKXLineWidthPanel(wxWindow* parent);
-
     void SetSelection(int value) { selection = value; }
     int GetSelection() const { return selection; }
-    int HitTest(int x, int y) const;
+    // The value of the row at a point; -1 outside the rows.
+    virtual int HitTest(int x, int y) const = 0;
+
+protected:
+    CKXRowPanel(wxWindow* parent, int initialSelection);
+
+    int selection;
+    int hover = -1;
 
 private:
-    void OnPaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
 
-    int selection = 1;
-    int hover = -1;
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Values: 1 to 12 pixels; -1 for nothing.
+class CKXLineWidthPanel : public CKXRowPanel
+{
+public:
+    explicit CKXLineWidthPanel(wxWindow* parent);
+
+    int HitTest(int x, int y) const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };
 
 // Values: pen styles solid, dot, long dash, dot-dash; -1 for nothing.
-class CKXLineStylePanel : public CKXPopupTransientWindow
+class CKXLineStylePanel : public CKXRowPanel
 {
 public:
     explicit CKXLineStylePanel(wxWindow* parent);
 
-    void SetSelection(int value) { selection = value; }
-    int GetSelection() const { return selection; }
-    int HitTest(int x, int y) const;
+    int HitTest(int x, int y) const override;
     const wxArrayInt& GetStyles() const { return styles; }
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnLeave(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
 
-    int selection = -1;
-    int hover = -1;
     wxArrayInt styles;
 
     wxDECLARE_EVENT_TABLE();
