@@ -3,7 +3,10 @@
 // cursor path across slides, and the scene following document hints without a rebuild.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/frame.h>
@@ -530,25 +533,125 @@ TEST_F(SlideTracks, TheCaptionBoxStaysWhereTheStyleWantsItAndItsStyleIsOneUndoSt
     EXPECT_TRUE(again.GetSkipped());
 }
 
-// The zoom of a slide size goes to the settings when the document closes.
+TEST_F(ZoomAreas, TheFrameIsDrawnInRedOnlyWhileTheAreaIsVisible)
+{
+    CKXZoomArea* area = AddArea(100, 100, 200, 1000);
+    Show();
+    CKXZoomAreaSceneItem* item = m_graph->FindZoomAreaItem(area);
+    auto render = [&] {
+        CKXGraphicsBitmap bitmap(wxColour(255, 255, 255), 1024, 768);
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        item->Draw(gc.get(), wxRect(0, 0, 1024, 768));
+        gc.reset();
+        return bitmap;
+    };
+    const CKXGraphicsBitmap shown = render();
+    const wxColour edge = shown.GetPixel(300, 100);
+    EXPECT_EQ(edge.Red(), 255);
+    EXPECT_LT(edge.Green(), 100);
+    EXPECT_EQ(shown.GetPixel(300, 200), wxColour(255, 255, 255)) << "no fill";
+    area->SetVisible(false);
+    EXPECT_EQ(render().GetPixel(300, 100), wxColour(255, 255, 255));
+}
+
+bool TracksXDoTool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    kxtest::ChildProcess child(argv);
+    const std::optional<int> rc = child.Wait(std::chrono::seconds(10));
+    return rc && *rc == 0;
+}
+
+template <typename Pred>
+bool TracksYieldUntil(Pred pred, int ms = 3000)
+{
+    for (int i = 0; i < ms / 10 && !pred(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return pred();
+}
+
+// A canvas window in a frame on the test's X server.
 class TracksCanvas : public canvastest::ProjectFixture
 {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_frame = new wxFrame(nullptr, wxID_ANY, "tracks", wxPoint(0, 0), wxSize(900, 700));
+        m_frame->CreateStatusBar(2);
+        wxTheApp->SetTopWindow(m_frame);
+        m_canvas = new CKXSlideCanvas(m_frame, &m_doc);
+        m_frame->Show();
+        TracksYieldUntil([] { return false; }, 200);
+    }
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_frame->Destroy();
+            TracksYieldUntil([] { return false; }, 100);
+        }
+        ProjectFixture::TearDown();
+    }
+    wxPoint Screen(const wxPoint& slidePoint) const
+    {
+        return m_canvas->ClientToScreen(m_canvas->SceneToView(slidePoint));
+    }
+    static std::vector<std::string> MoveTo(const wxPoint& p)
+    {
+        return {"mousemove", std::to_string(p.x), std::to_string(p.y)};
+    }
+
+    wxFrame* m_frame = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
 };
+
+TEST_F(TracksCanvas, DraggingAZoomCornerWithTheMouseGivesTheFittingScaleInOneUndoStep)
+{
+    auto owned = std::make_unique<CKXZoomArea>();
+    owned->SetScale(200);
+    CKXZoomArea* area = owned.get();
+    m_slide->AddZoomArea(std::move(owned));
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    m_canvas->SetZoom(1.0, wxPoint(-1, -1));
+    CKXSlideSceneGraph* graph = m_canvas->GetSlideGraph();
+    graph->SetSnapEnabled(false);
+    CKXZoomAreaSceneItem* item = graph->FindZoomAreaItem(area);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->GetBox(), wxRect(0, 0, 320, 240));
+    item->SetSelected(true);
+    graph->CommitPendingActions();
+    TracksYieldUntil([] { return false; }, 200);
+
+    // To 200 x 100: 480 x 100 / 100 = 480 beats 640 x 100 / 200 = 320; 133 x 100 fits it.
+    const wxPoint from = Screen(wxPoint(319, 239));
+    const wxPoint to = Screen(wxPoint(199, 99));
+    ASSERT_TRUE(TracksXDoTool(MoveTo(from)));
+    ASSERT_TRUE(TracksXDoTool({"mousedown", "1"}));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(TracksXDoTool(MoveTo(from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4))));
+    ASSERT_TRUE(TracksXDoTool({"mouseup", "1"}));
+    EXPECT_TRUE(TracksYieldUntil([&] { return m_doc.history.CanUndo(); }, 5000));
+    EXPECT_EQ(area->GetScale(), 480);
+    EXPECT_EQ(area->GetRect(), wxRect(0, 0, 133, 100));
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(area->GetScale(), 200);
+    EXPECT_FALSE(m_doc.history.CanUndo()) << "the whole drag was one step";
+}
 
 TEST_F(TracksCanvas, ClosingTheDocumentStoresTheZoomUnderTheSlideSizesKey)
 {
     m_project.SetSize(800, 600);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "tracks", wxPoint(0, 0), wxSize(900, 700));
-    frame->CreateStatusBar(2);
-    auto* canvas = new CKXSlideCanvas(frame, &m_doc);
     m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
-    ASSERT_EQ(canvas->GetSlide(), m_slide);
-    canvas->SetZoom(1.5);
+    ASSERT_EQ(m_canvas->GetSlide(), m_slide);
+    m_canvas->SetZoom(1.5);
     m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
-    EXPECT_EQ(canvas->GetSlide(), nullptr);
+    EXPECT_EQ(m_canvas->GetSlide(), nullptr);
     EXPECT_FLOAT_EQ(KXConfig::Get()->GetConfigTable()->GetDouble("ui.canvas.zoom.800x600.scale", 0), 1.5f);
-    frame->Destroy();
-    wxTheApp->ProcessIdle();
 }
 
 } // namespace
