@@ -1,5 +1,7 @@
 // The slide scene graph's items of the cursor path, the zoom-and-pan areas and the closed
 // captions, and its reactions to the hints about them and about the slide's looks.
+#include <algorithm>
+
 #include <wx/event.h>
 
 #include "app/commands/kxcursorcmdaction.h"
@@ -196,9 +198,11 @@ void CKXSlideSceneGraph::OnZoomAreaHint(const CKXUpdateViewInfo& hint)
         if (!FindZoomAreaItem(area)) {
             const KXCommandParam* indexParam = TrackHintParam(hint, 1);
             const int index = indexParam ? int(indexParam->GetLong()) : 0;
+            // Within the areas' own stretch of the scene, below the captions.
             const int n = FirstTrackItemIndex() + int(m_cursors.size());
+            const int at = n + std::clamp(index, 0, int(m_zoomAreas.size()));
             CKXZoomAreaSceneItem* item = CreateZoomAreaItem(area);
-            InsertItem(item, n + std::max(index, 0));
+            InsertItem(item, at);
             item->Refresh();
         }
     } else if (CKXZoomAreaSceneItem* item = FindZoomAreaItem(area)) {
