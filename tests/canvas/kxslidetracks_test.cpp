@@ -208,9 +208,20 @@ TEST_F(CursorAcrossSlides, DraggingTheFirstStopMovesThePreviousSlidesLastStopInO
 
 TEST_F(CursorAcrossSlides, AMiddleStopMovesAloneAndTheLastStopLeadsIntoNothing)
 {
+    CKXCursorSceneItem* before = m_graph->FindCursorItem(m_path3->GetCursor(0));
+    CKXCursorSceneItem* after = m_graph->FindCursorItem(m_path3->GetCursor(2));
+    const int lastStart = after->GetRenderer()->GetSegmentStart();
+    m_graph->ResetDirtyRect();
     Drag(wxPoint(300, 300), wxPoint(320, 310));
     EXPECT_EQ(m_path3->GetCursor(1)->GetPosition(), wxPoint(320, 310));
     EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCURSOR_CMD_POSITION});
+    // The segment leading to the moved stop is repainted, and the later stop's timing follows
+    // the longer moves.
+    EXPECT_TRUE(m_graph->GetDirtyRect().Contains(before->GetDrawRect())) << before->GetDrawRect().x;
+    EXPECT_NE(after->GetRenderer()->GetSegmentStart(), lastStart);
+    EXPECT_EQ(after->GetRenderer()->GetSegmentStart(),
+              m_path3->GetCursor(0)->GetMoveDuration(m_path3->GetCursor(1)) +
+                  m_path3->GetCursor(1)->GetMoveDuration(m_path3->GetCursor(2)));
     // Slide 3 is the last slide: its last stop has no next slide to follow it.
     Drag(wxPoint(500, 100), wxPoint(520, 120));
     EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCURSOR_CMD_POSITION});
@@ -339,6 +350,91 @@ TEST_F(SlideTracks, ALockedOrHiddenPathCannotBeHitOrSelected)
     EXPECT_TRUE(path->GetFirstCursor()->IsSelected());
     m_graph->CommitPendingActions();
     EXPECT_EQ(m_doc.submitted, 0);
+}
+
+// A document whose narration recording is armed at a time of the slide.
+class ArmedDocument : public canvastest::HistoryDocument
+{
+public:
+    KXTimelineMarks GetTimelineMarks() const override
+    {
+        KXTimelineMarks marks;
+        marks.state = state;
+        marks.position = position;
+        return marks;
+    }
+    int state = 0;
+    wxInt64 position = -1;
+};
+
+TEST_F(SlideTracks, HintsFromOtherViewsSetSelectionAndActivationOfTheShownSlidesItemsOnly)
+{
+    CKXZoomArea* area = AddArea(100, 100, 200, 1000);
+    CKXCursorPath* path = AddPath(m_slide, {{50, 50}, {300, 300}});
+    CKXSlide* other = new CKXSlide();
+    ASSERT_EQ(m_project.AddSlide(other), 0);
+    auto foreign = std::make_unique<CKXZoomArea>();
+    CKXZoomArea* foreignArea = foreign.get();
+    other->AddZoomArea(std::move(foreign));
+    Show();
+    auto send = [&](std::unique_ptr<KXCommandAction> action) {
+        m_doc.UpdateViews(CKXUpdateViewInfo(action->GetCode(), &action->GetParams(), nullptr, false));
+    };
+    auto zoom = [](int code, CKXZoomArea* a, std::optional<bool> flag) {
+        auto action = std::make_unique<KXZoomAreaCmdAction>(code, false);
+        action->AddPlainRecordParam(a, false);
+        if (flag)
+            action->AddBoolParam(*flag);
+        return action;
+    };
+    area->SetSelected(true);
+    send(zoom(kxZOOM_CMD_SELECT, area, true));
+    EXPECT_TRUE(m_graph->FindZoomAreaItem(area)->IsSelected());
+    send(zoom(kxZOOM_CMD_ACTIVATED, area, true));
+    EXPECT_EQ(m_graph->GetActiveItem(), m_graph->FindZoomAreaItem(area));
+    foreignArea->SetSelected(true);
+    send(zoom(kxZOOM_CMD_SELECT, foreignArea, true));
+    EXPECT_EQ(m_graph->FindZoomAreaItem(foreignArea), nullptr);
+
+    CKXCursor* stop = path->GetCursor(1);
+    auto activate = std::make_unique<CKXCursorCmdAction>(kxCURSOR_CMD_ACTIVATED, false);
+    activate->AddCursorParam(stop, false);
+    activate->AddBoolParam(true);
+    send(std::move(activate));
+    EXPECT_EQ(m_graph->GetActiveItem(), m_graph->FindCursorItem(stop));
+    auto deactivate = std::make_unique<CKXCursorCmdAction>(kxCURSOR_CMD_ACTIVATED, false);
+    deactivate->AddCursorParam(stop, false);
+    deactivate->AddBoolParam(false);
+    send(std::move(deactivate));
+    EXPECT_EQ(m_graph->GetActiveItem(), nullptr);
+    m_graph->CommitPendingActions();
+    EXPECT_EQ(m_doc.submitted, 0) << "following a hint records nothing";
+}
+
+TEST_F(SlideTracks, WhileNarrationIsArmedAnAreaShowsOnlyInItsOwnStretchOfTheSlide)
+{
+    ArmedDocument armed;
+    armed.project = &m_project;
+    m_doc.RemoveObserver(m_graph.get());
+    armed.AddObserver(m_graph.get());
+    CKXZoomArea* first = AddArea(0, 0, 200, 1000);
+    AddArea(0, 0, 100, 3000);
+    Show();
+    CKXZoomAreaSceneItem* item = m_graph->FindZoomAreaItem(first);
+    const wxPoint border(100, 1);
+    armed.state = 1;
+    for (const auto& [t, shown] : std::vector<std::pair<wxInt64, bool>>{{500, false}, {1000, true}, {2999, true}, {3000, false}}) {
+        armed.position = t;
+        EXPECT_EQ(item->IsShownNow(), shown) << t;
+        EXPECT_EQ(item->HitTest(border, KXSCENE_PASS_BODY) != KXHIT_NONE, shown) << t;
+    }
+    // A selected area stays in reach.
+    armed.position = 500;
+    item->SetSelected(true);
+    EXPECT_TRUE(item->IsShownNow());
+    m_graph->CommitPendingActions();
+    armed.RemoveObserver(m_graph.get());
+    m_doc.AddObserver(m_graph.get());
 }
 
 // 1024 x 768 slides for the zoom frame's arithmetic.
