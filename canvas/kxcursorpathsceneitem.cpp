@@ -257,7 +257,9 @@ void CKXCursorSceneItem::AddStopNotice(int code)
     CKXSlideSceneGraph* graph = GetSlideGraph();
     if (!graph)
         return;
-    auto action = std::make_unique<CKXCursorCmdAction>(code, code == kxCURSOR_CMD_LIVE_MOVE || code == kxCURSOR_CMD_LIVE_CURVE);
+    // Live moves report what the drag already did; selection notices run their Do.
+    const bool applied = code == kxCURSOR_CMD_LIVE_MOVE || code == kxCURSOR_CMD_LIVE_CURVE;
+    auto action = std::make_unique<CKXCursorCmdAction>(code, applied);
     action->AddCursorParam(m_stop, false);
     action->AddSlideParam(GetSlide(), false);
     graph->AddPendingAction(std::move(action), false);

@@ -268,7 +268,8 @@ TEST_F(CursorAcrossSlides, APressOnTheCurveInsertsAStopThatOneUndoTakesAway)
     ASSERT_NE(m_graph->FindCursorItem(m_path3->GetCursor(2)), nullptr);
     EXPECT_TRUE(m_graph->FindCursorItem(m_path3->GetCursor(2))->IsSelected());
     EXPECT_EQ(LastCommandCodes(),
-              (std::vector<int>{kxSLIDE_CMD_CLEAR_SELECTION, kxPATH_CMD_REPLACE, kxPATH_CMD_INSERT, kxCURSOR_CMD_SELECT}));
+              (std::vector<int>{kxSLIDE_CMD_CLEAR_SELECTION, kxPATH_CMD_REPLACE, kxPATH_CMD_INSERT,
+                                kxCURSOR_CMD_SELECT}));
 
     ASSERT_TRUE(m_doc.history.Undo());
     ASSERT_EQ(m_path3->GetCount(), 3);
@@ -423,7 +424,8 @@ TEST_F(SlideTracks, WhileNarrationIsArmedAnAreaShowsOnlyInItsOwnStretchOfTheSlid
     CKXZoomAreaSceneItem* item = m_graph->FindZoomAreaItem(first);
     const wxPoint border(100, 1);
     armed.state = 1;
-    for (const auto& [t, shown] : std::vector<std::pair<wxInt64, bool>>{{500, false}, {1000, true}, {2999, true}, {3000, false}}) {
+    const std::vector<std::pair<wxInt64, bool>> times = {{500, false}, {1000, true}, {2999, true}, {3000, false}};
+    for (const auto& [t, shown] : times) {
         armed.position = t;
         EXPECT_EQ(item->IsShownNow(), shown) << t;
         EXPECT_EQ(item->HitTest(border, KXSCENE_PASS_BODY) != KXHIT_NONE, shown) << t;
