@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
+#include "app/widgets/kxbusyinfo.h"
 #include "canvas/kxcontrolsceneitem.h"
 #include "canvas/kxslidebgactivewinsceneitem.h"
 #include "canvas/kxslidecanvas.h"
@@ -347,7 +350,13 @@ void CKXSlideSceneGraph::OnKeyUp(wxKeyEvent& event)
 void CKXSlideSceneGraph::OnCommand(wxCommandEvent& event)
 {
     if (event.GetEventType() == kxEVT_RECORDING_STATE) {
-        // Every item hears the state; nothing is recorded.
+        // Every item hears the state; nothing is recorded. Arming and preparing load media
+        // on this thread: a notice tells the user why the window stalls.
+        std::optional<KXBusyInfo> busy;
+        if (event.GetInt() == 1)
+            busy.emplace(_("Loading data..."), dynamic_cast<wxWindow*>(m_view));
+        else if (event.GetInt() == 3)
+            busy.emplace(_("Preparing preview..."), dynamic_cast<wxWindow*>(m_view));
         CKXSceneGraph::OnCommand(event);
         if (event.GetInt() != 1 && event.GetInt() != 3 && m_view) {
             m_view->RefreshView();

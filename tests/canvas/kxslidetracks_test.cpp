@@ -408,6 +408,13 @@ TEST_F(SlideTracks, HintsFromOtherViewsSetSelectionAndActivationOfTheShownSlides
     deactivate->AddBoolParam(false);
     send(std::move(deactivate));
     EXPECT_EQ(m_graph->GetActiveItem(), nullptr);
+    // The narration states reach the items as an event; the busy notice of arming and
+    // preparing comes and goes without a view.
+    for (long state : {1L, 3L, 4L, 7L, 0L}) {
+        auto narration = std::make_unique<KXCommandAction>(kxHINT_NARRATION, false);
+        narration->AddLongParam(state);
+        send(std::move(narration));
+    }
     m_graph->CommitPendingActions();
     EXPECT_EQ(m_doc.submitted, 0) << "following a hint records nothing";
 }
