@@ -25,6 +25,8 @@
 #include "canvas/kxslidescenegraph.h"
 #include "canvas/kxzoomnpansceneitem.h"
 #include "core/kxconfigstable.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "model/tracks/kxclosedcaption.h"
@@ -330,6 +332,43 @@ TEST_F(SlideTracks, ACursorStopsMenuOffersWhatItsPlaceOnThePathAllows)
                                                                   "Snap to Previous", "Curved Cursor Path"}));
     EXPECT_EQ(labels(path->GetCursor(1)),
               (std::vector<wxString>{"Change Cursor", "-", "Canvas", "Straight Cursor Path"}));
+}
+
+TEST_F(SlideTracks, ChangeCursorRecordsThePickedPictureAsOneNamedStep)
+{
+    CKXCursorPath* path = AddPath(m_slide, {{50, 50}, {300, 300}});
+    Show();
+    auto* picture = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(picture));
+    CKXCursor* shown = nullptr;
+    CKXResourceItemInfo* answer = nullptr;
+    CKXSlideSceneGraph::GetItemHooks().chooseCursorImage = [&](CKXCursor* stop) {
+        shown = stop;
+        return answer;
+    };
+    CKXCursor* stop = path->GetFirstCursor();
+    CKXCursorSceneItem* item = m_graph->FindCursorItem(stop);
+    item->SetSelected(true);
+    m_graph->CommitPendingActions();
+    ASSERT_EQ(m_graph->GetActiveItem(), item);
+    auto changeCursor = [&] {
+        wxCommandEvent event(wxEVT_MENU, 16015);
+        event.Skip();
+        m_graph->OnCommand(event);
+        return !event.GetSkipped();
+    };
+    // Cancelled: nothing recorded.
+    EXPECT_TRUE(changeCursor());
+    EXPECT_EQ(shown, stop);
+    EXPECT_EQ(m_doc.submitted, 0);
+
+    answer = picture;
+    EXPECT_TRUE(changeCursor());
+    EXPECT_EQ(stop->GetImage(), picture);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Cursor");
+    EXPECT_EQ(LastCommandCodes().back(), kxCURSOR_CMD_IMAGE);
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(stop->GetImage(), nullptr);
 }
 
 TEST_F(SlideTracks, ALockedOrHiddenPathCannotBeHitOrSelected)
