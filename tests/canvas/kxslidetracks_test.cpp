@@ -447,6 +447,20 @@ TEST_F(SlideTracks, HintsFromOtherViewsSetSelectionAndActivationOfTheShownSlides
     deactivate->AddBoolParam(false);
     send(std::move(deactivate));
     EXPECT_EQ(m_graph->GetActiveItem(), nullptr);
+    // A replaced path gets new items in the old ones' place.
+    const int stopIndex = m_graph->IndexOf(m_graph->FindCursorItem(path->GetFirstCursor()));
+    std::unique_ptr<CKXCursorPath> old = m_slide->DetachCursorPath();
+    CKXCursorPath* replaced = AddPath(m_slide, {{70, 70}, {90, 90}, {110, 110}});
+    auto pathHint = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_CURSOR_PATH, false);
+    pathHint->AddSlideParam(m_slide, false);
+    send(std::move(pathHint));
+    EXPECT_EQ(m_graph->FindCursorItem(stop), nullptr);
+    ASSERT_NE(m_graph->FindCursorItem(replaced->GetCursor(2)), nullptr);
+    EXPECT_EQ(m_graph->IndexOf(m_graph->FindCursorItem(replaced->GetFirstCursor())), stopIndex);
+    EXPECT_EQ(m_graph->FindCursorItem(replaced->GetCursor(1))->GetPrevious(),
+              m_graph->FindCursorItem(replaced->GetFirstCursor()));
+    EXPECT_EQ(m_graph->IndexOf(m_graph->FindZoomAreaItem(area)), stopIndex + 3);
+
     // The narration states reach the items as an event; the busy notice of arming and
     // preparing comes and goes without a view.
     for (long state : {1L, 3L, 4L, 7L, 0L}) {
