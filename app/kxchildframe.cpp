@@ -15,7 +15,9 @@
 #include "app/kxslidewindow.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "canvas/kxcanvasitemhooks.h"
 #include "canvas/kxslidecanvas.h"
+#include "canvas/kxslidescenegraph.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/resources/kxwavecache.h"
@@ -193,6 +195,10 @@ void CKXChildFrame::CreatePanes()
         if (CKXMainFrame* main = MainFrame())
             main->SetToolbarMode(mode);
     });
+    // The menus of cursor stops show the program's pictures.
+    CKXSlideSceneGraph::GetItemHooks().menuIcon = [](const wxString& name) {
+        return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, KXICON_16);
+    };
     KXCanvasMenus menus;
     menus.displayOrder = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
     menus.annotations = [] { return kxCreateAnnotationsMenu(); };

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
+#include "app/widgets/kxbusyinfo.h"
 #include "canvas/kxcontrolsceneitem.h"
 #include "canvas/kxslidebgactivewinsceneitem.h"
 #include "canvas/kxslidecanvas.h"
@@ -77,6 +80,9 @@ CKXSlideSceneGraph::~CKXSlideSceneGraph()
     if (m_document)
         m_document->RemoveObserver(this);
     m_objects.clear();
+    m_cursors.clear();
+    m_zoomAreas.clear();
+    m_captionItem = nullptr;
     m_activeWindowItem = nullptr;
     DeleteAllItems();
 }
@@ -134,6 +140,9 @@ void CKXSlideSceneGraph::SetSlide(CKXSlide* slide)
 {
     m_pending.clear();
     m_objects.clear();
+    m_cursors.clear();
+    m_zoomAreas.clear();
+    m_captionItem = nullptr;
     m_activeWindowItem = nullptr;
     DeleteAllItems();
     m_hoverItem = nullptr;
@@ -155,6 +164,7 @@ void CKXSlideSceneGraph::SetSlide(CKXSlide* slide)
                 InsertItem(item);
                 item->Refresh();
             }
+        CreateTrackItems();
         CreateActiveWindowItem();
         if (project)
             SetSceneSize(project->GetWidth(), project->GetHeight());
@@ -339,6 +349,21 @@ void CKXSlideSceneGraph::OnKeyUp(wxKeyEvent& event)
 
 void CKXSlideSceneGraph::OnCommand(wxCommandEvent& event)
 {
+    if (event.GetEventType() == kxEVT_RECORDING_STATE) {
+        // Every item hears the state; nothing is recorded. Arming and preparing load media
+        // on this thread: a notice tells the user why the window stalls.
+        std::optional<KXBusyInfo> busy;
+        if (event.GetInt() == 1)
+            busy.emplace(_("Loading data..."), dynamic_cast<wxWindow*>(m_view));
+        else if (event.GetInt() == 3)
+            busy.emplace(_("Preparing preview..."), dynamic_cast<wxWindow*>(m_view));
+        CKXSceneGraph::OnCommand(event);
+        if (event.GetInt() != 1 && event.GetInt() != 3 && m_view) {
+            m_view->RefreshView();
+            ResetDirtyRect();
+        }
+        return;
+    }
     CKXSceneGraph::OnCommand(event);
     CommitPendingActions();
 }
@@ -409,9 +434,11 @@ void CKXSlideSceneGraph::Draw(CKXGraphicsContext* gc, const wxRect& clip)
     gc->PushState();
     gc->SetInterpolationQuality(0);
     gc->PushState();
+    DrawPreviewTracks(gc, true);
     m_renderer->Draw(*gc);
     CKXSceneGraph::Draw(gc, clip);
     gc->PopState();
+    DrawPreviewTracks(gc, false);
     gc->PopState();
 }
 
@@ -743,9 +770,10 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
         }
         if (index >= 0 && !slide->IsProjectSlide())
             index += ProjectSlideCount();
-        // The active-window item stays on top.
-        if (index < 0 || (m_activeWindowItem && index > IndexOf(m_activeWindowItem)))
-            index = m_activeWindowItem ? IndexOf(m_activeWindowItem) : -1;
+        // Cursor stops, zoom areas, captions and the active-window area stay above objects.
+        const int limit = FirstTrackItemIndex();
+        if (index < 0 || index > limit)
+            index = limit;
         InsertItem(item, index);
         item->Refresh();
         return;
@@ -864,6 +892,7 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
         RefreshOrSwitch(true);
         return;
     default:
+        OnTrackHint(hint);
         return;
     }
 }

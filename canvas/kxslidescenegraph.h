@@ -18,8 +18,16 @@
 #include "app/commands/kxdocobserver.h"
 #include "graphics/scene/scenegraph.h"
 
+class CKXClosedCaption;
+class CKXClosedCaptionSceneItem;
 class CKXControl;
 class CKXControlSceneItem;
+class CKXCursor;
+class CKXCursorPath;
+class CKXCursorSceneItem;
+class CKXZoomArea;
+class CKXZoomAreaSceneItem;
+struct KXCanvasItemHooks;
 class CKXSlide;
 class CKXSlideBGActiveWinSceneItem;
 class CKXSlideRenderer;
@@ -30,6 +38,10 @@ enum : int
 {
     kxID_CHANGE_SLIDE_BACKGROUND = 16017,
 };
+
+// The document's narration recording state (hint 11) as a command event routed to the items;
+// the state is the event's integer.
+extern const wxEventType kxEVT_RECORDING_STATE;
 
 class CKXSlideSceneGraph : public CKXSceneGraph, public KXDocObserver
 {
@@ -72,6 +84,19 @@ public:
     CKXSlideBGActiveWinSceneItem* GetActiveWindowItem() const { return m_activeWindowItem; }
     // The object of the active item; null when none or not an object item.
     CKXControl* GetActiveObject() const;
+
+    // ---- cursor stops, zoom-and-pan areas and captions (kxslidescenetracks.cpp)
+    void CreateCursorItems(CKXCursorPath* path);
+    void DeleteCursorItems();
+    // The caller inserts the item.
+    CKXZoomAreaSceneItem* CreateZoomAreaItem(CKXZoomArea* area);
+    void CreateClosedCaptionItem(CKXClosedCaption* captions);
+    void DeleteClosedCaptionItem();
+    CKXCursorSceneItem* FindCursorItem(const CKXCursor* stop) const;
+    CKXZoomAreaSceneItem* FindZoomAreaItem(const CKXZoomArea* area) const;
+    CKXClosedCaptionSceneItem* GetClosedCaptionItem() const { return m_captionItem; }
+    // Pickers, editors and icons the items open; filled in by the program's windows.
+    static KXCanvasItemHooks& GetItemHooks();
 
     // ---- batching
     // Takes the action. A change of the undoable kind commits what is pending first.
@@ -142,6 +167,17 @@ private:
     int ProjectSlideCount() const;
     void LoadFrameImages();
     void StoreOrRestoreZoom(bool store);
+    // The items of the slide's cursor path, zoom areas and captions, in scene order.
+    void CreateTrackItems();
+    // Reactions to the hints about those and about the slide's looks; false when the code
+    // is not one of them.
+    bool OnTrackHint(const CKXUpdateViewInfo& hint);
+    void OnZoomAreaHint(const CKXUpdateViewInfo& hint);
+    // Gives every area item its neighbours from the slide's order.
+    void LinkZoomAreaItems();
+    // Index of the first item above the objects.
+    int FirstTrackItemIndex() const;
+    void DrawPreviewTracks(CKXGraphicsContext* gc, bool beforeItems);
 
     KXCommandDocument* m_document = nullptr;
     wxEvtHandler* m_window = nullptr;
@@ -154,6 +190,9 @@ private:
     bool m_pendingUndoable = false;
     std::map<const CKXControl*, CKXControlSceneItem*> m_objects;
     CKXSlideBGActiveWinSceneItem* m_activeWindowItem = nullptr;
+    std::map<const CKXCursor*, CKXCursorSceneItem*> m_cursors;
+    std::map<const CKXZoomArea*, CKXZoomAreaSceneItem*> m_zoomAreas;
+    CKXClosedCaptionSceneItem* m_captionItem = nullptr;
     // Corners top-left, top-right, bottom-left, bottom-right; edges top, right, left, bottom.
     std::array<CKXGraphicsBitmap, 8> m_frame;
     ToolbarModeHandler m_toolbarMode;

@@ -43,6 +43,12 @@ bool CountFits(const KXCommandAction& action)
     return expected < 0 || action.GetParamCount() - 1 == size_t(expected);
 }
 
+// Notifications change nothing: they may carry the captions or area alone.
+bool IsTrackNotice(int code)
+{
+    return TrackValueCount(code) < 0;
+}
+
 } // namespace
 
 // ---- KXClosedCaptionCmdAction
@@ -59,7 +65,7 @@ bool KXClosedCaptionCmdAction::Do()
                                                   code == kxCAPTION_CMD_NODE_DURATION);
     if (ConsumeApplied())
         return true;
-    return CountFits(*this) && Apply(captions);
+    return CountFits(*this) && (IsTrackNotice(code) || Apply(captions));
 }
 
 bool KXClosedCaptionCmdAction::Apply(CKXClosedCaption& captions)
@@ -118,7 +124,7 @@ bool KXZoomAreaCmdAction::Do()
                          code == kxZOOM_CMD_START_TIME || code == kxZOOM_CMD_DURATION);
     if (ConsumeApplied())
         return true;
-    return CountFits(*this) && Apply(area);
+    return CountFits(*this) && (IsTrackNotice(code) || Apply(area));
 }
 
 bool KXZoomAreaCmdAction::Apply(CKXZoomArea& area)

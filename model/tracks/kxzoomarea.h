@@ -137,6 +137,11 @@ public:
     std::uint32_t GetFlags() const { return m_flags; }
     void SetFlags(std::uint32_t flags) { m_flags = flags; }
     CKXZoomArea* GetArea() const { return m_area; }
+    // The neighbours change as areas come and go on the editing canvas.
+    const CKXZoomArea* GetPrevious() const { return m_previous; }
+    const CKXZoomArea* GetNext() const { return m_next; }
+    void SetPrevious(const CKXZoomArea* previous) { m_previous = previous; }
+    void SetNext(const CKXZoomArea* next) { m_next = next; }
 
     // The viewed rectangle, outlined in red.
     void Draw(CKXGraphicsContext& gc) const;

@@ -201,4 +201,7 @@ TEST_F(CommandTest, ZoomAreaTimesFollowTheClampingSettersAndDeselectingIsNotUndo
     EXPECT_FALSE(Submit(On<KXZoomAreaCmdAction>(area, kxZOOM_CMD_SCALE, {200, 300})));
     EXPECT_TRUE(Submit(On<KXZoomAreaCmdAction>(area, kxZOOM_CMD_LIVE_MOVE, {1, 2, 3})))
         << "notifications carry anything";
+    // The canvas's selection notices carry the area or captions alone, and are run at once.
+    EXPECT_TRUE(Submit(On<KXZoomAreaCmdAction>(area, kxZOOM_CMD_SELECTION_CHANGED, {})));
+    EXPECT_TRUE(Submit(On<KXClosedCaptionCmdAction>(m_slide->GetClosedCaption(), kxCAPTION_CMD_SELECTION_CHANGED, {})));
 }

@@ -1,0 +1,39 @@
+// What the cursor-stop and caption items of the canvas need from above the canvas: the
+// pickers and editors they open, and the menu icons. The project window fills these in;
+// without them the entries do nothing, so the scene also runs display-free and in tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <wx/bitmap.h>
+#include <wx/string.h>
+
+class CKXBaseStyle;
+class CKXClosedCaption;
+class CKXCursor;
+class CKXFillStyle;
+class CKXResourceItemInfo;
+class CKXTextStyle;
+
+// The result of the captions' style dialog after OK.
+struct KXCaptionStyleChoice
+{
+    std::unique_ptr<CKXFillStyle> fill;
+    std::unique_ptr<CKXTextStyle> text;
+    CKXBaseStyle* baseStyle = nullptr;
+};
+
+struct KXCanvasItemHooks
+{
+    // The picture picker for a stop's cursor image: the chosen resource (of the library or
+    // the project), null when cancelled.
+    std::function<CKXResourceItemInfo*(CKXCursor* stop)> chooseCursorImage;
+    // The closed caption editor; it records its own changes.
+    std::function<void(CKXClosedCaption* captions)> editCaptions;
+    // The captions' style dialog opened on a page (empty: the first); nothing on cancel.
+    std::function<std::optional<KXCaptionStyleChoice>(const wxString& page)> captionStyle;
+    // A menu icon by name.
+    std::function<wxBitmap(const wxString& name)> menuIcon;
+};
