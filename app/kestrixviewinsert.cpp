@@ -309,7 +309,13 @@ void CKestrixView::OnShapeDropDown(wxCommandEvent& event)
     auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
     if (!bar)
         return;
-    auto* popup = new CKXShapePopupMenu(bar);
+    // A dismissed popup is only hidden: the toolbar keeps one and shows it again.
+    CKXShapePopupMenu* popup = nullptr;
+    for (wxWindow* child : bar->GetChildren())
+        if (!popup)
+            popup = dynamic_cast<CKXShapePopupMenu*>(child);
+    if (!popup)
+        popup = new CKXShapePopupMenu(bar);
     popup->SetOwnerTool(16065, bar);
     const wxRect rect = bar->GetToolRect(16065);
     popup->Position(bar->ClientToScreen(rect.GetTopLeft()), rect.GetSize());

@@ -187,6 +187,27 @@ TEST_F(ViewInsert, MouseClickBringsItsMessagesShownByTheAnswerEvents)
     m_project->GetConfigsTable()->SetBool("core.input.mouse.has.incorrect", false);
     Command(16058);
     EXPECT_EQ(slide->GetControls().size(), 2u);
+
+    // A hover area's hint shows while the pointer is over it and hides when it leaves.
+    m_project->GetConfigsTable()->SetBool("core.input.hover.has.correct", false);
+    m_project->GetConfigsTable()->SetBool("core.input.hover.has.incorrect", false);
+    m_project->GetConfigsTable()->SetBool("core.input.hover.has.hint", true);
+    Command(16061);
+    ASSERT_EQ(slide->GetControls().size(), 4u);
+    CKXControl* hover = slide->GetControls()[2];
+    auto* hint = static_cast<CKXNote*>(slide->GetControls()[3]);
+    EXPECT_EQ(hint->GetNoteType(), kxNOTE_HINT);
+    EXPECT_EQ(hint->GetRect().GetTopLeft(), hover->GetRect().GetTopRight() + wxPoint(11, 10));
+    const struct
+    {
+        int type;
+        int action;
+    } hintEvents[] = {{kxEVENT_ROLLOVER, kxSACTION_SHOW}, {kxEVENT_ROLLOUT, kxSACTION_HIDE}};
+    for (const auto& expected : hintEvents) {
+        CKXEventListener* listener = hover->GetEventManager()->FindOrAddListener(expected.type, wxString());
+        ASSERT_GE(listener->GetActionCount(), 1) << expected.type;
+        EXPECT_EQ(listener->GetAction(0)->GetType(), expected.action);
+    }
 }
 
 TEST_F(ViewInsert, ShapesTieOnlyTheFirstToTheSlidesActionAndNegativeIndexInsertsNothing)
