@@ -208,6 +208,19 @@ TEST_F(ViewInsert, MouseClickBringsItsMessagesShownByTheAnswerEvents)
         ASSERT_GE(listener->GetActionCount(), 1) << expected.type;
         EXPECT_EQ(listener->GetAction(0)->GetType(), expected.action);
     }
+
+    // A text box with its defaults' messages, and a key stroke without any.
+    m_project->GetConfigsTable()->SetBool("core.input.text.has.correct", true);
+    m_project->GetConfigsTable()->SetBool("core.input.text.has.incorrect", false);
+    m_project->GetConfigsTable()->SetBool("core.input.key.has.correct", false);
+    m_project->GetConfigsTable()->SetBool("core.input.key.has.incorrect", false);
+    Command(16059);
+    Command(16060);
+    ASSERT_EQ(slide->GetControls().size(), 7u);
+    EXPECT_EQ(slide->GetControls()[4]->GetKind(), kxCONTROL_TEXTINPUT);
+    EXPECT_EQ(static_cast<CKXNote*>(slide->GetControls()[5])->GetNoteType(), kxNOTE_CORRECT);
+    EXPECT_EQ(static_cast<CKXInputCtrl*>(slide->GetControls()[6])->GetInputKind(), kxINPUT_KEY_STROKE);
+    EXPECT_TRUE(m_ui->messages.empty());
 }
 
 TEST_F(ViewInsert, ShapesTieOnlyTheFirstToTheSlidesActionAndNegativeIndexInsertsNothing)
