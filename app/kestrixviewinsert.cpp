@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -491,17 +492,14 @@ void CKestrixView::OnInsertQuestion(wxCommandEvent& event)
     CKXSlide* slide = GetCurrentSlide();
     if (!doc || !project || !slide)
         return;
-    int type = 0;
-    switch (event.GetId()) {
-    case 17142: type = 1; break;
-    case 17143: type = 2; break;
-    case 17144: type = 3; break;
-    case 17145: type = 4; break;
-    case 17146: type = 5; break;
-    case 17147: type = 6; break;
-    case 17151: type = 10; break;
-    default: return;
-    }
+    // Command id and question type.
+    static constexpr std::pair<int, int> kTypes[] = {{17142, 1}, {17143, 2}, {17144, 3}, {17145, 4},
+                                                     {17146, 5}, {17147, 6}, {17151, 10}};
+    const auto* row = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                   [&](const std::pair<int, int>& entry) { return entry.first == event.GetId(); });
+    if (row == std::end(kTypes))
+        return;
+    const int type = row->second;
     auto question = std::make_unique<CKXQuestionControl>(type, false, project);
     auto command = std::make_unique<KXCommand>(doc, true, _("Insert Question"), nullptr);
     command->AddInsertControlAction(question.release(), slide, project);
