@@ -6,9 +6,17 @@
 // GUI thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <wx/docview.h>
 
 class CKestrixDoc;
+class CKXControl;
+class CKXResourceItemInfo;
+class KXCommand;
 class CKXChildFrame;
 class CKXProject;
 class CKXSlide;
@@ -111,6 +119,55 @@ public:
     void OnCommandNotAvailable(wxCommandEvent& event);
     void OnUpdateNotAvailable(wxUpdateUIEvent& event);
 
+    // Insert commands
+    void OnInsertTextCaption(wxCommandEvent& event);
+    void OnInsertHighlight(wxCommandEvent& event);
+    void OnInsertSpotlight(wxCommandEvent& event);
+    void OnInsertFeedback(wxCommandEvent& event);
+    void OnInsertInteraction(wxCommandEvent& event);
+    void OnShapeDropDown(wxCommandEvent& event);
+    // The event's int is the shape (0-11).
+    void OnInsertShape(wxCommandEvent& event);
+    void OnInsertShapeMenu(wxCommandEvent& event);
+    // A free place near the visible top-left of the canvas, inside the slide where it fits.
+    void PlaceNewObject(CKXControl* object);
+    void OnQuestionDropDown(wxCommandEvent& event);
+    void OnInsertQuestion(wxCommandEvent& event);
+    void OnFeedbackMessageDropDown(wxCommandEvent& event);
+    void OnQuestionButtonDropDown(wxCommandEvent& event);
+    // The entries (command id, label) the message and button tools offer for the object
+    // active on the canvas; empty when they offer nothing.
+    using KXMenuEntries = std::vector<std::pair<int, wxString>>;
+    static KXMenuEntries FeedbackMessageEntries(CKXControl* active);
+    static KXMenuEntries QuestionButtonEntries(CKXControl* active);
+    void OnInsertCursorPath(wxCommandEvent& event);
+    void OnInsertClosedCaption(wxCommandEvent& event);
+    void OnUpdateSnapToNext(wxUpdateUIEvent& event);
+    void OnUpdateSnapToPrevious(wxUpdateUIEvent& event);
+    void OnUpdateStraightCursorPath(wxUpdateUIEvent& event);
+    void OnUpdateCurvedCursorPath(wxUpdateUIEvent& event);
+    void OnInsertImage(wxCommandEvent& event);
+    void OnInsertAudioFromFile(wxCommandEvent& event);
+    void OnInsertVideo(wxCommandEvent& event);
+    void OnInsertZoomNPan(wxCommandEvent& event);
+    void OnChangeSlideBackground(wxCommandEvent& event);
+    void OnSnapToNext(wxCommandEvent& event);
+    void OnSnapToPrevious(wxCommandEvent& event);
+    void OnStraightCursorPath(wxCommandEvent& event);
+    void OnCurvedCursorPath(wxCommandEvent& event);
+    void OnCursorPathShowToEnd(wxCommandEvent& event);
+    void OnResetZoomNPan(wxCommandEvent& event);
+    void OnTimelineSlideSelected(wxCommandEvent& event);
+    // The file the user picks for an insert (empty on Cancel); a file dialog unless replaced.
+    using KXInsertFileChooser = std::function<wxString(wxWindow* parent, const wxString& message, const wxString& wildcard)>;
+    static void SetInsertFileChooser(KXInsertFileChooser chooser);
+    // The background image picked for a slide whose background is current: false on Cancel,
+    // else chosen is the image or null for none. A list of the project's images unless
+    // replaced.
+    using KXBackgroundChooser =
+        std::function<bool(wxWindow* parent, CKXProject* project, CKXResourceItemInfo* current, CKXResourceItemInfo*& chosen)>;
+    static void SetBackgroundChooser(KXBackgroundChooser chooser);
+
 private:
     bool HasProject() const { return GetProject() != nullptr; }
     // The canvas when it shows a slide.
@@ -120,6 +177,14 @@ private:
     void TogglePane(const wxString& name);
     void CheckPane(wxUpdateUIEvent& event, const wxString& name);
     static void SetStatus(const wxString& text, int field);
+    // Insert commands: the note inserts of the annotation family, and the end every insert
+    // shares (armed timeline position, submission, failure message).
+    void InsertAnnotation(int id);
+    void ApplyArmedStart(CKXControl* object) const;
+    bool SubmitInsert(std::unique_ptr<KXCommand> command) const;
+    // Stores the file as a project resource and inserts the object that uses it.
+    void InsertMediaObject(std::unique_ptr<CKXControl> object, CKXResourceItemInfo* resource,
+                           const wxString& label, const wxString& failure);
 
     CKXSlideCanvas* m_canvas = nullptr;
     bool m_statusRefreshDue = false;

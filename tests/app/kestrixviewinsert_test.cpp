@@ -1,0 +1,573 @@
+// The project view's insert commands on real project windows under Xvfb: where new objects
+// land, the feedback messages of interactions, cursor paths, captions, zoom-n-pan timing,
+// backgrounds, media made with ffmpeg, and the small cursor path and timeline commands.
+#include <filesystem>
+
+#include <wx/image.h>
+
+#include "app/commands/kxcommand.h"
+#include "canvas/kxslidecanvas.h"
+#include "core/kxconfigstable.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/objects/kxnote.h"
+#include "model/objects/kxsaction.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxzoomarea.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/media/mediatestutil.h"
+
+namespace {
+
+class ViewInsert : public kxtest::ProjectWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectWindowTest::SetUp();
+        m_doc = Open(MakeProject("insert.lwproj", "ABCDE"));
+        ASSERT_NE(m_doc, nullptr);
+        m_project = m_doc->GetProject();
+        Idle();
+    }
+    void TearDown() override
+    {
+        for (const auto& [level, text] : m_log.lines)
+            EXPECT_GT(level, wxLOG_Warning) << text;
+        m_log.lines.clear();
+        CKestrixView::SetInsertFileChooser({});
+        CKestrixView::SetBackgroundChooser({});
+        ProjectWindowTest::TearDown();
+    }
+
+    CKXSlide* Current() const { return m_project->GetCurrentSlide(); }
+    size_t History() const { return m_doc->GetCommandProcessor()->GetCommands().GetCount(); }
+    void MakeCurrent(int index)
+    {
+        Command(19358, index);
+        ASSERT_EQ(m_project->GetCurrentSlideIndex(), index);
+    }
+    // The next file dialog answers path.
+    static void Pick(const std::filesystem::path& path)
+    {
+        CKestrixView::SetInsertFileChooser(
+            [path](wxWindow*, const wxString&, const wxString&) { return kxtest::P(path); });
+    }
+    std::filesystem::path Png(const std::string& name, int width, int height) const
+    {
+        const std::filesystem::path path = m_dir / name;
+        wxImage image(width, height);
+        image.SetRGB(wxRect(0, 0, width, height), 30, 120, 200);
+        EXPECT_TRUE(image.SaveFile(kxtest::P(path), wxBITMAP_TYPE_PNG));
+        return path;
+    }
+    static CKXCursorPath* PathWithStops(CKXSlide* slide, std::initializer_list<wxPoint> stops)
+    {
+        auto path = std::make_unique<CKXCursorPath>();
+        for (const wxPoint& at : stops)
+            path->InsertNewCursor(at, -1);
+        slide->SetCursorPath(std::move(path));
+        return slide->GetCursorPath();
+    }
+    static void AddArea(CKXSlide* slide, int start, int duration)
+    {
+        auto area = std::make_unique<CKXZoomArea>();
+        area->SetStartTime(start);
+        area->SetDuration(duration);
+        slide->AddZoomArea(std::move(area));
+    }
+
+    // Errors would otherwise end in a message box at the next idle time.
+    mediatest::LogCapture m_log;
+    CKestrixDoc* m_doc = nullptr;
+    CKXProject* m_project = nullptr;
+};
+
+TEST_F(ViewInsert, NewObjectsCascadeFromTheVisibleCornerAndStayInsideTheSlide)
+{
+    CKXSlide* slide = Current();
+    const size_t before = History();
+    for (int i = 0; i < 3; ++i)
+        Command(17066);
+    ASSERT_EQ(slide->GetControls().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const CKXControl* caption = slide->GetControls()[size_t(i)];
+        EXPECT_EQ(caption->GetRect().GetTopLeft(), wxPoint(10 + 10 * i, 10 + 10 * i)) << i;
+        EXPECT_EQ(static_cast<const CKXNote*>(caption)->GetNoteType(), kxNOTE_TEXT_CAPTION);
+    }
+    EXPECT_EQ(History(), before + 3) << "one undo entry each";
+    Command(16006);
+    EXPECT_EQ(slide->GetControls().size(), 2u);
+
+    // Scrolled to the far corner at 400 %: the caption starts from the visible corner and is
+    // pulled back inside the slide.
+    CKXSlideCanvas* canvas = FrameOf(m_doc)->GetSlideCanvas();
+    canvas->SetZoom(4.0);
+    int unitsX = 0, unitsY = 0;
+    canvas->GetVirtualSize(&unitsX, &unitsY);
+    canvas->Scroll(unitsX, unitsY);
+    Idle();
+    const wxPoint corner = canvas->ViewToScene(wxPoint(10, 10));
+    ASSERT_GT(corner.x, 10);
+    ASSERT_GT(corner.y, 10);
+    Command(17067);
+    const wxRect highlight = slide->GetControls().back()->GetRect();
+    EXPECT_EQ(highlight.x, std::min(corner.x, m_project->GetWidth() - highlight.width));
+    EXPECT_EQ(highlight.y, std::min(corner.y, m_project->GetHeight() - highlight.height));
+    EXPECT_LE(highlight.GetRight(), m_project->GetWidth());
+    EXPECT_LE(highlight.GetBottom(), m_project->GetHeight());
+    canvas->SetZoom(1.0);
+
+    // Armed at 3500 ms, a new object starts there.
+    m_doc->SetTimelinePosition(3500, 0);
+    Command(19366);
+    EXPECT_EQ(slide->GetControls().back()->GetStartTime(), 3500);
+    m_doc->SetTimelinePosition(-1, 0);
+    Command(19369);
+    EXPECT_EQ(slide->GetControls().back()->GetKind(), kxCONTROL_FEEDBACK);
+}
+
+TEST_F(ViewInsert, MouseClickBringsItsMessagesShownByTheAnswerEvents)
+{
+    CKXSlide* slide = Current();
+    m_project->GetConfigsTable()->SetBool("core.input.mouse.has.correct", true);
+    m_project->GetConfigsTable()->SetBool("core.input.mouse.has.incorrect", true);
+    m_project->GetConfigsTable()->SetBool("core.input.mouse.has.hint", false);
+    // A caption first, so the slide's ids are no longer those the messages are made with.
+    Command(17066);
+    const size_t before = History();
+    Command(16058);
+    ASSERT_EQ(History(), before + 1);
+    ASSERT_EQ(slide->GetControls().size(), 4u);
+    CKXControl* click = slide->GetControls()[1];
+    auto* correct = static_cast<CKXNote*>(slide->GetControls()[2]);
+    auto* incorrect = static_cast<CKXNote*>(slide->GetControls()[3]);
+    ASSERT_EQ(click->GetKind(), kxCONTROL_INPUT);
+    EXPECT_EQ(correct->GetNoteType(), kxNOTE_CORRECT);
+    EXPECT_EQ(incorrect->GetNoteType(), kxNOTE_INCORRECT);
+    const wxRect area = click->GetRect();
+    EXPECT_EQ(correct->GetRect().GetTopLeft(), wxPoint(area.x + area.width + 10, area.y + 10));
+    EXPECT_EQ(incorrect->GetRect().x, correct->GetRect().x);
+    EXPECT_EQ(incorrect->GetRect().y, correct->GetRect().y + correct->GetRect().height + 10);
+    EXPECT_EQ(correct->GetStartTime(), -1) << "hidden until shown";
+    EXPECT_EQ(incorrect->GetStartTime(), -1);
+
+    // The show actions name the messages by the ids the slide gave them.
+    CKXEventManager* events = click->GetEventManager();
+    ASSERT_NE(events, nullptr);
+    EXPECT_NE(correct->GetId(), 1);
+    EXPECT_NE(incorrect->GetId(), 2);
+    const struct
+    {
+        int type;
+        const char* value;
+        CKXNote* note;
+    } shows[] = {{kxEVENT_CORRECT, "", correct}, {kxEVENT_INCORRECT, "-2", incorrect}};
+    for (const auto& show : shows) {
+        CKXEventListener* listener = events->FindOrAddListener(show.type, show.value);
+        ASSERT_GE(listener->GetActionCount(), 1) << show.type;
+        CKXSAction* action = listener->GetAction(0);
+        EXPECT_EQ(action->GetType(), kxSACTION_SHOW) << show.type;
+        const auto* data = dynamic_cast<const CKXSActionDataInt*>(action->GetData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetValue(), show.note->GetId()) << show.type;
+    }
+
+    // Undo takes the three away together.
+    Command(16006);
+    EXPECT_EQ(slide->GetControls().size(), 1u);
+
+    // Without any message key on: the area alone.
+    m_project->GetConfigsTable()->SetBool("core.input.mouse.has.correct", false);
+    m_project->GetConfigsTable()->SetBool("core.input.mouse.has.incorrect", false);
+    Command(16058);
+    EXPECT_EQ(slide->GetControls().size(), 2u);
+
+    // A hover area's hint shows while the pointer is over it and hides when it leaves.
+    m_project->GetConfigsTable()->SetBool("core.input.hover.has.correct", false);
+    m_project->GetConfigsTable()->SetBool("core.input.hover.has.incorrect", false);
+    m_project->GetConfigsTable()->SetBool("core.input.hover.has.hint", true);
+    Command(16061);
+    ASSERT_EQ(slide->GetControls().size(), 4u);
+    CKXControl* hover = slide->GetControls()[2];
+    auto* hint = static_cast<CKXNote*>(slide->GetControls()[3]);
+    EXPECT_EQ(hint->GetNoteType(), kxNOTE_HINT);
+    EXPECT_EQ(hint->GetRect().GetTopLeft(), hover->GetRect().GetTopRight() + wxPoint(11, 10));
+    const struct
+    {
+        int type;
+        int action;
+    } hintEvents[] = {{kxEVENT_ROLLOVER, kxSACTION_SHOW}, {kxEVENT_ROLLOUT, kxSACTION_HIDE}};
+    for (const auto& expected : hintEvents) {
+        CKXEventListener* listener = hover->GetEventManager()->FindOrAddListener(expected.type, wxString());
+        ASSERT_GE(listener->GetActionCount(), 1) << expected.type;
+        EXPECT_EQ(listener->GetAction(0)->GetType(), expected.action);
+    }
+
+    // A text box with its defaults' messages, and a key stroke without any.
+    m_project->GetConfigsTable()->SetBool("core.input.text.has.correct", true);
+    m_project->GetConfigsTable()->SetBool("core.input.text.has.incorrect", false);
+    m_project->GetConfigsTable()->SetBool("core.input.key.has.correct", false);
+    m_project->GetConfigsTable()->SetBool("core.input.key.has.incorrect", false);
+    Command(16059);
+    Command(16060);
+    ASSERT_EQ(slide->GetControls().size(), 7u);
+    EXPECT_EQ(slide->GetControls()[4]->GetKind(), kxCONTROL_TEXTINPUT);
+    EXPECT_EQ(static_cast<CKXNote*>(slide->GetControls()[5])->GetNoteType(), kxNOTE_CORRECT);
+    EXPECT_EQ(static_cast<CKXInputCtrl*>(slide->GetControls()[6])->GetInputKind(), kxINPUT_KEY_STROKE);
+    EXPECT_TRUE(m_ui->messages.empty());
+}
+
+TEST_F(ViewInsert, ShapesTieOnlyTheFirstToTheSlidesActionAndNegativeIndexInsertsNothing)
+{
+    CKXSlide* slide = Current();
+    m_project->GetConfigsTable()->SetBool("core.note.shape.snap_to_action", true);
+    m_project->GetConfigsTable()->SetBool("core.input.mouse.has.correct", false);
+    m_project->GetConfigsTable()->SetBool("core.input.mouse.has.incorrect", false);
+    Command(16058);
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    const size_t before = History();
+    wxCommandEvent none(wxEVT_CHOICE, 16065);
+    none.SetInt(-1);
+    ViewOf(m_doc)->OnInsertShape(none);
+    EXPECT_EQ(History(), before);
+
+    // The first shape points at the click area's centre; the second is placed by default.
+    Command(16066 + kxSHAPE_ROUNDED_CALLOUT);
+    Command(16066 + kxSHAPE_ROUNDED_CALLOUT);
+    ASSERT_EQ(slide->GetControls().size(), 3u);
+    const wxRect area = slide->GetControls()[0]->GetRect();
+    const auto* first = static_cast<const CKXNote*>(slide->GetControls()[1]);
+    const auto* second = static_cast<const CKXNote*>(slide->GetControls()[2]);
+    EXPECT_EQ(first->GetHandlePoint(0), area.GetTopLeft() + wxPoint(area.width / 2, area.height / 2));
+    EXPECT_EQ(second->GetNoteType(), kxNOTE_SHAPE);
+    EXPECT_EQ(second->GetRect().GetTopLeft(), wxPoint(20, 20)) << "the click area holds (10, 10)";
+    EXPECT_EQ(History(), before + 2);
+}
+
+TEST_F(ViewInsert, CursorPathLeadsFromThePreviousSlideToTheClickAreaAndEndsBeforeTheSlide)
+{
+    MakeCurrent(1);
+    CKXSlide* slide = Current();
+    PathWithStops(m_project->GetSlide(0), {wxPoint(30, 30), wxPoint(120, 80)});
+    auto click = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK, m_project);
+    click->SetRect(wxRect(300, 200, 40, 20));
+    slide->AddTopLevelControl(click.release());
+    slide->SetStoredDuration(8000);
+    const int slideLength = slide->ComputeDuration();
+
+    Command(16062);
+    CKXCursorPath* path = slide->GetCursorPath();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->GetCount(), 2);
+    EXPECT_EQ(path->GetFirstCursor()->GetPosition(), wxPoint(120, 80));
+    EXPECT_EQ(path->GetLastCursor()->GetPosition(), wxPoint(320, 210));
+    ASSERT_NE(path->GetLastCursor()->GetClickPoint(), nullptr);
+    EXPECT_EQ(path->GetLastCursor()->GetClickPoint()->GetType(), 1);
+    EXPECT_GT(path->GetFirstCursor()->GetStartDuration(), 0);
+    EXPECT_EQ(path->GetDuration(), slideLength - 1000) << "moves and clicks end a second before the slide";
+
+    // Answering No to the replace question changes nothing.
+    const size_t before = History();
+    m_ui->answers.push_back(wxNO);
+    Command(16062);
+    EXPECT_EQ(History(), before);
+    EXPECT_EQ(slide->GetCursorPath(), path);
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().caption, "Pellora");
+
+    // A first slide with nothing around it: (10, 10) to (400, 400).
+    MakeCurrent(3);
+    Command(16062);
+    ASSERT_NE(Current()->GetCursorPath(), nullptr);
+    EXPECT_EQ(Current()->GetCursorPath()->GetFirstCursor()->GetPosition(), wxPoint(10, 10));
+    EXPECT_EQ(Current()->GetCursorPath()->GetLastCursor()->GetPosition(), wxPoint(400, 400));
+}
+
+TEST_F(ViewInsert, ClosedCaptionTakesTheSlidesTextAndUndoesInOneStep)
+{
+    CKXSlide* slide = Current();
+    slide->SetStoredDuration(5000);
+    Command(16064);
+    ASSERT_EQ(slide->GetClosedCaption()->GetNodes().size(), 1u);
+    const CKXCaptionNode& node = *slide->GetClosedCaption()->GetNodes().front();
+    EXPECT_EQ(node.text, "A") << "the name, the description being empty";
+    EXPECT_EQ(node.duration, 5000);
+    EXPECT_EQ(node.volume, 90);
+    EXPECT_EQ(node.speed, 45);
+
+    m_ui->answers.push_back(wxYES);
+    slide->SetName("");
+    Command(16064);
+    ASSERT_EQ(slide->GetClosedCaption()->GetNodes().size(), 1u);
+    EXPECT_EQ(slide->GetClosedCaption()->GetNodes().front()->text, "Type your closed caption here");
+    Command(16006);
+    EXPECT_EQ(slide->GetClosedCaption()->GetNodes().front()->text, "A");
+}
+
+TEST_F(ViewInsert, ZoomNPanAreasFitInTimeAmongTheSlidesAreas)
+{
+    struct Case
+    {
+        std::vector<std::pair<int, int>> areas;
+        wxInt64 position;
+        int start;
+        int duration;
+        int index;
+    };
+    const Case cases[] = {
+        {{}, -1, 2000, 1000, 0},
+        {{{3000, 3000}}, -1, 7000, 1000, 1},
+        {{{1000, 1000}, {4000, 1000}}, 2500, 2500, 1000, 1},
+        {{{1000, 2000}, {4000, 1000}}, 2500, 3000, 1000, 1},
+        {{{1000, 1000}, {2000, 1000}}, 2500, 3000, 1000, 2},
+    };
+    int slideIndex = 0;
+    for (const Case& c : cases) {
+        MakeCurrent(slideIndex++);
+        CKXSlide* slide = Current();
+        for (const auto& [start, duration] : c.areas)
+            AddArea(slide, start, duration);
+        m_doc->SetTimelinePosition(c.position, 0);
+        const size_t before = History();
+        Command(16063);
+        EXPECT_EQ(History(), before + 1);
+        ASSERT_EQ(slide->GetZoomAreas().size(), c.areas.size() + 1);
+        const CKXZoomArea* added = slide->GetZoomAreas()[size_t(c.index)].get();
+        EXPECT_EQ(added->GetStartTime(), c.start) << c.position;
+        EXPECT_EQ(added->GetDuration(), c.duration) << c.position;
+        EXPECT_TRUE(added->IsSelected());
+        m_doc->SetTimelinePosition(-1, 0);
+    }
+    // A locked first area makes the new one locked and unselected.
+    CKXSlide* slide = m_project->GetSlide(0);
+    const_cast<CKXZoomArea*>(slide->GetZoomAreas().front().get())->SetLocked(true);
+    MakeCurrent(0);
+    Command(16063);
+    const CKXZoomArea* last = slide->GetZoomAreas().back().get();
+    EXPECT_TRUE(last->IsLocked());
+    EXPECT_FALSE(last->IsSelected());
+    EXPECT_EQ(last->GetStartTime(), 4000);
+
+    // Reset: only selected areas that are zoomed or moved give a command.
+    MakeCurrent(1);
+    CKXZoomArea* zoomed = Current()->GetZoomAreas().front().get();
+    for (const auto& area : Current()->GetZoomAreas())
+        area->SetSelected(false);
+    zoomed->SetSelected(true);
+    zoomed->SetScale(100);
+    zoomed->SetPosition(0, 0);
+    const size_t before = History();
+    Command(19357);
+    EXPECT_EQ(History(), before);
+    zoomed->SetScale(250);
+    zoomed->SetPosition(40, 30);
+    Command(19357);
+    EXPECT_EQ(History(), before + 1);
+    int x = -1, y = -1;
+    zoomed->GetPosition(&x, &y);
+    EXPECT_EQ(zoomed->GetScale(), 100);
+    EXPECT_EQ(wxPoint(x, y), wxPoint(0, 0));
+}
+
+TEST_F(ViewInsert, BackgroundImagesAreCentredAndUndoRestoresTheOldOne)
+{
+    CKXSlide* slide = Current();
+    auto store = [&](const std::string& name, int width, int height) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 16);
+        item->SetName(name);
+        item->SetSize(width, height);
+        EXPECT_TRUE(m_project->GetResourcesTable()->AddItem(item, kxtest::P(Png(name + ".png", width, height)), false));
+        return item;
+    };
+    CKXResourceItemInfo* small = store("small", 400, 300);
+    CKXResourceItemInfo* large = store("large", 1000, 700);
+    CKXResourceItemInfo* next = nullptr;
+    bool answer = true;
+    CKestrixView::SetBackgroundChooser([&](wxWindow*, CKXProject*, CKXResourceItemInfo*, CKXResourceItemInfo*& chosen) {
+        chosen = next;
+        return answer;
+    });
+    next = small;
+    Command(16017);
+    EXPECT_EQ(slide->GetBgImage(), small);
+    EXPECT_EQ(slide->GetBgImageRect(), wxRect(200, 150, 400, 300));
+    next = large;
+    Command(16017);
+    EXPECT_EQ(slide->GetBgImage(), large);
+    EXPECT_EQ(slide->GetBgImageRect(), wxRect(-100, -50, 1000, 700));
+    Command(16006);
+    EXPECT_EQ(slide->GetBgImage(), small);
+    EXPECT_EQ(slide->GetBgImageRect(), wxRect(200, 150, 400, 300));
+
+    // The same image again, or Cancel: nothing to undo.
+    const size_t before = History();
+    next = small;
+    Command(16017);
+    answer = false;
+    next = nullptr;
+    Command(16017);
+    EXPECT_EQ(History(), before);
+    // None: no image, the whole slide.
+    answer = true;
+    Command(16017);
+    EXPECT_EQ(slide->GetBgImage(), nullptr);
+    EXPECT_EQ(slide->GetBgImageRect(), wxRect(0, 0, 800, 600));
+}
+
+TEST_F(ViewInsert, MediaFilesBecomeResourcesAndObjectsInOneUndoStep)
+{
+    CKXSlide* slide = Current();
+    const std::filesystem::path wav = m_dir / "voice.wav";
+    const std::filesystem::path clip = m_dir / "clip.mp4";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1"}, wav));
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-f", "lavfi",
+                                      "-i", "sine=frequency=300:duration=1", "-c:v", "mpeg4", "-c:a", "aac",
+                                      "-shortest"},
+                                     clip));
+
+    // A 100 x 100 image keeps its size at the free place; a huge one is fitted to the slide.
+    Pick(Png("small.png", 100, 100));
+    Command(17068);
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    EXPECT_EQ(slide->GetControls()[0]->GetRect(), wxRect(10, 10, 100, 100));
+    Pick(Png("huge.png", 3000, 2000));
+    Command(17068);
+    ASSERT_EQ(slide->GetControls().size(), 2u);
+    EXPECT_EQ(slide->GetControls()[1]->GetRect(), wxRect(0, 0, 800, 533));
+
+    // Audio from a wave file; from a video file through "All Files" it is a video resource.
+    m_doc->SetTimelinePosition(2500, 0);
+    Pick(wav);
+    Command(19441);
+    ASSERT_EQ(slide->GetControls().size(), 3u);
+    CKXControl* audio = slide->GetControls()[2];
+    EXPECT_EQ(audio->GetKind(), kxCONTROL_AUDIO);
+    EXPECT_EQ(audio->GetStartTime(), 2500);
+    ASSERT_NE(audio->GetResource(), nullptr);
+    EXPECT_EQ(audio->GetResource()->GetType(), kxRESOURCE_AUDIO);
+    EXPECT_NEAR(double(audio->GetResource()->GetDuration()), 1000.0, 100.0);
+    m_doc->SetTimelinePosition(-1, 0);
+    Pick(clip);
+    Command(19441);
+    ASSERT_EQ(slide->GetControls().size(), 4u);
+    EXPECT_EQ(slide->GetControls()[3]->GetResource()->GetType(), kxRESOURCE_VIDEO);
+    EXPECT_EQ(slide->GetControls()[3]->GetResource()->GetSize(), wxSize(160, 120));
+
+    Pick(clip);
+    const size_t before = History();
+    Command(17070);
+    ASSERT_EQ(History(), before + 1);
+    CKXControl* video = slide->GetControls().back();
+    CKXResourceItemInfo* resource = video->GetResource();
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(video->GetKind(), kxCONTROL_VIDEO);
+    EXPECT_EQ(video->GetRect().GetSize(), wxSize(160, 120));
+    EXPECT_EQ(resource->GetFormat(), "mp4");
+    EXPECT_EQ(resource->GetName(), "clip");
+    Command(16006);
+    EXPECT_EQ(slide->GetControls().size(), 4u);
+    EXPECT_TRUE(resource->IsDeleted());
+    Command(16007);
+    EXPECT_EQ(slide->GetControls().size(), 5u);
+    EXPECT_FALSE(resource->IsDeleted());
+
+    // A picture is no audio; Cancel adds nothing.
+    Pick(m_dir / "small.png");
+    Command(19441);
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().text, "File does not contain audio data");
+    Pick(std::filesystem::path());
+    Command(17070);
+    EXPECT_EQ(History(), before + 1);
+}
+
+TEST_F(ViewInsert, QuestionsAndTheirMessageMenus)
+{
+    CKXSlide* slide = Current();
+    Command(17144);
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    auto* question = dynamic_cast<CKXQuestionControl*>(slide->GetControls()[0]);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetQuestionType(), 3);
+    Command(17148);
+    EXPECT_EQ(slide->GetControls().size(), 1u) << "no question type";
+
+    auto ids = [](const CKestrixView::KXMenuEntries& entries) {
+        std::vector<int> out;
+        for (const auto& entry : entries)
+            out.push_back(entry.first);
+        return out;
+    };
+    question->GetEventManager()->SetMode(kxEVALUATE_COMPLETION);
+    const std::vector<int> complete = ids(CKestrixView::FeedbackMessageEntries(question));
+    ASSERT_GE(complete.size(), 2u);
+    EXPECT_EQ(complete.front(), 17158);
+    EXPECT_EQ(complete.back(), 17161);
+    question->GetEventManager()->SetMode(kxEVALUATE_NONE);
+    EXPECT_TRUE(CKestrixView::FeedbackMessageEntries(question).empty());
+    EXPECT_EQ(ids(CKestrixView::QuestionButtonEntries(question)), (std::vector<int>{17153, 17155, 17154, 17163}));
+
+    CKXInputCtrl hover(kxINPUT_MOUSE_HOVER, m_project);
+    hover.GetEventManager()->SetMode(kxEVALUATE_NONE);
+    const CKestrixView::KXMenuEntries only = CKestrixView::FeedbackMessageEntries(&hover);
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0].second, "Hover Message");
+    CKXInputCtrl click(kxINPUT_MOUSE_CLICK, m_project);
+    click.GetEventManager()->SetMode(kxEVALUATE_COMPLETION);
+    EXPECT_EQ(ids(CKestrixView::FeedbackMessageEntries(&click)), (std::vector<int>{17161, 17162}));
+    EXPECT_TRUE(CKestrixView::QuestionButtonEntries(&click).empty());
+    EXPECT_TRUE(CKestrixView::FeedbackMessageEntries(nullptr).empty());
+}
+
+TEST_F(ViewInsert, CursorStopCommandsSnapAndShapeTheSelectedStops)
+{
+    PathWithStops(m_project->GetSlide(2), {wxPoint(5, 5), wxPoint(70, 90)});
+    CKXCursorPath* path = PathWithStops(m_project->GetSlide(4), {wxPoint(300, 300), wxPoint(350, 320), wxPoint(400, 400)});
+    MakeCurrent(4);
+    EXPECT_EQ(Enabled(18217), 0);
+    path->GetFirstCursor()->SetSelected(true);
+    EXPECT_EQ(Enabled(18217), 1);
+    EXPECT_EQ(Enabled(18218), 0);
+    Command(18217);
+    EXPECT_EQ(path->GetFirstCursor()->GetPosition(), wxPoint(70, 90)) << "slide 4 has no path: slide 3's end";
+    Command(18218);
+    Command(16006);
+    EXPECT_EQ(path->GetFirstCursor()->GetPosition(), wxPoint(300, 300));
+
+    // Straight stops only: Curved is on, Straight off but still makes its (empty) command.
+    path->GetCursor(1)->SetSelected(true);
+    EXPECT_EQ(Enabled(19359), 0);
+    EXPECT_EQ(Enabled(19360), 1);
+    Command(19359);
+    wxCommand* last = m_doc->GetCommandProcessor()->GetCurrentCommand();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetName(), "Straight Cursor Path");
+    Command(19360);
+    EXPECT_NEAR(path->GetFirstCursor()->GetAngle(), 0.524, 0.001);
+    EXPECT_NEAR(path->GetCursor(1)->GetAngle(), 0.524, 0.001);
+    EXPECT_EQ(path->GetLastCursor()->GetAngle(), 0.0);
+    EXPECT_EQ(Enabled(19359), 1);
+    Command(16006);
+    EXPECT_EQ(path->GetCursor(1)->GetAngle(), 0.0);
+
+    // Only the last stop selected enables neither.
+    path->GetFirstCursor()->SetSelected(false);
+    path->GetCursor(1)->SetSelected(false);
+    path->GetLastCursor()->SetSelected(true);
+    EXPECT_EQ(Enabled(19359), 0);
+    EXPECT_EQ(Enabled(19360), 0);
+
+    // The timeline's own slide does nothing; another becomes current outside the history.
+    const size_t now = History();
+    MakeCurrent(1);
+    MakeCurrent(1);
+    EXPECT_EQ(History(), now);
+}
+
+} // namespace
