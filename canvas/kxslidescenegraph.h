@@ -58,17 +58,20 @@ public:
     void SetDocument(KXCommandDocument* document) override;
     void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override;
     KXCommandDocument* GetDocument() const { return m_document; }
+    // Where the canvas's own commands are posted (may be null).
+    wxEvtHandler* GetWindow() const { return m_window; }
 
     // Rebuilds the scene for the slide (null: empty scene).
     void SetSlide(CKXSlide* slide);
     CKXSlide* GetSlide() const { return m_slide; }
 
     // ---- item factories
-    CKXControlSceneItem* CreateObjectItem(CKXControl* object);
+    // The item of the object's kind; a composite's item holds the items of its children.
+    CKXSceneItem* CreateObjectItem(CKXControl* object);
     void CreateActiveWindowItem();
     void DeleteActiveWindowItem();
     void RemoveObjectItem(CKXControl* object);
-    CKXControlSceneItem* FindObjectItem(const CKXControl* object) const;
+    CKXSceneItem* FindObjectItem(const CKXControl* object) const;
     CKXSlideBGActiveWinSceneItem* GetActiveWindowItem() const { return m_activeWindowItem; }
     // The object of the active item; null when none or not an object item.
     CKXControl* GetActiveObject() const;
@@ -115,6 +118,10 @@ public:
     int GetRecordingState() const;
     // The time items are drawn at in recording states 1 and 2.
     wxInt64 GetRecordingTime() const;
+    // While recording: the recording clock, and the kxGetTimeMs tick at which the recorded
+    // playback starts.
+    wxInt64 GetRecordingClock() const;
+    wxUint64 GetPlaybackStartTick() const;
     // Active-window mode of the document: 0 off, 1 shown, 2 editing.
     int GetActiveWindowMode() const;
 
@@ -152,7 +159,7 @@ private:
     std::unique_ptr<CKXSlideRenderer> m_renderer;
     KXCommand::ActionList m_pending;
     bool m_pendingUndoable = false;
-    std::map<const CKXControl*, CKXControlSceneItem*> m_objects;
+    std::map<const CKXControl*, CKXSceneItem*> m_objects;
     CKXSlideBGActiveWinSceneItem* m_activeWindowItem = nullptr;
     // Corners top-left, top-right, bottom-left, bottom-right; edges top, right, left, bottom.
     std::array<CKXGraphicsBitmap, 8> m_frame;
