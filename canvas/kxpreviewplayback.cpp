@@ -18,6 +18,10 @@ wxInt64 kxPreviewSlideOffset(const CKXSlideSceneGraph* graph, CKXControl* object
     return shown ? shown->GetStartTime() : -1;
 }
 
+CKXPreviewPlayback::CKXPreviewPlayback() = default;
+
+CKXPreviewPlayback::CKXPreviewPlayback(CKXMediaPlayer* borrowed) : m_player(borrowed) {}
+
 CKXPreviewPlayback::~CKXPreviewPlayback()
 {
     Release();

@@ -43,8 +43,8 @@ wxInt64 kxPreviewSlideOffset(const CKXSlideSceneGraph* graph, CKXControl* object
 class CKXPreviewPlayback
 {
 public:
-    CKXPreviewPlayback() = default;
-    explicit CKXPreviewPlayback(CKXMediaPlayer* borrowed) : m_player(borrowed) {}
+    CKXPreviewPlayback();
+    explicit CKXPreviewPlayback(CKXMediaPlayer* borrowed);
     ~CKXPreviewPlayback();
     CKXPreviewPlayback(const CKXPreviewPlayback&) = delete;
     CKXPreviewPlayback& operator=(const CKXPreviewPlayback&) = delete;
