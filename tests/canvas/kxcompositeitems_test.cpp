@@ -250,6 +250,39 @@ TEST_F(QuizItems, CustomIndentAsksAgainAfterAnInvalidNumberThenSetsEveryAnswerAs
     EXPECT_EQ(LastCommandCodes(), std::vector<int>(answers.size(), kxCTRL_CMD_LABEL_INDENT));
 }
 
+TEST_F(QuizItems, InsertedAnswersAndButtonsGetItemsInsideTheQuestionAndLeaveWithUndo)
+{
+    CKXQuestionControl* question = AddQuestion(kxQUESTION_MULTIPLE_CHOICE);
+    Show();
+    CKXQuestionSceneItem* item = QuestionItem(question);
+    const int parts = item->GetItemCount();
+    const size_t answers = Answers(question).size();
+    item->SetSelected(true);
+    m_graph->CommitPendingActions();
+
+    SendCommand(17152);
+    ASSERT_EQ(m_doc.submitted, 1);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Insert Answer");
+    ASSERT_EQ(Answers(question).size(), answers + 1);
+    CKXAnswerControl* added = Answers(question).back();
+    CKXSceneItem* addedItem = m_graph->FindObjectItem(added);
+    ASSERT_NE(addedItem, nullptr);
+    EXPECT_EQ(addedItem->GetParent(), static_cast<CKXSceneItemContainer*>(item));
+    EXPECT_EQ(item->GetItemCount(), parts + 1);
+
+    SendCommand(17163);
+    ASSERT_EQ(m_doc.submitted, 2);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Insert Submit Button");
+    EXPECT_EQ(item->GetItemCount(), parts + 2);
+
+    ASSERT_TRUE(m_doc.history.Undo());
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(item->GetItemCount(), parts);
+    EXPECT_EQ(m_graph->FindObjectItem(added), nullptr);
+    ASSERT_TRUE(m_doc.history.Redo());
+    EXPECT_NE(m_graph->FindObjectItem(added), nullptr) << "redo brings the answer's item back";
+}
+
 TEST_F(QuizItems, IndentMenuChecksTheCurrentIndentOnlyForChoiceQuestions)
 {
     CKXQuestionControl* choice = AddQuestion(kxQUESTION_TRUE_FALSE);
