@@ -15,8 +15,13 @@
 #include "canvas/kxslidescenegraph.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
+#include "media/kxmediaplayer.h"
+#include "model/render/kxcontrolrenderer.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/canvas/canvastestutil.h"
+#include "tests/media/mediatestutil.h"
 
 namespace {
 
@@ -89,6 +94,16 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.Skip();
         m_graph->OnCommand(event);
+    }
+    // The document's recording state as its hint reaches the canvas.
+    void Record(int state, wxInt64 clock)
+    {
+        m_doc.marks.state = 2;
+        m_doc.marks.playback = clock;
+        KXCommandParamList params;
+        params.push_back(std::make_unique<KXCommandParam>());
+        params.back()->InitLong(state);
+        m_graph->OnDocumentUpdated(CKXUpdateViewInfo(kxHINT_NARRATION, &params, nullptr, false));
     }
     std::vector<int> LastCommandCodes() const
     {
@@ -281,6 +296,29 @@ TEST_F(QuizItems, InsertedAnswersAndButtonsGetItemsInsideTheQuestionAndLeaveWith
     EXPECT_EQ(m_graph->FindObjectItem(added), nullptr);
     ASSERT_TRUE(m_doc.history.Redo());
     EXPECT_NE(m_graph->FindObjectItem(added), nullptr) << "redo brings the answer's item back";
+}
+
+TEST_F(QuizItems, QuestionAudioIsPreparedForNarrationUntilItsMediaIsLetGo)
+{
+    const auto file = m_dir.Path() / "question.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "pcm_s16le"}, file));
+    auto* sound = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+    sound->SetFormat("wav");
+    sound->SetDuration(1000);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(sound, wxString::FromUTF8(file.string()), false));
+    CKXQuestionControl* question = AddQuestion(kxQUESTION_ESSAY);
+    question->SetResource(sound);
+    Show();
+    CKXQuestionSceneItem* item = QuestionItem(question);
+
+    Record(3, 0);
+    ASSERT_NE(item->GetPreviewPlayback().GetPlayer(), nullptr);
+    EXPECT_EQ(item->GetPreviewPlayback().GetPlayer()->GetState(), CKXMediaPlayer::kStopped);
+    Record(3, 5000);
+    EXPECT_EQ(item->GetPreviewPlayback().GetPlayer()->GetState(), CKXMediaPlayer::kClosed)
+        << "its one second of sound is over 5 s in";
+    item->Invalidate(kxCHANGE_MEDIA);
+    EXPECT_EQ(item->GetPreviewPlayback().GetPlayer(), nullptr);
 }
 
 TEST_F(QuizItems, IndentMenuChecksTheCurrentIndentOnlyForChoiceQuestions)
