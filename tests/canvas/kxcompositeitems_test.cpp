@@ -22,6 +22,7 @@
 #include "model/styles/kxtextstyle.h"
 #include "tests/canvas/canvastestutil.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/model/render/rendertestutil.h"
 
 namespace {
 
@@ -168,6 +169,42 @@ TEST_F(QuizItems, QuestionTypesShowTheirToolButtonsInAStripBesideTheQuestion)
         m_graph->SetSlide(nullptr);
         m_slide->DeleteAllControls();
     }
+}
+
+TEST_F(QuizItems, StripButtonsAreDrawnAsBlueFramedWhiteSquaresAndHiddenQuestionsDrawNothing)
+{
+    CKXQuestionControl* question = AddQuestion(kxQUESTION_MULTIPLE_CHOICE);
+    Show();
+    CKXQuestionSceneItem* item = QuestionItem(question);
+    item->SetSelected(true);
+    m_graph->CommitPendingActions();
+    const wxRect button = item->GetToolButtonRect(1);
+    const wxRect all(0, 0, button.GetRight() + 10, std::max(item->GetBox().GetBottom(), button.GetBottom()) + 10);
+    const CKXGraphicsBitmap handles =
+        kxtest::DrawInto(all.width, all.height, [&](CKXGraphicsContext& gc) { item->DrawHandles(&gc, all); });
+    EXPECT_TRUE(kxtest::IsColour(handles, button.x + 14, button.y, wxColour(0x33, 0x99, 0xFF), 40));
+    EXPECT_TRUE(kxtest::IsColour(handles, button.x + 14, button.y + 14, *wxWHITE));
+
+    // Armed before the question starts: an unselected question is neither drawn nor hit.
+    item->SetSelected(false);
+    m_graph->CommitPendingActions();
+    const auto coverage = [&] {
+        const CKXGraphicsBitmap body =
+            kxtest::DrawInto(all.width, all.height, [&](CKXGraphicsContext& gc) { item->Draw(&gc, all); });
+        int covered = 0;
+        for (int y = 0; y < all.height; y += 3)
+            for (int x = 0; x < all.width; x += 3)
+                covered += kxtest::AlphaAt(body, x, y) != 0;
+        return covered;
+    };
+    EXPECT_GT(coverage(), 0) << "idle, the parts are drawn";
+    question->SetStartTime(5000);
+    m_doc.marks.state = 1;
+    m_doc.marks.position = 1000;
+    EXPECT_EQ(coverage(), 0);
+    EXPECT_EQ(item->HitTest(Centre(question->GetRect()), KXSCENE_PASS_BODY), KXHIT_NONE);
+    m_doc.marks.position = 6000;
+    EXPECT_NE(item->HitTest(Centre(Answers(question)[0]->GetLabel()->GetRect()), KXSCENE_PASS_BODY), KXHIT_NONE);
 }
 
 TEST_F(QuizItems, FirstClickSelectsTheQuestionAndThePartUnderThePointerLaterClicksReachThePartsFirst)
