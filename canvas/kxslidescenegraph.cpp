@@ -374,6 +374,7 @@ void CKXSlideSceneGraph::OnCommand(wxCommandEvent& event)
                 GetItem(i)->OnCommand(event);
         if (GetView())
             GetView()->RefreshView();
+        ResetDirtyRect();
         return;
     }
     CKXSceneGraph::OnCommand(event);
