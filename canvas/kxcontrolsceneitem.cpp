@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
+#include "canvas/kxpreviewplayback.h"
 #include "canvas/kxslidescenegraph.h"
 #include "graphics/context/contextbase.h"
 #include "model/objects/kxcontrol.h"
@@ -183,6 +184,10 @@ void CKXControlSceneItem::OnLeftDClick(wxMouseEvent& event, int mode)
 
 void CKXControlSceneItem::OnCommand(wxCommandEvent& event)
 {
+    if (event.GetEventType() == kxEVT_RECORDING_STATE) {
+        OnPreviewState(event.GetInt());
+        return;
+    }
     if (event.GetId() == kExportImageId && IsActive(false)) {
         SaveAsImage();
         event.Skip(false);
@@ -297,6 +302,8 @@ void CKXControlSceneItem::EndDrag()
 
 void CKXControlSceneItem::Invalidate(int what)
 {
+    if ((what & kxCHANGE_MEDIA) && m_preview)
+        m_preview->Release();
     if (m_renderer)
         m_renderer->Invalidate(what);
 }

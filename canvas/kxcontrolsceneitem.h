@@ -11,6 +11,7 @@
 
 class CKXControl;
 class CKXControlRenderer;
+class CKXPreviewPlayback;
 class CKXProject;
 class CKXSlideSceneGraph;
 
@@ -67,6 +68,11 @@ public:
     // Whether the object shows at the document's current time (selected items always do).
     virtual bool IsShownNow() const;
     virtual void SaveAsImage();
+    // A value of the recording-state event: the object's own sound plays in step with the
+    // narration recording.
+    virtual void OnPreviewState(int state);
+    // Null until the first recording that plays the object's sound.
+    CKXPreviewPlayback* GetPreviewPlayback() const { return m_preview.get(); }
 
     CKXControl* GetObject() const { return m_object; }
     CKXControlRenderer* GetRenderer() const { return m_renderer.get(); }
@@ -82,4 +88,5 @@ private:
     std::unique_ptr<CKXControlRenderer> m_renderer;
     std::uint32_t m_savedFlags = 0;
     bool m_dragStarted = false;
+    std::unique_ptr<CKXPreviewPlayback> m_preview;
 };

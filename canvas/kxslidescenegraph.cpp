@@ -12,7 +12,11 @@
 #include "app/commands/kxcontrolcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
 #include "app/widgets/kxbusyinfo.h"
+#include "canvas/kxanswersceneitem.h"
 #include "canvas/kxcontrolsceneitem.h"
+#include "canvas/kxmediasceneitem.h"
+#include "canvas/kxpreviewplayback.h"
+#include "canvas/kxquestionsceneitem.h"
 #include "canvas/kxslidebgactivewinsceneitem.h"
 #include "canvas/kxslidecanvas.h"
 #include "core/kxconfig.h"
@@ -122,6 +126,16 @@ wxInt64 CKXSlideSceneGraph::GetRecordingTime() const
     return m_document ? m_document->GetTimelineMarks().position : 0;
 }
 
+wxInt64 CKXSlideSceneGraph::GetRecordingClock() const
+{
+    return m_document ? m_document->GetTimelineMarks().playback : 0;
+}
+
+wxUint64 CKXSlideSceneGraph::GetPlaybackStartTick() const
+{
+    return m_document ? m_document->GetTimelineMarks().playbackStartTick : 0;
+}
+
 int CKXSlideSceneGraph::GetActiveWindowMode() const
 {
     return m_document ? m_document->GetActiveWindowMode() : 0;
@@ -154,13 +168,13 @@ void CKXSlideSceneGraph::SetSlide(CKXSlide* slide)
         CKXProject* project = slide->GetProject();
         if (CKXSlide* shared = project ? project->GetProjectSlide() : nullptr; shared && shared != slide) {
             for (CKXControl* object : shared->GetControls())
-                if (CKXControlSceneItem* item = CreateObjectItem(object)) {
+                if (CKXSceneItem* item = CreateObjectItem(object)) {
                     InsertItem(item);
                     item->Refresh();
                 }
         }
         for (CKXControl* object : slide->GetControls())
-            if (CKXControlSceneItem* item = CreateObjectItem(object)) {
+            if (CKXSceneItem* item = CreateObjectItem(object)) {
                 InsertItem(item);
                 item->Refresh();
             }
@@ -172,15 +186,29 @@ void CKXSlideSceneGraph::SetSlide(CKXSlide* slide)
     m_extentStale = true;
 }
 
-CKXControlSceneItem* CKXSlideSceneGraph::CreateObjectItem(CKXControl* object)
+CKXSceneItem* CKXSlideSceneGraph::CreateObjectItem(CKXControl* object)
 {
     if (!object)
         return nullptr;
     CKXControl* top = object->GetTopLevel();
     CKXProject* project = top && top->GetSlide() ? top->GetSlide()->GetProject() : nullptr;
-    auto* item = new CKXControlSceneItem(object, project);
+    CKXSceneItem* item = nullptr;
+    CKXCompositeSceneItem* group = nullptr;
+    switch (object->GetKind()) {
+    case kxCONTROL_QUESTION: item = group = new CKXQuestionSceneItem(object, project); break;
+    case kxCONTROL_ANSWER: item = group = new CKXAnswerSceneItem(object, project); break;
+    case kxCONTROL_IMAGE: item = new CKXImageSceneItem(object, project); break;
+    case kxCONTROL_AUDIO: item = new CKXAudioSceneItem(object, project); break;
+    case kxCONTROL_VIDEO: item = new CKXVideoSceneItem(object, project); break;
+    default: item = new CKXControlSceneItem(object, project); break;
+    }
     item->SetGraph(this);
     m_objects[object] = item;
+    if (group)
+        if (KXControlList* children = object->GetChildren())
+            for (CKXControl* child : *children)
+                if (CKXSceneItem* childItem = CreateObjectItem(child))
+                    group->InsertItem(childItem);
     item->SetSelected(object->IsSelected());
     return item;
 }
@@ -216,7 +244,7 @@ void CKXSlideSceneGraph::RemoveObjectItem(CKXControl* object)
     auto it = m_objects.find(object);
     if (it == m_objects.end())
         return;
-    CKXControlSceneItem* item = it->second;
+    CKXSceneItem* item = it->second;
     m_objects.erase(it);
     item->Refresh();
     if (CKXSceneItemContainer* parent = item->GetParent())
@@ -225,7 +253,7 @@ void CKXSlideSceneGraph::RemoveObjectItem(CKXControl* object)
         delete item;
 }
 
-CKXControlSceneItem* CKXSlideSceneGraph::FindObjectItem(const CKXControl* object) const
+CKXSceneItem* CKXSlideSceneGraph::FindObjectItem(const CKXControl* object) const
 {
     if (!object)
         return nullptr;
@@ -357,7 +385,9 @@ void CKXSlideSceneGraph::OnCommand(wxCommandEvent& event)
             busy.emplace(_("Loading data..."), dynamic_cast<wxWindow*>(m_view));
         else if (event.GetInt() == 3)
             busy.emplace(_("Preparing preview..."), dynamic_cast<wxWindow*>(m_view));
-        CKXSceneGraph::OnCommand(event);
+        for (int i = GetItemCount() - 1; i >= 0; --i)
+            if (i < GetItemCount())
+                GetItem(i)->OnCommand(event);
         if (event.GetInt() != 1 && event.GetInt() != 3 && m_view) {
             m_view->RefreshView();
             ResetDirtyRect();
@@ -756,16 +786,22 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
         const KXCommandParam* indexParam = hint.GetParam(1);
         int index = indexParam ? int(indexParam->GetLong()) : -1;
         CKXControl* parent = ParamControl(hint, 3);
-        CKXControlSceneItem* item = CreateObjectItem(object);
+        CKXSceneItem* item = CreateObjectItem(object);
         if (parent) {
-            // Composite items have no container of their own here: the composite's renderer
-            // draws its children.
-            m_objects.erase(object);
-            delete item;
-            if (CKXControlSceneItem* parentItem = FindObjectItem(parent)) {
-                parentItem->Invalidate(kxCHANGE_CONTENT);
-                parentItem->Refresh();
+            auto* group = dynamic_cast<CKXCompositeSceneItem*>(FindObjectItem(parent));
+            if (!group) {
+                RemoveObjectItem(object); // not inserted anywhere: this deletes it
+                return;
             }
+            int at = -1;
+            if (KXControlList* siblings = parent->GetChildren())
+                if (auto it = std::find(siblings->begin(), siblings->end(), object); it != siblings->end())
+                    at = int(it - siblings->begin());
+            group->InsertItem(item, at);
+            group->Invalidate(kxCHANGE_CONTENT);
+            group->SetFlags(KXSCENE_FLAG_CHANGED);
+            group->ClearChangedFlag();
+            group->Refresh();
             return;
         }
         if (index >= 0 && !slide->IsProjectSlide())
@@ -792,8 +828,8 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
     case kxCTRL_CMD_BASE_STYLE: {
         static const int masks[] = {1, 2, 4, 1024, 1031};
         CKXControl* object = ParamControl(hint, 0);
-        CKXControlSceneItem* item = object && Concerns(object->GetTopLevel()->GetSlide()) ? FindObjectItem(object)
-                                                                                          : nullptr;
+        CKXSceneItem* item = object && Concerns(object->GetTopLevel()->GetSlide()) ? FindObjectItem(object)
+                                                                                   : nullptr;
         if (!item)
             return;
         item->Invalidate(masks[code - kxCTRL_CMD_FILL]);
@@ -815,8 +851,8 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
     case kxCTRL_CMD_IMAGE_OPACITY:
     case kxCTRL_CMD_IMAGE_HUE: {
         CKXControl* object = ParamControl(hint, 0);
-        CKXControlSceneItem* item = object && Concerns(object->GetTopLevel()->GetSlide()) ? FindObjectItem(object)
-                                                                                          : nullptr;
+        CKXSceneItem* item = object && Concerns(object->GetTopLevel()->GetSlide()) ? FindObjectItem(object)
+                                                                                   : nullptr;
         if (!item)
             return;
         switch (code) {
@@ -841,7 +877,7 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
     case kxCTRL_CMD_SELECT:
     case kxCTRL_CMD_DESELECT: {
         CKXControl* object = ParamControl(hint, 0);
-        if (CKXControlSceneItem* item = FindObjectItem(object))
+        if (CKXSceneItem* item = FindObjectItem(object))
             item->SetSelected(object->IsSelected());
         return;
     }
@@ -875,12 +911,20 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
             return;
         if (slide->IsProjectSlide()) {
             for (CKXControl* object : slide->GetControls())
-                if (CKXControlSceneItem* item = FindObjectItem(object); item && item->IsSelected())
+                if (CKXSceneItem* item = FindObjectItem(object); item && item->IsSelected())
                     item->SetSelected(false);
             CommitPendingActions();
         } else if (slide == m_slide) {
             DeselectAllAndRefresh();
         }
+        return;
+    }
+    case kxHINT_NARRATION: {
+        const KXCommandParam* state = hint.GetParam(0);
+        wxCommandEvent event(kxEVT_RECORDING_STATE);
+        event.SetInt(state ? int(state->GetLong()) : 0);
+        event.Skip(true);
+        OnCommand(event);
         return;
     }
     case kxHINT_REFRESH:

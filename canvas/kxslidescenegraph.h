@@ -16,6 +16,7 @@
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxdocobserver.h"
+#include "canvas/kxpreviewplayback.h"
 #include "graphics/scene/scenegraph.h"
 
 class CKXClosedCaption;
@@ -39,9 +40,6 @@ enum : int
     kxID_CHANGE_SLIDE_BACKGROUND = 16017,
 };
 
-// The document's narration recording state (hint 11) as a command event routed to the items;
-// the state is the event's integer.
-extern const wxEventType kxEVT_RECORDING_STATE;
 
 class CKXSlideSceneGraph : public CKXSceneGraph, public KXDocObserver
 {
@@ -70,17 +68,20 @@ public:
     void SetDocument(KXCommandDocument* document) override;
     void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override;
     KXCommandDocument* GetDocument() const { return m_document; }
+    // Where the canvas's own commands are posted (may be null).
+    wxEvtHandler* GetWindow() const { return m_window; }
 
     // Rebuilds the scene for the slide (null: empty scene).
     void SetSlide(CKXSlide* slide);
     CKXSlide* GetSlide() const { return m_slide; }
 
     // ---- item factories
-    CKXControlSceneItem* CreateObjectItem(CKXControl* object);
+    // The item of the object's kind; a composite's item holds the items of its children.
+    CKXSceneItem* CreateObjectItem(CKXControl* object);
     void CreateActiveWindowItem();
     void DeleteActiveWindowItem();
     void RemoveObjectItem(CKXControl* object);
-    CKXControlSceneItem* FindObjectItem(const CKXControl* object) const;
+    CKXSceneItem* FindObjectItem(const CKXControl* object) const;
     CKXSlideBGActiveWinSceneItem* GetActiveWindowItem() const { return m_activeWindowItem; }
     // The object of the active item; null when none or not an object item.
     CKXControl* GetActiveObject() const;
@@ -140,6 +141,10 @@ public:
     int GetRecordingState() const;
     // The time items are drawn at in recording states 1 and 2.
     wxInt64 GetRecordingTime() const;
+    // While recording: the recording clock, and the kxGetTimeMs tick at which the recorded
+    // playback starts.
+    wxInt64 GetRecordingClock() const;
+    wxUint64 GetPlaybackStartTick() const;
     // Active-window mode of the document: 0 off, 1 shown, 2 editing.
     int GetActiveWindowMode() const;
 
@@ -188,7 +193,7 @@ private:
     std::unique_ptr<CKXSlideRenderer> m_renderer;
     KXCommand::ActionList m_pending;
     bool m_pendingUndoable = false;
-    std::map<const CKXControl*, CKXControlSceneItem*> m_objects;
+    std::map<const CKXControl*, CKXSceneItem*> m_objects;
     CKXSlideBGActiveWinSceneItem* m_activeWindowItem = nullptr;
     std::map<const CKXCursor*, CKXCursorSceneItem*> m_cursors;
     std::map<const CKXZoomArea*, CKXZoomAreaSceneItem*> m_zoomAreas;

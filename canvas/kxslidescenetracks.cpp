@@ -22,7 +22,6 @@
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 
-const wxEventType kxEVT_RECORDING_STATE = wxNewEventType();
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <wx/object.h>
 
 #include "app/commands/kxcommandparam.h"
+#include "model/resources/kximageeditdata.h"
 
 class CKXProject;
 class CKXUpdateViewInfo;
@@ -29,8 +30,10 @@ struct KXTimelineMarks
     wxInt64 position = -1;
     wxInt64 rangeStart = -1;
     wxInt64 rangeEnd = -1;
-    // While playing.
+    // While playing: the recording clock.
     wxInt64 playback = 0;
+    // While playing: the kxGetTimeMs tick at which playback of the recorded slide begins.
+    wxUint64 playbackStartTick = 0;
 };
 
 // Change codes that no action carries.
@@ -126,6 +129,9 @@ public:
     void ReleaseAutosave();
     bool IsAutosaveHeld() const { return m_autosaveHolds > 0; }
 
+    // Pictures handed to the image editor, taken back into the project when it saves them.
+    std::vector<std::unique_ptr<KXImageEditData>>& GetNewResourceItems() { return m_newResourceItems; }
+
     // Set by actions that change timing.
     bool MarksNeedCheck() const { return m_marksNeedCheck; }
     void SetMarksNeedCheck(bool check) { m_marksNeedCheck = check; }
@@ -144,6 +150,7 @@ protected:
 
 private:
     std::vector<KXDocObserver*> m_observers;
+    std::vector<std::unique_ptr<KXImageEditData>> m_newResourceItems;
     int m_autosaveHolds = 0;
     bool m_marksNeedCheck = false;
 };

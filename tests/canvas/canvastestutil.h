@@ -53,6 +53,7 @@ public:
     void SetTimelinePosition(wxInt64, int) override {}
     void SetTimelineRange(wxInt64, wxInt64) override {}
     int GetActiveWindowMode() const override { return activeWindowMode; }
+    KXTimelineMarks GetTimelineMarks() const override { return marks; }
     bool SubmitCommand(std::unique_ptr<KXCommand> command) override
     {
         ++submitted;
@@ -69,6 +70,7 @@ public:
     wxCommandProcessor history;
     int submitted = 0;
     int activeWindowMode = 0;
+    KXTimelineMarks marks;
 };
 
 class ProjectFixture : public testing::Test
