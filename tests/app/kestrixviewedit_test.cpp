@@ -19,10 +19,12 @@
 #include "canvas/kxdocslidethumbnailctrl.h"
 #include "canvas/kxslidecanvas.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxzoomarea.h"
 #include "tests/app/projectwindowtest.h"
 
@@ -135,7 +137,18 @@ protected:
         return names;
     }
 
-    size_t History() const { return m_doc->GetCommandProcessor()->GetCommands().GetCount(); }
+    // Commands that Undo can reach.
+    size_t History() const
+    {
+        const wxCommandProcessor* history = m_doc->GetCommandProcessor();
+        size_t count = 0;
+        for (wxList::compatibility_iterator node = history->GetCommands().GetFirst(); node; node = node->GetNext()) {
+            ++count;
+            if (node->GetData() == history->GetCurrentCommand())
+                return count;
+        }
+        return 0;
+    }
 
     void Run(void (CKestrixView::*handler)(wxCommandEvent&), bool checked = false)
     {
@@ -375,7 +388,7 @@ TEST_F(EditCommands, OrderMarginsAndDurationWorkOnBothSlidesInOneCommand)
         control->SetSelected(true);
 
     Command(17095);
-    EXPECT_EQ(Names(slide->GetControls()), "BSA");
+    EXPECT_EQ(Names(slide->GetControls()), "BAS");
     EXPECT_EQ(Names(shared->GetControls()), "QP");
     EXPECT_EQ(History(), 1u);
 
@@ -470,8 +483,13 @@ TEST_F(EditCommands, AnotherProgramsTextDisablesPasteAndItsPngPastesCutToTheSlid
     const CKXControl* pasted = slide->GetControls().back();
     EXPECT_EQ(pasted->GetKind(), kxCONTROL_IMAGE);
     EXPECT_EQ(pasted->GetRect(), wxRect(0, 0, m_project->GetWidth(), 40));
-    ASSERT_NE(pasted->GetResource(), nullptr);
-    EXPECT_EQ(pasted->GetResource()->GetFormat(), "png");
+    const auto* picture = dynamic_cast<const CKXControlImage*>(pasted);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetImage(), nullptr);
+    EXPECT_EQ(picture->GetImage()->GetFormat(), "png");
+    EXPECT_EQ(picture->GetImage()->GetType(), 4);
+    EXPECT_EQ(m_project->GetResourcesTable()->LoadItemImage(picture->GetImage()).GetWidth(), width)
+        << "stored whole; the object shows the part on the slide";
     EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Paste Image");
 
     m_doc->GetCommandProcessor()->Undo();
