@@ -12,11 +12,15 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/choice.h>
 #include <wx/image.h>
+#include <wx/textctrl.h>
 
 #include "app/clipboard/kxclipboard.h"
 #include "app/kxslidewindow.h"
 #include "canvas/kxdocslidethumbnailctrl.h"
+#include "dialogs/kxgotoslidedlg.h"
 #include "canvas/kxslidecanvas.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
@@ -332,11 +336,23 @@ TEST_F(EditCommands, DeletingOnTheCanvasTakesOnlyWhatIsSelected)
     Command(16011);
     EXPECT_EQ(History(), 0u) << "nothing selected, nothing deleted";
 
+    Command(16009);
+    EXPECT_EQ(History(), 0u) << "nothing to cut";
+    EXPECT_EQ(KXClipBoard::Get()->GetItemTypeName(0), "");
+
     slide->GetClosedCaption()->SetSelected(true);
     Command(16011);
     EXPECT_TRUE(slide->GetClosedCaption()->GetNodes().empty());
     EXPECT_EQ(slide->GetControls().size(), 1u);
     EXPECT_EQ(History(), 1u);
+
+    // Cut is a copy and an undoable delete.
+    slide->GetControls().front()->SetSelected(true);
+    Command(16009);
+    EXPECT_TRUE(slide->GetControls().empty());
+    EXPECT_EQ(History(), 2u);
+    Command(16010);
+    EXPECT_EQ(Names(slide->GetControls()), "n");
 }
 
 TEST_F(EditCommands, StackingOrderMovesOnlyPastUnselectedNeighbours)
@@ -450,6 +466,103 @@ TEST_F(EditCommands, NavigationAndSelectAllStayOutOfTheUndoHistory)
     EXPECT_EQ(m_project->GetSelectedSlideCount(), 3);
     EXPECT_EQ(History(), 1u);
     EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Delete");
+}
+
+TEST_F(EditCommands, CopiedSlidesPasteAfterTheCurrentSlideAndAClosedSourceLeavesNothing)
+{
+    ASSERT_NE(OpenProject("ABC"), nullptr);
+    FocusPane(true);
+    for (CKXSlide* slide : m_project->GetSlideList())
+        slide->SetSelected(false);
+    AddNote(m_project->GetSlide(0), "n")->SetSelected(true);
+    EXPECT_EQ(Enabled(16008), 0) << "no slide selected";
+    Command(16008);
+    EXPECT_EQ(KXClipBoard::Get()->GetItemTypeName(0), "") << "the pane copies slides, never objects";
+    m_project->GetSlide(1)->SetSelected(true);
+    m_project->GetSlide(2)->SetSelected(true);
+    EXPECT_EQ(Enabled(16008), 1);
+    Command(16008);
+    ASSERT_EQ(KXClipBoard::Get()->GetItemTypeName(0), "KXSlide");
+    EXPECT_EQ(Enabled(16010), 1);
+    Command(16010);
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "B", "C", "C"}));
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "C"}));
+
+    // The copy goes with its project, so the next project has nothing to paste from it.
+    m_ui->answers.push_back(wxNO);
+    CloseWindow(m_doc);
+    EXPECT_EQ(KXClipBoard::Get()->FindItem("KXSlide"), nullptr);
+    ASSERT_NE(OpenProject("D"), nullptr);
+    EXPECT_EQ(Enabled(16010), 0);
+}
+
+TEST_F(EditCommands, DecliningToReplaceTheCursorPathStillPastesTheRest)
+{
+    ASSERT_NE(OpenProject("AB"), nullptr);
+    FocusPane(false);
+    MakeCurrent(0);
+    CKXSlide* source = m_project->GetSlide(0);
+    auto path = std::make_unique<CKXCursorPath>();
+    for (int i = 0; i < 3; ++i)
+        path->InsertNewCursor(wxPoint(5, 5), -1)->SetSelected(true);
+    source->SetCursorPath(std::move(path));
+    AddNote(source, "n")->SetSelected(true);
+    Run(&CKestrixView::OnEditCopy);
+
+    CKXSlide* target = m_project->GetSlide(1);
+    auto own = std::make_unique<CKXCursorPath>();
+    own->InsertNewCursor(wxPoint(1, 1), -1);
+    target->SetCursorPath(std::move(own));
+    MakeCurrent(1);
+    m_ui->messages.clear();
+    m_ui->answers.push_back(wxNO);
+    Command(16010);
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0].text, "This slide already contains a cursor path.\nDo you want to replace it?");
+    EXPECT_EQ(m_ui->messages[0].caption, "Pellora");
+    EXPECT_EQ(target->GetCursorPath()->GetCount(), 1) << "kept";
+    EXPECT_EQ(Names(target->GetControls()), "n");
+
+    m_ui->answers.push_back(wxYES);
+    Command(16010);
+    EXPECT_EQ(target->GetCursorPath()->GetCount(), 3);
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(target->GetCursorPath()->GetCount(), 1) << "undo puts the slide's own path back";
+}
+
+TEST_F(EditCommands, TheAudioToolItselfIsFromFile)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    int fromFile = 0;
+    auto probe = [&](wxCommandEvent&) { ++fromFile; };
+    m_view->Bind(wxEVT_MENU, probe, 19441);
+    wxAuiToolBarEvent click(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 17069);
+    click.SetDropDownClicked(false);
+    m_view->ProcessEvent(click);
+    EXPECT_EQ(fromFile, 1);
+    m_view->Unbind(wxEVT_MENU, probe, 19441);
+}
+
+TEST_F(EditCommands, GoToSlideTakesTheTypedNumberElseThePickedSlide)
+{
+    ASSERT_NE(OpenProject("ABCD"), nullptr);
+    MakeCurrent(1);
+    KXGoToSlideDlg dialog(m_main, m_project);
+    auto* number = wxDynamicCast(wxWindow::FindWindowByName("slidenumber", &dialog), wxTextCtrl);
+    auto* list = wxDynamicCast(wxWindow::FindWindowByName("slidelist", &dialog), wxChoice);
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 4u);
+    EXPECT_EQ(list->GetString(2), "3. C");
+    EXPECT_EQ(dialog.GetSlideNumber(), 2) << "the current slide is picked at first";
+    const std::pair<const char*, int> typed[] = {{"4", 4}, {" 9 ", 9}, {"0", 2}, {"x", 2}, {"-3", 2}};
+    for (const auto& [text, expected] : typed) {
+        number->ChangeValue(text);
+        EXPECT_EQ(dialog.GetSlideNumber(), expected) << text;
+    }
+    list->SetSelection(wxNOT_FOUND);
+    EXPECT_EQ(dialog.GetSlideNumber(), -1);
 }
 
 TEST_F(EditCommands, AnotherProgramsTextDisablesPasteAndItsPngPastesCutToTheSlide)
