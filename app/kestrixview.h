@@ -132,6 +132,7 @@ public:
     void OnShowTextMargins(wxCommandEvent& event);
     void OnShowToEndOfSlide(wxCommandEvent& event);
     void OnAudioTool(wxCommandEvent& event);
+    void OnBatchTransitionEffects(wxCommandEvent& event);
     void OnIgnoredCommand(wxCommandEvent& event);
     // Keys act on slides while the project window's slide pane has the focus.
     bool IsSlidePaneFocused() const;

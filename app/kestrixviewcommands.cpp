@@ -125,7 +125,7 @@ const Binding kBindings[] = {
     M(19370, ToCanvas),
     Cmd(19416, 19418, 'M', N),
     M(19421, N), U(19421, &V::OnUpdateAlwaysEnabled),
-    M(19422, N), U(19422, &V::OnUpdateNeedsSlides),
+    M(19422, &V::OnBatchTransitionEffects), U(19422, &V::OnUpdateNeedsSlides),
     M(19423, N),
     M(19424, &V::OnToggleCanvasSnapping), U(19424, &V::OnUpdateCanvasSnapping),
     M(19425, &V::OnToggleTimelineSnapping), U(19425, &V::OnUpdateTimelineSnapping),

@@ -27,6 +27,7 @@
 #include "app/document/kxdocumentui.h"
 #include "app/kestrixview.h"
 #include "app/kxchildframe.h"
+#include "app/kxmultipleobjectsanimationdlg.h"
 #include "app/kxslidewindow.h"
 #include "canvas/kxslidebgactivewinsceneitem.h"
 #include "canvas/kxslidecanvas.h"
@@ -779,6 +780,17 @@ void CKestrixView::OnAudioTool(wxCommandEvent& event)
     const wxPoint corner = frame->ScreenToClient(toolbar->ClientToScreen(tool.GetBottomLeft() + wxPoint(0, 1)));
     frame->PopupMenu(&menu, corner);
     toolbar->SetToolSticky(toolEvent->GetId(), false);
+}
+
+void CKestrixView::OnBatchTransitionEffects(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    CKXMultipleObjectsAnimationDlg dialog(doc, GetProjectFrame(), wxID_ANY,
+                                          _("Change Transition Effects for Multiple Objects"), wxDefaultPosition,
+                                          wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }
 
 void CKestrixView::OnIgnoredCommand(wxCommandEvent&) {}
