@@ -23,7 +23,9 @@
 #include "app/kxslidewindow.h"
 #include "canvas/kxdocslidethumbnailctrl.h"
 #include "dialogs/kxgotoslidedlg.h"
+#include "canvas/kxslidebgactivewinsceneitem.h"
 #include "canvas/kxslidecanvas.h"
+#include "canvas/kxslidescenegraph.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -469,6 +471,21 @@ TEST_F(EditCommands, NavigationAndSelectAllStayOutOfTheUndoHistory)
     EXPECT_EQ(m_project->GetSelectedSlideCount(), 3);
     EXPECT_EQ(History(), 1u);
     EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Delete");
+}
+
+TEST_F(EditCommands, TheActiveWindowAreaAloneIsNothingToCopyCutOrDelete)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    FocusPane(false);
+    CKXSlideSceneGraph* graph = FrameOf(m_doc)->GetSlideCanvas()->GetSlideGraph();
+    ASSERT_NE(graph, nullptr);
+    graph->CreateActiveWindowItem();
+    ASSERT_NE(graph->GetActiveWindowItem(), nullptr);
+    graph->GetActiveWindowItem()->SetSelected(true);
+    for (int id : {16008, 16009, 16011})
+        EXPECT_EQ(Enabled(id), 0) << id;
+    graph->GetActiveWindowItem()->SetSelected(false);
+    EXPECT_EQ(Enabled(16008), 0) << "nothing selected";
 }
 
 TEST_F(EditCommands, CopiedSlidesPasteAfterTheCurrentSlideAndAClosedSourceLeavesNothing)
