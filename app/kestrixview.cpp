@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/intl.h>
 
+#include "app/clipboard/kxclipboard.h"
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxdocobserver.h"
 #include "app/commands/kxslidecmdaction.h"
@@ -195,6 +196,8 @@ void CKestrixView::OnClosingDocument()
         command.AddAction(std::move(action));
         command.Do();
     }
+    // Copies keep pointers into their project: none may outlive it.
+    KXClipBoard::Get()->RemoveProjectItems(doc->GetProject());
     CKXUpdateViewInfo closing(kxHINT_CLOSING, nullptr, nullptr, false);
     doc->UpdateAllViews(nullptr, &closing);
 }

@@ -114,6 +114,37 @@ public:
     void OnUpdateNeedsSlides(wxUpdateUIEvent& event);
     void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
     void OnUpdateEditSlideBackground(wxUpdateUIEvent& event);
+    // Edit commands: copy, cut, paste, delete, select all, slide navigation, object order and
+    // text margins, object duration, the audio tool (kestrixviewedit.cpp).
+    void OnEditCopy(wxCommandEvent& event);
+    // Copy and Delete share this rule.
+    void OnUpdateEditCopy(wxUpdateUIEvent& event);
+    void OnEditCut(wxCommandEvent& event);
+    void OnUpdateEditCut(wxUpdateUIEvent& event);
+    void OnEditPaste(wxCommandEvent& event);
+    void OnUpdateEditPaste(wxUpdateUIEvent& event);
+    void OnEditDelete(wxCommandEvent& event);
+    void OnEditSelectAll(wxCommandEvent& event);
+    void OnUpdateEditSelectAll(wxUpdateUIEvent& event);
+    void OnGoFirstSlide(wxCommandEvent& event);
+    void OnGoPreviousSlide(wxCommandEvent& event);
+    void OnGoNextSlide(wxCommandEvent& event);
+    void OnGoLastSlide(wxCommandEvent& event);
+    void OnGoToSlide(wxCommandEvent& event);
+    // What OK in the Go To Slide dialog does with the number typed (counted from 1).
+    void GoToSlideNumber(int number);
+    void OnBringToFront(wxCommandEvent& event);
+    void OnSendToBack(wxCommandEvent& event);
+    void OnBringForward(wxCommandEvent& event);
+    void OnSendBackward(wxCommandEvent& event);
+    void OnShowTextMargins(wxCommandEvent& event);
+    void OnShowToEndOfSlide(wxCommandEvent& event);
+    void OnAudioTool(wxCommandEvent& event);
+    void OnBatchTransitionEffects(wxCommandEvent& event);
+    void OnIgnoredCommand(wxCommandEvent& event);
+    // Keys act on slides while the project window's slide pane has the focus.
+    bool IsSlidePaneFocused() const;
+
     // Commands whose work is not part of this program yet: they do nothing, and entries
     // without a rule of their own show disabled.
     void OnCommandNotAvailable(wxCommandEvent& event);

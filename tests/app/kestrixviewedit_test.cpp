@@ -1,0 +1,660 @@
+// The project view's edit commands on real project files in a real project window: copying
+// and pasting slide content and slides (also images another X client offers), deleting,
+// navigating, stacking order, text margins and durations, each as the undo history sees it.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/choice.h>
+#include <wx/image.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include "app/clipboard/kxclipboard.h"
+#include "app/kxmultipleobjectsanimationdlg.h"
+#include "app/kxslidewindow.h"
+#include "canvas/kxdocslidethumbnailctrl.h"
+#include "dialogs/kxgotoslidedlg.h"
+#include "canvas/kxslidebgactivewinsceneitem.h"
+#include "canvas/kxslidecanvas.h"
+#include "canvas/kxslidescenegraph.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/styles/kxeffect.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxzoomarea.h"
+#include "tests/app/projectwindowtest.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::uint32_t kMargins = 0x40000000;
+
+// A program serving the X clipboard until the test ends it.
+class ClipboardOwner
+{
+public:
+    ClipboardOwner(const std::string& type, const std::string& file)
+    {
+        std::vector<std::string> args = {"xclip", "-quiet", "-selection", "clipboard", "-t", type, "-i", file};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, "xclip", nullptr, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+    }
+    ~ClipboardOwner()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+class EditCommands : public kxtest::ProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        KXClipBoard::Get()->DeleteAll();
+        // Closing asks about the changes: they are dropped.
+        for (int i = 0; i < 4; ++i)
+            m_ui->answers.push_back(wxNO);
+        ProjectWindowTest::TearDown();
+    }
+
+    CKestrixDoc* OpenProject(const std::string& slides)
+    {
+        m_doc = Open(MakeProject("edit" + std::to_string(++m_files) + ".lwproj", slides));
+        if (!m_doc)
+            return nullptr;
+        m_view = ViewOf(m_doc);
+        m_project = m_doc->GetProject();
+        return m_doc;
+    }
+
+    template <class Condition>
+    bool PumpUntil(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    // Keys then act on slides (pane) or on the current slide's content (canvas).
+    void FocusPane(bool pane)
+    {
+        CKXChildFrame* frame = FrameOf(m_doc);
+        auto* slides = dynamic_cast<CSlideWindow*>(frame->GetSlideWindow());
+        ASSERT_NE(slides, nullptr);
+        if (pane)
+            slides->GetThumbnailList()->SetFocus();
+        else
+            frame->GetSlideCanvas()->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return m_view->IsSlidePaneFocused() == pane; }));
+        Idle();
+    }
+
+    void MakeCurrent(int index)
+    {
+        for (CKXSlide* slide : m_project->GetSlideList())
+            slide->SetSelected(false);
+        m_project->GetSlide(index)->SetSelected(true);
+    }
+
+    CKXControl* AddNote(CKXSlide* slide, const wxString& name, const wxRect& rect = wxRect(100, 100, 50, 30),
+                        int start = 0, int kind = kxCONTROL_NOTE)
+    {
+        std::unique_ptr<CKXControl> control = KXControlFactory::Get()->CreateControl(kind);
+        control->SetName(name);
+        control->SetRect(rect);
+        control->SetStartTime(start);
+        CKXControl* added = control.get();
+        EXPECT_GE(slide->AddTopLevelControl(control.release(), -1), 0);
+        return added;
+    }
+
+    static std::string Names(const KXControlList& controls)
+    {
+        std::string names;
+        for (const CKXControl* control : controls)
+            names += control->GetName().utf8_string();
+        return names;
+    }
+
+    // Commands that Undo can reach.
+    size_t History() const
+    {
+        const wxCommandProcessor* history = m_doc->GetCommandProcessor();
+        size_t count = 0;
+        for (wxList::compatibility_iterator node = history->GetCommands().GetFirst(); node; node = node->GetNext()) {
+            ++count;
+            if (node->GetData() == history->GetCurrentCommand())
+                return count;
+        }
+        return 0;
+    }
+
+    void Run(void (CKestrixView::*handler)(wxCommandEvent&), bool checked = false)
+    {
+        wxCommandEvent event(wxEVT_MENU);
+        event.SetInt(checked ? 1 : 0);
+        (m_view->*handler)(event);
+    }
+
+    int m_files = 0;
+    CKestrixDoc* m_doc = nullptr;
+    CKestrixView* m_view = nullptr;
+    CKXProject* m_project = nullptr;
+};
+
+TEST_F(EditCommands, CopyingCursorStopsTakesTheWholePathOrOnlyARunOfTwoOrMore)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    FocusPane(false);
+    CKXSlide* slide = m_project->GetSlide(0);
+    auto path = std::make_unique<CKXCursorPath>();
+    for (int i = 0; i < 4; ++i)
+        path->InsertNewCursor(wxPoint(10 * i, 10 * i), -1);
+    slide->SetCursorPath(std::move(path));
+    CKXCursorPath* stops = slide->GetCursorPath();
+
+    struct Case
+    {
+        std::vector<int> selected;
+        int copied; // stops of the copied path; -1 nothing pushed
+    };
+    const Case cases[] = {{{1, 2}, 2}, {{0, 2}, 4}, {{3}, 4}, {{1}, -1}, {{}, -1}};
+    for (const Case& c : cases) {
+        KXClipBoard::Get()->Push(std::make_unique<CKXSlideClipBoardItem>(std::vector<CKXSlide*>{slide}, m_project));
+        for (int i = 0; i < 4; ++i)
+            stops->GetCursor(i)->SetSelected(std::count(c.selected.begin(), c.selected.end(), i) > 0);
+        Run(&CKestrixView::OnEditCopy);
+        auto* item = dynamic_cast<CKXSlideObjectClipBoardItem*>(KXClipBoard::Get()->FindItem("KXObject"));
+        if (c.copied < 0) {
+            EXPECT_EQ(item, nullptr) << c.selected.size();
+            EXPECT_EQ(KXClipBoard::Get()->GetItemTypeName(0), "KXSlide") << "the earlier copy stays";
+            continue;
+        }
+        ASSERT_NE(item, nullptr) << c.copied;
+        std::unique_ptr<CKXCursorPath> copied = item->CloneCursorPath();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->GetCount(), c.copied);
+        std::vector<CKXControl*> objects;
+        EXPECT_EQ(item->GetObjectsCopy(objects), 0u);
+    }
+
+    // A selected caption alone makes an item of just the caption.
+    for (int i = 0; i < 4; ++i)
+        stops->GetCursor(i)->SetSelected(false);
+    slide->GetClosedCaption()->AddNode("Hello", 0, 1000, -1);
+    slide->GetClosedCaption()->SetSelected(true);
+    Run(&CKestrixView::OnEditCopy);
+    auto* item = dynamic_cast<CKXSlideObjectClipBoardItem*>(KXClipBoard::Get()->FindItem("KXObject"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->HasCursorPath());
+    ASSERT_NE(item->CloneClosedCaption(), nullptr);
+    EXPECT_EQ(item->CloneClosedCaption()->GetNodes().size(), 1u);
+}
+
+TEST_F(EditCommands, PastesCascadePerSlideAndEachIsOneUndo)
+{
+    ASSERT_NE(OpenProject("AB"), nullptr);
+    FocusPane(false);
+    MakeCurrent(0);
+    CKXSlide* source = m_project->GetSlide(0);
+    CKXControl* note = AddNote(source, "N", wxRect(100, 100, 50, 30));
+    note->SetSelected(true);
+    Run(&CKestrixView::OnEditCopy);
+    ASSERT_EQ(Enabled(16010), 1);
+
+    for (int i = 0; i < 3; ++i)
+        Command(16010);
+    ASSERT_EQ(source->GetControls().size(), 4u);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(source->GetControls()[size_t(i)]->GetRect().GetTopLeft(), wxPoint(100 + 10 * i, 100 + 10 * i)) << i;
+    EXPECT_EQ(History(), 3u);
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Paste");
+
+    // Another slide has its own sequence, starting on the copied place.
+    MakeCurrent(1);
+    CKXSlide* other = m_project->GetSlide(1);
+    Command(16010);
+    Command(16010);
+    ASSERT_EQ(other->GetControls().size(), 2u);
+    EXPECT_EQ(other->GetControls()[0]->GetRect().GetTopLeft(), wxPoint(100, 100));
+    EXPECT_EQ(other->GetControls()[1]->GetRect().GetTopLeft(), wxPoint(110, 110));
+
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(other->GetControls().size(), 1u);
+}
+
+TEST_F(EditCommands, PastedTimingFollowsThePlayHeadAndTheSlidesLastZoomArea)
+{
+    ASSERT_NE(OpenProject("AB"), nullptr);
+    FocusPane(false);
+    MakeCurrent(0);
+    CKXSlide* source = m_project->GetSlide(0);
+    for (CKXControl* control : {AddNote(source, "a", wxRect(10, 10, 20, 20), 1200),
+                                AddNote(source, "b", wxRect(10, 10, 20, 20), 2500),
+                                AddNote(source, "c", wxRect(10, 10, 20, 20), -1)})
+        control->SetSelected(true);
+    Run(&CKestrixView::OnEditCopy);
+
+    // With the play head at 3000 ms the earliest copied start lands there.
+    MakeCurrent(1);
+    CKXSlide* target = m_project->GetSlide(1);
+    m_doc->SetTimelinePosition(3000, 0);
+    Command(16010);
+    ASSERT_EQ(target->GetControls().size(), 3u);
+    EXPECT_EQ(target->GetControls()[0]->GetStartTime(), 3000);
+    EXPECT_EQ(target->GetControls()[1]->GetStartTime(), 4300);
+    EXPECT_EQ(target->GetControls()[2]->GetStartTime(), -1) << "not placed in time, not moved";
+
+    // Without a play head, pasted areas never start before the slide's last area ends: the
+    // whole paste moves later by the same amount.
+    m_doc->SetTimelinePosition(-1, -1);
+    auto existing = std::make_unique<CKXZoomArea>();
+    existing->SetStartTime(4000);
+    existing->SetDuration(1000);
+    target->AddZoomArea(std::move(existing));
+    MakeCurrent(0);
+    for (CKXControl* control : source->GetControls())
+        control->SetSelected(control->GetName() == "b");
+    auto area = std::make_unique<CKXZoomArea>();
+    area->SetStartTime(4500);
+    area->SetDuration(500);
+    area->SetSelected(true);
+    source->AddZoomArea(std::move(area));
+    Run(&CKestrixView::OnEditCopy);
+    MakeCurrent(1);
+    Command(16010);
+    ASSERT_EQ(target->GetZoomAreas().size(), 2u);
+    EXPECT_EQ(target->GetZoomAreas()[1]->GetStartTime(), 5000);
+    ASSERT_EQ(target->GetControls().size(), 4u);
+    EXPECT_EQ(target->GetControls()[3]->GetStartTime(), 3000) << "2500 moved by the same 500 ms";
+}
+
+TEST_F(EditCommands, DeletingSlidesSelectsTheNextUnselectedOrTheOneBefore)
+{
+    struct Case
+    {
+        std::vector<int> selected;
+        std::vector<std::string> left;
+        std::string current; // empty: none
+    };
+    const Case cases[] = {
+        {{1, 2}, {"A", "D", "E"}, "D"},
+        {{3, 4}, {"A", "B", "C"}, "C"},
+        {{0, 1, 2, 3, 4}, {}, ""},
+    };
+    ASSERT_NE(OpenProject("ABCDE"), nullptr);
+    FocusPane(true);
+    for (const Case& c : cases) {
+        for (CKXSlide* slide : m_project->GetSlideList())
+            slide->SetSelected(false);
+        for (int index : c.selected)
+            m_project->GetSlide(index)->SetSelected(true);
+        EXPECT_EQ(Enabled(16011), 1);
+        Command(16011);
+        EXPECT_EQ(SlideNames(*m_project), c.left) << c.current;
+        CKXSlide* current = m_project->GetCurrentSlide();
+        EXPECT_EQ(current ? current->GetName().utf8_string() : std::string(), c.current);
+        EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Delete Slide");
+        m_doc->GetCommandProcessor()->Undo();
+        EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    }
+}
+
+TEST_F(EditCommands, DeletingOnTheCanvasTakesOnlyWhatIsSelected)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    FocusPane(false);
+    CKXSlide* slide = m_project->GetSlide(0);
+    AddNote(slide, "n");
+    slide->GetClosedCaption()->AddNode("Hello", 0, 1000, -1);
+
+    Command(16011);
+    EXPECT_EQ(History(), 0u) << "nothing selected, nothing deleted";
+
+    Command(16009);
+    EXPECT_EQ(History(), 0u) << "nothing to cut";
+    EXPECT_EQ(KXClipBoard::Get()->GetItemTypeName(0), "");
+
+    slide->GetClosedCaption()->SetSelected(true);
+    Command(16011);
+    EXPECT_TRUE(slide->GetClosedCaption()->GetNodes().empty());
+    EXPECT_EQ(slide->GetControls().size(), 1u);
+    EXPECT_EQ(History(), 1u);
+
+    // Cut is a copy and an undoable delete.
+    slide->GetControls().front()->SetSelected(true);
+    Command(16009);
+    EXPECT_TRUE(slide->GetControls().empty());
+    EXPECT_EQ(History(), 2u);
+    Command(16010);
+    EXPECT_EQ(Names(slide->GetControls()), "n");
+}
+
+TEST_F(EditCommands, StackingOrderMovesOnlyPastUnselectedNeighbours)
+{
+    struct Case
+    {
+        int id;
+        std::string selected;
+        std::string order; // same as before: no command
+    };
+    const Case cases[] = {
+        {17095, "BD", "ACBD"}, {17096, "BD", "BDAC"}, {17098, "BC", "ADBC"},
+        {17097, "BC", "BCAD"}, {17098, "D", "ABCD"},  {17097, "A", "ABCD"},
+    };
+    ASSERT_NE(OpenProject("S"), nullptr);
+    FocusPane(false);
+    CKXSlide* slide = m_project->GetSlide(0);
+    for (const char* name : {"A", "B", "C", "D"})
+        AddNote(slide, name);
+    for (const Case& c : cases) {
+        for (CKXControl* control : slide->GetControls())
+            control->SetSelected(c.selected.find(control->GetName().utf8_string()) != std::string::npos);
+        const size_t history = History();
+        EXPECT_EQ(Enabled(c.id), 1);
+        Command(c.id);
+        EXPECT_EQ(Names(slide->GetControls()), c.order) << c.id << " " << c.selected;
+        const bool moved = c.order != "ABCD";
+        EXPECT_EQ(History(), history + (moved ? 1 : 0));
+        if (moved) {
+            m_doc->GetCommandProcessor()->Undo();
+            EXPECT_EQ(Names(slide->GetControls()), "ABCD");
+        }
+    }
+}
+
+TEST_F(EditCommands, OrderMarginsAndDurationWorkOnBothSlidesInOneCommand)
+{
+    ASSERT_NE(OpenProject("S"), nullptr);
+    FocusPane(false);
+    CKXSlide* slide = m_project->GetSlide(0);
+    CKXSlide* shared = m_project->GetProjectSlide();
+    ASSERT_NE(shared, nullptr);
+    CKXControl* a = AddNote(slide, "A");
+    AddNote(slide, "B");
+    CKXControl* p = AddNote(shared, "P");
+    AddNote(shared, "Q");
+    CKXControl* audio = AddNote(slide, "S", wxRect(0, 0, 48, 48), 0, kxCONTROL_AUDIO);
+    for (CKXControl* control : {a, p, audio})
+        control->SetSelected(true);
+
+    Command(17095);
+    EXPECT_EQ(Names(slide->GetControls()), "BAS");
+    EXPECT_EQ(Names(shared->GetControls()), "QP");
+    EXPECT_EQ(History(), 1u);
+
+    audio->SetSelected(false);
+    a->SetFlags(0x5);
+    p->SetFlags(kMargins | 0x2);
+    Run(&CKestrixView::OnShowTextMargins, true);
+    EXPECT_EQ(a->GetFlags(), kMargins | 0x5);
+    EXPECT_EQ(p->GetFlags(), kMargins | 0x2);
+    Run(&CKestrixView::OnShowTextMargins, false);
+    EXPECT_EQ(a->GetFlags(), 0x5u);
+    EXPECT_EQ(p->GetFlags(), 0x2u);
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(a->GetFlags(), kMargins | 0x5);
+
+    // Audio and video keep their own length.
+    audio->SetSelected(true);
+    const int before = audio->GetDuration(kxDURATION_STORED);
+    const size_t history = History();
+    Command(16022);
+    EXPECT_EQ(a->GetDuration(kxDURATION_STORED), -1);
+    EXPECT_EQ(p->GetDuration(kxDURATION_STORED), -1);
+    EXPECT_EQ(audio->GetDuration(kxDURATION_STORED), before);
+    EXPECT_EQ(History(), history + 1);
+    for (CKXControl* control : {a, p})
+        control->SetSelected(false);
+    Command(16022);
+    EXPECT_EQ(History(), history + 1) << "only audio selected: no command";
+}
+
+TEST_F(EditCommands, NavigationAndSelectAllStayOutOfTheUndoHistory)
+{
+    ASSERT_NE(OpenProject("ABC"), nullptr);
+    FocusPane(false);
+    MakeCurrent(0);
+    AddNote(m_project->GetSlide(0), "n")->SetSelected(true);
+    Command(16011);
+    ASSERT_EQ(History(), 1u);
+
+    struct Step
+    {
+        int id;
+        int current;
+    };
+    for (const Step& step : {Step{16031, 0}, Step{16032, 1}, Step{16033, 2}, Step{16032, 2}, Step{16030, 0}})
+    {
+        Command(step.id);
+        EXPECT_EQ(m_project->GetCurrentSlideIndex(), step.current) << step.id;
+    }
+    m_view->GoToSlideNumber(3);
+    EXPECT_EQ(m_project->GetCurrentSlideIndex(), 2);
+    m_ui->messages.clear();
+    m_view->GoToSlideNumber(4);
+    EXPECT_EQ(m_ui->Texts(), (std::vector<wxString>{"Invalid slide index"}));
+    EXPECT_EQ(m_project->GetCurrentSlideIndex(), 2);
+
+    FocusPane(true);
+    Command(16016);
+    EXPECT_EQ(m_project->GetSelectedSlideCount(), 3);
+    EXPECT_EQ(History(), 1u);
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Delete");
+}
+
+TEST_F(EditCommands, TheActiveWindowAreaAloneIsNothingToCopyCutOrDelete)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    FocusPane(false);
+    CKXSlideSceneGraph* graph = FrameOf(m_doc)->GetSlideCanvas()->GetSlideGraph();
+    ASSERT_NE(graph, nullptr);
+    graph->CreateActiveWindowItem();
+    ASSERT_NE(graph->GetActiveWindowItem(), nullptr);
+    graph->GetActiveWindowItem()->SetSelected(true);
+    for (int id : {16008, 16009, 16011})
+        EXPECT_EQ(Enabled(id), 0) << id;
+    graph->GetActiveWindowItem()->SetSelected(false);
+    EXPECT_EQ(Enabled(16008), 0) << "nothing selected";
+}
+
+TEST_F(EditCommands, CopiedSlidesPasteAfterTheCurrentSlideAndAClosedSourceLeavesNothing)
+{
+    ASSERT_NE(OpenProject("ABC"), nullptr);
+    FocusPane(true);
+    for (CKXSlide* slide : m_project->GetSlideList())
+        slide->SetSelected(false);
+    AddNote(m_project->GetSlide(0), "n")->SetSelected(true);
+    EXPECT_EQ(Enabled(16008), 0) << "no slide selected";
+    Command(16008);
+    EXPECT_EQ(KXClipBoard::Get()->GetItemTypeName(0), "") << "the pane copies slides, never objects";
+    m_project->GetSlide(1)->SetSelected(true);
+    m_project->GetSlide(2)->SetSelected(true);
+    EXPECT_EQ(Enabled(16008), 1);
+    Command(16008);
+    ASSERT_EQ(KXClipBoard::Get()->GetItemTypeName(0), "KXSlide");
+    EXPECT_EQ(Enabled(16010), 1);
+    Command(16010);
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "B", "C", "C"}));
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "C"}));
+
+    // The copy goes with its project, so the next project has nothing to paste from it.
+    m_ui->answers.push_back(wxNO);
+    CloseWindow(m_doc);
+    EXPECT_EQ(KXClipBoard::Get()->FindItem("KXSlide"), nullptr);
+    ASSERT_NE(OpenProject("D"), nullptr);
+    EXPECT_EQ(Enabled(16010), 0);
+}
+
+TEST_F(EditCommands, DecliningToReplaceTheCursorPathStillPastesTheRest)
+{
+    ASSERT_NE(OpenProject("AB"), nullptr);
+    FocusPane(false);
+    MakeCurrent(0);
+    CKXSlide* source = m_project->GetSlide(0);
+    auto path = std::make_unique<CKXCursorPath>();
+    for (int i = 0; i < 3; ++i)
+        path->InsertNewCursor(wxPoint(5, 5), -1)->SetSelected(true);
+    source->SetCursorPath(std::move(path));
+    AddNote(source, "n")->SetSelected(true);
+    Run(&CKestrixView::OnEditCopy);
+
+    CKXSlide* target = m_project->GetSlide(1);
+    auto own = std::make_unique<CKXCursorPath>();
+    own->InsertNewCursor(wxPoint(1, 1), -1);
+    target->SetCursorPath(std::move(own));
+    MakeCurrent(1);
+    m_ui->messages.clear();
+    m_ui->answers.push_back(wxNO);
+    Command(16010);
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0].text, "This slide already contains a cursor path.\nDo you want to replace it?");
+    EXPECT_EQ(m_ui->messages[0].caption, "Pellora");
+    EXPECT_EQ(target->GetCursorPath()->GetCount(), 1) << "kept";
+    EXPECT_EQ(Names(target->GetControls()), "n");
+
+    m_ui->answers.push_back(wxYES);
+    Command(16010);
+    EXPECT_EQ(target->GetCursorPath()->GetCount(), 3);
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(target->GetCursorPath()->GetCount(), 1) << "undo puts the slide's own path back";
+}
+
+TEST_F(EditCommands, TheAudioToolItselfIsFromFile)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    int fromFile = 0;
+    auto probe = [&](wxCommandEvent&) { ++fromFile; };
+    m_view->Bind(wxEVT_MENU, probe, 19441);
+    wxAuiToolBarEvent click(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 17069);
+    click.SetDropDownClicked(false);
+    m_view->ProcessEvent(click);
+    EXPECT_EQ(fromFile, 1);
+    m_view->Unbind(wxEVT_MENU, probe, 19441);
+}
+
+TEST_F(EditCommands, GoToSlideTakesTheTypedNumberElseThePickedSlide)
+{
+    ASSERT_NE(OpenProject("ABCD"), nullptr);
+    MakeCurrent(1);
+    KXGoToSlideDlg dialog(m_main, m_project);
+    auto* number = wxDynamicCast(wxWindow::FindWindowByName("slidenumber", &dialog), wxTextCtrl);
+    auto* list = wxDynamicCast(wxWindow::FindWindowByName("slidelist", &dialog), wxChoice);
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 4u);
+    EXPECT_EQ(list->GetString(2), "3. C");
+    EXPECT_EQ(dialog.GetSlideNumber(), 2) << "the current slide is picked at first";
+    const std::pair<const char*, int> typed[] = {{"4", 4}, {" 9 ", 9}, {"0", 2}, {"x", 2}, {"-3", 2}};
+    for (const auto& [text, expected] : typed) {
+        number->ChangeValue(text);
+        EXPECT_EQ(dialog.GetSlideNumber(), expected) << text;
+    }
+    list->SetSelection(wxNOT_FOUND);
+    EXPECT_EQ(dialog.GetSlideNumber(), -1);
+}
+
+TEST_F(EditCommands, BatchTransitionEffectsChangeTheObjectsOfTheChosenSlidesInOneCommand)
+{
+    ASSERT_NE(OpenProject("ABC"), nullptr);
+    std::vector<CKXControl*> notes;
+    for (int i = 0; i < 3; ++i)
+        notes.push_back(AddNote(m_project->GetSlide(i), "n"));
+    notes[2]->SetExitEffect(std::make_unique<CKXEffect>(kxEFFECT_FLY, 300, kxEFFECT_DIR_TOP));
+
+    CKXMultipleObjectsAnimationDlg dialog(m_doc, m_main, wxID_ANY, "Change Transition Effects for Multiple Objects");
+    EXPECT_FALSE(dialog.ApplyEffects()) << "both effects left as they are";
+    wxDynamicCast(wxWindow::FindWindowByName("fromslide", &dialog), wxSpinCtrl)->SetValue(2);
+    wxDynamicCast(wxWindow::FindWindowByName("entrancetype", &dialog), wxChoice)->SetSelection(1 + kxEFFECT_FADE);
+    wxDynamicCast(wxWindow::FindWindowByName("entranceduration", &dialog), wxSpinCtrl)->SetValue(700);
+    ASSERT_TRUE(dialog.ApplyEffects());
+
+    EXPECT_EQ(notes[0]->GetEntranceEffect(), nullptr);
+    for (int i : {1, 2}) {
+        ASSERT_NE(notes[size_t(i)]->GetEntranceEffect(), nullptr) << i;
+        EXPECT_EQ(notes[size_t(i)]->GetEntranceEffect()->GetType(), kxEFFECT_FADE);
+        EXPECT_EQ(notes[size_t(i)]->GetEntranceEffect()->GetDuration(), 700);
+    }
+    ASSERT_NE(notes[2]->GetExitEffect(), nullptr);
+    EXPECT_EQ(notes[2]->GetExitEffect()->GetType(), kxEFFECT_FLY) << "exit left alone";
+    EXPECT_EQ(History(), 1u);
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(notes[1]->GetEntranceEffect(), nullptr);
+}
+
+TEST_F(EditCommands, AnotherProgramsTextDisablesPasteAndItsPngPastesCutToTheSlide)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    FocusPane(false);
+    CKXSlide* slide = m_project->GetSlide(0);
+    AddNote(slide, "n")->SetSelected(true);
+    Run(&CKestrixView::OnEditCopy);
+    ASSERT_EQ(Enabled(16010), 1);
+
+    const std::filesystem::path text = m_dir / "text.txt";
+    std::ofstream(text) << "plain text";
+    {
+        ClipboardOwner owner("UTF8_STRING", text.string());
+        ASSERT_TRUE(owner.Started());
+        EXPECT_TRUE(PumpUntil([&] { return Enabled(16010) == 0; })) << "the marker went with the clipboard";
+    }
+
+    const int width = m_project->GetWidth() + 60;
+    wxImage image(width, 40);
+    image.SetRGB(wxRect(0, 0, width, 40), 10, 200, 30);
+    const std::filesystem::path png = m_dir / "copied.png";
+    ASSERT_TRUE(image.SaveFile(kxtest::P(png), wxBITMAP_TYPE_PNG));
+    ClipboardOwner owner("image/png", png.string());
+    ASSERT_TRUE(owner.Started());
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(16010) == 1; }));
+    const size_t before = slide->GetControls().size();
+    Command(16010);
+    ASSERT_EQ(slide->GetControls().size(), before + 1);
+    const CKXControl* pasted = slide->GetControls().back();
+    EXPECT_EQ(pasted->GetKind(), kxCONTROL_IMAGE);
+    EXPECT_EQ(pasted->GetRect(), wxRect(0, 0, m_project->GetWidth(), 40));
+    const auto* picture = dynamic_cast<const CKXControlImage*>(pasted);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetImage(), nullptr);
+    EXPECT_EQ(picture->GetImage()->GetFormat(), "png");
+    EXPECT_EQ(picture->GetImage()->GetType(), 4);
+    EXPECT_EQ(m_project->GetResourcesTable()->LoadItemImage(picture->GetImage()).GetWidth(), width)
+        << "stored whole; the object shows the part on the slide";
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Paste Image");
+
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(slide->GetControls().size(), before);
+}
+
+} // namespace
