@@ -33,11 +33,11 @@ KXEditableSlideListHelper ReplacerUiHelper()
 
 int kxRunSlideBackgroundReplacer(CKestrixDoc* document, CKXProject* captured, bool selectedOnly, wxWindow* parent)
 {
-    auto* dialog = new CKXSlideBackgroundReplacer(
-        document, captured, selectedOnly, parent, wxID_ANY, _("Slide Background Replacer"), wxDefaultPosition,
-        wxSize(500, 400), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
-        ReplacerUiHelper());
-    const int code = dialog->ShowModal();
-    dialog->Destroy();
-    return code;
+    // Destroyed before returning, not at the next idle time: its lists show the captured
+    // project's slides, which the caller releases next.
+    CKXSlideBackgroundReplacer dialog(document, captured, selectedOnly, parent, wxID_ANY,
+                                      _("Slide Background Replacer"), wxDefaultPosition, wxSize(500, 400),
+                                      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
+                                      ReplacerUiHelper());
+    return dialog.ShowModal();
 }

@@ -6,6 +6,7 @@ class CKestrixDoc;
 class CKXProject;
 class wxWindow;
 
-// Shows the dialog modally and destroys it; the captured project is left to the caller.
+// Shows the dialog modally and destroys it before returning, so the caller may release the
+// captured project right after.
 // Returns the code the dialog ended with (wxID_OK or wxID_CANCEL).
 int kxRunSlideBackgroundReplacer(CKestrixDoc* document, CKXProject* captured, bool selectedOnly, wxWindow* parent);
