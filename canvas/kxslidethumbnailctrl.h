@@ -80,6 +80,7 @@ public:
     bool IsShowSlideDuration() const { return m_showSlideDuration; }
     void SetShowSlideDuration(bool show) { m_showSlideDuration = show; }
     bool IsShowObjectIcons() const { return m_showObjectIcons; }
+    void SetShowObjectIcons(bool show) { m_showObjectIcons = show; }
     bool IsNumberInside() const { return m_numberInside; }
     void SetNumberInside(bool inside) { m_numberInside = inside; }
     bool IsThumbnailsPending() const { return m_thumbnailsPending; }
