@@ -7,15 +7,18 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxdocobserver.h"
+#include "app/document/kximageeditdata.h"
 #include "model/base/kxprogress.h"
 
 class CKXProject;
+class CKXResourceSavedEvent;
 
 // Unlimited undo history; changed when the current command is not the one of the last save.
 class CKXCommandProcessor : public wxCommandProcessor
@@ -110,6 +113,18 @@ public:
     // Hint 12 with the mode, which the project keeps in its settings.
     void NotifyActiveWindowMode();
 
+    // ---- edits kept apart from the history (kestrixdocedits.cpp)
+    // Pictures open in the image editor; a record stays while its file exists, so every save
+    // of the picture comes back.
+    std::vector<std::unique_ptr<KXImageEditData>>& GetNewResourceItems() { return m_imageEdits; }
+    // A saved picture of a pending edit becomes a new resource and, on its slide, the
+    // background or the image object's picture: one "Edit Image" command.
+    void OnResourceSaved(CKXResourceSavedEvent& event);
+    // The selected audio objects of the current slide become one, and so do the video objects
+    // (and likewise on the project slide): the earliest plays the media of the others after
+    // its own, the others go. One undoable command.
+    void JoinAudioVideoObjects();
+
 protected:
     void OnAutosaveReleased() override;
 
@@ -133,6 +148,7 @@ private:
     wxInt64 m_rangeStart = -1;
     wxInt64 m_rangeEnd = -1;
     int m_activeWindowMode = 0;
+    std::vector<std::unique_ptr<KXImageEditData>> m_imageEdits;
 
     wxDECLARE_DYNAMIC_CLASS(CKestrixDoc);
 };
