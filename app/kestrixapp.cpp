@@ -16,6 +16,7 @@
 #include "app/document/kestrixdoc.h"
 #include "app/document/kxdocumentui.h"
 #include "app/kestrixview.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
@@ -133,6 +134,7 @@ bool CKestrixApp::OnInit()
 
     m_docManager = std::make_unique<wxDocManager>();
     kxRegisterProjectTemplate(m_docManager.get());
+    kxRegisterImageTemplate(m_docManager.get());
     m_pMainFrame = new CKXMainFrame(m_docManager.get(), nullptr, wxID_ANY, kxPRODUCT_NAME, wxPoint(0, 0),
                                     wxSize(800, 600), wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, kxPRODUCT_NAME);
     SetTopWindow(m_pMainFrame);
