@@ -58,7 +58,7 @@ bool CKXDrawingDoc::OnSaveDocument(const wxString& path)
     if (wxDocManager* manager = GetDocumentManager()) {
         const wxList documents = manager->GetDocuments();
         for (wxObject* object : documents) {
-            auto* doc = wxDynamicCast(object, wxDocument);
+            auto* doc = dynamic_cast<wxDocument*>(object);
             if (!doc || doc == this)
                 continue;
             CKXResourceSavedEvent event(path);
@@ -90,7 +90,7 @@ wxDocTemplate* kxFindImageTemplate(wxDocManager* docManager)
     if (!docManager)
         return nullptr;
     for (wxObject* object : docManager->GetTemplates()) {
-        auto* docTemplate = wxDynamicCast(object, wxDocTemplate);
+        auto* docTemplate = dynamic_cast<wxDocTemplate*>(object);
         if (docTemplate && docTemplate->GetViewName() == kDrawingViewName)
             return docTemplate;
     }
