@@ -319,3 +319,40 @@ TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStor
     project->SelectSlide(0, false);
     EXPECT_EQ(Enabled(19446), 0);
 }
+
+TEST_F(SlideCommands, ObjectsMoveBetweenTheCurrentSlideAndTheProjectSlideWithTheirTimesOnTheProjectTimeline)
+{
+    CKestrixDoc* doc = OpenWithCurrent("AB", 1);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* slide = project->GetCurrentSlide();
+    CKXSlide* shared = project->GetProjectSlide();
+    slide->SetStartTime(5000);
+
+    // A click area never goes; an object shown only by an action (start -1) stays too.
+    CKXControl* area = AddSelected(slide, kxCONTROL_INPUT);
+    CKXControl* hidden = AddSelected(slide, kxCONTROL_NOTE);
+    hidden->SetStartTime(-1);
+    CKXControl* note = AddSelected(slide, kxCONTROL_NOTE);
+    note->SetName("Moving");
+    note->SetStartTime(300);
+    Command(18214);
+    EXPECT_EQ(LastLabel(doc), "Show over Multiple Slides");
+    EXPECT_EQ(slide->GetControls(), (KXControlList{area, hidden}));
+    ASSERT_EQ(shared->GetControls().size(), 1u);
+    EXPECT_EQ(shared->GetControls().front()->GetName(), "Moving");
+    EXPECT_EQ(shared->GetControls().front()->GetStartTime(), 5300);
+
+    // Back to one slide: the time becomes the slide's own, never below 0.
+    Command(16006);
+    EXPECT_TRUE(shared->GetControls().empty());
+    CKXControl* early = AddSelected(shared, kxCONTROL_NOTE);
+    early->SetName("Early");
+    early->SetStartTime(2000);
+    slide->DeselectAllControls();
+    Command(18215);
+    EXPECT_EQ(LastLabel(doc), "Show in One Slide");
+    EXPECT_TRUE(shared->GetControls().empty());
+    ASSERT_EQ(slide->GetControls().size(), 4u);
+    EXPECT_EQ(slide->GetControls().back()->GetName(), "Early");
+    EXPECT_EQ(slide->GetControls().back()->GetStartTime(), 0);
+}
