@@ -51,12 +51,12 @@ constexpr const char kSlideBgCounterKey[] = "resource.auto_name.slide_bg";
 constexpr std::uint32_t kSlidePictureFlags = 0x7FBFFFFF;
 constexpr std::uint32_t kMergeFlags = 0x7FBEFDFF;
 constexpr std::uint32_t kMergeDropBit = 0x800;
-constexpr int kPicturePngLevel = 5;
+constexpr int kSlidePicturePngLevel = 5;
 // Resources 1-9999 are built in or the library's.
 constexpr int kLastLibraryResourceId = 9999;
 constexpr int kSnapshotUsedAsSlide = 1;
 constexpr int kSnapshotUsedAsImage = 16;
-constexpr int kPlacementInset = 10;
+constexpr int kSnapshotPlacementInset = 10;
 
 struct ScreenshotOptionRow
 {
@@ -90,14 +90,14 @@ CKXMainFrame* SlideCommandsMainFrame()
     return dynamic_cast<CKXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
-void SubmitIfAny(CKestrixDoc* doc, std::unique_ptr<KXCommand> command)
+void SubmitSlideCommand(CKestrixDoc* doc, std::unique_ptr<KXCommand> command)
 {
     if (!command->GetActions().empty())
         doc->SubmitCommand(std::move(command));
 }
 
 // A picture of the project's size, wholly transparent.
-wxImage TransparentPicture(int width, int height)
+wxImage TransparentSlidePicture(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return wxImage();
@@ -125,18 +125,18 @@ void CKestrixView::PlaceSnapshotObject(CKXControl* object) const
     if (!object || !m_canvas || !slide)
         return;
     wxRect rect = object->GetRect();
-    const wxPoint corner = m_canvas->ViewToScene(wxPoint(kPlacementInset, kPlacementInset));
+    const wxPoint corner = m_canvas->ViewToScene(wxPoint(kSnapshotPlacementInset, kSnapshotPlacementInset));
     const int width = project->GetWidth();
     const int height = project->GetHeight();
-    int x = std::min(std::max(corner.x, kPlacementInset), width - rect.width);
-    int y = std::min(std::max(corner.y, kPlacementInset), height - rect.height);
+    int x = std::min(std::max(corner.x, kSnapshotPlacementInset), width - rect.width);
+    int y = std::min(std::max(corner.y, kSnapshotPlacementInset), height - rect.height);
     for (bool moved = true; moved && x < width && y < height;) {
         moved = false;
         for (const CKXControl* other : slide->GetControls()) {
             const wxRect at = other->GetRect();
-            if (std::abs(at.x - x) < kPlacementInset && std::abs(at.y - y) < kPlacementInset) {
-                x += kPlacementInset;
-                y += kPlacementInset;
+            if (std::abs(at.x - x) < kSnapshotPlacementInset && std::abs(at.y - y) < kSnapshotPlacementInset) {
+                x += kSnapshotPlacementInset;
+                y += kSnapshotPlacementInset;
                 moved = true;
                 break;
             }
@@ -161,7 +161,7 @@ void CKestrixView::OnInsertBlankSlide(wxCommandEvent&)
     const int current = project->GetCurrentSlideIndex();
     auto command = std::make_unique<KXCommand>(doc, true, _("Insert Slide"), nullptr);
     command->AddInsertSlideAction(slide.release(), nullptr, current >= 0 ? current + 1 : 0);
-    SubmitIfAny(doc, std::move(command));
+    SubmitSlideCommand(doc, std::move(command));
 }
 
 void CKestrixView::OnInsertSlidesByCapture(wxCommandEvent&)
@@ -274,7 +274,7 @@ void CKestrixView::OnEditSlideBackground(wxCommandEvent&)
         saved = image.IsOk() && image.SaveFile(path, wxBITMAP_TYPE_PNG);
     }
     if (!saved) {
-        const wxImage blank = TransparentPicture(project->GetWidth(), project->GetHeight());
+        const wxImage blank = TransparentSlidePicture(project->GetWidth(), project->GetHeight());
         wxLogNull quiet;
         if (!blank.IsOk() || !blank.SaveFile(path, wxBITMAP_TYPE_PNG)) {
             wxRemoveFile(path);
@@ -350,7 +350,7 @@ void CKestrixView::OnShowOverMultipleSlides(wxCommandEvent&)
         command->AddDeleteControlsActions(removal, slide, true);
     if (!insertion.empty())
         command->AddInsertControlsActions(insertion, project->GetProjectSlide(), nullptr);
-    SubmitIfAny(doc, std::move(command));
+    SubmitSlideCommand(doc, std::move(command));
 }
 
 void CKestrixView::OnShowInOneSlide(wxCommandEvent&)
@@ -376,7 +376,7 @@ void CKestrixView::OnShowInOneSlide(wxCommandEvent&)
         command->AddDeleteControlsActions(removal, shared, false);
     if (!insertion.empty())
         command->AddInsertControlsActions(insertion, slide, nullptr);
-    SubmitIfAny(doc, std::move(command));
+    SubmitSlideCommand(doc, std::move(command));
 }
 
 // ---- active window area
@@ -501,7 +501,7 @@ void CKestrixView::OnSnapshotFinish(wxCommandEvent&)
     item->SetName(table->MakeUniqueName(title, reserved));
     if (reserved)
         item->SetId(reserved);
-    if (!table->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kPicturePngLevel)) {
+    if (!table->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kSlidePicturePngLevel)) {
         wxLogError("Could not insert captured image to project!");
         return;
     }
@@ -572,7 +572,7 @@ void CKestrixView::OnMergeIntoBackground(wxCommandEvent&)
         return;
     auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, 1);
     item->SetName(slide->GetName());
-    if (!project->GetResourcesTable()->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kPicturePngLevel))
+    if (!project->GetResourcesTable()->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kSlidePicturePngLevel))
         return;
     CKXResourceItemInfo* resource = item.release(); // the table's now
 

@@ -71,6 +71,9 @@ void KXScreenShot::CaptureFullScreen()
     m_insertImage = true;
     m_insertSlide = false;
     m_area = wxRect();
+    // Out of the picture; the project view brings the window back when the shot is in.
+    if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+        top->Hide();
     m_delay.StartOnce(kFullScreenDelayMs);
 }
 

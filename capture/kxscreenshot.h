@@ -30,7 +30,8 @@ class KXScreenShot : public KXSingleton<KXScreenShot>
     friend class KXSingleton<KXScreenShot>;
 
 public:
-    // Full screen, after a short delay that lets the menu that started it close.
+    // Full screen, with the main window hidden and after a short delay that lets the menu
+    // that started it close.
     void CaptureFullScreen();
     void CaptureRegion(const wxSize& projectSize, bool hasCurrentSlide);
     void PickWindow(bool object);

@@ -116,6 +116,8 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
+            // Timers run from the toolkit's own loop.
+            wxTheApp->Yield(true);
             Idle();
             wxMilliSleep(10);
         }
@@ -355,4 +357,24 @@ TEST_F(SlideCommands, ObjectsMoveBetweenTheCurrentSlideAndTheProjectSlideWithThe
     ASSERT_EQ(slide->GetControls().size(), 4u);
     EXPECT_EQ(slide->GetControls().back()->GetName(), "Early");
     EXPECT_EQ(slide->GetControls().back()->GetStartTime(), 0);
+}
+
+TEST_F(SlideCommands, AFullScreenShotOfTheXServerGoesOntoTheCurrentSlideOnlyAndTheWindowComesBack)
+{
+    CKestrixDoc* doc = OpenWithCurrent("AB", 0);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* slide = project->GetCurrentSlide();
+    KXScreenShot::Get()->SetInsertSlide(true);
+
+    Command(19446);
+    EXPECT_FALSE(m_main->IsShown()) << "the window is out of the picture";
+    ASSERT_TRUE(WaitFor([&] { return !slide->GetControls().empty(); }));
+    EXPECT_TRUE(m_main->IsShown());
+    EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_FULLSCREEN);
+    EXPECT_EQ(project->GetSlideCount(), 2) << "a full-screen shot is never a new slide";
+    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().front());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImage()->GetSubType(), 16);
+    const wxImage shot = project->GetResourcesTable()->LoadItemImage(picture->GetImage());
+    EXPECT_EQ(shot.GetSize(), wxGetDisplaySize());
 }
