@@ -16,12 +16,12 @@
 #include "app/document/kestrixdoc.h"
 #include "app/document/kxdocumentui.h"
 #include "app/kestrixview.h"
-#include "imageeditor/kxdrawingdoc.h"
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "app/widgets/kxrichtextxhtmlhandler.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxscreenshot.h"
 #include "common/kxipcchannel.h"
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
@@ -33,6 +33,7 @@
 #include "core/kxversion.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "kxplugin/kxpluginmanager.h"
 #include "media/kxmedia.h"
 #include "model/library/kxtemplatemanager.h"
@@ -239,6 +240,7 @@ void CKestrixApp::CleanBeforeExit()
     kxSetDocumentUI(nullptr);
     m_channel.reset();
 
+    KXSingleton<KXScreenShot>::DestroyInstance();
     KXSingleton<KXCaptureManager>::DestroyInstance();
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();
