@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/modalhook.h>
@@ -311,6 +312,17 @@ TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStor
     Enabled(19454, &checked);
     EXPECT_FALSE(checked);
     EXPECT_EQ(Enabled(19446), 1);
+
+    // A first click on the tool itself picks a window, which is not offered yet: it says so.
+    {
+        MessageCatcher catcher([] { return true; });
+        wxAuiToolBarEvent click(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 17071);
+        click.SetDropDownClicked(false);
+        ViewOf(doc)->ProcessEvent(click);
+        EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_WINDOW);
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_TRUE(catcher.messages.front().Contains("not available yet"));
+    }
 
     // Without a current slide a blank slide goes first, and no shot mode is offered.
     project->SelectSlide(2, false);
