@@ -1,6 +1,8 @@
 // The slide, project and slide-background commands of the project view, the screenshot tool
 // and what its pictures become, and the imports of translations and presentation slides.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "export/xliff/kxxliffentry.h"
 #include "graphics/context/contextbase.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
