@@ -499,6 +499,8 @@ void CKestrixView::OnSnapshotFinish(wxCommandEvent&)
         return;
 
     CKXResourcesTableMan* table = project->GetResourcesTable();
+    if (!table)
+        return;
     auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, usage);
     int reserved = 0;
     item->SetName(table->MakeUniqueName(title, reserved));
