@@ -21,6 +21,7 @@
 #include "app/mainframe.h"
 #include "app/widgets/kxrichtextxhtmlhandler.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxscreenshot.h"
 #include "common/kxipcchannel.h"
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
@@ -32,6 +33,7 @@
 #include "core/kxversion.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "kxplugin/kxpluginmanager.h"
 #include "media/kxmedia.h"
 #include "model/library/kxtemplatemanager.h"
@@ -133,6 +135,7 @@ bool CKestrixApp::OnInit()
 
     m_docManager = std::make_unique<wxDocManager>();
     kxRegisterProjectTemplate(m_docManager.get());
+    kxRegisterImageTemplate(m_docManager.get());
     m_pMainFrame = new CKXMainFrame(m_docManager.get(), nullptr, wxID_ANY, kxPRODUCT_NAME, wxPoint(0, 0),
                                     wxSize(800, 600), wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, kxPRODUCT_NAME);
     SetTopWindow(m_pMainFrame);
@@ -237,6 +240,7 @@ void CKestrixApp::CleanBeforeExit()
     kxSetDocumentUI(nullptr);
     m_channel.reset();
 
+    KXSingleton<KXScreenShot>::DestroyInstance();
     KXSingleton<KXCaptureManager>::DestroyInstance();
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();

@@ -144,6 +144,46 @@ public:
     void OnIgnoredCommand(wxCommandEvent& event);
     // Keys act on slides while the project window's slide pane has the focus.
     bool IsSlidePaneFocused() const;
+    // Slide, project and export commands
+    void OnInsertBlankSlide(wxCommandEvent& event);
+    void OnInsertSlidesByCapture(wxCommandEvent& event);
+    void OnInsertImageSlides(wxCommandEvent& event);
+    void OnInsertSlidesFromProject(wxCommandEvent& event);
+    void OnProjectProperties(wxCommandEvent& event);
+    void OnProjectSettings(wxCommandEvent& event);
+    void OnShrinkProject(wxCommandEvent& event);
+    void OnExportXliff(wxCommandEvent& event);
+    void OnInsertMultipleObjects(wxCommandEvent& event);
+    void OnDeleteMultipleObjects(wxCommandEvent& event);
+    void OnBatchStyleChange(wxCommandEvent& event);
+    void OnSaveSlideAsImage(wxCommandEvent& event);
+    void OnEditSlideBackground(wxCommandEvent& event);
+    void OnShowOverMultipleSlides(wxCommandEvent& event);
+    void OnShowInOneSlide(wxCommandEvent& event);
+    void OnViewActiveWindowArea(wxCommandEvent& event);
+    void OnUpdateViewActiveWindowArea(wxUpdateUIEvent& event);
+    void OnEditActiveWindowArea(wxCommandEvent& event);
+    void OnUpdateEditActiveWindowArea(wxUpdateUIEvent& event);
+    void OnExportImages(wxCommandEvent& event);
+    void OnExportVideo(wxCommandEvent& event);
+    void OnExportFlashVideo(wxCommandEvent& event);
+    void OnExportHTMLSlideShow(wxCommandEvent& event);
+    void OnExportPDF(wxCommandEvent& event);
+    void OnExportWord(wxCommandEvent& event);
+    void OnExportExcel(wxCommandEvent& event);
+    void OnExportPowerPoint(wxCommandEvent& event);
+    void OnExportHandbook(wxCommandEvent& event);
+    void OnExportHTML5(wxCommandEvent& event);
+    void OnExportAJAX(wxCommandEvent& event);
+    void OnExportFlash(wxCommandEvent& event);
+    void OnScreenshot(wxCommandEvent& event);
+    void OnUpdateScreenshot(wxUpdateUIEvent& event);
+    // A drop-down event of the tool; a click on the tool itself repeats the last mode.
+    void OnScreenshotTool(wxCommandEvent& event);
+    void OnImportXLIFF(wxCommandEvent& event);
+    void OnInsertPowerPointSlides(wxCommandEvent& event);
+    void OnSnapshotFinish(wxCommandEvent& event);
+    void OnMergeIntoBackground(wxCommandEvent& event);
 
     // Commands whose work is not part of this program yet: they do nothing, and entries
     // without a rule of their own show disabled.
@@ -216,6 +256,15 @@ private:
     // Stores the file as a project resource and inserts the object that uses it.
     void InsertMediaObject(std::unique_ptr<CKXControl> object, CKXResourceItemInfo* resource,
                            const wxString& label, const wxString& failure);
+    // Slide, project and export commands: shared steps (kestrixviewslide.cpp,
+    // kestrixviewexport.cpp).
+    // Runs the export with the main frame's autosave permission cleared.
+    template <class Entry>
+    void RunExport(Entry&& entry);
+    // Tells the user that the dialog behind a command is not part of this version yet.
+    void ReportCommandNotAvailable(const wxString& label) const;
+    // Cascades a new object from the visible top-left corner of the slide.
+    void PlaceSnapshotObject(CKXControl* object) const;
 
     CKXSlideCanvas* m_canvas = nullptr;
     bool m_statusRefreshDue = false;

@@ -227,10 +227,8 @@ void CKXImageSceneItem::EditImage(wxCommandEvent& event)
     editor->SetTitle(title);
     editor->SetFilename(file);
 
-    auto data = std::make_unique<KXImageEditData>();
-    data->file = file;
-    data->slideId = object->GetTopLevel()->GetSlide() ? object->GetTopLevel()->GetSlide()->GetId() : 0;
-    data->objectId = object->GetId();
+    auto data = std::make_unique<KXImageEditData>(
+        file, object->GetTopLevel()->GetSlide() ? object->GetTopLevel()->GetSlide()->GetId() : 0, object->GetId());
     data->item = std::make_unique<CKXResourceItemInfo>();
     data->item->SetName(title);
     if (resource) {

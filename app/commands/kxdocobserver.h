@@ -129,7 +129,8 @@ public:
     void ReleaseAutosave();
     bool IsAutosaveHeld() const { return m_autosaveHolds > 0; }
 
-    // Pictures handed to the image editor, taken back into the project when it saves them.
+    // Pictures handed to the image editor, taken back into the project when it saves them; a
+    // record stays while its file exists, so every save of the picture comes back.
     std::vector<std::unique_ptr<KXImageEditData>>& GetNewResourceItems() { return m_newResourceItems; }
 
     // Set by actions that change timing.

@@ -17,6 +17,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxvaluetext.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectmanager.h"
 
@@ -109,7 +110,10 @@ bool CKXDocProgressManager::UpdateProgress(int value, const wxString& text)
 
 // ---- construction
 
-CKestrixDoc::CKestrixDoc() = default;
+CKestrixDoc::CKestrixDoc()
+{
+    Bind(kxEVT_RESOURCE_SAVED, &CKestrixDoc::OnResourceSaved, this);
+}
 
 CKestrixDoc::~CKestrixDoc()
 {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
@@ -16,6 +17,7 @@
 #include "model/base/kxprogress.h"
 
 class CKXProject;
+class CKXResourceSavedEvent;
 
 // Unlimited undo history; changed when the current command is not the one of the last save.
 class CKXCommandProcessor : public wxCommandProcessor
@@ -109,6 +111,15 @@ public:
     void SetActiveWindowMode2(bool on);
     // Hint 12 with the mode, which the project keeps in its settings.
     void NotifyActiveWindowMode();
+
+    // ---- edits kept apart from the history (kestrixdocedits.cpp)
+    // A saved picture of a pending edit becomes a new resource and, on its slide, the
+    // background or the image object's picture: one "Edit Image" command.
+    void OnResourceSaved(CKXResourceSavedEvent& event);
+    // The selected audio objects of the current slide become one, and so do the video objects
+    // (and likewise on the project slide): the earliest plays the media of the others after
+    // its own, the others go. One undoable command.
+    void JoinAudioVideoObjects();
 
 protected:
     void OnAutosaveReleased() override;

@@ -174,7 +174,7 @@ TEST_F(MediaItems, EditImageWithoutResourceOpensNewImageOnATransparentPictureOfT
 
         ASSERT_EQ(m_doc.GetNewResourceItems().size(), size_t(round));
         const KXImageEditData& data = *m_doc.GetNewResourceItems().back();
-        EXPECT_EQ(data.file, file);
+        EXPECT_EQ(data.path, file);
         EXPECT_EQ(data.objectId, image->GetId());
         EXPECT_EQ(data.slideId, m_slide->GetId());
         ASSERT_NE(data.item, nullptr);

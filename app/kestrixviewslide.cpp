@@ -1,0 +1,692 @@
+// The slide, project and slide-background commands of the project view, the screenshot tool
+// and what its pictures become, and the imports of translations and presentation slides.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "app/commands/kxcommand.h"
+#include "app/commands/kxcontrolcmdaction.h"
+#include "app/commands/kxprojectcmdaction.h"
+#include "app/commands/kxslidecmdaction.h"
+#include "app/document/kestrixdoc.h"
+#include "app/kestrixview.h"
+#include "app/kxchildframe.h"
+#include "app/kxprojectmenus.h"
+#include "app/mainframe.h"
+#include "canvas/kxslidecanvas.h"
+#include "capture/kxscreenshot.h"
+#include "common/kxproduct.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
+#include "core/kxtextutils.h"
+#include "export/office/kxofficeexportentry.h"
+#include "export/xliff/kxxliffentry.h"
+#include "graphics/context/contextbase.h"
+#include "imageeditor/kxdrawingdoc.h"
+#include "model/library/kxtemplatemanager.h"
+#include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/render/kxcontrolrenderer.h"
+#include "model/render/kxsliderenderer.h"
+#include "model/resources/kxresourcestable.h"
+
+namespace {
+
+constexpr const char kSlideBgCounterKey[] = "resource.auto_name.slide_bg";
+// Every flag but 0x00400000.
+constexpr std::uint32_t kSlidePictureFlags = 0x7FBFFFFF;
+constexpr std::uint32_t kMergeFlags = 0x7FBEFDFF;
+constexpr std::uint32_t kMergeDropBit = 0x800;
+constexpr int kSlidePicturePngLevel = 5;
+// Resources 1-9999 are built in or the library's.
+constexpr int kLastLibraryResourceId = 9999;
+constexpr int kSnapshotUsedAsSlide = 1;
+constexpr int kSnapshotUsedAsImage = 16;
+constexpr int kSnapshotPlacementInset = 10;
+
+struct ScreenshotOptionRow
+{
+    int id;
+    const char* key;
+    bool (KXScreenShot::*get)() const;
+    void (KXScreenShot::*set)(bool);
+};
+
+const ScreenshotOptionRow kScreenshotOptions[] = {
+    {19451, "screenshot.capture_shadow", &KXScreenShot::IsCaptureShadow,
+     &KXScreenShot::SetCaptureShadow},
+    {19452, "screenshot.trim_corners", &KXScreenShot::IsTrimCorners,
+     &KXScreenShot::SetTrimCorners},
+    {19453, "screenshot.opaque_background", &KXScreenShot::IsOpaqueBackground,
+     &KXScreenShot::SetOpaqueBackground},
+    {19454, "screenshot.show_usage_guide", &KXScreenShot::IsShowUsageGuide,
+     &KXScreenShot::SetShowUsageGuide},
+};
+
+const ScreenshotOptionRow* FindScreenshotOption(int id)
+{
+    for (const ScreenshotOptionRow& row : kScreenshotOptions)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+CKXMainFrame* SlideCommandsMainFrame()
+{
+    return dynamic_cast<CKXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+void SubmitSlideCommand(CKestrixDoc* doc, std::unique_ptr<KXCommand> command)
+{
+    if (!command->GetActions().empty())
+        doc->SubmitCommand(std::move(command));
+}
+
+// A picture of the project's size, wholly transparent.
+wxImage TransparentSlidePicture(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return wxImage();
+    wxImage image(width, height, true);
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    std::memset(image.GetAlpha(), 0, std::size_t(width) * std::size_t(height));
+    return image;
+}
+
+} // namespace
+
+// ---- shared steps
+
+void CKestrixView::ReportCommandNotAvailable(const wxString& label) const
+{
+    wxMessageBox(wxString::Format(_("%s is not available yet in this version."), label), kxPRODUCT_NAME,
+                 wxOK | wxICON_INFORMATION, GetFrame());
+}
+
+void CKestrixView::PlaceSnapshotObject(CKXControl* object) const
+{
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!object || !m_canvas || !slide)
+        return;
+    wxRect rect = object->GetRect();
+    const wxPoint corner = m_canvas->ViewToScene(wxPoint(kSnapshotPlacementInset, kSnapshotPlacementInset));
+    const int width = project->GetWidth();
+    const int height = project->GetHeight();
+    int x = std::min(std::max(corner.x, kSnapshotPlacementInset), width - rect.width);
+    int y = std::min(std::max(corner.y, kSnapshotPlacementInset), height - rect.height);
+    for (bool moved = true; moved && x < width && y < height;) {
+        moved = false;
+        for (const CKXControl* other : slide->GetControls()) {
+            const wxRect at = other->GetRect();
+            if (std::abs(at.x - x) < kSnapshotPlacementInset && std::abs(at.y - y) < kSnapshotPlacementInset) {
+                x += kSnapshotPlacementInset;
+                y += kSnapshotPlacementInset;
+                moved = true;
+                break;
+            }
+        }
+    }
+    rect.SetPosition(wxPoint(x, y));
+    object->SetRect(rect);
+}
+
+// ---- slides and project dialogs
+
+void CKestrixView::OnInsertBlankSlide(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    if (!project)
+        return;
+    auto slide = std::make_unique<CKXSlide>();
+    KXSlideDefaults defaults;
+    kxGetSlideDefaults(defaults);
+    slide->ApplyDefaults(defaults);
+    const int current = project->GetCurrentSlideIndex();
+    auto command = std::make_unique<KXCommand>(doc, true, _("Insert Slide"), nullptr);
+    command->AddInsertSlideAction(slide.release(), nullptr, current >= 0 ? current + 1 : 0);
+    SubmitSlideCommand(doc, std::move(command));
+}
+
+void CKestrixView::OnInsertSlidesByCapture(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Capturing slides into an open project"));
+}
+
+void CKestrixView::OnInsertImageSlides(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Insert Images As Slides"));
+}
+
+void CKestrixView::OnInsertSlidesFromProject(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Insert Slides From Project"));
+}
+
+void CKestrixView::OnProjectProperties(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Project Properties"));
+}
+
+void CKestrixView::OnProjectSettings(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Project Settings"));
+}
+
+void CKestrixView::OnShrinkProject(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Shrink Project"));
+}
+
+void CKestrixView::OnInsertMultipleObjects(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Insert Multiple Slide Objects"));
+}
+
+void CKestrixView::OnDeleteMultipleObjects(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Delete Multiple Slide Objects"));
+}
+
+void CKestrixView::OnBatchStyleChange(wxCommandEvent&)
+{
+    if (HasProject())
+        ReportCommandNotAvailable(_("Change Style for Multiple Objects"));
+}
+
+void CKestrixView::OnExportXliff(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    if (doc && doc->GetProject())
+        kxExportToXliff(doc->GetProjectFrame(), doc->GetProject());
+}
+
+// ---- pictures of the slide
+
+void CKestrixView::OnSaveSlideAsImage(wxCommandEvent&)
+{
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!slide)
+        return;
+    const wxString path = wxFileSelector(_("File Path"), wxString(), slide->GetName(), wxString(),
+                                         "(*.png)|*.png|(*.jpg)|*.jpg", wxFD_SAVE, GetFrame());
+    if (path.empty())
+        return;
+    CKXGraphicsBitmap bitmap(project->GetWidth(), project->GetHeight());
+    {
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        if (context && context->IsOk()) {
+            context->SetInterpolationQuality(0);
+            // Narration is not recorded here, so the picture is always the slide's own.
+            CKXSlideRenderer renderer(slide, true, kSlidePictureFlags);
+            renderer.Draw(*context);
+        }
+    }
+    wxImage image = bitmap.ConvertToImage();
+    if (image.IsOk()) {
+        wxLogNull quiet;
+        image.SaveFile(path);
+    }
+}
+
+void CKestrixView::OnEditSlideBackground(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!slide)
+        return;
+    const wxString path = kxCreateTempFileName("png");
+    CKXResourceItemInfo* background = slide->GetBgImage();
+    bool saved = false;
+    if (background) {
+        KXTemplateManager* library = KXTemplateManager::Get();
+        CKXResourcesTableMan* table = background->GetId() >= 1 && background->GetId() <= kLastLibraryResourceId
+                                          ? (library->IsOpen() ? library->GetResourcesTable() : nullptr)
+                                          : project->GetResourcesTable();
+        wxImage image = table ? table->LoadItemImage(background) : wxImage();
+        wxLogNull quiet;
+        saved = image.IsOk() && image.SaveFile(path, wxBITMAP_TYPE_PNG);
+    }
+    if (!saved) {
+        const wxImage blank = TransparentSlidePicture(project->GetWidth(), project->GetHeight());
+        wxLogNull quiet;
+        if (!blank.IsOk() || !blank.SaveFile(path, wxBITMAP_TYPE_PNG)) {
+            wxRemoveFile(path);
+            return;
+        }
+    }
+
+    // The invisible image template is not offered by the manager's own open path.
+    wxDocTemplate* imageTemplate = kxFindImageTemplate(GetDocumentManager());
+    wxDocument* editor = imageTemplate ? imageTemplate->CreateDocument(path, wxDOC_SILENT) : nullptr;
+    if (editor && !editor->OnOpenDocument(path)) {
+        editor->DeleteAllViews();
+        editor = nullptr;
+    }
+    if (!editor) {
+        wxRemoveFile(path);
+        return;
+    }
+
+    CKXConfigsTableMan* settings = project->GetConfigsTable();
+    const int stored = settings ? settings->GetLong(kSlideBgCounterKey, 0) : 0;
+    const int counter = stored > 0 ? stored + 1 : 1;
+    if (settings)
+        settings->SetLong(kSlideBgCounterKey, counter);
+    const wxString name =
+        (background ? background->MakeDefaultName() : _("New slide background")) + wxString::Format("_%d", counter);
+    editor->SetTitle(name);
+    editor->SetFilename(editor->GetFilename(), true);
+    editor->UpdateAllViews();
+
+    auto edit = std::make_unique<KXImageEditData>(path, slide->GetId(), -1);
+    edit->item = std::make_unique<CKXResourceItemInfo>(background ? background->GetType() : kxRESOURCE_IMAGE,
+                                                       background ? background->GetSubType() : 1);
+    edit->item->SetName(name);
+    if (background)
+        edit->item->SetGroupId(background->GetGroupId());
+    doc->GetNewResourceItems().push_back(std::move(edit));
+}
+
+// ---- objects between the current slide and the project slide
+
+void CKestrixView::OnShowOverMultipleSlides(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!slide || !project->GetProjectSlide())
+        return;
+    KXControlList selected;
+    slide->CollectSelectedControls(selected, 1);
+    KXControlPtrList removal;
+    KXControlPtrList insertion;
+    for (CKXControl* object : selected) {
+        if (object->GetStartTime() < 0 || object->GetParent())
+            continue;
+        switch (object->GetKind()) {
+        case kxCONTROL_NOTE:
+        case kxCONTROL_IMAGE:
+        case kxCONTROL_AUDIO:
+        case kxCONTROL_VIDEO:
+        case kxCONTROL_FEEDBACK:
+            break;
+        default:
+            continue;
+        }
+        removal.push_back(object);
+        std::unique_ptr<CKXControl> copy = object->Clone();
+        copy->SetStartTime(slide->GetStartTime() + object->GetStartTime());
+        insertion.push_back(copy.release());
+    }
+    auto command = std::make_unique<KXCommand>(doc, true, _("Show over Multiple Slides"), nullptr);
+    if (!removal.empty())
+        command->AddDeleteControlsActions(removal, slide, true);
+    if (!insertion.empty())
+        command->AddInsertControlsActions(insertion, project->GetProjectSlide(), nullptr);
+    SubmitSlideCommand(doc, std::move(command));
+}
+
+void CKestrixView::OnShowInOneSlide(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    CKXSlide* shared = project ? project->GetProjectSlide() : nullptr;
+    if (!slide || !shared)
+        return;
+    KXControlList selected;
+    shared->CollectSelectedControls(selected, 1);
+    KXControlPtrList removal;
+    KXControlPtrList insertion;
+    for (CKXControl* object : selected) {
+        removal.push_back(object);
+        std::unique_ptr<CKXControl> copy = object->Clone();
+        copy->SetStartTime(std::max(0, object->GetStartTime() - slide->GetStartTime()));
+        insertion.push_back(copy.release());
+    }
+    auto command = std::make_unique<KXCommand>(doc, true, _("Show in One Slide"), nullptr);
+    if (!removal.empty())
+        command->AddDeleteControlsActions(removal, shared, false);
+    if (!insertion.empty())
+        command->AddInsertControlsActions(insertion, slide, nullptr);
+    SubmitSlideCommand(doc, std::move(command));
+}
+
+// ---- active window area
+
+void CKestrixView::OnViewActiveWindowArea(wxCommandEvent& event)
+{
+    if (CKestrixDoc* doc = GetProjectDocument())
+        doc->EnableActiveWindowBackground(event.IsChecked());
+}
+
+void CKestrixView::OnUpdateViewActiveWindowArea(wxUpdateUIEvent& event)
+{
+    const CKestrixDoc* doc = GetProjectDocument();
+    event.Enable(doc != nullptr);
+    event.Check(doc && doc->GetActiveWindowMode() != 0);
+}
+
+void CKestrixView::OnEditActiveWindowArea(wxCommandEvent& event)
+{
+    if (CKestrixDoc* doc = GetProjectDocument())
+        doc->SetActiveWindowMode2(event.IsChecked());
+}
+
+void CKestrixView::OnUpdateEditActiveWindowArea(wxUpdateUIEvent& event)
+{
+    const CKestrixDoc* doc = GetProjectDocument();
+    event.Enable(doc != nullptr);
+    event.Check(doc && doc->GetActiveWindowMode() == 2);
+}
+
+// ---- screenshot tool
+
+void CKestrixView::OnScreenshot(wxCommandEvent& event)
+{
+    CKXProject* project = GetProject();
+    if (!project || !m_canvas)
+        return;
+    KXScreenShot* tool = KXScreenShot::Get();
+    const wxSize size(project->GetWidth(), project->GetHeight());
+    const bool hasSlide = project->GetCurrentSlide() != nullptr;
+    switch (event.GetId()) {
+    case 19446:
+        tool->CaptureFullScreen();
+        return;
+    case 19447:
+        tool->CaptureRegion(size, hasSlide);
+        return;
+    case 19448:
+        tool->PickWindow(false);
+        return;
+    case 19449:
+        tool->PickWindow(true);
+        return;
+    case 19455:
+        tool->RepeatLastMode(size, hasSlide);
+        return;
+    default:
+        break;
+    }
+    if (const ScreenshotOptionRow* row = FindScreenshotOption(event.GetId())) {
+        (tool->*row->set)(event.IsChecked());
+        if (KXConfig* config = KXConfig::Get(); config && config->GetConfigTable())
+            config->GetConfigTable()->SetBool(row->key, event.IsChecked());
+    }
+}
+
+void CKestrixView::OnUpdateScreenshot(wxUpdateUIEvent& event)
+{
+    if (const ScreenshotOptionRow* row = FindScreenshotOption(event.GetId())) {
+        event.Check((KXScreenShot::Get()->*row->get)());
+        return;
+    }
+    event.Enable(GetCurrentSlide() != nullptr);
+}
+
+void CKestrixView::OnScreenshotTool(wxCommandEvent& event)
+{
+    auto* drop = dynamic_cast<wxAuiToolBarEvent*>(&event);
+    if (!drop || !drop->IsDropDownClicked()) {
+        wxCommandEvent repeat(wxEVT_MENU, 19455);
+        OnScreenshot(repeat);
+        return;
+    }
+    auto* toolbar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+    wxWindow* frame = GetFrame();
+    if (!toolbar || !frame)
+        return;
+    std::unique_ptr<wxMenu> menu(kxCreateScreenshotMenu());
+    toolbar->SetToolSticky(event.GetId(), true);
+    const wxRect rect = toolbar->GetToolRect(event.GetId());
+    const wxPoint at = frame->ScreenToClient(toolbar->ClientToScreen(rect.GetBottomLeft() + wxPoint(0, 1)));
+    frame->PopupMenu(menu.get(), at);
+    toolbar->SetToolSticky(event.GetId(), false);
+}
+
+void CKestrixView::OnSnapshotFinish(wxCommandEvent&)
+{
+    if (CKXMainFrame* main = SlideCommandsMainFrame()) {
+        main->BringToFront();
+        main->Update();
+    }
+    KXScreenShot* tool = KXScreenShot::Get();
+    const bool asImage = tool->IsInsertImage();
+    const bool asSlide = tool->IsInsertSlide();
+    const wxImage image = tool->GetImage();
+    const wxString title = tool->GetWindowTitle();
+    tool->Stop(true);
+    if (!image.IsOk() || (!asImage && !asSlide))
+        return;
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    if (!project)
+        return;
+    CKXSlide* current = project->GetCurrentSlide();
+    const int usage = (asImage && current ? kSnapshotUsedAsImage : 0) | (asSlide ? kSnapshotUsedAsSlide : 0);
+    if (usage == 0)
+        return;
+
+    CKXResourcesTableMan* table = project->GetResourcesTable();
+    if (!table)
+        return;
+    auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, usage);
+    int reserved = 0;
+    item->SetName(table->MakeUniqueName(title, reserved));
+    if (reserved)
+        item->SetId(reserved);
+    if (!table->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kSlidePicturePngLevel)) {
+        wxLogError("Could not insert captured image to project!");
+        return;
+    }
+    CKXResourceItemInfo* resource = item.release(); // the table's now
+
+    auto command = std::make_unique<KXCommand>(doc, true, _("Insert snapshot"), nullptr);
+    auto added = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
+    added->AddResourceItemParam(resource, false);
+    command->AddAction(std::move(added));
+    if (usage & kSnapshotUsedAsImage) {
+        auto picture = std::make_unique<CKXControlImage>(project);
+        picture->SetName(title);
+        picture->SetRect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+        picture->SetImage(resource);
+        PlaceSnapshotObject(picture.get());
+        command->AddInsertControlAction(picture.release(), current, nullptr);
+    }
+    if (usage & kSnapshotUsedAsSlide) {
+        const int index = project->GetCurrentSlideIndex();
+        auto slide = std::make_unique<CKXSlide>();
+        KXSlideDefaults defaults;
+        kxGetSlideDefaults(defaults);
+        slide->ApplyDefaults(defaults);
+        const wxString escaped = kxEscapeHTML(title, kxESCAPE_HTML_TEXT);
+        slide->SetGroupTitle(escaped);
+        slide->SetName(escaped);
+        slide->SetBgImageAndRect(resource, wxRect(0, 0, project->GetWidth(), project->GetHeight()));
+        command->AddInsertSlideAction(slide.release(), nullptr, index >= 0 ? index + 1 : 0);
+    }
+    doc->SubmitCommand(std::move(command));
+}
+
+// ---- merging objects into the background
+
+void CKestrixView::OnMergeIntoBackground(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!slide)
+        return;
+    KXControlList merged;
+    if (const CKXSlide* shared = project->GetProjectSlide())
+        merged = shared->GetSelectedTopLevelControls();
+    const KXControlList own = slide->GetSelectedTopLevelControls();
+    merged.insert(merged.end(), own.begin(), own.end());
+    if (merged.empty())
+        return;
+
+    CKXGraphicsBitmap bitmap(project->GetWidth(), project->GetHeight());
+    {
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        if (!context || !context->IsOk())
+            return;
+        CKXSlideRenderer background(slide, false, kMergeFlags);
+        background.SetFlags(background.GetFlags() & ~kMergeDropBit);
+        background.Draw(*context);
+        for (CKXControl* object : merged) {
+            std::unique_ptr<CKXControlRenderer> renderer(KXControlFactory::Get()->CreateRenderer(object, project));
+            if (!renderer)
+                continue;
+            renderer->SetFlags(background.GetFlags());
+            renderer->Draw(*context);
+        }
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    if (!image.IsOk())
+        return;
+    auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, 1);
+    item->SetName(slide->GetName());
+    if (!project->GetResourcesTable()->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kSlidePicturePngLevel))
+        return;
+    CKXResourceItemInfo* resource = item.release(); // the table's now
+
+    auto command = std::make_unique<KXCommand>(doc, true, _("Merge"), nullptr);
+    auto added = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
+    added->AddResourceItemParam(resource, false);
+    command->AddAction(std::move(added));
+    auto picture = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_BG_IMAGE, false);
+    picture->AddSlideParam(slide, false);
+    picture->AddResourceItemParam(resource, false);
+    command->AddAction(std::move(picture));
+    auto rect = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_BG_RECT, false);
+    rect->AddSlideParam(slide, false);
+    for (const long value : {0L, 0L, long(image.GetWidth()), long(image.GetHeight())})
+        rect->AddLongParam(value);
+    command->AddAction(std::move(rect));
+    for (CKXControl* object : merged) {
+        auto deselect = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_SELECT, false);
+        deselect->AddControlParam(object, false);
+        deselect->AddBoolParam(false);
+        command->AddAction(std::move(deselect));
+        auto remove = std::make_unique<KXCommandAction>(kxCMD_REMOVE_CONTROL, false);
+        remove->AddControlParam(object, false);
+        remove->AddLongParam(-1);
+        remove->AddSlideParam(object->GetSlide() ? object->GetSlide() : slide, false);
+        command->AddAction(std::move(remove));
+    }
+    doc->SubmitCommand(std::move(command));
+}
+
+// ---- imports
+
+void CKestrixView::OnImportXLIFF(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    if (!project)
+        return;
+    wxJSONValue snapshot;
+    kxSaveProjectTexts(project, snapshot);
+    bool cancelled = false;
+    const bool imported = kxImportXLIFF(doc->GetProjectFrame(), project, cancelled);
+    if (cancelled)
+        return;
+    if (!imported) {
+        // A file applied in part leaves no trace.
+        kxRestoreProjectTexts(project, snapshot);
+        return;
+    }
+    auto command = std::make_unique<KXCommand>(doc, true, _("Import From XML"), nullptr);
+    auto texts = std::make_unique<CKXProjectInfoCmdAction>(kxPROJECT_CMD_TRANSLATION, true);
+    texts->AddJSONParam(snapshot);
+    command->AddAction(std::move(texts));
+    doc->SubmitCommand(std::move(command));
+}
+
+void CKestrixView::OnInsertPowerPointSlides(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    if (!project)
+        return;
+    wxFileDialog chooser(GetFrame(), _("Select PowerPoint Presentation"), wxString(), wxString(),
+                         "PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    if (CKXMainFrame* main = SlideCommandsMainFrame())
+        main->Update();
+    const wxString path = chooser.GetPath();
+    if (path.empty())
+        return;
+    CKXSlide* current = project->GetCurrentSlide();
+    int index = project->GetCurrentSlideIndex();
+    {
+        wxCriticalSectionLocker lock(project->GetLock());
+        index = index >= 0 && index < project->GetSlideCount() ? index + 1 : 0;
+    }
+    std::vector<CKXSlide*> slides;
+    std::vector<CKXResourceItemInfo*> resources;
+    if (!kxImportPowerPoint(GetFrame(), path, project, 0, index, &slides, &resources) ||
+        (slides.empty() && resources.empty()))
+        return;
+
+    auto command = std::make_unique<KXCommand>(doc, true, _("Import From Presentation"), nullptr);
+    if (!resources.empty()) {
+        auto added = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
+        for (CKXResourceItemInfo* item : resources)
+            added->AddResourceItemParam(item, false);
+        command->AddAction(std::move(added));
+    }
+    if (!slides.empty()) {
+        if (current) {
+            auto deselect = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_SELECT, false);
+            deselect->AddSlideParam(current, false);
+            deselect->AddBoolParam(false);
+            command->AddAction(std::move(deselect));
+        }
+        command->AddAction(std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_RESET_SLIDE_SELECTION, false));
+        int k = index;
+        for (CKXSlide* slide : slides) {
+            auto insert = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_INSERT_SLIDE, true);
+            insert->AddLongParam(k++);
+            insert->AddSlideParam(slide, false);
+            command->AddAction(std::move(insert));
+            auto select = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_SELECT, false);
+            select->AddSlideParam(slide, false);
+            select->AddBoolParam(true);
+            command->AddAction(std::move(select));
+        }
+    }
+    doc->SubmitCommand(std::move(command));
+}

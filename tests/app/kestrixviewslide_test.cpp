@@ -1,0 +1,392 @@
+// The slide, background, screenshot and export commands of the project view, on real
+// project windows under Xvfb: the picture an edited background opens with, a finished
+// screenshot going into the project, merging objects into the background, and the export
+// entries running with the project window's backups held off.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/aui/auibar.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "app/commands/kxcommand.h"
+#include "capture/kxscreenshot.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "imageeditor/kxdrawingdoc.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/resources/kxresourcestable.h"
+#include "tests/app/projectwindowtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers every modal dialog with OK without showing it, noting its message and whether
+// backups were allowed at that moment.
+class MessageCatcher : public wxModalDialogHook
+{
+public:
+    explicit MessageCatcher(std::function<bool()> autosave) : m_autosave(std::move(autosave)) { Register(); }
+    ~MessageCatcher() override { Unregister(); }
+
+    int Enter(wxDialog* dialog) override
+    {
+        const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        messages.push_back(box ? box->GetMessage() : wxString());
+        autosaveDuring.push_back(m_autosave());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+    std::vector<wxString> messages;
+    std::vector<bool> autosaveDuring;
+
+private:
+    std::function<bool()> m_autosave;
+};
+
+class SlideCommands : public kxtest::ProjectWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectWindowTest::SetUp();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        kxRegisterImageTemplate(m_docs.get());
+    }
+    void TearDown() override
+    {
+        KXSingleton<KXScreenShot>::DestroyInstance();
+        // The edits are not kept: each closing project is told so.
+        m_ui->answers.assign(8, wxNO);
+        ProjectWindowTest::TearDown();
+    }
+
+    CKestrixDoc* OpenWithCurrent(const std::string& slides, int current)
+    {
+        CKestrixDoc* doc = Open(MakeProject("slides.lwproj", slides));
+        EXPECT_NE(doc, nullptr);
+        Idle();
+        CKXProject* project = doc->GetProject();
+        project->SelectSlide(0, false);
+        if (current >= 0)
+            project->SelectSlide(current, true);
+        return doc;
+    }
+
+    std::vector<CKXDrawingDoc*> ImageDocuments() const
+    {
+        std::vector<CKXDrawingDoc*> docs;
+        for (wxObject* object : m_docs->GetDocuments())
+            if (auto* doc = dynamic_cast<CKXDrawingDoc*>(object))
+                docs.push_back(doc);
+        return docs;
+    }
+
+    static CKXControl* AddSelected(CKXSlide* slide, int kind)
+    {
+        std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kind);
+        object->SetRect(wxRect(20, 20, 60, 40));
+        object->SetSelected(true);
+        CKXControl* raw = object.get();
+        EXPECT_GE(slide->AddTopLevelControl(object.release(), -1), 0);
+        return raw;
+    }
+
+    static wxString LastLabel(CKestrixDoc* doc)
+    {
+        const wxCommand* command = doc->GetCommandProcessor()->GetCurrentCommand();
+        return command ? command->GetName() : wxString();
+    }
+
+    // Runs the event loop until done says so, for at most 20 s.
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            // Timers run from the toolkit's own loop.
+            wxTheApp->Yield(true);
+            Idle();
+            wxMilliSleep(10);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(SlideCommands, EditingAMissingBackgroundOpensATransparentPictureOfTheProjectSizeNamedByACounter)
+{
+    CKestrixDoc* doc = OpenWithCurrent("AB", 1);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* slide = project->GetCurrentSlide();
+    ASSERT_EQ(slide->GetBgImage(), nullptr);
+
+    Command(17207);
+    std::vector<CKXDrawingDoc*> editors = ImageDocuments();
+    ASSERT_EQ(editors.size(), 1u);
+    CKXDrawingDoc* editor = editors.front();
+    EXPECT_EQ(editor->GetTitle(), "New slide background_1");
+    wxImage opened(editor->GetFilename(), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(opened.IsOk());
+    EXPECT_EQ(opened.GetSize(), wxSize(project->GetWidth(), project->GetHeight()));
+    ASSERT_TRUE(opened.HasAlpha());
+    bool transparent = true;
+    for (int y = 0; y < opened.GetHeight() && transparent; y += 7)
+        for (int x = 0; x < opened.GetWidth() && transparent; x += 7)
+            transparent = opened.GetAlpha(x, y) == 0;
+    EXPECT_TRUE(transparent);
+
+    ASSERT_EQ(doc->GetNewResourceItems().size(), 1u);
+    const KXImageEditData& edit = *doc->GetNewResourceItems().front();
+    EXPECT_EQ(edit.path, editor->GetFilename());
+    EXPECT_EQ(edit.slideId, slide->GetId());
+    EXPECT_EQ(edit.objectId, -1);
+    ASSERT_NE(edit.item, nullptr);
+    EXPECT_EQ(edit.item->GetType(), kxRESOURCE_IMAGE);
+    EXPECT_EQ(edit.item->GetSubType(), 1);
+    EXPECT_EQ(edit.item->GetName(), "New slide background_1");
+
+    Command(17207);
+    editors = ImageDocuments();
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_EQ(editors.back()->GetTitle(), "New slide background_2");
+
+    // Saving in the editor brings the picture back as the slide's background.
+    wxImage painted(50, 40);
+    editor->SetImage(painted);
+    ASSERT_TRUE(editor->OnSaveDocument(editor->GetFilename()));
+    EXPECT_EQ(LastLabel(doc), "Edit Image");
+    ASSERT_NE(slide->GetBgImage(), nullptr);
+    EXPECT_EQ(slide->GetBgImage()->GetName(), "New slide background_1");
+    EXPECT_EQ(slide->GetBgImageRect().GetSize(), wxSize(50, 40));
+    for (CKXDrawingDoc* opened : ImageDocuments())
+        wxRemoveFile(opened->GetFilename());
+}
+
+TEST_F(SlideCommands, AFinishedSnapshotBecomesAnImageOnTheCurrentSlideAndANewSlideAfterItUndoneAtOnce)
+{
+    CKestrixDoc* doc = OpenWithCurrent("ABC", 1);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* current = project->GetCurrentSlide();
+    KXScreenShot* tool = KXScreenShot::Get();
+
+    auto shoot = [&](const wxString& title) {
+        const size_t before = doc->GetCommandProcessor()->GetCommands().GetCount();
+        tool->SetInsertImage(true);
+        tool->SetInsertSlide(true);
+        tool->SetWindowTitle(title);
+        tool->SetCaptureArea(wxRect(0, 0, 64, 48));
+        tool->Finish(false);
+        return WaitFor([&] { return doc->GetCommandProcessor()->GetCommands().GetCount() > before; });
+    };
+    ASSERT_TRUE(shoot("Editor"));
+    EXPECT_EQ(LastLabel(doc), "Insert snapshot");
+    EXPECT_EQ(tool->GetWindowTitle(), "") << "the tool is reset";
+
+    ASSERT_EQ(current->GetControls().size(), 1u);
+    auto* picture = dynamic_cast<CKXControlImage*>(current->GetControls().front());
+    ASSERT_NE(picture, nullptr);
+    CKXResourceItemInfo* resource = picture->GetImage();
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->GetSubType(), 17);
+    EXPECT_EQ(resource->GetName(), "Editor");
+    EXPECT_EQ(picture->GetRect().GetSize(), wxSize(64, 48));
+    EXPECT_EQ(picture->GetName(), "Editor");
+    ASSERT_EQ(project->GetSlideCount(), 4);
+    CKXSlide* added = project->GetSlide(2);
+    EXPECT_EQ(added->GetBgImage(), resource);
+    EXPECT_EQ(added->GetName(), "Editor");
+    EXPECT_EQ(added->GetBgImageRect(), wxRect(0, 0, project->GetWidth(), project->GetHeight()));
+
+    // A second window of the same title gets a name of its own.
+    project->SelectSlide(2, false);
+    project->SelectSlide(1, true);
+    ASSERT_TRUE(shoot("Editor"));
+    ASSERT_EQ(current->GetControls().size(), 2u);
+    auto* again = dynamic_cast<CKXControlImage*>(current->GetControls().back());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetImage()->GetName(), "Editor");
+
+    Command(16006);
+    Command(16006);
+    EXPECT_EQ(project->GetSlideCount(), 3);
+    EXPECT_TRUE(current->GetControls().empty());
+    EXPECT_TRUE(resource->IsDeleted());
+
+    // Only "insert as image", and no current slide: nothing happens.
+    project->SelectSlide(1, false);
+    const size_t before = doc->GetCommandProcessor()->GetCommands().GetCount();
+    tool->SetInsertSlide(false);
+    tool->SetCaptureArea(wxRect(0, 0, 8, 8));
+    tool->Finish(false);
+    Idle();
+    EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), before);
+}
+
+TEST_F(SlideCommands, MergingPaintsTheSelectedObjectsOfBothSlidesIntoANewBackgroundAndUndoRestoresAll)
+{
+    CKestrixDoc* doc = OpenWithCurrent("AB", 0);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* slide = project->GetCurrentSlide();
+    CKXSlide* shared = project->GetProjectSlide();
+    ASSERT_NE(shared, nullptr);
+    const wxRect oldRect = slide->GetBgImageRect();
+
+    // Audio alone cannot be merged.
+    CKXControl* sound = AddSelected(slide, kxCONTROL_AUDIO);
+    EXPECT_EQ(Enabled(16019), 0);
+    sound->SetSelected(false);
+    CKXControl* note = AddSelected(slide, kxCONTROL_NOTE);
+    CKXControl* sharedNote = AddSelected(shared, kxCONTROL_NOTE);
+    EXPECT_EQ(Enabled(16019), 1);
+
+    Command(16019);
+    EXPECT_EQ(LastLabel(doc), "Merge");
+    EXPECT_EQ(slide->GetControls(), (KXControlList{sound}));
+    EXPECT_TRUE(shared->GetControls().empty());
+    CKXResourceItemInfo* background = slide->GetBgImage();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->GetSubType(), 1);
+    EXPECT_EQ(background->GetName(), slide->GetName());
+    EXPECT_EQ(slide->GetBgImageRect(), wxRect(0, 0, project->GetWidth(), project->GetHeight()));
+    EXPECT_EQ(project->GetResourcesTable()->LoadItemImage(background).GetSize(),
+              wxSize(project->GetWidth(), project->GetHeight()));
+
+    Command(16006);
+    EXPECT_EQ(slide->GetBgImage(), nullptr);
+    EXPECT_EQ(slide->GetBgImageRect(), oldRect);
+    EXPECT_EQ(slide->GetControls().size(), 2u);
+    EXPECT_EQ(shared->GetControls(), (KXControlList{sharedNote}));
+    (void)note;
+}
+
+TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwards)
+{
+    OpenWithCurrent("A", 0);
+    MessageCatcher catcher([this] { return m_main->IsAutosaveAllowed(); });
+    const int exports[] = {17083, 17078, 17079, 17073, 17074, 17076, 17075, 17077, 19467, 17080, 17081, 17082};
+    for (const int id : exports) {
+        // Allowed afterwards whatever it was before.
+        m_main->SetAutosaveAllowed(id % 2 == 0);
+        const size_t shown = catcher.messages.size();
+        EXPECT_EQ(Enabled(id), 1) << id;
+        Command(id);
+        ASSERT_EQ(catcher.messages.size(), shown + 1) << id;
+        EXPECT_FALSE(catcher.autosaveDuring.back()) << id;
+        EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
+        EXPECT_TRUE(m_main->IsAutosaveAllowed()) << id;
+    }
+    // The three HTML5 entries reach one exporter with their own flags.
+    EXPECT_TRUE(catcher.messages[8].StartsWith("Handbook"));
+    EXPECT_TRUE(catcher.messages[9].StartsWith("HTML5 Simulation"));
+    EXPECT_TRUE(catcher.messages[10].StartsWith("AJAX Simulation"));
+}
+
+TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStored)
+{
+    CKestrixDoc* doc = OpenWithCurrent("ABC", 2);
+    CKXProject* project = doc->GetProject();
+    Command(16053);
+    ASSERT_EQ(project->GetSlideCount(), 4);
+    EXPECT_EQ(LastLabel(doc), "Insert Slide");
+    EXPECT_EQ(project->GetSlide(2)->GetName(), "C");
+    EXPECT_EQ(project->GetSlide(3)->GetStoredDuration(), 5000);
+
+    bool checked = true;
+    Command(19454, 0);
+    EXPECT_FALSE(KXConfig::Get()->GetConfigTable()->GetBool("screenshot.show_usage_guide", true));
+    Enabled(19454, &checked);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(Enabled(19446), 1);
+
+    // A first click on the tool itself picks a window, which is not offered yet: it says so.
+    {
+        MessageCatcher catcher([] { return true; });
+        wxAuiToolBarEvent click(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 17071);
+        click.SetDropDownClicked(false);
+        ViewOf(doc)->ProcessEvent(click);
+        EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_WINDOW);
+        ASSERT_EQ(catcher.messages.size(), 1u);
+        EXPECT_TRUE(catcher.messages.front().Contains("not available yet"));
+    }
+
+    // Without a current slide a blank slide goes first, and no shot mode is offered.
+    project->SelectSlide(2, false);
+    project->SelectSlide(3, false);
+    Command(16053);
+    EXPECT_EQ(project->GetSlide(0)->GetName(), "");
+    EXPECT_EQ(project->GetSlide(1)->GetName(), "A");
+    project->SelectSlide(0, false);
+    EXPECT_EQ(Enabled(19446), 0);
+}
+
+TEST_F(SlideCommands, ObjectsMoveBetweenTheCurrentSlideAndTheProjectSlideWithTheirTimesOnTheProjectTimeline)
+{
+    CKestrixDoc* doc = OpenWithCurrent("AB", 1);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* slide = project->GetCurrentSlide();
+    CKXSlide* shared = project->GetProjectSlide();
+    slide->SetStartTime(5000);
+
+    // A click area never goes; an object shown only by an action (start -1) stays too.
+    CKXControl* area = AddSelected(slide, kxCONTROL_INPUT);
+    CKXControl* hidden = AddSelected(slide, kxCONTROL_NOTE);
+    hidden->SetStartTime(-1);
+    CKXControl* note = AddSelected(slide, kxCONTROL_NOTE);
+    note->SetName("Moving");
+    note->SetStartTime(300);
+    Command(18214);
+    EXPECT_EQ(LastLabel(doc), "Show over Multiple Slides");
+    EXPECT_EQ(slide->GetControls(), (KXControlList{area, hidden}));
+    ASSERT_EQ(shared->GetControls().size(), 1u);
+    EXPECT_EQ(shared->GetControls().front()->GetName(), "Moving");
+    EXPECT_EQ(shared->GetControls().front()->GetStartTime(), 5300);
+
+    // Back to one slide: the time becomes the slide's own, never below 0.
+    Command(16006);
+    EXPECT_TRUE(shared->GetControls().empty());
+    CKXControl* early = AddSelected(shared, kxCONTROL_NOTE);
+    early->SetName("Early");
+    early->SetStartTime(2000);
+    slide->DeselectAllControls();
+    Command(18215);
+    EXPECT_EQ(LastLabel(doc), "Show in One Slide");
+    EXPECT_TRUE(shared->GetControls().empty());
+    ASSERT_EQ(slide->GetControls().size(), 4u);
+    EXPECT_EQ(slide->GetControls().back()->GetName(), "Early");
+    EXPECT_EQ(slide->GetControls().back()->GetStartTime(), 0);
+}
+
+TEST_F(SlideCommands, AFullScreenShotOfTheXServerGoesOntoTheCurrentSlideOnlyAndTheWindowComesBack)
+{
+    CKestrixDoc* doc = OpenWithCurrent("AB", 0);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* slide = project->GetCurrentSlide();
+    KXScreenShot::Get()->SetInsertSlide(true);
+
+    Command(19446);
+    EXPECT_FALSE(m_main->IsShown()) << "the window is out of the picture";
+    ASSERT_TRUE(WaitFor([&] { return !slide->GetControls().empty(); }));
+    EXPECT_TRUE(m_main->IsShown());
+    EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_FULLSCREEN);
+    EXPECT_EQ(project->GetSlideCount(), 2) << "a full-screen shot is never a new slide";
+    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().front());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImage()->GetSubType(), 16);
+    const wxImage shot = project->GetResourcesTable()->LoadItemImage(picture->GetImage());
+    EXPECT_EQ(shot.GetSize(), wxGetDisplaySize());
+}
