@@ -396,12 +396,6 @@ void CKestrixView::OnUpdateZoomSlide(wxUpdateUIEvent& event)
 // ---- arranging: the canvas's scene graph lines up its selected items, one undoable
 // command per operation.
 
-void CKestrixView::OnSelectAll(wxCommandEvent&)
-{
-    if (CKXSlideSceneGraph* graph = m_canvas ? m_canvas->GetSlideGraph() : nullptr)
-        graph->SelectAll();
-}
-
 void CKestrixView::OnArrange(wxCommandEvent& event)
 {
     if (CKXSlideSceneGraph* graph = m_canvas ? m_canvas->GetSlideGraph() : nullptr)

@@ -89,7 +89,6 @@ public:
     void OnUpdateZoomOut(wxUpdateUIEvent& event);
     void OnUpdateZoomSlide(wxUpdateUIEvent& event);
     // ---- arranging
-    void OnSelectAll(wxCommandEvent& event);
     void OnArrange(wxCommandEvent& event);
     void OnUpdateArrangeMany(wxUpdateUIEvent& event);
     void OnUpdateArrangeOne(wxUpdateUIEvent& event);
@@ -263,8 +262,6 @@ private:
     void RunExport(Entry&& entry);
     // Tells the user that the dialog behind a command is not part of this version yet.
     void ReportCommandNotAvailable(const wxString& label) const;
-    // Cascades a new object from the visible top-left corner of the slide.
-    void PlaceSnapshotObject(CKXControl* object) const;
 
     CKXSlideCanvas* m_canvas = nullptr;
     bool m_statusRefreshDue = false;

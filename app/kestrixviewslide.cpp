@@ -59,7 +59,6 @@ constexpr int kSlidePicturePngLevel = 5;
 constexpr int kLastLibraryResourceId = 9999;
 constexpr int kSnapshotUsedAsSlide = 1;
 constexpr int kSnapshotUsedAsImage = 16;
-constexpr int kSnapshotPlacementInset = 10;
 
 struct ScreenshotOptionRow
 {
@@ -119,34 +118,6 @@ void CKestrixView::ReportCommandNotAvailable(const wxString& label) const
 {
     wxMessageBox(wxString::Format(_("%s is not available yet in this version."), label), kxPRODUCT_NAME,
                  wxOK | wxICON_INFORMATION, GetFrame());
-}
-
-void CKestrixView::PlaceSnapshotObject(CKXControl* object) const
-{
-    CKXProject* project = GetProject();
-    CKXSlide* slide = GetCurrentSlide();
-    if (!object || !m_canvas || !slide)
-        return;
-    wxRect rect = object->GetRect();
-    const wxPoint corner = m_canvas->ViewToScene(wxPoint(kSnapshotPlacementInset, kSnapshotPlacementInset));
-    const int width = project->GetWidth();
-    const int height = project->GetHeight();
-    int x = std::min(std::max(corner.x, kSnapshotPlacementInset), width - rect.width);
-    int y = std::min(std::max(corner.y, kSnapshotPlacementInset), height - rect.height);
-    for (bool moved = true; moved && x < width && y < height;) {
-        moved = false;
-        for (const CKXControl* other : slide->GetControls()) {
-            const wxRect at = other->GetRect();
-            if (std::abs(at.x - x) < kSnapshotPlacementInset && std::abs(at.y - y) < kSnapshotPlacementInset) {
-                x += kSnapshotPlacementInset;
-                y += kSnapshotPlacementInset;
-                moved = true;
-                break;
-            }
-        }
-    }
-    rect.SetPosition(wxPoint(x, y));
-    object->SetRect(rect);
 }
 
 // ---- slides and project dialogs
@@ -521,7 +492,7 @@ void CKestrixView::OnSnapshotFinish(wxCommandEvent&)
         picture->SetName(title);
         picture->SetRect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
         picture->SetImage(resource);
-        PlaceSnapshotObject(picture.get());
+        PlaceNewObject(picture.get());
         command->AddInsertControlAction(picture.release(), current, nullptr);
     }
     if (usage & kSnapshotUsedAsSlide) {
