@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Icon
+enum class MenuIcon
 {
     None,
     ById,          // the command's icon, with its disabled state
@@ -26,7 +26,7 @@ struct Row
     const char* label;
     const char* help = nullptr;
     wxItemKind kind = wxITEM_NORMAL;
-    Icon icon = Icon::None;
+    MenuIcon icon = MenuIcon::None;
     const char* iconName = nullptr;
 };
 
@@ -43,16 +43,16 @@ wxMenuItem* MakeItem(wxMenu* menu, const Row& row, wxMenu* submenu = nullptr, co
                                 submenu ? wxITEM_NORMAL : row.kind, submenu);
     KXUI* ui = KXUI::Get();
     switch (row.icon) {
-    case Icon::None:
+    case MenuIcon::None:
         break;
     // This toolkit draws a disabled item's picture greyed by itself and takes no picture of
     // its own for that state.
-    case Icon::ById:
-    case Icon::ByIdNormal:
+    case MenuIcon::ById:
+    case MenuIcon::ByIdNormal:
         item->SetBitmap(ui->GetCommandBitmap(row.id, KXICON_NORMAL, KXICON_16));
         break;
-    case Icon::Named:
-    case Icon::NamedDisabled:
+    case MenuIcon::Named:
+    case MenuIcon::NamedDisabled:
         item->SetBitmap(ui->GetBitmap(row.iconName, KXICON_NORMAL, KXICON_16));
         break;
     }
@@ -90,14 +90,14 @@ wxMenu* CreateProjectMenu(wxMenu** recent)
         {16001, wxTRANSLATE("Create Project...")},
         {16003, wxTRANSLATE("Blank Project...\tCtrl+K")},
         {16002, wxTRANSLATE("&New Capture...\tCtrl+N")},
-        {16004, wxTRANSLATE("&Open Project...\tCtrl+O"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {16004, wxTRANSLATE("&Open Project...\tCtrl+O"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
-        {5003, wxTRANSLATE("&Save\tCtrl+S"), wxTRANSLATE("Save active project"), wxITEM_NORMAL, Icon::ById},
+        {5003, wxTRANSLATE("&Save\tCtrl+S"), wxTRANSLATE("Save active project"), wxITEM_NORMAL, MenuIcon::ById},
         {16000, wxTRANSLATE("Save All"), wxTRANSLATE("Save all open projects")},
         {5004, wxTRANSLATE("Save As..."), wxTRANSLATE("Save active project to another project file")},
         {5001, wxTRANSLATE("&Close\tCtrl+W"), wxTRANSLATE("Close active project")},
         kSeparator,
-        {15999, wxTRANSLATE("Project Properties"), nullptr, wxITEM_NORMAL, Icon::Named, "project_info"},
+        {15999, wxTRANSLATE("Project Properties"), nullptr, wxITEM_NORMAL, MenuIcon::Named, "project_info"},
         {18220, wxTRANSLATE("Project Settings...")},
         {19423, wxTRANSLATE("Shrink Project")},
         kSeparator,
@@ -118,13 +118,13 @@ wxMenu* CreateProjectMenu(wxMenu** recent)
 wxMenu* CreateEditMenu()
 {
     static const Row top[] = {
-        {16006, wxTRANSLATE("Undo\tCtrl+Z"), wxTRANSLATE("Undo last action"), wxITEM_NORMAL, Icon::ById},
-        {16007, wxTRANSLATE("Redo\tCtrl+Y"), wxTRANSLATE("Redo last action"), wxITEM_NORMAL, Icon::ById},
+        {16006, wxTRANSLATE("Undo\tCtrl+Z"), wxTRANSLATE("Undo last action"), wxITEM_NORMAL, MenuIcon::ById},
+        {16007, wxTRANSLATE("Redo\tCtrl+Y"), wxTRANSLATE("Redo last action"), wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
-        {16009, wxTRANSLATE("Cut\tCtrl+X"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16008, wxTRANSLATE("Copy\tCtrl+C"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16010, wxTRANSLATE("Paste\tCtrl+V"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16011, wxTRANSLATE("Delete\tDel"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {16009, wxTRANSLATE("Cut\tCtrl+X"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16008, wxTRANSLATE("Copy\tCtrl+C"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16010, wxTRANSLATE("Paste\tCtrl+V"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16011, wxTRANSLATE("Delete\tDel"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
         {16016, wxTRANSLATE("Select All\tCtrl+A")},
         kSeparator,
@@ -158,14 +158,14 @@ wxMenu* CreateToolbarsMenu()
 wxMenu* CreateGoToMenu()
 {
     static const Row rows[] = {
-        {16030, wxTRANSLATE("First Slide"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16031, wxTRANSLATE("Previous Slide"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16032, wxTRANSLATE("Next Slide"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16033, wxTRANSLATE("Last Slide"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {16030, wxTRANSLATE("First Slide"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16031, wxTRANSLATE("Previous Slide"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16032, wxTRANSLATE("Next Slide"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16033, wxTRANSLATE("Last Slide"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
     };
     auto* menu = MenuOf(rows);
     // The shortcut text stays whatever the translation of the label.
-    menu->Append(MakeItem(menu, {16034, nullptr, nullptr, wxITEM_NORMAL, Icon::ById}, nullptr,
+    menu->Append(MakeItem(menu, {16034, nullptr, nullptr, wxITEM_NORMAL, MenuIcon::ById}, nullptr,
                           _("Specified Slide") + "\tCtrl+G"));
     return menu;
 }
@@ -173,9 +173,9 @@ wxMenu* CreateGoToMenu()
 wxMenu* CreateZoomMenu()
 {
     static const Row rows[] = {
-        {16046, wxTRANSLATE("Reset"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16047, wxTRANSLATE("Zoom In"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16048, wxTRANSLATE("Zoom Out"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {16046, wxTRANSLATE("Reset"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16047, wxTRANSLATE("Zoom In"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16048, wxTRANSLATE("Zoom Out"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
         {16036, wxTRANSLATE("25 %"), nullptr, wxITEM_CHECK},
         {16037, wxTRANSLATE("50 %"), nullptr, wxITEM_CHECK},
@@ -224,11 +224,11 @@ wxMenu* CreateViewMenu(wxMenu** language)
 wxMenu* CreateSlideMenu()
 {
     static const Row top[] = {
-        {16053, wxTRANSLATE("Blank Slide"), wxTRANSLATE("Insert new blank slide"), wxITEM_NORMAL, Icon::ById},
-        {16054, wxTRANSLATE("Slides By Capture"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16055, wxTRANSLATE("Slides From Images"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16056, wxTRANSLATE("Slides From Project"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16057, wxTRANSLATE("Slides From PowerPoint"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {16053, wxTRANSLATE("Blank Slide"), wxTRANSLATE("Insert new blank slide"), wxITEM_NORMAL, MenuIcon::ById},
+        {16054, wxTRANSLATE("Slides By Capture"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16055, wxTRANSLATE("Slides From Images"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16056, wxTRANSLATE("Slides From Project"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16057, wxTRANSLATE("Slides From PowerPoint"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
         {17072, wxTRANSLATE("Insert Objects to Slides...")},
         {16012, wxTRANSLATE("Delete Objects from Slides...")},
@@ -257,20 +257,20 @@ wxMenu* CreateShapeMenu()
 wxMenu* CreateExportMenu()
 {
     static const Row rows[] = {
-        {17083, wxTRANSLATE("Images"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17078, wxTRANSLATE("Video (AVI, WMV, MPEG4, WebM)"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17079, wxTRANSLATE("Flash Video (FLV)"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
+        {17083, wxTRANSLATE("Images"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17078, wxTRANSLATE("Video (AVI, WMV, MPEG4, WebM)"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17079, wxTRANSLATE("Flash Video (FLV)"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
         kSeparator,
-        {17073, wxTRANSLATE("HTML SlideShow"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17074, wxTRANSLATE("PDF Document"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17076, wxTRANSLATE("Microsoft Word"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17075, wxTRANSLATE("Microsoft Excel"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17077, wxTRANSLATE("Microsoft PowerPoint"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
+        {17073, wxTRANSLATE("HTML SlideShow"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17074, wxTRANSLATE("PDF Document"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17076, wxTRANSLATE("Microsoft Word"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17075, wxTRANSLATE("Microsoft Excel"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17077, wxTRANSLATE("Microsoft PowerPoint"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
         kSeparator,
-        {19467, wxTRANSLATE("Handbook"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17080, wxTRANSLATE("HTML5 Simulation"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17081, wxTRANSLATE("AJAX Simulation"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
-        {17082, wxTRANSLATE("Flash Simulation"), nullptr, wxITEM_NORMAL, Icon::ByIdNormal},
+        {19467, wxTRANSLATE("Handbook"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17080, wxTRANSLATE("HTML5 Simulation"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17081, wxTRANSLATE("AJAX Simulation"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
+        {17082, wxTRANSLATE("Flash Simulation"), nullptr, wxITEM_NORMAL, MenuIcon::ByIdNormal},
     };
     return MenuOf(rows);
 }
@@ -319,14 +319,14 @@ wxMenuBar* kxCreateProjectMenuBar(wxMenu** recentProjectsMenu, wxMenu** language
 wxMenu* kxCreateAnnotationsMenu()
 {
     static const Row notes[] = {
-        {17066, wxTRANSLATE("Text Caption"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {17067, wxTRANSLATE("Highlight"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {19366, wxTRANSLATE("Spotlight"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {19369, wxTRANSLATE("Feedback"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {17066, wxTRANSLATE("Text Caption"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {17067, wxTRANSLATE("Highlight"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {19366, wxTRANSLATE("Spotlight"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {19369, wxTRANSLATE("Feedback"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
-        {16062, wxTRANSLATE("Cursor Path"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16063, wxTRANSLATE("Zoom-n-Pan"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16064, wxTRANSLATE("Closed Caption"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {16062, wxTRANSLATE("Cursor Path"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16063, wxTRANSLATE("Zoom-n-Pan"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16064, wxTRANSLATE("Closed Caption"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
     };
     static const Row audio[] = {
@@ -334,23 +334,23 @@ wxMenu* kxCreateAnnotationsMenu()
         {19442, wxTRANSLATE("Create New...")},
     };
     auto* menu = new wxMenu;
-    AppendSubmenuItem(menu, {16065, wxTRANSLATE("Shape"), nullptr, wxITEM_NORMAL, Icon::ById}, CreateShapeMenu());
+    AppendSubmenuItem(menu, {16065, wxTRANSLATE("Shape"), nullptr, wxITEM_NORMAL, MenuIcon::ById}, CreateShapeMenu());
     AppendRows(menu, notes);
-    AppendSubmenuItem(menu, {17071, wxTRANSLATE("Screenshot"), nullptr, wxITEM_NORMAL, Icon::ById},
+    AppendSubmenuItem(menu, {17071, wxTRANSLATE("Screenshot"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
                       kxCreateScreenshotMenu());
-    menu->Append(MakeItem(menu, {17068, wxTRANSLATE("Image"), nullptr, wxITEM_NORMAL, Icon::ById}));
-    AppendSubmenuItem(menu, {17069, wxTRANSLATE("Audio"), nullptr, wxITEM_NORMAL, Icon::ById}, MenuOf(audio));
-    menu->Append(MakeItem(menu, {17070, wxTRANSLATE("Video"), nullptr, wxITEM_NORMAL, Icon::ById}));
+    menu->Append(MakeItem(menu, {17068, wxTRANSLATE("Image"), nullptr, wxITEM_NORMAL, MenuIcon::ById}));
+    AppendSubmenuItem(menu, {17069, wxTRANSLATE("Audio"), nullptr, wxITEM_NORMAL, MenuIcon::ById}, MenuOf(audio));
+    menu->Append(MakeItem(menu, {17070, wxTRANSLATE("Video"), nullptr, wxITEM_NORMAL, MenuIcon::ById}));
     return menu;
 }
 
 wxMenu* kxCreateInteractionsMenu()
 {
     static const Row rows[] = {
-        {16058, wxTRANSLATE("Mouse Click"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16059, wxTRANSLATE("Text Box"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16060, wxTRANSLATE("Key Stroke"), nullptr, wxITEM_NORMAL, Icon::ById},
-        {16061, wxTRANSLATE("Mouse Hover"), nullptr, wxITEM_NORMAL, Icon::ById},
+        {16058, wxTRANSLATE("Mouse Click"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16059, wxTRANSLATE("Text Box"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16060, wxTRANSLATE("Key Stroke"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
+        {16061, wxTRANSLATE("Mouse Hover"), nullptr, wxITEM_NORMAL, MenuIcon::ById},
         kSeparator,
         {17144, wxTRANSLATE("True/False")},
         {17142, wxTRANSLATE("Multiple Choice")},
@@ -366,9 +366,9 @@ wxMenu* kxCreateInteractionsMenu()
 wxMenu* kxCreateSlideBackgroundMenu()
 {
     static const Row rows[] = {
-        {16017, wxTRANSLATE("Change Slide Background"), nullptr, wxITEM_NORMAL, Icon::Named,
+        {16017, wxTRANSLATE("Change Slide Background"), nullptr, wxITEM_NORMAL, MenuIcon::Named,
          "change_slide_background"},
-        {17207, wxTRANSLATE("Edit Slide Background"), nullptr, wxITEM_NORMAL, Icon::Named, "edit_image"},
+        {17207, wxTRANSLATE("Edit Slide Background"), nullptr, wxITEM_NORMAL, MenuIcon::Named, "edit_image"},
         {19468, wxTRANSLATE("View Active Window Area"), nullptr, wxITEM_CHECK},
         {19469, wxTRANSLATE("Edit Active Window Area"), nullptr, wxITEM_CHECK},
     };
@@ -378,10 +378,10 @@ wxMenu* kxCreateSlideBackgroundMenu()
 wxMenu* kxCreateScreenshotMenu()
 {
     static const Row rows[] = {
-        {19448, wxTRANSLATE("Window"), nullptr, wxITEM_NORMAL, Icon::NamedDisabled, "screenshot_window"},
-        {19449, wxTRANSLATE("Object"), nullptr, wxITEM_NORMAL, Icon::NamedDisabled, "screenshot_object"},
-        {19446, wxTRANSLATE("Full Screen"), nullptr, wxITEM_NORMAL, Icon::NamedDisabled, "screenshot_fullscreen"},
-        {19447, wxTRANSLATE("Application or Region"), nullptr, wxITEM_NORMAL, Icon::NamedDisabled,
+        {19448, wxTRANSLATE("Window"), nullptr, wxITEM_NORMAL, MenuIcon::NamedDisabled, "screenshot_window"},
+        {19449, wxTRANSLATE("Object"), nullptr, wxITEM_NORMAL, MenuIcon::NamedDisabled, "screenshot_object"},
+        {19446, wxTRANSLATE("Full Screen"), nullptr, wxITEM_NORMAL, MenuIcon::NamedDisabled, "screenshot_fullscreen"},
+        {19447, wxTRANSLATE("Application or Region"), nullptr, wxITEM_NORMAL, MenuIcon::NamedDisabled,
          "screenshot_app_region"},
         kSeparator,
     };

@@ -278,7 +278,7 @@ bool CKXSlideSceneGraph::OnTrackHint(const CKXUpdateViewInfo& hint)
     }
     case kTrackHintResourceReplaced: {
         if (CKXControl* object = TrackHintPointer<CKXControl>(hint, 3, &KXCommandParam::GetControl)) {
-            if (CKXControlSceneItem* item = FindObjectItem(object)) {
+            if (CKXSceneItem* item = FindObjectItem(object)) {
                 item->Invalidate(128);
                 item->Refresh();
             }
