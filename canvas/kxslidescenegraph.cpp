@@ -10,6 +10,7 @@
 #include "app/commands/kxcontrolcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
 #include "canvas/kxcontrolsceneitem.h"
+#include "canvas/kxformctrlsceneitem.h"
 #include "canvas/kxslidebgactivewinsceneitem.h"
 #include "canvas/kxslidecanvas.h"
 #include "core/kxconfig.h"
@@ -168,7 +169,9 @@ CKXControlSceneItem* CKXSlideSceneGraph::CreateObjectItem(CKXControl* object)
         return nullptr;
     CKXControl* top = object->GetTopLevel();
     CKXProject* project = top && top->GetSlide() ? top->GetSlide()->GetProject() : nullptr;
-    auto* item = new CKXControlSceneItem(object, project);
+    CKXControlSceneItem* item = kxCreateNoteKindItem(object, project);
+    if (!item)
+        item = new CKXControlSceneItem(object, project);
     item->SetGraph(this);
     m_objects[object] = item;
     item->SetSelected(object->IsSelected());
