@@ -60,8 +60,8 @@ void CKXNoteSceneItem::BeginTextEdit()
 
     const wxString css = kxTextStyleToCss(object->GetStyle().GetText());
     if (editor) {
-        editor->MakeEditable(false, "html");
         editor->ReplaceContent(object->GetHtmlText(), css);
+        editor->MakeEditable(false, "html");
         editor->MakeEditable(true, "html");
     } else {
         editor = new CKXInlineHTMLEditor(canvas, kxID_INLINE_HTML_EDITOR, wxPoint(-1000, -1000), wxSize(1, 1),

@@ -2,6 +2,7 @@
 // the object's style and how their results become one undoable command.
 #include <wx/app.h>
 #include <wx/intl.h>
+#include <wx/toplevel.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
 #include "canvas/kxfeedbacksceneitem.h"
@@ -28,6 +29,16 @@ wxWindow* FormatDocumentWindow(const CKXControlSceneItem& item)
     if (canvas)
         return wxGetTopLevelParent(canvas);
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+// The reused dialog of the window with the id; dialogs are top-level windows of their own.
+CKXPropertiesDialog* FindFormatDialog(wxWindow* window, int id)
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CKXPropertiesDialog*>(top);
+            dialog && dialog->GetParent() == window && dialog->GetId() == id && !dialog->IsBeingDeleted())
+            return dialog;
+    return nullptr;
 }
 
 wxString FormatDialogTitle(const CKXControl& object)
@@ -136,7 +147,7 @@ void CKXNoteSceneItem::ShowProperties(const wxString& page)
     if (!object || !document || !window)
         return;
     const int id = HasAudioPage() ? kxID_NOTE_DIALOG_AUDIO : kxID_NOTE_DIALOG;
-    auto* dialog = dynamic_cast<CKXPropertiesDialog*>(window->FindWindow(id));
+    CKXPropertiesDialog* dialog = FindFormatDialog(window, id);
     if (!dialog) {
         dialog = new CKXPropertiesDialog(window, id, _("Style"), wxDefaultPosition, kFormatDialogSize);
         dialog->CreateFillPage();
