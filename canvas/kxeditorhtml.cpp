@@ -236,7 +236,7 @@ wxString kxSanitizeEditorHtml(const wxString& html)
 
 wxString kxMakeEditorDocument(const wxString& html, const wxString& bodyCss)
 {
-    wxString doc = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+    wxString doc = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"pellora-editor\">"
                    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                    "img-src data: file:; media-src data: file:; font-src data: file:; "
                    "style-src 'unsafe-inline'\"><title></title></head><body style=\"";

@@ -122,13 +122,26 @@ void CKXInlineHTMLEditor::OnLoaded(wxWebViewEvent&)
 
 bool CKXInlineHTMLEditor::WaitUntilLoaded(int milliseconds)
 {
-    return EditorPumpUntil([this] { return m_loaded && !m_view->IsBusy(); }, milliseconds);
+    // A load event may still belong to the blank page the view starts with: the page is ours
+    // once its marker is there.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (m_loaded && !m_view->IsBusy()) {
+            wxString marker;
+            if (RunEditorScript("document.querySelector('meta[name=\"pellora-editor\"]') ? 'yes' : 'no'", &marker,
+                                false) &&
+                marker == "yes")
+                return true;
+        }
+        EditorPumpUntil([] { return false; }, 10);
+    }
+    return false;
 }
 
-bool CKXInlineHTMLEditor::RunEditorScript(const wxString& script, wxString* result)
+bool CKXInlineHTMLEditor::RunEditorScript(const wxString& script, wxString* result, bool waitForPage)
 {
     auto* view = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
-    if (!view || !WaitUntilLoaded(kEditorScriptTimeoutMs))
+    if (!view || (waitForPage && !WaitUntilLoaded(kEditorScriptTimeoutMs)))
         return false;
     auto state = std::make_shared<EditorScriptState>();
     const wxScopedCharBuffer utf8 = script.utf8_str();

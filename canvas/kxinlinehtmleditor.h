@@ -49,7 +49,7 @@ public:
 
 private:
     // Runs a script in the editor's own world and waits for its string result.
-    bool RunEditorScript(const wxString& script, wxString* result = nullptr);
+    bool RunEditorScript(const wxString& script, wxString* result = nullptr, bool waitForPage = true);
     void OnNavigating(wxWebViewEvent& event);
     void OnLoaded(wxWebViewEvent& event);
     void ConfigureEngine();
