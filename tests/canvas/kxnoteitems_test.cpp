@@ -200,6 +200,29 @@ TEST_F(NoteItems, ChangingTheShapeKeepsSharedAdjustValuesAndUndoes)
     EXPECT_EQ(note->GetAdjustValues(), before);
 }
 
+TEST_F(NoteItems, DraggingAnAdjustHandleIsOneStepAndAReturnToTheStartRecordsNothing)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 200, 100));
+    note->SetShapeType(kxSHAPE_ROUNDED_CALLOUT);
+    const std::vector<int> before = note->GetAdjustValues();
+    Show();
+    Click(wxPoint(200, 150));
+    m_doc.history.ClearCommands();
+    const wxPoint tip = note->GetHandlePoint(0);
+
+    Drag(tip, tip + wxPoint(30, 20));
+    EXPECT_EQ(note->GetHandlePoint(0), tip + wxPoint(30, 20));
+    EXPECT_EQ(note->GetRect(), wxRect(100, 100, 200, 100));
+    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_ADJUST_VALUES});
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(note->GetAdjustValues(), before);
+
+    m_doc.history.ClearCommands();
+    Drag(tip, tip);
+    EXPECT_EQ(note->GetAdjustValues(), before);
+    EXPECT_EQ(m_doc.history.GetCommands().GetCount(), 0u);
+}
+
 // The feedback box's height for a width and the width for a height.
 TEST(FeedbackGeometry, WidthAndHeightAreTied)
 {
