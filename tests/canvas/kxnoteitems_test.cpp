@@ -27,12 +27,13 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
-wxMouseEvent NoteMouse(wxEventType type, int x, int y, bool left)
+wxMouseEvent NoteMouse(wxEventType type, int x, int y, bool left, bool alt = false)
 {
     wxMouseEvent event(type);
     event.m_x = x;
     event.m_y = y;
     event.m_leftDown = left;
+    event.m_altDown = alt;
     event.Skip();
     return event;
 }
@@ -79,16 +80,16 @@ protected:
         wxMouseEvent up = NoteMouse(wxEVT_LEFT_UP, p.x, p.y, false);
         m_graph->OnLeftUp(up);
     }
-    void Drag(wxPoint from, wxPoint to)
+    void Drag(wxPoint from, wxPoint to, bool alt = false)
     {
-        wxMouseEvent down = NoteMouse(wxEVT_LEFT_DOWN, from.x, from.y, true);
+        wxMouseEvent down = NoteMouse(wxEVT_LEFT_DOWN, from.x, from.y, true, alt);
         m_graph->OnLeftDown(down);
         for (int step = 1; step <= 4; ++step) {
             const wxPoint p = from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4);
-            wxMouseEvent move = NoteMouse(wxEVT_MOTION, p.x, p.y, true);
+            wxMouseEvent move = NoteMouse(wxEVT_MOTION, p.x, p.y, true, alt);
             m_graph->OnMouseMove(move);
         }
-        wxMouseEvent up = NoteMouse(wxEVT_LEFT_UP, to.x, to.y, false);
+        wxMouseEvent up = NoteMouse(wxEVT_LEFT_UP, to.x, to.y, false, alt);
         m_graph->OnLeftUp(up);
     }
     void Command(int id)
@@ -221,6 +222,29 @@ TEST_F(NoteItems, DraggingAnAdjustHandleIsOneStepAndAReturnToTheStartRecordsNoth
     Drag(tip, tip);
     EXPECT_EQ(note->GetAdjustValues(), before);
     EXPECT_EQ(m_doc.history.GetCommands().GetCount(), 0u);
+}
+
+TEST_F(NoteItems, AltDraggingACalloutMovesItsBodyWhileTheTipStays)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 200, 100));
+    note->SetShapeType(kxSHAPE_ROUNDED_CALLOUT);
+    const std::vector<int> before = note->GetAdjustValues();
+    Show();
+    Click(wxPoint(200, 150));
+    m_doc.history.ClearCommands();
+    const wxPoint tip = note->GetHandlePoint(0);
+
+    Drag(wxPoint(200, 150), wxPoint(240, 170), true);
+    EXPECT_EQ(note->GetRect(), wxRect(140, 120, 200, 100));
+    EXPECT_EQ(note->GetHandlePoint(0), tip);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{kxCTRL_CMD_RECT, kxCTRL_CMD_ADJUST_VALUES}));
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(note->GetRect(), wxRect(100, 100, 200, 100));
+    EXPECT_EQ(note->GetAdjustValues(), before);
+
+    // Without Alt the tail moves with the body.
+    Drag(wxPoint(200, 150), wxPoint(240, 170));
+    EXPECT_EQ(note->GetHandlePoint(0), tip + wxPoint(40, 20));
 }
 
 // The feedback box's height for a width and the width for a height.
