@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include <wx/frame.h>
@@ -165,6 +170,62 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
 
     ASSERT_TRUE(m_doc.history.Undo());
     EXPECT_EQ(note->GetHtmlText(), original);
+}
+
+// A local server the page would have to reach; it counts the connections it was offered.
+class EditProbeServer
+{
+public:
+    EditProbeServer()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_fd, 8) != 0 ||
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~EditProbeServer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Port() const { return m_port; }
+    int Accepted()
+    {
+        for (int client; (client = accept(m_fd, nullptr, nullptr)) >= 0; ++m_accepted)
+            close(client);
+        return m_accepted;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    int m_accepted = 0;
+};
+
+TEST_F(CanvasEditing, RichTextInTheEditorLoadsNothingFromOutside)
+{
+    EditProbeServer server;
+    ASSERT_NE(server.Port(), 0);
+    const wxString url = wxString::Format("http://127.0.0.1:%d/", server.Port());
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    note->SetHtmlText("<p style=\"background:url(" + url + "bg.png)\">x</p><img src=\"" + url +
+                      "a.png\"><link rel=\"stylesheet\" href=\"" + url + "s.css\">");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    // What the user pastes or the editor inserts is held to the same rule.
+    if (editor)
+        editor->InsertHtml("<img src=\"" + url + "b.png\">");
+    EditYieldUntil([&] { return server.Accepted() > 0; }, 1500);
+    EXPECT_EQ(server.Accepted(), 0);
+    ASSERT_NE(editor, nullptr);
+    item->EndTextEdit(false);
 }
 
 TEST_F(CanvasEditing, WhiteSpaceIsStoredAsEmptyTextAndAnUncommittedEditRecordsNothing)
