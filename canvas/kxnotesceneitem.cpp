@@ -87,7 +87,18 @@ CKXNoteSceneItem::CKXNoteSceneItem(CKXControl* object, CKXProject* project) : CK
 {
 }
 
-CKXNoteSceneItem::~CKXNoteSceneItem() = default;
+CKXNoteSceneItem::~CKXNoteSceneItem()
+{
+    // An item that goes while it edits (the scene is rebuilt) leaves the editor idle: the
+    // editor must not keep a pointer to it.
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
+    CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
+    if (editor && editor->GetOwnerItem() == this) {
+        editor->HideEditor();
+        editor->SetOwnerItem(nullptr);
+    }
+}
 
 CKXNote* CKXNoteSceneItem::GetNote() const
 {

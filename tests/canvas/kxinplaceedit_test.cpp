@@ -281,6 +281,17 @@ TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
     EXPECT_NE(editor->GetBodyInnerHtml(4).Find("two"), wxNOT_FOUND);
     secondItem->EndTextEdit(true);
     EXPECT_EQ(m_doc.submitted, 1);
+
+    // The scene rebuilt while an edit runs leaves the editor idle, ready for the new items.
+    secondItem->BeginTextEdit();
+    m_canvas->GetSlideGraph()->SetSlide(m_slide);
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
+    EXPECT_FALSE(editor->IsShown());
+    auto* again = dynamic_cast<CKXNoteSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(first));
+    ASSERT_NE(again, nullptr);
+    again->BeginTextEdit();
+    EXPECT_EQ(editor->GetOwnerItem(), again);
+    again->EndTextEdit(false);
 }
 
 TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
