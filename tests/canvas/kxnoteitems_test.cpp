@@ -3,9 +3,11 @@
 // insertion of feedback messages, each as the one undo step the user expects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/log.h>
+#include <wx/menu.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
 #include "canvas/kxeditorhtml.h"
@@ -14,6 +16,8 @@
 #include "canvas/kxnotesceneitem.h"
 #include "canvas/kxslidescenegraph.h"
 #include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxinputoptions.h"
 #include "model/interactive/kxquestion.h"
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolfeedback.h"
@@ -452,6 +456,68 @@ TEST_F(FeedbackMessages, NothingWithoutInteractionSettings)
     Show();
     EXPECT_FALSE(kxInsertFeedbackMessage(&m_doc, note, kxID_INSERT_CORRECT_MESSAGE));
     EXPECT_EQ(m_doc.submitted, 0);
+}
+
+// The labels of a menu and its submenus, submenu entries after their submenu's label.
+std::vector<wxString> NoteMenuLabels(const wxMenu& menu)
+{
+    std::vector<wxString> out;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        out.push_back(item->GetItemLabelText());
+        if (const wxMenu* sub = item->GetSubMenu())
+            for (const wxString& label : NoteMenuLabels(*sub))
+                out.push_back("  " + label);
+    }
+    return out;
+}
+
+TEST_F(FeedbackMessages, InsertMenusFollowTheInteractionMode)
+{
+    CKXTextInput* box = AddTextBox();
+    auto hover = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_HOVER, &m_project);
+    if (!hover->GetEventManager())
+        hover->SetEventManager(std::make_unique<CKXEventManager>(2, 0));
+    CKXInputCtrl* area = Add(std::move(hover), wxRect(300, 100, 100, 40));
+    Show();
+    auto menuOf = [&](CKXControl* object) {
+        wxMenu menu;
+        m_graph->FindObjectItem(object)->BuildContextMenu(&menu);
+        return NoteMenuLabels(menu);
+    };
+    auto has = [](const std::vector<wxString>& labels, const wxString& label) {
+        return std::find(labels.begin(), labels.end(), label) != labels.end();
+    };
+    box->GetEventManager()->SetMode(1);
+    std::vector<wxString> labels = menuOf(box);
+    EXPECT_TRUE(has(labels, "Event Properties"));
+    EXPECT_TRUE(has(labels, "  Complete Message"));
+    EXPECT_TRUE(has(labels, "  Incomplete Message"));
+    EXPECT_FALSE(has(labels, "  Correct Message"));
+    box->GetEventManager()->SetMode(4);
+    labels = menuOf(box);
+    EXPECT_TRUE(has(labels, "  Hint Message"));
+    EXPECT_FALSE(has(labels, "  Timeout Message"));
+    EXPECT_FALSE(has(labels, "  Incomplete Message"));
+
+    labels = menuOf(area);
+    EXPECT_TRUE(has(labels, "  Hover Message"));
+    EXPECT_TRUE(has(labels, "Audio"));
+    EXPECT_FALSE(has(labels, "Click Sound"));
+}
+
+TEST_F(FeedbackMessages, DoubleClickOnAnInteractiveObjectOpensTheEventEditor)
+{
+    CKXTextInput* box = AddTextBox();
+    Show();
+    std::vector<CKXControl*> opened;
+    kxSetEventEditorOpener([&](KXCommandDocument*, CKXControl* object) { opened.push_back(object); });
+    Click(wxPoint(150, 115));
+    wxMouseEvent twice = NoteMouse(wxEVT_LEFT_DCLICK, 150, 115, true);
+    m_graph->OnLeftDClick(twice);
+    kxSetEventEditorOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<CKXControl*>{box});
 }
 
 // What the in-place editor is given to load, before any browser sees it.
