@@ -23,6 +23,7 @@
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxeventmanager.h"
 #include "model/objects/kxnote.h"
+#include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/canvas/canvastestutil.h"
@@ -249,6 +250,32 @@ TEST_F(NoteItems, AltDraggingACalloutMovesItsBodyWhileTheTipStays)
     // Without Alt the tail moves with the body.
     Drag(wxPoint(200, 150), wxPoint(240, 170));
     EXPECT_EQ(note->GetHandlePoint(0), tip + wxPoint(40, 20));
+}
+
+TEST_F(NoteItems, CreateNewBaseStyleMovesTheOwnPartsIntoANewStyleInOneStep)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 200, 100));
+    note->SetName("Box");
+    note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xff112233u));
+    CKXBaseStyle* oldBase = note->GetStyle().GetBaseStyle();
+    Show();
+    Click(wxPoint(150, 150));
+    m_doc.history.ClearCommands();
+    Command(kxID_NEW_BASE_STYLE);
+    ASSERT_EQ(m_doc.history.GetCommands().GetCount(), 1u);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Add new style");
+    CKXBaseStyle* made = note->GetStyle().GetBaseStyle();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, oldBase);
+    EXPECT_EQ(made->GetName(), "Box style");
+    const auto* fill = dynamic_cast<const CKXFillSolidStyle*>(made->GetData().GetFill());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetColour(), 0xff112233u);
+    EXPECT_EQ(note->GetStyle().GetOwn().GetFill(), nullptr);
+
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(note->GetStyle().GetBaseStyle(), oldBase);
+    ASSERT_NE(note->GetStyle().GetOwn().GetFill(), nullptr);
 }
 
 // The feedback box's height for a width and the width for a height.
