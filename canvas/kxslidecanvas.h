@@ -11,6 +11,7 @@
 #include "graphics/scene/sceneview.h"
 
 class CKXControl;
+class CKXInlineHTMLEditor;
 class CKXSlide;
 class CKXSlideSceneGraph;
 class KXCommandDocument;
@@ -71,6 +72,10 @@ public:
     void SetMenus(KXCanvasMenus menus) { m_menus = std::move(menus); }
     // The context menu of the canvas as it would pop up now; null without document or slide.
     wxMenu* BuildContextMenu();
+    // The in-place rich-text editor, made by the first edit and kept between edits; a child
+    // window of the canvas, so the canvas's destruction takes it along.
+    CKXInlineHTMLEditor* GetTextEditor() const { return m_textEditor; }
+    void SetTextEditor(CKXInlineHTMLEditor* editor) { m_textEditor = editor; }
 
 private:
     void ShowZoomReadout();
@@ -80,4 +85,5 @@ private:
     wxColour m_colour;
     std::function<void(int)> m_toolbarMode;
     KXCanvasMenus m_menus;
+    CKXInlineHTMLEditor* m_textEditor = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "app/widgets/kxbusyinfo.h"
 #include "canvas/kxanswersceneitem.h"
 #include "canvas/kxcontrolsceneitem.h"
+#include "canvas/kxformctrlsceneitem.h"
 #include "canvas/kxmediasceneitem.h"
 #include "canvas/kxpreviewplayback.h"
 #include "canvas/kxquestionsceneitem.h"
@@ -200,7 +201,11 @@ CKXSceneItem* CKXSlideSceneGraph::CreateObjectItem(CKXControl* object)
     case kxCONTROL_IMAGE: item = new CKXImageSceneItem(object, project); break;
     case kxCONTROL_AUDIO: item = new CKXAudioSceneItem(object, project); break;
     case kxCONTROL_VIDEO: item = new CKXVideoSceneItem(object, project); break;
-    default: item = new CKXControlSceneItem(object, project); break;
+    default:
+        item = kxCreateNoteKindItem(object, project);
+        if (!item)
+            item = new CKXControlSceneItem(object, project);
+        break;
     }
     item->SetGraph(this);
     m_objects[object] = item;

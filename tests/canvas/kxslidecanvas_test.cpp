@@ -142,9 +142,11 @@ TEST_F(Canvas, TheContextMenuOfTheEmptyCanvasOffersTheSlidesEntries)
     // A selected object that is the active item brings its own entries instead.
     m_canvas->GetSlideGraph()->FindObjectItem(object)->SetSelected(true);
     m_canvas->GetSlideGraph()->CommitPendingActions();
-    EXPECT_EQ(labels(), (std::vector<wxString>{"Cut", "Copy", "Delete", "Select All", "Display Order",
+    // A shape is a note: its item puts "Edit Text" on top and its own entries after the canvas's.
+    EXPECT_EQ(labels(), (std::vector<wxString>{"Edit Text", "Cut", "Copy", "Delete", "Select All", "Display Order",
                                                "Merge Into Background", "Show over Multiple Slides",
-                                               "Play Preview"}));
+                                               "Show to the End of Slide", "AutoFit Text", "Change Shape", "Style",
+                                               "Audio", "Text To Speech", "Play Preview"}));
 }
 
 TEST_F(Canvas, DoubleClickOnTheEmptySlidePostsChangeSlideBackground)
