@@ -47,6 +47,9 @@ TEST(AudioCalibrationRecording, TestRecordingThenFiveSecondsOfCalibration)
         dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         EXPECT_TRUE(dialog->GetRecordButton()->IsEnabled());
         EXPECT_FALSE(dialog->GetAutoCalibrateButton()->IsEnabled());
+        // The second counts from the first sound the meter hears: opening the device may take
+        // a while on a busy machine.
+        ASSERT_TRUE(RunUntil([&] { return dialog->GetMeter()->GetLevel() > 5000; }, 10000));
         RunUntil([] { return false; }, 1000);
         dialog->OnRecord(press);
         EXPECT_EQ(dialog->GetMode(), CKXAudioInputCalibrationDialog::kIdle);
