@@ -355,7 +355,7 @@ protected:
     // "Set as Correct" as the answer item hands it to its children: left unhandled.
     void SetAsCorrect(CKXToggleControl* toggle)
     {
-        CKXControlSceneItem* item = m_graph->FindObjectItem(toggle);
+        CKXSceneItem* item = m_graph->FindObjectItem(toggle);
         if (!item) {
             item = m_graph->CreateObjectItem(toggle);
             m_made.push_back(toggle);
