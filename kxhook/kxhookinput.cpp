@@ -157,6 +157,9 @@ KXHookInput::~KXHookInput()
         xcb_record_free_context(d.ctrl.get(), d.context);
         xcb_flush(d.ctrl.get());
     }
+    // The shared keymap holds the keyboard context: both go with the input that read them
+    // (a worker still running keeps a reference of its own).
+    kxReplaceKeymap(nullptr);
 }
 
 bool KXHookInput::Start()
