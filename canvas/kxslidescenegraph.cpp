@@ -390,9 +390,16 @@ void CKXSlideSceneGraph::OnCommand(wxCommandEvent& event)
             busy.emplace(_("Loading data..."), dynamic_cast<wxWindow*>(m_view));
         else if (event.GetInt() == 3)
             busy.emplace(_("Preparing preview..."), dynamic_cast<wxWindow*>(m_view));
-        for (int i = GetItemCount() - 1; i >= 0; --i)
-            if (i < GetItemCount())
+        for (int i = GetItemCount() - 1; i >= 0; --i) {
+            if (i >= GetItemCount())
+                continue;
+            // Object items hear it whatever their command handling passes over (an item may
+            // take commands only while selected).
+            if (auto* object = dynamic_cast<CKXControlSceneItem*>(GetItem(i)))
+                object->OnPreviewState(event.GetInt());
+            else
                 GetItem(i)->OnCommand(event);
+        }
         if (event.GetInt() != 1 && event.GetInt() != 3 && m_view) {
             m_view->RefreshView();
             ResetDirtyRect();

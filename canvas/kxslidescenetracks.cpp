@@ -220,14 +220,6 @@ bool CKXSlideSceneGraph::OnTrackHint(const CKXUpdateViewInfo& hint)
     case kxCMD_REMOVE_ZOOMAREA:
         OnZoomAreaHint(hint);
         return true;
-    case kxHINT_NARRATION: {
-        const KXCommandParam* state = TrackHintParam(hint, 0);
-        wxCommandEvent event(kxEVT_RECORDING_STATE);
-        event.SetInt(state ? int(state->GetLong()) : 0);
-        event.Skip();
-        OnCommand(event);
-        return true;
-    }
     case kxSLIDE_CMD_CURSOR_PATH:
         if (m_slide && TrackHintPointer<CKXSlide>(hint, 0, &KXCommandParam::GetSlide) == m_slide) {
             DeleteCursorItems();
