@@ -17,28 +17,13 @@
 #include "core/kxconfigstable.h"
 #include "platform/keybinder/keybinder.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class WxEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "kxui_test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        wxInitAllImageHandlers();
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const auto* const kEnv = testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment);
 
 // A settings store of its own in a private home; KXUI made fresh for each test.
 class SharedResources : public testing::Test

@@ -18,27 +18,14 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 namespace canvastest {
 
-class GuiEnvironment : public testing::Environment
+class GuiEnvironment : public kxtest::WxGuiEnvironment
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "canvas_test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
-    }
-    void TearDown() override
-    {
-        CKXGraphicsContext::ShutdownKXGraphics();
-        wxEntryCleanup();
-    }
+    GuiEnvironment() : kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}) {}
 };
 
 // A document whose commands go into a real undo history.

@@ -29,33 +29,14 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ReplacerGuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_canvas_bgreplacer";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        wxInitAllImageHandlers();
-        ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
-    }
-    void TearDown() override
-    {
-        CKXGraphicsContext::ShutdownKXGraphics();
-        wxEntryCleanup();
-    }
-};
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ReplacerGuiEnvironment);
+const auto* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}));
 
 // A document whose submitted commands are run and kept for undo.
 class ReplacerDocument : public KXCommandDocument

@@ -19,31 +19,12 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_canvas_slidelists";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        wxInitAllImageHandlers();
-        ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
-    }
-    void TearDown() override
-    {
-        CKXGraphicsContext::ShutdownKXGraphics();
-        wxEntryCleanup();
-    }
-};
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}));
 
 // A document with an undo history of its own: what was submitted is kept and can be undone.
 class HistoryDocument : public KXCommandDocument

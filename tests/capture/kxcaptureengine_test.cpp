@@ -41,31 +41,15 @@
 #include "platform/x11/kxx11display.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
+#include "tests/support/wxguienv.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-class WxEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_capture_engine";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        wxInitAllImageHandlers();
-        // Error messages would wait for a window to show them in.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const auto* const kEnv = testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const kEnv =
+    testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
 
 wxString P(const fs::path& path)
 {

@@ -29,6 +29,7 @@
 #include "platform/atspi/kxatspi.h"
 #include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,24 +41,8 @@ constexpr int kWindowX = 100, kWindowY = 100;
 // recorder may see late or not at all.
 const std::string kSecret = "qz7wpv3k";
 
-class WxEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_capture_secret";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        wxInitAllImageHandlers();
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const auto* const kEnv = testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const kEnv =
+    testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
 
 wxString P(const fs::path& path)
 {

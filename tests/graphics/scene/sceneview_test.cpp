@@ -14,6 +14,7 @@
 #include "graphics/scene/sceneview.h"
 #include "scenetest_support.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 // After the toolkit's headers: Xlib's macros break them.
 #include <X11/Xlib.h>
@@ -23,26 +24,8 @@ using namespace scenetest;
 
 namespace {
 
-class WxEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "sceneview_test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
-    }
-    void TearDown() override
-    {
-        CKXGraphicsContext::ShutdownKXGraphics();
-        wxEntryCleanup();
-    }
-};
-
-const auto* const kEnv = testing::AddGlobalTestEnvironment(new WxEnvironment);
+const auto* const kEnv =
+    testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}));
 
 void Pump()
 {
