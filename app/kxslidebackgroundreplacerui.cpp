@@ -5,7 +5,7 @@
 
 #include "app/document/kestrixdoc.h"
 #include "app/kxui.h"
-#include "canvas/kxslidebackgroundreplacer.h"
+#include "canvas/slidelists/kxslidebackgroundreplacer.h"
 #include "platform/keybinder/keybind.h"
 #include "platform/keybinder/keybinder.h"
 

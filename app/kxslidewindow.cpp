@@ -11,7 +11,7 @@
 #include "app/document/kestrixdoc.h"
 #include "app/kxchildframe.h"
 #include "app/kxui.h"
-#include "canvas/kxdocslidethumbnailctrl.h"
+#include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/tracks/kxclosedcaption.h"

@@ -21,7 +21,7 @@
 #include "app/clipboard/kxclipboard.h"
 #include "app/kxmultipleobjectsanimationdlg.h"
 #include "app/kxslidewindow.h"
-#include "canvas/kxdocslidethumbnailctrl.h"
+#include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "dialogs/kxgotoslidedlg.h"
 #include "canvas/kxslidebgactivewinsceneitem.h"
 #include "canvas/kxslidecanvas.h"

@@ -6,7 +6,7 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "app/kxslidewindow.h"
-#include "canvas/kxdocslidethumbnailctrl.h"
+#include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "tests/app/projectwindowtest.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/commands/kxdocobserver.h"
-#include "canvas/kxslidethumbnailctrl.h"
+#include "canvas/slidelists/kxslidethumbnailctrl.h"
 
 class CKXResourcesTableMan;
 class KXCommand;

@@ -1,4 +1,4 @@
-#include "canvas/kxdocslidethumbnailctrl.h"
+#include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "canvas/kxslidebackgroundreplacer.h"
+#include "canvas/slidelists/kxslidebackgroundreplacer.h"
 
 #include <algorithm>
 #include <memory>

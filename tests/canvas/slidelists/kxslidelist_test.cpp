@@ -14,7 +14,7 @@
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxprojectcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
-#include "canvas/kxdocslidethumbnailctrl.h"
+#include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "core/kxconfig.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"

@@ -21,7 +21,7 @@
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxprojectcmdaction.h"
 #include "app/commands/kxslidecmdaction.h"
-#include "canvas/kxslidebackgroundreplacer.h"
+#include "canvas/slidelists/kxslidebackgroundreplacer.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/project/kxproject.h"

@@ -9,7 +9,7 @@
 
 #include <wx/bitmap.h>
 
-#include "canvas/kxdocslidethumbnailctrl.h"
+#include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 
 class wxUpdateUIEvent;
 

@@ -1,4 +1,4 @@
-#include "canvas/kxeditableslidethumbnailctrl.h"
+#include "canvas/slidelists/kxeditableslidethumbnailctrl.h"
 
 #include <algorithm>
 #include <memory>

@@ -16,7 +16,7 @@
 #include <wx/init.h>
 
 #include "bench/benchutil.h"
-#include "canvas/kxslidethumbnailctrl.h"
+#include "canvas/slidelists/kxslidethumbnailctrl.h"
 #include "core/kxconfig.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"

@@ -1,4 +1,4 @@
-#include "canvas/kxslidethumbnailctrl.h"
+#include "canvas/slidelists/kxslidethumbnailctrl.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 
 #include <wx/dialog.h>
 
-#include "canvas/kxeditableslidethumbnailctrl.h"
+#include "canvas/slidelists/kxeditableslidethumbnailctrl.h"
 
 class KXCommandDocument;
 class wxBitmapButton;
