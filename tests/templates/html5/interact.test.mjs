@@ -50,6 +50,7 @@ async function open(pageName, slides, options = {}) {
     window.__log = [];
     window.__opened = [];
     window.open = (...args) => { window.__opened.push(args); return null; };
+    HTMLAnchorElement.prototype.click = function click() { window.__opened.push([this.getAttribute('href')]); };
   });
   const duration = slides.reduce((s, x) => s + x.duration, 0);
   let start = 0;
@@ -262,6 +263,46 @@ describe('test mode', () => {
       assert.deepEqual((await at(page, 200)).waiting, [], String(label));
       await page.close();
     }
+  });
+});
+
+describe('practice mode', () => {
+  test('scores the miss after its attempts, then helps as the tutorial does; the report goes by e-mail', async () => {
+    const evt = { atp: 2, startWait: 0, mod: 0, submit: -1, pt: 2, 3: [{ val: '1', pt: 2, acts: [] }],
+      24: { '-2': { pt: 0, acts: [js('all')] }, '-3': { pt: 0, acts: [js('not last')] }, '-1': { pt: 0, acts: [js('last')] } } };
+    const page = await open('practice.html', [{ id: 208, duration: 1000, ctrls: [clickArea(12, evt)] }],
+      { FlashABSpeed: 300, report_method: 1, report_format: 1, report_value: 'teacher@example.invalid', pass_value: 50 });
+    await at(page, 100);
+    const view = page.locator('#kx-view');
+    await view.click({ position: { x: 400, y: 300 } });
+    assert.equal(await flashing(page, 12), false);
+    await view.click({ position: { x: 400, y: 300 } });
+    assert.deepEqual(await log(page), ['all', 'not last', 'all', 'last']);
+    assert.equal(await flashing(page, 12), true);
+    assert.deepEqual((await at(page, 500)).waiting, [12]);
+    await page.locator('.kx-obj[data-id="12"]').click();
+    assert.equal(await page.evaluate(() => __kxPlayer.score), 0);
+    assert.equal((await at(page, 500 + 1000)).state, 'ended');
+    assert.equal(await page.locator('.kx-report-result').textContent(), 'Failed');
+    await page.locator('.kx-send-report').click();
+    const [[href]] = await page.evaluate(() => window.__opened);
+    assert.ok(href.startsWith('mailto:teacher@example.invalid?subject='), href);
+    const body = decodeURIComponent(/body=([^&]*)/.exec(href)[1]);
+    // id, result, the last response (a left click), attempts, points, ms from the wait to the miss.
+    assert.equal(body.split('\n')[1], '12,incorrect,1,2,0,100');
+    await page.close();
+  });
+});
+
+describe('test time', () => {
+  test('the test ends at its time limit with the report', async () => {
+    const evt = { atp: -1, startWait: 0, mod: 0, submit: -1, pt: 1, 3: [{ val: '1', pt: 1, acts: [] }] };
+    const slides = [{ id: 209, duration: 1000, ctrls: [clickArea(13, evt)] }, { id: 210, duration: 1000, ctrls: [] }];
+    const page = await open('test.html', slides, { test_max_time: 1 });
+    assert.equal((await at(page, 59000, true)).state, 'playing');
+    assert.deepEqual(await at(page, 60000), { slide: 0, time: 0, state: 'ended', waiting: [] });
+    assert.equal(await page.locator('.kx-report-result').textContent(), 'Failed');
+    await page.close();
   });
 });
 
