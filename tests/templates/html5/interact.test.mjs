@@ -315,7 +315,8 @@ describe('actions', () => {
       note,
       button(10, [{ type: 17, dat: 4 }, { type: 15, dat: 3 }, { type: 13, dat: web }, js('after')]),
       button(11, [{ type: 16, dat: 3 }], { rect: rect(500, 200, 100, 30) }),
-    ] }];
+      button(17, [{ type: 7, dat: 2 }, js('not after a jump')], { rect: rect(500, 100, 100, 30) }),
+    ] }, { id: 213, duration: 1000, ctrls: [] }, { id: 214, duration: 1000, ctrls: [] }];
     const page = await open('tutorial.html', slides);
     const noteHidden = () => page.locator('.kx-obj[data-id="3"]').evaluate((el) => el.hidden);
     await at(page, 100);
@@ -326,7 +327,57 @@ describe('actions', () => {
     assert.deepEqual(await log(page), ['after']);
     await page.locator('.kx-obj[data-id="11"]').click();
     assert.equal(await noteHidden(), true);
+    await page.locator('.kx-obj[data-id="17"]').click();
+    assert.equal((await at(page, 200)).slide, 2);
+    assert.deepEqual(await log(page), ['after']);
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+describe('answers', () => {
+  test('a text box takes its answer on Enter, case-sensitive only when flagged', async () => {
+    const cases = [
+      // flags, typed, correct
+      [0, 'Paris', true],
+      [0, 'PARIS', true],
+      [0, 'Lyon', false],
+      [8, 'PARIS', false],
+      [8, 'Paris', true],
+    ];
+    for (const [flags, typed, correct] of cases) {
+      const box = { id: 14, kind: 8, rect: rect(40, 200, 200, 30), startTime: 0, duration: -1, showMode: 15, flags,
+        fshtml: '', evt: { atp: 1, startWait: 0, mod: 0, submit: 13, pt: 4,
+          12: [{ val: 'Paris', pt: 4, acts: [] }], 23: { all: { pt: 0, acts: [js('right')] } },
+          24: { 1: { pt: 0, acts: [js('wrong')] } } } };
+      const page = await open('test.html', [{ id: 211, duration: 1000, ctrls: [box] }]);
+      await at(page, 100);
+      const input = page.locator('.kx-obj[data-id="14"] input');
+      await input.fill(typed);
+      assert.deepEqual(await log(page), [], 'typing alone submits nothing');
+      await input.press('Enter');
+      const what = `${flags} ${typed}`;
+      assert.deepEqual(await log(page), [correct ? 'right' : 'wrong'], what);
+      assert.equal(await page.evaluate(() => __kxPlayer.score), correct ? 4 : 0, what);
+      assert.deepEqual((await at(page, 200)).waiting, [], what);
+      await page.close();
+    }
+  });
+
+  test('hover areas run their roll-over and roll-out acts; check boxes their toggle acts', async () => {
+    const hover = { id: 15, kind: 11, type: 3, rect: rect(100, 100, 100, 50), startTime: 0, duration: -1, showMode: 15,
+      evt: { atp: -1, mod: 16 | 4, submit: -1, pt: 1, 6: { all: { pt: 1, acts: [js('over')] } },
+        7: { all: { pt: 1, acts: [js('out')] } } } };
+    const toggle = { id: 16, kind: 6, rect: rect(300, 100, 20, 20), startTime: 0, duration: -1, showMode: 15,
+      evt: { atp: -1, mod: 4, submit: -1, pt: 1, 21: { all: { pt: 1, acts: [js('checked')] } } } };
+    const page = await open('tutorial.html', [{ id: 212, duration: 2000, ctrls: [hover, toggle] }]);
+    await at(page, 100);
+    await page.locator('.kx-obj[data-id="15"]').hover();
+    await page.mouse.move(600, 400);
+    await page.locator('.kx-obj[data-id="16"] input').check();
+    await page.locator('.kx-obj[data-id="16"] input').uncheck();
+    assert.deepEqual(await log(page), ['over', 'out', 'checked']);
+    assert.deepEqual((await at(page, 200)).waiting, []);
     await page.close();
   });
 });

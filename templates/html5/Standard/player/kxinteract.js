@@ -229,7 +229,8 @@
       view.addEventListener('click', (e) => this.onClick(e, 1));
       view.addEventListener('contextmenu', (e) => { e.preventDefault(); this.onClick(e, 3); });
       view.addEventListener('dblclick', (e) => this.onClick(e, 4));
-      doc.addEventListener('keydown', (e) => this.onKey(e));
+      // Ahead of the toolbar's keys, so that an area's key never also navigates.
+      doc.addEventListener('keydown', (e) => this.onKey(e), true);
     }
 
     slideStarted() {

@@ -276,7 +276,7 @@
   }
 
   function onKey(e) {
-    if (!player.options.AllowNavigate || e.target.closest('input, textarea, select')) return;
+    if (e.defaultPrevented || !player.options.AllowNavigate || e.target.closest('input, textarea, select')) return;
     const moves = {
       ArrowRight: () => player.jump(player.index + 1),
       PageDown: () => player.jump(player.index + 1),
