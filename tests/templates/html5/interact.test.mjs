@@ -364,6 +364,26 @@ describe('answers', () => {
     }
   });
 
+  test("the learner's answer goes into an XML report as text", async () => {
+    reports.length = 0;
+    const box = { id: 18, kind: 8, rect: rect(40, 200, 200, 30), startTime: 0, duration: -1, showMode: 15, flags: 0,
+      reportid: 'name<box>', fshtml: '', evt: { atp: 1, startWait: 0, mod: 0, submit: 13, pt: 1, 12: [{ val: 'x', pt: 1, acts: [] }] } };
+    const page = await open('test.html', [{ id: 215, duration: 500, ctrls: [box] }],
+      { report_method: 2, report_format: 2, report_value: base + 'report' });
+    await at(page, 100);
+    await page.locator('.kx-obj[data-id="18"] input').fill('<b>&"</b>');
+    await page.locator('.kx-obj[data-id="18"] input').press('Enter');
+    assert.equal((await at(page, 600)).state, 'ended');
+    const end = Date.now() + 10000;
+    while (!reports.length && Date.now() < end) await sleep(20);
+    assert.equal(reports[0].type, 'application/xml');
+    assert.match(reports[0].body, /<report passed="false" percent="0" correct="0" total="1" points="0" maxpoints="1">/);
+    assert.match(reports[0].body,
+      /<interaction id="name&lt;box&gt;" result="incorrect" attempts="1" points="0" latency="\d+">&lt;b&gt;&amp;&quot;&lt;\/b&gt;<\/interaction>/);
+    assert.equal(await page.locator('#kx-view b').count(), 0);
+    await page.close();
+  });
+
   test('hover areas run their roll-over and roll-out acts; check boxes their toggle acts', async () => {
     const hover = { id: 15, kind: 11, type: 3, rect: rect(100, 100, 100, 50), startTime: 0, duration: -1, showMode: 15,
       evt: { atp: -1, mod: 16 | 4, submit: -1, pt: 1, 6: { all: { pt: 1, acts: [js('over')] } },
