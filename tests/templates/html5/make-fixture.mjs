@@ -336,7 +336,9 @@ export function makeFixture(template, out) {
     } else if (f.action === 'process' && f.type === 'text') {
       const text = read(f.src).toString('utf8');
       if (path.basename(dest) === 'kxplayer.html') {
-        fs.writeFileSync(path.join(path.dirname(dest), 'demo.html'), processText(text, dest, 1, params));
+        for (const [page, mode] of [['demo', 1], ['tutorial', 2], ['practice', 4], ['test', 8]]) {
+          fs.writeFileSync(path.join(path.dirname(dest), page + '.html'), processText(text, dest, mode, params));
+        }
       } else {
         fs.writeFileSync(dest, processText(text, dest, 1, params));
       }

@@ -157,11 +157,16 @@
     return null;
   }
 
-  // The attribute escaping of exported texts undone, without running any markup.
+  const NAMED_ENTITIES = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'", nbsp: '\u00a0' };
+
+  // The attribute escaping of exported texts undone as plain text: nothing of it is parsed
+  // as markup, so it can only ever reach the page through setAttribute or textContent.
   function decodeAttr(s) {
-    const area = doc.createElement('textarea');
-    area.innerHTML = s;
-    return area.value;
+    return String(s).replace(/&(#[xX][0-9a-fA-F]+|#[0-9]+|[a-zA-Z]+);/g, (m, e) => {
+      if (e[0] !== '#') return Object.prototype.hasOwnProperty.call(NAMED_ENTITIES, e) ? NAMED_ENTITIES[e] : m;
+      const code = e[1] === 'x' || e[1] === 'X' ? parseInt(e.slice(2), 16) : parseInt(e.slice(1), 10);
+      return code > 0 && code <= 0x10ffff ? String.fromCodePoint(code) : m;
+    });
   }
 
   function px(v) { return v + 'px'; }
@@ -220,9 +225,12 @@
       }
       if (data.video !== undefined) this.makeVideo(slideIndex);
       else if (data.audio !== undefined) this.makeAudio();
+      // An answer holds its label and its input under their own keys.
+      const parts = data.kind === 5 ? [data.note, data.act].filter(Boolean) : data.ctrls;
       this.children = (data.kind === 7 || data.kind === 5 || data.kind === 12)
-        ? (data.ctrls || []).map((c) => new SceneObject(player, c, slideIndex, this)) : [];
+        ? (parts || []).map((c) => new SceneObject(player, c, slideIndex, this)) : [];
       for (const c of this.children) this.body.appendChild(c.clip);
+      if (player.interact) player.interact.decorate(this);
     }
 
     makeAudio() {
@@ -268,8 +276,9 @@
     isShown(mode, slideDuration, t) {
       const d = this.data;
       if (d.showMode !== undefined && !(d.showMode & mode)) return false;
-      if (this.parent) return this.parent.isShown(mode, slideDuration, t);
+      if (this.player.hiddenById.has(d.id)) return false;
       if (d.startTime < 0 && !this.player.shownById.has(d.id)) return false;
+      if (this.parent) return this.parent.isShown(mode, slideDuration, t);
       const { start, end } = this.span(slideDuration);
       return t >= start && t < end;
     }
@@ -279,7 +288,11 @@
       this.clip.hidden = !shown;
       if (this.media) this.syncMedia(shown, t, playing);
       if (!shown || this.parent) {
-        if (this.parent && shown) this.placeChild();
+        if (this.parent && shown) {
+          this.placeChild();
+          // An answer's label and input sit one level further down.
+          for (const c of this.children) c.render(mode, slideDuration, t, playing);
+        }
         return;
       }
       const d = this.data;
@@ -368,6 +381,7 @@
       this.muted = false;
       this.captionsOn = true;
       this.shownById = new Set();
+      this.hiddenById = new Set();
       this.objects = [];
       this.projectObjects = [];
       this.loads = new Map();
@@ -377,6 +391,7 @@
       this.loadToken = 0;
       this.els = null;
       this.clickSoundElems = new Map();
+      this.interact = global.KXInteractions ? new global.KXInteractions(this) : null;
     }
 
     dataPath(name) { return 'data/' + name; }
@@ -417,6 +432,10 @@
         this.clickSoundElems.set(id, a);
       }
       this.buildProject();
+      if (this.interact) {
+        this.interact.attach(this.els.view);
+        this.interact.start();
+      }
       this.goTo(0);
       const frame = () => { this.update(); global.requestAnimationFrame(frame); };
       global.requestAnimationFrame(frame);
@@ -485,9 +504,11 @@
       this.fxTime = 0;
       this.lastCursorT = -1;
       this.shownById.clear();
+      this.hiddenById.clear();
       const s = this.slide();
       this.objects = (s.ctrls || []).map((c) => new SceneObject(this, c, i, null));
       for (const o of this.objects) this.els.objects.appendChild(o.clip);
+      if (this.interact) this.interact.slideStarted();
       this.els.bg.src = this.slideImage(i);
       this.els.view.setAttribute('aria-label', s.acctext !== undefined ? decodeAttr(s.acctext) : (s.name || ''));
       const token = ++this.loadToken;
@@ -531,6 +552,14 @@
           dt -= step;
           continue;
         }
+        // The clock waits where an interaction waits for the learner.
+        const hold = this.interact ? this.interact.holdTime() : Infinity;
+        if (hold < s.duration && this.time + dt >= hold) {
+          this.time = Math.max(this.time, hold);
+          dt = 0;
+          this.interact.reachedHold(this.time);
+          break;
+        }
         const room = s.duration - this.time;
         if (dt < room) {
           this.time += dt;
@@ -548,11 +577,28 @@
     // Returns the part of `carry` the next slide takes.
     next(carry = 0) {
       if (this.index + 1 < this.slides.length) return this.goTo(this.index + 1, carry);
+      this.finish();
+      return 0;
+    }
+
+    // Ends the mode where it stands: at the last slide's end, or by an action or time limit.
+    finish() {
+      if (this.state === 'ended') return;
       this.state = 'ended';
-      this.time = this.slideDuration();
+      if (this.index + 1 >= this.slides.length) this.time = this.slideDuration();
+      if (this.interact) this.interact.ended();
       this.render();
       this.emit();
-      return 0;
+    }
+
+    setObjectShown(id, shown) {
+      if (shown) {
+        this.hiddenById.delete(id);
+        this.shownById.add(id);
+      } else {
+        this.hiddenById.add(id);
+        this.shownById.delete(id);
+      }
     }
 
     jump(i) {
@@ -563,6 +609,7 @@
 
     restart() {
       this.userPaused = false;
+      if (this.interact) this.interact.restarted();
       this.goTo(0);
     }
 
@@ -605,6 +652,10 @@
       const ps = this.projectSlide;
       const pt = this.projectTime();
       for (const o of this.projectObjects) o.render(this.mode, ps.duration, pt, playing);
+      if (this.interact) {
+        if (playing) this.interact.reachedHold(t);
+        this.interact.render(t);
+      }
       this.renderCursor(s.cursor, t, playing);
       this.renderCaption(s.ccaption, t);
     }
@@ -699,7 +750,11 @@
       get time() { player.update(); return player.time; },
       get mode() { return player.mode; },
       get state() { player.update(); return player.state; },
-      get score() { return 0; },
+      get score() { return player.interact ? player.interact.score() : 0; },
+      get waiting() {
+        player.update();
+        return player.interact ? player.interact.active.filter((i) => i.waiting && !i.done).map((i) => i.data.id) : [];
+      },
       get cursor() { player.update(); return player.cursorPos ? { ...player.cursorPos } : null; },
     }),
     writable: false,

@@ -167,8 +167,43 @@
     });
   }
 
+  // Practice and test end on their report; the others on their end message.
+  function showReport() {
+    const inter = player.interact;
+    const s = inter.summary();
+    overlay((box) => {
+      make('h2', '', box).textContent = text('Report');
+      const verdict = make('p', 'kx-report-result', box);
+      verdict.textContent = text(s.passed ? 'Passed' : 'Failed');
+      const dl = make('dl', '', box);
+      const row = (key, value) => {
+        make('dt', '', dl).textContent = text(key);
+        make('dd', '', dl).textContent = String(value);
+      };
+      row('Percentage', s.percent + '%');
+      row('Points', s.points + ' / ' + s.maxPoints);
+      row('TotalInteractions', s.total);
+      row('TakenInteractions', s.taken);
+      row('CorrectCount', s.correct);
+      if (player.options.report_method === 1) {
+        const send = make('button', 'kx-btn-text kx-send-report', box);
+        send.type = 'button';
+        send.textContent = text('SendReport');
+        send.addEventListener('click', () => inter.sendReport());
+      }
+      const restart = make('button', 'kx-btn-text', box);
+      restart.type = 'button';
+      restart.textContent = text('Restart');
+      restart.addEventListener('click', () => { closeOverlay(); player.restart(); });
+    });
+  }
+
   function showEnd() {
     const key = MODE_KEYS[player.mode] || 'Demo';
+    if (player.interact && (player.mode === 4 || player.mode === 8) && player.options.ShowReport) {
+      showReport();
+      return;
+    }
     overlay((box) => {
       make('p', 'kx-end-text', box).textContent = text('End' + key + 'Msg');
       const restart = make('button', 'kx-btn-text', box);
@@ -241,7 +276,7 @@
   }
 
   function onKey(e) {
-    if (!player.options.AllowNavigate || e.target.closest('input, textarea, select')) return;
+    if (e.defaultPrevented || !player.options.AllowNavigate || e.target.closest('input, textarea, select')) return;
     const moves = {
       ArrowRight: () => player.jump(player.index + 1),
       PageDown: () => player.jump(player.index + 1),

@@ -1,0 +1,428 @@
+// The learner's side of the player in headless Chromium: areas, keys, questions, actions,
+// scores and reports, each on slides of its own laid over the fixture export, with the page's
+// clock faked so that waits, flashes and time limits are read at exact times.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { makeFixture } from './make-fixture.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const template = process.env.PELLORA_TEMPLATE || path.resolve(here, '../../../templates/html5/Standard');
+
+let out;
+let server;
+let base;
+let browser;
+const reports = [];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const rect = (l, t, w, h) => ({ t, l, w, h });
+const js = (tag) => ({ type: 14, dat: `window.__log.push(${JSON.stringify(tag)})` });
+
+async function until(page, fn, what, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await page.evaluate(fn)) return;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await sleep(20);
+  }
+}
+
+async function settle(page) {
+  await until(page, () => {
+    const p = window.KXPlayer.player;
+    return [...p.loads.keys()].every((k) => p.loaded.has(k));
+  }, 'pictures');
+}
+
+// Opens a start page whose slides and options are replaced by the given ones. `window.open`
+// is stubbed to record its calls; scripts of the slides log into `window.__log`.
+async function open(pageName, slides, options = {}) {
+  const page = await browser.newPage({ viewport: { width: 800, height: 480 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  await page.addInitScript(() => {
+    window.__log = [];
+    window.__opened = [];
+    window.open = (...args) => { window.__opened.push(args); return null; };
+    HTMLAnchorElement.prototype.click = function click() { window.__opened.push([this.getAttribute('href')]); };
+  });
+  const duration = slides.reduce((s, x) => s + x.duration, 0);
+  let start = 0;
+  const all = slides.map((s, i) => {
+    const slide = { name: 'Slide ' + i, description: '', group: '', ...s, startTime: start };
+    start += s.duration;
+    return slide;
+  });
+  all.push({ id: 0, name: '', description: '', group: '', startTime: 0, duration, ctrls: [],
+    media_stats: {}, clkSounds: [] });
+  await page.route('**/player/data.js', async (route) => {
+    const body = (await (await route.fetch()).text()) +
+      `\nKX.slides = ${JSON.stringify(all)};\nObject.assign(KX.options, ${JSON.stringify(options)});\n`;
+    await route.fulfill({ contentType: 'text/javascript', body });
+  });
+  await page.clock.install({ time: 0 });
+  await page.clock.pauseAt(1000);
+  await page.goto(base + pageName);
+  await until(page, () => window.__kxPlayer && window.__kxPlayer.state === 'playing', 'the first slide');
+  await settle(page);
+  page.errors = errors;
+  page.elapsed = 0;
+  return page;
+}
+
+// Runs the page's clock to `ms`; `skip` jumps over the frames between, for long waits.
+async function at(page, ms, skip = false) {
+  assert.ok(ms >= page.elapsed, 'time runs forward only');
+  await settle(page);
+  if (skip) await page.clock.fastForward(ms - page.elapsed);
+  else await page.clock.runFor(ms - page.elapsed);
+  page.elapsed = ms;
+  return page.evaluate(() => ({ slide: __kxPlayer.slide, time: __kxPlayer.time, state: __kxPlayer.state,
+    waiting: __kxPlayer.waiting }));
+}
+
+const log = (page) => page.evaluate(() => window.__log);
+const flashing = (page, id) => page.locator(`.kx-obj[data-id="${id}"]`).evaluate((el) => el.classList.contains('kx-flash'));
+
+function clickArea(id, evt, r = rect(100, 100, 120, 60)) {
+  return { id, kind: 11, type: 1, rect: r, startTime: 0, duration: -1, showMode: 15, evt };
+}
+
+function button(id, acts, extra = {}) {
+  return { id, kind: 10, rect: rect(500, 300, 100, 30), startTime: 0, duration: -1, showMode: 15,
+    evt: { mod: 4, submit: -1, pt: 1, 25: { all: { pt: 1, acts } } }, ...extra };
+}
+
+before(async () => {
+  out = fs.mkdtempSync(path.join(process.env.PELLORA_FIXTURE_DIR || os.tmpdir(), 'html5-interact-'));
+  makeFixture(template, out);
+  server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    if (req.method === 'POST' && url.pathname === '/report') {
+      const parts = [];
+      req.on('data', (d) => parts.push(d));
+      req.on('end', () => {
+        reports.push({ type: req.headers['content-type'], body: Buffer.concat(parts).toString('utf8') });
+        res.writeHead(204).end();
+      });
+      return;
+    }
+    const file = path.join(out, decodeURIComponent(url.pathname));
+    if (!file.startsWith(out + path.sep) || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(file));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: process.env.PELLORA_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--no-first-run', '--disable-sync', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (out) fs.rmSync(out, { recursive: true, force: true });
+});
+
+describe('tutorial', () => {
+  test('stops at the wait, flashes the expected area after a wrong click, goes on after the right one', async () => {
+    const slides = [{ id: 201, duration: 4000, ctrls: [
+      clickArea(5, { atp: -1, startWait: 1000, mod: 0, submit: -1, pt: 1, 3: [{ val: '1', pt: 1, acts: [] }] }),
+    ] }];
+    const page = await open('tutorial.html', slides, { FlashABSpeed: 500 });
+    assert.deepEqual(await at(page, 999), { slide: 0, time: 999, state: 'playing', waiting: [] });
+    assert.deepEqual(await at(page, 2000), { slide: 0, time: 1000, state: 'playing', waiting: [5] });
+    await page.locator('#kx-view').click({ position: { x: 400, y: 300 } });
+    assert.equal(await flashing(page, 5), true);
+    await at(page, 2499);
+    assert.equal(await flashing(page, 5), true);
+    await at(page, 2500);
+    assert.equal(await flashing(page, 5), false);
+    // A right click on the area is still a wrong answer to a left-click area.
+    await page.locator('.kx-obj[data-id="5"]').click({ button: 'right' });
+    assert.equal(await flashing(page, 5), true);
+    assert.equal((await at(page, 2600)).time, 1000);
+    await page.locator('.kx-obj[data-id="5"]').click();
+    assert.equal(await flashing(page, 5), false);
+    assert.deepEqual(await at(page, 2700), { slide: 0, time: 1100, state: 'playing', waiting: [] });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a key area waiting for Ctrl+Delete takes no other key', async () => {
+    const slides = [{ id: 202, duration: 2000, ctrls: [{
+      id: 6, kind: 11, type: 2, rect: rect(100, 100, 120, 60), startTime: 0, duration: -1, showMode: 15,
+      evt: { atp: -1, startWait: 0, mod: 0, submit: -1, pt: 1, 10: [{ val: '33554478', pt: 1, acts: [js('key')] }] },
+    }] }];
+    const page = await open('tutorial.html', slides, { FlashABSpeed: 500 });
+    assert.deepEqual((await at(page, 300)).waiting, [6]);
+    for (const wrong of ['Delete', 'Shift+Delete', 'Control+Shift+Delete', 'Alt+Delete', 'Control+Backspace', 'Control']) {
+      await page.keyboard.press(wrong);
+      assert.deepEqual((await at(page, page.elapsed + 1)).waiting, [6], wrong);
+    }
+    assert.deepEqual(await log(page), []);
+    await page.keyboard.press('Control+Delete');
+    assert.deepEqual(await log(page), ['key']);
+    assert.deepEqual(await at(page, page.elapsed + 100), { slide: 0, time: 100, state: 'playing', waiting: [] });
+    await page.close();
+  });
+});
+
+// A multiple-choice question of two radio buttons, the first right, with a submit button.
+function choiceQuestion(evt) {
+  const answer = (id, checked) => ({
+    id, kind: 5, startTime: 0, duration: -1, showMode: 15, reportid: 'q7_' + id,
+    act: { id: id * 10 + 1, kind: 6, rect: rect(40, 40 + (id - 71) * 40, 20, 20), radio: true,
+      ...(checked ? { checked: true } : {}), evt: { mod: 12, submit: -2, pt: 1 } },
+    note: { id: id * 10 + 2, kind: 0, type: 1, rect: rect(70, 40 + (id - 71) * 40, 150, 20), fshtml: 'Answer ' + id },
+  });
+  return {
+    id: 7, kind: 7, type: 1, reportid: 'q7', rect: rect(40, 40, 300, 200), startTime: 0, duration: -1, showMode: 15,
+    evt, ctrls: [answer(71, true), answer(72, false), button(73, [{ type: 19, dat: 7 }], { rect: rect(40, 200, 100, 30) })],
+  };
+}
+
+describe('test mode', () => {
+  test('a two-attempt question answered wrong then right runs its results and passes, reported over HTTP', async () => {
+    reports.length = 0;
+    const evt = { atp: 2, startWait: 500, mod: 0, submit: -2, pt: 5,
+      24: { 1: { pt: 0, acts: [js('24/1')] }, '-1': { pt: 0, acts: [js('24/last')] } },
+      23: { all: { pt: 0, acts: [js('23')] } } };
+    const page = await open('test.html', [{ id: 203, duration: 2000, ctrls: [choiceQuestion(evt)] }],
+      { report_method: 2, report_format: 3, report_value: base + 'report', pass_condition: 0, pass_value: 80 });
+    assert.deepEqual((await at(page, 600)).waiting, [7]);
+    await page.locator('.kx-obj[data-id="721"] input').check();
+    await page.locator('.kx-obj[data-id="73"]').click();
+    assert.deepEqual(await log(page), ['24/1']);
+    assert.deepEqual((await at(page, 700)).waiting, [7]);
+    await page.locator('.kx-obj[data-id="711"] input').check();
+    await page.locator('.kx-obj[data-id="73"]').click();
+    assert.deepEqual(await log(page), ['24/1', '23']);
+    assert.equal(await page.evaluate(() => __kxPlayer.score), 5);
+    assert.equal((await at(page, 700 + 1500)).state, 'ended');
+    assert.equal(await page.locator('.kx-report-result').textContent(), 'Passed');
+    await until(page, () => true, 'nothing');
+    const end = Date.now() + 10000;
+    while (!reports.length && Date.now() < end) await sleep(20);
+    assert.equal(reports.length, 1);
+    assert.equal(reports[0].type, 'application/json');
+    const report = JSON.parse(reports[0].body);
+    assert.equal(report.passed, true);
+    assert.equal(report.points, 5);
+    assert.deepEqual(report.items.map((i) => [i.id, i.result, i.attempts]), [['q7', 'correct', 2]]);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a time limit of 30 s runs the timeout result and the slide goes on', async () => {
+    const evt = { atp: -1, startWait: 0, timeLimit: 30000, mod: 0, submit: -1, pt: 1,
+      3: [{ val: '1', pt: 1, acts: [] }], 27: { all: { pt: 0, acts: [js('27')] } } };
+    const page = await open('test.html', [{ id: 204, duration: 1000, ctrls: [clickArea(8, evt)] }]);
+    assert.deepEqual(await at(page, 29999, true), { slide: 0, time: 0, state: 'playing', waiting: [8] });
+    assert.deepEqual(await log(page), []);
+    await at(page, 30000);
+    assert.deepEqual(await log(page), ['27']);
+    assert.deepEqual(await at(page, 30500), { slide: 0, time: 500, state: 'playing', waiting: [] });
+    assert.equal((await at(page, 31000)).state, 'ended');
+    assert.equal(await page.locator('.kx-report-result').textContent(), 'Failed');
+    await page.close();
+  });
+
+  test('a drop-down question scores only with the item at its choice', async () => {
+    const question = {
+      id: 9, kind: 7, type: 8, reportid: 'q9', rect: rect(40, 40, 300, 200), startTime: 0, duration: -1, showMode: 15,
+      evt: { atp: 1, startWait: 0, mod: 0, submit: -2, pt: 3 },
+      ctrls: [
+        { id: 91, kind: 5, startTime: 0, duration: -1, showMode: 15, reportid: 'q9_91',
+          act: { id: 911, kind: 9, rect: rect(40, 40, 150, 24), choice: 1, fshtml: '', evt: { mod: 12, submit: -2, pt: 1,
+            12: [{ val: 'red', pt: 1, acts: [] }, { val: 'green', pt: 1, acts: [] }, { val: 'blue', pt: 1, acts: [] }] } },
+          note: { id: 912, kind: 0, type: 1, rect: rect(200, 40, 100, 24), fshtml: 'Colour' } },
+        button(92, [{ type: 19, dat: 0 }], { rect: rect(40, 200, 100, 30) }),
+      ],
+    };
+    for (const [label, score] of [['red', 0], ['green', 3], ['blue', 0], [null, 0]]) {
+      const page = await open('test.html', [{ id: 205, duration: 1000, ctrls: [question] }]);
+      await at(page, 100);
+      if (label) await page.locator('.kx-obj[data-id="911"] select').selectOption({ label });
+      await page.locator('.kx-obj[data-id="92"]').click();
+      assert.equal(await page.evaluate(() => __kxPlayer.score), score, String(label));
+      assert.deepEqual((await at(page, 200)).waiting, [], String(label));
+      await page.close();
+    }
+  });
+});
+
+describe('practice mode', () => {
+  test('scores the miss after its attempts, then helps as the tutorial does; the report goes by e-mail', async () => {
+    const evt = { atp: 2, startWait: 0, mod: 0, submit: -1, pt: 2, 3: [{ val: '1', pt: 2, acts: [] }],
+      24: { '-2': { pt: 0, acts: [js('all')] }, '-3': { pt: 0, acts: [js('not last')] }, '-1': { pt: 0, acts: [js('last')] } } };
+    const page = await open('practice.html', [{ id: 208, duration: 1000, ctrls: [clickArea(12, evt)] }],
+      { FlashABSpeed: 300, report_method: 1, report_format: 1, report_value: 'teacher@example.invalid', pass_value: 50 });
+    await at(page, 100);
+    const view = page.locator('#kx-view');
+    await view.click({ position: { x: 400, y: 300 } });
+    assert.equal(await flashing(page, 12), false);
+    await view.click({ position: { x: 400, y: 300 } });
+    assert.deepEqual(await log(page), ['all', 'not last', 'all', 'last']);
+    assert.equal(await flashing(page, 12), true);
+    assert.deepEqual((await at(page, 500)).waiting, [12]);
+    await page.locator('.kx-obj[data-id="12"]').click();
+    assert.equal(await page.evaluate(() => __kxPlayer.score), 0);
+    assert.equal((await at(page, 500 + 1000)).state, 'ended');
+    assert.equal(await page.locator('.kx-report-result').textContent(), 'Failed');
+    await page.locator('.kx-send-report').click();
+    const [[href]] = await page.evaluate(() => window.__opened);
+    assert.ok(href.startsWith('mailto:teacher@example.invalid?subject='), href);
+    const body = decodeURIComponent(/body=([^&]*)/.exec(href)[1]);
+    // id, result, the last response (a left click), attempts, points, ms from the wait to the miss.
+    assert.equal(body.split('\n')[1], '12,incorrect,1,2,0,100');
+    await page.close();
+  });
+});
+
+describe('test time', () => {
+  test('the test ends at its time limit with the report', async () => {
+    const evt = { atp: -1, startWait: 0, mod: 0, submit: -1, pt: 1, 3: [{ val: '1', pt: 1, acts: [] }] };
+    const slides = [{ id: 209, duration: 1000, ctrls: [clickArea(13, evt)] }, { id: 210, duration: 1000, ctrls: [] }];
+    const page = await open('test.html', slides, { test_max_time: 1 });
+    assert.equal((await at(page, 59000, true)).state, 'playing');
+    assert.deepEqual(await at(page, 60000), { slide: 0, time: 0, state: 'ended', waiting: [] });
+    assert.equal(await page.locator('.kx-report-result').textContent(), 'Failed');
+    await page.close();
+  });
+});
+
+describe('actions', () => {
+  test('show, hide and open a page; the unnamed types are skipped', async () => {
+    const note = { id: 3, kind: 0, type: 1, rect: rect(300, 40, 200, 60), startTime: -1, duration: -1, showMode: 15,
+      fshtml: 'Note three' };
+    const web = { url: 'https://example.invalid/page', specs: 'top=10,left=20,width=300,height=200', name: '_blank' };
+    const slides = [{ id: 206, duration: 5000, ctrls: [
+      note,
+      button(10, [{ type: 17, dat: 4 }, { type: 15, dat: 3 }, { type: 13, dat: web }, js('after')]),
+      button(11, [{ type: 16, dat: 3 }], { rect: rect(500, 200, 100, 30) }),
+      button(17, [{ type: 7, dat: 2 }, js('not after a jump')], { rect: rect(500, 100, 100, 30) }),
+    ] }, { id: 213, duration: 1000, ctrls: [] }, { id: 214, duration: 1000, ctrls: [] }];
+    const page = await open('tutorial.html', slides);
+    const noteHidden = () => page.locator('.kx-obj[data-id="3"]').evaluate((el) => el.hidden);
+    await at(page, 100);
+    assert.equal(await noteHidden(), true);
+    await page.locator('.kx-obj[data-id="10"]').click();
+    assert.equal(await noteHidden(), false);
+    assert.deepEqual(await page.evaluate(() => window.__opened), [[web.url, '_blank', web.specs]]);
+    assert.deepEqual(await log(page), ['after']);
+    await page.locator('.kx-obj[data-id="11"]').click();
+    assert.equal(await noteHidden(), true);
+    await page.locator('.kx-obj[data-id="17"]').click();
+    assert.equal((await at(page, 200)).slide, 2);
+    assert.deepEqual(await log(page), ['after']);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+describe('answers', () => {
+  test('a text box takes its answer on Enter, case-sensitive only when flagged', async () => {
+    const cases = [
+      // flags, typed, correct
+      [0, 'Paris', true],
+      [0, 'PARIS', true],
+      [0, 'Lyon', false],
+      [8, 'PARIS', false],
+      [8, 'Paris', true],
+    ];
+    for (const [flags, typed, correct] of cases) {
+      const box = { id: 14, kind: 8, rect: rect(40, 200, 200, 30), startTime: 0, duration: -1, showMode: 15, flags,
+        fshtml: '', evt: { atp: 1, startWait: 0, mod: 0, submit: 13, pt: 4,
+          12: [{ val: 'Paris', pt: 4, acts: [] }], 23: { all: { pt: 0, acts: [js('right')] } },
+          24: { 1: { pt: 0, acts: [js('wrong')] } } } };
+      const page = await open('test.html', [{ id: 211, duration: 1000, ctrls: [box] }]);
+      await at(page, 100);
+      const input = page.locator('.kx-obj[data-id="14"] input');
+      await input.fill(typed);
+      assert.deepEqual(await log(page), [], 'typing alone submits nothing');
+      await input.press('Enter');
+      const what = `${flags} ${typed}`;
+      assert.deepEqual(await log(page), [correct ? 'right' : 'wrong'], what);
+      assert.equal(await page.evaluate(() => __kxPlayer.score), correct ? 4 : 0, what);
+      assert.deepEqual((await at(page, 200)).waiting, [], what);
+      await page.close();
+    }
+  });
+
+  test("the learner's answer goes into an XML report as text", async () => {
+    reports.length = 0;
+    const box = { id: 18, kind: 8, rect: rect(40, 200, 200, 30), startTime: 0, duration: -1, showMode: 15, flags: 0,
+      reportid: 'name<box>', fshtml: '', evt: { atp: 1, startWait: 0, mod: 0, submit: 13, pt: 1, 12: [{ val: 'x', pt: 1, acts: [] }] } };
+    const page = await open('test.html', [{ id: 215, duration: 500, ctrls: [box] }],
+      { report_method: 2, report_format: 2, report_value: base + 'report' });
+    await at(page, 100);
+    await page.locator('.kx-obj[data-id="18"] input').fill('<b>&"</b>');
+    await page.locator('.kx-obj[data-id="18"] input').press('Enter');
+    assert.equal((await at(page, 600)).state, 'ended');
+    const end = Date.now() + 10000;
+    while (!reports.length && Date.now() < end) await sleep(20);
+    assert.equal(reports[0].type, 'application/xml');
+    assert.match(reports[0].body, /<report passed="false" percent="0" correct="0" total="1" points="0" maxpoints="1">/);
+    assert.match(reports[0].body,
+      /<interaction id="name&lt;box&gt;" result="incorrect" attempts="1" points="0" latency="\d+">&lt;b&gt;&amp;&quot;&lt;\/b&gt;<\/interaction>/);
+    assert.equal(await page.locator('#kx-view b').count(), 0);
+    await page.close();
+  });
+
+  test('hover areas run their roll-over and roll-out acts; check boxes their toggle acts', async () => {
+    const hover = { id: 15, kind: 11, type: 3, rect: rect(100, 100, 100, 50), startTime: 0, duration: -1, showMode: 15,
+      evt: { atp: -1, mod: 16 | 4, submit: -1, pt: 1, 6: { all: { pt: 1, acts: [js('over')] } },
+        7: { all: { pt: 1, acts: [js('out')] } } } };
+    const toggle = { id: 16, kind: 6, rect: rect(300, 100, 20, 20), startTime: 0, duration: -1, showMode: 15,
+      evt: { atp: -1, mod: 4, submit: -1, pt: 1, 21: { all: { pt: 1, acts: [js('checked')] } } } };
+    const page = await open('tutorial.html', [{ id: 212, duration: 2000, ctrls: [hover, toggle] }]);
+    await at(page, 100);
+    await page.locator('.kx-obj[data-id="15"]').hover();
+    await page.mouse.move(600, 400);
+    await page.locator('.kx-obj[data-id="16"] input').check();
+    await page.locator('.kx-obj[data-id="16"] input').uncheck();
+    assert.deepEqual(await log(page), ['over', 'out', 'checked']);
+    assert.deepEqual((await at(page, 200)).waiting, []);
+    await page.close();
+  });
+});
+
+describe('texts', () => {
+  test('accessible texts and typed answers stay text; only the note HTML is markup', async () => {
+    const slides = [{ id: 207, duration: 3000, acctext: 'Slide &lt;i&gt;one&lt;/i&gt;', ctrls: [
+      { id: 4, kind: 0, type: 1, rect: rect(40, 40, 200, 60), startTime: 0, duration: -1, showMode: 15,
+        fshtml: '<b>Bold</b>', acctext: '&lt;b&gt;Bold&lt;/b&gt; &amp; &quot;x&quot; &#60;img src=x onerror=alert(1)&#62;' },
+      { id: 44, kind: 8, rect: rect(40, 200, 200, 30), startTime: 0, duration: -1, showMode: 15, flags: 0, fshtml: '',
+        evt: { atp: 1, startWait: 2000, mod: 0, submit: 13, pt: 1, 12: [{ val: '<i>typed</i>', pt: 1, acts: [] }] } },
+    ] }];
+    const page = await open('demo.html', slides);
+    const note = page.locator('.kx-obj[data-id="4"]');
+    assert.equal(await note.getAttribute('aria-label'), '<b>Bold</b> & "x" <img src=x onerror=alert(1)>');
+    assert.equal(await page.getAttribute('#kx-view', 'aria-label'), 'Slide <i>one</i>');
+    assert.equal(await note.locator('.kx-text b').count(), 1);
+    assert.equal(await page.locator('#kx-view img[src="x"], #kx-view i').count(), 0);
+    // The demonstration types the answer and does not wait for it.
+    await at(page, 500);
+    assert.equal(await page.locator('.kx-obj[data-id="44"] input').inputValue(), '<i>ty');
+    assert.deepEqual(await at(page, 2500), { slide: 0, time: 2500, state: 'playing', waiting: [] });
+    assert.equal(await page.locator('.kx-obj[data-id="44"] input').inputValue(), '<i>typed</i>');
+    assert.equal(await page.locator('#kx-view i').count(), 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
