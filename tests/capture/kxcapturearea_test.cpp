@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include "capture/kxcapture.h"
+#include "capture/kxareamanager.h"
 #include "capture/kxcaptureareawnd.h"
+#include "capture/kxcapturecmdsframe.h"
+#include "capture/kxcapturemanager.h"
+#include "capture/kxcapturesettings.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -231,6 +236,121 @@ TEST(KXCaptureArea, ElementAreaBarsMoveTogether)
     EXPECT_TRUE(area.GetPane()->IsShown());
     area.ShowCrosshair(false);
     EXPECT_FALSE(area.GetPane()->IsShown());
+}
+
+TEST(KXAreaManager, PanningFollowsThePointer)
+{
+    struct Case
+    {
+        wxRect area;
+        int px, py, speed;
+        bool moves;
+        wxPoint to;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, 5, 5, 30, false, {}},              // covers the screen
+        {{500, 300, 400, 300}, 700, 450, 30, false, {}},        // middle half
+        {{500, 300, 400, 300}, 599, 450, 30, true, {470, 300}}, // just left of the quarter line
+        {{20, 300, 800, 300}, 5, 450, 30, true, {0, 300}},      // wanted x below 0
+        {{1000, 300, 800, 300}, 1900, 450, 1000, true, {1120, 300}},
+        {{500, 10, 400, 300}, 700, 300, 30, true, {500, 40}},
+    };
+    for (const Case& c : cases) {
+        wxPoint to;
+        EXPECT_EQ(KXAreaManager::ComputePan(c.area, c.px, c.py, c.speed, 1920, 1080, to), c.moves) << c.px;
+        if (c.moves) {
+            EXPECT_EQ(to, c.to) << c.px;
+        }
+    }
+
+    // Through the manager: the move reaches the area, the panel and the capture manager.
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    manager->SetCaptureRect(wxRect(20, 300, 800, 300));
+    KXAreaManager areas(nullptr, wxRect(20, 300, 800, 300), false);
+    areas.AutoPan(-40, 450, 30);
+    ASSERT_TRUE(PumpUntil([&] { return areas.GetRect().x == 0; }));
+    EXPECT_EQ(manager->GetCaptureRect(), wxRect(0, 300, 800, 300));
+    EXPECT_EQ(areas.GetPanel()->GetPosition(), wxPoint(0, 300 + 300 + 10 - 1 + 4));
+}
+
+TEST(KXAreaManager, PanelSitsBesideTheArea)
+{
+    // The dialog's style with a settable size.
+    KXAreaManager areas(nullptr, wxRect(100, 100, 400, 300), 0x65);
+    KXCaptureCmdsFrame* panel = areas.GetPanel();
+    const wxSize size = panel->GetSize();
+    EXPECT_EQ(size, panel->GetLayout().size);
+    EXPECT_EQ(panel->GetPosition(), wxPoint(94, 413));
+    const wxRect screen = kxGetVirtualScreenRect();
+    areas.MoveArea(wxRect(100, screen.height - 170, 400, 170));
+    EXPECT_EQ(panel->GetPosition(), wxPoint(94, screen.height - 180 - size.y - 4));
+    areas.MoveArea(wxRect(100, 0, 400, screen.height));
+    EXPECT_EQ(panel->GetPosition(), wxPoint(499 - 4 - size.x, screen.height - 1 - 4 - size.y));
+
+    // A panel the author put elsewhere stays there when the area moves...
+    areas.MoveArea(wxRect(100, 100, 400, 300));
+    panel->m_detached = true;
+    panel->Move(1200, 900);
+    areas.MoveArea(wxRect(150, 100, 400, 300));
+    EXPECT_EQ(panel->GetPosition(), wxPoint(1200, 900));
+    // ...and follows again only after a drag of the area brings its outline over the panel.
+    KXCaptureAreaEvent dragged(kxEVT_AREA_CHANGED, -1, wxRect(700, 500, 500, 395));
+    areas.GetArea()->ProcessEvent(dragged);
+    EXPECT_FALSE(panel->m_detached);
+    EXPECT_EQ(panel->GetPosition(), wxPoint(694, 500 + 395 + 10 - 1 + 4));
+}
+
+TEST(KXAreaManager, CrosshairWaitsAndAQuickResumeCancelsIt)
+{
+    KXAreaManager areas(nullptr, wxRect(100, 100, 400, 300), false);
+    auto* area = static_cast<KXCaptureAreaNormal*>(areas.GetArea());
+    areas.ShowCrosshair(true, 300);
+    areas.ShowCrosshair(false, 0);
+    const auto until = std::chrono::steady_clock::now() + 800ms;
+    while (std::chrono::steady_clock::now() < until) {
+        PumpAreaEvents();
+        ASSERT_EQ(area->GetWindow()->GetAreaStyle() & kxAREA_CROSSHAIR, 0);
+        std::this_thread::sleep_for(20ms);
+    }
+    areas.ShowCrosshair(true, 50);
+    ASSERT_TRUE(PumpUntil([&] { return (area->GetWindow()->GetAreaStyle() & kxAREA_CROSSHAIR) != 0; }));
+}
+
+TEST(KXCaptureCmdsFrame, HintsFollowTheHotKeySettings)
+{
+    KXCaptureSettings settings;
+    settings.hkusehotkey = false;
+    const wxArrayString off = KXCaptureCmdsFrame::BuildHints(settings);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0], "Tip: Enable hotkeys for quick and easy control");
+
+    settings.hkusehotkey = true;
+    settings.capmode = 1;
+    const wxArrayString motion = KXCaptureCmdsFrame::BuildHints(settings);
+    ASSERT_EQ(motion.size(), 3u);
+    EXPECT_TRUE(motion[0].StartsWith("Press ")) << motion[0];
+    EXPECT_TRUE(motion[0].EndsWith(" to stop")) << motion[0];
+    settings.capmode = 0;
+    EXPECT_EQ(KXCaptureCmdsFrame::BuildHints(settings).size(), 6u);
+
+    // The panel shows no hint before its timer, then each hint for three ticks.
+    KXCaptureCmdsFrame* panel = new KXCaptureCmdsFrame(nullptr, wxPoint(10, 10));
+    std::unique_ptr<wxWindow, Destroyer> owner(panel);
+    const wxArrayString& hints = panel->GetLayout().hints;
+    ASSERT_FALSE(hints.empty());
+    EXPECT_TRUE(panel->GetCurrentHint().empty());
+    panel->StartTimer();
+    EXPECT_TRUE(panel->IsTimerRunning());
+    EXPECT_EQ(panel->GetCurrentHint(), hints[0]);
+    for (int i = 0; i < 3; ++i)
+        panel->Tick();
+    EXPECT_EQ(panel->GetCurrentHint(), hints[1 % hints.size()]);
+    // Buttons hit only on their icons.
+    const wxRect& buttons = panel->GetLayout().buttonsRect;
+    EXPECT_EQ(panel->HitTest(wxPoint(buttons.x + 8, buttons.y + 8)), 1);
+    EXPECT_EQ(panel->HitTest(wxPoint(buttons.x + 48 + 23, buttons.y + 31)), 2);
+    EXPECT_EQ(panel->HitTest(wxPoint(buttons.x + 88, buttons.y + 20)), 3);
+    EXPECT_EQ(panel->HitTest(wxPoint(buttons.x + 40, buttons.y + 20)), 4);
 }
 
 } // namespace
