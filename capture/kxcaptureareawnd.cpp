@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/intl.h>
@@ -130,6 +131,11 @@ bool KXLayeredFrame::IsComposited()
 {
     GdkScreen* screen = gdk_screen_get_default();
     return screen && gdk_screen_is_composited(screen);
+}
+
+bool KXLayeredFrame::CanCreate()
+{
+    return wxTheApp && wxTheApp->IsGUI() && gdk_display_get_default() != nullptr;
 }
 
 void KXLayeredFrame::UpdateLayered(const wxRect& rect, const CKXGraphicsBitmap& picture)

@@ -60,6 +60,8 @@ public:
     KXLayeredFrame(wxWindow* parent, wxWindowID id, const wxRect& rect);
     // True when a compositor runs: the windows then carry alpha.
     static bool IsComposited();
+    // True when the toolkit has a display to put windows on.
+    static bool CanCreate();
     // To the top of the stack, without the focus.
     void Raise() override;
 

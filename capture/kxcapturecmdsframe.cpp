@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -60,6 +61,8 @@ CKXGraphicsBitmap LoadCmdsIcon(const wxString& name)
     path.AppendDir("resources");
     path.AppendDir("icons");
     wxImage image;
+    // A missing or broken icon falls back to a drawn one; no message during a capture.
+    wxLogNull quiet;
     if (!path.FileExists() || !image.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_PNG))
         return {};
     return CKXGraphicsBitmap(image);

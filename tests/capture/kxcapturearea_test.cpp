@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "capture/kxcapture.h"
 #include "capture/kxareamanager.h"
@@ -32,6 +33,8 @@ public:
         wxApp::SetInstance(new wxApp());
         ASSERT_TRUE(wxEntryStart(argc, argv));
         wxTheApp->SetAppName("Pellora");
+        // Messages go to the test's output, never to a dialog that waits for a click.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         m_started = true;
     }
     void TearDown() override
