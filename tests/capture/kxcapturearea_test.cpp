@@ -356,4 +356,26 @@ TEST(KXCaptureCmdsFrame, HintsFollowTheHotKeySettings)
     EXPECT_EQ(panel->HitTest(wxPoint(buttons.x + 40, buttons.y + 20)), 4);
 }
 
+TEST(KXAreaManager, DraggingThePanelDetachesIt)
+{
+    KXAreaManager areas(nullptr, wxRect(100, 100, 400, 300), 0x64);
+    areas.Show();
+    KXCaptureCmdsFrame* panel = areas.GetPanel();
+    ASSERT_TRUE(panel->IsShown());
+    EXPECT_FALSE(panel->IsTimerRunning()) << "the dialog kind never starts the timer";
+    const wxPoint start = panel->GetPosition();
+    // The panel's grey frame, away from its buttons.
+    const wxPoint grab = start + wxPoint(3, 3);
+    ASSERT_TRUE(PumpUntil([&] { return AreaPixel(grab.x, grab.y) == 0xD9D9D9; }));
+    ASSERT_TRUE(AreaXdotool({"mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"}));
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::GetCapture() == panel; }));
+    ASSERT_TRUE(AreaXdotool({"mousemove", std::to_string(grab.x + 200), std::to_string(grab.y + 100)}));
+    ASSERT_TRUE(PumpUntil([&] { return panel->GetPosition() == start + wxPoint(200, 100); }));
+    ASSERT_TRUE(AreaXdotool({"mouseup", "1"}));
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::GetCapture() == nullptr; }));
+    EXPECT_TRUE(panel->m_detached);
+    areas.MoveArea(wxRect(150, 150, 400, 300));
+    EXPECT_EQ(panel->GetPosition(), start + wxPoint(200, 100));
+}
+
 } // namespace
