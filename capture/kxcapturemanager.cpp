@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "capture/kxareamanager.h"
 #include "capture/kxdataprocessor.h"
 #include "capture/kxhookadapter.h"
 #include "common/kxhookprotocol.h"
@@ -141,6 +142,12 @@ bool KXCaptureManager::Start(const KXCaptureSettings& settings)
                 if (display && !display->SetMode(ToX11(mode)))
                     ShowMessage(_("Could not change screen resolution"));
             }
+            if (!KXLayeredFrame::CanCreate()) {
+                wxLogMessage("Can not create capture area manager");
+                return false;
+            }
+            m_areaManager = std::make_unique<KXAreaManager>(nullptr, m_captureRect, m_settings.autocap != 0);
+            m_areaManager->CentrePointer();
             m_hookAdapter = std::make_unique<KXHookAdapter>();
             m_dataProcessor = std::make_unique<KXDataProcessor>(m_settings, *m_settings.project,
                                                                 *m_settings.project->GetResourcesTable());
@@ -162,6 +169,8 @@ bool KXCaptureManager::Start(const KXCaptureSettings& settings)
         return false;
     }
     SetState(kxCAPSTATE_CAPTURING);
+    if (m_areaManager)
+        m_areaManager->Show();
     return true;
 }
 
@@ -184,11 +193,15 @@ void KXCaptureManager::StopSequence(bool discard)
     // forever.
     std::unique_ptr<KXHookAdapter> adapter;
     std::unique_ptr<KXDataProcessor> processor;
+    std::unique_ptr<KXAreaManager> areas;
     {
         std::lock_guard lock(m_lock);
         adapter = std::move(m_hookAdapter);
         processor = std::move(m_dataProcessor);
+        areas = std::move(m_areaManager);
     }
+    if (areas)
+        areas->Hide();
     if (adapter) {
         adapter->Stop();
         adapter.reset();
@@ -197,6 +210,7 @@ void KXCaptureManager::StopSequence(bool discard)
         processor->Stop(discard);
         processor.reset();
     }
+    areas.reset();
     m_segmentSize = 0;
     if (m_displayChanged) {
         m_displayChanged = false;
@@ -215,6 +229,8 @@ bool KXCaptureManager::TogglePause()
     if (m_state == kxCAPSTATE_PAUSED) {
         if (m_hookAdapter)
             m_hookAdapter->SetPaused(false);
+        if (m_areaManager)
+            m_areaManager->ShowCrosshair(false, 0);
         if (m_dataProcessor)
             m_dataProcessor->Resume();
         m_state = kxCAPSTATE_CAPTURING;
@@ -223,6 +239,8 @@ bool KXCaptureManager::TogglePause()
             m_hookAdapter->SetPaused(true);
         if (m_dataProcessor)
             m_dataProcessor->Pause();
+        if (m_areaManager)
+            m_areaManager->ShowCrosshair(true, 500);
         m_state = kxCAPSTATE_PAUSED;
     }
     return true;

@@ -21,6 +21,7 @@
 #include "capture/kxcapturesettings.h"
 #include "common/kxsingleton.h"
 
+class KXAreaManager;
 class KXDataProcessor;
 class KXHookAdapter;
 
@@ -79,6 +80,7 @@ public:
     // The parts, for the parts themselves while they start (the manager's lock is held then).
     KXDataProcessor* GetDataProcessor() const { return m_dataProcessor.get(); }
     KXHookAdapter* GetHookAdapter() const { return m_hookAdapter.get(); }
+    KXAreaManager* GetAreaManager() const { return m_areaManager.get(); }
 
     // How a message for the user is shown (a message box unless replaced).
     static void SetMessageHandler(std::function<void(const wxString&)> handler);
@@ -101,6 +103,8 @@ private:
     double m_frameRate = 0;
     std::unique_ptr<KXDataProcessor> m_dataProcessor;
     std::unique_ptr<KXHookAdapter> m_hookAdapter;
+    // The capture area and command panel; GUI thread, deleted last.
+    std::unique_ptr<KXAreaManager> m_areaManager;
     // The display whose mode was switched for this capture.
     bool m_displayChanged = false;
 };

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "capture/kxareamanager.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcapturesettings.h"
 #include "common/kxhookprotocol.h"
@@ -293,6 +295,12 @@ void KXDataProcessor::Entry()
     }
     while (GetState() != 4 && static_cast<std::int32_t>(m_startTime - 1 - kxHookClockMs()) > 0)
         std::this_thread::sleep_for(1ms);
+    // Recording starts: the banner goes, on the GUI thread, which owns the area.
+    if (wxTheApp)
+        wxTheApp->CallAfter([] {
+            if (KXAreaManager* areas = KXCaptureManager::Get()->GetAreaManager())
+                areas->ShowBusy(false);
+        });
 
     std::unique_ptr<KXCapturedSlideData> current;
     for (;;) {

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "capture/kxareamanager.h"
 #include "capture/kxcapturedslidedata.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcapturesettings.h"
@@ -174,6 +175,7 @@ bool KXHookAdapter::Start()
         m_startTime = m_captureManager->GetStartTime();
         m_settings = &m_captureManager->GetSettings();
         m_dataProcessor = m_captureManager->GetDataProcessor();
+        m_areaManager = m_captureManager->GetAreaManager();
         m_listener = std::make_unique<KXHookMsgListener>(this);
         if (!m_listener->Start()) {
             DetachMessageListener();
@@ -222,6 +224,7 @@ void KXHookAdapter::DetachMessageListener()
     if (m_library.IsLoaded())
         m_library.Unload();
     m_captureManager = nullptr;
+    m_areaManager = nullptr;
     m_settings = nullptr;
     m_dataProcessor = nullptr;
 }
@@ -295,6 +298,8 @@ bool KXHookAdapter::ProcessMessage(const KXMessageData& m, const KXHookShared& s
             m_dataProcessor->EndFullMotion(true);
     }
     const wxPoint point(std::max(m.cursorX, 0), std::max(m.cursorY, 0));
+    if (m_areaManager && m_settings->autopan && m_settings->autocap == 0)
+        m_areaManager->AutoPan(point.x, point.y, m_settings->autopanspeed);
     const int actionClass = kxGetActionClass(code);
     if (slideKind == 4)
         return true;

@@ -19,6 +19,7 @@
 
 #include "common/kxhookprotocol.h"
 
+class KXAreaManager;
 class KXCaptureManager;
 class KXCaptureSettings;
 class KXDataProcessor;
@@ -81,6 +82,8 @@ private:
     ExecFunc m_exec = nullptr;
     const KXCaptureSettings* m_settings = nullptr;
     KXCaptureManager* m_captureManager = nullptr;
+    // Not owned: the capture manager deletes it after this adapter.
+    KXAreaManager* m_areaManager = nullptr;
     KXDataProcessor* m_dataProcessor = nullptr;
     std::unique_ptr<KXHookMsgListener> m_listener;
     std::uint32_t m_startTime = 0;
