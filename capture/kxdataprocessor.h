@@ -27,6 +27,7 @@
 #include "model/project/kxslide.h"
 #include "platform/json/jsonvalue.h"
 
+class CKXAudioRecorder;
 class CKXBaseStyle;
 class CKXControl;
 class CKXNote;
@@ -93,6 +94,15 @@ public:
     void EnforceMinimumDuration(int ms);
     // The pending action finished, the minimum duration kept, the capture script stored.
     void FinishCapture(bool discard);
+    // A full-motion stretch's file as a video object filling the slide, which takes the
+    // video's duration. False (the caller deletes the file) for a file that does not open,
+    // holds no video, lasts under a second or cannot be imported.
+    bool AddVideo2Slide(const wxString& path, CKXSlide* slide);
+    // Closes the narration recorder and cuts its file into one audio object per slide.
+    void ProcessRecordedAudio(CKXAudioRecorder& recorder);
+    // The narration at path, started delay ms after the capture, one segment per slide from
+    // its capture start to the next slide's; nothing for a project without slides.
+    void ImportNarration(const wxString& path, int delay);
     // The script of an automatic capture as it stands: null otherwise.
     const wxJSONValue& GetCaptureScript() const { return m_script; }
 
