@@ -21,6 +21,8 @@
 #include <wx/string.h>
 
 #include "capture/kxcapturedslidedata.h"
+#include "capture/kxcursorrecorder.h"
+#include "capture/kxvideorecorder.h"
 #include "model/interactive/kxinputoptions.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
@@ -28,6 +30,7 @@
 #include "platform/json/jsonvalue.h"
 
 class CKXAudioRecorder;
+class KXFullMotionFrames;
 class CKXBaseStyle;
 class CKXControl;
 class CKXNote;
@@ -70,6 +73,8 @@ public:
 
     int GetState() const;
     int GetCaptureMode() const;
+    // The hook listener hands it every mouse and key sample.
+    KXCursorRecorder& GetCursorRecorder() { return m_cursorRecorder; }
     // Records waiting to be processed.
     std::size_t GetPendingInputCount() const;
     // The capture's folder beside the project file, "<name>_tempdir".
@@ -138,6 +143,13 @@ private:
     void AdoptInto(CKXControl& control);
     void AppendScriptStep(const KXCapturedSlideData& record, const CKXSlide& slide, const CKXControl& control);
     void SwitchMode(int mode);
+    // A new "video_" file of the full-motion stretch; false when the recorder does not start.
+    bool StartVideoStretch();
+    // Closes the stretch's file and answers its path; empty when none was open.
+    wxString CloseVideoStretch();
+    // One pass of full motion: pacing, then the capture rectangle grabbed into the video.
+    void FullMotionFrame(bool recordWaiting);
+    void StartNarration();
     void ReleaseCaptureData();
     std::uint32_t CaptureClock() const;
 
@@ -174,5 +186,9 @@ private:
     wxRect m_lastCaret;
     ObjectOptions m_options;
     wxJSONValue m_script;
+    KXCursorRecorder m_cursorRecorder;
+    KXVideoRecorder m_videoRecorder;
+    std::unique_ptr<KXFullMotionFrames> m_frames;
+    std::shared_ptr<CKXAudioRecorder> m_narration;
     std::thread m_thread;
 };

@@ -296,6 +296,9 @@ bool KXHookAdapter::ProcessMessage(const KXMessageData& m, const KXHookShared& s
     }
     const wxPoint point(std::max(m.cursorX, 0), std::max(m.cursorY, 0));
     const int actionClass = kxGetActionClass(code);
+    if (m_dataProcessor)
+        m_dataProcessor->GetCursorRecorder().AddSample(m.time, m.cursorHandle, point.x, point.y, m.cursorVisible != 0,
+                                                       slideKind != 4, actionClass);
     if (slideKind == 4)
         return true;
 
