@@ -398,6 +398,10 @@ void KXDataProcessor::FinishCapture(bool discard)
         ProcessRecordedAudio(*m_narration);
         m_narration.reset();
     }
+    if (m_settings.cursorcaptype != 0 && m_settings.capmode == kxCAPMODE_SMART) {
+        AddRecordedMouseShapes();
+        ProcessMouseMovement();
+    }
     EnforceMinimumDuration(2000);
     m_project.SetTimingDirty(true);
     m_project.RemoveUnusedResources();

@@ -108,6 +108,11 @@ public:
     // The narration at path, started delay ms after the capture, one segment per slide from
     // its capture start to the next slide's; nothing for a project without slides.
     void ImportNarration(const wxString& path, int delay);
+    // The recorded cursor pictures as cursor image resources.
+    void AddRecordedMouseShapes();
+    // A cursor path for every slide without video from the recorded movement, once the
+    // cursor recorder has stopped.
+    void ProcessMouseMovement();
     // The script of an automatic capture as it stands: null otherwise.
     const wxJSONValue& GetCaptureScript() const { return m_script; }
 

@@ -8,7 +8,11 @@
 #include "capture/kxcapturesettings.h"
 #include "capture/kxdataprocessor.h"
 #include "core/kxconfig.h"
+#include <array>
+
+#include "model/interactive/kxinputctrl.h"
 #include "model/objects/kxcontrol.h"
+#include "model/tracks/kxcursorpath.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxlogicalmedia.h"
@@ -177,4 +181,101 @@ TEST_F(DataProcessorMedia, NarrationEndsWithALastSlideOfVideoAndNeedsSlides)
     const wxString silent = Record("audio_", "mkv", {"-f", "lavfi", "-i", "testsrc=duration=1", "-c:v", "flashsv"});
     m_processor->ImportNarration(silent, 0);
     EXPECT_EQ(m_project.GetLastSlide()->FindControlByKind(kxCONTROL_AUDIO), nullptr);
+}
+
+namespace {
+
+// Slides at 0, 1000 and 2000 ms of a capture area at (100, 50), each 1000 ms long.
+class DataProcessorCursor : public DataProcessorMedia
+{
+protected:
+    void MakeSlides(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(m_processor->CreateSlide(i * 1000));
+            m_project.GetLastSlide()->SetStoredDuration(1000);
+            m_project.GetLastSlide()->SetCaptureRect(wxRect(100, 50, 320, 240));
+        }
+    }
+    void Samples(std::initializer_list<std::array<int, 4>> samples) // time, x, y, action class
+    {
+        KXCursorRecorder& recorder = m_processor->GetCursorRecorder();
+        ASSERT_TRUE(recorder.StartRecording(2, nullptr, false));
+        for (const auto& s : samples)
+            recorder.AddSample(s[0], 0, s[1], s[2], true, s[3] != 0, s[3]);
+        ASSERT_TRUE(recorder.StopRecording());
+    }
+    static std::vector<CKXCursor*> Stops(const CKXSlide* slide)
+    {
+        std::vector<CKXCursor*> stops;
+        if (const CKXCursorPath* path = slide->GetCursorPath())
+            for (int i = 0; i < path->GetCount(); ++i)
+                stops.push_back(path->GetCursor(i));
+        return stops;
+    }
+};
+
+} // namespace
+
+TEST_F(DataProcessorCursor, PathsFollowTheMovementAndContinueOnTheNextSlide)
+{
+    MakeSlides(2);
+    Samples({{0, 110, 60, 0}, {400, 300, 60, 0}, {900, 300, 200, 0}, // slide 1
+             {1500, 200, 200, 0}, {1800, 500, 100, 0}});              // slide 2, clamped to the area
+    m_processor->ProcessMouseMovement();
+    const auto slides = Slides();
+    const auto first = Stops(slides[0]);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0]->GetPosition(), wxPoint(10, 10));
+    EXPECT_EQ(first[1]->GetPosition(), wxPoint(200, 10));
+    EXPECT_EQ(first[2]->GetPosition(), wxPoint(200, 150));
+    EXPECT_EQ(first[0]->GetDuration(), 400);
+    EXPECT_EQ(first[1]->GetDuration(), 500);
+    EXPECT_EQ(first[2]->GetStartDuration(), 300);
+    EXPECT_EQ(first[2]->GetDuration(), 100);
+    // Slide 2 starts where slide 1's cursor ended.
+    const auto second = Stops(slides[1]);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]->GetPosition(), wxPoint(200, 150));
+    EXPECT_EQ(second[0]->GetDuration(), 300);
+    EXPECT_EQ(second[1]->GetPosition(), wxPoint(320, 50));
+    EXPECT_EQ(second[1]->GetDuration(), 200);
+}
+
+TEST_F(DataProcessorCursor, SmallMovesGiveNoPathAndClicksNeedAClickArea)
+{
+    MakeSlides(1);
+    ASSERT_TRUE(m_processor->CreateSlide(1000));
+    CKXSlide* clickSlide = m_project.GetLastSlide();
+    clickSlide->SetStoredDuration(1000);
+    clickSlide->SetCaptureRect(wxRect(100, 50, 320, 240));
+    auto area = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK, &m_project);
+    ASSERT_GE(clickSlide->AddTopLevelControl(area.get()), 0);
+    area.release();
+    ASSERT_TRUE(m_processor->CreateSlide(2000));
+    m_project.GetLastSlide()->SetStoredDuration(1000);
+    m_project.GetLastSlide()->SetCaptureRect(wxRect(100, 50, 320, 240));
+    kxSetDoubleClickTime(400);
+    Samples({{0, 110, 60, 0}, {300, 115, 62, 0}, {600, 112, 66, 0}, // within 9 px, no action
+             {1200, 300, 100, 3},                                   // right click
+             {1500, 150, 150, 1}, {1600, 151, 151, 1},             // a double click
+             {2300, 200, 200, 1}, {2600, 250, 100, 1}});           // clicks on the third slide
+    m_processor->ProcessMouseMovement();
+    const auto slides = Slides();
+    EXPECT_EQ(slides[0]->GetCursorPath(), nullptr);
+    const auto stops = Stops(slides[1]);
+    // The first stop stands where slide 1's cursor was and carries the slide's first click.
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0]->GetPosition(), wxPoint(10, 10));
+    ASSERT_NE(stops[0]->GetClickPoint(), nullptr);
+    EXPECT_EQ(stops[0]->GetClickPoint()->GetType(), 3);
+    EXPECT_EQ(stops[1]->GetPosition(), wxPoint(50, 100));
+    ASSERT_NE(stops[1]->GetClickPoint(), nullptr);
+    EXPECT_EQ(stops[1]->GetClickPoint()->GetType(), 4);
+
+    // The same clicks on a slide without a click area make no click points.
+    const auto plain = Stops(slides[2]);
+    ASSERT_EQ(plain.size(), 2u);
+    for (CKXCursor* stop : plain)
+        EXPECT_EQ(stop->GetClickPoint(), nullptr);
 }
