@@ -290,6 +290,11 @@ void KXDataProcessor::Entry()
     }
     if (GetCaptureMode() == kxCAPMODE_FULLMOTION && !StartVideoStretch()) {
         wxLogMessage("Could not start video recording");
+        // The capture ends before it began: the empty slide goes too.
+        if (CKXSlide* slide = m_project.GetLastSlide(); slide && m_project.GetSlideCount() == 1) {
+            m_project.DetachSlide(slide);
+            delete slide;
+        }
         return;
     }
     if (m_settings.recordaudio)
