@@ -14,6 +14,8 @@
 #include "capture/kxareamanager.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcapturesettings.h"
+#include "capture/kxfullmotion.h"
+#include "media/kxaudiorecorder.h"
 #include "common/kxhookprotocol.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -283,16 +285,23 @@ void KXDataProcessor::Entry()
         if (m_state != 2)
             return;
         m_mode = m_settings.capmode;
-        if (m_mode == kxCAPMODE_FULLMOTION) {
-            // Full-motion video needs the video recorder, which this build does not have.
-            wxLogMessage("Could not start video recording");
-            return;
-        }
         if (m_settings.autocap != 2 && !CreateSlide(0)) {
             m_state = 1;
             return;
         }
     }
+    if (GetCaptureMode() == kxCAPMODE_FULLMOTION && !StartVideoStretch()) {
+        wxLogMessage("Could not start video recording");
+        // The capture ends before it began: the empty slide goes too.
+        if (CKXSlide* slide = m_project.GetLastSlide(); slide && m_project.GetSlideCount() == 1) {
+            m_project.DetachSlide(slide);
+            delete slide;
+        }
+        return;
+    }
+    if (m_settings.recordaudio)
+        StartNarration();
+    m_cursorRecorder.StartRecording(m_settings.cursorcaptype, nullptr, GetCaptureMode() == kxCAPMODE_FULLMOTION);
     while (GetState() != 4 && static_cast<std::int32_t>(m_startTime - 1 - kxHookClockMs()) > 0)
         std::this_thread::sleep_for(1ms);
     // Recording starts: the banner goes, on the GUI thread, which owns the area.
@@ -355,15 +364,29 @@ void KXDataProcessor::Entry()
                 std::this_thread::sleep_for(1ms);
             }
         } else {
-            // No frames without the video recorder; records of a full-motion stretch are dropped.
-            std::this_thread::sleep_for(1ms);
+            // The actions of a full-motion stretch are in its video.
+            const bool waiting = current != nullptr;
+            current.reset();
+            if (m_videoRecorder.IsOpen())
+                FullMotionFrame(waiting);
+            else
+                std::this_thread::sleep_for(1ms);
         }
     }
     current.reset();
+    m_cursorRecorder.StopRecording();
+    if (m_narration)
+        m_narration->Stop();
+    const wxString video = CloseVideoStretch();
     bool discard = false;
     {
         std::lock_guard lock(m_stateLock);
         discard = m_discard;
+    }
+    if (!video.empty() && (discard || GetCaptureMode() != kxCAPMODE_FULLMOTION ||
+                           !AddVideo2Slide(video, m_project.GetLastSlide()))) {
+        wxLogNull quiet;
+        wxRemoveFile(video);
     }
     FinishCapture(discard);
 }
@@ -383,6 +406,14 @@ void KXDataProcessor::FinishCapture(bool discard)
             m_project.DetachSlide(last);
             delete last;
         }
+    }
+    if (m_narration) {
+        ProcessRecordedAudio(*m_narration);
+        m_narration.reset();
+    }
+    if (m_settings.cursorcaptype != 0 && m_settings.capmode == kxCAPMODE_SMART) {
+        AddRecordedMouseShapes();
+        ProcessMouseMovement();
     }
     EnforceMinimumDuration(2000);
     m_project.SetTimingDirty(true);
@@ -710,16 +741,108 @@ void KXDataProcessor::SwitchMode(int mode)
         std::lock_guard lock(m_stateLock);
         if (mode == m_mode)
             return;
-        if (m_mode == kxCAPMODE_SMART && mode == kxCAPMODE_FULLMOTION) {
-            // Only a running video recorder makes the switch; this build has none.
+    }
+    if (mode == kxCAPMODE_FULLMOTION) {
+        if (m_pending) {
+            if (CKXSlide* slide = m_project.GetLastSlide()) {
+                SetSlideDuration(slide, std::int64_t{m_currentTime} - slide->GetStartTime());
+                FinishAction(slide, *m_pending);
+            }
+            m_pending.reset();
+            CreateSlide(static_cast<int>(m_currentTime));
+        }
+        // Only a running video recorder makes the switch.
+        if (!StartVideoStretch()) {
             wxLogMessage("Could not start video recording");
             return;
         }
+    } else {
+        const wxString video = CloseVideoStretch();
+        if (CKXSlide* last = m_project.GetLastSlide(); !video.empty() && last) {
+            if (AddVideo2Slide(video, last)) {
+                CreateSlide(last->GetStartTime() + last->GetStoredDuration());
+            } else {
+                wxLogNull quiet;
+                wxRemoveFile(video);
+            }
+        }
+    }
+    {
+        std::lock_guard lock(m_stateLock);
         m_mode = mode;
     }
     // Outside the state lock: the capture manager's pause holds its own lock while it takes
     // ours.
     KXCaptureManager::Get()->SetHookCaptureMode(mode);
+}
+
+bool KXDataProcessor::StartVideoStretch()
+{
+    const wxString path = MakeTempFile("video_", "mkv");
+    if (path.empty())
+        return false;
+    KXMediaSettings settings = m_settings.videoSettings;
+    settings.width = m_settings.rect.width;
+    settings.height = m_settings.rect.height;
+    m_videoRecorder.SetSettings(settings);
+    if (!m_frames)
+        m_frames = std::make_unique<KXFullMotionFrames>();
+    return m_frames->IsOk() && m_videoRecorder.StartRecord(path);
+}
+
+wxString KXDataProcessor::CloseVideoStretch()
+{
+    if (!m_videoRecorder.IsOpen())
+        return wxString();
+    // Closing empties the writer's path.
+    const wxString path = m_videoRecorder.GetPath();
+    m_videoRecorder.CloseRecorder();
+    return path;
+}
+
+void KXDataProcessor::FullMotionFrame(bool recordWaiting)
+{
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    const double rate = m_videoRecorder.GetActualRate();
+    manager->SetFrameRate(rate);
+    const int num = m_settings.videoSettings.timeBaseNum;
+    const int den = m_settings.videoSettings.timeBaseDen;
+    const double target = num > 0 && den > 0 ? double(den) / num : 30.0;
+    if (!(recordWaiting && rate >= target)) {
+        const int since = static_cast<int>(CaptureClock()) - static_cast<int>(m_currentTime);
+        const int delay =
+            KXFullMotionFrames::PaceDelay(rate, target, static_cast<int>(m_frameInterval), std::max(since, 0));
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    }
+    m_currentTime = CaptureClock();
+    manager->SetElapsed(static_cast<int>(m_currentTime));
+    const wxRect rect = manager->GetCaptureRect();
+    if (rect.IsEmpty())
+        return;
+    const KXCursorShape* cursor = nullptr;
+    if (m_settings.cursorcaptype != 0 && m_settings.rendercursor) {
+        auto& points = m_cursorRecorder.GetPointMap();
+        KXCursorEvent last;
+        if (points.GetLast(last))
+            cursor = last.shape;
+    }
+    m_frames->AddFrame(m_videoRecorder, rect, cursor, static_cast<int>(m_currentTime));
+}
+
+void KXDataProcessor::StartNarration()
+{
+    const wxString path = MakeTempFile("audio_", "ogg");
+    auto recorder = std::make_shared<CKXAudioRecorder>();
+    if (path.empty() ||
+        !recorder->Open(path, m_settings.audioSettings, m_settings.audiodevice, m_settings.audioinputsource)) {
+        wxLogMessage("Could not create temporary file for audio recording!");
+        return;
+    }
+    recorder->SetStartTime(m_startTime);
+    wxLogMessage("Audio will be recorded to: %s", recorder->GetFileName());
+    if (recorder->Record())
+        m_narration = std::move(recorder);
 }
 
 void KXDataProcessor::EnforceMinimumDuration(int ms)
@@ -738,6 +861,11 @@ void KXDataProcessor::EnforceMinimumDuration(int ms)
 
 void KXDataProcessor::ReleaseCaptureData()
 {
+    // The recorders let go of their files before the files go.
+    m_narration.reset();
+    if (m_videoRecorder.IsOpen())
+        m_videoRecorder.CloseRecorder();
+    m_cursorRecorder.Release();
     {
         std::lock_guard lock(m_inputLock);
         m_input.clear();

@@ -21,12 +21,16 @@
 #include <wx/string.h>
 
 #include "capture/kxcapturedslidedata.h"
+#include "capture/kxcursorrecorder.h"
+#include "capture/kxvideorecorder.h"
 #include "model/interactive/kxinputoptions.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "platform/json/jsonvalue.h"
 
+class CKXAudioRecorder;
+class KXFullMotionFrames;
 class CKXBaseStyle;
 class CKXControl;
 class CKXNote;
@@ -69,6 +73,8 @@ public:
 
     int GetState() const;
     int GetCaptureMode() const;
+    // The hook listener hands it every mouse and key sample.
+    KXCursorRecorder& GetCursorRecorder() { return m_cursorRecorder; }
     // Records waiting to be processed.
     std::size_t GetPendingInputCount() const;
     // The capture's folder beside the project file, "<name>_tempdir".
@@ -93,6 +99,20 @@ public:
     void EnforceMinimumDuration(int ms);
     // The pending action finished, the minimum duration kept, the capture script stored.
     void FinishCapture(bool discard);
+    // A full-motion stretch's file as a video object filling the slide, which takes the
+    // video's duration. False (the caller deletes the file) for a file that does not open,
+    // holds no video, lasts under a second or cannot be imported.
+    bool AddVideo2Slide(const wxString& path, CKXSlide* slide);
+    // Closes the narration recorder and cuts its file into one audio object per slide.
+    void ProcessRecordedAudio(CKXAudioRecorder& recorder);
+    // The narration at path, started delay ms after the capture, one segment per slide from
+    // its capture start to the next slide's; nothing for a project without slides.
+    void ImportNarration(const wxString& path, int delay);
+    // The recorded cursor pictures as cursor image resources.
+    void AddRecordedMouseShapes();
+    // A cursor path for every slide without video from the recorded movement, once the
+    // cursor recorder has stopped.
+    void ProcessMouseMovement();
     // The script of an automatic capture as it stands: null otherwise.
     const wxJSONValue& GetCaptureScript() const { return m_script; }
 
@@ -128,6 +148,13 @@ private:
     void AdoptInto(CKXControl& control);
     void AppendScriptStep(const KXCapturedSlideData& record, const CKXSlide& slide, const CKXControl& control);
     void SwitchMode(int mode);
+    // A new "video_" file of the full-motion stretch; false when the recorder does not start.
+    bool StartVideoStretch();
+    // Closes the stretch's file and answers its path; empty when none was open.
+    wxString CloseVideoStretch();
+    // One pass of full motion: pacing, then the capture rectangle grabbed into the video.
+    void FullMotionFrame(bool recordWaiting);
+    void StartNarration();
     void ReleaseCaptureData();
     std::uint32_t CaptureClock() const;
 
@@ -164,5 +191,9 @@ private:
     wxRect m_lastCaret;
     ObjectOptions m_options;
     wxJSONValue m_script;
+    KXCursorRecorder m_cursorRecorder;
+    KXVideoRecorder m_videoRecorder;
+    std::unique_ptr<KXFullMotionFrames> m_frames;
+    std::shared_ptr<CKXAudioRecorder> m_narration;
     std::thread m_thread;
 };

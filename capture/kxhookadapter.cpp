@@ -301,6 +301,9 @@ bool KXHookAdapter::ProcessMessage(const KXMessageData& m, const KXHookShared& s
     if (m_areaManager && m_settings->autopan && m_settings->autocap == 0)
         m_areaManager->AutoPan(point.x, point.y, m_settings->autopanspeed);
     const int actionClass = kxGetActionClass(code);
+    if (m_dataProcessor)
+        m_dataProcessor->GetCursorRecorder().AddSample(m.time, m.cursorHandle, point.x, point.y, m.cursorVisible != 0,
+                                                       slideKind != 4, actionClass);
     if (slideKind == 4)
         return true;
 

@@ -73,6 +73,15 @@ void KXCursorEventList::Clear()
     m_events.clear();
 }
 
+bool KXCursorEventList::GetLast(KXCursorEvent& event)
+{
+    std::lock_guard lock(m_lock);
+    if (m_events.empty() || !std::prev(m_events.end())->second)
+        return false;
+    event = *std::prev(m_events.end())->second;
+    return true;
+}
+
 void KXCursorEventList::Simplify(double tolerance)
 {
     if (m_events.size() < 3)

@@ -42,6 +42,8 @@ public:
     // holds at most one.
     KXCursorEvent* ReplaceLast(std::unique_ptr<KXCursorEvent> event);
     void Clear();
+    // A copy of the latest event, taken under the lock while recording goes on.
+    bool GetLast(KXCursorEvent& event);
     // Drops events lying within tolerance pixels of the line between their neighbours, and
     // events standing where both neighbours stand. Takes no lock: only once recording ended.
     void Simplify(double tolerance);

@@ -61,6 +61,8 @@ public:
     int GetResourceId() const { return m_resourceId; }
     void SetResourceId(int id) { m_resourceId = id; }
 
+    // width x height premultiplied ARGB pixels, rows top first; empty for an empty shape.
+    const std::vector<std::uint32_t>& GetPixels() const { return m_pixels; }
     // The picture with its transparency; null for an empty shape.
     CKXGraphicsBitmap GetBitmap() const;
     // Paints the cursor with its hot spot at (x, y) (captured screenshots show the cursor

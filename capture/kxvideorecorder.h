@@ -1,0 +1,46 @@
+// Writes one full-motion stretch of a capture: every grabbed picture of the capture rectangle
+// becomes a video frame stamped with its capture time, so a slow grab gives fewer frames,
+// never a slower video. Only the processor thread calls it.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "media/kxavptr.h"
+#include "media/kxmediawriter.h"
+
+
+class KXVideoRecorder : public CKXMediaWriter
+{
+public:
+    KXVideoRecorder();
+    ~KXVideoRecorder() override;
+
+    // Settings first (CKXMediaWriter::SetSettings): codec, the capture size, time base.
+    bool StartRecord(const wxString& path);
+    // A picture of 32-bit pixels (blue, green, red, unused), rows top first, stride in bytes,
+    // at capture time ms. True also for a frame skipped because its time is not later than
+    // the previous one's in the stream; false when it could not be made or written.
+    bool AddFrame(const std::uint8_t* pixels, int width, int height, int stride, int time);
+    bool CloseRecorder();
+
+    double GetActualRate() const;
+    int GetFrameCount() const;
+    int GetDuration() const;
+
+private:
+    void FreeFrames();
+
+    mutable std::recursive_mutex m_recordLock;
+    kxav::FramePtr m_sourceFrame;
+    kxav::FramePtr m_outputFrame;
+    kxav::SwsPtr m_converter;
+    int m_startTime = 0;
+    int m_frameCount = 0;
+    int m_duration = 0;
+    int m_previousTime = 0;
+    double m_actualRate = 0;
+    std::int64_t m_lastStamp = 0;
+    int m_timeBaseNum = 1;
+    int m_timeBaseDen = 30;
+};

@@ -1,0 +1,281 @@
+// The data processor importing what a capture recorded into a real project file: a
+// full-motion stretch as a video object, the narration cut into one audio object per slide.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "capture/kxcapturesettings.h"
+#include "capture/kxdataprocessor.h"
+#include "core/kxconfig.h"
+#include <array>
+
+#include "model/interactive/kxinputctrl.h"
+#include "model/objects/kxcontrol.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
+#include "model/resources/kxlogicalmedia.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "../media/mediatestutil.h"
+#include "tests/model/render/fakehtmlclient.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const kMediaEnv = testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+
+wxString MediaTestPath(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+class DataProcessorMedia : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        ASSERT_EQ(m_project.Create(MediaTestPath(m_path), true, "Capture", wxString()), 0);
+        m_project.SetSize(320, 240);
+        m_settings.project = &m_project;
+        m_settings.rect = wxRect(0, 0, 320, 240);
+        m_settings.recordaudio = false;
+        m_processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+    }
+    void TearDown() override
+    {
+        m_processor.reset();
+        m_project.Close(false);
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+    // A recording in the capture's temporary folder, as the recorders leave one.
+    wxString Record(const wxString& prefix, const wxString& ext, const std::vector<std::string>& args)
+    {
+        const wxString path = m_processor->MakeTempFile(prefix, ext);
+        EXPECT_FALSE(path.empty());
+        std::vector<std::string> all{"-y"};
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_TRUE(mediatest::MakeMedia(all, fs::path(path.utf8_string())));
+        return path;
+    }
+    wxString Video(double seconds)
+    {
+        return Record("video_", "mkv",
+                      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30:duration=" + std::to_string(seconds), "-c:v",
+                       "flashsv"});
+    }
+    std::vector<CKXSlide*> Slides()
+    {
+        const auto& list = m_project.GetSlideList();
+        return {list.begin(), list.end()};
+    }
+
+    kxtest::TempHome m_home;
+    kxtest::FakeHTMLClient m_html;
+    fs::path m_path = m_home.Path() / "capture.lwproj";
+    CKXProject m_project;
+    KXCaptureSettings m_settings;
+    std::unique_ptr<KXDataProcessor> m_processor;
+};
+
+} // namespace
+
+TEST_F(DataProcessorMedia, AFullMotionStretchFillsItsSlideAndTakesItsDuration)
+{
+    ASSERT_TRUE(m_processor->CreateSlide(0));
+    CKXSlide* slide = m_project.GetLastSlide();
+    slide->SetStoredDuration(300);
+    const wxString path = Video(1.5);
+    ASSERT_TRUE(m_processor->AddVideo2Slide(path, slide));
+    const CKXControl* video = slide->FindControlByKind(kxCONTROL_VIDEO);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->GetRect(), wxRect(0, 0, 320, 240));
+    CKXResourceItemInfo* item = video->GetResource();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetName(), "Video_001.1");
+    EXPECT_EQ(item->GetType(), kxRESOURCE_VIDEO);
+    EXPECT_EQ(item->GetSize(), wxSize(320, 240));
+    EXPECT_EQ(item->GetFormat(), "mkv");
+    EXPECT_NEAR(double(item->GetDuration()), 1500, 50);
+    EXPECT_NEAR(slide->GetStoredDuration(), 1500, 50);
+    // The project took the file over.
+    EXPECT_FALSE(wxFileExists(path));
+}
+
+TEST_F(DataProcessorMedia, AStretchUnderASecondOrUnreadableIsRefused)
+{
+    ASSERT_TRUE(m_processor->CreateSlide(0));
+    CKXSlide* slide = m_project.GetLastSlide();
+    const wxString shortVideo = Video(0.9);
+    const wxString audioOnly = Record("video_", "mkv", {"-f", "lavfi", "-i", "sine=duration=2", "-c:a", "mp3"});
+    const wxString missing = m_processor->GetTempFolder() + "/video_missing.mkv";
+    for (const wxString& path : {shortVideo, audioOnly, missing}) {
+        SCOPED_TRACE(path.utf8_string());
+        EXPECT_FALSE(m_processor->AddVideo2Slide(path, slide));
+    }
+    EXPECT_EQ(slide->FindControlByKind(kxCONTROL_VIDEO), nullptr);
+    EXPECT_EQ(m_project.GetSlideCount(), 1);
+    // The processor's release removes what was not imported.
+    EXPECT_TRUE(wxFileExists(shortVideo));
+    m_processor.reset();
+    EXPECT_FALSE(wxFileExists(shortVideo));
+    EXPECT_FALSE(wxFileExists(audioOnly));
+}
+
+TEST_F(DataProcessorMedia, ThreeSlidesGetThreeSegmentsOfOneNarration)
+{
+    for (int start : {0, 1000, 2500})
+        ASSERT_TRUE(m_processor->CreateSlide(start));
+    for (CKXSlide* slide : Slides())
+        slide->SetStoredDuration(1000);
+    const wxString path = Record("audio_", "ogg", {"-f", "lavfi", "-i", "sine=duration=4", "-c:a", "libvorbis"});
+    m_processor->ImportNarration(path, 120);
+    const auto slides = Slides();
+    ASSERT_EQ(slides.size(), 3u);
+    const int expected[][2] = {{0, 1000}, {1000, 1500}, {2500, 1500}}; // the last runs to the end
+    std::set<CKXResourceItemInfo*> wholes;
+    for (size_t i = 0; i < slides.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CKXControl* audio = slides[i]->FindControlByKind(kxCONTROL_AUDIO);
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->GetStartTime(), i == 0 ? 120 : 0);
+        CKXResourceItemInfo* item = audio->GetResource();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetType(), kxRESOURCE_AUDIO);
+        const CKXLogicalMediaData* data = item->GetLogicalMediaData();
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->GetSegments().size(), 1u);
+        const KXMediaSegment& segment = data->GetSegments().front();
+        EXPECT_EQ(segment.start, expected[i][0]);
+        EXPECT_NEAR(segment.duration, expected[i][1], 30);
+        EXPECT_NEAR(double(item->GetDuration()), expected[i][1], 30);
+        wholes.insert(segment.resource);
+    }
+    ASSERT_EQ(wholes.size(), 1u);
+    EXPECT_NEAR(double((*wholes.begin())->GetDuration()), 4000, 30);
+    EXPECT_FALSE(wxFileExists(path));
+}
+
+TEST_F(DataProcessorMedia, NarrationEndsWithALastSlideOfVideoAndNeedsSlides)
+{
+    const wxString unused = Record("audio_", "ogg", {"-f", "lavfi", "-i", "sine=duration=3", "-c:a", "libvorbis"});
+    m_processor->ImportNarration(unused, 0); // no slide: nothing imported
+    EXPECT_TRUE(wxFileExists(unused));
+
+    ASSERT_TRUE(m_processor->CreateSlide(0));
+    ASSERT_TRUE(m_processor->CreateSlide(500));
+    CKXSlide* last = m_project.GetLastSlide();
+    ASSERT_TRUE(m_processor->AddVideo2Slide(Video(1.2), last));
+    m_processor->ImportNarration(unused, 0);
+    const CKXControl* audio = last->FindControlByKind(kxCONTROL_AUDIO);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NEAR(double(audio->GetResource()->GetDuration()), 1200, 50);
+
+    mediatest::LogCapture log;
+    ASSERT_TRUE(m_processor->CreateSlide(2000));
+    const wxString silent = Record("audio_", "mkv", {"-f", "lavfi", "-i", "testsrc=duration=1", "-c:v", "flashsv"});
+    m_processor->ImportNarration(silent, 0);
+    EXPECT_EQ(m_project.GetLastSlide()->FindControlByKind(kxCONTROL_AUDIO), nullptr);
+}
+
+namespace {
+
+// Slides at 0, 1000 and 2000 ms of a capture area at (100, 50), each 1000 ms long.
+class DataProcessorCursor : public DataProcessorMedia
+{
+protected:
+    void MakeSlides(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(m_processor->CreateSlide(i * 1000));
+            m_project.GetLastSlide()->SetStoredDuration(1000);
+            m_project.GetLastSlide()->SetCaptureRect(wxRect(100, 50, 320, 240));
+        }
+    }
+    void Samples(std::initializer_list<std::array<int, 4>> samples) // time, x, y, action class
+    {
+        KXCursorRecorder& recorder = m_processor->GetCursorRecorder();
+        ASSERT_TRUE(recorder.StartRecording(2, nullptr, false));
+        for (const auto& s : samples)
+            recorder.AddSample(s[0], 0, s[1], s[2], true, s[3] != 0, s[3]);
+        ASSERT_TRUE(recorder.StopRecording());
+    }
+    static std::vector<CKXCursor*> Stops(const CKXSlide* slide)
+    {
+        std::vector<CKXCursor*> stops;
+        if (const CKXCursorPath* path = slide->GetCursorPath())
+            for (int i = 0; i < path->GetCount(); ++i)
+                stops.push_back(path->GetCursor(i));
+        return stops;
+    }
+};
+
+} // namespace
+
+TEST_F(DataProcessorCursor, PathsFollowTheMovementAndContinueOnTheNextSlide)
+{
+    MakeSlides(2);
+    Samples({{0, 110, 60, 0}, {400, 300, 60, 0}, {900, 300, 200, 0}, // slide 1
+             {1500, 200, 200, 0}, {1800, 500, 100, 0}});              // slide 2, clamped to the area
+    m_processor->ProcessMouseMovement();
+    const auto slides = Slides();
+    const auto first = Stops(slides[0]);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0]->GetPosition(), wxPoint(10, 10));
+    EXPECT_EQ(first[1]->GetPosition(), wxPoint(200, 10));
+    EXPECT_EQ(first[2]->GetPosition(), wxPoint(200, 150));
+    EXPECT_EQ(first[0]->GetDuration(), 400);
+    EXPECT_EQ(first[1]->GetDuration(), 500);
+    EXPECT_EQ(first[2]->GetStartDuration(), 300);
+    EXPECT_EQ(first[2]->GetDuration(), 100);
+    // Slide 2 starts where slide 1's cursor ended.
+    const auto second = Stops(slides[1]);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]->GetPosition(), wxPoint(200, 150));
+    EXPECT_EQ(second[0]->GetDuration(), 300);
+    EXPECT_EQ(second[1]->GetPosition(), wxPoint(320, 50));
+    EXPECT_EQ(second[1]->GetDuration(), 200);
+}
+
+TEST_F(DataProcessorCursor, SmallMovesGiveNoPathAndClicksNeedAClickArea)
+{
+    MakeSlides(1);
+    ASSERT_TRUE(m_processor->CreateSlide(1000));
+    CKXSlide* clickSlide = m_project.GetLastSlide();
+    clickSlide->SetStoredDuration(1000);
+    clickSlide->SetCaptureRect(wxRect(100, 50, 320, 240));
+    auto area = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK, &m_project);
+    ASSERT_GE(clickSlide->AddTopLevelControl(area.get()), 0);
+    area.release();
+    ASSERT_TRUE(m_processor->CreateSlide(2000));
+    m_project.GetLastSlide()->SetStoredDuration(1000);
+    m_project.GetLastSlide()->SetCaptureRect(wxRect(100, 50, 320, 240));
+    kxSetDoubleClickTime(400);
+    Samples({{0, 110, 60, 0}, {300, 115, 62, 0}, {600, 112, 66, 0}, // within 9 px, no action
+             {1200, 300, 100, 3},                                   // right click
+             {1500, 150, 150, 1}, {1600, 151, 151, 1},             // a double click
+             {2300, 200, 200, 1}, {2600, 250, 100, 1}});           // clicks on the third slide
+    m_processor->ProcessMouseMovement();
+    const auto slides = Slides();
+    EXPECT_EQ(slides[0]->GetCursorPath(), nullptr);
+    const auto stops = Stops(slides[1]);
+    // The first stop stands where slide 1's cursor was and carries the slide's first click.
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0]->GetPosition(), wxPoint(10, 10));
+    ASSERT_NE(stops[0]->GetClickPoint(), nullptr);
+    EXPECT_EQ(stops[0]->GetClickPoint()->GetType(), 3);
+    EXPECT_EQ(stops[1]->GetPosition(), wxPoint(50, 100));
+    ASSERT_NE(stops[1]->GetClickPoint(), nullptr);
+    EXPECT_EQ(stops[1]->GetClickPoint()->GetType(), 4);
+
+    // The same clicks on a slide without a click area make no click points.
+    const auto plain = Stops(slides[2]);
+    ASSERT_EQ(plain.size(), 2u);
+    for (CKXCursor* stop : plain)
+        EXPECT_EQ(stop->GetClickPoint(), nullptr);
+}
