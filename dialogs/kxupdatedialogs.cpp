@@ -211,7 +211,6 @@ KXReleaseNotesDlg::KXReleaseNotesDlg(wxWindow* parent, wxWindowID id, const wxSt
                                      const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style)
 {
-    SetMinSize(wxSize(520, 400));
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_browser = new UpdDlgNotesView(this);
     top->Add(m_browser, 1, wxEXPAND | wxALL, 5);
@@ -223,6 +222,10 @@ KXReleaseNotesDlg::KXReleaseNotesDlg(wxWindow* parent, wxWindowID id, const wxSt
     buttons->Add(m_cancel, 0, wxALL, 5);
     top->Add(buttons, 0, wxALIGN_RIGHT);
     SetSizerAndFit(top);
+    SetMinSize(wxSize(520, 400));
+    wxSize fitted = GetSize();
+    fitted.IncTo(wxSize(520, 400));
+    SetSize(fitted);
     Centre();
     m_update->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
     Bind(wxEVT_INIT_DIALOG, &KXReleaseNotesDlg::OnInitDialog, this);

@@ -356,6 +356,10 @@ bool kxInstallUpdateVersion(KXUpdateVersion& version, const wxString& appDir, co
                 }
                 break;
             case KXUpdateAction::TYPE_EXECUTE:
+                // A checked package that is itself the installer arrives without the
+                // execute bit.
+                if (action.src.empty())
+                    chmod(package.localFile.utf8_str().data(), 0700);
                 if (!kxRunProcess(source, action.params, true, notice)) {
                     wxLogError(_("Could not run [%s]"), source);
                     return false;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/html/htmlwin.h>
 #include <wx/init.h>
 
 #include "dialogs/kxupdatedialogs.h"
@@ -174,6 +175,41 @@ TEST_F(UpdateCheckerTest, MissingOrMalformedManifestOffersNothing)
         ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE; }));
         EXPECT_TRUE(m_capture.log.Contains(expected));
         EXPECT_FALSE(m_capture.log.Contains("New updates available"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReleaseNotesDialog, ShowsTheNotesAndGoesNowhere)
+{
+    kxtest::ScopedCapture capture;
+    KXReleaseNotesDlg dialog(nullptr, wxID_ANY, "Release Notes");
+    dialog.SetReleaseNotes("<html><body><p>Faster export</p><a href=\"https://example.org/\">more</a>"
+                           "<img src=\"https://example.org/track.png\"></body></html>");
+    dialog.InitDialog();
+    wxHtmlWindow* browser = dialog.GetBrowser();
+    EXPECT_TRUE(browser->ToText().Contains("Faster export"));
+    EXPECT_GE(dialog.GetMinSize().GetWidth(), 520);
+
+    browser->OnLinkClicked(wxHtmlLinkInfo("https://example.org/"));
+    EXPECT_TRUE(browser->GetOpenedPage().empty());
+    EXPECT_TRUE(browser->ToText().Contains("Faster export"));
+}
+
+TEST(DownloadDialog, LocalFileNamesComeFromThePackagePlace)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"https://u.example/files/core.zip?x=1", "package-2.zip"},
+        {"https://u.example/files/../../etc/passwd", "package-2"},
+        {"https://u.example/files/evil.sh;rm", "package-2"},
+        {"https://u.example/", "package-2"},
+    };
+    for (const auto& [url, name] : cases) {
+        KXUpdatePackage package;
+        package.url = url;
+        EXPECT_EQ(KXDownloadDlg::LocalFileName(package, 1), name) << url;
     }
 }
 
