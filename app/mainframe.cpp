@@ -19,6 +19,7 @@
 #include "app/kxevents.h"
 #include "app/kxfiledroptarget.h"
 #include "app/kxprojectbackupdialog.h"
+#include "app/kxupdatechecker.h"
 #include "app/kxui.h"
 #include "app/widgets/toolbarex.h"
 #include "capture/kxcapturemanager.h"
@@ -80,6 +81,7 @@ wxDEFINE_EVENT(wxEVT_KX_HOTKEYS_CHANGED, wxCommandEvent);
 wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_CLOSE(CKXMainFrame::OnClose)
     EVT_MENU(kExitId, CKXMainFrame::OnExit)
+    EVT_MENU(kCheckUpdatesId, CKXMainFrame::OnCheckUpdates)
     EVT_IDLE(CKXMainFrame::OnIdle)
     EVT_MENU(kOpenProjectId, CKXMainFrame::OnOpenProject)
     EVT_MENU(kSaveAllId, CKXMainFrame::OnSaveAll)
@@ -178,6 +180,8 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
 CKXMainFrame::~CKXMainFrame()
 {
+    // Installs downloaded updates the user put off and starts the updater.
+    m_updateChecker.reset();
     // The capture's threads write into the capture project, which goes with the frame.
     if (m_captureProject)
         KXCaptureManager::Get()->Stop(true);
@@ -323,6 +327,13 @@ void CKXMainFrame::OnClose(wxCloseEvent& event)
         }
     }
     event.Skip();
+}
+
+void CKXMainFrame::OnCheckUpdates(wxCommandEvent&)
+{
+    if (!m_updateChecker)
+        m_updateChecker = std::make_unique<KXUpdateChecker>(this);
+    m_updateChecker->CheckUpdates(false);
 }
 
 void CKXMainFrame::OnExit(wxCommandEvent&)

@@ -17,6 +17,7 @@
 #include <wx/filehistory.h>
 #include <wx/timer.h>
 
+class KXUpdateChecker;
 class CKXProject;
 class KXCaptureSettings;
 class wxEraseEvent;
@@ -122,6 +123,7 @@ private:
     static bool BelongsToMode(const wxToolBarExInfo& info, int mode);
 
     void OnClose(wxCloseEvent& event);
+    void OnCheckUpdates(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnOpenProject(wxCommandEvent& event);
@@ -186,6 +188,8 @@ private:
     wxEvtHandler* m_welcomeHandler = nullptr;
     // The project a running capture fills; owned here until a document takes it.
     std::unique_ptr<CKXProject> m_captureProject;
+    // Made by the first "Check for Updates..."; deleting it at close finishes an install.
+    std::unique_ptr<KXUpdateChecker> m_updateChecker;
 
     wxDECLARE_EVENT_TABLE();
 };

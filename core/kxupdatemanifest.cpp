@@ -41,6 +41,7 @@ bool KXUpdatePackage::FromJSON(const wxJSONValue& value)
     ReadString(value, "name", name);
     ReadString(value, "description", description);
     ReadString(value, "md5", md5);
+    ReadString(value, "sha256", sha256);
     ReadString(value, "url", url);
 
     const wxJSONValue& dateValue = value.ItemAt("date");

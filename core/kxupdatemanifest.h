@@ -39,7 +39,8 @@ struct KXUpdatePackage
     wxString name;
     wxString description;
     wxDateTime date; // invalid when the manifest has none or it does not parse
-    wxString md5;    // kept as given; nothing here checks it
+    wxString md5;    // hex; checked only when the package gives no sha256
+    wxString sha256; // hex
     wxString url;
     std::vector<KXUpdateAction> actions; // in manifest order
 

@@ -1,0 +1,221 @@
+#include "update/kxupdateinstall.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <wx/log.h>
+
+#include "core/kxupdatemanifest.h"
+#include "tests/support/testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ZipItem
+{
+    std::string name;
+    std::string data;
+    bool symlink = false;
+};
+
+// Entries are stored uncompressed so a test can damage their bytes in place.
+void WriteZip(const fs::path& path, const std::vector<ZipItem>& items)
+{
+    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const ZipItem& item : items) {
+        zip_fileinfo info{};
+        info.external_fa = item.symlink ? (static_cast<unsigned long>(S_IFLNK | 0777) << 16)
+                                        : (static_cast<unsigned long>(S_IFREG | 0644) << 16);
+        ASSERT_EQ(zipOpenNewFileInZip4(zf, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                                       -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 3 << 8, 0),
+                  ZIP_OK);
+        zipWriteInFileInZip(zf, item.data.data(), static_cast<unsigned>(item.data.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& data)
+{
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+wxString W(const fs::path& p)
+{
+    return wxString::FromUTF8(p.string());
+}
+
+class UpdateInstallTest : public ::testing::Test
+{
+protected:
+    wxLogNull m_quiet;
+    kxtest::TempDir m_dir;
+};
+
+TEST_F(UpdateInstallTest, ExtractsFoldersAndFilesAndOverwrites)
+{
+    const fs::path zip = m_dir / "good.zip";
+    WriteZip(zip, {{"a/", ""}, {"a/b.txt", "bee"}, {"c.txt", "sea"}});
+    const fs::path out = m_dir / "out";
+    fs::create_directories(out);
+    WriteAll(out / "c.txt", "old contents that are longer");
+
+    std::vector<wxString> notices;
+    ASSERT_TRUE(kxExtractZipFile(W(out), W(out), {}) == false); // a folder is no archive
+    ASSERT_TRUE(kxExtractZipFile(W(zip), W(out), [&](const wxString& t) { notices.push_back(t); }));
+    EXPECT_EQ(ReadAll(out / "a" / "b.txt"), "bee");
+    EXPECT_EQ(ReadAll(out / "c.txt"), "sea");
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), "Extracting c.txt...");
+}
+
+TEST_F(UpdateInstallTest, RefusesUnsafeEntriesBeforeWritingAnything)
+{
+    const std::vector<std::vector<ZipItem>> cases = {
+        {{"first.txt", "1"}, {"../x", "escape"}},
+        {{"first.txt", "1"}, {"sub/../../x", "escape"}},
+        {{"first.txt", "1"}, {"..\\x", "escape"}},
+        {{"first.txt", "1"}, {(m_dir / "abs.txt").string(), "absolute"}},
+        {{"first.txt", "1"}, {"link", "/etc/passwd", true}},
+    };
+    int index = 0;
+    for (const auto& items : cases) {
+        SCOPED_TRACE(items[1].name);
+        const fs::path zip = m_dir / ("bad" + std::to_string(index) + ".zip");
+        const fs::path out = m_dir / ("out" + std::to_string(index++)) / "inner";
+        WriteZip(zip, items);
+        EXPECT_FALSE(kxExtractZipFile(W(zip), W(out)));
+        EXPECT_FALSE(fs::exists(out / "first.txt"));
+        EXPECT_FALSE(fs::exists(out.parent_path() / "x"));
+        EXPECT_FALSE(fs::exists(m_dir / "abs.txt"));
+        EXPECT_FALSE(fs::is_symlink(out / "link"));
+    }
+}
+
+TEST_F(UpdateInstallTest, ReportsMissingTruncatedAndCorruptArchives)
+{
+    EXPECT_FALSE(kxExtractZipFile(W(m_dir / "missing.zip"), W(m_dir / "o1")));
+
+    const fs::path zip = m_dir / "data.zip";
+    const std::string payload(4000, 'p');
+    WriteZip(zip, {{"payload.bin", payload}});
+    const std::string bytes = ReadAll(zip);
+
+    WriteAll(m_dir / "truncated.zip", bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(kxExtractZipFile(W(m_dir / "truncated.zip"), W(m_dir / "o2")));
+
+    std::string damaged = bytes;
+    const size_t at = damaged.find(payload.substr(0, 64));
+    ASSERT_NE(at, std::string::npos);
+    damaged[at + 100] = 'q';
+    WriteAll(m_dir / "crc.zip", damaged);
+    EXPECT_FALSE(kxExtractZipFile(W(m_dir / "crc.zip"), W(m_dir / "o3")));
+}
+
+TEST_F(UpdateInstallTest, RunsProgramsWithAnArgumentVector)
+{
+    EXPECT_FALSE(kxRunProcess(W(m_dir / "no-such-program"), "", true));
+    EXPECT_TRUE(kxRunProcess("/bin/true", "", true));
+    EXPECT_FALSE(kxRunProcess("/bin/false", "", true));
+    EXPECT_TRUE(kxRunProcess("/bin/false", "", false)); // not waited for: started is enough
+    WriteAll(m_dir / "plain.txt", "not a program");
+    EXPECT_FALSE(kxRunProcess(W(m_dir / "plain.txt"), "", true));
+
+    // Quotes group, and shell syntax stays literal text.
+    const fs::path spaced = m_dir / "with blank";
+    EXPECT_TRUE(kxRunProcess("/usr/bin/touch", "\"" + W(spaced) + "\" '" + W(m_dir / "x;y") + "'", true));
+    EXPECT_TRUE(fs::exists(spaced));
+    EXPECT_TRUE(fs::exists(m_dir / "x;y"));
+    EXPECT_EQ(kxStartProcess("/bin/sh", "-c 'exit 7'", -1), 7);
+}
+
+TEST_F(UpdateInstallTest, ChecksEveryPackageBeforeInstallingAny)
+{
+    const fs::path app = m_dir / "app";
+    const fs::path temp = m_dir / "temp";
+    fs::create_directories(app);
+    fs::create_directories(temp);
+    WriteAll(temp / "package-1.txt", "first");
+    WriteAll(temp / "package-2.txt", "second");
+
+    KXUpdateVersion version;
+    for (int i = 1; i <= 2; ++i) {
+        KXUpdatePackage package;
+        package.localFile = W(temp / ("package-" + std::to_string(i) + ".txt"));
+        package.downloaded = true;
+        package.sha256 = kxFileDigest(package.localFile, "sha256");
+        KXUpdateAction copy;
+        copy.type = KXUpdateAction::TYPE_COPY;
+        copy.dest = "{app}/";
+        package.actions.push_back(copy);
+        version.packages.push_back(package);
+    }
+    version.packages[0].sha256 = version.packages[0].sha256.Upper(); // case does not matter
+
+    WriteAll(temp / "package-2.txt", "tampered");
+    EXPECT_FALSE(kxInstallUpdateVersion(version, W(app), W(temp)));
+    EXPECT_TRUE(fs::is_empty(app));
+
+    WriteAll(temp / "package-2.txt", "second");
+    ASSERT_TRUE(kxInstallUpdateVersion(version, W(app), W(temp)));
+    EXPECT_EQ(ReadAll(app / "package-1.txt"), "first");
+    EXPECT_EQ(ReadAll(app / "package-2.txt"), "second");
+}
+
+TEST_F(UpdateInstallTest, DigestRulesAndCopyTargets)
+{
+    const fs::path file = m_dir / "pkg.bin";
+    WriteAll(file, "abc");
+    KXUpdatePackage package;
+    package.localFile = W(file);
+    wxString why;
+    EXPECT_FALSE(kxVerifyUpdatePackage(package, &why)) << "no digest at all";
+    EXPECT_FALSE(why.empty());
+    package.md5 = "900150983cd24fb0d6963f7d28e17f72";
+    EXPECT_TRUE(kxVerifyUpdatePackage(package));
+    package.sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    EXPECT_TRUE(kxVerifyUpdatePackage(package));
+    package.md5 = "00000000000000000000000000000000"; // the sha256 decides
+    EXPECT_TRUE(kxVerifyUpdatePackage(package));
+    package.sha256[0] = 'c';
+    EXPECT_FALSE(kxVerifyUpdatePackage(package));
+
+    const fs::path app = m_dir / "app";
+    fs::create_directories(app);
+    for (const char* dest : {"{app}/../outside.bin", "/tmp/../etc/pellora-test.bin"}) {
+        SCOPED_TRACE(dest);
+        KXUpdateVersion version;
+        KXUpdatePackage p;
+        p.localFile = W(file);
+        p.downloaded = true;
+        p.sha256 = kxFileDigest(p.localFile, "sha256");
+        KXUpdateAction copy;
+        copy.type = KXUpdateAction::TYPE_COPY;
+        copy.dest = dest;
+        p.actions.push_back(copy);
+        version.packages.push_back(p);
+        EXPECT_FALSE(kxInstallUpdateVersion(version, W(app), W(m_dir / "temp")));
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "outside.bin"));
+
+    wxString text = "{app}/a {app}/b {temp}";
+    kxExpandUpdatePlaceholders(text, "/p", "/t");
+    EXPECT_EQ(text, "/p/a /p/b /t");
+}
+
+} // namespace

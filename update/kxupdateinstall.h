@@ -1,0 +1,49 @@
+// Carrying out a downloaded update: checking each package against the manifest's digest,
+// unpacking zip archives, running programs, and the copy / extract / execute actions of a
+// version. Display-free: a caller that shows a busy notice passes a notice callback.
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+struct KXUpdatePackage;
+struct KXUpdateVersion;
+
+// Called with the text a busy notice should show now; may be empty (nothing shown).
+using KXUpdateNotice = std::function<void(const wxString& text)>;
+
+// Lowercase hex digest of a file ("sha256" or "md5"); empty when the file cannot be read.
+wxString kxFileDigest(const wxString& path, const char* algorithm);
+
+// True when the package's downloaded file matches its sha256 (or, without one, its md5).
+// A package that names neither digest is refused: nothing downloaded runs unchecked.
+// why receives the reason of a refusal.
+bool kxVerifyUpdatePackage(const KXUpdatePackage& package, wxString* why = nullptr);
+
+// Unpacks every entry of the archive below destination (created when missing). Refuses the
+// whole archive, before writing anything, when an entry is absolute, climbs out with "..",
+// or is a symbolic link. False also for a missing, unreadable or truncated archive, a CRC
+// error or an output file that cannot be written; entries written before stay on disk.
+bool kxExtractZipFile(const wxString& archive, const wxString& destination,
+                      const KXUpdateNotice& notice = {});
+
+// Starts program with the parameters split into an argument vector (blanks separate, quotes
+// group; no shell). milliseconds 0 returns once the process runs; any other value waits for
+// it to end. The result is the exit status when waited (0 when not waiting), 128+signal for
+// a program killed by a signal, or -errno when the program could not be started.
+int kxStartProcess(const wxString& program, const wxString& parameters, long milliseconds);
+
+// False when the program does not exist, cannot be started, or (when waiting) ends with a
+// non-zero status.
+bool kxRunProcess(const wxString& program, const wxString& parameters, bool wait,
+                  const KXUpdateNotice& notice = {});
+
+// Replaces every "{app}" and "{temp}" in text.
+void kxExpandUpdatePlaceholders(wxString& text, const wxString& appDir, const wxString& tempDir);
+
+// Runs the actions of every downloaded package of version in order. Every package is
+// checked before any action runs; a mismatch installs nothing. Copy and extract targets
+// must lie inside appDir or tempDir. Logs the failure and returns false on the first error.
+bool kxInstallUpdateVersion(KXUpdateVersion& version, const wxString& appDir,
+                            const wxString& tempDir, const KXUpdateNotice& notice = {});
