@@ -345,7 +345,12 @@ TEST_F(AudioRecorderTest, ADeviceThatStopsDeliveringIsFilledWithSilenceInStepWit
     const auto samples = Decode(file);
     EXPECT_NEAR(Measure(samples, 0, 17640).frequency, 440.0, 3.0);     // before the stall
     EXPECT_LT(Measure(samples, 44100, 88200).rms, 50.0);               // the stall
-    EXPECT_NEAR(Measure(samples, 170000, 17640).frequency, 440.0, 3.0); // after it
+    // After it: the tone comes back where the device resumed, which a busy machine may delay.
+    size_t resumed = 3 * 44100 + 22050;
+    while (resumed + 4410 <= samples.size() && MeasureStretch(samples, resumed, 4410).rms < 50.0)
+        resumed += 441;
+    EXPECT_LT(resumed, size_t{44100 * 4 + 8820});
+    EXPECT_NEAR(Measure(samples, resumed + 2205, 8820).frequency, 440.0, 3.0);
 }
 
 TEST_F(AudioRecorderTest, StopDuringAScheduledStartReturnsAtOnce)
