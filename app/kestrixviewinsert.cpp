@@ -168,6 +168,28 @@ std::unique_ptr<KXCommandAction> InsertMoveStopAction(CKXCursor* stop, CKXSlide*
     return action;
 }
 
+// The slide's end stop moved onto the joining stop of the nearest slide with a path in one
+// direction: its last stop onto the next path's first, or its first onto the previous
+// path's last. Null when the end stop is not selected or no such path exists.
+std::unique_ptr<KXCommand> InsertSnapCommand(CKestrixDoc* doc, CKXProject* project, CKXSlide* slide, bool forward)
+{
+    CKXCursorPath* path = slide ? slide->GetCursorPath() : nullptr;
+    CKXCursor* own = path ? (forward ? path->GetLastCursor() : path->GetFirstCursor()) : nullptr;
+    if (!doc || !project || !own || !own->IsSelected())
+        return nullptr;
+    const int step = forward ? 1 : -1;
+    const CKXCursor* target = nullptr;
+    for (int i = project->GetSlideIndex(slide) + step; i >= 0 && i < project->GetSlideCount() && !target; i += step) {
+        const CKXCursorPath* other = project->GetSlide(i)->GetCursorPath();
+        target = other ? (forward ? other->GetFirstCursor() : other->GetLastCursor()) : nullptr;
+    }
+    if (!target)
+        return nullptr;
+    auto command = std::make_unique<KXCommand>(doc, true, _("Snap"), nullptr);
+    command->AddAction(InsertMoveStopAction(own, slide, target->GetPosition()));
+    return command;
+}
+
 // The selected stops of the current slide's path other than its last stop, and whether the
 // path has a selected stop at all.
 bool InsertSelectedStops(const CKXCursorPath* path, KXCursorList& notLast)
@@ -963,44 +985,14 @@ void CKestrixView::OnChangeSlideBackground(wxCommandEvent&)
 
 void CKestrixView::OnSnapToNext(wxCommandEvent&)
 {
-    CKestrixDoc* doc = GetProjectDocument();
-    CKXProject* project = GetProject();
-    CKXSlide* slide = GetCurrentSlide();
-    CKXCursorPath* path = slide ? slide->GetCursorPath() : nullptr;
-    CKXCursor* last = path ? path->GetLastCursor() : nullptr;
-    if (!doc || !project || !last || !last->IsSelected())
-        return;
-    const CKXCursor* target = nullptr;
-    for (int i = project->GetSlideIndex(slide) + 1; i < project->GetSlideCount() && !target; ++i) {
-        const CKXCursorPath* later = project->GetSlide(i)->GetCursorPath();
-        target = later ? later->GetFirstCursor() : nullptr;
-    }
-    if (!target)
-        return;
-    auto command = std::make_unique<KXCommand>(doc, true, _("Snap"), nullptr);
-    command->AddAction(InsertMoveStopAction(last, slide, target->GetPosition()));
-    SubmitInsert(std::move(command));
+    if (auto command = InsertSnapCommand(GetProjectDocument(), GetProject(), GetCurrentSlide(), true))
+        SubmitInsert(std::move(command));
 }
 
 void CKestrixView::OnSnapToPrevious(wxCommandEvent&)
 {
-    CKestrixDoc* doc = GetProjectDocument();
-    CKXProject* project = GetProject();
-    CKXSlide* slide = GetCurrentSlide();
-    CKXCursorPath* path = slide ? slide->GetCursorPath() : nullptr;
-    CKXCursor* first = path ? path->GetFirstCursor() : nullptr;
-    if (!doc || !project || !first || !first->IsSelected())
-        return;
-    const CKXCursor* target = nullptr;
-    for (int i = project->GetSlideIndex(slide) - 1; i >= 0 && !target; --i) {
-        const CKXCursorPath* earlier = project->GetSlide(i)->GetCursorPath();
-        target = earlier ? earlier->GetLastCursor() : nullptr;
-    }
-    if (!target)
-        return;
-    auto command = std::make_unique<KXCommand>(doc, true, _("Snap"), nullptr);
-    command->AddAction(InsertMoveStopAction(first, slide, target->GetPosition()));
-    SubmitInsert(std::move(command));
+    if (auto command = InsertSnapCommand(GetProjectDocument(), GetProject(), GetCurrentSlide(), false))
+        SubmitInsert(std::move(command));
 }
 
 void CKestrixView::OnStraightCursorPath(wxCommandEvent&)
