@@ -90,6 +90,18 @@ std::unique_ptr<KXCommandAction> FormListenerAction(CKXEventListener* listener, 
 
 // The shared part of the text-box and button/area commands: Insert entries and the event
 // editor. True when handled.
+// Insert Message is offered on top-level objects only; true when the event was that entry.
+bool FormUpdateInsertMessage(CKXNoteSceneItem& item, wxUpdateUIEvent& event)
+{
+    if (event.GetId() != kxID_INSERT_MESSAGE)
+        return false;
+    if (item.IsActive(false)) {
+        event.Enable(FormIsTopLevel(item.GetObject()));
+        event.Skip(false);
+    }
+    return true;
+}
+
 bool FormHandleInteractiveCommand(CKXNoteSceneItem& item, wxCommandEvent& event)
 {
     CKXControl* object = item.GetObject();
@@ -318,14 +330,8 @@ void CKXTextInputSceneItem::OnCommand(wxCommandEvent& event)
 
 void CKXTextInputSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
 {
-    if (event.GetId() == kxID_INSERT_MESSAGE) {
-        if (IsActive(false)) {
-            event.Enable(FormIsTopLevel(GetObject()));
-            event.Skip(false);
-        }
-        return;
-    }
-    CKXNoteSceneItem::OnUpdateUI(event);
+    if (!FormUpdateInsertMessage(*this, event))
+        CKXNoteSceneItem::OnUpdateUI(event);
 }
 
 void CKXTextInputSceneItem::BuildContextMenu(wxMenu* menu)
@@ -384,14 +390,8 @@ void CKXInputCtrlSceneItem::OnCommand(wxCommandEvent& event)
 
 void CKXInputCtrlSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
 {
-    if (event.GetId() == kxID_INSERT_MESSAGE) {
-        if (IsActive(false)) {
-            event.Enable(FormIsTopLevel(GetObject()));
-            event.Skip(false);
-        }
-        return;
-    }
-    CKXNoteSceneItem::OnUpdateUI(event);
+    if (!FormUpdateInsertMessage(*this, event))
+        CKXNoteSceneItem::OnUpdateUI(event);
 }
 
 void CKXInputCtrlSceneItem::BuildContextMenu(wxMenu* menu)
