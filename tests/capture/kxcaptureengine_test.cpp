@@ -455,7 +455,7 @@ TEST_F(CaptureEngine, KeysInOurOwnWindowsCountOnlyAsTheManualCaptureKey)
     EXPECT_EQ(image.GetRed(0, 0), 30);
 }
 
-TEST_F(CaptureEngine, AStopDuringAFloodOfInputReturnsWithinASecond)
+TEST_F(CaptureEngine, AStopDuringAFloodOfInputDoesNotWaitForItToDrain)
 {
     StartCapture();
     // Small shots, so the segment never runs out of room.
@@ -480,7 +480,9 @@ TEST_F(CaptureEngine, AStopDuringAFloodOfInputReturnsWithinASecond)
     done = true;
     flood.join();
     EXPECT_TRUE(stopped);
-    EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    // Draining the flood would take tens of seconds; an idle machine stops in about 0.1 s,
+    // the bound leaves room for a busy one.
+    EXPECT_LT(took, 5s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     RecordProperty("stop_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
     EXPECT_FALSE(KXHookShared::Open()) << "the segment went with the stop";
