@@ -55,8 +55,6 @@ constexpr std::uint32_t kSlidePictureFlags = 0x7FBFFFFF;
 constexpr std::uint32_t kMergeFlags = 0x7FBEFDFF;
 constexpr std::uint32_t kMergeDropBit = 0x800;
 constexpr int kSlidePicturePngLevel = 5;
-// Resources 1-9999 are built in or the library's.
-constexpr int kLastLibraryResourceId = 9999;
 constexpr int kSnapshotUsedAsSlide = 1;
 constexpr int kSnapshotUsedAsImage = 16;
 
@@ -240,7 +238,7 @@ void CKestrixView::OnEditSlideBackground(wxCommandEvent&)
     bool saved = false;
     if (background) {
         KXTemplateManager* library = KXTemplateManager::Get();
-        CKXResourcesTableMan* table = background->GetId() >= 1 && background->GetId() <= kLastLibraryResourceId
+        CKXResourcesTableMan* table = background->GetId() >= 1 && background->GetId() < kxFIRST_PROJECT_RESOURCE_ID
                                           ? (library->IsOpen() ? library->GetResourcesTable() : nullptr)
                                           : project->GetResourcesTable();
         wxImage image = table ? table->LoadItemImage(background) : wxImage();
