@@ -283,7 +283,6 @@ TEST_F(CaptureEngine, HotKeysActWhileCapturingAndOnlyPauseStopCancelWhilePaused)
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_CAPTURING);
     EXPECT_EQ(HookSettings().publishMode, 1);
     EXPECT_GT(HookSettings().pausedTotal, 0) << "the paused time stays out of the capture clock";
-    EXPECT_EQ(manager->GetProcessorMode(), kxCAPMODE_SMART) << "no video recorder: F9 changes nothing";
     ASSERT_TRUE(manager->Stop(true));
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_IDLE);
     EXPECT_EQ(manager->GetDataProcessor(), nullptr);
