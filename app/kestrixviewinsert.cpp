@@ -168,6 +168,23 @@ std::unique_ptr<KXCommandAction> InsertMoveStopAction(CKXCursor* stop, CKXSlide*
     return action;
 }
 
+// Stores a media file as the item's data behind a busy notice; on failure the item is deleted
+// and the user told.
+bool InsertStoreMedia(CKXProject* project, CKXResourceItemInfo* item, const wxString& path, const wxString& busyText,
+                      const wxString& failure, wxWindow* parent)
+{
+    bool stored = false;
+    {
+        KXBusyInfo busy(busyText, parent);
+        stored = project->GetResourcesTable()->AddItem(item, path, false);
+    }
+    if (!stored) {
+        delete item;
+        kxGetDocumentUI().Message(failure, "Pellora", wxOK | wxCENTRE, parent);
+    }
+    return stored;
+}
+
 // The slide's end stop moved onto the joining stop of the nearest slide with a path in one
 // direction: its last stop onto the next path's first, or its first onto the previous
 // path's last. Null when the end stop is not selected or no such path exists.
@@ -816,16 +833,8 @@ void CKestrixView::OnInsertAudioFromFile(wxCommandEvent&)
     item->SetFormat(name.GetExt());
     item->SetDuration(static_cast<wxInt64>(reader.GetDuration()));
     reader.Close();
-    bool stored = false;
-    {
-        KXBusyInfo busy(_("Importing audio..."), GetFrame());
-        stored = project->GetResourcesTable()->AddItem(item, path, false);
-    }
-    if (!stored) {
-        delete item;
-        kxGetDocumentUI().Message(_("Could not import audio file"), "Pellora", wxOK | wxCENTRE, GetFrame());
+    if (!InsertStoreMedia(project, item, path, _("Importing audio..."), _("Could not import audio file"), GetFrame()))
         return;
-    }
     auto object = std::make_unique<CKXControlAudio>(project);
     object->SetResource(item);
     PlaceNewObject(object.get());
@@ -857,16 +866,8 @@ void CKestrixView::OnInsertVideo(wxCommandEvent&)
     item->SetSize(settings.width, settings.height);
     item->SetDuration(static_cast<wxInt64>(reader.GetDuration()));
     reader.Close();
-    bool stored = false;
-    {
-        KXBusyInfo busy(_("Importing video..."), GetFrame());
-        stored = project->GetResourcesTable()->AddItem(item, path, false);
-    }
-    if (!stored) {
-        delete item;
-        kxGetDocumentUI().Message(_("Could not import video file"), "Pellora", wxOK | wxCENTRE, GetFrame());
+    if (!InsertStoreMedia(project, item, path, _("Importing video..."), _("Could not import video file"), GetFrame()))
         return;
-    }
     auto object = std::make_unique<CKXControlVideo>(project);
     object->SetResource(item);
     object->SetRect(wxRect(0, 0, settings.width < 1 ? 400 : settings.width, settings.height < 1 ? 300 : settings.height));
