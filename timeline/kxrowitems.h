@@ -39,27 +39,6 @@ protected:
     virtual std::unique_ptr<KXCommandAction> MakeActivationNotice(bool active) const = 0;
 };
 
-class CKXControlTimeLineItem : public CKXModelRowItem
-{
-public:
-    CKXControlTimeLineItem(CKXTimeLineSceneGraph* graph, CKXControl* control);
-
-    // Empty for an object without a place on the timeline (negative start).
-    wxRect GetBox() const override;
-    bool MovesWithArrowKeys() const override;
-    CKXControl* GetControl() const { return m_control; }
-
-protected:
-    bool IsModelLocked() const override;
-    bool IsModelSelected() const override;
-    void SetModelSelected(bool selected) override;
-    std::unique_ptr<KXCommandAction> MakeSelectionNotice() const override;
-    std::unique_ptr<KXCommandAction> MakeActivationNotice(bool active) const override;
-
-private:
-    CKXControl* m_control;
-};
-
 class CKXCursorTimeLineItem : public CKXModelRowItem
 {
 public:
