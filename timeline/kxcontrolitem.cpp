@@ -474,25 +474,25 @@ void CKXControlTimeLineItem::DrawWaveform(CKXGraphicsContext* gc, const Geometry
         std::vector<wxPoint2DDouble> from(static_cast<size_t>(w)), to(static_cast<size_t>(w));
         for (int j = 0; j < w; ++j) {
             const int k = k0 + j;
-            const double x = left + j + 0.5;
+            const double x = left + j;
             from[size_t(j)] = wxPoint2DDouble(x, mid - (wave.maximum[size_t(k)] * half + 16383) / 32767);
-            to[size_t(j)] = wxPoint2DDouble(x, mid - (wave.minimum[size_t(k)] * half + 16383) / 32767 + 0.5);
+            to[size_t(j)] = wxPoint2DDouble(x, mid - (wave.minimum[size_t(k)] * half + 16383) / 32767);
         }
         gc->SetPen(BarPen(0xFF6060FFu));
         gc->StrokeLines(size_t(w), from.data(), to.data());
         gc->SetPen(CKXGraphicsPen(0xFF7F7FFFu, 1, KXPEN_SOLID, 0, nullptr));
-        gc->StrokeLine(left, mid + 0.5, left + w, mid + 0.5);
+        gc->StrokeLine(left, mid, left + w, mid);
         for (int j = 0; j < w; ++j) {
             const int v = (wave.level[size_t(k0 + j)] * half + 16383) / 32767;
-            const double x = left + j + 0.5;
+            const double x = left + j;
             from[size_t(j)] = wxPoint2DDouble(x, mid - v);
-            to[size_t(j)] = wxPoint2DDouble(x, mid + v + 0.5);
+            to[size_t(j)] = wxPoint2DDouble(x, mid + v);
         }
         gc->StrokeLines(size_t(w), from.data(), to.data());
     }
     else {
         gc->SetPen(CKXGraphicsPen(0xFF7F7FFFu, 1, KXPEN_SOLID, 0, nullptr));
-        gc->StrokeLine(left, mid + 0.5, left + w, mid + 0.5);
+        gc->StrokeLine(left, mid, left + w, mid);
     }
 }
 
@@ -511,7 +511,7 @@ void CKXControlTimeLineItem::DrawSegments(CKXGraphicsContext* gc, const Geometry
     if (!logic) {
         const int x = graph->MsToX(g.s + int(resource->GetDuration()));
         if (x > g.x0 && x < g.x1)
-            gc->StrokeLine(x + 0.5, top + 2, x + 0.5, bottom - 2);
+            gc->StrokeLine(x, top + 2, x, bottom - 2);
         return;
     }
     int sum = 0;
@@ -544,7 +544,7 @@ void CKXControlTimeLineItem::DrawSegments(CKXGraphicsContext* gc, const Geometry
         }
         else if (we > g.x0 && we < g.x1) {
             gc->SetPen(BarPen(kBarRed));
-            gc->StrokeLine(we + 0.5, top + 2, we + 0.5, bottom - 2);
+            gc->StrokeLine(we, top + 2, we, bottom - 2);
         }
         sum += segment.duration;
     }
@@ -618,8 +618,7 @@ void CKXControlTimeLineItem::DrawMarks(CKXGraphicsContext* gc, const Geometry& g
     if (Loops() && resource && resource->GetDuration() > 0) {
         const int end = graph->MsToX(g.s + int(resource->GetDuration()));
         if (end > g.x0 && end + 20 <= g.x1) {
-            // Half a pixel in, so that the 1 px lines cover whole pixels.
-            const double u = end + 0.5;
+            const double u = end;
             const wxPoint2DDouble loop[] = {{u + 3, bottom - 6}, {u + 3, top + 5}, {u + 15, top + 5},
                                             {u + 15, bottom - 6}, {u + 9, bottom - 6}};
             const wxPoint2DDouble head[] = {{u + 12, bottom - 8}, {u + 9, bottom - 6}, {u + 12, bottom - 4}};

@@ -37,6 +37,8 @@ class ControlBars : public TimelineTest
 protected:
     void TearDown() override
     {
+        // Nothing may still be decoded from the project's items once it is closed.
+        KXWaveCache::Get()->CancelRequests(m_project.GetResourcesTable(), true);
         TimelineTest::TearDown();
         KXWaveCache::DestroyInstance();
     }
