@@ -55,14 +55,17 @@ protected:
         return item;
     }
     // Two seconds of sound with one second of silence held in the middle: 0-1 s sound,
-    // 1-2 s hold, 2-3 s sound.
-    CKXResourceItemInfo* AddComposed()
+    // 1-2 s hold, 2-3 s sound; with a second hold, 3-3.5 s silence after it.
+    CKXResourceItemInfo* AddComposed(bool secondHold = false)
     {
         CKXResourceItemInfo* sound = AddSound("tone.wav", "sine=frequency=440:duration=2", 2000);
         auto* composed = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
         composed->SetName("narration");
         auto* logic = new CKXLogicalMediaData(sound);
         EXPECT_NE(logic->InsertFreeze(1000, 1000, true), logic->GetSegments().end());
+        if (secondHold) {
+            EXPECT_NE(logic->InsertFreeze(500, 3000, true), logic->GetSegments().end());
+        }
         delete composed->SetLogicalMediaData(logic);
         composed->SetDuration(logic->GetDuration());
         composed->SetUuid(kxNewUuid());
@@ -106,6 +109,7 @@ TEST_F(ControlBars, HitCodesAndCursorsOfEdgesHandlesAndHoldSegments)
     note->SetEntranceEffect(std::make_unique<CKXEffect>(1, 500, 0));
     note->SetExitEffect(std::make_unique<CKXEffect>(1, 500, 0));
     CKXControl* audio = AddAudio(m_slides[0], 0, AddComposed());
+    CKXControl* twoHolds = AddAudio(m_slides[0], 0, AddComposed(true));
     Attach();
     struct Case
     {
@@ -117,7 +121,7 @@ TEST_F(ControlBars, HitCodesAndCursorsOfEdgesHandlesAndHoldSegments)
         wxStockCursor cursor;
     };
     // 50 pps. Note: 50-150 px, entrance ends at 75, exit starts at 125. Audio: 0-150 px,
-    // the hold over 50-100 px.
+    // the hold over 50-100 px; the other one also holds over 150-175 px.
     const Case cases[] = {
         {"note start edge", note, 51, 0, kxTLHIT_START, wxCURSOR_SIZEWE},
         {"note end edge", note, 148, 0, kxTLHIT_END, wxCURSOR_SIZEWE},
@@ -131,6 +135,10 @@ TEST_F(ControlBars, HitCodesAndCursorsOfEdgesHandlesAndHoldSegments)
         {"hold end edge", audio, 98, 0, kxTLHIT_HOLD_SEGMENT + 2, wxCURSOR_SIZEWE},
         {"hold body", audio, 75, 0, kxTLHIT_HOLD_SEGMENT + 3, wxCURSOR_HAND},
         {"sound after the hold", audio, 125, 0, kxTLHIT_BODY, wxCURSOR_SIZING},
+        {"second hold's start", twoHolds, 152, 0, kxTLHIT_HOLD_SEGMENT + 4 + 1, wxCURSOR_HAND},
+        {"second hold's end edge, which ends the bar", twoHolds, 173, 0, kxTLHIT_HOLD_SEGMENT + 4 + 2,
+         wxCURSOR_SIZEWE},
+        {"second hold's body", twoHolds, 162, 0, kxTLHIT_HOLD_SEGMENT + 4 + 3, wxCURSOR_HAND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
