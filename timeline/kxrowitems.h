@@ -1,5 +1,6 @@
-// The object, cursor-path and closed-caption rows: where each item lies on the axis and how
-// its selection follows the model. Their painting and dragging build on this.
+// The shared base of the model rows and the cursor-path and closed-caption rows: where each
+// item lies on the axis and how its selection follows the model. Object bars build on the
+// base in kxcontrolitem.h.
 #pragma once
 
 #include <memory>
