@@ -3,6 +3,7 @@
 #include "timeline/kxcontrolitem.h"
 
 #include <wx/intl.h>
+#include <wx/bitmap.h>
 #include <wx/menu.h>
 
 #include "model/interactive/kxquestion.h"
@@ -10,6 +11,7 @@
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
+#include "model/render/kxnoterenderer.h"
 #include "model/styles/kxstyle.h"
 
 namespace {
@@ -121,8 +123,13 @@ void CKXControlTimeLineItem::BuildContextMenu(wxMenu* menu)
         appendShowToEnd();
         AppendBarCheck(menu, kxID_BAR_AUTOFIT, _("AutoFit Text"), flags & kxCTRL_AUTOFIT);
         auto* shapes = new wxMenu;
-        for (int i = 0; i < 12; ++i)
-            shapes->Append(kxID_BAR_FIRST_SHAPE + i, kxGetShapeName(i));
+        for (int i = 0; i < 12; ++i) {
+            auto* item = new wxMenuItem(shapes, kxID_BAR_FIRST_SHAPE + i, kxGetShapeName(i));
+            const CKXGraphicsBitmap icon = kxGetShapeIcon(i);
+            if (!icon.IsNull())
+                item->SetBitmap(wxBitmap(icon.ConvertToImage()));
+            shapes->Append(item);
+        }
         menu->AppendSubMenu(shapes, _("Change Shape"));
         menu->AppendSeparator();
         AppendBarBaseStyleItems(menu, control);

@@ -90,6 +90,8 @@ TEST_F(ControlBarsOnScreen, MenuEntriesFollowTheObjectsKindAndPlace)
     EXPECT_EQ(LabelOf(*menu, 18215), "Show in Current Slide");
     EXPECT_EQ(menu->FindItem(18214), nullptr);
     EXPECT_EQ(LabelOf(*menu, 16022), "Show to the End of Project");
+    for (int id = 17212; id <= 17223; ++id)
+        EXPECT_TRUE(menu->FindItem(id) && menu->FindItem(id)->GetBitmap().IsOk()) << "shape " << id << " with its icon";
 
     menu = MenuOf(local);
     EXPECT_EQ(menu->FindItem(18215), nullptr);
