@@ -466,6 +466,7 @@
       item.response = response;
       item.attempts = Math.max(1, inter.attempts + (result === 'correct' ? 1 : 0));
       item.latency = global.performance.now() - (inter.waitSince || this.startedAt);
+      if (this.player.lms) this.player.lms.answered(item);
     }
 
     finishInteraction(inter, result, points, response) {
