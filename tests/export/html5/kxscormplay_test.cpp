@@ -135,6 +135,7 @@ TEST_F(ScormPlay, PackagesValidateAndReportToTheLMSOnlyWhenExportedForIt)
     area->SetId(28);
     area->SetRect(wxRect(200, 100, 80, 30));
     area->SetReportId("click-28");
+    area->SetShowMode(15);
     area->GetEventManager()->SetAttempts(1);
     area->GetEventManager()->SetPoints(1);
     ASSERT_GE(question->AddTopLevelControl(area.release()), 0);

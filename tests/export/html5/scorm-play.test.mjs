@@ -157,6 +157,8 @@ before(async () => {
     assert.ok(v.zip && fs.existsSync(v.zip), 'package ' + v.zip);
     execFileSync('/usr/bin/unzip', ['-q', '-o', v.zip, '-d', path.join(work, v.dir)]);
   }
+  // Keeps the exports and packages for a look after the run.
+  if (process.env.PELLORA_SCORM_KEEP) fs.cpSync(process.env.PELLORA_WORK_DIR, process.env.PELLORA_SCORM_KEEP, { recursive: true });
   server = serve();
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   base = `http://127.0.0.1:${server.address().port}/`;
@@ -180,10 +182,24 @@ describe('package', () => {
     test(`SCORM ${version}: the manifest validates against its schema and every href and dependency resolves`, () => {
       const dir = path.join(work, VERSIONS[version].dir);
       const schema = VERSIONS[version].schema;
-      assert.ok(fs.existsSync(path.join(dir, schema)), 'the package ships ' + schema);
-      // Throws, with xmllint's complaint, on an invalid manifest.
-      execFileSync('/usr/bin/xmllint', ['--noout', '--schema', schema, 'imsmanifest.xml'], { cwd: dir, stdio: 'pipe' });
       const manifest = fs.readFileSync(path.join(dir, 'imsmanifest.xml'), 'utf8');
+      // The manifest's attributes of the ADL namespace are checked strictly, so the schema
+      // is the package's own files as the manifest's schemaLocation names them, together.
+      const located = (manifest.match(/xsi:schemaLocation="([^"]*)"/) || ['', ''])[1].trim().split(/\s+/);
+      const imports = [];
+      for (let i = 0; i + 1 < located.length; i += 2) {
+        assert.ok(fs.existsSync(path.join(dir, located[i + 1])), 'the package ships ' + located[i + 1]);
+        imports.push(`<xsd:import namespace="${located[i]}" schemaLocation="${located[i + 1]}"/>`);
+      }
+      assert.ok(located.includes(schema), located.join(' '));
+      fs.writeFileSync(path.join(dir, 'check.xsd'), '<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema">' +
+        imports.join('') + '</xsd:schema>');
+      const validate = (file) => execFileSync('/usr/bin/xmllint', ['--noout', '--schema', 'check.xsd', file],
+        { cwd: dir, stdio: 'pipe' });
+      validate('imsmanifest.xml'); // throws with xmllint's complaint
+      // The check has teeth: a resource type outside the vocabulary fails it.
+      fs.writeFileSync(path.join(dir, 'bad.xml'), manifest.replace(/scorm[tT]ype="sco"/, (m) => m.replace('sco', 'page')));
+      assert.throws(() => validate('bad.xml'), /fails to validate/);
       const all = (re) => [...manifest.matchAll(re)].map((m) => m[1]);
       const hrefs = all(/\bhref="([^"]*)"/g);
       assert.ok(hrefs.includes('AJAX/test.html') && hrefs.includes('AJAX/player/SCOFunctions.js'), hrefs.join(' '));

@@ -258,6 +258,11 @@
       return t;
     }
 
+    // Whether the top-level object's interaction holds the clock at slide time t.
+    waitsAt(obj, t) {
+      return this.active.some((i) => i.obj === obj && !i.done && i.hold() === t);
+    }
+
     reachedHold(t) {
       for (const i of this.active) if (i.hold() <= t) i.startWaiting();
     }

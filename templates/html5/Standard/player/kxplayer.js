@@ -280,7 +280,9 @@
       if (d.startTime < 0 && !this.player.shownById.has(d.id)) return false;
       if (this.parent) return this.parent.isShown(mode, slideDuration, t);
       const { start, end } = this.span(slideDuration);
-      return t >= start && t < end;
+      if (t >= start && t < end) return true;
+      // An object that waits for the learner at its own end stays while the clock stands there.
+      return t === end && t >= start && !!this.player.interact && this.player.interact.waitsAt(this, t);
     }
 
     render(mode, slideDuration, t, playing) {
