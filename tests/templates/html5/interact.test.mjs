@@ -163,6 +163,21 @@ describe('tutorial', () => {
     await page.close();
   });
 
+  test('an area that waits at its own end stays shown and takes the click', async () => {
+    const area = { ...clickArea(8, { atp: -1, startWait: 1000, mod: 0, submit: -1, pt: 1,
+      3: [{ val: '1', pt: 1, acts: [js('hit')] }] }), duration: 1000 };
+    const page = await open('tutorial.html', [{ id: 203, duration: 3000, ctrls: [area] }]);
+    const shown = () => page.locator('.kx-obj[data-id="8"]').evaluate((el) => !el.hidden);
+    assert.deepEqual(await at(page, 1500), { slide: 0, time: 1000, state: 'playing', waiting: [8] });
+    assert.equal(await shown(), true);
+    await page.locator('.kx-obj[data-id="8"]').click();
+    assert.deepEqual(await log(page), ['hit']);
+    assert.deepEqual(await at(page, 1600), { slide: 0, time: 1100, state: 'playing', waiting: [] });
+    assert.equal(await shown(), false, 'gone once answered');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a key area waiting for Ctrl+Delete takes no other key', async () => {
     const slides = [{ id: 202, duration: 2000, ctrls: [{
       id: 6, kind: 11, type: 2, rect: rect(100, 100, 120, 60), startTime: 0, duration: -1, showMode: 15,
