@@ -285,6 +285,24 @@ describe('demonstration', () => {
   });
 });
 
+describe('a window of its own', () => {
+  test('SCORM 2004: demo.html opened by the LMS finds the API through its opener', async () => {
+    const page = await newPage();
+    const popup = page.waitForEvent('popup');
+    await page.goto(`${base}lms/lms2004.html?popup=1&sco=${encodeURIComponent('/pkg2004/AJAX/demo.html')}`);
+    const sco = await popup;
+    sco.on('pageerror', (e) => page.errors.push(String(e)));
+    sco.on('dialog', (d) => { page.dialogs.push(d.message()); d.dismiss().catch(() => {}); });
+    const frame = sco.mainFrame();
+    await until(frame, () => window.__kxPlayer && window.__kxPlayer.state === 'playing', 'the first slide');
+    await toEnd(page, frame);
+    assert.equal((await cmi(page))['cmi.completion_status'], 'completed');
+    checkSession(await lmsLog(page), '2004', true);
+    assert.deepEqual([page.errors, page.dialogs], [[], []]);
+    await page.context().close();
+  });
+});
+
 describe('without an LMS', () => {
   test('the SCORM test page opened from the file system plays to its end with no dialog', async () => {
     const page = await newPage();

@@ -1,6 +1,7 @@
 // The LMS of the SCORM tests: one scorm-again API for the SCO in the frame, every call logged
-// with the error code it left. `?sco=` names the page to frame; `?prime=` holds flattened CMI
-// values loaded before the session starts (a resumed attempt).
+// with the error code it left. `?sco=` names the page to frame, or with `?popup=1` to open in
+// a window of its own; `?prime=` holds flattened CMI values loaded before the session starts
+// (a resumed attempt).
 (function () {
   'use strict';
   const query = new URLSearchParams(window.location.search);
@@ -39,5 +40,6 @@
     cmi: () => flatten(JSON.parse(api.renderCMIToJSONString()), '', {}),
   };
   window[v12 ? 'API' : 'API_1484_11'] = api;
-  document.getElementById('sco').src = query.get('sco');
+  if (query.get('popup')) window.open(query.get('sco'), 'sco');
+  else document.getElementById('sco').src = query.get('sco');
 })();
