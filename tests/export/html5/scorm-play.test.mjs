@@ -107,11 +107,12 @@ const player = (frame) => frame.evaluate(() => ({ slide: __kxPlayer.slide, state
 
 // Runs the page clock in steps until `done(player state)`, at most `ms` of page time.
 async function runUntil(page, frame, done, what, ms = 20000) {
-  for (let t = 0; t <= ms; t += 100) {
+  const step = 250;
+  for (let t = 0; t <= ms; t += step) {
     await settle(frame);
     const p = await player(frame);
     if (done(p)) return p;
-    await page.clock.runFor(100);
+    await page.clock.runFor(step);
   }
   throw new Error('the player never reached ' + what);
 }
