@@ -110,8 +110,9 @@ protected:
     const CKXControl* VideoOf(const CKXSlide* slide, const fs::path& out)
     {
         const CKXControl* video = slide ? slide->FindControlByKind(kxCONTROL_VIDEO) : nullptr;
-        if (video && video->GetResource())
+        if (video && video->GetResource()) {
             EXPECT_TRUE(m_project.GetResourcesTable()->ExtractItemToFile(video->GetResource(), CaptureMediaPath(out)));
+        }
         return video;
     }
 
@@ -169,7 +170,7 @@ TEST_F(CaptureMedia, ANarrationRecordedAcrossAPauseLeavesThePauseOut)
     const CKXLogicalMediaData* segments = audio->GetResource()->GetLogicalMediaData();
     ASSERT_NE(segments, nullptr);
     ASSERT_EQ(segments->GetSegments().size(), 1u);
-    const CKXResourceItemInfo* whole = segments->GetSegments().front().resource;
+    CKXResourceItemInfo* whole = segments->GetSegments().front().resource;
     ASSERT_NE(whole, nullptr);
     // The device started recording audio->GetStartTime() ms into the capture; a narration
     // that kept the pause would be 1.5 s longer.
