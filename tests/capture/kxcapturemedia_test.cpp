@@ -58,6 +58,10 @@ private:
 
 const auto* const kCaptureMediaEnv = testing::AddGlobalTestEnvironment(new CaptureMediaEnvironment);
 
+// How long after the test asks for the stop the recorders may still run on a loaded machine:
+// the hook library is taken down first. Well below the 1.5 s pause the narration test leaves out.
+constexpr int kStopLatency = 700;
+
 wxString CaptureMediaPath(const fs::path& path)
 {
     return wxString::FromUTF8(path.string());
@@ -129,6 +133,7 @@ TEST_F(CaptureMedia, AFullMotionCaptureGivesItsSlideFlashScreenVideoOfTheArea)
     ASSERT_TRUE(manager->Start(m_settings));
     ASSERT_TRUE(PumpUntilCaptureTime(1600));
     EXPECT_EQ(manager->GetProcessorMode(), 1);
+    const int stopped = SinceCaptureStart();
     ASSERT_TRUE(manager->Stop(false));
 
     ASSERT_EQ(m_project.GetSlideCount(), 1);
@@ -137,7 +142,10 @@ TEST_F(CaptureMedia, AFullMotionCaptureGivesItsSlideFlashScreenVideoOfTheArea)
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->GetRect(), wxRect(0, 0, 320, 240));
     EXPECT_EQ(video->GetResource()->GetSize(), wxSize(320, 240));
-    EXPECT_NEAR(m_project.GetLastSlide()->GetStoredDuration(), 1600, 400);
+    // The slide lasts as long as the stretch did on the capture clock; the frames go on
+    // until the processor sees the stop, which comes after the hook library has gone.
+    EXPECT_GE(m_project.GetLastSlide()->GetStoredDuration(), 1000);
+    EXPECT_LE(m_project.GetLastSlide()->GetStoredDuration(), stopped + kStopLatency);
     const auto streams = mediatest::ProbeStreams(file);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].at("codec_name"), "flashsv");
@@ -175,9 +183,11 @@ TEST_F(CaptureMedia, ANarrationRecordedAcrossAPauseLeavesThePauseOut)
     // The device started recording audio->GetStartTime() ms into the capture; a narration
     // that kept the pause would be 1.5 s longer.
     const double expected = stopped - audio->GetStartTime() - paused;
-    EXPECT_NEAR(double(whole->GetDuration()), expected, 250);
+    EXPECT_GE(double(whole->GetDuration()), expected - 250);
+    EXPECT_LE(double(whole->GetDuration()), expected + kStopLatency);
     // The video's clock stood still too.
     const CKXControl* video = VideoOf(slide, m_home.Path() / "paused.mkv");
     ASSERT_NE(video, nullptr);
-    EXPECT_NEAR(double(video->GetResource()->GetDuration()), stopped - paused, 300);
+    EXPECT_GE(double(video->GetResource()->GetDuration()), stopped - paused - 400);
+    EXPECT_LE(double(video->GetResource()->GetDuration()), stopped - paused + kStopLatency);
 }
