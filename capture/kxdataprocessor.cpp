@@ -173,6 +173,9 @@ bool KXDataProcessor::Pause(bool)
     std::lock_guard lock(m_stateLock);
     if (m_state == 2) {
         m_state = 3;
+        // The narration stands still with the capture clock.
+        if (m_narration)
+            m_narration->Pause();
         m_pauseStart = kxHookClockMs();
     }
     return true;
@@ -183,6 +186,8 @@ bool KXDataProcessor::Resume(bool)
     std::lock_guard lock(m_stateLock);
     if (m_state == 3) {
         m_state = 2;
+        if (m_narration)
+            m_narration->Resume();
         m_totalPaused += kxHookClockMs() - m_pauseStart;
     }
     return true;
@@ -375,8 +380,13 @@ void KXDataProcessor::Entry()
     }
     current.reset();
     m_cursorRecorder.StopRecording();
-    if (m_narration)
-        m_narration->Stop();
+    std::shared_ptr<CKXAudioRecorder> narration;
+    {
+        std::lock_guard lock(m_stateLock);
+        narration = m_narration;
+    }
+    if (narration)
+        narration->Stop();
     const wxString video = CloseVideoStretch();
     bool discard = false;
     {
@@ -407,10 +417,13 @@ void KXDataProcessor::FinishCapture(bool discard)
             delete last;
         }
     }
-    if (m_narration) {
-        ProcessRecordedAudio(*m_narration);
-        m_narration.reset();
+    std::shared_ptr<CKXAudioRecorder> narration;
+    {
+        std::lock_guard lock(m_stateLock);
+        narration = std::move(m_narration);
     }
+    if (narration)
+        ProcessRecordedAudio(*narration);
     if (m_settings.cursorcaptype != 0 && m_settings.capmode == kxCAPMODE_SMART) {
         AddRecordedMouseShapes();
         ProcessMouseMovement();
@@ -504,6 +517,21 @@ void KXDataProcessor::LoadCaptureOptions()
     o.keyStyle = resolve(o.key, kKeyStyleId);
     o.textStyle = resolve(o.text, kTextStyleId);
     o.clickSound = kxGetResourceItem(o.click.GetClickSound(), lookup);
+
+    o.cursor.LoadDefaults();
+    if (source)
+        o.cursor.ReadFromConfig(source->GetConfigsTable());
+    if (m_settings.cursorcaptype != 0 && m_settings.clicksound) {
+        // A sound that is gone falls back to the shipped one of its click type.
+        const CKXCursorPathOptions builtIn;
+        const auto sound = [&](int clickType) {
+            CKXResourceItemInfo* item = kxGetResourceItem(o.cursor.GetClick(clickType).soundId, lookup);
+            return item ? item : kxGetResourceItem(builtIn.GetClick(clickType).soundId, lookup);
+        };
+        o.leftClickSound = sound(1);
+        o.doubleClickSound = sound(4);
+        o.rightClickSound = sound(3);
+    }
 }
 
 void KXDataProcessor::AdoptInto(CKXControl& control)
@@ -841,8 +869,14 @@ void KXDataProcessor::StartNarration()
     }
     recorder->SetStartTime(m_startTime);
     wxLogMessage("Audio will be recorded to: %s", recorder->GetFileName());
-    if (recorder->Record())
-        m_narration = std::move(recorder);
+    if (!recorder->Record())
+        return;
+    // Pause and resume come from the GUI thread: the recorder is handed over under the state
+    // lock, and a pause that came while the device opened holds it from the start.
+    std::lock_guard lock(m_stateLock);
+    if (m_state == 3)
+        recorder->Pause();
+    m_narration = std::move(recorder);
 }
 
 void KXDataProcessor::EnforceMinimumDuration(int ms)

@@ -27,6 +27,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxcursorpathoptions.h"
 #include "platform/json/jsonvalue.h"
 
 class CKXAudioRecorder;
@@ -135,6 +136,13 @@ private:
         CKXBaseStyle* keyStyle = nullptr;
         CKXBaseStyle* textStyle = nullptr;
         CKXResourceItemInfo* clickSound = nullptr;
+        // Recorded clicks: the user's defaults with the options project's laid over them.
+        CKXCursorPathOptions cursor;
+        // The click sounds by click type (1 left, 4 double, 3 right), resolved when the
+        // capture plays them; null otherwise.
+        CKXResourceItemInfo* leftClickSound = nullptr;
+        CKXResourceItemInfo* doubleClickSound = nullptr;
+        CKXResourceItemInfo* rightClickSound = nullptr;
     };
 
     void Entry();
@@ -194,6 +202,7 @@ private:
     KXCursorRecorder m_cursorRecorder;
     KXVideoRecorder m_videoRecorder;
     std::unique_ptr<KXFullMotionFrames> m_frames;
+    // Set and dropped under the state lock: Pause and Resume reach it from the GUI thread.
     std::shared_ptr<CKXAudioRecorder> m_narration;
     std::thread m_thread;
 };
