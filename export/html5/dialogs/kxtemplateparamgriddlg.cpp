@@ -101,7 +101,12 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
 CKXTemplateParamGridDlg::~CKXTemplateParamGridDlg()
 {
     m_loadTimer.Stop();
+    // A preview export cut short would leave a partial page that later dialogs take for the
+    // cached preview.
+    const bool unfinished = m_previewGenerator != nullptr;
     ReleasePreviewExport();
+    if (unfinished)
+        RemovePreviewFolder();
     SaveUserPresets();
     if (KXConfig::Get()->GetConfigTable())
         KXConfig::Get()->GetConfigTable()->SetSize(kTemplateEditorSizeKey, GetSize());
@@ -307,6 +312,11 @@ void CKXTemplateParamGridDlg::OnExportPreviewError(CKXThreadEvent& event)
     }
     wxLogError(_("Error while generating preview..."));
     ReleasePreviewExport();
+    RemovePreviewFolder();
+}
+
+void CKXTemplateParamGridDlg::RemovePreviewFolder()
+{
     // Only the template's own preview folder, so the next dialog tries again.
     if (!m_previewFolder.empty() && wxFileName::DirExists(m_previewFolder))
         kxRemoveDir(m_previewFolder, kxRD_TREE);

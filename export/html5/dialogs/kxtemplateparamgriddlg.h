@@ -77,6 +77,7 @@ private:
     int TemplatePresetCount() const;
     // Ends the preview export and drops the demo project and its file.
     void ReleasePreviewExport();
+    void RemovePreviewFolder();
 
     KXExportTemplate* m_template = nullptr;
     KXTemplateParamList m_params;

@@ -476,3 +476,38 @@ TEST_F(TemplateParamGrid, AnIdentifierThatIsNoUuidGivesNoPreviewAndTouchesNoFold
     EXPECT_EQ(entries, (std::vector<std::string>{"x", "x/keep.txt"}));
     evil.Close();
 }
+
+TEST_F(TemplateParamGrid, APreviewExportCutShortIsNotKeptAsTheCache)
+{
+    const fs::path folder = PreviewFolder(kGridUuid);
+    auto dlg = Open(m_template, true);
+    // The first idle event starts the export; the dialog closes before its end is heard.
+    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsGeneratingPreview(); }));
+    dlg.reset();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(folder.parent_path())) << "only the template's own folder goes";
+}
+
+TEST_F(TemplateParamGrid, TheStandardTemplatesPreviewTakesEditedColoursAndChoices)
+{
+    KXExportTemplate standard;
+    ASSERT_TRUE(standard.Open(GridP(fs::path(PELLORA_TEMPLATES_DIR) / "html5/Standard.mwt"))) << standard.GetLastError();
+    auto dlg = Open(standard, true);
+    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); }));
+    const auto look = [&] {
+        wxString out;
+        EXPECT_TRUE(dlg->View()->RunScript(
+            "const bar = document.getElementById('kx-toolbar');"
+            "getComputedStyle(bar).backgroundColor + '|' + document.getElementById('kx-player').classList.contains('kx-toolbar-top')",
+            &out));
+        return out.utf8_string();
+    };
+    EXPECT_EQ(look(), "rgb(43, 47, 54)|false");
+    wxVariant red;
+    red << wxColour(255, 0, 0);
+    ASSERT_TRUE(dlg->Grid()->ChangePropertyValue("toolbar_color", red));
+    ASSERT_TRUE(dlg->Grid()->ChangePropertyValue("toolbar_position", 1L));
+    EXPECT_EQ(look(), "rgb(255, 0, 0)|true");
+    dlg.reset();
+    standard.Close();
+}
