@@ -2,6 +2,7 @@
 // and answered with its own buttons: what OK and Cancel leave in the project's stored options.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -138,4 +139,25 @@ TEST_F(PrivateOptions, CancelAfterEditingLeavesTheProjectsOptions)
               wxID_CANCEL);
     EXPECT_TRUE(Stored() == before);
     EXPECT_FALSE(m_project.IsModified());
+}
+
+TEST_F(PrivateOptions, AWiderDialogWidensTheTitlesButNotTheIdentifier)
+{
+    KXAjaxOptions record = Stored();
+    auto* dlg = new CKXAjaxOptionsDlg(record, nullptr);
+    dlg->Show();
+    EXPECT_GE(dlg->GetSize().x, 460);
+    const auto widths = [&] {
+        dlg->Layout();
+        return std::vector<int>{dlg->GetIdentifierText()->GetSize().x, dlg->GetOrganizationText()->GetSize().x,
+                                dlg->GetItemTitleText()->GetSize().x};
+    };
+    const std::vector<int> narrow = widths();
+    dlg->SetSize(wxSize(dlg->GetSize().x + 200, dlg->GetSize().y));
+    const std::vector<int> wide = widths();
+    EXPECT_EQ(narrow[0], 180);
+    EXPECT_EQ(wide[0], 180);
+    EXPECT_EQ(wide[1], narrow[1] + 200);
+    EXPECT_EQ(wide[2], narrow[2] + 200);
+    delete dlg;
 }
