@@ -325,7 +325,7 @@ void CKXTemplateParamGridDlg::RemovePreviewFolder()
 void CKXTemplateParamGridDlg::OpenPreviewPage()
 {
     m_pageLoaded = false;
-    m_loadRetries = 20;
+    m_loadRetries = 60;
     m_previewURL = wxFileName::FileNameToURL(wxFileName(m_previewFolder, "demo.html"));
     m_webView->LoadURL(m_previewURL);
     m_loadTimer.Start(500);
