@@ -13,6 +13,7 @@
 
 #include "capture/kxareamanager.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcaptureplayback.h"
 #include "capture/kxcapturesettings.h"
 #include "capture/kxfullmotion.h"
 #include "media/kxaudiorecorder.h"
@@ -432,6 +433,10 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
         CKXSlide* slide = m_project.GetLastSlide();
         if (!slide || !record)
             return false;
+        if (m_settings.autocap == 2) {
+            ReplaceReplayedImage(*record);
+            return true;
+        }
         m_currentTime = static_cast<std::uint32_t>(std::max(record->time, 0));
         if (m_pending) {
             if (m_pending->Merge(*record)) {
@@ -483,6 +488,27 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
         wxLogMessage("Unknown error while adding controls to slide");
         return false;
     }
+}
+
+void KXDataProcessor::ReplaceReplayedImage(const KXCapturedSlideData& record)
+{
+    if (!record.screenshot.IsOk())
+        return;
+    const std::shared_ptr<KXCapturePlayback> playback = KXCaptureManager::Get()->GetCapturePlayback();
+    if (!playback)
+        return;
+    const boost::uuids::uuid id = playback->GetCurrentImageId();
+    CKXResourceItemInfo* item = id.is_nil() ? nullptr : m_resources.GetItemByUuid(id);
+    // The script names its pictures by uuid, and a script is outside input: only a slide
+    // background of this project is the replay's to overwrite, never a library picture or
+    // another kind of resource.
+    bool background = false;
+    if (item && item->GetType() == kxRESOURCE_IMAGE && !item->IsTemplateResource())
+        for (CKXSlide* slide : m_project.GetSlideList())
+            background = background || slide->GetBgImage() == item;
+    if (!background
+        || !m_resources.UpdateImageItem(item, record.screenshot, wxBITMAP_TYPE_PNG, kBackgroundPngLevel))
+        wxLogMessage("Capture Playback: Update image %s FAILED", kxUuidToString(id));
 }
 
 void KXDataProcessor::LoadCaptureOptions()

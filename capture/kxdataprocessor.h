@@ -99,6 +99,8 @@ public:
     void EnforceMinimumDuration(int ms);
     // The pending action finished, the minimum duration kept, the capture script stored.
     void FinishCapture(bool discard);
+    // A replayed step's screenshot: it becomes the background picture the step names.
+    void ReplaceReplayedImage(const KXCapturedSlideData& record);
     // A full-motion stretch's file as a video object filling the slide, which takes the
     // video's duration. False (the caller deletes the file) for a file that does not open,
     // holds no video, lasts under a second or cannot be imported.
