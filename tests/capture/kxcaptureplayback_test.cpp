@@ -335,6 +335,89 @@ TEST_F(CapturePlayback, TheUsersMouseMoveStopsTheReplayWithNoFurtherInput)
     EXPECT_TRUE(IsPlaceholder(second));
 }
 
+TEST_F(CapturePlayback, AKeyOrAFocusChangeByTheUserStopsTheReplayToo)
+{
+    kxtest::ChildProcess other({KXTEST_WINDOW_PATH, "Other window", "600", "400", "100", "100"});
+    ASSERT_TRUE(other.Started());
+    ASSERT_TRUE(PlaybackTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Other window$"}, 30s));
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> takeOver;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a key", {"/usr/bin/xdotool", "key", "shift"}, "the mouse or the keyboard was used"},
+        {"the focus", {"/usr/bin/xdotool", "search", "--name", "^Other window$", "windowfocus"},
+         "another program took the focus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_collector.messages.clear();
+        m_commands.clear();
+        ASSERT_TRUE(PlaybackTool({"/usr/bin/xdotool", "search", "--name", std::string("^") + kTitle + "$",
+                                  "windowfocus", "--sync"}));
+        const std::size_t before = ReadLog(m_log).size();
+        const Shot first = AddSlide(), second = AddSlide();
+        const std::string script = R"({"steps": [
+            {"image": ")" + first.uuid + R"(", "element": {"topmost": 0, "name": "Target", "path": "1, 1"},
+             "action": {"type": "mouse", "value": 1}},
+            {"image": ")" + second.uuid + R"(", "element": {"topmost": -3, "name": "Answer", "path": "1, 2"},
+             "action": {"type": "text", "value": "typed", "submit": 0}}],
+            )" + Topmosts(TargetApp()) + "}";
+        bool done = false;
+        Replay(script, [&] {
+            const std::vector<std::string> log = ReadLog(m_log);
+            if (done || log.size() <= before || !Contains({log.begin() + before, log.end()}, "release 1"))
+                return;
+            done = PlaybackTool(c.takeOver);
+        });
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(Contains(m_collector.messages, c.warning));
+        EXPECT_FALSE(Contains(m_collector.messages, "Failed at step"));
+        EXPECT_FALSE(Contains(ReadLog(m_log), "text")) << "the second step typed nothing";
+        EXPECT_FALSE(IsPlaceholder(first));
+        EXPECT_TRUE(IsPlaceholder(second));
+    }
+}
+
+TEST_F(CapturePlayback, OnlySlideBackgroundsAreReplacedAndAnEarlyStopReplaysNothing)
+{
+    const Shot slide = AddSlide();
+    // A picture of the project that no slide shows as its background.
+    wxImage image(kWinW, kWinH);
+    image.SetRGB(wxRect(0, 0, kWinW, kWinH), kPlaceholder.Red(), kPlaceholder.Green(), kPlaceholder.Blue());
+    auto* loose = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddImageItem(loose, image, wxBITMAP_TYPE_PNG, 3));
+    const wxString looseUuid = kxUuidToString(loose->GetUuid());
+    const std::string script = R"({"steps": [{"image": ")" + looseUuid.utf8_string()
+                               + R"(", "element": {"topmost": 0, "name": "Answer", "path": "1, 2"},
+        "action": {"type": "key", "value": 27}}], )" + Topmosts(TargetApp()) + "}";
+    Replay(script);
+    EXPECT_TRUE(Contains(m_collector.messages, "Capture Playback: Update image " + looseUuid.utf8_string() + " FAILED"));
+    const wxImage kept = m_project.GetResourcesTable()->LoadItemImage(loose);
+    ASSERT_TRUE(kept.IsOk());
+    EXPECT_EQ(kept.GetRed(5, 5), kPlaceholder.Red());
+    EXPECT_EQ(kept.GetGreen(5, 5), kPlaceholder.Green());
+    EXPECT_TRUE(IsPlaceholder(slide));
+    EXPECT_TRUE(Contains(ReadLog(m_log), "key Escape")) << "the step itself was replayed";
+
+    // A stop during the first pause: no step is replayed.
+    const std::size_t before = ReadLog(m_log).size();
+    ASSERT_TRUE(m_project.SetCaptureScript(wxString::FromUTF8(R"({"steps": [{"image": ")" + slide.uuid
+        + R"(", "element": {"topmost": 0, "name": "Target", "path": "1, 1"}, "action": {"type": "mouse", "value": 1}}], )"
+        + Topmosts(TargetApp()) + "}")));
+    KXCaptureSettings settings;
+    settings.project = &m_project;
+    settings.rect = wxRect(kWinX, kWinY, kWinW, kWinH);
+    settings.recordaudio = false;
+    settings.autocap = 2;
+    ASSERT_TRUE(KXCaptureManager::Get()->Start(settings));
+    ASSERT_TRUE(KXCaptureManager::Get()->Stop(false));
+    EXPECT_EQ(ReadLog(m_log).size(), before);
+    EXPECT_TRUE(IsPlaceholder(slide));
+}
+
 // The question before a replay; a dialog hook answers it as the user would.
 class PlaybackAnswer : public wxModalDialogHook
 {
