@@ -30,6 +30,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxstyle.h"
 #include "model/tracks/kxcursorpath.h"
+#include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
 namespace {
@@ -396,6 +397,8 @@ void KXDataProcessor::FinishCapture(bool discard)
 {
     if (discard || m_settings.autocap == 2) {
         m_pending.reset();
+        if (!discard && m_settings.autocap == 2)
+            UpdateReplayedScript();
         return;
     }
     if (CKXSlide* last = m_project.GetLastSlide()) {
@@ -498,7 +501,12 @@ void KXDataProcessor::ReplaceReplayedImage(const KXCapturedSlideData& record)
     if (!playback)
         return;
     const boost::uuids::uuid id = playback->GetCurrentImageId();
-    CKXResourceItemInfo* item = id.is_nil() ? nullptr : m_resources.GetItemByUuid(id);
+    const wxString named = kxUuidToString(id);
+    // A picture shot twice in one replay has its second uuid by then.
+    boost::uuids::uuid current = id;
+    if (const auto replaced = m_replacedImages.find(named); replaced != m_replacedImages.end())
+        kxStringToUuid(replaced->second, current);
+    CKXResourceItemInfo* item = id.is_nil() ? nullptr : m_resources.GetItemByUuid(current);
     // The script names its pictures by uuid, and a script is outside input: only a slide
     // background of this project is the replay's to overwrite, never a library picture or
     // another kind of resource.
@@ -507,8 +515,35 @@ void KXDataProcessor::ReplaceReplayedImage(const KXCapturedSlideData& record)
         for (CKXSlide* slide : m_project.GetSlideList())
             background = background || slide->GetBgImage() == item;
     if (!background
-        || !m_resources.UpdateImageItem(item, record.screenshot, wxBITMAP_TYPE_PNG, kBackgroundPngLevel))
-        wxLogMessage("Capture Playback: Update image %s FAILED", kxUuidToString(id));
+        || !m_resources.UpdateImageItem(item, record.screenshot, wxBITMAP_TYPE_PNG, kBackgroundPngLevel)) {
+        wxLogMessage("Capture Playback: Update image %s FAILED", named);
+        return;
+    }
+    m_replacedImages[named] = kxUuidToString(item->GetUuid());
+}
+
+void KXDataProcessor::UpdateReplayedScript()
+{
+    if (m_replacedImages.empty())
+        return;
+    wxJSONValue script;
+    wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(m_project.GetCaptureScript(), &script);
+    wxJSONValue& steps = script["steps"];
+    if (!steps.IsArray())
+        return;
+    for (int i = 0; i < steps.Size(); ++i) {
+        if (!steps[i].IsObject() || !steps[i].HasMember("image"))
+            continue;
+        wxJSONValue& image = steps[i]["image"];
+        if (!image.IsString())
+            continue;
+        if (const auto replaced = m_replacedImages.find(image.AsString()); replaced != m_replacedImages.end())
+            image = replaced->second;
+    }
+    wxString text;
+    wxJSONWriter(wxJSONWRITER_STYLED | wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3).Write(script, text);
+    if (m_project.WriteCaptureScript(text) != 0)
+        wxLogMessage("Could not store the capture script");
 }
 
 void KXDataProcessor::LoadCaptureOptions()

@@ -32,6 +32,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "platform/atspi/kxatspi.h"
+#include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -252,6 +253,16 @@ TEST_F(CapturePlayback, ThreeStepsReshootTheirSlidesWithMarkedPrintScreenPresses
     EXPECT_FALSE(Contains(messages, "Failed at step"));
     for (const Shot& shot : {first, second, third})
         EXPECT_FALSE(IsPlaceholder(shot)) << "the screenshot replaced the picture of " << shot.uuid;
+    // The new pictures have new uuids: the stored script names them, so it replays again.
+    wxJSONValue stored;
+    ASSERT_EQ(wxJSONReader().Parse(m_project.GetCaptureScript(), &stored), 0);
+    ASSERT_EQ(stored["steps"].Size(), 3);
+    const Shot shots[] = {first, second, third};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(stored["steps"][i]["image"].AsString(), wxString::FromUTF8(shots[i].uuid));
+        EXPECT_EQ(stored["steps"][i]["image"].AsString(), kxUuidToString(shots[i].slide->GetBgImage()->GetUuid()));
+    }
+    EXPECT_EQ(stored["topmosts"][0]["name"].AsString(), kTitle);
 
     const std::vector<std::string> log = ReadLog(m_log);
     std::ostringstream all;
