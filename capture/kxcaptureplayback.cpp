@@ -108,6 +108,8 @@ wxThread::ExitCode KXCapturePlayback::Entry()
     m_input = &input;
     m_desktop = &desktop;
     m_forgetInput = false;
+    if (!input.IsOk())
+        wxLogMessage("Capture playback: no simulated input on this display");
 
     while (!TestDestroy()) {
         if (!HoldFor(m_steps == 0 ? 2000 : 1000, true))
