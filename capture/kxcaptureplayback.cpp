@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -119,7 +120,7 @@ wxThread::ExitCode KXCapturePlayback::Entry()
             if (m_stop)
                 break;
         }
-        const wxJSONValue& steps = m_script["steps"];
+        const wxJSONValue& steps = std::as_const(m_script)["steps"];
         if (!m_uia->HasClient() || !input.IsOk() || !steps.IsArray() || m_steps >= steps.Size())
             break;
         const wxJSONValue& step = steps[m_steps];
@@ -196,7 +197,7 @@ std::unique_ptr<KXUIAElement> KXCapturePlayback::FindStepElement(const wxJSONVal
     const std::int32_t topmost = PlaybackInt(element["topmost"], -5);
     if (topmost >= 0) {
         m_topmost.reset();
-        const wxJSONValue& topmosts = m_script["topmosts"];
+        const wxJSONValue& topmosts = std::as_const(m_script)["topmosts"];
         if (!topmosts.IsArray() || topmost >= topmosts.Size())
             return nullptr;
         const wxJSONValue& entry = topmosts[topmost];

@@ -33,6 +33,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "platform/atspi/kxatspi.h"
 #include "platform/json/jsonreader.h"
+#include "platform/x11/kxx11input.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -328,13 +329,16 @@ TEST_F(CapturePlayback, TheUsersMouseMoveStopsTheReplayWithNoFurtherInput)
         {"image": ")" + second.uuid + R"(", "element": {"topmost": -3, "name": "Answer", "path": "1, 2"},
          "action": {"type": "text", "value": "typed", "submit": 0}}],
         )" + Topmosts(TargetApp()) + "}";
+    // The user's mouse, on a connection of its own; at once, unlike a tool that starts first.
+    KXX11Input user;
+    ASSERT_TRUE(user.IsOk());
     bool moved = false;
     std::size_t linesAtMove = 0;
     Replay(script, [&] {
         if (moved || !Contains(ReadLog(m_log), "release 1"))
             return;
         linesAtMove = ReadLog(m_log).size();
-        moved = PlaybackTool({"/usr/bin/xdotool", "mousemove", "5", "5"});
+        moved = user.MoveTo(5, 5);
     });
     ASSERT_TRUE(moved);
     EXPECT_TRUE(Contains(m_collector.messages, "the mouse or the keyboard was used"));
@@ -354,14 +358,17 @@ TEST_F(CapturePlayback, AKeyOrAFocusChangeByTheUserStopsTheReplayToo)
     struct Case
     {
         const char* what;
-        std::vector<std::string> takeOver;
+        std::vector<std::string> takeOver; // empty: the user presses Shift
         const char* warning;
     };
     const Case cases[] = {
-        {"a key", {"/usr/bin/xdotool", "key", "shift"}, "the mouse or the keyboard was used"},
+        {"a key", {}, "the mouse or the keyboard was used"},
         {"the focus", {"/usr/bin/xdotool", "search", "--name", "^Other window$", "windowfocus"},
          "another program took the focus"},
     };
+    constexpr std::uint32_t kShiftKeysym = 0xFFE1;
+    KXX11Input user;
+    ASSERT_TRUE(user.IsOk());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_collector.messages.clear();
@@ -381,7 +388,10 @@ TEST_F(CapturePlayback, AKeyOrAFocusChangeByTheUserStopsTheReplayToo)
             const std::vector<std::string> log = ReadLog(m_log);
             if (done || log.size() <= before || !Contains({log.begin() + before, log.end()}, "release 1"))
                 return;
-            done = PlaybackTool(c.takeOver);
+            if (c.takeOver.empty())
+                done = user.Key(kShiftKeysym, true) && user.Key(kShiftKeysym, false);
+            else
+                done = PlaybackTool(c.takeOver);
         });
         ASSERT_TRUE(done);
         EXPECT_TRUE(Contains(m_collector.messages, c.warning));
