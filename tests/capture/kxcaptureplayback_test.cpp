@@ -301,6 +301,9 @@ TEST_F(CapturePlayback, AStepThatCannotBeReplayedStopsAtItsNumberWithoutInput)
         {"no topmost", R"({"name": "Target", "path": "1, 1"})", click, TargetApp(), nullptr},
         {"topmost past the list", R"({"topmost": 1, "name": "Target", "path": "1, 1"})", click, TargetApp(),
          nullptr},
+        // A token that is no number abandons the path; the search by properties then has no
+        // depth to look at.
+        {"a broken path", R"({"topmost": 0, "name": "Target", "path": "1, x, 1"})", click, TargetApp(), nullptr},
         {"another action", target, R"({"type": "wheel", "value": 1})", TargetApp(), nullptr},
         {"another program", target, click, "/usr/bin/not-the-recorded-one", "not to the recorded program"},
     };
