@@ -13,6 +13,7 @@
 
 #include "capture/kxareamanager.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcaptureplayback.h"
 #include "capture/kxcapturesettings.h"
 #include "capture/kxfullmotion.h"
 #include "media/kxaudiorecorder.h"
@@ -29,6 +30,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxstyle.h"
 #include "model/tracks/kxcursorpath.h"
+#include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
 namespace {
@@ -405,6 +407,8 @@ void KXDataProcessor::FinishCapture(bool discard)
 {
     if (discard || m_settings.autocap == 2) {
         m_pending.reset();
+        if (!discard && m_settings.autocap == 2)
+            UpdateReplayedScript();
         return;
     }
     if (CKXSlide* last = m_project.GetLastSlide()) {
@@ -445,6 +449,10 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
         CKXSlide* slide = m_project.GetLastSlide();
         if (!slide || !record)
             return false;
+        if (m_settings.autocap == 2) {
+            ReplaceReplayedImage(*record);
+            return true;
+        }
         m_currentTime = static_cast<std::uint32_t>(std::max(record->time, 0));
         if (m_pending) {
             if (m_pending->Merge(*record)) {
@@ -496,6 +504,59 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
         wxLogMessage("Unknown error while adding controls to slide");
         return false;
     }
+}
+
+void KXDataProcessor::ReplaceReplayedImage(const KXCapturedSlideData& record)
+{
+    if (!record.screenshot.IsOk())
+        return;
+    const std::shared_ptr<KXCapturePlayback> playback = KXCaptureManager::Get()->GetCapturePlayback();
+    if (!playback)
+        return;
+    const boost::uuids::uuid id = playback->GetCurrentImageId();
+    const wxString named = kxUuidToString(id);
+    // A picture shot twice in one replay has its second uuid by then.
+    boost::uuids::uuid current = id;
+    if (const auto replaced = m_replacedImages.find(named); replaced != m_replacedImages.end())
+        kxStringToUuid(replaced->second, current);
+    CKXResourceItemInfo* item = id.is_nil() ? nullptr : m_resources.GetItemByUuid(current);
+    // The script names its pictures by uuid, and a script is outside input: only a slide
+    // background of this project is the replay's to overwrite, never a library picture or
+    // another kind of resource.
+    bool background = false;
+    if (item && item->GetType() == kxRESOURCE_IMAGE && !item->IsTemplateResource())
+        for (CKXSlide* slide : m_project.GetSlideList())
+            background = background || slide->GetBgImage() == item;
+    if (!background
+        || !m_resources.UpdateImageItem(item, record.screenshot, wxBITMAP_TYPE_PNG, kBackgroundPngLevel)) {
+        wxLogMessage("Capture Playback: Update image %s FAILED", named);
+        return;
+    }
+    m_replacedImages[named] = kxUuidToString(item->GetUuid());
+}
+
+void KXDataProcessor::UpdateReplayedScript()
+{
+    if (m_replacedImages.empty())
+        return;
+    wxJSONValue script;
+    wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(m_project.GetCaptureScript(), &script);
+    wxJSONValue& steps = script["steps"];
+    if (!steps.IsArray())
+        return;
+    for (int i = 0; i < steps.Size(); ++i) {
+        if (!steps[i].IsObject() || !steps[i].HasMember("image"))
+            continue;
+        wxJSONValue& image = steps[i]["image"];
+        if (!image.IsString())
+            continue;
+        if (const auto replaced = m_replacedImages.find(image.AsString()); replaced != m_replacedImages.end())
+            image = replaced->second;
+    }
+    wxString text;
+    wxJSONWriter(wxJSONWRITER_STYLED | wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3).Write(script, text);
+    if (m_project.WriteCaptureScript(text) != 0)
+        wxLogMessage("Could not store the capture script");
 }
 
 void KXDataProcessor::LoadCaptureOptions()

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -100,6 +101,11 @@ public:
     void EnforceMinimumDuration(int ms);
     // The pending action finished, the minimum duration kept, the capture script stored.
     void FinishCapture(bool discard);
+    // A replayed step's screenshot: it becomes the background picture the step names.
+    void ReplaceReplayedImage(const KXCapturedSlideData& record);
+    // A replaced picture has a new uuid: the stored script names it by that one, so that the
+    // script can be replayed again.
+    void UpdateReplayedScript();
     // A full-motion stretch's file as a video object filling the slide, which takes the
     // video's duration. False (the caller deletes the file) for a file that does not open,
     // holds no video, lasts under a second or cannot be imported.
@@ -199,6 +205,8 @@ private:
     wxRect m_lastCaret;
     ObjectOptions m_options;
     wxJSONValue m_script;
+    // Replay: uuid text of each picture a step named, and of the picture that replaced it.
+    std::map<wxString, wxString> m_replacedImages;
     KXCursorRecorder m_cursorRecorder;
     KXVideoRecorder m_videoRecorder;
     std::unique_ptr<KXFullMotionFrames> m_frames;

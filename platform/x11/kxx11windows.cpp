@@ -159,6 +159,20 @@ bool KXX11Desktop::QueryKeymap(std::array<std::uint8_t, 32>& keys)
     return true;
 }
 
+bool KXX11Desktop::TakeInputMark(std::uint32_t keycode, std::uint32_t& extra)
+{
+    if (!m_conn)
+        return false;
+    const std::uint32_t atom = Atom("_KX_INPUT_EXTRA");
+    const auto mark = CardinalProperty(m_root, atom, XCB_ATOM_CARDINAL, 2);
+    if (mark.size() != 2 || mark[0] != keycode)
+        return false;
+    xcb_delete_property(m_conn.get(), m_root, atom);
+    xcb_flush(m_conn.get());
+    extra = mark[1];
+    return true;
+}
+
 KXX11Desktop::Window KXX11Desktop::ClientOf(Window window)
 {
     if (!m_conn || !window || window == m_root)

@@ -63,6 +63,9 @@ public:
     static std::uint32_t ModifierFlags(std::uint32_t mask);
     // The down state of every key code (32 bytes, one bit per code).
     bool QueryKeymap(std::array<std::uint8_t, 32>& keys);
+    // The extra information a simulated key-down of that key code carries (KXX11Input::Key),
+    // taken off the root so that it goes with one key-down only; false when it has none.
+    bool TakeInputMark(std::uint32_t keycode, std::uint32_t& extra);
 
     // The client window (the one with WM_STATE, else the top-level child of the root) under
     // a root point; 0 over the bare root.
