@@ -419,6 +419,15 @@ void KXScreenShot::Finish(bool cancel)
         top->GetEventHandler()->AddPendingEvent(wxCommandEvent(wxEVT_BUTTON, kxID_SNAPSHOT_FINISHED));
 }
 
+void KXScreenShot::FinishWith(const wxImage& image, const wxString& name)
+{
+    Reset(true);
+    m_image = image;
+    m_name = name;
+    if (wxWindow* top = ScreenshotMainFrame())
+        top->GetEventHandler()->AddPendingEvent(wxCommandEvent(wxEVT_BUTTON, kxID_SNAPSHOT_FINISHED));
+}
+
 void KXScreenShot::Grab()
 {
     m_image = wxImage();

@@ -57,6 +57,8 @@ public:
     // Grabs the chosen target (or clears the picture when cancelled), stops the tool without
     // clearing the result and posts the finish event to the main frame.
     void Finish(bool cancel);
+    // Finishes with a picture made elsewhere, as if the tool had taken it.
+    void FinishWith(const wxImage& image, const wxString& name);
     // Ends whatever the tool runs; with clearResult, also forgets window, name and picture.
     void Reset(bool clearResult);
 

@@ -1,0 +1,241 @@
+// The screenshot tool on a private X server: picking a window of another process with the
+// pointer, then Print, Escape or Ctrl + left click from xdotool, and a grab that another
+// program holds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <glib.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <xcb/xcb.h>
+
+#include "capture/kxcapture.h"
+#include "capture/kxcaptureareawnd.h"
+#include "capture/kxscreenshot.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ShotToolkitEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_capture_screenshot";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp());
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxTheApp->SetAppName("Pellora");
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        m_started = true;
+    }
+    void TearDown() override
+    {
+        if (m_started) {
+            KXSingleton<KXScreenShot>::DestroyInstance();
+            wxEntryCleanup();
+        }
+    }
+
+private:
+    bool m_started = false;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_shotToolkit =
+    ::testing::AddGlobalTestEnvironment(new ShotToolkitEnvironment);
+
+void PumpShotEvents()
+{
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    wxTheApp->ProcessPendingEvents();
+}
+
+template <class Pred>
+bool ShotPumpUntil(Pred pred, std::chrono::milliseconds timeout = 30s)
+{
+    return kxtest::WaitUntil([&] {
+        PumpShotEvents();
+        return pred();
+    }, timeout);
+}
+
+bool ShotXdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    kxtest::ChildProcess tool(argv);
+    std::optional<int> status;
+    ShotPumpUntil([&] { return (status = tool.Wait(0ms)).has_value(); });
+    return status == 0;
+}
+
+std::uint32_t ShotPixel(int x, int y)
+{
+    return kxGrabScreenRect(x, y, 1, 1).pixels.at(0) & 0xFFFFFF;
+}
+
+constexpr std::uint32_t kShotRed = 0xFF0000;
+constexpr std::uint32_t kShotBlue = 0x0000FF;
+
+// The main frame stands in for the program's: it receives the finish event and is hidden
+// while the tool works.
+class ScreenShotTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(1500, 800), wxSize(200, 100));
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++m_finished; }, kxID_SNAPSHOT_FINISHED);
+        m_frame->Show();
+        m_target = std::make_unique<kxtest::ChildProcess>(
+            std::vector<std::string>{KXTEST_WINDOW_PATH, "Picked window", "100", "100", "400", "300"},
+            std::vector<std::string>{"GTK_A11Y=none"});
+        ASSERT_TRUE(kxtest::WaitUntil([] { return ShotPixel(300, 250) == kShotRed; }, 30s));
+        // The pointer starts away from the target.
+        ASSERT_TRUE(ShotXdotool({"mousemove", "1000", "700"}));
+    }
+    void TearDown() override
+    {
+        KXScreenShot::Get()->Reset(true);
+        m_target.reset();
+        m_frame->Destroy();
+        PumpShotEvents();
+    }
+
+    // Picks the target window and waits until the marker lies on it.
+    void PickTarget()
+    {
+        KXScreenShot* tool = KXScreenShot::Get();
+        ASSERT_TRUE(tool->StartPicking(false)) << tool->GetLastError();
+        EXPECT_FALSE(m_frame->IsShown());
+        ASSERT_TRUE(ShotXdotool({"mousemove", "300", "250"}));
+        ASSERT_TRUE(ShotPumpUntil([&] {
+            return tool->GetMarker() && tool->GetMarker()->IsShown()
+                   && tool->GetMarker()->GetAreaRect() == wxRect(100, 100, 400, 300);
+        })) << (tool->GetMarker() ? tool->GetMarker()->GetAreaRect().width : -1);
+    }
+
+    wxFrame* m_frame = nullptr;
+    std::unique_ptr<kxtest::ChildProcess> m_target;
+    int m_finished = 0;
+};
+
+TEST_F(ScreenShotTool, PrintAfterPickingAWindowPostsAPictureOfItsBounds)
+{
+    PickTarget();
+    KXScreenShot* tool = KXScreenShot::Get();
+    ASSERT_TRUE(ShotXdotool({"key", "Print"}));
+    ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+    const wxImage picture = tool->GetImage();
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetSize(), wxSize(400, 300));
+    EXPECT_EQ(tool->GetName(), "Picked window");
+    // Only the window: the marker around it was off the screen before the grab.
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            ASSERT_EQ((picture.GetRed(x, y) << 16) | (picture.GetGreen(x, y) << 8) | picture.GetBlue(x, y), kShotRed)
+                << x << "," << y;
+    EXPECT_TRUE(tool->IsInsertImage());
+    EXPECT_FALSE(tool->IsInsertSlide());
+    EXPECT_EQ(tool->GetMarker(), nullptr);
+
+    // The keys are the desktop's again.
+    ASSERT_TRUE(ShotXdotool({"key", "Print"}));
+    PumpShotEvents();
+    EXPECT_EQ(m_finished, 1);
+}
+
+TEST_F(ScreenShotTool, EscapeGivesNoPictureAndAPlainClickReachesTheProgram)
+{
+    PickTarget();
+    KXScreenShot* tool = KXScreenShot::Get();
+    ASSERT_TRUE(ShotXdotool({"click", "1"}));
+    ASSERT_TRUE(ShotPumpUntil([] { return ShotPixel(300, 250) == kShotBlue; }));
+    EXPECT_EQ(m_finished, 0);
+    ASSERT_TRUE(ShotXdotool({"key", "Escape"}));
+    ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+    EXPECT_FALSE(tool->GetImage().IsOk());
+    EXPECT_EQ(tool->GetMarker(), nullptr);
+}
+
+TEST_F(ScreenShotTool, CtrlClickTakesThePictureAndNeverReachesTheProgram)
+{
+    PickTarget();
+    KXScreenShot* tool = KXScreenShot::Get();
+    ASSERT_TRUE(ShotXdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"}));
+    ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+    ASSERT_TRUE(tool->GetImage().IsOk());
+    EXPECT_EQ(tool->GetImage().GetSize(), wxSize(400, 300));
+    EXPECT_EQ(tool->GetImage().GetRed(200, 150), 255);
+    // The program would have turned blue on the click.
+    PumpShotEvents();
+    EXPECT_EQ(ShotPixel(300, 250), kShotRed);
+}
+
+// Another program's connection: an active keyboard grab (an open menu), or Print taken as
+// its own shortcut.
+class OtherGrabber
+{
+public:
+    OtherGrabber() : m_conn(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+    }
+    ~OtherGrabber() { xcb_disconnect(m_conn); }
+    bool GrabKeyboard()
+    {
+        auto* reply = xcb_grab_keyboard_reply(
+            m_conn, xcb_grab_keyboard(m_conn, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool ok = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        return ok;
+    }
+    bool GrabEveryKeyOnce()
+    {
+        // Any key with no modifier: the tool's Escape and Print among them.
+        xcb_generic_error_t* error = xcb_request_check(
+            m_conn, xcb_grab_key_checked(m_conn, 0, m_root, 0, XCB_GRAB_ANY, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+
+private:
+    xcb_connection_t* m_conn;
+    xcb_window_t m_root = 0;
+};
+
+TEST_F(ScreenShotTool, AGrabHeldByAnotherProgramMakesPickingFailAtOnceWithAMessage)
+{
+    KXScreenShot* tool = KXScreenShot::Get();
+    for (const bool wholeKeyboard : {true, false}) {
+        SCOPED_TRACE(wholeKeyboard ? "keyboard grab" : "key grab");
+        {
+            OtherGrabber other;
+            ASSERT_TRUE(wholeKeyboard ? other.GrabKeyboard() : other.GrabEveryKeyOnce());
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(tool->StartPicking(false));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+            EXPECT_FALSE(tool->GetLastError().empty());
+            EXPECT_TRUE(m_frame->IsShown()) << "the main window stays";
+            EXPECT_EQ(tool->GetMarker(), nullptr);
+        }
+        // Once the other program lets go, picking works, and nothing of the failed try is held.
+        ASSERT_TRUE(ShotPumpUntil([&] { return tool->StartPicking(false); }, 10s));
+        ASSERT_TRUE(ShotXdotool({"key", "Escape"}));
+        ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+        m_frame->Show();
+        m_finished = 0;
+    }
+}
+
+} // namespace
