@@ -5,18 +5,25 @@
 
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/region.h>
 #include <xcb/xcb.h>
 
 #include "capture/kxcapture.h"
 #include "capture/kxcaptureareawnd.h"
 #include "capture/kxscreenshot.h"
+#include "capture/kxwindowimage.h"
 #include "tests/support/testsupport.h"
+
+// From GDK's X11 backend, declared here to keep the Xlib macros out of this file.
+extern "C" unsigned long gdk_x11_window_get_xid(GdkWindow* window);
 
 namespace {
 
@@ -236,6 +243,43 @@ TEST_F(ScreenShotTool, AGrabHeldByAnotherProgramMakesPickingFailAtOnceWithAMessa
         m_frame->Show();
         m_finished = 0;
     }
+}
+
+// A window whose shape is not a rectangle needs the two backdrops: what it cuts out comes
+// back transparent, its body opaque in its own colour.
+TEST(KXWindowPicture, AShapedWindowIsGrabbedOverTwoBackdropsAndItsCutOutIsTransparent)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Shaped", wxPoint(600, 200), wxSize(200, 150),
+                              wxBORDER_NONE | wxFRAME_SHAPED);
+    frame->SetBackgroundColour(*wxRED);
+    frame->Show();
+    wxRegion shape(0, 0, 200, 75);
+    shape.Union(0, 75, 100, 75);
+    ASSERT_TRUE(frame->SetShape(shape));
+    ASSERT_TRUE(ShotPumpUntil([] { return ShotPixel(650, 250) == kShotRed && ShotPixel(750, 320) != kShotRed; }));
+    const KXWindowHandle window = static_cast<KXWindowHandle>(
+        gdk_x11_window_get_xid(gtk_widget_get_window(frame->GetHandle())));
+    ASSERT_EQ(KXScreenShot::GetWindowBounds(window), wxRect(600, 200, 200, 150));
+
+    const wxImage picture = kxCaptureWindowImage(window, true, false, true);
+    ASSERT_TRUE(picture.IsOk());
+    ASSERT_TRUE(picture.HasAlpha());
+    EXPECT_EQ(picture.GetSize(), wxSize(200, 150));
+    struct Probe
+    {
+        int x, y, alpha;
+    };
+    for (const Probe& p : {Probe{0, 0, 255}, Probe{199, 0, 255}, Probe{50, 140, 255}, Probe{150, 120, 0},
+                           Probe{199, 149, 0}, Probe{100, 75, 0}}) {
+        EXPECT_EQ(picture.GetAlpha(p.x, p.y), p.alpha) << p.x << "," << p.y;
+        if (p.alpha == 255) {
+            EXPECT_EQ(std::make_tuple(int(picture.GetRed(p.x, p.y)), int(picture.GetGreen(p.x, p.y)),
+                                      int(picture.GetBlue(p.x, p.y))),
+                      std::make_tuple(255, 0, 0));
+        }
+    }
+    frame->Destroy();
+    PumpShotEvents();
 }
 
 } // namespace
