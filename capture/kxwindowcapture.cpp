@@ -120,11 +120,10 @@ wxImage kxCaptureWindowImage(KXWindowHandle window, bool trimCorners, bool opaqu
         grab.Inflate(kShadowMargin);
     desktop.Activate(window);
     const KXX11Desktop::Window backdrop =
-        desktop.CreateBackdrop({grab.x, grab.y, grab.width, grab.height}, kBackdropBlack);
+        desktop.CreateBackdrop({grab.x, grab.y, grab.width, grab.height}, kBackdropBlack, desktop.TopLevelOf(window));
     wxImage overBlack;
     wxImage overWhite;
     if (backdrop) {
-        desktop.StackBelow(backdrop, desktop.TopLevelOf(window));
         desktop.PaintBackdrop(backdrop, kBackdropBlack);
         wxMilliSleep(static_cast<unsigned long>(delay));
         overBlack = WindowCaptureToImage(desktop, grab);

@@ -378,7 +378,7 @@ void KXX11Desktop::Activate(Window window)
     xcb_flush(m_conn.get());
 }
 
-KXX11Desktop::Window KXX11Desktop::CreateBackdrop(const KXX11Rect& rect, std::uint32_t rgb)
+KXX11Desktop::Window KXX11Desktop::CreateBackdrop(const KXX11Rect& rect, std::uint32_t rgb, Window below)
 {
     if (!m_conn || rect.width <= 0 || rect.height <= 0)
         return 0;
@@ -397,6 +397,13 @@ KXX11Desktop::Window KXX11Desktop::CreateBackdrop(const KXX11Rect& rect, std::ui
                                      it.data->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values));
     if (error) {
         std::free(error);
+        return 0;
+    }
+    // Stacked before it is mapped: a backdrop mapped over the window would leave the window
+    // to redraw what it covered, and a busy window shows the backdrop instead.
+    if (below && !StackBelow(window, below)) {
+        xcb_destroy_window(c, window);
+        xcb_flush(c);
         return 0;
     }
     xcb_map_window(c, window);

@@ -98,8 +98,9 @@ public:
     // answers for the stacking).
     void Activate(Window window);
     // A plain override-redirect window of one colour (0xRRGGBB) that the server paints by
-    // itself: mapped at rect, without the focus; 0 when it cannot be made.
-    Window CreateBackdrop(const KXX11Rect& rect, std::uint32_t rgb);
+    // itself: mapped at rect directly below the top-level window `below` (0: on top), without
+    // the focus and without ever lying over it; 0 when it cannot be made.
+    Window CreateBackdrop(const KXX11Rect& rect, std::uint32_t rgb, Window below);
     // Repaints a backdrop in another colour; the change is on screen before any later request
     // of this connection (a Grab) is answered.
     bool PaintBackdrop(Window backdrop, std::uint32_t rgb);
