@@ -3,6 +3,7 @@
 // program holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -19,6 +21,7 @@
 #include "capture/kxcapture.h"
 #include "capture/kxcaptureareawnd.h"
 #include "capture/kxscreenshot.h"
+#include "capture/kxscreenshotdlg.h"
 #include "capture/kxwindowimage.h"
 #include "tests/support/testsupport.h"
 
@@ -140,6 +143,12 @@ TEST_F(ScreenShotTool, PrintAfterPickingAWindowPostsAPictureOfItsBounds)
 {
     PickTarget();
     KXScreenShot* tool = KXScreenShot::Get();
+    // The usage tip sits 30 pixels inside the bottom-right corner, away from pointer and window.
+    ASSERT_NE(tool->GetTip(), nullptr);
+    ASSERT_TRUE(ShotPumpUntil([&] { return tool->GetTip()->IsShown(); }));
+    const wxRect tip = tool->GetTip()->GetRect();
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    EXPECT_EQ(tip.GetTopLeft(), wxPoint(work.GetRight() + 1 - tip.width - 30, work.GetBottom() + 1 - tip.height - 30));
     ASSERT_TRUE(ShotXdotool({"key", "Print"}));
     ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
     const wxImage picture = tool->GetImage();
@@ -186,6 +195,45 @@ TEST_F(ScreenShotTool, CtrlClickTakesThePictureAndNeverReachesTheProgram)
     // The program would have turned blue on the click.
     PumpShotEvents();
     EXPECT_EQ(ShotPixel(300, 250), kShotRed);
+}
+
+TEST_F(ScreenShotTool, TheRegionDialogGivesAWindowPictureOnlyWhileTheBoundaryIsTheApplicationsBounds)
+{
+    KXScreenShot* tool = KXScreenShot::Get();
+    for (const int nudge : {0, 1}) {
+        SCOPED_TRACE(nudge);
+        ASSERT_TRUE(tool->StartRegion(wxSize(320, 240), false));
+        CKXScreenShotDlg* dialog = tool->GetDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(m_frame->IsShown());
+        const wxSize primary = wxDisplay(0u).GetGeometry().GetSize();
+        EXPECT_EQ(dialog->GetBoundary()->GetAreaRect(),
+                  wxRect((primary.x - 320) / 2, (primary.y - 240) / 2, 320, 240));
+        const auto& entries = dialog->GetEntries();
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [](const KXAppWindowEntry& e) { return e.title == "Picked window"; });
+        ASSERT_NE(found, entries.end());
+        dialog->SelectApplication(static_cast<int>(found - entries.begin()) + 1);
+        EXPECT_EQ(dialog->GetBoundary()->GetAreaRect(), wxRect(100, 100, 400, 300));
+        if (nudge) {
+            wxRect moved = dialog->GetBoundary()->GetAreaRect();
+            moved.x += nudge;
+            dialog->GetBoundary()->SetAreaRect(moved);
+        }
+        dialog->TakeScreenshot();
+        ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1 + nudge; }));
+        const wxImage picture = tool->GetImage();
+        ASSERT_TRUE(picture.IsOk());
+        EXPECT_EQ(picture.GetSize(), wxSize(400, 300));
+        EXPECT_EQ(tool->GetName(), nudge ? "Screenshot" : "Picked window");
+        // Without a current slide the picture can only become a new slide.
+        EXPECT_TRUE(tool->IsInsertSlide());
+        EXPECT_FALSE(tool->IsInsertImage());
+        EXPECT_EQ(tool->GetKind(), kxSNAPSHOT_REGION);
+        tool->Reset(true);
+        EXPECT_EQ(tool->GetDialog(), nullptr);
+        m_frame->Show();
+    }
 }
 
 // Another program's connection: an active keyboard grab (an open menu), or Print taken as
