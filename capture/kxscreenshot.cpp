@@ -28,9 +28,9 @@ namespace {
 constexpr int kFullScreenDelayMs = 500;
 constexpr int kPickPollMs = 400;
 constexpr int kKeyShotDelayMs = 100;
-constexpr int kTipWidth = 280;
-constexpr int kTipMargin = 30;
-constexpr int kMaxObjectDepth = 64;
+constexpr int kShotTipWidth = 280;
+constexpr int kShotTipMargin = 30;
+constexpr int kShotMaxObjectDepth = 64;
 constexpr std::uint32_t kKeysymEscape = 0xFF1B;
 constexpr std::uint32_t kKeysymPrint = 0xFF61;
 // Accessibility calls of one timer tick never wait longer than this for an application.
@@ -100,7 +100,7 @@ KXAtspiNode ScreenshotObjectAt(KXX11Desktop& desktop, int x, int y)
                 break;
         }
     }
-    for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
+    for (int depth = 0; found && depth < kShotMaxObjectDepth; ++depth) {
         KXAtspiNode child = found.ChildAtPoint(x, y);
         if (!child || child.SameAs(found))
             break;
@@ -244,7 +244,7 @@ bool KXScreenShot::InstallHooks()
                                         kxAREA_SIZE_SETTABLE | kxAREA_POS_SETTABLE | kxAREA_THIN);
         m_marker->Hide();
         if (m_showUsageGuide)
-            m_tip = new CKXScreenshotTipFrame(m_marker, wxID_ANY, kTipWidth);
+            m_tip = new CKXScreenshotTipFrame(m_marker, wxID_ANY, kShotTipWidth);
     }
     return true;
 }
@@ -383,7 +383,7 @@ void KXScreenShot::PlaceTip(const wxPoint& cursor, bool first)
 {
     const wxRect area = m_marker->GetAreaRect();
     wxRect tip = m_tip->GetRect();
-    tip.Inflate(kTipMargin);
+    tip.Inflate(kShotTipMargin);
     if (!first && !tip.Contains(cursor) && !tip.Intersects(area))
         return;
     int index = wxDisplay::GetFromWindow(m_marker);
@@ -405,7 +405,7 @@ void KXScreenShot::PlaceTip(const wxPoint& cursor, bool first)
         if (!there.Intersects(area))
             break;
     }
-    m_tip->Move(place.x + kTipMargin, place.y + kTipMargin);
+    m_tip->Move(place.x + kShotTipMargin, place.y + kShotTipMargin);
 }
 
 void KXScreenShot::Finish(bool cancel)

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kShadowMargin = 25;
-constexpr std::uint32_t kBackdropBlack = 0x000000;
-constexpr std::uint32_t kBackdropWhite = 0xFFFFFF;
+constexpr int kWindowShadowMargin = 25;
+constexpr std::uint32_t kWindowBackdropBlack = 0x000000;
+constexpr std::uint32_t kWindowBackdropWhite = 0xFFFFFF;
 
 // Kinds of window the manager draws no frame around.
 constexpr const char* kUnframedWindowTypes[] = {
@@ -117,17 +117,17 @@ wxImage kxCaptureWindowImage(KXWindowHandle window, bool trimCorners, bool opaqu
 
     const int delay = WindowCaptureDelayMs();
     if (captureShadow)
-        grab.Inflate(kShadowMargin);
+        grab.Inflate(kWindowShadowMargin);
     desktop.Activate(window);
     const KXX11Desktop::Window backdrop =
-        desktop.CreateBackdrop({grab.x, grab.y, grab.width, grab.height}, kBackdropBlack, desktop.TopLevelOf(window));
+        desktop.CreateBackdrop({grab.x, grab.y, grab.width, grab.height}, kWindowBackdropBlack, desktop.TopLevelOf(window));
     wxImage overBlack;
     wxImage overWhite;
     if (backdrop) {
-        desktop.PaintBackdrop(backdrop, kBackdropBlack);
+        desktop.PaintBackdrop(backdrop, kWindowBackdropBlack);
         wxMilliSleep(static_cast<unsigned long>(delay));
         overBlack = WindowCaptureToImage(desktop, grab);
-        desktop.PaintBackdrop(backdrop, kBackdropWhite);
+        desktop.PaintBackdrop(backdrop, kWindowBackdropWhite);
         wxMilliSleep(static_cast<unsigned long>(delay));
         overWhite = WindowCaptureToImage(desktop, grab);
         desktop.DestroyBackdrop(backdrop);

@@ -10,7 +10,7 @@ namespace {
 // Pixels cleared at a rounded corner, by row counted from the edge.
 constexpr std::array<int, 5> kCornerRowRun = {5, 3, 2, 1, 1};
 
-void EnsureAlphaPlane(wxImage& image)
+void WindowImageEnsureAlpha(wxImage& image)
 {
     if (!image.HasAlpha()) {
         image.InitAlpha();
@@ -113,7 +113,7 @@ void kxTrimRoundedCorners(wxImage& image, KXCornerRounding rounding)
 {
     if (!image.IsOk())
         return;
-    EnsureAlphaPlane(image);
+    WindowImageEnsureAlpha(image);
     const wxRect all(0, 0, image.GetWidth(), image.GetHeight());
     unsigned char* alpha = image.GetAlpha();
     const int rows = static_cast<int>(kCornerRowRun.size());
@@ -131,7 +131,7 @@ void kxFlattenOnColour(wxImage& image, const wxColour& background, const wxRect&
 {
     if (!image.IsOk())
         return;
-    EnsureAlphaPlane(image);
+    WindowImageEnsureAlpha(image);
     const KXCornerRounding kept = trimCorners ? rounding : KXCornerRounding{};
     const wxRect inside = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
     const int k[3] = {background.Red(), background.Green(), background.Blue()};
