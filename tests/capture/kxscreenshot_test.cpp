@@ -330,4 +330,20 @@ TEST(KXWindowPicture, AShapedWindowIsGrabbedOverTwoBackdropsAndItsCutOutIsTransp
     PumpShotEvents();
 }
 
+TEST(KXWindowPicture, APictureStopsAtTheEdgeOfTheDesktop)
+{
+    const wxRect desktop = kxGetVirtualScreenRect();
+    const int left = desktop.GetRight() + 1 - 120;
+    kxtest::ChildProcess target({KXTEST_WINDOW_PATH, "Edge", std::to_string(left), "100", "400", "300"},
+                                {"GTK_A11Y=none"});
+    ASSERT_TRUE(ShotPumpUntil([&] { return ShotPixel(left + 60, 250) == kShotRed; }));
+    KXX11Desktop x11;
+    const KXWindowHandle window = x11.WindowAt(left + 60, 250);
+    ASSERT_EQ(KXScreenShot::GetWindowBounds(window), wxRect(left, 100, 400, 300));
+    const wxImage picture = kxCaptureWindowImage(window, true, true, true);
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetSize(), wxSize(120, 300));
+    EXPECT_EQ(picture.GetRed(119, 299), 255);
+}
+
 } // namespace
