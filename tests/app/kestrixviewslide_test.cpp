@@ -188,14 +188,12 @@ TEST_F(SlideCommands, AFinishedSnapshotBecomesAnImageOnTheCurrentSlideAndANewSli
         const size_t before = doc->GetCommandProcessor()->GetCommands().GetCount();
         tool->SetInsertImage(true);
         tool->SetInsertSlide(true);
-        tool->SetWindowTitle(title);
-        tool->SetCaptureArea(wxRect(0, 0, 64, 48));
-        tool->Finish(false);
+        tool->FinishWith(wxImage(64, 48), title);
         return WaitFor([&] { return doc->GetCommandProcessor()->GetCommands().GetCount() > before; });
     };
     ASSERT_TRUE(shoot("Editor"));
     EXPECT_EQ(LastLabel(doc), "Insert snapshot");
-    EXPECT_EQ(tool->GetWindowTitle(), "") << "the tool is reset";
+    EXPECT_EQ(tool->GetName(), "") << "the tool is reset";
 
     ASSERT_EQ(current->GetControls().size(), 1u);
     auto* picture = dynamic_cast<CKXControlImage*>(current->GetControls().front());
@@ -231,8 +229,7 @@ TEST_F(SlideCommands, AFinishedSnapshotBecomesAnImageOnTheCurrentSlideAndANewSli
     project->SelectSlide(1, false);
     const size_t before = doc->GetCommandProcessor()->GetCommands().GetCount();
     tool->SetInsertSlide(false);
-    tool->SetCaptureArea(wxRect(0, 0, 8, 8));
-    tool->Finish(false);
+    tool->FinishWith(wxImage(8, 8), "Screenshot");
     Idle();
     EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), before);
 }
@@ -313,15 +310,16 @@ TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStor
     EXPECT_FALSE(checked);
     EXPECT_EQ(Enabled(19446), 1);
 
-    // A first click on the tool itself picks a window, which is not offered yet: it says so.
+    // A first click on the tool itself picks a window: the main window steps aside until
+    // Escape ends the picking.
     {
-        MessageCatcher catcher([] { return true; });
         wxAuiToolBarEvent click(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 17071);
         click.SetDropDownClicked(false);
         ViewOf(doc)->ProcessEvent(click);
-        EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_WINDOW);
-        ASSERT_EQ(catcher.messages.size(), 1u);
-        EXPECT_TRUE(catcher.messages.front().Contains("not available yet"));
+        EXPECT_EQ(KXScreenShot::Get()->GetKind(), kxSNAPSHOT_WINDOW);
+        EXPECT_FALSE(m_main->IsShown());
+        KXScreenShot::Get()->ShootAfter(true, 0);
+        ASSERT_TRUE(WaitFor([&] { return m_main->IsShown(); }));
     }
 
     // Without a current slide a blank slide goes first, and no shot mode is offered.
@@ -382,7 +380,7 @@ TEST_F(SlideCommands, AFullScreenShotOfTheXServerGoesOntoTheCurrentSlideOnlyAndT
     EXPECT_FALSE(m_main->IsShown()) << "the window is out of the picture";
     ASSERT_TRUE(WaitFor([&] { return !slide->GetControls().empty(); }));
     EXPECT_TRUE(m_main->IsShown());
-    EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_FULLSCREEN);
+    EXPECT_EQ(KXScreenShot::Get()->GetKind(), kxSNAPSHOT_FULLSCREEN);
     EXPECT_EQ(project->GetSlideCount(), 2) << "a full-screen shot is never a new slide";
     auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().front());
     ASSERT_NE(picture, nullptr);
