@@ -189,15 +189,20 @@ public:
 
     bool GetVoices(wxArrayString& voices) override
     {
+        // Listing reads every voice file of the installation: once per engine object.
         std::lock_guard lock(g_espeakLock);
         if (EspeakStartLocked() < 0)
             return false;
-        std::set<wxString> seen;
-        for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
-            const wxString name = wxString::FromUTF8((*voice)->name);
-            if (!name.empty() && seen.insert(name).second)
-                voices.push_back(name);
+        if (m_voices.empty()) {
+            std::set<wxString> seen;
+            for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
+                const wxString name = wxString::FromUTF8((*voice)->name);
+                if (!name.empty() && seen.insert(name).second)
+                    m_voices.push_back(name);
+            }
         }
+        for (const wxString& voice : m_voices)
+            voices.push_back(voice);
         return true;
     }
 
@@ -362,6 +367,8 @@ private:
         return false;
     }
 
+    // Guarded by g_espeakLock.
+    wxArrayString m_voices;
     mutable std::mutex m_settingsLock;
     EspeakParams m_params;
     wxString m_error;
