@@ -11,6 +11,7 @@
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "model/resources/kxresourceitem.h"
+#include "platform/keybinder/keybinder.h"
 #include "model/styles/kxstyle.h"
 
 namespace {
@@ -303,6 +304,8 @@ CKXPropGridPanel::CKXPropGridPanel(wxWindow* parent, wxWindowID id, const wxPoin
                                        wxPG_DESCRIPTION | wxTAB_TRAVERSAL);
     m_manager->AttachToFrame(dynamic_cast<KXPropGridHost*>(parent));
     sizer->Add(m_manager, 1, wxEXPAND | wxALL, 5);
+    // Keys typed into a cell are the cell's, also those the project window has shortcuts for.
+    wxKeyBinder::KeepKeysInside(this);
     SetSizer(sizer);
     Layout();
 }
