@@ -234,7 +234,7 @@ void CKXChildFrame::CreatePanes()
                                          .Floatable(true)
                                          .Dockable(true));
 
-    m_propGrid = NamedPanel(this, wxSize(320, 300), wxTAB_TRAVERSAL, "propgridpanel");
+    m_propGrid = new CKXPropGridPanel(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxTAB_TRAVERSAL);
     m_manager.AddPane(m_propGrid, wxAuiPaneInfo()
                                       .Name("propgridpanel")
                                       .Caption(_("Properties"))
@@ -274,6 +274,17 @@ void CKXChildFrame::CreatePanes()
                                      .Floatable(true)
                                      .Dockable(true)
                                      .Hide());
+}
+
+KXCommandDocument* CKXChildFrame::GetPropGridDocument() const
+{
+    return GetProjectDocument();
+}
+
+void CKXChildFrame::SetPropGridCaption(const wxString& caption)
+{
+    m_manager.GetPane("propgridpanel").Caption(caption);
+    m_manager.UpdateLayout();
 }
 
 void CKXChildFrame::ShowPane(const wxString& name, bool show)
