@@ -43,7 +43,7 @@ void kxAddShowModeCategory(wxPropertyGridInterface& page, bool collapsed)
     page.SetPropertyHelpString(group, _("Set the modes in which this object is shown when export"));
     for (const ShowModeBox& box : kShowModeBoxes) {
         const wxString help =
-            box.bit == 1 ? wxString::Format(_("Show this object in %s (Export Video, AJAX, and Flash)"), _(box.mode))
+            box.bit == 1 ? wxString::Format(_("Show this object in %s (Export Video, AJAX, and Flash)"), wxGetTranslation(box.mode))
                          : wxString::Format(_("Show this object in %s (%s)"), wxGetTranslation(box.mode),
                                             _("Export AJAX and Flash"));
         page.SetPropertyHelpString(ShowModeBoxPath(box), help);
