@@ -42,10 +42,10 @@ void kxAddShowModeCategory(wxPropertyGridInterface& page, bool collapsed)
         page.Collapse(group);
     page.SetPropertyHelpString(group, _("Set the modes in which this object is shown when export"));
     for (const ShowModeBox& box : kShowModeBoxes) {
-        const wxString help =
-            box.bit == 1 ? wxString::Format(_("Show this object in %s (Export Video, AJAX, and Flash)"), wxGetTranslation(box.mode))
-                         : wxString::Format(_("Show this object in %s (%s)"), wxGetTranslation(box.mode),
-                                            _("Export AJAX and Flash"));
+        const wxString mode = wxGetTranslation(box.mode);
+        const wxString help = box.bit == 1
+                                  ? wxString::Format(_("Show this object in %s (Export Video, AJAX, and Flash)"), mode)
+                                  : wxString::Format(_("Show this object in %s (%s)"), mode, _("Export AJAX and Flash"));
         page.SetPropertyHelpString(ShowModeBoxPath(box), help);
     }
 }

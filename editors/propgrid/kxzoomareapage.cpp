@@ -336,7 +336,8 @@ std::unique_ptr<KXCommand> CKXZoomAreaPropertyGridPage::BuildCommand(const wxStr
         }
     } else if (name == "zoom_scale") {
         makeCommand(_("Change Zoom Scale"));
-        const int scale = static_cast<int>(std::clamp<long>(value.GetLong(), CKXZoomArea::kMinScale, CKXZoomArea::kMaxScale));
+        const int scale =
+            static_cast<int>(std::clamp<long>(value.GetLong(), CKXZoomArea::kMinScale, CKXZoomArea::kMaxScale));
         for (CKXZoomArea* area : m_selection) {
             int x = 0, y = 0;
             area->GetPosition(&x, &y);

@@ -50,8 +50,11 @@ protected:
 
 TEST_F(StyleGroupTest, ShowModeSummaryAndBoxesFollowTheFourBits)
 {
-    const std::pair<int, const char*> texts[] = {
-        {0, ""}, {3, "Demonstration, Tutorial"}, {8, "Test"}, {15, "Demonstration, Tutorial, Practice, Test"}, {16, ""}};
+    const std::pair<int, const char*> texts[] = {{0, ""},
+                                                 {3, "Demonstration, Tutorial"},
+                                                 {8, "Test"},
+                                                 {15, "Demonstration, Tutorial, Practice, Test"},
+                                                 {16, ""}};
     for (const auto& [flags, text] : texts) {
         EXPECT_EQ(kxShowModeText(flags), text) << flags;
         kxRefreshShowModeCategory(*m_page, flags);
@@ -62,7 +65,8 @@ TEST_F(StyleGroupTest, ShowModeSummaryAndBoxesFollowTheFourBits)
     EXPECT_FALSE(m_page->GetProperty("showmode")->IsEnabled());
     EXPECT_TRUE(m_page->GetProperty("showmode.tuto")->IsEnabled());
     EXPECT_FALSE(m_page->GetProperty("showmode")->IsExpanded());
-    EXPECT_EQ(m_page->GetPropertyHelpString("showmode.tuto"), "Show this object in Tutorial mode (Export AJAX and Flash)");
+    EXPECT_EQ(m_page->GetPropertyHelpString("showmode.tuto"),
+              "Show this object in Tutorial mode (Export AJAX and Flash)");
     EXPECT_EQ(kxShowModeBit("showmode.prac"), 4);
     EXPECT_EQ(kxShowModeBit("showmode"), 0);
     EXPECT_EQ(kxApplyShowModeBit(8 | 16 | 1, 8, false), 17);
