@@ -10,6 +10,7 @@
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
+#include "editors/propgrid/kxzoomareapage.h"
 #include "model/resources/kxresourceitem.h"
 #include "platform/keybinder/keybinder.h"
 #include "model/styles/kxstyle.h"
@@ -76,6 +77,13 @@ wxWindow* kxFindPropGridHostWindow(wxWindow* window)
     return nullptr;
 }
 
+CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
+{
+    if (name == "Zoom-n-Pan")
+        return new CKXZoomAreaPropertyGridPage;
+    return nullptr;
+}
+
 // ---- manager
 
 const char* const CKXPropGridManager::kPageNames[6] = {"Slide", "Control", "Cursor", "Zoom-n-Pan", "Closed Caption",
@@ -100,7 +108,7 @@ CKXPropGridManager::CKXPropGridManager(wxWindow* parent, wxWindowID id, const wx
     GetGrid()->SetMarginColour(kPropGridMarginColour);
     Clear();
     for (const char* pageName : kPageNames) {
-        CKXPropertyGridPage* page = PropGridPageMaker() ? PropGridPageMaker()(pageName) : nullptr;
+        CKXPropertyGridPage* page = PropGridPageMaker() ? PropGridPageMaker()(pageName) : kxMakePropertyGridPage(pageName);
         AddPage(pageName, wxNullBitmap, page ? page : new CKXPropertyGridPage);
     }
     for (size_t i = 0; i < GetPageCount(); ++i) {

@@ -32,6 +32,9 @@ public:
 // The host window around window (itself included), or null.
 wxWindow* kxFindPropGridHostWindow(wxWindow* window);
 
+// The page the panel builds for a page name; null for those still plain.
+CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name);
+
 class CKXPropGridManager : public wxPropertyGridManager, public KXDocObserver
 {
 public:
