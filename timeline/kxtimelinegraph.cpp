@@ -517,15 +517,30 @@ void CKXTimeLineSceneGraph::OnMouseCaptureLost(wxMouseEvent&)
 
 void CKXTimeLineSceneGraph::OnKeyDown(wxKeyEvent& event)
 {
+    const bool wasMoving = IsKeyboardDrag();
     CKXSceneGraph::OnKeyDown(event);
-    if (IsKeyboardDrag())
-        HoldAutosave(true);
+    if (IsKeyboardDrag()) {
+        if (!wasMoving) {
+            m_arrowMove = false;
+            for (CKXSceneItem* item : GetSelectedItems())
+                if (static_cast<CKXSceneTimeLineItem*>(item)->MovesWithArrowKeys())
+                    m_arrowMove = true;
+        }
+        if (m_arrowMove) {
+            HoldAutosave(true);
+            FinishEvent();
+            return;
+        }
+    }
     FinishEvent();
+    MovePlayHeadByKey(event);
 }
 
 void CKXTimeLineSceneGraph::OnKeyUp(wxKeyEvent& event)
 {
     CKXSceneGraph::OnKeyUp(event);
+    if (!IsKeyboardDrag())
+        m_arrowMove = false;
     FinishEvent();
     if (!IsKeyboardDrag())
         HoldAutosave(false);
