@@ -46,7 +46,8 @@ wxInt64 RangeToolSoundLength(CKXResourceItemInfo* resource)
 void RangeToolObjects(KXRangeMaskState& st, const KXControlList& objects, wxInt64 p, wxInt64 r0,
                       wxInt64 r1, bool range)
 {
-    int media = 0;
+    // Join takes two of one kind: audio with audio or video with video.
+    int audio = 0, video = 0;
     for (CKXControl* object : objects) {
         if (st.d == 0xFF)
             return;
@@ -60,7 +61,7 @@ void RangeToolObjects(KXRangeMaskState& st, const KXControlList& objects, wxInt6
         CKXResourceItemInfo* resource = object->GetResource();
         const bool sound = resource && RangeToolSoundLength(resource) > 0;
         if (isMedia && st.sel && !(st.d & kxRANGE_JOIN) && resource) {
-            if (++media >= 2) {
+            if (++(kind == kxCONTROL_AUDIO ? audio : video) >= 2) {
                 st.m |= kxRANGE_JOIN;
                 st.d |= kxRANGE_JOIN;
             }

@@ -101,6 +101,31 @@ void CKXTimeLineView::ScrollToX(int x)
     Scroll(std::max(0, x) / std::max(ux, 1), vy);
 }
 
+void CKXTimeLineView::ScrollIntoView(const wxPoint& scene, bool horizontal, bool vertical)
+{
+    const wxPoint at = SceneToView(scene);
+    const wxSize client = GetClientSize();
+    int vx = 0, vy = 0, ux = 1, uy = 1;
+    GetViewStart(&vx, &vy);
+    GetScrollPixelsPerUnit(&ux, &uy);
+    ux = std::max(ux, 1);
+    uy = std::max(uy, 1);
+    int x = vx * ux, y = vy * uy;
+    if (horizontal) {
+        if (at.x < 0)
+            x += at.x;
+        else if (at.x >= client.x)
+            x += at.x - client.x + 1;
+    }
+    if (vertical) {
+        if (at.y < 0)
+            y += at.y;
+        else if (at.y >= client.y)
+            y += at.y - client.y + 1;
+    }
+    Scroll(std::max(0, x) / ux, std::max(0, y) / uy);
+}
+
 void CKXTimeLineView::SetSlide(CKXSlide* slide)
 {
     CKXTimeLineSceneGraph* graph = GetTimeLineGraph();
@@ -114,8 +139,8 @@ void CKXTimeLineView::SetSlide(CKXSlide* slide)
     else if (!graph->IsSingleSlideMode()) {
         if (CKXSceneTimeLineItem* item = graph->FindSlideItem(slide)) {
             const wxRect box = item->GetBox();
-            ScrollToScenePoint(wxPoint(box.GetRight(), box.y), true, false);
-            ScrollToScenePoint(wxPoint(box.x, box.y), true, false);
+            ScrollIntoView(wxPoint(box.GetRight(), box.y), true, false);
+            ScrollIntoView(wxPoint(box.x, box.y), true, false);
         }
     }
     Refresh(false);

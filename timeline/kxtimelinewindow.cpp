@@ -321,7 +321,7 @@ void CKXTimelineCaptionPanel::OnZoomFit(wxCommandEvent&)
     }
     total = std::max(total / 1000.0, 0.01);
     graph->SetPixelsPerSecond((view->GetClientSize().x - 20) / total);
-    view->ScrollToScenePoint(wxPoint(0, 0), true, true);
+    view->ScrollIntoView(wxPoint(0, 0), true, true);
     view->UpdateVirtualSize();
     view->Refresh(false);
     graph->ResetDirtyRect();

@@ -25,6 +25,7 @@ class CKXTimeLineWindow;
 class CKXVisibleAndLockPanel;
 class wxAuiManager;
 class wxMenu;
+class wxMenuBar;
 
 // Toolbar and menu ids of the timeline.
 enum
@@ -92,6 +93,8 @@ public:
     // Horizontal scroll start in pixels.
     int GetScrollX() const;
     void ScrollToX(int x);
+    // Scrolls the least that shows the scene point, along the axes asked for.
+    void ScrollIntoView(const wxPoint& scene, bool horizontal, bool vertical);
     // Ctrl+wheel zoom by whole notches about a window point (outside the client area: its
     // middle). Returns whether the scale changed or the view scrolled.
     bool ZoomByNotches(int notches, wxPoint anchor);
