@@ -85,32 +85,25 @@ void CKXTimeLineView::OnCharHook(wxKeyEvent& event)
 
 int CKXTimeLineView::GetScrollX() const
 {
+    // Scroll positions of this window are pixels.
     int x = 0, y = 0;
     GetViewStart(&x, &y);
-    int ux = 1, uy = 1;
-    GetScrollPixelsPerUnit(&ux, &uy);
-    return x * std::max(ux, 1);
+    return x;
 }
 
 void CKXTimeLineView::ScrollToX(int x)
 {
     int vx = 0, vy = 0;
     GetViewStart(&vx, &vy);
-    int ux = 1, uy = 1;
-    GetScrollPixelsPerUnit(&ux, &uy);
-    Scroll(std::max(0, x) / std::max(ux, 1), vy);
+    Scroll(std::max(0, x), vy);
 }
 
 void CKXTimeLineView::ScrollIntoView(const wxPoint& scene, bool horizontal, bool vertical)
 {
     const wxPoint at = SceneToView(scene);
     const wxSize client = GetClientSize();
-    int vx = 0, vy = 0, ux = 1, uy = 1;
-    GetViewStart(&vx, &vy);
-    GetScrollPixelsPerUnit(&ux, &uy);
-    ux = std::max(ux, 1);
-    uy = std::max(uy, 1);
-    int x = vx * ux, y = vy * uy;
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
     if (horizontal) {
         if (at.x < 0)
             x += at.x;
@@ -123,7 +116,7 @@ void CKXTimeLineView::ScrollIntoView(const wxPoint& scene, bool horizontal, bool
         else if (at.y >= client.y)
             y += at.y - client.y + 1;
     }
-    Scroll(std::max(0, x) / ux, std::max(0, y) / uy);
+    Scroll(std::max(0, x), std::max(0, y));
 }
 
 void CKXTimeLineView::SetSlide(CKXSlide* slide)

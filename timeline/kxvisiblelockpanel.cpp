@@ -257,10 +257,9 @@ int CKXVisibleAndLockPanel::ScrollY() const
     CKXTimeLineView* view = m_window ? m_window->GetView() : nullptr;
     if (!view)
         return 0;
-    int x = 0, y = 0, ux = 1, uy = 1;
+    int x = 0, y = 0;
     view->GetViewStart(&x, &y);
-    view->GetScrollPixelsPerUnit(&ux, &uy);
-    return y * std::max(uy, 1);
+    return y;
 }
 
 int CKXVisibleAndLockPanel::RowAt(int y) const
