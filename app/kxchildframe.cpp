@@ -4,10 +4,12 @@
 #include <memory>
 
 #include <wx/aui/framemanager.h>
+#include <wx/clipbrd.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 
+#include "app/clipboard/kxclipboard.h"
 #include "app/document/kestrixdoc.h"
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
@@ -268,6 +270,19 @@ void CKXChildFrame::CreatePanes()
         menu->AppendSeparator();
         menu->AppendSubMenu(kxCreateSlideBackgroundMenu(), _("Slide Background"));
         menu->Append(16021, _("Save Slide As Image..."));
+    };
+    timelineHooks.canPaste = [] {
+        bool paste = false;
+        if (wxTheClipboard && wxTheClipboard->Open()) {
+            if (wxTheClipboard->IsSupported(wxDataFormat("KXObject")) &&
+                KXClipBoard::Get()->GetItemTypeName(0) == "KXObject")
+                paste = true;
+            else
+                paste = wxTheClipboard->IsSupported(wxDataFormat("PNG")) ||
+                        wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
+            wxTheClipboard->Close();
+        }
+        return paste;
     };
     auto* timeline = new CKXTimeLineWindow(this, wxID_ANY, wxDefaultPosition, wxSize(600, 120),
                                            wxTAB_TRAVERSAL | wxNO_BORDER, "timelinewindow");

@@ -468,6 +468,12 @@ void CKXTimeLineSceneGraph::OnMouseMove(wxMouseEvent& event)
 
 void CKXTimeLineSceneGraph::OnLeftDown(wxMouseEvent& event)
 {
+    if (IsKeyboardDrag()) {
+        // A press ends a move made with the arrow keys first, as its key release would.
+        wxKeyEvent release(wxEVT_KEY_UP);
+        release.m_keyCode = WXK_LEFT;
+        OnKeyUp(release);
+    }
     CKXSceneGraph::OnLeftDown(event);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);

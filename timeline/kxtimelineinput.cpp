@@ -180,6 +180,8 @@ bool CKXTimeLineSceneGraph::MovePlayHeadByKey(wxKeyEvent& event)
         return false;
     event.Skip(false);
     m_document->SetTimelinePosition(target, -1);
+    if (GetView())
+        GetView()->RefreshView();
     return true;
 }
 
