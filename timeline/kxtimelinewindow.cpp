@@ -424,14 +424,14 @@ CKXTimeLineSceneGraph* CKXTimeLineWindow::GetGraph() const
 
 void CKXTimeLineWindow::SetDocument(KXCommandDocument* document)
 {
+    // The graph knows its document: a document that goes first tells its observers.
     CKXTimeLineSceneGraph* graph = GetGraph();
-    if (!graph || document == m_document)
+    if (!graph || document == graph->GetDocument())
         return;
-    if (m_document)
-        m_document->RemoveObserver(graph);
-    m_document = document;
-    if (m_document)
-        m_document->AddObserver(graph);
+    if (KXCommandDocument* old = graph->GetDocument())
+        old->RemoveObserver(graph);
+    if (document)
+        document->AddObserver(graph);
     m_view->UpdateVirtualSize();
     m_view->Refresh(false);
 }

@@ -205,7 +205,6 @@ private:
     CKXTimeLineView* m_view = nullptr;
     CKXRulerPanel* m_ruler = nullptr;
     CKXVisibleAndLockPanel* m_headers = nullptr;
-    KXCommandDocument* m_document = nullptr;
 };
 
 // The working copy of the ruler's marks and its drag.
