@@ -468,6 +468,12 @@ void CKXTimeLineSceneGraph::OnMouseMove(wxMouseEvent& event)
 
 void CKXTimeLineSceneGraph::OnLeftDown(wxMouseEvent& event)
 {
+    if (IsKeyboardDrag()) {
+        // A press ends a move made with the arrow keys first, as its key release would.
+        wxKeyEvent release(wxEVT_KEY_UP);
+        release.m_keyCode = WXK_LEFT;
+        OnKeyUp(release);
+    }
     CKXSceneGraph::OnLeftDown(event);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);
@@ -517,15 +523,30 @@ void CKXTimeLineSceneGraph::OnMouseCaptureLost(wxMouseEvent&)
 
 void CKXTimeLineSceneGraph::OnKeyDown(wxKeyEvent& event)
 {
+    const bool wasMoving = IsKeyboardDrag();
     CKXSceneGraph::OnKeyDown(event);
-    if (IsKeyboardDrag())
-        HoldAutosave(true);
+    if (IsKeyboardDrag()) {
+        if (!wasMoving) {
+            m_arrowMove = false;
+            for (CKXSceneItem* item : GetSelectedItems())
+                if (static_cast<CKXSceneTimeLineItem*>(item)->MovesWithArrowKeys())
+                    m_arrowMove = true;
+        }
+        if (m_arrowMove) {
+            HoldAutosave(true);
+            FinishEvent();
+            return;
+        }
+    }
     FinishEvent();
+    MovePlayHeadByKey(event);
 }
 
 void CKXTimeLineSceneGraph::OnKeyUp(wxKeyEvent& event)
 {
     CKXSceneGraph::OnKeyUp(event);
+    if (!IsKeyboardDrag())
+        m_arrowMove = false;
     FinishEvent();
     if (!IsKeyboardDrag())
         HoldAutosave(false);

@@ -1,0 +1,222 @@
+// The timeline's keys on the play head and the range, the rows the headers show, the
+// toolbar's range-tool mask and the ruler's ticks, over a real project file.
+#include <gtest/gtest.h>
+
+#include "core/kxuuid.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxcursorpath.h"
+#include "timeline/kxrangetools.h"
+#include "timeline/kxtimelinewindow.h"
+#include "tests/timeline/timelinetestutil.h"
+
+using namespace kxtest;
+
+namespace {
+
+class TimelineInput : public TimelineTest
+{
+protected:
+    void Key(int code, int modifiers = wxMOD_NONE, int unicode = 0)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.m_uniChar = unicode ? unicode : (code < WXK_START ? code : 0);
+        event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+        event.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+        event.Skip();
+        m_graph->OnKeyDown(event);
+        wxKeyEvent up(event);
+        up.SetEventType(wxEVT_KEY_UP);
+        m_graph->OnKeyUp(up);
+    }
+    void Head(wxInt64 t, wxInt64 start = -1, wxInt64 end = -1)
+    {
+        m_doc.marks = KXTimelineMarks();
+        m_doc.marks.state = 1;
+        m_doc.marks.position = t;
+        m_doc.marks.rangeStart = start;
+        m_doc.marks.rangeEnd = end;
+    }
+    CKXControl* AddMedia(int kind, int start, int ms, bool selected)
+    {
+        auto* resource = new CKXResourceItemInfo(kind == kxCONTROL_AUDIO ? kxRESOURCE_AUDIO : kxRESOURCE_VIDEO, 0);
+        resource->SetName(kind == kxCONTROL_AUDIO ? "sound" : "clip");
+        resource->SetDuration(ms);
+        resource->SetUuid(kxNewUuid());
+        EXPECT_TRUE(m_project.GetResourcesTable()->AddItem(resource));
+        std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kind);
+        object->SetStartTime(start);
+        object->SetDuration(kxDURATION_MEDIA);
+        object->SetResource(resource);
+        object->SetSelected(selected);
+        CKXControl* raw = object.get();
+        EXPECT_GE(m_slides[0]->AddTopLevelControl(object.release(), -1), 0);
+        return raw;
+    }
+    bool Enabled(int id) { return kxIsRangeToolEnabled(kxComputeRangeToolMask(m_graph), id); }
+};
+
+TEST_F(TimelineInput, ArrowsHomeEndAndBracketsMoveThePlayHead)
+{
+    m_graph->SetPixelsPerSecond(50);
+    Attach();
+    struct Case
+    {
+        const char* what;
+        wxInt64 head, start, end;
+        int key, modifiers, unicode;
+        wxInt64 wantHead, wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {"Right steps one pixel: 20 ms at 50 px/s", 1000, -1, -1, WXK_RIGHT, 0, 0, 1020, -1, -1},
+        {"Ctrl+Right steps ten pixels", 1000, -1, -1, WXK_RIGHT, wxMOD_CONTROL, 0, 1200, -1, -1},
+        {"Ctrl+Left steps back", 1000, -1, -1, WXK_LEFT, wxMOD_CONTROL, 0, 800, -1, -1},
+        {"Left at 0 stays at 0", 0, -1, -1, WXK_LEFT, 0, 0, 0, -1, -1},
+        {"Right at the slide's end stays there", 5000, -1, -1, WXK_RIGHT, 0, 0, 5000, -1, -1},
+        {"End goes to the slide's end", 1000, -1, -1, WXK_END, 0, 0, 5000, -1, -1},
+        {"Home goes to 0", 1000, -1, -1, WXK_HOME, 0, 0, 0, -1, -1},
+        {"[ goes to the range start", 3000, 1000, 2000, '[', 0, 0, 1000, 1000, 2000},
+        {"] goes to the range end", 500, 1000, 2000, ']', 0, 0, 2000, 1000, 2000},
+        {"[ without a range start does nothing", 3000, -1, -1, '[', 0, 0, 3000, -1, -1},
+        {"Shift+[ sets the range start", 1500, -1, -1, '[', wxMOD_SHIFT, '{', 1500, 1500, 1500},
+        {"Shift+[ at the range end removes the range", 2000, 1000, 2000, '[', wxMOD_SHIFT, '{', 2000, -1, -1},
+        {"Shift+] at the range start removes the range", 1000, 1000, 2000, ']', wxMOD_SHIFT, '}', 1000, -1, -1},
+        {"Shift+] before the start moves both marks", 500, 1000, 2000, ']', wxMOD_SHIFT, '}', 500, 500, 500},
+        {"Shift+Right widens the range end", 1000, 1000, 2000, WXK_RIGHT, wxMOD_SHIFT, 0, 2020, 1000, 2020},
+    };
+    for (const Case& c : cases) {
+        Head(c.head, c.start, c.end);
+        Key(c.key, c.modifiers, c.unicode);
+        EXPECT_EQ(m_doc.marks.position, c.wantHead) << c.what;
+        EXPECT_EQ(m_doc.marks.rangeStart, c.wantStart) << c.what;
+        EXPECT_EQ(m_doc.marks.rangeEnd, c.wantEnd) << c.what;
+    }
+
+    // At 3 px/s one pixel is 333 ms.
+    m_graph->SetPixelsPerSecond(3);
+    Head(1000);
+    Key(WXK_RIGHT);
+    EXPECT_EQ(m_doc.marks.position, 1333);
+
+    // Idle, or playing and not paused: the keys leave the marks alone.
+    m_doc.marks = KXTimelineMarks();
+    Key(WXK_RIGHT);
+    EXPECT_EQ(m_doc.marks.position, -1);
+    m_doc.marks.state = 2;
+    m_doc.marks.playback = 700;
+    Key(WXK_HOME);
+    EXPECT_EQ(m_doc.marks.position, -1);
+    m_doc.marks.paused = true;
+    Key(WXK_HOME);
+    EXPECT_EQ(m_doc.marks.position, 0);
+}
+
+TEST_F(TimelineInput, HeaderRowsFollowTheGraphsRows)
+{
+    // A path without stops gets no row on the canvas, so none in the headers either: the
+    // object rows below must line up with their bars.
+    m_slides[0]->SetCursorPath(std::make_unique<CKXCursorPath>());
+    AddZoom(m_slides[0], 0, 1000);
+    CKXControl* first = AddNote(m_slides[0], 0);
+    CKXControl* hidden = AddNote(m_slides[0], -1);
+    CKXControl* last = AddNote(m_slides[0], 500);
+    Attach();
+    const std::vector<KXTimeLineRow> rows = m_graph->GetHeaderRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].kind, KXTimeLineRow::SLIDE);
+    EXPECT_EQ(rows[1].kind, KXTimeLineRow::ZOOM);
+    EXPECT_EQ(rows[2].control, last) << "the slide's list from its end";
+    EXPECT_EQ(rows[3].control, first);
+    for (int r = 2; r < 4; ++r)
+        EXPECT_EQ(m_graph->FindControlItem(rows[size_t(r)].control)->GetRow(), r);
+    for (const KXTimeLineRow& row : rows)
+        EXPECT_NE(row.control, hidden) << "a negative start has no row";
+
+    // With a stop the path has its row in both.
+    m_slides[0]->GetCursorPath()->InsertNewCursor(wxPoint(10, 10), -1);
+    m_graph->SetSlide(m_slides[0]);
+    const std::vector<KXTimeLineRow> more = m_graph->GetHeaderRows();
+    ASSERT_EQ(more.size(), 5u);
+    EXPECT_EQ(more[2].kind, KXTimeLineRow::CURSOR);
+    EXPECT_EQ(m_graph->FindControlItem(first)->GetRow(), 4);
+}
+
+TEST_F(TimelineInput, RangeToolsFollowMarksAndContent)
+{
+    AddNote(m_slides[0], 0, 1000);
+    Attach();
+    // Nothing selected, a range after every object: Delete and Crop, not Copy or Cut.
+    Head(2000, 2000, 3000);
+    EXPECT_TRUE(Enabled(19428));
+    EXPECT_TRUE(Enabled(19429));
+    EXPECT_FALSE(Enabled(19426));
+    EXPECT_FALSE(Enabled(19427));
+    // Over the object: Copy and Cut too.
+    Head(500, 500, 3000);
+    EXPECT_TRUE(Enabled(19426));
+    EXPECT_TRUE(Enabled(19427));
+    // Split Slide needs the play head strictly inside the slide.
+    for (const auto& [head, on] : std::vector<std::pair<wxInt64, bool>>{{0, false}, {5000, false}, {2500, true}}) {
+        Head(head);
+        EXPECT_EQ(Enabled(19431), on) << head;
+    }
+    // Without a document nothing is enabled.
+    m_doc.RemoveObserver(m_graph);
+    EXPECT_EQ(kxComputeRangeToolMask(m_graph), 0);
+}
+
+TEST_F(TimelineInput, JoinNeedsTwoSelectedMediaOfOneKindAndSplitNeedsTheHeadInside)
+{
+    CKXControl* audio = AddMedia(kxCONTROL_AUDIO, 0, 2000, true);
+    CKXControl* video = AddMedia(kxCONTROL_VIDEO, 0, 2000, true);
+    Attach();
+    Head(1000);
+    EXPECT_FALSE(Enabled(19432)) << "audio plus video";
+    EXPECT_TRUE(Enabled(19430)) << "the play head inside a media bar";
+    (void)audio;
+    video->SetSelected(false);
+    AddMedia(kxCONTROL_AUDIO, 500, 1000, true);
+    EXPECT_TRUE(Enabled(19432)) << "two audio objects";
+    Head(4000);
+    EXPECT_FALSE(Enabled(19430)) << "the play head past every media bar";
+}
+
+TEST(RulerTicks, IntervalsAndLabelsFollowTheScale)
+{
+    // 50 px/s: majors every second, unlabelled halves, minors 5 px apart.
+    const std::vector<KXRulerTick> at50 = kxRulerTicks(50, 0, 120);
+    ASSERT_FALSE(at50.empty());
+    EXPECT_EQ(at50[0].x, 5) << "the first label sits at the canvas margin";
+    EXPECT_EQ(at50[0].label, "0:00");
+    EXPECT_EQ(at50[1].x, 10);
+    for (const KXRulerTick& tick : at50) {
+        if (tick.kind == 1) {
+            EXPECT_TRUE(tick.label.empty());
+        }
+    }
+
+    // 100 px/s: the half ticks carry labels, the first for half a second.
+    const std::vector<KXRulerTick> at100 = kxRulerTicks(100, 0, 200);
+    const auto half = std::find_if(at100.begin(), at100.end(), [](const KXRulerTick& t) { return t.kind == 1; });
+    ASSERT_NE(half, at100.end());
+    EXPECT_EQ(half->x, 55);
+    EXPECT_EQ(half->label, "0:00.5");
+
+    // 1000 px/s: majors every 0.1 s; 0.1 px/s: every 1000 s.
+    EXPECT_EQ(kxRulerTicks(1000, 0, 300)[10].label, "0:00.1");
+    const std::vector<KXRulerTick> slow = kxRulerTicks(0.1, 0, 300);
+    const auto second = std::find_if(slow.begin() + 1, slow.end(), [](const KXRulerTick& t) { return t.kind == 0; });
+    ASSERT_NE(second, slow.end());
+    EXPECT_EQ(second->x, 105);
+
+    // Scrolled far right, the walk starts at the first visible interval.
+    const std::vector<KXRulerTick> far = kxRulerTicks(50, 500000, 200);
+    ASSERT_FALSE(far.empty());
+    EXPECT_LE(far.size(), 5u * 10u);
+    EXPECT_GE(far.front().x, -50);
+    EXPECT_EQ(far.front().label, "2:46:39") << "9999 s, just left of the window";
+}
+
+} // namespace
