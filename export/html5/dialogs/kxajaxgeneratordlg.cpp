@@ -1129,6 +1129,10 @@ void CKXAjaxGeneratorDlg::OnGeneratorCompleted(CKXThreadEvent&)
     if (!m_template.IsOpen() || m_exportState != kStateExporting)
         return;
     m_gauge->SetValue(100);
+    // Taken while the generator's project is still open: the collection releases it next.
+    const KXAjaxOptions used = m_generator.GetOptions();
+    const wxString scormPackage = m_collection ? wxString() : m_generator.GetSCORMPackagePath();
+    const wxString handbookPath = m_collection ? wxString() : m_generator.GetHandbookPath();
     if (m_collection) {
         ReleaseCurrentProject();
         if (m_currentRow < int(m_projectList->GetItemCount()))
@@ -1141,10 +1145,6 @@ void CKXAjaxGeneratorDlg::OnGeneratorCompleted(CKXThreadEvent&)
         }
     }
     m_stopButton->Disable();
-    // The generator still holds the options and project of the export that just ended.
-    const KXAjaxOptions used = m_generator.GetOptions();
-    const wxString scormPackage = m_generator.GetSCORMPackagePath();
-    const wxString handbookPath = m_generator.GetHandbookPath();
     if (m_collection && m_successCount != int(m_projectList->GetItemCount())) {
         SetExportState(kStateIdle);
         return;
