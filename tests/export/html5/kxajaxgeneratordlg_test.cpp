@@ -55,20 +55,20 @@ public:
     int answer = wxYES;
 };
 
-// A package with the entry page "demo.html".
+// A package whose player page becomes one page per mode, the entry page "demo.html" among them.
 void ExpDlgMakeTemplate(const fs::path& path)
 {
     const std::string manifest =
         "{\"template\":{\"name\":\"Standard\",\"uuid\":\"5b0e3c1a-2f4d-4a8e-9c71-0d2e6f8a9b13\",\"entry\":\"demo.html\"},"
-        "\"params\":[],\"files\":[{\"src\":\"demo.html\",\"dest\":\"demo.html\",\"type\":\"text\",\"action\":\"process\"}],"
+        "\"params\":[],\"files\":[{\"src\":\"kxplayer.html\",\"dest\":\"kxplayer.html\",\"type\":\"text\",\"action\":\"process\"}],"
         "\"presets\":[]}";
-    const std::string page = "<html><head><title>{$name}</title></head><body>{$width}</body></html>";
+    const std::string page = "<html><head><title>{$name}</title>{$scorm_api_wrapper}</head><body>{$width}</body></html>";
     fs::create_directories(path.parent_path());
     wxFileOutputStream file(ExpDlgP(path));
     wxZipOutputStream zip(file);
     zip.PutNextEntry("manifest.json");
     zip.Write(manifest.data(), manifest.size());
-    zip.PutNextEntry("demo.html");
+    zip.PutNextEntry("kxplayer.html");
     zip.Write(page.data(), page.size());
     zip.Close();
 }
