@@ -333,3 +333,26 @@ TEST_F(ExportDialog, AFileListedTwiceLeavesTwoOutputs)
     EXPECT_EQ(m_ui->messages.back().utf8_string(), "Exported successfully.\nWould you like to view the output now?");
     EXPECT_TRUE(m_pages.empty() && m_folders.empty()) << "No opens nothing";
 }
+
+TEST_F(ExportDialog, TheWindowManagersCloseBoxIsRefusedWhileExportingAndActsAsCloseOtherwise)
+{
+    CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+    dlg.Show();
+    dlg.GetOutputPicker()->SetPath(ExpDlgP(m_dir / "boxed"));
+    m_ui->answer = wxNO;
+    ExpDlgClick(dlg.GetExportButton());
+    // The generator's events wait in the queue until the loop runs, so the export is on.
+    ASSERT_EQ(dlg.GetExportState(), CKXAjaxGeneratorDlg::kStateExporting);
+    EXPECT_FALSE(dlg.GetCloseButton()->IsEnabled());
+    EXPECT_FALSE(dlg.Close()) << "refused while exporting";
+    EXPECT_TRUE(dlg.IsShown());
+    ASSERT_TRUE(ExpDlgPumpUntil([&] { return !dlg.IsShown(); })) << "the finished export closes the dialog";
+
+    m_project.GetConfigsTable()->SetJSON("export.html5.options", wxJSONValue());
+    CKXAjaxGeneratorDlg again(&m_project, true, false, nullptr);
+    again.Show();
+    again.GetScormChoice()->SetSelection(2);
+    EXPECT_TRUE(again.Close());
+    EXPECT_FALSE(again.IsShown());
+    EXPECT_EQ(Stored(m_project.GetConfigsTable())["scorm_ver"].AsInt(), 2) << "the close box saves like Close";
+}
