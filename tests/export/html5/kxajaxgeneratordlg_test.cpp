@@ -27,6 +27,7 @@
 #include "export/html5/kxajaxoptions.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxwavecache.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -132,6 +133,8 @@ protected:
     void TearDown() override
     {
         CKXAjaxGeneratorDlg::Hooks() = KXAjaxExportHooks();
+        // Exports pause the wave cache, which starts its decode thread; end it before exit.
+        KXSingleton<KXWaveCache>::DestroyInstance();
         m_project.Close(false);
         kxSetDocumentUI(nullptr);
         KXSingleton<KXConfig>::DestroyInstance();
