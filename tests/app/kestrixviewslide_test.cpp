@@ -288,8 +288,9 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
         Command(id);
         ASSERT_EQ(catcher.messages.size(), shown + 1) << id;
         EXPECT_FALSE(catcher.autosaveDuring.back()) << id;
-        if (id != 19467 && id != 17080 && id != 17081)
+        if (id != 19467 && id != 17080 && id != 17081) {
             EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
+        }
         EXPECT_TRUE(m_main->IsAutosaveAllowed()) << id;
     }
     // The three HTML5 entries open one export dialog with their own flags, backups held off
