@@ -42,7 +42,8 @@ public:
     int Enter(wxDialog* dialog) override
     {
         const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
-        messages.push_back(box ? box->GetMessage() : wxString());
+        // Any other dialog is known by its title.
+        messages.push_back(box ? box->GetMessage() : dialog->GetTitle());
         autosaveDuring.push_back(m_autosave());
         return wxID_OK;
     }
@@ -284,13 +285,16 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
         Command(id);
         ASSERT_EQ(catcher.messages.size(), shown + 1) << id;
         EXPECT_FALSE(catcher.autosaveDuring.back()) << id;
-        EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
+        if (id != 19467 && id != 17080 && id != 17081) {
+            EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
+        }
         EXPECT_TRUE(m_main->IsAutosaveAllowed()) << id;
     }
-    // The three HTML5 entries reach one exporter with their own flags.
-    EXPECT_TRUE(catcher.messages[8].StartsWith("Handbook"));
-    EXPECT_TRUE(catcher.messages[9].StartsWith("HTML5 Simulation"));
-    EXPECT_TRUE(catcher.messages[10].StartsWith("AJAX Simulation"));
+    // The three HTML5 entries open one export dialog with their own flags, backups held off
+    // while it is shown.
+    EXPECT_EQ(catcher.messages[8], "Export To Handbook");
+    EXPECT_EQ(catcher.messages[9], "Export To HTML5 Simulation");
+    EXPECT_EQ(catcher.messages[10], "Export To AJAX Simulation");
 }
 
 TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStored)
