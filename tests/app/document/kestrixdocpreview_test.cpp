@@ -261,6 +261,16 @@ TEST_F(DocumentPreview, MarksAreClampedWhenTheSlideShrinks)
     EXPECT_FALSE(m_doc->MarksNeedCheck());
 }
 
+TEST_F(DocumentPreview, RecordingWithoutAnInputDeviceStartsNothing)
+{
+    m_doc->StartNarrationRecording();
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0].text, "Could not find audio input device");
+    EXPECT_EQ(m_ui->messages[0].caption, "Pellora");
+    EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_IDLE);
+    EXPECT_TRUE(m_view->events.empty());
+}
+
 TEST_F(DocumentPreview, StartingNeverWaitsForTheStartClock)
 {
     m_doc->SetPlaybackClock(nullptr); // the real clock
