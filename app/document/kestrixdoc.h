@@ -20,6 +20,8 @@
 #include "model/base/kxprogress.h"
 
 class CKXAudioInputMeter;
+class CKXControl;
+struct KXTTSSettings;
 class CKXAudioRecorder;
 class CKXProject;
 class CKXResourceSavedEvent;
@@ -176,6 +178,13 @@ public:
     void SetActiveWindowMode2(bool on);
     // Hint 12 with the mode, which the project keeps in its settings.
     void NotifyActiveWindowMode();
+
+    // ---- text to speech (kestrixdocspeech.cpp)
+    // Speaks text (the object's text as speech text) with settings and stores it as the
+    // object's audio (attached) or as an audio object beside it, replacing the speech made
+    // earlier from the same object: one "Text to Audio" command. False when nothing changed.
+    bool ConvertObjectTextToAudio(CKXControl* object, bool attached, const KXTTSSettings& settings,
+                                  const wxString& text);
 
     // ---- edits kept apart from the history (kestrixdocedits.cpp)
     // A saved picture of a pending edit becomes a new resource and, on its slide, the
