@@ -186,6 +186,12 @@ public:
     bool ConvertObjectTextToAudio(CKXControl* object, bool attached, const KXTTSSettings& settings,
                                   const wxString& text);
 
+    // Speaks the closed captions of each slide (silence where they leave gaps) into one audio
+    // object starting with the first caption, replacing the one made earlier for the slide;
+    // extend gives the captions the lengths of their speech. One undoable command; slides
+    // finished before a cancel or an abort stay in it.
+    void ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, bool extend, const KXTTSSettings& defaults);
+
     // ---- edits kept apart from the history (kestrixdocedits.cpp)
     // A saved picture of a pending edit becomes a new resource and, on its slide, the
     // background or the image object's picture: one "Edit Image" command.

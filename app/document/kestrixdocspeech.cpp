@@ -8,16 +8,19 @@
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxcontrolcmdaction.h"
 #include "app/commands/kxprojectcmdaction.h"
+#include "app/commands/kxtrackcmdaction.h"
 #include "app/document/kestrixdoc.h"
 #include "app/document/kxdocumentui.h"
 #include "app/document/kxspeech.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
+#include "media/kxcomplexmediareader.h"
 #include "media/kxmediaconverter.h"
 #include "media/kxmediaformat.h"
 #include "media/kxmediareader.h"
@@ -27,6 +30,8 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "platform/tts/kxttshtml.h"
 
 namespace {
 
@@ -250,4 +255,214 @@ bool CKestrixDoc::ConvertObjectTextToAudio(CKXControl* object, bool attached, co
     }
     ui.StepTaskProgress(100, wxString());
     return SubmitCommand(std::move(command));
+}
+
+namespace {
+
+// The speech of one slide's captions: the WAV of each spoken node, joined with the gaps as
+// silence into one file of the project's audio format.
+struct CaptionSpeech
+{
+    std::vector<wxString> wavs;
+    std::vector<KXMediaInput> segments;
+    wxString target;
+
+    ~CaptionSpeech()
+    {
+        for (const wxString& wav : wavs)
+            SpeechRemoveFile(wav);
+        SpeechRemoveFile(target);
+    }
+};
+
+} // namespace
+
+void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, bool extend,
+                                         const KXTTSSettings& defaults)
+{
+    if (!m_project || slides.empty())
+        return;
+    StopNarrationRecording(false, false);
+    KXDocumentUI& ui = kxGetDocumentUI();
+    wxWindow* frame = GetProjectFrame();
+    const KXSpeechOutput output = kxGetSpeechOutput(m_project.get());
+    KXTTSSettings working = defaults;
+    if (!working.target)
+        working.target = &KXTextToSpeech::Instance();
+    working.ApplySettings();
+
+    ui.BeginTaskProgress(_("Generating audio..."), frame);
+    auto command = std::make_unique<KXCommand>(this, true, _("Convert Closed Captions To Audio"), nullptr);
+    CKXMediaConverter converter;
+    auto askAbort = [&] {
+        return ui.Message(_("Error while converting closed captions to audio.\nDo you want to abort?"), "Pellora",
+                          wxYES_NO | wxCENTRE, frame) == wxYES;
+    };
+    auto logError = [](const wxString& text) {
+        wxLogMessage("%s", text);
+    };
+
+    const int n = static_cast<int>(slides.size());
+    bool abort = false;
+    for (int i = 0; i < n && !abort; ++i) {
+        if (!ui.StepTaskProgress(i * 100 / n, wxString::Format(_("Processing slide %d/%d"), i + 1, n))) {
+            abort = true;
+            break;
+        }
+        CKXSlide* slide = slides[static_cast<size_t>(i)];
+        CKXClosedCaption* own = slide ? slide->GetClosedCaption() : nullptr;
+        if (!own || own->GetNodes().empty())
+            continue;
+        std::unique_ptr<CKXClosedCaption> clone = own->Clone();
+        CaptionSpeech speech;
+        bool skip = false;
+        const int k = static_cast<int>(clone->GetNodes().size());
+        for (int j = 0; j < k && !abort && !skip; ++j) {
+            const int nodeValue = static_cast<int>((j * 0.5 / k + i) * 100 / n);
+            if (!ui.StepTaskProgress(nodeValue, wxString())) {
+                abort = true;
+                break;
+            }
+            CKXCaptionNode& node = *clone->GetNodes()[static_cast<size_t>(j)];
+            if (j > 0) {
+                KXMediaInput silence;
+                silence.end = node.gap;
+                silence.freeze = true;
+                speech.segments.push_back(std::move(silence));
+            }
+            if (node.text.empty()) {
+                node.duration = 0;
+                continue;
+            }
+            const wxString wav = kxCreateTempFileName("wav");
+            speech.wavs.push_back(wav);
+            working.speed = node.speed < 0 ? defaults.speed : node.speed;
+            working.volume = node.volume < 0 ? defaults.volume : node.volume;
+            working.voiceName = node.voice.empty() ? defaults.voiceName : node.voice;
+            working.ApplySettings();
+            const int spoken = kxSpeakToWav(working, wxTTSTransformer::HTMLToText(node.text), wav,
+                                            [&] { return ui.StepTaskProgress(nodeValue, wxString()); });
+            if (spoken == kxSPEECH_CANCELLED) {
+                abort = true;
+                break;
+            }
+            CKXMediaReader reader;
+            if (spoken == kxSPEECH_FAILED) {
+                logError(_("Error while start speaking text"));
+            } else if (!reader.Open(wav) || !reader.HasAudio()) {
+                logError(reader.GetLastError());
+            } else {
+                node.duration = static_cast<int>(reader.GetDuration());
+                KXMediaInput part;
+                part.path = wav;
+                part.end = node.duration;
+                speech.segments.push_back(std::move(part));
+                continue;
+            }
+            if (askAbort())
+                abort = true;
+            else
+                skip = true;
+        }
+        if (abort || skip)
+            continue;
+        const bool spoken = !speech.wavs.empty();
+        if (spoken) {
+            for (KXMediaInput& segment : speech.segments)
+                if (segment.freeze)
+                    segment.path = speech.wavs.front();
+
+            converter.Reset();
+            converter.SetOutputSettings(output.settings);
+            speech.target = kxCreateTempFileName(output.extension);
+            if (!converter.ConvertSource(std::move(speech.segments), speech.target, false)) {
+                logError(converter.GetLastError());
+                converter.Reset();
+                abort = askAbort();
+                continue;
+            }
+            const int joined = kxRunConversion(converter, [&](int p) {
+                return ui.StepTaskProgress(static_cast<int>((p * 0.5 / 100 + 0.5 + i) * 100 / n), wxString());
+            });
+            if (joined == kxSPEECH_CANCELLED) {
+                converter.Reset();
+                abort = true;
+                break;
+            }
+            if (joined == kxSPEECH_FAILED)
+                logError(converter.GetLastError());
+            converter.Reset();
+        }
+
+        // The new audio is stored before the old goes: a slide whose new audio fails keeps
+        // its old audio.
+        CKXResourceItemInfo* stored = nullptr;
+        if (spoken) {
+            CKXMediaReader reader;
+            if (!reader.Open(speech.target) || !reader.HasAudio()) {
+                logError(reader.GetLastError());
+                abort = askAbort();
+                continue;
+            }
+            auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_CAPTION_SPEECH);
+            item->SetName(clone->GetNodes().front()->text.Left(32));
+            item->SetFormat(kxGetFileExt(speech.target).Lower());
+            item->SetDuration(static_cast<wxInt64>(reader.GetDuration()));
+            reader.Close();
+            item->SetTTSLink(-1);
+            wxJSONValue nodes;
+            clone->SaveNodes(nodes);
+            item->SetTTSData(nodes);
+            CKXResourcesTableMan* table = m_project->GetResourcesTable();
+            if (table && table->AddItem(item.get(), speech.target, false))
+                stored = item.release(); // the table's now
+        }
+
+        if (stored || !spoken) {
+            auto released = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_REMOVE_RESOURCES, false);
+            for (CKXControl* audio : slide->GetControls()) {
+                CKXResourceItemInfo* res = audio->GetResource();
+                if (audio->GetKind() != kxCONTROL_AUDIO || !res || res->GetSubType() != kxRESOURCE_CAPTION_SPEECH ||
+                    !res->IsTTSLinkedTo(-1))
+                    continue;
+                auto remove = std::make_unique<KXCommandAction>(kxCMD_REMOVE_CONTROL, false);
+                remove->AddControlParam(audio, false);
+                remove->AddLongParam(-1);
+                remove->AddSlideParam(slide, false);
+                if (audio->GetParent())
+                    remove->AddControlParam(audio->GetParent(), false);
+                command->AddAction(std::move(remove));
+                if (res->GetRefCount() == 1)
+                    released->AddResourceItemParam(res, false);
+            }
+            command->AddAction(std::move(released));
+        }
+        if (stored) {
+            auto added = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
+            added->AddResourceItemParam(stored, false);
+            command->AddAction(std::move(added));
+            auto audio = std::make_unique<CKXControlAudio>(m_project.get());
+            audio->SetStartTime(clone->GetNodes().front()->gap);
+            audio->SetDuration(kxDURATION_MEDIA);
+            audio->SetResource(stored);
+            auto insert = std::make_unique<KXCommandAction>(kxCMD_INSERT_CONTROL, false);
+            insert->AddControlParam(audio.release(), true);
+            insert->AddLongParam(-1);
+            insert->AddSlideParam(slide, false);
+            command->AddAction(std::move(insert));
+        }
+        if (extend) {
+            wxJSONValue nodes;
+            clone->SaveNodes(nodes);
+            auto durations = std::make_unique<KXClosedCaptionCmdAction>(kxCAPTION_CMD_NODES, false);
+            durations->AddClosedCaptionParam(own, false);
+            durations->AddJSONParam(nodes);
+            command->AddAction(std::move(durations));
+        }
+    }
+    if (!abort)
+        ui.StepTaskProgress(100, wxString());
+    ui.EndTaskProgress();
+    if (!command->GetActions().empty())
+        SubmitCommand(std::move(command));
 }

@@ -1,6 +1,7 @@
 // Speech made from an object's text with the real espeak-ng engine, converted by the media
 // engine and stored in a real project file: naming, the hints that link it to the object,
 // replacing the earlier speech, the length question and cancelling.
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "tests/app/document/doctestutil.h"
+#include "tests/media/mediatestutil.h"
 
 using namespace kxtest;
 
@@ -152,6 +155,108 @@ TEST(SpeechNames, LongTextsAreShortenedWithAnEllipsis)
     EXPECT_EQ(kxSpeechResourceName(wxString(32, 'a')), wxString(32, 'a'));
     EXPECT_EQ(kxSpeechResourceName(wxString(33, 'a')), wxString(29, 'a') + "...");
     EXPECT_EQ(kxSpeechResourceName(""), "");
+}
+
+} // namespace
+
+namespace {
+
+class CaptionSpeech : public DocumentSpeech
+{
+protected:
+    static double ProbeMs(const wxString& path)
+    {
+        auto format = mediatest::ProbeFormat(path.utf8_string());
+        return format.count("duration") ? std::atof(format["duration"].c_str()) * 1000.0 : -1.0;
+    }
+    // ffprobe's length of a stored resource.
+    double StoredMs(CKXResourceItemInfo* item)
+    {
+        CKXResourceFile file = m_project->GetResourcesTable()->GetResourceFile(item);
+        return ProbeMs(file.GetFileName());
+    }
+    // The same words spoken alone at the nodes' own speed, as ffprobe measures them.
+    double SpokenMs(const wxString& text)
+    {
+        const wxString wav = (m_dir / (text.utf8_string() + ".wav")).string();
+        KXTTSSettings settings = m_settings;
+        settings.speed = CKXCaptionNode().speed;
+        settings.target = &KXTextToSpeech::Instance();
+        settings.ApplySettings();
+        EXPECT_EQ(kxSpeakToWav(settings, text, wav, [] { return true; }), kxSPEECH_DONE);
+        return ProbeMs(wav);
+    }
+    CKXControl* CaptionAudio() const
+    {
+        CKXControl* found = nullptr;
+        for (CKXControl* audio : AudioObjects())
+            if (audio->GetResource() && audio->GetResource()->GetSubType() == kxRESOURCE_CAPTION_SPEECH)
+                found = audio;
+        return found;
+    }
+};
+
+TEST_F(CaptionSpeech, GapsBecomeSilenceBetweenTheSpokenNodes)
+{
+    CKXClosedCaption* captions = m_slide->GetClosedCaption();
+    captions->AddNode("A", 2000, 700, -1);
+    captions->AddNode("", 500, 400, -1);
+    captions->AddNode("B", 300, 900, -1);
+    m_doc->ConvertCaptionsToAudio({m_slide}, false, m_settings);
+
+    CKXControl* audio = CaptionAudio();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->GetStartTime(), 2000);
+    CKXResourceItemInfo* item = audio->GetResource();
+    EXPECT_EQ(item->GetName(), "A");
+    EXPECT_TRUE(item->IsTTSLinkedTo(-1));
+    const double expected = SpokenMs("A") + 500 + 300 + SpokenMs("B");
+    EXPECT_NEAR(StoredMs(item), expected, 50.0);
+    EXPECT_NEAR(double(item->GetDuration()), expected, 50.0);
+    // The spoken lengths went into the stored nodes, the empty node got 0, and the slide's
+    // own captions kept theirs (not asked to extend).
+    const wxJSONValue& nodes = item->GetHint()["tts_data"];
+    ASSERT_EQ(nodes.Size(), 3);
+    EXPECT_EQ(nodes[1]["duration"].AsInt(), 0);
+    EXPECT_NEAR(nodes[0]["duration"].AsInt(), SpokenMs("A"), 50.0);
+    EXPECT_EQ(captions->GetNodeDuration(0), 700);
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Convert Closed Captions To Audio");
+
+    // A rerun with extend replaces the audio and releases the first resource.
+    m_doc->ConvertCaptionsToAudio({m_slide}, true, m_settings);
+    ASSERT_EQ(AudioObjects().size(), 1u);
+    EXPECT_NE(CaptionAudio()->GetResource(), item);
+    EXPECT_FALSE(Live(item));
+    EXPECT_EQ(captions->GetNodeDuration(1), 0);
+    EXPECT_NEAR(captions->GetNodeDuration(2), SpokenMs("B"), 50.0);
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(CaptionAudio()->GetResource(), item);
+    EXPECT_EQ(captions->GetNodeDuration(0), 700);
+}
+
+TEST_F(CaptionSpeech, SlidesWithoutCaptionsChangeNothingAndAFailedSlideKeepsItsAudio)
+{
+    CKXSlide* second = *std::next(m_project->GetSlideList().begin());
+    m_doc->ConvertCaptionsToAudio({second}, true, m_settings);
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCommands().GetCount(), 0u);
+    EXPECT_TRUE(m_ui->messages.empty());
+
+    m_slide->GetClosedCaption()->AddNode("First", 100, 500, -1);
+    m_doc->ConvertCaptionsToAudio({m_slide}, false, m_settings);
+    CKXControl* before = CaptionAudio();
+    ASSERT_NE(before, nullptr);
+
+    // The joined file cannot be written in the project's audio format: the question comes,
+    // No skips the slide, and the slide keeps its old audio.
+    m_project->GetConfigsTable()->SetLong("core.audio.channels", 99);
+    m_ui->answers = {wxNO};
+    const size_t history = m_doc->GetCommandProcessor()->GetCommands().GetCount();
+    m_doc->ConvertCaptionsToAudio({m_slide}, false, m_settings);
+    EXPECT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(CaptionAudio(), before);
+    EXPECT_EQ(AudioObjects().size(), 1u);
+    EXPECT_TRUE(Live(before->GetResource()));
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCommands().GetCount(), history);
 }
 
 } // namespace
