@@ -134,6 +134,9 @@ public:
     bool Undo() override;
 
     KXCommandDocument* GetDocument() const { return m_document; }
+    // True unless the command only changes a selection (not undoable, not moving to another
+    // slide).
+    bool StopsPlayback() const;
 
     // ---- builders (kxcommandbuilders.cpp)
     // They append the actions of an insertion, paste, deletion or media change; imports into
