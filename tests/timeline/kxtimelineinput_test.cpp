@@ -277,7 +277,11 @@ TEST_F(TimelineInput, ShiftClickSelectsTheRunOfRowsBetweenTwoBars)
         EXPECT_EQ(m_graph->GetActiveItem(), m_graph->FindControlItem(byRow[c.second])) << c.what;
     }
 
-    // The run moves together when the Shift-click starts a drag of the clicked bar.
+    // The run moves together when the Shift-click starts a drag of the clicked bar, and
+    // one undo puts every bar of it back (fresh bars: nothing saved by earlier clicks).
+    for (CKXControl* note : notes)
+        note->SetStartTime(700);
+    m_graph->SetSlide(m_slides[0]);
     click(0, false, false);
     const wxRect box = m_graph->FindControlItem(byRow[2])->GetBox();
     wxMouseEvent down(wxEVT_LEFT_DOWN);
@@ -285,10 +289,15 @@ TEST_F(TimelineInput, ShiftClickSelectsTheRunOfRowsBetweenTwoBars)
     down.m_x = box.x + box.width / 2;
     down.m_y = box.y + box.height / 2;
     down.m_leftDown = down.m_shiftDown = true;
+    const size_t steps = m_doc.UndoCount();
     m_graph->OnLeftDown(down);
     Mouse(wxEVT_MOTION, down.m_x + 25, down.m_y, true);
     Mouse(wxEVT_MOTION, down.m_x + 50, down.m_y, true);
     Mouse(wxEVT_LEFT_UP, down.m_x + 50, down.m_y, false);
     for (size_t row = 0; row < byRow.size(); ++row)
-        EXPECT_EQ(byRow[row]->GetStartTime(), row <= 2 ? 1000 : 0) << "row " << row;
+        EXPECT_EQ(byRow[row]->GetStartTime(), row <= 2 ? 1700 : 700) << "row " << row;
+    EXPECT_EQ(m_doc.UndoCount(), steps + 1) << "one step for the whole run";
+    m_doc.history.Undo();
+    for (size_t row = 0; row < byRow.size(); ++row)
+        EXPECT_EQ(byRow[row]->GetStartTime(), 700) << "undone, row " << row;
 }
