@@ -499,8 +499,9 @@ void CKXTimeLineSceneGraph::SelectRun(CKXSceneTimeLineItem* anchor)
     auto* clicked = static_cast<CKXSceneTimeLineItem*>(GetActiveItem());
     if (!anchor || !clicked || !clicked->IsSelected() || clicked->GetRow() < 1)
         return;
-    // The zoom areas share one row, and so do the cursor stops: when the run starts or ends
-    // on such a row, the part of that row beyond the run's end is the part that belongs to it.
+    // The zoom areas share one row, and so do the cursor stops. When a run starts or ends on
+    // such a row, its other items take the opposite of their place in the list: the run
+    // takes them from the side it comes from.
     std::set<int> sharedRows;
     const auto addShared = [&](const auto& items) {
         if (!items.empty())

@@ -301,3 +301,40 @@ TEST_F(TimelineInput, ShiftClickSelectsTheRunOfRowsBetweenTwoBars)
     for (size_t row = 0; row < byRow.size(); ++row)
         EXPECT_EQ(byRow[row]->GetStartTime(), 700) << "undone, row " << row;
 }
+
+TEST_F(TimelineInput, RunIntoTheZoomRowTakesTheRowsOtherAreas)
+{
+    CKXControl* lower = AddNote(m_slides[0], 0, 2000);
+    CKXControl* upper = AddNote(m_slides[0], 0, 2000);
+    AddZoom(m_slides[0], 0, 1000);
+    AddZoom(m_slides[0], 2000, 1000);
+    Attach();
+    m_graph->SetPixelsPerSecond(50);
+    std::vector<CKXSceneTimeLineItem*> zooms;
+    for (int i = 0; i < m_graph->GetItemCount(); ++i)
+        if (auto* item = static_cast<CKXSceneTimeLineItem*>(m_graph->GetItem(i)); item->GetRow() == 1)
+            zooms.push_back(item);
+    ASSERT_EQ(zooms.size(), 2u);
+    const auto click = [&](CKXSceneTimeLineItem* item, bool shift) {
+        const wxRect box = item->GetBox();
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.Skip();
+            event.m_x = box.x + box.width / 2;
+            event.m_y = box.y + box.height / 2;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            event.m_shiftDown = shift;
+            if (type == wxEVT_LEFT_DOWN)
+                m_graph->OnLeftDown(event);
+            else
+                m_graph->OnLeftUp(event);
+        }
+    };
+    // From the bottom object up to the first area: the rows between and the whole zoom row.
+    click(m_graph->FindControlItem(lower), false);
+    click(zooms[0], true);
+    EXPECT_TRUE(lower->IsSelected());
+    EXPECT_TRUE(upper->IsSelected());
+    EXPECT_TRUE(zooms[0]->IsSelected());
+    EXPECT_TRUE(zooms[1]->IsSelected()) << "the zoom row goes with the run";
+}
