@@ -271,6 +271,7 @@ void CKXChildFrame::CreatePanes()
         menu->AppendSubMenu(kxCreateSlideBackgroundMenu(), _("Slide Background"));
         menu->Append(16021, _("Save Slide As Image..."));
     };
+    timelineHooks.displayOrderMenu = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
     timelineHooks.canPaste = [] {
         bool paste = false;
         if (wxTheClipboard && wxTheClipboard->Open()) {

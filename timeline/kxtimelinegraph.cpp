@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <wx/font.h>
 
@@ -474,10 +475,67 @@ void CKXTimeLineSceneGraph::OnLeftDown(wxMouseEvent& event)
         release.m_keyCode = WXK_LEFT;
         OnKeyUp(release);
     }
+    CKXSceneTimeLineItem* anchor = RunSelectionAnchor(event);
     CKXSceneGraph::OnLeftDown(event);
+    SelectRun(anchor);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);
     FinishEvent();
+}
+
+CKXSceneTimeLineItem* CKXTimeLineSceneGraph::RunSelectionAnchor(const wxMouseEvent& event) const
+{
+    if (!event.ShiftDown() || event.ControlDown())
+        return nullptr;
+    const std::vector<CKXSceneItem*>& selected = GetSelectedItems();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        if (auto* item = static_cast<CKXSceneTimeLineItem*>(*it); item->GetRow() >= 1)
+            return item;
+    return nullptr;
+}
+
+void CKXTimeLineSceneGraph::SelectRun(CKXSceneTimeLineItem* anchor)
+{
+    auto* clicked = static_cast<CKXSceneTimeLineItem*>(GetActiveItem());
+    if (!anchor || !clicked || !clicked->IsSelected() || clicked->GetRow() < 1)
+        return;
+    // The zoom areas share one row, and so do the cursor stops. When a run starts or ends on
+    // such a row, its other items take the opposite of their place in the list: the run
+    // takes them from the side it comes from.
+    std::set<int> sharedRows;
+    const auto addShared = [&](const auto& items) {
+        if (!items.empty())
+            sharedRows.insert(items.begin()->second->GetRow());
+    };
+    addShared(m_zoomItems);
+    addShared(m_cursorItems);
+    const int anchorRow = anchor->GetRow();
+    const int clickedRow = clicked->GetRow();
+    const std::vector<CKXSceneItem*> before = GetSelectedItems();
+    anchor->SetSelected(true);
+    bool inside = false;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        auto* item = static_cast<CKXSceneTimeLineItem*>(GetItem(i));
+        const int row = item->GetRow();
+        if (row < 1)
+            continue;
+        if (item == anchor || item == clicked) {
+            if (anchor != clicked)
+                inside = !inside;
+            continue;
+        }
+        bool select = inside;
+        if (anchorRow != clickedRow && (row == anchorRow || row == clickedRow) &&
+            sharedRows.count(row))
+            select = !inside;
+        item->SetSelected(select);
+    }
+    clicked->MakePrimary();
+    // Items the run added join a drag the click started.
+    if (GetDragHitCode() != 0)
+        for (CKXSceneItem* item : std::vector<CKXSceneItem*>(GetSelectedItems()))
+            if (std::find(before.begin(), before.end(), item) == before.end())
+                item->BeginDrag();
 }
 
 void CKXTimeLineSceneGraph::OnLeftUp(wxMouseEvent& event)
@@ -489,7 +547,9 @@ void CKXTimeLineSceneGraph::OnLeftUp(wxMouseEvent& event)
 
 void CKXTimeLineSceneGraph::OnRightDown(wxMouseEvent& event)
 {
+    CKXSceneTimeLineItem* anchor = RunSelectionAnchor(event);
     CKXSceneGraph::OnRightDown(event);
+    SelectRun(anchor);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);
     FinishEvent();

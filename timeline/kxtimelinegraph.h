@@ -192,6 +192,10 @@ private:
     // The play-head and range keys; false when the key is not one of them.
     bool MovePlayHeadByKey(wxKeyEvent& event);
     void ClickItem(CKXSceneItem* item, const wxMouseEvent& header);
+    // Shift-click without Ctrl selects the run of rows from the last selected row item (the
+    // anchor, null when there is no run) to the item clicked.
+    CKXSceneTimeLineItem* RunSelectionAnchor(const wxMouseEvent& event) const;
+    void SelectRun(CKXSceneTimeLineItem* anchor);
     void OnControlHint(int code, const CKXUpdateViewInfo& hint);
     void OnSlideHint(int code, const CKXUpdateViewInfo& hint);
     void OnProjectHint(int code, const CKXUpdateViewInfo& hint);

@@ -10,6 +10,8 @@
 #include "core/kxconfigstable.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
 #include "timeline/kxtimelineitem.h"
 
 KXTimeLineHooks& kxGetTimeLineHooks()
@@ -290,44 +292,75 @@ void CKXTimeLineView::ScrollToTime(int ms, bool following)
         ScrollToX(GetScrollX() + x - width + 10);
 }
 
-void CKXTimeLineView::ShowContextMenu(const wxPoint& at)
+std::unique_ptr<wxMenu> CKXTimeLineView::BuildContextMenu()
 {
     CKXTimeLineSceneGraph* graph = GetTimeLineGraph();
     KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
     CKXSlide* slide = graph ? graph->GetCurrentSlide() : nullptr;
     if (!document || !slide)
-        return;
+        return nullptr;
     KXTimeLineHooks& hooks = kxGetTimeLineHooks();
-    bool anySelected = false;
-    for (CKXSceneItem* item : graph->GetSelectedItems())
-        if (static_cast<CKXSceneTimeLineItem*>(item)->GetRow() >= 1)
-            anySelected = true;
-    wxMenu menu;
+    // The entries follow what the commands will act on: the document's selection, gathered
+    // as they gather it, not the bars (the tracks and composite objects select apart from
+    // them).
+    KXControlList toDelete, toCopy, toOrder, topLevel;
+    std::vector<CKXSlide*> slides;
+    if (CKXProject* project = slide->GetProject())
+        if (CKXSlide* shared = project->GetProjectSlide(); shared && shared != slide)
+            slides.push_back(shared);
+    slides.push_back(slide);
+    for (CKXSlide* s : slides) {
+        s->CollectSelectedControls(toDelete, 2);
+        s->CollectSelectedControls(toCopy, 3);
+        s->CollectSelectedControls(toOrder, 1);
+        const KXControlList marked = s->GetSelectedTopLevelControls();
+        topLevel.insert(topLevel.end(), marked.begin(), marked.end());
+    }
+    KXCursorList cursors;
+    if (CKXCursorPath* path = slide->GetCursorPath())
+        path->GetSelectedCursors(cursors);
+    const bool caption = slide->GetClosedCaption() && slide->GetClosedCaption()->IsSelected();
+    std::vector<CKXZoomArea*> zooms;
+    slide->GetFlaggedZoomAreas(zooms);
+    const bool tracks = !cursors.empty() || caption || !zooms.empty();
+    const bool canCut = !toDelete.empty() || tracks;
+    const bool canCopy = !toCopy.empty() || tracks;
+
+    auto menu = std::make_unique<wxMenu>();
     const auto withIcons = [&](int id, const wxString& label) {
-        auto* item = new wxMenuItem(&menu, id, label);
+        auto* item = new wxMenuItem(menu.get(), id, label);
         if (hooks.commandBitmap) {
             const wxBitmap normal = hooks.commandBitmap(id, 1, 2);
             if (normal.IsOk())
                 item->SetBitmap(normal);
         }
-        menu.Append(item);
+        menu->Append(item);
     };
-    if (anySelected)
+    if (canCut)
         withIcons(16009, _("Cut"));
-    if (anySelected)
+    if (canCopy)
         withIcons(16008, _("Copy"));
     if (hooks.canPaste && hooks.canPaste())
         withIcons(16010, _("Paste"));
-    if (anySelected)
+    if (canCut)
         withIcons(16011, _("Delete"));
-    menu.Append(16016, _("Select All"));
-    if (CKXSceneItem* active = graph->GetActiveItem())
-        active->BuildContextMenu(&menu);
-    else if (hooks.appendSlideMenus) {
-        menu.AppendSeparator();
-        hooks.appendSlideMenus(&menu);
+    menu->Append(16016, _("Select All"));
+    if (!toOrder.empty() && hooks.displayOrderMenu)
+        if (wxMenu* order = hooks.displayOrderMenu()) {
+            menu->AppendSeparator();
+            menu->AppendSubMenu(order, _("Display Order"));
+        }
+    if (!topLevel.empty()) {
+        menu->AppendSeparator();
+        menu->Append(16019, _("Merge Into Background"));
     }
-    menu.AppendSeparator();
+    if (CKXSceneItem* active = graph->GetActiveItem())
+        active->BuildContextMenu(menu.get());
+    else if (hooks.appendSlideMenus) {
+        menu->AppendSeparator();
+        hooks.appendSlideMenus(menu.get());
+    }
+    menu->AppendSeparator();
     const KXTimelineMarks marks = document->GetTimelineMarks();
     if (marks.state == 2) {
         withIcons(kxID_TL_PREVIEW, marks.paused ? _("Play Preview") : _("Pause Preview"));
@@ -335,11 +368,19 @@ void CKXTimeLineView::ShowContextMenu(const wxPoint& at)
     }
     else
         withIcons(kxID_TL_PREVIEW, _("Play Preview"));
-    if (hooks.showShortcuts) {
+    return menu;
+}
+
+void CKXTimeLineView::ShowContextMenu(const wxPoint& at)
+{
+    std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    if (!menu)
+        return;
+    if (KXTimeLineHooks& hooks = kxGetTimeLineHooks(); hooks.showShortcuts) {
         wxMenuBar bar;
-        bar.Append(&menu, _("Timeline"));
+        bar.Append(menu.get(), _("Timeline"));
         hooks.showShortcuts(&bar);
         bar.Remove(0);
     }
-    PopupMenu(&menu, at);
+    PopupMenu(menu.get(), at);
 }

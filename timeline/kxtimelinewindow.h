@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 
 #include "graphics/context/contextbase.h"
@@ -70,6 +71,8 @@ struct KXTimeLineHooks
     // The slide menus of the context menu without an active item (annotation, interaction,
     // slide background submenus and "Save Slide As Image...").
     std::function<void(wxMenu*)> appendSlideMenus;
+    // The "Display Order" submenu (front, forward, back, backward).
+    std::function<wxMenu*()> displayOrderMenu;
     // Whether the clipboard offers something the timeline can paste.
     std::function<bool()> canPaste;
     // The document's play-state commands the toolbar sends when nobody above handles them.
@@ -105,6 +108,9 @@ public:
     void OnMiddleDown(wxMouseEvent& event) override;
     void OnMouseWheel(wxMouseEvent& event) override;
     void OnDraw(wxDC& dc) override;
+    // The context menu for the document's current selection; null without graph, document
+    // or current slide.
+    std::unique_ptr<wxMenu> BuildContextMenu();
     // Repaints what the graph marked dirty.
     void RepaintDirty() { RefreshDirtyArea(); }
 

@@ -220,3 +220,121 @@ TEST(RulerTicks, IntervalsAndLabelsFollowTheScale)
 }
 
 } // namespace
+
+TEST_F(TimelineInput, ShiftClickSelectsTheRunOfRowsBetweenTwoBars)
+{
+    std::vector<CKXControl*> notes;
+    for (int i = 0; i < 5; ++i)
+        notes.push_back(AddNote(m_slides[0], 0, 2000));
+    Attach();
+    m_graph->SetPixelsPerSecond(50);
+    // Rows from the top: the slide's list from its end.
+    std::vector<CKXControl*> byRow(notes.rbegin(), notes.rend());
+    const auto click = [&](size_t row, bool shift, bool ctrl) {
+        const wxRect box = m_graph->FindControlItem(byRow[row])->GetBox();
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.Skip();
+            event.m_x = box.x + box.width / 2;
+            event.m_y = box.y + box.height / 2;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            event.m_shiftDown = shift;
+            event.m_controlDown = ctrl;
+            if (type == wxEVT_LEFT_DOWN)
+                m_graph->OnLeftDown(event);
+            else
+                m_graph->OnLeftUp(event);
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        int first;           // plain click first (-1: deselect all)
+        size_t second;
+        bool ctrl;
+        const char* selected; // by row, top first
+    };
+    const Case cases[] = {
+        {"downwards", 1, 4, false, "01111"},
+        {"upwards", 3, 0, false, "11110"},
+        {"on the anchor itself", 2, 2, false, "00100"},
+        {"no anchor: a plain selection", -1, 3, false, "00010"},
+        {"Ctrl+Shift toggles instead", 1, 3, true, "01010"},
+    };
+    for (const Case& c : cases) {
+        click(0, false, false);
+        click(0, false, true); // Ctrl toggles it off: nothing selected
+        if (c.first >= 0)
+            click(size_t(c.first), false, false);
+        click(c.second, true, c.ctrl);
+        std::string bars, model;
+        for (CKXControl* note : byRow) {
+            bars += m_graph->FindControlItem(note)->IsSelected() ? '1' : '0';
+            model += note->IsSelected() ? '1' : '0';
+        }
+        EXPECT_EQ(bars, c.selected) << c.what;
+        EXPECT_EQ(model, c.selected) << c.what << ": the objects follow their bars";
+        EXPECT_EQ(m_graph->GetActiveItem(), m_graph->FindControlItem(byRow[c.second])) << c.what;
+    }
+
+    // The run moves together when the Shift-click starts a drag of the clicked bar, and
+    // one undo puts every bar of it back (fresh bars: nothing saved by earlier clicks).
+    for (CKXControl* note : notes)
+        note->SetStartTime(700);
+    m_graph->SetSlide(m_slides[0]);
+    click(0, false, false);
+    const wxRect box = m_graph->FindControlItem(byRow[2])->GetBox();
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.Skip();
+    down.m_x = box.x + box.width / 2;
+    down.m_y = box.y + box.height / 2;
+    down.m_leftDown = down.m_shiftDown = true;
+    const size_t steps = m_doc.UndoCount();
+    m_graph->OnLeftDown(down);
+    Mouse(wxEVT_MOTION, down.m_x + 25, down.m_y, true);
+    Mouse(wxEVT_MOTION, down.m_x + 50, down.m_y, true);
+    Mouse(wxEVT_LEFT_UP, down.m_x + 50, down.m_y, false);
+    for (size_t row = 0; row < byRow.size(); ++row)
+        EXPECT_EQ(byRow[row]->GetStartTime(), row <= 2 ? 1700 : 700) << "row " << row;
+    EXPECT_EQ(m_doc.UndoCount(), steps + 1) << "one step for the whole run";
+    m_doc.history.Undo();
+    for (size_t row = 0; row < byRow.size(); ++row)
+        EXPECT_EQ(byRow[row]->GetStartTime(), 700) << "undone, row " << row;
+}
+
+TEST_F(TimelineInput, RunIntoTheZoomRowTakesTheRowsOtherAreas)
+{
+    CKXControl* lower = AddNote(m_slides[0], 0, 2000);
+    CKXControl* upper = AddNote(m_slides[0], 0, 2000);
+    AddZoom(m_slides[0], 0, 1000);
+    AddZoom(m_slides[0], 2000, 1000);
+    Attach();
+    m_graph->SetPixelsPerSecond(50);
+    std::vector<CKXSceneTimeLineItem*> zooms;
+    for (int i = 0; i < m_graph->GetItemCount(); ++i)
+        if (auto* item = static_cast<CKXSceneTimeLineItem*>(m_graph->GetItem(i)); item->GetRow() == 1)
+            zooms.push_back(item);
+    ASSERT_EQ(zooms.size(), 2u);
+    const auto click = [&](CKXSceneTimeLineItem* item, bool shift) {
+        const wxRect box = item->GetBox();
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.Skip();
+            event.m_x = box.x + box.width / 2;
+            event.m_y = box.y + box.height / 2;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            event.m_shiftDown = shift;
+            if (type == wxEVT_LEFT_DOWN)
+                m_graph->OnLeftDown(event);
+            else
+                m_graph->OnLeftUp(event);
+        }
+    };
+    // From the bottom object up to the first area: the rows between and the whole zoom row.
+    click(m_graph->FindControlItem(lower), false);
+    click(zooms[0], true);
+    EXPECT_TRUE(lower->IsSelected());
+    EXPECT_TRUE(upper->IsSelected());
+    EXPECT_TRUE(zooms[0]->IsSelected());
+    EXPECT_TRUE(zooms[1]->IsSelected()) << "the zoom row goes with the run";
+}

@@ -12,6 +12,8 @@
 #include <wx/frame.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/timeline/timelinetestutil.h"
@@ -279,6 +281,71 @@ TEST_F(TimelineWindow, HeaderTogglesAreOneUndoStepEach)
     headers->ClickAt(wxPoint(40, rowA), click);
     EXPECT_TRUE(a->IsSelected());
     EXPECT_EQ(headers->TipAt(wxPoint(40, rowA)), a->MakeAccName());
+}
+
+TEST_F(TimelineWindow, ContextMenuOffersWhatTheDocumentHasSelected)
+{
+    KXTimeLineHooks& hooks = kxGetTimeLineHooks();
+    struct HooksBack
+    {
+        KXTimeLineHooks saved;
+        ~HooksBack() { kxGetTimeLineHooks() = saved; }
+    } const hooksBack{hooks};
+    hooks = KXTimeLineHooks();
+    hooks.displayOrderMenu = [] {
+        auto* order = new wxMenu;
+        order->Append(wxID_HIGHEST + 1, "Bring to Front");
+        return order;
+    };
+    CKXControl* note = AddNote(m_slides[0], 0);
+    CKXZoomArea* zoom = AddZoom(m_slides[0], 0, 1000);
+    m_slides[0]->SetCursorPath(std::make_unique<CKXCursorPath>());
+    CKXCursor* stop = m_slides[0]->GetCursorPath()->InsertNewCursor(wxPoint(10, 10), -1);
+    Reload();
+    const auto labels = [this] {
+        std::unique_ptr<wxMenu> menu = m_window->GetView()->BuildContextMenu();
+        std::string all;
+        for (wxMenuItem* item : menu->GetMenuItems())
+            if (!item->IsSeparator())
+                all += item->GetItemLabelText().ToStdString() + "|";
+        return all;
+    };
+    struct Case
+    {
+        const char* what;
+        bool object, zoom, stop, caption;
+        bool edit;    // Cut, Copy and Delete
+        bool objects; // Display Order and Merge Into Background
+    };
+    for (const Case& c : {Case{"nothing", false, false, false, false, false, false},
+                          Case{"an object", true, false, false, false, true, true},
+                          Case{"a zoom area", false, true, false, false, true, false},
+                          Case{"a cursor stop", false, false, true, false, true, false},
+                          Case{"the caption track", false, false, false, true, true, false}}) {
+        // Set on the model only: the bars have not caught up, the menu must not wait for them.
+        note->SetSelected(c.object);
+        zoom->SetSelected(c.zoom);
+        stop->SetSelected(c.stop);
+        m_slides[0]->GetClosedCaption()->SetSelected(c.caption);
+        const std::string menu = labels();
+        for (const char* entry : {"Cut|", "Copy|", "Delete|"})
+            EXPECT_EQ(menu.find(entry) != std::string::npos, c.edit) << c.what << ": " << entry << " in " << menu;
+        for (const char* entry : {"Display Order|", "Merge Into Background|"})
+            EXPECT_EQ(menu.find(entry) != std::string::npos, c.objects) << c.what << ": " << entry << " in " << menu;
+        EXPECT_NE(menu.find("Select All|"), std::string::npos) << c.what;
+        EXPECT_NE(menu.find("Play Preview|"), std::string::npos) << c.what;
+    }
+
+    // An object selected on the project slide counts as well.
+    note->SetSelected(false);
+    ASSERT_NE(m_project.GetProjectSlide(), nullptr);
+    CKXControl* shared = AddNote(m_project.GetProjectSlide(), 0);
+    shared->SetSelected(true);
+    EXPECT_NE(labels().find("Merge Into Background|"), std::string::npos);
+
+    m_window->SetDocument(nullptr);
+    EXPECT_EQ(m_window->GetView()->BuildContextMenu(), nullptr) << "no document, no menu";
+    m_window->SetDocument(&m_doc);
 }
 
 } // namespace
