@@ -100,6 +100,20 @@ wxRect SlidePageFitActiveWindow(wxRect r, const wxRect& p)
     return r;
 }
 
+// A long-text row holds its text escaped the grid's way (line breaks, tabs and backslashes),
+// which its editor dialog expands again; so a typed "C:\new" stays as typed.
+wxString SlidePageEscaped(const wxString& text)
+{
+    wxString escaped;
+    return wxPropertyGrid::CreateEscapeSequences(escaped, text);
+}
+
+wxString SlidePageUnescaped(const wxString& text)
+{
+    wxString plain;
+    return wxPropertyGrid::ExpandEscapeSequences(plain, text);
+}
+
 } // namespace
 
 CKXSlidePropertyGridPage::~CKXSlidePropertyGridPage()
@@ -301,8 +315,7 @@ void CKXSlidePropertyGridPage::RefreshSingle(CKXSlide& slide)
 {
     SetPropertyValue("name", slide.GetName());
     SetPropertyValue("grouptitle", slide.GetGroupTitle());
-    // The long-text row escapes line breaks and backslashes itself.
-    SetPropertyValue("description", slide.GetDescription());
+    SetPropertyValue("description", SlidePageEscaped(slide.GetDescription()));
     SetPropertyValue("bg_image", kxMakeReference(slide.GetBgImage(), kxVT_IMAGE_RESOURCE));
     const wxRect rect = GetBgImageRect(slide);
     SetPropertyValue("bg_rect.left", rect.x);
@@ -336,7 +349,7 @@ void CKXSlidePropertyGridPage::RefreshSingle(CKXSlide& slide)
     const bool automatic = slide.IsAutoAccText();
     SetPropertyValue("acc_autolabel", automatic);
     SetPropertyValue("acc_name", automatic ? wxString() : slide.GetAccName());
-    SetPropertyValue("acc_desc", automatic ? wxString() : slide.GetAccDesc());
+    SetPropertyValue("acc_desc", automatic ? wxString() : SlidePageEscaped(slide.GetAccDesc()));
     EnableProperty("acc_name", !automatic);
     EnableProperty("acc_desc", !automatic);
 }
@@ -376,7 +389,7 @@ void CKXSlidePropertyGridPage::RefreshSeveral()
             SetPropertyValueUnspecified(row);
     };
     setOr("name", name, first.GetName());
-    setOr("description", description, first.GetDescription());
+    setOr("description", description, SlidePageEscaped(first.GetDescription()));
     setOr("grouptitle", group, first.GetGroupTitle());
     SetPropertyValue("bg_rect", wxString(";;;;"));
     setOr("bg_rect.left", left, firstRect.x);
@@ -466,9 +479,8 @@ std::unique_ptr<KXCommand> CKXSlidePropertyGridPage::BuildCommand(const wxString
         makeCommand(_("Change Slide Name"));
         textActions(kxSLIDE_CMD_NAME, value.GetString(), false);
     } else if (name == "description") {
-        // The long-text row already turned its escapes back into the typed text.
         makeCommand(_("Change Description"));
-        textActions(kxSLIDE_CMD_DESCRIPTION, value.GetString(), false);
+        textActions(kxSLIDE_CMD_DESCRIPTION, SlidePageUnescaped(value.GetString()), false);
     } else if (name == "grouptitle") {
         makeCommand(_("Change Group Title"));
         textActions(kxSLIDE_CMD_GROUP_TITLE, value.GetString(), false);
@@ -497,18 +509,21 @@ std::unique_ptr<KXCommand> CKXSlidePropertyGridPage::BuildCommand(const wxString
         makeCommand(_("Change Background Color"));
         long packed = -1;
         auto* property = dynamic_cast<CKXProjectColourProperty*>(GetProperty("bg_color"));
-        if (property && property->GetChoiceSelection() != property->GetProjectSettingIndex()) {
-            wxColour colour;
-            if (value.GetType() == "wxColourPropertyValue") {
-                wxColourPropertyValue pair;
-                pair << value;
-                colour = pair.m_colour;
-            } else if (value.GetType() == "wxColour") {
-                colour << value;
-            }
-            if (colour.IsOk())
-                packed = colour.Red() + colour.Green() * 256L + colour.Blue() * 65536L;
+        const int projectIndex = property ? property->GetProjectSettingIndex() : -1;
+        // The entry chosen from the list, or the pair parsed from its typed name: either way
+        // the project's own colour is asked for.
+        bool projectSetting = property && property->GetChoiceSelection() == projectIndex;
+        wxColour colour;
+        if (value.GetType() == "wxColourPropertyValue") {
+            wxColourPropertyValue pair;
+            pair << value;
+            colour = pair.m_colour;
+            projectSetting = static_cast<int>(pair.m_type) == projectIndex;
+        } else if (value.GetType() == "wxColour") {
+            colour << value;
         }
+        if (property && !projectSetting && colour.IsOk())
+            packed = colour.Red() + colour.Green() * 256L + colour.Blue() * 65536L;
         longActions(kxSLIDE_CMD_BG_COLOUR, packed);
     } else if (name.StartsWith("bg_rect.")) {
         makeCommand(_("Change Background"));
@@ -565,7 +580,7 @@ std::unique_ptr<KXCommand> CKXSlidePropertyGridPage::BuildCommand(const wxString
         textActions(kxSLIDE_CMD_ACC_NAME, value.GetString(), true);
     } else if (name == "acc_desc") {
         makeCommand(_("Change Accessibility Description"));
-        textActions(kxSLIDE_CMD_ACC_DESCRIPTION, value.GetString(), true);
+        textActions(kxSLIDE_CMD_ACC_DESCRIPTION, SlidePageUnescaped(value.GetString()), true);
     }
     if (command && command->GetActions().empty())
         return nullptr;

@@ -47,9 +47,10 @@ protected:
     CKXResourceItemInfo* AddImage(int width, int height)
     {
         const auto file = m_dir / "back.png";
-        wxImage image(width, height);
-        EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG));
         auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        wxImage image(width, height);
+        item->SetSizeFromImage(image);
+        EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG));
         item->SetName("Back");
         item->SetFormat("png");
         EXPECT_TRUE(m_project.GetResourcesTable()->AddItem(item, wxString::FromUTF8(file.string()), false));
@@ -236,18 +237,17 @@ TEST_F(SlidePageTest, TypedTextsSaveByteForByte)
     const wxString typed = "C:\\new\nsecond line \\n stays";
     CKXSlidePropertyGridPage* page = Show({m_slide});
     ASSERT_NE(page, nullptr);
-    // What the author sees in the cell and types back is the text itself.
+    // The row holds the text escaped; its editor dialog shows and takes back the plain text.
     wxPGProperty* description = page->GetProperty("description");
-    description->SetValue(typed);
-    const wxString shown = description->GetValueAsString();
-    EXPECT_EQ(shown.Find('\n'), wxNOT_FOUND) << "a line break shows as one escape";
-    wxVariant back;
-    ASSERT_TRUE(description->StringToValue(back, shown, 0) || back.GetString() == typed);
-    EXPECT_EQ(back.GetString(), typed);
-
-    ASSERT_TRUE(Run(page->BuildCommand("description", back)));
+    wxString escaped;
+    wxPropertyGrid::CreateEscapeSequences(escaped, typed);
+    EXPECT_EQ(escaped, "C:\\\\new\\nsecond line \\\\n stays");
+    ASSERT_TRUE(m_panel->GetManager()->GetGrid()->ChangePropertyValue(description, escaped));
     EXPECT_EQ(m_slide->GetDescription(), typed);
-    EXPECT_EQ(page->GetPropertyValue("description").GetString(), typed);
+    EXPECT_EQ(page->GetPropertyValue("description").GetString(), escaped) << "shown as it was typed";
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(m_slide->GetDescription(), "");
+    ASSERT_TRUE(m_history.history.Redo());
     ASSERT_TRUE(Run(page->BuildCommand("name", wxString("Tab\there \\ and \\n"))));
     EXPECT_EQ(m_slide->GetName(), "Tab\there \\ and \\n");
 
@@ -265,6 +265,7 @@ TEST_F(SlidePageTest, ColourAutoLabelAndAccessibilityTexts)
 {
     CKXSlide* automatic = AddSlide("Auto");
     automatic->SetAutoAccText(true);
+    m_slide->SetAutoAccText(false);
     m_slide->SetBgColor(-1);
     CKXSlidePropertyGridPage* page = Show({m_slide});
     ASSERT_NE(page, nullptr);
@@ -276,7 +277,9 @@ TEST_F(SlidePageTest, ColourAutoLabelAndAccessibilityTexts)
     EXPECT_EQ(m_slide->GetBgColor(), 0x563412);
     auto* colour = dynamic_cast<CKXProjectColourProperty*>(page->GetProperty("bg_color"));
     ASSERT_NE(colour, nullptr);
-    ASSERT_TRUE(m_panel->GetManager()->GetGrid()->ChangePropertyValue("bg_color", wxString("Project's Setting")));
+    wxVariant project;
+    ASSERT_TRUE(colour->StringToValue(project, "Project's Setting", 0));
+    ASSERT_TRUE(m_panel->GetManager()->GetGrid()->ChangePropertyValue("bg_color", project));
     EXPECT_EQ(m_slide->GetBgColor(), -1);
 
     page = Show({m_slide, automatic});
