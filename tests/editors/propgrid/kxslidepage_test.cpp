@@ -297,4 +297,36 @@ TEST_F(SlidePageTest, ColourAutoLabelAndAccessibilityTexts)
     EXPECT_EQ(page->GetPropertyValue("acc_name").GetString(), "");
 }
 
+TEST_F(SlidePageTest, OnlyHintsAboutListedSlidesRefreshAndAClosingDocumentEmptiesThePage)
+{
+    CKXSlide* other = AddSlide("Other");
+    m_slide->SetStoredDuration(1000);
+    CKXSlidePropertyGridPage* page = Show({m_slide});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetScore(), 100);
+
+    const auto hintAbout = [this](int code, CKXSlide* slide) {
+        KXCommandParamList params;
+        params.emplace_back(std::make_unique<KXCommandParam>());
+        params.back()->InitSlide(slide, false);
+        CKXUpdateViewInfo hint(code, &params, nullptr, false);
+        m_history.DeliverHint(hint);
+        Notify(1);
+    };
+    m_slide->SetStoredDuration(2000);
+    hintAbout(kxSLIDE_CMD_DURATION, other);
+    EXPECT_EQ(page->GetPropertyValue("duration").GetLong(), 1000) << "another slide's change";
+    hintAbout(kxSLIDE_CMD_DURATION, m_slide);
+    EXPECT_EQ(page->GetPropertyValue("duration").GetLong(), 2000);
+    m_slide->SetStoredDuration(3000);
+    Notify(3019);
+    Notify(1);
+    EXPECT_EQ(page->GetPropertyValue("duration").GetLong(), 3000) << "a timeline drag";
+
+    Notify(4023);
+    EXPECT_EQ(page->GetScore(), 0);
+    EXPECT_EQ(page->GetTitle(), "Properties");
+    EXPECT_FALSE(page->BuildCommand("name", wxString("Lost")));
+}
+
 } // namespace
