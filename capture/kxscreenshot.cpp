@@ -30,7 +30,6 @@ constexpr int kPickPollMs = 400;
 constexpr int kKeyShotDelayMs = 100;
 constexpr int kShotTipWidth = 280;
 constexpr int kShotTipMargin = 30;
-constexpr int kShotMaxObjectDepth = 64;
 constexpr std::uint32_t kKeysymEscape = 0xFF1B;
 constexpr std::uint32_t kKeysymPrint = 0xFF61;
 // Accessibility calls of one timer tick never wait longer than this for an application.
@@ -77,36 +76,7 @@ KXAtspiNode ScreenshotObjectAt(KXX11Desktop& desktop, int x, int y)
     const std::uint32_t pid = desktop.ProcessId(desktop.WindowAt(x, y));
     if (!pid)
         return {};
-    const KXAtspiNode root = KXAtspiNode::Desktop();
-    KXAtspiNode found;
-    const int apps = root.ChildCount().value_or(0);
-    for (int a = 0; a < apps && !found; ++a) {
-        const KXAtspiNode app = root.ChildAt(a);
-        if (!app || app.ProcessId() != pid)
-            continue;
-        const int windows = app.ChildCount().value_or(0);
-        for (int w = 0; w < windows; ++w) {
-            KXAtspiNode window = app.ChildAt(w);
-            const auto states = window.States();
-            if (!states || !((*states >> static_cast<int>(KXAtspiState::Showing)) & 1))
-                continue;
-            const auto rect = window.Extents();
-            if (!rect || !rect->Contains(x, y))
-                continue;
-            const bool active = (*states >> static_cast<int>(KXAtspiState::Active)) & 1;
-            if (!found || active)
-                found = std::move(window);
-            if (active)
-                break;
-        }
-    }
-    for (int depth = 0; found && depth < kShotMaxObjectDepth; ++depth) {
-        KXAtspiNode child = found.ChildAtPoint(x, y);
-        if (!child || child.SameAs(found))
-            break;
-        found = std::move(child);
-    }
-    return found;
+    return kxAtspiDeepestObjectAt(kxAtspiWindowsOfProcess(KXAtspiNode::Desktop(), pid), x, y);
 }
 
 gboolean ScreenshotGrabReady(gint, GIOCondition, gpointer data)

@@ -135,18 +135,7 @@ std::vector<KXAtspiNode> KXUIA::ChildrenOf(const KXAtspiNode& node)
 
 std::vector<KXAtspiNode> KXUIA::WindowsOfProcess(std::uint32_t pid)
 {
-    std::vector<KXAtspiNode> windows;
-    const int apps = m_client.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i) {
-        KXAtspiNode app = m_client.ChildAt(i);
-        if (!app || (pid && app.ProcessId() != pid))
-            continue;
-        const int count = app.ChildCount().value_or(0);
-        for (int k = 0; k < count; ++k)
-            if (KXAtspiNode window = app.ChildAt(k))
-                windows.push_back(std::move(window));
-    }
-    return windows;
+    return kxAtspiWindowsOfProcess(m_client, pid);
 }
 
 #ifdef KXUIA_PLAYBACK
@@ -393,27 +382,7 @@ std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y)
     std::uint32_t pid = 0;
     if (m_desktop->IsOk())
         pid = m_desktop->ProcessId(m_desktop->WindowAt(x, y));
-    KXAtspiNode found;
-    for (KXAtspiNode& window : WindowsOfProcess(pid)) {
-        const auto states = window.States();
-        if (!states || !((*states >> static_cast<int>(KXAtspiState::Showing)) & 1))
-            continue;
-        const auto rect = window.Extents();
-        if (!rect || !rect->Contains(x, y))
-            continue;
-        // The active window lies above the others of its application.
-        const bool active = (*states >> static_cast<int>(KXAtspiState::Active)) & 1;
-        if (!found || active)
-            found = std::move(window);
-        if (active)
-            break;
-    }
-    for (int depth = 0; found && depth < kMaxDepth; ++depth) {
-        KXAtspiNode child = found.ChildAtPoint(x, y);
-        if (!child || child.SameAs(found))
-            break;
-        found = std::move(child);
-    }
+    KXAtspiNode found = kxAtspiDeepestObjectAt(WindowsOfProcess(pid), x, y);
     m_result = found ? kKXUIA_OK : Failure();
     return std::make_unique<KXUIAElement>(std::move(found));
 }

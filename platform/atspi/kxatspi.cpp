@@ -354,3 +354,49 @@ std::optional<KXAtspiRect> KXAtspiNode::Caret() const
     g_object_unref(text);
     return out;
 }
+
+std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std::uint32_t pid)
+{
+    std::vector<KXAtspiNode> windows;
+    const int apps = desktop.ChildCount().value_or(0);
+    for (int i = 0; i < apps; ++i) {
+        const KXAtspiNode app = desktop.ChildAt(i);
+        if (!app || (pid && app.ProcessId() != pid))
+            continue;
+        const int count = app.ChildCount().value_or(0);
+        for (int k = 0; k < count; ++k)
+            if (KXAtspiNode window = app.ChildAt(k))
+                windows.push_back(std::move(window));
+    }
+    return windows;
+}
+
+KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y)
+{
+    // Bounds the walk should an application report an object as its own child's child.
+    constexpr int kMaxObjectDepth = 256;
+    const auto hasState = [](std::uint64_t states, KXAtspiState state) {
+        return ((states >> static_cast<int>(state)) & 1) != 0;
+    };
+    KXAtspiNode found;
+    for (KXAtspiNode& window : windows) {
+        const auto states = window.States();
+        if (!states || !hasState(*states, KXAtspiState::Showing))
+            continue;
+        const auto rect = window.Extents();
+        if (!rect || !rect->Contains(x, y))
+            continue;
+        const bool active = hasState(*states, KXAtspiState::Active);
+        if (!found || active)
+            found = std::move(window);
+        if (active)
+            break;
+    }
+    for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
+        KXAtspiNode child = found.ChildAtPoint(x, y);
+        if (!child || child.SameAs(found))
+            break;
+        found = std::move(child);
+    }
+    return found;
+}

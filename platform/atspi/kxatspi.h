@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
 
@@ -108,3 +109,11 @@ private:
 
     AtspiAccessible* m_node = nullptr;
 };
+
+// The windows of the applications that process `pid` runs (of every application when pid is
+// 0), children of the desktop node `desktop`.
+std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std::uint32_t pid);
+
+// The deepest object at a screen point inside the showing windows of `windows`; when several
+// hold the point the active one wins, as it lies above the others of its application.
+KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y);
