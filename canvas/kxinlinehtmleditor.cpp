@@ -15,6 +15,7 @@
 #include "canvas/kxnotesceneitem.h"
 #include "canvas/kxslidecanvas.h"
 #include "canvas/kxslidescenegraph.h"
+#include "core/kxtextutils.h"
 #include "model/objects/kxcontrol.h"
 
 namespace {
@@ -23,28 +24,6 @@ namespace {
 // another and cannot change what ours see.
 constexpr const char* kEditorWorld = "pelloraeditor";
 constexpr int kEditorScriptTimeoutMs = 5000;
-
-// A JavaScript string literal of the text (JSON string escaping).
-wxString EditorJsString(const wxString& text)
-{
-    wxString out = "\"";
-    for (wxUniChar c : text) {
-        const unsigned v = c.GetValue();
-        switch (v) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (v < 0x20 || v == 0x2028 || v == 0x2029 || v == '<')
-                out += wxString::Format("\\u%04x", v);
-            else
-                out += c;
-        }
-    }
-    return out + "\"";
-}
 
 struct EditorScriptState
 {
@@ -179,7 +158,7 @@ void CKXInlineHTMLEditor::ReplaceContent(const wxString& richText, const wxStrin
 {
     SelectAll();
     DeleteSelection();
-    RunEditorScript("document.body.setAttribute('style', " + EditorJsString(bodyCss) + "); 'ok'");
+    RunEditorScript("document.body.setAttribute('style', " + kxJsStringLiteral(bodyCss) + "); 'ok'");
     InsertHtml(richText);
 }
 
@@ -198,7 +177,7 @@ void CKXInlineHTMLEditor::InsertHtml(const wxString& html)
     const wxString clean = kxSanitizeEditorHtml(html);
     if (clean.empty())
         return;
-    RunEditorScript("document.body.focus(); document.execCommand('insertHTML', false, " + EditorJsString(clean) +
+    RunEditorScript("document.body.focus(); document.execCommand('insertHTML', false, " + kxJsStringLiteral(clean) +
                     "); 'ok'");
 }
 
@@ -268,7 +247,7 @@ void CKXInlineHTMLEditor::ApplyFormatCommand(wxCommandEvent& event)
     case kxID_FORMAT_ALIGN_CENTER: script = "document.execCommand('justifyCenter')"; break;
     case kxID_FORMAT_JUSTIFY: script = "document.execCommand('justifyFull')"; break;
     case kxID_FORMAT_FONT_NAME:
-        script = "document.execCommand('fontName', false, " + EditorJsString(event.GetString()) + ")";
+        script = "document.execCommand('fontName', false, " + kxJsStringLiteral(event.GetString()) + ")";
         break;
     case kxID_FORMAT_TEXT_COLOR: {
         const long colour = event.GetExtraLong();

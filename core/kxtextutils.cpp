@@ -279,6 +279,27 @@ wxString kxEscapeHTML(const wxString& text, int mode)
     return out;
 }
 
+wxString kxJsStringLiteral(const wxString& text)
+{
+    wxString out = "\"";
+    for (wxUniChar c : text) {
+        const unsigned v = c.GetValue();
+        switch (v) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (v < 0x20 || v == 0x2028 || v == 0x2029 || v == '<')
+                out += wxString::Format("\\u%04x", v);
+            else
+                out += c;
+        }
+    }
+    return out + "\"";
+}
+
 wxString kxWrapHTMLPage(const wxString& body)
 {
     return "<!DOCTYPE html><html><head><title></title></head><body>" + body + "</body></html>";

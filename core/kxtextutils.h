@@ -24,6 +24,11 @@ wxString kxEscapeHTML(const wxString& text, int mode);
 
 wxString kxWrapHTMLPage(const wxString& body);
 
+// A complete JavaScript string literal of the text, in double quotes (JSON escaping). "<" and
+// the two line separators are escaped too, so the literal never closes a script element and
+// stays one line.
+wxString kxJsStringLiteral(const wxString& text);
+
 // Tags vanish (block tags give no line break), entities are decoded, and each run of white
 // space at the edge of a text piece becomes one space. The result may start with a space.
 wxString kxHtmlToPlainText(const wxString& html);

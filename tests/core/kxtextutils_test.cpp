@@ -52,6 +52,20 @@ TEST(kxEscapeHTML, ModesTable)
         EXPECT_EQ(kxEscapeHTML(c.in, c.mode), wxString(c.out)) << "mode " << c.mode << ": " << wxString(c.in);
 }
 
+TEST(kxJsStringLiteral, QuotesEscapesAndNeverClosesAScript)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"", L"\"\""},
+        {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
+        {L"C:\\new\n\t\r", L"\"C:\\\\new\\n\\t\\r\""},
+        {L"</script>", L"\"\\u003c/script>\""},
+        {L"x\u2028y\u2029\x01", L"\"x\\u2028y\\u2029\\u0001\""},
+        {L"it's \u00e9", L"\"it's \u00e9\""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(kxJsStringLiteral(in), wxString(out)) << wxString(in);
+}
+
 TEST(kxWrapHTMLPage, WrapsBody)
 {
     EXPECT_EQ(kxWrapHTMLPage("<p>x</p>"),

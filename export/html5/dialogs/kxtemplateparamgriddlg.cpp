@@ -13,6 +13,7 @@
 #include <wx/webview.h>
 
 #include "common/kxproduct.h"
+#include "core/kxtextutils.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
@@ -28,29 +29,6 @@
 namespace {
 
 constexpr const char* kTemplateEditorSizeKey = "export.ajax.ui.templateeditor.size";
-
-// A JavaScript string literal (JSON string escaping); "<" is escaped as well, so a text never
-// closes a script element of the page.
-wxString ParamGridJsString(const wxString& text)
-{
-    wxString out = "\"";
-    for (wxUniChar c : text) {
-        const unsigned v = c.GetValue();
-        switch (v) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (v < 0x20 || v == 0x2028 || v == 0x2029 || v == '<')
-                out += wxString::Format("\\u%04x", v);
-            else
-                out += c;
-        }
-    }
-    return out + "\"";
-}
 
 bool ParamGridIsUuidText(const wxString& uuid)
 {
@@ -159,13 +137,13 @@ wxString CKXTemplateParamGridDlg::BuildPreviewScript(const KXTemplateParamList& 
                 break;
             case kxTPL_COLOR: {
                 const wxColour colour = param->GetColourValue();
-                value = ParamGridJsString(colour.IsOk() ? colour.GetAsString(wxC2S_CSS_SYNTAX) : wxString());
+                value = kxJsStringLiteral(colour.IsOk() ? colour.GetAsString(wxC2S_CSS_SYNTAX) : wxString());
                 break;
             }
-            default: value = ParamGridJsString(param->GetValueAsText()); break;
+            default: value = kxJsStringLiteral(param->GetValueAsText()); break;
             }
         }
-        script += "TemplateParams[" + ParamGridJsString(param->GetId()) + "]=" + value + ";";
+        script += "TemplateParams[" + kxJsStringLiteral(param->GetId()) + "]=" + value + ";";
     }
     return script + "UI.UpdateTemplateParamsChanged();";
 }
