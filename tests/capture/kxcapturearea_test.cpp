@@ -17,65 +17,14 @@
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcapturesettings.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class AreaToolkitEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_capture_area";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        // Messages go to the test's output, never to a dialog that waits for a click.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        m_started = true;
-    }
-    void TearDown() override
-    {
-        if (m_started)
-            wxEntryCleanup();
-    }
-
-private:
-    bool m_started = false;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_areaToolkit =
-    ::testing::AddGlobalTestEnvironment(new AreaToolkitEnvironment);
-
-void PumpAreaEvents()
-{
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    wxTheApp->ProcessPendingEvents();
-}
-
-template <class Pred>
-bool PumpUntil(Pred pred, std::chrono::milliseconds timeout = 30s)
-{
-    return kxtest::WaitUntil([&] {
-        PumpAreaEvents();
-        return pred();
-    }, timeout);
-}
-
-// Runs xdotool while the toolkit keeps answering the server.
-bool AreaXdotool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess tool(argv);
-    std::optional<int> status;
-    PumpUntil([&] { return (status = tool.Wait(0ms)).has_value(); });
-    return status == 0;
-}
+[[maybe_unused]] ::testing::Environment* const g_areaToolkit = ::testing::AddGlobalTestEnvironment(
+    new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
 
 std::uint32_t AreaPixel(int x, int y)
 {
@@ -99,7 +48,7 @@ TEST(KXCaptureArea, FrameLiesOutsideTheRectangleAndLetsClicksThrough)
     EXPECT_EQ(area.GetWindow()->GetScreenRect(), wxRect(96, 96, 408, 308));
     area.Show(true);
     // The busy banner covers the centre and takes the mouse there.
-    const bool shown = PumpUntil([] { return AreaPixel(200, 96) == kFrameGreen && AreaPixel(300, 250) != 0xFF0000; });
+    const bool shown = kxtest::PumpUntil([] { return AreaPixel(200, 96) == kFrameGreen && AreaPixel(300, 250) != 0xFF0000; });
     ASSERT_TRUE(shown) << std::hex << AreaPixel(200, 96) << " " << AreaPixel(300, 250) << " " << AreaPixel(96, 96);
     EXPECT_EQ(AreaPixel(96, 96), kFrameGreen);
     EXPECT_EQ(AreaPixel(503, 403), kFrameGreen);
@@ -108,9 +57,9 @@ TEST(KXCaptureArea, FrameLiesOutsideTheRectangleAndLetsClicksThrough)
     EXPECT_EQ(AreaPixel(100, 200), 0xFF0000u);
 
     area.ShowBusy(false);
-    ASSERT_TRUE(PumpUntil([] { return AreaPixel(300, 250) == 0xFF0000; }));
-    ASSERT_TRUE(AreaXdotool({"mousemove", "300", "250", "click", "1"}));
-    ASSERT_TRUE(PumpUntil([] { return AreaPixel(300, 250) == 0x0000FF; }));
+    ASSERT_TRUE(kxtest::PumpUntil([] { return AreaPixel(300, 250) == 0xFF0000; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "300", "250", "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([] { return AreaPixel(300, 250) == 0x0000FF; }));
 
     // A screenshot of the capture rectangle holds the application only.
     const KXScreenBitmap shot = kxGrabScreenRect(100, 100, 400, 300);
@@ -187,17 +136,17 @@ TEST(KXCaptureArea, LeftHandleDragKeepsTheRightEdge)
     area.Show(true);
     KXCaptureAreaWnd* wnd = area.GetWindow();
     // The left-middle handle sits on the frame line's middle: (198, 300) on screen.
-    ASSERT_TRUE(PumpUntil([] { return AreaPixel(198, 300) == 0xFFFFFF; }));
-    ASSERT_TRUE(AreaXdotool({"mousemove", "198", "300", "mousedown", "1"}));
-    ASSERT_TRUE(PumpUntil([&] { return wnd->GetDragMode() == 2; }));
-    ASSERT_TRUE(AreaXdotool({"mousemove", "350", "300"}));
-    ASSERT_TRUE(PumpUntil([&] { return area.GetRect().x == 352; }));
+    ASSERT_TRUE(kxtest::PumpUntil([] { return AreaPixel(198, 300) == 0xFFFFFF; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "198", "300", "mousedown", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return wnd->GetDragMode() == 2; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "350", "300"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return area.GetRect().x == 352; }));
     EXPECT_EQ(area.GetRect().GetRight(), 499);
-    ASSERT_TRUE(AreaXdotool({"mousemove", "700", "300"}));
-    ASSERT_TRUE(PumpUntil([&] { return area.GetRect().width == 21; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "700", "300"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return area.GetRect().width == 21; }));
     EXPECT_EQ(area.GetRect(), wxRect(479, 200, 21, 200));
-    ASSERT_TRUE(AreaXdotool({"mouseup", "1"}));
-    ASSERT_TRUE(PumpUntil([&] { return wnd->GetDragMode() == 0; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mouseup", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return wnd->GetDragMode() == 0; }));
     EXPECT_GE(changed, 2);
     EXPECT_EQ(ended, 1);
     // A request while no drag runs applies again.
@@ -224,11 +173,11 @@ TEST(KXCaptureArea, ElementAreaBarsMoveTogether)
     area.ShowBusy(false);
     area.Show(true);
     EXPECT_FALSE(area.GetPane()->IsShown());
-    ASSERT_TRUE(PumpUntil([] { return AreaPixel(501, 250) == kFrameGreen && AreaPixel(400, 250) != kFrameGreen; }));
-    ASSERT_TRUE(AreaXdotool({"mousemove", "501", "250", "mousedown", "1"}));
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::GetCapture() == area.GetPiece(2); }));
-    ASSERT_TRUE(AreaXdotool({"mousemove", "511", "250", "mouseup", "1"}));
-    ASSERT_TRUE(PumpUntil([&] { return ended == 1; }));
+    ASSERT_TRUE(kxtest::PumpUntil([] { return AreaPixel(501, 250) == kFrameGreen && AreaPixel(400, 250) != kFrameGreen; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "501", "250", "mousedown", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return wxWindow::GetCapture() == area.GetPiece(2); }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "511", "250", "mouseup", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ended == 1; }));
     EXPECT_EQ(area.GetRect(), wxRect(310, 200, 200, 100));
     ASSERT_FALSE(ids.empty());
     for (int id : ids)
@@ -271,7 +220,7 @@ TEST(KXAreaManager, PanningFollowsThePointer)
     manager->SetCaptureRect(wxRect(20, 300, 800, 300));
     KXAreaManager areas(nullptr, wxRect(20, 300, 800, 300), false);
     areas.AutoPan(-40, 450, 30);
-    ASSERT_TRUE(PumpUntil([&] { return areas.GetRect().x == 0; }));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return areas.GetRect().x == 0; }));
     EXPECT_EQ(manager->GetCaptureRect(), wxRect(0, 300, 800, 300));
     EXPECT_EQ(areas.GetPanel()->GetPosition(), wxPoint(0, 300 + 300 + 10 - 1 + 4));
 }
@@ -311,12 +260,12 @@ TEST(KXAreaManager, CrosshairWaitsAndAQuickResumeCancelsIt)
     areas.ShowCrosshair(false, 0);
     const auto until = std::chrono::steady_clock::now() + 800ms;
     while (std::chrono::steady_clock::now() < until) {
-        PumpAreaEvents();
+        kxtest::PumpToolkitEvents();
         ASSERT_EQ(area->GetWindow()->GetAreaStyle() & kxAREA_CROSSHAIR, 0);
         std::this_thread::sleep_for(20ms);
     }
     areas.ShowCrosshair(true, 50);
-    ASSERT_TRUE(PumpUntil([&] { return (area->GetWindow()->GetAreaStyle() & kxAREA_CROSSHAIR) != 0; }));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return (area->GetWindow()->GetAreaStyle() & kxAREA_CROSSHAIR) != 0; }));
 }
 
 TEST(KXCaptureCmdsFrame, HintsFollowTheHotKeySettings)
@@ -366,13 +315,13 @@ TEST(KXAreaManager, DraggingThePanelDetachesIt)
     const wxPoint start = panel->GetPosition();
     // The panel's grey frame, away from its buttons.
     const wxPoint grab = start + wxPoint(3, 3);
-    ASSERT_TRUE(PumpUntil([&] { return AreaPixel(grab.x, grab.y) == 0xD9D9D9; }));
-    ASSERT_TRUE(AreaXdotool({"mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"}));
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::GetCapture() == panel; }));
-    ASSERT_TRUE(AreaXdotool({"mousemove", std::to_string(grab.x + 200), std::to_string(grab.y + 100)}));
-    ASSERT_TRUE(PumpUntil([&] { return panel->GetPosition() == start + wxPoint(200, 100); }));
-    ASSERT_TRUE(AreaXdotool({"mouseup", "1"}));
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::GetCapture() == nullptr; }));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return AreaPixel(grab.x, grab.y) == 0xD9D9D9; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return wxWindow::GetCapture() == panel; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(grab.x + 200), std::to_string(grab.y + 100)}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return panel->GetPosition() == start + wxPoint(200, 100); }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mouseup", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return wxWindow::GetCapture() == nullptr; }));
     EXPECT_TRUE(panel->m_detached);
     areas.MoveArea(wxRect(150, 150, 400, 300));
     EXPECT_EQ(panel->GetPosition(), start + wxPoint(200, 100));

@@ -24,6 +24,7 @@
 #include "capture/kxscreenshotdlg.h"
 #include "capture/kxwindowimage.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 // From GDK's X11 backend, declared here to keep the Xlib macros out of this file.
 extern "C" unsigned long gdk_x11_window_get_xid(GdkWindow* window);
@@ -32,60 +33,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ShotToolkitEnvironment : public ::testing::Environment
+// The tool is a singleton that owns windows: it goes before the toolkit does.
+class ShotToolkitEnvironment : public kxtest::WxGuiEnvironment
 {
 public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_capture_screenshot";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxTheApp->SetAppName("Pellora");
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        m_started = true;
-    }
-    void TearDown() override
-    {
-        if (m_started) {
-            KXSingleton<KXScreenShot>::DestroyInstance();
-            wxEntryCleanup();
-        }
-    }
+    ShotToolkitEnvironment() : kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}) {}
 
-private:
-    bool m_started = false;
+protected:
+    void BeforeCleanup() override { KXSingleton<KXScreenShot>::DestroyInstance(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const g_shotToolkit =
     ::testing::AddGlobalTestEnvironment(new ShotToolkitEnvironment);
-
-void PumpShotEvents()
-{
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    wxTheApp->ProcessPendingEvents();
-}
-
-template <class Pred>
-bool ShotPumpUntil(Pred pred, std::chrono::milliseconds timeout = 30s)
-{
-    return kxtest::WaitUntil([&] {
-        PumpShotEvents();
-        return pred();
-    }, timeout);
-}
-
-bool ShotXdotool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess tool(argv);
-    std::optional<int> status;
-    ShotPumpUntil([&] { return (status = tool.Wait(0ms)).has_value(); });
-    return status == 0;
-}
 
 std::uint32_t ShotPixel(int x, int y)
 {
@@ -111,14 +70,14 @@ protected:
             std::vector<std::string>{"GTK_A11Y=none"});
         ASSERT_TRUE(kxtest::WaitUntil([] { return ShotPixel(300, 250) == kShotRed; }, 30s));
         // The pointer starts away from the target.
-        ASSERT_TRUE(ShotXdotool({"mousemove", "1000", "700"}));
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "1000", "700"}));
     }
     void TearDown() override
     {
         KXScreenShot::Get()->Reset(true);
         m_target.reset();
         m_frame->Destroy();
-        PumpShotEvents();
+        kxtest::PumpToolkitEvents();
     }
 
     // Picks the target window and waits until the marker lies on it.
@@ -127,8 +86,8 @@ protected:
         KXScreenShot* tool = KXScreenShot::Get();
         ASSERT_TRUE(tool->StartPicking(false)) << tool->GetLastError();
         EXPECT_FALSE(m_frame->IsShown());
-        ASSERT_TRUE(ShotXdotool({"mousemove", "300", "250"}));
-        ASSERT_TRUE(ShotPumpUntil([&] {
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "300", "250"}));
+        ASSERT_TRUE(kxtest::PumpUntil([&] {
             return tool->GetMarker() && tool->GetMarker()->IsShown()
                    && tool->GetMarker()->GetAreaRect() == wxRect(100, 100, 400, 300);
         })) << (tool->GetMarker() ? tool->GetMarker()->GetAreaRect().width : -1);
@@ -145,12 +104,12 @@ TEST_F(ScreenShotTool, PrintAfterPickingAWindowPostsAPictureOfItsBounds)
     KXScreenShot* tool = KXScreenShot::Get();
     // The usage tip sits 30 pixels inside the bottom-right corner, away from pointer and window.
     ASSERT_NE(tool->GetTip(), nullptr);
-    ASSERT_TRUE(ShotPumpUntil([&] { return tool->GetTip()->IsShown(); }));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return tool->GetTip()->IsShown(); }));
     const wxRect tip = tool->GetTip()->GetRect();
     const wxRect work = wxDisplay(0u).GetClientArea();
     EXPECT_EQ(tip.GetTopLeft(), wxPoint(work.GetRight() + 1 - tip.width - 30, work.GetBottom() + 1 - tip.height - 30));
-    ASSERT_TRUE(ShotXdotool({"key", "Print"}));
-    ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Print"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_finished == 1; }));
     const wxImage picture = tool->GetImage();
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetSize(), wxSize(400, 300));
@@ -165,8 +124,8 @@ TEST_F(ScreenShotTool, PrintAfterPickingAWindowPostsAPictureOfItsBounds)
     EXPECT_EQ(tool->GetMarker(), nullptr);
 
     // The keys are the desktop's again.
-    ASSERT_TRUE(ShotXdotool({"key", "Print"}));
-    PumpShotEvents();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Print"}));
+    kxtest::PumpToolkitEvents();
     EXPECT_EQ(m_finished, 1);
 }
 
@@ -174,11 +133,11 @@ TEST_F(ScreenShotTool, EscapeGivesNoPictureAndAPlainClickReachesTheProgram)
 {
     PickTarget();
     KXScreenShot* tool = KXScreenShot::Get();
-    ASSERT_TRUE(ShotXdotool({"click", "1"}));
-    ASSERT_TRUE(ShotPumpUntil([] { return ShotPixel(300, 250) == kShotBlue; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([] { return ShotPixel(300, 250) == kShotBlue; }));
     EXPECT_EQ(m_finished, 0);
-    ASSERT_TRUE(ShotXdotool({"key", "Escape"}));
-    ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Escape"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_finished == 1; }));
     EXPECT_FALSE(tool->GetImage().IsOk());
     EXPECT_EQ(tool->GetMarker(), nullptr);
 }
@@ -187,13 +146,13 @@ TEST_F(ScreenShotTool, CtrlClickTakesThePictureAndNeverReachesTheProgram)
 {
     PickTarget();
     KXScreenShot* tool = KXScreenShot::Get();
-    ASSERT_TRUE(ShotXdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"}));
-    ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"keydown", "ctrl", "click", "1", "keyup", "ctrl"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_finished == 1; }));
     ASSERT_TRUE(tool->GetImage().IsOk());
     EXPECT_EQ(tool->GetImage().GetSize(), wxSize(400, 300));
     EXPECT_EQ(tool->GetImage().GetRed(200, 150), 255);
     // The program would have turned blue on the click.
-    PumpShotEvents();
+    kxtest::PumpToolkitEvents();
     EXPECT_EQ(ShotPixel(300, 250), kShotRed);
 }
 
@@ -221,7 +180,7 @@ TEST_F(ScreenShotTool, TheRegionDialogGivesAWindowPictureOnlyWhileTheBoundaryIsT
             dialog->GetBoundary()->SetAreaRect(moved);
         }
         dialog->TakeScreenshot();
-        ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1 + nudge; }));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return m_finished == 1 + nudge; }));
         const wxImage picture = tool->GetImage();
         ASSERT_TRUE(picture.IsOk());
         EXPECT_EQ(picture.GetSize(), wxSize(400, 300));
@@ -285,9 +244,9 @@ TEST_F(ScreenShotTool, AGrabHeldByAnotherProgramMakesPickingFailAtOnceWithAMessa
             EXPECT_EQ(tool->GetMarker(), nullptr);
         }
         // Once the other program lets go, picking works, and nothing of the failed try is held.
-        ASSERT_TRUE(ShotPumpUntil([&] { return tool->StartPicking(false); }, 10s));
-        ASSERT_TRUE(ShotXdotool({"key", "Escape"}));
-        ASSERT_TRUE(ShotPumpUntil([&] { return m_finished == 1; }));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return tool->StartPicking(false); }, 10s));
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Escape"}));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return m_finished == 1; }));
         m_frame->Show();
         m_finished = 0;
     }
@@ -304,7 +263,7 @@ TEST(KXWindowPicture, AShapedWindowIsGrabbedOverTwoBackdropsAndItsCutOutIsTransp
     wxRegion shape(0, 0, 200, 75);
     shape.Union(0, 75, 100, 75);
     ASSERT_TRUE(frame->SetShape(shape));
-    ASSERT_TRUE(ShotPumpUntil([] { return ShotPixel(650, 250) == kShotRed && ShotPixel(750, 320) != kShotRed; }));
+    ASSERT_TRUE(kxtest::PumpUntil([] { return ShotPixel(650, 250) == kShotRed && ShotPixel(750, 320) != kShotRed; }));
     const KXWindowHandle window = static_cast<KXWindowHandle>(
         gdk_x11_window_get_xid(gtk_widget_get_window(frame->GetHandle())));
     ASSERT_EQ(KXScreenShot::GetWindowBounds(window), wxRect(600, 200, 200, 150));
@@ -327,7 +286,7 @@ TEST(KXWindowPicture, AShapedWindowIsGrabbedOverTwoBackdropsAndItsCutOutIsTransp
         }
     }
     frame->Destroy();
-    PumpShotEvents();
+    kxtest::PumpToolkitEvents();
 }
 
 TEST(KXWindowPicture, APictureStopsAtTheEdgeOfTheDesktop)
@@ -336,7 +295,7 @@ TEST(KXWindowPicture, APictureStopsAtTheEdgeOfTheDesktop)
     const int left = desktop.GetRight() + 1 - 120;
     kxtest::ChildProcess target({KXTEST_WINDOW_PATH, "Edge", std::to_string(left), "100", "400", "300"},
                                 {"GTK_A11Y=none"});
-    ASSERT_TRUE(ShotPumpUntil([&] { return ShotPixel(left + 60, 250) == kShotRed; }));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShotPixel(left + 60, 250) == kShotRed; }));
     KXX11Desktop x11;
     const KXWindowHandle window = x11.WindowAt(left + 60, 250);
     ASSERT_EQ(KXScreenShot::GetWindowBounds(window), wxRect(left, 100, 400, 300));

@@ -21,27 +21,6 @@ namespace {
 const auto* const kShotObjectEnv =
     testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
 
-template <class Pred>
-bool ShotObjectPumpUntil(Pred pred, std::chrono::milliseconds timeout = 30s)
-{
-    return kxtest::WaitUntil([&] {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        wxTheApp->ProcessPendingEvents();
-        return pred();
-    }, timeout);
-}
-
-bool ShotObjectXdotool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess tool(argv);
-    std::optional<int> status;
-    ShotObjectPumpUntil([&] { return (status = tool.Wait(0ms)).has_value(); });
-    return status == 0;
-}
-
 bool ShotObjectAppPublished(int pid)
 {
     const KXAtspiNode desktop = KXAtspiNode::Desktop();
@@ -73,16 +52,16 @@ TEST(KXScreenShotObject, PrintOverAnEntryGivesAPictureOfTheEntryNamedScreenshot)
     EXPECT_EQ(tool->GetKind(), kxSNAPSHOT_OBJECT);
     // The first entry lies at (10, 10) in the window, 200 wide (GTK makes it at least as tall
     // as its theme asks).
-    ASSERT_TRUE(ShotObjectXdotool({"mousemove", "210", "125"}));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "210", "125"}));
     wxRect entry;
-    ASSERT_TRUE(ShotObjectPumpUntil([&] {
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
         if (!tool->GetMarker() || !tool->GetMarker()->IsShown())
             return false;
         entry = tool->GetMarker()->GetAreaRect();
         return entry.GetTopLeft() == wxPoint(110, 110) && entry.width == 200 && entry.height >= 30;
     }, 60s)) << entry.x << "," << entry.y << "," << entry.width << "," << entry.height;
-    ASSERT_TRUE(ShotObjectXdotool({"key", "Print"}));
-    ASSERT_TRUE(ShotObjectPumpUntil([&] { return finished == 1; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Print"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return finished == 1; }));
     ASSERT_TRUE(tool->GetImage().IsOk());
     EXPECT_EQ(tool->GetImage().GetSize(), entry.GetSize());
     // The entry does not fill its window: a plain rectangle picture.

@@ -1,9 +1,16 @@
 // The GUI toolkit started once per test program, on the test's own X server, as the program
 // starts it: a wxApp named "Pellora" with every image handler; on request the graphics layer,
-// and log messages on stderr (a message box would wait for a click nobody makes).
+// and log messages on stderr (a message box would wait for a click nobody makes). Also the
+// event pumping GUI tests share.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glib.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -12,6 +19,7 @@
 #include <wx/log.h>
 
 #include "graphics/context/contextbase.h"
+#include "tests/support/testsupport.h"
 
 namespace kxtest {
 
@@ -47,14 +55,50 @@ public:
     {
         if (m_graphics)
             CKXGraphicsContext::ShutdownKXGraphics();
-        if (m_started)
+        if (m_started) {
+            BeforeCleanup();
             wxEntryCleanup();
+        }
     }
+
+protected:
+    // Runs before the toolkit ends: singletons that hold windows or sources go here.
+    virtual void BeforeCleanup() {}
 
 private:
     GuiOptions m_options;
     bool m_started = false;
     bool m_graphics = false;
 };
+
+// Runs every pending main-loop source and queued event once, without waiting.
+inline void PumpToolkitEvents()
+{
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    wxTheApp->ProcessPendingEvents();
+}
+
+// Keeps the toolkit answering until pred holds or the time is up; the machine may be slow.
+template <class Pred>
+bool PumpUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+{
+    return WaitUntil([&] {
+        PumpToolkitEvents();
+        return pred();
+    }, timeout);
+}
+
+// Runs xdotool with args while the toolkit keeps answering the X server (xdotool may wait
+// for our windows); true when it exits with 0.
+inline bool RunXdotoolPumping(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess tool(argv);
+    std::optional<int> status;
+    PumpUntil([&] { return (status = tool.Wait(std::chrono::milliseconds(0))).has_value(); });
+    return status == 0;
+}
 
 } // namespace kxtest
