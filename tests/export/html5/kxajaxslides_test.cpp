@@ -42,6 +42,7 @@
 #include "platform/json/jsonwriter.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/model/render/fakehtmlclient.h"
+#include "tests/export/html5/exportwaiter.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -98,24 +99,6 @@ std::string Identify(const fs::path& file, const char* format)
     return text;
 }
 
-class Waiter : public wxEvtHandler
-{
-public:
-    Waiter()
-    {
-        Bind(kxEVT_THREAD_COMPLETED, [this](CKXThreadEvent&) { done = true; });
-        Bind(kxEVT_THREAD_FAILED, [this](CKXThreadEvent& e) {
-            done = true;
-            failure = e.GetString();
-        });
-        Bind(kxEVT_THREAD_QUESTION, [this](CKXThreadEvent& e) { questions.push_back(e.GetString()); });
-        Bind(kxEVT_THREAD_PROGRESS, [](CKXThreadEvent&) {});
-    }
-    bool done = false;
-    wxString failure;
-    std::vector<wxString> questions;
-};
-
 class AjaxSlides : public ::testing::Test
 {
 protected:
@@ -170,9 +153,7 @@ protected:
     bool Run()
     {
         m_generator = std::make_unique<CKXAjaxGenerator>();
-        m_waiter.done = false;
-        m_waiter.failure.clear();
-        m_waiter.questions.clear();
+        m_waiter.Reset();
         m_generator->SetEventHandler(&m_waiter, 1, 2);
         m_generator->SetTemplate(&m_template);
         m_generator->SetOptions(m_options);
@@ -212,7 +193,7 @@ protected:
     CKXProject m_project;
     KXExportTemplate m_template;
     KXAjaxOptions m_options;
-    Waiter m_waiter;
+    kxtest::ExportWaiter m_waiter;
     std::unique_ptr<CKXAjaxGenerator> m_generator;
 };
 
@@ -616,7 +597,7 @@ TEST_F(AjaxSlides, TheStandardPlayerPlaysAnExportWithEveryFileItAsksFor)
     ASSERT_TRUE(Run());
     const fs::path result = m_dir / "played.json";
     std::vector<std::string> argv = {"/usr/bin/node", (fs::path(PELLORA_SOURCE_DIR) / "tests/export/html5/play-export.mjs").string(),
-                                     m_out.string(), modules.string()};
+                                     m_out.string()};
     std::vector<char*> args;
     for (auto& a : argv)
         args.push_back(a.data());

@@ -23,6 +23,7 @@
 #include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "tests/export/html5/exportwaiter.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -36,24 +37,6 @@ wxString ScormPlayPath(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
 }
-
-class ScormPlayWaiter : public wxEvtHandler
-{
-public:
-    ScormPlayWaiter()
-    {
-        Bind(kxEVT_THREAD_COMPLETED, [this](CKXThreadEvent&) { done = true; });
-        Bind(kxEVT_THREAD_FAILED, [this](CKXThreadEvent& e) {
-            done = true;
-            failure = e.GetString();
-        });
-        Bind(kxEVT_THREAD_QUESTION, [this](CKXThreadEvent& e) { questions.push_back(e.GetString()); });
-        Bind(kxEVT_THREAD_PROGRESS, [](CKXThreadEvent&) {});
-    }
-    bool done = false;
-    wxString failure;
-    std::vector<wxString> questions;
-};
 
 class ScormPlay : public ::testing::Test
 {
@@ -92,7 +75,7 @@ protected:
         options.ExportHTML5 = true;
         options.scorm_ver = scormVersion;
         options.scorm_org = "Course";
-        ScormPlayWaiter waiter;
+        kxtest::ExportWaiter waiter;
         CKXAjaxGenerator generator;
         generator.SetEventHandler(&waiter, 1, 2);
         generator.SetTemplate(&m_template);

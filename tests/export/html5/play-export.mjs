@@ -1,14 +1,13 @@
 // Opens an exported package's demo.html in headless Chromium over a local server and prints
 // one line of JSON: how many slides the player holds, the slide and state it reached, the
 // page errors, and every data file the page asked for that the export did not write.
-// Usage: node play-export.mjs <export folder> <node_modules folder>
+// Usage: node play-export.mjs <export folder>
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { createRequire } from 'node:module';
+import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
 
-const [out, modules] = process.argv.slice(2).map((p) => path.resolve(p));
-const { chromium } = createRequire(path.join(modules, 'index.js'))('playwright-core');
+const out = path.resolve(process.argv[2]);
 
 const missing = [];
 const server = http.createServer((req, res) => {
@@ -25,12 +24,7 @@ const server = http.createServer((req, res) => {
   res.end(fs.readFileSync(file));
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const browser = await chromium.launch({
-  executablePath: process.env.PELLORA_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--no-first-run', '--disable-sync', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
-});
+const browser = await launchHeadlessChromium();
 const result = { errors: [] };
 try {
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });

@@ -10,12 +10,11 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = process.env.PELLORA_NODE_MODULES || path.resolve(here, '../../templates/html5/node_modules');
-const { chromium } = createRequire(path.join(modules, 'index.js'))('playwright-core');
 const work = fs.mkdtempSync(path.join(process.env.PELLORA_WORK_DIR || '/tmp', 'scorm-play-'));
 
 const AREA = 28;
@@ -163,13 +162,7 @@ before(async () => {
   server = serve();
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: process.env.PELLORA_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--no-first-run', '--disable-sync', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
-      '--allow-file-access-from-files'],
-  });
+  browser = await launchHeadlessChromium(['--allow-file-access-from-files']);
 });
 
 after(async () => {

@@ -7,8 +7,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
 import { decodePng, makeFixture } from './make-fixture.mjs';
+import { launchHeadlessChromium } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const template = process.env.PELLORA_TEMPLATE || path.resolve(here, '../../../templates/html5/Standard');
@@ -90,12 +90,7 @@ before(async () => {
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: process.env.PELLORA_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--no-first-run', '--disable-sync', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
-  });
+  browser = await launchHeadlessChromium();
 });
 
 after(async () => {
