@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/commands/kxtrackcmdaction.h"
+#include "graphics/context/contextbase.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "tests/timeline/timelinetestutil.h"
 
@@ -204,4 +205,35 @@ TEST_F(CaptionRow, ADragThatLosesTheMousePutsTheCaptionsBackUnrecorded)
     EXPECT_EQ(Spans(), m_initial);
     EXPECT_EQ(m_captions->GetNodeStartTime(1), 500);
     EXPECT_EQ(m_doc.UndoCount(), 0u);
+}
+
+TEST_F(CaptionRow, DrawsABlockPerCaptionAndTheDraggedEdgesTime)
+{
+    ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
+    // The second caption's end dragged 10 px left and held there.
+    Mouse(wxEVT_LEFT_DOWN, 150, kCaptionRowY, true);
+    Mouse(wxEVT_MOTION, 140, kCaptionRowY, true);
+
+    CKXGraphicsBitmap bitmap(300, 60);
+    std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(bitmap));
+    ASSERT_TRUE(gc && gc->IsOk());
+    gc->SetPen(KXNullGraphicsPen);
+    gc->SetBrush(CKXGraphicsBrush(0xFFFFFFFFu));
+    gc->DrawRectangle(0, 0, 300, 60);
+    m_graph->Draw(gc.get(), wxRect(0, 0, 300, 60));
+    EXPECT_EQ(m_graph->TakeRulerMarks(), (std::vector<long>{2800})) << "the dragged end";
+    m_graph->DrawSnapGuides(gc.get());
+    gc.reset();
+    Mouse(wxEVT_LEFT_UP, 140, kCaptionRowY, false);
+
+    // Lower in the row the selected gradient turns olive; the gap between captions stays empty.
+    const auto olive = [](const wxColour& c) { return c.Blue() + 40 < c.Red() && c.Blue() + 40 < c.Green(); };
+    const auto white = [](const wxColour& c) { return c.Red() > 245 && c.Green() > 245 && c.Blue() > 245; };
+    EXPECT_TRUE(olive(bitmap.GetPixel(50, 36))) << "first caption";
+    EXPECT_TRUE(olive(bitmap.GetPixel(120, 36))) << "second caption";
+    EXPECT_TRUE(white(bitmap.GetPixel(90, 36))) << "the gap";
+    EXPECT_TRUE(white(bitmap.GetPixel(145, 36))) << "between the shortened end and the next start";
+    // The duration's label: a dark box right of the dragged end.
+    const wxColour label = bitmap.GetPixel(140 + 11, 30);
+    EXPECT_LT(label.Red() + label.Green() + label.Blue(), 3 * 128) << "time label drawn";
 }
