@@ -122,7 +122,8 @@ TEST_F(TimelineTest, AssignsRowsFromCaptionsDownToTheProjectSlidesObjects)
 
     // Boxes at 50 pps: C from 500 ms for 1000 ms on row 4.
     EXPECT_EQ(m_graph->FindControlItem(c)->GetBox(), wxRect(25, 80, 50, 20));
-    EXPECT_EQ(m_graph->GetClosedCaptionItem()->GetBox(), wxRect(5, 20, 50, 20));
+    // The caption from 100 ms to 1000 ms: the box ends with it.
+    EXPECT_EQ(m_graph->GetClosedCaptionItem()->GetBox(), wxRect(5, 20, 45, 20));
     EXPECT_EQ(m_graph->FindZoomAreaItem(zoom2)->GetBox(), wxRect(100, 40, 25, 20));
 }
 

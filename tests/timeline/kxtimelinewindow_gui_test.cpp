@@ -1,8 +1,10 @@
 // The timeline pane on the test's X server, docked in a frame's layout manager as a project
 // window docks it: its layout, the pane buttons, the wheel and toolbar zoom, the keys typed
-// with xdotool, the ruler's play-head drag and the row headers' toggles.
+// with xdotool, the ruler's play-head drag, the row headers' toggles, a caption's edge
+// dragged with the real mouse and the menu entries of the cursor and caption rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
 #include "model/tracks/kxclosedcaption.h"
@@ -349,3 +352,108 @@ TEST_F(TimelineWindow, ContextMenuOffersWhatTheDocumentHasSelected)
 }
 
 } // namespace
+
+TEST_F(TimelineWindow, ACaptionsEdgeDraggedWithTheMouseStopsAtTheNextCaption)
+{
+    Graph()->SetPixelsPerSecond(50);
+    CKXClosedCaption* captions = m_slides[0]->GetClosedCaption();
+    captions->AddNode("one", 500, 1000, -1);
+    captions->AddNode("two", 500, 1000, -1);
+    Reload();
+    m_frame->Raise();
+    // The first caption's end: 1500 ms on the caption row (row 1).
+    const auto screenAt = [this](int sceneX, int sceneY) {
+        return m_window->GetView()->ClientToScreen(m_window->GetView()->SceneToView(wxPoint(sceneX, sceneY)));
+    };
+    const wxPoint from = screenAt(75, 30);
+    const auto at = [](const wxPoint& p) { return std::vector<std::string>{std::to_string(p.x), std::to_string(p.y)}; };
+    std::vector<std::string> press = {"mousemove"};
+    for (const std::string& s : at(from))
+        press.push_back(s);
+    press.insert(press.end(), {"mousedown", "1"});
+    ASSERT_TRUE(TimelineXDo(press));
+    ASSERT_TRUE(TimelineYieldUntil([&] { return Graph()->IsButtonPressed(); }));
+    for (int x : {85, 105, 135}) {
+        const wxPoint p = screenAt(x, 30);
+        ASSERT_TRUE(TimelineXDo({"mousemove", std::to_string(p.x), std::to_string(p.y)}));
+        TimelineYieldUntil([&] { return captions->GetNodeDuration(0) != 1000; }, 2000);
+    }
+    ASSERT_TRUE(TimelineXDo({"mouseup", "1"}));
+    ASSERT_TRUE(TimelineYieldUntil([&] { return m_doc.UndoCount() == 1; })) << m_doc.UndoCount();
+    EXPECT_EQ(captions->GetNodeDuration(0), 1500) << "up to the second caption's start";
+    EXPECT_EQ(captions->GetNodeStartTime(1), 0);
+    EXPECT_EQ(captions->GetNodeStart(1), 2000) << "the second caption stays";
+    m_doc.history.Undo();
+    EXPECT_EQ(captions->GetNodeDuration(0), 1000);
+    EXPECT_EQ(captions->GetNodeStartTime(1), 500);
+}
+
+TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)
+{
+    Graph()->SetPixelsPerSecond(50);
+    m_slides[0]->GetClosedCaption()->AddNode("one", 0, 1000, -1);
+    m_slides[0]->SetCursorPath(std::make_unique<CKXCursorPath>());
+    CKXCursorPath* path = m_slides[0]->GetCursorPath();
+    for (int i = 0; i < 2; ++i)
+        path->InsertNewCursor(wxPoint(10 + 50 * i, 10), -1)->SetStartDuration(1000);
+    path->GetCursor(0)->SetDuration(0);
+    path->SetShowToEnd(true);
+    Reload();
+    const auto mouse = [this](wxEventType type, int x, int y) {
+        wxMouseEvent event(type);
+        event.Skip();
+        event.m_x = x;
+        event.m_y = y;
+        event.m_leftDown = type != wxEVT_LEFT_UP;
+        if (type == wxEVT_LEFT_DOWN)
+            Graph()->OnLeftDown(event);
+        else if (type == wxEVT_LEFT_UP)
+            Graph()->OnLeftUp(event);
+        else
+            Graph()->OnMouseMove(event);
+    };
+    const auto showToEndChecked = [this] {
+        std::unique_ptr<wxMenu> menu = m_window->GetView()->BuildContextMenu();
+        const wxMenuItem* item = menu ? menu->FindItem(18219) : nullptr;
+        EXPECT_NE(item, nullptr);
+        if (item) {
+            EXPECT_EQ(item->GetItemLabelText(), "Show to the end of slide");
+        }
+        return item && item->IsChecked();
+    };
+    // Rows: slide, captions, cursor path (y 40-60). The last stop runs from 1000 ms to the
+    // slide's end at 5000 ms (x 250).
+    const wxRect last = Graph()->FindCursorItem(path->GetCursor(1))->GetBox();
+    ASSERT_EQ(last, wxRect(50, 40, 200, 20));
+    mouse(wxEVT_LEFT_DOWN, 100, 50);
+    mouse(wxEVT_LEFT_UP, 100, 50);
+    EXPECT_TRUE(showToEndChecked());
+    mouse(wxEVT_LEFT_DOWN, 250, 50);
+    mouse(wxEVT_MOTION, 200, 50);
+    mouse(wxEVT_LEFT_UP, 200, 50);
+    EXPECT_FALSE(path->IsShowToEnd());
+    EXPECT_FALSE(showToEndChecked());
+    m_doc.history.Undo();
+    EXPECT_TRUE(showToEndChecked());
+
+    // The caption row: "Edit Captions" first, "Style" and "Text to Audio Object" after the
+    // common entries, each group apart.
+    mouse(wxEVT_LEFT_DOWN, 25, 30);
+    mouse(wxEVT_LEFT_UP, 25, 30);
+    std::unique_ptr<wxMenu> menu = m_window->GetView()->BuildContextMenu();
+    ASSERT_NE(menu, nullptr);
+    const wxMenuItemList& items = menu->GetMenuItems();
+    std::vector<int> ids;
+    for (const wxMenuItem* item : items)
+        ids.push_back(item->IsSeparator() ? 0 : item->GetId());
+    ASSERT_GE(ids.size(), 6u);
+    EXPECT_EQ(ids[0], 16015);
+    EXPECT_EQ(menu->FindItem(16015)->GetItemLabelText(), "Edit Captions");
+    EXPECT_EQ(ids[1], 0);
+    const auto style = std::find(ids.begin(), ids.end(), 16013);
+    ASSERT_NE(style, ids.end());
+    EXPECT_EQ(*(style - 1), 0) << "a separator before Style";
+    EXPECT_EQ(*(style + 1), 19417);
+    EXPECT_EQ(menu->FindItem(19417)->GetItemLabelText(), "Text to Audio Object");
+    EXPECT_EQ(menu->FindItem(18219), nullptr) << "the cursor entry belongs to the cursor row";
+}
