@@ -39,6 +39,8 @@
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxprojectmanager.h"
+#include "model/resources/kxwavecache.h"
+#include "platform/tts/kxtts.h"
 
 namespace {
 
@@ -124,6 +126,8 @@ bool CKestrixApp::OnInit()
     wxInitAllImageHandlers();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
+    // The speech engines; the synthesiser itself starts on first use.
+    KXTextToSpeech::Instance();
 
     if (!KXMedia_Initialize())
         wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not function "
@@ -242,12 +246,14 @@ void CKestrixApp::CleanBeforeExit()
 
     KXSingleton<KXScreenShot>::DestroyInstance();
     KXSingleton<KXCaptureManager>::DestroyInstance();
+    KXSingleton<KXWaveCache>::DestroyInstance();
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();
     KXSingleton<KXUI>::DestroyInstance();
     KXSingleton<KXControlFactory>::DestroyInstance();
     KXSingleton<KXHTMLRenderer>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();
+    KXTextToSpeech::Shutdown();
     KXSingleton<KXConfig>::DestroyInstance();
     KXSingleton<KXConfigJSON>::DestroyInstance();
 

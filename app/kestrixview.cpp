@@ -586,3 +586,33 @@ void CKestrixView::OnUpdateNotAvailable(wxUpdateUIEvent& event)
 {
     event.Enable(false);
 }
+
+void CKestrixView::OnPreviewCommand(wxCommandEvent& event)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc)
+        return;
+    switch (event.GetId()) {
+    case 19362:
+        doc->TogglePreview();
+        break;
+    case 19363:
+        doc->StopPreview();
+        break;
+    case 19364:
+        doc->SetLoopPreview(!doc->IsLoopPreview());
+        break;
+    case 19437:
+        doc->StartNarrationRecording();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKestrixView::OnUpdateLoopPreview(wxUpdateUIEvent& event)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    event.Enable(doc != nullptr);
+    event.Check(doc && doc->IsLoopPreview());
+}

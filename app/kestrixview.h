@@ -227,6 +227,9 @@ public:
     void OnCurvedCursorPath(wxCommandEvent& event);
     void OnCursorPathShowToEnd(wxCommandEvent& event);
     void OnResetZoomNPan(wxCommandEvent& event);
+    // Play/pause, stop and loop of the timeline preview, and narration recording.
+    void OnPreviewCommand(wxCommandEvent& event);
+    void OnUpdateLoopPreview(wxUpdateUIEvent& event);
     void OnTimelineSlideSelected(wxCommandEvent& event);
     // The file the user picks for an insert (empty on Cancel); a file dialog unless replaced.
     using KXInsertFileChooser = std::function<wxString(wxWindow* parent, const wxString& message, const wxString& wildcard)>;

@@ -21,6 +21,7 @@
 #include "app/kxprojectbackupdialog.h"
 #include "app/kxupdatechecker.h"
 #include "app/kxui.h"
+#include "app/widgets/kxstatusbar.h"
 #include "app/widgets/toolbarex.h"
 #include "capture/kxcapturemanager.h"
 #include "common/kxproduct.h"
@@ -182,6 +183,7 @@ CKXMainFrame::~CKXMainFrame()
 {
     // Installs downloaded updates the user put off and starts the updater.
     m_updateChecker.reset();
+    ReleaseTrayIcon();
     // The capture's threads write into the capture project, which goes with the frame.
     if (m_captureProject)
         KXCaptureManager::Get()->Stop(true);
@@ -258,10 +260,12 @@ void CKXMainFrame::BuildLanguageMenu(wxMenu* menu)
 
 void CKXMainFrame::CreateMainStatusBar()
 {
-    m_statusBar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP | wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END);
-    // Three equal fields: the project view's texts go to the first two (slides, zoom).
-    m_statusBar->SetFieldsCount(3);
+    // Three equal fields: the project view's texts go to the first two (slides, zoom), the
+    // progress gauge over the third.
+    m_statusBar = new CKXStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP | wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END,
+                                   wxStatusBarNameStr);
     SetStatusBar(m_statusBar);
+    m_statusBar->ShowProgress(false, wxString());
     SetStatusText(_("Ready"), 0);
 }
 
@@ -298,17 +302,16 @@ wxDocument* CKXMainFrame::OpenProjectFile(const wxString& path)
     return m_docManager->CreateDocument(path, wxDOC_SILENT);
 }
 
-// This status bar has no gauge: the text alone tells of the progress.
-void CKXMainFrame::UpdateProgress(int, const wxString& text)
+void CKXMainFrame::UpdateProgress(int value, const wxString& text)
 {
-    if (m_statusBar && !text.empty())
-        m_statusBar->SetStatusText(text, 0);
+    if (m_statusBar)
+        m_statusBar->UpdateProgress(value, text);
 }
 
 void CKXMainFrame::ShowProgress(bool show, const wxString& text)
 {
-    if (m_statusBar && show)
-        m_statusBar->SetStatusText(text, 0);
+    if (m_statusBar)
+        m_statusBar->ShowProgress(show, text);
 }
 
 void CKXMainFrame::OnClose(wxCloseEvent& event)

@@ -18,6 +18,8 @@
 #include <wx/timer.h>
 
 class KXUpdateChecker;
+class CKXStatusBar;
+class CTaskBarIcon;
 class CKXProject;
 class KXCaptureSettings;
 class wxEraseEvent;
@@ -50,6 +52,7 @@ public:
 
     wxAuiManager& GetAuiManager() { return m_auiManager; }
     wxToolBarExManager* GetToolbarManager() const { return m_toolbarManager.get(); }
+    CKXStatusBar* GetMainStatusBar() const { return m_statusBar; }
 
     // Toolbar modes (KXTOOLBARMODE_*, or the bit of the selected object's kind): a request
     // takes effect on the next idle event, so requests in between collapse into the last.
@@ -112,9 +115,13 @@ public:
     bool StartCapture(const KXCaptureSettings& settings);
     bool StopCapture(bool discard);
     void TogglePauseCapture();
+    // The tray icon of the running capture; null while none runs.
+    CTaskBarIcon* GetTrayIcon() const { return m_trayIcon; }
 
 private:
     void CreateMainMenuBar();
+    // Schedules the tray icon and its popup for destruction and forgets them.
+    void ReleaseTrayIcon();
     void CreateMainStatusBar();
     bool CreateToolbarInfos();
     void LoadPerspective();
@@ -165,7 +172,7 @@ private:
     std::unique_ptr<wxToolBarExManager> m_toolbarManager;
     int m_requestedToolbarMode = 1;
     int m_currentToolbarMode = 0;
-    wxStatusBar* m_statusBar = nullptr;
+    CKXStatusBar* m_statusBar = nullptr;
     // Owned by the menu bar.
     wxMenu* m_recentMenu = nullptr;
     wxMenu* m_languageMenu = nullptr;
@@ -188,6 +195,9 @@ private:
     wxEvtHandler* m_welcomeHandler = nullptr;
     // The project a running capture fills; owned here until a document takes it.
     std::unique_ptr<CKXProject> m_captureProject;
+    // Lives from the start of a capture to its stop; destroyed deferred (Release), since its
+    // own popup's handlers call the stop.
+    CTaskBarIcon* m_trayIcon = nullptr;
     // Made by the first "Check for Updates..."; deleting it at close finishes an install.
     std::unique_ptr<KXUpdateChecker> m_updateChecker;
 

@@ -8,8 +8,10 @@
 #include <wx/msgdlg.h>
 
 #include "app/document/kestrixdoc.h"
+#include "app/kxcapturepopup.h"
 #include "app/widgets/kxbusyinfo.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcaptureplayback.h"
 #include "capture/kxcapturesettings.h"
 #include "common/kxproduct.h"
 #include "core/kxfileutils.h"
@@ -22,6 +24,9 @@ bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
         wxLogMessage("The capture process is already running");
         return false;
     }
+    // A replay takes mouse and keyboard away from the user: only when the user agrees.
+    if (settings.autocap == 2 && !KXCapturePlayback::ConfirmReplay(this))
+        return false;
     KXCaptureSettings copy(settings);
     wxString path = copy.projectPath;
     wxString name = copy.projectName;
@@ -47,11 +52,21 @@ bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
     copy.projectPath = path;
     copy.projectName = name;
 
-    KXBusyInfo busy(_("Preparing to capture..."));
-    if (manager->Start(copy)) {
+    // The icon stands for the program while the capture runs. Without a tray to put it in,
+    // its popup shows at once: it is then the only way to pause or stop with the mouse.
+    m_trayIcon = new CTaskBarIcon(this);
+    bool started = false;
+    {
+        KXBusyInfo busy(_("Preparing to capture..."));
+        started = manager->Start(copy);
+    }
+    if (started) {
         m_captureProject = std::move(project);
+        if (!wxTaskBarIcon::IsAvailable())
+            m_trayIcon->ShowPopup();
         return true;
     }
+    ReleaseTrayIcon();
     project->Close(false);
     project.reset();
     BringToFront();
@@ -66,6 +81,7 @@ bool CKXMainFrame::StopCapture(bool discard)
     const int state = manager->GetState();
     if (state != kxCAPSTATE_CAPTURING && state != kxCAPSTATE_PAUSED)
         return true;
+    ReleaseTrayIcon();
     try {
         bool stopped = false;
         {
@@ -116,5 +132,23 @@ bool CKXMainFrame::StopCapture(bool discard)
 
 void CKXMainFrame::TogglePauseCapture()
 {
-    KXCaptureManager::Get()->TogglePause();
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    const int state = manager->GetState();
+    if (state == kxCAPSTATE_CAPTURING) {
+        manager->TogglePause();
+    } else if (state == kxCAPSTATE_PAUSED) {
+        // Out of the way of what is captured next; without a tray it stays, being the only
+        // way back to the tools.
+        if (m_trayIcon && wxTaskBarIcon::IsAvailable())
+            m_trayIcon->HidePopup();
+        manager->TogglePause();
+    }
+}
+
+void CKXMainFrame::ReleaseTrayIcon()
+{
+    if (!m_trayIcon)
+        return;
+    m_trayIcon->Release();
+    m_trayIcon = nullptr;
 }

@@ -46,6 +46,12 @@ void KXCommandAction::AddLongParam(long value)
     AddParam().InitLong(value);
 }
 
+KXCommandAction& KXCommandAction::AddColourParam(const wxColour& colour)
+{
+    AddParam().InitColour(colour);
+    return *this;
+}
+
 void KXCommandAction::AddBoolParam(bool value)
 {
     AddParam().InitBool(value);
@@ -378,9 +384,20 @@ bool KXCommand::Undo()
     return Run(true);
 }
 
+bool KXCommand::StopsPlayback() const
+{
+    // A selection change leaves a running preview or recording alone; an edit of the
+    // project, or moving to another slide, ends it.
+    if (CanUndo())
+        return true;
+    return std::any_of(m_actions.begin(), m_actions.end(), [](const std::unique_ptr<KXCommandAction>& action) {
+        return action->GetCode() == kxCMD_SELECT_SLIDE;
+    });
+}
+
 bool KXCommand::Run(bool undo)
 {
-    if (m_document)
+    if (m_document && StopsPlayback())
         m_document->StopNarrationRecording();
     CKXUpdateViewInfo hint(0, nullptr, m_originator, undo);
     if (!undo)

@@ -69,6 +69,8 @@ public:
     KXCommandParam& AddParam();
     void AddLongParam(long value);
     void AddBoolParam(bool value);
+    // A copy of colour; returns the action so that it chains after the pointer parameters.
+    KXCommandAction& AddColourParam(const wxColour& colour);
     void AddSlideParam(CKXSlide* slide, bool owns);
     void AddControlParam(CKXControl* control, bool owns);
     void AddResourceItemParam(CKXResourceItemInfo* item, bool owns);
@@ -134,6 +136,9 @@ public:
     bool Undo() override;
 
     KXCommandDocument* GetDocument() const { return m_document; }
+    // True unless the command only changes a selection (not undoable, not moving to another
+    // slide).
+    bool StopsPlayback() const;
 
     // ---- builders (kxcommandbuilders.cpp)
     // They append the actions of an insertion, paste, deletion or media change; imports into

@@ -113,10 +113,14 @@ bool CKXDocProgressManager::UpdateProgress(int value, const wxString& text)
 CKestrixDoc::CKestrixDoc()
 {
     Bind(kxEVT_RESOURCE_SAVED, &CKestrixDoc::OnResourceSaved, this);
+    Bind(wxEVT_TIMER, &CKestrixDoc::OnPlaybackTimer, this, kxPLAYBACK_TIMER_ID);
 }
 
 CKestrixDoc::~CKestrixDoc()
 {
+    if (m_playbackTimer)
+        m_playbackTimer->Stop();
+    CloseRecorder();
     for (KXDocObserver* observer : std::vector<KXDocObserver*>(GetObservers()))
         RemoveObserver(observer);
     // The history's commands may hold slides and objects of the project: they go first.
@@ -190,22 +194,14 @@ void CKestrixDoc::UpdateViews(const CKXUpdateViewInfo& hint)
     UpdateAllViews(nullptr, &copy);
 }
 
-void CKestrixDoc::SetTimelinePosition(wxInt64 time, int)
-{
-    m_timelinePosition = time;
-}
-
-void CKestrixDoc::SetTimelineRange(wxInt64 start, wxInt64 end)
-{
-    m_rangeStart = start;
-    m_rangeEnd = end;
-}
-
 KXTimelineMarks CKestrixDoc::GetTimelineMarks() const
 {
     KXTimelineMarks marks;
-    marks.state = m_timelinePosition >= 0 ? 1 : 0;
+    marks.state = m_narrationState;
+    marks.paused = m_paused;
     marks.position = m_timelinePosition;
+    marks.playback = m_currentTime;
+    marks.playbackStartTick = m_startClock;
     marks.rangeStart = m_rangeStart;
     marks.rangeEnd = m_rangeEnd;
     return marks;
@@ -563,6 +559,9 @@ bool CKestrixDoc::OnSaveModified()
 bool CKestrixDoc::OnCloseDocument()
 {
     NotifyClosing();
+    if (m_playbackTimer)
+        m_playbackTimer->Stop();
+    CloseRecorder();
     wxString path;
     if (m_project && !m_backupProject) {
         path = m_project->GetFilePath();

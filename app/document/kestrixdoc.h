@@ -5,19 +5,50 @@
 // only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxdocobserver.h"
 #include "model/base/kxprogress.h"
 
+class CKXAudioInputMeter;
+class CKXControl;
+struct KXTTSSettings;
+class CKXAudioRecorder;
 class CKXProject;
 class CKXResourceSavedEvent;
+
+// Narration state of a document.
+enum
+{
+    kxNARRATION_IDLE = 0,
+    kxNARRATION_ARMED = 1,
+    kxNARRATION_PLAYING = 2,
+};
+
+// Events of the narration hint (kxHINT_NARRATION), its one long parameter.
+enum
+{
+    kxNARRATION_EVT_IDLE = 0,
+    kxNARRATION_EVT_ARMED = 1,
+    kxNARRATION_EVT_POSITION = 2,
+    kxNARRATION_EVT_STARTING = 3,
+    kxNARRATION_EVT_STARTED = 4,
+    kxNARRATION_EVT_PAUSED = 5,
+    kxNARRATION_EVT_RESUMED = 6,
+    kxNARRATION_EVT_STOPPED = 7,
+    kxNARRATION_EVT_TICK = 8,
+};
+
+constexpr int kxPLAYBACK_TIMER_ID = 6999;
 
 // Unlimited undo history; changed when the current command is not the one of the last save.
 class CKXCommandProcessor : public wxCommandProcessor
@@ -88,15 +119,51 @@ public:
     // ---- KXCommandDocument
     CKXProject* GetProject() const override { return m_project.get(); }
     void UpdateViews(const CKXUpdateViewInfo& hint) override;
-    // No narration is recorded yet: nothing to stop, and no marks but the timeline's own.
-    void StopNarrationRecording() override {}
-    void CheckRecordingMarks() override { SetMarksNeedCheck(false); }
-    void SetTimelinePosition(wxInt64 time, int index) override;
-    void SetTimelineRange(wxInt64 start, wxInt64 end) override;
-    // A set play head counts as state 1; playback is not built yet.
+    // Ends a running preview or recording without importing it.
+    void StopNarrationRecording() override { StopNarrationRecording(false, false); }
+    void CheckRecordingMarks() override { RevalidateTimelineMarks(); }
+    void SetTimelinePosition(wxInt64 time, int) override { SetTimelinePosition(time); }
+    void SetTimelineRange(wxInt64 first, wxInt64 second) override;
     KXTimelineMarks GetTimelineMarks() const override;
     bool SubmitCommand(std::unique_ptr<KXCommand> command) override;
     wxInt64 GetTimelinePosition() const { return m_timelinePosition; }
+
+    // ---- timeline preview and narration recording (kestrixdocnarration.cpp)
+    // Hint 11 with the event.
+    void NotifyRecordingState(int event);
+    // Negative: disarms (stopping a playback first); otherwise arms or moves the play head.
+    void SetTimelinePosition(wxInt64 position);
+    // Plays the current slide from the play head; with recordAudio the input is recorded
+    // and imported when the playback ends. Never waits: the playhead holds still until the
+    // start clock, one second ahead, so the recorder and the playhead begin together.
+    void StartPlayback(bool recordAudio);
+    void TogglePausePlayback();
+    // Ends a playback; import counts only when a recording was running.
+    void StopNarrationRecording(bool returnToStart, bool import);
+    void OnPlaybackTimer(wxTimerEvent& event);
+    // One tick of the playback timer.
+    void AdvancePlayback();
+    // Clamps the play head and range to the slide after a command that changed timing.
+    void RevalidateTimelineMarks();
+    void TogglePreview();
+    void StopPreview();
+    void StartNarrationRecording();
+    bool IsLoopPreview() const { return m_loopPreview; }
+    void SetLoopPreview(bool loop) { m_loopPreview = loop; }
+    void SetRecorderInputMeter(CKXAudioInputMeter* meter);
+    int GetNarrationState() const { return m_narrationState; }
+    wxInt64 GetTimelineMark() const { return m_timelinePosition; }
+    void GetTimelineRange(wxInt64& start, wxInt64& end) const
+    {
+        start = m_rangeStart;
+        end = m_rangeEnd;
+    }
+    wxInt64 GetCurrentTime() const { return m_currentTime; }
+    bool IsNarrationPaused() const { return m_paused; }
+    bool IsRecordingAudio() const { return m_recordingAudio; }
+    wxInt64 GetPlaybackLimit() const { return m_playbackLimit; }
+    // The millisecond clock of the playhead (kxGetTimeMs unless replaced, as tests do).
+    void SetPlaybackClock(std::function<uint64_t()> clock);
 
     // The frame of the first view; null without a view.
     wxWindow* GetProjectFrame() const;
@@ -111,6 +178,19 @@ public:
     void SetActiveWindowMode2(bool on);
     // Hint 12 with the mode, which the project keeps in its settings.
     void NotifyActiveWindowMode();
+
+    // ---- text to speech (kestrixdocspeech.cpp)
+    // Speaks text (the object's text as speech text) with settings and stores it as the
+    // object's audio (attached) or as an audio object beside it, replacing the speech made
+    // earlier from the same object: one "Text to Audio" command. False when nothing changed.
+    bool ConvertObjectTextToAudio(CKXControl* object, bool attached, const KXTTSSettings& settings,
+                                  const wxString& text);
+
+    // Speaks the closed captions of each slide (silence where they leave gaps) into one audio
+    // object starting with the first caption, replacing the one made earlier for the slide;
+    // extend gives the captions the lengths of their speech. One undoable command; slides
+    // finished before a cancel or an abort stay in it.
+    void ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, bool extend, const KXTTSSettings& defaults);
 
     // ---- edits kept apart from the history (kestrixdocedits.cpp)
     // A saved picture of a pending edit becomes a new resource and, on its slide, the
@@ -144,6 +224,29 @@ private:
     wxInt64 m_rangeStart = -1;
     wxInt64 m_rangeEnd = -1;
     int m_activeWindowMode = 0;
+
+    // Timeline preview and narration.
+    void ImportRecording();
+    wxInt64 StopwatchTime() const;
+    void CloseRecorder();
+    uint64_t Clock() const;
+
+    int m_narrationState = kxNARRATION_IDLE;
+    wxInt64 m_currentTime = 0;
+    wxInt64 m_playbackLimit = 0;
+    wxInt64 m_recordingStart = 0;
+    uint64_t m_startClock = 0;
+    bool m_paused = false;
+    bool m_recordingAudio = false;
+    bool m_loopPreview = false;
+    // The stopwatch: the time it shows is m_watchBase plus the clock since m_watchClock.
+    wxInt64 m_watchBase = 0;
+    uint64_t m_watchClock = 0;
+    bool m_watchRunning = false;
+    std::unique_ptr<wxTimer> m_playbackTimer;
+    std::unique_ptr<CKXAudioRecorder> m_recorder;
+    wxString m_recordingFile;
+    std::function<uint64_t()> m_clock;
 
     wxDECLARE_DYNAMIC_CLASS(CKestrixDoc);
 };

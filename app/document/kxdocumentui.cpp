@@ -3,6 +3,8 @@
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/richmsgdlg.h>
 #include <wx/textdlg.h>
 
 namespace {
@@ -21,6 +23,38 @@ wxString AskFile(wxWindow* parent, const wxString& title)
 }
 
 } // namespace
+
+KXDocumentUI::KXDocumentUI() = default;
+KXDocumentUI::~KXDocumentUI() = default;
+
+void KXDocumentUI::BeginTaskProgress(const wxString& message, wxWindow* parent)
+{
+    m_taskProgress = std::make_unique<wxProgressDialog>(
+        "Pellora", message, 100, parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    m_taskProgress->CentreOnScreen();
+    m_taskProgress->Update(0, wxString());
+    m_taskProgress->Show();
+    m_taskProgress->SetFocus();
+}
+
+bool KXDocumentUI::StepTaskProgress(int value, const wxString& message)
+{
+    return !m_taskProgress || m_taskProgress->Update(value, message);
+}
+
+void KXDocumentUI::EndTaskProgress()
+{
+    m_taskProgress.reset();
+}
+
+int KXDocumentUI::AskWithCheckBox(const wxString& text, const wxString& check, bool& checked, wxWindow* parent)
+{
+    wxRichMessageDialog dialog(parent, text, "Pellora", wxYES_NO);
+    dialog.ShowCheckBox(check, checked);
+    const int answer = dialog.ShowModal();
+    checked = dialog.IsCheckBoxChecked();
+    return answer == wxID_YES ? wxID_YES : wxID_NO;
+}
 
 int KXDocumentUI::Message(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {

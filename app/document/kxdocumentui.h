@@ -7,17 +7,20 @@
 #include <memory>
 
 #include <wx/arrstr.h>
+#include <wx/defs.h>
 #include <wx/string.h>
 
 class wxWindow;
 
+class wxProgressDialog;
+
 class KXDocumentUI
 {
 public:
-    KXDocumentUI() = default;
+    KXDocumentUI();
     KXDocumentUI(const KXDocumentUI&) = delete;
     KXDocumentUI& operator=(const KXDocumentUI&) = delete;
-    virtual ~KXDocumentUI() = default;
+    virtual ~KXDocumentUI();
 
     // A message box; an empty caption is the toolkit's default one. Answers as wxMessageBox:
     // wxOK, wxYES, wxNO or wxCANCEL.
@@ -36,8 +39,20 @@ public:
     virtual wxWindow* GetMainWindow() { return nullptr; }
     virtual void ShowProgress(bool /*show*/, const wxString& /*text*/) {}
     virtual void UpdateProgress(int /*value*/, const wxString& /*text*/) {}
+    // The modal progress of a cancellable operation ("Pellora", can abort): shown, moved
+    // (false once the user cancelled) and closed.
+    virtual void BeginTaskProgress(const wxString& message, wxWindow* parent);
+    virtual bool StepTaskProgress(int value, const wxString& message);
+    virtual void EndTaskProgress();
+    // A Yes/No question ("Pellora") with a check box; checked goes in and comes back.
+    // wxID_YES or wxID_NO.
+    virtual int AskWithCheckBox(const wxString& text, const wxString& check, bool& checked, wxWindow* parent);
+
     // Puts path on top of the recent projects.
     virtual void PutRecentProject(const wxString& /*path*/) {}
+
+private:
+    std::unique_ptr<wxProgressDialog> m_taskProgress;
 };
 
 // The installed one; the plain dialogs until another is set.

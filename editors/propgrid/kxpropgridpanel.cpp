@@ -11,6 +11,7 @@
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "editors/propgrid/kxcontrolpage.h"
+#include "editors/propgrid/kxslidepage.h"
 #include "editors/propgrid/kxzoomareapage.h"
 #include "model/resources/kxresourceitem.h"
 #include "platform/keybinder/keybinder.h"
@@ -84,6 +85,8 @@ CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
         return new CKXZoomAreaPropertyGridPage;
     if (name == "Control")
         return new CKXControlPropertyGridPage;
+    if (name == "Slide")
+        return new CKXSlidePropertyGridPage;
     return nullptr;
 }
 

@@ -29,6 +29,13 @@ enum
     kxRESOURCE_UNSET = 0x7FFF,
 };
 
+// Subtypes of generated speech: from an object's text, from a slide's closed captions.
+enum
+{
+    kxRESOURCE_SPEECH = 8192,
+    kxRESOURCE_CAPTION_SPEECH = 16384,
+};
+
 // First id of a project's own items; below it, items of the resource library.
 inline constexpr int kxFIRST_PROJECT_RESOURCE_ID = 10000;
 

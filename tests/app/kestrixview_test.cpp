@@ -377,3 +377,32 @@ TEST_F(ProjectView, SharedRulesAndUndoLabels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProjectView, PreviewEntriesDriveTheDocumentsPlayback)
+{
+    CKestrixDoc* doc = Open(MakeProject("preview.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    doc->GetProject()->GetCurrentSlide()->SetStoredDuration(4000);
+    doc->GetProject()->GetCurrentSlide()->SetCachedDuration(-1);
+
+    bool checked = true;
+    EXPECT_EQ(Enabled(19364, &checked), 1);
+    EXPECT_FALSE(checked);
+    Command(19364, 1);
+    EXPECT_TRUE(doc->IsLoopPreview());
+    Enabled(19364, &checked);
+    EXPECT_TRUE(checked);
+
+    Command(19362); // play
+    EXPECT_EQ(doc->GetNarrationState(), kxNARRATION_PLAYING);
+    Command(19362); // pause
+    EXPECT_TRUE(doc->IsNarrationPaused());
+    Command(19363); // stop: armed where it stood
+    EXPECT_EQ(doc->GetNarrationState(), kxNARRATION_ARMED);
+    Command(19363); // and cleared
+    EXPECT_EQ(doc->GetNarrationState(), kxNARRATION_IDLE);
+}
+
+} // namespace

@@ -11,10 +11,12 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/gauge.h>
 #include <wx/menu.h>
 
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "app/widgets/kxstatusbar.h"
 #include "app/widgets/toolbarex.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
@@ -404,6 +406,32 @@ TEST_F(MainFrame, MenuBarWithoutAProjectWindow)
     EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
     Enabled(16025, &checked);
     EXPECT_FALSE(checked);
+}
+
+TEST_F(MainFrame, ProgressGoesToTheStatusBarGaugeAndGivesTheTextsBack)
+{
+    Open();
+    CKXStatusBar* bar = m_frame->GetMainStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(m_frame->GetStatusBar(), bar);
+    EXPECT_EQ(bar->GetStatusText(0), "Ready");
+    EXPECT_FALSE(bar->GetGauge()->IsShown());
+    bar->SetStatusText("Zoom: 100%", 1);
+    bar->SetStatusText("3rd", 2);
+
+    // As a long save reports it: shown twice, updated, hidden.
+    m_frame->ShowProgress(true, "Saving project...");
+    m_frame->ShowProgress(true, "Saving slides...");
+    m_frame->UpdateProgress(60, wxString());
+    EXPECT_TRUE(bar->GetGauge()->IsShown());
+    EXPECT_EQ(bar->GetGauge()->GetValue(), 60);
+    EXPECT_EQ(bar->GetStatusText(0), "Saving slides...");
+    EXPECT_EQ(bar->GetStatusText(2), "");
+    m_frame->ShowProgress(false, wxString());
+    EXPECT_FALSE(bar->GetGauge()->IsShown());
+    EXPECT_EQ(bar->GetStatusText(0), "Ready");
+    EXPECT_EQ(bar->GetStatusText(1), "Zoom: 100%");
+    EXPECT_EQ(bar->GetStatusText(2), "3rd");
 }
 
 TEST_F(MainFrame, WebPagesOpenThroughTheDesktopWithTheAddressAsOneArgument)

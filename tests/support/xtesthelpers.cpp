@@ -110,6 +110,16 @@ Window ShowCursorWindow(Display* display, const char* cursorName)
     return window;
 }
 
+unsigned long ScreenPixel(Display* display, int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
 void FocusWindow(Display* display, Window window)
 {
     XRaiseWindow(display, window);

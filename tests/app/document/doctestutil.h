@@ -64,6 +64,20 @@ public:
             progress.push_back(text);
     }
 
+    void BeginTaskProgress(const wxString&, wxWindow*) override {}
+    void EndTaskProgress() override {}
+    bool StepTaskProgress(int value, const wxString&) override
+    {
+        steps.push_back(value);
+        return cancelAtStep < 0 || int(steps.size()) < cancelAtStep;
+    }
+    int AskWithCheckBox(const wxString& text, const wxString&, bool& checked, wxWindow*) override
+    {
+        questions.push_back(text);
+        checked = tickCheckBox;
+        return Next(checkAnswers, int(wxID_NO));
+    }
+
     std::vector<wxString> Texts() const
     {
         std::vector<wxString> texts;
@@ -82,6 +96,11 @@ public:
     std::vector<wxString> prompts;
     std::vector<wxString> recent;
     std::vector<wxString> progress;
+    std::vector<int> steps;
+    int cancelAtStep = -1; // the step (counting from 1) that reports a cancel
+    std::deque<int> checkAnswers;
+    bool tickCheckBox = false;
+    std::vector<wxString> questions;
 
 private:
     template <class T, class U>

@@ -26,7 +26,9 @@ public:
     {
         return command && history.Submit(command.release(), true);
     }
+    int GetActiveWindowMode() const override { return activeWindowMode; }
     wxCommandProcessor history;
+    int activeWindowMode = 0;
 };
 
 class PropGridHostFrame : public wxFrame, public KXPropGridHost

@@ -1,0 +1,38 @@
+// Speech to audio files for the document: the engine writes a WAV on a worker thread and the
+// media converter turns it into the project's audio format, both polled from the GUI thread
+// with a short sleep between looks.
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+#include "media/kxmediasettings.h"
+#include "platform/tts/kxtts.h"
+
+class CKXMediaConverter;
+class CKXProject;
+
+enum
+{
+    kxSPEECH_DONE = 0,
+    kxSPEECH_FAILED = 1,
+    kxSPEECH_CANCELLED = 2,
+};
+
+// The project's audio format for generated sound: converter settings and file extension.
+struct KXSpeechOutput
+{
+    KXMediaSettings settings;
+    wxString extension;
+};
+KXSpeechOutput kxGetSpeechOutput(CKXProject* project);
+
+// Speaks text into a WAV at path with the record's engine (the engine's single instance
+// without one); keepGoing is asked between looks and stops the speech on false.
+int kxSpeakToWav(const KXTTSSettings& settings, const wxString& text, const wxString& path,
+                 const std::function<bool()>& keepGoing);
+// Waits for a started conversion; keepGoing gets the progress 0-100 and stops it on false.
+int kxRunConversion(CKXMediaConverter& converter, const std::function<bool(int)>& keepGoing);
+// The name of speech made from an object's text: up to 32 characters, else 29 and "...".
+wxString kxSpeechResourceName(const wxString& text);
