@@ -135,8 +135,7 @@ TEST_F(ControlPageTest, AudioObjectHidesSizeMarginsStyleAndEffects)
     EXPECT_TRUE(Visible(page, "boundary.left"));
 }
 
-// Disabled: this fixture hangs while the answer's label is selected; to be found.
-TEST_F(ControlPageTest, DISABLED_TimedChildOfAnAnswerHidesTimingShowModeAndEffects)
+TEST_F(ControlPageTest, TimedChildOfAnAnswerHidesTimingShowModeAndEffects)
 {
     // A timed child of an answer: its parent times it and carries its effects.
     CKXControlPropertyGridPage* page = ShowPage();
