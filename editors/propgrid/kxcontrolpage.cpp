@@ -116,6 +116,20 @@ long CtlPageFlagsWith(const CKXControl* control, std::uint32_t bit, bool set)
     return static_cast<long>(flags);
 }
 
+// Takes back, newest first, what a command built but never run has already changed. Such an
+// action's first Do only consumes its applied mark; the Undo after it then restores the old
+// state (an import's items are flagged deleted again).
+void CtlPageTakeBack(KXCommand& command)
+{
+    const KXCommand::ActionList& actions = command.GetActions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        if (!(*it)->IsAlreadyApplied())
+            continue;
+        (*it)->Do();
+        (*it)->Undo();
+    }
+}
+
 wxPGChoices CtlPageDirections(bool entrance)
 {
     wxPGChoices choices;
@@ -908,13 +922,17 @@ std::unique_ptr<KXCommand> CKXControlPropertyGridPage::BuildCommand(const wxStri
     };
     const auto add = [&](std::unique_ptr<CKXControlCmdAction> action) { command->AddAction(std::move(action)); };
     bool importFailed = false;
+    wxString failedItem;
     // A library item the project cannot store makes the whole edit fail rather than quietly
     // remove what the objects had.
     const auto import = [&](CKXResourceItemInfo*& item) {
         CKXResourceItemInfo* const wanted = item;
+        const wxString wantedName = wanted ? wanted->GetName() : wxString();
         command->ImportResource(item, nullptr);
-        if (wanted && !item)
+        if (wanted && !item) {
             importFailed = true;
+            failedItem = wantedName;
+        }
         return !importFailed;
     };
 
@@ -1099,14 +1117,11 @@ std::unique_ptr<KXCommand> CKXControlPropertyGridPage::BuildCommand(const wxStri
     }
 
     if (command && importFailed) {
-        // Imports are recorded already applied: take them back, newest first.
-        const KXCommand::ActionList& actions = command->GetActions();
-        for (auto it = actions.rbegin(); it != actions.rend(); ++it)
-            if ((*it)->IsAlreadyApplied())
-                (*it)->Undo();
-        NoticeHandler()(wxString::Format(_("The library item chosen for \"%s\" could not be added to the project. "
-                                           "Nothing was changed."),
-                                         name));
+        CtlPageTakeBack(*command);
+        // The grid already shows the refused item; no command will refresh it.
+        CallAfter([this] { RefreshValues(); });
+        NoticeHandler()(wxString::Format(_("\"%s\" could not be added to the project. Nothing was changed."),
+                                         failedItem));
         return nullptr;
     }
     if (command && command->GetActions().empty())

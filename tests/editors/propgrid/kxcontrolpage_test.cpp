@@ -1,5 +1,8 @@
 // The object page on a real project: which rows it shows for the selected objects, the report
 // id it accepts, and the one command each edit makes.
+#include <filesystem>
+#include <fstream>
+
 #include <wx/propgrid/propgrid.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
@@ -9,14 +12,42 @@
 #include "editors/propgrid/kxrefproperties.h"
 #include "model/interactive/kxcontrolcomposite.h"
 #include "model/interactive/kxinputoptions.h"
+#include "model/library/kxtemplatemanager.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "tests/editors/propgrid/propgridtestutil.h"
+#include "tests/support/testsupport.h"
 
 namespace {
+
+// One second of 8 kHz, 8-bit mono silence as a PCM wave file.
+void CtlPageTestWriteWave(const std::filesystem::path& path)
+{
+    const auto le = [](std::ofstream& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.put(char((value >> (8 * i)) & 0xff));
+    };
+    const std::uint32_t samples = 8000;
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    le(out, 36 + samples, 4);
+    out << "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);    // PCM
+    le(out, 1, 2);    // mono
+    le(out, 8000, 4); // rate
+    le(out, 8000, 4); // bytes per second
+    le(out, 1, 2);    // block
+    le(out, 8, 2);    // bits
+    out << "data";
+    le(out, samples, 4);
+    out << std::string(samples, char(0x80));
+}
 
 class ControlPageTest : public kxtest::PropGridTest
 {
@@ -268,6 +299,102 @@ TEST_F(ControlPageTest, NewEffectTypeKeepsTimingOrStartsAt500Left)
     ASSERT_NE(Edit(page, "effect_entrance", 0L), nullptr);
     EXPECT_EQ(faded->GetEntranceEffect(), nullptr);
     EXPECT_FALSE(Visible(page, "effect_entrance.duration"));
+}
+
+TEST_F(ControlPageTest, LibraryItemThatCannotBeReadChangesNothingAndTellsTheUser)
+{
+    // A copy of the shipped library, with one audio item whose stored bytes are gone: copying
+    // it into the project fails.
+    namespace fs = std::filesystem;
+    const fs::path libraryPath = m_dir / "library.lwlib";
+    fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", libraryPath);
+    KXTemplateManager* library = KXTemplateManager::Get();
+    ASSERT_TRUE(library->Open(wxString::FromUTF8(libraryPath.string()), wxString()));
+    struct CloseLibrary
+    {
+        ~CloseLibrary() { KXTemplateManager::Get()->Close(); }
+    } closeLibrary;
+    const fs::path wave = m_dir / "broken.wav";
+    CtlPageTestWriteWave(wave);
+    const auto addToLibrary = [&](int type, const char* name) {
+        auto* item = new CKXResourceItemInfo(type, 0);
+        item->SetName(name);
+        item->SetFormat("wav");
+        item->SetDuration(12000);
+        EXPECT_TRUE(library->GetResourcesTable()->AddItem(item, wxString::FromUTF8(wave.string()), false));
+        EXPECT_LT(item->GetId(), kxFIRST_PROJECT_RESOURCE_ID);
+        EXPECT_NE(library->GetResourcesTable()->GetDatabase()->Execute(wxString::Format(
+                      "UPDATE [resources] SET [data] = NULL WHERE [id] = %d;", item->GetId())),
+                  -1000);
+        return item;
+    };
+    const auto addToProject = [&](int type) {
+        auto* item = new CKXResourceItemInfo(type, 0);
+        EXPECT_TRUE(m_project.GetResourcesTable()->AddItem(item));
+        return item;
+    };
+
+    CKXControl* note = Add(kxCONTROL_NOTE);
+    note->SetDuration(5000);
+    CKXControl* second = Add(kxCONTROL_NOTE);
+    CKXResourceItemInfo* click = addToProject(kxRESOURCE_AUDIO);
+    note->SetResource(click);
+    second->SetResource(click);
+    auto* image = dynamic_cast<CKXControlImage*>(Add(kxCONTROL_IMAGE, false));
+    ASSERT_NE(image, nullptr);
+    CKXResourceItemInfo* picture = addToProject(kxRESOURCE_IMAGE);
+    image->SetImage(picture);
+    CKXControl* video = Add(kxCONTROL_VIDEO, false);
+    CKXResourceItemInfo* film = addToProject(kxRESOURCE_VIDEO);
+    video->SetResource(film);
+    const size_t projectItems = m_project.GetResourcesTable()->GetItems().size();
+
+    const struct
+    {
+        const char* row;
+        std::vector<CKXControl*> selected;
+        const char* valueName;
+        int type;
+    } cases[] = {
+        {"audio_id", {note, second}, kxVT_MEDIA_RESOURCE, kxRESOURCE_AUDIO},
+        {"image_id", {image}, kxVT_IMAGE_RESOURCE, kxRESOURCE_IMAGE},
+        {"video_id", {video}, kxVT_MEDIA_RESOURCE, kxRESOURCE_VIDEO},
+    };
+    for (const auto& c : cases) {
+        for (CKXControl* object : {note, second, static_cast<CKXControl*>(image), video})
+            object->SetSelected(std::find(c.selected.begin(), c.selected.end(), object) != c.selected.end());
+        CKXControlPropertyGridPage* page = ShowPage();
+        ASSERT_NE(page, nullptr);
+        CKXResourceItemInfo* broken = addToLibrary(c.type, "Broken Item");
+        m_notices.clear();
+        EXPECT_EQ(page->BuildCommand(c.row, kxMakeReference(broken, c.valueName)), nullptr) << c.row;
+        ASSERT_EQ(m_notices.size(), 1u) << c.row;
+        EXPECT_TRUE(m_notices.front().Contains("Broken Item")) << m_notices.front();
+    }
+    EXPECT_EQ(m_questions, 0);
+    EXPECT_EQ(note->GetResource(), click);
+    EXPECT_EQ(second->GetResource(), click);
+    EXPECT_EQ(note->GetDuration(kxDURATION_STORED), 5000);
+    EXPECT_EQ(image->GetImage(), picture);
+    EXPECT_EQ(video->GetResource(), film);
+    EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u);
+    size_t live = 0;
+    for (const auto& entry : m_project.GetResourcesTable()->GetItems())
+        live += entry.second->IsDeleted() ? 0 : 1;
+    EXPECT_EQ(live, projectItems) << "nothing of the failed copies stays in the project";
+
+    // Through the grid as the picker writes it back: still no step, and the row shows the old
+    // audio again.
+    for (CKXControl* object : {note, second, static_cast<CKXControl*>(image), video})
+        object->SetSelected(object == note);
+    CKXControlPropertyGridPage* page = ShowPage();
+    CKXResourceItemInfo* broken = addToLibrary(kxRESOURCE_AUDIO, "Broken Item");
+    m_panel->GetManager()->GetGrid()->ChangePropertyValue("audio_id", kxMakeReference(broken, kxVT_MEDIA_RESOURCE));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(note->GetResource(), click);
+    EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u);
+    EXPECT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(kxGetReference(page->GetPropertyValue("audio_id"), kxVT_MEDIA_RESOURCE), click);
 }
 
 } // namespace
