@@ -1,6 +1,7 @@
 // The object page on a real project: which rows it shows for the selected objects, the report
 // id it accepts, and the one command each edit makes.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <wx/propgrid/propgrid.h>
@@ -48,6 +49,22 @@ void CtlPageTestWriteWave(const std::filesystem::path& path)
     le(out, samples, 4);
     out << std::string(samples, char(0x80));
 }
+
+// Runs a check while its command runs, after the actions before it have been notified.
+class CtlPageTestProbeAction : public KXCommandAction
+{
+public:
+    explicit CtlPageTestProbeAction(std::function<void()> probe) : KXCommandAction(0, false), m_probe(probe) {}
+    bool Do() override
+    {
+        m_probe();
+        return true;
+    }
+    bool Undo() override { return true; }
+
+private:
+    std::function<void()> m_probe;
+};
 
 class ControlPageTest : public kxtest::PropGridTest
 {
@@ -395,6 +412,48 @@ TEST_F(ControlPageTest, LibraryItemThatCannotBeReadChangesNothingAndTellsTheUser
     EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u);
     EXPECT_EQ(m_notices.size(), 2u);
     EXPECT_EQ(kxGetReference(page->GetPropertyValue("audio_id"), kxVT_MEDIA_RESOURCE), click);
+}
+
+TEST_F(ControlPageTest, CommandOfManyActionsRefreshesThePageOnceAtItsEnd)
+{
+    CKXControl* notes[] = {Add(kxCONTROL_NOTE), Add(kxCONTROL_NOTE), Add(kxCONTROL_NOTE)};
+    CKXControlPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetPropertyValue("starttime").GetLong(), 0);
+    std::unique_ptr<KXCommand> command = page->BuildCommand("starttime", 700L);
+    ASSERT_NE(command, nullptr);
+    long shownDuring = -1;
+    command->AddAction(std::make_unique<CtlPageTestProbeAction>(
+        [&] { shownDuring = page->GetPropertyValue("starttime").GetLong(); }));
+    ASSERT_TRUE(m_history.SubmitCommand(std::move(command)));
+    EXPECT_EQ(shownDuring, 0) << "three start-time notices came and went without a refresh";
+    EXPECT_EQ(page->GetPropertyValue("starttime").GetLong(), 700);
+    for (CKXControl* note : notes)
+        EXPECT_EQ(note->GetStartTime(), 700);
+}
+
+TEST_F(ControlPageTest, SeveralObjectsShowWhatTheyShareAndHideWhatOneCannotTake)
+{
+    CKXControl* first = Add(kxCONTROL_NOTE);
+    CKXControl* second = Add(kxCONTROL_NOTE);
+    second->SetRect(wxRect(60, 20, 100, 50));
+    CKXControlPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetPropertyByName("boundary.left")->IsValueUnspecified());
+    EXPECT_EQ(page->GetPropertyValue("boundary.width").GetLong(), 100);
+    for (const char* shown : {"shape", "margin", "starttime", "duration", "showmode", "cat_animation"})
+        EXPECT_TRUE(Visible(page, shown)) << shown;
+    for (const char* hidden : {"name", "style", "audio_id", "cat_accessibility"})
+        EXPECT_FALSE(Visible(page, hidden)) << hidden;
+
+    // An image among them: no shape, margins or style; a negative start time hides the start.
+    Add(kxCONTROL_IMAGE);
+    first->SetStartTime(-1);
+    ShowPage();
+    for (const char* hidden : {"shape", "margin", "style", "starttime"})
+        EXPECT_FALSE(Visible(page, hidden)) << hidden;
+    EXPECT_TRUE(Visible(page, "duration"));
+    EXPECT_TRUE(page->GetPropertyByName("duration")->IsEnabled());
 }
 
 } // namespace
