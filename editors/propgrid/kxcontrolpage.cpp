@@ -897,6 +897,15 @@ void CKXControlPropertyGridPage::RefreshTiming()
 
 // ---- edits
 
+void CKXControlPropertyGridPage::DropEdit(KXCommand& command, const wxString& itemName)
+{
+    CtlPageTakeBack(command);
+    // The grid already shows the refused item; no command will refresh it.
+    CallAfter([this] { RefreshValues(); });
+    NoticeHandler()(
+        wxString::Format(_("\"%s\" could not be added to the project. Nothing was changed."), itemName));
+}
+
 void CKXControlPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
 {
     wxPGProperty* property = event.GetProperty();
@@ -1117,11 +1126,7 @@ std::unique_ptr<KXCommand> CKXControlPropertyGridPage::BuildCommand(const wxStri
     }
 
     if (command && importFailed) {
-        CtlPageTakeBack(*command);
-        // The grid already shows the refused item; no command will refresh it.
-        CallAfter([this] { RefreshValues(); });
-        NoticeHandler()(wxString::Format(_("\"%s\" could not be added to the project. Nothing was changed."),
-                                         failedItem));
+        DropEdit(*command, failedItem);
         return nullptr;
     }
     if (command && command->GetActions().empty())

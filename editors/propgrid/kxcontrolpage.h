@@ -45,6 +45,10 @@ public:
     // The command for an edit of a row to value; null when nothing applies or an import
     // failed (then the imports already made are undone and the user is told).
     std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
+    // Gives up an edit whose library item (image, media or base style) could not be copied
+    // into the project: takes back what command already changed, tells the user and shows
+    // the objects' own values again. The caller then deletes command unsubmitted.
+    void DropEdit(KXCommand& command, const wxString& itemName);
 
     // Asks whether to lengthen objects to new audio: returns wxID_YES or wxID_NO and sets
     // always from the "do this next time" box. Replaceable so that scripted runs answer it.

@@ -412,6 +412,21 @@ TEST_F(ControlPageTest, LibraryItemThatCannotBeReadChangesNothingAndTellsTheUser
     EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u);
     EXPECT_EQ(m_notices.size(), 2u);
     EXPECT_EQ(kxGetReference(page->GetPropertyValue("audio_id"), kxVT_MEDIA_RESOURCE), click);
+
+    // An item the edit already copied in before another one failed goes out again.
+    auto* readable = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+    readable->SetName("Readable");
+    readable->SetFormat("wav");
+    ASSERT_TRUE(library->GetResourcesTable()->AddItem(readable, wxString::FromUTF8(wave.string()), false));
+    KXCommand dropped(&m_history, true, "Change Style", nullptr);
+    CKXResourceItemInfo* copy = readable;
+    dropped.ImportResource(copy, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, readable);
+    EXPECT_FALSE(copy->IsDeleted());
+    page->DropEdit(dropped, "Later Item");
+    EXPECT_TRUE(copy->IsDeleted());
+    EXPECT_TRUE(m_notices.back().Contains("Later Item"));
 }
 
 TEST_F(ControlPageTest, CommandOfManyActionsRefreshesThePageOnceAtItsEnd)
