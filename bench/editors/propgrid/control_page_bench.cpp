@@ -93,7 +93,7 @@ wxPGChoices PageBenchChoices(std::initializer_list<const char*> labels)
     return choices;
 }
 
-// The rows the page shows for several notes, in a plain grid.
+// The rows the page shows for several notes, in a plain grid, folded as the page folds them.
 void PageBenchFloorRows(wxPropertyGrid& grid)
 {
     wxPGChoices shapes = PageBenchChoices({"Rectangle", "Rounded Rectangle"});
@@ -117,7 +117,13 @@ void PageBenchFloorRows(wxPropertyGrid& grid)
             grid.Append(new wxEnumProperty(role, role, effects));
         grid.AppendIn(effect, new wxIntProperty("Duration", "duration", 2000));
         grid.AppendIn(effect, new wxEnumProperty("Direction", "direction", directions));
+        // No effect: the page hides both children.
+        grid.HideProperty(wxString(role) + ".duration");
+        grid.HideProperty(wxString(role) + ".direction");
     }
+    // Collapsed as on the page.
+    for (const char* parent : {"boundary", "margin", "showmode"})
+        grid.Collapse(parent);
 }
 
 // The values the page gives those rows after the edit: left edges differ, the rest is shared.
@@ -167,6 +173,7 @@ int main(int argc, char** argv)
     }
     double editMs = 0, refreshMs = 0, floorMs = 0;
     int commands = 0, actions = 0;
+    wxSize paintedSize;
     bool shared = false;
     {
         CKXProject project;
@@ -234,9 +241,11 @@ int main(int argc, char** argv)
         }
         refreshMs = kxbench::Median(refreshes) * 1000;
 
+        // The same painted area as the page's grid.
+        const wxSize gridSize = grid->GetSize();
         panel->Hide();
-        auto* bare = new wxPropertyGrid(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 880));
-        sizer->Add(bare, 1, wxEXPAND);
+        auto* bare = new wxPropertyGrid(frame, wxID_ANY, wxDefaultPosition, gridSize);
+        sizer->Add(bare, 0, wxFIXED_MINSIZE);
         frame->Layout();
         PageBenchFloorRows(*bare);
         for (int i = 0; i < 50; ++i)
@@ -249,13 +258,15 @@ int main(int argc, char** argv)
             fills.push_back(kxbench::Seconds(begin));
         }
         floorMs = kxbench::Median(fills) * 1000;
+        paintedSize = bare->GetSize();
 
         frame->Destroy();
         wxTheApp->ProcessIdle();
         doc.history.ClearCommands();
         project.Close(false);
     }
-    std::printf("object page, %d notes selected, load %s\n", kObjects, kxbench::LoadAverage().c_str());
+    std::printf("object page, %d notes selected, grid %dx%d, load %s\n", kObjects, paintedSize.x, paintedSize.y,
+                kxbench::LoadAverage().c_str());
     std::printf("edit of \"starttime\" (%d commands of %d actions, shown values %s): %.2f ms (goal < 50 ms)\n",
                 commands, actions, shared ? "right" : "WRONG", editMs);
     std::printf("the page's refresh alone:                 %.2f ms\n", refreshMs);
