@@ -471,4 +471,49 @@ TEST_F(ControlPageTest, SeveralObjectsShowWhatTheyShareAndHideWhatOneCannotTake)
     EXPECT_TRUE(page->GetPropertyByName("duration")->IsEnabled());
 }
 
+TEST_F(ControlPageTest, EachRowChangesOnlyTheObjectsItAppliesTo)
+{
+    CKXControl* autoLabelled = Add(kxCONTROL_NOTE);
+    autoLabelled->SetFlags(autoLabelled->GetFlags() | kxCTRL_AUTO_ACCTEXT);
+    CKXControl* textBox = Add(kxCONTROL_TEXTINPUT);
+    textBox->SetExitEffect(std::make_unique<CKXEffect>(1, 800, kxEFFECT_DIR_TOP));
+    CKXControl* keys = Add(kxCONTROL_INPUT);
+    dynamic_cast<CKXNote*>(keys)->SetNoteType(kxINPUT_KEY_STROKE);
+    CKXControl* click = Add(kxCONTROL_INPUT);
+    dynamic_cast<CKXNote*>(click)->SetNoteType(kxINPUT_MOUSE_CLICK);
+    CKXControl* video = Add(kxCONTROL_VIDEO);
+    for (CKXControl* object : {textBox, keys, click, video})
+        object->SetFlags(object->GetFlags() & ~kxCTRL_AUTO_ACCTEXT);
+    CKXControlPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetSelection().size(), 5u);
+
+    const std::vector<CKXControl*> all = {autoLabelled, textBox, keys, click, video};
+    const struct
+    {
+        const char* row;
+        wxVariant value;
+        std::vector<CKXControl*> changed;
+    } cases[] = {
+        {"starttime", 300L, all},
+        {"duration", 300L, {autoLabelled, textBox, keys, click}},
+        {"audio_id", kxMakeReference(nullptr, kxVT_MEDIA_RESOURCE), {autoLabelled, textBox, keys, click}},
+        {"txtinput_password", true, {textBox}},
+        {"acc_focusable", true, {click}},
+        {"acc_name", wxString("Name"), {textBox, keys, click, video}},
+        {"effect_exit.duration", 900L, {textBox}},
+        {"image_opacity", 10L, {}},
+        {"event", wxString("x"), {}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KXCommand> command = page->BuildCommand(c.row, c.value);
+        std::vector<CKXControl*> changed;
+        if (command)
+            for (const auto& action : command->GetActions())
+                changed.push_back(action->GetParam(0)->GetControl());
+        EXPECT_EQ(changed, c.changed) << c.row;
+    }
+    EXPECT_EQ(m_questions, 0) << "removing audio asks nothing";
+}
+
 } // namespace
