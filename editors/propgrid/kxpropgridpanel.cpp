@@ -10,6 +10,7 @@
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
+#include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxslidepage.h"
 #include "editors/propgrid/kxzoomareapage.h"
 #include "model/resources/kxresourceitem.h"
@@ -82,6 +83,8 @@ CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
 {
     if (name == "Zoom-n-Pan")
         return new CKXZoomAreaPropertyGridPage;
+    if (name == "Control")
+        return new CKXControlPropertyGridPage;
     if (name == "Slide")
         return new CKXSlidePropertyGridPage;
     return nullptr;

@@ -11,6 +11,7 @@
 #include <wx/propgrid/editors.h>
 #include <wx/propgrid/props.h>
 
+class CKXPropGridResourceStyleEvent;
 class CKXResourceItemInfo;
 class KXCommandDocument;
 
