@@ -77,6 +77,8 @@ struct KXTimeLineHooks
     std::function<bool()> canPaste;
     // The document's play-state commands the toolbar sends when nobody above handles them.
     std::function<void(int id)> runCommand;
+    // Tells the user why an edit was not made (empty: a plain message box).
+    std::function<void(const wxString& text)> showError;
 };
 KXTimeLineHooks& kxGetTimeLineHooks();
 
