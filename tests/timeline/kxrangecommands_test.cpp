@@ -12,6 +12,8 @@
 #include "model/resources/kxlogicalmedia.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxzoomarea.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/wxguienv.h"
 #include "tests/timeline/timelinetestutil.h"
@@ -168,6 +170,47 @@ TEST_F(RangeCommands, CopyRangePushesTheCutPiecesAndLeavesTheSlide)
         delete copy;
 }
 
+TEST_F(RangeCommands, CutRangeTakesCaptionsAndZoomAreasWithTheirTimesFromTheRange)
+{
+    CKXClosedCaption* captions = m_slide->GetClosedCaption();
+    captions->AddNode("first", 1000, 1000, -1);  // 1000-2000
+    captions->AddNode("second", 1500, 2000, -1); // 3500-5500
+    CKXZoomArea* early = AddZoom(m_slide, 0, 1000);
+    CKXZoomArea* overlapping = AddZoom(m_slide, 3500, 1000);
+    Retime();
+    SetMarks(3000, 3000, 4000);
+
+    KXTimelineRangeEdit(&m_doc).CutRange(true, true);
+    ASSERT_EQ(m_doc.UndoCount(), 1u);
+    EXPECT_EQ(m_doc.history.GetCurrentCommand()->GetName(), "Cut Range");
+    CKXClosedCaption* cut = m_slide->GetClosedCaption();
+    ASSERT_EQ(cut->GetNodes().size(), 2u);
+    EXPECT_EQ(cut->GetNodeStart(1), 3000);
+    EXPECT_EQ(cut->GetNodes().back()->duration, 1500);
+    EXPECT_EQ(early->GetStartTime(), 0);
+    EXPECT_EQ(overlapping->GetStartTime(), 3000);
+    EXPECT_EQ(overlapping->GetDuration(), 500);
+
+    auto* item = dynamic_cast<CKXSlideObjectClipBoardItem*>(KXClipBoard::Get()->FindItem("KXObject"));
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<CKXClosedCaption> taken = item->CloneClosedCaption();
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(taken->GetNodes().size(), 1u);
+    EXPECT_EQ(taken->GetNodeStart(0), 500);
+    EXPECT_EQ(taken->GetNodes().front()->duration, 500);
+    std::vector<CKXZoomArea*> areas;
+    ASSERT_EQ(item->GetZoomAreasCopy(areas), 1u);
+    EXPECT_EQ(areas[0]->GetStartTime(), 500);
+    EXPECT_EQ(areas[0]->GetDuration(), 500);
+    for (CKXZoomArea* area : areas)
+        delete area;
+
+    m_doc.history.Undo();
+    EXPECT_EQ(m_slide->GetClosedCaption()->GetNodeStart(1), 3500);
+    EXPECT_EQ(overlapping->GetStartTime(), 3500);
+    EXPECT_EQ(overlapping->GetDuration(), 1000);
+}
+
 TEST_F(RangeCommands, CropToRangeKeepsOnlyTheRange)
 {
     CKXControl* note = AddNote(m_slide, 2000, 4000);
@@ -248,6 +291,8 @@ TEST_F(RangeCommands, SplitSlideMovesWhatFollowsThePlayHeadToANewSlide)
 {
     CKXControl* before = AddNote(m_slide, 1000, 1000);
     CKXControl* after = AddNote(m_slide, 5000, 2000);
+    CKXResourceItemInfo* clip = AddMedia("clip.avi", 5000, true);
+    CKXControl* video = AddMediaObject(kxCONTROL_VIDEO, 2000, clip);
     Retime();
 
     SetMarks(0);
@@ -263,8 +308,15 @@ TEST_F(RangeCommands, SplitSlideMovesWhatFollowsThePlayHeadToANewSlide)
     CKXSlide* added = m_project.GetSlide(1);
     EXPECT_EQ(added->GetStoredDuration(), 6000);
     EXPECT_EQ(added->GetDuration(), 6000);
-    ASSERT_EQ(added->GetControls().size(), 1u);
+    ASSERT_EQ(added->GetControls().size(), 2u);
     EXPECT_EQ(added->GetControls()[0]->GetStartTime(), 1000);
+    // The video's second part plays on the new slide from a resource stored in the project.
+    const CKXControl* rest = added->GetControls()[1];
+    EXPECT_EQ(rest->GetStartTime(), 0);
+    EXPECT_EQ(ResourceName(rest), "clip_2");
+    EXPECT_EQ(rest->GetResource()->GetDuration(), 3000);
+    EXPECT_EQ(m_project.GetResourcesTable()->GetItemById(rest->GetResource()->GetId()), rest->GetResource());
+    EXPECT_EQ(ResourceName(video), "clip_1");
     EXPECT_EQ(m_slide->GetDuration(), 4000);
     EXPECT_TRUE(OnSlide(before));
     EXPECT_FALSE(OnSlide(after));
@@ -272,6 +324,7 @@ TEST_F(RangeCommands, SplitSlideMovesWhatFollowsThePlayHeadToANewSlide)
     m_doc.history.Undo();
     EXPECT_EQ(m_project.GetSlideCount(), 3);
     EXPECT_TRUE(OnSlide(after));
+    EXPECT_EQ(video->GetResource(), clip);
 }
 
 TEST_F(RangeCommands, FreezeFrameHoldsTwoSecondsOnceAtThePlayHead)
