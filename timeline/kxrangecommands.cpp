@@ -401,7 +401,6 @@ void KXTimelineRangeEdit::ClipTracks(KXCommand& command, int a, int b, int h, bo
     const bool copy = (m_mode & kxRANGE_MODE_COPY) != 0;
     const bool crop = (m_mode & kxRANGE_MODE_CROP) != 0;
     const bool remove = (m_mode & kxRANGE_MODE_REMOVE) != 0 || crop;
-    const int l = b - a;
 
     CKXClosedCaption* captions = m_slide->GetClosedCaption();
     if (captions && !captions->IsLocked() && (!selection || captions->IsSelected()) &&
@@ -434,12 +433,13 @@ void KXTimelineRangeEdit::ClipTracks(KXCommand& command, int a, int b, int h, bo
             stopSelected = stopSelected || path->GetCursor(i)->IsSelected();
     if (path && path->GetCount() > 0 && !path->IsLocked() && (!selection || stopSelected)) {
         std::unique_ptr<CKXCursorPath> part;
-        // A path shown to the end keeps to the slide's new end, not past it.
-        const int keep = selection ? h : h - l;
+        // A path shown to the end keeps its last stop to the slide's end; the cut itself
+        // then takes the range's length off.
+        const int keep = h;
         if (crop) {
             m_newPath = path->Clone();
-            m_newPath->ExtractRange(b, h, selection ? h : b, true);
-            m_newPath->ExtractRange(0, a, selection ? h : b - a, true);
+            m_newPath->ExtractRange(b, h, h, true);
+            m_newPath->ExtractRange(0, a, b, true);
             if (selection && m_newPath->GetCount() > 0) {
                 CKXCursor* first = m_newPath->GetCursor(0);
                 first->SetStartDuration(first->GetStartDuration() + a);

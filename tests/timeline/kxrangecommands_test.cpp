@@ -13,6 +13,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/wxguienv.h"
@@ -91,6 +92,18 @@ protected:
     {
         const KXControlList& list = m_slide->GetControls();
         return std::find(list.begin(), list.end(), object) != list.end();
+    }
+    // Time from the slide's start to the last stop's end.
+    static int PathLength(const CKXCursorPath& path)
+    {
+        int total = 0;
+        for (int i = 0; i < path.GetCount(); ++i) {
+            const CKXCursor* stop = path.GetCursor(i);
+            total += stop->GetStartDuration();
+            if (i + 1 < path.GetCount())
+                total += stop->GetMoveDuration(path.GetCursor(i + 1)) + stop->GetStopDuration();
+        }
+        return total;
     }
     static wxString ResourceName(const CKXControl* object)
     {
@@ -211,6 +224,44 @@ TEST_F(RangeCommands, CutRangeTakesCaptionsAndZoomAreasWithTheirTimesFromTheRang
     EXPECT_EQ(overlapping->GetDuration(), 1000);
 }
 
+TEST_F(RangeCommands, CursorPathLosesOrLendsTheRange)
+{
+    // Two moves of a second each, then a three-second wait: 5000 ms.
+    auto path = std::make_unique<CKXCursorPath>();
+    for (int i = 0; i < 3; ++i) {
+        auto stop = std::make_unique<CKXCursor>(wxPoint(10 + 100 * i, 10));
+        stop->SetDuration(1000);
+        stop->SetStartDuration(i == 2 ? 3000 : 0);
+        path->InsertCursor(std::move(stop), -1);
+    }
+    m_slide->SetCursorPath(std::move(path));
+    Retime();
+    SetMarks(500, 500, 1500);
+
+    KXTimelineRangeEdit(&m_doc).CutRange(true, false);
+    auto* item = dynamic_cast<CKXSlideObjectClipBoardItem*>(KXClipBoard::Get()->FindItem("KXObject"));
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<CKXCursorPath> taken = item->CloneCursorPath();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(PathLength(*taken), 1000) << "the copy starts at the range start";
+    EXPECT_EQ(PathLength(*m_slide->GetCursorPath()), 5000);
+
+    KXTimelineRangeEdit(&m_doc).CutRange(false, true);
+    ASSERT_EQ(m_doc.UndoCount(), 1u);
+    EXPECT_EQ(PathLength(*m_slide->GetCursorPath()), 4000);
+    m_doc.history.Undo();
+    EXPECT_EQ(PathLength(*m_slide->GetCursorPath()), 5000);
+
+    // A path shown to the slide's end ends with the shortened slide.
+    m_slide->GetCursorPath()->SetShowToEnd(true);
+    Retime();
+    SetMarks(6000, 6000, 7000);
+    KXTimelineRangeEdit(&m_doc).CutRange(false, true);
+    Retime();
+    EXPECT_EQ(m_slide->GetDuration(), 9000);
+    EXPECT_EQ(PathLength(*m_slide->GetCursorPath()), 9000);
+}
+
 TEST_F(RangeCommands, CropToRangeKeepsOnlyTheRange)
 {
     CKXControl* note = AddNote(m_slide, 2000, 4000);
@@ -259,31 +310,56 @@ TEST_F(RangeCommands, SplitCutsAVideoIntoTwoStoredParts)
     EXPECT_EQ(video->GetResource(), clip);
 }
 
-TEST_F(RangeCommands, SplitWhoseNewResourceCannotBeStoredChangesNothing)
+TEST_F(RangeCommands, AnEditWhoseNewResourceCannotBeStoredChangesNothing)
 {
     CKXResourceItemInfo* clip = AddMedia("clip.avi", 5000, true);
     AddMediaObject(kxCONTROL_VIDEO, 2000, clip);
     Retime();
-    SetMarks(4000);
-    // The file takes the first part and refuses the second.
-    ASSERT_GE(m_project.GetResourcesTable()->GetDatabase()->Execute(
-                  "CREATE TEMP TRIGGER refuse_second_part BEFORE INSERT ON resources "
-                  "WHEN NEW.name LIKE '%\\_2' ESCAPE '\\' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-              0);
-    const std::string before = m_slide->ToJSONUTF8();
+    struct Case
+    {
+        const char* what;
+        const char* refused; // LIKE pattern of the names the file refuses
+        void (KXTimelineRangeEdit::*run)();
+    };
+    // Split: the file takes the first part and refuses the second. Cut: it refuses the part
+    // the video keeps, while the cut part is already on its way to the clipboard.
+    const Case cases[] = {
+        {"split", "%\\_2", &KXTimelineRangeEdit::SplitMediaAtPlayHead},
+        {"cut", "%\\_1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_errors.clear();
+        SetMarks(4000, c.run ? -1 : 3000, c.run ? -1 : 4500);
+        wxSQLiteDatabase* db = m_project.GetResourcesTable()->GetDatabase();
+        ASSERT_GE(db->Execute(wxString::Format("CREATE TEMP TRIGGER refuse_part BEFORE INSERT ON resources "
+                                               "WHEN NEW.name LIKE '%s' ESCAPE '\\' "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                               c.refused)),
+                  0);
+        const std::string before = m_slide->ToJSONUTF8();
+        const int nextId = m_project.GetResourcesTable()->GetNextId();
 
-    KXTimelineRangeEdit edit(&m_doc);
-    edit.SplitMediaAtPlayHead();
-    EXPECT_TRUE(edit.HasFailed());
-    EXPECT_EQ(m_slide->ToJSONUTF8(), before);
-    EXPECT_EQ(m_doc.UndoCount(), 0u);
-    ASSERT_EQ(m_errors.size(), 1u);
-    EXPECT_FALSE(m_errors[0].empty());
-    // The first part, stored before the refusal, is not left as a live resource.
-    for (const auto& [id, item] : m_project.GetResourcesTable()->GetItems()) {
-        if (item->GetName().EndsWith("_1")) {
+        KXTimelineRangeEdit edit(&m_doc);
+        if (c.run)
+            (edit.*c.run)();
+        else
+            edit.CutRange(true, true);
+        EXPECT_TRUE(edit.HasFailed());
+        EXPECT_EQ(m_slide->ToJSONUTF8(), before);
+        EXPECT_EQ(m_doc.UndoCount(), 0u);
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_FALSE(m_errors[0].empty());
+        // A part stored before the refusal is not left as a live resource.
+        bool firstPartStored = false;
+        for (const auto& [id, item] : m_project.GetResourcesTable()->GetItems()) {
+            if (id < nextId)
+                continue;
             EXPECT_TRUE(item->IsDeleted()) << item->GetName();
+            firstPartStored = firstPartStored || item->GetName() == "clip_1";
         }
+        EXPECT_EQ(firstPartStored, c.run != nullptr);
+        ASSERT_GE(db->Execute("DROP TRIGGER refuse_part"), 0);
     }
 }
 
