@@ -321,10 +321,12 @@ TEST_F(RangeCommands, AnEditWhoseNewResourceCannotBeStoredChangesNothing)
         const char* refused; // LIKE pattern of the names the file refuses
         void (KXTimelineRangeEdit::*run)();
     };
-    // Split: the file takes the first part and refuses the second. Cut: it refuses the part
-    // the video keeps, while the cut part is already on its way to the clipboard.
+    // Split and Split Slide: the file takes the first part and refuses the second. Cut: it
+    // refuses the part the video keeps, while the cut part is already on its way to the
+    // clipboard.
     const Case cases[] = {
         {"split", "%\\_2", &KXTimelineRangeEdit::SplitMediaAtPlayHead},
+        {"split slide", "%\\_2", &KXTimelineRangeEdit::SplitSlide},
         {"cut", "%\\_1", nullptr},
     };
     for (const Case& c : cases) {
@@ -348,6 +350,7 @@ TEST_F(RangeCommands, AnEditWhoseNewResourceCannotBeStoredChangesNothing)
         EXPECT_TRUE(edit.HasFailed());
         EXPECT_EQ(m_slide->ToJSONUTF8(), before);
         EXPECT_EQ(m_doc.UndoCount(), 0u);
+        EXPECT_EQ(m_project.GetSlideCount(), 3);
         ASSERT_EQ(m_errors.size(), 1u);
         EXPECT_FALSE(m_errors[0].empty());
         // A part stored before the refusal is not left as a live resource.
