@@ -281,6 +281,26 @@ TEST_F(RangeCommands, CropToRangeKeepsOnlyTheRange)
     EXPECT_EQ(m_doc.marks.position, 0);
 }
 
+TEST_F(RangeCommands, CropToRangeTrimsASelectedObjectInPlace)
+{
+    CKXControl* note = AddNote(m_slide, 2000, 4000);
+    CKXControl* other = AddNote(m_slide, 7000, 1000);
+    note->SetSelected(true);
+    Retime();
+    SetMarks(3000, 3000, 4000);
+
+    KXTimelineRangeEdit(&m_doc).CropToRange();
+    Retime();
+    ASSERT_EQ(m_doc.UndoCount(), 1u);
+    EXPECT_EQ(note->GetStartTime(), 3000);
+    EXPECT_EQ(note->GetDuration(kxDURATION_STORED), 1000);
+    EXPECT_TRUE(OnSlide(other));
+    EXPECT_EQ(other->GetStartTime(), 7000);
+    EXPECT_EQ(m_slide->GetDuration(), 10000);
+    EXPECT_EQ(m_doc.marks.rangeStart, 3000);
+    EXPECT_EQ(m_doc.marks.rangeEnd, 4000);
+}
+
 TEST_F(RangeCommands, SplitCutsAVideoIntoTwoStoredParts)
 {
     CKXResourceItemInfo* clip = AddMedia("clip.avi", 5000, true);
