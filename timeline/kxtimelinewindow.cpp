@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include "app/widgets/kxaudiowidgets.h"
+#include "media/kxaudiometer.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxwavecache.h"
@@ -158,6 +159,8 @@ CKXTimelineCaptionPanel::~CKXTimelineCaptionPanel()
     Unbind(wxEVT_PAINT, &CKXTimelineCaptionPanel::OnPaint, this);
     Unbind(wxEVT_LEFT_DOWN, &CKXTimelineCaptionPanel::OnFocusView, this);
     m_paneTools->Unbind(wxEVT_UPDATE_UI, &CKXTimelineCaptionPanel::OnPaneToolsUpdateUI, this);
+    if (m_volumePopup)
+        m_volumePopup->Unbind(kxEVT_AUDIO_VOLUME_CHANGED, &CKXTimelineCaptionPanel::OnVolumeChosen, this);
 }
 
 wxAuiManager* CKXTimelineCaptionPanel::GetManager() const
@@ -359,6 +362,99 @@ void CKXTimelineCaptionPanel::OnRangeToolsUpdateUI(wxUpdateUIEvent& event)
     event.Enable(kxIsRangeToolEnabled(m_rangeMask, event.GetId()));
 }
 
+// ---- range, freeze-frame and volume commands
+
+void CKXTimelineCaptionPanel::OnRangeCommand(wxCommandEvent& event)
+{
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXTimelineRangeEdit edit(graph ? graph->GetDocument() : nullptr);
+    const int id = event.GetId();
+    edit.CutRange(id != kxID_TL_DELETE_RANGE, id != kxID_TL_COPY_RANGE);
+}
+
+void CKXTimelineCaptionPanel::OnCropToRange(wxCommandEvent&)
+{
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXTimelineRangeEdit(graph ? graph->GetDocument() : nullptr).CropToRange();
+}
+
+void CKXTimelineCaptionPanel::OnSplitMedia(wxCommandEvent&)
+{
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXTimelineRangeEdit(graph ? graph->GetDocument() : nullptr).SplitMediaAtPlayHead();
+}
+
+void CKXTimelineCaptionPanel::OnSplitSlide(wxCommandEvent&)
+{
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXTimelineRangeEdit(graph ? graph->GetDocument() : nullptr).SplitSlide();
+}
+
+void CKXTimelineCaptionPanel::OnInsertFreezeFrame(wxCommandEvent&)
+{
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXTimelineRangeEdit(graph ? graph->GetDocument() : nullptr).InsertFreezeFrame();
+}
+
+void CKXTimelineCaptionPanel::CollectVolumeTargets(CKXProject* project)
+{
+    kxCollectVolumeTargets(project, m_volumeTargets);
+}
+
+void CKXTimelineCaptionPanel::OnAdjustVolume(wxCommandEvent&)
+{
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    CollectVolumeTargets(document ? document->GetProject() : nullptr);
+    if (!m_volumeTargets.slide)
+        return;
+    if (!m_volumePopup) {
+        m_volumePopup = new CKXVolumeSlider(this, 500, 100);
+        m_volumePopup->Bind(kxEVT_AUDIO_VOLUME_CHANGED, &CKXTimelineCaptionPanel::OnVolumeChosen, this);
+    }
+    if (m_volumePopup->IsShown())
+        return;
+    m_toolbar->SetToolSticky(kxID_TL_VOLUME, true);
+    const wxRect tool = m_toolbar->GetToolRect(kxID_TL_VOLUME);
+    wxPoint at = m_toolbar->ClientToScreen(tool.GetTopRight()) + wxPoint(1, 0);
+    const wxSize size = m_volumePopup->GetSize();
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    if (at.x + size.x > area.GetRight())
+        at.x -= tool.width + size.x;
+    if (at.y + size.y > area.GetBottom())
+        at.y = area.GetBottom() - size.y;
+    m_volumePopup->SetValue(100);
+    m_volumePopup->Move(at);
+    m_volumePopup->Show();
+    m_volumePopup->GetSlider()->SetFocus();
+}
+
+void CKXTimelineCaptionPanel::OnVolumeChosen(CKXAudioVolumeChangedEvent& event)
+{
+    m_toolbar->SetToolSticky(kxID_TL_VOLUME, false);
+    const int percent = event.GetVolume();
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    CKXProject* project = document ? document->GetProject() : nullptr;
+    if (percent == 100 || !project || project->GetCurrentSlide() != m_volumeTargets.slide)
+        return;
+    // Only captions, zoom areas or soundless elements selected: nothing to change.
+    if (m_volumeTargets.anySelected && m_volumeTargets.IsEmpty())
+        return;
+    KXTimelineRangeEdit(document).AdjustVolume(percent, m_volumeTargets);
+}
+
+void CKXTimelineCaptionPanel::OnRestoreVolume(wxCommandEvent&)
+{
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    CollectVolumeTargets(document ? document->GetProject() : nullptr);
+    if (!m_volumeTargets.slide || (m_volumeTargets.anySelected && m_volumeTargets.IsEmpty()))
+        return;
+    KXTimelineRangeEdit(document).AdjustVolume(-1, m_volumeTargets);
+}
+
 // ---- the pane
 
 CKXTimeLineWindow::CKXTimeLineWindow(wxWindow* frame, wxWindowID id, const wxPoint& pos,
@@ -397,6 +493,15 @@ CKXTimeLineWindow::CKXTimeLineWindow(wxWindow* frame, wxWindowID id, const wxPoi
         {kxID_TL_ZOOM_FIT, &CKXTimelineCaptionPanel::OnZoomFit},
         {kxID_TL_ALL_SLIDES, &CKXTimelineCaptionPanel::OnToggleAllSlides},
         {kxID_TL_JOIN_MEDIA, &CKXTimelineCaptionPanel::OnJoinAudioVideo},
+        {kxID_TL_CUT_RANGE, &CKXTimelineCaptionPanel::OnRangeCommand},
+        {kxID_TL_COPY_RANGE, &CKXTimelineCaptionPanel::OnRangeCommand},
+        {kxID_TL_DELETE_RANGE, &CKXTimelineCaptionPanel::OnRangeCommand},
+        {kxID_TL_CROP_RANGE, &CKXTimelineCaptionPanel::OnCropToRange},
+        {kxID_TL_SPLIT_MEDIA, &CKXTimelineCaptionPanel::OnSplitMedia},
+        {kxID_TL_SPLIT_SLIDE, &CKXTimelineCaptionPanel::OnSplitSlide},
+        {kxID_TL_FREEZE_FRAME, &CKXTimelineCaptionPanel::OnInsertFreezeFrame},
+        {kxID_TL_VOLUME, &CKXTimelineCaptionPanel::OnAdjustVolume},
+        {kxID_TL_RESTORE_VOLUME, &CKXTimelineCaptionPanel::OnRestoreVolume},
     };
     for (const auto& [command, handler] : commands)
         Bind(wxEVT_MENU, handler, m_caption, command);

@@ -17,9 +17,12 @@
 
 #include "graphics/context/contextbase.h"
 #include "graphics/scene/sceneview.h"
+#include "timeline/kxrangecommands.h"
 #include "timeline/kxtimelinegraph.h"
 
 class CKXAudioInputIndicator;
+class CKXAudioVolumeChangedEvent;
+class CKXVolumeSlider;
 class CKXRulerPanel;
 class CKXTimelineCaptionPanel;
 class CKXTimeLineWindow;
@@ -77,6 +80,8 @@ struct KXTimeLineHooks
     std::function<bool()> canPaste;
     // The document's play-state commands the toolbar sends when nobody above handles them.
     std::function<void(int id)> runCommand;
+    // Tells the user why an edit was not made (empty: a plain message box).
+    std::function<void(const wxString& text)> showError;
 };
 KXTimeLineHooks& kxGetTimeLineHooks();
 
@@ -162,6 +167,20 @@ public:
     void OnZoomFit(wxCommandEvent& event);
     void OnToggleAllSlides(wxCommandEvent& event);
     void OnJoinAudioVideo(wxCommandEvent& event);
+    // Cut (19427), Copy (19426) and Delete Range (19428).
+    void OnRangeCommand(wxCommandEvent& event);
+    void OnCropToRange(wxCommandEvent& event);
+    void OnSplitMedia(wxCommandEvent& event);
+    void OnSplitSlide(wxCommandEvent& event);
+    void OnInsertFreezeFrame(wxCommandEvent& event);
+    void OnAdjustVolume(wxCommandEvent& event);
+    void OnRestoreVolume(wxCommandEvent& event);
+    void OnVolumeChosen(CKXAudioVolumeChangedEvent& event);
+    // Fills the volume targets from the project's current slide.
+    void CollectVolumeTargets(CKXProject* project);
+    const KXVolumeTargets& GetVolumeTargets() const { return m_volumeTargets; }
+    // Null until the first Adjust Volume.
+    CKXVolumeSlider* GetVolumePopup() const { return m_volumePopup; }
     void OnRangeToolsUpdateUI(wxUpdateUIEvent& event);
     void OnAllSlidesUpdateUI(wxUpdateUIEvent& event);
     void OnPaneToolsUpdateUI(wxUpdateUIEvent& event);
@@ -182,6 +201,8 @@ private:
     wxAuiToolBar* m_toolbar = nullptr;
     wxAuiToolBar* m_paneTools = nullptr;
     CKXAudioInputIndicator* m_meter = nullptr;
+    CKXVolumeSlider* m_volumePopup = nullptr;
+    KXVolumeTargets m_volumeTargets;
     int m_rangeMask = 0;
 };
 

@@ -136,6 +136,8 @@ public:
     bool Undo() override;
 
     KXCommandDocument* GetDocument() const { return m_document; }
+    // For builders that learn their label late; empty becomes " " as in the constructor.
+    void SetLabel(const wxString& label) { m_commandName = label.empty() ? wxString(" ") : label; }
     // True unless the command only changes a selection (not undoable, not moving to another
     // slide).
     bool StopsPlayback() const;

@@ -1,7 +1,8 @@
 // The timeline pane on the test's X server, docked in a frame's layout manager as a project
 // window docks it: its layout, the pane buttons, the wheel and toolbar zoom, the keys typed
 // with xdotool, the ruler's play-head drag, the row headers' toggles, a caption's edge
-// dragged with the real mouse and the menu entries of the cursor and caption rows.
+// dragged with the real mouse, the menu entries of the cursor and caption rows and the range
+// and volume tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,12 @@
 #include <wx/menu.h>
 
 #include "app/commands/kxcontrolcmdaction.h"
+#include "app/widgets/kxaudiowidgets.h"
+#include "media/kxaudiometer.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxzoomarea.h"
+#include "tests/media/mediatestutil.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "tests/support/testsupport.h"
@@ -456,4 +463,59 @@ TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)
     EXPECT_EQ(*(style + 1), 19417);
     EXPECT_EQ(menu->FindItem(19417)->GetItemLabelText(), "Text to Audio Object");
     EXPECT_EQ(menu->FindItem(18219), nullptr) << "the cursor entry belongs to the cursor row";
+TEST_F(TimelineWindow, RangeAndVolumeToolsRunTheirCommands)
+{
+    CKXSlide* slide = m_slides[0];
+    CKXControl* note = AddNote(slide, 2000, 4000);
+    CKXControl* locked = AddNote(slide, 3200, 600);
+    locked->SetLocked(true);
+    const std::filesystem::path file = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:a", "pcm_s16le"}, file));
+    auto* tone = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+    tone->SetName("tone");
+    tone->SetFormat("wav");
+    tone->SetDuration(2000);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(tone, wxString::FromUTF8(file.string()), false));
+    std::unique_ptr<CKXControl> audio = KXControlFactory::Get()->CreateControl(kxCONTROL_AUDIO);
+    audio->SetDuration(kxDURATION_MEDIA);
+    audio->SetResource(tone);
+    ASSERT_GE(slide->AddTopLevelControl(audio.release(), -1), 0);
+    CKXZoomArea* zoom = AddZoom(slide, 0, 500);
+    Reload();
+    m_doc.marks.state = 1;
+    m_doc.marks.position = 0;
+    m_doc.marks.rangeStart = 0;
+    m_doc.marks.rangeEnd = 1000;
+
+    // Only a zoom area selected: neither the popup's volume nor Restore touches the sound.
+    zoom->SetSelected(true);
+    wxCommandEvent open(wxEVT_MENU, kxID_TL_VOLUME);
+    m_window->GetEventHandler()->ProcessEvent(open);
+    CKXVolumeSlider* popup = m_window->GetCaptionPanel()->GetVolumePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsShown());
+    CKXAudioVolumeChangedEvent chosen(popup->GetId(), 50);
+    popup->GetEventHandler()->ProcessEvent(chosen);
+    wxCommandEvent restore(wxEVT_MENU, kxID_TL_RESTORE_VOLUME);
+    m_window->GetEventHandler()->ProcessEvent(restore);
+    EXPECT_EQ(m_doc.UndoCount(), 0u);
+    popup->Hide();
+
+    // Nothing selected: the popup's volume changes the sound's first second.
+    zoom->SetSelected(false);
+    m_window->GetEventHandler()->ProcessEvent(open);
+    popup->GetEventHandler()->ProcessEvent(chosen);
+    ASSERT_EQ(m_doc.UndoCount(), 1u);
+    EXPECT_EQ(m_doc.history.GetCurrentCommand()->GetName(), "Adjust Volume");
+    popup->Hide();
+
+    // Delete Range from the toolbar leaves the locked note alone.
+    m_doc.marks.rangeStart = 3000;
+    m_doc.marks.rangeEnd = 4000;
+    wxCommandEvent remove(wxEVT_MENU, kxID_TL_DELETE_RANGE);
+    m_window->GetEventHandler()->ProcessEvent(remove);
+    ASSERT_EQ(m_doc.UndoCount(), 2u);
+    EXPECT_EQ(note->GetDuration(kxDURATION_STORED), 3000);
+    EXPECT_EQ(locked->GetStartTime(), 3200);
+    EXPECT_EQ(locked->GetDuration(kxDURATION_STORED), 600);
 }
