@@ -7,6 +7,7 @@
 #include "common/kxsystem.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "editors/propgrid/kxcursorpage.h"
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
@@ -84,6 +85,8 @@ CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
         return new CKXZoomAreaPropertyGridPage;
     if (name == "Slide")
         return new CKXSlidePropertyGridPage;
+    if (name == "Cursor")
+        return new CKXCursorPropertyGridPage;
     return nullptr;
 }
 
