@@ -185,11 +185,17 @@ void CKXCursorPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
         }
         // The stops listed may be gone with the document, or replaced when it was reloaded
         // without hints: never keep their pointers past either.
-        if (code == 4023)
-            m_selection.clear();
-        else
+        if (code == 4022) {
             m_selectionDirty = true;
-        RunPendingRefreshes();
+            RunPendingRefreshes();
+            return;
+        }
+        m_selectionDirty = m_valuesDirty = m_timingDirty = m_positionDirty = false;
+        if (!m_selection.empty()) {
+            m_selection.clear();
+            if (CKXPropGridManager* manager = GetPropGridManager())
+                manager->SetChoosePage();
+        }
         return;
     }
     case 6:

@@ -466,7 +466,22 @@ TEST_F(CursorPageTest, DragsRefreshOnlyTheirRowsAndAClosingDocumentEmptiesThePag
     EXPECT_EQ(moved->GetActions().front()->GetParam(2)->GetLong(), 55);
     EXPECT_EQ(moved->GetActions().front()->GetParam(3)->GetLong(), 70);
 
+    // A document updated without hints may have replaced the path: the page collects again.
+    auto fresh = std::make_unique<CKXCursorPath>();
+    CKXCursor* other = fresh->InsertNewCursor(wxPoint(5, 6), -1);
+    fresh->InsertNewCursor(wxPoint(7, 8), -1);
+    other->SetSelected(true);
+    m_slide->SetCursorPath(std::move(fresh));
+    m_path = m_slide->GetCursorPath();
+    Notify(4022);
+    EXPECT_EQ(page->GetSelection(), std::vector<CKXCursor*>{other});
+    EXPECT_EQ(page->GetPropertyValue("position.x").GetLong(), 5);
+
+    // Closing: a refresh still pending must not collect the dying stops again.
+    Notify(kxCURSOR_CMD_SELECT);
     Notify(4023);
+    EXPECT_TRUE(page->GetSelection().empty());
+    EXPECT_EQ(m_frame->caption, "Properties");
     EXPECT_EQ(image->GetDocument(), nullptr);
     EXPECT_EQ(sound->GetDocument(), nullptr);
     EXPECT_EQ(page->GetScore(), 0);
