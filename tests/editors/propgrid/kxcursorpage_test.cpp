@@ -9,19 +9,45 @@
 #include <wx/app.h>
 
 #include "app/commands/kxcursorcmdaction.h"
+#include "app/commands/kxprojectcmdaction.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxsqlitedb.h"
+#include "core/kxuuid.h"
+#include "core/kxvaluetext.h"
 #include "editors/propgrid/kxcursorpage.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxrefproperties.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxstylestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "tests/editors/propgrid/propgridtestutil.h"
 
 namespace {
+
+// The error messages logged while it is installed.
+class CursorPageErrorLog : public wxLog
+{
+public:
+    CursorPageErrorLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CursorPageErrorLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Error)
+            errors.push_back(message);
+    }
+
+private:
+    wxLog* m_previous;
+};
 
 class CursorPageTest : public kxtest::PropGridTest
 {
@@ -487,6 +513,63 @@ TEST_F(CursorPageTest, DragsRefreshOnlyTheirRowsAndAClosingDocumentEmptiesThePag
     EXPECT_EQ(page->GetScore(), 0);
     EXPECT_EQ(page->GetTitle(), "Properties");
     EXPECT_FALSE(page->BuildCommand("speed", 300L));
+}
+
+TEST_F(CursorPageTest, ALibraryImageJoinsTheProjectInTheSameStepAndOneThatCannotIsRefused)
+{
+    // A user library of our own, empty but for one arrow.
+    const wxString file = wxString::FromUTF8((m_dir / "library.lwlib").string());
+    {
+        wxSQLiteDatabase db;
+        ASSERT_NE(db.Open(file, wxString(), kxSQLITE_OPEN_DEFAULT), -1000);
+        ASSERT_TRUE(kxCreateResourcesTable(&db) && kxCreateBaseStylesTable(&db));
+        ASSERT_NE(db.Execute("CREATE TABLE [template_info] ([version] TEXT NOT NULL);"), -1000);
+        wxSQLiteStatement version = db.Prepare("INSERT INTO [template_info] ([version]) VALUES(?);");
+        version.Bind(1, kxGetPairedVersion(kxLIBRARY_VERSION));
+        ASSERT_EQ(version.Execute(), 1);
+        db.Close();
+    }
+    KXTemplateManager* library = KXTemplateManager::Get();
+    ASSERT_TRUE(library->Open(file, wxString()));
+    auto* arrow = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    arrow->SetId(kxFIRST_USER_LIBRARY_ID + 1);
+    arrow->SetUuid(kxNewUuid());
+    arrow->SetName("Arrow");
+    ASSERT_TRUE(library->GetResourcesTable()->AddImageItem(arrow, wxImage(8, 8), wxBITMAP_TYPE_PNG, 6));
+
+    CKXCursor* stop = AddStop(10, 10);
+    AddStop(90, 90);
+    CKXCursorPropertyGridPage* page = Show({stop});
+    ASSERT_NE(page, nullptr);
+    std::unique_ptr<KXCommand> command = page->BuildCommand("cursor_id", kxMakeReference(arrow, kxVT_IMAGE_RESOURCE));
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->GetName(), "Change Cursor Image");
+    ASSERT_EQ(command->GetActions().size(), 2u);
+    EXPECT_EQ(command->GetActions().front()->GetCode(), kxPROJECT_CMD_ADD_RESOURCES);
+    EXPECT_EQ(command->GetActions().back()->GetCode(), kxCURSOR_CMD_IMAGE);
+    CKXResourceItemInfo* own = command->GetActions().back()->GetParam(2)->GetResourceItem();
+    ASSERT_NE(own, nullptr);
+    EXPECT_GE(own->GetId(), kxFIRST_PROJECT_RESOURCE_ID) << "the project's copy, not the library's";
+    EXPECT_EQ(own->GetUuid(), arrow->GetUuid());
+    ASSERT_TRUE(Run(std::move(command)));
+    EXPECT_EQ(stop->GetImage(), own);
+    EXPECT_EQ(kxGetReference(page->GetPropertyValue("cursor_id"), kxVT_IMAGE_RESOURCE), own);
+
+    // An item the library cannot hand over: reported, no command, the image stays.
+    CKXResourceItemInfo ghost(kxRESOURCE_IMAGE, 0);
+    ghost.SetId(kxFIRST_USER_LIBRARY_ID + 2);
+    ghost.SetUuid(kxNewUuid());
+    {
+        CursorPageErrorLog log;
+        EXPECT_FALSE(page->BuildCommand("cursor_id", kxMakeReference(&ghost, kxVT_IMAGE_RESOURCE)));
+        EXPECT_EQ(log.errors, std::vector<wxString>{"The cursor image could not be added to the project."});
+    }
+    EXPECT_EQ(stop->GetImage(), own);
+
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(stop->GetImage(), nullptr);
+    m_history.history.ClearCommands();
+    library->Close();
 }
 
 } // namespace
