@@ -197,9 +197,11 @@ TEST_F(CursorPageTest, ClickTimeNeverPassesItsStopsStartDuration)
     CKXCursor* early = AddStop(10, 10, 1000);
     CKXCursor* late = AddStop(50, 50, 6000);
     CKXCursor* plain = AddStop(70, 70, 6000);
+    CKXCursor* middle = AddStop(80, 80, 4000);
     AddStop(90, 90);
     AddClick(early, 500);
     AddClick(late, 500);
+    AddClick(middle, 500);
 
     struct ClickTimeCase
     {
@@ -208,7 +210,7 @@ TEST_F(CursorPageTest, ClickTimeNeverPassesItsStopsStartDuration)
         std::vector<long> stored;
     };
     const ClickTimeCase cases[] = {
-        {{late}, 9000, {6000}},
+        {{middle}, 9000, {4000}},
         {{early, late}, 5000, {1000, 5000}},
         {{early, late, plain}, 700, {700, 700}},
     };
@@ -224,6 +226,12 @@ TEST_F(CursorPageTest, ClickTimeNeverPassesItsStopsStartDuration)
             stored.push_back(action->GetParam(2)->GetLong());
         }
         EXPECT_EQ(stored, c.stored) << c.typed;
+        ASSERT_TRUE(Run(std::move(command)));
+        std::vector<long> times;
+        for (const CKXCursor* stop : c.stops)
+            if (stop->GetClickPoint())
+                times.push_back(stop->GetClickPoint()->GetTime());
+        EXPECT_EQ(times, c.stored) << c.typed;
     }
 
     // With no click among the selection the edit makes nothing.
