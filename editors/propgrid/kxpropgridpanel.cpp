@@ -7,6 +7,7 @@
 #include "common/kxsystem.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "editors/propgrid/kxcursorpage.h"
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
@@ -87,6 +88,8 @@ CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
         return new CKXControlPropertyGridPage;
     if (name == "Slide")
         return new CKXSlidePropertyGridPage;
+    if (name == "Cursor")
+        return new CKXCursorPropertyGridPage;
     return nullptr;
 }
 
