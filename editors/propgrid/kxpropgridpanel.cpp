@@ -10,6 +10,7 @@
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
+#include "editors/propgrid/kxclosedcaptionpage.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxslidepage.h"
 #include "editors/propgrid/kxzoomareapage.h"
@@ -87,6 +88,8 @@ CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
         return new CKXControlPropertyGridPage;
     if (name == "Slide")
         return new CKXSlidePropertyGridPage;
+    if (name == "Closed Caption")
+        return new CKXClosedCaptionPropertyGridPage;
     return nullptr;
 }
 
