@@ -117,4 +117,19 @@ TEST_F(ControlPageStyleTest, BaseStyleOfANoteWithoutFitWaitsForTheCommand)
     EXPECT_EQ(note->GetStyle().GetBaseStyle(), before);
 }
 
+TEST_F(ControlPageStyleTest, BaseStyleThatCannotBeStoredDropsTheEditWithANotice)
+{
+    CKXControl* note = Add(kxCONTROL_NOTE);
+    CKXBaseStyle* before = note->GetStyle().GetBaseStyle();
+    // A library style the project lacks, and a project that cannot store it.
+    CKXBaseStyle library(kxBASESTYLE_GENERAL);
+    library.SetId(2500);
+    ASSERT_NE(m_project.GetDatabase()->Execute("DROP TABLE [basestyles];"), -1000);
+    CKXControlPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->BuildCommand("style.base", kxMakeReference(&library, kxVT_BASE_STYLE)), nullptr);
+    EXPECT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(note->GetStyle().GetBaseStyle(), before) << "the old base style stays";
+}
+
 } // namespace
