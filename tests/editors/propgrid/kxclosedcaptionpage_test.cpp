@@ -1,5 +1,6 @@
 // The closed-caption page on a real project: it is chosen while the current slide's caption is
 // selected, and each edit of the project's caption style or show modes is one undoable step.
+#include <wx/app.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "app/commands/kxprojectcmdaction.h"
@@ -93,6 +94,14 @@ TEST_F(CaptionPageTest, ShowModeBitsChangeOneAtATime)
     ASSERT_NE(Edit(page, "showmode.demo", false), nullptr);
     EXPECT_EQ(m_project.GetExtendedInfo().GetCaptionShowModes(), 10);
     ASSERT_TRUE(m_history.history.Undo());
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(m_project.GetExtendedInfo().GetCaptionShowModes(), 3);
+
+    // Through the grid, as the author ticks the box; the refresh after the step shows it.
+    ASSERT_TRUE(m_panel->GetManager()->GetGrid()->ChangePropertyValue("showmode.prac", true));
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(m_project.GetExtendedInfo().GetCaptionShowModes(), 7);
+    EXPECT_TRUE(page->GetPropertyValue("showmode.prac").GetBool());
     ASSERT_TRUE(m_history.history.Undo());
     EXPECT_EQ(m_project.GetExtendedInfo().GetCaptionShowModes(), 3);
 }
