@@ -5,6 +5,7 @@
 
 #include "app/commands/kxprojectcmdaction.h"
 #include "editors/propgrid/kxclosedcaptionpage.h"
+#include "editors/propgrid/kxrefproperties.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxstyle.h"
@@ -70,6 +71,17 @@ TEST_F(CaptionPageTest, SelectedCaptionOutranksTheSlideUntilDeselected)
     for (const char* hidden : {"style.line", "style.shadow"})
         EXPECT_TRUE(page->GetPropertyByName(hidden)->HasFlag(wxPG_PROP_HIDDEN)) << hidden;
     EXPECT_FALSE(page->GetPropertyByName("showmode")->HasFlag(wxPG_PROP_COLLAPSED));
+
+    // The pickers list the document's items while it is open.
+    Notify(4022);
+    for (const char* name : {"style.fill.grad_stops", "style.fill.image_id", "style.base"}) {
+        auto* row = dynamic_cast<CKXButtonEditedProperty*>(page->GetPropertyByName(name));
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(row->GetDocument(), &m_history) << name;
+        Notify(4023);
+        EXPECT_EQ(row->GetDocument(), nullptr) << name;
+        Notify(4022);
+    }
 
     m_caption->SetSelected(false);
     Notify(10014);
