@@ -198,4 +198,36 @@ TEST_F(ControlPageGeometryTest, LockAndFitRowsSetOrClearOnlyTheirFlag)
     EXPECT_EQ(image->GetFlags(), before);
 }
 
+TEST_F(ControlPageGeometryTest, QuestionMovesEveryPartAndNeverGetsAnActionItself)
+{
+    CKXControl* question = Add(kxCONTROL_QUESTION);
+    auto note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+    note->SetRect(wxRect(10, 20, 100, 50));
+    CKXControl* text = note.get();
+    ASSERT_GE(question->AddChildControl(note.release(), -1), 0);
+    auto owned = std::make_unique<CKXAnswerControl>(kxANSWER_RADIO, &m_project, "Yes");
+    CKXAnswerControl* answer = owned.get();
+    answer->SetSpacing(10);
+    answer->GetInput()->SetRect(wxRect(10, 80, 20, 20));
+    answer->GetLabel()->SetRect(wxRect(39, 80, 101, 20));
+    ASSERT_GE(question->AddChildControl(owned.release(), -1), 0);
+    ASSERT_EQ(question->GetRect(), wxRect(10, 20, 130, 80));
+    CKXControlPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetSelection(), std::vector<CKXControl*>{question});
+
+    const KXCommand* command = Edit(page, "boundary.left", 0L);
+    ASSERT_NE(command, nullptr);
+    // Depth first in child order: the note, then the answer's toggle and label.
+    ASSERT_EQ(Codes(*command), (std::vector<int>{kxCTRL_CMD_RECT, kxCTRL_CMD_RECT, kxCTRL_CMD_RECT}));
+    EXPECT_EQ(Action(*command, 0).GetParam(0)->GetControl(), text);
+    EXPECT_EQ(Action(*command, 1).GetParam(0)->GetControl(), answer->GetInput());
+    EXPECT_EQ(Action(*command, 2).GetParam(0)->GetControl(), answer->GetLabel());
+    EXPECT_EQ(text->GetRect(), wxRect(0, 20, 100, 50));
+    EXPECT_EQ(answer->GetInput()->GetRect(), wxRect(0, 80, 20, 20));
+    EXPECT_EQ(answer->GetLabel()->GetRect(), wxRect(29, 80, 101, 20));
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(question->GetRect(), wxRect(10, 20, 130, 80));
+}
+
 } // namespace
