@@ -5,6 +5,7 @@
 
 #include "app/commands/kxprojectcmdaction.h"
 #include "editors/propgrid/kxclosedcaptionpage.h"
+#include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -171,6 +172,34 @@ TEST_F(CaptionPageTest, ColourOfAnInheritedFillBecomesAnOwnCopyUndoneToInherited
     Style().GetOwn().SetLine(std::make_unique<CKXLineNoneStyle>());
     ASSERT_NE(Edit(page, "style.line.width", 5L), nullptr);
     EXPECT_EQ(Style().GetOwn().GetLine(), nullptr);
+}
+
+TEST_F(CaptionPageTest, PartRowsStartFromTheBaseStyleAndFailedImportsChangeNothing)
+{
+    m_base.GetData().SetFill(std::make_unique<CKXFillSolidStyle>(0xFF00FF00u));
+    Style().SetBaseStyle(&m_base);
+    m_caption->SetSelected(true);
+    CKXClosedCaptionPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    // Solid, as the base style's fill is: its copy becomes the own fill.
+    ASSERT_NE(Edit(page, "style.fill", long(kxFILL_SOLID)), nullptr);
+    EXPECT_EQ(OwnFillColour(), 0xFF00FF00u);
+    EXPECT_NE(Style().GetOwn().GetFill(), m_base.GetData().GetFill());
+    // Inherit: no own fill.
+    ASSERT_NE(Edit(page, "style.fill", -1L), nullptr);
+    EXPECT_EQ(Style().GetOwn().GetFill(), nullptr);
+
+    // A library style that the project cannot store leaves the caption's base style alone.
+    std::vector<wxString> notices;
+    const auto saved = CKXControlPropertyGridPage::NoticeHandler();
+    CKXControlPropertyGridPage::NoticeHandler() = [&](const wxString& text) { notices.push_back(text); };
+    CKXBaseStyle library(kxBASESTYLE_GENERAL);
+    library.SetId(2500);
+    ASSERT_NE(m_project.GetDatabase()->Execute("DROP TABLE [basestyles];"), -1000);
+    EXPECT_EQ(page->BuildCommand("style.base", kxMakeReference(&library, kxVT_BASE_STYLE)), nullptr);
+    CKXControlPropertyGridPage::NoticeHandler() = saved;
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(Style().GetBaseStyle(), &m_base);
 }
 
 } // namespace
