@@ -17,8 +17,9 @@ class ControlPageGeometryTest : public kxtest::ControlPageTest
 protected:
     CKXAnswerControl* AddRadioAnswer(const wxRect& toggle, const wxRect& label)
     {
-        auto owned = std::make_unique<CKXAnswerControl>(kxANSWER_RADIO, &m_project, "Yes");
+        auto owned = std::make_unique<CKXAnswerControl>(kxANSWER_RADIO, &m_project, wxString());
         CKXAnswerControl* answer = owned.get();
+        NoFit(answer->GetLabel());
         answer->SetSpacing(10);
         answer->GetInput()->SetRect(toggle);
         answer->GetLabel()->SetRect(label);
@@ -26,6 +27,8 @@ protected:
         EXPECT_GE(m_slide->AddTopLevelControl(owned.release(), -1), 0);
         return answer;
     }
+    // Labels fit their text by default; these keep the sizes the cases give them.
+    static void NoFit(CKXControl* control) { control->SetFlags(control->GetFlags() & ~kxCTRL_AUTOFIT); }
     static const KXCommandAction& Action(const KXCommand& command, size_t index)
     {
         return **std::next(command.GetActions().begin(), static_cast<long>(index));
@@ -39,6 +42,7 @@ protected:
 TEST_F(ControlPageGeometryTest, LeftMovesAtOnceAndOneUndoPutsItBack)
 {
     CKXControl* note = Add(kxCONTROL_NOTE);
+    NoFit(note);
     note->SetRect(wxRect(40, 30, 200, 50));
     CKXControlPropertyGridPage* page = ShowPage();
     ASSERT_NE(page, nullptr);
@@ -73,6 +77,7 @@ TEST_F(ControlPageGeometryTest, SizeScalesAboutTheCornerAndTheLockKeepsTheAspect
         {"boundary.width", 0, {40, 30, 200, 50}, false, {40, 30, 200, 50}},
     };
     CKXControl* note = Add(kxCONTROL_NOTE);
+    NoFit(note);
     CKXControlPropertyGridPage* page = ShowPage();
     ASSERT_NE(page, nullptr);
     for (const auto& c : cases) {
@@ -114,6 +119,7 @@ TEST_F(ControlPageGeometryTest, AnswerWidthStretchesOnlyTheLabelArea)
 TEST_F(ControlPageGeometryTest, FeedbackStripKeepsItsProportions)
 {
     CKXControl* feedback = Add(kxCONTROL_FEEDBACK);
+    NoFit(feedback);
     feedback->SetRect(wxRect(10, 10, 254, 36));
     CKXControlPropertyGridPage* page = ShowPage();
     ASSERT_NE(page, nullptr);
@@ -155,6 +161,7 @@ TEST_F(ControlPageGeometryTest, EmptyExtentsOnlyMoveAndNeverMakeInfiniteRectangl
 {
     // Zero wide: a width edit has nothing to scale.
     CKXControl* line = Add(kxCONTROL_NOTE);
+    NoFit(line);
     line->SetRect(wxRect(5, 5, 0, 40));
     // An answer exactly as wide as its toggle and gap: no room is left for the label's area.
     CKXAnswerControl* answer = AddRadioAnswer({0, 100, 20, 20}, {28, 100, 1, 20});
@@ -203,10 +210,12 @@ TEST_F(ControlPageGeometryTest, QuestionMovesEveryPartAndNeverGetsAnActionItself
     CKXControl* question = Add(kxCONTROL_QUESTION);
     auto note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
     note->SetRect(wxRect(10, 20, 100, 50));
+    NoFit(note.get());
     CKXControl* text = note.get();
     ASSERT_GE(question->AddChildControl(note.release(), -1), 0);
-    auto owned = std::make_unique<CKXAnswerControl>(kxANSWER_RADIO, &m_project, "Yes");
+    auto owned = std::make_unique<CKXAnswerControl>(kxANSWER_RADIO, &m_project, wxString());
     CKXAnswerControl* answer = owned.get();
+    NoFit(answer->GetLabel());
     answer->SetSpacing(10);
     answer->GetInput()->SetRect(wxRect(10, 80, 20, 20));
     answer->GetLabel()->SetRect(wxRect(39, 80, 101, 20));

@@ -136,8 +136,9 @@ TEST_F(ControlPageStyleTest, BaseStyleThatCannotBeStoredDropsTheEditWithANotice)
 
 TEST_F(ControlPageStyleTest, CheckBoxOfAnAnswerResizedByItsStyleLaysTheAnswerOutAgain)
 {
-    auto owned = std::make_unique<CKXAnswerControl>(kxANSWER_CHECKBOX, &m_project, "Maybe");
+    auto owned = std::make_unique<CKXAnswerControl>(kxANSWER_CHECKBOX, &m_project, wxString());
     CKXAnswerControl* answer = owned.get();
+    answer->GetLabel()->SetFlags(answer->GetLabel()->GetFlags() & ~kxCTRL_AUTOFIT);
     ASSERT_GE(m_slide->AddTopLevelControl(owned.release(), -1), 0);
     CKXControl* box = answer->GetInput();
     CKXControl* label = answer->GetLabel();
