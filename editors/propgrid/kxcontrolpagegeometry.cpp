@@ -32,9 +32,9 @@ std::unique_ptr<CKXControlCmdAction> GeomRectAction(KXCommandDocument* document,
 // float it would hold. False for a value that is not finite or would not fit a rectangle.
 bool GeomRoundToInt(double value, int& out)
 {
-    const double v = static_cast<float>(value);
-    if (!std::isfinite(v) || std::fabs(v) > INT_MAX / 4)
+    if (!std::isfinite(value) || std::fabs(value) > INT_MAX / 4)
         return false;
+    const double v = static_cast<float>(value);
     out = static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
     return true;
 }

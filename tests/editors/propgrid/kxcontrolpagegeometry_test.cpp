@@ -75,6 +75,9 @@ TEST_F(ControlPageGeometryTest, SizeScalesAboutTheCornerAndTheLockKeepsTheAspect
         {"boundary.height", 25, {40, 30, 200, 50}, true, {40, 30, 100, 25}},
         {"boundary.height", 25, {40, 30, 200, 50}, false, {40, 30, 200, 25}},
         {"boundary.width", 0, {40, 30, 200, 50}, false, {40, 30, 200, 50}},
+        // Past what a rectangle can hold: refused rather than wrapped around.
+        {"boundary.left", 3000000000L, {40, 30, 200, 50}, false, {40, 30, 200, 50}},
+        {"boundary.width", 2000000000L, {40, 30, 200, 50}, true, {40, 30, 200, 50}},
     };
     CKXControl* note = Add(kxCONTROL_NOTE);
     NoFit(note);
