@@ -1123,6 +1123,12 @@ std::unique_ptr<KXCommand> CKXControlPropertyGridPage::BuildCommand(const wxStri
             if (!(control->GetFlags() & kxCTRL_AUTO_ACCTEXT))
                 add(CtlPageStringAction(accName ? kxCTRL_CMD_ACC_NAME : kxCTRL_CMD_ACC_DESCRIPTION, document,
                                         control, value.GetString()));
+    } else if (const wxString geometry = GetGeometryLabel(name); !geometry.empty()) {
+        begin(geometry);
+        AddGeometryActions(*command, name, value);
+    } else if (const wxString style = GetStyleLabel(name); !style.empty()) {
+        begin(style);
+        importFailed = !AddStyleActions(*command, name, value);
     }
 
     if (command && importFailed) {

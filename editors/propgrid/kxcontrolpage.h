@@ -10,7 +10,9 @@
 
 #include "editors/propgrid/kxpropertygridpage.h"
 
+class CKXBaseStyle;
 class CKXControl;
+class CKXGraphicsMatrix;
 class KXCommand;
 class wxWindow;
 
@@ -50,6 +52,16 @@ public:
     // the objects' own values again. The caller then deletes command unsubmitted.
     void DropEdit(KXCommand& command, const wxString& itemName);
 
+    // Moves and resizes control by matrix at once and records each old rectangle in command
+    // (already applied), descending into composites; an answer with a toggle keeps its toggle
+    // beside its label, only the label stretching.
+    static void ApplyTransform(CKXControl* control, const CKXGraphicsMatrix& matrix, KXCommand* command,
+                               KXCommandDocument* document);
+    // The command label of a geometry row ("boundary.*", "margin.*", "autofit_text",
+    // "reserve_aspect") or of a Style group row; empty for any other row.
+    static wxString GetGeometryLabel(const wxString& name);
+    static wxString GetStyleLabel(const wxString& name);
+
     // Asks whether to lengthen objects to new audio: returns wxID_YES or wxID_NO and sets
     // always from the "do this next time" box. Replaceable so that scripted runs answer it.
     using AudioQuestion = std::function<int(wxWindow* parent, bool& always)>;
@@ -62,6 +74,11 @@ public:
     static constexpr const char* kExtendAlwaysKey = "confirmation.extend_to_match_audio_duration.dofornexttime";
 
 private:
+    void AddGeometryActions(KXCommand& command, const wxString& name, const wxVariant& value);
+    // False when a chosen base style or picture could not be brought into the project.
+    bool AddStyleActions(KXCommand& command, const wxString& name, const wxVariant& value);
+    void AddBaseStyleActions(KXCommand& command, CKXBaseStyle* base);
+
     void RunPendingRefreshes();
     void RefreshSingle(CKXControl& control);
     void RefreshSeveral();

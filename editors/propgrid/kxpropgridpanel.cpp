@@ -11,6 +11,7 @@
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
+#include "editors/propgrid/kxclosedcaptionpage.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxslidepage.h"
 #include "editors/propgrid/kxzoomareapage.h"
@@ -90,6 +91,8 @@ CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
         return new CKXSlidePropertyGridPage;
     if (name == "Cursor")
         return new CKXCursorPropertyGridPage;
+    if (name == "Closed Caption")
+        return new CKXClosedCaptionPropertyGridPage;
     return nullptr;
 }
 

@@ -473,7 +473,7 @@ std::unique_ptr<CKXLineStyle> kxLineFromProperties(wxPropertyGridInterface& page
             numbers << value;
         std::vector<signed char> bytes;
         for (int n : numbers)
-            bytes.push_back(static_cast<signed char>(std::clamp(n, 0, 127)));
+            bytes.push_back(static_cast<signed char>(std::clamp(n, 1, 127)));
         line->SetDashes(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
     }
     if (StyleGroupGivenLong(page, "style.line.join", number))

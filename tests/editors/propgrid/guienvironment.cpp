@@ -6,6 +6,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const g_toolkit =
-    ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
+    ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment({.graphics = false, .logToStderr = true}));
 
 } // namespace

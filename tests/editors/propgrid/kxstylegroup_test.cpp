@@ -153,10 +153,10 @@ TEST_F(StyleGroupTest, PartsBuiltFromTheRowsStartFromWhatTheGridHolds)
     EXPECT_EQ(std::vector<std::uint32_t>(colours, colours + 3),
               (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFF00FF00, 0xFF0000FF}));
 
-    // Dash bytes, with a number past the grid's range stored as 127; an unspecified row keeps
-    // the part's default.
+    // Dash bytes, with a number past the grid's range stored as 127 and one below it as 1 (a
+    // zero-length dash draws nothing); an unspecified row keeps the part's default.
     const std::pair<std::vector<int>, std::vector<signed char>> dashCases[] = {
-        {{2, 127, 5}, {2, 127, 5}}, {{300, 1}, {127, 1}}, {{}, {}}};
+        {{2, 127, 5}, {2, 127, 5}}, {{300, 1}, {127, 1}}, {{0, -4}, {1, 1}}, {{}, {}}};
     for (const auto& [numbers, bytes] : dashCases) {
         wxArrayInt typed;
         for (int n : numbers)
