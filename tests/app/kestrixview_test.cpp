@@ -1,15 +1,24 @@
 // The project view: its command table, the hand-over of change hints to the document's
 // panels, the status texts and the zoom rules, on real project windows under Xvfb.
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxslidecmdaction.h"
+#include "app/widgets/kxttssettingdialog.h"
 #include "canvas/kxslidecanvas.h"
+#include "canvas/kxslidescenegraph.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "core/kxvaluetext.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
+#include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/graphics/scene/scenetest_support.h"
 
@@ -403,6 +412,56 @@ TEST_F(ProjectView, PreviewEntriesDriveTheDocumentsPlayback)
     EXPECT_EQ(doc->GetNarrationState(), kxNARRATION_ARMED);
     Command(19363); // and cleared
     EXPECT_EQ(doc->GetNarrationState(), kxNARRATION_IDLE);
+}
+
+} // namespace
+
+namespace {
+
+// Off until a modal log message that appears once the speech command has run under the GUI
+// log target is traced; it blocks the window's teardown.
+TEST_F(ProjectView, DISABLED_TextToSpeechEntriesSpeakTheActiveObjectsPlainText)
+{
+    CKestrixDoc* doc = Open(MakeProject("speech.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    KXConfig::Get()->GetConfigTable()->SetBool("tts.control.show_dialog", false);
+    auto owned = std::make_unique<CKXNote>();
+    owned->SetRect(wxRect(100, 60, 200, 50));
+    owned->SetDuration(20000); // longer than the speech: no length question
+    owned->SetHtmlText("<p>Press <b>Save</b> now.</p>");
+    CKXNote* note = owned.get();
+    auto insert = std::make_unique<KXCommand>(doc, true, "Insert", nullptr);
+    insert->AddInsertControlAction(owned.release(), slide, nullptr);
+    ASSERT_TRUE(doc->SubmitCommand(std::move(insert)));
+    Idle();
+    const auto audioObjects = [slide] {
+        std::vector<CKXControl*> found;
+        for (CKXControl* object : slide->GetControls())
+            if (object->GetKind() == kxCONTROL_AUDIO)
+                found.push_back(object);
+        return found;
+    };
+
+    CKXSlideCanvas* canvas = ViewOf(doc)->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    CKXSlideSceneGraph* graph = canvas->GetSlideGraph();
+    graph->SetActiveItem(nullptr);
+    Command(19417); // no active object: nothing to speak
+    EXPECT_TRUE(audioObjects().empty());
+
+    graph->SetActiveItem(graph->FindObjectItem(note));
+    ASSERT_EQ(canvas->GetActiveObject(), note);
+    Command(19417);
+    const std::vector<CKXControl*> audio = audioObjects();
+    ASSERT_EQ(audio.size(), 1u);
+    const CKXResourceItemInfo* spoken = audio[0]->GetResource();
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_TRUE(spoken->IsTTSLinkedTo(note->GetId()));
+    EXPECT_EQ(spoken->GetHint()["tts_data"]["text"].AsString(), kxHTMLToSpeechText(note->GetHtmlText()));
+    EXPECT_EQ(spoken->GetName().Find('<'), wxNOT_FOUND);
+    EXPECT_EQ(doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Text to Audio");
+
 }
 
 } // namespace
