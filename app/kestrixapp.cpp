@@ -39,6 +39,7 @@
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxprojectmanager.h"
+#include "model/resources/kxwavecache.h"
 #include "platform/tts/kxtts.h"
 
 namespace {
@@ -245,6 +246,7 @@ void CKestrixApp::CleanBeforeExit()
 
     KXSingleton<KXScreenShot>::DestroyInstance();
     KXSingleton<KXCaptureManager>::DestroyInstance();
+    KXSingleton<KXWaveCache>::DestroyInstance();
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();
     KXSingleton<KXUI>::DestroyInstance();

@@ -391,19 +391,19 @@ void CKestrixView::OnScreenshot(wxCommandEvent& event)
     const bool hasSlide = project->GetCurrentSlide() != nullptr;
     switch (event.GetId()) {
     case 19446:
-        tool->CaptureFullScreen();
+        tool->StartFullScreen();
         return;
     case 19447:
-        tool->CaptureRegion(size, hasSlide);
+        tool->StartRegion(size, hasSlide);
         return;
     case 19448:
-        tool->PickWindow(false);
-        return;
     case 19449:
-        tool->PickWindow(true);
+        // A program holding the keyboard or mouse keeps the picking from starting: say why.
+        if (!tool->StartPicking(event.GetId() == 19449))
+            wxLogWarning("%s", tool->GetLastError());
         return;
     case 19455:
-        tool->RepeatLastMode(size, hasSlide);
+        tool->Start(size, hasSlide);
         return;
     default:
         break;
@@ -454,8 +454,8 @@ void CKestrixView::OnSnapshotFinish(wxCommandEvent&)
     const bool asImage = tool->IsInsertImage();
     const bool asSlide = tool->IsInsertSlide();
     const wxImage image = tool->GetImage();
-    const wxString title = tool->GetWindowTitle();
-    tool->Stop(true);
+    const wxString title = tool->GetName();
+    tool->Reset(true);
     if (!image.IsOk() || (!asImage && !asSlide))
         return;
     CKestrixDoc* doc = GetProjectDocument();

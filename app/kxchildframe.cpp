@@ -4,10 +4,12 @@
 #include <memory>
 
 #include <wx/aui/framemanager.h>
+#include <wx/clipbrd.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 
+#include "app/clipboard/kxclipboard.h"
 #include "app/document/kestrixdoc.h"
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
@@ -18,6 +20,7 @@
 #include "canvas/kxcanvasitemhooks.h"
 #include "canvas/kxslidecanvas.h"
 #include "canvas/kxslidescenegraph.h"
+#include "timeline/kxtimelinewindow.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/resources/kxwavecache.h"
@@ -142,6 +145,8 @@ CKXChildFrame::~CKXChildFrame()
         projectView->DisconnectCommands();
         projectView->SetCanvas(nullptr);
     }
+    if (auto* timeline = dynamic_cast<CKXTimeLineWindow*>(m_timeline))
+        timeline->SetDocument(nullptr);
     m_autosaveTimer.Stop();
     Unbind(wxEVT_TIMER, &CKXChildFrame::OnAutosaveTimer, this);
     Unbind(wxEVT_IDLE, &CKXChildFrame::OnIdle, this);
@@ -234,7 +239,7 @@ void CKXChildFrame::CreatePanes()
                                          .Floatable(true)
                                          .Dockable(true));
 
-    m_propGrid = NamedPanel(this, wxSize(320, 300), wxTAB_TRAVERSAL, "propgridpanel");
+    m_propGrid = new CKXPropGridPanel(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxTAB_TRAVERSAL);
     m_manager.AddPane(m_propGrid, wxAuiPaneInfo()
                                       .Name("propgridpanel")
                                       .Caption(_("Properties"))
@@ -246,7 +251,43 @@ void CKXChildFrame::CreatePanes()
                                       .Floatable(true)
                                       .Dockable(true));
 
-    m_timeline = NamedPanel(this, wxSize(600, 120), wxTAB_TRAVERSAL | wxNO_BORDER, "timelinewindow");
+    KXTimeLineHooks& timelineHooks = kxGetTimeLineHooks();
+    timelineHooks.bitmap = [](const wxString& name, int state, int size) {
+        return KXUI::Get()->GetBitmap(name, state, size);
+    };
+    timelineHooks.commandBitmap = [](int id, int state, int size) {
+        return KXUI::Get()->GetCommandBitmap(id, state, size);
+    };
+    timelineHooks.attachKeys = [](wxWindow* window) {
+        if (!KXUI::Get()->GetKeyProfile()->IsAttachedTo(window))
+            KXUI::Get()->GetKeyProfile()->Attach(window);
+    };
+    timelineHooks.detachKeys = [](wxWindow* window) { KXUI::Get()->GetKeyProfile()->Detach(window); };
+    timelineHooks.showShortcuts = [](wxMenuBar* bar) { KXUI::Get()->GetKeyProfile()->UpdateAllCmd(bar); };
+    timelineHooks.appendSlideMenus = [](wxMenu* menu) {
+        menu->AppendSubMenu(kxCreateAnnotationsMenu(), _("Annotation"));
+        menu->AppendSubMenu(kxCreateInteractionsMenu(), _("Interaction"));
+        menu->AppendSeparator();
+        menu->AppendSubMenu(kxCreateSlideBackgroundMenu(), _("Slide Background"));
+        menu->Append(16021, _("Save Slide As Image..."));
+    };
+    timelineHooks.displayOrderMenu = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
+    timelineHooks.canPaste = [] {
+        bool paste = false;
+        if (wxTheClipboard && wxTheClipboard->Open()) {
+            if (wxTheClipboard->IsSupported(wxDataFormat("KXObject")) &&
+                KXClipBoard::Get()->GetItemTypeName(0) == "KXObject")
+                paste = true;
+            else
+                paste = wxTheClipboard->IsSupported(wxDataFormat("PNG")) ||
+                        wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
+            wxTheClipboard->Close();
+        }
+        return paste;
+    };
+    auto* timeline = new CKXTimeLineWindow(this, wxID_ANY, wxDefaultPosition, wxSize(600, 120),
+                                           wxTAB_TRAVERSAL | wxNO_BORDER, "timelinewindow");
+    m_timeline = timeline;
     m_manager.AddPane(m_timeline, wxAuiPaneInfo()
                                       .Name("timelinewindow")
                                       .Caption(_("Timeline"))
@@ -261,6 +302,7 @@ void CKXChildFrame::CreatePanes()
                                       .LeftDockable(false)
                                       .RightDockable(false)
                                       .CaptionVisible(false));
+    timeline->SetDocument(doc);
 
     m_library = NamedPanel(this, wxSize(300, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "librarypanel");
     m_manager.AddPane(m_library, wxAuiPaneInfo()
@@ -274,6 +316,17 @@ void CKXChildFrame::CreatePanes()
                                      .Floatable(true)
                                      .Dockable(true)
                                      .Hide());
+}
+
+KXCommandDocument* CKXChildFrame::GetPropGridDocument() const
+{
+    return GetProjectDocument();
+}
+
+void CKXChildFrame::SetPropGridCaption(const wxString& caption)
+{
+    m_manager.GetPane("propgridpanel").Caption(caption);
+    m_manager.UpdateLayout();
 }
 
 void CKXChildFrame::ShowPane(const wxString& name, bool show)

@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include "dialogs/kxauimanager.h"
+#include "editors/propgrid/kxpropgridpanel.h"
 
 class CKestrixDoc;
 class CKXMainFrame;
@@ -25,7 +26,7 @@ class wxMenu;
 
 using CKXChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
 
-class CKXChildFrame : public CKXChildFrameBase
+class CKXChildFrame : public CKXChildFrameBase, public KXPropGridHost
 {
 public:
     // Milliseconds of a steady clock; the autosave interval is measured with it.
@@ -49,6 +50,10 @@ public:
     wxWindow* GetPropGridPanel() const { return m_propGrid; }
     wxWindow* GetLibraryPanel() const { return m_library; }
     CKXAuiManager& GetAuiManager() { return m_manager; }
+
+    // KXPropGridHost
+    KXCommandDocument* GetPropGridDocument() const override;
+    void SetPropGridCaption(const wxString& caption) override;
 
     void ShowLibraryPanel() { ShowPane("librarypanel", true); }
     void HideLibraryPanel() { ShowPane("librarypanel", false); }

@@ -11,6 +11,7 @@
 #include "app/kxcapturepopup.h"
 #include "app/widgets/kxbusyinfo.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcaptureplayback.h"
 #include "capture/kxcapturesettings.h"
 #include "common/kxproduct.h"
 #include "core/kxfileutils.h"
@@ -23,6 +24,9 @@ bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
         wxLogMessage("The capture process is already running");
         return false;
     }
+    // A replay takes mouse and keyboard away from the user: only when the user agrees.
+    if (settings.autocap == 2 && !KXCapturePlayback::ConfirmReplay(this))
+        return false;
     KXCaptureSettings copy(settings);
     wxString path = copy.projectPath;
     wxString name = copy.projectName;

@@ -45,6 +45,22 @@ std::unique_ptr<CKXControlCmdAction> NoteObjectAction(int code, CKXControl* obje
     return action;
 }
 
+// Once the own parts live in a base style, the object drops its copies of them.
+void AddClearOwnStyleActions(KXCommand& command, CKXControl* object)
+{
+    for (int code : {kxCTRL_CMD_LINE, kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_SHADOW}) {
+        auto clear = NoteObjectAction(code, object, false);
+        KXCommandParam& part = clear->AddParam();
+        switch (code) {
+        case kxCTRL_CMD_LINE: part.InitLine(nullptr, false); break;
+        case kxCTRL_CMD_FILL: part.InitFill(nullptr, false); break;
+        case kxCTRL_CMD_TEXT_STYLE: part.InitTextStyle(nullptr, false); break;
+        default: part.InitShadow(nullptr, false); break;
+        }
+        command.AddAction(std::move(clear));
+    }
+}
+
 void NoteViewScale(const CKXSceneGraph* graph, double& zx, double& zy)
 {
     zx = zy = 1.0;
@@ -718,17 +734,7 @@ void CKXNoteSceneItem::CreateBaseStyle()
     auto use = NoteObjectAction(kxCTRL_CMD_BASE_STYLE, object, false);
     use->AddBaseStyleParam(raw);
     command->AddAction(std::move(use));
-    for (int code : {kxCTRL_CMD_LINE, kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_SHADOW}) {
-        auto clear = NoteObjectAction(code, object, false);
-        KXCommandParam& part = clear->AddParam();
-        switch (code) {
-        case kxCTRL_CMD_LINE: part.InitLine(nullptr, false); break;
-        case kxCTRL_CMD_FILL: part.InitFill(nullptr, false); break;
-        case kxCTRL_CMD_TEXT_STYLE: part.InitTextStyle(nullptr, false); break;
-        default: part.InitShadow(nullptr, false); break;
-        }
-        command->AddAction(std::move(clear));
-    }
+    AddClearOwnStyleActions(*command, object);
     document->SubmitCommand(std::move(command));
 }
 
@@ -762,16 +768,6 @@ void CKXNoteSceneItem::UpdateBaseStyle()
     if (own.GetShadow())
         partAction(kxBASESTYLE_CMD_SHADOW,
                    [&](KXCommandParam& p) { p.InitShadow(new CKXDropShadow(*own.GetShadow()), true); });
-    for (int code : {kxCTRL_CMD_LINE, kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_SHADOW}) {
-        auto clear = NoteObjectAction(code, object, false);
-        KXCommandParam& part = clear->AddParam();
-        switch (code) {
-        case kxCTRL_CMD_LINE: part.InitLine(nullptr, false); break;
-        case kxCTRL_CMD_FILL: part.InitFill(nullptr, false); break;
-        case kxCTRL_CMD_TEXT_STYLE: part.InitTextStyle(nullptr, false); break;
-        default: part.InitShadow(nullptr, false); break;
-        }
-        command->AddAction(std::move(clear));
-    }
+    AddClearOwnStyleActions(*command, object);
     document->SubmitCommand(std::move(command));
 }

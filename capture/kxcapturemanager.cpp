@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 
 #include "capture/kxareamanager.h"
+#include "capture/kxcaptureplayback.h"
 #include "capture/kxdataprocessor.h"
 #include "capture/kxhookadapter.h"
 #include "common/kxhookprotocol.h"
@@ -151,13 +152,13 @@ bool KXCaptureManager::Start(const KXCaptureSettings& settings)
             m_hookAdapter = std::make_unique<KXHookAdapter>();
             m_dataProcessor = std::make_unique<KXDataProcessor>(m_settings, *m_settings.project,
                                                                 *m_settings.project->GetResourcesTable());
-            if (m_settings.autocap == 2) {
-                // Replaying a capture script needs the capture playback, which this build lacks.
+            if (m_settings.autocap == 2)
+                m_playback = std::make_shared<KXCapturePlayback>(m_settings.project->GetCaptureScript());
+            m_startTime = kxHookClockMs() + 1000;
+            cleanUp = !m_hookAdapter->Start() || !m_dataProcessor->Start();
+            if (!cleanUp && m_playback && !m_playback->Start()) {
                 wxLogMessage("Could not create Capture Playback");
                 cleanUp = true;
-            } else {
-                m_startTime = kxHookClockMs() + 1000;
-                cleanUp = !m_hookAdapter->Start() || !m_dataProcessor->Start();
             }
         } catch (...) {
             cleanUp = true;
@@ -194,11 +195,20 @@ void KXCaptureManager::StopSequence(bool discard)
     std::unique_ptr<KXHookAdapter> adapter;
     std::unique_ptr<KXDataProcessor> processor;
     std::unique_ptr<KXAreaManager> areas;
+    std::shared_ptr<KXCapturePlayback> playback;
     {
         std::lock_guard lock(m_lock);
         adapter = std::move(m_hookAdapter);
         processor = std::move(m_dataProcessor);
         areas = std::move(m_areaManager);
+        playback = std::move(m_playback);
+    }
+    // The replay ends first: no input of its own may reach the screen once the hook is gone.
+    if (playback && playback->WasStarted()) {
+        playback->RequestStop();
+        if (playback->IsPaused())
+            playback->Resume();
+        playback->Wait();
     }
     if (areas)
         areas->Hide();
@@ -211,6 +221,7 @@ void KXCaptureManager::StopSequence(bool discard)
         processor.reset();
     }
     areas.reset();
+    playback.reset();
     m_segmentSize = 0;
     if (m_displayChanged) {
         m_displayChanged = false;
@@ -233,12 +244,18 @@ bool KXCaptureManager::TogglePause()
             m_areaManager->ShowCrosshair(false, 0);
         if (m_dataProcessor)
             m_dataProcessor->Resume();
+        if (m_playback && m_playback->IsPaused()) {
+            m_playback->ForgetInput();
+            m_playback->Resume();
+        }
         m_state = kxCAPSTATE_CAPTURING;
     } else if (m_state == kxCAPSTATE_CAPTURING) {
         if (m_hookAdapter)
             m_hookAdapter->SetPaused(true);
         if (m_dataProcessor)
             m_dataProcessor->Pause();
+        if (m_playback && m_playback->IsRunning())
+            m_playback->Pause();
         if (m_areaManager)
             m_areaManager->ShowCrosshair(true, 500);
         m_state = kxCAPSTATE_PAUSED;
@@ -334,6 +351,12 @@ void KXCaptureManager::SetHookCaptureMode(int mode)
     std::lock_guard lock(m_lock);
     if (m_hookAdapter)
         m_hookAdapter->SetCaptureMode(mode);
+}
+
+std::shared_ptr<KXCapturePlayback> KXCaptureManager::GetCapturePlayback()
+{
+    std::lock_guard lock(m_lock);
+    return m_playback;
 }
 
 int KXCaptureManager::GetProcessorMode()

@@ -22,6 +22,7 @@
 #include "common/kxsingleton.h"
 
 class KXAreaManager;
+class KXCapturePlayback;
 class KXDataProcessor;
 class KXHookAdapter;
 
@@ -81,6 +82,9 @@ public:
     KXDataProcessor* GetDataProcessor() const { return m_dataProcessor.get(); }
     KXHookAdapter* GetHookAdapter() const { return m_hookAdapter.get(); }
     KXAreaManager* GetAreaManager() const { return m_areaManager.get(); }
+    // The replay of a scripted capture; null otherwise. Any thread: the copy keeps the
+    // playback alive while the caller uses it.
+    std::shared_ptr<KXCapturePlayback> GetCapturePlayback();
 
     // How a message for the user is shown (a message box unless replaced).
     static void SetMessageHandler(std::function<void(const wxString&)> handler);
@@ -103,6 +107,7 @@ private:
     double m_frameRate = 0;
     std::unique_ptr<KXDataProcessor> m_dataProcessor;
     std::unique_ptr<KXHookAdapter> m_hookAdapter;
+    std::shared_ptr<KXCapturePlayback> m_playback;
     // The capture area and command panel; GUI thread, deleted last.
     std::unique_ptr<KXAreaManager> m_areaManager;
     // The display whose mode was switched for this capture.

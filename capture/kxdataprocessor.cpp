@@ -13,6 +13,7 @@
 
 #include "capture/kxareamanager.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcaptureplayback.h"
 #include "capture/kxcapturesettings.h"
 #include "capture/kxfullmotion.h"
 #include "media/kxaudiorecorder.h"
@@ -29,6 +30,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxstyle.h"
 #include "model/tracks/kxcursorpath.h"
+#include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
 namespace {
@@ -173,6 +175,9 @@ bool KXDataProcessor::Pause(bool)
     std::lock_guard lock(m_stateLock);
     if (m_state == 2) {
         m_state = 3;
+        // The narration stands still with the capture clock.
+        if (m_narration)
+            m_narration->Pause();
         m_pauseStart = kxHookClockMs();
     }
     return true;
@@ -183,6 +188,8 @@ bool KXDataProcessor::Resume(bool)
     std::lock_guard lock(m_stateLock);
     if (m_state == 3) {
         m_state = 2;
+        if (m_narration)
+            m_narration->Resume();
         m_totalPaused += kxHookClockMs() - m_pauseStart;
     }
     return true;
@@ -375,8 +382,13 @@ void KXDataProcessor::Entry()
     }
     current.reset();
     m_cursorRecorder.StopRecording();
-    if (m_narration)
-        m_narration->Stop();
+    std::shared_ptr<CKXAudioRecorder> narration;
+    {
+        std::lock_guard lock(m_stateLock);
+        narration = m_narration;
+    }
+    if (narration)
+        narration->Stop();
     const wxString video = CloseVideoStretch();
     bool discard = false;
     {
@@ -395,6 +407,8 @@ void KXDataProcessor::FinishCapture(bool discard)
 {
     if (discard || m_settings.autocap == 2) {
         m_pending.reset();
+        if (!discard && m_settings.autocap == 2)
+            UpdateReplayedScript();
         return;
     }
     if (CKXSlide* last = m_project.GetLastSlide()) {
@@ -407,10 +421,13 @@ void KXDataProcessor::FinishCapture(bool discard)
             delete last;
         }
     }
-    if (m_narration) {
-        ProcessRecordedAudio(*m_narration);
-        m_narration.reset();
+    std::shared_ptr<CKXAudioRecorder> narration;
+    {
+        std::lock_guard lock(m_stateLock);
+        narration = std::move(m_narration);
     }
+    if (narration)
+        ProcessRecordedAudio(*narration);
     if (m_settings.cursorcaptype != 0 && m_settings.capmode == kxCAPMODE_SMART) {
         AddRecordedMouseShapes();
         ProcessMouseMovement();
@@ -432,6 +449,10 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
         CKXSlide* slide = m_project.GetLastSlide();
         if (!slide || !record)
             return false;
+        if (m_settings.autocap == 2) {
+            ReplaceReplayedImage(*record);
+            return true;
+        }
         m_currentTime = static_cast<std::uint32_t>(std::max(record->time, 0));
         if (m_pending) {
             if (m_pending->Merge(*record)) {
@@ -485,6 +506,59 @@ bool KXDataProcessor::ProcessSlide(std::unique_ptr<KXCapturedSlideData> record)
     }
 }
 
+void KXDataProcessor::ReplaceReplayedImage(const KXCapturedSlideData& record)
+{
+    if (!record.screenshot.IsOk())
+        return;
+    const std::shared_ptr<KXCapturePlayback> playback = KXCaptureManager::Get()->GetCapturePlayback();
+    if (!playback)
+        return;
+    const boost::uuids::uuid id = playback->GetCurrentImageId();
+    const wxString named = kxUuidToString(id);
+    // A picture shot twice in one replay has its second uuid by then.
+    boost::uuids::uuid current = id;
+    if (const auto replaced = m_replacedImages.find(named); replaced != m_replacedImages.end())
+        kxStringToUuid(replaced->second, current);
+    CKXResourceItemInfo* item = id.is_nil() ? nullptr : m_resources.GetItemByUuid(current);
+    // The script names its pictures by uuid, and a script is outside input: only a slide
+    // background of this project is the replay's to overwrite, never a library picture or
+    // another kind of resource.
+    bool background = false;
+    if (item && item->GetType() == kxRESOURCE_IMAGE && !item->IsTemplateResource())
+        for (CKXSlide* slide : m_project.GetSlideList())
+            background = background || slide->GetBgImage() == item;
+    if (!background
+        || !m_resources.UpdateImageItem(item, record.screenshot, wxBITMAP_TYPE_PNG, kBackgroundPngLevel)) {
+        wxLogMessage("Capture Playback: Update image %s FAILED", named);
+        return;
+    }
+    m_replacedImages[named] = kxUuidToString(item->GetUuid());
+}
+
+void KXDataProcessor::UpdateReplayedScript()
+{
+    if (m_replacedImages.empty())
+        return;
+    wxJSONValue script;
+    wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(m_project.GetCaptureScript(), &script);
+    wxJSONValue& steps = script["steps"];
+    if (!steps.IsArray())
+        return;
+    for (int i = 0; i < steps.Size(); ++i) {
+        if (!steps[i].IsObject() || !steps[i].HasMember("image"))
+            continue;
+        wxJSONValue& image = steps[i]["image"];
+        if (!image.IsString())
+            continue;
+        if (const auto replaced = m_replacedImages.find(image.AsString()); replaced != m_replacedImages.end())
+            image = replaced->second;
+    }
+    wxString text;
+    wxJSONWriter(wxJSONWRITER_STYLED | wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3).Write(script, text);
+    if (m_project.WriteCaptureScript(text) != 0)
+        wxLogMessage("Could not store the capture script");
+}
+
 void KXDataProcessor::LoadCaptureOptions()
 {
     // A capture into an open project takes that project's defaults over the author's.
@@ -504,6 +578,21 @@ void KXDataProcessor::LoadCaptureOptions()
     o.keyStyle = resolve(o.key, kKeyStyleId);
     o.textStyle = resolve(o.text, kTextStyleId);
     o.clickSound = kxGetResourceItem(o.click.GetClickSound(), lookup);
+
+    o.cursor.LoadDefaults();
+    if (source)
+        o.cursor.ReadFromConfig(source->GetConfigsTable());
+    if (m_settings.cursorcaptype != 0 && m_settings.clicksound) {
+        // A sound that is gone falls back to the shipped one of its click type.
+        const CKXCursorPathOptions builtIn;
+        const auto sound = [&](int clickType) {
+            CKXResourceItemInfo* item = kxGetResourceItem(o.cursor.GetClick(clickType).soundId, lookup);
+            return item ? item : kxGetResourceItem(builtIn.GetClick(clickType).soundId, lookup);
+        };
+        o.leftClickSound = sound(1);
+        o.doubleClickSound = sound(4);
+        o.rightClickSound = sound(3);
+    }
 }
 
 void KXDataProcessor::AdoptInto(CKXControl& control)
@@ -841,8 +930,14 @@ void KXDataProcessor::StartNarration()
     }
     recorder->SetStartTime(m_startTime);
     wxLogMessage("Audio will be recorded to: %s", recorder->GetFileName());
-    if (recorder->Record())
-        m_narration = std::move(recorder);
+    if (!recorder->Record())
+        return;
+    // Pause and resume come from the GUI thread: the recorder is handed over under the state
+    // lock, and a pause that came while the device opened holds it from the start.
+    std::lock_guard lock(m_stateLock);
+    if (m_state == 3)
+        recorder->Pause();
+    m_narration = std::move(recorder);
 }
 
 void KXDataProcessor::EnforceMinimumDuration(int ms)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxcursorpathoptions.h"
 #include "platform/json/jsonvalue.h"
 
 class CKXAudioRecorder;
@@ -99,6 +101,11 @@ public:
     void EnforceMinimumDuration(int ms);
     // The pending action finished, the minimum duration kept, the capture script stored.
     void FinishCapture(bool discard);
+    // A replayed step's screenshot: it becomes the background picture the step names.
+    void ReplaceReplayedImage(const KXCapturedSlideData& record);
+    // A replaced picture has a new uuid: the stored script names it by that one, so that the
+    // script can be replayed again.
+    void UpdateReplayedScript();
     // A full-motion stretch's file as a video object filling the slide, which takes the
     // video's duration. False (the caller deletes the file) for a file that does not open,
     // holds no video, lasts under a second or cannot be imported.
@@ -135,6 +142,13 @@ private:
         CKXBaseStyle* keyStyle = nullptr;
         CKXBaseStyle* textStyle = nullptr;
         CKXResourceItemInfo* clickSound = nullptr;
+        // Recorded clicks: the user's defaults with the options project's laid over them.
+        CKXCursorPathOptions cursor;
+        // The click sounds by click type (1 left, 4 double, 3 right), resolved when the
+        // capture plays them; null otherwise.
+        CKXResourceItemInfo* leftClickSound = nullptr;
+        CKXResourceItemInfo* doubleClickSound = nullptr;
+        CKXResourceItemInfo* rightClickSound = nullptr;
     };
 
     void Entry();
@@ -191,9 +205,12 @@ private:
     wxRect m_lastCaret;
     ObjectOptions m_options;
     wxJSONValue m_script;
+    // Replay: uuid text of each picture a step named, and of the picture that replaced it.
+    std::map<wxString, wxString> m_replacedImages;
     KXCursorRecorder m_cursorRecorder;
     KXVideoRecorder m_videoRecorder;
     std::unique_ptr<KXFullMotionFrames> m_frames;
+    // Set and dropped under the state lock: Pause and Resume reach it from the GUI thread.
     std::shared_ptr<CKXAudioRecorder> m_narration;
     std::thread m_thread;
 };

@@ -64,8 +64,11 @@ void KXDataProcessor::ProcessMouseMovement()
         wxLogMessage("No cursor stop recorded!");
         return;
     }
-    CKXCursorPathOptions options;
-    options.LoadDefaults();
+    const CKXCursorPathOptions& options = m_options.cursor;
+    const auto clickSound = [this](int type) {
+        return type == 3 ? m_options.rightClickSound
+                         : (type == 4 ? m_options.doubleClickSound : m_options.leftClickSound);
+    };
 
     bool haveLast = false; // a stop ended the previous slide
     const KXCursorEvent* lastPoint = nullptr;
@@ -115,8 +118,8 @@ void KXDataProcessor::ProcessMouseMovement()
                 click->SetEffectRadius(defaults.effectRadius);
                 if (defaults.effectColour.IsOk())
                     click->SetColour(defaults.effectColour);
-                if (m_settings.clicksound && defaults.soundId > 0)
-                    click->SetSound(m_resources.GetItemById(defaults.soundId));
+                if (m_settings.clicksound)
+                    click->SetSound(clickSound(type));
                 stop->SetClickPoint(std::move(click));
             }
             if (pending && !first) {
@@ -151,6 +154,9 @@ void KXDataProcessor::ProcessMouseMovement()
                 f->SetDuration(m);
             }
         }
+        // Sounds of the options project come along into the capture project.
+        if (CKXProject* source = m_settings.insertProject; source && source != &m_project)
+            m_project.ImportSlideResources(path.get(), source, nullptr, nullptr);
         slide->DetachCursorPath();
         path->SetHighlight(m_settings.cursorHighlight);
         slide->SetCursorPath(std::move(path));

@@ -1,18 +1,28 @@
-// The single-screenshot tool: takes one picture of the screen for the project window that
-// started it, then posts a button event (kxID_SNAPSHOT_FINISHED) to the main frame, whose
+// The single-screenshot tool: takes one picture outside a recording for the project window
+// that started it, then posts a button event (kxID_SNAPSHOT_FINISHED) to the main frame, whose
 // active project view puts the picture into the project.
 //
-// Full-screen shots are taken here; picking a window or an object and choosing a region need
-// the tool's overlay windows and region dialog, which are not built yet: those modes are
-// remembered and say that they are not available. GUI thread only.
+// While the author picks a window or an object, Escape, Print and Ctrl + left click are taken
+// from the whole desktop (grabs on the root window), so they never reach the application
+// under the pointer; a thin red marker follows the window or object under the pointer, with
+// a usage tip beside it. GUI thread only.
 #pragma once
+
+#include <memory>
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "capture/kxcapture.h"
 #include "common/kxsingleton.h"
+#include "platform/atspi/kxatspi.h"
+
+class CKXScreenShotDlg;
+class CKXScreenshotTipFrame;
+class KXCaptureAreaWnd;
+class KXX11InputGrab;
 
 // The button event that tells the main frame a shot is finished (or was cancelled).
 inline constexpr int kxID_SNAPSHOT_FINISHED = 17140;
@@ -30,27 +40,42 @@ class KXScreenShot : public KXSingleton<KXScreenShot>
     friend class KXSingleton<KXScreenShot>;
 
 public:
-    // Full screen, with the main window hidden and after a short delay that lets the menu
-    // that started it close.
-    void CaptureFullScreen();
-    void CaptureRegion(const wxSize& projectSize, bool hasCurrentSlide);
-    void PickWindow(bool object);
-    void RepeatLastMode(const wxSize& projectSize, bool hasCurrentSlide);
-    int GetMode() const { return m_mode; }
+    ~KXScreenShot() override;
 
-    // Grabs the area chosen by the mode (or clears the picture when cancelled), stops the
-    // tool without reset and posts the finish event to the main frame.
-    void Finish(bool cancelled);
-    // Ends what the tool runs; with reset, also forgets window, title and picture.
-    void Stop(bool reset);
+    // Repeats the kind used last.
+    void Start(const wxSize& projectSize, bool hasCurrentSlide);
+    // The display under the pointer, with the main window hidden and after a short delay that
+    // lets the menu that started it close.
+    bool StartFullScreen();
+    // False, with the main window left as it was and the reason in GetLastError, when the
+    // keys and the button cannot be taken (another program holds them or the whole keyboard
+    // or mouse).
+    bool StartPicking(bool object);
+    bool StartRegion(const wxSize& projectSize, bool hasCurrentSlide);
+    // Cancels at once, or takes the picture after delayMs with the grabs released.
+    void ShootAfter(bool cancel, int delayMs);
+    // Grabs the chosen target (or clears the picture when cancelled), stops the tool without
+    // clearing the result and posts the finish event to the main frame.
+    void Finish(bool cancel);
+    // Finishes with a picture made elsewhere, as if the tool had taken it.
+    void FinishWith(const wxImage& image, const wxString& name);
+    // Ends whatever the tool runs; with clearResult, also forgets window, name and picture.
+    void Reset(bool clearResult);
 
-    // A copy; not valid after a cancel.
+    int GetKind() const { return m_kind; }
+    // A copy; null after a cancel or without a target.
     wxImage GetImage() const { return m_image; }
-    // The captured application's title; empty for a full-screen shot.
-    wxString GetWindowTitle() const { return m_windowTitle; }
-    void SetWindowTitle(const wxString& title) { m_windowTitle = title; }
-    // The screen rectangle the next Finish grabs; empty: the whole screen.
-    void SetCaptureArea(const wxRect& area) { m_area = area; }
+    // The picked window's title, the object's accessible name or "Screenshot".
+    wxString GetName() const { return m_name; }
+    const wxString& GetLastError() const { return m_lastError; }
+    KXCaptureAreaWnd* GetMarker() const { return m_marker; }
+    CKXScreenshotTipFrame* GetTip() const { return m_tip; }
+    CKXScreenShotDlg* GetDialog() const { return m_dialog; }
+
+    // What the user sees of a window: its frame included, except for a maximised window.
+    static wxRect GetWindowBounds(KXWindowHandle window);
+    // The accessible name of the object at a screen point; empty when it has none.
+    wxString GetAccessibleName(int x, int y);
 
     // "Insert as image to current slide" and "Insert as new slide next to current slide".
     bool IsInsertImage() const { return m_insertImage; }
@@ -67,20 +92,38 @@ public:
     bool IsShowUsageGuide() const { return m_showUsageGuide; }
     void SetShowUsageGuide(bool on) { m_showUsageGuide = on; }
 
+    // The grabbed keys and button as they arrive; also called from the timer.
+    void ProcessGrabInput();
+
 private:
     // The options as the settings store keeps them.
     KXScreenShot();
-    void ReportModeNotAvailable();
+    bool InstallHooks();
+    void RemoveHooks();
+    void DestroyMarker();
+    void OnTimer(wxTimerEvent& event);
+    void TrackWindow(const wxPoint& cursor, bool& moved, bool& first);
+    void TrackObject(const wxPoint& cursor, bool& moved, bool& first);
+    void PlaceTip(const wxPoint& cursor, bool first);
+    void Grab();
 
-    wxTimer m_delay;
+    std::unique_ptr<KXX11InputGrab> m_grab;
+    unsigned m_grabWatch = 0;
+    KXWindowHandle m_window = 0;
+    wxString m_name;
+    KXAtspiNode m_object;
+    KXCaptureAreaWnd* m_marker = nullptr;
+    CKXScreenshotTipFrame* m_tip = nullptr;
+    wxTimer m_timer;
+    CKXScreenShotDlg* m_dialog = nullptr;
     wxImage m_image;
-    wxString m_windowTitle;
-    wxRect m_area;
-    int m_mode = kxSNAPSHOT_WINDOW;
-    bool m_insertImage = true;
+    bool m_shotPending = false;
     bool m_insertSlide = false;
+    bool m_insertImage = true;
     bool m_captureShadow = true;
-    bool m_trimCorners = true;
     bool m_opaqueBackground = false;
+    bool m_trimCorners = true;
     bool m_showUsageGuide = true;
+    int m_kind = kxSNAPSHOT_WINDOW;
+    wxString m_lastError;
 };

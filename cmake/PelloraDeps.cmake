@@ -32,6 +32,7 @@ function(pellora_wx_target name libs)
 endfunction()
 pellora_wx_target(wxbase "base,xml,net")
 pellora_wx_target(wxcore "core,base,xml,net")
+pellora_wx_target(wxhtml "html,core,base,xml,net")
 pellora_wx_target(wxgui "webview,richtext,propgrid,aui,html,adv,xml,net,core,base")
 
 macro(pellora_pkg name)

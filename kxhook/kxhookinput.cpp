@@ -381,6 +381,9 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down)
     event->keyboard[0] = vk;
     event->keyboard[1] = keycode >= 8 ? keycode - 8 : 0;
     event->keyboard[3] = now;
+    // Only the marked Print Screen presses of a capture playback carry extra information.
+    if (std::uint32_t extra = 0; vk == 44 && desktop && desktop->TakeInputMark(keycode, extra))
+        event->keyboard[4] = extra;
     event->keycode = keycode;
     event->modsDepressed = depressed;
     event->modsLatched = latched;

@@ -1,5 +1,6 @@
-// The object, cursor-path and closed-caption rows: where each item lies on the axis and how
-// its selection follows the model. Their painting and dragging build on this.
+// The shared base of the model rows and the cursor-path and closed-caption rows: where each
+// item lies on the axis and how its selection follows the model. Object bars build on the
+// base in kxcontrolitem.h.
 #pragma once
 
 #include <memory>
@@ -37,27 +38,6 @@ protected:
     // Null when the row sends no such notice.
     virtual std::unique_ptr<KXCommandAction> MakeSelectionNotice() const = 0;
     virtual std::unique_ptr<KXCommandAction> MakeActivationNotice(bool active) const = 0;
-};
-
-class CKXControlTimeLineItem : public CKXModelRowItem
-{
-public:
-    CKXControlTimeLineItem(CKXTimeLineSceneGraph* graph, CKXControl* control);
-
-    // Empty for an object without a place on the timeline (negative start).
-    wxRect GetBox() const override;
-    bool MovesWithArrowKeys() const override;
-    CKXControl* GetControl() const { return m_control; }
-
-protected:
-    bool IsModelLocked() const override;
-    bool IsModelSelected() const override;
-    void SetModelSelected(bool selected) override;
-    std::unique_ptr<KXCommandAction> MakeSelectionNotice() const override;
-    std::unique_ptr<KXCommandAction> MakeActivationNotice(bool active) const override;
-
-private:
-    CKXControl* m_control;
 };
 
 class CKXCursorTimeLineItem : public CKXModelRowItem

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <wx/font.h>
 
@@ -16,6 +17,7 @@
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
+#include "timeline/kxcontrolitem.h"
 #include "timeline/kxrowitems.h"
 #include "timeline/kxslideitem.h"
 #include "timeline/kxzoomareaitem.h"
@@ -467,10 +469,73 @@ void CKXTimeLineSceneGraph::OnMouseMove(wxMouseEvent& event)
 
 void CKXTimeLineSceneGraph::OnLeftDown(wxMouseEvent& event)
 {
+    if (IsKeyboardDrag()) {
+        // A press ends a move made with the arrow keys first, as its key release would.
+        wxKeyEvent release(wxEVT_KEY_UP);
+        release.m_keyCode = WXK_LEFT;
+        OnKeyUp(release);
+    }
+    CKXSceneTimeLineItem* anchor = RunSelectionAnchor(event);
     CKXSceneGraph::OnLeftDown(event);
+    SelectRun(anchor);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);
     FinishEvent();
+}
+
+CKXSceneTimeLineItem* CKXTimeLineSceneGraph::RunSelectionAnchor(const wxMouseEvent& event) const
+{
+    if (!event.ShiftDown() || event.ControlDown())
+        return nullptr;
+    const std::vector<CKXSceneItem*>& selected = GetSelectedItems();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        if (auto* item = static_cast<CKXSceneTimeLineItem*>(*it); item->GetRow() >= 1)
+            return item;
+    return nullptr;
+}
+
+void CKXTimeLineSceneGraph::SelectRun(CKXSceneTimeLineItem* anchor)
+{
+    auto* clicked = static_cast<CKXSceneTimeLineItem*>(GetActiveItem());
+    if (!anchor || !clicked || !clicked->IsSelected() || clicked->GetRow() < 1)
+        return;
+    // The zoom areas share one row, and so do the cursor stops. When a run starts or ends on
+    // such a row, its other items take the opposite of their place in the list: the run
+    // takes them from the side it comes from.
+    std::set<int> sharedRows;
+    const auto addShared = [&](const auto& items) {
+        if (!items.empty())
+            sharedRows.insert(items.begin()->second->GetRow());
+    };
+    addShared(m_zoomItems);
+    addShared(m_cursorItems);
+    const int anchorRow = anchor->GetRow();
+    const int clickedRow = clicked->GetRow();
+    const std::vector<CKXSceneItem*> before = GetSelectedItems();
+    anchor->SetSelected(true);
+    bool inside = false;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        auto* item = static_cast<CKXSceneTimeLineItem*>(GetItem(i));
+        const int row = item->GetRow();
+        if (row < 1)
+            continue;
+        if (item == anchor || item == clicked) {
+            if (anchor != clicked)
+                inside = !inside;
+            continue;
+        }
+        bool select = inside;
+        if (anchorRow != clickedRow && (row == anchorRow || row == clickedRow) &&
+            sharedRows.count(row))
+            select = !inside;
+        item->SetSelected(select);
+    }
+    clicked->MakePrimary();
+    // Items the run added join a drag the click started.
+    if (GetDragHitCode() != 0)
+        for (CKXSceneItem* item : std::vector<CKXSceneItem*>(GetSelectedItems()))
+            if (std::find(before.begin(), before.end(), item) == before.end())
+                item->BeginDrag();
 }
 
 void CKXTimeLineSceneGraph::OnLeftUp(wxMouseEvent& event)
@@ -482,7 +547,9 @@ void CKXTimeLineSceneGraph::OnLeftUp(wxMouseEvent& event)
 
 void CKXTimeLineSceneGraph::OnRightDown(wxMouseEvent& event)
 {
+    CKXSceneTimeLineItem* anchor = RunSelectionAnchor(event);
     CKXSceneGraph::OnRightDown(event);
+    SelectRun(anchor);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);
     FinishEvent();
@@ -516,15 +583,30 @@ void CKXTimeLineSceneGraph::OnMouseCaptureLost(wxMouseEvent&)
 
 void CKXTimeLineSceneGraph::OnKeyDown(wxKeyEvent& event)
 {
+    const bool wasMoving = IsKeyboardDrag();
     CKXSceneGraph::OnKeyDown(event);
-    if (IsKeyboardDrag())
-        HoldAutosave(true);
+    if (IsKeyboardDrag()) {
+        if (!wasMoving) {
+            m_arrowMove = false;
+            for (CKXSceneItem* item : GetSelectedItems())
+                if (static_cast<CKXSceneTimeLineItem*>(item)->MovesWithArrowKeys())
+                    m_arrowMove = true;
+        }
+        if (m_arrowMove) {
+            HoldAutosave(true);
+            FinishEvent();
+            return;
+        }
+    }
     FinishEvent();
+    MovePlayHeadByKey(event);
 }
 
 void CKXTimeLineSceneGraph::OnKeyUp(wxKeyEvent& event)
 {
     CKXSceneGraph::OnKeyUp(event);
+    if (!IsKeyboardDrag())
+        m_arrowMove = false;
     FinishEvent();
     if (!IsKeyboardDrag())
         HoldAutosave(false);

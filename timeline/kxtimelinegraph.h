@@ -11,6 +11,7 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -37,6 +38,17 @@ enum
     kxID_TIMELINE_GOTO_SLIDE = 19358,
 };
 
+// One row of the row headers, in the graph's row order.
+struct KXTimeLineRow
+{
+    enum Kind { SLIDE, CAPTION, ZOOM, CURSOR, OBJECT };
+    Kind kind = SLIDE;
+    // The object of an OBJECT row.
+    CKXControl* control = nullptr;
+    // Before the first row of the project slide's objects.
+    bool projectSlide = false;
+};
+
 // What the graph needs of the timeline canvas besides CKXSceneView.
 class KXTimeLineViewHost
 {
@@ -54,6 +66,9 @@ public:
     virtual void RefreshHeaders() = 0;
     // Queues a menu command with an integer to the view's or document's handler.
     virtual void PostCommand(int id, int value) = 0;
+    // Keeps the axis time ms (scene x of it) in the window: near an edge (following: past
+    // the right part) the view scrolls.
+    virtual void ScrollToTime(int /*ms*/, bool /*following*/) {}
 };
 
 class CKXTimeLineSceneGraph : public CKXSceneGraph, public KXDocObserver
@@ -72,6 +87,9 @@ public:
     void OnMouseCaptureLost(wxMouseEvent& event) override;
     void OnKeyDown(wxKeyEvent& event) override;
     void OnKeyUp(wxKeyEvent& event) override;
+    // The notices the graph makes from the document's play state: 0 and 4-7 repaint and
+    // update the toolbar, 2 keeps the play head in view, 8 follows the playback.
+    void OnCommand(wxCommandEvent& event) override;
     void DrawBackground(CKXGraphicsContext* gc) override;
     void DrawSnapGuides(CKXGraphicsContext* gc) override;
     wxRect GetExtent() override;
@@ -101,6 +119,12 @@ public:
     // slides are shown.
     int GetSlideOffset() const;
     void AssignRows();
+    // The rows the headers show: the same rule as AssignRows, so a header acts on its own row.
+    std::vector<KXTimeLineRow> GetHeaderRows() const;
+    // A header click on row r: selects that row's items as a click on them would.
+    void SelectRow(int row, const wxMouseEvent& event);
+    // Called when the play state changes (hint 11); the window shows it on its toolbar.
+    void SetPlayStateListener(std::function<void(int)> listener) { m_playStateListener = std::move(listener); }
 
     // Made and registered, not inserted.
     CKXSceneTimeLineItem* CreateControlItem(CKXControl* control);
@@ -165,6 +189,13 @@ private:
     // The end of every gesture event: commit, then the timing of the drag.
     void FinishEvent();
     void HoldAutosave(bool hold);
+    // The play-head and range keys; false when the key is not one of them.
+    bool MovePlayHeadByKey(wxKeyEvent& event);
+    void ClickItem(CKXSceneItem* item, const wxMouseEvent& header);
+    // Shift-click without Ctrl selects the run of rows from the last selected row item (the
+    // anchor, null when there is no run) to the item clicked.
+    CKXSceneTimeLineItem* RunSelectionAnchor(const wxMouseEvent& event) const;
+    void SelectRun(CKXSceneTimeLineItem* anchor);
     void OnControlHint(int code, const CKXUpdateViewInfo& hint);
     void OnSlideHint(int code, const CKXUpdateViewInfo& hint);
     void OnProjectHint(int code, const CKXUpdateViewInfo& hint);
@@ -193,4 +224,7 @@ private:
     bool m_autosaveHeld = false;
     std::vector<std::tuple<int, int, int>> m_timeLabels;
     std::vector<long> m_rulerMarks;
+    // A keyboard move of timeline items is under way.
+    bool m_arrowMove = false;
+    std::function<void(int)> m_playStateListener;
 };

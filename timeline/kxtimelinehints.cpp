@@ -17,6 +17,7 @@
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
+#include "timeline/kxcontrolitem.h"
 #include "timeline/kxrowitems.h"
 #include "timeline/kxslideitem.h"
 #include "timeline/kxzoomareaitem.h"

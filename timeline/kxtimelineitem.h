@@ -49,6 +49,9 @@ public:
     // The scene selection follows the model's flag again, without sending anything.
     virtual void SyncSelection() {}
 
+    // The graph puts the item that ends a run selection first, as a click would.
+    using CKXSceneItem::MakePrimary;
+
     int GetRow() const { return m_row; }
     void SetRow(int row) { m_row = row; }
     void* GetModel() const { return m_model; }

@@ -46,6 +46,12 @@ void KXCommandAction::AddLongParam(long value)
     AddParam().InitLong(value);
 }
 
+KXCommandAction& KXCommandAction::AddColourParam(const wxColour& colour)
+{
+    AddParam().InitColour(colour);
+    return *this;
+}
+
 void KXCommandAction::AddBoolParam(bool value)
 {
     AddParam().InitBool(value);

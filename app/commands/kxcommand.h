@@ -69,6 +69,8 @@ public:
     KXCommandParam& AddParam();
     void AddLongParam(long value);
     void AddBoolParam(bool value);
+    // A copy of colour; returns the action so that it chains after the pointer parameters.
+    KXCommandAction& AddColourParam(const wxColour& colour);
     void AddSlideParam(CKXSlide* slide, bool owns);
     void AddControlParam(CKXControl* control, bool owns);
     void AddResourceItemParam(CKXResourceItemInfo* item, bool owns);

@@ -116,6 +116,8 @@ public:
     virtual void SetTimelinePosition(wxInt64 time, int index) = 0;
     virtual void SetTimelineRange(wxInt64 start, wxInt64 end) = 0;
     virtual KXTimelineMarks GetTimelineMarks() const { return KXTimelineMarks(); }
+    // While playing: narration is being recorded.
+    virtual bool IsRecordingNarration() const { return false; }
     // Active-window area of slide backgrounds: 0 off, 1 shown, 2 edited.
     virtual int GetActiveWindowMode() const { return 0; }
 

@@ -1,6 +1,6 @@
-// The entry of the HTML5, AJAX and Handbook export: what the project view calls. The export dialog
-// that sets up the generator is not built yet; until then the entry tells the user so and changes
-// nothing. GUI thread only.
+// The entry of the HTML5, AJAX and Handbook export: what the project view calls. With a
+// project it exports that project; without one it asks for project files and exports them
+// as a collection. Runs the export dialog modally. GUI thread only.
 #pragma once
 
 class CKXProject;

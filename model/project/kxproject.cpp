@@ -25,6 +25,7 @@
 #include "model/project/kxprojectmanager.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxwavecache.h"
 #include "platform/json/jsonutf8.h"
 
 const char* const kxProjectsTableCreateSQL =
@@ -268,6 +269,8 @@ CKXProject::~CKXProject()
 {
     KXProjectManager::Get()->RemoveProject(this);
     // Waiting for a running resource task happens before the lock, which the task takes.
+    // The wave decoder may be reading one of our files under our table's lock: it stops first.
+    KXWaveCache::CancelOwnerRequests(m_resources.get());
     m_resources->CancelTasks(true);
     {
         wxCriticalSectionLocker lock(m_lock);

@@ -285,6 +285,12 @@ void KXWaveCache::CancelRequests(CKXResourcesTableMan* owner, bool byOwner)
     });
 }
 
+void KXWaveCache::CancelOwnerRequests(CKXResourcesTableMan* owner)
+{
+    if (KXWaveCache* cache = m_pInstance.load(std::memory_order_acquire))
+        cache->CancelRequests(owner, true);
+}
+
 void KXWaveCache::PauseAndWait()
 {
     std::unique_lock lock(m_lock);

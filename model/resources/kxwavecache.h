@@ -78,6 +78,8 @@ public:
     // Cancels the queued requests of owner (byOwner) or of resources marked deleted, and
     // returns once the one being decoded, if cancelled, is gone with its temporary file.
     void CancelRequests(CKXResourcesTableMan* owner, bool byOwner);
+    // The same for a table going away, if the cache runs at all (it is not started for it).
+    static void CancelOwnerRequests(CKXResourcesTableMan* owner);
     // Holds the decode thread and waits until no request is being decoded.
     void PauseAndWait();
     void Resume();

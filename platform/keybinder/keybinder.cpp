@@ -15,6 +15,12 @@ constexpr const char* kTextEditingClasses[] = {"wxWebView", "wxRichTextCtrl", "w
 
 constexpr int kAccelModifiers = wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT;
 
+std::vector<wxWeakRef<wxWindow>>& KeyBinderOwnAreas()
+{
+    static std::vector<wxWeakRef<wxWindow>> areas;
+    return areas;
+}
+
 } // namespace
 
 wxKeyBinder::~wxKeyBinder()
@@ -125,9 +131,31 @@ bool wxKeyBinder::IsTextEditingWindow(const wxWindow* window)
     return false;
 }
 
+void wxKeyBinder::KeepKeysInside(wxWindow* area)
+{
+    std::erase_if(KeyBinderOwnAreas(), [](const wxWeakRef<wxWindow>& ref) { return !ref; });
+    if (area)
+        KeyBinderOwnAreas().emplace_back(area);
+}
+
+bool wxKeyBinder::IsInsideKeyArea(const wxWindow* window)
+{
+    for (; window; window = window->GetParent()) {
+        for (const wxWeakRef<wxWindow>& area : KeyBinderOwnAreas()) {
+            if (area.get() == window)
+                return true;
+        }
+    }
+    return false;
+}
+
 void wxKeyBinder::OnKeyDown(wxKeyEvent& event)
 {
     auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (IsInsideKeyArea(window) || IsInsideKeyArea(wxWindow::FindFocus())) {
+        event.Skip();
+        return;
+    }
     for (const auto& cmd : m_commands) {
         const wxKeyBind* key = cmd->GetShortcut(0);
         if (key && key->Match(event)) {

@@ -62,6 +62,10 @@ public:
     // True for windows whose keys are their own: text fields, spin boxes, rich-text and web
     // editors.
     static bool IsTextEditingWindow(const wxWindow* window);
+    // Keys typed anywhere inside area are left to the windows there (a panel of editors whose
+    // cells take the same keys as the program's shortcuts). For area's lifetime.
+    static void KeepKeysInside(wxWindow* area);
+    static bool IsInsideKeyArea(const wxWindow* window);
 
 private:
     void OnKeyDown(wxKeyEvent& event);

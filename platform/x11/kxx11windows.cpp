@@ -57,6 +57,8 @@ void KXX11Desktop::Closer::operator()(xcb_connection_t* conn) const
 
 KXX11Desktop::KXX11Desktop(const char* displayName)
 {
+    if (displayName)
+        m_displayName = displayName;
     int screenNumber = 0;
     xcb_connection_t* conn = xcb_connect(displayName, &screenNumber);
     if (xcb_connection_has_error(conn)) {
@@ -156,6 +158,20 @@ bool KXX11Desktop::QueryKeymap(std::array<std::uint8_t, 32>& keys)
     if (!reply)
         return false;
     std::copy(std::begin(reply->keys), std::end(reply->keys), keys.begin());
+    return true;
+}
+
+bool KXX11Desktop::TakeInputMark(std::uint32_t keycode, std::uint32_t& extra)
+{
+    if (!m_conn)
+        return false;
+    const std::uint32_t atom = Atom("_KX_INPUT_EXTRA");
+    const auto mark = CardinalProperty(m_root, atom, XCB_ATOM_CARDINAL, 2);
+    if (mark.size() != 2 || mark[0] != keycode)
+        return false;
+    xcb_delete_property(m_conn.get(), m_root, atom);
+    xcb_flush(m_conn.get());
+    extra = mark[1];
     return true;
 }
 
@@ -308,6 +324,146 @@ bool KXX11Desktop::FrameExtents(Window window, KXX11FrameExtents& extents)
     extents = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                static_cast<int>(values[3])};
     return true;
+}
+
+KXX11Desktop::Window KXX11Desktop::TransientFor(Window window)
+{
+    const auto owner = CardinalProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+    return owner.empty() ? 0 : owner[0];
+}
+
+bool KXX11Desktop::HasWindowType(Window window, const char* typeName)
+{
+    const auto types = CardinalProperty(window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 16);
+    return std::find(types.begin(), types.end(), Atom(typeName)) != types.end();
+}
+
+bool KXX11Desktop::HasState(Window window, const char* stateName)
+{
+    const auto states = CardinalProperty(window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+    return std::find(states.begin(), states.end(), Atom(stateName)) != states.end();
+}
+
+KXX11Desktop::Window KXX11Desktop::TopLevelOf(Window window)
+{
+    if (!m_conn || !window || window == m_root)
+        return 0;
+    for (int depth = 0; depth < 64; ++depth) {
+        auto tree = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), window), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == m_root)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+bool KXX11Desktop::StackBelow(Window window, Window sibling)
+{
+    if (!m_conn || !window || !sibling)
+        return false;
+    const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+    xcb_generic_error_t* error = xcb_request_check(
+        m_conn.get(), xcb_configure_window_checked(m_conn.get(), window,
+                                                   XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
+    std::free(error);
+    return error == nullptr;
+}
+
+void KXX11Desktop::Activate(Window window)
+{
+    if (!m_conn || !window)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // from a pager: the manager need not doubt it
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_conn.get(), 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    if (const Window top = TopLevelOf(window)) {
+        const std::uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(m_conn.get(), top, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    }
+    xcb_flush(m_conn.get());
+}
+
+KXX11Desktop::Window KXX11Desktop::CreateBackdrop(const KXX11Rect& rect, std::uint32_t rgb, Window below)
+{
+    if (!m_conn || rect.width <= 0 || rect.height <= 0)
+        return 0;
+    xcb_connection_t* c = m_conn.get();
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (; it.rem && it.data->root != m_root; xcb_screen_next(&it)) {
+    }
+    if (!it.rem)
+        return 0;
+    const Window window = xcb_generate_id(c);
+    const std::uint32_t values[] = {rgb, 1};
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, m_root, static_cast<std::int16_t>(rect.x),
+                                     static_cast<std::int16_t>(rect.y), static_cast<std::uint16_t>(rect.width),
+                                     static_cast<std::uint16_t>(rect.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                     it.data->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values));
+    if (error) {
+        std::free(error);
+        return 0;
+    }
+    // Stacked before it is mapped: a backdrop mapped over the window would leave the window
+    // to redraw what it covered, and a busy window shows the backdrop instead.
+    if (below && !StackBelow(window, below)) {
+        xcb_destroy_window(c, window);
+        xcb_flush(c);
+        return 0;
+    }
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    return window;
+}
+
+bool KXX11Desktop::PaintBackdrop(Window backdrop, std::uint32_t rgb)
+{
+    if (!m_conn || !backdrop)
+        return false;
+    xcb_change_window_attributes(m_conn.get(), backdrop, XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(m_conn.get(), 0, backdrop, 0, 0, 0, 0);
+    auto sync = Take(xcb_get_input_focus_reply(m_conn.get(), xcb_get_input_focus(m_conn.get()), nullptr));
+    return sync != nullptr;
+}
+
+void KXX11Desktop::DestroyBackdrop(Window backdrop)
+{
+    if (!m_conn || !backdrop)
+        return;
+    xcb_destroy_window(m_conn.get(), backdrop);
+    xcb_flush(m_conn.get());
+}
+
+bool KXX11Desktop::MoveResizeVisible(Window window, const KXX11Rect& outer)
+{
+    if (!m_conn || !window)
+        return false;
+    KXX11FrameExtents frame;
+    if (IsMaximised(window) || !FrameExtents(window, frame))
+        frame = {};
+    const int width = outer.width - frame.left - frame.right;
+    const int height = outer.height - frame.top - frame.bottom;
+    if (width <= 0 || height <= 0)
+        return false;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(outer.x + frame.left),
+                                    static_cast<std::uint32_t>(outer.y + frame.top),
+                                    static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(m_conn.get(), window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                             | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_map_window(m_conn.get(), window);
+    auto sync = Take(xcb_get_input_focus_reply(m_conn.get(), xcb_get_input_focus(m_conn.get()), nullptr));
+    return sync != nullptr;
 }
 
 bool KXX11Desktop::WindowRect(Window window, KXX11Rect& rect)

@@ -63,6 +63,9 @@ public:
     static std::uint32_t ModifierFlags(std::uint32_t mask);
     // The down state of every key code (32 bytes, one bit per code).
     bool QueryKeymap(std::array<std::uint8_t, 32>& keys);
+    // The extra information a simulated key-down of that key code carries (KXX11Input::Key),
+    // taken off the root so that it goes with one key-down only; false when it has none.
+    bool TakeInputMark(std::uint32_t keycode, std::uint32_t& extra);
 
     // The client window (the one with WM_STATE, else the top-level child of the root) under
     // a root point; 0 over the bare root.
@@ -84,6 +87,32 @@ public:
     // _NET_WM_WINDOW_TYPE says desktop or dock.
     bool IsDesktopOrDock(Window window);
     bool FrameExtents(Window window, KXX11FrameExtents& extents);
+    // WM_TRANSIENT_FOR: the window this one belongs to (a dialog's parent); 0 for none.
+    Window TransientFor(Window window);
+    // Whether _NET_WM_WINDOW_TYPE or _NET_WM_STATE lists the atom of that name.
+    bool HasWindowType(Window window, const char* typeName);
+    bool HasState(Window window, const char* stateName);
+    // The ancestor of a window that is a child of the root (the manager's frame, when it
+    // draws one); 0 for the root or an unknown window.
+    Window TopLevelOf(Window window);
+    // Restacks window directly below sibling; both children of the root.
+    bool StackBelow(Window window, Window sibling);
+    // Asks the manager to activate a client (and raises its top-level window when no manager
+    // answers for the stacking).
+    void Activate(Window window);
+    // A plain override-redirect window of one colour (0xRRGGBB) that the server paints by
+    // itself: mapped at rect directly below the top-level window `below` (0: on top), without
+    // the focus and without ever lying over it; 0 when it cannot be made.
+    Window CreateBackdrop(const KXX11Rect& rect, std::uint32_t rgb, Window below);
+    // Repaints a backdrop in another colour; the change is on screen before any later request
+    // of this connection (a Grab) is answered.
+    bool PaintBackdrop(Window backdrop, std::uint32_t rgb);
+    void DestroyBackdrop(Window backdrop);
+    // Moves and sizes a client so that its visible rectangle (the manager's frame included)
+    // becomes outer.
+    bool MoveResizeVisible(Window window, const KXX11Rect& outer);
+    // Whether the bounding shape of a window is more than one rectangle.
+    bool HasComplexShape(Window window);
     // The window's own rectangle in root coordinates, without the manager's frame.
     bool WindowRect(Window window, KXX11Rect& rect);
     // What the user sees of a top-level window: its rectangle with the manager's frame,
@@ -120,4 +149,5 @@ private:
     bool m_shmAvailable = false;
     std::unique_ptr<ShmImage> m_shm;
     std::map<std::string, std::uint32_t, std::less<>> m_atoms;
+    std::string m_displayName;
 };

@@ -35,7 +35,10 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxzoomarea.h"
+#include "editors/propgrid/kxpropgridpanel.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/xtesthelpers.h"
 
 extern char** environ;
 
@@ -658,3 +661,46 @@ TEST_F(EditCommands, AnotherProgramsTextDisablesPasteAndItsPngPastesCutToTheSlid
 }
 
 } // namespace
+
+TEST_F(EditCommands, DeleteTypedIntoThePropertiesPanelStaysThere)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    CKXSlide* slide = m_project->GetSlide(0);
+    AddNote(slide, "n")->SetSelected(true);
+    auto* panel = dynamic_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel());
+    ASSERT_NE(panel, nullptr);
+    wxPropertyGrid* grid = panel->GetManager()->GetGrid();
+    wxPGProperty* row = panel->GetManager()->GetCurrentPage()->Append(new wxStringProperty("Name", "name", "abc"));
+    kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), m_main->GetTitle().utf8_string()));
+
+    auto pressDelete = [] {
+        kxtest::ChildProcess key({"/usr/bin/xdotool", "key", "Delete"});
+        const std::optional<int> rc = key.Wait(std::chrono::seconds(10));
+        return rc && *rc == 0;
+    };
+    // In the cell's text box, and on the grid itself with a row selected.
+    ASSERT_TRUE(grid->SelectProperty(row, true));
+    auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+    ASSERT_NE(editor, nullptr);
+    editor->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }));
+    ASSERT_TRUE(pressDelete());
+    // GTK selects the whole text when the box gets the focus: all of it or its first letter goes.
+    EXPECT_TRUE(PumpUntil([&] { return editor->GetValue() == "bc" || editor->GetValue().empty(); }));
+    EXPECT_EQ(slide->GetControls().size(), 1u);
+
+    grid->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == grid; }));
+    ASSERT_TRUE(pressDelete());
+    Idle();
+    Idle();
+    EXPECT_EQ(slide->GetControls().size(), 1u) << "no object deleted";
+    EXPECT_EQ(History(), 0u);
+
+    // The same key on the canvas deletes the note.
+    FocusPane(false);
+    ASSERT_TRUE(pressDelete());
+    EXPECT_TRUE(PumpUntil([&] { return slide->GetControls().empty(); }));
+}

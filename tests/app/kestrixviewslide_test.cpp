@@ -42,7 +42,8 @@ public:
     int Enter(wxDialog* dialog) override
     {
         const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
-        messages.push_back(box ? box->GetMessage() : wxString());
+        // Any other dialog is known by its title.
+        messages.push_back(box ? box->GetMessage() : dialog->GetTitle());
         autosaveDuring.push_back(m_autosave());
         return wxID_OK;
     }
@@ -188,14 +189,12 @@ TEST_F(SlideCommands, AFinishedSnapshotBecomesAnImageOnTheCurrentSlideAndANewSli
         const size_t before = doc->GetCommandProcessor()->GetCommands().GetCount();
         tool->SetInsertImage(true);
         tool->SetInsertSlide(true);
-        tool->SetWindowTitle(title);
-        tool->SetCaptureArea(wxRect(0, 0, 64, 48));
-        tool->Finish(false);
+        tool->FinishWith(wxImage(64, 48), title);
         return WaitFor([&] { return doc->GetCommandProcessor()->GetCommands().GetCount() > before; });
     };
     ASSERT_TRUE(shoot("Editor"));
     EXPECT_EQ(LastLabel(doc), "Insert snapshot");
-    EXPECT_EQ(tool->GetWindowTitle(), "") << "the tool is reset";
+    EXPECT_EQ(tool->GetName(), "") << "the tool is reset";
 
     ASSERT_EQ(current->GetControls().size(), 1u);
     auto* picture = dynamic_cast<CKXControlImage*>(current->GetControls().front());
@@ -231,8 +230,7 @@ TEST_F(SlideCommands, AFinishedSnapshotBecomesAnImageOnTheCurrentSlideAndANewSli
     project->SelectSlide(1, false);
     const size_t before = doc->GetCommandProcessor()->GetCommands().GetCount();
     tool->SetInsertSlide(false);
-    tool->SetCaptureArea(wxRect(0, 0, 8, 8));
-    tool->Finish(false);
+    tool->FinishWith(wxImage(8, 8), "Screenshot");
     Idle();
     EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), before);
 }
@@ -287,13 +285,16 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
         Command(id);
         ASSERT_EQ(catcher.messages.size(), shown + 1) << id;
         EXPECT_FALSE(catcher.autosaveDuring.back()) << id;
-        EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
+        if (id != 19467 && id != 17080 && id != 17081) {
+            EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
+        }
         EXPECT_TRUE(m_main->IsAutosaveAllowed()) << id;
     }
-    // The three HTML5 entries reach one exporter with their own flags.
-    EXPECT_TRUE(catcher.messages[8].StartsWith("Handbook"));
-    EXPECT_TRUE(catcher.messages[9].StartsWith("HTML5 Simulation"));
-    EXPECT_TRUE(catcher.messages[10].StartsWith("AJAX Simulation"));
+    // The three HTML5 entries open one export dialog with their own flags, backups held off
+    // while it is shown.
+    EXPECT_EQ(catcher.messages[8], "Export To Handbook");
+    EXPECT_EQ(catcher.messages[9], "Export To HTML5 Simulation");
+    EXPECT_EQ(catcher.messages[10], "Export To AJAX Simulation");
 }
 
 TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStored)
@@ -313,15 +314,16 @@ TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStor
     EXPECT_FALSE(checked);
     EXPECT_EQ(Enabled(19446), 1);
 
-    // A first click on the tool itself picks a window, which is not offered yet: it says so.
+    // A first click on the tool itself picks a window: the main window steps aside until
+    // Escape ends the picking.
     {
-        MessageCatcher catcher([] { return true; });
         wxAuiToolBarEvent click(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 17071);
         click.SetDropDownClicked(false);
         ViewOf(doc)->ProcessEvent(click);
-        EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_WINDOW);
-        ASSERT_EQ(catcher.messages.size(), 1u);
-        EXPECT_TRUE(catcher.messages.front().Contains("not available yet"));
+        EXPECT_EQ(KXScreenShot::Get()->GetKind(), kxSNAPSHOT_WINDOW);
+        EXPECT_FALSE(m_main->IsShown());
+        KXScreenShot::Get()->ShootAfter(true, 0);
+        ASSERT_TRUE(WaitFor([&] { return m_main->IsShown(); }));
     }
 
     // Without a current slide a blank slide goes first, and no shot mode is offered.
@@ -382,7 +384,7 @@ TEST_F(SlideCommands, AFullScreenShotOfTheXServerGoesOntoTheCurrentSlideOnlyAndT
     EXPECT_FALSE(m_main->IsShown()) << "the window is out of the picture";
     ASSERT_TRUE(WaitFor([&] { return !slide->GetControls().empty(); }));
     EXPECT_TRUE(m_main->IsShown());
-    EXPECT_EQ(KXScreenShot::Get()->GetMode(), kxSNAPSHOT_FULLSCREEN);
+    EXPECT_EQ(KXScreenShot::Get()->GetKind(), kxSNAPSHOT_FULLSCREEN);
     EXPECT_EQ(project->GetSlideCount(), 2) << "a full-screen shot is never a new slide";
     auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().front());
     ASSERT_NE(picture, nullptr);

@@ -17,7 +17,7 @@
 #include "dialogs/kxupdatedialogs.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
-#include "tests/update/kxupdatetestserver.h"
+#include "tests/support/loopbackhttp.h"
 #include "update/kxupdateinstall.h"
 
 namespace fs = std::filesystem;
@@ -116,7 +116,7 @@ protected:
 
     kxtest::TempHome m_home;
     fs::path m_app = m_home.Path() / "app";
-    kxtest::UpdateTestServer m_server;
+    kxtest::LoopbackHttpServer m_server;
     kxtest::ScopedCapture m_capture;
 };
 

@@ -5,6 +5,7 @@
 #include "app/kestrixapp.h"
 #include "app/kxui.h"
 #include "core/kxlanguage.h"
+#include "model/resources/kxwavecache.h"
 
 namespace kxtest {
 
@@ -31,6 +32,8 @@ void ProjectWindowTest::TearDown()
     }
     Idle();
     m_docs.reset();
+    // The timeline's waveforms start the decoder; its thread must end while the toolkit runs.
+    KXSingleton<KXWaveCache>::DestroyInstance();
     CKXChildFrame::SetClock({});
     KXSingleton<KXUI>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();

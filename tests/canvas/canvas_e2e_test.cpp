@@ -126,13 +126,18 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
     }
     const Window main = kxtest::FindWindowByTitle(screen.display, "Pellora");
     ASSERT_NE(main, 0u);
-    std::this_thread::sleep_for(1s);
-    slide = screen.FindSlide();
-    ASSERT_TRUE(slide.has_value());
+    // Panes may still be laid out on a busy machine: drag only once the slide stays put.
+    std::optional<std::pair<int, int>> before;
+    ASSERT_TRUE(kxtest::WaitUntil([&] {
+        before = slide;
+        std::this_thread::sleep_for(1s);
+        slide = screen.FindSlide();
+        return slide.has_value() && slide == before;
+    }, 60s)) << "the slide kept moving";
     const int ox = slide->first, oy = slide->second;
     auto at = [&](int x, int y) { return screen.Pixel(ox + x, oy + y); };
     auto shows = [&](int x, int y, bool object) {
-        return kxtest::WaitUntil([&] { return (at(x, y) != kSlideBlue) == object; }, 10s);
+        return kxtest::WaitUntil([&] { return (at(x, y) != kSlideBlue) == object; }, 30s);
     };
     ASSERT_TRUE(shows(60, 60, true)) << "the object is not where it was put";
     ASSERT_TRUE(shows(300, 150, false));

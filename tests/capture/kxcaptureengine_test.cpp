@@ -313,10 +313,17 @@ TEST_F(CaptureEngine, StartIsRefusedWithoutAProjectOrWhileRunning)
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_CAPTURING);
     ASSERT_TRUE(manager->Stop(true));
 
-    // A part that cannot be made (a scripted capture needs the playback) leaves nothing.
+    // A scripted capture of a project without a script replays nothing and asks for its own
+    // stop; the stop leaves nothing.
     m_settings.autocap = 2;
-    EXPECT_FALSE(manager->Start(m_settings));
+    m_sink->codes.clear();
+    ASSERT_TRUE(manager->Start(m_settings));
+    EXPECT_NE(manager->GetCapturePlayback(), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !m_sink->codes.empty(); }, 30s));
+    EXPECT_EQ(m_sink->codes, std::vector<int>{kxCAPCMD_STOP});
+    ASSERT_TRUE(manager->Stop(false));
     EXPECT_EQ(manager->GetState(), kxCAPSTATE_IDLE);
+    EXPECT_EQ(manager->GetCapturePlayback(), nullptr);
     EXPECT_EQ(manager->GetDataProcessor(), nullptr);
     EXPECT_EQ(manager->GetHookAdapter(), nullptr);
     EXPECT_FALSE(KXHookShared::Open());

@@ -2,13 +2,16 @@
 // full-motion stretch as a video object, the narration cut into one audio object per slide.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
+
+#include <boost/uuid/uuid.hpp>
 
 #include "capture/kxcapturesettings.h"
 #include "capture/kxdataprocessor.h"
 #include "core/kxconfig.h"
-#include <array>
+#include "core/kxconfigstable.h"
 
 #include "model/interactive/kxinputctrl.h"
 #include "model/objects/kxcontrol.h"
@@ -278,4 +281,87 @@ TEST_F(DataProcessorCursor, SmallMovesGiveNoPathAndClicksNeedAClickArea)
     ASSERT_EQ(plain.size(), 2u);
     for (CKXCursor* stop : plain)
         EXPECT_EQ(stop->GetClickPoint(), nullptr);
+}
+
+TEST_F(DataProcessorCursor, ClicksTakeTheOptionsProjectsDefaultsOverTheUsers)
+{
+    const wxString prefix = "core.cursorpath.";
+    CKXConfigsTableMan* user = KXConfig::Get()->GetConfigTable();
+    user->SetLong(prefix + "right_clk_effect", 3);
+    user->SetLong(prefix + "right_clk_radius", 31);
+    user->SetLong(prefix + "left_dbclk_radius", 27);
+    user->SetColour(prefix + "left_clk_color", wxColour(0, 200, 0));
+
+    // The project a capture inserts into, written to its file and opened again; its click
+    // sound is one of its own resources.
+    const fs::path optionsPath = m_home.Path() / "options.lwproj";
+    int soundId = 0;
+    boost::uuids::uuid soundUuid{};
+    {
+        CKXProject options;
+        ASSERT_EQ(options.Create(MediaTestPath(optionsPath), true, "Options", wxString()), 0);
+        const fs::path wav = m_home.Path() / "click.wav";
+        ASSERT_TRUE(mediatest::MakeMedia({"-y", "-f", "lavfi", "-i", "sine=duration=0.3"}, wav));
+        auto sound = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_UNSET);
+        sound->SetFormat("wav");
+        ASSERT_TRUE(options.GetResourcesTable()->AddItem(sound.get(), MediaTestPath(wav), false));
+        soundId = sound->GetId();
+        soundUuid = sound.release()->GetUuid();
+        CKXConfigsTableMan* table = options.GetConfigsTable();
+        table->SetLong(prefix + "right_clk_effect", 2);
+        table->SetColour(prefix + "right_clk_color", wxColour(10, 20, 30));
+        table->SetLong(prefix + "rightclksound", soundId);
+        ASSERT_EQ(options.Close(true), 0);
+    }
+    CKXProject options;
+    ASSERT_EQ(options.Open(MediaTestPath(optionsPath), wxString()), 0);
+    const KXResourceItemLookup previous = kxSetResourceItemLookup([](int id, CKXProject* project) {
+        return project ? project->GetResourcesTable()->GetItemById(id) : nullptr;
+    });
+    m_settings.insertProject = &options;
+    m_settings.cursorcaptype = 2;
+    m_settings.clicksound = true;
+    m_processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+
+    MakeSlides(1);
+    CKXSlide* slide = m_project.GetLastSlide();
+    auto area = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK, &m_project);
+    ASSERT_GE(slide->AddTopLevelControl(area.get()), 0);
+    area.release();
+    kxSetDoubleClickTime(400);
+    Samples({{0, 110, 60, 0}, {200, 200, 100, 3}, {400, 300, 200, 1}, {700, 150, 150, 1}, {750, 151, 151, 1}});
+    m_processor->ProcessMouseMovement();
+    kxSetResourceItemLookup(previous);
+
+    struct Expected
+    {
+        int type;
+        int effect;
+        int radius;
+        wxColour colour;
+    } expected[] = {
+        {3, 2, 31, wxColour(10, 20, 30)},         // the project's effect and colour, the user's radius
+        {1, 1, 20, wxColour(0, 200, 0)},          // the user's colour, built-in otherwise
+        {4, 2, 27, wxColour(255, 0, 0, 80)},      // the user's radius
+    };
+    const auto stops = Stops(slide);
+    std::vector<const CKXClickPoint*> clicks;
+    for (CKXCursor* stop : stops)
+        if (stop->GetClickPoint())
+            clicks.push_back(stop->GetClickPoint());
+    ASSERT_EQ(clicks.size(), std::size(expected));
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(clicks[i]->GetType(), expected[i].type);
+        EXPECT_EQ(clicks[i]->GetEffectType(), expected[i].effect);
+        EXPECT_EQ(clicks[i]->GetEffectRadius(), expected[i].radius);
+        EXPECT_EQ(clicks[i]->GetColour().GetRGBA(), expected[i].colour.GetRGBA());
+    }
+    // The project's sound was copied into the capture project; the shipped sounds of the
+    // other clicks are not there to find here.
+    CKXResourceItemInfo* sound = clicks[0]->GetSound();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound, m_project.GetResourcesTable()->GetItemByUuid(soundUuid));
+    EXPECT_EQ(clicks[1]->GetSound(), nullptr);
+    options.Close(false);
 }

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include "common/kxhookprotocol.h"
+#include "platform/x11/kxx11input.h"
 #include "platform/x11/kxx11windows.h"
 #include "tests/support/testsupport.h"
 
@@ -232,6 +233,36 @@ TEST_F(KXHookCapture, TwoKeysPressedTogetherBothComeThrough)
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].virtualKey, 65u);
     EXPECT_EQ(keys[1].virtualKey, 66u);
+}
+
+TEST_F(KXHookCapture, DuringAReplayOnlyMarkedPrintScreenPressesBecomeRecords)
+{
+    constexpr std::uint32_t kPrint = 0xFF61;
+    ASSERT_TRUE(m_shared->WithSettings([](KXHookSettings& s) { s.automationMode = 2; }));
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "250", "200"}));
+    ASSERT_EQ(m_exec("HOOK", true), 0);
+    Collect(200ms);
+    KXX11Input input;
+    ASSERT_TRUE(input.IsOk());
+    // The user's click and keys, Print Screen among them, and a press marked below the
+    // first marker: nothing counts.
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1", "key", "a", "Print"}));
+    ASSERT_TRUE(input.Key(kPrint, true, 1233));
+    ASSERT_TRUE(input.Key(kPrint, false));
+    EXPECT_TRUE(Collect(800ms).empty());
+    // Each marked press: one record, with its screenshot and no key of its own.
+    for (const std::uint32_t marker : {1234u, 1235u}) {
+        ASSERT_TRUE(input.Key(kPrint, true, marker));
+        ASSERT_TRUE(input.Key(kPrint, false));
+        const auto records = CollectUntil(kKXMsgKeyDown, 1);
+        ASSERT_EQ(records.size(), 1u) << marker;
+        EXPECT_EQ(records[0].kind, kKXKindKey);
+        EXPECT_EQ(records[0].virtualKey, 0u);
+        EXPECT_FALSE(records[0].bmp.empty());
+    }
+    // The mark goes with one press only: the next unmarked one counts no more.
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "Print"}));
+    EXPECT_TRUE(Collect(800ms).empty());
 }
 
 TEST_F(KXHookCapture, MovesArriveAtMostEveryFiftyMilliseconds)

@@ -8,7 +8,16 @@
 
 namespace kxtest {
 
-LoopbackHttpServer::LoopbackHttpServer(std::string body) : m_body(std::move(body))
+LoopbackHttpServer::LoopbackHttpServer() : LoopbackHttpServer(404, "not found")
+{
+}
+
+LoopbackHttpServer::LoopbackHttpServer(std::string body) : LoopbackHttpServer(200, std::move(body))
+{
+}
+
+LoopbackHttpServer::LoopbackHttpServer(int defaultStatus, std::string body)
+    : m_defaultStatus(defaultStatus), m_body(std::move(body))
 {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0)
@@ -43,6 +52,19 @@ std::vector<std::string> LoopbackHttpServer::Requests() const
     return m_requests;
 }
 
+void LoopbackHttpServer::Set(const std::string& path, std::string body, int status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes[path] = {status, std::move(body)};
+}
+
+int LoopbackHttpServer::Hits(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_hits.find(path);
+    return it == m_hits.end() ? 0 : it->second;
+}
+
 void LoopbackHttpServer::Serve()
 {
     while (!m_stop) {
@@ -56,19 +78,30 @@ void LoopbackHttpServer::Serve()
         char buf[1024];
         while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
             pollfd cfd{conn, POLLIN, 0};
-            if (poll(&cfd, 1, 2000) <= 0)
+            if (poll(&cfd, 1, 5000) <= 0)
                 break;
             const ssize_t n = read(conn, buf, sizeof buf);
             if (n <= 0)
                 break;
             head.append(buf, static_cast<size_t>(n));
         }
+        const size_t start = head.find(' ') + 1;
+        const std::string path = head.substr(start, head.find(' ', start) - start);
+        int status = m_defaultStatus;
+        std::string body = m_body;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(head.substr(0, head.find("\r\n\r\n")));
+            ++m_hits[path];
+            const auto it = m_routes.find(path);
+            if (it != m_routes.end()) {
+                status = it->second.first;
+                body = it->second.second;
+            }
         }
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-                                  + std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+        const std::string reply = "HTTP/1.1 " + std::to_string(status)
+                                  + (status == 200 ? " OK" : " Error") + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size())
+                                  + "\r\nConnection: close\r\n\r\n" + body;
         size_t sent = 0;
         while (sent < reply.size()) {
             const ssize_t n = send(conn, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);

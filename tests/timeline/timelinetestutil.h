@@ -2,6 +2,7 @@
 // stand-in for the timeline canvas, for the timeline's scene graph and items.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -35,8 +36,25 @@ public:
     }
     void StopNarrationRecording() override {}
     void CheckRecordingMarks() override { SetMarksNeedCheck(false); }
-    void SetTimelinePosition(wxInt64, int) override {}
-    void SetTimelineRange(wxInt64, wxInt64) override {}
+    // As the document keeps them: a negative time clears the play head and the range.
+    void SetTimelinePosition(wxInt64 time, int) override
+    {
+        if (time < 0) {
+            marks.state = 0;
+            marks.position = marks.rangeStart = marks.rangeEnd = -1;
+            return;
+        }
+        marks.position = time;
+        if (marks.state != 2)
+            marks.state = 1;
+    }
+    void SetTimelineRange(wxInt64 start, wxInt64 end) override
+    {
+        if (start < 0 || end < 0)
+            start = end = -1;
+        marks.rangeStart = std::min(start, end);
+        marks.rangeEnd = std::max(start, end);
+    }
     KXTimelineMarks GetTimelineMarks() const override { return marks; }
     bool SubmitCommand(std::unique_ptr<KXCommand> command) override
     {

@@ -9,7 +9,7 @@
 #include <wx/init.h>
 #include <wx/mstream.h>
 
-#include "tests/update/kxupdatetestserver.h"
+#include "tests/support/loopbackhttp.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void PumpUntilEnd(const DownloadRecorder& recorder)
 
 TEST(CurlDownloadTest, DownloadsWithProgressAndReportsStatus)
 {
-    kxtest::UpdateTestServer server;
+    kxtest::LoopbackHttpServer server;
     const std::string body(300000, 'z');
     server.Set("/big.bin", body);
 

@@ -19,6 +19,15 @@
     return pad(Math.floor(s / 3600)) + ':' + pad(Math.floor(s / 60) % 60) + ':' + pad(s % 60);
   }
 
+  // Interaction ids are identifiers: no spaces, at most 255 printable ASCII characters (1.2)
+  // or 4000 characters (2004).
+  function identifier(id) {
+    var text = String(id === undefined || id === null ? '' : id).replace(/\s+/g, '_');
+    if (v12()) text = text.replace(/[^\x21-\x7e]/g, '_');
+    if (!text) text = 'interaction';
+    return text.substring(0, v12() ? 255 : 4000);
+  }
+
   var KXScorm = {
     // {entry, location, suspendData}, or null without an LMS.
     start: function () {
@@ -26,11 +35,12 @@
       started = true;
       startTime = Date.now();
       var a = api();
-      var state = v12()
-        ? { entry: a.getValue('cmi.core.entry'), location: a.getValue('cmi.core.lesson_location'),
-            suspendData: a.getValue('cmi.suspend_data') }
-        : { entry: a.getValue('cmi.entry'), location: a.getValue('cmi.location'),
-            suspendData: a.getValue('cmi.suspend_data') };
+      var state = { entry: a.getValue(v12() ? 'cmi.core.entry' : 'cmi.entry'), location: '', suspendData: '' };
+      // Only a resumed attempt has them; 2004 reports reading them unset as an error.
+      if (state.entry === 'resume') {
+        state.location = a.getValue(v12() ? 'cmi.core.lesson_location' : 'cmi.location');
+        state.suspendData = a.getValue('cmi.suspend_data');
+      }
       if (v12()) {
         if (a.getValue('cmi.core.lesson_status') === 'not attempted') a.setValue('cmi.core.lesson_status', 'incomplete');
       } else if (a.getValue('cmi.completion_status') !== 'completed') {
@@ -38,24 +48,30 @@
       }
       return state;
     },
+    // The most suspend data the version's LMS has to keep.
+    suspendLimit: function () { return v12() ? 4096 : 64000; },
     saveProgress: function (location, suspendData) {
       if (!started || closed) return;
       var a = api();
       var data = String(suspendData || '');
-      if (v12() && data.length > 4096) data = data.substring(0, 4096);
       a.setValue(v12() ? 'cmi.core.lesson_location' : 'cmi.location', location);
-      a.setValue('cmi.suspend_data', data);
+      // Cut short it could not be read back, so an oversized state keeps the last one.
+      if (data.length <= KXScorm.suspendLimit()) a.setValue('cmi.suspend_data', data);
       a.commit();
     },
-    // answer: {id, type, response, correct, latencyMs}
+    // answer: {id, response, correct, latencyMs}. Responses are free text: "fill-in" is the
+    // 1.2 type that takes any one line, "other" the 2004 type that takes any text.
     recordInteraction: function (answer) {
       if (!started || closed) return;
       var a = api();
       var n = parseInt(a.getValue('cmi.interactions._count'), 10) || 0;
       var p = 'cmi.interactions.' + n + '.';
-      a.setValue(p + 'id', answer.id);
-      if (answer.type) a.setValue(p + 'type', answer.type);
-      a.setValue(p + (v12() ? 'student_response' : 'learner_response'), answer.response);
+      a.setValue(p + 'id', identifier(answer.id));
+      a.setValue(p + 'type', v12() ? 'fill-in' : 'other');
+      var response = String(answer.response === undefined || answer.response === null ? '' : answer.response);
+      if (v12()) response = response.replace(/[\r\n]+/g, ' ').substring(0, 255);
+      else response = response.substring(0, 4000);
+      a.setValue(p + (v12() ? 'student_response' : 'learner_response'), response);
       a.setValue(p + 'result', answer.correct ? 'correct' : (v12() ? 'wrong' : 'incorrect'));
       if (!v12()) a.setValue(p + 'timestamp', new Date().toISOString().replace(/\.\d+Z$/, ''));
       a.setValue(p + 'latency', timespan(answer.latencyMs || 0));
@@ -76,7 +92,8 @@
         a.setValue('cmi.score.min', result.min);
         a.setValue('cmi.score.max', result.max);
         var span = result.max - result.min;
-        a.setValue('cmi.score.scaled', span > 0 ? (result.raw - result.min) / span : 0);
+        // Rounded, so the decimal never carries more digits than the LMS takes.
+        a.setValue('cmi.score.scaled', span > 0 ? Math.round(((result.raw - result.min) / span) * 10000) / 10000 : 0);
         a.setValue('cmi.success_status', result.passed ? 'passed' : 'failed');
         a.setValue('cmi.completion_status', 'completed');
       }

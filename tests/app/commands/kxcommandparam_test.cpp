@@ -1,6 +1,7 @@
 // Tagged parameters: defaults on a wrong tag, JSON and uuid texts, and what Clear frees.
 #include <gtest/gtest.h>
 
+#include "app/commands/kxcommand.h"
 #include "app/commands/kxcommandparam.h"
 #include "core/kxuuid.h"
 #include "model/objects/kxnote.h"
@@ -93,4 +94,17 @@ TEST(CommandParam, ClearFreesOnlyWhatItOwnsAndResetsTheTag)
         owner.InitControl(note, true);
     }
     EXPECT_TRUE(deleted);
+}
+
+TEST(CommandParam, AColourParameterIsACopyWithItsAlphaAfterTheStop)
+{
+    KXCommandAction action(7010, false);
+    action.AddCursorParam(nullptr, false);
+    wxColour colour(10, 20, 30, 40);
+    KXCommandAction& chained = action.AddColourParam(colour);
+    colour.Set(1, 2, 3, 4);
+    EXPECT_EQ(&chained, &action);
+    ASSERT_EQ(action.GetParamCount(), 2u);
+    EXPECT_EQ(action.GetParam(1)->GetTag(), 7);
+    EXPECT_EQ(action.GetParam(1)->GetColour(), wxColour(10, 20, 30, 40));
 }

@@ -1,6 +1,7 @@
 // Shortcuts of an attached binder pressed on a real X server (Xvfb): commands run from the
 // windows they are attached to and never take keys from text fields and spin boxes; menu
 // shortcuts are read from and written into menu labels.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -165,6 +166,31 @@ TEST_F(KeyBinderWindows, TextFieldsAndSpinBoxesKeepTheirKeys)
     Press(spin, XK_space);
     Press(spin, XK_b, kxtest::kKeyCtrl);
     EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(KeyBinderWindows, KeysInsideAnAreaThatKeepsThemRunNothing)
+{
+    auto* area = new wxPanel(frame);
+    auto* cell = new wxPanel(area, wxID_ANY, wxDefaultPosition, wxSize(50, 20), wxWANTS_CHARS);
+    frame->GetSizer()->Add(area, 0, wxEXPAND);
+    frame->Layout();
+    profile.AttachRecursively(area);
+    ASSERT_TRUE(profile.IsAttachedTo(cell));
+    std::vector<int> reached;
+    cell->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+        reached.push_back(e.GetKeyCode());
+        e.Skip();
+    });
+    wxKeyBinder::KeepKeysInside(area);
+    Press(cell, XK_space);
+    Press(cell, XK_b, kxtest::kKeyCtrl);
+    EXPECT_TRUE(ran.empty());
+    for (int key : {int(WXK_SPACE), int('B')})
+        EXPECT_NE(std::find(reached.begin(), reached.end(), key), reached.end()) << "the cell got " << key;
+    Press(canvas, XK_space);
+    EXPECT_EQ(ran, (std::vector<int>{kPreview})) << "outside the area as before";
+    profile.Detach(cell);
+    profile.Detach(area);
 }
 
 TEST_F(KeyBinderWindows, DetachedWindowsAndDestroyedWindowsRunNothing)

@@ -41,8 +41,9 @@ async function settle(page) {
 }
 
 // Opens a start page whose slides and options are replaced by the given ones. `window.open`
-// is stubbed to record its calls; scripts of the slides log into `window.__log`.
-async function open(pageName, slides, options = {}) {
+// is stubbed to record its calls; scripts of the slides log into `window.__log`. `extra.init`
+// ([fn, arg]) runs before the page's scripts, `extra.data` is script added to data.js.
+async function open(pageName, slides, options = {}, extra = {}) {
   const page = await browser.newPage({ viewport: { width: 800, height: 480 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
@@ -52,6 +53,7 @@ async function open(pageName, slides, options = {}) {
     window.open = (...args) => { window.__opened.push(args); return null; };
     HTMLAnchorElement.prototype.click = function click() { window.__opened.push([this.getAttribute('href')]); };
   });
+  if (extra.init) await page.addInitScript(...extra.init);
   const duration = slides.reduce((s, x) => s + x.duration, 0);
   let start = 0;
   const all = slides.map((s, i) => {
@@ -63,7 +65,8 @@ async function open(pageName, slides, options = {}) {
     media_stats: {}, clkSounds: [] });
   await page.route('**/player/data.js', async (route) => {
     const body = (await (await route.fetch()).text()) +
-      `\nKX.slides = ${JSON.stringify(all)};\nObject.assign(KX.options, ${JSON.stringify(options)});\n`;
+      `\nKX.slides = ${JSON.stringify(all)};\nObject.assign(KX.options, ${JSON.stringify(options)});\n` +
+      (extra.data || '');
     await route.fulfill({ contentType: 'text/javascript', body });
   });
   await page.clock.install({ time: 0 });
@@ -159,6 +162,21 @@ describe('tutorial', () => {
     await page.locator('.kx-obj[data-id="5"]').click();
     assert.equal(await flashing(page, 5), false);
     assert.deepEqual(await at(page, 2700), { slide: 0, time: 1100, state: 'playing', waiting: [] });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('an area that waits at its own end stays shown and takes the click', async () => {
+    const area = { ...clickArea(8, { atp: -1, startWait: 1000, mod: 0, submit: -1, pt: 1,
+      3: [{ val: '1', pt: 1, acts: [js('hit')] }] }), duration: 1000 };
+    const page = await open('tutorial.html', [{ id: 203, duration: 3000, ctrls: [area] }]);
+    const shown = () => page.locator('.kx-obj[data-id="8"]').evaluate((el) => !el.hidden);
+    assert.deepEqual(await at(page, 1500), { slide: 0, time: 1000, state: 'playing', waiting: [8] });
+    assert.equal(await shown(), true);
+    await page.locator('.kx-obj[data-id="8"]').click();
+    assert.deepEqual(await log(page), ['hit']);
+    assert.deepEqual(await at(page, 1600), { slide: 0, time: 1100, state: 'playing', waiting: [] });
+    assert.equal(await shown(), false, 'gone once answered');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -423,6 +441,82 @@ describe('texts', () => {
     assert.equal(await page.locator('.kx-obj[data-id="44"] input').inputValue(), '<i>typed</i>');
     assert.equal(await page.locator('#kx-view i').count(), 0);
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+// The player's side of SCORM against a stand-in for the facade of SCOFunctions.js that logs
+// every call: what a resumed attempt is given back, and what the player saves.
+describe('LMS link', () => {
+  const courseSlides = () => [
+    { id: 301, duration: 1000, ctrls: [] },
+    { id: 302, duration: 1000, ctrls: [clickArea(5, { atp: 1, startWait: 0, mod: 0, submit: -1, pt: 1,
+      3: [{ val: '1', pt: 1, acts: [] }] })] },
+    { id: 303, duration: 1000, ctrls: [] },
+  ];
+  function facade(state, limit = 4096) {
+    return [({ state, limit }) => {
+      window.__scorm = [];
+      window.KXScorm = {
+        start: () => state,
+        suspendLimit: () => limit,
+        saveProgress: (location, data) => window.__scorm.push(['save', location, data]),
+        recordInteraction: (a) => window.__scorm.push(['answer', a.id, a.response, a.correct]),
+        finish: (result) => window.__scorm.push(['finish', result]),
+        close: (suspend) => window.__scorm.push(['close', suspend]),
+      };
+    }, { state, limit }];
+  }
+  const scormCalls = (page) => page.evaluate(() => window.__scorm);
+  const saved = JSON.stringify({ s: 2, a: [['1:5', 'correct', 1, 1, '1']] });
+
+  test('a resumed attempt starts at the slide left, and only when the saved state makes sense', async () => {
+    // The state given, the slide it opens at and the state saved there at once.
+    const cases = [
+      [{ entry: 'resume', location: '2', suspendData: saved }, 2, saved],
+      [{ entry: 'resume', location: '1', suspendData: '{"s":' }, 1, '{"s":1,"a":[]}'],
+      [{ entry: 'resume', location: '9', suspendData: '{"s":7,"a":"x"}' }, 0, '{"s":0,"a":[]}'],
+      [{ entry: 'ab-initio', location: '', suspendData: saved }, 0, '{"s":0,"a":[]}'],
+    ];
+    for (const [state, slide, first] of cases) {
+      const page = await open('test.html', courseSlides(), {}, { init: facade(state), data: 'KX.page.scorm = true;' });
+      assert.equal((await at(page, 0)).slide, slide, JSON.stringify(state));
+      assert.deepEqual((await scormCalls(page))[0], ['save', String(slide), first]);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  });
+
+  test('the answer restored from a suspended attempt counts at the end', async () => {
+    const page = await open('test.html', courseSlides(), { pass_value: 80 },
+      { init: facade({ entry: 'resume', location: '2', suspendData: saved }), data: 'KX.page.scorm = true;' });
+    assert.equal((await at(page, 1500)).state, 'ended');
+    const calls = await scormCalls(page);
+    assert.deepEqual(calls.slice(-2), [['finish', { raw: 100, min: 0, max: 100, passed: true }], ['close', false]]);
+    assert.equal(calls.filter((c) => c[0] === 'answer').length, 0, 'not recorded again');
+    await page.close();
+  });
+
+  test('answers are recorded once and the saved state always fits the LMS', async () => {
+    const page = await open('test.html', courseSlides(), {},
+      { init: facade({ entry: 'ab-initio', location: '', suspendData: '' }, 30), data: 'KX.page.scorm = true;' });
+    assert.deepEqual((await at(page, 1500)).waiting, [5]);
+    await page.locator('.kx-obj[data-id="5"]').click();
+    assert.equal((await at(page, 3500)).state, 'ended');
+    const calls = await scormCalls(page);
+    assert.deepEqual(calls.filter((c) => c[0] === 'answer'), [['answer', '5', '1', true]]);
+    for (const [kind, , data] of calls.filter((c) => c[0] === 'save')) {
+      assert.ok(data.length <= 30, kind + ' ' + data);
+      assert.equal(typeof JSON.parse(data).s, 'number');
+    }
+    assert.deepEqual(calls.slice(-2), [['finish', { raw: 100, min: 0, max: 100, passed: true }], ['close', false]]);
+    await page.close();
+  });
+
+  test('a page exported without SCORM leaves even a present facade alone', async () => {
+    const page = await open('test.html', courseSlides(), {}, { init: facade({ entry: 'resume', location: '2', suspendData: saved }) });
+    assert.equal((await at(page, 0)).slide, 0);
+    assert.deepEqual(await scormCalls(page), []);
     await page.close();
   });
 });

@@ -258,6 +258,11 @@
       return t;
     }
 
+    // Whether the top-level object's interaction holds the clock at slide time t.
+    waitsAt(obj, t) {
+      return this.active.some((i) => i.obj === obj && !i.done && i.hold() === t);
+    }
+
     reachedHold(t) {
       for (const i of this.active) if (i.hold() <= t) i.startWaiting();
     }
@@ -466,6 +471,7 @@
       item.response = response;
       item.attempts = Math.max(1, inter.attempts + (result === 'correct' ? 1 : 0));
       item.latency = global.performance.now() - (inter.waitSince || this.startedAt);
+      if (this.player.lms) this.player.lms.answered(item);
     }
 
     finishInteraction(inter, result, points, response) {

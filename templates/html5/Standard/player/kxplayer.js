@@ -280,7 +280,9 @@
       if (d.startTime < 0 && !this.player.shownById.has(d.id)) return false;
       if (this.parent) return this.parent.isShown(mode, slideDuration, t);
       const { start, end } = this.span(slideDuration);
-      return t >= start && t < end;
+      if (t >= start && t < end) return true;
+      // An object that waits for the learner at its own end stays while the clock stands there.
+      return t === end && t >= start && !!this.player.interact && this.player.interact.waitsAt(this, t);
     }
 
     render(mode, slideDuration, t, playing) {
@@ -392,6 +394,7 @@
       this.els = null;
       this.clickSoundElems = new Map();
       this.interact = global.KXInteractions ? new global.KXInteractions(this) : null;
+      this.lms = global.KXScormLink ? new global.KXScormLink(this) : null;
     }
 
     dataPath(name) { return 'data/' + name; }
@@ -436,7 +439,8 @@
         this.interact.attach(this.els.view);
         this.interact.start();
       }
-      this.goTo(0);
+      // A suspended visit goes on where it was left, with its answers.
+      this.goTo(this.lms ? this.lms.start() : 0);
       const frame = () => { this.update(); global.requestAnimationFrame(frame); };
       global.requestAnimationFrame(frame);
     }
@@ -509,6 +513,7 @@
       this.objects = (s.ctrls || []).map((c) => new SceneObject(this, c, i, null));
       for (const o of this.objects) this.els.objects.appendChild(o.clip);
       if (this.interact) this.interact.slideStarted();
+      if (this.lms) this.lms.slideShown();
       this.els.bg.src = this.slideImage(i);
       this.els.view.setAttribute('aria-label', s.acctext !== undefined ? decodeAttr(s.acctext) : (s.name || ''));
       const token = ++this.loadToken;
@@ -587,6 +592,7 @@
       this.state = 'ended';
       if (this.index + 1 >= this.slides.length) this.time = this.slideDuration();
       if (this.interact) this.interact.ended();
+      if (this.lms) this.lms.ended();
       this.render();
       this.emit();
     }

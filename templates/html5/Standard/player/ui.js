@@ -296,7 +296,9 @@
   function UpdateTemplateParamsChanged() {
     const p = global.TemplateParams || {};
     const root = els.root;
-    const color = (v) => (typeof v === 'string' && /^#[0-9a-fA-F]{6}$/.test(v) ? v : null);
+    // "#rrggbb" from the manifest, "rgb(r, g, b)" once the parameter editor has stored a colour.
+    const color = (v) => (typeof v === 'string' &&
+      (/^#[0-9a-fA-F]{6}$/.test(v) || /^rgb\(\s*\d{1,3}\s*,\s*\d{1,3}\s*,\s*\d{1,3}\s*\)$/.test(v)) ? v : null);
     const setColor = (name, v) => {
       if (color(v)) root.style.setProperty(name, v);
       else root.style.removeProperty(name);

@@ -1,0 +1,81 @@
+#include "editors/propgrid/kxpropertygridpage.h"
+
+#include <wx/fontenum.h>
+#include <wx/intl.h>
+
+#include "app/commands/kxcommand.h"
+#include "editors/propgrid/kxpropgridpanel.h"
+
+namespace {
+
+wxArrayString& SharedFontFaceNames()
+{
+    static wxArrayString names;
+    return names;
+}
+
+} // namespace
+
+CKXPropertyGridPage::CKXPropertyGridPage()
+{
+    if (SharedFontFaceNames().empty())
+        SharedFontFaceNames() = FilterFontFaceNames(wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false));
+    Bind(wxEVT_PG_CHANGING, &CKXPropertyGridPage::HandlePropertyChanging, this);
+    Bind(wxEVT_PG_CHANGED, &CKXPropertyGridPage::HandlePropertyChanged, this);
+}
+
+CKXPropertyGridPage::~CKXPropertyGridPage()
+{
+    for (std::shared_ptr<void>& object : m_ownedObjects)
+        object.reset();
+    m_ownedObjects.clear();
+    Unbind(wxEVT_PG_CHANGING, &CKXPropertyGridPage::HandlePropertyChanging, this);
+    Unbind(wxEVT_PG_CHANGED, &CKXPropertyGridPage::HandlePropertyChanged, this);
+}
+
+void CKXPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo*) {}
+
+wxString CKXPropertyGridPage::GetTitle()
+{
+    return _("Properties");
+}
+
+void CKXPropertyGridPage::OnPropertyChanging(wxPropertyGridEvent& event)
+{
+    event.SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_BEEP | wxPG_VFB_SHOW_MESSAGE_ON_STATUSBAR);
+}
+
+void CKXPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent&) {}
+
+CKXPropGridManager* CKXPropertyGridPage::GetPropGridManager() const
+{
+    return dynamic_cast<CKXPropGridManager*>(m_manager);
+}
+
+void CKXPropertyGridPage::SubmitCommand(std::unique_ptr<KXCommand> command)
+{
+    if (!command)
+        return;
+    if (CKXPropGridManager* manager = GetPropGridManager(); manager && manager->IsCommitGuardSet()) {
+        manager->SetPendingCommand(std::move(command));
+        return;
+    }
+    if (m_document && !command->GetActions().empty())
+        m_document->SubmitCommand(std::move(command));
+}
+
+const wxArrayString& CKXPropertyGridPage::GetFontFaceNames()
+{
+    return SharedFontFaceNames();
+}
+
+wxArrayString CKXPropertyGridPage::FilterFontFaceNames(const wxArrayString& names)
+{
+    wxArrayString kept;
+    for (const wxString& name : names) {
+        if (!name.StartsWith("@"))
+            kept.push_back(name);
+    }
+    kept.Sort();
+    return kept;
+}

@@ -1,0 +1,76 @@
+// The base of every page of the Properties panel, and itself the empty page "None". A page
+// builds its properties once (Populate), follows the document's hints (OnDocNotify), claims
+// to be shown through its score, and turns each committed edit into at most one command that
+// it hands to SubmitCommand. The pages live in a CKXPropGridManager. GUI thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/propgrid/manager.h>
+
+class CKXPropGridManager;
+class CKXUpdateViewInfo;
+class KXCommand;
+class KXCommandDocument;
+
+class CKXPropertyGridPage : public wxPropertyGridPage
+{
+public:
+    CKXPropertyGridPage();
+    ~CKXPropertyGridPage() override;
+
+    // Creates every property of the page, once, right after the manager added the pages.
+    virtual void Populate() {}
+    // Every hint of the document, whether the page is shown or not.
+    virtual void OnDocNotify(const CKXUpdateViewInfo* hint);
+    // The document, or null when it goes away.
+    virtual void SetDocument(KXCommandDocument* document) { m_document = document; }
+    // 0: nothing to show; the manager shows the single highest score.
+    virtual int GetScore() { return 0; }
+    // The pane caption while the page is shown.
+    virtual wxString GetTitle();
+    // Before a committed value is stored: the base only sets how a refused value is reported.
+    virtual void OnPropertyChanging(wxPropertyGridEvent& event);
+    // After the value is stored: build the command and hand it to SubmitCommand.
+    virtual void OnPropertyChanged(wxPropertyGridEvent& event);
+
+    KXCommandDocument* GetDocument() const { return m_document; }
+    // The manager holding the page; null before it is added.
+    CKXPropGridManager* GetPropGridManager() const;
+
+    // The one way a page submits an edit. While the manager commits an edit inside a
+    // notification the command waits in the manager's queue for the next idle event;
+    // otherwise it runs at once. A null command, or one without actions or document, is
+    // dropped.
+    void SubmitCommand(std::unique_ptr<KXCommand> command);
+
+    // Objects a property builder hands over to live as long as the page; deleted in the order
+    // they were added. Returns the object.
+    template <class T>
+    T* AddOwnedObject(std::unique_ptr<T> object)
+    {
+        T* kept = object.get();
+        m_ownedObjects.emplace_back(std::move(object));
+        return kept;
+    }
+    // Null past the end.
+    void* GetOwnedObject(size_t index) const
+    {
+        return index < m_ownedObjects.size() ? m_ownedObjects[index].get() : nullptr;
+    }
+
+    // Every face name of the system, sorted, without the vertical "@" faces; filled by the
+    // first page made.
+    static const wxArrayString& GetFontFaceNames();
+    // The list as it would be filled from names.
+    static wxArrayString FilterFontFaceNames(const wxArrayString& names);
+
+private:
+    void HandlePropertyChanging(wxPropertyGridEvent& event) { OnPropertyChanging(event); }
+    void HandlePropertyChanged(wxPropertyGridEvent& event) { OnPropertyChanged(event); }
+
+    KXCommandDocument* m_document = nullptr;
+    std::vector<std::shared_ptr<void>> m_ownedObjects;
+};

@@ -1,0 +1,7 @@
+#include "editors/propgrid/kxpropgridentries.h"
+
+KXPropGridEntries& KXPropGridEntries::Get()
+{
+    static KXPropGridEntries entries;
+    return entries;
+}

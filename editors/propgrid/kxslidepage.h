@@ -1,0 +1,52 @@
+// The "Slide" page of the Properties panel: name, description, group title, duration,
+// transition, background and accessibility texts of the selected slides. Several slides show
+// a value only where all of them agree; every edit is one command with one action per slide.
+// GUI thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+#include "editors/propgrid/kxpropertygridpage.h"
+
+class CKXSlide;
+class KXCommand;
+
+class CKXSlidePropertyGridPage : public CKXPropertyGridPage
+{
+public:
+    CKXSlidePropertyGridPage() = default;
+    ~CKXSlidePropertyGridPage() override;
+
+    void Populate() override;
+    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    int GetScore() override { return m_slides.empty() ? 0 : 100; }
+    wxString GetTitle() override;
+    void OnPropertyChanged(wxPropertyGridEvent& event) override;
+
+    void ReloadSelection();
+    void RefreshValues();
+    void RefreshDuration();
+    void UpdateTransitionChildren(int kind);
+
+    // The background-image rectangle of slide as the page shows and edits it: the stored one
+    // while the slide has a background image, else (0, 0, 0, 0).
+    static wxRect GetBgImageRect(const CKXSlide& slide);
+
+    const std::vector<CKXSlide*>& GetSlides() const { return m_slides; }
+    // The command for an edit of a row to value; null when nothing is to be done. A background
+    // image that cannot be brought into the project is reported and gives no command.
+    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
+
+private:
+    void ProcessPendingFlags();
+    void RefreshSingle(CKXSlide& slide);
+    void RefreshSeveral();
+
+    bool m_selectionDirty = false;
+    bool m_valuesDirty = false;
+    bool m_durationDirty = false;
+    std::vector<CKXSlide*> m_slides;
+};

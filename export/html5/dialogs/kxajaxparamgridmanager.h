@@ -1,0 +1,37 @@
+// The property grid of the template parameter editor: one row per editable parameter of the
+// owning dialog's list, each edit written straight back into its parameter. The grid neither
+// owns the list nor the dialog; the dialog hands a new list over with SetParams whenever it
+// binds another template. GUI thread only.
+#pragma once
+
+#include <wx/propgrid/manager.h>
+
+#include "export/html5/kxexporttemplate.h"
+
+class CKXTemplateParamGridDlg;
+
+class CKXAjaxParamGridManager : public wxPropertyGridManager
+{
+public:
+    CKXAjaxParamGridManager(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                            const wxSize& size = wxDefaultSize, long style = wxPGMAN_DEFAULT_STYLE,
+                            const wxString& name = wxASCII_STR(wxPropertyGridManagerNameStr));
+    ~CKXAjaxParamGridManager() override;
+
+    // Rebuilds the "Parameters" page; false for a null or empty list.
+    bool SetParams(KXTemplateParamList* params);
+    // Every row shows its parameter's value again (after a preset was applied).
+    void RefreshValues();
+    void SetOwner(CKXTemplateParamGridDlg* owner) { m_owner = owner; }
+
+    // The first parameter whose id equals name, ignoring case; null when none.
+    KXExportTemplateParam* FindParam(const wxString& name) const;
+
+    void OnPropertyChanged(wxPropertyGridEvent& event);
+
+private:
+    wxPropertyGridPage* ParamsPage();
+
+    KXTemplateParamList* m_params = nullptr;
+    CKXTemplateParamGridDlg* m_owner = nullptr;
+};

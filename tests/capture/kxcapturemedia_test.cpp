@@ -1,0 +1,193 @@
+// Whole full-motion captures through the capture manager on a private X server with the real
+// hook library: the stretch lands on its slide as Flash Screen Video of the capture area, and
+// a narration recorded from an ALSA device of the test's own leaves the capture's pause out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <wx/app.h>
+
+#include "../media/alsatestdevice.h"
+#include "../media/mediatestutil.h"
+#include "capture/kxcapturemanager.h"
+#include "capture/kxcapturesettings.h"
+#include "common/kxhookprotocol.h"
+#include "core/kxconfig.h"
+#include "media/kxmedia.h"
+#include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
+#include "model/resources/kxlogicalmedia.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The sound devices exist before the media engine looks for them.
+class CaptureMediaEnvironment : public kxtest::WxGuiEnvironment
+{
+public:
+    CaptureMediaEnvironment() : kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}) {}
+    void SetUp() override
+    {
+        m_devices = std::make_unique<mediatest::AlsaTestDevices>(440.0, 12000);
+        setenv("ALSA_CONFIG_PATH", m_devices->ConfigPath().c_str(), 1);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        kxtest::WxGuiEnvironment::SetUp();
+        ASSERT_TRUE(KXMedia_Initialize());
+    }
+    void TearDown() override
+    {
+        KXMedia_UnInitialize();
+        kxtest::WxGuiEnvironment::TearDown();
+        m_devices.reset();
+    }
+
+private:
+    std::unique_ptr<mediatest::AlsaTestDevices> m_devices;
+};
+
+const auto* const kCaptureMediaEnv = testing::AddGlobalTestEnvironment(new CaptureMediaEnvironment);
+
+// How long after the test asks for the stop the recorders may still run on a loaded machine:
+// the hook library is taken down first. Well below the 1.5 s pause the narration test leaves out.
+constexpr int kStopLatency = 700;
+
+wxString CaptureMediaPath(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+// Milliseconds on the capture's clock since the capture started (negative before).
+int SinceCaptureStart()
+{
+    return static_cast<std::int32_t>(kxHookClockMs() - KXCaptureManager::Get()->GetStartTime());
+}
+
+// Keeps the GUI thread's events flowing (the capture area lives there) until the capture
+// clock reaches ms.
+bool PumpUntilCaptureTime(int ms)
+{
+    return kxtest::WaitUntil(
+        [ms] {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            return SinceCaptureStart() >= ms;
+        },
+        60s);
+}
+
+class CaptureMedia : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        ASSERT_EQ(m_project.Create(CaptureMediaPath(m_home.Path() / "capture.lwproj"), true, "Capture", wxString()),
+                  0);
+        m_settings.project = &m_project;
+        m_settings.rect = wxRect(100, 80, 320, 240);
+        m_settings.capmode = 1;
+        m_settings.recordaudio = false;
+        m_settings.hkusehotkey = false;
+        // Something to see in the area besides the black root window.
+        ASSERT_EQ(std::system("xdotool mousemove 200 150"), 0);
+    }
+    void TearDown() override
+    {
+        KXCaptureManager::Get()->Stop(true);
+        m_project.Close(false);
+        KXSingleton<KXCaptureManager>::DestroyInstance();
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    // The slide's video object with its file taken out of the project.
+    const CKXControl* VideoOf(const CKXSlide* slide, const fs::path& out)
+    {
+        const CKXControl* video = slide ? slide->FindControlByKind(kxCONTROL_VIDEO) : nullptr;
+        if (video && video->GetResource()) {
+            EXPECT_TRUE(m_project.GetResourcesTable()->ExtractItemToFile(video->GetResource(), CaptureMediaPath(out)));
+        }
+        return video;
+    }
+
+    kxtest::TempHome m_home;
+    CKXProject m_project;
+    KXCaptureSettings m_settings;
+};
+
+} // namespace
+
+TEST_F(CaptureMedia, AFullMotionCaptureGivesItsSlideFlashScreenVideoOfTheArea)
+{
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    ASSERT_TRUE(manager->Start(m_settings));
+    ASSERT_TRUE(PumpUntilCaptureTime(1600));
+    EXPECT_EQ(manager->GetProcessorMode(), 1);
+    const int stopped = SinceCaptureStart();
+    ASSERT_TRUE(manager->Stop(false));
+
+    ASSERT_EQ(m_project.GetSlideCount(), 1);
+    const fs::path file = m_home.Path() / "stretch.mkv";
+    const CKXControl* video = VideoOf(m_project.GetLastSlide(), file);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->GetRect(), wxRect(0, 0, 320, 240));
+    EXPECT_EQ(video->GetResource()->GetSize(), wxSize(320, 240));
+    // The slide lasts as long as the stretch did on the capture clock; the frames go on
+    // until the processor sees the stop, which comes after the hook library has gone.
+    EXPECT_GE(m_project.GetLastSlide()->GetStoredDuration(), 1000);
+    EXPECT_LE(m_project.GetLastSlide()->GetStoredDuration(), stopped + kStopLatency);
+    const auto streams = mediatest::ProbeStreams(file);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].at("codec_name"), "flashsv");
+    EXPECT_EQ(streams[0].at("width"), "320");
+    EXPECT_EQ(streams[0].at("height"), "240");
+    // Nothing of the capture's temporary folder is left.
+    EXPECT_FALSE(fs::exists(m_home.Path() / "capture_tempdir"));
+}
+
+TEST_F(CaptureMedia, ANarrationRecordedAcrossAPauseLeavesThePauseOut)
+{
+    m_settings.recordaudio = true;
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    ASSERT_TRUE(manager->Start(m_settings));
+    ASSERT_TRUE(PumpUntilCaptureTime(1000));
+    ASSERT_TRUE(manager->TogglePause());
+    const int pauseStart = SinceCaptureStart();
+    ASSERT_EQ(manager->GetState(), kxCAPSTATE_PAUSED);
+    ASSERT_TRUE(PumpUntilCaptureTime(pauseStart + 1500));
+    ASSERT_TRUE(manager->TogglePause());
+    const int paused = SinceCaptureStart() - pauseStart;
+    ASSERT_TRUE(PumpUntilCaptureTime(pauseStart + paused + 1000));
+    const int stopped = SinceCaptureStart();
+    ASSERT_TRUE(manager->Stop(false));
+
+    ASSERT_EQ(m_project.GetSlideCount(), 1);
+    const CKXSlide* slide = m_project.GetLastSlide();
+    const CKXControl* audio = slide->FindControlByKind(kxCONTROL_AUDIO);
+    ASSERT_NE(audio, nullptr);
+    const CKXLogicalMediaData* segments = audio->GetResource()->GetLogicalMediaData();
+    ASSERT_NE(segments, nullptr);
+    ASSERT_EQ(segments->GetSegments().size(), 1u);
+    CKXResourceItemInfo* whole = segments->GetSegments().front().resource;
+    ASSERT_NE(whole, nullptr);
+    // The device started recording audio->GetStartTime() ms into the capture; a narration
+    // that kept the pause would be 1.5 s longer.
+    const double expected = stopped - audio->GetStartTime() - paused;
+    EXPECT_GE(double(whole->GetDuration()), expected - 250);
+    EXPECT_LE(double(whole->GetDuration()), expected + kStopLatency);
+    // The video's clock stood still too.
+    const CKXControl* video = VideoOf(slide, m_home.Path() / "paused.mkv");
+    ASSERT_NE(video, nullptr);
+    EXPECT_GE(double(video->GetResource()->GetDuration()), stopped - paused - 400);
+    EXPECT_LE(double(video->GetResource()->GetDuration()), stopped - paused + kStopLatency);
+}

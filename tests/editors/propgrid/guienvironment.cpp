@@ -1,0 +1,9 @@
+// The GUI toolkit started once for the Properties panel tests, on the private X server.
+#include "tests/support/wxguienv.h"
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_toolkit =
+    ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment);
+
+} // namespace

@@ -1,0 +1,165 @@
+// The panel and its page manager on a real project: which page is shown, when the commands of
+// edits committed during a notification reach the undo history, the description box height
+// kept in the settings, and the page base.
+#include <wx/textctrl.h>
+
+#include "core/kxconfigstable.h"
+#include "tests/editors/propgrid/propgridtestutil.h"
+
+using kxtest::PropGridTest;
+using kxtest::ScriptedPage;
+
+namespace {
+
+struct ScoreCase
+{
+    const char* what;
+    std::map<std::string, int> scores;
+    const char* shown;
+    const char* caption;
+};
+
+} // namespace
+
+TEST_F(PropGridTest, NoneIsShownFirstAndTheSingleHighestScoreChoosesThePage)
+{
+    CKXPropGridManager* manager = OpenPanel();
+    ASSERT_EQ(manager->GetPageCount(), 6u);
+    for (unsigned i = 0; i < 6; ++i)
+        EXPECT_EQ(manager->GetPageName(i), CKXPropGridManager::kPageNames[i]);
+    EXPECT_EQ(manager->GetSelectedPage(), manager->GetPageByName("None"));
+    EXPECT_EQ(m_history.GetObservers().size(), 1u) << "attached to the host's document";
+
+    const ScoreCase cases[] = {
+        {"object beats slide", {{"Slide", 100}, {"Control", 200}}, "Control", "Properties - Control"},
+        {"slide alone", {{"Slide", 100}}, "Slide", "Properties - Slide"},
+        {"two objects", {{"Control", 200}, {"Zoom-n-Pan", 200}}, "None", "Properties"},
+        {"cursor and caption", {{"Slide", 100}, {"Cursor", 200}, {"Closed Caption", 200}}, "None", "Properties"},
+        {"nothing", {}, "None", "Properties"},
+    };
+    for (const ScoreCase& c : cases) {
+        ScriptedPage::Scores() = c.scores;
+        Notify(ScriptedPage::kChooseCode);
+        EXPECT_EQ(manager->GetSelectedPage(), manager->GetPageByName(c.shown)) << c.what;
+        EXPECT_EQ(m_frame->caption, c.caption) << c.what;
+    }
+
+    // Only a hint that asks for it changes the page; a null hint reaches nobody.
+    ScriptedPage::Scores() = {{"Control", 200}};
+    Notify(ScriptedPage::kChooseCode);
+    ScriptedPage::Scores() = {{"Slide", 100}};
+    const int calls = m_frame->captionCalls;
+    const int seen = Page("Slide")->notifications;
+    Notify(3001);
+    manager->SetDescription("Title", "Text");
+    manager->OnNotify(nullptr);
+    EXPECT_EQ(manager->GetSelectedPage(), manager->GetPageByName("Control"));
+    EXPECT_EQ(m_frame->captionCalls, calls);
+    EXPECT_EQ(Page("Slide")->notifications, seen + 1) << "every page sees every hint";
+    EXPECT_EQ(manager->GetPage("None")->GetRoot()->GetChildCount(), 0u);
+}
+
+TEST_F(PropGridTest, EditsCommittedDuringANotificationReachTheHistoryInOrderOnTheNextIdle)
+{
+    CKXPropGridManager* manager = OpenPanel();
+    CKXControl* note = AddNote("Start");
+    ScriptedPage::Target() = note;
+    ScriptedPage::Scores() = {{"Control", 200}};
+    Notify(ScriptedPage::kChooseCode);
+    wxPropertyGrid* grid = manager->GetGrid();
+    wxPGProperty* name = manager->GetPage("Control")->GetPropertyByName("name");
+    ASSERT_NE(name, nullptr);
+
+    // Typing into the cell, then a canvas click whose notification arrives first.
+    auto typeAndNotify = [&](const wxString& text) {
+        ASSERT_TRUE(grid->SelectProperty(name, true));
+        auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+        ASSERT_NE(editor, nullptr);
+        editor->SetValue(text);
+        Notify(3020);
+        EXPECT_EQ(grid->GetSelection(), nullptr);
+    };
+    typeAndNotify("First");
+    EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u) << "not while the document notifies";
+    EXPECT_EQ(note->GetName(), "Start");
+    typeAndNotify("Second");
+    EXPECT_EQ(manager->GetPendingCommandCount(), 2u);
+
+    manager->ProcessIdle();
+    ASSERT_EQ(m_history.history.GetCommands().GetCount(), 2u);
+    EXPECT_EQ(note->GetName(), "Second");
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(note->GetName(), "First") << "the first edit ran first";
+    EXPECT_EQ(manager->GetPendingCommandCount(), 0u);
+
+    // Outside a notification an edit goes straight in; an empty command never does.
+    ASSERT_TRUE(grid->ChangePropertyValue(name, wxString("Direct")));
+    EXPECT_EQ(note->GetName(), "Direct");
+    manager->GetPropertyPage("None")->SubmitCommand(std::make_unique<KXCommand>(&m_history, true, "Empty", nullptr));
+    manager->SetPendingCommand(std::make_unique<KXCommand>(&m_history, true, "Empty", nullptr));
+    manager->ProcessIdle();
+    EXPECT_EQ(m_history.history.GetCommands().GetCount(), 2u) << "Direct replaced the undone edit";
+}
+
+TEST_F(PropGridTest, AWaitingChangeAlreadyMadeIsTakenBackWhenItsDocumentGoes)
+{
+    CKXPropGridManager* manager = OpenPanel();
+    CKXControl* note = AddNote("Moved");
+    note->SetRect(wxRect(50, 60, 70, 80)); // moved live from 1, 2, 3, 4
+    auto command = std::make_unique<KXCommand>(&m_history, true, "Move", nullptr);
+    auto action = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_RECT, true);
+    action->AddControlParam(note, false);
+    for (long v : {1, 2, 3, 4})
+        action->AddLongParam(v);
+    command->AddAction(std::move(action));
+    manager->SetPendingCommand(std::move(command));
+
+    m_history.RemoveObserver(manager);
+    EXPECT_EQ(manager->GetPendingCommandCount(), 0u);
+    EXPECT_EQ(note->GetRect(), wxRect(1, 2, 3, 4));
+    EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u);
+}
+
+TEST_F(PropGridTest, TheDescriptionBoxHeightReturnsWithTheNextPanel)
+{
+    CKXPropGridManager* manager = OpenPanel();
+    EXPECT_EQ(manager->GetDescBoxHeight(), 60) << "a fresh installation";
+    manager->SetDescBoxHeight(120, true);
+    ClosePanel();
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetLong(CKXPropGridPanel::kDescBoxHeightKey, 0), 120);
+    manager = OpenPanel();
+    EXPECT_EQ(manager->GetDescBoxHeight(), 120);
+}
+
+TEST_F(PropGridTest, APanelOutsideAProjectWindowWorksWithoutDocument)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain");
+    auto* panel = new CKXPropGridPanel(frame);
+    CKXPropGridManager* manager = panel->GetManager();
+    EXPECT_EQ(manager->GetFrame(), nullptr);
+    EXPECT_EQ(manager->GetDocument(), nullptr);
+    ScriptedPage::Scores() = {{"Slide", 100}};
+    CKXUpdateViewInfo hint(ScriptedPage::kChooseCode, nullptr, nullptr, false);
+    manager->OnNotify(&hint);
+    EXPECT_EQ(manager->GetSelectedPage(), manager->GetPageByName("Slide"));
+    EXPECT_EQ(frame->GetTitle(), "Plain");
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+TEST(PropGridPageTest, FontFacesAreSortedWithoutVerticalFaces)
+{
+    const wxArrayString names = CKXPropertyGridPage::FilterFontFaceNames(
+        wxArrayString(4, std::array<wxString, 4>{"Sans", "@MS Gothic", "Arial", "serif"}.data()));
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Arial");
+    EXPECT_EQ(names[1], "Sans");
+    EXPECT_EQ(names[2], "serif");
+    CKXPropertyGridPage page;
+    const wxArrayString& shared = CKXPropertyGridPage::GetFontFaceNames();
+    EXPECT_FALSE(shared.empty()) << "fontconfig knows some faces";
+    for (const wxString& face : shared)
+        EXPECT_FALSE(face.StartsWith("@")) << face;
+    EXPECT_EQ(page.GetScore(), 0);
+    EXPECT_EQ(page.GetTitle(), "Properties");
+}

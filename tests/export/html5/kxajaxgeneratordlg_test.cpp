@@ -1,0 +1,361 @@
+// The export dialog on a real X server with real project files and a real generator thread:
+// its pages, what "Close" stores, the checks before an export, the offer after it, and the
+// collection run row after row. Launches and messages are recorded, never shown.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/filename.h>
+#include <wx/filepicker.h>
+#include <wx/log.h>
+#include <wx/spinctrl.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "app/document/kxdocumentui.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "export/html5/dialogs/kxajaxgeneratordlg.h"
+#include "export/html5/kxajaxoptions.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/resources/kxwavecache.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const kExpDlgEnv =
+    testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}));
+
+wxString ExpDlgP(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+// Records every message; answers questions with the given answer.
+class ExpDlgUI : public KXDocumentUI
+{
+public:
+    int Message(const wxString& text, const wxString&, long style, wxWindow*) override
+    {
+        messages.push_back(text);
+        return (style & wxYES_NO) ? answer : wxOK;
+    }
+    std::vector<wxString> messages;
+    int answer = wxYES;
+};
+
+// A package whose player page becomes one page per mode, the entry page "demo.html" among them.
+void ExpDlgMakeTemplate(const fs::path& path)
+{
+    const std::string manifest =
+        "{\"template\":{\"name\":\"Standard\",\"uuid\":\"5b0e3c1a-2f4d-4a8e-9c71-0d2e6f8a9b13\",\"entry\":\"demo.html\"},"
+        "\"params\":[],\"files\":[{\"src\":\"kxplayer.html\",\"dest\":\"kxplayer.html\",\"type\":\"text\",\"action\":\"process\"}],"
+        "\"presets\":[]}";
+    const std::string page = "<html><head><title>{$name}</title>{$scorm_api_wrapper}</head><body>{$width}</body></html>";
+    fs::create_directories(path.parent_path());
+    wxFileOutputStream file(ExpDlgP(path));
+    wxZipOutputStream zip(file);
+    zip.PutNextEntry("manifest.json");
+    zip.Write(manifest.data(), manifest.size());
+    zip.PutNextEntry("kxplayer.html");
+    zip.Write(page.data(), page.size());
+    zip.Close();
+}
+
+template <class Pred>
+bool ExpDlgPumpUntil(Pred pred, std::chrono::seconds timeout = std::chrono::seconds(90))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+std::vector<wxString> ExpDlgTabs(const CKXAjaxGeneratorDlg& dlg)
+{
+    std::vector<wxString> tabs;
+    for (size_t i = 0; i < dlg.GetNotebook()->GetPageCount(); ++i)
+        tabs.push_back(dlg.GetNotebook()->GetPageText(i));
+    return tabs;
+}
+
+void ExpDlgClick(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+class ExportDialog : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        auto ui = std::make_unique<ExpDlgUI>();
+        m_ui = ui.get();
+        kxSetDocumentUI(std::move(ui));
+        m_templates = m_dir / "templates";
+        ExpDlgMakeTemplate(m_templates / "html5" / "Standard.mwt");
+        KXAjaxExportHooks& hooks = CKXAjaxGeneratorDlg::Hooks();
+        hooks = KXAjaxExportHooks();
+        hooks.templatesRoot = ExpDlgP(m_templates);
+        hooks.openPage = [this](const wxString& url) {
+            m_pages.push_back(url);
+            return true;
+        };
+        hooks.openFolder = [this](const wxString& folder) {
+            m_folders.push_back(folder);
+            return true;
+        };
+        ASSERT_EQ(m_project.Create(ExpDlgP(m_dir / "course.lwproj"), false, "Course", wxString()), 0);
+        m_project.SetSize(320, 240);
+        m_project.AddSlide(new CKXSlide());
+        m_project.AddSlide(new CKXSlide());
+    }
+    void TearDown() override
+    {
+        CKXAjaxGeneratorDlg::Hooks() = KXAjaxExportHooks();
+        // Exports pause the wave cache, which starts its decode thread; end it before exit.
+        KXSingleton<KXWaveCache>::DestroyInstance();
+        m_project.Close(false);
+        kxSetDocumentUI(nullptr);
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+    // A saved project file with two slides.
+    fs::path SavedProject(const std::string& name)
+    {
+        const fs::path path = m_dir / "list" / name;
+        fs::create_directories(path.parent_path());
+        CKXProject project;
+        EXPECT_EQ(project.Create(ExpDlgP(path), false, wxString::FromUTF8(name), wxString()), 0);
+        project.SetSize(200, 100);
+        project.AddSlide(new CKXSlide());
+        project.AddSlide(new CKXSlide());
+        EXPECT_EQ(project.Save(), 0);
+        project.Close(false);
+        return path;
+    }
+    wxJSONValue Stored(CKXConfigsTableMan* table) const { return table->GetJSONValue("export.html5.options"); }
+    // Exports and waits until the dialog is idle again.
+    void ExportAndWait(CKXAjaxGeneratorDlg& dlg)
+    {
+        ExpDlgClick(dlg.GetExportButton());
+        ASSERT_TRUE(ExpDlgPumpUntil([&] { return dlg.GetExportState() == CKXAjaxGeneratorDlg::kStateIdle; }))
+            << "the export never ended";
+    }
+
+    kxtest::TempHome m_home;
+    kxtest::TempDir m_dir;
+    fs::path m_templates;
+    ExpDlgUI* m_ui = nullptr;
+    CKXProject m_project;
+    std::vector<wxString> m_pages;
+    std::vector<wxString> m_folders;
+};
+
+} // namespace
+
+TEST_F(ExportDialog, TabsFollowTheKindOfExportAndTheFirstOneIsShown)
+{
+    {
+        CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+        EXPECT_EQ(ExpDlgTabs(dlg), (std::vector<wxString>{"General", "Advanced", "Misc"}));
+        EXPECT_EQ(dlg.GetNotebook()->GetSelection(), 0);
+        EXPECT_EQ(dlg.GetTemplateChoice()->GetStringSelection(), "Standard");
+        EXPECT_TRUE(dlg.GetTemplate().IsOpen());
+    }
+    wxArrayString paths;
+    paths.Add(ExpDlgP(SavedProject("a.lwproj")));
+    paths.Add(ExpDlgP(SavedProject("b.lwproj")));
+    CKXAjaxGeneratorDlg dlg(paths, true, true, nullptr);
+    EXPECT_EQ(ExpDlgTabs(dlg), (std::vector<wxString>{"Handbook", "Projects", "General", "Advanced", "Misc"}));
+    EXPECT_EQ(dlg.GetNotebook()->GetPageText(dlg.GetNotebook()->GetSelection()), "Handbook");
+    EXPECT_EQ(dlg.GetProjectList()->GetItemCount(), 2);
+    EXPECT_EQ(dlg.GetOutputPicker()->GetPath(), ExpDlgP(m_dir / "list" / "Handbook-Collection"));
+}
+
+TEST_F(ExportDialog, CloseStoresTheOptionsOfOneProjectAndNothingOfACollection)
+{
+    CKXConfigsTableMan* store = KXConfig::Get()->GetConfigTable();
+    {
+        CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+        dlg.GetScormChoice()->SetSelection(1);
+        m_project.SetModified(false);
+        ExpDlgClick(dlg.GetCloseButton());
+        const wxJSONValue inProject = Stored(m_project.GetConfigsTable());
+        ASSERT_TRUE(inProject.IsObject());
+        EXPECT_EQ(inProject["scorm_ver"].AsInt(), 1);
+        EXPECT_EQ(inProject["scorm_org"].AsString(), "Course") << "the project's name fills the titles";
+        EXPECT_TRUE(Stored(store) == inProject);
+        EXPECT_TRUE(m_project.IsModified());
+    }
+    wxJSONValue sentinel;
+    sentinel["opmodes"] = 3;
+    store->SetJSON("export.html5.options", sentinel);
+    const fs::path file = SavedProject("a.lwproj");
+    const auto written = fs::last_write_time(file);
+    wxArrayString paths;
+    paths.Add(ExpDlgP(file));
+    {
+        CKXAjaxGeneratorDlg dlg(paths, true, false, nullptr);
+        dlg.GetScormChoice()->SetSelection(2);
+        ExpDlgClick(dlg.GetCloseButton());
+    }
+    EXPECT_TRUE(Stored(store) == sentinel) << "a collection stores nothing on Close";
+    EXPECT_EQ(fs::last_write_time(file), written) << "the collection's first project is left as it was";
+}
+
+TEST_F(ExportDialog, WithoutAPackageExportAsksForAValidTemplate)
+{
+    fs::remove(m_templates / "html5" / "Standard.mwt");
+    CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+    EXPECT_EQ(dlg.GetTemplateChoice()->GetCount(), 0u);
+    ExpDlgClick(dlg.GetExportButton());
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0], "Please select a valid template");
+    EXPECT_EQ(dlg.GetExportState(), CKXAjaxGeneratorDlg::kStateIdle);
+}
+
+TEST_F(ExportDialog, ThePassValueFollowsTheRangeOfItsCondition)
+{
+    CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+    struct Step
+    {
+        int condition;
+        int typed;
+        int expected;
+    };
+    for (const Step& step : {Step{1, 100000, 100000}, Step{2, 5000, 5000}, Step{0, -1, 100}, Step{1, 100001, 100000}}) {
+        dlg.GetPassConditionChoice()->SetSelection(step.condition);
+        wxCommandEvent selected(wxEVT_CHOICE);
+        dlg.OnPassConditionSelected(selected);
+        if (step.typed >= 0)
+            dlg.GetPassValueSpin()->SetValue(step.typed);
+        EXPECT_EQ(dlg.GetPassValueSpin()->GetValue(), step.expected) << "condition " << step.condition;
+    }
+}
+
+TEST_F(ExportDialog, ASuccessfulExportOffersTheEntryPageOrTheScormFolderAndCloses)
+{
+    struct Case
+    {
+        int scorm;
+        bool page;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        m_pages.clear();
+        m_folders.clear();
+        m_ui->messages.clear();
+        CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+        dlg.Show();
+        dlg.GetScormChoice()->SetSelection(c.scorm);
+        // A relative location is taken next to the project file.
+        dlg.GetOutputPicker()->SetPath(wxString::Format("  out%d  ", c.scorm));
+        ExportAndWait(dlg);
+        const fs::path out = m_dir / ("out" + std::to_string(c.scorm));
+        EXPECT_EQ(dlg.GetOutputFolder(), ExpDlgP(out) + "/");
+        ASSERT_FALSE(m_ui->messages.empty());
+        EXPECT_EQ(m_ui->messages.back().utf8_string(), "Exported successfully.\nWould you like to view the output now?");
+        EXPECT_TRUE(fs::exists(out / "demo.html"));
+        if (c.page) {
+            ASSERT_EQ(m_pages.size(), 1u);
+            EXPECT_EQ(m_pages[0], wxFileName::FileNameToURL(wxFileName(ExpDlgP(out / "demo.html"))));
+            EXPECT_TRUE(m_folders.empty());
+        } else {
+            ASSERT_EQ(m_folders.size(), 1u);
+            EXPECT_EQ(m_folders[0], ExpDlgP(out / "SCORM_PACKAGE"));
+            EXPECT_TRUE(fs::exists(out / "SCORM_PACKAGE" / "course.zip"));
+            EXPECT_TRUE(m_pages.empty());
+        }
+        EXPECT_FALSE(dlg.IsShown()) << "a successful export closes the dialog";
+        EXPECT_EQ(Stored(m_project.GetConfigsTable())["scorm_ver"].AsInt(), c.scorm) << "and saves the options";
+    }
+}
+
+TEST_F(ExportDialog, ACollectionMarksEachRowAndAnUnreadableFileFailsOnlyItsOwnRow)
+{
+    const fs::path broken = m_dir / "list" / "broken.lwproj";
+    fs::create_directories(broken.parent_path());
+    std::FILE* f = std::fopen(broken.c_str(), "wb");
+    std::fputs("not a project", f);
+    std::fclose(f);
+    wxArrayString paths;
+    paths.Add(ExpDlgP(SavedProject("first.lwproj")));
+    paths.Add(ExpDlgP(broken));
+    paths.Add(ExpDlgP(SavedProject("third.lwproj")));
+    CKXAjaxGeneratorDlg dlg(paths, true, false, nullptr);
+    dlg.Show();
+    const fs::path out = m_dir / "collected";
+    dlg.GetOutputPicker()->SetPath(ExpDlgP(out));
+    ExportAndWait(dlg);
+    std::vector<wxString> statuses;
+    for (unsigned row = 0; row < unsigned(dlg.GetProjectList()->GetItemCount()); ++row)
+        statuses.push_back(dlg.GetProjectList()->GetTextValue(row, 2));
+    EXPECT_EQ(statuses, (std::vector<wxString>{"Success", "Failed", "Success"}));
+    EXPECT_TRUE(dlg.IsShown()) << "the dialog stays open after a run with failed rows";
+    for (const wxString& message : m_ui->messages)
+        EXPECT_FALSE(message.StartsWith("Exported successfully")) << "no success box";
+    EXPECT_TRUE(fs::exists(out / "first" / "demo.html"));
+    EXPECT_TRUE(fs::exists(out / "third" / "demo.html"));
+    EXPECT_TRUE(m_pages.empty() && m_folders.empty());
+}
+
+TEST_F(ExportDialog, AFileListedTwiceLeavesTwoOutputs)
+{
+    const wxString path = ExpDlgP(SavedProject("twice.lwproj"));
+    wxArrayString paths;
+    paths.Add(path);
+    paths.Add(path);
+    CKXAjaxGeneratorDlg dlg(paths, true, false, nullptr);
+    dlg.Show();
+    const fs::path out = m_dir / "twice-out";
+    dlg.GetOutputPicker()->SetPath(ExpDlgP(out));
+    m_ui->answer = wxNO;
+    ExportAndWait(dlg);
+    EXPECT_TRUE(fs::exists(out / "twice" / "demo.html"));
+    EXPECT_TRUE(fs::exists(out / "twice_2" / "demo.html")) << "the second row must not replace the first's output";
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().utf8_string(), "Exported successfully.\nWould you like to view the output now?");
+    EXPECT_TRUE(m_pages.empty() && m_folders.empty()) << "No opens nothing";
+}
+
+TEST_F(ExportDialog, TheWindowManagersCloseBoxIsRefusedWhileExportingAndActsAsCloseOtherwise)
+{
+    CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+    dlg.Show();
+    dlg.GetOutputPicker()->SetPath(ExpDlgP(m_dir / "boxed"));
+    m_ui->answer = wxNO;
+    ExpDlgClick(dlg.GetExportButton());
+    // The generator's events wait in the queue until the loop runs, so the export is on.
+    ASSERT_EQ(dlg.GetExportState(), CKXAjaxGeneratorDlg::kStateExporting);
+    EXPECT_FALSE(dlg.GetCloseButton()->IsEnabled());
+    EXPECT_FALSE(dlg.Close()) << "refused while exporting";
+    EXPECT_TRUE(dlg.IsShown());
+    ASSERT_TRUE(ExpDlgPumpUntil([&] { return !dlg.IsShown(); })) << "the finished export closes the dialog";
+
+    m_project.GetConfigsTable()->SetJSON("export.html5.options", wxJSONValue());
+    CKXAjaxGeneratorDlg again(&m_project, true, false, nullptr);
+    again.Show();
+    again.GetScormChoice()->SetSelection(2);
+    EXPECT_TRUE(again.Close());
+    EXPECT_FALSE(again.IsShown());
+    EXPECT_EQ(Stored(m_project.GetConfigsTable())["scorm_ver"].AsInt(), 2) << "the close box saves like Close";
+}
