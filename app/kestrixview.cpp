@@ -637,6 +637,11 @@ void CKestrixView::ConvertObjectTextToAudio(wxCommandEvent& event)
     // The document refuses this too; checking first spares the user a dialog that leads nowhere.
     if (attached && object->GetParent() && object->GetStartTime() >= 0 && object->GetKind() != kxCONTROL_BUTTON)
         return;
+    // An object without words (an audio object made by the last run is active right after
+    // it) would get a clip of silence in place of its own sound.
+    const wxString text = kxHTMLToSpeechText(object->GetHtmlText());
+    if (text.find_first_not_of(" \t\r\n") == wxString::npos)
+        return;
     KXConfig* config = KXConfig::Get();
     CKXConfigsTableMan* store = config ? config->GetConfigTable() : nullptr;
     if (store && store->GetBool("tts.control.show_dialog", true)) {
@@ -652,7 +657,7 @@ void CKestrixView::ConvertObjectTextToAudio(wxCommandEvent& event)
     KXTTSSettings settings;
     kxLoadTTSSettings(settings);
     settings.target = &KXTextToSpeech::Instance();
-    doc->ConvertObjectTextToAudio(object, attached, settings, kxHTMLToSpeechText(object->GetHtmlText()));
+    doc->ConvertObjectTextToAudio(object, attached, settings, text);
 }
 
 void CKestrixView::OnUpdateLoopPreview(wxUpdateUIEvent& event)
