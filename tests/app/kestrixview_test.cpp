@@ -9,6 +9,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxslidecmdaction.h"
@@ -458,19 +459,22 @@ protected:
                 found.push_back(object);
         return found;
     }
-    // Once the settings dialog runs modally, act on it; it is looked for again until it shows.
-    static void WhenDialogShows(std::function<void(CKXTTSSettingDialog&)> act)
+    // Acts on the settings dialog once it runs modally; a timer looks for it, as timers
+    // also fire inside the dialog's own loop.
+    void WhenDialogShows(std::function<void(CKXTTSSettingDialog&)> act)
     {
-        wxTheApp->CallAfter([act] {
+        m_dialogWatch = std::make_unique<wxTimer>();
+        m_dialogWatch->Bind(wxEVT_TIMER, [this, act](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {
                 auto* dialog = dynamic_cast<CKXTTSSettingDialog*>(window);
                 if (dialog && dialog->IsModal()) {
+                    m_dialogWatch->Stop();
                     act(*dialog);
                     return;
                 }
             }
-            WhenDialogShows(act);
         });
+        m_dialogWatch->Start(20);
     }
     static bool ShowDialogSetting()
     {
@@ -481,6 +485,7 @@ protected:
     CKXSlide* m_slide = nullptr;
     CKXNote* m_note = nullptr;
     CKXSlideCanvas* m_canvas = nullptr;
+    std::unique_ptr<wxTimer> m_dialogWatch;
 };
 
 TEST_F(ProjectViewSpeech, EntriesSpeakTheActiveObjectsPlainText)
