@@ -17,9 +17,14 @@
 #include "app/kxchildframe.h"
 #include "app/mainframe.h"
 #include "app/kxui.h"
+#include "app/widgets/kxttssettingdialog.h"
 #include "canvas/kxslidecanvas.h"
 #include "canvas/kxslidescenegraph.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "core/kxvaluetext.h"
+#include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 
@@ -608,6 +613,51 @@ void CKestrixView::OnPreviewCommand(wxCommandEvent& event)
     default:
         break;
     }
+}
+
+void CKestrixView::OnTextToSpeech(wxCommandEvent& event)
+{
+    if (event.GetId() == 19418) {
+        CKXTTSSettingDialog dialog(GetProjectFrame(), -1, _("Text To Speech"), wxDefaultPosition, wxSize(357, 176),
+                                   wxDEFAULT_DIALOG_STYLE);
+        dialog.ShowModal();
+        return;
+    }
+    if (m_canvas && m_canvas->GetActiveObject())
+        ConvertObjectTextToAudio(event);
+}
+
+void CKestrixView::ConvertObjectTextToAudio(wxCommandEvent& event)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXControl* object = m_canvas ? m_canvas->GetActiveObject() : nullptr;
+    if (!doc || !doc->GetProject() || !GetCurrentSlide() || !object)
+        return;
+    const bool attached = event.GetId() == 19416;
+    // The document refuses this too; checking first spares the user a dialog that leads nowhere.
+    if (attached && object->GetParent() && object->GetStartTime() >= 0 && object->GetKind() != kxCONTROL_BUTTON)
+        return;
+    // An object without words (an audio object made by the last run is active right after
+    // it) would get a clip of silence in place of its own sound.
+    const wxString text = kxHTMLToSpeechText(object->GetHtmlText());
+    if (text.find_first_not_of(" \t\r\n") == wxString::npos)
+        return;
+    KXConfig* config = KXConfig::Get();
+    CKXConfigsTableMan* store = config ? config->GetConfigTable() : nullptr;
+    if (store && store->GetBool("tts.control.show_dialog", true)) {
+        CKXTTSSettingDialog dialog(GetProjectFrame(), -1, _("Text To Speech"), wxDefaultPosition, wxSize(357, 176),
+                                   wxDEFAULT_DIALOG_STYLE);
+        dialog.SetShowDialog(true);
+        dialog.SetPreviewText(object->GetHtmlText(), true);
+        dialog.SetOKLabel(_("Generate"));
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        store->SetBool("tts.control.show_dialog", dialog.GetShowDialog());
+    }
+    KXTTSSettings settings;
+    kxLoadTTSSettings(settings);
+    settings.target = &KXTextToSpeech::Instance();
+    doc->ConvertObjectTextToAudio(object, attached, settings, text);
 }
 
 void CKestrixView::OnUpdateLoopPreview(wxUpdateUIEvent& event)

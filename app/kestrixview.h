@@ -230,6 +230,10 @@ public:
     // Play/pause, stop and loop of the timeline preview, and narration recording.
     void OnPreviewCommand(wxCommandEvent& event);
     void OnUpdateLoopPreview(wxUpdateUIEvent& event);
+    // 19416 text to attached audio, 19417 text to an audio object, 19418 the speech settings.
+    void OnTextToSpeech(wxCommandEvent& event);
+    // Speech from the canvas's active object; the event's id picks attached audio or an object.
+    void ConvertObjectTextToAudio(wxCommandEvent& event);
     void OnTimelineSlideSelected(wxCommandEvent& event);
     // The file the user picks for an insert (empty on Cancel); a file dialog unless replaced.
     using KXInsertFileChooser = std::function<wxString(wxWindow* parent, const wxString& message, const wxString& wildcard)>;

@@ -133,7 +133,7 @@ const Binding kBindings[] = {
     M(19366, &V::OnInsertSpotlight), U(19366, &V::OnUpdateNeedsCurrentSlide),
     M(19369, &V::OnInsertFeedback), U(19369, &V::OnUpdateNeedsCurrentSlide),
     M(19370, ToCanvas),
-    Cmd(19416, 19418, 'M', N),
+    Cmd(19416, 19418, 'M', &V::OnTextToSpeech),
     M(19421, N), U(19421, &V::OnUpdateAlwaysEnabled),
     M(19422, &V::OnBatchTransitionEffects), U(19422, &V::OnUpdateNeedsSlides),
     M(19423, &V::OnShrinkProject),

@@ -106,7 +106,8 @@ wxString kxSpeechResourceName(const wxString& text)
 bool CKestrixDoc::ConvertObjectTextToAudio(CKXControl* object, bool attached, const KXTTSSettings& settings,
                                            const wxString& text)
 {
-    if (!m_project || !object)
+    // Blank text would make a clip of silence that replaces real sound.
+    if (!m_project || !object || text.find_first_not_of(" \t\r\n") == wxString::npos)
         return false;
     CKXSlide* slide = m_project->GetCurrentSlide();
     if (!slide)

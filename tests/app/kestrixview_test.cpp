@@ -1,17 +1,30 @@
 // The project view: its command table, the hand-over of change hints to the document's
 // panels, the status texts and the zoom rules, on real project windows under Xvfb.
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxslidecmdaction.h"
+#include "app/widgets/kxttssettingdialog.h"
 #include "canvas/kxslidecanvas.h"
+#include "canvas/kxslidescenegraph.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "core/kxvaluetext.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
+#include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/graphics/scene/scenetest_support.h"
+#include "tests/support/wxtestenv.h"
 
 namespace {
 
@@ -403,6 +416,165 @@ TEST_F(ProjectView, PreviewEntriesDriveTheDocumentsPlayback)
     EXPECT_EQ(doc->GetNarrationState(), kxNARRATION_ARMED);
     Command(19363); // and cleared
     EXPECT_EQ(doc->GetNarrationState(), kxNARRATION_IDLE);
+}
+
+} // namespace
+
+namespace {
+
+class ProjectViewSpeech : public ProjectView
+{
+protected:
+    void SetUp() override
+    {
+        ProjectView::SetUp();
+        m_doc = Open(MakeProject("speech.lwproj"));
+        ASSERT_NE(m_doc, nullptr);
+        m_slide = m_doc->GetProject()->GetCurrentSlide();
+        // Made as the Insert menu makes it: through one undoable command.
+        auto owned = std::make_unique<CKXNote>();
+        owned->SetRect(wxRect(100, 60, 200, 50));
+        owned->SetDuration(20000); // longer than the speech: no length question
+        owned->SetHtmlText("<p>Press <b>Save</b> now.</p>");
+        m_note = owned.get();
+        auto insert = std::make_unique<KXCommand>(m_doc, true, "Insert", nullptr);
+        insert->AddInsertControlAction(owned.release(), m_slide, nullptr);
+        ASSERT_TRUE(m_doc->SubmitCommand(std::move(insert)));
+        Idle();
+        m_canvas = ViewOf(m_doc)->GetCanvas();
+        ASSERT_NE(m_canvas, nullptr);
+    }
+
+    void Activate(CKXControl* object)
+    {
+        CKXSlideSceneGraph* graph = m_canvas->GetSlideGraph();
+        graph->SetActiveItem(object ? graph->FindObjectItem(object) : nullptr);
+        ASSERT_EQ(m_canvas->GetActiveObject(), object);
+    }
+    std::vector<CKXControl*> AudioObjects() const
+    {
+        std::vector<CKXControl*> found;
+        for (CKXControl* object : m_slide->GetControls())
+            if (object->GetKind() == kxCONTROL_AUDIO)
+                found.push_back(object);
+        return found;
+    }
+    // Acts on the settings dialog once it runs modally; a timer looks for it, as timers
+    // also fire inside the dialog's own loop.
+    void WhenDialogShows(std::function<void(CKXTTSSettingDialog&)> act)
+    {
+        m_dialogWatch = std::make_unique<wxTimer>();
+        m_dialogWatch->Bind(wxEVT_TIMER, [this, act](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<CKXTTSSettingDialog*>(window);
+                if (dialog && dialog->IsModal()) {
+                    m_dialogWatch->Stop();
+                    act(*dialog);
+                    return;
+                }
+            }
+        });
+        m_dialogWatch->Start(20);
+    }
+    static bool ShowDialogSetting()
+    {
+        return KXConfig::Get()->GetConfigTable()->GetBool("tts.control.show_dialog", true);
+    }
+
+    CKestrixDoc* m_doc = nullptr;
+    CKXSlide* m_slide = nullptr;
+    CKXNote* m_note = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
+    std::unique_ptr<wxTimer> m_dialogWatch;
+};
+
+TEST_F(ProjectViewSpeech, EntriesSpeakTheActiveObjectsPlainText)
+{
+    // What the user would see: errors and warnings in the on-screen log.
+    kxtest::ScopedCapture capture;
+    KXConfig::Get()->GetConfigTable()->SetBool("tts.control.show_dialog", false);
+    const wxString spokenText = kxHTMLToSpeechText(m_note->GetHtmlText());
+    ASSERT_EQ(spokenText.Find('<'), wxNOT_FOUND);
+    wxCommandProcessor* history = m_doc->GetCommandProcessor();
+
+    Activate(nullptr);
+    for (int id : {19416, 19417})
+        Command(id); // no active object: nothing to speak
+    EXPECT_TRUE(AudioObjects().empty());
+    EXPECT_EQ(m_note->GetResource(), nullptr);
+
+    Activate(m_note);
+    Command(19417);
+    const std::vector<CKXControl*> audio = AudioObjects();
+    ASSERT_EQ(audio.size(), 1u);
+    CKXResourceItemInfo* placed = audio[0]->GetResource();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->IsTTSLinkedTo(m_note->GetId()));
+    EXPECT_EQ(placed->GetHint()["tts_data"]["text"].AsString(), spokenText);
+    EXPECT_EQ(placed->GetName(), spokenText);
+    EXPECT_EQ(audio[0]->GetRect().GetPosition(), wxPoint(100 + 200 + 4, 60));
+    EXPECT_EQ(history->GetCurrentCommand()->GetName(), "Text to Audio");
+
+    // The new audio object is the selected one now; it has no words to speak, and its own
+    // sound stays.
+    ASSERT_EQ(m_canvas->GetActiveObject(), audio[0]);
+    const size_t commands = history->GetCommands().GetCount();
+    Command(19416);
+    EXPECT_EQ(audio[0]->GetResource(), placed);
+    EXPECT_EQ(history->GetCommands().GetCount(), commands);
+
+    Activate(m_note);
+    Command(19416);
+    CKXResourceItemInfo* attached = m_note->GetResource();
+    ASSERT_NE(attached, nullptr);
+    EXPECT_NE(attached, placed);
+    EXPECT_TRUE(attached->IsTTSLinkedTo(m_note->GetId()));
+    EXPECT_EQ(AudioObjects().size(), 1u);
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(m_note->GetResource(), nullptr);
+
+    wxLog::FlushActive(); // the converter's thread logs through a buffer
+    for (const auto& record : capture.log.records)
+        EXPECT_GT(record.level, wxLOG_Warning) << record.msg;
+}
+
+TEST_F(ProjectViewSpeech, TheSettingsDialogComesFirstUntilItIsTurnedOff)
+{
+    Activate(m_note);
+    wxString okLabel, preview;
+    WhenDialogShows([&](CKXTTSSettingDialog& dialog) {
+        okLabel = dialog.GetOKButton()->GetLabel();
+        preview = dialog.GetPreviewText();
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Command(19417);
+    EXPECT_EQ(okLabel, "Generate");
+    EXPECT_EQ(preview, kxHTMLToSpeechText(m_note->GetHtmlText()));
+    EXPECT_TRUE(AudioObjects().empty()) << "cancelled";
+    EXPECT_TRUE(ShowDialogSetting());
+
+    // Generate with "Don't show" ticked: the speech is made and the dialog stays away after.
+    WhenDialogShows([](CKXTTSSettingDialog& dialog) {
+        dialog.SetShowDialog(false);
+        wxButton* ok = dialog.GetOKButton();
+        wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
+        click.SetEventObject(ok);
+        ok->ProcessWindowEvent(click);
+    });
+    Command(19416);
+    EXPECT_NE(m_note->GetResource(), nullptr);
+    EXPECT_FALSE(ShowDialogSetting());
+
+    // 19418 only shows the settings; nothing is spoken.
+    bool shown = false;
+    WhenDialogShows([&](CKXTTSSettingDialog& dialog) {
+        shown = true;
+        dialog.EndModal(wxID_CANCEL);
+    });
+    const size_t history = m_doc->GetCommandProcessor()->GetCommands().GetCount();
+    Command(19418);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCommands().GetCount(), history);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/kestrixapp.h"
 #include "app/kxui.h"
+#include "common/kxlog.h"
 #include "core/kxlanguage.h"
 #include "model/resources/kxwavecache.h"
 
@@ -12,6 +13,9 @@ namespace kxtest {
 void ProjectWindowTest::SetUp()
 {
     DocumentTest::SetUp();
+    // As the program logs: only errors and warnings reach the on-screen log (whose modal
+    // box nobody would close here); messages would go to the log file.
+    m_log = std::make_unique<CMWLog>(nullptr, wxLOG_Warning);
     KXLanguage::Get()->LoadLanguages(0);
     m_docs = std::make_unique<wxDocManager>();
     kxRegisterProjectTemplate(m_docs.get());
@@ -37,6 +41,8 @@ void ProjectWindowTest::TearDown()
     CKXChildFrame::SetClock({});
     KXSingleton<KXUI>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();
+    wxLog::FlushActive();
+    m_log.reset();
     DocumentTest::TearDown();
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/log.h>
 
 #include "app/document/kestrixdoc.h"
 #include "app/kestrixview.h"
@@ -40,6 +41,7 @@ protected:
     wxString StatusText(int field) const;
 
     std::unique_ptr<wxDocManager> m_docs;
+    std::unique_ptr<wxLog> m_log;
     CKXMainFrame* m_main = nullptr;
 };
 

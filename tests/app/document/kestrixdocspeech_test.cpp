@@ -134,12 +134,17 @@ TEST_F(DocumentSpeech, AttachedSpeechReplacesItsOwnAndExtendsWhenAsked)
     EXPECT_TRUE(Live(first));
 }
 
-TEST_F(DocumentSpeech, GroupMembersRefuseAttachedSpeechAndCancelChangesNothing)
+TEST_F(DocumentSpeech, GroupMembersAndBlankTextsRefuseSpeechAndCancelChangesNothing)
 {
     auto group = std::make_unique<CKXNote>();
     m_note->SetParent(group.get());
     EXPECT_FALSE(m_doc->ConvertObjectTextToAudio(m_note, true, m_settings, "Grouped"));
     m_note->SetParent(nullptr);
+    // No words: an audio object would lose its sound to a clip of silence.
+    auto sound = std::make_unique<CKXControlAudio>(m_project);
+    for (const bool attached : {true, false})
+        for (const wxString blank : {"", " \n\t "})
+            EXPECT_FALSE(m_doc->ConvertObjectTextToAudio(sound.get(), attached, m_settings, blank));
     EXPECT_TRUE(m_ui->steps.empty());
 
     m_ui->cancelAtStep = 2; // while speaking
