@@ -463,6 +463,8 @@ TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)
     EXPECT_EQ(*(style + 1), 19417);
     EXPECT_EQ(menu->FindItem(19417)->GetItemLabelText(), "Text to Audio Object");
     EXPECT_EQ(menu->FindItem(18219), nullptr) << "the cursor entry belongs to the cursor row";
+}
+
 TEST_F(TimelineWindow, RangeAndVolumeToolsRunTheirCommands)
 {
     CKXSlide* slide = m_slides[0];
