@@ -8,7 +8,7 @@
 
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxslidecmdaction.h"
-#include "canvas/kxslidecanvas.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "core/kxvaluetext.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/graphics/scene/scenetest_support.h"
