@@ -13,6 +13,7 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/scene/sceneview.h"
+#include "media/kxmediaplayer.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolfactory.h"

@@ -9,6 +9,7 @@
 #include "app/commands/kxslidecmdaction.h"
 #include "app/commands/kxtrackcmdaction.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/scene/kxslidebgactivewinsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "canvas/tracks/kxclosedcaptionsceneitem.h"
