@@ -31,7 +31,7 @@
 #include "app/kxchildframe.h"
 #include "app/widgets/kxbusyinfo.h"
 #include "app/widgets/kxshapepopupmenu.h"
-#include "canvas/kxslidecanvas.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"

@@ -25,7 +25,7 @@
 #include "app/kxchildframe.h"
 #include "app/kxprojectmenus.h"
 #include "app/mainframe.h"
-#include "canvas/kxslidecanvas.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "capture/kxscreenshot.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"

@@ -15,7 +15,7 @@
 #include <wx/init.h>
 
 #include "app/commands/kxcommand.h"
-#include "canvas/kxslidescenegraph.h"
+#include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
 #include "graphics/context/contextbase.h"
 #include "model/objects/kxcontrol.h"

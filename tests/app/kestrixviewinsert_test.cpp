@@ -6,7 +6,7 @@
 #include <wx/image.h>
 
 #include "app/commands/kxcommand.h"
-#include "canvas/kxslidecanvas.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxquestion.h"

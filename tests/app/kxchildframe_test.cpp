@@ -8,7 +8,7 @@
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "platform/keybinder/keybinder.h"
-#include "canvas/kxslidecanvas.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"

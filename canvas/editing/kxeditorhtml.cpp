@@ -1,0 +1,245 @@
+#include "canvas/editing/kxeditorhtml.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+bool EdhIsNameChar(wxUniChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == ':' || c == '.';
+}
+
+bool EdhIsSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Elements dropped with everything inside them.
+bool EdhDropsContent(const wxString& name)
+{
+    static const std::array<const char*, 10> kNames = {"script", "iframe",  "frame",   "frameset", "object",
+                                                        "embed",  "applet", "noembed", "noframes", "style"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](const char* n) { return name == n; });
+}
+
+// Elements dropped on their own (no content).
+bool EdhDropsTag(const wxString& name)
+{
+    return name == "link" || name == "meta" || name == "base" || name == "param" || name == "html" ||
+           name == "head" || name == "body" || name == "title";
+}
+
+bool EdhIsUrlAttribute(const wxString& name)
+{
+    return name == "href" || name == "src" || name == "action" || name == "formaction" || name == "xlink:href" ||
+           name == "data" || name == "background" || name == "poster" || name == "lowsrc" || name == "dynsrc" ||
+           name == "cite" || name == "longdesc" || name == "usemap" || name == "codebase" || name == "ping";
+}
+
+// A script address, also when spelled with blanks or control characters inside the scheme.
+bool EdhIsScriptUrl(const wxString& value)
+{
+    wxString scheme;
+    for (wxUniChar c : value) {
+        if (c == ':')
+            break;
+        if (c <= ' ')
+            continue;
+        scheme += wxString(c).Lower();
+    }
+    return scheme == "javascript" || scheme == "vbscript" || scheme == "livescript" ||
+           (scheme == "data" && value.Lower().Find("text/html") != wxNOT_FOUND);
+}
+
+wxString EdhEscapeAttribute(const wxString& value)
+{
+    wxString out;
+    out.reserve(value.length());
+    for (wxUniChar c : value) {
+        switch (c.GetValue()) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+struct EdhTag
+{
+    wxString name;
+    bool closing = false;
+    bool selfClosing = false;
+    std::vector<std::pair<wxString, wxString>> attributes;
+    bool hasValue = false;
+};
+
+// Reads the tag that starts at html[pos] == '<'; pos ends after its '>' (or at the end).
+EdhTag EdhReadTag(const wxString& html, size_t& pos)
+{
+    EdhTag tag;
+    const size_t n = html.length();
+    size_t i = pos + 1;
+    if (i < n && html[i] == '/') {
+        tag.closing = true;
+        ++i;
+    }
+    while (i < n && EdhIsNameChar(html[i]))
+        tag.name += wxString(html[i++]).Lower();
+    while (i < n) {
+        while (i < n && (EdhIsSpace(html[i]) || html[i] == '/')) {
+            if (html[i] == '/')
+                tag.selfClosing = true;
+            ++i;
+        }
+        if (i >= n || html[i] == '>')
+            break;
+        tag.selfClosing = false;
+        wxString name;
+        while (i < n && !EdhIsSpace(html[i]) && html[i] != '=' && html[i] != '>' && html[i] != '/')
+            name += wxString(html[i++]).Lower();
+        while (i < n && EdhIsSpace(html[i]))
+            ++i;
+        wxString value;
+        if (i < n && html[i] == '=') {
+            ++i;
+            while (i < n && EdhIsSpace(html[i]))
+                ++i;
+            if (i < n && (html[i] == '"' || html[i] == '\'')) {
+                const wxUniChar quote = html[i++];
+                while (i < n && html[i] != quote)
+                    value += html[i++];
+                if (i < n)
+                    ++i;
+            } else {
+                while (i < n && !EdhIsSpace(html[i]) && html[i] != '>')
+                    value += html[i++];
+            }
+        }
+        if (!name.empty())
+            tag.attributes.emplace_back(name, value);
+        else if (i < n && html[i] != '>')
+            ++i;
+    }
+    pos = i < n ? i + 1 : n;
+    return tag;
+}
+
+// Entities in attribute values are decoded by the browser: decode the few that can spell a
+// scheme so the test above sees what the browser would.
+wxString EdhDecodeForCheck(const wxString& value)
+{
+    wxString out;
+    const size_t n = value.length();
+    for (size_t i = 0; i < n; ++i) {
+        if (value[i] != '&') {
+            out += value[i];
+            continue;
+        }
+        size_t j = i + 1;
+        wxString entity;
+        while (j < n && j - i < 12 && value[j] != ';')
+            entity += value[j++];
+        long code = -1;
+        if (entity.StartsWith("#x") || entity.StartsWith("#X"))
+            entity.Mid(2).ToLong(&code, 16);
+        else if (entity.StartsWith("#"))
+            entity.Mid(1).ToLong(&code, 10);
+        else if (entity == "colon")
+            code = ':';
+        else if (entity == "Tab")
+            code = '\t';
+        else if (entity == "NewLine")
+            code = '\n';
+        if (code >= 0 && code < 0x110000) {
+            out += wxUniChar(static_cast<unsigned>(code));
+            i = j < n ? j : n;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+wxString kxSanitizeEditorHtml(const wxString& html)
+{
+    wxString out;
+    out.reserve(html.length());
+    const size_t n = html.length();
+    size_t pos = 0;
+    while (pos < n) {
+        const wxUniChar c = html[pos];
+        if (c != '<') {
+            out += c;
+            ++pos;
+            continue;
+        }
+        const wxUniChar next = pos + 1 < n ? html[pos + 1] : wxUniChar(' ');
+        if (next == '!' || next == '?') {
+            // Comments, declarations, processing instructions, CDATA.
+            const bool comment = html.compare(pos, 4, "<!--") == 0;
+            const size_t end = comment ? html.find("-->", pos + 4) : html.find('>', pos);
+            pos = end == wxString::npos ? n : end + (comment ? 3 : 1);
+            continue;
+        }
+        if (!(next == '/' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
+            out += "&lt;";
+            ++pos;
+            continue;
+        }
+        EdhTag tag = EdhReadTag(html, pos);
+        if (tag.name.empty())
+            continue;
+        if (EdhDropsContent(tag.name)) {
+            if (tag.closing || tag.selfClosing)
+                continue;
+            // Skip to the matching end tag; without one the rest of the text goes.
+            const wxString lower = html.Lower();
+            const size_t end = lower.find("</" + tag.name, pos);
+            if (end == wxString::npos) {
+                pos = n;
+            } else {
+                pos = end;
+                EdhReadTag(html, pos);
+            }
+            continue;
+        }
+        if (EdhDropsTag(tag.name))
+            continue;
+        if (tag.closing) {
+            out << "</" << tag.name << ">";
+            continue;
+        }
+        out << "<" << tag.name;
+        for (const auto& [name, value] : tag.attributes) {
+            if (name.StartsWith("on") || name == "srcdoc" || name == "formaction")
+                continue;
+            if (EdhIsUrlAttribute(name) && EdhIsScriptUrl(EdhDecodeForCheck(value)))
+                continue;
+            if (name == "style") {
+                const wxString decoded = EdhDecodeForCheck(value).Lower();
+                if (decoded.Find("expression(") != wxNOT_FOUND || decoded.Find("javascript:") != wxNOT_FOUND)
+                    continue;
+            }
+            out << " " << name << "=\"" << EdhEscapeAttribute(value) << "\"";
+        }
+        out << (tag.selfClosing ? " />" : ">");
+    }
+    return out;
+}
+
+wxString kxMakeEditorDocument(const wxString& html, const wxString& bodyCss)
+{
+    wxString doc = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"pellora-editor\">"
+                   "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                   "img-src data: file:; media-src data: file:; font-src data: file:; "
+                   "style-src 'unsafe-inline'\"><title></title></head><body style=\"";
+    doc << EdhEscapeAttribute(bodyCss) << "\">" << kxSanitizeEditorHtml(html) << "</body></html>";
+    return doc;
+}

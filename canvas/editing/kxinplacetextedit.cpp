@@ -1,0 +1,125 @@
+// In-place editing of a note's rich text: the item side of the canvas's editor. The end of
+// an edit becomes one "Change Text" command.
+#include <wx/intl.h>
+
+#include "app/commands/kxcontrolcmdaction.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/objects/kxnotesceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
+#include "model/objects/kxcontrol.h"
+#include "model/render/kxcontrolrenderer.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
+
+namespace {
+
+constexpr std::uint32_t kInplaceEditHiddenFlags = kxRENDER_TEXT | kxRENDER_PLACEHOLDER | kxRENDER_SHADOW;
+
+CKXSlideCanvas* InplaceCanvasOf(const CKXControlSceneItem& item)
+{
+    CKXSlideSceneGraph* graph = item.GetSlideGraph();
+    return graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
+}
+
+void InplaceRepaintDirty(CKXSlideCanvas* canvas, CKXSlideSceneGraph* graph)
+{
+    if (!graph)
+        return;
+    if (canvas)
+        canvas->RefreshSceneRect(graph->GetDirtyRect());
+    graph->ResetDirtyRect();
+}
+
+} // namespace
+
+bool CKXNoteSceneItem::IsTextEditorShown() const
+{
+    CKXSlideCanvas* canvas = InplaceCanvasOf(*this);
+    wxWindow* editor = canvas ? canvas->FindWindow(kxID_INLINE_HTML_EDITOR) : nullptr;
+    return editor && editor->GetParent() == canvas && editor->IsShown();
+}
+
+void CKXNoteSceneItem::BeginTextEdit()
+{
+    CKXSlideCanvas* canvas = InplaceCanvasOf(*this);
+    CKXControl* object = GetObject();
+    if (!canvas || !object || !GetRenderer())
+        return;
+    CKXInlineHTMLEditor* editor = canvas->GetTextEditor();
+    if (editor && editor->GetOwnerItem())
+        editor->GetOwnerItem()->EndTextEdit(true);
+
+    m_editSavedFlags = GetRenderer()->GetFlags();
+    m_editSavedRect = object->GetRect();
+    Refresh();
+    GetRenderer()->SetFlags(m_editSavedFlags & ~kInplaceEditHiddenFlags);
+    Refresh();
+    InplaceRepaintDirty(canvas, GetSlideGraph());
+    canvas->SetCursor(wxNullCursor);
+
+    const wxString css = kxTextStyleToCss(object->GetStyle().GetText());
+    if (editor) {
+        editor->ReplaceContent(object->GetHtmlText(), css);
+        editor->MakeEditable(false, "html");
+        editor->MakeEditable(true, "html");
+    } else {
+        editor = new CKXInlineHTMLEditor(canvas, kxID_INLINE_HTML_EDITOR, wxPoint(-1000, -1000), wxSize(1, 1),
+                                         wxWANTS_CHARS);
+        canvas->SetTextEditor(editor);
+        editor->Hide();
+        editor->OpenHtml("about:blank", object->GetHtmlText(), css);
+    }
+    editor->SetOwnerItem(this);
+    editor->ShowForEditing();
+}
+
+void CKXNoteSceneItem::EndTextEdit(bool commit)
+{
+    CKXSlideCanvas* canvas = InplaceCanvasOf(*this);
+    CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
+    if (!editor || !editor->GetOwnerItem())
+        return;
+    if (editor->GetOwnerItem() != this) {
+        editor->GetOwnerItem()->EndTextEdit(commit);
+        return;
+    }
+    CKXControl* object = GetObject();
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    Refresh();
+    if (GetRenderer())
+        GetRenderer()->SetFlags(m_editSavedFlags);
+    Refresh();
+    InplaceRepaintDirty(canvas, graph);
+
+    const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
+    const bool resized = object && object->GetRect() != m_editSavedRect;
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    if (commit && object && document && editor->IsModified()) {
+        editor->SelectAll();
+        const wxString selected = editor->GetSelectionText();
+        const wxString text = selected.Strip(wxString::both).empty() ? wxString() : editor->GetBodyInnerHtml(4);
+        auto command = std::make_unique<KXCommand>(document, true, _("Change Text"), nullptr);
+        auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_HTML_TEXT, false);
+        change->AddControlParam(object, false);
+        change->AddParam().SetString(text);
+        command->AddAction(std::move(change));
+        if (autofit && resized) {
+            auto rect = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_RECT, true);
+            rect->AddControlParam(object, false);
+            rect->AddLongParam(m_editSavedRect.x);
+            rect->AddLongParam(m_editSavedRect.y);
+            rect->AddLongParam(m_editSavedRect.width);
+            rect->AddLongParam(m_editSavedRect.height);
+            command->AddAction(std::move(rect));
+        }
+        document->SubmitCommand(std::move(command));
+    } else if (object && autofit && resized) {
+        object->SetRect(m_editSavedRect);
+        Invalidate(kxCHANGE_GEOMETRY);
+        Refresh();
+    }
+    editor->HideEditor();
+    editor->SetOwnerItem(nullptr);
+    canvas->SetFocus();
+}

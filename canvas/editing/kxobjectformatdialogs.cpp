@@ -1,0 +1,218 @@
+// The item side of the object format dialog: which pages it shows, how they are filled from
+// the object's style and how their results become one undoable command.
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/toplevel.h>
+
+#include "app/commands/kxcontrolcmdaction.h"
+#include "canvas/editing/kxpropertiesdialog.h"
+#include "canvas/objects/kxfeedbacksceneitem.h"
+#include "canvas/objects/kxnotesceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
+#include "model/objects/kxcontrol.h"
+#include "model/styles/kxeffect.h"
+#include "model/styles/kxfillstyle.h"
+#include "model/styles/kxlinestyle.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
+
+namespace {
+
+const wxSize kFormatDialogSize(460, 480);
+
+// The window the dialogs belong to: the top-level window of the canvas.
+wxWindow* FormatDocumentWindow(const CKXControlSceneItem& item)
+{
+    CKXSlideSceneGraph* graph = item.GetSlideGraph();
+    auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
+    if (canvas)
+        return wxGetTopLevelParent(canvas);
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+// The reused dialog of the window with the id; dialogs are top-level windows of their own.
+CKXPropertiesDialog* FindFormatDialog(wxWindow* window, int id)
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CKXPropertiesDialog*>(top);
+            dialog && dialog->GetParent() == window && dialog->GetId() == id && !dialog->IsBeingDeleted())
+            return dialog;
+    return nullptr;
+}
+
+wxString FormatDialogTitle(const CKXControl& object)
+{
+    wxString title = _("Properties");
+    if (!object.GetName().empty())
+        title << " - " << object.GetName();
+    return title;
+}
+
+template <class Part>
+bool FormatPartsDiffer(const Part* a, const Part* b)
+{
+    if (!a || !b)
+        return a != b;
+    return !a->IsEqual(b);
+}
+
+std::unique_ptr<CKXControlCmdAction> FormatObjectAction(int code, CKXControl* object)
+{
+    auto action = std::make_unique<CKXControlCmdAction>(code, false);
+    action->AddControlParam(object, false);
+    return action;
+}
+
+} // namespace
+
+std::unique_ptr<KXCommand> CKXNoteSceneItem::BuildFormatCommand(CKXPropertiesDialog& dialog)
+{
+    CKXControl* object = GetObject();
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    if (!object || !document)
+        return nullptr;
+    const CKXStyleData& own = object->GetStyle().GetOwn();
+    auto command = std::make_unique<KXCommand>(document, true, wxString(), nullptr);
+    wxString label;
+    int changes = 0;
+    auto counted = [&](const wxString& partLabel) {
+        label = ++changes == 1 ? partLabel : wxString(_("Change Properties"));
+    };
+    if (CKXFillPanel* page = dialog.GetFillPanel()) {
+        std::unique_ptr<CKXFillStyle> fill = page->CreateFillStyle();
+        if (FormatPartsDiffer(fill.get(), own.GetFill())) {
+            if (fill)
+                command->ImportObjectResources(fill.get(), nullptr);
+            auto action = FormatObjectAction(kxCTRL_CMD_FILL, object);
+            action->AddParam().InitFill(fill.release(), true);
+            command->AddAction(std::move(action));
+            counted(_("Change Fill Style"));
+        }
+    }
+    if (CKXLinePanel* page = dialog.GetLinePanel()) {
+        std::unique_ptr<CKXLineStyle> line = page->CreateLineStyle();
+        if (FormatPartsDiffer(line.get(), own.GetLine())) {
+            auto action = FormatObjectAction(kxCTRL_CMD_LINE, object);
+            action->AddParam().InitLine(line.release(), true);
+            command->AddAction(std::move(action));
+            counted(_("Change Line Style"));
+        }
+    }
+    if (CKXTextPanel* page = dialog.GetTextPanel()) {
+        std::unique_ptr<CKXTextStyle> text = page->GetTextStyle();
+        if (!kxIsSameText(text.get(), own.GetText())) {
+            auto action = FormatObjectAction(kxCTRL_CMD_TEXT_STYLE, object);
+            action->AddParam().InitTextStyle(text.release(), true);
+            command->AddAction(std::move(action));
+            counted(_("Change Text Style"));
+        }
+    }
+    if (CKXShadowPanel* page = dialog.GetShadowPanel()) {
+        std::unique_ptr<CKXDropShadow> shadow = page->CreateDropShadow();
+        if (FormatPartsDiffer(shadow.get(), own.GetShadow())) {
+            auto action = FormatObjectAction(kxCTRL_CMD_SHADOW, object);
+            action->AddParam().InitShadow(shadow.release(), true);
+            command->AddAction(std::move(action));
+            counted(_("Change Shadow Style"));
+        }
+    }
+    if (CKXFillPanel* page = dialog.GetFillPanel()) {
+        CKXBaseStyle* base = page->GetBaseStyle();
+        if (base != object->GetStyle().GetBaseStyle()) {
+            command->ImportBaseStyle(base, nullptr);
+            auto action = FormatObjectAction(kxCTRL_CMD_BASE_STYLE, object);
+            action->AddBaseStyleParam(base);
+            command->AddAction(std::move(action));
+            counted(_("Change Base Style"));
+        }
+    }
+    if (command->GetActions().empty())
+        return nullptr;
+    // The label is known only now.
+    KXCommand::ActionList actions;
+    command->TakeActions(actions);
+    auto labelled = std::make_unique<KXCommand>(document, true, label, nullptr);
+    labelled->SetActions(std::move(actions));
+    return labelled;
+}
+
+void CKXNoteSceneItem::ShowProperties(const wxString& page)
+{
+    CKXControl* object = GetObject();
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    wxWindow* window = FormatDocumentWindow(*this);
+    if (!object || !document || !window)
+        return;
+    const int id = HasAudioPage() ? kxID_NOTE_DIALOG_AUDIO : kxID_NOTE_DIALOG;
+    CKXPropertiesDialog* dialog = FindFormatDialog(window, id);
+    if (!dialog) {
+        dialog = new CKXPropertiesDialog(window, id, _("Style"), wxDefaultPosition, kFormatDialogSize);
+        dialog->CreateFillPage();
+        dialog->CreateLinePage();
+        dialog->CreateTextPage();
+        dialog->CreateShadowPage();
+        dialog->Layout();
+        dialog->Fit();
+    }
+    dialog->SetTitle(FormatDialogTitle(*object));
+    dialog->Activate();
+    dialog->CentreOnParent();
+    dialog->SetTarget(document);
+    const CKXStyle& style = object->GetStyle();
+    CKXBaseStyle* base = style.GetBaseStyle();
+    dialog->GetFillPanel()->Load(style.GetOwn().GetFill(), base);
+    dialog->GetLinePanel()->Load(style.GetOwn().GetLine(), base);
+    dialog->GetTextPanel()->Load(style.GetOwn().GetText(), base);
+    dialog->GetShadowPanel()->Load(style.GetOwn().GetShadow(), base);
+    if (!page.empty())
+        dialog->SelectPage(page);
+    if (dialog->ShowModal() == wxID_OK)
+        if (std::unique_ptr<KXCommand> command = BuildFormatCommand(*dialog))
+            document->SubmitCommand(std::move(command));
+    dialog->Reset();
+}
+
+void CKXControlFeebackSceneItem::ShowProperties(const wxString& page)
+{
+    CKXControl* object = GetObject();
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    if (!object || !document)
+        return;
+    CKXPropertiesDialog dialog(FormatDocumentWindow(*this), wxID_ANY, _("Style"), wxDefaultPosition,
+                               kFormatDialogSize);
+    dialog.CreateFillPage();
+    dialog.CreateTextPage();
+    dialog.Layout();
+    dialog.Fit();
+    dialog.SetTitle(FormatDialogTitle(*object));
+    dialog.Activate();
+    dialog.CentreOnParent();
+    dialog.SetTarget(document);
+    const CKXStyle& style = object->GetStyle();
+    dialog.GetFillPanel()->Load(style.GetOwn().GetFill(), style.GetBaseStyle());
+    dialog.GetTextPanel()->Load(style.GetOwn().GetText(), style.GetBaseStyle());
+    if (!page.empty())
+        dialog.SelectPage(page);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    auto command = std::make_unique<KXCommand>(document, true, "Change Properties", nullptr);
+    std::unique_ptr<CKXFillStyle> fill = dialog.GetFillPanel()->CreateFillStyle();
+    if (fill)
+        command->ImportObjectResources(fill.get(), nullptr);
+    auto fillAction = FormatObjectAction(kxCTRL_CMD_FILL, object);
+    fillAction->AddParam().InitFill(fill.release(), true);
+    command->AddAction(std::move(fillAction));
+    auto textAction = FormatObjectAction(kxCTRL_CMD_TEXT_STYLE, object);
+    textAction->AddParam().InitTextStyle(dialog.GetTextPanel()->GetTextStyle().release(), true);
+    command->AddAction(std::move(textAction));
+    CKXBaseStyle* base = dialog.GetFillPanel()->GetBaseStyle();
+    command->ImportBaseStyle(base, nullptr);
+    auto baseAction = FormatObjectAction(kxCTRL_CMD_BASE_STYLE, object);
+    baseAction->AddBaseStyleParam(base);
+    command->AddAction(std::move(baseAction));
+    document->SubmitCommand(std::move(command));
+}

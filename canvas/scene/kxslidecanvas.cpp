@@ -1,0 +1,345 @@
+#include "canvas/scene/kxslidecanvas.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "app/commands/kxcommand.h"
+#include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/scene/kxslidescenegraph.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "model/objects/kxcontrol.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+
+namespace {
+
+enum : int
+{
+    kZoom25Id = 16036,
+    kZoom400Id = 16045,
+    kZoomResetId = 16046,
+    kZoomInId = 16047,
+    kZoomOutId = 16048,
+};
+
+enum : int
+{
+    kCopyId = 16008,
+    kCutId = 16009,
+    kPasteId = 16010,
+    kDeleteId = 16011,
+    kSelectAllId = 16016,
+    kMergeIntoBackgroundId = 16019,
+    kSaveSlideAsImageId = 16021,
+    kPlayPreviewId = 19362,
+    kStopPreviewId = 19363,
+};
+
+constexpr double kFixedZooms[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 3.0, 4.0};
+constexpr double kZoomStep = 0.1;
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 4.0;
+
+constexpr const char* kSnapKey = "ui.canvas.snap";
+constexpr const char* kColourKey = "ui.canvas.color";
+
+CKXConfigsTableMan* AppSettings()
+{
+    KXConfig* config = KXConfig::Get();
+    return config ? config->GetConfigTable() : nullptr;
+}
+
+} // namespace
+
+CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wxWindowID id, const wxPoint& pos,
+                               const wxSize& size, long style, const wxString& name)
+    : CKXSceneViewWindow(parent, id, pos, size, style | wxWANTS_CHARS, name),
+      m_document(document),
+      m_colour(240, 240, 240, 255)
+{
+    auto* graph = new CKXSlideSceneGraph(this, this);
+    graph->SetToolbarModeHandler([this](int mode) {
+        if (m_toolbarMode)
+            m_toolbarMode(mode);
+    });
+    CKXConfigsTableMan* settings = AppSettings();
+    graph->SetSnapEnabled(settings ? settings->GetBool(kSnapKey, true) : true);
+    SetSceneGraph(graph);
+    if (document)
+        document->AddObserver(graph);
+    Bind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
+    if (settings)
+        m_colour = settings->GetColour(kColourKey, m_colour);
+}
+
+CKXSlideCanvas::~CKXSlideCanvas()
+{
+    Unbind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
+    if (CKXSlideSceneGraph* graph = GetSlideGraph()) {
+        if (CKXConfigsTableMan* settings = AppSettings())
+            settings->SetBool(kSnapKey, graph->IsSnapEnabled());
+        // The graph goes with the base; the document must not call it any more.
+        if (KXCommandDocument* doc = graph->GetDocument())
+            doc->RemoveObserver(graph);
+    }
+}
+
+CKXSlideSceneGraph* CKXSlideCanvas::GetSlideGraph() const
+{
+    return dynamic_cast<CKXSlideSceneGraph*>(GetSceneGraph());
+}
+
+CKXSlide* CKXSlideCanvas::GetSlide() const
+{
+    const CKXSlideSceneGraph* graph = GetSlideGraph();
+    return graph ? graph->GetSlide() : nullptr;
+}
+
+void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
+{
+    wxPoint keep = scroll;
+    if (keep == wxPoint(-1, -1))
+        GetViewStart(&keep.x, &keep.y);
+    Freeze();
+    if (CKXSlideSceneGraph* graph = GetSlideGraph())
+        graph->SetSlide(slide);
+    UpdateVirtualSize();
+    if (slide) {
+        ShowZoomReadout();
+        Scroll(keep.x, keep.y);
+    } else {
+        SetVirtualSize(-1, -1);
+        SetStatusField(wxString());
+    }
+    Refresh(false);
+    Thaw();
+}
+
+// ---- zoom
+
+int CKXSlideCanvas::ZoomPercent(double factor)
+{
+    return static_cast<int>(factor * 100 + 0.1);
+}
+
+void CKXSlideCanvas::SetZoom(double factor, const wxPoint& anchor)
+{
+    CKXSceneViewWindow::SetZoom(std::clamp(factor, kMinZoom, kMaxZoom), anchor);
+    ShowZoomReadout();
+}
+
+double CKXSlideCanvas::GetZoom() const
+{
+    double x = 1.0, y = 1.0;
+    GetScale(&x, &y);
+    return x;
+}
+
+double CKXSlideCanvas::GetZoomForCommand(int commandId) const
+{
+    if (commandId >= kZoom25Id && commandId <= kZoom400Id)
+        return kFixedZooms[commandId - kZoom25Id];
+    switch (commandId) {
+    case kZoomResetId:
+        return 1.0;
+    case kZoomInId:
+        return GetZoom() + kZoomStep;
+    case kZoomOutId:
+        return GetZoom() - kZoomStep;
+    default:
+        return -1.0;
+    }
+}
+
+void CKXSlideCanvas::ZoomByCommand(int commandId)
+{
+    const double factor = GetZoomForCommand(commandId);
+    if (factor > 0)
+        SetZoom(factor, wxPoint(-1, -1));
+}
+
+void CKXSlideCanvas::SetStatusField(const wxString& text)
+{
+    auto* main = wxTheApp ? wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame) : nullptr;
+    wxStatusBar* bar = main ? main->GetStatusBar() : nullptr;
+    if (bar && bar->GetFieldsCount() > 1)
+        bar->SetStatusText(text, 1);
+}
+
+void CKXSlideCanvas::ShowZoomReadout()
+{
+    SetStatusField(wxString::Format(_("Zoom:  %d %%"), ZoomPercent(GetZoom())));
+}
+
+// ---- window
+
+void CKXSlideCanvas::SetToolbarModeHandler(std::function<void(int)> handler)
+{
+    m_toolbarMode = std::move(handler);
+}
+
+CKXControl* CKXSlideCanvas::GetActiveObject() const
+{
+    const CKXSlideSceneGraph* graph = GetSlideGraph();
+    return graph ? graph->GetActiveObject() : nullptr;
+}
+
+void CKXSlideCanvas::SetCanvasColour(const wxColour& colour)
+{
+    m_colour = colour;
+    Refresh(false);
+}
+
+void CKXSlideCanvas::ReactivateActiveItem()
+{
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    if (!graph)
+        return;
+    graph->SetReactivating(true);
+    graph->SetActiveItem(graph->GetActiveItem());
+    graph->SetReactivating(false);
+}
+
+void CKXSlideCanvas::SelectOnlyCurrentSlide()
+{
+    CKXProject* project = m_document ? m_document->GetProject() : nullptr;
+    CKXSlide* current = project ? project->GetCurrentSlide() : nullptr;
+    if (!current || project->GetSelectedSlideCount() <= 1)
+        return;
+    // Narrowing the selection is no edit: the command runs once and never enters the history.
+    KXCommand command(m_document, true, wxString(), nullptr);
+    command.AddSelectSlideAction(current);
+    command.Do();
+}
+
+void CKXSlideCanvas::OnLeftDown(wxMouseEvent& event)
+{
+    SelectOnlyCurrentSlide();
+    CKXSceneViewWindow::OnLeftDown(event);
+}
+
+void CKXSlideCanvas::OnRightDown(wxMouseEvent& event)
+{
+    SelectOnlyCurrentSlide();
+    CKXSceneViewWindow::OnRightDown(event);
+}
+
+void CKXSlideCanvas::OnMiddleDown(wxMouseEvent& event)
+{
+    SelectOnlyCurrentSlide();
+    CKXSceneViewWindow::OnMiddleDown(event);
+}
+
+void CKXSlideCanvas::OnRightUp(wxMouseEvent& event)
+{
+    CKXSceneViewWindow::OnRightUp(event);
+    std::unique_ptr<wxMenu> menu(BuildContextMenu());
+    if (menu)
+        PopupMenu(menu.get());
+}
+
+void CKXSlideCanvas::OnMouseWheel(wxMouseEvent& event)
+{
+    CKXSceneViewWindow::OnMouseWheel(event);
+    ShowZoomReadout();
+}
+
+void CKXSlideCanvas::OnLeaveWindow(wxMouseEvent& event)
+{
+    SetCursor(wxNullCursor);
+    event.Skip();
+}
+
+void CKXSlideCanvas::DrawBackground(CKXGraphicsContext* gc)
+{
+    if (!gc)
+        return;
+    const wxSize display = wxGetDisplaySize();
+    const wxSize client = GetClientSize();
+    gc->SetPen(KXNullGraphicsPen);
+    gc->SetBrush(CKXGraphicsBrush((std::uint32_t(m_colour.Alpha()) << 24) | (std::uint32_t(m_colour.Red()) << 16) |
+                                  (std::uint32_t(m_colour.Green()) << 8) | m_colour.Blue()));
+    gc->DrawRectangle(0, 0, std::max(display.x, client.x), std::max(display.y, client.y));
+}
+
+wxMenu* CKXSlideCanvas::BuildContextMenu()
+{
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    CKXSlide* slide = graph ? graph->GetSlide() : nullptr;
+    CKXProject* project = m_document ? m_document->GetProject() : nullptr;
+    if (!slide || !project)
+        return nullptr;
+    CKXSlide* shared = project->GetProjectSlide();
+    auto collect = [&](int mode) {
+        KXControlList list;
+        slide->CollectSelectedControls(list, mode);
+        if (shared && shared != slide)
+            shared->CollectSelectedControls(list, mode);
+        return list.size();
+    };
+    const size_t removable = collect(2);
+    const size_t copyable = collect(3);
+    const size_t ordered = collect(1);
+    size_t topLevel = slide->GetSelectedTopLevelControls().size();
+    if (shared && shared != slide)
+        topLevel += shared->GetSelectedTopLevelControls().size();
+    bool paste = false;
+    if (wxTheClipboard && wxTheClipboard->Open()) {
+        paste = wxTheClipboard->IsSupported(wxDataFormat("KXObject")) ||
+                wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP)) ||
+                wxTheClipboard->IsSupported(wxDataFormat("PNG"));
+        wxTheClipboard->Close();
+    }
+
+    auto menu = std::make_unique<wxMenu>();
+    if (removable > 0)
+        menu->Append(kCutId, _("Cut"));
+    if (copyable > 0)
+        menu->Append(kCopyId, _("Copy"));
+    if (paste)
+        menu->Append(kPasteId, _("Paste"));
+    if (removable > 0)
+        menu->Append(kDeleteId, _("Delete"));
+    menu->Append(kSelectAllId, _("Select All"));
+    auto submenu = [&](const std::function<wxMenu*()>& make, const wxString& label) {
+        if (wxMenu* sub = make ? make() : nullptr)
+            menu->AppendSubMenu(sub, label);
+    };
+    if (ordered > 0) {
+        menu->AppendSeparator();
+        submenu(m_menus.displayOrder, _("Display Order"));
+    }
+    if (topLevel > 0) {
+        menu->AppendSeparator();
+        menu->Append(kMergeIntoBackgroundId, _("Merge Into Background"));
+    }
+    if (CKXSceneItem* active = graph->GetActiveItem()) {
+        active->BuildContextMenu(menu.get());
+    } else {
+        menu->AppendSeparator();
+        submenu(m_menus.annotations, _("Annotation"));
+        submenu(m_menus.interactions, _("Interaction"));
+        menu->AppendSeparator();
+        submenu(m_menus.slideBackground, _("Slide Background"));
+        menu->Append(kSaveSlideAsImageId, _("Save Slide As Image..."));
+    }
+    menu->AppendSeparator();
+    const KXTimelineMarks marks = m_document->GetTimelineMarks();
+    if (marks.state == 2) {
+        menu->Append(kPlayPreviewId, marks.paused ? _("Play Preview") : _("Pause Preview"));
+        menu->Append(kStopPreviewId, _("Stop Preview"));
+    } else {
+        menu->Append(kPlayPreviewId, _("Play Preview"));
+    }
+    if (m_menus.finish)
+        m_menus.finish(menu.get());
+    return menu.release();
+}

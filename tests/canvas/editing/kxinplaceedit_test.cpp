@@ -1,0 +1,365 @@
+// In-place rich-text editing in the real browser engine and the object format dialogs, on a
+// real X server: what an edit and a dialog leave in the undo history, and that rich text
+// from a file runs nothing in the editor.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/webview.h>
+
+#include "app/commands/kxcontrolcmdaction.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxpropertiesdialog.h"
+#include "canvas/objects/kxfeedbacksceneitem.h"
+#include "canvas/objects/kxnotesceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
+#include "model/objects/kxcontrolfeedback.h"
+#include "model/objects/kxnote.h"
+#include "model/styles/kxfillstyle.h"
+#include "model/styles/kxlinestyle.h"
+#include "model/styles/kxstyle.h"
+#include "tests/canvas/canvastestutil.h"
+
+namespace {
+
+const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
+
+constexpr int kLoadTimeoutMs = 30000;
+
+template <typename Pred>
+bool EditYieldUntil(Pred pred, int ms)
+{
+    for (int i = 0; i < ms / 10 && !pred(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return pred();
+}
+
+class CanvasEditing : public canvastest::ProjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        ProjectFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_frame = new wxFrame(nullptr, wxID_ANY, "editing test", wxPoint(0, 0), wxSize(900, 700));
+        wxTheApp->SetTopWindow(m_frame);
+        m_canvas = new CKXSlideCanvas(m_frame, &m_doc);
+        m_canvas->SetToolbarModeHandler([this](int mode) { m_modes.push_back(mode); });
+        m_frame->Show();
+        EditYieldUntil([] { return false; }, 200);
+    }
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_frame->Destroy();
+            EditYieldUntil([] { return false; }, 100);
+        }
+        ProjectFixture::TearDown();
+    }
+    template <class T>
+    T* Add(std::unique_ptr<T> object, const wxRect& rect)
+    {
+        object->SetRect(rect);
+        T* raw = object.get();
+        EXPECT_GE(m_slide->AddTopLevelControl(object.release(), -1), 0);
+        return raw;
+    }
+    // Shows the slide and selects the object as the only selected item.
+    CKXNoteSceneItem* Open(CKXControl* object)
+    {
+        m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+        EditYieldUntil([] { return false; }, 100);
+        CKXSlideSceneGraph* graph = m_canvas->GetSlideGraph();
+        auto* item = dynamic_cast<CKXNoteSceneItem*>(graph ? graph->FindObjectItem(object) : nullptr);
+        if (item) {
+            item->SetSelected(true);
+            graph->SetActiveItem(item);
+            graph->CommitPendingActions();
+        }
+        m_doc.history.ClearCommands();
+        m_doc.submitted = 0;
+        return item;
+    }
+    std::vector<int> LastCodes() const
+    {
+        std::vector<int> codes;
+        if (KXCommand* command = m_doc.LastCommand())
+            for (const auto& action : command->GetActions())
+                codes.push_back(action->GetCode());
+        return codes;
+    }
+    // Once a format dialog runs modally: change its pages, then close it with the result.
+    void WhenDialogShows(std::function<void(CKXPropertiesDialog&)> edit, int result)
+    {
+        m_dialogSeen = false;
+        m_poll = [this, edit, result] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<CKXPropertiesDialog*>(window); dialog && dialog->IsModal()) {
+                    m_dialogSeen = true;
+                    edit(*dialog);
+                    dialog->EndModal(result);
+                    return;
+                }
+            wxTheApp->CallAfter(m_poll);
+        };
+        wxTheApp->CallAfter(m_poll);
+    }
+    CKXInlineHTMLEditor* EditorLoaded()
+    {
+        CKXInlineHTMLEditor* editor = m_canvas->GetTextEditor();
+        return editor && editor->WaitUntilLoaded(kLoadTimeoutMs) ? editor : nullptr;
+    }
+
+    wxFrame* m_frame = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
+    std::vector<int> m_modes;
+    std::function<void()> m_poll;
+    bool m_dialogSeen = false;
+};
+
+TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    const wxString original = "<p>Hello</p><script>document.title = 'ran';</script>"
+                              "<img src=\"x.png\" onerror=\"document.title = 'ran'\">";
+    note->SetHtmlText(original);
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(item->IsTextEditorShown());
+    EXPECT_EQ(editor->GetOwnerItem(), item);
+    ASSERT_FALSE(m_modes.empty());
+    EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_TEXT_EDIT);
+    const wxString loaded = editor->GetBodyInnerHtml(4);
+    EXPECT_NE(loaded.Find("Hello"), wxNOT_FOUND);
+    EXPECT_EQ(loaded.Find("script"), wxNOT_FOUND);
+    EXPECT_EQ(loaded.Find("onerror"), wxNOT_FOUND);
+    EditYieldUntil([] { return false; }, 300);
+    EXPECT_NE(editor->GetWebView()->GetCurrentTitle(), "ran");
+    EXPECT_FALSE(editor->IsModified());
+
+    editor->SelectAll();
+    editor->DeleteSelection();
+    editor->InsertHtml("<b>New text</b><img src=\"y.png\" onload=\"document.title = 'ran'\">");
+    EXPECT_TRUE(editor->IsModified());
+    item->EndTextEdit(true);
+    EXPECT_FALSE(item->IsTextEditorShown());
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
+    EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_OBJECT);
+    ASSERT_EQ(m_doc.submitted, 1);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Text");
+    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_HTML_TEXT});
+    EXPECT_NE(note->GetHtmlText().Find("New text"), wxNOT_FOUND);
+    EXPECT_EQ(note->GetHtmlText().Find("onload"), wxNOT_FOUND);
+
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(note->GetHtmlText(), original);
+}
+
+// A local server the page would have to reach; it counts the connections it was offered.
+class EditProbeServer
+{
+public:
+    EditProbeServer()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_fd, 8) != 0 ||
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~EditProbeServer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Port() const { return m_port; }
+    int Accepted()
+    {
+        for (int client; (client = accept(m_fd, nullptr, nullptr)) >= 0; ++m_accepted)
+            close(client);
+        return m_accepted;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    int m_accepted = 0;
+};
+
+TEST_F(CanvasEditing, RichTextInTheEditorLoadsNothingFromOutside)
+{
+    EditProbeServer server;
+    ASSERT_NE(server.Port(), 0);
+    const wxString url = wxString::Format("http://127.0.0.1:%d/", server.Port());
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    note->SetHtmlText("<p style=\"background:url(" + url + "bg.png)\">x</p><img src=\"" + url +
+                      "a.png\"><link rel=\"stylesheet\" href=\"" + url + "s.css\">");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    // What the user pastes or the editor inserts is held to the same rule.
+    if (editor)
+        editor->InsertHtml("<img src=\"" + url + "b.png\">");
+    EditYieldUntil([&] { return server.Accepted() > 0; }, 1500);
+    EXPECT_EQ(server.Accepted(), 0);
+    ASSERT_NE(editor, nullptr);
+    item->EndTextEdit(false);
+}
+
+TEST_F(CanvasEditing, WhiteSpaceIsStoredAsEmptyTextAndAnUncommittedEditRecordsNothing)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    note->SetHtmlText("<p>Words</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    editor->SelectAll();
+    editor->DeleteSelection();
+    editor->InsertHtml("Dropped");
+    item->EndTextEdit(false);
+    EXPECT_EQ(m_doc.submitted, 0);
+    EXPECT_EQ(note->GetHtmlText(), "<p>Words</p>");
+
+    // The editor is reused for the next edit, with the object's text again.
+    item->BeginTextEdit();
+    ASSERT_EQ(m_canvas->GetTextEditor(), editor);
+    EXPECT_NE(editor->GetBodyInnerHtml(4).Find("Words"), wxNOT_FOUND);
+    editor->SelectAll();
+    editor->DeleteSelection();
+    editor->InsertHtml("<p>   </p>");
+    item->EndTextEdit(true);
+    ASSERT_EQ(m_doc.submitted, 1);
+    EXPECT_EQ(note->GetHtmlText(), wxString());
+}
+
+TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
+{
+    CKXNote* first = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(50, 50, 200, 100));
+    CKXNote* second = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(50, 250, 200, 100));
+    first->SetHtmlText("<p>one</p>");
+    second->SetHtmlText("<p>two</p>");
+    CKXNoteSceneItem* firstItem = Open(first);
+    ASSERT_NE(firstItem, nullptr);
+    auto* secondItem = dynamic_cast<CKXNoteSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(second));
+    ASSERT_NE(secondItem, nullptr);
+
+    firstItem->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    editor->SelectAll();
+    editor->DeleteSelection();
+    editor->InsertHtml("uno");
+    secondItem->BeginTextEdit();
+    EXPECT_EQ(m_doc.submitted, 1);
+    EXPECT_NE(first->GetHtmlText().Find("uno"), wxNOT_FOUND);
+    EXPECT_EQ(editor->GetOwnerItem(), secondItem);
+    EXPECT_NE(editor->GetBodyInnerHtml(4).Find("two"), wxNOT_FOUND);
+    secondItem->EndTextEdit(true);
+    EXPECT_EQ(m_doc.submitted, 1);
+
+    // The scene rebuilt while an edit runs leaves the editor idle, ready for the new items.
+    secondItem->BeginTextEdit();
+    m_canvas->GetSlideGraph()->SetSlide(m_slide);
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
+    EXPECT_FALSE(editor->IsShown());
+    auto* again = dynamic_cast<CKXNoteSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(first));
+    ASSERT_NE(again, nullptr);
+    again->BeginTextEdit();
+    EXPECT_EQ(editor->GetOwnerItem(), again);
+    again->EndTextEdit(false);
+}
+
+TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+
+    // Fill and line: one step "Change Properties".
+    WhenDialogShows(
+        [](CKXPropertiesDialog& dialog) {
+            dialog.GetFillPanel()->ChooseSolid(0xff336699);
+            dialog.GetLinePanel()->ChooseSolid(0xff000000, 3);
+        },
+        wxID_OK);
+    item->ShowProperties(wxString());
+    EXPECT_TRUE(m_dialogSeen);
+    ASSERT_EQ(m_doc.submitted, 1);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Properties");
+    EXPECT_EQ(LastCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_LINE}));
+    const auto* fill = dynamic_cast<const CKXFillSolidStyle*>(note->GetStyle().GetOwn().GetFill());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetColour(), 0xff336699u);
+
+    // The line alone: "Change Line Style"; the dialog is the same window as before.
+    const auto noteDialogs = [this] {
+        std::vector<wxWindow*> found;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->GetParent() == m_frame && window->GetId() == kxID_NOTE_DIALOG_AUDIO)
+                found.push_back(window);
+        return found;
+    };
+    const std::vector<wxWindow*> dialogs = noteDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    WhenDialogShows([](CKXPropertiesDialog& dialog) { dialog.GetLinePanel()->ChooseSolid(0xffff0000, 5); }, wxID_OK);
+    item->ShowProperties(_("Fill"));
+    ASSERT_EQ(m_doc.submitted, 2);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Line Style");
+    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_LINE});
+    EXPECT_EQ(noteDialogs(), dialogs);
+
+    // OK without a change, and Cancel with one, submit nothing.
+    WhenDialogShows([](CKXPropertiesDialog&) {}, wxID_OK);
+    item->ShowProperties(wxString());
+    EXPECT_TRUE(m_dialogSeen);
+    WhenDialogShows([](CKXPropertiesDialog& dialog) { dialog.GetFillPanel()->ChooseNone(); }, wxID_CANCEL);
+    item->ShowProperties(wxString());
+    EXPECT_TRUE(m_dialogSeen);
+    EXPECT_EQ(m_doc.submitted, 2);
+
+    // One undo takes back the whole first dialog's change.
+    ASSERT_TRUE(m_doc.history.Undo());
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(note->GetStyle().GetOwn().GetFill(), nullptr);
+    EXPECT_EQ(note->GetStyle().GetOwn().GetLine(), nullptr);
+}
+
+TEST_F(CanvasEditing, FeedbackDialogRecordsFillTextAndBaseStyleEvenUnchanged)
+{
+    CKXControlFeedback* feedback = Add(std::make_unique<CKXControlFeedback>(&m_project), wxRect(100, 100, 254, 36));
+    CKXNoteSceneItem* item = Open(feedback);
+    ASSERT_NE(item, nullptr);
+    WhenDialogShows([](CKXPropertiesDialog& dialog) { EXPECT_EQ(dialog.GetLinePanel(), nullptr); }, wxID_OK);
+    item->ShowProperties(wxString());
+    EXPECT_TRUE(m_dialogSeen);
+    ASSERT_EQ(m_doc.submitted, 1);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Properties");
+    EXPECT_EQ(LastCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_BASE_STYLE}));
+}
+
+} // namespace
