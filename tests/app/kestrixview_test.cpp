@@ -15,6 +15,7 @@
 #include "app/commands/kxslidecmdaction.h"
 #include "app/widgets/kxttssettingdialog.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxvaluetext.h"
