@@ -403,26 +403,26 @@ void CKXControlPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     case 4015:
     case 4016:
     case 4024:
-        m_reloadPending = true;
+        MarkPendingRefresh(kRefreshSelection);
         return;
     case 2040:
     case 2041:
-        m_timingPending = true;
+        MarkPendingRefresh(kRefreshTiming);
         return;
     case 2043:
-        m_boundaryPending = true;
+        MarkPendingRefresh(kRefreshGeometry);
         return;
     case 2045:
         UpdateMediaRows();
         return;
     case 4013:
     case 5007:
-        m_valuesPending = true;
+        MarkPendingRefresh(kRefreshValues);
         return;
     case 4022:
     case 4023:
         BindLibraryRows(code == 4022 ? GetDocument() : nullptr);
-        m_reloadPending = true;
+        MarkPendingRefresh(kRefreshSelection);
         RunPendingRefreshes();
         return;
     default:
@@ -431,35 +431,14 @@ void CKXControlPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     const bool objectValues = (code >= 2001 && code <= 2037 && code != 2006 && code != 2014 && code != 2016 &&
                                code != 2017 && code != 2022 && code != 2025 && code != 2026 && code != 2030);
     if (objectValues || (code >= 8001 && code <= 8004))
-        m_valuesPending = true;
-}
-
-void CKXControlPropertyGridPage::RunPendingRefreshes()
-{
-    if (m_reloadPending) {
-        m_reloadPending = m_valuesPending = m_boundaryPending = m_timingPending = false;
-        ReloadSelection();
-    }
-    if (m_valuesPending) {
-        m_valuesPending = m_boundaryPending = m_timingPending = false;
-        RefreshValues();
-    }
-    if (m_boundaryPending) {
-        m_boundaryPending = false;
-        RefreshBoundary();
-    }
-    if (m_timingPending) {
-        m_timingPending = false;
-        RefreshTiming();
-    }
+        MarkPendingRefresh(kRefreshValues);
 }
 
 void CKXControlPropertyGridPage::BindLibraryRows(KXCommandDocument* document)
 {
-    for (const char* name : {"style.fill.grad_stops", "style.fill.image_id", "image_id", "audio_id", "video_id",
-                             "style.base", "event"})
-        if (auto* row = dynamic_cast<CKXButtonEditedProperty*>(GetPropertyByName(name)))
-            row->SetDocument(document);
+    CKXPropertyGridPage::BindLibraryRows(
+        {"style.fill.grad_stops", "style.fill.image_id", "image_id", "audio_id", "video_id", "style.base", "event"},
+        document);
     if (auto* audio = dynamic_cast<CKXLibProperty*>(GetPropertyByName("audio_id")))
         audio->SetFilter(2);
     if (auto* video = dynamic_cast<CKXLibProperty*>(GetPropertyByName("video_id")))
@@ -904,16 +883,6 @@ void CKXControlPropertyGridPage::DropEdit(KXCommand& command, const wxString& it
     CallAfter([this] { RefreshValues(); });
     NoticeHandler()(
         wxString::Format(_("\"%s\" could not be added to the project. Nothing was changed."), itemName));
-}
-
-void CKXControlPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
 }
 
 std::unique_ptr<KXCommand> CKXControlPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

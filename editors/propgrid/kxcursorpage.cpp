@@ -176,21 +176,17 @@ void CKXCursorPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
         return;
     case 4022:
     case 4023: {
-        KXCommandDocument* document = code == 4022 ? GetDocument() : nullptr;
-        if (auto* image = dynamic_cast<CKXLibProperty*>(GetProperty("cursor_id")))
-            image->SetDocument(document);
-        if (auto* sound = dynamic_cast<CKXLibProperty*>(GetProperty("click_sound"))) {
-            sound->SetDocument(document);
+        BindLibraryRows({"cursor_id", "click_sound"}, code == 4022 ? GetDocument() : nullptr);
+        if (auto* sound = dynamic_cast<CKXLibProperty*>(GetProperty("click_sound")))
             sound->SetFilter(2);
-        }
         // The stops listed may be gone with the document, or replaced when it was reloaded
         // without hints: never keep their pointers past either.
         if (code == 4022) {
-            m_selectionDirty = true;
+            MarkPendingRefresh(kRefreshSelection);
             RunPendingRefreshes();
             return;
         }
-        m_selectionDirty = m_valuesDirty = m_timingDirty = m_positionDirty = false;
+        DropPendingRefreshes();
         if (!m_selection.empty()) {
             m_selection.clear();
             if (CKXPropGridManager* manager = GetPropGridManager())
@@ -212,45 +208,25 @@ void CKXCursorPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     case kxPATH_CMD_DESELECT_ALL:
     case kxCURSOR_CMD_SELECTION_CHANGED:
     case kxCURSOR_CMD_SELECT:
-        m_selectionDirty = true;
+        MarkPendingRefresh(kRefreshSelection);
         return;
     case kxPATH_CMD_SHOW_TO_END:
     case kxPATH_CMD_HIGHLIGHT:
     case kxPATH_CMD_SHOW_MODE:
     case kxCURSOR_CMD_IMAGE:
     case kxCURSOR_CMD_POSITION:
-        m_valuesDirty = true;
+        MarkPendingRefresh(kRefreshValues);
         return;
     case kxCURSOR_CMD_LIVE_MOVE:
-        m_positionDirty = true;
+        MarkPendingRefresh(kRefreshGeometry);
         return;
     case kxCURSOR_CMD_TIMELINE_NOTICE:
-        m_timingDirty = true;
+        MarkPendingRefresh(kRefreshTiming);
         return;
     default:
         if (code >= kxCURSOR_CMD_DURATION && code <= kxCURSOR_CMD_CLICK_COLOUR)
-            m_valuesDirty = true;
+            MarkPendingRefresh(kRefreshValues);
         return;
-    }
-}
-
-void CKXCursorPropertyGridPage::RunPendingRefreshes()
-{
-    if (m_selectionDirty) {
-        m_selectionDirty = m_valuesDirty = m_timingDirty = m_positionDirty = false;
-        RebuildSelection();
-    }
-    if (m_valuesDirty) {
-        m_valuesDirty = m_timingDirty = m_positionDirty = false;
-        RefreshValues();
-    }
-    if (m_positionDirty) {
-        m_positionDirty = false;
-        RefreshPosition();
-    }
-    if (m_timingDirty) {
-        m_timingDirty = false;
-        RefreshTiming();
     }
 }
 
@@ -432,16 +408,6 @@ void CKXCursorPropertyGridPage::RefreshPosition()
         SetPropertyValueUnspecified("position.y");
     if (manager)
         manager->Thaw();
-}
-
-void CKXCursorPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
 }
 
 std::unique_ptr<KXCommand> CKXCursorPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

@@ -5,6 +5,7 @@
 
 #include "app/commands/kxcommand.h"
 #include "editors/propgrid/kxpropgridpanel.h"
+#include "editors/propgrid/kxrefproperties.h"
 
 namespace {
 
@@ -45,7 +46,48 @@ void CKXPropertyGridPage::OnPropertyChanging(wxPropertyGridEvent& event)
     event.SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_BEEP | wxPG_VFB_SHOW_MESSAGE_ON_STATUSBAR);
 }
 
-void CKXPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent&) {}
+void CKXPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
+{
+    wxPGProperty* property = event.GetProperty();
+    if (!property) {
+        event.Skip();
+        return;
+    }
+    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
+}
+
+std::unique_ptr<KXCommand> CKXPropertyGridPage::BuildCommand(const wxString&, const wxVariant&)
+{
+    return nullptr;
+}
+
+void CKXPropertyGridPage::RunPendingRefreshes()
+{
+    // Each flag is cleared before its refresh runs, so a hint sent from inside it marks anew.
+    if (m_pendingRefreshes & kRefreshSelection) {
+        m_pendingRefreshes = 0;
+        RunSelectionRefresh();
+    }
+    if (m_pendingRefreshes & kRefreshValues) {
+        m_pendingRefreshes &= ~(kRefreshValues | kRefreshGeometry | kRefreshTiming);
+        RunValuesRefresh();
+    }
+    if (m_pendingRefreshes & kRefreshGeometry) {
+        m_pendingRefreshes &= ~kRefreshGeometry;
+        RunGeometryRefresh();
+    }
+    if (m_pendingRefreshes & kRefreshTiming) {
+        m_pendingRefreshes &= ~kRefreshTiming;
+        RunTimingRefresh();
+    }
+}
+
+void CKXPropertyGridPage::BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document)
+{
+    for (const char* name : names)
+        if (auto* row = dynamic_cast<CKXButtonEditedProperty*>(GetPropertyByName(name)))
+            row->SetDocument(document);
+}
 
 CKXPropGridManager* CKXPropertyGridPage::GetPropGridManager() const
 {

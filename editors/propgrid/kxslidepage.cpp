@@ -219,33 +219,32 @@ void CKXSlidePropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     const int code = hint->GetCode();
     switch (code) {
     case 1:
-        ProcessPendingFlags();
+        RunPendingRefreshes();
         return;
     case 6:
     case 3021:
     case 4015:
     case 4016:
     case 4024:
-        m_selectionDirty = true;
+        MarkPendingRefresh(kRefreshSelection);
         return;
     case 12:
-        m_valuesDirty = true;
-        ProcessPendingFlags();
+        MarkPendingRefresh(kRefreshValues);
+        RunPendingRefreshes();
         return;
     case 3006:
     case 4003:
     case 4013:
-        m_valuesDirty = true;
+        MarkPendingRefresh(kRefreshValues);
         return;
     case 3019:
-        m_durationDirty = true;
+        MarkPendingRefresh(kRefreshTiming);
         return;
     case 4022:
     case 4023:
-        if (auto* image = dynamic_cast<CKXLibImageProperty*>(GetProperty("bg_image")))
-            image->SetDocument(code == 4022 ? GetDocument() : nullptr);
+        BindLibraryRows({"bg_image"}, code == 4022 ? GetDocument() : nullptr);
         m_slides.clear();
-        ProcessPendingFlags();
+        RunPendingRefreshes();
         return;
     default:
         break;
@@ -257,23 +256,7 @@ void CKXSlidePropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     const KXCommandParam* first = hint->GetParam(0);
     CKXSlide* slide = first ? first->GetSlide() : nullptr;
     if (slide && std::find(m_slides.begin(), m_slides.end(), slide) != m_slides.end())
-        m_valuesDirty = true;
-}
-
-void CKXSlidePropertyGridPage::ProcessPendingFlags()
-{
-    if (m_selectionDirty) {
-        m_selectionDirty = m_valuesDirty = m_durationDirty = false;
-        ReloadSelection();
-    }
-    if (m_valuesDirty) {
-        m_valuesDirty = m_durationDirty = false;
-        RefreshValues();
-    }
-    if (m_durationDirty) {
-        m_durationDirty = false;
-        RefreshDuration();
-    }
+        MarkPendingRefresh(kRefreshValues);
 }
 
 void CKXSlidePropertyGridPage::ReloadSelection()
@@ -434,16 +417,6 @@ void CKXSlidePropertyGridPage::RefreshDuration()
         SetPropertyValue("duration", first);
     else
         SetPropertyValueUnspecified("duration");
-}
-
-void CKXSlidePropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
 }
 
 std::unique_ptr<KXCommand> CKXSlidePropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

@@ -123,47 +123,27 @@ void CKXZoomAreaPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     case kxZOOM_CMD_SELECTION_CHANGED:
     case kxZOOM_CMD_SELECT:
     case kxZOOM_CMD_DESELECT:
-        m_selectionDirty = true;
+        MarkPendingRefresh(kRefreshSelection);
         break;
     case kxZOOM_CMD_POSITION:
     case kxZOOM_CMD_SCALE:
     case kxZOOM_CMD_START_TIME:
     case kxZOOM_CMD_DURATION:
     case kxZOOM_CMD_SHOW_MODE:
-        m_valuesDirty = true;
+        MarkPendingRefresh(kRefreshValues);
         break;
     case kxZOOM_CMD_LIVE_MOVE:
     case kxZOOM_CMD_LIVE_SCALE:
-        m_geometryDirty = true;
+        MarkPendingRefresh(kRefreshGeometry);
         break;
     case kxZOOM_CMD_BAR_DRAGGING:
     case kxZOOM_CMD_BAR_DRAGGED:
     case 11014:
     case 11015:
-        m_timingDirty = true;
+        MarkPendingRefresh(kRefreshTiming);
         break;
     default:
         break;
-    }
-}
-
-void CKXZoomAreaPropertyGridPage::RunPendingRefreshes()
-{
-    if (m_selectionDirty) {
-        m_selectionDirty = m_valuesDirty = m_geometryDirty = m_timingDirty = false;
-        RebuildSelection();
-    }
-    if (m_valuesDirty) {
-        m_valuesDirty = m_geometryDirty = m_timingDirty = false;
-        RefreshValues();
-    }
-    if (m_geometryDirty) {
-        m_geometryDirty = false;
-        RefreshGeometry();
-    }
-    if (m_timingDirty) {
-        m_timingDirty = false;
-        RefreshTiming();
     }
 }
 
@@ -293,16 +273,6 @@ void CKXZoomAreaPropertyGridPage::FindNeighbours(const CKXZoomArea* area,
         *next = i + 1 < list.size() ? list[i + 1].get() : nullptr;
         return;
     }
-}
-
-void CKXZoomAreaPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
 }
 
 std::unique_ptr<KXCommand> CKXZoomAreaPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)
