@@ -37,15 +37,10 @@ wxString CKXClosedCaptionPropertyGridPage::GetTitle()
     return _("Properties") + " - " + _("Closed Caption");
 }
 
-void CKXClosedCaptionPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXClosedCaptionPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        RunPendingRefreshes();
-        return;
     case 6:
     case 3011:
     case 3020:
@@ -92,17 +87,13 @@ void CKXClosedCaptionPropertyGridPage::RefreshValues()
     CKXProject* project = document ? document->GetProject() : nullptr;
     if (!project || !m_caption)
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const CKXProjectExtendedInfo& info = project->GetExtendedInfo();
     kxRefreshStyleCategory(*this, info.GetCaptionStyle());
     kxRefreshShowModeCategory(*this, info.GetCaptionShowModes());
     // The group's refresh shows the parts the style has; captions draw neither line nor shadow.
     HideProperty("style.line", true, wxPG_RECURSE);
     HideProperty("style.shadow", true, wxPG_RECURSE);
-    if (manager)
-        manager->Thaw();
 }
 
 std::unique_ptr<KXCommand> CKXClosedCaptionPropertyGridPage::BuildCommand(const wxString& name,

@@ -17,7 +17,7 @@ public:
     CKXClosedCaptionPropertyGridPage() = default;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_caption ? 200 : 0; }
     wxString GetTitle() override;
 

@@ -383,15 +383,10 @@ void CKXControlPropertyGridPage::OnPropertyChanging(wxPropertyGridEvent& event)
 
 // ---- following the document
 
-void CKXControlPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXControlPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        RunPendingRefreshes();
-        return;
     case 2:
     case 3:
     case 6:
@@ -527,9 +522,7 @@ void CKXControlPropertyGridPage::RefreshValues()
 
 void CKXControlPropertyGridPage::RefreshSingle(CKXControl& control)
 {
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const int kind = control.GetKind();
     const bool timedChild = CtlPageIsTimedChild(&control);
     const int input = CtlPageInputType(&control);
@@ -657,8 +650,7 @@ void CKXControlPropertyGridPage::RefreshSingle(CKXControl& control)
         SetPropertyValue("event", kxMakeReference(&control, kxVT_CONTROL));
         SetPropertyValue("graded", events->GetMode() != 1);
     }
-    if (manager)
-        manager->Thaw();
+    freeze.Thaw();
 
     const bool effects = kind != kxCONTROL_AUDIO && kind != kxCONTROL_FEEDBACK && !timedChild;
     for (const char* name : {"cat_animation", "effect_entrance", "effect_exit"})
@@ -744,9 +736,7 @@ void CKXControlPropertyGridPage::RefreshSeveral()
         }
     }
 
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     if (allNotes)
         SetOrUnspecified("shape", shapeShared, firstNote->GetShapeType());
     SetPropertyValue("boundary", ";;;;");
@@ -826,8 +816,6 @@ void CKXControlPropertyGridPage::RefreshSeveral()
             HideProperty(name, true);
     else
         HideProperty("cat_animation", false, wxPG_DONT_RECURSE);
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXControlPropertyGridPage::RefreshBoundary()
@@ -841,17 +829,13 @@ void CKXControlPropertyGridPage::RefreshBoundary()
         shared = {shared[0] && r.x == first.x, shared[1] && r.y == first.y, shared[2] && r.width == first.width,
                   shared[3] && r.height == first.height};
     }
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     if (m_selection.size() > 1)
         SetPropertyValue("boundary", ";;;;");
     SetOrUnspecified("boundary.left", shared[0], first.x);
     SetOrUnspecified("boundary.top", shared[1], first.y);
     SetOrUnspecified("boundary.width", shared[2], first.width);
     SetOrUnspecified("boundary.height", shared[3], first.height);
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXControlPropertyGridPage::RefreshTiming()
@@ -865,13 +849,9 @@ void CKXControlPropertyGridPage::RefreshTiming()
         startShared = startShared && control->GetStartTime() == first.GetStartTime();
         durationShared = durationShared && control->GetDuration(kxDURATION_RESOLVE_MEDIA) == firstDuration;
     }
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     SetOrUnspecified("starttime", startShared, first.GetStartTime());
     SetOrUnspecified("duration", durationShared, firstDuration);
-    if (manager)
-        manager->Thaw();
 }
 
 // ---- edits

@@ -23,7 +23,7 @@ public:
     ~CKXControlPropertyGridPage() override;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_selection.empty() ? 0 : 200; }
     wxString GetTitle() override;
     void OnPropertyChanging(wxPropertyGridEvent& event) override;

@@ -165,15 +165,10 @@ wxString CKXCursorPropertyGridPage::GetTitle()
     return wxString::Format(_("%s - %d %s"), _("Properties"), static_cast<int>(m_selection.size()), _("Cursors"));
 }
 
-void CKXCursorPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXCursorPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        RunPendingRefreshes();
-        return;
     case 4022:
     case 4023: {
         BindLibraryRows({"cursor_id", "click_sound"}, code == 4022 ? GetDocument() : nullptr);
@@ -246,9 +241,7 @@ void CKXCursorPropertyGridPage::RefreshValues()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
 
     const bool single = m_selection.size() == 1;
     const CKXCursor& first = *m_selection.front();
@@ -335,8 +328,6 @@ void CKXCursorPropertyGridPage::RefreshValues()
     for (const char* name : {"duration", "speed", "stoptime"})
         HideProperty(name, last, wxPG_RECURSE);
 
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXCursorPropertyGridPage::RefreshPathValues()
@@ -360,9 +351,7 @@ void CKXCursorPropertyGridPage::RefreshTiming()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const CKXCursor& first = *m_selection.front();
     bool sameStart = true, sameDuration = true, sameStop = true;
     for (const CKXCursor* stop : m_selection) {
@@ -379,17 +368,13 @@ void CKXCursorPropertyGridPage::RefreshTiming()
     show("starttime", sameStart, first.GetStartDuration());
     show("duration", sameDuration, first.GetDuration());
     show("stoptime", sameStop, first.GetStopDuration());
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXCursorPropertyGridPage::RefreshPosition()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const wxPoint at = m_selection.front()->GetPosition();
     bool sameX = true, sameY = true;
     for (const CKXCursor* stop : m_selection) {
@@ -406,8 +391,6 @@ void CKXCursorPropertyGridPage::RefreshPosition()
         SetPropertyValue("position.y", long(at.y));
     else
         SetPropertyValueUnspecified("position.y");
-    if (manager)
-        manager->Thaw();
 }
 
 std::unique_ptr<KXCommand> CKXCursorPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

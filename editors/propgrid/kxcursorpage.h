@@ -20,7 +20,7 @@ public:
     ~CKXCursorPropertyGridPage() override;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_selection.empty() ? 0 : 200; }
     wxString GetTitle() override;
 

@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 
 #include "app/commands/kxcommand.h"
+#include "app/commands/kxdocobserver.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxrefproperties.h"
 
@@ -34,7 +35,15 @@ CKXPropertyGridPage::~CKXPropertyGridPage()
     Unbind(wxEVT_PG_CHANGED, &CKXPropertyGridPage::HandlePropertyChanged, this);
 }
 
-void CKXPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo*) {}
+void CKXPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+{
+    if (!hint)
+        return;
+    if (hint->GetCode() == kxHINT_COMMAND_DONE)
+        RunPendingRefreshes();
+    else
+        OnPageHint(*hint);
+}
 
 wxString CKXPropertyGridPage::GetTitle()
 {
@@ -80,6 +89,20 @@ void CKXPropertyGridPage::RunPendingRefreshes()
         m_pendingRefreshes &= ~kRefreshTiming;
         RunTimingRefresh();
     }
+}
+
+CKXPropertyGridPage::DisplayFreeze::DisplayFreeze(const CKXPropertyGridPage& page)
+    : m_manager(page.GetPropGridManager())
+{
+    if (m_manager)
+        m_manager->Freeze();
+}
+
+void CKXPropertyGridPage::DisplayFreeze::Thaw()
+{
+    if (m_manager)
+        m_manager->Thaw();
+    m_manager = nullptr;
 }
 
 void CKXPropertyGridPage::BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document)

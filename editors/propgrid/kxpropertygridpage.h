@@ -24,7 +24,8 @@ public:
 
     // Creates every property of the page, once, right after the manager added the pages.
     virtual void Populate() {}
-    // Every hint of the document, whether the page is shown or not.
+    // Every hint of the document, whether the page is shown or not. The end of a command runs
+    // the pending refreshes; any other hint goes to OnPageHint.
     virtual void OnDocNotify(const CKXUpdateViewInfo* hint);
     // The document, or null when it goes away.
     virtual void SetDocument(KXCommandDocument* document) { m_document = document; }
@@ -80,6 +81,8 @@ protected:
         kRefreshGeometry = 1u << 2,
         kRefreshTiming = 1u << 3,
     };
+    // A hint other than the end of a command: the page marks what it makes stale.
+    virtual void OnPageHint(const CKXUpdateViewInfo&) {}
     void MarkPendingRefresh(unsigned what) { m_pendingRefreshes |= what; }
     void DropPendingRefreshes() { m_pendingRefreshes = 0; }
     void RunPendingRefreshes();
@@ -91,6 +94,21 @@ protected:
 
     // Binds the picker rows named to document (null unbinds) so that they list its items.
     void BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document);
+
+    // Freezes the panel's display while it lives (or until Thaw), so that a refresh of many
+    // rows paints once. Nothing while the page is in no manager.
+    class DisplayFreeze
+    {
+    public:
+        explicit DisplayFreeze(const CKXPropertyGridPage& page);
+        ~DisplayFreeze() { Thaw(); }
+        DisplayFreeze(const DisplayFreeze&) = delete;
+        DisplayFreeze& operator=(const DisplayFreeze&) = delete;
+        void Thaw();
+
+    private:
+        CKXPropGridManager* m_manager;
+    };
 
 private:
     void HandlePropertyChanging(wxPropertyGridEvent& event) { OnPropertyChanging(event); }

@@ -212,15 +212,10 @@ wxString CKXSlidePropertyGridPage::GetTitle()
     return wxString::Format("%s - %d %s", _("Properties"), static_cast<int>(m_slides.size()), _("Slides"));
 }
 
-void CKXSlidePropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXSlidePropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        RunPendingRefreshes();
-        return;
     case 6:
     case 3021:
     case 4015:
@@ -253,7 +248,7 @@ void CKXSlidePropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
                             (code >= 3012 && code <= 3017);
     if (!slideValue)
         return;
-    const KXCommandParam* first = hint->GetParam(0);
+    const KXCommandParam* first = hint.GetParam(0);
     CKXSlide* slide = first ? first->GetSlide() : nullptr;
     if (slide && std::find(m_slides.begin(), m_slides.end(), slide) != m_slides.end())
         MarkPendingRefresh(kRefreshValues);
@@ -281,17 +276,13 @@ void CKXSlidePropertyGridPage::RefreshValues()
     CKXProject* project = GetDocument() ? GetDocument()->GetProject() : nullptr;
     if (!project || m_slides.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     if (auto* colour = dynamic_cast<CKXProjectColourProperty*>(GetProperty("bg_color")))
         colour->SetProjectColour(project->GetBgColour());
     if (m_slides.size() == 1)
         RefreshSingle(*m_slides.front());
     else
         RefreshSeveral();
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXSlidePropertyGridPage::RefreshSingle(CKXSlide& slide)

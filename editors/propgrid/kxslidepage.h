@@ -21,7 +21,7 @@ public:
     ~CKXSlidePropertyGridPage() override;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_slides.empty() ? 0 : 100; }
     wxString GetTitle() override;
 

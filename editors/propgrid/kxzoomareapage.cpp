@@ -102,12 +102,9 @@ void CKXZoomAreaPropertyGridPage::Populate()
     kxAddShowModeCategory(*this, true);
 }
 
-void CKXZoomAreaPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXZoomAreaPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    switch (hint->GetCode()) {
-    case 1:
+    switch (hint.GetCode()) {
     case 4022:
     case 4023:
         RunPendingRefreshes();
@@ -169,9 +166,7 @@ void CKXZoomAreaPropertyGridPage::RefreshValues()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const bool single = m_selection.size() == 1;
     if (single)
         SetPropertyValue("zoom_start_time", m_selection.front()->GetStartTime());
@@ -212,17 +207,13 @@ void CKXZoomAreaPropertyGridPage::RefreshValues()
         else
             SetPropertyValue(name, (first.GetShowMode() & bit) != 0);
     }
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXZoomAreaPropertyGridPage::RefreshGeometry()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const CKXZoomArea& first = *m_selection.front();
     int firstX = 0, firstY = 0;
     first.GetPosition(&firstX, &firstY);
@@ -243,21 +234,15 @@ void CKXZoomAreaPropertyGridPage::RefreshGeometry()
     setOrMix("zoom_scale", scaleMixed, first.GetScale());
     setOrMix("zoom_position.x", xMixed, firstX);
     setOrMix("zoom_position.y", yMixed, firstY);
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXZoomAreaPropertyGridPage::RefreshTiming()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     SetPropertyValue("zoom_start_time", m_selection.front()->GetStartTime());
     SetPropertyValue("zoom_in_duration", m_selection.front()->GetDuration());
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXZoomAreaPropertyGridPage::FindNeighbours(const CKXZoomArea* area,
