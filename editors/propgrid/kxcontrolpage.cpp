@@ -469,14 +469,6 @@ void CKXControlPropertyGridPage::ReloadSelection()
     RefreshValues();
 }
 
-void CKXControlPropertyGridPage::SetOrUnspecified(const wxString& name, bool shared, long value)
-{
-    if (shared)
-        SetPropertyValue(name, value);
-    else
-        SetPropertyValueUnspecified(name);
-}
-
 bool CKXControlPropertyGridPage::HasReportId(CKXControl* control)
 {
     if (!control)
@@ -738,19 +730,19 @@ void CKXControlPropertyGridPage::RefreshSeveral()
 
     DisplayFreeze freeze(*this);
     if (allNotes)
-        SetOrUnspecified("shape", shapeShared, firstNote->GetShapeType());
+        SetSharedValue("shape", shapeShared, firstNote->GetShapeType());
     SetPropertyValue("boundary", ";;;;");
-    SetOrUnspecified("boundary.left", rect[0], firstRect.x);
-    SetOrUnspecified("boundary.top", rect[1], firstRect.y);
-    SetOrUnspecified("boundary.width", rect[2], firstRect.width);
-    SetOrUnspecified("boundary.height", rect[3], firstRect.height);
+    SetSharedValue("boundary.left", rect[0], firstRect.x);
+    SetSharedValue("boundary.top", rect[1], firstRect.y);
+    SetSharedValue("boundary.width", rect[2], firstRect.width);
+    SetSharedValue("boundary.height", rect[3], firstRect.height);
     SetPropertyValue("margin", ";;;;");
-    SetOrUnspecified("margin.left", margin[0], firstMargins.left);
-    SetOrUnspecified("margin.top", margin[1], firstMargins.top);
-    SetOrUnspecified("margin.right", margin[2], firstMargins.right);
-    SetOrUnspecified("margin.bottom", margin[3], firstMargins.bottom);
-    SetOrUnspecified("starttime", startShared, first.GetStartTime());
-    SetOrUnspecified("duration", durationShared, firstDuration);
+    SetSharedValue("margin.left", margin[0], firstMargins.left);
+    SetSharedValue("margin.top", margin[1], firstMargins.top);
+    SetSharedValue("margin.right", margin[2], firstMargins.right);
+    SetSharedValue("margin.bottom", margin[3], firstMargins.bottom);
+    SetSharedValue("starttime", startShared, first.GetStartTime());
+    SetSharedValue("duration", durationShared, firstDuration);
     if (bitsMixed)
         SetPropertyValueUnspecified("showmode");
     else
@@ -770,8 +762,8 @@ void CKXControlPropertyGridPage::RefreshSeveral()
         SetEffectChoices(role, spotlight);
         if (summary.typeShared) {
             SetPropertyValue(role, summary.type);
-            SetOrUnspecified(role + ".duration", summary.durationShared, summary.duration);
-            SetOrUnspecified(role + ".direction", summary.directionShared, summary.direction);
+            SetSharedValue(role + ".duration", summary.durationShared, summary.duration);
+            SetSharedValue(role + ".direction", summary.directionShared, summary.direction);
             UpdateEffectRows(role, summary.type);
         } else {
             SetPropertyValueUnspecified(role);
@@ -832,10 +824,10 @@ void CKXControlPropertyGridPage::RefreshBoundary()
     DisplayFreeze freeze(*this);
     if (m_selection.size() > 1)
         SetPropertyValue("boundary", ";;;;");
-    SetOrUnspecified("boundary.left", shared[0], first.x);
-    SetOrUnspecified("boundary.top", shared[1], first.y);
-    SetOrUnspecified("boundary.width", shared[2], first.width);
-    SetOrUnspecified("boundary.height", shared[3], first.height);
+    SetSharedValue("boundary.left", shared[0], first.x);
+    SetSharedValue("boundary.top", shared[1], first.y);
+    SetSharedValue("boundary.width", shared[2], first.width);
+    SetSharedValue("boundary.height", shared[3], first.height);
 }
 
 void CKXControlPropertyGridPage::RefreshTiming()
@@ -850,8 +842,8 @@ void CKXControlPropertyGridPage::RefreshTiming()
         durationShared = durationShared && control->GetDuration(kxDURATION_RESOLVE_MEDIA) == firstDuration;
     }
     DisplayFreeze freeze(*this);
-    SetOrUnspecified("starttime", startShared, first.GetStartTime());
-    SetOrUnspecified("duration", durationShared, firstDuration);
+    SetSharedValue("starttime", startShared, first.GetStartTime());
+    SetSharedValue("duration", durationShared, firstDuration);
 }
 
 // ---- edits

@@ -86,7 +86,6 @@ private:
     void RefreshSeveral();
     void UpdateMediaRows();
     void BindLibraryRows(KXCommandDocument* document);
-    void SetOrUnspecified(const wxString& name, bool shared, long value);
 
     std::vector<CKXControl*> m_selection;
 };

@@ -287,34 +287,28 @@ void CKXCursorPropertyGridPage::RefreshValues()
         }
     }
 
-    const auto show = [this](const char* name, bool agreed, const wxVariant& value) {
-        if (agreed)
-            SetPropertyValue(name, value);
-        else
-            SetPropertyValueUnspecified(name);
-    };
     if (!single)
         SetPropertyValue("position", wxString(";;"));
-    show("position.x", sameX, long(first.GetPosition().x));
-    show("position.y", sameY, long(first.GetPosition().y));
-    show("cursor_id", sameImage, kxMakeReference(first.GetImage(), kxVT_IMAGE_RESOURCE));
-    show("starttime", sameStart, long(first.GetStartDuration()));
-    show("duration", sameDuration, long(first.GetDuration()));
+    SetSharedValue("position.x", sameX, long(first.GetPosition().x));
+    SetSharedValue("position.y", sameY, long(first.GetPosition().y));
+    SetSharedValue("cursor_id", sameImage, kxMakeReference(first.GetImage(), kxVT_IMAGE_RESOURCE));
+    SetSharedValue("starttime", sameStart, long(first.GetStartDuration()));
+    SetSharedValue("duration", sameDuration, long(first.GetDuration()));
     SetPropertyValue("speed", long(first.GetSpeed()));
-    show("stoptime", sameStop, long(first.GetStopDuration()));
-    show("click", sameClick, firstClick != nullptr);
-    show("click_time", sameClickTime, long(clickTime));
-    show("click_sound", sameSound, kxMakeReference(sound, kxVT_MEDIA_RESOURCE));
+    SetSharedValue("stoptime", sameStop, long(first.GetStopDuration()));
+    SetSharedValue("click", sameClick, firstClick != nullptr);
+    SetSharedValue("click_time", sameClickTime, long(clickTime));
+    SetSharedValue("click_sound", sameSound, kxMakeReference(sound, kxVT_MEDIA_RESOURCE));
     const bool clickEditable = sameClick && firstClick;
     for (const char* name : {"click_time", "click_sound", "click_effect"})
         EnableProperty(name, clickEditable);
 
-    show("click_effect", sameEffect, long(effect));
+    SetSharedValue("click_effect", sameEffect, long(effect));
     // One stop without a click keeps what the hidden children showed last.
     if (!single || firstClick) {
-        show("click_effect.color", sameColour, WXVARIANT(colour));
-        show("click_effect.opacity", sameAlpha, long(alpha));
-        show("click_effect.size", sameSize, long(size));
+        SetSharedValue("click_effect.color", sameColour, WXVARIANT(colour));
+        SetSharedValue("click_effect.opacity", sameAlpha, long(alpha));
+        SetSharedValue("click_effect.size", sameSize, long(size));
     }
     const bool effectShown = sameEffect && firstClick && effect != 0;
     for (const char* name : {"click_effect.color", "click_effect.opacity", "click_effect.size"})
@@ -359,15 +353,9 @@ void CKXCursorPropertyGridPage::RefreshTiming()
         sameDuration = sameDuration && stop->GetDuration() == first.GetDuration();
         sameStop = sameStop && stop->GetStopDuration() == first.GetStopDuration();
     }
-    const auto show = [this](const char* name, bool agreed, long value) {
-        if (agreed)
-            SetPropertyValue(name, value);
-        else
-            SetPropertyValueUnspecified(name);
-    };
-    show("starttime", sameStart, first.GetStartDuration());
-    show("duration", sameDuration, first.GetDuration());
-    show("stoptime", sameStop, first.GetStopDuration());
+    SetSharedValue("starttime", sameStart, first.GetStartDuration());
+    SetSharedValue("duration", sameDuration, first.GetDuration());
+    SetSharedValue("stoptime", sameStop, first.GetStopDuration());
 }
 
 void CKXCursorPropertyGridPage::RefreshPosition()
@@ -383,14 +371,8 @@ void CKXCursorPropertyGridPage::RefreshPosition()
     }
     if (m_selection.size() > 1)
         SetPropertyValue("position", wxString(";;"));
-    if (sameX)
-        SetPropertyValue("position.x", long(at.x));
-    else
-        SetPropertyValueUnspecified("position.x");
-    if (sameY)
-        SetPropertyValue("position.y", long(at.y));
-    else
-        SetPropertyValueUnspecified("position.y");
+    SetSharedValue("position.x", sameX, long(at.x));
+    SetSharedValue("position.y", sameY, long(at.y));
 }
 
 std::unique_ptr<KXCommand> CKXCursorPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

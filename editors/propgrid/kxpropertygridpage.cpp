@@ -105,6 +105,14 @@ void CKXPropertyGridPage::DisplayFreeze::Thaw()
     m_manager = nullptr;
 }
 
+void CKXPropertyGridPage::SetSharedValue(const wxString& name, bool shared, const wxVariant& value)
+{
+    if (shared)
+        SetPropertyValue(name, value);
+    else
+        SetPropertyValueUnspecified(name);
+}
+
 void CKXPropertyGridPage::BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document)
 {
     for (const char* name : names)

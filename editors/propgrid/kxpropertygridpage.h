@@ -92,6 +92,8 @@ protected:
     virtual void RunGeometryRefresh() {}
     virtual void RunTimingRefresh() {}
 
+    // Shows value in the row when the selected items share it, else leaves the row empty.
+    void SetSharedValue(const wxString& name, bool shared, const wxVariant& value);
     // Binds the picker rows named to document (null unbinds) so that they list its items.
     void BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document);
 

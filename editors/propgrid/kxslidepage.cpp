@@ -356,21 +356,15 @@ void CKXSlidePropertyGridPage::RefreshSeveral()
             }
         }
     }
-    const auto setOr = [this](const char* row, bool common, const wxVariant& value) {
-        if (common)
-            SetPropertyValue(row, value);
-        else
-            SetPropertyValueUnspecified(row);
-    };
-    setOr("name", name, first.GetName());
-    setOr("description", description, SlidePageEscaped(first.GetDescription()));
-    setOr("grouptitle", group, first.GetGroupTitle());
+    SetSharedValue("name", name, first.GetName());
+    SetSharedValue("description", description, SlidePageEscaped(first.GetDescription()));
+    SetSharedValue("grouptitle", group, first.GetGroupTitle());
     SetPropertyValue("bg_rect", wxString(";;;;"));
-    setOr("bg_rect.left", left, firstRect.x);
-    setOr("bg_rect.top", top, firstRect.y);
-    setOr("bg_rect.width", width, firstRect.width);
-    setOr("bg_rect.height", height, firstRect.height);
-    setOr("bg_image", image, kxMakeReference(first.GetBgImage(), kxVT_IMAGE_RESOURCE));
+    SetSharedValue("bg_rect.left", left, firstRect.x);
+    SetSharedValue("bg_rect.top", top, firstRect.y);
+    SetSharedValue("bg_rect.width", width, firstRect.width);
+    SetSharedValue("bg_rect.height", height, firstRect.height);
+    SetSharedValue("bg_image", image, kxMakeReference(first.GetBgImage(), kxVT_IMAGE_RESOURCE));
     HideProperty("active_win_rect", true, wxPG_RECURSE);
     if (colour) {
         if (auto* property = dynamic_cast<CKXProjectColourProperty*>(GetProperty("bg_color")))
@@ -378,13 +372,13 @@ void CKXSlidePropertyGridPage::RefreshSeveral()
     } else {
         SetPropertyValueUnspecified("bg_color");
     }
-    setOr("duration", duration, first.GetStoredDuration());
+    SetSharedValue("duration", duration, first.GetStoredDuration());
     if (kind) {
         const int value = SlidePageKind(first);
         SetPropertyValue("effect_entrance", value);
         if (firstEffect) {
-            setOr("effect_entrance.duration", effectDuration, firstEffect->GetDuration());
-            setOr("effect_entrance.direction", direction, firstEffect->GetDirection());
+            SetSharedValue("effect_entrance.duration", effectDuration, firstEffect->GetDuration());
+            SetSharedValue("effect_entrance.direction", direction, firstEffect->GetDirection());
         } else {
             SetPropertyValueUnspecified("effect_entrance.duration");
             SetPropertyValueUnspecified("effect_entrance.direction");
@@ -404,10 +398,7 @@ void CKXSlidePropertyGridPage::RefreshDuration()
     const int first = m_slides.front()->GetStoredDuration();
     const bool common = std::all_of(m_slides.begin(), m_slides.end(),
                                     [first](const CKXSlide* slide) { return slide->GetStoredDuration() == first; });
-    if (common)
-        SetPropertyValue("duration", first);
-    else
-        SetPropertyValueUnspecified("duration");
+    SetSharedValue("duration", common, first);
 }
 
 std::unique_ptr<KXCommand> CKXSlidePropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

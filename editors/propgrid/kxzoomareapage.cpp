@@ -186,16 +186,10 @@ void CKXZoomAreaPropertyGridPage::RefreshValues()
         yMixed |= y != firstY;
         modeMixed |= (area->GetShowMode() ^ first.GetShowMode()) & 0xF;
     }
-    const auto setOrMix = [this](const char* name, bool mixed, long value) {
-        if (mixed)
-            SetPropertyValueUnspecified(name);
-        else
-            SetPropertyValue(name, value);
-    };
-    setOrMix("zoom_in_duration", durationMixed, first.GetDuration());
-    setOrMix("zoom_scale", scaleMixed, first.GetScale());
-    setOrMix("zoom_position.x", xMixed, firstX);
-    setOrMix("zoom_position.y", yMixed, firstY);
+    SetSharedValue("zoom_in_duration", !durationMixed, first.GetDuration());
+    SetSharedValue("zoom_scale", !scaleMixed, first.GetScale());
+    SetSharedValue("zoom_position.x", !xMixed, firstX);
+    SetSharedValue("zoom_position.y", !yMixed, firstY);
     if (modeMixed)
         SetPropertyValueUnspecified("showmode");
     else
@@ -225,15 +219,9 @@ void CKXZoomAreaPropertyGridPage::RefreshGeometry()
         xMixed |= x != firstX;
         yMixed |= y != firstY;
     }
-    const auto setOrMix = [this](const char* name, bool mixed, long value) {
-        if (mixed)
-            SetPropertyValueUnspecified(name);
-        else
-            SetPropertyValue(name, value);
-    };
-    setOrMix("zoom_scale", scaleMixed, first.GetScale());
-    setOrMix("zoom_position.x", xMixed, firstX);
-    setOrMix("zoom_position.y", yMixed, firstY);
+    SetSharedValue("zoom_scale", !scaleMixed, first.GetScale());
+    SetSharedValue("zoom_position.x", !xMixed, firstX);
+    SetSharedValue("zoom_position.y", !yMixed, firstY);
 }
 
 void CKXZoomAreaPropertyGridPage::RefreshTiming()
