@@ -72,10 +72,11 @@ public:
     static wxArrayString FilterFontFaceNames(const wxArrayString& names);
 
 protected:
-    // Hints only mark what is out of date; the page refreshes it at the next idle hint, broadest
-    // first. A new selection and a refresh of all values each cover the narrower refreshes, so
-    // they clear those; geometry and timing are refreshed apart.
-    enum PendingRefresh : unsigned {
+    // Hints only mark what is out of date; the page refreshes it when the command ends,
+    // broadest first. A new selection and a refresh of all values each cover the narrower
+    // refreshes, so they clear those; geometry and timing are refreshed apart.
+    enum PendingRefresh : unsigned
+    {
         kRefreshSelection = 1u << 0,
         kRefreshValues = 1u << 1,
         kRefreshGeometry = 1u << 2,
