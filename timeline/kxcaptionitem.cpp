@@ -241,11 +241,8 @@ void CKXClosedCaptionTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& cl
     const double height = box.height - 2;
     const int labelTop = int(top);
     gc->PushState();
-    gc->SetPen(CKXGraphicsPen(selected ? 0xFF3C3CFFu : 0xFF6464FFu, 1, KXPEN_SOLID, 0, nullptr));
-    gc->SetBrush(selected ? gc->CreateLinearGradientBrush(0, top, 0, top + height,
-                                                          wxColour(240, 240, 240), wxColour(196, 196, 80))
-                          : gc->CreateLinearGradientBrush(0, top, 0, top + height,
-                                                          wxColour(252, 252, 252), wxColour(252, 252, 100)));
+    SetBarPaint(*gc, selected, top, top + height,
+                {wxColour(240, 240, 240), wxColour(196, 196, 80), wxColour(252, 252, 252), wxColour(252, 252, 100)});
     const int code = GetSelectedDragCode();
     const int count = CaptionCount(*m_captions);
     for (int i = 0; i < count; ++i) {

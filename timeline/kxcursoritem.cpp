@@ -362,11 +362,8 @@ void CKXCursorTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
     const Bounds bounds = GetBounds();
     const auto X = [&](int ms) { return double(graph->MsToX(ms)); };
     gc->PushState();
-    gc->SetPen(CKXGraphicsPen(selected ? 0xFF3C3CFFu : 0xFF6464FFu, 1, KXPEN_SOLID, 0, nullptr));
-    gc->SetBrush(selected ? gc->CreateLinearGradientBrush(0, top, 0, bottom, wxColour(192, 192, 252),
-                                                          wxColour(168, 168, 228))
-                          : gc->CreateLinearGradientBrush(0, top, 0, bottom, wxColour(252, 252, 252),
-                                                          wxColour(220, 220, 220)));
+    SetBarPaint(*gc, selected, top, bottom,
+                {wxColour(192, 192, 252), wxColour(168, 168, 228), wxColour(252, 252, 252), wxColour(220, 220, 220)});
     gc->DrawRectangle(box.x, top, box.width, height);
 
     const int code = GetSelectedDragCode();

@@ -114,6 +114,23 @@ void RangeAddStoredResource(KXCommand& command, CKXResourceItemInfo* item)
     command.AddAction(std::move(add));
 }
 
+// Exchanges the timeline's range and play head as they are now for newStart..newEnd with the
+// head at newHead, and back on undo.
+std::unique_ptr<KXCommandAction> RangeMarksAction(CKXSlide* slide, const KXTimelineMarks& marks, long newStart,
+                                                  long newEnd, long newHead)
+{
+    const wxInt64 head = marks.state == 1 ? marks.position : marks.playback;
+    auto range = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_TIMELINE_RANGE, false);
+    range->AddSlideParam(slide, false);
+    range->AddLongParam(long(marks.rangeStart));
+    range->AddLongParam(long(marks.rangeEnd));
+    range->AddLongParam(long(head));
+    range->AddLongParam(newStart);
+    range->AddLongParam(newEnd);
+    range->AddLongParam(newHead);
+    return range;
+}
+
 } // namespace
 
 void kxCollectVolumeTargets(CKXProject* project, KXVolumeTargets& targets)
@@ -615,16 +632,7 @@ void KXTimelineRangeEdit::CutRange(bool copy, bool remove)
     if (!remove || command->GetActions().empty() || (copy && !collected))
         return;
 
-    const wxInt64 head = marks.state == 1 ? marks.position : marks.playback;
-    auto range = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_TIMELINE_RANGE, false);
-    range->AddSlideParam(m_slide, false);
-    range->AddLongParam(long(marks.rangeStart));
-    range->AddLongParam(long(marks.rangeEnd));
-    range->AddLongParam(long(head));
-    range->AddLongParam(-1);
-    range->AddLongParam(-1);
-    range->AddLongParam(a);
-    command->AddAction(std::move(range));
+    command->AddAction(RangeMarksAction(m_slide, marks, -1, -1, a));
     command->SetLabel(copy ? _("Cut Range") : _("Delete Range"));
     Submit(std::move(command));
 }
@@ -641,16 +649,7 @@ void KXTimelineRangeEdit::CropToRange()
     if (!command || command->GetActions().empty())
         return;
     if (!selection) {
-        const wxInt64 head = marks.state == 1 ? marks.position : marks.playback;
-        auto range = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_TIMELINE_RANGE, false);
-        range->AddSlideParam(m_slide, false);
-        range->AddLongParam(long(marks.rangeStart));
-        range->AddLongParam(long(marks.rangeEnd));
-        range->AddLongParam(long(head));
-        range->AddLongParam(0);
-        range->AddLongParam(b - a);
-        range->AddLongParam(0);
-        command->AddAction(std::move(range));
+        command->AddAction(RangeMarksAction(m_slide, marks, 0, b - a, 0));
     }
     command->SetLabel(_("Crop to Range"));
     Submit(std::move(command));

@@ -99,3 +99,11 @@ bool CKXSceneTimeLineItem::IsGraphNotifying() const
     const CKXTimeLineSceneGraph* graph = GetTimeLineGraph();
     return !graph || graph->IsNotifying();
 }
+
+void CKXSceneTimeLineItem::SetBarPaint(CKXGraphicsContext& gc, bool selected, double top, double bottom,
+                                       const BarShades& shades)
+{
+    gc.SetPen(CKXGraphicsPen(selected ? 0xFF3C3CFFu : 0xFF6464FFu, 1, KXPEN_SOLID, 0, nullptr));
+    gc.SetBrush(selected ? gc.CreateLinearGradientBrush(0, top, 0, bottom, shades.selectedTop, shades.selectedBottom)
+                         : gc.CreateLinearGradientBrush(0, top, 0, bottom, shades.plainTop, shades.plainBottom));
+}

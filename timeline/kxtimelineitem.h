@@ -62,6 +62,15 @@ public:
                                            double r);
 
 protected:
+    // The top and bottom colours of a bar's vertical gradient, selected and not.
+    struct BarShades
+    {
+        wxColour selectedTop, selectedBottom, plainTop, plainBottom;
+    };
+    // Sets the row bars' outline pen and their gradient fill from top to bottom.
+    static void SetBarPaint(CKXGraphicsContext& gc, bool selected, double top, double bottom,
+                            const BarShades& shades);
+
     // The drag offset of the current step: x in ms (the snap correction when one is pending),
     // y in pixels.
     void GetDragDelta(int* dx, int* dy) const;

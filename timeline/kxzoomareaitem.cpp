@@ -157,11 +157,8 @@ void CKXZoomAreaTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
     const double middle = top + height / 2;
     const double right = box.x + box.width;
     gc->PushState();
-    gc->SetPen(CKXGraphicsPen(selected ? 0xFF3C3CFFu : 0xFF6464FFu, 1, KXPEN_SOLID, 0, nullptr));
-    gc->SetBrush(selected ? gc->CreateLinearGradientBrush(0, top, 0, bottom, wxColour(192, 192, 252),
-                                                          wxColour(128, 172, 255))
-                          : gc->CreateLinearGradientBrush(0, top, 0, bottom, wxColour(252, 252, 252),
-                                                          wxColour(196, 244, 255)));
+    SetBarPaint(*gc, selected, top, bottom,
+                {wxColour(192, 192, 252), wxColour(128, 172, 255), wxColour(252, 252, 252), wxColour(196, 244, 255)});
     gc->DrawRectangle(box.x, top, box.width, height);
     const int c = graph->GetSlideOffset();
     switch (GetSelectedDragCode()) {
@@ -187,11 +184,8 @@ void CKXZoomAreaTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
     gc->SetPen(KXNullGraphicsPen);
     gc->SetBrush(CKXGraphicsBrush(0x5000C0FFu));
     gc->FillPath(ramp, KXFillRule::Winding);
-    gc->SetPen(CKXGraphicsPen(selected ? 0xFF3C3CFFu : 0xFF6464FFu, 1, KXPEN_SOLID, 0, nullptr));
-    gc->SetBrush(selected ? gc->CreateLinearGradientBrush(0, top, 0, bottom, wxColour(64, 255, 64),
-                                                          wxColour(0, 255, 0))
-                          : gc->CreateLinearGradientBrush(0, top, 0, bottom, wxColour(224, 255, 224),
-                                                          wxColour(96, 255, 96)));
+    SetBarPaint(*gc, selected, top, bottom,
+                {wxColour(64, 255, 64), wxColour(0, 255, 0), wxColour(224, 255, 224), wxColour(96, 255, 96)});
     gc->DrawPath(MakeDiamondPath(*gc, right, middle, height / 2 - 2), KXFillRule::Winding);
     gc->PopState();
 }

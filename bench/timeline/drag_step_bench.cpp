@@ -5,23 +5,18 @@
 // Usage: xvfb-run -s "-screen 0 1920x1080x24" bench_timeline_drag_step   (needs a display)
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <cairo.h>
-#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
-#include <wx/cmdproc.h>
 #include <wx/frame.h>
 
 #include "app/commands/kxcommand.h"
 #include "bench/benchutil.h"
-#include "core/kxconfig.h"
+#include "bench/guibenchutil.h"
 #include "graphics/context/contextbase.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
@@ -30,69 +25,24 @@
 #include "timeline/kxtimelineitem.h"
 #include "timeline/kxtimelinewindow.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kRows = 200;
 constexpr int kSteps = 60;
 
-class DragBenchDocument : public KXCommandDocument
-{
-public:
-    CKXProject* GetProject() const override { return project; }
-    void UpdateViews(const CKXUpdateViewInfo& hint) override { DeliverHint(hint); }
-    void StopNarrationRecording() override {}
-    void CheckRecordingMarks() override { SetMarksNeedCheck(false); }
-    void SetTimelinePosition(wxInt64, int) override {}
-    void SetTimelineRange(wxInt64, wxInt64) override {}
-    bool SubmitCommand(std::unique_ptr<KXCommand> command) override { return history.Submit(command.release(), true); }
-
-    CKXProject* project = nullptr;
-    wxCommandProcessor history{-1};
-};
-
-double DragBenchSeconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-class DragBenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "needs a display: run it under xvfb-run\n");
+    kxbench::GuiBenchSession session(argc, argv, "dragstep");
+    if (!session.Started())
         return 2;
-    }
-    const fs::path work = fs::temp_directory_path() / ("pellora_dragstep_bench_" + std::to_string(::getpid()));
-    fs::create_directories(work / "home");
-    setenv("HOME", (work / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (work / "home" / ".local" / "share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (work / "home" / ".config").c_str(), 1);
-    wxApp::SetInstance(new DragBenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "no toolkit\n");
-        return 2;
-    }
-    if (!CKXGraphicsContext::StartupKXGraphics() || !KXSingleton<KXConfig>::Get()->InitConfigurations()) {
-        std::fprintf(stderr, "no graphics or settings\n");
-        return 2;
-    }
     double stepMs = 0, floorMs = 0;
     wxSize canvasSize;
     {
         CKXProject project;
-        if (project.Create(wxString::FromUTF8((work / "bench.lwproj").string()), true, "Bench", wxString()) != 0) {
-            std::fprintf(stderr, "no project\n");
+        if (!session.CreateProject(project))
             return 2;
-        }
         auto* slide = new CKXSlide();
         slide->SetStoredDuration(60000);
         project.AddSlide(slide);
@@ -105,7 +55,7 @@ int main(int argc, char** argv)
         }
         project.SetTimingDirty(true);
         project.UpdateSlideStartTimes();
-        DragBenchDocument doc;
+        kxbench::GuiBenchDocument doc;
         doc.project = &project;
 
         auto* frame = new wxFrame(nullptr, wxID_ANY, "drag step", wxPoint(0, 0), wxSize(1600, 1000));
@@ -116,8 +66,7 @@ int main(int argc, char** argv)
         frame->Show();
         window->SetDocument(&doc);
         CKXTimeLineView* view = window->GetView();
-        for (int i = 0; i < 50; ++i)
-            wxTheApp->Yield(true), wxMilliSleep(5);
+        kxbench::GuiBenchSession::Settle();
         canvasSize = view->GetClientSize();
 
         // Every bar selected: each step moves all of them, as a drag of a selection does.
@@ -146,7 +95,7 @@ int main(int argc, char** argv)
             window->GetRuler()->Update();
             window->GetHeaders()->Update();
             wxTheApp->Yield(true);
-            steps.push_back(DragBenchSeconds(start));
+            steps.push_back(kxbench::Seconds(start));
         }
         mouse(wxEVT_LEFT_UP, grab, false);
         stepMs = kxbench::Median(steps) * 1000;
@@ -170,7 +119,7 @@ int main(int argc, char** argv)
             cairo_surface_flush(surface);
             cairo_destroy(cr);
             cairo_surface_destroy(surface);
-            fills.push_back(DragBenchSeconds(start));
+            fills.push_back(kxbench::Seconds(start));
         }
         floorMs = kxbench::Median(fills) * 1000;
 
@@ -183,9 +132,5 @@ int main(int argc, char** argv)
                 stepMs);
     std::printf("bare Cairo fill of the same %d bars:   %.2f ms\n", kRows, floorMs);
     std::printf("ratio step / floor: %.1f\n", floorMs > 0 ? stepMs / floorMs : 0.0);
-    KXSingleton<KXConfig>::DestroyInstance();
-    CKXGraphicsContext::ShutdownKXGraphics();
-    wxEntryCleanup();
-    fs::remove_all(work);
     return 0;
 }

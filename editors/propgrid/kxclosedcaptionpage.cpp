@@ -18,13 +18,6 @@
 #include "model/styles/kxstyle.h"
 #include "model/tracks/kxclosedcaption.h"
 
-namespace {
-
-// Base-style and picture rows are bound to the document so that their pickers list its items.
-const char* const kCaptionPageLibraryRows[] = {"style.fill.grad_stops", "style.fill.image_id", "style.base"};
-
-} // namespace
-
 void CKXClosedCaptionPropertyGridPage::Populate()
 {
     kxAddStyleCategory(*this);
@@ -44,15 +37,10 @@ wxString CKXClosedCaptionPropertyGridPage::GetTitle()
     return _("Properties") + " - " + _("Closed Caption");
 }
 
-void CKXClosedCaptionPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXClosedCaptionPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        ProcessPendingFlags();
-        return;
     case 6:
     case 3011:
     case 3020:
@@ -63,36 +51,19 @@ void CKXClosedCaptionPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint
     case 10011:
     case 10013:
     case 10014:
-        m_selectionPending = true;
+        MarkPendingRefresh(kRefreshSelection);
         return;
     case 4022:
     case 4023:
-        BindLibraryRows(code == 4022 ? GetDocument() : nullptr);
-        ProcessPendingFlags();
+        // Base-style and picture rows are bound to the document so that their pickers list its items.
+        BindLibraryRows({"style.fill.grad_stops", "style.fill.image_id", "style.base"},
+                        code == 4022 ? GetDocument() : nullptr);
+        RunPendingRefreshes();
         return;
     default:
         if (code >= 4008 && code <= 4013)
-            m_valuesPending = true;
+            MarkPendingRefresh(kRefreshValues);
         return;
-    }
-}
-
-void CKXClosedCaptionPropertyGridPage::BindLibraryRows(KXCommandDocument* document)
-{
-    for (const char* name : kCaptionPageLibraryRows)
-        if (auto* row = dynamic_cast<CKXButtonEditedProperty*>(GetPropertyByName(name)))
-            row->SetDocument(document);
-}
-
-void CKXClosedCaptionPropertyGridPage::ProcessPendingFlags()
-{
-    if (m_selectionPending) {
-        m_selectionPending = m_valuesPending = false;
-        ReloadSelection();
-    }
-    if (m_valuesPending) {
-        m_valuesPending = false;
-        RefreshValues();
     }
 }
 
@@ -116,27 +87,13 @@ void CKXClosedCaptionPropertyGridPage::RefreshValues()
     CKXProject* project = document ? document->GetProject() : nullptr;
     if (!project || !m_caption)
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const CKXProjectExtendedInfo& info = project->GetExtendedInfo();
     kxRefreshStyleCategory(*this, info.GetCaptionStyle());
     kxRefreshShowModeCategory(*this, info.GetCaptionShowModes());
     // The group's refresh shows the parts the style has; captions draw neither line nor shadow.
     HideProperty("style.line", true, wxPG_RECURSE);
     HideProperty("style.shadow", true, wxPG_RECURSE);
-    if (manager)
-        manager->Thaw();
-}
-
-void CKXClosedCaptionPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
 }
 
 std::unique_ptr<KXCommand> CKXClosedCaptionPropertyGridPage::BuildCommand(const wxString& name,

@@ -17,10 +17,9 @@ public:
     CKXClosedCaptionPropertyGridPage() = default;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_caption ? 200 : 0; }
     wxString GetTitle() override;
-    void OnPropertyChanged(wxPropertyGridEvent& event) override;
 
     void ReloadSelection();
     void RefreshValues();
@@ -28,13 +27,11 @@ public:
     CKXClosedCaption* GetCaption() const { return m_caption; }
     // The command for an edit of a row to value; null when nothing applies, or when a chosen
     // base style or picture could not be brought into the project (the user is told).
-    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
+    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value) override;
 
 private:
-    void ProcessPendingFlags();
-    void BindLibraryRows(KXCommandDocument* document);
+    void RunSelectionRefresh() override { ReloadSelection(); }
+    void RunValuesRefresh() override { RefreshValues(); }
 
     CKXClosedCaption* m_caption = nullptr;
-    bool m_selectionPending = false;
-    bool m_valuesPending = false;
 };

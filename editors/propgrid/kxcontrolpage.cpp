@@ -383,15 +383,10 @@ void CKXControlPropertyGridPage::OnPropertyChanging(wxPropertyGridEvent& event)
 
 // ---- following the document
 
-void CKXControlPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXControlPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        RunPendingRefreshes();
-        return;
     case 2:
     case 3:
     case 6:
@@ -403,26 +398,26 @@ void CKXControlPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     case 4015:
     case 4016:
     case 4024:
-        m_reloadPending = true;
+        MarkPendingRefresh(kRefreshSelection);
         return;
     case 2040:
     case 2041:
-        m_timingPending = true;
+        MarkPendingRefresh(kRefreshTiming);
         return;
     case 2043:
-        m_boundaryPending = true;
+        MarkPendingRefresh(kRefreshGeometry);
         return;
     case 2045:
         UpdateMediaRows();
         return;
     case 4013:
     case 5007:
-        m_valuesPending = true;
+        MarkPendingRefresh(kRefreshValues);
         return;
     case 4022:
     case 4023:
         BindLibraryRows(code == 4022 ? GetDocument() : nullptr);
-        m_reloadPending = true;
+        MarkPendingRefresh(kRefreshSelection);
         RunPendingRefreshes();
         return;
     default:
@@ -431,35 +426,14 @@ void CKXControlPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     const bool objectValues = (code >= 2001 && code <= 2037 && code != 2006 && code != 2014 && code != 2016 &&
                                code != 2017 && code != 2022 && code != 2025 && code != 2026 && code != 2030);
     if (objectValues || (code >= 8001 && code <= 8004))
-        m_valuesPending = true;
-}
-
-void CKXControlPropertyGridPage::RunPendingRefreshes()
-{
-    if (m_reloadPending) {
-        m_reloadPending = m_valuesPending = m_boundaryPending = m_timingPending = false;
-        ReloadSelection();
-    }
-    if (m_valuesPending) {
-        m_valuesPending = m_boundaryPending = m_timingPending = false;
-        RefreshValues();
-    }
-    if (m_boundaryPending) {
-        m_boundaryPending = false;
-        RefreshBoundary();
-    }
-    if (m_timingPending) {
-        m_timingPending = false;
-        RefreshTiming();
-    }
+        MarkPendingRefresh(kRefreshValues);
 }
 
 void CKXControlPropertyGridPage::BindLibraryRows(KXCommandDocument* document)
 {
-    for (const char* name : {"style.fill.grad_stops", "style.fill.image_id", "image_id", "audio_id", "video_id",
-                             "style.base", "event"})
-        if (auto* row = dynamic_cast<CKXButtonEditedProperty*>(GetPropertyByName(name)))
-            row->SetDocument(document);
+    CKXPropertyGridPage::BindLibraryRows(
+        {"style.fill.grad_stops", "style.fill.image_id", "image_id", "audio_id", "video_id", "style.base", "event"},
+        document);
     if (auto* audio = dynamic_cast<CKXLibProperty*>(GetPropertyByName("audio_id")))
         audio->SetFilter(2);
     if (auto* video = dynamic_cast<CKXLibProperty*>(GetPropertyByName("video_id")))
@@ -493,14 +467,6 @@ void CKXControlPropertyGridPage::ReloadSelection()
         m_selection.assign(list.begin(), list.end());
     }
     RefreshValues();
-}
-
-void CKXControlPropertyGridPage::SetOrUnspecified(const wxString& name, bool shared, long value)
-{
-    if (shared)
-        SetPropertyValue(name, value);
-    else
-        SetPropertyValueUnspecified(name);
 }
 
 bool CKXControlPropertyGridPage::HasReportId(CKXControl* control)
@@ -548,9 +514,7 @@ void CKXControlPropertyGridPage::RefreshValues()
 
 void CKXControlPropertyGridPage::RefreshSingle(CKXControl& control)
 {
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const int kind = control.GetKind();
     const bool timedChild = CtlPageIsTimedChild(&control);
     const int input = CtlPageInputType(&control);
@@ -678,8 +642,7 @@ void CKXControlPropertyGridPage::RefreshSingle(CKXControl& control)
         SetPropertyValue("event", kxMakeReference(&control, kxVT_CONTROL));
         SetPropertyValue("graded", events->GetMode() != 1);
     }
-    if (manager)
-        manager->Thaw();
+    freeze.Thaw();
 
     const bool effects = kind != kxCONTROL_AUDIO && kind != kxCONTROL_FEEDBACK && !timedChild;
     for (const char* name : {"cat_animation", "effect_entrance", "effect_exit"})
@@ -765,23 +728,21 @@ void CKXControlPropertyGridPage::RefreshSeveral()
         }
     }
 
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     if (allNotes)
-        SetOrUnspecified("shape", shapeShared, firstNote->GetShapeType());
+        SetSharedValue("shape", shapeShared, firstNote->GetShapeType());
     SetPropertyValue("boundary", ";;;;");
-    SetOrUnspecified("boundary.left", rect[0], firstRect.x);
-    SetOrUnspecified("boundary.top", rect[1], firstRect.y);
-    SetOrUnspecified("boundary.width", rect[2], firstRect.width);
-    SetOrUnspecified("boundary.height", rect[3], firstRect.height);
+    SetSharedValue("boundary.left", rect[0], firstRect.x);
+    SetSharedValue("boundary.top", rect[1], firstRect.y);
+    SetSharedValue("boundary.width", rect[2], firstRect.width);
+    SetSharedValue("boundary.height", rect[3], firstRect.height);
     SetPropertyValue("margin", ";;;;");
-    SetOrUnspecified("margin.left", margin[0], firstMargins.left);
-    SetOrUnspecified("margin.top", margin[1], firstMargins.top);
-    SetOrUnspecified("margin.right", margin[2], firstMargins.right);
-    SetOrUnspecified("margin.bottom", margin[3], firstMargins.bottom);
-    SetOrUnspecified("starttime", startShared, first.GetStartTime());
-    SetOrUnspecified("duration", durationShared, firstDuration);
+    SetSharedValue("margin.left", margin[0], firstMargins.left);
+    SetSharedValue("margin.top", margin[1], firstMargins.top);
+    SetSharedValue("margin.right", margin[2], firstMargins.right);
+    SetSharedValue("margin.bottom", margin[3], firstMargins.bottom);
+    SetSharedValue("starttime", startShared, first.GetStartTime());
+    SetSharedValue("duration", durationShared, firstDuration);
     if (bitsMixed)
         SetPropertyValueUnspecified("showmode");
     else
@@ -801,8 +762,8 @@ void CKXControlPropertyGridPage::RefreshSeveral()
         SetEffectChoices(role, spotlight);
         if (summary.typeShared) {
             SetPropertyValue(role, summary.type);
-            SetOrUnspecified(role + ".duration", summary.durationShared, summary.duration);
-            SetOrUnspecified(role + ".direction", summary.directionShared, summary.direction);
+            SetSharedValue(role + ".duration", summary.durationShared, summary.duration);
+            SetSharedValue(role + ".direction", summary.directionShared, summary.direction);
             UpdateEffectRows(role, summary.type);
         } else {
             SetPropertyValueUnspecified(role);
@@ -847,8 +808,6 @@ void CKXControlPropertyGridPage::RefreshSeveral()
             HideProperty(name, true);
     else
         HideProperty("cat_animation", false, wxPG_DONT_RECURSE);
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXControlPropertyGridPage::RefreshBoundary()
@@ -862,17 +821,13 @@ void CKXControlPropertyGridPage::RefreshBoundary()
         shared = {shared[0] && r.x == first.x, shared[1] && r.y == first.y, shared[2] && r.width == first.width,
                   shared[3] && r.height == first.height};
     }
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     if (m_selection.size() > 1)
         SetPropertyValue("boundary", ";;;;");
-    SetOrUnspecified("boundary.left", shared[0], first.x);
-    SetOrUnspecified("boundary.top", shared[1], first.y);
-    SetOrUnspecified("boundary.width", shared[2], first.width);
-    SetOrUnspecified("boundary.height", shared[3], first.height);
-    if (manager)
-        manager->Thaw();
+    SetSharedValue("boundary.left", shared[0], first.x);
+    SetSharedValue("boundary.top", shared[1], first.y);
+    SetSharedValue("boundary.width", shared[2], first.width);
+    SetSharedValue("boundary.height", shared[3], first.height);
 }
 
 void CKXControlPropertyGridPage::RefreshTiming()
@@ -886,13 +841,9 @@ void CKXControlPropertyGridPage::RefreshTiming()
         startShared = startShared && control->GetStartTime() == first.GetStartTime();
         durationShared = durationShared && control->GetDuration(kxDURATION_RESOLVE_MEDIA) == firstDuration;
     }
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
-    SetOrUnspecified("starttime", startShared, first.GetStartTime());
-    SetOrUnspecified("duration", durationShared, firstDuration);
-    if (manager)
-        manager->Thaw();
+    DisplayFreeze freeze(*this);
+    SetSharedValue("starttime", startShared, first.GetStartTime());
+    SetSharedValue("duration", durationShared, firstDuration);
 }
 
 // ---- edits
@@ -904,16 +855,6 @@ void CKXControlPropertyGridPage::DropEdit(KXCommand& command, const wxString& it
     CallAfter([this] { RefreshValues(); });
     NoticeHandler()(
         wxString::Format(_("\"%s\" could not be added to the project. Nothing was changed."), itemName));
-}
-
-void CKXControlPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
 }
 
 std::unique_ptr<KXCommand> CKXControlPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

@@ -23,11 +23,10 @@ public:
     ~CKXControlPropertyGridPage() override;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_selection.empty() ? 0 : 200; }
     wxString GetTitle() override;
     void OnPropertyChanging(wxPropertyGridEvent& event) override;
-    void OnPropertyChanged(wxPropertyGridEvent& event) override;
 
     void ReloadSelection();
     void RefreshValues();
@@ -46,7 +45,7 @@ public:
     const std::vector<CKXControl*>& GetSelection() const { return m_selection; }
     // The command for an edit of a row to value; null when nothing applies or an import
     // failed (then the imports already made are undone and the user is told).
-    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
+    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value) override;
     // Gives up an edit whose library item (image, media or base style) could not be copied
     // into the project: takes back what command already changed, tells the user and shows
     // the objects' own values again. The caller then deletes command unsubmitted.
@@ -79,16 +78,14 @@ private:
     bool AddStyleActions(KXCommand& command, const wxString& name, const wxVariant& value);
     void AddBaseStyleActions(KXCommand& command, CKXBaseStyle* base);
 
-    void RunPendingRefreshes();
+    void RunSelectionRefresh() override { ReloadSelection(); }
+    void RunValuesRefresh() override { RefreshValues(); }
+    void RunGeometryRefresh() override { RefreshBoundary(); }
+    void RunTimingRefresh() override { RefreshTiming(); }
     void RefreshSingle(CKXControl& control);
     void RefreshSeveral();
     void UpdateMediaRows();
     void BindLibraryRows(KXCommandDocument* document);
-    void SetOrUnspecified(const wxString& name, bool shared, long value);
 
-    bool m_reloadPending = false;
-    bool m_valuesPending = false;
-    bool m_boundaryPending = false;
-    bool m_timingPending = false;
     std::vector<CKXControl*> m_selection;
 };

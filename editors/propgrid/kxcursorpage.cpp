@@ -165,32 +165,23 @@ wxString CKXCursorPropertyGridPage::GetTitle()
     return wxString::Format(_("%s - %d %s"), _("Properties"), static_cast<int>(m_selection.size()), _("Cursors"));
 }
 
-void CKXCursorPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXCursorPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        RunPendingRefreshes();
-        return;
     case 4022:
     case 4023: {
-        KXCommandDocument* document = code == 4022 ? GetDocument() : nullptr;
-        if (auto* image = dynamic_cast<CKXLibProperty*>(GetProperty("cursor_id")))
-            image->SetDocument(document);
-        if (auto* sound = dynamic_cast<CKXLibProperty*>(GetProperty("click_sound"))) {
-            sound->SetDocument(document);
+        BindLibraryRows({"cursor_id", "click_sound"}, code == 4022 ? GetDocument() : nullptr);
+        if (auto* sound = dynamic_cast<CKXLibProperty*>(GetProperty("click_sound")))
             sound->SetFilter(2);
-        }
         // The stops listed may be gone with the document, or replaced when it was reloaded
         // without hints: never keep their pointers past either.
         if (code == 4022) {
-            m_selectionDirty = true;
+            MarkPendingRefresh(kRefreshSelection);
             RunPendingRefreshes();
             return;
         }
-        m_selectionDirty = m_valuesDirty = m_timingDirty = m_positionDirty = false;
+        DropPendingRefreshes();
         if (!m_selection.empty()) {
             m_selection.clear();
             if (CKXPropGridManager* manager = GetPropGridManager())
@@ -212,45 +203,25 @@ void CKXCursorPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     case kxPATH_CMD_DESELECT_ALL:
     case kxCURSOR_CMD_SELECTION_CHANGED:
     case kxCURSOR_CMD_SELECT:
-        m_selectionDirty = true;
+        MarkPendingRefresh(kRefreshSelection);
         return;
     case kxPATH_CMD_SHOW_TO_END:
     case kxPATH_CMD_HIGHLIGHT:
     case kxPATH_CMD_SHOW_MODE:
     case kxCURSOR_CMD_IMAGE:
     case kxCURSOR_CMD_POSITION:
-        m_valuesDirty = true;
+        MarkPendingRefresh(kRefreshValues);
         return;
     case kxCURSOR_CMD_LIVE_MOVE:
-        m_positionDirty = true;
+        MarkPendingRefresh(kRefreshGeometry);
         return;
     case kxCURSOR_CMD_TIMELINE_NOTICE:
-        m_timingDirty = true;
+        MarkPendingRefresh(kRefreshTiming);
         return;
     default:
         if (code >= kxCURSOR_CMD_DURATION && code <= kxCURSOR_CMD_CLICK_COLOUR)
-            m_valuesDirty = true;
+            MarkPendingRefresh(kRefreshValues);
         return;
-    }
-}
-
-void CKXCursorPropertyGridPage::RunPendingRefreshes()
-{
-    if (m_selectionDirty) {
-        m_selectionDirty = m_valuesDirty = m_timingDirty = m_positionDirty = false;
-        RebuildSelection();
-    }
-    if (m_valuesDirty) {
-        m_valuesDirty = m_timingDirty = m_positionDirty = false;
-        RefreshValues();
-    }
-    if (m_positionDirty) {
-        m_positionDirty = false;
-        RefreshPosition();
-    }
-    if (m_timingDirty) {
-        m_timingDirty = false;
-        RefreshTiming();
     }
 }
 
@@ -270,9 +241,7 @@ void CKXCursorPropertyGridPage::RefreshValues()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
 
     const bool single = m_selection.size() == 1;
     const CKXCursor& first = *m_selection.front();
@@ -318,34 +287,28 @@ void CKXCursorPropertyGridPage::RefreshValues()
         }
     }
 
-    const auto show = [this](const char* name, bool agreed, const wxVariant& value) {
-        if (agreed)
-            SetPropertyValue(name, value);
-        else
-            SetPropertyValueUnspecified(name);
-    };
     if (!single)
         SetPropertyValue("position", wxString(";;"));
-    show("position.x", sameX, long(first.GetPosition().x));
-    show("position.y", sameY, long(first.GetPosition().y));
-    show("cursor_id", sameImage, kxMakeReference(first.GetImage(), kxVT_IMAGE_RESOURCE));
-    show("starttime", sameStart, long(first.GetStartDuration()));
-    show("duration", sameDuration, long(first.GetDuration()));
+    SetSharedValue("position.x", sameX, long(first.GetPosition().x));
+    SetSharedValue("position.y", sameY, long(first.GetPosition().y));
+    SetSharedValue("cursor_id", sameImage, kxMakeReference(first.GetImage(), kxVT_IMAGE_RESOURCE));
+    SetSharedValue("starttime", sameStart, long(first.GetStartDuration()));
+    SetSharedValue("duration", sameDuration, long(first.GetDuration()));
     SetPropertyValue("speed", long(first.GetSpeed()));
-    show("stoptime", sameStop, long(first.GetStopDuration()));
-    show("click", sameClick, firstClick != nullptr);
-    show("click_time", sameClickTime, long(clickTime));
-    show("click_sound", sameSound, kxMakeReference(sound, kxVT_MEDIA_RESOURCE));
+    SetSharedValue("stoptime", sameStop, long(first.GetStopDuration()));
+    SetSharedValue("click", sameClick, firstClick != nullptr);
+    SetSharedValue("click_time", sameClickTime, long(clickTime));
+    SetSharedValue("click_sound", sameSound, kxMakeReference(sound, kxVT_MEDIA_RESOURCE));
     const bool clickEditable = sameClick && firstClick;
     for (const char* name : {"click_time", "click_sound", "click_effect"})
         EnableProperty(name, clickEditable);
 
-    show("click_effect", sameEffect, long(effect));
+    SetSharedValue("click_effect", sameEffect, long(effect));
     // One stop without a click keeps what the hidden children showed last.
     if (!single || firstClick) {
-        show("click_effect.color", sameColour, WXVARIANT(colour));
-        show("click_effect.opacity", sameAlpha, long(alpha));
-        show("click_effect.size", sameSize, long(size));
+        SetSharedValue("click_effect.color", sameColour, WXVARIANT(colour));
+        SetSharedValue("click_effect.opacity", sameAlpha, long(alpha));
+        SetSharedValue("click_effect.size", sameSize, long(size));
     }
     const bool effectShown = sameEffect && firstClick && effect != 0;
     for (const char* name : {"click_effect.color", "click_effect.opacity", "click_effect.size"})
@@ -359,8 +322,6 @@ void CKXCursorPropertyGridPage::RefreshValues()
     for (const char* name : {"duration", "speed", "stoptime"})
         HideProperty(name, last, wxPG_RECURSE);
 
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXCursorPropertyGridPage::RefreshPathValues()
@@ -384,9 +345,7 @@ void CKXCursorPropertyGridPage::RefreshTiming()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const CKXCursor& first = *m_selection.front();
     bool sameStart = true, sameDuration = true, sameStop = true;
     for (const CKXCursor* stop : m_selection) {
@@ -394,26 +353,16 @@ void CKXCursorPropertyGridPage::RefreshTiming()
         sameDuration = sameDuration && stop->GetDuration() == first.GetDuration();
         sameStop = sameStop && stop->GetStopDuration() == first.GetStopDuration();
     }
-    const auto show = [this](const char* name, bool agreed, long value) {
-        if (agreed)
-            SetPropertyValue(name, value);
-        else
-            SetPropertyValueUnspecified(name);
-    };
-    show("starttime", sameStart, first.GetStartDuration());
-    show("duration", sameDuration, first.GetDuration());
-    show("stoptime", sameStop, first.GetStopDuration());
-    if (manager)
-        manager->Thaw();
+    SetSharedValue("starttime", sameStart, first.GetStartDuration());
+    SetSharedValue("duration", sameDuration, first.GetDuration());
+    SetSharedValue("stoptime", sameStop, first.GetStopDuration());
 }
 
 void CKXCursorPropertyGridPage::RefreshPosition()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const wxPoint at = m_selection.front()->GetPosition();
     bool sameX = true, sameY = true;
     for (const CKXCursor* stop : m_selection) {
@@ -422,26 +371,8 @@ void CKXCursorPropertyGridPage::RefreshPosition()
     }
     if (m_selection.size() > 1)
         SetPropertyValue("position", wxString(";;"));
-    if (sameX)
-        SetPropertyValue("position.x", long(at.x));
-    else
-        SetPropertyValueUnspecified("position.x");
-    if (sameY)
-        SetPropertyValue("position.y", long(at.y));
-    else
-        SetPropertyValueUnspecified("position.y");
-    if (manager)
-        manager->Thaw();
-}
-
-void CKXCursorPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
+    SetSharedValue("position.x", sameX, long(at.x));
+    SetSharedValue("position.y", sameY, long(at.y));
 }
 
 std::unique_ptr<KXCommand> CKXCursorPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

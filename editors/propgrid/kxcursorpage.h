@@ -20,10 +20,9 @@ public:
     ~CKXCursorPropertyGridPage() override;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_selection.empty() ? 0 : 200; }
     wxString GetTitle() override;
-    void OnPropertyChanged(wxPropertyGridEvent& event) override;
 
     void RebuildSelection();
     void RefreshValues();
@@ -34,15 +33,14 @@ public:
     const std::vector<CKXCursor*>& GetSelection() const { return m_selection; }
     // The command for an edit of a row to value; null when nothing is to be done. An image or
     // sound that cannot be brought into the project is reported and gives no command.
-    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
+    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value) override;
 
 private:
-    void RunPendingRefreshes();
+    void RunSelectionRefresh() override { RebuildSelection(); }
+    void RunValuesRefresh() override { RefreshValues(); }
+    void RunGeometryRefresh() override { RefreshPosition(); }
+    void RunTimingRefresh() override { RefreshTiming(); }
     void RefreshPathValues();
 
-    bool m_selectionDirty = false;
-    bool m_valuesDirty = false;
-    bool m_timingDirty = false;
-    bool m_positionDirty = false;
     std::vector<CKXCursor*> m_selection;
 };

@@ -4,7 +4,9 @@
 #include <wx/intl.h>
 
 #include "app/commands/kxcommand.h"
+#include "app/commands/kxdocobserver.h"
 #include "editors/propgrid/kxpropgridpanel.h"
+#include "editors/propgrid/kxrefproperties.h"
 
 namespace {
 
@@ -33,7 +35,15 @@ CKXPropertyGridPage::~CKXPropertyGridPage()
     Unbind(wxEVT_PG_CHANGED, &CKXPropertyGridPage::HandlePropertyChanged, this);
 }
 
-void CKXPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo*) {}
+void CKXPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+{
+    if (!hint)
+        return;
+    if (hint->GetCode() == kxHINT_COMMAND_DONE)
+        RunPendingRefreshes();
+    else
+        OnPageHint(*hint);
+}
 
 wxString CKXPropertyGridPage::GetTitle()
 {
@@ -45,7 +55,70 @@ void CKXPropertyGridPage::OnPropertyChanging(wxPropertyGridEvent& event)
     event.SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_BEEP | wxPG_VFB_SHOW_MESSAGE_ON_STATUSBAR);
 }
 
-void CKXPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent&) {}
+void CKXPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
+{
+    wxPGProperty* property = event.GetProperty();
+    if (!property) {
+        event.Skip();
+        return;
+    }
+    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
+}
+
+std::unique_ptr<KXCommand> CKXPropertyGridPage::BuildCommand(const wxString&, const wxVariant&)
+{
+    return nullptr;
+}
+
+void CKXPropertyGridPage::RunPendingRefreshes()
+{
+    // Each flag is cleared before its refresh runs, so a hint sent from inside it marks anew.
+    if (m_pendingRefreshes & kRefreshSelection) {
+        m_pendingRefreshes = 0;
+        RunSelectionRefresh();
+    }
+    if (m_pendingRefreshes & kRefreshValues) {
+        m_pendingRefreshes &= ~(kRefreshValues | kRefreshGeometry | kRefreshTiming);
+        RunValuesRefresh();
+    }
+    if (m_pendingRefreshes & kRefreshGeometry) {
+        m_pendingRefreshes &= ~kRefreshGeometry;
+        RunGeometryRefresh();
+    }
+    if (m_pendingRefreshes & kRefreshTiming) {
+        m_pendingRefreshes &= ~kRefreshTiming;
+        RunTimingRefresh();
+    }
+}
+
+CKXPropertyGridPage::DisplayFreeze::DisplayFreeze(const CKXPropertyGridPage& page)
+    : m_manager(page.GetPropGridManager())
+{
+    if (m_manager)
+        m_manager->Freeze();
+}
+
+void CKXPropertyGridPage::DisplayFreeze::Thaw()
+{
+    if (m_manager)
+        m_manager->Thaw();
+    m_manager = nullptr;
+}
+
+void CKXPropertyGridPage::SetSharedValue(const wxString& name, bool shared, const wxVariant& value)
+{
+    if (shared)
+        SetPropertyValue(name, value);
+    else
+        SetPropertyValueUnspecified(name);
+}
+
+void CKXPropertyGridPage::BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document)
+{
+    for (const char* name : names)
+        if (auto* row = dynamic_cast<CKXButtonEditedProperty*>(GetPropertyByName(name)))
+            row->SetDocument(document);
+}
 
 CKXPropGridManager* CKXPropertyGridPage::GetPropGridManager() const
 {

@@ -4,6 +4,7 @@
 // it hands to SubmitCommand. The pages live in a CKXPropGridManager. GUI thread only.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
 
     // Creates every property of the page, once, right after the manager added the pages.
     virtual void Populate() {}
-    // Every hint of the document, whether the page is shown or not.
+    // Every hint of the document, whether the page is shown or not. The end of a command runs
+    // the pending refreshes; any other hint goes to OnPageHint.
     virtual void OnDocNotify(const CKXUpdateViewInfo* hint);
     // The document, or null when it goes away.
     virtual void SetDocument(KXCommandDocument* document) { m_document = document; }
@@ -33,8 +35,10 @@ public:
     virtual wxString GetTitle();
     // Before a committed value is stored: the base only sets how a refused value is reported.
     virtual void OnPropertyChanging(wxPropertyGridEvent& event);
-    // After the value is stored: build the command and hand it to SubmitCommand.
+    // After the value is stored: hands BuildCommand's command for the row to SubmitCommand.
     virtual void OnPropertyChanged(wxPropertyGridEvent& event);
+    // The command for an edit of a row to value; null when nothing is to be done.
+    virtual std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
 
     KXCommandDocument* GetDocument() const { return m_document; }
     // The manager holding the page; null before it is added.
@@ -67,10 +71,53 @@ public:
     // The list as it would be filled from names.
     static wxArrayString FilterFontFaceNames(const wxArrayString& names);
 
+protected:
+    // Hints only mark what is out of date; the page refreshes it when the command ends,
+    // broadest first. A new selection and a refresh of all values each cover the narrower
+    // refreshes, so they clear those; geometry and timing are refreshed apart.
+    enum PendingRefresh : unsigned
+    {
+        kRefreshSelection = 1u << 0,
+        kRefreshValues = 1u << 1,
+        kRefreshGeometry = 1u << 2,
+        kRefreshTiming = 1u << 3,
+    };
+    // A hint other than the end of a command: the page marks what it makes stale.
+    virtual void OnPageHint(const CKXUpdateViewInfo&) {}
+    void MarkPendingRefresh(unsigned what) { m_pendingRefreshes |= what; }
+    void DropPendingRefreshes() { m_pendingRefreshes = 0; }
+    void RunPendingRefreshes();
+    // The refreshes RunPendingRefreshes runs; a page overrides those it marks.
+    virtual void RunSelectionRefresh() {}
+    virtual void RunValuesRefresh() {}
+    virtual void RunGeometryRefresh() {}
+    virtual void RunTimingRefresh() {}
+
+    // Shows value in the row when the selected items share it, else leaves the row empty.
+    void SetSharedValue(const wxString& name, bool shared, const wxVariant& value);
+    // Binds the picker rows named to document (null unbinds) so that they list its items.
+    void BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document);
+
+    // Freezes the panel's display while it lives (or until Thaw), so that a refresh of many
+    // rows paints once. Nothing while the page is in no manager.
+    class DisplayFreeze
+    {
+    public:
+        explicit DisplayFreeze(const CKXPropertyGridPage& page);
+        ~DisplayFreeze() { Thaw(); }
+        DisplayFreeze(const DisplayFreeze&) = delete;
+        DisplayFreeze& operator=(const DisplayFreeze&) = delete;
+        void Thaw();
+
+    private:
+        CKXPropGridManager* m_manager;
+    };
+
 private:
     void HandlePropertyChanging(wxPropertyGridEvent& event) { OnPropertyChanging(event); }
     void HandlePropertyChanged(wxPropertyGridEvent& event) { OnPropertyChanged(event); }
 
     KXCommandDocument* m_document = nullptr;
     std::vector<std::shared_ptr<void>> m_ownedObjects;
+    unsigned m_pendingRefreshes = 0;
 };

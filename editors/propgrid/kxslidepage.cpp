@@ -212,40 +212,34 @@ wxString CKXSlidePropertyGridPage::GetTitle()
     return wxString::Format("%s - %d %s", _("Properties"), static_cast<int>(m_slides.size()), _("Slides"));
 }
 
-void CKXSlidePropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXSlidePropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    const int code = hint->GetCode();
+    const int code = hint.GetCode();
     switch (code) {
-    case 1:
-        ProcessPendingFlags();
-        return;
     case 6:
     case 3021:
     case 4015:
     case 4016:
     case 4024:
-        m_selectionDirty = true;
+        MarkPendingRefresh(kRefreshSelection);
         return;
     case 12:
-        m_valuesDirty = true;
-        ProcessPendingFlags();
+        MarkPendingRefresh(kRefreshValues);
+        RunPendingRefreshes();
         return;
     case 3006:
     case 4003:
     case 4013:
-        m_valuesDirty = true;
+        MarkPendingRefresh(kRefreshValues);
         return;
     case 3019:
-        m_durationDirty = true;
+        MarkPendingRefresh(kRefreshTiming);
         return;
     case 4022:
     case 4023:
-        if (auto* image = dynamic_cast<CKXLibImageProperty*>(GetProperty("bg_image")))
-            image->SetDocument(code == 4022 ? GetDocument() : nullptr);
+        BindLibraryRows({"bg_image"}, code == 4022 ? GetDocument() : nullptr);
         m_slides.clear();
-        ProcessPendingFlags();
+        RunPendingRefreshes();
         return;
     default:
         break;
@@ -254,26 +248,10 @@ void CKXSlidePropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
                             (code >= 3012 && code <= 3017);
     if (!slideValue)
         return;
-    const KXCommandParam* first = hint->GetParam(0);
+    const KXCommandParam* first = hint.GetParam(0);
     CKXSlide* slide = first ? first->GetSlide() : nullptr;
     if (slide && std::find(m_slides.begin(), m_slides.end(), slide) != m_slides.end())
-        m_valuesDirty = true;
-}
-
-void CKXSlidePropertyGridPage::ProcessPendingFlags()
-{
-    if (m_selectionDirty) {
-        m_selectionDirty = m_valuesDirty = m_durationDirty = false;
-        ReloadSelection();
-    }
-    if (m_valuesDirty) {
-        m_valuesDirty = m_durationDirty = false;
-        RefreshValues();
-    }
-    if (m_durationDirty) {
-        m_durationDirty = false;
-        RefreshDuration();
-    }
+        MarkPendingRefresh(kRefreshValues);
 }
 
 void CKXSlidePropertyGridPage::ReloadSelection()
@@ -298,17 +276,13 @@ void CKXSlidePropertyGridPage::RefreshValues()
     CKXProject* project = GetDocument() ? GetDocument()->GetProject() : nullptr;
     if (!project || m_slides.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     if (auto* colour = dynamic_cast<CKXProjectColourProperty*>(GetProperty("bg_color")))
         colour->SetProjectColour(project->GetBgColour());
     if (m_slides.size() == 1)
         RefreshSingle(*m_slides.front());
     else
         RefreshSeveral();
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXSlidePropertyGridPage::RefreshSingle(CKXSlide& slide)
@@ -382,21 +356,15 @@ void CKXSlidePropertyGridPage::RefreshSeveral()
             }
         }
     }
-    const auto setOr = [this](const char* row, bool common, const wxVariant& value) {
-        if (common)
-            SetPropertyValue(row, value);
-        else
-            SetPropertyValueUnspecified(row);
-    };
-    setOr("name", name, first.GetName());
-    setOr("description", description, SlidePageEscaped(first.GetDescription()));
-    setOr("grouptitle", group, first.GetGroupTitle());
+    SetSharedValue("name", name, first.GetName());
+    SetSharedValue("description", description, SlidePageEscaped(first.GetDescription()));
+    SetSharedValue("grouptitle", group, first.GetGroupTitle());
     SetPropertyValue("bg_rect", wxString(";;;;"));
-    setOr("bg_rect.left", left, firstRect.x);
-    setOr("bg_rect.top", top, firstRect.y);
-    setOr("bg_rect.width", width, firstRect.width);
-    setOr("bg_rect.height", height, firstRect.height);
-    setOr("bg_image", image, kxMakeReference(first.GetBgImage(), kxVT_IMAGE_RESOURCE));
+    SetSharedValue("bg_rect.left", left, firstRect.x);
+    SetSharedValue("bg_rect.top", top, firstRect.y);
+    SetSharedValue("bg_rect.width", width, firstRect.width);
+    SetSharedValue("bg_rect.height", height, firstRect.height);
+    SetSharedValue("bg_image", image, kxMakeReference(first.GetBgImage(), kxVT_IMAGE_RESOURCE));
     HideProperty("active_win_rect", true, wxPG_RECURSE);
     if (colour) {
         if (auto* property = dynamic_cast<CKXProjectColourProperty*>(GetProperty("bg_color")))
@@ -404,13 +372,13 @@ void CKXSlidePropertyGridPage::RefreshSeveral()
     } else {
         SetPropertyValueUnspecified("bg_color");
     }
-    setOr("duration", duration, first.GetStoredDuration());
+    SetSharedValue("duration", duration, first.GetStoredDuration());
     if (kind) {
         const int value = SlidePageKind(first);
         SetPropertyValue("effect_entrance", value);
         if (firstEffect) {
-            setOr("effect_entrance.duration", effectDuration, firstEffect->GetDuration());
-            setOr("effect_entrance.direction", direction, firstEffect->GetDirection());
+            SetSharedValue("effect_entrance.duration", effectDuration, firstEffect->GetDuration());
+            SetSharedValue("effect_entrance.direction", direction, firstEffect->GetDirection());
         } else {
             SetPropertyValueUnspecified("effect_entrance.duration");
             SetPropertyValueUnspecified("effect_entrance.direction");
@@ -430,20 +398,7 @@ void CKXSlidePropertyGridPage::RefreshDuration()
     const int first = m_slides.front()->GetStoredDuration();
     const bool common = std::all_of(m_slides.begin(), m_slides.end(),
                                     [first](const CKXSlide* slide) { return slide->GetStoredDuration() == first; });
-    if (common)
-        SetPropertyValue("duration", first);
-    else
-        SetPropertyValueUnspecified("duration");
-}
-
-void CKXSlidePropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
+    SetSharedValue("duration", common, first);
 }
 
 std::unique_ptr<KXCommand> CKXSlidePropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

@@ -21,10 +21,9 @@ public:
     ~CKXSlidePropertyGridPage() override;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_slides.empty() ? 0 : 100; }
     wxString GetTitle() override;
-    void OnPropertyChanged(wxPropertyGridEvent& event) override;
 
     void ReloadSelection();
     void RefreshValues();
@@ -38,15 +37,14 @@ public:
     const std::vector<CKXSlide*>& GetSlides() const { return m_slides; }
     // The command for an edit of a row to value; null when nothing is to be done. A background
     // image that cannot be brought into the project is reported and gives no command.
-    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
+    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value) override;
 
 private:
-    void ProcessPendingFlags();
+    void RunSelectionRefresh() override { ReloadSelection(); }
+    void RunValuesRefresh() override { RefreshValues(); }
+    void RunTimingRefresh() override { RefreshDuration(); }
     void RefreshSingle(CKXSlide& slide);
     void RefreshSeveral();
 
-    bool m_selectionDirty = false;
-    bool m_valuesDirty = false;
-    bool m_durationDirty = false;
     std::vector<CKXSlide*> m_slides;
 };

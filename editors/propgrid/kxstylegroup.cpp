@@ -15,6 +15,7 @@
 #include "editors/propgrid/kxcolourproperty.h"
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxrefproperties.h"
+#include "editors/propgrid/kxstyleedits.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/styles/kxeffect.h"
 #include "model/styles/kxfillstyle.h"
@@ -468,12 +469,7 @@ std::unique_ptr<CKXLineStyle> kxLineFromProperties(wxPropertyGridInterface& page
         line->SetDashStyle(static_cast<int>(number));
     wxVariant value;
     if (StyleGroupGiven(page, "style.line.dashpattern", value)) {
-        wxArrayInt numbers;
-        if (value.GetType() == "wxArrayInt")
-            numbers << value;
-        std::vector<signed char> bytes;
-        for (int n : numbers)
-            bytes.push_back(static_cast<signed char>(std::clamp(n, 1, 127)));
+        const std::vector<signed char> bytes = kxDashPatternFromValue(value);
         line->SetDashes(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
     }
     if (StyleGroupGivenLong(page, "style.line.join", number))
@@ -493,18 +489,8 @@ std::unique_ptr<CKXTextStyle> kxTextStyleFromProperties(wxPropertyGridInterface&
     long number = 0;
     if (StyleGroupGivenColour(page, "style.text.color", colour))
         text->SetTextColour(colour);
-    if (StyleGroupGiven(page, "style.text.font_face", value)) {
-        wxString face;
-        if (value.GetType() == "string") {
-            face = value.GetString();
-        } else {
-            const wxArrayString& names = CKXPropertyGridPage::GetFontFaceNames();
-            const long index = value.GetLong();
-            if (index >= 0 && static_cast<size_t>(index) < names.size())
-                face = names[static_cast<size_t>(index)];
-        }
-        text->SetFontFaceName(kxGetEnglishFontFaceName(face));
-    }
+    if (StyleGroupGiven(page, "style.text.font_face", value))
+        text->SetFontFaceName(kxFontFaceFromValue(value));
     if (StyleGroupGivenLong(page, "style.text.font_size", number))
         text->SetFontSize(static_cast<int>(number));
     if (StyleGroupGiven(page, "style.text.font_bold", value))

@@ -102,12 +102,9 @@ void CKXZoomAreaPropertyGridPage::Populate()
     kxAddShowModeCategory(*this, true);
 }
 
-void CKXZoomAreaPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
+void CKXZoomAreaPropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
 {
-    if (!hint)
-        return;
-    switch (hint->GetCode()) {
-    case 1:
+    switch (hint.GetCode()) {
     case 4022:
     case 4023:
         RunPendingRefreshes();
@@ -123,47 +120,27 @@ void CKXZoomAreaPropertyGridPage::OnDocNotify(const CKXUpdateViewInfo* hint)
     case kxZOOM_CMD_SELECTION_CHANGED:
     case kxZOOM_CMD_SELECT:
     case kxZOOM_CMD_DESELECT:
-        m_selectionDirty = true;
+        MarkPendingRefresh(kRefreshSelection);
         break;
     case kxZOOM_CMD_POSITION:
     case kxZOOM_CMD_SCALE:
     case kxZOOM_CMD_START_TIME:
     case kxZOOM_CMD_DURATION:
     case kxZOOM_CMD_SHOW_MODE:
-        m_valuesDirty = true;
+        MarkPendingRefresh(kRefreshValues);
         break;
     case kxZOOM_CMD_LIVE_MOVE:
     case kxZOOM_CMD_LIVE_SCALE:
-        m_geometryDirty = true;
+        MarkPendingRefresh(kRefreshGeometry);
         break;
     case kxZOOM_CMD_BAR_DRAGGING:
     case kxZOOM_CMD_BAR_DRAGGED:
     case 11014:
     case 11015:
-        m_timingDirty = true;
+        MarkPendingRefresh(kRefreshTiming);
         break;
     default:
         break;
-    }
-}
-
-void CKXZoomAreaPropertyGridPage::RunPendingRefreshes()
-{
-    if (m_selectionDirty) {
-        m_selectionDirty = m_valuesDirty = m_geometryDirty = m_timingDirty = false;
-        RebuildSelection();
-    }
-    if (m_valuesDirty) {
-        m_valuesDirty = m_geometryDirty = m_timingDirty = false;
-        RefreshValues();
-    }
-    if (m_geometryDirty) {
-        m_geometryDirty = false;
-        RefreshGeometry();
-    }
-    if (m_timingDirty) {
-        m_timingDirty = false;
-        RefreshTiming();
     }
 }
 
@@ -189,9 +166,7 @@ void CKXZoomAreaPropertyGridPage::RefreshValues()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const bool single = m_selection.size() == 1;
     if (single)
         SetPropertyValue("zoom_start_time", m_selection.front()->GetStartTime());
@@ -211,16 +186,10 @@ void CKXZoomAreaPropertyGridPage::RefreshValues()
         yMixed |= y != firstY;
         modeMixed |= (area->GetShowMode() ^ first.GetShowMode()) & 0xF;
     }
-    const auto setOrMix = [this](const char* name, bool mixed, long value) {
-        if (mixed)
-            SetPropertyValueUnspecified(name);
-        else
-            SetPropertyValue(name, value);
-    };
-    setOrMix("zoom_in_duration", durationMixed, first.GetDuration());
-    setOrMix("zoom_scale", scaleMixed, first.GetScale());
-    setOrMix("zoom_position.x", xMixed, firstX);
-    setOrMix("zoom_position.y", yMixed, firstY);
+    SetSharedValue("zoom_in_duration", !durationMixed, first.GetDuration());
+    SetSharedValue("zoom_scale", !scaleMixed, first.GetScale());
+    SetSharedValue("zoom_position.x", !xMixed, firstX);
+    SetSharedValue("zoom_position.y", !yMixed, firstY);
     if (modeMixed)
         SetPropertyValueUnspecified("showmode");
     else
@@ -232,17 +201,13 @@ void CKXZoomAreaPropertyGridPage::RefreshValues()
         else
             SetPropertyValue(name, (first.GetShowMode() & bit) != 0);
     }
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXZoomAreaPropertyGridPage::RefreshGeometry()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     const CKXZoomArea& first = *m_selection.front();
     int firstX = 0, firstY = 0;
     first.GetPosition(&firstX, &firstY);
@@ -254,30 +219,18 @@ void CKXZoomAreaPropertyGridPage::RefreshGeometry()
         xMixed |= x != firstX;
         yMixed |= y != firstY;
     }
-    const auto setOrMix = [this](const char* name, bool mixed, long value) {
-        if (mixed)
-            SetPropertyValueUnspecified(name);
-        else
-            SetPropertyValue(name, value);
-    };
-    setOrMix("zoom_scale", scaleMixed, first.GetScale());
-    setOrMix("zoom_position.x", xMixed, firstX);
-    setOrMix("zoom_position.y", yMixed, firstY);
-    if (manager)
-        manager->Thaw();
+    SetSharedValue("zoom_scale", !scaleMixed, first.GetScale());
+    SetSharedValue("zoom_position.x", !xMixed, firstX);
+    SetSharedValue("zoom_position.y", !yMixed, firstY);
 }
 
 void CKXZoomAreaPropertyGridPage::RefreshTiming()
 {
     if (m_selection.empty())
         return;
-    CKXPropGridManager* manager = GetPropGridManager();
-    if (manager)
-        manager->Freeze();
+    DisplayFreeze freeze(*this);
     SetPropertyValue("zoom_start_time", m_selection.front()->GetStartTime());
     SetPropertyValue("zoom_in_duration", m_selection.front()->GetDuration());
-    if (manager)
-        manager->Thaw();
 }
 
 void CKXZoomAreaPropertyGridPage::FindNeighbours(const CKXZoomArea* area,
@@ -293,16 +246,6 @@ void CKXZoomAreaPropertyGridPage::FindNeighbours(const CKXZoomArea* area,
         *next = i + 1 < list.size() ? list[i + 1].get() : nullptr;
         return;
     }
-}
-
-void CKXZoomAreaPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
-{
-    wxPGProperty* property = event.GetProperty();
-    if (!property) {
-        event.Skip();
-        return;
-    }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
 }
 
 std::unique_ptr<KXCommand> CKXZoomAreaPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

@@ -19,10 +19,9 @@ public:
     ~CKXZoomAreaPropertyGridPage() override;
 
     void Populate() override;
-    void OnDocNotify(const CKXUpdateViewInfo* hint) override;
+    void OnPageHint(const CKXUpdateViewInfo& hint) override;
     int GetScore() override { return m_selection.empty() ? 0 : 200; }
     wxString GetTitle() override;
-    void OnPropertyChanged(wxPropertyGridEvent& event) override;
 
     void RebuildSelection();
     void RefreshValues();
@@ -35,14 +34,13 @@ public:
 
     const std::vector<CKXZoomArea*>& GetSelection() const { return m_selection; }
     // The command for an edit of a row to value; null when it changes nothing or is refused.
-    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value);
+    std::unique_ptr<KXCommand> BuildCommand(const wxString& name, const wxVariant& value) override;
 
 private:
-    void RunPendingRefreshes();
+    void RunSelectionRefresh() override { RebuildSelection(); }
+    void RunValuesRefresh() override { RefreshValues(); }
+    void RunGeometryRefresh() override { RefreshGeometry(); }
+    void RunTimingRefresh() override { RefreshTiming(); }
 
-    bool m_selectionDirty = false;
-    bool m_valuesDirty = false;
-    bool m_geometryDirty = false;
-    bool m_timingDirty = false;
     std::vector<CKXZoomArea*> m_selection;
 };

@@ -149,23 +149,9 @@ TEST_F(CaptionRow, AnEdgeSnapsToAnotherRowsEdgeUnlessCtrlIsHeld)
     const int y = Item()->GetBox().y + 10;
     for (const bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl ? "ctrl" : "no ctrl");
-        const auto send = [&](wxEventType type, int x, bool down) {
-            wxMouseEvent event(type);
-            event.Skip();
-            event.m_x = x;
-            event.m_y = y;
-            event.m_leftDown = down;
-            event.SetControlDown(ctrl);
-            if (type == wxEVT_LEFT_DOWN)
-                m_graph->OnLeftDown(event);
-            else if (type == wxEVT_LEFT_UP)
-                m_graph->OnLeftUp(event);
-            else
-                m_graph->OnMouseMove(event);
-        };
-        send(wxEVT_LEFT_DOWN, 75, true);
-        send(wxEVT_MOTION, 82, true);
-        send(wxEVT_LEFT_UP, 82, false);
+        Mouse(wxEVT_LEFT_DOWN, 75, y, true, ctrl);
+        Mouse(wxEVT_MOTION, 82, y, true, ctrl);
+        Mouse(wxEVT_LEFT_UP, 82, y, false, ctrl);
         EXPECT_EQ(m_captions->GetNodeDuration(0), ctrl ? 1140 : 1200);
         EXPECT_EQ(Item()->GetCaptionStart(1), 2000) << "the next caption stays";
         m_doc.history.Undo();

@@ -330,24 +330,11 @@ TEST_F(TimelineTest, AnEdgeNearAnotherItemsEdgeSnapsUnlessCtrlIsHeld)
         a->SetStartTime(1000);
         m_graph->SetSlide(m_slides[0]);
         m_graph->SetSnapEnabled(c.snapping);
-        auto mouse = [&](wxEventType type, int x, bool down) {
-            wxMouseEvent event(type);
-            event.Skip();
-            event.m_x = x;
-            event.m_y = 30;
-            event.m_leftDown = down;
-            event.m_controlDown = c.ctrl && type != wxEVT_LEFT_DOWN;
-            if (type == wxEVT_LEFT_DOWN)
-                m_graph->OnLeftDown(event);
-            else if (type == wxEVT_LEFT_UP)
-                m_graph->OnLeftUp(event);
-            else
-                m_graph->OnMouseMove(event);
-        };
-        mouse(wxEVT_LEFT_DOWN, 75, true);
-        mouse(wxEVT_MOTION, 75 + 95, true);
+        // Ctrl is pressed after the press, while dragging.
+        Mouse(wxEVT_LEFT_DOWN, 75, 30, true);
+        Mouse(wxEVT_MOTION, 75 + 95, 30, true, c.ctrl);
         EXPECT_EQ(a->GetStartTime(), c.start);
-        mouse(wxEVT_LEFT_UP, 75 + 95, false);
+        Mouse(wxEVT_LEFT_UP, 75 + 95, 30, false, c.ctrl);
     }
 }
 

@@ -170,7 +170,7 @@ protected:
         return raw;
     }
 
-    void Mouse(wxEventType type, int x, int y, bool down)
+    void Mouse(wxEventType type, int x, int y, bool down, bool ctrl = false)
     {
         wxMouseEvent event(type);
         // As the view passes them: skipped until an item takes them.
@@ -178,6 +178,7 @@ protected:
         event.m_x = x;
         event.m_y = y;
         event.m_leftDown = down;
+        event.SetControlDown(ctrl);
         if (type == wxEVT_LEFT_DOWN)
             m_graph->OnLeftDown(event);
         else if (type == wxEVT_LEFT_UP)

@@ -7,17 +7,11 @@
 // Usage: xvfb-run -s "-screen 0 1920x1080x24" bench_propgrid_control_page   (needs a display)
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <wx/app.h>
-#include <wx/cmdproc.h>
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -26,7 +20,7 @@
 #include "app/commands/kxcommand.h"
 #include "app/commands/kxcontrolcmdaction.h"
 #include "bench/benchutil.h"
-#include "core/kxconfig.h"
+#include "bench/guibenchutil.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "graphics/context/contextbase.h"
@@ -35,32 +29,10 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kObjects = 500;
 constexpr int kRuns = 30;
-
-class PageBenchDocument : public KXCommandDocument
-{
-public:
-    CKXProject* GetProject() const override { return project; }
-    void UpdateViews(const CKXUpdateViewInfo& hint) override { DeliverHint(hint); }
-    void StopNarrationRecording() override {}
-    void CheckRecordingMarks() override { SetMarksNeedCheck(false); }
-    void SetTimelinePosition(wxInt64, int) override {}
-    void SetTimelineRange(wxInt64, wxInt64) override {}
-    bool SubmitCommand(std::unique_ptr<KXCommand> command) override
-    {
-        ++commands;
-        return history.Submit(command.release(), true);
-    }
-
-    CKXProject* project = nullptr;
-    wxCommandProcessor history{-1};
-    int commands = 0;
-};
 
 class PageBenchFrame : public wxFrame, public KXPropGridHost
 {
@@ -76,12 +48,6 @@ public:
 
 private:
     KXCommandDocument* m_document;
-};
-
-class PageBenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
 };
 
 wxPGChoices PageBenchChoices(std::initializer_list<const char*> labels)
@@ -153,34 +119,17 @@ void PageBenchFloorValues(wxPropertyGrid& grid, long start)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "needs a display: run it under xvfb-run\n");
+    kxbench::GuiBenchSession session(argc, argv, "controlpage");
+    if (!session.Started())
         return 2;
-    }
-    const fs::path work = fs::temp_directory_path() / ("pellora_controlpage_bench_" + std::to_string(::getpid()));
-    fs::create_directories(work / "home");
-    setenv("HOME", (work / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (work / "home" / ".local" / "share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (work / "home" / ".config").c_str(), 1);
-    wxApp::SetInstance(new PageBenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "no toolkit\n");
-        return 2;
-    }
-    if (!CKXGraphicsContext::StartupKXGraphics() || !KXSingleton<KXConfig>::Get()->InitConfigurations()) {
-        std::fprintf(stderr, "no graphics or settings\n");
-        return 2;
-    }
     double editMs = 0, refreshMs = 0, floorMs = 0;
     int commands = 0, actions = 0;
     wxSize paintedSize;
     bool shared = false;
     {
         CKXProject project;
-        if (project.Create(wxString::FromUTF8((work / "bench.lwproj").string()), true, "Bench", wxString()) != 0) {
-            std::fprintf(stderr, "no project\n");
+        if (!session.CreateProject(project))
             return 2;
-        }
         auto* slide = new CKXSlide();
         project.AddSlide(slide);
         project.SelectSlide(0, true);
@@ -193,7 +142,7 @@ int main(int argc, char** argv)
             note->SetSelected(true);
             slide->AddTopLevelControl(note.release(), -1);
         }
-        PageBenchDocument doc;
+        kxbench::GuiBenchDocument doc;
         doc.project = &project;
 
         auto* frame = new PageBenchFrame(&doc);
@@ -212,8 +161,7 @@ int main(int argc, char** argv)
             return 2;
         }
         wxPropertyGrid* grid = manager->GetGrid();
-        for (int i = 0; i < 50; ++i)
-            wxTheApp->Yield(true), wxMilliSleep(5);
+        kxbench::GuiBenchSession::Settle();
 
         // The edit as the author commits it: one command, one refresh, one paint.
         std::vector<double> edits;
@@ -248,8 +196,7 @@ int main(int argc, char** argv)
         sizer->Add(bare, 0, wxFIXED_MINSIZE);
         frame->Layout();
         PageBenchFloorRows(*bare);
-        for (int i = 0; i < 50; ++i)
-            wxTheApp->Yield(true), wxMilliSleep(5);
+        kxbench::GuiBenchSession::Settle();
         std::vector<double> fills;
         for (int i = 0; i < kRuns; ++i) {
             const auto begin = std::chrono::steady_clock::now();
@@ -273,9 +220,5 @@ int main(int argc, char** argv)
     std::printf("bare wxPropertyGrid, same rows and values: %.2f ms\n", floorMs);
     std::printf("ratio edit / floor: %.1f   refresh / floor: %.1f   edit / goal: %.2f\n",
                 floorMs > 0 ? editMs / floorMs : 0.0, floorMs > 0 ? refreshMs / floorMs : 0.0, editMs / 50.0);
-    KXSingleton<KXConfig>::DestroyInstance();
-    CKXGraphicsContext::ShutdownKXGraphics();
-    wxEntryCleanup();
-    fs::remove_all(work);
     return 0;
 }

@@ -51,10 +51,7 @@ protected:
     }
     CKXControlPropertyGridPage* ShowPage()
     {
-        CKXPropGridManager* manager = m_panel ? m_panel->GetManager() : OpenPanel();
-        Notify(kxCTRL_CMD_SELECT);
-        Notify(1);
-        return dynamic_cast<CKXControlPropertyGridPage*>(manager->GetPropertyPage("Control"));
+        return ShowPageAfter<CKXControlPropertyGridPage>(kxCTRL_CMD_SELECT, "Control");
     }
     // Not hidden, itself or through a parent; a collapsed parent does not count.
     static bool Visible(CKXControlPropertyGridPage* page, const char* name)
@@ -65,16 +62,6 @@ protected:
             if (row->HasFlag(wxPG_PROP_HIDDEN))
                 return false;
         return row != nullptr;
-    }
-    // Builds the edit's command and submits it as the panel would.
-    const KXCommand* Edit(CKXControlPropertyGridPage* page, const char* name, const wxVariant& value)
-    {
-        std::unique_ptr<KXCommand> command = page->BuildCommand(name, value);
-        if (!command)
-            return nullptr;
-        const KXCommand* raw = command.get();
-        EXPECT_TRUE(m_history.SubmitCommand(std::move(command)));
-        return raw;
     }
     static std::vector<int> Codes(const KXCommand& command)
     {

@@ -36,19 +36,7 @@ protected:
     CKXStyle& Style() { return m_project.GetExtendedInfo().GetCaptionStyle(); }
     CKXClosedCaptionPropertyGridPage* ShowPage()
     {
-        CKXPropGridManager* manager = m_panel ? m_panel->GetManager() : OpenPanel();
-        Notify(10011);
-        Notify(1);
-        return dynamic_cast<CKXClosedCaptionPropertyGridPage*>(manager->GetPropertyPage("Closed Caption"));
-    }
-    const KXCommand* Edit(CKXClosedCaptionPropertyGridPage* page, const char* name, const wxVariant& value)
-    {
-        std::unique_ptr<KXCommand> command = page->BuildCommand(name, value);
-        if (!command)
-            return nullptr;
-        const KXCommand* raw = command.get();
-        EXPECT_TRUE(m_history.SubmitCommand(std::move(command)));
-        return raw;
+        return ShowPageAfter<CKXClosedCaptionPropertyGridPage>(10011, "Closed Caption");
     }
     std::uint32_t OwnFillColour()
     {

@@ -98,14 +98,11 @@ protected:
     // Selects exactly stops and lets the page see it.
     CKXCursorPropertyGridPage* Show(const std::vector<CKXCursor*>& stops)
     {
-        CKXPropGridManager* manager = m_panel ? m_panel->GetManager() : OpenPanel();
         for (int i = 0; i < m_path->GetCount(); ++i)
             m_path->GetCursor(i)->SetSelected(false);
         for (CKXCursor* stop : stops)
             stop->SetSelected(true);
-        Notify(kxCURSOR_CMD_SELECT);
-        Notify(1);
-        return dynamic_cast<CKXCursorPropertyGridPage*>(manager->GetPropertyPage("Cursor"));
+        return ShowPageAfter<CKXCursorPropertyGridPage>(kxCURSOR_CMD_SELECT, "Cursor");
     }
     bool Run(std::unique_ptr<KXCommand> command) { return m_history.SubmitCommand(std::move(command)); }
     bool Shown(CKXCursorPropertyGridPage* page, const char* name) { return page->GetProperty(name)->IsVisible(); }

@@ -1,6 +1,9 @@
 // The panel and its page manager on a real project: which page is shown, when the commands of
 // edits committed during a notification reach the undo history, the description box height
 // kept in the settings, and the page base.
+#include <string>
+#include <utility>
+
 #include <wx/textctrl.h>
 
 #include "core/kxconfigstable.h"
@@ -17,6 +20,31 @@ struct ScoreCase
     std::map<std::string, int> scores;
     const char* shown;
     const char* caption;
+};
+
+// Records the refreshes the page base runs, in order; the selection refresh can mark more
+// while it runs, as a hint sent from inside it would.
+class RefreshProbePage : public CKXPropertyGridPage
+{
+public:
+    static constexpr unsigned kSelection = kRefreshSelection, kValues = kRefreshValues,
+                              kGeometry = kRefreshGeometry, kTiming = kRefreshTiming;
+    void Mark(unsigned what) { MarkPendingRefresh(what); }
+    void Drop() { DropPendingRefreshes(); }
+    void Run() { RunPendingRefreshes(); }
+
+    std::string ran;
+    unsigned markedBySelection = 0;
+
+protected:
+    void RunSelectionRefresh() override
+    {
+        ran += 'S';
+        Mark(std::exchange(markedBySelection, 0u));
+    }
+    void RunValuesRefresh() override { ran += 'V'; }
+    void RunGeometryRefresh() override { ran += 'G'; }
+    void RunTimingRefresh() override { ran += 'T'; }
 };
 
 } // namespace
@@ -162,4 +190,38 @@ TEST(PropGridPageTest, FontFacesAreSortedWithoutVerticalFaces)
         EXPECT_FALSE(face.StartsWith("@")) << face;
     EXPECT_EQ(page.GetScore(), 0);
     EXPECT_EQ(page.GetTitle(), "Properties");
+}
+
+TEST(PropGridPageTest, PendingRefreshesRunBroadestFirstEachCoveringTheNarrowerOnes)
+{
+    using P = RefreshProbePage;
+    struct Case
+    {
+        const char* what;
+        unsigned marked;
+        unsigned markedBySelection;
+        const char* ran;
+    };
+    const Case cases[] = {
+        {"nothing marked", 0, 0, ""},
+        {"geometry before timing, neither covering the other", P::kTiming | P::kGeometry, 0, "GT"},
+        {"values cover geometry and timing", P::kValues | P::kGeometry | P::kTiming, 0, "V"},
+        {"a new selection covers everything", P::kSelection | P::kValues | P::kGeometry | P::kTiming, 0, "S"},
+        {"a refresh marked while one runs still runs", P::kSelection, P::kTiming, "ST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefreshProbePage page;
+        page.Mark(c.marked);
+        page.markedBySelection = c.markedBySelection;
+        page.Run();
+        EXPECT_EQ(page.ran, c.ran);
+        page.Run();
+        EXPECT_EQ(page.ran, c.ran) << "a refresh runs once per marking";
+    }
+    RefreshProbePage dropped;
+    dropped.Mark(P::kSelection | P::kTiming);
+    dropped.Drop();
+    dropped.Run();
+    EXPECT_EQ(dropped.ran, "");
 }

@@ -35,13 +35,10 @@ protected:
     // Selects exactly slides and lets the page see it.
     CKXSlidePropertyGridPage* Show(std::initializer_list<CKXSlide*> slides)
     {
-        CKXPropGridManager* manager = m_panel ? m_panel->GetManager() : OpenPanel();
         m_project.DeselectAllSlides();
         for (CKXSlide* slide : slides)
             slide->SetSelected(true);
-        Notify(3021);
-        Notify(1);
-        return dynamic_cast<CKXSlidePropertyGridPage*>(manager->GetPropertyPage("Slide"));
+        return ShowPageAfter<CKXSlidePropertyGridPage>(3021, "Slide");
     }
     // A real PNG of the size stored in the project's resources table.
     CKXResourceItemInfo* AddImage(int width, int height)

@@ -36,10 +36,7 @@ protected:
     // Opens the panel and lets it see the selection.
     CKXZoomAreaPropertyGridPage* ShowPage()
     {
-        CKXPropGridManager* manager = m_panel ? m_panel->GetManager() : OpenPanel();
-        Notify(kxZOOM_CMD_SELECT);
-        Notify(1);
-        return dynamic_cast<CKXZoomAreaPropertyGridPage*>(manager->GetPropertyPage("Zoom-n-Pan"));
+        return ShowPageAfter<CKXZoomAreaPropertyGridPage>(kxZOOM_CMD_SELECT, "Zoom-n-Pan");
     }
     void Select(std::initializer_list<CKXZoomArea*> areas)
     {

@@ -161,6 +161,26 @@ protected:
     {
         return dynamic_cast<ScriptedPage*>(m_panel->GetManager()->GetPropertyPage(name));
     }
+    // Opens the panel when it is not open, sends selectCode and the idle hint that lets the
+    // pages see the selection, and returns the page named.
+    template <class PageType>
+    PageType* ShowPageAfter(int selectCode, const char* name)
+    {
+        CKXPropGridManager* manager = m_panel ? m_panel->GetManager() : OpenPanel();
+        Notify(selectCode);
+        Notify(1);
+        return dynamic_cast<PageType*>(manager->GetPropertyPage(name));
+    }
+    // Builds the edit's command and submits it as the panel would; null when the page gives none.
+    const KXCommand* Edit(CKXPropertyGridPage* page, const char* name, const wxVariant& value)
+    {
+        std::unique_ptr<KXCommand> command = page->BuildCommand(name, value);
+        if (!command)
+            return nullptr;
+        const KXCommand* raw = command.get();
+        EXPECT_TRUE(m_history.SubmitCommand(std::move(command)));
+        return raw;
+    }
 
     HistoryDocument m_history;
     PropGridHostFrame* m_frame = nullptr;
