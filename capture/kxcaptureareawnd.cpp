@@ -147,6 +147,9 @@ void KXLayeredFrame::UpdateLayered(const wxRect& rect, const CKXGraphicsBitmap& 
         gtk_widget_shape_combine_region(widget, region);
     gtk_widget_input_shape_combine_region(widget, region);
     cairo_region_destroy(region);
+    // The hook asks the server what lies under a press: a shape left in our output buffer
+    // while this thread is busy would let the window take clicks it no longer covers.
+    gdk_display_flush(gtk_widget_get_display(widget));
     SetSize(rect);
     Refresh(false);
 }
