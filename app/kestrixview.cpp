@@ -24,7 +24,6 @@
 #include "core/kxconfigstable.h"
 #include "core/kxvaluetext.h"
 #include "model/objects/kxcontrol.h"
-#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 
@@ -634,13 +633,10 @@ void CKestrixView::ConvertObjectTextToAudio(wxCommandEvent& event)
     if (!doc || !doc->GetProject() || !GetCurrentSlide() || !object)
         return;
     const bool attached = event.GetId() == 19416;
-    // The document refuses this too; checking first spares the user a dialog that leads nowhere.
-    if (attached && object->GetParent() && object->GetStartTime() >= 0 && object->GetKind() != kxCONTROL_BUTTON)
-        return;
-    // An object without words (an audio object made by the last run is active right after
-    // it) would get a clip of silence in place of its own sound.
     const wxString text = kxHTMLToSpeechText(object->GetHtmlText());
-    if (text.find_first_not_of(" \t\r\n") == wxString::npos)
+    // Asked before the settings dialog, which would otherwise lead nowhere (an audio object
+    // made by the last run is active right after it and has no words).
+    if (!CKestrixDoc::CanConvertObjectTextToAudio(object, attached, text))
         return;
     KXConfig* config = KXConfig::Get();
     CKXConfigsTableMan* store = config ? config->GetConfigTable() : nullptr;

@@ -185,6 +185,10 @@ public:
     // earlier from the same object: one "Text to Audio" command. False when nothing changed.
     bool ConvertObjectTextToAudio(CKXControl* object, bool attached, const KXTTSSettings& settings,
                                   const wxString& text);
+    // Whether ConvertObjectTextToAudio takes the object and its speech text: blank text would
+    // make a clip of silence that replaces real sound, and a timed child of a composite (other
+    // than a button) carries no audio of its own.
+    static bool CanConvertObjectTextToAudio(const CKXControl* object, bool attached, const wxString& text);
 
     // Speaks the closed captions of each slide (silence where they leave gaps) into one audio
     // object starting with the first caption, replacing the one made earlier for the slide;

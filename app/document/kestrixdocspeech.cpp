@@ -103,16 +103,20 @@ wxString kxSpeechResourceName(const wxString& text)
     return text.length() > 32 ? text.Left(29) + "..." : text;
 }
 
+bool CKestrixDoc::CanConvertObjectTextToAudio(const CKXControl* object, bool attached, const wxString& text)
+{
+    if (!object || text.find_first_not_of(" \t\r\n") == wxString::npos)
+        return false;
+    return !(attached && object->GetParent() && object->GetStartTime() >= 0 && object->GetKind() != kxCONTROL_BUTTON);
+}
+
 bool CKestrixDoc::ConvertObjectTextToAudio(CKXControl* object, bool attached, const KXTTSSettings& settings,
                                            const wxString& text)
 {
-    // Blank text would make a clip of silence that replaces real sound.
-    if (!m_project || !object || text.find_first_not_of(" \t\r\n") == wxString::npos)
+    if (!m_project || !CanConvertObjectTextToAudio(object, attached, text))
         return false;
     CKXSlide* slide = m_project->GetCurrentSlide();
     if (!slide)
-        return false;
-    if (attached && object->GetParent() && object->GetStartTime() >= 0 && object->GetKind() != kxCONTROL_BUTTON)
         return false;
     StopNarrationRecording(false, false);
 
