@@ -13,13 +13,14 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/snglinst.h>
 
-#include "app/document/kestrixdoc.h"
-#include "app/document/kxdocumentui.h"
+#include "document/kestrixdoc.h"
+#include "document/kxdocumentui.h"
 #include "app/kestrixview.h"
+#include "app/kxdialogdocumentui.h"
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
-#include "app/widgets/kxrichtextxhtmlhandler.h"
+#include "widgets/kxrichtextxhtmlhandler.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxscreenshot.h"
 #include "common/kxipcchannel.h"
@@ -47,7 +48,7 @@ namespace {
 constexpr char kVendorName[] = "Brantor Systems, Inc.";
 
 // The document asks through the plain dialogs; its progress goes to the main frame's status bar.
-class KXAppDocumentUI : public KXDocumentUI
+class KXAppDocumentUI : public KXDialogDocumentUI
 {
 public:
     wxWindow* GetMainWindow() override { return App() ? App()->GetMainFrame() : nullptr; }

@@ -9,15 +9,15 @@
 #include <wx/frame.h>
 #include <wx/intl.h>
 
-#include "app/clipboard/kxclipboard.h"
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxdocobserver.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/document/kestrixdoc.h"
+#include "clipboard/kxclipboard.h"
+#include "commands/kxcommand.h"
+#include "commands/kxdocobserver.h"
+#include "commands/kxslidecmdaction.h"
+#include "document/kestrixdoc.h"
 #include "app/kxchildframe.h"
 #include "app/mainframe.h"
 #include "app/kxui.h"
-#include "app/widgets/kxttssettingdialog.h"
+#include "widgets/kxttssettingdialog.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"

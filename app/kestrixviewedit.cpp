@@ -18,13 +18,13 @@
 #include <wx/menu.h>
 #include <wx/mstream.h>
 
-#include "app/clipboard/kxclipboard.h"
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/document/kestrixdoc.h"
-#include "app/document/kxdocumentui.h"
+#include "clipboard/kxclipboard.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
+#include "document/kestrixdoc.h"
+#include "document/kxdocumentui.h"
 #include "app/kestrixview.h"
 #include "app/kxchildframe.h"
 #include "app/kxmultipleobjectsanimationdlg.h"

@@ -3,7 +3,7 @@
 // idle meanwhile.
 #include <wx/app.h>
 
-#include "app/document/kestrixdoc.h"
+#include "document/kestrixdoc.h"
 #include "app/kestrixview.h"
 #include "app/mainframe.h"
 #include "export/documents/kxdocumentexportentry.h"

@@ -16,11 +16,11 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/document/kestrixdoc.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
+#include "document/kestrixdoc.h"
 #include "app/kestrixview.h"
 #include "app/kxchildframe.h"
 #include "app/kxprojectmenus.h"

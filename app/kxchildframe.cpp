@@ -9,8 +9,8 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 
-#include "app/clipboard/kxclipboard.h"
-#include "app/document/kestrixdoc.h"
+#include "clipboard/kxclipboard.h"
+#include "document/kestrixdoc.h"
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
 #include "app/kxprojectmenus.h"

@@ -10,9 +10,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/document/kestrixdoc.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "document/kestrixdoc.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"

@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/document/kestrixdoc.h"
+#include "document/kestrixdoc.h"
 #include "app/kxui.h"
 #include "canvas/slidelists/kxslidebackgroundreplacer.h"
 #include "platform/keybinder/keybind.h"

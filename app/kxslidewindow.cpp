@@ -6,9 +6,9 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/document/kestrixdoc.h"
+#include "commands/kxcommand.h"
+#include "commands/kxslidecmdaction.h"
+#include "document/kestrixdoc.h"
 #include "app/kxchildframe.h"
 #include "app/kxui.h"
 #include "canvas/slidelists/kxdocslidethumbnailctrl.h"

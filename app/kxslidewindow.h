@@ -11,7 +11,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/listctrl.h>
 
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxdocobserver.h"
 
 class CKXChildFrame;
 class CKXDocSlideThumbnailCtrl;

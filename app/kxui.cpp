@@ -7,7 +7,7 @@
 #include <wx/menu.h>
 
 #include "app/kxprojectmenus.h"
-#include "app/widgets/kxcolourpicker.h"
+#include "widgets/kxcolourpicker.h"
 #include "core/kxconfig.h"
 #include "core/kxversion.h"
 #include "platform/keybinder/keybinder.h"

@@ -12,7 +12,7 @@
 #include <wx/stdpaths.h>
 #include <wx/window.h>
 
-#include "app/widgets/kxbusyinfo.h"
+#include "widgets/kxbusyinfo.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
 #include "core/kxproxysettings.h"

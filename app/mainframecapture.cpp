@@ -7,9 +7,9 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-#include "app/document/kestrixdoc.h"
+#include "document/kestrixdoc.h"
 #include "app/kxcapturepopup.h"
-#include "app/widgets/kxbusyinfo.h"
+#include "widgets/kxbusyinfo.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcaptureplayback.h"
 #include "capture/kxcapturesettings.h"

@@ -7,8 +7,8 @@
 
 #include "app/kxui.h"
 #include "app/mainframe.h"
-#include "app/widgets/toolbarex.h"
-#include "app/widgets/toolbarexdlg.h"
+#include "widgets/toolbarex.h"
+#include "widgets/toolbarexdlg.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "platform/keybinder/keybinder.h"

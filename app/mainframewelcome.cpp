@@ -9,7 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/tooltip.h>
 
-#include "app/document/kxdocumentui.h"
+#include "document/kxdocumentui.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "common/kxproduct.h"

@@ -13,8 +13,8 @@
 #include <wx/app.h>
 #include <wx/cmdproc.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxcommand.h"
+#include "commands/kxdocobserver.h"
 #include "core/kxconfig.h"
 #include "graphics/context/contextbase.h"
 #include "model/project/kxproject.h"

@@ -7,7 +7,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/tracks/kxclosedcaption.h"

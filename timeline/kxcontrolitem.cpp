@@ -6,7 +6,7 @@
 
 #include <wx/intl.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "core/kxvaluetext.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "core/kxuuid.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"

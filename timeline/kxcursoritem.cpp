@@ -8,7 +8,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcursorcmdaction.h"
+#include "commands/kxcursorcmdaction.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"

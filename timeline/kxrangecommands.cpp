@@ -6,11 +6,11 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-#include "app/clipboard/kxclipboard.h"
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/commands/kxtrackcmdaction.h"
+#include "clipboard/kxclipboard.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "core/kxuuid.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"

@@ -14,7 +14,7 @@
 
 #include <wx/string.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 
 class CKXClosedCaption;
 class CKXControl;

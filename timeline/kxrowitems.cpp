@@ -1,6 +1,6 @@
 #include "timeline/kxrowitems.h"
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "timeline/kxtimelinegraph.h"
 
 // ---- CKXModelRowItem

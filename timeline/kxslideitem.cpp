@@ -6,7 +6,7 @@
 #include <wx/font.h>
 #include <wx/intl.h>
 
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxeffect.h"

@@ -6,8 +6,8 @@
 
 #include <wx/font.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxvaluetext.h"

@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxdocobserver.h"
 #include "graphics/scene/scenegraph.h"
 
 class CKXClosedCaption;

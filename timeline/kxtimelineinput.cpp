@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"

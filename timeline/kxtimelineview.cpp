@@ -5,7 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/project/kxproject.h"

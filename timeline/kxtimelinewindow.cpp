@@ -11,7 +11,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include "app/widgets/kxaudiowidgets.h"
+#include "widgets/kxaudiowidgets.h"
 #include "media/kxaudiometer.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"

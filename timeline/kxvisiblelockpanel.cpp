@@ -2,9 +2,9 @@
 #include <wx/sizer.h>
 #include <wx/dcmemory.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxcursorcmdaction.h"
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxcursorcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxslide.h"

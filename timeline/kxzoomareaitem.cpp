@@ -5,7 +5,7 @@
 
 #include <wx/intl.h>
 
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/tracks/kxzoomarea.h"

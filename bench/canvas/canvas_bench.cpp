@@ -14,7 +14,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
 #include "graphics/context/contextbase.h"

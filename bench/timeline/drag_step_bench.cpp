@@ -14,7 +14,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "bench/benchutil.h"
 #include "bench/guibenchutil.h"
 #include "graphics/context/contextbase.h"

@@ -2,7 +2,7 @@
 // an edit becomes one "Change Text" command.
 #include <wx/intl.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"

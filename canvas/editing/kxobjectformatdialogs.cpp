@@ -4,7 +4,7 @@
 #include <wx/intl.h>
 #include <wx/toplevel.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"

@@ -6,7 +6,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"

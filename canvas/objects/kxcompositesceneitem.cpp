@@ -1,6 +1,6 @@
 #include "canvas/objects/kxcompositesceneitem.h"
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxpreviewplayback.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "model/objects/kxcontrol.h"

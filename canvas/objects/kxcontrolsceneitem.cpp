@@ -5,7 +5,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxpreviewplayback.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "graphics/context/contextbase.h"

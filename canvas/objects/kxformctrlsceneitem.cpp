@@ -4,7 +4,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "model/interactive/kxanswercontrol.h"

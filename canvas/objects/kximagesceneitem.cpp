@@ -7,7 +7,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxpreviewplayback.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfigstable.h"

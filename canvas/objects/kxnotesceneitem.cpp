@@ -7,9 +7,9 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxresourcecmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxresourcecmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"

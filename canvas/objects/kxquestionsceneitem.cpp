@@ -9,7 +9,7 @@
 #include <wx/valtext.h>
 #include <wx/window.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/scene/sceneview.h"

@@ -4,7 +4,7 @@
 
 #include <wx/intl.h>
 
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "graphics/context/contextbase.h"
 #include "model/project/kxproject.h"

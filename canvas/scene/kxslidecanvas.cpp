@@ -10,7 +10,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"

@@ -9,9 +9,9 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/widgets/kxbusyinfo.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxslidecmdaction.h"
+#include "widgets/kxbusyinfo.h"
 #include "canvas/objects/kxanswersceneitem.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxformctrlsceneitem.h"

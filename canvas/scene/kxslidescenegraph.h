@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxcommand.h"
+#include "commands/kxdocobserver.h"
 #include "canvas/scene/kxpreviewplayback.h"
 #include "graphics/scene/scenegraph.h"
 

@@ -4,10 +4,10 @@
 
 #include <wx/event.h>
 
-#include "app/commands/kxcursorcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxcursorcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/scene/kxslidebgactivewinsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"

@@ -5,9 +5,9 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxdocobserver.h"
 #include "canvas/slidelists/kxslidethumbnailctrl.h"
 
 class CKXResourcesTableMan;

@@ -8,7 +8,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "app/clipboard/kxclipboard.h"
+#include "clipboard/kxclipboard.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 

@@ -12,9 +12,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/project/kxproject.h"

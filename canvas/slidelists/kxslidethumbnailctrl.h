@@ -12,7 +12,7 @@
 
 #include <wx/timer.h>
 
-#include "app/widgets/thumbnailctrl.h"
+#include "widgets/thumbnailctrl.h"
 #include "model/resources/kxthumbnailcache.h"
 
 class CKXProject;

@@ -3,8 +3,8 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "graphics/context/contextbase.h"

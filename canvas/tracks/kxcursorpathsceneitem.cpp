@@ -7,8 +7,8 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcursorcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxcursorcmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "core/kxgeometry.h"

@@ -5,7 +5,7 @@
 
 #include <wx/intl.h>
 
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxgeometry.h"
 #include "graphics/context/contextbase.h"

@@ -3,9 +3,9 @@
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxdocobserver.h"
-#include "app/commands/kxprojectcmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxdocobserver.h"
+#include "commands/kxprojectcmdaction.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxrefproperties.h"

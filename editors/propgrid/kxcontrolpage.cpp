@@ -11,9 +11,9 @@
 #include <wx/propgrid/props.h>
 #include <wx/richmsgdlg.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxdocobserver.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "editors/propgrid/kxpropgridpanel.h"

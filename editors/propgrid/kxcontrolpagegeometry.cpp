@@ -8,8 +8,8 @@
 
 #include <wx/intl.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "graphics/context/contextbase.h"
 #include "model/interactive/kxanswercontrol.h"

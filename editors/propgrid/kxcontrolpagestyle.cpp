@@ -7,8 +7,8 @@
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "editors/propgrid/kxstyleedits.h"

@@ -8,9 +8,9 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcursorcmdaction.h"
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcursorcmdaction.h"
+#include "commands/kxdocobserver.h"
 #include "editors/propgrid/kxcolourproperty.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxrefproperties.h"

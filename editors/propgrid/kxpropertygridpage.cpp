@@ -3,8 +3,8 @@
 #include <wx/fontenum.h>
 #include <wx/intl.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxcommand.h"
+#include "commands/kxdocobserver.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxrefproperties.h"
 

@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "common/kxsystem.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"

@@ -11,7 +11,7 @@
 #include <wx/panel.h>
 #include <wx/propgrid/manager.h>
 
-#include "app/commands/kxdocobserver.h"
+#include "commands/kxdocobserver.h"
 
 class CKXPropertyGridPage;
 class CKXPropGridResourceStyleEvent;

@@ -8,9 +8,9 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxdocobserver.h"
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxdocobserver.h"
+#include "commands/kxslidecmdaction.h"
 #include "editors/propgrid/kxcolourproperty.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxrefproperties.h"

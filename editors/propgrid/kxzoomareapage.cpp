@@ -8,9 +8,9 @@
 #include <wx/intl.h>
 #include <wx/propgrid/props.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxdocobserver.h"
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxdocobserver.h"
+#include "commands/kxtrackcmdaction.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxshowmodegroup.h"
 #include "model/project/kxproject.h"

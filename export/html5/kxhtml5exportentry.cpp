@@ -4,7 +4,7 @@
 
 #include <wx/intl.h>
 
-#include "app/document/kxprojectfiles.h"
+#include "document/kxprojectfiles.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 #include "model/project/kxproject.h"
 

@@ -5,7 +5,6 @@
 
 #include <wx/font.h>
 #include <wx/intl.h>
-#include <wx/settings.h>
 
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolvideo.h"

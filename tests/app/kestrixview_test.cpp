@@ -11,9 +11,9 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/widgets/kxttssettingdialog.h"
+#include "commands/kxcommand.h"
+#include "commands/kxslidecmdaction.h"
+#include "widgets/kxttssettingdialog.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"

@@ -18,7 +18,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include "app/clipboard/kxclipboard.h"
+#include "clipboard/kxclipboard.h"
 #include "app/kxmultipleobjectsanimationdlg.h"
 #include "app/kxslidewindow.h"
 #include "canvas/slidelists/kxdocslidethumbnailctrl.h"

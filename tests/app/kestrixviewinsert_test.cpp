@@ -5,7 +5,7 @@
 
 #include <wx/image.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "model/interactive/kxinputctrl.h"

@@ -15,7 +15,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "capture/kxscreenshot.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"

@@ -9,7 +9,7 @@
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
-#include "app/document/kestrixdoc.h"
+#include "document/kestrixdoc.h"
 #include "app/kestrixapp.h"
 #include "app/kxcapturepopup.h"
 #include "app/kxui.h"

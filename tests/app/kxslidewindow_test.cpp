@@ -2,7 +2,7 @@
 // slides, follow commands and write the user's selection back to the project.
 #include <algorithm>
 
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "app/kxslidewindow.h"

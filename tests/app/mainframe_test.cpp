@@ -16,8 +16,8 @@
 
 #include "app/kxui.h"
 #include "app/mainframe.h"
-#include "app/widgets/kxstatusbar.h"
-#include "app/widgets/toolbarex.h"
+#include "widgets/kxstatusbar.h"
+#include "widgets/toolbarex.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"

@@ -11,11 +11,11 @@
 #include <wx/docview.h>
 #include <wx/log.h>
 
-#include "app/document/kestrixdoc.h"
+#include "document/kestrixdoc.h"
 #include "app/kestrixview.h"
 #include "app/kxchildframe.h"
 #include "app/mainframe.h"
-#include "tests/app/document/doctestutil.h"
+#include "tests/document/doctestutil.h"
 
 namespace kxtest {
 

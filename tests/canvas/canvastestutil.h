@@ -10,7 +10,7 @@
 #include <wx/cmdproc.h>
 #include <wx/init.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "core/kxconfig.h"
 #include "graphics/context/contextbase.h"
 #include "model/objects/kxcontrol.h"

@@ -22,7 +22,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "app/document/kestrixdoc.h"
+#include "document/kestrixdoc.h"
 #include "app/kestrixapp.h"
 #include "app/kxchildframe.h"
 #include "app/kxui.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "graphics/context/contextbase.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "tests/timeline/timelinetestutil.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "graphics/context/contextbase.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/commands/kxcursorcmdaction.h"
+#include "commands/kxcursorcmdaction.h"
 #include "graphics/context/contextbase.h"
 #include "model/tracks/kxcursorpath.h"
 #include "tests/timeline/timelinetestutil.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/clipboard/kxclipboard.h"
+#include "clipboard/kxclipboard.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/resources/kxlogicalmedia.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "core/kxconfigstable.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"

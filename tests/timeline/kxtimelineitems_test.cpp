@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "graphics/context/contextbase.h"
 #include "model/styles/kxeffect.h"
 #include "tests/timeline/timelinetestutil.h"

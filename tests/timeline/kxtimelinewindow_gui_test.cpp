@@ -15,8 +15,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/widgets/kxaudiowidgets.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "widgets/kxaudiowidgets.h"
 #include "media/kxaudiometer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 
-#include "app/commands/kxcommand.h"
+#include "commands/kxcommand.h"
 #include "core/kxconfig.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"

@@ -17,8 +17,8 @@
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "bench/benchutil.h"
 #include "bench/guibenchutil.h"
 #include "editors/propgrid/kxcontrolpage.h"

@@ -23,9 +23,9 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "app/document/kxdocumentui.h"
-#include "app/document/kxprojectfiles.h"
-#include "app/widgets/kxmessagebox.h"
+#include "document/kxdocumentui.h"
+#include "document/kxprojectfiles.h"
+#include "widgets/kxmessagebox.h"
 #include "canvas/slidelists/kxslidethumbnailctrl.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"

@@ -15,7 +15,7 @@
 #include <wx/log.h>
 #include <wx/webview.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"

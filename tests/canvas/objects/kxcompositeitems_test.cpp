@@ -8,7 +8,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/objects/kxanswersceneitem.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxquestionsceneitem.h"

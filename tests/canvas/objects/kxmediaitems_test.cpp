@@ -12,7 +12,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/objects/kximagesceneitem.h"
 #include "canvas/objects/kxmediasceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"

@@ -9,7 +9,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxeditorhtml.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
 #include "canvas/objects/kxformctrlsceneitem.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/commands/kxcontrolcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/scene/kxslidebgactivewinsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"

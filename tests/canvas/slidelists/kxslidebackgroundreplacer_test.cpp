@@ -17,10 +17,10 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/clipboard/kxclipboard.h"
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
+#include "clipboard/kxclipboard.h"
+#include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "canvas/slidelists/kxslidebackgroundreplacer.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"

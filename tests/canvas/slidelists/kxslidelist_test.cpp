@@ -11,9 +11,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "app/commands/kxcommand.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "core/kxconfig.h"
 #include "model/project/kxproject.h"

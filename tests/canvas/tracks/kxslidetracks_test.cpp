@@ -12,10 +12,10 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-#include "app/commands/kxcursorcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
-#include "app/commands/kxslidecmdaction.h"
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxcursorcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
+#include "commands/kxslidecmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "canvas/tracks/kxclosedcaptionsceneitem.h"
 #include "canvas/objects/kxcontrolsceneitem.h"

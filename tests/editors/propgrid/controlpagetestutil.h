@@ -9,7 +9,7 @@
 #include <wx/app.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"

@@ -3,7 +3,7 @@
 #include <wx/app.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "app/commands/kxprojectcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
 #include "editors/propgrid/kxclosedcaptionpage.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxrefproperties.h"

@@ -6,7 +6,7 @@
 
 #include <wx/propgrid/propgrid.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "editors/propgrid/kxcontrolpage.h"

@@ -1,6 +1,6 @@
 // Fit to text from the object page, measured by the real renderer program: the object is fitted
 // at once, and one Undo gives back both its size and the flag.
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "tests/editors/propgrid/controlpagetestutil.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolkinds.h"

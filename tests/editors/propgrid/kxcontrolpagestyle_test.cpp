@@ -2,7 +2,7 @@
 // new own part (or none) in one step, and a new base style resizes toggles at once.
 #include <functional>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/objects/kxcontrolkinds.h"

@@ -8,8 +8,8 @@
 
 #include <wx/app.h>
 
-#include "app/commands/kxcursorcmdaction.h"
-#include "app/commands/kxprojectcmdaction.h"
+#include "commands/kxcursorcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxsqlitedb.h"

@@ -2,7 +2,7 @@
 // its edits make for the background, the active window, the transition and the texts.
 #include <wx/image.h>
 
-#include "app/commands/kxslidecmdaction.h"
+#include "commands/kxslidecmdaction.h"
 #include "editors/propgrid/kxcolourproperty.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "editors/propgrid/kxslidepage.h"

@@ -2,7 +2,7 @@
 // its edits make, and how it keeps areas apart in time and inside the slide.
 #include <climits>
 
-#include "app/commands/kxtrackcmdaction.h"
+#include "commands/kxtrackcmdaction.h"
 #include "editors/propgrid/kxzoomareapage.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"

@@ -13,10 +13,10 @@
 
 #include <wx/sizer.h>
 
-#include "app/commands/kxcontrolcmdaction.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridpanel.h"
-#include "tests/app/commands/commandtestutil.h"
+#include "tests/commands/commandtestutil.h"
 
 namespace kxtest {
 

@@ -20,7 +20,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "app/document/kxdocumentui.h"
+#include "document/kxdocumentui.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"

@@ -1,0 +1,29 @@
+// The document's questions as the toolkit's plain dialogs: what the application installs, and
+// what window tests install where a dialog is part of what they drive. GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include "document/kxdocumentui.h"
+
+class wxProgressDialog;
+
+class KXDialogDocumentUI : public KXDocumentUI
+{
+public:
+    KXDialogDocumentUI();
+    ~KXDialogDocumentUI() override;
+
+    int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
+    bool AskPassword(const wxString& message, wxWindow* parent, wxString& password) override;
+    wxString AskSaveAsPath(wxWindow* parent) override;
+    wxString AskRecoveryPath(wxWindow* parent) override;
+    wxArrayString AskProjectFiles(wxWindow* parent, const wxString& folder) override;
+    void BeginTaskProgress(const wxString& message, wxWindow* parent) override;
+    bool StepTaskProgress(int value, const wxString& message) override;
+    void EndTaskProgress() override;
+    int AskWithCheckBox(const wxString& text, const wxString& check, bool& checked, wxWindow* parent) override;
+
+private:
+    std::unique_ptr<wxProgressDialog> m_taskProgress;
+};

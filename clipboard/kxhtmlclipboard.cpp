@@ -1,0 +1,29 @@
+#include "clipboard/kxhtmlclipboard.h"
+
+#include <memory>
+#include <string>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "core/kxtextutils.h"
+
+void kxCopyHtmlToClipboard(const wxString& html, const wxString& text)
+{
+    if (html.empty())
+        return;
+    const std::string block = kxMakeHtmlClipboardData(html);
+    auto composite = std::make_unique<wxDataObjectComposite>();
+    auto htmlFormat = std::make_unique<wxCustomDataObject>(wxDataFormat("HTML Format"));
+    // With its terminating zero, as readers of the block expect.
+    htmlFormat->SetData(block.size() + 1, block.c_str());
+    composite->Add(htmlFormat.release(), true);
+    composite->Add(new wxHTMLDataObject(html));
+    if (!text.empty())
+        composite->Add(new wxTextDataObject(text));
+    if (!wxTheClipboard->Open())
+        return;
+    // The clipboard owns the object from here on, whether it takes it or not.
+    wxTheClipboard->SetData(composite.release());
+    wxTheClipboard->Close();
+}
