@@ -8,8 +8,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "../../media/alsatestdevice.h"
-#include "../../media/mediatestutil.h"
+#include "../media/alsatestdevice.h"
+#include "../media/mediatestutil.h"
 #include "widgets/kxaudiocalibrationdlg.h"
 #include "media/kxaudiorecorder.h"
 #include "media/kxmedia.h"
