@@ -1,7 +1,7 @@
 // The slides data of the HTML5 export on real project files: the slides array the player
 // page gets, the slide, object, cursor and effect images in the data folder (read back with
 // FreeImage and ImageMagick), and the per-object writers: interactions, actions, drop-down
-// grading and the cursor path's timing.
+// grading, the cursor path's timing, and empty boxes measured while the window reads them.
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
