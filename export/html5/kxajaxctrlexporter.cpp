@@ -179,10 +179,13 @@ bool CKXAjaxLeafCtrlExporter::UsesHtmlText()
 
 wxRect CKXAjaxLeafCtrlExporter::LeafTextRect()
 {
-    if (!m_renderer)
-        return wxRect();
-    wxRect text = m_renderer->GetPreferredTextRect();
-    const wxRect content = m_renderer->GetContentRect(true);
+    return m_renderer ? LeafTextRectOf(*m_renderer) : wxRect();
+}
+
+wxRect CKXAjaxLeafCtrlExporter::LeafTextRectOf(CKXControlRenderer& renderer)
+{
+    wxRect text = renderer.GetPreferredTextRect();
+    const wxRect content = renderer.GetContentRect(true);
     text.x = content.x;
     text.width = content.width;
     return text;
@@ -194,12 +197,15 @@ wxRect CKXAjaxLeafCtrlExporter::SingleLineTextRect()
         return wxRect();
     wxRect text;
     if (m_control->GetHtmlText().empty()) {
-        // An empty box still shows its caret line where typed text will go.
-        m_control->SetPlainText("a");
-        m_renderer->Invalidate(kxCHANGE_TEXT);
-        text = LeafTextRect();
-        m_control->SetHtmlText(wxString());
-        m_renderer->Invalidate(kxCHANGE_TEXT);
+        // An empty box still shows its caret line where typed text will go. The stand-in
+        // letter goes into a copy: the live object belongs to the window, which may paint it
+        // while this thread runs.
+        const std::unique_ptr<CKXControl> copy = m_control->Clone();
+        copy->SetPlainText("a");
+        const std::unique_ptr<CKXControlRenderer> renderer(
+            KXControlFactory::Get()->CreateRenderer(copy.get(), m_generator->GetProject()));
+        if (renderer)
+            text = LeafTextRectOf(*renderer);
     } else {
         text = LeafTextRect();
     }

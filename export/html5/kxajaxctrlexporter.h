@@ -89,8 +89,9 @@ public:
 protected:
     // The leaf rule: the preferred text rectangle's height, the content's left and width.
     wxRect LeafTextRect();
+    static wxRect LeafTextRectOf(CKXControlRenderer& renderer);
     // A single-line box: the leaf rule kept inside the content, measured with a stand-in
-    // letter while the box is empty.
+    // letter on a copy of the object while the box is empty.
     wxRect SingleLineTextRect();
 
     std::unique_ptr<CKXControlRenderer> m_renderer;

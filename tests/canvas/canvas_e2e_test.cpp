@@ -33,15 +33,6 @@ const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxEnviron
 
 constexpr unsigned long kSlideBlue = 0x0000FFu;
 
-bool XDoTool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess child(argv);
-    const std::optional<int> rc = child.Wait(10s);
-    return rc && *rc == 0;
-}
-
 struct Screen
 {
     Screen() : display(XOpenDisplay(nullptr)) {}
@@ -144,29 +135,29 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
 
     // Press in the object and drag it by (200, 60) in small steps, as a hand would.
     const int sx = ox + 100, sy = oy + 80;
-    ASSERT_TRUE(XDoTool({"mousemove", std::to_string(sx), std::to_string(sy), "mousedown", "1"}));
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(sx), std::to_string(sy), "mousedown", "1"}));
     for (int step = 1; step <= 10; ++step)
-        ASSERT_TRUE(XDoTool({"mousemove", std::to_string(sx + 20 * step), std::to_string(sy + 6 * step)}));
-    ASSERT_TRUE(XDoTool({"mouseup", "1"}));
+        ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(sx + 20 * step), std::to_string(sy + 6 * step)}));
+    ASSERT_TRUE(kxtest::RunXdotool({"mouseup", "1"}));
     EXPECT_TRUE(shows(60, 60, false)) << "the drag did not move the object";
     EXPECT_TRUE(shows(300, 150, true));
 
     kxtest::FocusWindow(screen.display, main);
-    ASSERT_TRUE(XDoTool({"key", "ctrl+z"}));
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+z"}));
     EXPECT_TRUE(shows(60, 60, true)) << "Ctrl+Z did not take the move back";
     EXPECT_TRUE(shows(300, 150, false));
-    ASSERT_TRUE(XDoTool({"key", "ctrl+y"}));
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+y"}));
     EXPECT_TRUE(shows(60, 60, false)) << "Ctrl+Y did not move it again";
     EXPECT_TRUE(shows(300, 150, true));
-    ASSERT_TRUE(XDoTool({"key", "ctrl+z"}));
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+z"}));
     EXPECT_TRUE(shows(60, 60, true));
-    ASSERT_TRUE(XDoTool({"key", "ctrl+y"}));
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+y"}));
     EXPECT_TRUE(shows(300, 150, true));
 
-    ASSERT_TRUE(XDoTool({"key", "ctrl+s"}));
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+s"}));
     EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::last_write_time(file) != saved; }, 30s)) << "nothing was saved";
     std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(XDoTool({"key", "ctrl+q"}));
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+q"}));
     EXPECT_TRUE(pellora.Wait(30s).has_value()) << "Ctrl+Q did not end Pellora";
 
     ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());

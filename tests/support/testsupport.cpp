@@ -164,4 +164,13 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout)
     return done ? m_status : std::nullopt;
 }
 
+bool RunXdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess tool(argv);
+    const std::optional<int> status = tool.Wait(std::chrono::seconds(10));
+    return status == 0;
+}
+
 } // namespace kxtest

@@ -105,6 +105,10 @@ private:
     std::optional<int> m_status;
 };
 
+// Runs xdotool with args on the test's display, waiting up to ten seconds without answering
+// the X server meanwhile; true when it exits with 0.
+bool RunXdotool(const std::vector<std::string>& args);
+
 // Polls pred every 20 ms until it holds or the time-out passes.
 template <class Pred>
 bool WaitUntil(Pred pred, std::chrono::milliseconds timeout)

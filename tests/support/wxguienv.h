@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include "graphics/context/contextbase.h"
 #include "tests/support/testsupport.h"
@@ -87,6 +88,24 @@ bool PumpUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::secon
         PumpToolkitEvents();
         return pred();
     }, timeout);
+}
+
+// Yields to the toolkit (idle handlers and pending deletions included) every 10 ms until pred
+// holds, at most timeoutMs / 10 times.
+template <class Pred>
+bool YieldUntil(Pred pred, int timeoutMs = 5000)
+{
+    for (int i = 0; i < timeoutMs / 10 && !pred(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return pred();
+}
+
+// Lets the toolkit settle for a while: windows shown or destroyed, layouts done.
+inline void YieldFor(int ms)
+{
+    YieldUntil([] { return false; }, ms);
 }
 
 // Runs xdotool with args while the toolkit keeps answering the X server (xdotool may wait

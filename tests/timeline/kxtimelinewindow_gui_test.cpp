@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,25 +34,6 @@ namespace {
 const auto* const g_timelineWindowEnv =
     ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{true, true}));
 
-bool TimelineXDo(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess child(argv);
-    const std::optional<int> rc = child.Wait(std::chrono::seconds(10));
-    return rc && *rc == 0;
-}
-
-template <typename Pred>
-bool TimelineYieldUntil(Pred pred, int ms = 5000)
-{
-    for (int i = 0; i < ms / 10 && !pred(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return pred();
-}
-
 class TimelineWindow : public TimelineTest
 {
 protected:
@@ -80,7 +59,7 @@ protected:
         m_manager.Update();
         m_frame->Show();
         m_window->SetDocument(&m_doc);
-        ASSERT_TRUE(TimelineYieldUntil([this] { return m_window->GetView()->GetClientSize().x > 300; }));
+        ASSERT_TRUE(YieldUntil([this] { return m_window->GetView()->GetClientSize().x > 300; }));
     }
     void TearDown() override
     {
@@ -138,13 +117,13 @@ TEST_F(TimelineWindow, LayoutAndPaneButtons)
     wxCommandEvent pin(wxEVT_MENU, kxID_TL_PANE_FLOAT);
     m_window->GetCaptionPanel()->GetEventHandler()->ProcessEvent(pin);
     EXPECT_TRUE(m_manager.GetPane("timelinewindow").IsFloating());
-    EXPECT_TRUE(TimelineYieldUntil([&] {
+    EXPECT_TRUE(YieldUntil([&] {
         m_window->GetCaptionPanel()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         return !pane->IsShown();
     }));
     m_manager.GetPane("timelinewindow").Dock();
     m_manager.Update();
-    EXPECT_TRUE(TimelineYieldUntil([&] {
+    EXPECT_TRUE(YieldUntil([&] {
         m_window->GetCaptionPanel()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         return pane->IsShown();
     }));
@@ -198,24 +177,24 @@ TEST_F(TimelineWindow, KeysTypedOnTheCanvasMoveThePlayHead)
     m_doc.marks.state = 1;
     m_doc.marks.position = 1000;
     const wxPoint canvas = m_window->GetView()->ClientToScreen(wxPoint(300, 150));
-    ASSERT_TRUE(TimelineXDo({"mousemove", std::to_string(canvas.x), std::to_string(canvas.y), "click", "1"}));
+    ASSERT_TRUE(RunXdotool({"mousemove", std::to_string(canvas.x), std::to_string(canvas.y), "click", "1"}));
     m_frame->Raise();
     m_window->GetView()->SetFocus();
-    TimelineYieldUntil([this] { return m_window->GetView()->HasFocus(); }, 1000);
+    YieldUntil([this] { return m_window->GetView()->HasFocus(); }, 1000);
 
-    ASSERT_TRUE(TimelineXDo({"key", "Right"}));
-    EXPECT_TRUE(TimelineYieldUntil([this] { return m_doc.marks.position == 1020; })) << m_doc.marks.position;
-    ASSERT_TRUE(TimelineXDo({"key", "ctrl+Right"}));
-    EXPECT_TRUE(TimelineYieldUntil([this] { return m_doc.marks.position == 1220; })) << m_doc.marks.position;
-    ASSERT_TRUE(TimelineXDo({"key", "Home"}));
-    EXPECT_TRUE(TimelineYieldUntil([this] { return m_doc.marks.position == 0; })) << m_doc.marks.position;
+    ASSERT_TRUE(RunXdotool({"key", "Right"}));
+    EXPECT_TRUE(YieldUntil([this] { return m_doc.marks.position == 1020; })) << m_doc.marks.position;
+    ASSERT_TRUE(RunXdotool({"key", "ctrl+Right"}));
+    EXPECT_TRUE(YieldUntil([this] { return m_doc.marks.position == 1220; })) << m_doc.marks.position;
+    ASSERT_TRUE(RunXdotool({"key", "Home"}));
+    EXPECT_TRUE(YieldUntil([this] { return m_doc.marks.position == 0; })) << m_doc.marks.position;
 
     // Shift+"[" where the range ends removes the range.
     m_doc.marks.position = 2000;
     m_doc.marks.rangeStart = 1000;
     m_doc.marks.rangeEnd = 2000;
-    ASSERT_TRUE(TimelineXDo({"key", "shift+bracketleft"}));
-    EXPECT_TRUE(TimelineYieldUntil([this] { return m_doc.marks.rangeStart == -1 && m_doc.marks.rangeEnd == -1; }))
+    ASSERT_TRUE(RunXdotool({"key", "shift+bracketleft"}));
+    EXPECT_TRUE(YieldUntil([this] { return m_doc.marks.rangeStart == -1 && m_doc.marks.rangeEnd == -1; }))
         << m_doc.marks.rangeStart << " " << m_doc.marks.rangeEnd;
     EXPECT_EQ(m_doc.marks.position, 2000);
 }
@@ -378,15 +357,15 @@ TEST_F(TimelineWindow, ACaptionsEdgeDraggedWithTheMouseStopsAtTheNextCaption)
     for (const std::string& s : at(from))
         press.push_back(s);
     press.insert(press.end(), {"mousedown", "1"});
-    ASSERT_TRUE(TimelineXDo(press));
-    ASSERT_TRUE(TimelineYieldUntil([&] { return Graph()->IsButtonPressed(); }));
+    ASSERT_TRUE(RunXdotool(press));
+    ASSERT_TRUE(YieldUntil([&] { return Graph()->IsButtonPressed(); }));
     for (int x : {85, 105, 135}) {
         const wxPoint p = screenAt(x, 30);
-        ASSERT_TRUE(TimelineXDo({"mousemove", std::to_string(p.x), std::to_string(p.y)}));
-        TimelineYieldUntil([&] { return captions->GetNodeDuration(0) != 1000; }, 2000);
+        ASSERT_TRUE(RunXdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}));
+        YieldUntil([&] { return captions->GetNodeDuration(0) != 1000; }, 2000);
     }
-    ASSERT_TRUE(TimelineXDo({"mouseup", "1"}));
-    ASSERT_TRUE(TimelineYieldUntil([&] { return m_doc.UndoCount() == 1; })) << m_doc.UndoCount();
+    ASSERT_TRUE(RunXdotool({"mouseup", "1"}));
+    ASSERT_TRUE(YieldUntil([&] { return m_doc.UndoCount() == 1; })) << m_doc.UndoCount();
     EXPECT_EQ(captions->GetNodeDuration(0), 1500) << "up to the second caption's start";
     EXPECT_EQ(captions->GetNodeStartTime(1), 0);
     EXPECT_EQ(captions->GetNodeStart(1), 2000) << "the second caption stays";

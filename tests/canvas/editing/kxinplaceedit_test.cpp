@@ -35,53 +35,22 @@ const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEn
 
 constexpr int kLoadTimeoutMs = 30000;
 
-template <typename Pred>
-bool EditYieldUntil(Pred pred, int ms)
-{
-    for (int i = 0; i < ms / 10 && !pred(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return pred();
-}
-
-class CanvasEditing : public canvastest::ProjectFixture
+class CanvasEditing : public canvastest::CanvasWindowFixture
 {
 protected:
     void SetUp() override
     {
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        ProjectFixture::SetUp();
+        CanvasWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_frame = new wxFrame(nullptr, wxID_ANY, "editing test", wxPoint(0, 0), wxSize(900, 700));
-        wxTheApp->SetTopWindow(m_frame);
-        m_canvas = new CKXSlideCanvas(m_frame, &m_doc);
         m_canvas->SetToolbarModeHandler([this](int mode) { m_modes.push_back(mode); });
-        m_frame->Show();
-        EditYieldUntil([] { return false; }, 200);
-    }
-    void TearDown() override
-    {
-        if (m_frame) {
-            m_frame->Destroy();
-            EditYieldUntil([] { return false; }, 100);
-        }
-        ProjectFixture::TearDown();
-    }
-    template <class T>
-    T* Add(std::unique_ptr<T> object, const wxRect& rect)
-    {
-        object->SetRect(rect);
-        T* raw = object.get();
-        EXPECT_GE(m_slide->AddTopLevelControl(object.release(), -1), 0);
-        return raw;
     }
     // Shows the slide and selects the object as the only selected item.
     CKXNoteSceneItem* Open(CKXControl* object)
     {
         m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
-        EditYieldUntil([] { return false; }, 100);
+        kxtest::YieldFor(100);
         CKXSlideSceneGraph* graph = m_canvas->GetSlideGraph();
         auto* item = dynamic_cast<CKXNoteSceneItem*>(graph ? graph->FindObjectItem(object) : nullptr);
         if (item) {
@@ -92,14 +61,6 @@ protected:
         m_doc.history.ClearCommands();
         m_doc.submitted = 0;
         return item;
-    }
-    std::vector<int> LastCodes() const
-    {
-        std::vector<int> codes;
-        if (KXCommand* command = m_doc.LastCommand())
-            for (const auto& action : command->GetActions())
-                codes.push_back(action->GetCode());
-        return codes;
     }
     // Once a format dialog runs modally: change its pages, then close it with the result.
     void WhenDialogShows(std::function<void(CKXPropertiesDialog&)> edit, int result)
@@ -123,8 +84,6 @@ protected:
         return editor && editor->WaitUntilLoaded(kLoadTimeoutMs) ? editor : nullptr;
     }
 
-    wxFrame* m_frame = nullptr;
-    CKXSlideCanvas* m_canvas = nullptr;
     std::vector<int> m_modes;
     std::function<void()> m_poll;
     bool m_dialogSeen = false;
@@ -150,7 +109,7 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
     EXPECT_NE(loaded.Find("Hello"), wxNOT_FOUND);
     EXPECT_EQ(loaded.Find("script"), wxNOT_FOUND);
     EXPECT_EQ(loaded.Find("onerror"), wxNOT_FOUND);
-    EditYieldUntil([] { return false; }, 300);
+    kxtest::YieldFor(300);
     EXPECT_NE(editor->GetWebView()->GetCurrentTitle(), "ran");
     EXPECT_FALSE(editor->IsModified());
 
@@ -164,7 +123,7 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
     EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_OBJECT);
     ASSERT_EQ(m_doc.submitted, 1);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Text");
-    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_HTML_TEXT});
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_HTML_TEXT});
     EXPECT_NE(note->GetHtmlText().Find("New text"), wxNOT_FOUND);
     EXPECT_EQ(note->GetHtmlText().Find("onload"), wxNOT_FOUND);
 
@@ -222,7 +181,7 @@ TEST_F(CanvasEditing, RichTextInTheEditorLoadsNothingFromOutside)
     // What the user pastes or the editor inserts is held to the same rule.
     if (editor)
         editor->InsertHtml("<img src=\"" + url + "b.png\">");
-    EditYieldUntil([&] { return server.Accepted() > 0; }, 1500);
+    kxtest::YieldUntil([&] { return server.Accepted() > 0; }, 1500);
     EXPECT_EQ(server.Accepted(), 0);
     ASSERT_NE(editor, nullptr);
     item->EndTextEdit(false);
@@ -311,7 +270,7 @@ TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
     EXPECT_TRUE(m_dialogSeen);
     ASSERT_EQ(m_doc.submitted, 1);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Properties");
-    EXPECT_EQ(LastCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_LINE}));
+    EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_LINE}));
     const auto* fill = dynamic_cast<const CKXFillSolidStyle*>(note->GetStyle().GetOwn().GetFill());
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->GetColour(), 0xff336699u);
@@ -330,7 +289,7 @@ TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
     item->ShowProperties(_("Fill"));
     ASSERT_EQ(m_doc.submitted, 2);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Line Style");
-    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_LINE});
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_LINE});
     EXPECT_EQ(noteDialogs(), dialogs);
 
     // OK without a change, and Cancel with one, submit nothing.
@@ -359,7 +318,7 @@ TEST_F(CanvasEditing, FeedbackDialogRecordsFillTextAndBaseStyleEvenUnchanged)
     EXPECT_TRUE(m_dialogSeen);
     ASSERT_EQ(m_doc.submitted, 1);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Properties");
-    EXPECT_EQ(LastCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_BASE_STYLE}));
+    EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_BASE_STYLE}));
 }
 
 } // namespace

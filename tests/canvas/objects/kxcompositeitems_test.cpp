@@ -28,41 +28,25 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
-wxMouseEvent QuizMouse(wxEventType type, const wxPoint& p, bool left)
-{
-    wxMouseEvent event(type);
-    event.m_x = p.x;
-    event.m_y = p.y;
-    event.m_leftDown = left;
-    event.Skip();
-    return event;
-}
-
 wxPoint Centre(const wxRect& r)
 {
     return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
 }
 
-class QuizItems : public canvastest::ProjectFixture
+class QuizItems : public canvastest::SceneGraphFixture
 {
 protected:
     void SetUp() override
     {
-        ProjectFixture::SetUp();
-        if (HasFatalFailure())
-            return;
+        SceneGraphFixture::SetUp();
         // New questions measure their text with the HTML renderer program, which these tests
         // do not start: its notice goes to stderr rather than a message box at exit.
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        m_graph = std::make_unique<CKXSlideSceneGraph>(nullptr, nullptr);
-        m_doc.AddObserver(m_graph.get());
     }
     void TearDown() override
     {
         CKXQuestionSceneItem::SetIndentPrompts({});
-        m_doc.RemoveObserver(m_graph.get());
-        m_graph.reset();
-        ProjectFixture::TearDown();
+        SceneGraphFixture::TearDown();
     }
 
     CKXQuestionControl* AddQuestion(int type)
@@ -71,12 +55,6 @@ protected:
         CKXQuestionControl* raw = question.get();
         EXPECT_GE(m_slide->AddTopLevelControl(question.release(), -1), 0);
         return raw;
-    }
-    void Show()
-    {
-        m_graph->SetSlide(m_slide);
-        m_graph->CommitPendingActions();
-        m_doc.history.ClearCommands();
     }
     CKXQuestionSceneItem* QuestionItem(CKXControl* question)
     {
@@ -90,32 +68,6 @@ protected:
                 answers.push_back(answer);
         return answers;
     }
-    void SendCommand(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.Skip();
-        m_graph->OnCommand(event);
-    }
-    // The document's recording state as its hint reaches the canvas.
-    void Record(int state, wxInt64 clock)
-    {
-        m_doc.marks.state = 2;
-        m_doc.marks.playback = clock;
-        KXCommandParamList params;
-        params.push_back(std::make_unique<KXCommandParam>());
-        params.back()->InitLong(state);
-        m_graph->OnDocumentUpdated(CKXUpdateViewInfo(kxHINT_NARRATION, &params, nullptr, false));
-    }
-    std::vector<int> LastCommandCodes() const
-    {
-        std::vector<int> codes;
-        if (KXCommand* command = m_doc.LastCommand())
-            for (const auto& action : command->GetActions())
-                codes.push_back(action->GetCode());
-        return codes;
-    }
-
-    std::unique_ptr<CKXSlideSceneGraph> m_graph;
 };
 
 TEST_F(QuizItems, QuestionTypesShowTheirToolButtonsInAStripBesideTheQuestion)
@@ -219,18 +171,18 @@ TEST_F(QuizItems, FirstClickSelectsTheQuestionAndThePartUnderThePointerLaterClic
     ASSERT_TRUE(item && first && second);
 
     const wxPoint onFirst = Centre(answers[0]->GetLabel()->GetRect());
-    wxMouseEvent down = QuizMouse(wxEVT_LEFT_DOWN, onFirst, true);
+    wxMouseEvent down = canvastest::SceneMouse(wxEVT_LEFT_DOWN, onFirst, true);
     m_graph->OnLeftDown(down);
-    wxMouseEvent up = QuizMouse(wxEVT_LEFT_UP, onFirst, false);
+    wxMouseEvent up = canvastest::SceneMouse(wxEVT_LEFT_UP, onFirst, false);
     m_graph->OnLeftUp(up);
     EXPECT_TRUE(item->IsSelected());
     EXPECT_TRUE(first->IsSelected());
     EXPECT_EQ(item->GetSelectedItems(), std::vector<CKXSceneItem*>{first});
 
     const wxPoint onSecond = Centre(answers[1]->GetLabel()->GetRect());
-    wxMouseEvent down2 = QuizMouse(wxEVT_LEFT_DOWN, onSecond, true);
+    wxMouseEvent down2 = canvastest::SceneMouse(wxEVT_LEFT_DOWN, onSecond, true);
     m_graph->OnLeftDown(down2);
-    wxMouseEvent up2 = QuizMouse(wxEVT_LEFT_UP, onSecond, false);
+    wxMouseEvent up2 = canvastest::SceneMouse(wxEVT_LEFT_UP, onSecond, false);
     m_graph->OnLeftUp(up2);
     EXPECT_TRUE(item->IsSelected()) << "the question stays selected";
     EXPECT_TRUE(second->IsSelected());

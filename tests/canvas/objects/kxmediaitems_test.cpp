@@ -50,24 +50,9 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
-class MediaItems : public canvastest::ProjectFixture
+class MediaItems : public canvastest::SceneGraphFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_graph = std::make_unique<CKXSlideSceneGraph>(nullptr, nullptr);
-        m_doc.AddObserver(m_graph.get());
-    }
-    void TearDown() override
-    {
-        m_doc.RemoveObserver(m_graph.get());
-        m_graph.reset();
-        ProjectFixture::TearDown();
-    }
-
     template <typename Object>
     Object* Add(const wxRect& rect, CKXResourceItemInfo* resource = nullptr, CKXSlide* slide = nullptr)
     {
@@ -104,35 +89,6 @@ protected:
         return AddMedia(kxRESOURCE_AUDIO, "beep.wav",
                         {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "pcm_s16le"}, "wav", 1000);
     }
-    void Show()
-    {
-        m_graph->SetSlide(m_slide);
-        m_graph->CommitPendingActions();
-        m_doc.history.ClearCommands();
-    }
-    void Select(CKXControl* object)
-    {
-        m_graph->FindObjectItem(object)->SetSelected(true);
-        m_graph->CommitPendingActions();
-    }
-    void SendCommand(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.Skip();
-        m_graph->OnCommand(event);
-    }
-    // The document's recording state as its hint reaches the canvas.
-    void Record(int state, wxInt64 clock)
-    {
-        m_doc.marks.state = 2;
-        m_doc.marks.playback = clock;
-        KXCommandParamList params;
-        params.push_back(std::make_unique<KXCommandParam>());
-        params.back()->InitLong(state);
-        m_graph->OnDocumentUpdated(CKXUpdateViewInfo(kxHINT_NARRATION, &params, nullptr, false));
-    }
-
-    std::unique_ptr<CKXSlideSceneGraph> m_graph;
 };
 
 TEST_F(MediaItems, EditImageWithoutResourceOpensNewImageOnATransparentPictureOfTheObjectsSize)
@@ -148,7 +104,7 @@ TEST_F(MediaItems, EditImageWithoutResourceOpensNewImageOnATransparentPictureOfT
                       CLASSINFO(EditedPictureDocument), CLASSINFO(EditedPictureView), wxTEMPLATE_INVISIBLE);
     CKXControlImage* image = Add<CKXControlImage>(wxRect(40, 30, 120, 80));
     Show();
-    Select(image);
+    Select({image});
 
     std::vector<wxString> files;
     for (int round = 1; round <= 2; ++round) {
@@ -202,9 +158,9 @@ TEST_F(MediaItems, RestoreOriginalSizeResizesEverySelectedPictureAsOneUndoStep)
     b->SetImage(picture(64, 16));
     CKXControlImage* none = Add<CKXControlImage>(wxRect(300, 300, 50, 50));
     Show();
-    Select(a);
-    Select(b);
-    Select(none);
+    Select({a});
+    Select({b});
+    Select({none});
     SendCommand(18213);
     EXPECT_EQ(a->GetRect(), wxRect(10, 20, 30, 40));
     EXPECT_EQ(b->GetRect(), wxRect(200, 50, 64, 16));

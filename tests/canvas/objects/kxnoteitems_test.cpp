@@ -32,92 +32,28 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
-wxMouseEvent NoteMouse(wxEventType type, int x, int y, bool left, bool alt = false)
-{
-    wxMouseEvent event(type);
-    event.m_x = x;
-    event.m_y = y;
-    event.m_leftDown = left;
-    event.m_altDown = alt;
-    event.Skip();
-    return event;
-}
-
-class NoteItems : public canvastest::ProjectFixture
+class NoteItems : public canvastest::SceneGraphFixture
 {
 protected:
     void SetUp() override
     {
         // Messages go to the test's output, never to a message box nobody closes.
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        ProjectFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_graph = std::make_unique<CKXSlideSceneGraph>(nullptr, nullptr);
-        m_doc.AddObserver(m_graph.get());
-    }
-    void TearDown() override
-    {
-        m_doc.RemoveObserver(m_graph.get());
-        m_graph.reset();
-        ProjectFixture::TearDown();
-    }
-    template <class T>
-    T* Add(std::unique_ptr<T> object, const wxRect& rect)
-    {
-        object->SetRect(rect);
-        T* raw = object.get();
-        EXPECT_GE(m_slide->AddTopLevelControl(object.release(), -1), 0);
-        return raw;
-    }
-    void Show()
-    {
-        m_graph->SetSlide(m_slide);
-        m_graph->CommitPendingActions();
-        m_doc.history.ClearCommands();
-        m_doc.submitted = 0;
+        SceneGraphFixture::SetUp();
     }
     // A click selects the object and makes its item the active one.
     void Click(const wxPoint& p)
     {
-        wxMouseEvent down = NoteMouse(wxEVT_LEFT_DOWN, p.x, p.y, true);
+        wxMouseEvent down = canvastest::SceneMouse(wxEVT_LEFT_DOWN, p, true);
         m_graph->OnLeftDown(down);
-        wxMouseEvent up = NoteMouse(wxEVT_LEFT_UP, p.x, p.y, false);
+        wxMouseEvent up = canvastest::SceneMouse(wxEVT_LEFT_UP, p, false);
         m_graph->OnLeftUp(up);
-    }
-    void Drag(wxPoint from, wxPoint to, bool alt = false)
-    {
-        wxMouseEvent down = NoteMouse(wxEVT_LEFT_DOWN, from.x, from.y, true, alt);
-        m_graph->OnLeftDown(down);
-        for (int step = 1; step <= 4; ++step) {
-            const wxPoint p = from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4);
-            wxMouseEvent move = NoteMouse(wxEVT_MOTION, p.x, p.y, true, alt);
-            m_graph->OnMouseMove(move);
-        }
-        wxMouseEvent up = NoteMouse(wxEVT_LEFT_UP, to.x, to.y, false, alt);
-        m_graph->OnLeftUp(up);
-    }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.Skip();
-        m_graph->OnCommand(event);
-    }
-    std::vector<int> LastCodes() const
-    {
-        std::vector<int> codes;
-        if (KXCommand* command = m_doc.LastCommand())
-            for (const auto& action : command->GetActions())
-                codes.push_back(action->GetCode());
-        return codes;
     }
     static int StoredWeight(const CKXControl* object)
     {
         const CKXTextStyle* text = object->GetStyle().GetOwn().GetText();
         return text && text->HasFontWeight() ? kxFontWeightToStored(text->GetFontWeight()) : -1;
     }
-
-    std::unique_ptr<CKXSlideSceneGraph> m_graph;
 };
 
 TEST_F(NoteItems, SceneGraphMakesTheItemOfEachKind)
@@ -143,13 +79,13 @@ TEST_F(NoteItems, BoldTogglesBetweenBoldAndNormalInOneTextStyleStep)
     m_doc.history.ClearCommands();
 
     // Any weight other than bold becomes bold first.
-    Command(kxID_FORMAT_BOLD);
+    SendCommand(kxID_FORMAT_BOLD);
     EXPECT_EQ(StoredWeight(note), kxSTORED_WEIGHT_BOLD);
-    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_TEXT_STYLE});
-    Command(kxID_FORMAT_BOLD);
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_TEXT_STYLE});
+    SendCommand(kxID_FORMAT_BOLD);
     EXPECT_EQ(StoredWeight(note), kxSTORED_WEIGHT_NORMAL);
-    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_TEXT_STYLE});
-    Command(kxID_FORMAT_BOLD);
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_TEXT_STYLE});
+    SendCommand(kxID_FORMAT_BOLD);
     EXPECT_EQ(StoredWeight(note), kxSTORED_WEIGHT_BOLD);
     EXPECT_EQ(m_doc.history.GetCommands().GetCount(), 3u);
 
@@ -164,7 +100,7 @@ TEST_F(NoteItems, FormatCommandsNeedTheSelectedItem)
 {
     CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 200, 100));
     Show();
-    Command(kxID_FORMAT_BOLD);
+    SendCommand(kxID_FORMAT_BOLD);
     EXPECT_EQ(m_doc.submitted, 0);
     EXPECT_EQ(note->GetStyle().GetOwn().GetText(), nullptr);
 }
@@ -197,10 +133,10 @@ TEST_F(NoteItems, ChangingTheShapeKeepsSharedAdjustValuesAndUndoes)
     const std::vector<int> before = note->GetAdjustValues();
     Show();
     Click(wxPoint(150, 150));
-    Command(int(kxID_SHAPE_FIRST) + int(kxSHAPE_RECTANGLE_CALLOUT));
+    SendCommand(int(kxID_SHAPE_FIRST) + int(kxSHAPE_RECTANGLE_CALLOUT));
     EXPECT_EQ(note->GetShapeType(), kxSHAPE_RECTANGLE_CALLOUT);
     EXPECT_EQ(note->GetAdjustValues().at(0), 250);
-    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_SHAPE});
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_SHAPE});
     ASSERT_TRUE(m_doc.history.Undo());
     EXPECT_EQ(note->GetShapeType(), kxSHAPE_ROUNDED_CALLOUT);
     EXPECT_EQ(note->GetAdjustValues(), before);
@@ -219,7 +155,7 @@ TEST_F(NoteItems, DraggingAnAdjustHandleIsOneStepAndAReturnToTheStartRecordsNoth
     Drag(tip, tip + wxPoint(30, 20));
     EXPECT_EQ(note->GetHandlePoint(0), tip + wxPoint(30, 20));
     EXPECT_EQ(note->GetRect(), wxRect(100, 100, 200, 100));
-    EXPECT_EQ(LastCodes(), std::vector<int>{kxCTRL_CMD_ADJUST_VALUES});
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_ADJUST_VALUES});
     ASSERT_TRUE(m_doc.history.Undo());
     EXPECT_EQ(note->GetAdjustValues(), before);
 
@@ -242,7 +178,7 @@ TEST_F(NoteItems, AltDraggingACalloutMovesItsBodyWhileTheTipStays)
     Drag(wxPoint(200, 150), wxPoint(240, 170), true);
     EXPECT_EQ(note->GetRect(), wxRect(140, 120, 200, 100));
     EXPECT_EQ(note->GetHandlePoint(0), tip);
-    EXPECT_EQ(LastCodes(), (std::vector<int>{kxCTRL_CMD_RECT, kxCTRL_CMD_ADJUST_VALUES}));
+    EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_RECT, kxCTRL_CMD_ADJUST_VALUES}));
     ASSERT_TRUE(m_doc.history.Undo());
     EXPECT_EQ(note->GetRect(), wxRect(100, 100, 200, 100));
     EXPECT_EQ(note->GetAdjustValues(), before);
@@ -261,7 +197,7 @@ TEST_F(NoteItems, CreateNewBaseStyleMovesTheOwnPartsIntoANewStyleInOneStep)
     Show();
     Click(wxPoint(150, 150));
     m_doc.history.ClearCommands();
-    Command(kxID_NEW_BASE_STYLE);
+    SendCommand(kxID_NEW_BASE_STYLE);
     ASSERT_EQ(m_doc.history.GetCommands().GetCount(), 1u);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Add new style");
     CKXBaseStyle* made = note->GetStyle().GetBaseStyle();
@@ -386,7 +322,7 @@ TEST_F(RadioButtons, SetAsCorrectChecksOneAndUnchecksTheOtherInOneUndoStep)
     EXPECT_TRUE(m_toggles[1]->IsChecked());
     EXPECT_FALSE(m_toggles[0]->IsChecked());
     EXPECT_EQ(m_doc.submitted, 1);
-    EXPECT_EQ(LastCodes(), (std::vector<int>{kxCTRL_CMD_TOGGLE_CHECK, kxCTRL_CMD_TOGGLE_CHECK}));
+    EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_TOGGLE_CHECK, kxCTRL_CMD_TOGGLE_CHECK}));
     ASSERT_TRUE(m_doc.history.Undo());
     EXPECT_TRUE(m_toggles[0]->IsChecked());
     EXPECT_FALSE(m_toggles[1]->IsChecked());
@@ -541,7 +477,7 @@ TEST_F(FeedbackMessages, DoubleClickOnAnInteractiveObjectOpensTheEventEditor)
     std::vector<CKXControl*> opened;
     kxSetEventEditorOpener([&](KXCommandDocument*, CKXControl* object) { opened.push_back(object); });
     Click(wxPoint(150, 115));
-    wxMouseEvent twice = NoteMouse(wxEVT_LEFT_DCLICK, 150, 115, true);
+    wxMouseEvent twice = canvastest::SceneMouse(wxEVT_LEFT_DCLICK, wxPoint(150, 115), true);
     m_graph->OnLeftDClick(twice);
     kxSetEventEditorOpener(nullptr);
     EXPECT_EQ(opened, std::vector<CKXControl*>{box});

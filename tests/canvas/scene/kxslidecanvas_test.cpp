@@ -2,9 +2,7 @@
 // click on the empty slide, and the click that narrows the slide selection.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,63 +19,23 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
-bool XDoTool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess child(argv);
-    const std::optional<int> rc = child.Wait(std::chrono::seconds(10));
-    return rc && *rc == 0;
-}
-
-template <typename Pred>
-bool YieldUntil(Pred pred, int ms = 3000)
-{
-    for (int i = 0; i < ms / 10 && !pred(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return pred();
-}
-
-class Canvas : public canvastest::ProjectFixture
+class Canvas : public canvastest::CanvasWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ProjectFixture::SetUp();
+        CanvasWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxPoint(0, 0), wxSize(900, 700));
-        m_frame->CreateStatusBar(2);
-        wxTheApp->SetTopWindow(m_frame);
-        m_canvas = new CKXSlideCanvas(m_frame, &m_doc);
         m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { m_commands.push_back(e.GetId()); });
-        m_frame->Show();
-        YieldUntil([] { return false; }, 200);
-    }
-    void TearDown() override
-    {
-        if (m_frame) {
-            m_frame->Destroy();
-            YieldUntil([] { return false; }, 100);
-        }
-        ProjectFixture::TearDown();
     }
     void Open()
     {
         m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
-        YieldUntil([] { return false; }, 200);
-    }
-    // A slide point on the screen.
-    wxPoint Screen(const wxPoint& slidePoint) const
-    {
-        return m_canvas->ClientToScreen(m_canvas->SceneToView(slidePoint));
+        kxtest::YieldFor(200);
     }
     wxString ZoomText() const { return m_frame->GetStatusBar()->GetStatusText(1); }
 
-    wxFrame* m_frame = nullptr;
-    CKXSlideCanvas* m_canvas = nullptr;
     std::vector<int> m_commands;
 };
 
@@ -155,19 +113,19 @@ TEST_F(Canvas, DoubleClickOnTheEmptySlidePostsChangeSlideBackground)
     Open();
     ASSERT_NE(m_canvas->GetSlideGraph()->GetItemCount(), 0);
     m_canvas->SetZoom(1.0, wxPoint(-1, -1));
-    YieldUntil([] { return false; }, 200);
+    kxtest::YieldFor(200);
 
     // On the object: the object takes the double click.
     const wxPoint object = Screen(wxPoint(450, 340));
-    ASSERT_TRUE(XDoTool({"mousemove", std::to_string(object.x), std::to_string(object.y)}));
-    ASSERT_TRUE(XDoTool({"click", "--repeat", "2", "--delay", "80", "1"}));
-    YieldUntil([] { return false; }, 500);
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(object.x), std::to_string(object.y)}));
+    ASSERT_TRUE(kxtest::RunXdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    kxtest::YieldFor(500);
     EXPECT_TRUE(m_commands.empty());
 
     const wxPoint empty = Screen(wxPoint(100, 100));
-    ASSERT_TRUE(XDoTool({"mousemove", std::to_string(empty.x), std::to_string(empty.y)}));
-    ASSERT_TRUE(XDoTool({"click", "--repeat", "2", "--delay", "80", "1"}));
-    EXPECT_TRUE(YieldUntil([&] { return !m_commands.empty(); }));
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(empty.x), std::to_string(empty.y)}));
+    ASSERT_TRUE(kxtest::RunXdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return !m_commands.empty(); }));
     EXPECT_EQ(m_commands, std::vector<int>{16017});
 }
 
@@ -181,8 +139,8 @@ TEST_F(Canvas, AClickNarrowsTheSlideSelectionWithoutAnUndoStep)
     ASSERT_EQ(m_project.GetSelectedSlideCount(), 3);
     Open();
     const wxPoint p = Screen(wxPoint(50, 50));
-    ASSERT_TRUE(XDoTool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
-    EXPECT_TRUE(YieldUntil([&] { return m_project.GetSelectedSlideCount() == 1; }));
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return m_project.GetSelectedSlideCount() == 1; }));
     EXPECT_EQ(m_project.GetCurrentSlide(), m_slide);
     EXPECT_FALSE(m_doc.history.CanUndo());
 }

@@ -15,71 +15,7 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
-wxMouseEvent Mouse(wxEventType type, int x, int y, bool left, bool ctrl = false)
-{
-    wxMouseEvent event(type);
-    event.m_x = x;
-    event.m_y = y;
-    event.m_leftDown = left;
-    // As the view hands it over: unhandled until an item takes it.
-    event.Skip();
-    event.m_controlDown = ctrl;
-    return event;
-}
-
-class SlideGraph : public canvastest::ProjectFixture
-{
-protected:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_graph = std::make_unique<CKXSlideSceneGraph>(nullptr, nullptr);
-        m_doc.AddObserver(m_graph.get());
-    }
-    void TearDown() override
-    {
-        m_doc.RemoveObserver(m_graph.get());
-        m_graph.reset();
-        ProjectFixture::TearDown();
-    }
-
-    void Show()
-    {
-        m_graph->SetSlide(m_slide);
-        m_graph->CommitPendingActions();
-        m_doc.history.ClearCommands();
-    }
-    void Select(std::initializer_list<CKXControl*> objects)
-    {
-        for (CKXControl* object : objects)
-            m_graph->FindObjectItem(object)->SetSelected(true);
-        m_graph->CommitPendingActions();
-    }
-    void Drag(wxPoint from, wxPoint to)
-    {
-        wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, from.x, from.y, true);
-        m_graph->OnLeftDown(down);
-        for (int step = 1; step <= 4; ++step) {
-            const wxPoint p = from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4);
-            wxMouseEvent move = Mouse(wxEVT_MOTION, p.x, p.y, true);
-            m_graph->OnMouseMove(move);
-        }
-        wxMouseEvent up = Mouse(wxEVT_LEFT_UP, to.x, to.y, false);
-        m_graph->OnLeftUp(up);
-    }
-    std::vector<int> LastCommandCodes() const
-    {
-        std::vector<int> codes;
-        if (KXCommand* command = m_doc.LastCommand())
-            for (const auto& action : command->GetActions())
-                codes.push_back(action->GetCode());
-        return codes;
-    }
-
-    std::unique_ptr<CKXSlideSceneGraph> m_graph;
-};
+using SlideGraph = canvastest::SceneGraphFixture;
 
 TEST_F(SlideGraph, DraggingThreeSelectedObjectsIsOneUndoStepOfThreeRectangleActions)
 {
@@ -111,11 +47,11 @@ TEST_F(SlideGraph, DraggingThreeSelectedObjectsIsOneUndoStepOfThreeRectangleActi
 
     // A release away from the last motion ends the drag where the button went up.
     Select({b});
-    wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, 300, 160, true);
+    wxMouseEvent down = canvastest::SceneMouse(wxEVT_LEFT_DOWN, wxPoint(300, 160), true);
     m_graph->OnLeftDown(down);
-    wxMouseEvent move = Mouse(wxEVT_MOTION, 310, 170, true);
+    wxMouseEvent move = canvastest::SceneMouse(wxEVT_MOTION, wxPoint(310, 170), true);
     m_graph->OnMouseMove(move);
-    wxMouseEvent up = Mouse(wxEVT_LEFT_UP, 330, 180, false);
+    wxMouseEvent up = canvastest::SceneMouse(wxEVT_LEFT_UP, wxPoint(330, 180), false);
     m_graph->OnLeftUp(up);
     EXPECT_EQ(b->GetRect(), wxRect(317, 163, 50, 50));
     m_doc.history.Undo();

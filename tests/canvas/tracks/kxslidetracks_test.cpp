@@ -3,7 +3,6 @@
 // cursor path across slides, and the scene following document hints without a rebuild.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,44 +38,23 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
-wxMouseEvent TrackMouse(wxEventType type, wxPoint p, bool left)
-{
-    wxMouseEvent event(type);
-    event.m_x = p.x;
-    event.m_y = p.y;
-    event.m_leftDown = left;
-    event.Skip();
-    return event;
-}
-
-class SlideTracks : public canvastest::ProjectFixture
+class SlideTracks : public canvastest::SceneGraphFixture
 {
 protected:
     void SetUp() override
     {
-        ProjectFixture::SetUp();
+        SceneGraphFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_graph = std::make_unique<CKXSlideSceneGraph>(nullptr, nullptr);
         m_graph->SetSnapEnabled(false);
         m_graph->SetToolbarModeHandler([this](int mode) { m_toolbarModes.push_back(mode); });
-        m_doc.AddObserver(m_graph.get());
     }
     void TearDown() override
     {
         CKXSlideSceneGraph::GetItemHooks() = KXCanvasItemHooks();
-        m_doc.RemoveObserver(m_graph.get());
-        m_graph.reset();
-        ProjectFixture::TearDown();
+        SceneGraphFixture::TearDown();
     }
 
-    void Show(CKXSlide* slide = nullptr)
-    {
-        m_graph->SetSlide(slide ? slide : m_slide);
-        m_graph->CommitPendingActions();
-        m_doc.history.ClearCommands();
-        m_doc.submitted = 0;
-    }
     CKXCursorPath* AddPath(CKXSlide* slide, const std::vector<wxPoint>& stops)
     {
         auto path = std::make_unique<CKXCursorPath>();
@@ -96,28 +74,7 @@ protected:
         m_slide->AddZoomArea(std::move(area));
         return raw;
     }
-    void Drag(wxPoint from, wxPoint to)
-    {
-        wxMouseEvent down = TrackMouse(wxEVT_LEFT_DOWN, from, true);
-        m_graph->OnLeftDown(down);
-        for (int step = 1; step <= 4; ++step) {
-            wxMouseEvent move = TrackMouse(
-                wxEVT_MOTION, from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4), true);
-            m_graph->OnMouseMove(move);
-        }
-        wxMouseEvent up = TrackMouse(wxEVT_LEFT_UP, to, false);
-        m_graph->OnLeftUp(up);
-    }
-    std::vector<int> LastCommandCodes() const
-    {
-        std::vector<int> codes;
-        if (KXCommand* command = m_doc.LastCommand())
-            for (const auto& action : command->GetActions())
-                codes.push_back(action->GetCode());
-        return codes;
-    }
 
-    std::unique_ptr<CKXSlideSceneGraph> m_graph;
     std::vector<int> m_toolbarModes;
 };
 
@@ -257,9 +214,9 @@ TEST_F(CursorAcrossSlides, APressOnTheCurveInsertsAStopThatOneUndoTakesAway)
     // Halfway along the straight move from (300, 300) to (500, 100).
     const wxPoint onCurve(400, 200);
     ASSERT_EQ(item->HitTest(onCurve, KXSCENE_PASS_BODY), kxHIT_CURSOR_CURVE);
-    wxMouseEvent down = TrackMouse(wxEVT_LEFT_DOWN, onCurve, true);
+    wxMouseEvent down = canvastest::SceneMouse(wxEVT_LEFT_DOWN, onCurve, true);
     m_graph->OnLeftDown(down);
-    wxMouseEvent up = TrackMouse(wxEVT_LEFT_UP, onCurve, false);
+    wxMouseEvent up = canvastest::SceneMouse(wxEVT_LEFT_UP, onCurve, false);
     m_graph->OnLeftUp(up);
     ASSERT_EQ(m_path3->GetCount(), 4);
     const wxPoint added = m_path3->GetCursor(2)->GetPosition();
@@ -287,7 +244,7 @@ TEST_F(CursorAcrossSlides, AStopThatDoesNotMoveTakesNoNewStopFromAPressOnItsCurv
     CKXCursorSceneItem* item = m_graph->FindCursorItem(stop);
     const wxPoint onCurve(170, 180);
     ASSERT_EQ(item->HitTest(onCurve, KXSCENE_PASS_BODY), kxHIT_CURSOR_CURVE);
-    wxMouseEvent down = TrackMouse(wxEVT_LEFT_DOWN, onCurve, true);
+    wxMouseEvent down = canvastest::SceneMouse(wxEVT_LEFT_DOWN, onCurve, true);
     m_graph->OnLeftDown(down);
     EXPECT_FALSE(down.GetSkipped());
     EXPECT_EQ(m_path3->GetCount(), 3);
@@ -712,60 +669,14 @@ TEST_F(ZoomAreas, TheFrameIsDrawnInRedOnlyWhileTheAreaIsVisible)
     EXPECT_EQ(render().GetPixel(300, 100), wxColour(255, 255, 255));
 }
 
-bool TracksXDoTool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess child(argv);
-    const std::optional<int> rc = child.Wait(std::chrono::seconds(10));
-    return rc && *rc == 0;
-}
-
-template <typename Pred>
-bool TracksYieldUntil(Pred pred, int ms = 3000)
-{
-    for (int i = 0; i < ms / 10 && !pred(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return pred();
-}
-
 // A canvas window in a frame on the test's X server.
-class TracksCanvas : public canvastest::ProjectFixture
+class TracksCanvas : public canvastest::CanvasWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_frame = new wxFrame(nullptr, wxID_ANY, "tracks", wxPoint(0, 0), wxSize(900, 700));
-        m_frame->CreateStatusBar(2);
-        wxTheApp->SetTopWindow(m_frame);
-        m_canvas = new CKXSlideCanvas(m_frame, &m_doc);
-        m_frame->Show();
-        TracksYieldUntil([] { return false; }, 200);
-    }
-    void TearDown() override
-    {
-        if (m_frame) {
-            m_frame->Destroy();
-            TracksYieldUntil([] { return false; }, 100);
-        }
-        ProjectFixture::TearDown();
-    }
-    wxPoint Screen(const wxPoint& slidePoint) const
-    {
-        return m_canvas->ClientToScreen(m_canvas->SceneToView(slidePoint));
-    }
     static std::vector<std::string> MoveTo(const wxPoint& p)
     {
         return {"mousemove", std::to_string(p.x), std::to_string(p.y)};
     }
-
-    wxFrame* m_frame = nullptr;
-    CKXSlideCanvas* m_canvas = nullptr;
 };
 
 TEST_F(TracksCanvas, DraggingAZoomCornerWithTheMouseGivesTheFittingScaleInOneUndoStep)
@@ -783,17 +694,17 @@ TEST_F(TracksCanvas, DraggingAZoomCornerWithTheMouseGivesTheFittingScaleInOneUnd
     ASSERT_EQ(item->GetBox(), wxRect(0, 0, 320, 240));
     item->SetSelected(true);
     graph->CommitPendingActions();
-    TracksYieldUntil([] { return false; }, 200);
+    kxtest::YieldFor(200);
 
     // To 200 x 100: 480 x 100 / 100 = 480 beats 640 x 100 / 200 = 320; 133 x 100 fits it.
     const wxPoint from = Screen(wxPoint(319, 239));
     const wxPoint to = Screen(wxPoint(199, 99));
-    ASSERT_TRUE(TracksXDoTool(MoveTo(from)));
-    ASSERT_TRUE(TracksXDoTool({"mousedown", "1"}));
+    ASSERT_TRUE(kxtest::RunXdotool(MoveTo(from)));
+    ASSERT_TRUE(kxtest::RunXdotool({"mousedown", "1"}));
     for (int step = 1; step <= 4; ++step)
-        ASSERT_TRUE(TracksXDoTool(MoveTo(from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4))));
-    ASSERT_TRUE(TracksXDoTool({"mouseup", "1"}));
-    EXPECT_TRUE(TracksYieldUntil([&] { return m_doc.history.CanUndo(); }, 5000));
+        ASSERT_TRUE(kxtest::RunXdotool(MoveTo(from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4))));
+    ASSERT_TRUE(kxtest::RunXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return m_doc.history.CanUndo(); }, 5000));
     EXPECT_EQ(area->GetScale(), 480);
     EXPECT_EQ(area->GetRect(), wxRect(0, 0, 133, 100));
     ASSERT_TRUE(m_doc.history.Undo());

@@ -1,12 +1,14 @@
 // The slides data of the HTML5 export on real project files: the slides array the player
 // page gets, the slide, object, cursor and effect images in the data folder (read back with
 // FreeImage and ImageMagick), and the per-object writers: interactions, actions, drop-down
-// grading and the cursor path's timing.
+// grading, the cursor path's timing, and empty boxes measured while the window reads them.
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,6 +28,7 @@
 #include "export/html5/kxexporttemplate.h"
 #include "model/interactive/kxcombobox.h"
 #include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolfeedback.h"
@@ -419,6 +422,96 @@ TEST_F(AjaxSlides, DropDownsNameTheirCorrectItemAndScriptsGoAsAuthored)
     // The page itself holds no end of its script element but its own.
     const std::string page = kxtest::ReadBytes(m_out / "demo.html");
     EXPECT_EQ(page.find("</script>"), page.rfind("</script>"));
+}
+
+namespace {
+
+// Whenever the export thread measures the stand-in letter of an empty box, it waits while a
+// second thread, standing in for the window that paints the slide, reads the live boxes' text.
+class WatchedMeasurer : public kxtest::FakeHTMLClient
+{
+public:
+    explicit WatchedMeasurer(std::vector<const CKXControl*> watched)
+        : m_watched(std::move(watched)), m_reader([this] { Read(); })
+    {
+    }
+    ~WatchedMeasurer() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_reader.join();
+    }
+
+    bool Measure(const wxString& html, int& width, int& height, int widthLimit, bool fullPage) override
+    {
+        if (html.Contains(">a<")) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            ++m_asked;
+            m_wake.notify_all();
+            m_wake.wait(lock, [this] { return m_answered == m_asked; });
+        }
+        return FakeHTMLClient::Measure(html, width, height, widthLimit, fullPage);
+    }
+
+    // Every text the reader saw, in the order of the watched objects; read after the export.
+    std::vector<wxString> seen;
+
+private:
+    void Read()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (true) {
+            m_wake.wait(lock, [this] { return m_stop || m_answered < m_asked; });
+            if (m_answered == m_asked)
+                return;
+            for (const CKXControl* control : m_watched)
+                seen.push_back(control->GetHtmlText());
+            m_answered = m_asked;
+            m_wake.notify_all();
+        }
+    }
+
+    std::vector<const CKXControl*> m_watched;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_asked = 0;
+    int m_answered = 0;
+    bool m_stop = false;
+    std::thread m_reader;
+};
+
+} // namespace
+
+TEST_F(AjaxSlides, EmptyBoxesAreMeasuredWithoutTouchingTheObjectsTheWindowPaints)
+{
+    CKXSlide* slide = AddSlide();
+    auto box = std::make_unique<CKXComboBoxCtrl>();
+    box->SetRect(wxRect(50, 60, 120, 30));
+    CKXComboBoxCtrl* dropDown = Add(slide, std::move(box), 8);
+    auto input = std::make_unique<CKXTextInput>(false);
+    input->SetRect(wxRect(20, 150, 200, 40));
+    CKXTextInput* textBox = Add(slide, std::move(input), 9);
+    m_project.SetModified(false);
+
+    WatchedMeasurer measurer({dropDown, textBox});
+    measurer.textWidth = 30;
+    measurer.textHeight = 12;
+    const wxJSONValue slides = Export();
+    ASSERT_EQ(slides.Size(), 2);
+    const wxJSONValue& ctrls = slides[0]["ctrls"];
+    // Where the stand-in letter sits inside each box, relative to the box.
+    EXPECT_EQ(Compact(ctrls[0]["tr"]), "{\"t\":5,\"l\":5,\"w\":110,\"h\":12}");
+    EXPECT_EQ(Compact(ctrls[1]["tr"]), "{\"t\":4,\"l\":4,\"w\":192,\"h\":12}");
+
+    ASSERT_EQ(measurer.seen.size(), 4u) << "each empty box measures its stand-in once";
+    for (const wxString& text : measurer.seen)
+        EXPECT_EQ(text.utf8_string(), "") << "the export wrote into a live object";
+    EXPECT_EQ(dropDown->GetHtmlText(), "");
+    EXPECT_EQ(textBox->GetHtmlText(), "");
+    EXPECT_FALSE(m_project.IsModified());
 }
 
 TEST_F(AjaxSlides, TheLastCursorStopWaitsForItsClickSound)

@@ -1,9 +1,7 @@
 // The pixel scrolled window and the scene view under a real X server (Xvfb).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include <wx/app.h>
@@ -411,42 +409,12 @@ TEST(SceneView, PaintsTheSceneThroughTheBackBuffer)
     // Read the screen where the scene lies: the box is red, the margin white.
     const wxPoint origin = v->ClientToScreen(v->SceneToView(wxPoint(0, 0)));
     // The X server shows the window once the toolkit's frame clock has drawn it.
-    for (int i = 0; i < 200 && ScreenPixel(origin + wxPoint(5, 5)) != 0xFF0000u; ++i)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
+    kxtest::YieldUntil([&] { return ScreenPixel(origin + wxPoint(5, 5)) == 0xFF0000u; }, 2000);
     EXPECT_EQ(ScreenPixel(origin + wxPoint(5, 5)), 0xFF0000u);
     EXPECT_EQ(ScreenPixel(origin + wxPoint(99, 99)), 0xFF0000u);
     EXPECT_EQ(ScreenPixel(origin - wxPoint(5, 5)), 0xFFFFFFu);
     EXPECT_EQ(ScreenPixel(origin + wxPoint(105, 50)), 0xFFFFFFu);
 }
-
-namespace {
-
-// Runs xdotool with the test's display; true when it exited with 0.
-bool XDoTool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"/usr/bin/xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    kxtest::ChildProcess child(argv);
-    const std::optional<int> rc = child.Wait(std::chrono::seconds(10));
-    return rc && *rc == 0;
-}
-
-// Runs the toolkit's loop until pred holds or two seconds pass.
-template <typename Pred>
-bool YieldUntil(Pred pred)
-{
-    for (int i = 0; i < 200 && !pred(); ++i)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    return pred();
-}
-
-} // namespace
 
 TEST(SceneView, RealCtrlWheelFromTheXServerZooms)
 {
@@ -458,15 +426,15 @@ TEST(SceneView, RealCtrlWheelFromTheXServerZooms)
     v->SetZoom(1.0);
     Pump();
     const wxPoint centre = v->ClientToScreen(wxPoint(300, 200));
-    ASSERT_TRUE(XDoTool({"mousemove", std::to_string(centre.x), std::to_string(centre.y)}));
-    ASSERT_TRUE(XDoTool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"}));
-    EXPECT_TRUE(YieldUntil([&] { return Zoom(v) > 1.05; }));
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(centre.x), std::to_string(centre.y)}));
+    ASSERT_TRUE(kxtest::RunXdotool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return Zoom(v) > 1.05; }));
     EXPECT_NEAR(Zoom(v), 1.1, 1e-9) << "one notch up is one zoom step";
 
     // Without Ctrl the wheel scrolls by line steps (three per notch).
     v->SetZoom(1.0);
     Pump();
-    ASSERT_TRUE(XDoTool({"click", "5"}));
-    EXPECT_TRUE(YieldUntil([&] { return ViewStart(v).y > 0; }));
+    ASSERT_TRUE(kxtest::RunXdotool({"click", "5"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return ViewStart(v).y > 0; }));
     EXPECT_EQ(ViewStart(v).y, 30);
 }
