@@ -58,10 +58,13 @@ struct Screen
         if (!img)
             return std::nullopt;
         std::optional<std::pair<int, int>> found;
-        for (int y = 0; y + 20 < h && !found; ++y)
-            for (int x = 0; x + 20 < w && !found; ++x)
+        // At least as large as the part of the slide the test works in, so the slide's small
+        // copy in the Slides pane, which may paint before or after the canvas, is never taken.
+        for (int y = 0; y + 150 < h && !found; ++y)
+            for (int x = 0; x + 300 < w && !found; ++x)
                 if ((XGetPixel(img, x, y) & 0xFFFFFFu) == kSlideBlue &&
-                    (XGetPixel(img, x + 19, y + 19) & 0xFFFFFFu) == kSlideBlue &&
+                    (XGetPixel(img, x + 299, y + 149) & 0xFFFFFFu) == kSlideBlue &&
+                    (XGetPixel(img, x + 299, y) & 0xFFFFFFu) == kSlideBlue &&
                     (XGetPixel(img, x - 1 < 0 ? 0 : x - 1, y) & 0xFFFFFFu) != kSlideBlue)
                     found = std::make_pair(x, y);
         XDestroyImage(img);
