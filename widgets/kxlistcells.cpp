@@ -357,11 +357,6 @@ void CKXListMainRow::SetOwner(CKXListContentPanel* owner)
         cell->SetOwner(owner);
 }
 
-void CKXListMainRow::InvalidateSize()
-{
-    CKXListCell::InvalidateSize();
-}
-
 int CKXListMainRow::GetHeight(int width)
 {
     if (m_cachedHeight >= 0 && m_heightWidth == width)
@@ -383,43 +378,51 @@ int CKXListMainRow::GetHeight(int width)
     return height;
 }
 
-void CKXListMainRow::OnMouse(wxMouseEvent& event, const wxRect& rect)
+namespace {
+
+// Calls fn(column index, cell rectangle) for each shown column from the left, until it returns
+// true.
+template <class Fn>
+void ForShownColumns(const std::vector<KXListColumnInfo>& columns, const wxRect& rect, Fn fn)
 {
-    if (!m_owner)
-        return;
-    const auto& columns = m_owner->GetListControl()->GetColumns();
     int x = rect.x;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (!(columns[i].flags & kxLIST_COL_SHOWN))
             continue;
-        const int w = columns[i].width;
-        if (event.GetX() >= x && event.GetX() < x + w) {
-            if (CKXListCell* cell = GetCell(static_cast<int>(i)))
-                cell->OnMouse(event, wxRect(x, rect.y, w, rect.height));
+        if (fn(static_cast<int>(i), wxRect(x, rect.y, columns[i].width, rect.height)))
             return;
-        }
-        x += w;
+        x += columns[i].width;
     }
+}
+
+} // namespace
+
+void CKXListMainRow::OnMouse(wxMouseEvent& event, const wxRect& rect)
+{
+    if (!m_owner)
+        return;
+    ForShownColumns(m_owner->GetListControl()->GetColumns(), rect, [&](int column, const wxRect& cellRect) {
+        if (event.GetX() < cellRect.x || event.GetX() >= cellRect.GetRight() + 1)
+            return false;
+        if (CKXListCell* cell = GetCell(column))
+            cell->OnMouse(event, cellRect);
+        return true;
+    });
 }
 
 void CKXListMainRow::Draw(CKXGraphicsContext& context, const wxRect& rect, const wxRect& clip)
 {
     if (!m_owner)
         return;
-    const auto& columns = m_owner->GetListControl()->GetColumns();
-    int x = rect.x;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (!(columns[i].flags & kxLIST_COL_SHOWN))
-            continue;
-        if (CKXListCell* cell = GetCell(static_cast<int>(i))) {
-            const wxRect cellRect(x, rect.y, columns[i].width, rect.height);
+    ForShownColumns(m_owner->GetListControl()->GetColumns(), rect, [&](int column, const wxRect& cellRect) {
+        if (CKXListCell* cell = GetCell(column)) {
             context.PushState();
             context.Clip(cellRect.x, cellRect.y, cellRect.width, cellRect.height);
             cell->Draw(context, cellRect, clip);
             context.PopState();
         }
-        x += columns[i].width;
-    }
+        return false;
+    });
 }
 
 // ---- CKXListData
@@ -427,11 +430,6 @@ void CKXListMainRow::Draw(CKXGraphicsContext& context, const wxRect& rect, const
 CKXListCell* CKXListData::GetChild(int index) const
 {
     return index >= 0 && index < GetCount() ? m_children[static_cast<size_t>(index)].get() : nullptr;
-}
-
-void CKXListData::InvalidateSize()
-{
-    CKXListCell::InvalidateSize();
 }
 
 void CKXListData::SetOwner(CKXListContentPanel* owner)

@@ -197,7 +197,6 @@ public:
     explicit CKXListMainRow(int reserve = 0) { m_cells.reserve(static_cast<size_t>(std::max(reserve, 0))); }
     int GetType() const override { return kRow; }
     int GetHeight(int width) override;
-    void InvalidateSize() override;
     void SetOwner(CKXListContentPanel* owner) override;
     void OnMouse(wxMouseEvent& event, const wxRect& rect) override;
     void Draw(CKXGraphicsContext& context, const wxRect& rect, const wxRect& clip) override;
@@ -217,7 +216,6 @@ public:
     int GetWidth() override;
     int GetHeight(int width) override;
     bool IsList() const override { return true; }
-    void InvalidateSize() override;
     void SetOwner(CKXListContentPanel* owner) override;
     void OnMouse(wxMouseEvent& event, const wxRect& rect) override;
     void Draw(CKXGraphicsContext& context, const wxRect& rect, const wxRect& clip) override;
