@@ -280,9 +280,9 @@ TEST_F(ListControlTest, ColumnWidthsFollowTitlesAndMinimums)
         << "without a header a measured width falls to the minimum";
 }
 
-TEST_F(ListControlTest, HeaderBordersResizeWithinOnePixel)
+TEST_F(ListControlTest, HeaderBordersResizeWithinOnePixelAndStopAtTheMinimum)
 {
-    m_list->AddColumn({100, kxLIST_COL_SHOWN | kxLIST_COL_RESIZABLE, 0, "A"});
+    m_list->AddColumn({100, kxLIST_COL_SHOWN | kxLIST_COL_RESIZABLE, 60, "A"});
     m_list->AddColumn({80, kxLIST_COL_SHOWN, 0, "B"});
     CKXListHeaderPanel* header = m_list->GetHeaderPanel();
     EXPECT_EQ(header->HitTestBorder(99), 0);
@@ -291,6 +291,30 @@ TEST_F(ListControlTest, HeaderBordersResizeWithinOnePixel)
     EXPECT_EQ(header->HitTestBorder(180), -1) << "a fixed column's border never resizes";
     EXPECT_EQ(header->HitTestColumn(150), 1);
     EXPECT_EQ(header->HitTestColumn(181), -1);
+
+    // A drag past the minimum stops there; coming back widens the column only once the
+    // pointer is back at the border.
+    ShowAndFocus();
+    const int y = header->GetClientSize().y / 2;
+    const auto moveTo = [&](int x) {
+        const wxPoint at = header->ClientToScreen(wxPoint(x, y));
+        Xdo({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+    };
+    moveTo(100);
+    Xdo({"mousedown", "1"});
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return header->IsResizing(); }));
+    moveTo(80);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_list->GetColumnWidth(0) == 80; }));
+    moveTo(60);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_list->GetColumnWidth(0) == 60; }));
+    moveTo(40);
+    moveTo(50);
+    moveTo(70);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_list->GetColumnWidth(0) != 60; }));
+    EXPECT_EQ(m_list->GetColumnWidth(0), 70);
+    Xdo({"mouseup", "1"});
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !header->IsResizing(); }));
+    EXPECT_EQ(m_list->GetTotalWidth(), 150);
 }
 
 TEST_F(ListControlTest, TextTooWideEndsInAnEllipsisEightPixelsIn)
