@@ -539,6 +539,31 @@ protected:
         KXSingleton<KXConfig>::DestroyInstance();
     }
 
+    // Starts capturing the form window's rectangle into a new project file and waits until the
+    // hook library's clock runs.
+    bool StartCapturing(const std::string& file)
+    {
+        KXCaptureSettings settings;
+        settings.rect = wxRect(100, 100, 300, 200);
+        settings.recordaudio = false;
+        settings.projectPath = P(m_home.Path() / file);
+        if (!m_frame->StartCapture(settings))
+            return false;
+        const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
+        return PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s);
+    }
+    // Presses the stop hot key, Ctrl held as a hand holds it; the captured document, or null.
+    CKestrixDoc* StopCapturing()
+    {
+        if (!RunTool({"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2", "keyup",
+                      "ctrl"}) ||
+            !PumpUntil([&] { return m_docs->GetDocuments().GetCount() == 1; }, 30s)) {
+            ADD_FAILURE() << "capture state " << KXCaptureManager::Get()->GetState();
+            return nullptr;
+        }
+        return dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    }
+
     kxtest::TempHome m_home;
     std::unique_ptr<wxDocManager> m_docs;
     CKXMainFrame* m_frame = nullptr;
@@ -553,13 +578,7 @@ TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
     // The program's window background, before any window of ours covers it.
     const std::uint32_t liveBackground = kxGrabScreenRect(390, 290, 1, 1).pixels.at(0) & 0xFFFFFF;
 
-    KXCaptureSettings settings;
-    settings.rect = wxRect(100, 100, 300, 200);
-    settings.recordaudio = false;
-    settings.projectPath = P(m_home.Path() / "clicks.lwproj");
-    ASSERT_TRUE(m_frame->StartCapture(settings));
-    const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s));
+    ASSERT_TRUE(StartCapturing("clicks.lwproj"));
 
     // The OK button sits at (10, 100) in the window, 80 x 30; clicks far enough apart not to
     // make a double click.
@@ -568,15 +587,9 @@ TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
         ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
         PumpUntil([] { return false; }, 700ms);
     }
-    // The stop hot key, Ctrl held as a hand holds it.
-    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2",
-                         "keyup", "ctrl"}));
-    ASSERT_TRUE(PumpUntil([&] { return m_docs->GetDocuments().GetCount() == 1; }, 30s))
-        << "capture state " << KXCaptureManager::Get()->GetState();
-    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
-
-    auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    auto* doc = StopCapturing();
     ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
     CKXProject* project = doc->GetProject();
     ASSERT_NE(project, nullptr);
     EXPECT_FALSE(doc->IsModified()) << "saved";
@@ -625,13 +638,7 @@ TEST_F(CaptureFromMainFrame, ThePointerOfACaptureMovesInTheExportedDemonstration
     ASSERT_TRUE(target.Started());
     ASSERT_TRUE(kxtest::WaitUntil([] { return kxGrabScreenRect(390, 290, 1, 1).pixels.at(0) & 0xFFFFFF; }, 30s));
 
-    KXCaptureSettings settings;
-    settings.rect = wxRect(100, 100, 300, 200);
-    settings.recordaudio = false;
-    settings.projectPath = P(m_home.Path() / "pointer.lwproj");
-    ASSERT_TRUE(m_frame->StartCapture(settings));
-    const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s));
+    ASSERT_TRUE(StartCapturing("pointer.lwproj"));
     // Before each click on OK the pointer comes over from the other side of the window.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "350", "130"}));
@@ -643,11 +650,7 @@ TEST_F(CaptureFromMainFrame, ThePointerOfACaptureMovesInTheExportedDemonstration
         ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
         PumpUntil([] { return false; }, 700ms);
     }
-    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2",
-                         "keyup", "ctrl"}));
-    ASSERT_TRUE(PumpUntil([&] { return m_docs->GetDocuments().GetCount() == 1; }, 30s))
-        << "capture state " << KXCaptureManager::Get()->GetState();
-    auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    auto* doc = StopCapturing();
     ASSERT_NE(doc, nullptr);
     CKXProject* project = doc->GetProject();
     ASSERT_NE(project, nullptr);

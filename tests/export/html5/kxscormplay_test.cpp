@@ -21,6 +21,7 @@
 #include "export/html5/kxexporttemplate.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -187,6 +188,13 @@ TEST_F(ScormPlay, AQuestionWaitsForItsAnswerAndReportsItRightOrWrong)
     AddSlide(1000, 0xFF0000);
     auto question = std::make_unique<CKXQuestionControl>(kxQUESTION_MULTIPLE_CHOICE, false, &m_project);
     question->SetReportId("q-colour");
+    // An answer the author named in words: 1.2 reports it by its letter.
+    std::vector<CKXControl*> answers;
+    for (CKXControl* part : *question->GetChildren())
+        if (part->GetKind() == kxCONTROL_ANSWER)
+            answers.push_back(part);
+    ASSERT_EQ(answers.size(), 4u);
+    answers[1]->SetReportId("blue shade");
     // As the insert command does: the question's own numbers stay clear of its parts'.
     blank->SetNextControlId(10);
     ASSERT_GE(blank->AddTopLevelControl(question.release()), 0);

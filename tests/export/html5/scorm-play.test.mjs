@@ -326,19 +326,20 @@ describe('without an LMS', { skip: quiz }, () => {
 
 describe('a question under an LMS', { skip: !quiz }, () => {
   // The question's first answer (report id 1) is the right one; the learner who errs picks
-  // the second and keeps submitting it until the question takes no more tries.
+  // the second ("blue shade", the letter b in 1.2) and keeps submitting it until the question
+  // takes no more tries.
   const cases = [
     { version: '1.2', right: true, expect: { 'cmi.interactions.0.type': 'choice',
       'cmi.interactions.0.student_response': '1', 'cmi.interactions.0.result': 'correct',
       'cmi.core.score.raw': '100', 'cmi.core.lesson_status': 'passed' } },
     { version: '1.2', right: false, expect: { 'cmi.interactions.0.type': 'choice',
-      'cmi.interactions.0.student_response': '2', 'cmi.interactions.0.result': 'wrong',
+      'cmi.interactions.0.student_response': 'b', 'cmi.interactions.0.result': 'wrong',
       'cmi.core.score.raw': '0', 'cmi.core.lesson_status': 'failed' } },
     { version: '2004', right: true, expect: { 'cmi.interactions.0.type': 'choice',
       'cmi.interactions.0.learner_response': '1', 'cmi.interactions.0.result': 'correct',
       'cmi.score.scaled': '1', 'cmi.success_status': 'passed', 'cmi.completion_status': 'completed' } },
     { version: '2004', right: false, expect: { 'cmi.interactions.0.type': 'choice',
-      'cmi.interactions.0.learner_response': '2', 'cmi.interactions.0.result': 'incorrect',
+      'cmi.interactions.0.learner_response': 'blue_shade', 'cmi.interactions.0.result': 'incorrect',
       'cmi.score.scaled': '0', 'cmi.success_status': 'failed', 'cmi.completion_status': 'completed' } },
   ];
   for (const c of cases) {

@@ -441,9 +441,8 @@
       const ok = inputs.length > 0 && inputs.every((o) => this.inputCorrect(o));
       let response;
       if (inter.item && inter.item.type === 'choice') {
-        const toggles = inputs.filter((o) => o.data.kind === 6);
-        response = toggles.map((o, index) => ({ id: this.answerIdOf(o), index, on: o.input.checked }))
-          .filter((c) => c.on).map(({ id, index }) => ({ id, index }));
+        response = inputs.filter((o) => o.data.kind === 6)
+          .map((o, index) => (o.input.checked ? { id: this.answerIdOf(o), index } : null)).filter(Boolean);
       } else {
         response = inputs.map((o) => this.responseOf(o)).filter((s) => s !== '').join(',');
       }
