@@ -107,8 +107,10 @@ void KXDataProcessor::ProcessMouseMovement()
                 pending->SetDuration(g->time - lastPoint->time - pending->GetStartDuration());
             }
             auto stop = std::make_unique<CKXCursor>(q);
+            // Each slide's path stands alone: its first stop names the picture even when the
+            // pointer kept the one it had on the previous slide.
             if (g->state && g->shape && g->shape->GetResourceId() > 0 &&
-                (!lastPoint || !lastPoint->shape || lastPoint->shape->GetResourceId() != g->shape->GetResourceId()))
+                (first || !lastPoint->shape || lastPoint->shape->GetResourceId() != g->shape->GetResourceId()))
                 stop->SetImage(m_resources.GetItemById(g->shape->GetResourceId()));
             if (g->kind != 0 && g->time != spanStart && clickArea) {
                 const int type = g->kind == 3 ? 3 : (g->kind == 4 ? 4 : 1);

@@ -59,6 +59,7 @@ pellora_pkg(gio gio-2.0)
 pellora_pkg(curl libcurl)
 pellora_pkg(minizip minizip)
 pellora_pkg(zlib zlib)
+pellora_pkg(png libpng)
 pellora_pkg(qpdf libqpdf)
 
 find_library(FREEIMAGE_LIB freeimage REQUIRED)

@@ -12,6 +12,7 @@
 #include "kxhook/kxhookinternal.h"
 #include "kxuiawrapper/uiawrapper.h"
 #include "platform/atspi/kxatspiroles.h"
+#include "platform/x11/kxx11cursor.h"
 #include "platform/x11/kxx11windows.h"
 
 namespace {
@@ -57,6 +58,9 @@ struct ContextDeleter
 struct KXWorker
 {
     KXX11Desktop desktop;
+    // The cursor's serial goes with every record, so that the recorder sees the pointer's
+    // picture change.
+    KXX11CursorSource cursor;
     // Made on the first event to describe; null without an accessibility bus.
     std::unique_ptr<KXUIA> uia;
     bool uiaTried = false;
@@ -552,6 +556,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         msg.cursorX = pointer.x;
         msg.cursorY = pointer.y;
         msg.cursorVisible = 1;
+        msg.cursorHandle = w.cursor.GetCurrentCursorSerial();
     }
 
     bool describe = e.cls == 1 && s.captureMode == 0 && !replayMark && e.processId != g.ownPid;

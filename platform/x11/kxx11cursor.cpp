@@ -85,6 +85,18 @@ bool KXX11CursorSource::GetCurrentCursor(KXCursorImage& image)
     return ok;
 }
 
+std::uint32_t KXX11CursorSource::GetCurrentCursorSerial()
+{
+    if (!m_cursorReadable)
+        return 0;
+    XFixesCursorImage* cursor = XFixesGetCursorImage(m_display.get());
+    if (!cursor)
+        return 0;
+    const auto serial = static_cast<std::uint32_t>(cursor->cursor_serial);
+    XFree(cursor);
+    return serial;
+}
+
 bool KXX11CursorSource::LoadStandardCursor(int kind, KXCursorImage& image)
 {
     const char* const* names = GetStandardCursorNames(kind);

@@ -9,6 +9,7 @@
 // A source owns its own connection to the server; use it from one thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/x11/kxcursorimage.h"
@@ -31,6 +32,9 @@ public:
     // The cursor on screen now, with the name its client gave it; false without a server
     // that tells.
     bool GetCurrentCursor(KXCursorImage& image);
+    // The server's serial of the cursor on screen now, which changes with its picture; 0
+    // without a server that tells.
+    std::uint32_t GetCurrentCursorSerial();
     // Standard kind 0 to 13 from the cursor theme at the desktop's cursor size; false for
     // other kinds or when the theme has no such cursor.
     bool LoadStandardCursor(int kind, KXCursorImage& image);

@@ -1,6 +1,7 @@
 // The capture engine on a private X server with the real hook library: the capture
 // manager's hot keys, the listener's filter and the data processor's slides, a stop in the
-// middle of a flood of input, and a whole capture from the main frame as a user makes it.
+// middle of a flood of input, and a whole capture from the main frame as a user makes it,
+// down to its pointer in the exported demonstration.
 // Where a test plays the hook library's worker, it writes records into the segment exactly
 // as the library does.
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -33,12 +36,17 @@
 #include "common/kxhookprotocol.h"
 #include "core/kxconfig.h"
 #include "core/kxlanguage.h"
+#include "export/html5/kxajaxgenerator.h"
+#include "export/html5/kxexporttemplate.h"
 #include "media/kxmedia.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxcursorpath.h"
+#include "platform/json/jsonreader.h"
 #include "platform/x11/kxx11display.h"
+#include "tests/export/html5/exportwaiter.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 #include "tests/support/wxguienv.h"
@@ -531,6 +539,31 @@ protected:
         KXSingleton<KXConfig>::DestroyInstance();
     }
 
+    // Starts capturing the form window's rectangle into a new project file and waits until the
+    // hook library's clock runs.
+    bool StartCapturing(const std::string& file)
+    {
+        KXCaptureSettings settings;
+        settings.rect = wxRect(100, 100, 300, 200);
+        settings.recordaudio = false;
+        settings.projectPath = P(m_home.Path() / file);
+        if (!m_frame->StartCapture(settings))
+            return false;
+        const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
+        return PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s);
+    }
+    // Presses the stop hot key, Ctrl held as a hand holds it; the captured document, or null.
+    CKestrixDoc* StopCapturing()
+    {
+        if (!RunTool({"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2", "keyup",
+                      "ctrl"}) ||
+            !PumpUntil([&] { return m_docs->GetDocuments().GetCount() == 1; }, 30s)) {
+            ADD_FAILURE() << "capture state " << KXCaptureManager::Get()->GetState();
+            return nullptr;
+        }
+        return dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    }
+
     kxtest::TempHome m_home;
     std::unique_ptr<wxDocManager> m_docs;
     CKXMainFrame* m_frame = nullptr;
@@ -545,13 +578,7 @@ TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
     // The program's window background, before any window of ours covers it.
     const std::uint32_t liveBackground = kxGrabScreenRect(390, 290, 1, 1).pixels.at(0) & 0xFFFFFF;
 
-    KXCaptureSettings settings;
-    settings.rect = wxRect(100, 100, 300, 200);
-    settings.recordaudio = false;
-    settings.projectPath = P(m_home.Path() / "clicks.lwproj");
-    ASSERT_TRUE(m_frame->StartCapture(settings));
-    const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s));
+    ASSERT_TRUE(StartCapturing("clicks.lwproj"));
 
     // The OK button sits at (10, 100) in the window, 80 x 30; clicks far enough apart not to
     // make a double click.
@@ -560,15 +587,9 @@ TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
         ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
         PumpUntil([] { return false; }, 700ms);
     }
-    // The stop hot key, Ctrl held as a hand holds it.
-    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2",
-                         "keyup", "ctrl"}));
-    ASSERT_TRUE(PumpUntil([&] { return m_docs->GetDocuments().GetCount() == 1; }, 30s))
-        << "capture state " << KXCaptureManager::Get()->GetState();
-    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
-
-    auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    auto* doc = StopCapturing();
     ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
     CKXProject* project = doc->GetProject();
     ASSERT_NE(project, nullptr);
     EXPECT_FALSE(doc->IsModified()) << "saved";
@@ -602,6 +623,85 @@ TEST_F(CaptureFromMainFrame, ThreeClicksOnOkBecomeThreeSlidesOfANewDocument)
     ASSERT_EQ(check.Open(P(m_home.Path() / "clicks.lwproj"), wxString()), 0);
     EXPECT_EQ(check.GetSlideCount(), 3);
     check.Close(false);
+}
+
+// The pointer the author moved between the clicks: each slide's cursor path starts with its
+// picture, and the exported demonstration shows that picture moving on every slide that has a
+// path.
+TEST_F(CaptureFromMainFrame, ThePointerOfACaptureMovesInTheExportedDemonstration)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium") || !fs::exists("/usr/bin/node"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    kxtest::ChildProcess target({KXTEST_WINDOW_PATH, "Pointer target", "100", "100", "300", "200", "form"},
+                                {"GTK_A11Y=none"});
+    ASSERT_TRUE(target.Started());
+    ASSERT_TRUE(kxtest::WaitUntil([] { return kxGrabScreenRect(390, 290, 1, 1).pixels.at(0) & 0xFFFFFF; }, 30s));
+
+    ASSERT_TRUE(StartCapturing("pointer.lwproj"));
+    // Before each click on OK the pointer comes over from the other side of the window.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "350", "130"}));
+        PumpUntil([] { return false; }, 300ms);
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "250", "170"}));
+        PumpUntil([] { return false; }, 300ms);
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "150", "215"}));
+        PumpUntil([] { return false; }, 300ms);
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
+        PumpUntil([] { return false; }, 700ms);
+    }
+    auto* doc = StopCapturing();
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    ASSERT_NE(project, nullptr);
+
+    std::set<int> withPath;
+    int index = 0;
+    for (CKXSlide* slide : project->GetSlideList()) {
+        if (const CKXCursorPath* path = slide->GetCursorPath()) {
+            withPath.insert(index);
+            EXPECT_NE(path->GetFirstCursor()->GetImage(), nullptr) << "the first stop of slide " << index;
+        }
+        ++index;
+    }
+    ASSERT_GE(withPath.size(), 2u) << "the pointer moved on more than one slide";
+
+    KXExportTemplate player;
+    ASSERT_TRUE(player.Open(P(fs::path(PELLORA_TEMPLATES_DIR) / "html5/Standard.mwt"))) << player.GetLastError();
+    KXAjaxOptions options;
+    options.opmodes = 1;
+    options.ExportHTML5 = true;
+    const fs::path out = m_home.Path() / "lesson";
+    kxtest::ExportWaiter waiter;
+    CKXAjaxGenerator generator;
+    generator.SetEventHandler(&waiter, 1, 2);
+    generator.SetTemplate(&player);
+    generator.SetOptions(options);
+    ASSERT_TRUE(generator.Start(project, P(out)));
+    ASSERT_TRUE(PumpUntil([&] { return waiter.done; }, 60s));
+    ASSERT_EQ(waiter.failure, "");
+
+    const fs::path played = m_home.Path() / "played.json";
+    kxtest::ChildProcess node({"/bin/sh", "-c", "exec /usr/bin/node \"$0\" \"$1\" --cursor > \"$2\" 2>&1",
+                               (fs::path(PELLORA_SOURCE_DIR) / "tests/export/html5/play-export.mjs").string(),
+                               out.string(), played.string()});
+    const auto code = node.Wait(300s);
+    ASSERT_TRUE(code && *code == 0) << kxtest::ReadBytes(played);
+    wxJSONValue result;
+    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(kxtest::ReadBytes(played)), &result), 0);
+    EXPECT_EQ(result["errors"].Size(), 0) << kxtest::ReadBytes(played);
+    EXPECT_EQ(result["missing"].Size(), 0) << kxtest::ReadBytes(played);
+    std::map<int, std::set<std::string>> shown; // the pointer's places on each slide
+    for (int i = 0; i < result["cursor"].Size(); ++i) {
+        const wxJSONValue& sample = result["cursor"][i];
+        shown[sample["slide"].AsInt()].insert((sample["l"].AsString() + "," + sample["t"].AsString()).ToStdString());
+    }
+    for (int slide : withPath) {
+        SCOPED_TRACE(slide);
+        EXPECT_GT(shown[slide].size(), 1u) << "the pointer shows and moves";
+    }
+    player.Close();
+    m_docs->CloseDocuments(true);
 }
 
 TEST_F(CaptureFromMainFrame, ADiscardedCaptureLeavesNoFileAndAFailedStartNoProject)

@@ -28,6 +28,25 @@
     return text.substring(0, v12() ? 255 : 4000);
   }
 
+  // The picked answers [{id, index}] of a choice question in the version's response form:
+  // 1.2 takes single characters 0-9 and a-z (the answer's letter stands in for a longer id),
+  // 2004 short identifiers, each once, joined by "[,]".
+  function choiceResponse(choices) {
+    var out = [];
+    for (var i = 0; i < choices.length; i++) {
+      var id = String(choices[i].id);
+      if (v12()) {
+        id = id.toLowerCase();
+        if (!/^[0-9a-z]$/.test(id)) id = choices[i].index < 26 ? String.fromCharCode(97 + choices[i].index) : '';
+      } else {
+        id = id.replace(/[^\w\-()+.:=@;$!*'%\/#]/g, '_').substring(0, 250);
+        if (!/\w/.test(id)) id = 'answer_' + choices[i].index;
+      }
+      if (id && out.indexOf(id) < 0) out.push(id);
+    }
+    return out.join(v12() ? ',' : '[,]');
+  }
+
   var KXScorm = {
     // {entry, location, suspendData}, or null without an LMS.
     start: function () {
@@ -59,19 +78,27 @@
       if (data.length <= KXScorm.suspendLimit()) a.setValue('cmi.suspend_data', data);
       a.commit();
     },
-    // answer: {id, response, correct, latencyMs}. Responses are free text: "fill-in" is the
-    // 1.2 type that takes any one line, "other" the 2004 type that takes any text.
+    // answer: {id, type, response, choices, correct, latencyMs}. A "choice" answer reports
+    // the answers picked (choices); any other response is free text: "fill-in" is the 1.2
+    // type that takes any one line, "other" the 2004 type that takes any text.
     recordInteraction: function (answer) {
       if (!started || closed) return;
       var a = api();
       var n = parseInt(a.getValue('cmi.interactions._count'), 10) || 0;
       var p = 'cmi.interactions.' + n + '.';
+      var choice = answer.type === 'choice';
       a.setValue(p + 'id', identifier(answer.id));
-      a.setValue(p + 'type', v12() ? 'fill-in' : 'other');
-      var response = String(answer.response === undefined || answer.response === null ? '' : answer.response);
-      if (v12()) response = response.replace(/[\r\n]+/g, ' ').substring(0, 255);
-      else response = response.substring(0, 4000);
-      a.setValue(p + (v12() ? 'student_response' : 'learner_response'), response);
+      a.setValue(p + 'type', choice ? 'choice' : (v12() ? 'fill-in' : 'other'));
+      var response;
+      if (choice) {
+        response = choiceResponse(answer.choices || []);
+      } else {
+        response = String(answer.response === undefined || answer.response === null ? '' : answer.response);
+        if (v12()) response = response.replace(/[\r\n]+/g, ' ').substring(0, 255);
+        else response = response.substring(0, 4000);
+      }
+      // Nothing picked is no choice response at all.
+      if (!choice || response) a.setValue(p + (v12() ? 'student_response' : 'learner_response'), response);
       a.setValue(p + 'result', answer.correct ? 'correct' : (v12() ? 'wrong' : 'incorrect'));
       if (!v12()) a.setValue(p + 'timestamp', new Date().toISOString().replace(/\.\d+Z$/, ''));
       a.setValue(p + 'latency', timespan(answer.latencyMs || 0));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -280,10 +281,10 @@ TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
     m_options.zoom_percent = 150;
     kxtest::ScopedCapture capture;
     ASSERT_EQ(Export(), "");
-    // No optimiser library in the program folder: one warning, and the export goes on.
+    // At the optimisation level "None" the optimiser is neither loaded nor missed.
     EXPECT_EQ(std::count_if(capture.log.records.begin(), capture.log.records.end(),
-                            [](const auto& r) { return r.msg.Contains("Cannot load MWOptimizer library!"); }),
-              1);
+                            [](const auto& r) { return r.msg.Contains("MWOptimizer"); }),
+              0);
     EXPECT_EQ(m_events.Count(kxEVT_THREAD_COMPLETED), 1);
     EXPECT_EQ(m_events.Count(kxEVT_THREAD_FAILED), 0);
     ASSERT_FALSE(m_events.events.empty());
@@ -305,6 +306,39 @@ TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
     EXPECT_FALSE(fs::exists(m_out / "bin.dat")) << "process of a binary entry";
     EXPECT_EQ(Out("mine.txt"), "mine");
     EXPECT_EQ(Out("HTML5/course.hcz"), "an earlier Handbook") << "only a Handbook export owns that folder";
+}
+
+// The optimiser ships in the program folder: at every level the slide images come out
+// smaller, with the very pixels of the unoptimised export, and nothing is said about it.
+TEST_F(AjaxGenerator, SlideImagesAreOptimisedAtTheLevelAskedWithTheirPixelsKept)
+{
+    int index = 0;
+    for (CKXSlide* slide : m_project.GetSlideList())
+        slide->SetBgColor(index++ ? 0x336699 : 0xFFFFFF);
+    m_options.opmodes = 1;
+    ASSERT_EQ(Export(), "");
+    const std::string plain = Out("data/slide_1.png");
+    const wxImage plainImage(P(m_out / "data/slide_1.png"), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(plainImage.IsOk());
+    for (int level = 1; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        m_options.png_level = level;
+        m_generator.reset();
+        kxtest::ScopedCapture capture;
+        ASSERT_EQ(Export(), "");
+        EXPECT_FALSE(capture.log.Contains("MWOptimizer"));
+        const std::string optimised = Out("data/slide_1.png");
+        EXPECT_LT(optimised.size(), plain.size());
+        const wxImage image(P(m_out / "data/slide_1.png"), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(image.IsOk());
+        ASSERT_EQ(image.GetSize(), plainImage.GetSize());
+        const size_t pixels = size_t(image.GetWidth()) * image.GetHeight();
+        EXPECT_EQ(std::memcmp(image.GetData(), plainImage.GetData(), pixels * 3), 0);
+        ASSERT_EQ(image.HasAlpha(), plainImage.HasAlpha());
+        if (image.HasAlpha()) {
+            EXPECT_EQ(std::memcmp(image.GetAlpha(), plainImage.GetAlpha(), pixels), 0);
+        }
+    }
 }
 
 TEST_F(AjaxGenerator, TagsAreReplacedOnceAndNoTextEndsTheScriptElement)

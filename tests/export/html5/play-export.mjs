@@ -1,13 +1,16 @@
 // Opens an exported package's demo.html in headless Chromium over a local server and prints
 // one line of JSON: how many slides the player holds, the slide and state it reached, the
-// page errors, and every data file the page asked for that the export did not write.
-// Usage: node play-export.mjs <export folder>
+// page errors, and every data file the page asked for that the export did not write. With
+// --cursor the page clock is faked and the demonstration stepped to its end, listing where
+// the pointer's picture showed on each slide.
+// Usage: node play-export.mjs <export folder> [--cursor]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
 
 const out = path.resolve(process.argv[2]);
+const watchCursor = process.argv.includes('--cursor');
 
 const missing = [];
 const server = http.createServer((req, res) => {
@@ -29,6 +32,7 @@ const result = { errors: [] };
 try {
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   page.on('pageerror', (e) => result.errors.push(String(e)));
+  if (watchCursor) await page.clock.install({ time: 0 });
   await page.goto(`http://127.0.0.1:${server.address().port}/demo.html`);
   const end = Date.now() + 15000;
   while (Date.now() < end) {
@@ -36,8 +40,24 @@ try {
     if (state === 'playing' || state === 'ended') break;
     await new Promise((r) => setTimeout(r, 50));
   }
-  // Long enough for the first slide's pictures to be asked for.
-  await new Promise((r) => setTimeout(r, 1500));
+  if (watchCursor) {
+    // Where the pointer's picture stands, once loaded, at every 100 ms of the demonstration.
+    result.cursor = [];
+    for (let step = 0; step < 1200; ++step) {
+      const s = await page.evaluate(() => {
+        const box = document.getElementById('kx-cursor');
+        const img = box.firstElementChild;
+        return { state: __kxPlayer.state, slide: __kxPlayer.slide,
+          shown: !box.hidden && img.complete && img.naturalWidth > 0, l: box.style.left, t: box.style.top };
+      });
+      if (s.state === 'ended') break;
+      if (s.shown) result.cursor.push({ slide: s.slide, l: s.l, t: s.t });
+      await page.clock.runFor(100);
+    }
+  } else {
+    // Long enough for the first slide's pictures to be asked for.
+    await new Promise((r) => setTimeout(r, 1500));
+  }
   Object.assign(result, await page.evaluate(() => ({
     slides: window.KX && window.KX.slides ? window.KX.slides.length : -1,
     state: window.__kxPlayer ? window.__kxPlayer.state : 'none',

@@ -3,7 +3,8 @@
 // pages played in headless Chromium inside lms12.html / lms2004.html, which hold scorm-again
 // as the LMS and log every call with its error code. Any error code, a second initialize or
 // terminate, or a call after the terminate fails the case. The page clock is faked, so the
-// slides run at exact times however loaded the machine is.
+// slides run at exact times however loaded the machine is. PELLORA_SCORM_PROJECT=quiz names
+// the packages of a project with one multiple-choice question, which the quiz cases answer.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -18,6 +19,7 @@ const modules = process.env.PELLORA_NODE_MODULES || path.resolve(here, '../../te
 const work = fs.mkdtempSync(path.join(process.env.PELLORA_WORK_DIR || '/tmp', 'scorm-play-'));
 
 const AREA = 28;
+const quiz = process.env.PELLORA_SCORM_PROJECT === 'quiz';
 const VERSIONS = {
   '1.2': {
     zip: process.env.PELLORA_SCORM12_ZIP, dir: 'pkg12', shim: 'lms12.html', schema: 'imscp_rootv1p1p2.xsd',
@@ -206,7 +208,7 @@ describe('package', () => {
   }
 });
 
-describe('test mode under an LMS', () => {
+describe('test mode under an LMS', { skip: quiz }, () => {
   const cases = [
     { version: '1.2', right: true, expect: { 'cmi.core.score.raw': '100', 'cmi.core.lesson_status': 'passed',
       'cmi.interactions.0.result': 'correct', 'cmi.interactions.0.id': 'click-28' } },
@@ -236,7 +238,7 @@ describe('test mode under an LMS', () => {
   }
 });
 
-describe('suspend and resume', () => {
+describe('suspend and resume', { skip: quiz }, () => {
   for (const version of Object.keys(VERSIONS)) {
     test(`SCORM ${version}: closing mid-course suspends, and the relaunch opens at that slide with its answers`, async () => {
       const v = VERSIONS[version];
@@ -268,7 +270,7 @@ describe('suspend and resume', () => {
   }
 });
 
-describe('demonstration', () => {
+describe('demonstration', { skip: quiz }, () => {
   test('SCORM 1.2: demo.html plays to its end and leaves the lesson completed', async () => {
     const { page, frame } = await launch('1.2', '/pkg12/AJAX/demo.html');
     await toEnd(page, frame);
@@ -279,7 +281,7 @@ describe('demonstration', () => {
   });
 });
 
-describe('a window of its own', () => {
+describe('a window of its own', { skip: quiz }, () => {
   test('SCORM 2004: demo.html opened by the LMS finds the API through its opener', async () => {
     const page = await newPage();
     const popup = page.waitForEvent('popup');
@@ -297,7 +299,7 @@ describe('a window of its own', () => {
   });
 });
 
-describe('without an LMS', () => {
+describe('without an LMS', { skip: quiz }, () => {
   test('the SCORM test page opened from the file system plays to its end with no dialog', async () => {
     const page = await newPage();
     await page.goto(pathToFileURL(path.join(work, 'pkg12/AJAX/test.html')).href);
@@ -320,4 +322,47 @@ describe('without an LMS', () => {
     assert.deepEqual([page.errors, page.dialogs], [[], []]);
     await page.context().close();
   });
+});
+
+describe('a question under an LMS', { skip: !quiz }, () => {
+  // The question's first answer (report id 1) is the right one; the learner who errs picks
+  // the second ("blue shade", the letter b in 1.2) and keeps submitting it until the question
+  // takes no more tries.
+  const cases = [
+    { version: '1.2', right: true, expect: { 'cmi.interactions.0.type': 'choice',
+      'cmi.interactions.0.student_response': '1', 'cmi.interactions.0.result': 'correct',
+      'cmi.core.score.raw': '100', 'cmi.core.lesson_status': 'passed' } },
+    { version: '1.2', right: false, expect: { 'cmi.interactions.0.type': 'choice',
+      'cmi.interactions.0.student_response': 'b', 'cmi.interactions.0.result': 'wrong',
+      'cmi.core.score.raw': '0', 'cmi.core.lesson_status': 'failed' } },
+    { version: '2004', right: true, expect: { 'cmi.interactions.0.type': 'choice',
+      'cmi.interactions.0.learner_response': '1', 'cmi.interactions.0.result': 'correct',
+      'cmi.score.scaled': '1', 'cmi.success_status': 'passed', 'cmi.completion_status': 'completed' } },
+    { version: '2004', right: false, expect: { 'cmi.interactions.0.type': 'choice',
+      'cmi.interactions.0.learner_response': 'blue_shade', 'cmi.interactions.0.result': 'incorrect',
+      'cmi.score.scaled': '0', 'cmi.success_status': 'failed', 'cmi.completion_status': 'completed' } },
+  ];
+  for (const c of cases) {
+    test(`SCORM ${c.version}: the test waits for the question, and a ${c.right ? 'right' : 'wrong'} answer is one interaction`, async () => {
+      const { page, frame } = await launch(c.version, `/${VERSIONS[c.version].dir}/AJAX/test.html`);
+      await runUntil(page, frame, (p) => p.slide === 1, 'the question slide');
+      const question = await frame.evaluate(() => Number(document.querySelector('.kx-kind-7').dataset.id));
+      await runUntil(page, frame, (p) => p.waiting.includes(question), 'the question waiting for its answer');
+      // However long the learner thinks, the slide stays.
+      await page.clock.runFor(30000);
+      assert.deepEqual(await player(frame), { slide: 1, state: 'playing', waiting: [question] });
+      await frame.locator('.kx-kind-5 input.kx-toggle').nth(c.right ? 0 : 1).check();
+      for (let tries = 0; tries < 5 && (await player(frame)).waiting.length; ++tries) {
+        await frame.locator('.kx-kind-7 .kx-kind-10').click();
+      }
+      await toEnd(page, frame);
+      const data = await cmi(page);
+      assert.equal(data['cmi.interactions.0.id'], 'q-colour');
+      for (const [key, value] of Object.entries(c.expect)) assert.equal(data[key], value, key);
+      assert.equal(data['cmi.interactions.1.id'], undefined, 'one interaction');
+      checkSession(await lmsLog(page), c.version, true);
+      assert.deepEqual([page.errors, page.dialogs], [[], []]);
+      await page.context().close();
+    });
+  }
 });

@@ -18,6 +18,8 @@
   const TEXT_FLAG_CASE = 0x8;
   const MODIFIER_KEYS = new Set([16, 17, 18, 91, 92, 93, 224]);
   const KEY_MOD_UNIT = 16777216;
+  // Multiple choice, multiple response and true/false: answered by picking answers.
+  const CHOICE_QUESTIONS = new Set([1, 2, 3]);
   const DEMO_TYPE_MS = 100;
 
   function modifierBits(e) {
@@ -73,12 +75,21 @@
       this.id = data.id;
       this.reportid = data.reportid !== undefined ? String(data.reportid) : String(data.id);
       this.kind = data.kind;
+      this.type = data.kind === 7 && CHOICE_QUESTIONS.has(data.type) ? 'choice' : 'fill-in';
       this.max = data.evt.pt || 0;
       this.result = null;
       this.points = 0;
       this.attempts = 0;
       this.response = '';
+      this.choices = [];
       this.latency = 0;
+    }
+
+    // A response is a text, or the picked answers [{id, index}] of a choice question.
+    keep(response) {
+      const picked = Array.isArray(response) ? response : [];
+      this.choices = picked;
+      this.response = Array.isArray(response) ? picked.map((c) => c.id).join(',') : String(response);
     }
   }
 
@@ -234,7 +245,10 @@
     }
 
     slideStarted() {
-      for (const i of this.active) i.stop();
+      for (const i of this.active) {
+        this.settle(i);
+        i.stop();
+      }
       this.active = [];
       const p = this.player;
       for (const obj of p.objects) {
@@ -402,8 +416,14 @@
         const o = obj.input.options[obj.input.selectedIndex];
         return o && o.value !== '-1' ? o.textContent : '';
       }
-      if (d.kind === 6) return obj.input.checked ? String(d.id) : '';
+      if (d.kind === 6) return obj.input.checked ? this.answerIdOf(obj) : '';
       return '';
+    }
+
+    // A check box or radio button answers by the report id of the answer it belongs to.
+    answerIdOf(obj) {
+      const answer = obj.parent && obj.parent.data.kind === 5 ? obj.parent.data : null;
+      return answer && answer.reportid !== undefined ? String(answer.reportid) : String(obj.data.id);
     }
 
     inputsOf(obj) {
@@ -419,7 +439,13 @@
     gradeQuestion(inter) {
       const inputs = this.inputsOf(inter.obj);
       const ok = inputs.length > 0 && inputs.every((o) => this.inputCorrect(o));
-      const response = inputs.map((o) => this.responseOf(o)).filter((s) => s !== '').join(',');
+      let response;
+      if (inter.item && inter.item.type === 'choice') {
+        response = inputs.filter((o) => o.data.kind === 6)
+          .map((o, index) => (o.input.checked ? { id: this.answerIdOf(o), index } : null)).filter(Boolean);
+      } else {
+        response = inputs.map((o) => this.responseOf(o)).filter((s) => s !== '').join(',');
+      }
       if (ok) this.correct(inter, null, response);
       else this.wrong(inter, response);
     }
@@ -436,7 +462,7 @@
       ++inter.attempts;
       if (inter.item && !inter.item.result) {
         inter.item.attempts = inter.attempts;
-        inter.item.response = response;
+        inter.item.keep(response);
       }
       if (this.mode === TUTORIAL || inter.hinting) {
         this.flash(inter.obj);
@@ -465,10 +491,17 @@
       this.resume(inter);
     }
 
+    // A wrong answer that the learner leaves with tries to spare still counts, as wrong.
+    settle(inter) {
+      const item = inter.item;
+      if (!item || item.result || inter.attempts === 0) return;
+      this.setResult(item, 'incorrect', 0, item.type === 'choice' ? item.choices : item.response, inter);
+    }
+
     setResult(item, result, points, response, inter) {
       item.result = result;
       item.points = points;
-      item.response = response;
+      item.keep(response);
       item.attempts = Math.max(1, inter.attempts + (result === 'correct' ? 1 : 0));
       item.latency = global.performance.now() - (inter.waitSince || this.startedAt);
       if (this.player.lms) this.player.lms.answered(item);
@@ -683,7 +716,10 @@
     ended() {
       if (this.ended_) return;
       this.ended_ = true;
-      for (const i of this.active) i.stop();
+      for (const i of this.active) {
+        this.settle(i);
+        i.stop();
+      }
       if (this.maxTimer !== null) global.clearTimeout(this.maxTimer);
       this.maxTimer = null;
       if (this.scored() && this.options.report_method === 2 && !this.reportSent) {
@@ -695,7 +731,7 @@
     restarted() {
       this.ended_ = false;
       this.reportSent = false;
-      for (const item of this.items) Object.assign(item, { result: null, points: 0, attempts: 0, response: '', latency: 0 });
+      for (const item of this.items) Object.assign(item, { result: null, points: 0, attempts: 0, response: '', choices: [], latency: 0 });
       this.startedAt = global.performance.now();
       const minutes = this.options.test_max_time || 0;
       if (this.mode === TEST && minutes > 0) {

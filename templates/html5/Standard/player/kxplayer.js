@@ -557,9 +557,10 @@
           dt -= step;
           continue;
         }
-        // The clock waits where an interaction waits for the learner.
+        // The clock waits where an interaction waits for the learner, also at the slide's
+        // very end, where an object lasting to the end waits.
         const hold = this.interact ? this.interact.holdTime() : Infinity;
-        if (hold < s.duration && this.time + dt >= hold) {
+        if (hold <= s.duration && this.time + dt >= hold) {
           this.time = Math.max(this.time, hold);
           dt = 0;
           this.interact.reachedHold(this.time);

@@ -83,7 +83,8 @@
     answered(item) {
       if (!this.live) return;
       this.facade().recordInteraction({
-        id: item.reportid, response: item.response, correct: item.result === 'correct', latencyMs: item.latency,
+        id: item.reportid, type: item.type, response: item.response, choices: item.choices,
+        correct: item.result === 'correct', latencyMs: item.latency,
       });
       this.save();
     }
