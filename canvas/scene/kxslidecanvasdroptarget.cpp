@@ -49,9 +49,11 @@ bool DropContextOf(CKXSlideCanvas* canvas, wxCoord x, wxCoord y, DropContext& co
     return true;
 }
 
-// The open project with that session number, or null.
-CKXProject* DropSourceProject(int number)
+// The open project with that session number, or null; the target itself first.
+CKXProject* DropSourceProject(int number, CKXProject* target)
 {
+    if (target->GetSessionNumber() == number)
+        return target;
     wxDocManager* docs = wxDocManager::GetDocumentManager();
     if (!docs)
         return nullptr;
@@ -263,7 +265,7 @@ bool CKXSlideCanvasDropTarget::OnDropResources(wxCoord x, wxCoord y, const std::
     DropContext context;
     if (ids.empty() || !DropContextOf(m_canvas, x, y, context))
         return false;
-    CKXProject* source = DropSourceProject(projectNumber);
+    CKXProject* source = DropSourceProject(projectNumber, context.project);
     CKXProject* project = context.project;
     auto command = std::make_unique<KXCommand>(context.document, true, _("Insert Object"), nullptr);
     KXControlPtrList objects;
@@ -313,7 +315,7 @@ bool CKXSlideCanvasDropTarget::OnDropStyles(wxCoord x, wxCoord y, const std::vec
     DropContext context;
     if (ids.empty() || !DropContextOf(m_canvas, x, y, context))
         return false;
-    CKXProject* source = DropSourceProject(projectNumber);
+    CKXProject* source = DropSourceProject(projectNumber, context.project);
     CKXProject* project = context.project;
     CKXNoteOptions options(kxNOTE_SHAPE);
     options.ReadFromConfig(project->GetConfigsTable());

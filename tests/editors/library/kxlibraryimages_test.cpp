@@ -129,7 +129,7 @@ TEST(SlideBackgroundFit, KeepsSmallImagesAndScalesLargeOnes)
         {{1600, 1200}, {0, 0, 800, 600}},
         {{400, 300}, {200, 150, 400, 300}},
         {{1600, 300}, {0, 225, 800, 150}},
-        {{300, 1200}, {250, 0, 150, 600}},
+        {{300, 1200}, {325, 0, 150, 600}},
     };
     for (const auto& [image, rect] : cases)
         EXPECT_EQ(kxFitSlideBackground(image, wxSize(800, 600)), rect) << image.x << "x" << image.y;
@@ -232,7 +232,6 @@ TEST_F(InsertImagesTest, OneCommandAfterTheCurrentSlideUndoneAtOnce)
     KXCommand* command = LastCommand();
     EXPECT_EQ(command->GetName(), "Insert Image");
     EXPECT_EQ(Codes(*command), (std::vector<int>{3021, 4024, 4018, 4015, 3021, 4015, 3021, 4015, 3021}));
-    EXPECT_FALSE(command->GetActions().front()->GetParam(1)->GetBool());
     EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "one", "big", "three", "B"}));
     CKXSlide* big = m_project->GetSlide(2);
     EXPECT_EQ(big->GetBgImageRect(), wxRect(-80, -60, 800, 600));

@@ -13,6 +13,18 @@
 
 namespace kxtest {
 
+// Passes the document's hints on to its observers, as the project view does.
+class DeliveringView : public RecordingView
+{
+public:
+    void OnUpdate(wxView* sender, wxObject* hint) override
+    {
+        RecordingView::OnUpdate(sender, hint);
+        if (const auto* info = wxDynamicCast(hint, CKXUpdateViewInfo))
+            static_cast<CKestrixDoc*>(GetDocument())->DeliverHint(*info);
+    }
+};
+
 class LibraryTest : public DocumentTest
 {
 protected:
@@ -25,9 +37,11 @@ protected:
         ASSERT_TRUE(m_doc->OnOpenDocument(P(MakeProject("library.lwproj", m_slides))));
         m_project = m_doc->GetProject();
         m_project->SetSize(800, 600);
+        m_view = Attach<DeliveringView>(*m_doc);
     }
     void TearDown() override
     {
+        m_view.reset();
         m_doc.reset();
         DocumentTest::TearDown();
     }
@@ -57,6 +71,7 @@ protected:
 
     std::string m_slides = "AB";
     std::unique_ptr<CKestrixDoc> m_doc;
+    std::unique_ptr<DeliveringView> m_view;
     CKXProject* m_project = nullptr;
 };
 
