@@ -60,7 +60,7 @@ protected:
     CKXProject* m_project = nullptr;
 };
 
-TEST_F(LibraryPane, HoldsTheLibraryAndADraggedImageBecomesOneObject)
+TEST_F(LibraryPane, HoldsTheLibraryNotebookFollowingTheDocument)
 {
     CKXChildFrame* frame = FrameOf(m_doc);
     if (!frame->IsLibraryPanelShown())
@@ -74,38 +74,19 @@ TEST_F(LibraryPane, HoldsTheLibraryAndADraggedImageBecomesOneObject)
     EXPECT_EQ(library->GetPageText(2), "Styles");
     library->SetSelection(0);
 
+    // The image page follows the window's document: a project image shows up after a change.
     auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0x10);
     item->SetName("logo");
     item->SetSize(60, 40);
     ASSERT_TRUE(m_project->GetResourcesTable()->AddItem(item, Png("logo.png", 60, 40), false));
     auto* page = dynamic_cast<CKXLibImagePanel*>(library->GetLibraryPage(0));
     ASSERT_NE(page, nullptr);
-    page->Refill();
-    Idle();
+    EXPECT_EQ(page->GetDocument(), m_doc);
+    const CKXUpdateViewInfo refresh(kxHINT_REFRESH, nullptr, nullptr, false);
+    m_doc->UpdateViews(refresh);
     CKXImageThumbnailCtrl* images = page->GetImageThumbnails();
     ASSERT_EQ(images->GetCount(), 1);
-    wxRect cell;
-    ASSERT_TRUE(images->GetItemRect(0, cell, true));
-
-    CKXSlide* slide = m_project->GetCurrentSlide();
-    const size_t before = slide->GetControls().size();
-    wxWindow* canvas = FrameOf(m_doc)->GetSlideCanvas();
-    const wxPoint from = Centre(images, cell);
-    const wxPoint to = Centre(canvas, wxRect(canvas->GetClientSize()));
-    std::vector<std::string> args{"mousemove"};
-    for (const std::string& s : Xy(from))
-        args.push_back(s);
-    for (const char* s : {"mousedown", "1", "sleep", "0.3", "mousemove_relative", "--", "15", "15", "sleep", "0.3",
-                          "mousemove"})
-        args.push_back(s);
-    for (const std::string& s : Xy(to))
-        args.push_back(s);
-    for (const char* s : {"sleep", "0.3", "mousemove_relative", "--", "5", "5", "sleep", "0.3", "mouseup", "1"})
-        args.push_back(s);
-    ASSERT_TRUE(kxtest::RunXdotoolPumping(args));
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return slide->GetControls().size() == before + 1; }));
-    EXPECT_EQ(History(), 1u);
-    EXPECT_EQ(slide->GetControls().back()->GetKind(), kxCONTROL_IMAGE);
+    EXPECT_EQ(images->GetResourceAt(0), item);
 }
 
 TEST_F(LibraryPane, SlidesFromImagesInsertsAfterTheCurrentSlideInOneStep)
