@@ -12,6 +12,8 @@
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
 #include "editors/library/kxlibrarypanel.h"
+#include "editors/library/kxselectlibimagedialog.h"
+#include "editors/propgrid/kxpropgridentries.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxslide.h"
@@ -132,6 +134,43 @@ TEST_F(LibraryPane, SlidesFromImagesInsertsAfterTheCurrentSlideInOneStep)
     EXPECT_EQ(History(), 1u);
     ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
     EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(LibraryPane, ImagePickerTakesADoubleClickedThumbnail)
+{
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0x10);
+    item->SetName("logo");
+    item->SetSize(60, 40);
+    ASSERT_TRUE(m_project->GetResourcesTable()->AddItem(item, Png("logo.png", 60, 40), false));
+
+    std::unique_ptr<kxtest::ChildProcess> clicks;
+    wxTheApp->CallAfter([&] {
+        CKXSelectLibImageDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CKXSelectLibImageDialog*>(window))
+                dialog = found;
+        ASSERT_NE(dialog, nullptr);
+        CKXImageThumbnailCtrl* images = kxGetPickerThumbnailCtrl(dialog);
+        ASSERT_EQ(images->GetCount(), 2) << "the none item and the project's image";
+        wxRect cell;
+        ASSERT_TRUE(images->GetItemRect(1, cell, true));
+        std::vector<std::string> argv{"/usr/bin/xdotool", "mousemove"};
+        for (const std::string& s : Xy(Centre(images, cell)))
+            argv.push_back(s);
+        for (const char* s : {"click", "--repeat", "2", "--delay", "80", "1"})
+            argv.push_back(s);
+        clicks = std::make_unique<kxtest::ChildProcess>(argv);
+    });
+    KXPickerRequest request;
+    request.parent = FrameOf(m_doc);
+    request.document = m_doc;
+    request.valueType = "kx_vt_image_resource";
+    request.title = "Select an image...";
+    const KXPickerAnswer answer = KXPropGridEntries::Get().pickLibraryItem(request);
+    ASSERT_TRUE(clicks);
+    EXPECT_EQ(clicks->Wait(std::chrono::seconds(30)), 0);
+    EXPECT_TRUE(answer.confirmed);
+    EXPECT_EQ(answer.item, item);
 }
 
 } // namespace
