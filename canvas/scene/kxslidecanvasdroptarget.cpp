@@ -195,15 +195,12 @@ void CKXSlideCanvasDropTarget::ImportFiles(const wxPoint& windowPoint, const wxA
             continue;
         }
         if (header == KXImageHeaderResult::Ok) {
-            wxImage image;
-            if (!kxLoadCheckedImage(path, image)) {
-                refused.push_back(name.GetFullName());
-                continue;
-            }
+            // The file's bytes are stored as they are; the header gives all a new object needs,
+            // and the picture is decoded later, off this thread, for its thumbnail.
             item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, 16);
-            item->SetSize(image.GetWidth(), image.GetHeight());
+            item->SetSize(size.x, size.y);
             auto picture = std::make_unique<CKXControlImage>(project);
-            picture->SetRect(wxRect(context.point, wxSize(image.GetWidth(), image.GetHeight())));
+            picture->SetRect(wxRect(context.point, size));
             picture->FitInto(project->GetWidth(), project->GetHeight());
             object = std::move(picture);
         } else {

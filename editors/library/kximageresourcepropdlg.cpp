@@ -67,6 +67,20 @@ std::unique_ptr<KXCommandAction> ResourceAction(int code, CKXResourceItemInfo* i
     return action;
 }
 
+// Corners top-left, top-right, bottom-left, bottom-right, then the middles of the top, left,
+// bottom and right sides: the handle order of hit-testing and dragging.
+std::array<wxPoint, 8> HandlePoints(const wxRect& r)
+{
+    return {r.GetTopLeft(),
+            wxPoint(r.GetRight() + 1, r.y),
+            wxPoint(r.x, r.GetBottom() + 1),
+            wxPoint(r.GetRight() + 1, r.GetBottom() + 1),
+            wxPoint(r.x + r.width / 2, r.y),
+            wxPoint(r.x, r.y + r.height / 2),
+            wxPoint(r.x + r.width / 2, r.GetBottom() + 1),
+            wxPoint(r.GetRight() + 1, r.y + r.height / 2)};
+}
+
 } // namespace
 
 int kxHotspotCornerIndex(int value)
@@ -374,15 +388,7 @@ wxRect CKXImageResourcePropDlg::TextRect() const
 
 int CKXImageResourcePropDlg::HitTestHandle(const wxPoint& point) const
 {
-    const wxRect r = TextRect();
-    const wxPoint points[] = {r.GetTopLeft(),
-                              wxPoint(r.GetRight() + 1, r.y),
-                              wxPoint(r.x, r.GetBottom() + 1),
-                              wxPoint(r.GetRight() + 1, r.GetBottom() + 1),
-                              wxPoint(r.x + r.width / 2, r.y),
-                              wxPoint(r.x, r.y + r.height / 2),
-                              wxPoint(r.x + r.width / 2, r.GetBottom() + 1),
-                              wxPoint(r.GetRight() + 1, r.y + r.height / 2)};
+    const std::array<wxPoint, 8> points = HandlePoints(TextRect());
     for (int i = 0; i < 8; ++i)
         if (wxRect(points[i] - wxPoint(kHandleSize / 2, kHandleSize / 2), wxSize(kHandleSize, kHandleSize))
                 .Contains(point))
@@ -411,14 +417,7 @@ void CKXImageResourcePropDlg::OnPreviewPaint(wxPaintEvent&)
     if (IsPreset())
         return;
     dc.SetBrush(wxBrush(wxColour(232, 232, 232)));
-    const wxPoint handles[] = {text.GetTopLeft(),
-                               wxPoint(text.GetRight() + 1, text.y),
-                               wxPoint(text.x, text.GetBottom() + 1),
-                               wxPoint(text.GetRight() + 1, text.GetBottom() + 1),
-                               wxPoint(text.x + text.width / 2, text.y),
-                               wxPoint(text.x, text.y + text.height / 2),
-                               wxPoint(text.x + text.width / 2, text.GetBottom() + 1),
-                               wxPoint(text.GetRight() + 1, text.y + text.height / 2)};
+    const std::array<wxPoint, 8> handles = HandlePoints(text);
     for (const wxPoint& p : handles)
         dc.DrawRectangle(p.x - kHandleSize / 2, p.y - kHandleSize / 2, kHandleSize, kHandleSize);
 }

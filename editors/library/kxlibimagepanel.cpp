@@ -536,10 +536,16 @@ void CKXLibImagePanel::ShowProperties(CKXResourceItemInfo* image)
     dialog.ShowModal();
 }
 
+CKXSlide* CKXLibImagePanel::InsertTargetSlide() const
+{
+    CKXProject* project = GetProject();
+    return project && project->IsStorageOpen() ? project->GetCurrentSlide() : nullptr;
+}
+
 void CKXLibImagePanel::InsertAsImages(const std::vector<CKXResourceItemInfo*>& images)
 {
     CKXProject* project = GetProject();
-    CKXSlide* slide = project && project->IsStorageOpen() ? project->GetCurrentSlide() : nullptr;
+    CKXSlide* slide = InsertTargetSlide();
     if (!slide || images.empty())
         return;
     auto command = std::make_unique<KXCommand>(GetDocument(), true, _("Insert Image"), nullptr);
@@ -562,7 +568,7 @@ void CKXLibImagePanel::InsertAsImages(const std::vector<CKXResourceItemInfo*>& i
 void CKXLibImagePanel::InsertAsShapes(const std::vector<CKXResourceItemInfo*>& images)
 {
     CKXProject* project = GetProject();
-    CKXSlide* slide = project && project->IsStorageOpen() ? project->GetCurrentSlide() : nullptr;
+    CKXSlide* slide = InsertTargetSlide();
     if (!slide || images.empty())
         return;
     auto command = std::make_unique<KXCommand>(GetDocument(), true, _("Insert Shape"), nullptr);

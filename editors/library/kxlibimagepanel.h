@@ -11,6 +11,7 @@
 #include "editors/library/kxlibrarypage.h"
 
 class CKXImageThumbnailCtrl;
+class CKXSlide;
 class wxMouseEvent;
 class CKXLibImagePanel;
 
@@ -83,6 +84,8 @@ private:
     void EditImage(CKXResourceItemInfo* image);
     void ShowProperties(CKXResourceItemInfo* image);
     void ToggleFilter(int bits);
+    // The current slide of an open project, or null.
+    CKXSlide* InsertTargetSlide() const;
 
     CKXImageThumbnailCtrl* m_images;
 };

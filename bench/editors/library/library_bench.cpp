@@ -8,6 +8,7 @@
 // One scenario a run, so each peak RSS is its own. Usage: bench_editors_library drop|thumbs|slides
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -63,16 +64,34 @@ std::vector<fs::path> MakeImages(const fs::path& dir, int count, int width, int 
     return files;
 }
 
+// A peer run under time(1), which forks it from a small process, so the peer's peak RSS is its
+// own and not this process's image at the fork; the largest so far is kept in kib.
+void RunPeer(std::vector<std::string> argv, const fs::path& work, long& kib)
+{
+    const fs::path out = work / "peer_rss.txt";
+    argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", out.string()});
+    Run(argv);
+    FILE* file = std::fopen(out.c_str(), "r");
+    long value = 0;
+    if (file && std::fscanf(file, "%ld", &value) == 1)
+        kib = std::max(kib, value);
+    if (file)
+        std::fclose(file);
+}
+
+long g_peerKiB = 0;
+
 // sqlite3 inserting each file as a blob, as the resources table stores a resource.
 double SqliteInserts(const fs::path& db, const std::vector<fs::path>& files)
 {
-    Run({"/usr/bin/sqlite3", db.string(), "CREATE TABLE r (id INTEGER PRIMARY KEY, data BLOB);"});
+    RunPeer({"/usr/bin/sqlite3", db.string(), "CREATE TABLE r (id INTEGER PRIMARY KEY, data BLOB);"},
+            db.parent_path(), g_peerKiB);
     std::string sql = "BEGIN;";
     for (const fs::path& file : files)
         sql += "INSERT INTO r (data) VALUES (readfile('" + file.string() + "'));";
     sql += "COMMIT;";
     const auto t0 = std::chrono::steady_clock::now();
-    Run({"/usr/bin/sqlite3", db.string(), sql});
+    RunPeer({"/usr/bin/sqlite3", db.string(), sql}, db.parent_path(), g_peerKiB);
     return Seconds(t0);
 }
 
@@ -80,7 +99,7 @@ void Report(const char* what, double ours, double peer, const char* peerName)
 {
     std::printf("%s, load average %s\n", what, kxbench::LoadAverage().c_str());
     std::printf("  Pellora %.3f s, peak RSS %.0f MiB\n", ours, PeakMiB(RUSAGE_SELF));
-    std::printf("  %s %.3f s, peak RSS %.0f MiB\n", peerName, peer, PeakMiB(RUSAGE_CHILDREN));
+    std::printf("  %s %.3f s, peak RSS %.0f MiB\n", peerName, peer, g_peerKiB / 1024.0);
     std::printf("  ratio %.2f\n", ours / peer);
 }
 
@@ -96,7 +115,8 @@ int main(int argc, char** argv)
     kxbench::GuiBenchSession session(argc, argv, "library");
     if (!session.Started())
         return 2;
-    wxInitAllImageHandlers();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxInitAllImageHandlers();
     const fs::path work = session.GetWorkDir();
     CKXProject project;
     if (!session.CreateProject(project))
@@ -128,7 +148,7 @@ int main(int argc, char** argv)
         for (const fs::path& file : files)
             identify.push_back(file.string());
         const auto t1 = std::chrono::steady_clock::now();
-        Run(identify);
+        RunPeer(identify, work, g_peerKiB);
         const double peer = Seconds(t1) + SqliteInserts(work / "peer.db", files);
         Report("50 PNGs 1920x1080 dropped on the canvas", ours, peer, "identify + sqlite3 readfile()");
     } else if (scenario == "thumbs") {
@@ -152,8 +172,9 @@ int main(int argc, char** argv)
         fs::create_directories(work / "thumbs");
         const auto t1 = std::chrono::steady_clock::now();
         for (const fs::path& file : files)
-            Run({"/usr/bin/convert", file.string(), "-thumbnail", "80x60",
-                 (work / "thumbs" / file.filename()).string()});
+            RunPeer({"/usr/bin/convert", file.string(), "-thumbnail", "80x60",
+                     (work / "thumbs" / file.filename()).string()},
+                    work, g_peerKiB);
         const double peer = Seconds(t1);
         Report("200 PNGs until the visible thumbnails show", ours, peer, "convert -thumbnail 80x60 (all 200)");
     } else {
@@ -175,12 +196,14 @@ int main(int argc, char** argv)
         const auto t1 = std::chrono::steady_clock::now();
         for (const fs::path& file : files) {
             converted.push_back(work / "converted" / (file.stem().string() + ".png"));
-            Run({"/usr/bin/convert", file.string(), "-define", "png:compression-level=5", converted.back().string()});
+            RunPeer({"/usr/bin/convert", file.string(), "-define", "png:compression-level=5",
+                     converted.back().string()},
+                    work, g_peerKiB);
         }
         const double peer = Seconds(t1) + SqliteInserts(work / "peer.db", converted);
         Report("100 JPEGs 1920x1080 inserted as slides", ours, peer, "convert to PNG level 5 + sqlite3 readfile()");
     }
-    frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
+    // At once: the canvas leaves the document, which lives on this stack, as it goes.
+    delete frame;
     return 0;
 }
