@@ -19,6 +19,15 @@ wxString PresetMenuLabel(int width, int height, const wxString& name)
     return wxString::Format("%d x %d   %s", width, height, name);
 }
 
+wxJSONValue PresetJson(const wxString& name, int width, int height)
+{
+    wxJSONValue entry;
+    entry["name"] = name;
+    entry["w"] = width;
+    entry["h"] = height;
+    return entry;
+}
+
 } // namespace
 
 KXCapturePresetSizes::KXCapturePresetSizes()
@@ -49,13 +58,8 @@ void KXCapturePresetSizes::Load()
             {_("1080p Full HD"), 1920, 1080},
         };
         stored = wxJSONValue();
-        for (const auto& p : builtIn) {
-            wxJSONValue entry;
-            entry["name"] = p.name;
-            entry["w"] = p.w;
-            entry["h"] = p.h;
-            stored.Append(entry);
-        }
+        for (const auto& p : builtIn)
+            stored.Append(PresetJson(p.name, p.w, p.h));
     }
     for (int i = 0; i < stored.Size(); ++i) {
         const wxJSONValue& entry = stored.ItemAt(i);
@@ -70,13 +74,8 @@ void KXCapturePresetSizes::Load()
 void KXCapturePresetSizes::Save() const
 {
     wxJSONValue list(wxJSONTYPE_ARRAY);
-    for (const KXCapturePresetSize& p : m_presets) {
-        wxJSONValue entry;
-        entry["name"] = p.name;
-        entry["w"] = p.width;
-        entry["h"] = p.height;
-        list.Append(entry);
-    }
+    for (const KXCapturePresetSize& p : m_presets)
+        list.Append(PresetJson(p.name, p.width, p.height));
     KXConfig::Get()->GetConfigTable()->SetJSON(CKXConfigsTableMan::Locked, kPresetsKey, list);
 }
 

@@ -190,9 +190,15 @@ void KXCaptureProfileEditor::ShowHighlight()
     m_colour->SetColour(m_highlightCopy.GetOpaqueColour());
     m_opacity->SetValue(m_highlightCopy.colour.Alpha());
     m_size->SetValue(m_highlightCopy.size);
+    ShowPreview();
+}
+
+void KXCaptureProfileEditor::ShowPreview()
+{
     const CKXGraphicsBitmap bitmap = m_highlightCopy.CreateBitmap();
     m_preview->SetBitmap(bitmap.GetWidth() > 0 ? wxBitmap(bitmap.ConvertToImage()) : wxBitmap());
     m_preview->Refresh();
+    m_preview->Update();
 }
 
 void KXCaptureProfileEditor::ApplyCodec()
@@ -395,10 +401,7 @@ void KXCaptureProfileEditor::OnUpdateHighlightPreview(wxUpdateUIEvent& event)
     m_highlightCopy.type = type;
     m_highlightCopy.colour.Set(picked.Red(), picked.Green(), picked.Blue(), static_cast<unsigned char>(alpha));
     m_highlightCopy.size = m_size->GetValue();
-    const CKXGraphicsBitmap bitmap = m_highlightCopy.CreateBitmap();
-    m_preview->SetBitmap(bitmap.GetWidth() > 0 ? wxBitmap(bitmap.ConvertToImage()) : wxBitmap());
-    m_preview->Refresh();
-    m_preview->Update();
+    ShowPreview();
 }
 
 void KXCaptureProfileEditor::OnBtnRestoreCursorDefaults(wxCommandEvent&)

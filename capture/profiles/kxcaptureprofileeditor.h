@@ -57,6 +57,8 @@ protected:
 private:
     void FillLists();
     void ShowHighlight();
+    // The preview's picture from the working copy.
+    void ShowPreview();
     void ApplyCodec();
 
     KXCaptureProfile* m_profile;
