@@ -74,7 +74,11 @@ protected:
 
 TEST_F(Startup, StartsLogsUpgradesOlderSettingsAndShutsDownOnClose)
 {
-    WithSettings([](KXConfig* config) { config->SetConfigVersion(KXVersion(3, 9, 7)); });
+    // Settings of 3.5.2 with two capture profiles, which predate the movie profile.
+    WithSettings([](KXConfig* config) {
+        config->SetConfigVersion(KXVersion(3, 5, 2));
+        config->GetConfigTable()->SetString("capture.profiles", R"([{"name":"A"},{"name":"B"}])");
+    });
 
     kxtest::ChildProcess pellora(PelloraCommand());
     ASSERT_TRUE(pellora.Started());
@@ -102,6 +106,9 @@ TEST_F(Startup, StartsLogsUpgradesOlderSettingsAndShutsDownOnClose)
 
     WithSettings([](KXConfig* config) {
         EXPECT_EQ(config->GetConfigVersion(), KXVersion(3, 9, 8));
+        const wxJSONValue profiles = config->GetJSONValue("capture.profiles");
+        ASSERT_EQ(profiles.Size(), 3);
+        EXPECT_EQ(profiles.ItemAt(2).ItemAt("name").AsString(), "Record Movie/Streaming Video");
         EXPECT_FALSE(config->GetConfigTable()->GetString("ui.perspective.mainframe.v3_7", "").empty());
     });
 }
