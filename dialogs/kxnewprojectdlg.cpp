@@ -116,15 +116,25 @@ CKXNewProjectDlg::CKXNewProjectDlg(wxWindow* parent, int kinds, wxWindowID id, c
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     m_pageArea = new wxBoxSizer(wxVERTICAL);
     wxSize pageMin;
-    using Builder = wxPanel* (CKXNewProjectDlg::*)(wxWindow*);
-    const Builder builders[4] = {&CKXNewProjectDlg::BuildCapturePage, &CKXNewProjectDlg::BuildPowerPointPage,
-                                 &CKXNewProjectDlg::BuildImagePage, &CKXNewProjectDlg::BuildBlankPage};
     int offered = 0;
     for (int i = 0; i < 4; ++i) {
         if (!(m_kinds & (1 << i)))
             continue;
         ++offered;
-        m_pages[i] = (this->*builders[i])(this);
+        switch (i + 1) {
+        case kxNEWPROJECT_CAPTURE:
+            m_pages[i] = BuildCapturePage(this);
+            break;
+        case kxNEWPROJECT_POWERPOINT:
+            m_pages[i] = BuildPowerPointPage(this);
+            break;
+        case kxNEWPROJECT_IMAGES:
+            m_pages[i] = BuildImagePage(this);
+            break;
+        default:
+            m_pages[i] = BuildBlankPage(this);
+            break;
+        }
         m_pages[i]->Hide();
         m_pageArea->Add(m_pages[i], 1, wxEXPAND);
         const wxSize best = m_pages[i]->GetBestSize();
@@ -234,7 +244,7 @@ wxPanel* CKXNewProjectDlg::BuildBlankPage(wxWindow* parent)
                   0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     slideBox->AddStretchSpacer();
     m_slideCount = new wxSpinCtrl(slideBox->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition,
-                                  wxSize(75, -1), wxSP_ARROW_KEYS, 0, 1000, 0, "slidecount");
+                                  wxDefaultSize, wxSP_ARROW_KEYS, 0, 1000, 0, "slidecount");
     slideBox->Add(m_slideCount, 0, wxALL, 5);
     sizer->Add(slideBox, 0, wxEXPAND | wxTOP, 5);
     page->SetSizer(sizer);
