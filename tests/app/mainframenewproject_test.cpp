@@ -5,8 +5,6 @@
 #include <fstream>
 #include <functional>
 
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -22,35 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Sees every modal dialog: a message box is recorded and answered OK without showing; any
-// other dialog shows, and the script runs inside its modal loop once it is on screen.
-class DialogWatch : public wxModalDialogHook
-{
-public:
-    DialogWatch() { Register(); }
-    ~DialogWatch() override { Unregister(); }
-
-    std::function<void(wxDialog*)> script;
-    std::vector<wxString> titles;
-    std::vector<wxString> messages;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
-            messages.push_back(box->GetMessage());
-            return wxID_OK;
-        }
-        titles.push_back(dialog->GetTitle());
-        if (script) {
-            auto run = script;
-            dialog->CallAfter([run, dialog] { run(dialog); });
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 bool Xdotool(const std::vector<std::string>& args)
 {
@@ -121,7 +90,7 @@ protected:
     }
 
     kxtest::XDisplayPtr m_display;
-    DialogWatch m_watch;
+    kxtest::DialogWatch m_watch;
 };
 
 std::vector<std::string> FilesIn(const fs::path& folder)
