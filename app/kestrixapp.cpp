@@ -22,6 +22,8 @@
 #include "app/mainframe.h"
 #include "widgets/kxrichtextxhtmlhandler.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcapturepresetsizes.h"
+#include "capture/kxcaptureprofiles.h"
 #include "capture/kxscreenshot.h"
 #include "common/kxipcchannel.h"
 #include "common/kxlog.h"
@@ -211,8 +213,10 @@ void CKestrixApp::UpgradeSettings()
     KXVersion current;
     current.FromString(kxCONFIG_VERSION);
     KXConfig* config = KXConfig::Get();
-    if (config->GetConfigVersion() < current)
+    if (config->GetConfigVersion() < current) {
+        KXCaptureProfiles::UpgradeProfiles();
         config->SetConfigVersion(current);
+    }
 }
 
 void CKestrixApp::StartLogging()
@@ -251,6 +255,8 @@ void CKestrixApp::CleanBeforeExit()
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();
     KXSingleton<KXUI>::DestroyInstance();
+    KXSingleton<KXCapturePresetSizes>::DestroyInstance();
+    KXSingleton<KXCaptureProfiles>::DestroyInstance();
     KXSingleton<KXControlFactory>::DestroyInstance();
     KXSingleton<KXHTMLRenderer>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();

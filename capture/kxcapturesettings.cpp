@@ -1,8 +1,10 @@
 #include "capture/kxcapturesettings.h"
 
 #include <wx/intl.h>
+#include <wx/log.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavcodec/codec_id.h>
 #include <libavutil/pixfmt.h>
 #include <libavutil/samplefmt.h>
@@ -294,4 +296,18 @@ int kxGetVideoCodecAt(int index)
         if (i == index)
             return table[i].id;
     return 0;
+}
+
+int kxGetUsableVideoCodec(int id)
+{
+    if (avcodec_find_encoder(static_cast<AVCodecID>(id)))
+        return id;
+    const KXVideoCodecEntry* table = kxGetVideoCodecTable();
+    for (int i = 0; table[i].id != 0; ++i)
+        if (avcodec_find_encoder(static_cast<AVCodecID>(table[i].id))) {
+            wxLogMessage("Warning: video codec %d cannot be encoded here; recording with %s instead.",
+                         kxCodecIdToStored(id), table[i].name);
+            return table[i].id;
+        }
+    return id;
 }

@@ -108,3 +108,6 @@ struct KXVideoCodecEntry
 const KXVideoCodecEntry* kxGetVideoCodecTable();
 int kxFindVideoCodec(int id);
 int kxGetVideoCodecAt(int index);
+// The codec when the linked FFmpeg can encode it; otherwise, with a logged warning, the first
+// of the table it can. A stored profile keeps its own number either way.
+int kxGetUsableVideoCodec(int id);

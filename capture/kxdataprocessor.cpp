@@ -873,6 +873,7 @@ bool KXDataProcessor::StartVideoStretch()
     KXMediaSettings settings = m_settings.videoSettings;
     settings.width = m_settings.rect.width;
     settings.height = m_settings.rect.height;
+    settings.videoCodec = kxGetUsableVideoCodec(settings.videoCodec);
     m_videoRecorder.SetSettings(settings);
     if (!m_frames)
         m_frames = std::make_unique<KXFullMotionFrames>();

@@ -19,6 +19,7 @@
 #include <wx/stattext.h>
 
 #include "capture/kxcaptureareawnd.h"
+#include "capture/kxcapturepresetsizes.h"
 #include "capture/kxscreenshot.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -29,8 +30,6 @@ constexpr int kDlgBorder = 5;
 constexpr int kDelayMin = 100;
 constexpr int kDelayMax = 30000;
 constexpr int kDelayStep = 100;
-constexpr int kPresetFullScreen = 101;
-constexpr int kPresetProjectSize = 102;
 constexpr int kPresetLast = 104;
 
 CKXConfigsTableMan* ScreenshotDlgConfig()
@@ -277,16 +276,16 @@ void CKXScreenShotDlg::SetBoundarySize(const wxSize& size)
 
 void CKXScreenShotDlg::ApplyPresetCommand(int id)
 {
-    // Ids 0 to 100 name the capture profiles' preset list and 103 its editor; this build has
-    // no preset list, so only the display and the project size apply.
+    // The preset editor (103) is not offered here: the menu is asked for without it.
     wxSize size;
-    if (id == kPresetFullScreen)
+    if (id == kxPRESET_FULL_SCREEN)
         size = ScreenshotDlgPrimarySize();
-    else if (id == kPresetProjectSize)
+    else if (id == kxPRESET_PROJECT_SIZE)
         size = m_projectSize;
-    else
-        return;
-    if (size.y == -1)
+    else if (const KXCapturePresetSize* preset =
+                 id <= kxPRESET_LAST_INDEX ? KXCapturePresetSizes::Get()->GetAt(id) : nullptr)
+        size = wxSize(preset->width, preset->height);
+    if (size.x < 1 || size.y < 1)
         return;
     SetBoundarySize(size);
 }
@@ -382,11 +381,8 @@ void CKXScreenShotDlg::OnDelaySpin(wxSpinEvent& event)
 
 void CKXScreenShotDlg::OnPresetSizes(wxCommandEvent&)
 {
-    wxMenu menu;
-    if (m_projectSize.x > 0 && m_projectSize.y > 0)
-        menu.Append(kPresetProjectSize, _("Project size"));
-    menu.Append(kPresetFullScreen, _("Full screen"));
-    m_presets->PopupMenu(&menu, wxPoint(1, m_presets->GetSize().y));
+    const std::unique_ptr<wxMenu> menu = KXCapturePresetSizes::Get()->GetMenu(false, m_projectSize);
+    m_presets->PopupMenu(menu.get(), wxPoint(1, m_presets->GetSize().y));
 }
 
 void CKXScreenShotDlg::OnPresetCommand(wxCommandEvent& event)

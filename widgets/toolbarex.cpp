@@ -15,6 +15,7 @@
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "platform/json/jsonwriter.h"
+#include "widgets/kxinputuictrl.h"
 
 namespace {
 
@@ -239,8 +240,9 @@ wxControl* wxToolBarExInfo::CreateControl(const wxToolBarExInfoItem& item) const
     const wxSize size(wxDefaultCoord, height);
     switch (item.kind) {
     case kxTOOLBARCTRL_TEXT:
-    case kxTOOLBARCTRL_INPUT:
         return new wxTextCtrl(m_toolbar, item.id, wxString(), wxDefaultPosition, size, 0);
+    case kxTOOLBARCTRL_INPUT:
+        return new CKXInputUICtrl(kxINPUT_TEXT, m_toolbar, item.id, wxDefaultPosition, size, 0);
     case kxTOOLBARCTRL_NUMERIC_TEXT:
         return new wxTextCtrl(m_toolbar, item.id, wxString(), wxDefaultPosition, size, 0,
                               wxTextValidator(wxFILTER_NUMERIC));

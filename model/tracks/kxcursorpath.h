@@ -41,6 +41,11 @@ public:
     int size = 16;                             // radius of the circle, half the square's side
     wxColour colour = wxColour(255, 255, 0, 100); // alpha is the opacity
 
+    wxColour GetColour() const { return colour; }
+    // For colour pickers, which know no alpha: the opacity is edited on its own.
+    wxColour GetOpaqueColour() const { return wxColour(colour.Red(), colour.Green(), colour.Blue(), 255); }
+    void SetColourKeepAlpha(const wxColour& c) { colour.Set(c.Red(), c.Green(), c.Blue(), colour.Alpha()); }
+
     // One compact line of JSON: {"type", "size", "colour"}.
     wxString ToString() const;
     // Members of the wrong type keep their values; false, changing nothing, for a text that

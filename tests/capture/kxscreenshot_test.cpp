@@ -1,12 +1,14 @@
 // The screenshot tool on a private X server: picking a window of another process with the
-// pointer, then Print, Escape or Ctrl + left click from xdotool, and a grab that another
-// program holds.
+// pointer, then Print, Escape or Ctrl + left click from xdotool, a grab that another program
+// holds, and the capture preset menu its region dialog pops up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -14,15 +16,19 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/region.h>
 #include <xcb/xcb.h>
 
 #include "capture/kxcapture.h"
 #include "capture/kxcaptureareawnd.h"
+#include "capture/kxcapturepresetsizes.h"
 #include "capture/kxscreenshot.h"
 #include "capture/kxscreenshotdlg.h"
 #include "capture/kxwindowimage.h"
+#include "core/kxconfig.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -40,7 +46,12 @@ public:
     ShotToolkitEnvironment() : kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}) {}
 
 protected:
-    void BeforeCleanup() override { KXSingleton<KXScreenShot>::DestroyInstance(); }
+    void BeforeCleanup() override
+    {
+        KXSingleton<KXScreenShot>::DestroyInstance();
+        KXCapturePresetSizes::DestroyInstance();
+        KXConfig::DestroyInstance();
+    }
 };
 
 [[maybe_unused]] ::testing::Environment* const g_shotToolkit =
@@ -193,6 +204,101 @@ TEST_F(ScreenShotTool, TheRegionDialogGivesAWindowPictureOnlyWhileTheBoundaryIsT
         EXPECT_EQ(tool->GetDialog(), nullptr);
         m_frame->Show();
     }
+}
+
+// Types keys with xdotool the moment a popup menu opens, as a user picks from it; the popup
+// holds the keyboard by then.
+class PopupMenuTypist : public wxEventFilter
+{
+public:
+    explicit PopupMenuTypist(std::vector<std::string> keys) : m_keys(std::move(keys)) { wxEvtHandler::AddFilter(this); }
+    ~PopupMenuTypist() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU_OPEN && !m_typist) {
+            std::vector<std::string> argv{"/usr/bin/xdotool", "key"};
+            argv.insert(argv.end(), m_keys.begin(), m_keys.end());
+            m_typist = std::make_unique<kxtest::ChildProcess>(argv);
+        }
+        return Event_Skip;
+    }
+    bool Typed() { return m_typist && m_typist->Wait(std::chrono::milliseconds(0)) == 0; }
+
+private:
+    std::vector<std::string> m_keys;
+    std::unique_ptr<kxtest::ChildProcess> m_typist;
+};
+
+TEST_F(ScreenShotTool, ThePresetSizesButtonOffersTheSharedPresetsAndOneSizesTheBoundary)
+{
+    KXScreenShot* tool = KXScreenShot::Get();
+    ASSERT_TRUE(tool->StartRegion(wxSize(320, 240), false));
+    CKXScreenShotDlg* dialog = tool->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    // Away from the boundary, which sits in the middle of the screen.
+    dialog->Move(40, 40);
+    auto* button = wxWindow::FindWindowByLabel(_("Preset Sizes"), dialog);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return button->IsShownOnScreen() && dialog->GetScreenPosition().y < 100; }));
+    const wxRect at = button->GetScreenRect();
+
+    // The first item of the menu is the first preset, "400 x 300   Small".
+    PopupMenuTypist typist({"Down", "Return"});
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x + at.width / 2),
+                                           std::to_string(at.y + at.height / 2), "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return dialog->GetBoundary()->GetAreaRect().GetSize() == wxSize(400, 300); }))
+        << dialog->GetBoundary()->GetAreaRect().width << "x" << dialog->GetBoundary()->GetAreaRect().height;
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return typist.Typed(); }));
+    tool->Reset(true);
+}
+
+// Item ids and labels of a menu, separators as "-".
+std::vector<std::string> PresetMenuItems(const wxMenu& menu)
+{
+    std::vector<std::string> items;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        items.push_back(item->IsSeparator() ? std::string("-")
+                                            : std::to_string(item->GetId()) + " " + item->GetItemLabel().ToStdString());
+    return items;
+}
+
+TEST(KXCapturePresetMenu, EachRequestGetsTheListAndTheItemsItAsksFor)
+{
+    KXCapturePresetSizes* presets = KXCapturePresetSizes::Get();
+    const std::vector<std::string> sizes{"0 400 x 300   Small",      "1 640 x 480   Medium",
+                                         "2 720 x 480   Medium Wide", "3 800 x 600   Large",
+                                         "4 1024 x 768   Larger",     "5 1280 x 720   720p HD",
+                                         "6 1920 x 1080   1080p Full HD", "-"};
+    const std::string fullScreen = "101 1920 x 1080   Full screen";
+    const auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> all = sizes;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    EXPECT_EQ(PresetMenuItems(*presets->GetMenu(true, wxSize(0, 0))), with({fullScreen, "103 Customize..."}));
+    EXPECT_EQ(PresetMenuItems(*presets->GetMenu(false, wxSize(0, 0))), with({fullScreen}));
+    EXPECT_EQ(PresetMenuItems(*presets->GetMenu(false, wxSize(320, -1))), with({fullScreen}));
+    EXPECT_EQ(PresetMenuItems(*presets->GetMenu(false, wxSize(320, 240))),
+              with({"102 320 x 240   Project size", fullScreen}));
+
+    // An edit in place shows in the next menu, as does an added preset.
+    ASSERT_TRUE(presets->SetAt(1, {"Wide", 800, 450}));
+    presets->Add({"Odd", 333, 222});
+    const std::vector<std::string> items = PresetMenuItems(*presets->GetMenu(false, wxSize(0, 0)));
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_EQ(items[1], "1 800 x 450   Wide");
+    EXPECT_EQ(items[7], "7 333 x 222   Odd");
+
+    // Only the first 101 presets get items: the next id belongs to "Full screen".
+    while (presets->GetCount() < 103)
+        presets->Add({"More", 10, 10});
+    const std::vector<std::string> full = PresetMenuItems(*presets->GetMenu(false, wxSize(0, 0)));
+    ASSERT_EQ(full.size(), 103u);
+    EXPECT_EQ(full[100], "100 10 x 10   More");
+    EXPECT_EQ(full[101], "-");
+    EXPECT_EQ(full[102], fullScreen);
+    KXCapturePresetSizes::DestroyInstance();
 }
 
 // Another program's connection: an active keyboard grab (an open menu), or Print taken as

@@ -11,6 +11,7 @@
 #include <wx/spinctrl.h>
 #include <wx/weakref.h>
 
+#include "widgets/kxinputuictrl.h"
 #include "widgets/toolbarex.h"
 
 namespace {
@@ -168,9 +169,11 @@ TEST_F(ToolBarExBuild, ToolsCarryTheirDescriptionAndControlsAreMadeFromTheirCode
                  kxTOOLBARITEM_CONTROL, false, wxString());
     info.AddItem(5, "n", "Bad", wxNullBitmap, wxNullBitmap, 999, "t", wxString(), kxTOOLBARITEM_CONTROL, false,
                  wxString());
+    info.AddItem(6, "n", "Input", wxNullBitmap, wxNullBitmap, kxTOOLBARCTRL_INPUT, "input tip", wxString(),
+                 kxTOOLBARITEM_CONTROL, false, wxString());
     Build(info);
 
-    EXPECT_EQ(Layout(), "T1L2C2C4");
+    EXPECT_EQ(Layout(), "T1L2C2C4C6");
     const wxAuiToolBarItem* built = m_toolbar->FindTool(1);
     EXPECT_TRUE(built->HasDropDown());
     EXPECT_EQ(built->GetUserData(), 42);
@@ -191,6 +194,10 @@ TEST_F(ToolBarExBuild, ToolsCarryTheirDescriptionAndControlsAreMadeFromTheirCode
     EXPECT_EQ(size->GetValue(), "12");
     EXPECT_EQ(size->GetCount(), 14u);
     EXPECT_EQ(size->GetToolTipText(), "my tip") << "the item's short help replaces the box's own tip";
+    auto* input = wxDynamicCast(m_toolbar->FindWindow(6), CKXInputUICtrl);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetMode(), kxINPUT_TEXT);
+    EXPECT_EQ(input->GetToolTipText(), "input tip");
 
     // A rebuild deletes the old control windows before it makes new ones.
     const wxWeakRef<wxWindow> oldSpin(spin);
@@ -198,7 +205,7 @@ TEST_F(ToolBarExBuild, ToolsCarryTheirDescriptionAndControlsAreMadeFromTheirCode
     EXPECT_FALSE(oldSpin);
     EXPECT_EQ(m_toolbar->GetToolCount(), 0u);
     Build(info);
-    EXPECT_EQ(Layout(), "T1L2C2C4");
+    EXPECT_EQ(Layout(), "T1L2C2C4C6");
 }
 
 TEST_F(ToolBarExBuild, CustomizeCommandCarriesTheToolbarName)
