@@ -32,6 +32,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
+#include "editors/library/kxinsertimagespanel.h"
 #include "export/office/kxofficeexportentry.h"
 #include "export/xliff/kxxliffentry.h"
 #include "graphics/context/contextbase.h"
@@ -145,8 +146,14 @@ void CKestrixView::OnInsertSlidesByCapture(wxCommandEvent&)
 
 void CKestrixView::OnInsertImageSlides(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Insert Images As Slides"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !HasProject())
+        return;
+    CKXInsImageSlideDialog dialog(doc, dynamic_cast<CKXChildFrame*>(GetFrame()), wxID_ANY,
+                                  _("Insert Images As Slides"), wxDefaultPosition, wxSize(540, 380),
+                                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    if (dialog.ShowModal() == wxID_OK)
+        dialog.InsertImages();
 }
 
 void CKestrixView::OnInsertSlidesFromProject(wxCommandEvent&)

@@ -11,6 +11,10 @@
 
 #include "clipboard/kxclipboard.h"
 #include "document/kestrixdoc.h"
+#include "editors/library/kxlibraryhooks.h"
+#include "editors/library/kxlibrarypage.h"
+#include "editors/library/kxlibrarypanel.h"
+#include "editors/library/kxselectlibimagedialog.h"
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
 #include "app/kxprojectmenus.h"
@@ -57,12 +61,6 @@ wxString ShortcutText(int commandId)
     const wxKeyBind* key = cmd ? cmd->GetShortcut(0) : nullptr;
     const wxString text = key ? key->GetStr() : wxString();
     return text.empty() ? wxString() : "\t" + text;
-}
-
-// Stands for a pane whose own window this program does not have yet.
-wxWindow* NamedPanel(wxWindow* parent, const wxSize& size, long style, const wxString& name)
-{
-    return new wxPanel(parent, wxID_ANY, wxDefaultPosition, size, style, name);
 }
 
 } // namespace
@@ -147,6 +145,8 @@ CKXChildFrame::~CKXChildFrame()
     }
     if (auto* timeline = dynamic_cast<CKXTimeLineWindow*>(m_timeline))
         timeline->SetDocument(nullptr);
+    if (auto* library = dynamic_cast<CKXLibraryPanel*>(m_library))
+        library->DetachDocument();
     m_autosaveTimer.Stop();
     Unbind(wxEVT_TIMER, &CKXChildFrame::OnAutosaveTimer, this);
     Unbind(wxEVT_IDLE, &CKXChildFrame::OnIdle, this);
@@ -304,7 +304,12 @@ void CKXChildFrame::CreatePanes()
                                       .CaptionVisible(false));
     timeline->SetDocument(doc);
 
-    m_library = NamedPanel(this, wxSize(300, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "librarypanel");
+    KXLibraryHooks::Get().bitmap = [](const wxString& name, int size) {
+        return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : KXICON_24);
+    };
+    kxInstallImagePickers();
+    m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400));
+    m_library->SetName("librarypanel");
     m_manager.AddPane(m_library, wxAuiPaneInfo()
                                      .Name("librarypanel")
                                      .Caption(_("Resources"))

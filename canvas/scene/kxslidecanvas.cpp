@@ -12,6 +12,7 @@
 
 #include "commands/kxcommand.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/scene/kxslidecanvasdroptarget.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -73,8 +74,10 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
     CKXConfigsTableMan* settings = AppSettings();
     graph->SetSnapEnabled(settings ? settings->GetBool(kSnapKey, true) : true);
     SetSceneGraph(graph);
-    if (document)
+    if (document) {
         document->AddObserver(graph);
+        SetDropTarget(new CKXSlideCanvasDropTarget(this));
+    }
     Bind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
     if (settings)
         m_colour = settings->GetColour(kColourKey, m_colour);

@@ -60,6 +60,7 @@ public:
     // The zoom as the status bar shows it: the integer part of factor x 100 + 0.1.
     static int ZoomPercent(double factor);
 
+    KXCommandDocument* GetDocument() const { return m_document; }
     CKXControl* GetActiveObject() const;
     void SetCanvasColour(const wxColour& colour);
     const wxColour& GetCanvasColour() const { return m_colour; }

@@ -1,5 +1,6 @@
 #include "model/project/kxproject.h"
 
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,7 +250,11 @@ bool CKXProgressManager::UpdateStatus(const wxString&)
 
 // ---- construction
 
-CKXProject::CKXProject()
+namespace {
+std::atomic<int> g_lastSessionNumber{0};
+}
+
+CKXProject::CKXProject() : m_sessionNumber(++g_lastSessionNumber)
 {
     Reset();
     m_thumbnails.SetCapacity(50);

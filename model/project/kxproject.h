@@ -166,6 +166,9 @@ public:
 
     // ---- properties
     int GetId() const { return m_id; }
+    // Positive and unique among the projects of this process while it lives; names the
+    // source project in drag data, which means nothing to another process or run.
+    int GetSessionNumber() const { return m_sessionNumber; }
     wxString GetName() const { return m_name; }
     void SetName(const wxString& name) { m_name = name; }
     wxString GetDescription() const { return m_description; }
@@ -291,6 +294,7 @@ private:
     void RemoveFileAndFolder();
 
     int m_id;
+    const int m_sessionNumber;
     wxString m_name;
     wxString m_description;
     wxString m_author;

@@ -1,0 +1,101 @@
+// The frame every library page shares (images, media, styles): the toolbar, the thumbnail
+// list, the "Library"/"Project" source box, following the document and the library file, and
+// the batched refill at each code-1 hint. A page derived from it adds its tools and fills its
+// list. GUI thread only.
+#pragma once
+
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/panel.h>
+
+#include "commands/kxdocobserver.h"
+
+class CKXProject;
+class CKXResourceItemInfo;
+class wxAuiToolBar;
+class wxRadioButton;
+class wxStaticBoxSizer;
+class wxStaticLine;
+class wxThumbnailCtrl;
+
+// Source modes and shown sources.
+enum
+{
+    kxLIB_SOURCE_LIBRARY = 1,
+    kxLIB_SOURCE_PROJECT = 2,
+    kxLIB_SOURCE_BOTH = 3,
+};
+
+class CKXLibraryPage : public wxPanel, public KXDocObserver
+{
+public:
+    // resourceKind: the kind of resource the page lists (4 image, 2|16 media), 0 for styles.
+    // The derived page builds its thumbnail control and toolbar tools, then calls BuildFrame.
+    CKXLibraryPage(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                   int resourceKind);
+    ~CKXLibraryPage() override;
+
+    // 1 or 2 fix the source and hide the source box; anything else shows it.
+    void SetSourceMode(int mode);
+    void SetDocument(KXCommandDocument* document) override;
+    void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override;
+
+    KXCommandDocument* GetDocument() const { return m_document; }
+    CKXProject* GetProject() const;
+    wxAuiToolBar* GetToolBar() const { return m_toolbar; }
+    wxThumbnailCtrl* GetThumbnails() const { return m_thumbnails; }
+
+    // 1 library, 2 project.
+    virtual int GetShownSource() const { return m_shownSource; }
+    virtual void SetShownSource(int source, bool refill);
+    // Rebuilds the list from the tables (the base has nothing to list).
+    virtual void Refill();
+    // The project whose items the list shows when it shows the project.
+    virtual void SetListProject(CKXProject*) {}
+
+    // Paths dropped on the page, imported at the next idle time.
+    void SetPendingPaths(const wxArrayString& paths) { m_pendingPaths = paths; }
+    virtual void ImportPaths(const wxArrayString&) {}
+
+protected:
+    // Lays out toolbar, list, line and source box (titled sourceTitle).
+    void BuildFrame(wxAuiToolBar* toolbar, wxThumbnailCtrl* thumbnails, const wxString& sourceTitle,
+                    int libraryId = wxID_ANY, int projectId = wxID_ANY);
+    // Selects the listed items of these resources, each scrolled into view.
+    virtual void SelectResources(const std::vector<CKXResourceItemInfo*>&) {}
+    // Repaints after a property change.
+    virtual void RepaintList();
+    // The first resource of the page's kind among the hint's parameters, or null.
+    CKXResourceItemInfo* FirstPageItem(const CKXUpdateViewInfo& hint) const;
+
+    int m_shownSource = kxLIB_SOURCE_PROJECT;
+    // The tool a double click on the list runs; none by default.
+    int m_propertiesId = wxID_NONE;
+
+private:
+    void OnSourceRadio(wxCommandEvent& event);
+    void OnUpdateSourceRadio(wxUpdateUIEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void AddTableListener(CKXProject* project, bool add);
+
+    KXCommandDocument* m_document = nullptr;
+    int m_resourceKind;
+    wxAuiToolBar* m_toolbar = nullptr;
+    wxThumbnailCtrl* m_thumbnails = nullptr;
+    wxRadioButton* m_library = nullptr;
+    wxRadioButton* m_project = nullptr;
+    wxStaticBoxSizer* m_sourceBox = nullptr;
+    wxStaticLine* m_line = nullptr;
+    bool m_reloadPending = false;
+    bool m_repaintPending = false;
+    std::vector<CKXResourceItemInfo*> m_selectAfterReload;
+    wxArrayString m_pendingPaths;
+};
+
+// A page of the notebook whose contents are still to come: the frame with an empty list.
+class CKXLibEmptyPage : public CKXLibraryPage
+{
+public:
+    CKXLibEmptyPage(wxWindow* parent, const wxString& sourceTitle, int resourceKind, int shownSource);
+};

@@ -1,0 +1,98 @@
+#include "editors/library/kxselectlibimagedialog.h"
+
+#include <wx/button.h>
+#include <wx/docview.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+
+#include "canvas/scene/kxslidescenegraph.h"
+#include "canvas/tracks/kxcanvasitemhooks.h"
+#include "editors/library/kximagethumbnailctrl.h"
+#include "editors/library/kxlibimagepanel.h"
+#include "editors/propgrid/kxpropgridentries.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/tracks/kxcursorpath.h"
+
+CKXSelectLibImageDialog::CKXSelectLibImageDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                                                 const wxPoint& pos, const wxSize& size, long style,
+                                                 const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_panel = new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME);
+    sizer->Add(m_panel, 1, wxEXPAND, 0);
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL));
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
+    SetSizer(sizer);
+    Layout();
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_panel->GetThumbnails()->GetSelections().empty()); },
+         wxID_OK);
+    // A double click picks the image at once.
+    m_panel->GetThumbnails()->Bind(kxEVT_THUMBNAIL_LEFT_DCLICK, [this](wxThumbnailEvent& e) {
+        if (IsModal() && !m_panel->GetThumbnails()->GetSelections().empty())
+            EndModal(wxID_OK);
+        else
+            e.Skip();
+    });
+}
+
+CKXSelectLibImageDialog::~CKXSelectLibImageDialog()
+{
+    if (m_panel->GetDocument())
+        m_panel->GetDocument()->RemoveObserver(m_panel);
+}
+
+CKXImageThumbnailCtrl* kxGetPickerThumbnailCtrl(CKXSelectLibImageDialog* dialog)
+{
+    return dialog ? dialog->GetPanel()->GetImageThumbnails() : nullptr;
+}
+
+bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxString& title,
+                        CKXResourceItemInfo* current, int subtypeMask, bool showDeprecated,
+                        CKXResourceItemInfo*& chosen)
+{
+    CKXSelectLibImageDialog dialog(parent, wxID_ANY, title);
+    if (document)
+        document->AddObserver(dialog.GetPanel());
+    CKXImageThumbnailCtrl* images = kxGetPickerThumbnailCtrl(&dialog);
+    const bool fromLibrary = current && current->GetId() >= 1 && current->GetId() <= 9999;
+    images->SetShowDeprecated(showDeprecated || (current && current->GetId() >= 1 && current->GetId() <= 111), false);
+    if (subtypeMask)
+        images->SetSubtypeFilter(subtypeMask, false);
+    images->SetSourceFilter(!document || fromLibrary ? 1 : 2, true);
+    images->SelectResource(current);
+    dialog.CentreOnParent();
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    chosen = images->GetSelectedResource();
+    return true;
+}
+
+void kxInstallImagePickers()
+{
+    KXPropGridEntries::Get().pickLibraryItem = [](const KXPickerRequest& request) {
+        KXPickerAnswer answer;
+        if (request.valueType != "kx_vt_image_resource")
+            return answer;
+        CKXResourceItemInfo* chosen = nullptr;
+        const int mask = request.subtypeFilter == 0x7FFF ? 0 : request.subtypeFilter;
+        answer.confirmed = kxPickLibraryImage(request.parent, request.document,
+                                              request.title.empty() ? _("Select an image...") : request.title,
+                                              static_cast<CKXResourceItemInfo*>(request.current), mask,
+                                              request.showDeprecated, chosen);
+        answer.item = chosen;
+        return answer;
+    };
+    CKXSlideSceneGraph::GetItemHooks().chooseCursorImage = [](CKXCursor* stop) -> CKXResourceItemInfo* {
+        wxDocManager* docs = wxDocManager::GetDocumentManager();
+        auto* document = docs ? dynamic_cast<KXCommandDocument*>(docs->GetCurrentDocument()) : nullptr;
+        CKXResourceItemInfo* chosen = nullptr;
+        if (!kxPickLibraryImage(wxTheApp->GetTopWindow(), document, _("Select a cursor..."),
+                                stop ? stop->GetImage() : nullptr, CKXImageThumbnailCtrl::kCursor, false, chosen))
+            return nullptr;
+        return chosen;
+    };
+}

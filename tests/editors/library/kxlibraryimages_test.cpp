@@ -1,0 +1,269 @@
+// The image page's import, delete and insert commands, and the insert-images panel, on real
+// project files and a copy of the shipped library.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include "commands/kxprojectcmdaction.h"
+#include "editors/library/kximagethumbnailctrl.h"
+#include "editors/library/kxinsertimagespanel.h"
+#include "editors/library/kxlibimagepanel.h"
+#include "editors/library/kxlibrarymanager.h"
+#include "model/library/kxtemplatemanager.h"
+#include "model/objects/kxcontrol.h"
+#include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "tests/editors/library/librarytestutil.h"
+
+using namespace kxtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImagePageTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_CUR))
+            wxImage::AddHandler(new wxCURHandler);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "images");
+        m_page = new CKXLibImagePanel(m_frame);
+        m_doc->AddObserver(m_page);
+    }
+    void TearDown() override
+    {
+        m_doc->RemoveObserver(m_page);
+        m_frame->Destroy();
+        LibraryTest::TearDown();
+    }
+
+    std::vector<CKXResourceItemInfo*> Listed() const
+    {
+        std::vector<CKXResourceItemInfo*> items;
+        CKXImageThumbnailCtrl* list = m_page->GetImageThumbnails();
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (CKXResourceItemInfo* item = list->GetResourceAt(i))
+                items.push_back(item);
+        return items;
+    }
+
+    wxFrame* m_frame = nullptr;
+    CKXLibImagePanel* m_page = nullptr;
+};
+
+TEST_F(ImagePageTest, ImportIsOneCommandAndNamesWhatCouldNotBeRead)
+{
+    const fs::path text = m_dir / "notes.txt";
+    std::ofstream(text) << "not a picture";
+    const wxArrayString paths{4, std::array<wxString, 4>{Png("a.png", 10, 10), Png("b.png", 20, 10), P(text),
+                                                          Png("c.png", 30, 10)}
+                                     .data()};
+    m_page->ImportImages(paths);
+
+    ASSERT_EQ(HistorySize(), 1u);
+    KXCommand* command = LastCommand();
+    EXPECT_EQ(command->GetName(), "Import Image");
+    ASSERT_EQ(Codes(*command), std::vector<int>{kxPROJECT_CMD_ADD_RESOURCES});
+    const KXCommandAction& added = *command->GetActions().front();
+    ASSERT_EQ(added.GetParamCount(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        CKXResourceItemInfo* item = added.GetParam(i)->GetResourceItem();
+        EXPECT_EQ(item->GetType(), kxRESOURCE_IMAGE);
+        EXPECT_EQ(item->GetSubType(), 0x10);
+    }
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_TRUE(m_ui->messages[0].text.StartsWith("Could not import 1 file(s)."));
+    EXPECT_TRUE(m_ui->messages[0].text.Contains("notes.txt"));
+    // The command's closing notice reloaded the page, the first new image selected.
+    EXPECT_EQ(Listed().size(), 3u);
+    EXPECT_EQ(m_page->GetImageThumbnails()->GetSelectedResource(), added.GetParam(0)->GetResourceItem());
+}
+
+TEST_F(ImagePageTest, CursorWithHotSpotIsListedOnlyWithTheCursorFilter)
+{
+    wxImage cursor(16, 16);
+    cursor.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 3);
+    cursor.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 5);
+    const wxString path = P(m_dir / "arrow.cur");
+    ASSERT_TRUE(cursor.SaveFile(path, wxBITMAP_TYPE_CUR));
+    m_page->ImportImages(wxArrayString(1, &path));
+
+    const KXCommandAction& added = *LastCommand()->GetActions().front();
+    CKXResourceItemInfo* item = added.GetParam(0)->GetResourceItem();
+    EXPECT_EQ(item->GetSubType(), 0x1800);
+    int x = 0, y = 0;
+    item->GetHotspot(x, y);
+    EXPECT_EQ(wxPoint(x, y), wxPoint(3, 5));
+    EXPECT_TRUE(Listed().empty());
+    wxCommandEvent toggle(wxEVT_MENU, kxLIBIMG_SHOW_CURSORS);
+    m_page->GetEventHandler()->ProcessEvent(toggle);
+    EXPECT_EQ(Listed(), std::vector<CKXResourceItemInfo*>{item});
+}
+
+TEST_F(ImagePageTest, InsertAsImagesCutsToTheSlideAndSteps)
+{
+    m_page->ImportImages(wxArrayString{2, std::array<wxString, 2>{Png("w1.png", 2000, 100), Png("w2.png", 2000, 100)}.data()});
+    std::vector<CKXResourceItemInfo*> images;
+    for (const auto& param : LastCommand()->GetActions().front()->GetParams())
+        images.push_back(param->GetResourceItem());
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    ASSERT_NE(slide, nullptr);
+    const size_t before = slide->GetControls().size();
+    m_page->InsertAsImages(images);
+    EXPECT_EQ(LastCommand()->GetName(), "Insert Image");
+    ASSERT_EQ(slide->GetControls().size(), before + 2);
+    EXPECT_EQ(slide->GetControls()[before]->GetRect(), wxRect(0, 0, 800, 100));
+    EXPECT_EQ(slide->GetControls()[before + 1]->GetRect(), wxRect(10, 10, 800, 100));
+}
+
+TEST(SlideBackgroundFit, KeepsSmallImagesAndScalesLargeOnes)
+{
+    const std::pair<wxSize, wxRect> cases[] = {
+        {{1600, 1200}, {0, 0, 800, 600}},
+        {{400, 300}, {200, 150, 400, 300}},
+        {{1600, 300}, {0, 225, 800, 150}},
+        {{300, 1200}, {325, 0, 150, 600}},
+    };
+    for (const auto& [image, rect] : cases)
+        EXPECT_EQ(kxFitSlideBackground(image, wxSize(800, 600)), rect) << image.x << "x" << image.y;
+}
+
+TEST(ImageExportPath, StaysDirectlyInTheFolder)
+{
+    TempDir dir;
+    const wxString folder = wxString::FromUTF8(dir.Path().string());
+    EXPECT_EQ(kxImageExportPath(folder, "logo", "jpg"), folder + "/logo.jpg");
+    EXPECT_EQ(kxImageExportPath(folder, "../../etc/passwd", "png"), folder + "/.._.._etc_passwd.png");
+    EXPECT_EQ(kxImageExportPath(folder, "..", "png"), folder + "/image.png");
+    EXPECT_EQ(kxImageExportPath(folder, "a", "p/ng"), folder + "/a.png");
+    EXPECT_EQ(kxImageExportPath(folder, "a", "toolongformat"), folder + "/a.png");
+    EXPECT_EQ(kxImageExportPath(folder + "/missing", "a", "png"), wxString());
+}
+
+class LibraryDeleteTest : public ImagePageTest
+{
+protected:
+    void SetUp() override
+    {
+        ImagePageTest::SetUp();
+        const fs::path library = m_dir / "library.lwlib";
+        fs::copy_file(ProgramDir() / "Pellora.lwlib", library);
+        ASSERT_TRUE(KXTemplateManager::Get()->Open(P(library), wxString()));
+    }
+    void TearDown() override
+    {
+        KXTemplateManager::Get()->Close();
+        ImagePageTest::TearDown();
+    }
+};
+
+TEST_F(LibraryDeleteTest, PresetsStayAndOnlyTheUserImageGoes)
+{
+    CKXResourcesTableMan* table = KXTemplateManager::Get()->GetResourcesTable();
+    CKXResourceItemInfo* preset = nullptr;
+    for (const auto& [id, item] : table->GetItems())
+        if (id >= 1 && id < 2000 && !preset)
+            preset = item.get();
+    ASSERT_NE(preset, nullptr);
+    auto* user = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0x10);
+    user->SetName("user");
+    user->SetFormat("png");
+    ASSERT_TRUE(table->AddItem(user, Png("user.png", 8, 8), false));
+    ASSERT_GE(user->GetId(), 2000);
+
+    struct Listener : KXDocObserver
+    {
+        void SetDocument(KXCommandDocument*) override {}
+        void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override
+        {
+            if (hint.GetCode() == kxLIBRARY_RESOURCES_REMOVED)
+                removed.push_back(hint.GetParams()->size());
+        }
+        std::vector<size_t> removed;
+    } listener;
+    KXLibraryManager::Get()->AddObserver(&listener);
+    m_page->SetSourceMode(kxLIB_SOURCE_LIBRARY);
+    m_page->DeleteImages({preset, user});
+    KXLibraryManager::Get()->RemoveObserver(&listener);
+
+    EXPECT_TRUE(user->IsDeleted());
+    EXPECT_FALSE(preset->IsDeleted());
+    EXPECT_EQ(listener.removed, std::vector<size_t>{1});
+    EXPECT_EQ(HistorySize(), 0u);
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0].text, "Preset library item is not removable.");
+}
+
+class InsertImagesTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        m_project->SetSize(640, 480);
+    }
+};
+
+TEST_F(InsertImagesTest, OneCommandAfterTheCurrentSlideUndoneAtOnce)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "insert");
+    auto* panel = new CKXInsertImagesPanel(frame);
+    const fs::path text = m_dir / "readme.txt";
+    std::ofstream(text) << "text";
+    panel->AddFiles(wxArrayString{4, std::array<wxString, 4>{Png("one.png", 100, 80), Png("big.png", 800, 600), P(text),
+                                                              Png("three.png", 40, 40)}
+                                         .data()});
+    ASSERT_EQ(panel->GetImageCount(), 3u);
+    EXPECT_EQ(panel->GetList()->GetItemText(1, 1), "800x600");
+    panel->GetAsObjectsCheck()->SetValue(false);
+
+    CKXSlide* current = m_project->GetCurrentSlide();
+    ASSERT_EQ(m_project->GetSlideIndex(current), 0);
+    EXPECT_TRUE(panel->InsertImages(m_doc.get()));
+
+    ASSERT_EQ(HistorySize(), 1u);
+    KXCommand* command = LastCommand();
+    EXPECT_EQ(command->GetName(), "Insert Image");
+    EXPECT_EQ(Codes(*command), (std::vector<int>{3021, 4024, 4018, 4015, 3021, 4015, 3021, 4015, 3021}));
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "one", "big", "three", "B"}));
+    CKXSlide* big = m_project->GetSlide(2);
+    EXPECT_EQ(big->GetBgImageRect(), wxRect(-80, -60, 800, 600));
+    std::vector<CKXResourceItemInfo*> images;
+    for (const auto& param : (*std::next(command->GetActions().begin(), 2))->GetParams())
+        images.push_back(param->GetResourceItem());
+    ASSERT_EQ(images.size(), 3u);
+
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B"}));
+    for (CKXResourceItemInfo* image : images)
+        EXPECT_TRUE(image->IsDeleted());
+    frame->Destroy();
+}
+
+TEST_F(InsertImagesTest, AsObjectsAndTurnedImages)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "insert");
+    auto* panel = new CKXInsertImagesPanel(frame);
+    panel->AddFiles(wxArrayString(1, Png("wide.png", 200, 100)));
+    panel->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxTheApp->ProcessPendingEvents();
+    panel->TransformCurrent(CKXInsertImagesPanel::kRotateRight);
+    EXPECT_EQ(panel->GetList()->GetItemText(0, 1), "100x200");
+    panel->GetAsObjectsCheck()->SetValue(true);
+    EXPECT_TRUE(panel->InsertImages(m_doc.get()));
+    CKXSlide* slide = m_project->GetSlide(1);
+    EXPECT_EQ(slide->GetBgImage(), nullptr);
+    EXPECT_EQ(slide->GetBgImageRect(), wxRect(0, 0, 640, 480));
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    EXPECT_EQ(slide->GetControls()[0]->GetRect(), wxRect(270, 140, 100, 200));
+    frame->Destroy();
+}
+
+} // namespace
