@@ -13,10 +13,12 @@
 #include "widgets/kxbusyinfo.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcaptureplayback.h"
+#include "capture/kxcaptureprofiles.h"
 #include "capture/kxcaptureprojectdlg.h"
 #include "capture/kxcapturesettings.h"
 #include "common/kxproduct.h"
 #include "core/kxfileutils.h"
+#include "dialogs/kxpresetsizedlg.h"
 #include "model/project/kxproject.h"
 
 bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
@@ -180,6 +182,11 @@ void CKXMainFrame::ShowCaptureProjectDialog(KXCaptureSettings& settings, int mod
         if (frame)
             frame->BringToFront();
     };
+    callbacks.editPresets = [](wxWindow* parent) {
+        CKXPresetSizeDlg editor(parent, wxID_ANY, _("Edit Preset Sizes"), wxDefaultPosition, wxSize(370, 344),
+                                wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+        editor.ShowModal();
+    };
     auto* dialog = new KXCaptureProjectDlg(this, settings, mode, std::move(callbacks), wxID_ANY,
                                            _("Capture New Project"), wxDefaultPosition, wxSize(550, 390),
                                            wxCAPTION | wxRESIZE_BORDER | wxSTAY_ON_TOP);
@@ -194,11 +201,17 @@ void CKXMainFrame::CaptureIntoProject(CKestrixDoc* document)
         return;
     m_captureTarget = document;
     m_captureMode = 2;
-    wxSingleChoiceDialog chooser(this, wxString(), _("Select Capture Profile"),
-                                 wxArrayString(1, &kxNormalCaptureProfileName()));
-    if (chooser.ShowModal() != wxID_OK)
+    // The profile list's own object: what this and the capture dialog change stays in it.
+    const KXCaptureProfiles* profiles = KXCaptureProfiles::Get();
+    wxArrayString names;
+    for (int i = 0; i < profiles->GetCount(); ++i)
+        names.Add(profiles->GetAt(i)->GetName());
+    wxSingleChoiceDialog chooser(this, wxString(), _("Select Capture Profile"), names);
+    if (names.empty() || chooser.ShowModal() != wxID_OK)
         return;
-    KXCaptureSettings* settings = &kxNormalCaptureProfile();
+    KXCaptureSettings* settings = profiles->GetAt(chooser.GetSelection());
+    if (!settings)
+        return;
     settings->projectName = project->GetName();
     settings->projectPath = project->GetFilePath();
     settings->rect = wxRect(0, 0, project->GetWidth(), project->GetHeight());

@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -17,6 +18,7 @@
 
 #include "capture/kxareamanager.h"
 #include "capture/kxcapturecmdsframe.h"
+#include "capture/kxcapturepresetsizes.h"
 #include "capture/kxscreenshotdlg.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -66,18 +68,6 @@ bool SameMode(const KXDisplayMode& a, const KXDisplayMode& b)
 
 } // namespace
 
-const wxString& kxNormalCaptureProfileName()
-{
-    static const wxString name = _("Normal Capture");
-    return name;
-}
-
-KXCaptureSettings& kxNormalCaptureProfile()
-{
-    static KXCaptureSettings settings;
-    return settings;
-}
-
 void KXCaptureProjectDlg::SetDisplayModeProvider(KXDisplayModeProvider provider)
 {
     DisplayModeProvider() = provider ? std::move(provider) : ServerDisplayModes;
@@ -118,6 +108,9 @@ KXCaptureProjectDlg::KXCaptureProjectDlg(wxWindow* parent, KXCaptureSettings& pr
         m_height = new wxSpinCtrl(m_sizePanel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxSP_ARROW_KEYS, kAreaSizeMin, kAreaSizeMax, 600, "height");
         row->Add(m_height, 0);
+        m_presetSizes = new wxButton(m_sizePanel, wxID_ANY, _("Preset Sizes"));
+        m_presetSizes->Bind(wxEVT_BUTTON, &KXCaptureProjectDlg::OnBtnPresetSizes, this);
+        row->Add(m_presetSizes, 0, wxLEFT, 10);
         m_sizePanel->SetSizer(row);
     }
     m_applicationPanel = new wxPanel(boxParent);
@@ -193,6 +186,7 @@ KXCaptureProjectDlg::KXCaptureProjectDlg(wxWindow* parent, KXCaptureSettings& pr
     Bind(wxEVT_BUTTON, &KXCaptureProjectDlg::OnBtnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &KXCaptureProjectDlg::OnBtnCancel, this, wxID_CANCEL);
     Bind(wxEVT_TIMER, &KXCaptureProjectDlg::OnTimer, this);
+    Bind(wxEVT_MENU, &KXCaptureProjectDlg::OnPresetMenu, this, 0, kxPRESET_CUSTOMIZE + 1);
     if (KXCaptureArea* area = m_areaManager->GetArea()) {
         area->Bind(kxEVT_AREA_CHANGING, &KXCaptureProjectDlg::OnCaptureAreaChanging, this);
         area->Bind(kxEVT_AREA_CHANGED, &KXCaptureProjectDlg::OnCaptureAreaChanged, this);
@@ -418,8 +412,42 @@ void KXCaptureProjectDlg::OnBtnRefreshApplications(wxCommandEvent&)
     FillApplicationList(true);
 }
 
-void KXCaptureProjectDlg::OnBtnApplicationSize(wxCommandEvent&)
+void KXCaptureProjectDlg::OnBtnPresetSizes(wxCommandEvent& event)
 {
+    auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!button)
+        return;
+    const std::unique_ptr<wxMenu> menu = KXCapturePresetSizes::Get()->GetMenu(true, wxSize());
+    button->PopupMenu(menu.get(), 0, button->GetSize().y);
+}
+
+void KXCaptureProjectDlg::OnPresetMenu(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    wxSize size;
+    if (id <= kxPRESET_LAST_INDEX) {
+        if (const KXCapturePresetSize* preset = KXCapturePresetSizes::Get()->GetAt(id))
+            size = wxSize(preset->width, preset->height);
+    } else if (id == kxPRESET_FULL_SCREEN) {
+        size = wxDisplay(0u).GetGeometry().GetSize();
+    } else if (id == kxPRESET_CUSTOMIZE) {
+        if (m_callbacks.editPresets)
+            m_callbacks.editPresets(this);
+        return;
+    }
+    if (size.x < 1 || size.y < 1 || !m_areaManager)
+        return;
+    wxRect rect = m_areaManager->GetArea()->GetRect();
+    rect.SetSize(size);
+    ApplyAreaRect(rect);
+}
+
+void KXCaptureProjectDlg::OnBtnApplicationSize(wxCommandEvent& event)
+{
+    if (m_mode != 2) {
+        OnBtnPresetSizes(event);
+        return;
+    }
     if (KXAppWindowEntry* chosen = ChosenApplication())
         MoveWindowTo(chosen->window, m_areaManager->GetArea()->GetRect());
 }

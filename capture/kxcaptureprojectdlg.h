@@ -21,6 +21,7 @@
 class KXAreaManager;
 class KXCaptureAreaEvent;
 class wxBitmapComboBox;
+class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -29,11 +30,6 @@ class wxSizer;
 class wxSpinCtrl;
 class wxSpinEvent;
 
-// Until capture profiles are stored, the one profile there is: its translated name and its
-// settings, which live as long as the program.
-const wxString& kxNormalCaptureProfileName();
-KXCaptureSettings& kxNormalCaptureProfile();
-
 // What the dialog needs of the main frame, which sits above this library.
 struct KXCaptureProjectCallbacks
 {
@@ -41,6 +37,8 @@ struct KXCaptureProjectCallbacks
     std::function<bool(KXCaptureSettings&)> start;
     // Called when the dialog goes without starting.
     std::function<void()> cancel;
+    // Opens the preset-size editor over the dialog ("Customize..." of the preset menu).
+    std::function<void(wxWindow* parent)> editPresets;
 };
 
 // The display modes offered for a display, and its current mode; the X server's unless a
@@ -93,6 +91,8 @@ private:
     void OnSpinSize(wxSpinEvent& event);
     void OnComboApplication(wxCommandEvent& event);
     void OnBtnRefreshApplications(wxCommandEvent& event);
+    void OnBtnPresetSizes(wxCommandEvent& event);
+    void OnPresetMenu(wxCommandEvent& event);
     void OnBtnApplicationSize(wxCommandEvent& event);
     void OnUpdateApplicationSize(wxUpdateUIEvent& event);
     void OnUpdateDisplayModes(wxUpdateUIEvent& event);
@@ -120,6 +120,7 @@ private:
     wxPanel* m_displayPanel = nullptr;
     wxSpinCtrl* m_width = nullptr;
     wxSpinCtrl* m_height = nullptr;
+    wxButton* m_presetSizes = nullptr;
     wxBitmapComboBox* m_applicationList = nullptr;
     wxCheckBox* m_resizeApplication = nullptr;
     wxButton* m_applicationSize = nullptr;

@@ -1,9 +1,12 @@
 #include "dialogs/kxnewprojectdlg.h"
 
+#include "dialogs/kxpresetsizedlg.h"
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -13,11 +16,14 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "capture/kxcapturepresetsizes.h"
+#include "capture/kxcaptureprofiles.h"
 #include "capture/kxcaptureprojectdlg.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "document/kestrixdoc.h"
 #include "document/kxdocumentui.h"
+#include "editors/library/kxinsertimagespanel.h"
 #include "model/project/kxprojectmanager.h"
 
 namespace {
@@ -171,6 +177,8 @@ CKXNewProjectDlg::CKXNewProjectDlg(wxWindow* parent, int kinds, wxWindowID id, c
     browse->Bind(wxEVT_BUTTON, &CKXNewProjectDlg::OnBtnBrowse, this);
     m_name->Bind(wxEVT_TEXT, &CKXNewProjectDlg::OnNameChanged, this);
     m_location->Bind(wxEVT_TEXT, &CKXNewProjectDlg::OnLocationChanged, this);
+    if (m_imageWidth || m_blankWidth)
+        Bind(wxEVT_MENU, &CKXNewProjectDlg::OnPresetSizeMenu, this, 0, kxPRESET_CUSTOMIZE);
 }
 
 wxPanel* CKXNewProjectDlg::BuildCapturePage(wxWindow* parent)
@@ -180,7 +188,9 @@ wxPanel* CKXNewProjectDlg::BuildCapturePage(wxWindow* parent)
     box->SetMinSize(wxSize(400, 300));
     m_profiles = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                wxLB_SINGLE, wxDefaultValidator, "profiles");
-    m_profiles->Append(kxNormalCaptureProfileName());
+    const KXCaptureProfiles* profiles = KXCaptureProfiles::Get();
+    for (int i = 0; i < profiles->GetCount(); ++i)
+        m_profiles->Append(profiles->GetAt(i)->GetName());
     box->Add(m_profiles, 1, wxEXPAND | wxALL, 5);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(box, 1, wxEXPAND);
@@ -216,6 +226,9 @@ wxSizer* CKXNewProjectDlg::BuildSizeRow(wxWindow* parent, wxSpinCtrl*& width, wx
                             kSizeMax, 480, "height");
     row->Add(height, 0);
     row->AddStretchSpacer();
+    auto* presets = new wxButton(parent, wxID_ANY, _("Preset sizes"));
+    presets->Bind(wxEVT_BUTTON, &CKXNewProjectDlg::OnBtnPresetSizes, this);
+    row->Add(presets, 0, wxLEFT, 5);
     return row;
 }
 
@@ -227,6 +240,8 @@ wxPanel* CKXNewProjectDlg::BuildImagePage(wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(box, 0, wxEXPAND);
     sizer->Add(new wxStaticLine(page), 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
+    m_images = new CKXInsertImagesPanel(page);
+    sizer->Add(m_images, 1, wxEXPAND);
     page->SetSizer(sizer);
     return page;
 }
@@ -418,10 +433,14 @@ void CKXNewProjectDlg::OnOK(wxCommandEvent&)
             Ask(_("Please select a capture profile!"), wxString(), wxOK);
             return;
         }
-        KXCaptureSettings& profile = kxNormalCaptureProfile();
-        profile.projectName = GetProjectName();
-        profile.projectPath = path;
-        m_chosenProfile = &profile;
+        KXCaptureProfile* profile = KXCaptureProfiles::Get()->GetAt(m_profiles->GetSelection());
+        if (!profile) {
+            Ask(_("Please select a capture profile!"), wxString(), wxOK);
+            return;
+        }
+        profile->projectName = GetProjectName();
+        profile->projectPath = path;
+        m_chosenProfile = profile;
     }
     if (m_kind == kxNEWPROJECT_POWERPOINT && GetPresentationPath().empty()) {
         Ask(_("Presentation input file is not specified."), _("New Project"), wxOK);
@@ -460,7 +479,42 @@ int CKXNewProjectDlg::GetBlankSlideCount() const
     return m_kind == kxNEWPROJECT_BLANK ? m_slideCount->GetValue() : 0;
 }
 
-void CKXNewProjectDlg::InsertImages(CKestrixDoc*)
+void CKXNewProjectDlg::InsertImages(CKestrixDoc* doc)
 {
-    // The images panel of the image page fills this in.
+    if (m_kind == kxNEWPROJECT_IMAGES && m_images)
+        m_images->InsertImages(doc);
+}
+
+void CKXNewProjectDlg::OnBtnPresetSizes(wxCommandEvent& event)
+{
+    if (m_kind != kxNEWPROJECT_IMAGES && m_kind != kxNEWPROJECT_BLANK)
+        return;
+    auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!button)
+        return;
+    const std::unique_ptr<wxMenu> menu = KXCapturePresetSizes::Get()->GetMenu(true, wxSize());
+    button->PopupMenu(menu.get(), 1, button->GetSize().y);
+}
+
+void CKXNewProjectDlg::OnPresetSizeMenu(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    wxSize size(-1, -1);
+    if (id <= kxPRESET_LAST_INDEX) {
+        if (const KXCapturePresetSize* preset = KXCapturePresetSizes::Get()->GetAt(id))
+            size = wxSize(preset->width, preset->height);
+    } else if (id == kxPRESET_FULL_SCREEN) {
+        size = wxGetDisplaySize();
+    } else if (id == kxPRESET_CUSTOMIZE) {
+        CKXPresetSizeDlg editor(nullptr, wxID_ANY, _("Edit Preset Sizes"), wxDefaultPosition, wxSize(370, 344),
+                                wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+        editor.ShowModal();
+        return;
+    }
+    if (size.y == -1)
+        return;
+    wxSpinCtrl* width = m_kind == kxNEWPROJECT_BLANK ? m_blankWidth : m_imageWidth;
+    wxSpinCtrl* height = m_kind == kxNEWPROJECT_BLANK ? m_blankHeight : m_imageHeight;
+    width->SetValue(size.x);
+    height->SetValue(size.y);
 }

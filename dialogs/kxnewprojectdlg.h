@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 
 class CKestrixDoc;
+class CKXInsertImagesPanel;
 class KXCaptureSettings;
 class wxListBox;
 class wxPanel;
@@ -71,6 +72,8 @@ private:
     void OnLocationChanged(wxCommandEvent& event);
     void OnKindTool(wxCommandEvent& event);
     void OnBtnSelectPresentation(wxCommandEvent& event);
+    void OnBtnPresetSizes(wxCommandEvent& event);
+    void OnPresetSizeMenu(wxCommandEvent& event);
 
     const int m_kinds;
     int m_kind = 0;
@@ -89,4 +92,5 @@ private:
     wxSpinCtrl* m_blankWidth = nullptr;
     wxSpinCtrl* m_blankHeight = nullptr;
     wxSpinCtrl* m_slideCount = nullptr;
+    CKXInsertImagesPanel* m_images = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "capture/kxcaptureprofiles.h"
 #include "core/kxconfigstable.h"
 #include "dialogs/kxnewprojectdlg.h"
 #include "tests/app/projectwindowtest.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override
     {
         m_ui->answers.assign(m_docs->GetDocuments().GetCount(), wxNO);
+        KXSingleton<KXCaptureProfiles>::DestroyInstance();
         ProjectWindowTest::TearDown();
     }
 

@@ -16,6 +16,7 @@
 #include "app/mainframe.h"
 #include "capture/kxcapture.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcaptureprofiles.h"
 #include "common/kxhookprotocol.h"
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
@@ -71,6 +72,7 @@ protected:
         KXSingleton<KXUI>::DestroyInstance();
         KXSingleton<KXCaptureManager>::DestroyInstance();
         KXSingleton<KXLanguage>::DestroyInstance();
+        KXSingleton<KXCaptureProfiles>::DestroyInstance();
         DocumentTest::TearDown();
     }
 
