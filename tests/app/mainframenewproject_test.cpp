@@ -12,6 +12,7 @@
 #include "capture/kxcaptureprofiles.h"
 #include "core/kxconfigstable.h"
 #include "dialogs/kxnewprojectdlg.h"
+#include "editors/library/kxinsertimagespanel.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/wxtestenv.h"
@@ -206,6 +207,35 @@ TEST_F(NewProjectFlow, BlankProjectsTakeTheCountAndTheStoredSlideDefaults)
     ASSERT_EQ(doc->GetProject()->GetSlideCount(), 2);
     for (CKXSlide* slide : doc->GetProject()->GetSlideList())
         EXPECT_EQ(slide->GetStoredDuration(), 7000);
+}
+
+TEST_F(NewProjectFlow, AnImageProjectHasASlidePerImageAndNothingToUndo)
+{
+    std::vector<wxString> images;
+    for (const char* name : {"one.png", "two.png"}) {
+        wxImage image(64, 48);
+        image.SetRGB(wxRect(0, 0, 64, 48), 200, 40, 40);
+        images.push_back(kxtest::P(m_dir.Path() / name));
+        ASSERT_TRUE(image.SaveFile(images.back(), wxBITMAP_TYPE_PNG));
+    }
+    m_watch.script = [&](wxDialog* dialog) {
+        static_cast<CKXNewProjectDlg*>(dialog)->SelectKind(kxNEWPROJECT_IMAGES);
+        CKXInsertImagesPanel* panel = nullptr;
+        for (wxWindow* page : dialog->GetChildren())
+            for (wxWindow* child : page->GetChildren())
+                if (auto* found = dynamic_cast<CKXInsertImagesPanel*>(child))
+                    panel = found;
+        ASSERT_NE(panel, nullptr);
+        panel->AddFiles(wxArrayString(images.size(), images.data()));
+        Named<wxTextCtrl>(dialog, "location")->SetValue(kxtest::P(m_dir.Path() / "images.lwproj"));
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    };
+    m_main->DoNewProject(15);
+    CKestrixDoc* doc = OnlyDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetProject()->GetSlideCount(), 2);
+    EXPECT_FALSE(doc->GetCommandProcessor()->CanUndo());
 }
 
 // An existing project the user agreed to replace stays whole until the new one is ready.
