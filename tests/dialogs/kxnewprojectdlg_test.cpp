@@ -144,6 +144,31 @@ TEST_F(NewProjectDialog, TheCaptureKindHandsOverTheSelectedProfileWithTheProject
     EXPECT_EQ(Settings()->GetInt("capture.profile", -1), 0);
 }
 
+TEST_F(NewProjectDialog, PresetMenuEntriesSizeTheBlankPageOrOpenTheEditor)
+{
+    CKXNewProjectDlg dialog(nullptr, 8, wxID_ANY, "New Project");
+    const KXCapturePresetSize* first = KXCapturePresetSizes::Get()->GetAt(0);
+    ASSERT_NE(first, nullptr);
+    auto choose = [&](int id) {
+        wxCommandEvent entry(wxEVT_MENU, id);
+        dialog.ProcessWindowEvent(entry);
+    };
+    choose(0);
+    EXPECT_EQ(Named<wxSpinCtrl>(&dialog, "width")->GetValue(), first->width);
+    EXPECT_EQ(Named<wxSpinCtrl>(&dialog, "height")->GetValue(), first->height);
+    choose(KXCapturePresetSizes::Get()->GetCount());
+    EXPECT_EQ(Named<wxSpinCtrl>(&dialog, "width")->GetValue(), first->width) << "past the list: nothing";
+
+    m_watch.script = [](wxDialog* editor) {
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        editor->ProcessWindowEvent(cancel);
+    };
+    choose(kxPRESET_CUSTOMIZE);
+    EXPECT_EQ(m_watch.titles, std::vector<wxString>{"Edit Preset Sizes"});
+    EXPECT_EQ(Named<wxSpinCtrl>(&dialog, "width")->GetValue(), first->width);
+    KXSingleton<KXCapturePresetSizes>::DestroyInstance();
+}
+
 class PresetSizeEditor : public kxtest::DocumentTest
 {
 protected:
