@@ -111,6 +111,20 @@ TEST_F(NewProjectDialog, OkStoresTheChoicesOfTheBlankKind)
     EXPECT_EQ(dialog.GetCaptureProfile(), nullptr);
 }
 
+TEST_F(NewProjectDialog, AProjectOpenInAWindowCannotBeReplaced)
+{
+    const std::filesystem::path path = MakeProject("open.lwproj", "A");
+    CKXProject open;
+    ASSERT_EQ(open.Open(kxtest::P(path), wxString()), 0);
+    CKXNewProjectDlg dialog(nullptr, 8, wxID_ANY, "New Project");
+    // Another spelling of the same file.
+    Named<wxTextCtrl>(&dialog, "location")->SetValue(kxtest::P(m_dir.Path() / "." / "open.lwproj"));
+    Click(dialog, wxID_OK);
+    ASSERT_EQ(m_ui->Texts().size(), 1u);
+    EXPECT_EQ(m_ui->Texts()[0], "The project is open in a window. Please choose another file name.");
+    open.Close(false);
+}
+
 TEST_F(NewProjectDialog, TheNameCannotCarryASeparatorIntoTheLocation)
 {
     CKXNewProjectDlg dialog(nullptr, 8, wxID_ANY, "New Project");
