@@ -139,8 +139,9 @@ void CKestrixView::OnInsertBlankSlide(wxCommandEvent&)
 
 void CKestrixView::OnInsertSlidesByCapture(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Capturing slides into an open project"));
+    CKXMainFrame* main = SlideCommandsMainFrame();
+    if (HasProject() && main)
+        main->CaptureIntoProject(dynamic_cast<CKestrixDoc*>(GetDocument()));
 }
 
 void CKestrixView::OnInsertImageSlides(wxCommandEvent&)

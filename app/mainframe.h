@@ -16,12 +16,14 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 class KXUpdateChecker;
 class CKXStatusBar;
 class CTaskBarIcon;
 class CKXProject;
 class KXCaptureSettings;
+class CKestrixDoc;
 class wxEraseEvent;
 class wxMouseEvent;
 class wxPaintEvent;
@@ -115,6 +117,14 @@ public:
     bool StartCapture(const KXCaptureSettings& settings);
     bool StopCapture(bool discard);
     void TogglePauseCapture();
+    // Captures new slides into the document's project after its current slide.
+    void CaptureIntoProject(CKestrixDoc* document);
+    // 1 a new capture project, 2 a capture into an open project.
+    int GetCaptureMode() const { return m_captureMode; }
+
+    // The new-project dialog offering kinds (bit 1 capture, 2 presentation, 4 images,
+    // 8 blank), then the project of the kind chosen.
+    void DoNewProject(int kinds);
     // The tray icon of the running capture; null while none runs.
     CTaskBarIcon* GetTrayIcon() const { return m_trayIcon; }
 
@@ -150,6 +160,11 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
     void OnCustomizeToolbar(wxCommandEvent& event);
+    void OnCreateProject(wxCommandEvent& event);
+    void OnBlankProject(wxCommandEvent& event);
+    void OnNewCapture(wxCommandEvent& event);
+    // Hides the frame and shows the capture dialog over settings, which outlive it.
+    void ShowCaptureProjectDialog(KXCaptureSettings& settings, int mode);
     void OnIPCCommand(wxCommandEvent& event);
     // Takes one message of the single-instance channel a second.
     void OnTimer(wxTimerEvent& event);
@@ -198,6 +213,9 @@ private:
     // Lives from the start of a capture to its stop; destroyed deferred (Release), since its
     // own popup's handlers call the stop.
     CTaskBarIcon* m_trayIcon = nullptr;
+    int m_captureMode = 1;
+    // The document a capture of mode 2 fills; cleared when its window closes.
+    wxWeakRef<wxDocument> m_captureTarget;
     // Made by the first "Check for Updates..."; deleting it at close finishes an install.
     std::unique_ptr<KXUpdateChecker> m_updateChecker;
 

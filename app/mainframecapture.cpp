@@ -5,6 +5,7 @@
 
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
 
 #include "document/kestrixdoc.h"
@@ -12,9 +13,12 @@
 #include "widgets/kxbusyinfo.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcaptureplayback.h"
+#include "capture/kxcaptureprofiles.h"
+#include "capture/kxcaptureprojectdlg.h"
 #include "capture/kxcapturesettings.h"
 #include "common/kxproduct.h"
 #include "core/kxfileutils.h"
+#include "dialogs/kxpresetsizedlg.h"
 #include "model/project/kxproject.h"
 
 bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
@@ -30,7 +34,8 @@ bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
     KXCaptureSettings copy(settings);
     wxString path = copy.projectPath;
     wxString name = copy.projectName;
-    if (path.empty()) {
+    // Slides captured into an open project go through a file of their own.
+    if (m_captureMode == 2 || path.empty()) {
         path = kxCreateTempFileName("lwproj");
         if (!path.empty() && wxFileName::FileExists(path))
             wxRemoveFile(path);
@@ -49,6 +54,8 @@ bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
     if (copy.autocap != 2)
         project->SetSize(copy.rect.width, copy.rect.height);
     copy.project = project.get();
+    if (auto* target = dynamic_cast<CKestrixDoc*>(m_captureTarget.get()); m_captureMode == 2 && target)
+        copy.insertProject = target->GetProject();
     copy.projectPath = path;
     copy.projectName = name;
 
@@ -107,6 +114,19 @@ bool CKXMainFrame::StopCapture(bool discard)
                 wxLogWarning(_("Could not remove project file: %s"), path);
             return true;
         }
+        if (m_captureMode == 2) {
+            auto* target = dynamic_cast<CKestrixDoc*>(m_captureTarget.get());
+            m_captureTarget = nullptr;
+            // Without its project window the slides have nowhere to go; their file goes.
+            if (!target || !target->GetProject()) {
+                project->Close(false);
+                return true;
+            }
+            PushStatusText(_("Inserting new captured slides..."), 0);
+            target->InsertCapturedSlides(std::move(project), _("Capture Slides"));
+            PopStatusText(0);
+            return true;
+        }
         wxDocument* created = m_docManager ? m_docManager->CreateDocument(wxString(), wxDOC_NEW) : nullptr;
         auto* doc = dynamic_cast<CKestrixDoc*>(created);
         if (!doc) {
@@ -151,4 +171,51 @@ void CKXMainFrame::ReleaseTrayIcon()
         return;
     m_trayIcon->Release();
     m_trayIcon = nullptr;
+}
+
+void CKXMainFrame::ShowCaptureProjectDialog(KXCaptureSettings& settings, int mode)
+{
+    KXCaptureProjectCallbacks callbacks;
+    wxWeakRef<CKXMainFrame> frame(this);
+    callbacks.start = [frame](KXCaptureSettings& prepared) { return frame && frame->StartCapture(prepared); };
+    callbacks.cancel = [frame] {
+        if (frame)
+            frame->BringToFront();
+    };
+    callbacks.editPresets = [](wxWindow* parent) {
+        CKXPresetSizeDlg editor(parent, wxID_ANY, _("Edit Preset Sizes"), wxDefaultPosition, wxSize(370, 344),
+                                wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+        editor.ShowModal();
+    };
+    auto* dialog = new KXCaptureProjectDlg(this, settings, mode, std::move(callbacks), wxID_ANY,
+                                           _("Capture New Project"), wxDefaultPosition, wxSize(550, 390),
+                                           wxCAPTION | wxRESIZE_BORDER | wxSTAY_ON_TOP);
+    Hide();
+    dialog->ShowDialog();
+}
+
+void CKXMainFrame::CaptureIntoProject(CKestrixDoc* document)
+{
+    CKXProject* project = document ? document->GetProject() : nullptr;
+    if (!project)
+        return;
+    m_captureTarget = document;
+    m_captureMode = 2;
+    // The profile list's own object: what this and the capture dialog change stays in it.
+    const KXCaptureProfiles* profiles = KXCaptureProfiles::Get();
+    wxArrayString names;
+    for (int i = 0; i < profiles->GetCount(); ++i)
+        names.Add(profiles->GetAt(i)->GetName());
+    wxSingleChoiceDialog chooser(this, wxString(), _("Select Capture Profile"), names);
+    if (names.empty() || chooser.ShowModal() != wxID_OK)
+        return;
+    KXCaptureSettings* settings = profiles->GetAt(chooser.GetSelection());
+    if (!settings)
+        return;
+    settings->projectName = project->GetName();
+    settings->projectPath = project->GetFilePath();
+    settings->rect = wxRect(0, 0, project->GetWidth(), project->GetHeight());
+    if (settings->autocap == 2)
+        settings->autocap = 0;
+    ShowCaptureProjectDialog(*settings, 2);
 }

@@ -43,8 +43,22 @@ wxSize ScreenshotDlgPrimarySize()
     return wxDisplay(0u).GetGeometry().GetSize();
 }
 
+// The reload button's three faces: normal, hover (lighter) and pressed (darker).
+wxImage ScreenshotDlgReloadFace(int shade)
+{
+    wxImage face = wxArtProvider::GetBitmap(wxART_REDO, wxART_BUTTON, wxSize(16, 16)).ConvertToImage();
+    if (!face.IsOk()) {
+        face.Create(16, 16);
+        face.SetRGB(wxRect(4, 4, 8, 8), 40, 120, 40);
+    }
+    face.Resize(wxSize(23, 22), wxPoint(3, 3));
+    return shade == 0 ? face : face.ChangeLightness(shade);
+}
+
+} // namespace
+
 // A 16 x 16 picture of an application's icon.
-wxBitmap ScreenshotDlgIcon(const KXCursorImage& icon)
+wxBitmap kxAppWindowIcon(const KXCursorImage& icon)
 {
     if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() < std::size_t(icon.width) * std::size_t(icon.height))
         return wxBitmap();
@@ -65,20 +79,6 @@ wxBitmap ScreenshotDlgIcon(const KXCursorImage& icon)
         image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(image, 32);
 }
-
-// The reload button's three faces: normal, hover (lighter) and pressed (darker).
-wxImage ScreenshotDlgReloadFace(int shade)
-{
-    wxImage face = wxArtProvider::GetBitmap(wxART_REDO, wxART_BUTTON, wxSize(16, 16)).ConvertToImage();
-    if (!face.IsOk()) {
-        face.Create(16, 16);
-        face.SetRGB(wxRect(4, 4, 8, 8), 40, 120, 40);
-    }
-    face.Resize(wxSize(23, 22), wxPoint(3, 3));
-    return shade == 0 ? face : face.ChangeLightness(shade);
-}
-
-} // namespace
 
 CKXScreenShotDlg::CKXScreenShotDlg(const wxSize& projectSize, wxWindow* parent, wxWindowID id, const wxString& title,
                                    const wxPoint& pos, const wxSize& size, long style)
@@ -226,7 +226,7 @@ void CKXScreenShotDlg::ReloadApplications()
     m_applications->Clear();
     m_applications->Append(_("Optionally select an application"));
     for (const KXAppWindowEntry& entry : m_entries)
-        m_applications->Append(entry.title, entry.icon ? ScreenshotDlgIcon(*entry.icon) : wxBitmap());
+        m_applications->Append(entry.title, entry.icon ? kxAppWindowIcon(*entry.icon) : wxBitmap());
     m_applications->SetSelection(0);
     m_applications->Thaw();
 }

@@ -12,6 +12,9 @@
 
 #include "capture/kxcapture.h"
 
+// A 16 x 16 picture of an application window's icon; invalid for an empty icon.
+wxBitmap kxAppWindowIcon(const KXCursorImage& icon);
+
 class KXCaptureAreaEvent;
 class KXCaptureAreaWnd;
 class wxBitmapButton;

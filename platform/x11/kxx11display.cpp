@@ -169,6 +169,32 @@ KXX11DisplayMode KXX11DisplayModes::Current() const
     return mode;
 }
 
+std::vector<KXX11DisplayMode> KXX11DisplayModes::Modes() const
+{
+    std::vector<KXX11DisplayMode> modes;
+    Display* display = m_impl->display.get();
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    auto res = m_impl->output ? m_impl->Resources() : nullptr;
+    std::unique_ptr<XRROutputInfo, OutputFree> out(res ? XRRGetOutputInfo(display, res.get(), m_impl->output)
+                                                       : nullptr);
+    for (int i = 0; out && i < out->nmode; ++i) {
+        const XRRModeInfo* info = FindModeInfo(res.get(), out->modes[i]);
+        if (!info)
+            continue;
+        const KXX11DisplayMode mode{static_cast<int>(info->width), static_cast<int>(info->height), depth,
+                                    static_cast<int>(std::lround(RefreshOf(*info)))};
+        const bool repeated = std::any_of(modes.begin(), modes.end(), [&](const KXX11DisplayMode& m) {
+            return m.width == mode.width && m.height == mode.height && m.bitsPerPixel == mode.bitsPerPixel &&
+                   m.refreshRate == mode.refreshRate;
+        });
+        if (!repeated)
+            modes.push_back(mode);
+    }
+    if (modes.empty())
+        modes.push_back(Current());
+    return modes;
+}
+
 bool KXX11DisplayModes::SetMode(const KXX11DisplayMode& wanted)
 {
     Display* display = m_impl->display.get();

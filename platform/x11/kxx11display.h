@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 struct KXX11DisplayMode
 {
@@ -26,6 +27,9 @@ public:
     KXX11DisplayModes& operator=(const KXX11DisplayModes&) = delete;
 
     KXX11DisplayMode Current() const;
+    // The output's modes at the screen's depth in the server's order, exact repeats dropped;
+    // the current mode alone where modes cannot change.
+    std::vector<KXX11DisplayMode> Modes() const;
     // False when the output has no such mode or the server refuses it; the display then
     // stays as it was. The mode the display had before its first change is remembered, for
     // the whole process, as its default.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "graphics/context/contextbase.h"
@@ -119,5 +122,34 @@ inline bool RunXdotoolPumping(const std::vector<std::string>& args)
     PumpUntil([&] { return (status = tool.Wait(std::chrono::milliseconds(0))).has_value(); });
     return status == 0;
 }
+
+// Sees every modal dialog while it lives: a message box is recorded and answered OK without
+// showing; any other dialog shows, and the script runs inside its modal loop.
+class DialogWatch : public wxModalDialogHook
+{
+public:
+    DialogWatch() { Register(); }
+    ~DialogWatch() override { Unregister(); }
+
+    std::function<void(wxDialog*)> script;
+    std::vector<wxString> titles;
+    std::vector<wxString> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            return wxID_OK;
+        }
+        titles.push_back(dialog->GetTitle());
+        if (script) {
+            auto run = script;
+            dialog->CallAfter([run, dialog] { run(dialog); });
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
 
 } // namespace kxtest

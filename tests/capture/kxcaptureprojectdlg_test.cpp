@@ -1,0 +1,192 @@
+// The capture project dialog on a private X server over two other programs: the windows it
+// offers, resizing an application to the area, the profile a full-screen start hands over with
+// a display mode, and what Cancel stores. Starting is recorded, never run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include <wx/bmpcbox.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+
+#include "capture/kxcapturepresetsizes.h"
+#include "capture/kxcaptureprojectdlg.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const auto* const kEnv =
+    testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}));
+
+class CaptureProjectDialog : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(KXConfig::Get()->InitConfigurations()); }
+    void TearDown() override
+    {
+        KXCaptureProjectDlg::SetDisplayModeProvider({});
+        kxtest::PumpUntil([] { return false; }, 100ms);
+        KXSingleton<KXCapturePresetSizes>::DestroyInstance();
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    // A modeless dialog as the main frame opens it, recording what it calls.
+    KXCaptureProjectDlg* Open(int mode)
+    {
+        KXCaptureProjectCallbacks callbacks;
+        callbacks.start = [this](KXCaptureSettings& profile) {
+            m_started.push_back(profile);
+            return true;
+        };
+        callbacks.cancel = [this] { ++m_cancelled; };
+        auto* dialog = new KXCaptureProjectDlg(nullptr, m_profile, mode, std::move(callbacks), wxID_ANY,
+                                               "Capture New Project", wxDefaultPosition, wxSize(550, 390),
+                                               wxCAPTION | wxRESIZE_BORDER | wxSTAY_ON_TOP);
+        dialog->ShowDialog();
+        return dialog;
+    }
+
+    template <class T>
+    static T* Named(wxWindow* dialog, const char* name)
+    {
+        return dynamic_cast<T*>(wxWindow::FindWindowByName(name, dialog));
+    }
+
+    static void Choose(wxItemContainer* control, wxWindow* window, int index, wxEventType type)
+    {
+        control->SetSelection(index);
+        wxCommandEvent event(type, window->GetId());
+        event.SetInt(index);
+        event.SetEventObject(window);
+        window->ProcessWindowEvent(event);
+    }
+
+    static void Press(wxDialog* dialog, int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog->FindWindow(id));
+        dialog->ProcessWindowEvent(click);
+    }
+
+    kxtest::TempHome m_home;
+    KXCaptureSettings m_profile;
+    std::vector<KXCaptureSettings> m_started;
+    int m_cancelled = 0;
+};
+
+// The window geometry xdotool reads, "x,y,w,h"; ",,," for no such window.
+std::string Geometry(const std::string& title)
+{
+    const std::string command = "/usr/bin/xdotool search --name '^" + title + "$' getwindowgeometry --shell 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    std::istringstream lines(out);
+    std::string line, x, y, w, h;
+    while (std::getline(lines, line)) {
+        if (line.rfind("X=", 0) == 0)
+            x = line.substr(2);
+        if (line.rfind("Y=", 0) == 0)
+            y = line.substr(2);
+        if (line.rfind("WIDTH=", 0) == 0)
+            w = line.substr(6);
+        if (line.rfind("HEIGHT=", 0) == 0)
+            h = line.substr(7);
+    }
+    return x + "," + y + "," + w + "," + h;
+}
+
+TEST_F(CaptureProjectDialog, ApplicationsAreTheOtherProgramsWindowsAndFollowTheArea)
+{
+    kxtest::ChildProcess firstApp({KXTEST_WINDOW_PATH, "First target", "50", "50", "200", "150"});
+    kxtest::ChildProcess secondApp({KXTEST_WINDOW_PATH, "Second target", "400", "50", "200", "150"});
+    kxtest::ChildProcess blank({KXTEST_WINDOW_PATH, "   ", "50", "400", "200", "150"});
+    ASSERT_TRUE(kxtest::PumpUntil([] { return Geometry("Second target") != ",,," && Geometry("First target") != ",,,"; }));
+
+    m_profile.rect = wxRect(300, 300, 320, 240);
+    KXConfig::Get()->GetConfigTable()->SetLong("capture.paneltype", KXCaptureProjectDlg::kApplication);
+    KXConfig::Get()->GetConfigTable()->SetBool("capture.resizeapp", true);
+    KXCaptureProjectDlg* dialog = Open(1);
+    auto* list = Named<wxBitmapComboBox>(dialog, "applications");
+    ASSERT_NE(list, nullptr);
+    std::vector<wxString> titles;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        titles.push_back(list->GetString(i).BeforeFirst('\t').Trim());
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "First target"), 1);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "Second target"), 1);
+    EXPECT_EQ(titles.size(), 2u) << "neither ours nor the blank title";
+
+    const int second = int(std::find(titles.begin(), titles.end(), "Second target") - titles.begin());
+    Choose(list, list, second, wxEVT_COMBOBOX);
+    // The window takes the area's size where it stands.
+    EXPECT_TRUE(kxtest::PumpUntil([] { return Geometry("Second target") == "400,50,320,240"; }))
+        << Geometry("Second target");
+    Press(dialog, wxID_CANCEL);
+    kxtest::PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(m_cancelled, 1);
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(CaptureProjectDialog, FullScreenWithAModeTickedHandsOverTheModeAndItsRectangle)
+{
+    const KXDisplayMode current{1920, 1080, 24, 60};
+    const KXDisplayMode small{1024, 768, 24, 60};
+    KXCaptureProjectDlg::SetDisplayModeProvider([&](unsigned) {
+        return KXDisplayModeList{{current, small, small, {800, 600, 16, 60}}, current};
+    });
+    KXConfig::Get()->GetConfigTable()->SetLong("capture.paneltype", KXCaptureProjectDlg::kFullScreen);
+    KXCaptureProjectDlg* dialog = Open(1);
+    auto* modes = Named<wxComboBox>(dialog, "modes");
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->GetCount(), 2u) << "repeats and other depths dropped";
+    EXPECT_EQ(modes->GetString(0), "1920 x 1080 (24 bpp, 60 Hz) - Current");
+    EXPECT_EQ(modes->GetSelection(), 0);
+    Named<wxCheckBox>(dialog, "changeres")->SetValue(true);
+    modes->SetSelection(1);
+    Press(dialog, wxID_OK);
+    kxtest::PumpUntil([] { return false; }, 200ms);
+    ASSERT_EQ(m_started.size(), 1u);
+    EXPECT_EQ(m_started[0].rect, wxRect(0, 0, 1024, 768));
+    EXPECT_EQ(m_started[0].displayMode.width, 1024);
+    EXPECT_EQ(m_started[0].displayMode.height, 768);
+    EXPECT_EQ(m_cancelled, 0);
+
+    // Unticked, the display stays as it is: no mode left over from the start before.
+    dialog = Open(1);
+    Named<wxCheckBox>(dialog, "changeres")->SetValue(false);
+    Press(dialog, wxID_OK);
+    kxtest::PumpUntil([] { return false; }, 200ms);
+    ASSERT_EQ(m_started.size(), 2u);
+    EXPECT_EQ(m_started[1].displayMode.width, 0);
+    EXPECT_EQ(m_started[1].rect.GetSize(), wxSize(1920, 1080));
+}
+
+TEST_F(CaptureProjectDialog, CancelStoresTheAreaAndModeTwoOffersNoFullScreen)
+{
+    m_profile.rect = wxRect(10, 20, 640, 480);
+    KXConfig::Get()->GetConfigTable()->SetLong("capture.paneltype", KXCaptureProjectDlg::kFullScreen);
+    KXCaptureProjectDlg* dialog = Open(2);
+    EXPECT_EQ(dialog->GetTitle(), "Insert New Capture");
+    auto* area = Named<wxChoice>(dialog, "area");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetCount(), 2u);
+    EXPECT_EQ(area->GetSelection(), KXCaptureProjectDlg::kSpecificArea);
+    Press(dialog, wxID_CANCEL);
+    kxtest::PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(m_cancelled, 1);
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetRect("capture.customsize", wxRect()), wxRect(10, 20, 640, 480));
+}
+
+} // namespace
