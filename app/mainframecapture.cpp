@@ -5,7 +5,6 @@
 
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
 
 #include "document/kestrixdoc.h"
@@ -15,6 +14,7 @@
 #include "capture/kxcaptureplayback.h"
 #include "capture/kxcaptureprofiles.h"
 #include "capture/kxcaptureprojectdlg.h"
+#include "capture/profiles/kxselectcapprofiledlg.h"
 #include "capture/kxcapturesettings.h"
 #include "common/kxproduct.h"
 #include "core/kxfileutils.h"
@@ -201,15 +201,17 @@ void CKXMainFrame::CaptureIntoProject(CKestrixDoc* document)
         return;
     m_captureTarget = document;
     m_captureMode = 2;
-    // The profile list's own object: what this and the capture dialog change stays in it.
-    const KXCaptureProfiles* profiles = KXCaptureProfiles::Get();
-    wxArrayString names;
-    for (int i = 0; i < profiles->GetCount(); ++i)
-        names.Add(profiles->GetAt(i)->GetName());
-    wxSingleChoiceDialog chooser(this, wxString(), _("Select Capture Profile"), names);
-    if (names.empty() || chooser.ShowModal() != wxID_OK)
-        return;
-    KXCaptureSettings* settings = profiles->GetAt(chooser.GetSelection());
+    // The chosen profile is the profile list's own object: what the capture dialog changes
+    // stays in it, as the chooser's edits do.
+    KXCaptureSettings* settings = nullptr;
+    {
+        KXSelectCapProfileDlg chooser(this);
+        chooser.CentreOnParent();
+        // The chooser answers wxOK or wxCANCEL, as its buttons do.
+        if (chooser.ShowModal() != wxOK)
+            return;
+        settings = chooser.GetSelectedProfile();
+    }
     if (!settings)
         return;
     settings->projectName = project->GetName();

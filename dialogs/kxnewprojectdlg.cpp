@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -18,6 +17,7 @@
 
 #include "capture/kxcapturepresetsizes.h"
 #include "capture/kxcaptureprofiles.h"
+#include "capture/profiles/kxselectcapprofiledlg.h"
 #include "capture/kxcaptureprojectdlg.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -186,12 +186,9 @@ wxPanel* CKXNewProjectDlg::BuildCapturePage(wxWindow* parent)
     auto* page = new wxPanel(parent);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, page, _("Capture Profiles"));
     box->SetMinSize(wxSize(400, 300));
-    m_profiles = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                               wxLB_SINGLE, wxDefaultValidator, "profiles");
-    const KXCaptureProfiles* profiles = KXCaptureProfiles::Get();
-    for (int i = 0; i < profiles->GetCount(); ++i)
-        m_profiles->Append(profiles->GetAt(i)->GetName());
-    box->Add(m_profiles, 1, wxEXPAND | wxALL, 5);
+    auto* profiles = new KXCaptureProfilePanel(box->GetStaticBox());
+    m_profiles = profiles->GetListBox();
+    box->Add(profiles, 1, wxEXPAND | wxALL, 5);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(box, 1, wxEXPAND);
     page->SetSizer(sizer);
@@ -315,9 +312,9 @@ void CKXNewProjectDlg::LoadSettings()
     CKXConfigsTableMan* settings = NewProjectSettings();
     if (m_profiles) {
         int position = settings->GetInt("capture.profile", 0);
-        if (position < 0 || position >= int(m_profiles->GetCount()))
+        if (position < 0 || position >= int(m_profiles->GetItemCount()))
             position = 0;
-        if (m_profiles->GetCount() > 0)
+        if (m_profiles->GetItemCount() > 0)
             m_profiles->SetSelection(position);
     } else if (m_pages[kxNEWPROJECT_IMAGES - 1] || m_pages[kxNEWPROJECT_BLANK - 1]) {
         const wxSize size = settings->GetSize("project.size", wxSize(640, 480));
@@ -433,7 +430,7 @@ void CKXNewProjectDlg::OnOK(wxCommandEvent&)
             Ask(_("Please select a capture profile!"), wxString(), wxOK);
             return;
         }
-        KXCaptureProfile* profile = KXCaptureProfiles::Get()->GetAt(m_profiles->GetSelection());
+        KXCaptureProfile* profile = m_profiles->GetSelectedProfile();
         if (!profile) {
             Ask(_("Please select a capture profile!"), wxString(), wxOK);
             return;

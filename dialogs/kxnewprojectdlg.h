@@ -12,7 +12,7 @@
 class CKestrixDoc;
 class CKXInsertImagesPanel;
 class KXCaptureSettings;
-class wxListBox;
+class KXCaptureProfileListBox;
 class wxPanel;
 class wxSizer;
 class wxSpinCtrl;
@@ -85,7 +85,7 @@ private:
     wxToolBar* m_chooser = nullptr;
     wxSizer* m_pageArea = nullptr;
     wxPanel* m_pages[4] = {};
-    wxListBox* m_profiles = nullptr;
+    KXCaptureProfileListBox* m_profiles = nullptr;
     wxTextCtrl* m_presentation = nullptr;
     wxSpinCtrl* m_imageWidth = nullptr;
     wxSpinCtrl* m_imageHeight = nullptr;

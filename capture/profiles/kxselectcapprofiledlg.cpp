@@ -99,13 +99,9 @@ void KXCaptureProfileListBox::DeleteProfile(int index)
     SetSelection(selected >= 0 && selected < count ? selected : count - 1);
 }
 
-KXSelectCapProfileDlg::KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id, const wxString& title,
-                                             const wxPoint& pos, const wxSize& size, long style)
-    : wxDialog(parent, id, title.empty() ? _("Select Capture Profile") : title, pos, size, style)
+KXCaptureProfilePanel::KXCaptureProfilePanel(wxWindow* parent) : wxPanel(parent)
 {
-    auto* root = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->SetMinSize(wxSize(400, 300));
     m_list = new KXCaptureProfileListBox(this);
     row->Add(m_list, 1, wxEXPAND | wxALL, kChooserBorder);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -122,16 +118,7 @@ KXSelectCapProfileDlg::KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id, co
     m_remove = button("edit_remove", wxART_DELETE, _("Remove capture profile"), "remove");
     m_down = button("down", wxART_GO_DOWN, _("Move down"), "movedown");
     row->Add(column, 0, wxEXPAND);
-    root->Add(row, 1, wxEXPAND);
-    auto* buttons = new wxStdDialogButtonSizer;
-    auto* ok = new wxButton(this, wxID_OK);
-    auto* cancel = new wxButton(this, wxID_CANCEL);
-    buttons->AddButton(ok);
-    buttons->AddButton(cancel);
-    buttons->Realize();
-    root->Add(buttons, 0, wxEXPAND | wxALL, kChooserBorder);
-    SetSizerAndFit(root);
-    Centre();
+    SetSizer(row);
 
     const int stored = KXConfig::Get()->GetConfigTable()->GetInt("capture.profile", 0);
     if (stored >= 0 && static_cast<size_t>(stored) < m_list->GetItemCount())
@@ -140,7 +127,7 @@ KXSelectCapProfileDlg::KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id, co
     m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EditSelected(); });
     m_up->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveUp(); });
     m_up->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_list->GetSelection() > 0); });
-    m_add->Bind(wxEVT_BUTTON, &KXSelectCapProfileDlg::OnAdd, this);
+    m_add->Bind(wxEVT_BUTTON, &KXCaptureProfilePanel::OnAdd, this);
     m_edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditSelected(); });
     m_edit->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_list->GetSelection() != wxNOT_FOUND); });
     m_remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveSelected(); });
@@ -150,21 +137,40 @@ KXSelectCapProfileDlg::KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id, co
         const int r = m_list->GetSelection();
         e.Enable(r != wxNOT_FOUND && r + 1 < static_cast<int>(m_list->GetItemCount()));
     });
+}
+
+KXCaptureProfile* KXCaptureProfilePanel::GetSelectedProfile() const
+{
+    return m_list->GetSelectedProfile();
+}
+
+KXSelectCapProfileDlg::KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id, const wxString& title,
+                                             const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title.empty() ? _("Select Capture Profile") : title, pos, size, style)
+{
+    auto* root = new wxBoxSizer(wxVERTICAL);
+    m_panel = new KXCaptureProfilePanel(this);
+    m_panel->SetMinSize(wxSize(400, 300));
+    root->Add(m_panel, 1, wxEXPAND);
+    auto* buttons = new wxStdDialogButtonSizer;
+    auto* ok = new wxButton(this, wxID_OK);
+    auto* cancel = new wxButton(this, wxID_CANCEL);
+    buttons->AddButton(ok);
+    buttons->AddButton(cancel);
+    buttons->Realize();
+    root->Add(buttons, 0, wxEXPAND | wxALL, kChooserBorder);
+    SetSizerAndFit(root);
+    Centre();
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(4); });
     cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(16); });
 }
 
 KXSelectCapProfileDlg::~KXSelectCapProfileDlg()
 {
-    KXConfig::Get()->GetConfigTable()->SetLong("capture.profile", m_list->GetSelection());
+    KXConfig::Get()->GetConfigTable()->SetLong("capture.profile", GetListBox()->GetSelection());
 }
 
-KXCaptureProfile* KXSelectCapProfileDlg::GetSelectedProfile() const
-{
-    return m_list->GetSelectedProfile();
-}
-
-void KXSelectCapProfileDlg::MoveUp()
+void KXCaptureProfilePanel::MoveUp()
 {
     const int r = m_list->GetSelection();
     if (r <= 0)
@@ -174,7 +180,7 @@ void KXSelectCapProfileDlg::MoveUp()
     m_list->Reload();
 }
 
-void KXSelectCapProfileDlg::MoveDown()
+void KXCaptureProfilePanel::MoveDown()
 {
     const int r = m_list->GetSelection();
     if (r == wxNOT_FOUND || r + 1 >= static_cast<int>(m_list->GetItemCount()))
@@ -184,21 +190,21 @@ void KXSelectCapProfileDlg::MoveDown()
     m_list->Reload();
 }
 
-void KXSelectCapProfileDlg::EditSelected()
+void KXCaptureProfilePanel::EditSelected()
 {
     KXCaptureProfile* profile = m_list->GetSelectedProfile();
     if (profile && ChooserEditProfile(this, profile) == 4)
         m_list->RefreshAll();
 }
 
-void KXSelectCapProfileDlg::RemoveSelected()
+void KXCaptureProfilePanel::RemoveSelected()
 {
     const int r = m_list->GetSelection();
     if (r != wxNOT_FOUND)
         m_list->DeleteProfile(r);
 }
 
-void KXSelectCapProfileDlg::OnAdd(wxCommandEvent&)
+void KXCaptureProfilePanel::OnAdd(wxCommandEvent&)
 {
     KXCaptureProfiles* profiles = KXCaptureProfiles::Get();
     wxArrayString choices;
@@ -210,7 +216,7 @@ void KXSelectCapProfileDlg::OnAdd(wxCommandEvent&)
     AddProfile(choose.ShowModal() == wxID_OK ? choose.GetSelection() - 1 : -1);
 }
 
-void KXSelectCapProfileDlg::AddProfile(int copyFrom)
+void KXCaptureProfilePanel::AddProfile(int copyFrom)
 {
     auto profile = std::make_unique<KXCaptureProfile>();
     if (copyFrom >= 0) {

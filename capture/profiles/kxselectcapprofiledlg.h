@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 #include <wx/htmllbox.h>
+#include <wx/panel.h>
 
 class KXCaptureProfile;
 class wxBitmapButton;
@@ -35,18 +36,17 @@ private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(KXCaptureProfileListBox);
 };
 
-class KXSelectCapProfileDlg : public wxDialog
+// The profile list with the five buttons beside it (up, new, edit, remove, down): the body of
+// the chooser and of the new project dialog's capture page. The buttons act on the profile
+// list at once, so Cancel of the dialog around it keeps their changes.
+class KXCaptureProfilePanel : public wxPanel
 {
 public:
-    KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxString(),
-                          const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                          long style = wxCAPTION | wxRESIZE_BORDER);
-    // Stores the selected row under "capture.profile".
-    ~KXSelectCapProfileDlg() override;
+    explicit KXCaptureProfilePanel(wxWindow* parent);
 
-    // ShowModal gives 4 for OK and 16 for Cancel. Null when no profile is selected.
-    KXCaptureProfile* GetSelectedProfile() const;
     KXCaptureProfileListBox* GetListBox() const { return m_list; }
+    // Null when no profile is selected.
+    KXCaptureProfile* GetSelectedProfile() const;
 
     void MoveUp();
     void MoveDown();
@@ -65,4 +65,27 @@ private:
     wxBitmapButton* m_edit = nullptr;
     wxBitmapButton* m_remove = nullptr;
     wxBitmapButton* m_down = nullptr;
+};
+
+class KXSelectCapProfileDlg : public wxDialog
+{
+public:
+    KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxString(),
+                          const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                          long style = wxCAPTION | wxRESIZE_BORDER);
+    // Stores the selected row under "capture.profile".
+    ~KXSelectCapProfileDlg() override;
+
+    // ShowModal gives 4 for OK and 16 for Cancel. Null when no profile is selected.
+    KXCaptureProfile* GetSelectedProfile() const { return m_panel->GetSelectedProfile(); }
+    KXCaptureProfileListBox* GetListBox() const { return m_panel->GetListBox(); }
+
+    void MoveUp() { m_panel->MoveUp(); }
+    void MoveDown() { m_panel->MoveDown(); }
+    void EditSelected() { m_panel->EditSelected(); }
+    void RemoveSelected() { m_panel->RemoveSelected(); }
+    void AddProfile(int copyFrom) { m_panel->AddProfile(copyFrom); }
+
+private:
+    KXCaptureProfilePanel* m_panel = nullptr;
 };
