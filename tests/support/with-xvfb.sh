@@ -25,7 +25,8 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 { "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; rc=${PIPESTATUS[0]}; } 3>&1
 if grep -qE "$toolkit_faults" "$tmp/stderr"; then
   echo "with-xvfb.sh: the test printed toolkit faults:" >&2
-  grep -E "$toolkit_faults" "$tmp/stderr" | sort | uniq -c >&2
+  # Counted once per message: the process id and the time stamp set the lines apart.
+  grep -E "$toolkit_faults" "$tmp/stderr" | sed -E 's/^\([^)]*\): //; s/\*\*: [0-9:.]+: /**: /' | sort | uniq -c >&2
   [ "$rc" -ne 0 ] || rc=1
 fi
 kill "$xvfb" 2>/dev/null
