@@ -103,6 +103,11 @@ bool CKestrixView::OnCreate(wxDocument* doc, long)
 
 bool CKestrixView::OnClose(bool deleteWindow)
 {
+    // The document may ask "Save changes?" and the user cancel: until the answer the window
+    // stays active with its toolbars.
+    wxDocument* doc = GetDocument();
+    if (doc && !doc->Close())
+        return false;
     Activate(false);
     if (deleteWindow) {
         m_canvas = nullptr;
@@ -116,9 +121,6 @@ bool CKestrixView::OnClose(bool deleteWindow)
         }
         SetFrame(nullptr);
     }
-    wxDocument* doc = GetDocument();
-    if (doc && !doc->Close())
-        return false;
     m_canvas = nullptr;
     return true;
 }

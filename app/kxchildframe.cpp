@@ -70,11 +70,13 @@ CKXChildFrame::CKXChildFrame() : m_manager(nullptr, kxAUI_FRAME_FLAGS) {}
 CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id,
                              const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                              const wxString& name)
-    : CKXChildFrameBase(doc, view, parent, id, title, pos, size, style, name)
-    , m_manager(nullptr, kxAUI_FRAME_FLAGS)
+    : m_manager(nullptr, kxAUI_FRAME_FLAGS)
     , m_clock(SharedClock() ? SharedClock() : Clock(SteadyMilliseconds))
     , m_autosaveStart(m_clock())
 {
+    // Created here rather than by the base's constructor, so that this class's handling of the
+    // realized widget is the one called.
+    Create(doc, view, parent, id, title, pos, size, style, name);
     m_manager.SetManagedWindow(this);
     m_manager.SetFlags(m_manager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_LIVE_RESIZE);
 

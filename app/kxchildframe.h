@@ -38,6 +38,12 @@ public:
                   long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxASCII_STR(wxFrameNameStr));
     ~CKXChildFrame() override;
 
+#ifdef __WXGTK__
+    // A project window is a tab, not a GTK window: the top-level handling of a realized
+    // widget (decorations, resize grip) would take it for one and fail its assertions.
+    void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
+#endif
+
     // Frames made afterwards measure the autosave interval with clock; an empty one puts
     // the steady clock back. For tests.
     static void SetClock(Clock clock);

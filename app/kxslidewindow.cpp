@@ -290,6 +290,12 @@ CSlideWindow::CSlideWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     AddPage(panel, _("Titles"), false, ui->GetBitmap("title", KXICON_NORMAL, KXICON_16));
 
     Layout();
+    // The page events this notebook sends are its own: passed up they reach the project-window
+    // notebook, which reads their page numbers as its own pages. Its tab row's events go on
+    // to the notebook's own handling.
+    for (const auto& type : {wxEVT_AUINOTEBOOK_PAGE_CHANGING, wxEVT_AUINOTEBOOK_PAGE_CHANGED,
+                              wxEVT_AUINOTEBOOK_PAGE_CLOSE, wxEVT_AUINOTEBOOK_PAGE_CLOSED})
+        Bind(type, [this](wxAuiNotebookEvent& event) { event.Skip(event.GetEventObject() != this); });
     Bind(wxEVT_SET_FOCUS, &CSlideWindow::OnPaneFocus, this);
     Bind(wxEVT_CHILD_FOCUS, &CSlideWindow::OnPaneFocus, this);
 

@@ -161,7 +161,7 @@ bool KXScreenShot::StartRegion(const wxSize& projectSize, bool hasCurrentSlide)
     m_kind = kxSNAPSHOT_REGION;
     wxWindow* top = ScreenshotMainFrame();
     m_dialog = new CKXScreenShotDlg(projectSize, top, wxID_ANY, _("Take ScreenShot"), wxDefaultPosition,
-                                    wxSize(400, 250), wxCAPTION | wxSTAY_ON_TOP);
+                                    wxSize(400, 250), wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxSTAY_ON_TOP);
     m_dialog->ShowUsage(hasCurrentSlide);
     if (top)
         top->Hide();

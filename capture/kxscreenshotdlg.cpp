@@ -144,7 +144,8 @@ CKXScreenShotDlg::CKXScreenShotDlg(const wxSize& projectSize, wxWindow* parent, 
     bottom->Add(m_delay, 0, wxALIGN_CENTER_VERTICAL | wxALL, kDlgBorder);
     bottom->AddStretchSpacer();
     m_take = new wxButton(this, wxID_ANY, _("Take Screenshot"));
-    m_cancel = new wxButton(this, wxID_ANY, _("Cancel"));
+    // wxID_CANCEL: Escape presses it.
+    m_cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
     bottom->Add(m_take, 0, wxALIGN_CENTER_VERTICAL | wxALL, kDlgBorder);
     bottom->Add(m_cancel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kDlgBorder);
     root->Add(bottom, 0, wxEXPAND | wxALL, kDlgBorder);
@@ -402,8 +403,10 @@ void CKXScreenShotDlg::OnCancel(wxCommandEvent&)
 
 void CKXScreenShotDlg::OnClose(wxCloseEvent& event)
 {
+    // The title bar's close box cancels; the tool destroys the dialog when it finishes.
     if (event.CanVeto()) {
         event.Veto();
+        Cancel();
         return;
     }
     Destroy();

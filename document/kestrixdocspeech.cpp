@@ -235,10 +235,13 @@ bool CKestrixDoc::ConvertObjectTextToAudio(CKXControl* object, bool attached, co
         command->AddInsertControlAction(audio.release(), slide, nullptr);
     }
 
-    // The object's stored length, with "as long as its media" taken from the audio it had.
+    // The object's length as the user sees it: "as long as its media" is the audio it had,
+    // "until the slide ends" the time left on the slide. Extending never shortens it.
     wxInt64 length = object->GetDuration(kxDURATION_STORED);
     if (length == kxDURATION_MEDIA)
         length = before ? before->GetDuration() : 0;
+    else if (length == kxDURATION_SLIDE_END)
+        length = object->GetDuration(kxDURATION_RESOLVE_SLIDE);
     if (speech->GetDuration() > length) {
         CKXConfigsTableMan* store = KXConfig::Get()->GetConfigTable();
         bool always = store && store->GetBool(kExtendDoNextKey, false);

@@ -37,8 +37,10 @@ CKXTimeLineView::CKXTimeLineView(wxWindow* parent, wxWindowID id, const wxPoint&
 {
     auto* graph = new CKXTimeLineSceneGraph(this);
     SetMargins(5, 2, 102, 2);
-    SetHorizontalAlignment(4);
-    SetVerticalAlignment(1);
+    // The ruler and the row headers count time from the window's left edge: a short slide
+    // stays there rather than in the middle of the spare width.
+    SetHorizontalAlignment(kAlignLeft);
+    SetVerticalAlignment(kAlignTop);
     if (KXConfig* config = KXConfig::Get(); config && config->GetConfigTable())
         graph->SetSnapEnabled(config->GetConfigTable()->GetBool(wxS("ui.timeline.snap"), true));
     SetSceneGraph(graph);

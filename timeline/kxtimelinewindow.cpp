@@ -99,7 +99,7 @@ CKXTimelineCaptionPanel::CKXTimelineCaptionPanel(wxWindow* frame, CKXTimeLineWin
     tool(kxID_TL_SPLIT_MEDIA, _("Split"), _("Split audio/video objects"), named("split_video"));
     tool(kxID_TL_JOIN_MEDIA, _("Join"), _("Join audio/video objects"), named("join_video"));
     const KXTimeLineHooks& hooks = kxGetTimeLineHooks();
-    wxBitmap freeze = hooks.commandBitmap ? hooks.commandBitmap(kxID_TL_FREEZE_FRAME, 1, 1) : wxBitmap();
+    wxBitmap freeze = hooks.commandBitmap ? hooks.commandBitmap(kxID_TL_FREEZE_FRAME, 1, 16) : wxBitmap();
     if (!freeze.IsOk())
         freeze = wxBitmap(16, 16);
     tool(kxID_TL_FREEZE_FRAME, _("Freeze-Frame"), _("Insert Silence/Freeze-Frame"), freeze);

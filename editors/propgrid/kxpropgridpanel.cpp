@@ -108,8 +108,12 @@ void CKXPropGridManager::SetPageMaker(PageMaker maker)
 
 CKXPropGridManager::CKXPropGridManager(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                        long style, const wxString& name)
-    : wxPropertyGridManager(parent, id, pos, size, style, name)
+    : wxPropertyGridManager(parent, id, pos, size, style & ~wxPG_DESCRIPTION, name)
 {
+    // The toolkit's grid lays out its description box with the width it was last resized to,
+    // which a new grid does not have yet: the box comes once the grid knows its size.
+    SendSizeEvent();
+    SetWindowStyleFlag(GetWindowStyleFlag() | (style & wxPG_DESCRIPTION));
     wxPGButtonEditor::Register();
     SetExtraStyle(wxPG_EX_MODE_BUTTONS | wxPG_EX_NATIVE_DOUBLE_BUFFERING);
     GetGrid()->SetValidationFailureBehavior(wxPG_VFB_BEEP | wxPG_VFB_SHOW_MESSAGE);
@@ -320,7 +324,7 @@ CKXPropGridPanel::CKXPropGridPanel(wxWindow* parent, wxWindowID id, const wxPoin
         ClearBackground();
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_manager = new CKXPropGridManager(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_manager = new CKXPropGridManager(this, wxID_ANY, wxDefaultPosition, GetClientSize() - wxSize(10, 10),
                                        wxPG_DESCRIPTION | wxTAB_TRAVERSAL);
     m_manager->AttachToFrame(dynamic_cast<KXPropGridHost*>(parent));
     sizer->Add(m_manager, 1, wxEXPAND | wxALL, 5);

@@ -92,8 +92,8 @@ void CKXSceneViewWindow::GetSceneOrigin(int* x, int* y) const
     const wxRect e = m_graph->GetExtent();
     int W = 0, H = 0;
     GetZoomedSize(&W, &H);
-    int ox = m_hAlign == 3 ? virt.x - W : m_hAlign == 1 ? 0 : (virt.x - W) / 2;
-    int oy = m_vAlign == 6 ? virt.y - H : m_vAlign == 4 ? 0 : (virt.y - H) / 2;
+    int ox = m_hAlign == kAlignRight ? virt.x - W : m_hAlign == kAlignLeft ? 0 : (virt.x - W) / 2;
+    int oy = m_vAlign == kAlignBottom ? virt.y - H : m_vAlign == kAlignTop ? 0 : (virt.y - H) / 2;
     ox = static_cast<int>(ox + m_marginLeft);
     oy = static_cast<int>(oy + m_marginTop);
     ox = static_cast<int>(-e.x * m_zoomX + ox);

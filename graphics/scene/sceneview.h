@@ -59,9 +59,19 @@ public:
     // anchor with a negative x scrolls to the start.
     void SetZoom(double zoom, const wxPoint& anchor = wxPoint(-1, -1));
     void SetMargins(double left, double top, double right, double bottom);
-    // 4 top, 5 centre, 6 bottom.
+    // Where a scene smaller than the window lies in it.
+    enum
+    {
+        kAlignLeft = 1,
+        kAlignCentre = 2,
+        kAlignRight = 3,
+        kAlignTop = 4,
+        kAlignMiddle = 5,
+        kAlignBottom = 6,
+    };
+    // kAlignTop, kAlignMiddle or kAlignBottom.
     void SetVerticalAlignment(int alignment) { m_vAlign = alignment; }
-    // 1 left, 2 centre, 3 right.
+    // kAlignLeft, kAlignCentre or kAlignRight.
     void SetHorizontalAlignment(int alignment) { m_hAlign = alignment; }
     // Where scene point (0, 0) lies in the unscrolled area, in window pixels.
     void GetSceneOrigin(int* x, int* y) const;
@@ -89,8 +99,8 @@ private:
     double m_marginTop = 30.0;
     double m_marginRight = 30.0;
     double m_marginBottom = 30.0;
-    int m_vAlign = 5;
-    int m_hAlign = 2;
+    int m_vAlign = kAlignMiddle;
+    int m_hAlign = kAlignCentre;
     CKXGraphicsBitmap m_backBuffer;
     // Wheel rotation not yet worth a notch (smooth scrolling sends small deltas).
     int m_zoomWheel = 0;

@@ -538,6 +538,39 @@ TEST_F(ProjectViewSpeech, EntriesSpeakTheActiveObjectsPlainText)
         EXPECT_GT(record.level, wxLOG_Warning) << record.msg;
 }
 
+TEST_F(ProjectViewSpeech, AnObjectLastingToTheSlideEndIsExtendedOnlyWhenTheSpeechIsLonger)
+{
+    KXConfig::Get()->GetConfigTable()->SetBool("tts.control.show_dialog", false);
+    m_note->SetDuration(kxDURATION_SLIDE_END);
+    Activate(m_note);
+    const int slideLength = m_slide->GetDuration();
+    ASSERT_GT(slideLength, 2000);
+    struct Case
+    {
+        int start;
+        bool asked;
+    };
+    // From the slide's start the time left is longer than the speech; near its end, shorter.
+    for (const Case& c : {Case{0, false}, Case{slideLength - 100, true}}) {
+        SCOPED_TRACE(c.start);
+        m_note->SetStartTime(c.start);
+        m_note->SetDuration(kxDURATION_SLIDE_END);
+        const int shown = m_note->GetDuration(kxDURATION_RESOLVED);
+        m_ui->questions.clear();
+        m_ui->checkAnswers = {wxID_YES};
+        Activate(m_note);
+        Command(19416);
+        CKXResourceItemInfo* speech = m_note->GetResource();
+        ASSERT_NE(speech, nullptr);
+        EXPECT_EQ(m_ui->questions.size(), c.asked ? 1u : 0u);
+        EXPECT_GE(m_note->GetDuration(kxDURATION_RESOLVED), shown) << "never shorter than before";
+        if (c.asked)
+            EXPECT_EQ(m_note->GetDuration(kxDURATION_STORED), speech->GetDuration());
+        else
+            EXPECT_EQ(m_note->GetDuration(kxDURATION_STORED), kxDURATION_SLIDE_END);
+    }
+}
+
 TEST_F(ProjectViewSpeech, TheSettingsDialogComesFirstUntilItIsTurnedOff)
 {
     Activate(m_note);

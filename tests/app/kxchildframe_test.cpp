@@ -1,6 +1,10 @@
 // The project window on real project files under Xvfb: its panes and menus, the layout it
 // keeps between runs, how commands of its menus reach the view, and the automatic backup.
 #include <atomic>
+#include <set>
+#include <tuple>
+
+#include <wx/aui/auibar.h>
 
 #include <wx/menu.h>
 
@@ -13,6 +17,9 @@
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/app/projectwindowtest.h"
+#include "timeline/kxtimelinewindow.h"
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace fs = std::filesystem;
 using kxtest::P;
@@ -188,10 +195,18 @@ TEST_F(ProjectWindow, ACancelledSaveQuestionKeepsTheWindowAndItsCommands)
     CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
     ASSERT_NE(doc, nullptr);
     doc->Modify(true);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->GetToolbarMode() != KXTOOLBARMODE_NONE; }));
+    const int toolbars = m_main->GetToolbarMode();
     m_ui->answers.push_back(wxCANCEL);
-    Command(5001);
+    kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), m_main->GetTitle().utf8_string()));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+w"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_ui->answers.empty(); })) << "Save changes? asked";
     Idle();
     ASSERT_EQ(m_docs->GetDocumentsVector().size(), 1u);
+    // The project's toolbars stay, not the main toolbar alone.
+    EXPECT_EQ(m_main->GetToolbarMode(), toolbars);
     CKXChildFrame* frame = FrameOf(doc);
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->IsBeingDeleted());
@@ -203,6 +218,34 @@ TEST_F(ProjectWindow, ACancelledSaveQuestionKeepsTheWindowAndItsCommands)
     Command(5001);
     Idle();
     EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+}
+
+TEST_F(ProjectWindow, EveryTimelineToolShowsAPicture)
+{
+    CKestrixDoc* doc = Open(MakeProject("tools.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    auto* timeline = dynamic_cast<CKXTimeLineWindow*>(FrameOf(doc)->GetTimeLineWindow());
+    ASSERT_NE(timeline, nullptr);
+    wxAuiToolBar* tools = timeline->GetCaptionPanel()->GetToolBar();
+    int pictures = 0;
+    for (size_t i = 0; i < tools->GetToolCount(); ++i) {
+        const wxAuiToolBarItem* tool = tools->FindToolByIndex(static_cast<int>(i));
+        if (tool->GetKind() != wxITEM_NORMAL && tool->GetKind() != wxITEM_CHECK)
+            continue;
+        SCOPED_TRACE(tool->GetLabel().utf8_string());
+        // A tool whose icon is missing gets a blank square of one colour.
+        const wxImage image = tool->GetBitmapFor(tools).ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetSize(), wxSize(16, 16));
+        std::set<std::tuple<int, int, int, int>> colours;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                colours.emplace(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
+                                image.HasAlpha() ? image.GetAlpha(x, y) : 255);
+        EXPECT_GT(colours.size(), 2u);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 18);
 }
 
 // Sets key=value inside the stored layout of one pane.

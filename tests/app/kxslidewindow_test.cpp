@@ -1,6 +1,9 @@
 // The slide pane of a project window on real project files: both pages show the project's
 // slides, follow commands and write the user's selection back to the project.
 #include <algorithm>
+#include <string>
+
+#include <wx/aui/auibook.h>
 
 #include "commands/kxslidecmdaction.h"
 #include "model/objects/kxcontrolfactory.h"
@@ -8,6 +11,8 @@
 #include "app/kxslidewindow.h"
 #include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace {
 
@@ -130,6 +135,33 @@ TEST_F(SlidePane, FocusEnteringThePaneClearsTheCurrentSlidesSelectionOnce)
     pane->ClearSlideSelection();
     EXPECT_TRUE(counter.codes.empty()) << "nothing selected, no command";
     doc->RemoveObserver(&counter);
+}
+
+TEST_F(SlidePane, ClickingTheTitlesTabShowsTheTitlesAndLeavesTheProjectTabAlone)
+{
+    CKestrixDoc* doc = Open(MakeProject("tabs.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    CSlideWindow* pane = PaneOf(doc);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return pane->IsShownOnScreen() && pane->GetScreenRect().width > 50; }));
+    wxAuiTabCtrl* tabs = nullptr;
+    for (wxWindow* child : pane->GetChildren())
+        if (auto* ctrl = dynamic_cast<wxAuiTabCtrl*>(child))
+            tabs = ctrl;
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return tabs->GetPageCount() == 2 && !tabs->GetPage(1).rect.IsEmpty(); }));
+    const wxPoint at = tabs->ClientToScreen(tabs->GetPage(1).rect.GetPosition() + wxPoint(8, 8));
+    kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), m_main->GetTitle().utf8_string()));
+
+    // The toolkit crashed here when the project-window notebook took the pane's page change
+    // for one of its own.
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return pane->GetSelection() == 1; }));
+    EXPECT_TRUE(pane->GetTitleList()->IsShownOnScreen());
+    EXPECT_EQ(ViewOf(doc)->GetProjectFrame(), FrameOf(doc));
+    EXPECT_EQ(m_main->GetActiveChild(), FrameOf(doc));
 }
 
 } // namespace

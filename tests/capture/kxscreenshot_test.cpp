@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -31,6 +32,7 @@
 #include "core/kxconfig.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 
 // From GDK's X11 backend, declared here to keep the Xlib macros out of this file.
 extern "C" unsigned long gdk_x11_window_get_xid(GdkWindow* window);
@@ -299,6 +301,38 @@ TEST(KXCapturePresetMenu, EachRequestGetsTheListAndTheItemsItAsksFor)
     EXPECT_EQ(full[101], "-");
     EXPECT_EQ(full[102], fullScreen);
     KXCapturePresetSizes::DestroyInstance();
+}
+
+TEST_F(ScreenShotTool, EscapeAndTheCloseBoxCancelTheRegionDialog)
+{
+    KXScreenShot* tool = KXScreenShot::Get();
+    kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    const std::vector<std::function<void(Window)>> ways = {
+        [&](Window dialog) {
+            kxtest::FocusWindow(display.get(), dialog);
+            ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Escape"}));
+        },
+        [&](Window dialog) { kxtest::SendDeleteWindow(display.get(), dialog); },
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(tool->StartRegion(wxSize(320, 240), true));
+        CKXScreenShotDlg* dialog = tool->GetDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(m_frame->IsShown());
+        Window window = 0;
+        ASSERT_TRUE(kxtest::PumpUntil([&] {
+            window = kxtest::FindWindowByTitle(display.get(), "Take ScreenShot");
+            return window != 0 && dialog->IsShownOnScreen();
+        }));
+        ways[i](window);
+        // The main frame hears that the tool is done (and shows itself again); no picture.
+        EXPECT_TRUE(kxtest::PumpUntil([&] { return m_finished == static_cast<int>(i) + 1; }));
+        EXPECT_EQ(tool->GetDialog(), nullptr);
+        EXPECT_FALSE(tool->GetImage().IsOk());
+        m_frame->Show();
+    }
 }
 
 // Another program's connection: an active keyboard grab (an open menu), or Print taken as

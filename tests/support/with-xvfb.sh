@@ -2,6 +2,8 @@
 # Runs a command on a private Xvfb display. Xvfb picks the display number itself
 # (-displayfd), so test programs running in parallel never race for one.
 set -u
+# Gtk-CRITICAL assertions and pixman's "*** BUG ***" reports ("In pixman_...: Invalid rectangle").
+toolkit_faults='Gtk-CRITICAL|In pixman_[a-z0-9_]+: |_pixman_log_error'
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
@@ -17,8 +19,16 @@ if ! [ -s "$tmp/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
-"$@"
-rc=$?
+# The test's stderr passes through unchanged and is kept: a toolkit assertion or a pixman bug
+# report means the program misused the toolkit, which fails the test even when its checks
+# passed.
+{ "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; rc=${PIPESTATUS[0]}; } 3>&1
+if grep -qE "$toolkit_faults" "$tmp/stderr"; then
+  echo "with-xvfb.sh: the test printed toolkit faults:" >&2
+  # Counted once per message: the process id and the time stamp set the lines apart.
+  grep -E "$toolkit_faults" "$tmp/stderr" | sed -E 's/^\([^)]*\): //; s/\*\*: [0-9:.]+: /**: /' | sort | uniq -c >&2
+  [ "$rc" -ne 0 ] || rc=1
+fi
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 rm -rf "$tmp"

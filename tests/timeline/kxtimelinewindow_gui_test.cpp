@@ -235,6 +235,31 @@ TEST_F(TimelineWindow, RulerDragsThePlayHeadAndDropsItOffTheRuler)
     EXPECT_EQ(m_doc.marks.position, -1);
 }
 
+TEST_F(TimelineWindow, BarsAndPlayHeadStandUnderTheirRulerTimesOnAShortSlide)
+{
+    // Five seconds at 50 px/s leave most of the canvas spare.
+    Graph()->SetPixelsPerSecond(50);
+    Reload();
+    CKXTimeLineView* view = m_window->GetView();
+    CKXRulerPanel* ruler = m_window->GetRuler();
+    ASSERT_GT(view->GetClientSize().x, 250 + 107 + 100);
+    const auto rulerScreenX = [ruler](int ms) { return ruler->ClientToScreen(wxPoint(5 + ms * 50 / 1000, 0)).x; };
+    const auto canvasScreenX = [view](int sceneX) { return view->ClientToScreen(view->SceneToView(wxPoint(sceneX, 0))).x; };
+
+    const wxRect slide = Graph()->GetSlideItem()->GetBox();
+    EXPECT_EQ(canvasScreenX(slide.x), rulerScreenX(0));
+    EXPECT_EQ(canvasScreenX(slide.GetRight() + 1), rulerScreenX(5000));
+
+    // A click on the ruler at 0:02 puts the play head at 0:02, drawn under the click.
+    const wxPoint at = ruler->ClientToScreen(wxPoint(5 + 100, 13));
+    ASSERT_TRUE(TimelineXDo({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    EXPECT_TRUE(TimelineYieldUntil([this] { return m_doc.marks.state == 1 && m_doc.marks.position == 2000; }))
+        << m_doc.marks.position;
+    EXPECT_EQ(canvasScreenX(Graph()->MsToX(2000)), at.x);
+    // And the canvas reads a point under the ruler's 0:03 as 3 s.
+    EXPECT_NEAR(TimeAt(view->ScreenToClient(wxPoint(rulerScreenX(3000), 0)).x), 3000.0, 20.0);
+}
+
 TEST_F(TimelineWindow, HeaderTogglesAreOneUndoStepEach)
 {
     CKXControl* a = AddNote(m_slides[0], 0);
