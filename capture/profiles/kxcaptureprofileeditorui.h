@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/spinbutt.h>
 
 class CKXInputUICtrl;
 class wxAuiNotebook;
