@@ -273,7 +273,7 @@ void CKestrixApp::CleanBeforeExit()
     if (!m_firstInstance)
         return;
     if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT) && dynamic_cast<CMWLog*>(wxLog::GetActiveTarget()))
-        wxLogMessage("%s %s (Release Build: %s) shutted down\n", kxPRODUCT_NAME, kxPRODUCT_VERSION,
+        wxLogMessage("%s %s (Release Build: %s) shut down\n", kxPRODUCT_NAME, kxPRODUCT_VERSION,
                      kxPRODUCT_BUILD_DATE);
     // Errors still waiting for the screen (a start that failed) are shown before the end.
     if (wxLog* target = wxLog::SetActiveTarget(nullptr)) {

@@ -204,7 +204,8 @@ void KXUpdateChecker::OnEndPerformEvent(KXCurlEvent& event)
             wxLogMessage("Malformed update manifest");
         }
     } else if (m_state == STATE_DOWNLOADING_MANIFEST) {
-        Tell(_("No updates available"));
+        // No answer at all is no connection: the user must not read it as no updates.
+        Tell(code > 0 ? _("No updates available") : _("Could not get update information"));
     } else if (m_state == STATE_DOWNLOADING_NOTES) {
         Tell(_("Could not get update information"));
     }

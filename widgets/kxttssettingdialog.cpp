@@ -1,5 +1,7 @@
 #include "widgets/kxttssettingdialog.h"
 
+#include <wx/intl.h>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -11,6 +13,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/txtstrm.h>
 
 #include "core/kxconfig.h"
@@ -132,6 +135,29 @@ CKXTTSSettingDialogUI::~CKXTTSSettingDialogUI()
 // ---------------------------------------------------------------------------------------
 // Dialog
 
+namespace {
+
+// Without a chosen voice: the first whose name starts with the English name of the user's
+// language ("German" for de_DE), else the first of the list.
+int TtsVoiceForUserLanguage(const wxChoice& voices)
+{
+    // The user's language as the environment names it, as message catalogues choose theirs.
+    wxString code;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (wxGetEnv(variable, &code) && !code.empty())
+            break;
+    const wxLanguageInfo* info = code.empty() ? nullptr : wxLocale::FindLanguageInfo(code.BeforeFirst('.'));
+    if (!info)
+        info = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
+    const wxString language = info ? info->Description.BeforeFirst('(').Trim() : wxString("English");
+    for (unsigned i = 0; i < voices.GetCount(); ++i)
+        if (!language.empty() && voices.GetString(i).StartsWith(language))
+            return int(i);
+    return 0;
+}
+
+} // namespace
+
 CKXTTSSettingDialog::CKXTTSSettingDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                                          const wxPoint& position, const wxSize& size, long style)
     : CKXTTSSettingDialogUI(parent, id, title, position, size, style)
@@ -154,10 +180,12 @@ CKXTTSSettingDialog::CKXTTSSettingDialog(wxWindow* parent, wxWindowID id, const 
     if (available.Index(m_settings.voiceName) != wxNOT_FOUND)
         m_voice->SetStringSelection(m_settings.voiceName);
     else if (m_voice->GetCount() > 0)
-        m_voice->SetSelection(0);
+        m_voice->SetSelection(TtsVoiceForUserLanguage(*m_voice));
 
     Layout();
     Fit();
+    // Centred once its size is known.
+    CentreOnParent();
 }
 
 CKXTTSSettingDialog::~CKXTTSSettingDialog()

@@ -51,6 +51,70 @@ bool EditorPumpUntil(Done done, int milliseconds)
 
 } // namespace
 
+KXEditorKeyHold::KXEditorKeyHold(wxWindow* source) : m_source(source)
+{
+    if (!m_source)
+        return;
+    m_source->SetFocus();
+    m_source->Bind(wxEVT_KEY_DOWN, &KXEditorKeyHold::OnKey, this);
+    m_source->Bind(wxEVT_KEY_UP, &KXEditorKeyHold::OnKey, this);
+}
+
+KXEditorKeyHold::~KXEditorKeyHold()
+{
+    Stop();
+}
+
+void KXEditorKeyHold::Stop()
+{
+    if (!m_source)
+        return;
+    m_source->Unbind(wxEVT_KEY_DOWN, &KXEditorKeyHold::OnKey, this);
+    m_source->Unbind(wxEVT_KEY_UP, &KXEditorKeyHold::OnKey, this);
+    m_source = nullptr;
+}
+
+void KXEditorKeyHold::OnKey(wxKeyEvent& event)
+{
+    unsigned state = 0;
+    const int modifiers = event.GetModifiers();
+    if (modifiers & wxMOD_CONTROL)
+        state |= GDK_CONTROL_MASK;
+    if (modifiers & wxMOD_SHIFT)
+        state |= GDK_SHIFT_MASK;
+    if (modifiers & wxMOD_ALT)
+        state |= GDK_MOD1_MASK;
+    m_keys.push_back({event.GetEventType() == wxEVT_KEY_DOWN, event.GetRawKeyCode(), event.GetRawKeyFlags(), state});
+    // Not skipped: neither the canvas nor a menu accelerator sees the key.
+}
+
+void KXEditorKeyHold::Release(wxWebView* view)
+{
+    Stop();
+    auto* widget = view ? static_cast<GtkWidget*>(view->GetNativeBackend()) : nullptr;
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window) {
+        m_keys.clear();
+        return;
+    }
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr;
+    for (const HeldKey& key : m_keys) {
+        GdkEvent* event = gdk_event_new(key.press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = key.state;
+        event->key.keyval = key.keyval;
+        event->key.hardware_keycode = static_cast<guint16>(key.keycode);
+        if (keyboard)
+            gdk_event_set_device(event, keyboard);
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
+    }
+    m_keys.clear();
+}
+
 CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                          long style)
     : wxPanel(parent, id, pos, size, style)
@@ -207,23 +271,24 @@ wxString CKXInlineHTMLEditor::GetBodyInnerHtml(int)
 
 void CKXInlineHTMLEditor::ShowForEditing()
 {
-    auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
-    CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
-    if (canvas && object) {
-        wxRect rect = canvas->SceneToViewRect(object->GetRect());
-        if (rect.width < 1)
-            rect.width = 1;
-        if (rect.height < 1)
-            rect.height = 1;
-        SetSize(rect);
-    }
     WaitUntilLoaded(kEditorScriptTimeoutMs);
     MakeEditable(true, "html");
     m_startHtml = GetBodyInnerHtml(4);
+    // The owner may have gone while the page loaded: then there is nothing to edit.
+    auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
+    CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
+    if (!canvas || !object)
+        return;
+    wxRect rect = canvas->SceneToViewRect(object->GetRect());
+    if (rect.width < 1)
+        rect.width = 1;
+    if (rect.height < 1)
+        rect.height = 1;
+    SetSize(rect);
     Show();
     Raise();
     m_view->SetFocus();
-    if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
+    if (CKXSlideSceneGraph* graph = canvas->GetSlideGraph())
         graph->SetToolbarMode(kxTOOLBAR_MODE_TEXT_EDIT);
 }
 

@@ -4,11 +4,43 @@
 // page cannot reach. GUI thread only.
 #pragma once
 
+#include <vector>
+
 #include <wx/panel.h>
 
 class CKXControlSceneItem;
+class wxKeyEvent;
 class wxWebView;
 class wxWebViewEvent;
+
+// Keys typed while the editor opens (the browser engine may take seconds the first time):
+// taken from the window that has the focus meanwhile, so they neither act there (Ctrl+A
+// selecting every object) nor get lost, and handed to the editor once it takes the focus.
+class KXEditorKeyHold
+{
+public:
+    explicit KXEditorKeyHold(wxWindow* source);
+    ~KXEditorKeyHold();
+    KXEditorKeyHold(const KXEditorKeyHold&) = delete;
+    KXEditorKeyHold& operator=(const KXEditorKeyHold&) = delete;
+
+    // Stops holding and sends what was held to the view, in the order it was typed.
+    void Release(wxWebView* view);
+
+private:
+    struct HeldKey
+    {
+        bool press;
+        unsigned keyval;
+        unsigned keycode;
+        unsigned state;
+    };
+    void OnKey(wxKeyEvent& event);
+    void Stop();
+
+    wxWindow* m_source;
+    std::vector<HeldKey> m_keys;
+};
 
 class CKXInlineHTMLEditor : public wxPanel
 {

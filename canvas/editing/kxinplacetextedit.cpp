@@ -46,6 +46,7 @@ void CKXNoteSceneItem::BeginTextEdit()
     CKXControl* object = GetObject();
     if (!canvas || !object || !GetRenderer())
         return;
+    KXEditorKeyHold typedMeanwhile(canvas);
     CKXInlineHTMLEditor* editor = canvas->GetTextEditor();
     if (editor && editor->GetOwnerItem())
         editor->GetOwnerItem()->EndTextEdit(true);
@@ -59,7 +60,10 @@ void CKXNoteSceneItem::BeginTextEdit()
     canvas->SetCursor(wxNullCursor);
 
     const wxString css = kxTextStyleToCss(object->GetStyle().GetText());
+    // The owner is set before the editor waits for its page, so that an item that goes
+    // meanwhile (another slide chosen) leaves it idle instead of showing it over that slide.
     if (editor) {
+        editor->SetOwnerItem(this);
         editor->ReplaceContent(object->GetHtmlText(), css);
         editor->MakeEditable(false, "html");
         editor->MakeEditable(true, "html");
@@ -68,10 +72,13 @@ void CKXNoteSceneItem::BeginTextEdit()
                                          wxWANTS_CHARS);
         canvas->SetTextEditor(editor);
         editor->Hide();
+        editor->SetOwnerItem(this);
         editor->OpenHtml("about:blank", object->GetHtmlText(), css);
     }
-    editor->SetOwnerItem(this);
     editor->ShowForEditing();
+    // Compared, not dereferenced: this item may be gone by now.
+    if (editor->GetOwnerItem() == this)
+        typedMeanwhile.Release(editor->GetWebView());
 }
 
 void CKXNoteSceneItem::EndTextEdit(bool commit)
@@ -84,6 +91,10 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
         editor->GetOwnerItem()->EndTextEdit(commit);
         return;
     }
+    // An edit ended while the editor still opened has nothing of the user's to keep.
+    commit = commit && editor->IsShown();
+    // Idle again before the command goes out: views it updates may end edits themselves.
+    editor->SetOwnerItem(nullptr);
     CKXControl* object = GetObject();
     CKXSlideSceneGraph* graph = GetSlideGraph();
     Refresh();
@@ -120,6 +131,5 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
         Refresh();
     }
     editor->HideEditor();
-    editor->SetOwnerItem(nullptr);
     canvas->SetFocus();
 }

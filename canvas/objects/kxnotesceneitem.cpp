@@ -677,9 +677,11 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
     case kxID_FORMAT_VALIGN_BOTTOM:
         event.Check(s.GetVerticalAlignment() == id - kxID_FORMAT_VALIGN_TOP + 1);
         break;
+    // The boxes show what the text is drawn with, defaults included: a style that names no
+    // face or size still has one.
     case kxID_FORMAT_FONT_NAME:
         if (auto* combo = dynamic_cast<wxComboBox*>(event.GetEventObject()); combo && !combo->HasFocus()) {
-            wxString face = s.GetFontFaceName();
+            wxString face = kxTextFaceOf(style);
             if (face.StartsWith("'"))
                 face.Remove(0, 1);
             if (face.EndsWith("'"))
@@ -691,9 +693,10 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
         break;
     case kxID_FORMAT_FONT_SIZE:
         if (auto* combo = dynamic_cast<wxComboBox*>(event.GetEventObject()); combo && !combo->HasFocus()) {
+            const int size = kxTextSizeOf(style);
             long shown = 0;
-            if (s.HasFontSize() && (!combo->GetValue().ToLong(&shown) || shown != s.GetFontSize()))
-                combo->SetValue(wxString::Format("%d", s.GetFontSize()));
+            if (!combo->GetValue().ToLong(&shown) || shown != size)
+                combo->SetValue(wxString::Format("%d", size));
         }
         break;
     default:

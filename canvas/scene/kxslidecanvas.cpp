@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 
 #include "commands/kxcommand.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/scene/kxslidecanvasdroptarget.h"
 #include "canvas/scene/kxslidescenegraph.h"
@@ -111,6 +112,9 @@ void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
     wxPoint keep = scroll;
     if (keep == wxPoint(-1, -1))
         GetViewStart(&keep.x, &keep.y);
+    // A text edit belongs to the slide being left: it ends there, kept, before its item goes.
+    if (m_textEditor && m_textEditor->GetOwnerItem() && slide != GetSlide())
+        m_textEditor->GetOwnerItem()->EndTextEdit(true);
     Freeze();
     if (CKXSlideSceneGraph* graph = GetSlideGraph())
         graph->SetSlide(slide);

@@ -16,6 +16,7 @@
 #include "commands/kxdocobserver.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "editors/propgrid/kxdurationproperty.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "editors/propgrid/kxshowmodegroup.h"
@@ -272,9 +273,7 @@ void CKXControlPropertyGridPage::Populate()
     start->SetAttribute(wxPG_ATTR_UNITS, "ms");
     SetPropertyHelpString(start, _("Set elapsed time before this object will be shown when exporting to "
                                    "simulations.\nElapsed time is counted from the start of each slide"));
-    wxPGProperty* duration = CtlPageInt(*this, nullptr, _("Duration"), "duration", -1, wxString());
-    duration->SetAttribute(wxPG_ATTR_MIN, -1L);
-    duration->SetAttribute(wxPG_ATTR_UNITS, "ms");
+    wxPGProperty* duration = Append(new CKXDurationProperty(_("Duration"), "duration", -1));
     SetPropertyHelpString(duration,
                           _("Set the display duration for the object.\n\t-1: Show this object until the end of slide"));
 

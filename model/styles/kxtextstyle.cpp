@@ -196,8 +196,8 @@ bool CKXTextStyle::IsEqual(const CKXTextStyle* other) const
 
 void CKXTextStyle::SaveSimple(wxJSONValue& json) const
 {
-    json["font"] = HasFontFaceName() ? GetFontFaceName() : wxString(kDefaultFace);
-    json["size"] = HasFontSize() ? GetFontSize() : kDefaultSize;
+    json["font"] = kxTextFaceOf(this);
+    json["size"] = kxTextSizeOf(this);
     if (HasTextColour())
         json["color"] = RgbNumber(GetTextColour());
     if (HasBackgroundColour())
@@ -234,6 +234,16 @@ bool kxIsSameText(const CKXTextStyle* a, const CKXTextStyle* b)
     if (!a)
         return !b;
     return a->IsEqual(b);
+}
+
+wxString kxTextFaceOf(const CKXTextStyle* style)
+{
+    return style && style->HasFontFaceName() ? style->GetFontFaceName() : wxString(kDefaultFace);
+}
+
+int kxTextSizeOf(const CKXTextStyle* style)
+{
+    return style && style->HasFontSize() ? style->GetFontSize() : kDefaultSize;
 }
 
 void kxSaveSimpleTextStyle(wxJSONValue& json, const CKXTextStyle* style)

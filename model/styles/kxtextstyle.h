@@ -76,6 +76,10 @@ private:
 // Two nulls are the same; a null and a style are not.
 bool kxIsSameText(const CKXTextStyle* a, const CKXTextStyle* b);
 
+// The face and size text is drawn with: the style's own, else the defaults (a null style too).
+wxString kxTextFaceOf(const CKXTextStyle* style);
+int kxTextSizeOf(const CKXTextStyle* style);
+
 // With a null style: "font": "Times New Roman", "size": 18.
 void kxSaveSimpleTextStyle(wxJSONValue& json, const CKXTextStyle* style);
 

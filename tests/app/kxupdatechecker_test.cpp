@@ -160,20 +160,28 @@ TEST_F(UpdateCheckerTest, TamperedPackageInstallsNothing)
 
 TEST_F(UpdateCheckerTest, MissingOrMalformedManifestOffersNothing)
 {
+    // A server that cannot be reached is said so, not taken for one without updates.
+    wxString address;
     const std::vector<std::pair<std::function<void()>, const char*>> cases = {
         {[] {}, "No updates available"},
         {[&] { m_server.Set("/Pellora/v4/update.manifest", "{ this is not json"); }, "Malformed update manifest"},
         {[&] { m_server.Set("/Pellora/v4/update.manifest", R"({"versions": [{"major": 4, "minor": 0, "build": 9, "packages": [{}]}]})"); },
          "No updates available"},
+        {[&] { address = "http://127.0.0.1:1"; }, "Could not get update information"},
     };
     for (const auto& [serve, expected] : cases) {
         SCOPED_TRACE(expected);
         serve();
         m_capture.log.records.clear();
         auto checker = MakeChecker();
+        if (!address.empty())
+            checker->SetServerAddress(address);
         checker->CheckUpdates(true);
         ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE; }));
         EXPECT_TRUE(m_capture.log.Contains(expected));
+        if (!address.empty()) {
+            EXPECT_FALSE(m_capture.log.Contains("No updates available"));
+        }
         EXPECT_FALSE(m_capture.log.Contains("New updates available"));
     }
 }

@@ -28,7 +28,7 @@ namespace {
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
 
 constexpr char kStarted[] = "Pellora 4.1.0 (Release Build: 2014.05.12) started";
-constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shutted down";
+constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shut down";
 
 class Startup : public testing::Test
 {

@@ -1,6 +1,6 @@
-// The canvas as a user meets it: Pellora opens a project file made here, the pointer drags
-// an object on the canvas, Ctrl+Z takes the move back, Ctrl+Y does it again, Ctrl+S saves,
-// and the file read back holds the object where it was left.
+// The canvas as a user meets it: Pellora opens a project file made here; the pointer drags
+// an object, Ctrl+Z takes the move back, Ctrl+Y does it again; a double-click opens a note's
+// text for typing; Ctrl+S saves, and the file read back holds what was done.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,7 +49,7 @@ struct Screen
             XDestroyImage(img);
         return pixel;
     }
-    // The top-left corner of the first 20 x 20 block of slide colour, scanning rows.
+    // The top-left corner of the first 300 x 150 block of slide colour, scanning rows.
     std::optional<std::pair<int, int>> FindSlide() const
     {
         const int w = DisplayWidth(display, DefaultScreen(display));
@@ -70,13 +70,119 @@ struct Screen
         XDestroyImage(img);
         return found;
     }
+    // The pixels of a rectangle of the screen, to tell when a part of it has stopped changing.
+    std::vector<unsigned long> Pixels(int x, int y, int w, int h) const
+    {
+        std::vector<unsigned long> pixels;
+        XImage* img = XGetImage(display, DefaultRootWindow(display), x, y, w, h, AllPlanes, ZPixmap);
+        if (!img)
+            return pixels;
+        for (int row = 0; row < h; ++row)
+            for (int column = 0; column < w; ++column)
+                pixels.push_back(XGetPixel(img, column, row) & 0xFFFFFFu);
+        XDestroyImage(img);
+        return pixels;
+    }
     Display* display;
 };
 
-CKXControl* FirstObject(CKXProject& project)
+// Makes a 480 x 270 project (all of it in view at the window's first size) with a blue slide holding notes at the given places and texts.
+void MakeProject(const fs::path& file, const std::vector<std::pair<wxRect, wxString>>& notes)
 {
-    CKXSlide* slide = project.GetSlideCount() > 0 ? project.GetSlide(0) : nullptr;
-    return slide && !slide->GetControls().empty() ? slide->GetControls().front() : nullptr;
+    ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
+    CKXProject project;
+    ASSERT_EQ(project.Create(wxString::FromUTF8(file.string()), false, "Canvas", wxString()), 0);
+    project.SetSize(480, 270);
+    project.SetBgColour(wxColour(0, 0, 255));
+    auto* slide = new CKXSlide();
+    ASSERT_EQ(project.AddSlide(slide), 0);
+    for (const auto& [rect, text] : notes) {
+        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        note->SetRect(rect);
+        note->SetHtmlText(text);
+        ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+    }
+    ASSERT_EQ(project.Save(), 0);
+    project.Close(false);
+    KXSingleton<KXConfig>::DestroyInstance();
+}
+
+// Pellora running on a project file, its slide found on the screen and settled.
+class RunningPellora
+{
+public:
+    explicit RunningPellora(const fs::path& file)
+        : m_pellora({(kxtest::ProgramDir() / "Pellora").string(), file.string()})
+    {
+    }
+    // Waits for the slide to show and stay put; the slide's top-left on the screen.
+    void Start()
+    {
+        ASSERT_NE(screen.display, nullptr);
+        ASSERT_TRUE(m_pellora.Started());
+        std::optional<std::pair<int, int>> slide;
+        ASSERT_TRUE(kxtest::WaitUntil([&] {
+            slide = screen.FindSlide();
+            return slide.has_value() || m_pellora.Wait(0ms).has_value();
+        }, 90s)) << "the slide never showed";
+        ASSERT_TRUE(slide.has_value()) << "Pellora ended";
+        // A machine without sound devices gets a report at start-up: the user closes it.
+        if (kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") != 0; }, 3s)) {
+            kxtest::SendDeleteWindow(screen.display, kxtest::FindWindowByTitle(screen.display, "Pellora Error"));
+            ASSERT_TRUE(kxtest::WaitUntil(
+                [&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") == 0; }, 10s));
+        }
+        main = kxtest::FindWindowByTitle(screen.display, "Pellora");
+        ASSERT_NE(main, 0u);
+        // Panes may still be laid out on a busy machine: act only once the slide stays put.
+        std::optional<std::pair<int, int>> before;
+        ASSERT_TRUE(kxtest::WaitUntil([&] {
+            before = slide;
+            std::this_thread::sleep_for(1s);
+            slide = screen.FindSlide();
+            return slide.has_value() && slide == before;
+        }, 60s)) << "the slide kept moving";
+        ox = slide->first;
+        oy = slide->second;
+    }
+    unsigned long At(int x, int y) const { return screen.Pixel(ox + x, oy + y); }
+    bool Shows(int x, int y, bool object) const
+    {
+        return kxtest::WaitUntil([&] { return (At(x, y) != kSlideBlue) == object; }, 30s);
+    }
+    // Ctrl+S until the file changes, then Ctrl+Q.
+    void SaveAndQuit(const fs::path& file)
+    {
+        const auto saved = fs::last_write_time(file);
+        kxtest::FocusWindow(screen.display, main);
+        ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+s"}));
+        EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::last_write_time(file) != saved; }, 30s)) << "nothing was saved";
+        std::this_thread::sleep_for(2s);
+        ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+q"}));
+        EXPECT_TRUE(m_pellora.Wait(30s).has_value()) << "Ctrl+Q did not end Pellora";
+    }
+
+    Screen screen;
+    Window main = 0;
+    int ox = 0, oy = 0;
+
+private:
+    kxtest::ChildProcess m_pellora;
+};
+
+// The file as it reads back: each slide object's rectangle and text, in order.
+std::vector<std::pair<wxRect, wxString>> ReadBack(const fs::path& file)
+{
+    std::vector<std::pair<wxRect, wxString>> objects;
+    EXPECT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
+    CKXProject reopened;
+    EXPECT_EQ(reopened.Open(wxString::FromUTF8(file.string()), wxString()), 0);
+    if (CKXSlide* slide = reopened.GetSlideCount() > 0 ? reopened.GetSlide(0) : nullptr)
+        for (CKXControl* object : slide->GetControls())
+            objects.emplace_back(object->GetRect(), object->GetHtmlText());
+    reopened.Close(false);
+    KXSingleton<KXConfig>::DestroyInstance();
+    return objects;
 }
 
 TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
@@ -84,93 +190,77 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
     kxtest::TempHome home;
     kxtest::TempDir dir;
     const fs::path file = dir.Path() / "drag.lwproj";
-    {
-        ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
-        CKXProject project;
-        ASSERT_EQ(project.Create(wxString::FromUTF8(file.string()), false, "Drag", wxString()), 0);
-        project.SetSize(640, 480);
-        project.SetBgColour(wxColour(0, 0, 255));
-        auto* slide = new CKXSlide();
-        ASSERT_EQ(project.AddSlide(slide), 0);
-        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
-        note->SetRect(wxRect(40, 40, 120, 80));
-        note->SetHtmlText(wxString());
-        ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
-        ASSERT_EQ(project.Save(), 0);
-        project.Close(false);
-        KXSingleton<KXConfig>::DestroyInstance();
-    }
-    const auto saved = fs::last_write_time(file);
-
-    Screen screen;
-    ASSERT_NE(screen.display, nullptr);
-    kxtest::ChildProcess pellora({(kxtest::ProgramDir() / "Pellora").string(), file.string()});
-    ASSERT_TRUE(pellora.Started());
-    std::optional<std::pair<int, int>> slide;
-    ASSERT_TRUE(kxtest::WaitUntil([&] {
-        slide = screen.FindSlide();
-        return slide.has_value() || pellora.Wait(0ms).has_value();
-    }, 90s)) << "the slide never showed";
-    ASSERT_TRUE(slide.has_value()) << "Pellora ended";
-    // A machine without sound devices gets a report at start-up: the user closes it.
-    if (kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") != 0; }, 3s)) {
-        kxtest::SendDeleteWindow(screen.display, kxtest::FindWindowByTitle(screen.display, "Pellora Error"));
-        ASSERT_TRUE(kxtest::WaitUntil(
-            [&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") == 0; }, 10s));
-    }
-    const Window main = kxtest::FindWindowByTitle(screen.display, "Pellora");
-    ASSERT_NE(main, 0u);
-    // Panes may still be laid out on a busy machine: drag only once the slide stays put.
-    std::optional<std::pair<int, int>> before;
-    ASSERT_TRUE(kxtest::WaitUntil([&] {
-        before = slide;
-        std::this_thread::sleep_for(1s);
-        slide = screen.FindSlide();
-        return slide.has_value() && slide == before;
-    }, 60s)) << "the slide kept moving";
-    const int ox = slide->first, oy = slide->second;
-    auto at = [&](int x, int y) { return screen.Pixel(ox + x, oy + y); };
-    auto shows = [&](int x, int y, bool object) {
-        return kxtest::WaitUntil([&] { return (at(x, y) != kSlideBlue) == object; }, 30s);
-    };
-    ASSERT_TRUE(shows(60, 60, true)) << "the object is not where it was put";
-    ASSERT_TRUE(shows(300, 150, false));
+    ASSERT_NO_FATAL_FAILURE(MakeProject(file, {{wxRect(40, 40, 120, 80), wxString()}}));
+    RunningPellora app(file);
+    ASSERT_NO_FATAL_FAILURE(app.Start());
+    ASSERT_TRUE(app.Shows(60, 60, true)) << "the object is not where it was put";
+    ASSERT_TRUE(app.Shows(300, 150, false));
 
     // Press in the object and drag it by (200, 60) in small steps, as a hand would.
-    const int sx = ox + 100, sy = oy + 80;
+    const int sx = app.ox + 100, sy = app.oy + 80;
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(sx), std::to_string(sy), "mousedown", "1"}));
     for (int step = 1; step <= 10; ++step)
         ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(sx + 20 * step), std::to_string(sy + 6 * step)}));
     ASSERT_TRUE(kxtest::RunXdotool({"mouseup", "1"}));
-    EXPECT_TRUE(shows(60, 60, false)) << "the drag did not move the object";
-    EXPECT_TRUE(shows(300, 150, true));
+    EXPECT_TRUE(app.Shows(60, 60, false)) << "the drag did not move the object";
+    EXPECT_TRUE(app.Shows(300, 150, true));
 
-    kxtest::FocusWindow(screen.display, main);
+    kxtest::FocusWindow(app.screen.display, app.main);
     ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+z"}));
-    EXPECT_TRUE(shows(60, 60, true)) << "Ctrl+Z did not take the move back";
-    EXPECT_TRUE(shows(300, 150, false));
+    EXPECT_TRUE(app.Shows(60, 60, true)) << "Ctrl+Z did not take the move back";
+    EXPECT_TRUE(app.Shows(300, 150, false));
     ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+y"}));
-    EXPECT_TRUE(shows(60, 60, false)) << "Ctrl+Y did not move it again";
-    EXPECT_TRUE(shows(300, 150, true));
+    EXPECT_TRUE(app.Shows(60, 60, false)) << "Ctrl+Y did not move it again";
+    EXPECT_TRUE(app.Shows(300, 150, true));
     ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+z"}));
-    EXPECT_TRUE(shows(60, 60, true));
+    EXPECT_TRUE(app.Shows(60, 60, true));
     ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+y"}));
-    EXPECT_TRUE(shows(300, 150, true));
+    EXPECT_TRUE(app.Shows(300, 150, true));
+    ASSERT_NO_FATAL_FAILURE(app.SaveAndQuit(file));
 
-    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+s"}));
-    EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::last_write_time(file) != saved; }, 30s)) << "nothing was saved";
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+q"}));
-    EXPECT_TRUE(pellora.Wait(30s).has_value()) << "Ctrl+Q did not end Pellora";
+    const auto objects = ReadBack(file);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].first, wxRect(240, 100, 120, 80));
+}
 
-    ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
-    CKXProject reopened;
-    ASSERT_EQ(reopened.Open(wxString::FromUTF8(file.string()), wxString()), 0);
-    CKXControl* object = FirstObject(reopened);
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->GetRect(), wxRect(240, 100, 120, 80));
-    reopened.Close(false);
-    KXSingleton<KXConfig>::DestroyInstance();
+// The first edit starts a browser engine, which takes seconds: what the user types right
+// after the double-click goes into the text, and Ctrl+A selects the text, not the objects.
+TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
+{
+    kxtest::TempHome home;
+    kxtest::TempDir dir;
+    const fs::path file = dir.Path() / "type.lwproj";
+    ASSERT_NO_FATAL_FAILURE(
+        MakeProject(file, {{wxRect(40, 40, 200, 100), "<p>old</p>"}, {wxRect(300, 160, 120, 80), "<p>other</p>"}}));
+    RunningPellora app(file);
+    ASSERT_NO_FATAL_FAILURE(app.Start());
+
+    kxtest::FocusWindow(app.screen.display, app.main);
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 140), std::to_string(app.oy + 90), "click",
+                         "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "new"}));
+    // The editor's white page over the note tells that it is open.
+    constexpr unsigned long kWhite = 0xFFFFFFu;
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.At(220, 125) == kWhite; }, 60s)) << "the editor never opened";
+    // The held keys reach the page once it has the focus, which on a busy machine comes after
+    // it shows: leave the editor only once its page has stopped changing.
+    std::vector<unsigned long> page;
+    int still = 0;
+    ASSERT_TRUE(kxtest::WaitUntil([&] {
+        std::this_thread::sleep_for(500ms);
+        const std::vector<unsigned long> now = app.screen.Pixels(app.ox + 40, app.oy + 40, 200, 100);
+        still = (now == page) ? still + 1 : 0;
+        page = now;
+        return still >= 4;
+    }, 60s)) << "the editor kept changing";
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 420), std::to_string(app.oy + 30), "click", "1"}));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.At(220, 125) != kWhite; }, 30s)) << "the editor stayed open";
+    ASSERT_NO_FATAL_FAILURE(app.SaveAndQuit(file));
+
+    const auto objects = ReadBack(file);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_NE(objects[0].second.Find("new"), wxNOT_FOUND) << objects[0].second;
+    EXPECT_EQ(objects[0].second.Find("old"), wxNOT_FOUND) << objects[0].second;
+    EXPECT_EQ(objects[1].second, "<p>other</p>");
 }
 
 } // namespace

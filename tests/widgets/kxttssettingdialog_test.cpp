@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -83,7 +86,7 @@ protected:
     kxtest::TempHome m_home;
 };
 
-TEST_F(TTSDialog, AStoredVoiceNoEngineOffersSelectsTheFirstEntry)
+TEST_F(TTSDialog, AStoredVoiceNoEngineOffersSelectsOneForTheUsersLanguage)
 {
     Settings()->SetString("tts.voice", "Robot From Elsewhere");
     Settings()->SetLong("tts.volume", 70);
@@ -91,11 +94,20 @@ TEST_F(TTSDialog, AStoredVoiceNoEngineOffersSelectsTheFirstEntry)
     auto dialog = Open();
     wxChoice* voices = dialog->GetVoiceChoice();
     ASSERT_GT(voices->GetCount(), 10u);
-    EXPECT_EQ(voices->GetSelection(), 0);
+    EXPECT_TRUE(voices->GetStringSelection().StartsWith("English")) << voices->GetStringSelection();
     EXPECT_EQ(dialog->GetVolumeSlider()->GetValue(), 70);
     EXPECT_EQ(dialog->GetSpeedSlider()->GetValue(), 20);
     EXPECT_EQ(dialog->GetPitchSlider()->GetValue(), 50) << "the default";
     EXPECT_FALSE(dialog->GetPitchSlider()->IsShown());
+
+    // The language comes from the user's locale.
+    for (const auto& [locale, voice] : {std::pair{"de_DE.UTF-8", "German"}, std::pair{"fr_FR.UTF-8", "French"}}) {
+        setenv("LC_ALL", locale, 1);
+        auto localised = Open();
+        unsetenv("LC_ALL");
+        EXPECT_TRUE(localised->GetVoiceChoice()->GetStringSelection().StartsWith(voice))
+            << locale << ": " << localised->GetVoiceChoice()->GetStringSelection();
+    }
 
     // A voice that exists is selected by its name.
     Settings()->SetString("tts.voice", voices->GetString(5));

@@ -179,23 +179,6 @@ void CKXAjaxGeneratorDlg::CreateControls(bool html5, bool handbook)
     GenDlgAppendLabels(m_reportFormat, kxGetHttpFormatTable());
     GenDlgAppendLabels(m_reportFormat, kxGetEmailFormatTable());
 
-    // The page "General" changes size with the image format: measure both forms.
-    ShowJpegOptions();
-    m_generalPage->Layout();
-    m_generalPage->GetSizer()->Fit(m_generalPage);
-    wxSize running = m_generalPage->GetBestSize();
-    ShowPngOptions();
-    m_generalPage->Layout();
-    m_generalPage->GetSizer()->Fit(m_generalPage);
-    running.IncTo(m_generalPage->GetBestSize());
-    for (wxPanel* page : {m_advancedPage, m_miscPage}) {
-        page->GetSizer()->Fit(page);
-        running.IncTo(page->GetBestSize());
-    }
-    const int h = m_notebook->GetHeightForPageHeight(running.y);
-    running.IncTo(wxSize(5 * h / 4, h));
-    m_notebook->SetMinSize(running);
-
     bookSizer->Add(m_notebook, 1, wxEXPAND);
     innerSizer->Add(bookSizer, 1, wxEXPAND | wxALL, kGenDlgBorder);
     mainSizer->Add(innerSizer, 1, wxEXPAND);
@@ -212,11 +195,37 @@ void CKXAjaxGeneratorDlg::CreateControls(bool html5, bool handbook)
 
     SetSizer(mainSizer);
     m_exportButton->SetDefault();
+    // Escape acts as Close, which is disabled (and so is Escape) while an export runs.
+    SetEscapeId(m_closeButton->GetId());
+
+    // The templates fill rows of the pages: measure the pages once they are loaded, or the
+    // dialog keeps a size too small for them.
+    LoadTemplates(html5, handbook);
+
+    // The page "General" changes size with the image format: measure both forms.
+    ShowJpegOptions();
+    m_generalPage->Layout();
+    m_generalPage->GetSizer()->Fit(m_generalPage);
+    wxSize running = m_generalPage->GetBestSize();
+    ShowPngOptions();
+    m_generalPage->Layout();
+    m_generalPage->GetSizer()->Fit(m_generalPage);
+    running.IncTo(m_generalPage->GetBestSize());
+    // Back to the form the loaded options chose.
+    wxCommandEvent formatShown;
+    OnImageFormatSelected(formatShown);
+    for (wxPanel* page : {m_handbookPage, m_projectsPage, m_advancedPage, m_miscPage}) {
+        if (!page || !page->GetSizer())
+            continue;
+        page->GetSizer()->Fit(page);
+        running.IncTo(page->GetBestSize());
+    }
+    const int h = m_notebook->GetHeightForPageHeight(running.y);
+    running.IncTo(wxSize(5 * h / 4, h));
+    m_notebook->SetMinSize(running);
     Fit();
     SetMinSize(GetSize());
-
-    LoadTemplates(html5, handbook);
-    Centre(wxBOTH);
+    CentreOnParent(wxBOTH);
 
     m_templateChoice->Bind(wxEVT_CHOICE, &CKXAjaxGeneratorDlg::OnTemplateSelected, this);
     m_templateSettings->Bind(wxEVT_BUTTON, &CKXAjaxGeneratorDlg::OnTemplateSettings, this);

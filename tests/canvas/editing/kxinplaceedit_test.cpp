@@ -253,6 +253,44 @@ TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
     again->EndTextEdit(false);
 }
 
+// Another slide chosen while a note's text is edited, or while its editor still opens: the
+// edit ends on the slide it belongs to and the editor never shows over the next slide.
+TEST_F(CanvasEditing, ChoosingAnotherSlideEndsTheEditThere)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(50, 50, 200, 100));
+    note->SetHtmlText("<p>one</p>");
+    auto* other = new CKXSlide();
+    ASSERT_EQ(m_project.AddSlide(other), 0);
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+
+    // The first edit opens the engine: the slide changes while its page still loads.
+    wxTheApp->CallAfter([this, other] { m_canvas->SetSlide(other, wxPoint(-1, -1)); });
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = m_canvas->GetTextEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(m_canvas->GetSlide(), other);
+    EXPECT_FALSE(editor->IsShown());
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
+    EXPECT_EQ(m_doc.submitted, 0);
+
+    // An edit under way is kept when the user moves on.
+    m_canvas->SetSlide(m_slide, wxPoint(-1, -1));
+    item = Open(note);
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    ASSERT_EQ(EditorLoaded(), editor);
+    ASSERT_TRUE(editor->IsShown());
+    editor->SelectAll();
+    editor->DeleteSelection();
+    editor->InsertHtml("kept");
+    m_canvas->SetSlide(other, wxPoint(-1, -1));
+    EXPECT_FALSE(editor->IsShown());
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
+    EXPECT_EQ(m_doc.submitted, 1);
+    EXPECT_NE(note->GetHtmlText().Find("kept"), wxNOT_FOUND);
+}
+
 TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
 {
     CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));

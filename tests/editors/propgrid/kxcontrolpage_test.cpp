@@ -400,6 +400,37 @@ TEST_F(ControlPageTest, SeveralObjectsShowWhatTheyShareAndHideWhatOneCannotTake)
     EXPECT_TRUE(page->GetPropertyByName("duration")->IsEnabled());
 }
 
+// -1 is "until the end of the slide": the row says so rather than "-1 ms", and takes it back.
+TEST_F(ControlPageTest, DurationUntilTheEndShowsInWords)
+{
+    CKXControl* note = Add(kxCONTROL_NOTE);
+    note->SetDuration(-1);
+    CKXControlPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    wxPGProperty* row = page->GetPropertyByName("duration");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetValueAsString(), "Until the end of the slide");
+    row->SetValue(2500L);
+    EXPECT_EQ(row->GetValueAsString(), "2500 ms");
+
+    const struct
+    {
+        const char* typed;
+        bool taken;
+        long value;
+    } cases[] = {
+        {"until the end of the slide", true, -1}, {"-1", true, -1}, {"300 ms", true, 300},
+        {"700", true, 700},                        {"soon", false, 0},
+    };
+    for (const auto& c : cases) {
+        wxVariant value(2500L);
+        EXPECT_EQ(row->StringToValue(value, c.typed, wxPG_FULL_VALUE), c.taken) << c.typed;
+        if (c.taken) {
+            EXPECT_EQ(value.GetLong(), c.value) << c.typed;
+        }
+    }
+}
+
 TEST_F(ControlPageTest, EachRowChangesOnlyTheObjectsItAppliesTo)
 {
     CKXControl* autoLabelled = Add(kxCONTROL_NOTE);

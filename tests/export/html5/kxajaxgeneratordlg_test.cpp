@@ -14,6 +14,7 @@
 #include <wx/dataview.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/spinctrl.h>
 #include <wx/utils.h>
@@ -30,6 +31,7 @@
 #include "model/resources/kxwavecache.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -358,4 +360,39 @@ TEST_F(ExportDialog, TheWindowManagersCloseBoxIsRefusedWhileExportingAndActsAsCl
     EXPECT_TRUE(again.Close());
     EXPECT_FALSE(again.IsShown());
     EXPECT_EQ(Stored(m_project.GetConfigsTable())["scorm_ver"].AsInt(), 2) << "the close box saves like Close";
+}
+
+// As a user meets it: every page's rows fit the dialog, it opens over the window it belongs
+// to, and Escape closes it like Close (xdotool on the real server).
+TEST_F(ExportDialog, OpensFittingItsPagesOverItsWindowAndEscapeCloses)
+{
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "export parent", wxPoint(300, 200), wxSize(900, 640));
+    parent->Show();
+    {
+        CKXAjaxGeneratorDlg dlg(&m_project, true, true, parent, wxID_ANY, "Export To Handbook");
+        dlg.Show();
+        ASSERT_TRUE(ExpDlgPumpUntil([&] { return dlg.IsShownOnScreen() && parent->IsShownOnScreen(); }));
+
+        wxAuiNotebook* book = dlg.GetNotebook();
+        for (size_t i = 0; i < book->GetPageCount(); ++i) {
+            wxWindow* page = book->GetPage(i);
+            book->SetSelection(i);
+            const wxSize need = page->GetSizer()->GetMinSize();
+            const wxSize have = page->GetClientSize();
+            EXPECT_TRUE(need.x <= have.x && need.y <= have.y)
+                << book->GetPageText(i) << ": needs " << need.x << "x" << need.y << ", has " << have.x << "x" << have.y;
+        }
+        const wxPoint centre = dlg.GetScreenRect().GetPosition() + dlg.GetSize() / 2;
+        const wxPoint parentCentre = parent->GetScreenRect().GetPosition() + parent->GetSize() / 2;
+        EXPECT_LE(std::abs(centre.x - parentCentre.x), 40) << centre.x << " vs " << parentCentre.x;
+        EXPECT_LE(std::abs(centre.y - parentCentre.y), 40) << centre.y << " vs " << parentCentre.y;
+
+        kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+        ASSERT_TRUE(display);
+        kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), "Export To Handbook"));
+        dlg.GetCloseButton()->SetFocus();
+        kxtest::PressKey(display.get(), 0xff1b /* Escape */);
+        EXPECT_TRUE(ExpDlgPumpUntil([&] { return !dlg.IsShown(); }, std::chrono::seconds(20))) << "Escape left it open";
+    }
+    parent->Destroy();
 }

@@ -1,0 +1,126 @@
+// What a project window shows of the canvas selection, driven by the pointer and the keys on a
+// real X server: the format toolbar's font boxes for a clicked note.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+
+#include "canvas/objects/kxnotesceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/xtesthelpers.h"
+
+namespace {
+
+class SelectionDetails : public kxtest::ProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < 4; ++i)
+            m_ui->answers.push_back(wxNO);
+        ProjectWindowTest::TearDown();
+    }
+
+    // A project whose one slide holds a note per rectangle, open in its window.
+    void OpenWithNotes(const std::vector<wxRect>& rects)
+    {
+        const std::filesystem::path path = m_dir / "selection.lwproj";
+        {
+            CKXProject project;
+            ASSERT_EQ(project.Create(kxtest::P(path), true, "Demo", wxString()), 0);
+            auto* slide = new CKXSlide();
+            ASSERT_EQ(project.AddSlide(slide), 0);
+            for (const wxRect& rect : rects) {
+                std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+                note->SetRect(rect);
+                note->SetHtmlText("<p>Text</p>");
+                ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+            }
+            ASSERT_EQ(project.Save(), 0);
+        }
+        m_doc = Open(path);
+        ASSERT_NE(m_doc, nullptr);
+        m_canvas = FrameOf(m_doc)->GetSlideCanvas();
+        ASSERT_NE(m_canvas, nullptr);
+        m_display = kxtest::OpenTestDisplay();
+        ASSERT_TRUE(m_display);
+        ASSERT_TRUE(PumpUntil([&] { return m_canvas->IsShownOnScreen() && m_canvas->GetSlide(); }));
+        kxtest::FocusWindow(m_display.get(),
+                            kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    }
+
+    template <class Condition>
+    bool PumpUntil(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    bool XDoTool(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {"/usr/bin/xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        kxtest::ChildProcess child(argv);
+        std::optional<int> rc;
+        // The program answers the pointer while xdotool runs.
+        PumpUntil([&] { return (rc = child.Wait(std::chrono::milliseconds(0))).has_value(); });
+        return rc && *rc == 0;
+    }
+
+    // Clicks the middle of a slide rectangle on the canvas.
+    bool ClickOnSlide(const wxRect& rect)
+    {
+        const wxRect view = m_canvas->SceneToViewRect(rect);
+        const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+        return XDoTool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    }
+
+    // The box of that id on a toolbar the user sees.
+    static wxComboBox* Box(wxWindow* under, int id)
+    {
+        if (auto* box = dynamic_cast<wxComboBox*>(under); box && box->GetId() == id && box->IsShownOnScreen())
+            return box;
+        for (wxWindow* child : under->GetChildren())
+            if (wxComboBox* box = Box(child, id))
+                return box;
+        return nullptr;
+    }
+    wxComboBox* Box(int id) const { return Box(m_main, id); }
+
+    CKestrixDoc* m_doc = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
+    kxtest::XDisplayPtr m_display;
+};
+
+TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    ASSERT_TRUE(ClickOnSlide(rect));
+    // The format toolbar shows with the note selected.
+    wxComboBox* face = nullptr;
+    wxComboBox* size = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        face = Box(kxID_FORMAT_FONT_NAME);
+        size = Box(kxID_FORMAT_FONT_SIZE);
+        return face && size;
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return face->GetValue() == "Times New Roman"; })) << face->GetValue();
+    EXPECT_TRUE(PumpUntil([&] { return size->GetValue() == "18"; })) << size->GetValue();
+}
+
+} // namespace
