@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -232,6 +233,9 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
     const fs::path file = dir.Path() / "type.lwproj";
     ASSERT_NO_FATAL_FAILURE(
         MakeProject(file, {{wxRect(40, 40, 200, 100), "<p>old</p>"}, {wxRect(300, 160, 120, 80), "<p>other</p>"}}));
+    // A steady caret, so that the page stops changing once the typing is in.
+    fs::create_directories(home.Path() / ".config" / "gtk-3.0");
+    std::ofstream(home.Path() / ".config" / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
     RunningPellora app(file);
     ASSERT_NO_FATAL_FAILURE(app.Start());
 
