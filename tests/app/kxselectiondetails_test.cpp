@@ -15,6 +15,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
 
 namespace {
@@ -52,33 +53,9 @@ protected:
         ASSERT_NE(m_canvas, nullptr);
         m_display = kxtest::OpenTestDisplay();
         ASSERT_TRUE(m_display);
-        ASSERT_TRUE(PumpUntil([&] { return m_canvas->IsShownOnScreen() && m_canvas->GetSlide(); }));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_canvas->IsShownOnScreen() && m_canvas->GetSlide(); }, 20000));
         kxtest::FocusWindow(m_display.get(),
                             kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
-    }
-
-    template <class Condition>
-    bool PumpUntil(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            wxTheApp->Yield(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
-
-    bool XDoTool(const std::vector<std::string>& args)
-    {
-        std::vector<std::string> argv = {"/usr/bin/xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        kxtest::ChildProcess child(argv);
-        std::optional<int> rc;
-        // The program answers the pointer while xdotool runs.
-        PumpUntil([&] { return (rc = child.Wait(std::chrono::milliseconds(0))).has_value(); });
-        return rc && *rc == 0;
     }
 
     // Clicks the middle of a slide rectangle on the canvas.
@@ -86,7 +63,7 @@ protected:
     {
         const wxRect view = m_canvas->SceneToViewRect(rect);
         const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
-        return XDoTool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+        return kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
     }
 
     // The box of that id on a toolbar the user sees.
@@ -114,13 +91,13 @@ TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
     // The format toolbar shows with the note selected.
     wxComboBox* face = nullptr;
     wxComboBox* size = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
         face = Box(kxID_FORMAT_FONT_NAME);
         size = Box(kxID_FORMAT_FONT_SIZE);
         return face && size;
-    }));
-    EXPECT_TRUE(PumpUntil([&] { return face->GetValue() == "Times New Roman"; })) << face->GetValue();
-    EXPECT_TRUE(PumpUntil([&] { return size->GetValue() == "18"; })) << size->GetValue();
+    }, 20000));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return face->GetValue() == "Times New Roman"; }, 20000)) << face->GetValue();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return size->GetValue() == "18"; }, 20000)) << size->GetValue();
 }
 
 } // namespace
