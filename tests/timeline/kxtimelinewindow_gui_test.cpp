@@ -252,8 +252,8 @@ TEST_F(TimelineWindow, BarsAndPlayHeadStandUnderTheirRulerTimesOnAShortSlide)
 
     // A click on the ruler at 0:02 puts the play head at 0:02, drawn under the click.
     const wxPoint at = ruler->ClientToScreen(wxPoint(5 + 100, 13));
-    ASSERT_TRUE(TimelineXDo({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
-    EXPECT_TRUE(TimelineYieldUntil([this] { return m_doc.marks.state == 1 && m_doc.marks.position == 2000; }))
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    EXPECT_TRUE(YieldUntil([this] { return m_doc.marks.state == 1 && m_doc.marks.position == 2000; }))
         << m_doc.marks.position;
     EXPECT_EQ(canvasScreenX(Graph()->MsToX(2000)), at.x);
     // And the canvas reads a point under the ruler's 0:03 as 3 s.
