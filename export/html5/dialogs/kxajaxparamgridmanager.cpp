@@ -63,12 +63,22 @@ wxPGProperty* ParamGridListProperty(const KXExportTemplateParam& param, const wx
 
 CKXAjaxParamGridManager::CKXAjaxParamGridManager(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                                  const wxSize& size, long style, const wxString& name)
-    : wxPropertyGridManager(parent, id, pos, size, style, name)
+    : wxPropertyGridManager(parent, id, pos, size, style & ~wxPG_DESCRIPTION, name)
 {
     GetGrid()->SetValidationFailureBehavior(
         static_cast<wxPGVFBFlags>(wxPG_VFB_BEEP | wxPG_VFB_MARK_CELL | wxPG_VFB_SHOW_MESSAGE_ON_STATUSBAR));
     SetExtraStyle(wxPG_EX_MODE_BUTTONS | wxPG_EX_NATIVE_DOUBLE_BUFFERING);
-    SetDescBoxHeight(60);
+    // The toolkit lays the description box out at the grid's width less its margins, a
+    // negative width while the grid has none yet: the box comes with the first real size.
+    if (style & wxPG_DESCRIPTION) {
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            if (event.GetSize().x < 100 || HasFlag(wxPG_DESCRIPTION))
+                return;
+            SetWindowStyleFlag(GetWindowStyleFlag() | wxPG_DESCRIPTION);
+            SetDescBoxHeight(60);
+        });
+    }
     GetGrid()->SetMarginColour(wxColour(233, 236, 250));
     Bind(wxEVT_PG_CHANGED, &CKXAjaxParamGridManager::OnPropertyChanged, this);
     Bind(wxEVT_PG_CHANGING, [](wxPropertyGridEvent& event) { event.Skip(); });
