@@ -1,5 +1,7 @@
 #include "widgets/kxargbcolorpicker.h"
 
+#include <algorithm>
+
 #include "widgets/kxcolourpicker.h"
 
 #include <wx/clrpicker.h>
@@ -35,10 +37,11 @@ CKXARGBColorPicker::CKXARGBColorPicker(wxWindow* parent, int id, const wxPoint& 
     opacitySlider = new wxSlider(this, wxID_ANY, 255, 0, 255, wxDefaultPosition, wxDefaultSize,
                                  wxSL_HORIZONTAL);
     sizer->Add(opacitySlider, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
-    opacitySpin = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
+    // GTK's spin button needs more room than 80 pixels with its two buttons: narrower, it
+    // lays them out at a negative size.
+    opacitySpin = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, 0, 255, 255, "wxSpinCtrl");
-    opacitySpin->SetMinSize(wxSize(80, -1));
-    opacitySpin->SetMaxSize(wxSize(80, -1));
+    opacitySpin->SetMinSize(wxSize(std::max(80, opacitySpin->GetBestSize().x), -1));
     sizer->Add(opacitySpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     SetSizer(sizer);

@@ -1,5 +1,6 @@
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 
+#include <algorithm>
 #include <wx/aui/auibook.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -547,8 +548,10 @@ wxPanel* CKXAjaxGeneratorDlg::CreateAdvancedPage()
     m_passCondition = new wxChoice(pass->GetStaticBox(), wxID_ANY);
     GenDlgAppendLabels(m_passCondition, kxGetPassConditionTable());
     m_passCondition->SetSelection(0);
-    m_passValue = new wxSpinCtrl(pass->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition, wxSize(100, -1),
+    // At least GTK's own width: narrower, its spin button lays its parts out at a negative size.
+    m_passValue = new wxSpinCtrl(pass->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, 0, 100, 80);
+    m_passValue->SetMinSize(wxSize(std::max(100, m_passValue->GetBestSize().x), -1));
     pass->Add(new wxStaticText(pass->GetStaticBox(), wxID_ANY, _("Condition")), 0, labelFlags, kGenDlgBorder);
     pass->Add(m_passCondition, 0, wxALL, kGenDlgBorder);
     pass->Add(new wxStaticText(pass->GetStaticBox(), wxID_ANY, _("not less than")), 0, labelFlags, kGenDlgBorder);
