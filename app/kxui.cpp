@@ -217,10 +217,7 @@ wxString KXUI::GetIconPath(const wxString& name, int state, int size)
         fileName += "_h";
     fileName += ".png";
 
-    wxFileName path(KXConfig::Get()->GetAppDir(), fileName);
-    path.AppendDir("resources");
-    path.AppendDir("icons");
-    return path.GetFullPath();
+    return KXConfig::Get()->GetIconFile(fileName);
 }
 
 wxBitmap KXUI::GetBitmap(const wxString& name, int state, int size)

@@ -121,3 +121,11 @@ wxJSONValue KXConfig::GetJSONValue(const wxString& key) const
 {
     return m_table->GetJSONValue(key);
 }
+
+wxString KXConfig::GetIconFile(const wxString& fileName) const
+{
+    wxFileName path(m_appDir, fileName);
+    path.AppendDir("resources");
+    path.AppendDir("icons");
+    return path.GetFullPath();
+}

@@ -48,6 +48,8 @@ public:
     wxString GetUserDataDir() const { return m_configDir; }
     wxString GetConfigFile() const { return m_configFile; }
     wxString GetAppDir() const { return m_appDir; }
+    // The full path of an icon file drawn into the program folder at build time.
+    wxString GetIconFile(const wxString& fileName) const;
     wxString GetLibraryFile() const { return m_libraryFile; }
     wxString GetLogFile() const { return m_logFile; }
     wxString GetBackupLogFile() const { return m_backupLogFile; }

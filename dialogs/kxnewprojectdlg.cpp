@@ -47,12 +47,10 @@ wxString StoredProjectFolder()
 
 wxBitmap KindIcon(const char* name)
 {
-    wxFileName path(KXConfig::Get()->GetAppDir(), wxString(name) + "_48.png");
-    path.AppendDir("resources");
-    path.AppendDir("icons");
+    const wxString path = KXConfig::Get()->GetIconFile(wxString(name) + "_48.png");
     wxBitmap bitmap;
-    if (path.FileExists())
-        bitmap.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_PNG);
+    if (wxFileExists(path))
+        bitmap.LoadFile(path, wxBITMAP_TYPE_PNG);
     return bitmap.IsOk() ? bitmap : wxBitmap(48, 48);
 }
 

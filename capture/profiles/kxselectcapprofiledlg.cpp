@@ -8,7 +8,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
-#include <wx/stdpaths.h>
 
 #include "capture/kxcaptureprofiles.h"
 #include "capture/profiles/kxcaptureprofileeditor.h"
@@ -25,14 +24,11 @@ constexpr int kChooserBorder = 5;
 // The program's 16-pixel icon of that name, or the toolkit's stand-in when it is missing.
 wxBitmap ChooserIcon(const char* name, const wxArtID& standIn)
 {
-    const wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    wxFileName path(exe.GetPath(), wxString(name) + "_16.png");
-    path.AppendDir("resources");
-    path.AppendDir("icons");
+    const wxString path = KXConfig::Get()->GetIconFile(wxString(name) + "_16.png");
     wxLogNull quiet;
     wxBitmap icon;
-    if (path.FileExists())
-        icon.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_PNG);
+    if (wxFileExists(path))
+        icon.LoadFile(path, wxBITMAP_TYPE_PNG);
     return icon.IsOk() ? icon : wxArtProvider::GetBitmap(standIn, wxART_BUTTON, wxSize(16, 16));
 }
 

@@ -596,12 +596,9 @@ CKXGraphicsBitmap KXGlobalVars::GetIcon(CKXGraphicsBitmap& cached, const wxStrin
 {
     wxCriticalSectionLocker lock(m_critsect);
     if (cached.IsNull()) {
-        wxFileName path(KXSingleton<KXConfig>::Get()->GetAppDir(), fileName);
-        path.AppendDir("resources");
-        path.AppendDir("icons");
+        const wxString path = KXSingleton<KXConfig>::Get()->GetIconFile(fileName);
         wxImage image;
-        if (path.FileExists() && wxImage::CanRead(path.GetFullPath()) &&
-            image.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_ANY) && image.IsOk())
+        if (wxFileExists(path) && wxImage::CanRead(path) && image.LoadFile(path, wxBITMAP_TYPE_ANY) && image.IsOk())
             cached = CKXGraphicsBitmap(image);
     }
     return kxCopyBitmap(cached);
