@@ -100,35 +100,27 @@ TEST_F(LibraryPane, SlidesFromImagesInsertsAfterTheCurrentSlideInOneStep)
     Command(19358, 0);
     ASSERT_EQ(m_project->GetCurrentSlideIndex(), 0);
 
-    // The dialog is modal: the mouse works it from a second process while the menu command runs.
-    std::unique_ptr<kxtest::ChildProcess> clicks;
-    wxTheApp->CallAfter([&] {
-        CKXInsImageSlideDialog* dialog = nullptr;
+    // The dialog is modal: the script's steps run inside its loop, the mouse from xdotool.
+    const auto dialog = [] {
+        CKXInsImageSlideDialog* found = nullptr;
         for (wxWindow* window : wxTopLevelWindows)
-            if (auto* found = dynamic_cast<CKXInsImageSlideDialog*>(window))
-                dialog = found;
-        ASSERT_NE(dialog, nullptr);
-        wxWindow* add = nullptr;
-        for (wxWindow* child : dialog->GetPanel()->GetChildren())
-            if (child->GetToolTipText() == "Add images from file")
-                add = child;
-        ASSERT_NE(add, nullptr);
-        wxWindow* ok = dialog->FindWindow(wxID_OK);
-        ASSERT_NE(ok, nullptr);
-        std::vector<std::string> argv{"/usr/bin/xdotool", "mousemove"};
-        for (const std::string& s : Xy(Centre(add, wxRect(add->GetClientSize()))))
-            argv.push_back(s);
-        for (const char* s : {"click", "1", "sleep", "1", "mousemove"})
-            argv.push_back(s);
-        for (const std::string& s : Xy(Centre(ok, wxRect(ok->GetClientSize()))))
-            argv.push_back(s);
-        argv.push_back("click");
-        argv.push_back("1");
-        clicks = std::make_unique<kxtest::ChildProcess>(argv);
-    });
+            if (auto* d = dynamic_cast<CKXInsImageSlideDialog*>(window))
+                found = d;
+        return found;
+    };
+    const auto addButton = [&]() -> wxWindow* {
+        if (dialog())
+            for (wxWindow* child : dialog()->GetPanel()->GetChildren())
+                if (child->GetToolTipText() == "Add images from file")
+                    return child;
+        return nullptr;
+    };
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(addButton), [&](kxtest::UiScript& s) { s.Click(addButton()); });
+    script.Then([&] { return dialog()->GetPanel()->GetImageCount() == 3u; },
+                [&](kxtest::UiScript& s) { s.Click(dialog()->FindWindow(wxID_OK)); });
     Command(16055);
-    ASSERT_TRUE(clicks);
-    EXPECT_EQ(clicks->Wait(std::chrono::seconds(30)), 0);
+    EXPECT_TRUE(script.Done());
 
     EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "one", "two", "three", "B", "C"}));
     EXPECT_EQ(History(), 1u);
@@ -143,32 +135,35 @@ TEST_F(LibraryPane, ImagePickerTakesADoubleClickedThumbnail)
     item->SetSize(60, 40);
     ASSERT_TRUE(m_project->GetResourcesTable()->AddItem(item, Png("logo.png", 60, 40), false));
 
-    std::unique_ptr<kxtest::ChildProcess> clicks;
-    wxTheApp->CallAfter([&] {
-        CKXSelectLibImageDialog* dialog = nullptr;
+    const auto images = [] {
         for (wxWindow* window : wxTopLevelWindows)
-            if (auto* found = dynamic_cast<CKXSelectLibImageDialog*>(window))
-                dialog = found;
-        ASSERT_NE(dialog, nullptr);
-        CKXImageThumbnailCtrl* images = kxGetPickerThumbnailCtrl(dialog);
-        ASSERT_EQ(images->GetCount(), 2) << "the none item and the project's image";
-        wxRect cell;
-        ASSERT_TRUE(images->GetItemRect(1, cell, true));
-        std::vector<std::string> argv{"/usr/bin/xdotool", "mousemove"};
-        for (const std::string& s : Xy(Centre(images, cell)))
-            argv.push_back(s);
-        for (const char* s : {"click", "--repeat", "2", "--delay", "80", "1"})
-            argv.push_back(s);
-        clicks = std::make_unique<kxtest::ChildProcess>(argv);
-    });
+            if (auto* dialog = dynamic_cast<CKXSelectLibImageDialog*>(window))
+                return kxGetPickerThumbnailCtrl(dialog);
+        return static_cast<CKXImageThumbnailCtrl*>(nullptr);
+    };
+    const auto cell = [&] {
+        wxRect rect;
+        if (images() && images()->GetCount() == 2 && images()->GetItemRect(1, rect, true))
+            return wxRect(images()->ClientToScreen(rect.GetTopLeft()), rect.GetSize());
+        return wxRect();
+    };
+    // The none item and the project's image; the cell is clicked once it stays in place.
+    auto last = std::make_shared<wxRect>();
+    kxtest::UiScript script;
+    script.Then([&, last] {
+        const wxRect now = cell();
+        const bool ready = !now.IsEmpty() && images()->IsShownOnScreen() && now == *last;
+        *last = now;
+        return ready;
+    },
+                [&](kxtest::UiScript& s) { s.Click(cell(), 2); });
     KXPickerRequest request;
     request.parent = FrameOf(m_doc);
     request.document = m_doc;
     request.valueType = "kx_vt_image_resource";
     request.title = "Select an image...";
     const KXPickerAnswer answer = KXPropGridEntries::Get().pickLibraryItem(request);
-    ASSERT_TRUE(clicks);
-    EXPECT_EQ(clicks->Wait(std::chrono::seconds(30)), 0);
+    EXPECT_TRUE(script.Done());
     EXPECT_TRUE(answer.confirmed);
     EXPECT_EQ(answer.item, item);
 }

@@ -2,7 +2,6 @@
 // file: what the editor keeps and changes, and the chooser driven with xdotool as a user would.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +21,6 @@ extern "C" {
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "capture/kxcaptureprofiles.h"
@@ -42,60 +40,7 @@ using namespace std::chrono_literals;
 [[maybe_unused]] ::testing::Environment* const g_profileToolkit = ::testing::AddGlobalTestEnvironment(
     new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true, .logToStderr = true}));
 
-// Steps run from a timer while a modal loop runs: each waits for its condition, then acts,
-// usually by running xdotool; the next step waits until xdotool is done.
-class UiScript : public wxTimer
-{
-public:
-    UiScript() { Start(50); }
-    ~UiScript() override { Stop(); }
-
-    void Then(std::function<bool()> ready, std::function<void(UiScript&)> act)
-    {
-        m_steps.push_back({std::move(ready), std::move(act)});
-    }
-    void Xdotool(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "/usr/bin/xdotool");
-        m_running = std::make_unique<kxtest::ChildProcess>(args);
-    }
-    void Click(const wxRect& screen)
-    {
-        Xdotool({"mousemove", std::to_string(screen.x + screen.width / 2), std::to_string(screen.y + screen.height / 2),
-                 "click", "1"});
-    }
-    void Click(wxWindow* window) { Click(window->GetScreenRect()); }
-    // Every step ran; the last xdotool may still be exiting after the dialog it answered.
-    bool Done()
-    {
-        if (m_running && m_running->Wait(10s) == 0)
-            m_running.reset();
-        return m_steps.empty() && !m_running;
-    }
-
-    void Notify() override
-    {
-        if (m_running) {
-            if (!m_running->Wait(0ms))
-                return;
-            m_running.reset();
-        }
-        if (m_steps.empty() || !m_steps.front().ready())
-            return;
-        auto act = std::move(m_steps.front().act);
-        m_steps.pop_front();
-        act(*this);
-    }
-
-private:
-    struct Step
-    {
-        std::function<bool()> ready;
-        std::function<void(UiScript&)> act;
-    };
-    std::deque<Step> m_steps;
-    std::unique_ptr<kxtest::ChildProcess> m_running;
-};
+using kxtest::UiScript;
 
 // The shown top-level window of that title, of type T.
 template <class T>

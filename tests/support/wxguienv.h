@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,11 +16,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "graphics/context/contextbase.h"
@@ -150,6 +154,104 @@ protected:
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
+};
+
+// Steps run from a timer, so they also run inside a modal loop: each waits for its condition,
+// then acts, usually by running xdotool; the next step waits until xdotool is done. A step
+// that does not become ready in time ends every modal dialog, so a missed click fails the
+// test instead of leaving it waiting for a user.
+class UiScript : public wxTimer
+{
+public:
+    explicit UiScript(std::chrono::milliseconds stepTimeout = std::chrono::seconds(60))
+        : m_stepTimeout(stepTimeout), m_stepStart(std::chrono::steady_clock::now())
+    {
+        Start(50);
+    }
+    ~UiScript() override { Stop(); }
+
+    void Then(std::function<bool()> ready, std::function<void(UiScript&)> act)
+    {
+        m_steps.push_back({std::move(ready), std::move(act)});
+    }
+    void Xdotool(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        m_running = std::make_unique<ChildProcess>(args);
+    }
+    void Click(const wxRect& screen, int count = 1)
+    {
+        std::vector<std::string> args{"mousemove", std::to_string(screen.x + screen.width / 2),
+                                      std::to_string(screen.y + screen.height / 2), "click"};
+        if (count > 1)
+            args.insert(args.end(), {"--repeat", std::to_string(count), "--delay", "80"});
+        args.push_back("1");
+        Xdotool(std::move(args));
+    }
+    void Click(wxWindow* window, int count = 1) { Click(window->GetScreenRect(), count); }
+    // Every step ran; the last xdotool may still be exiting after the dialog it answered.
+    bool Done()
+    {
+        if (m_running && m_running->Wait(std::chrono::seconds(10)) == 0)
+            m_running.reset();
+        return m_steps.empty() && !m_running && !m_timedOut;
+    }
+    bool TimedOut() const { return m_timedOut; }
+
+    // A window's place is worth clicking once it is on screen and stayed put for a tick:
+    // a dialog that has just been mapped may still be laid out and moved.
+    static std::function<bool()> Settled(std::function<wxWindow*()> find)
+    {
+        auto last = std::make_shared<wxRect>();
+        return [find = std::move(find), last] {
+            wxWindow* window = find();
+            if (!window || !window->IsShownOnScreen() || window->GetSize().x <= 1)
+                return false;
+            const wxRect now = window->GetScreenRect();
+            const bool same = now == *last;
+            *last = now;
+            return same;
+        };
+    }
+
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_running) {
+            if (!m_running->Wait(std::chrono::milliseconds(0)))
+                return;
+            m_running.reset();
+            m_stepStart = now;
+        }
+        if (m_steps.empty() || m_timedOut)
+            return;
+        if (!m_steps.front().ready()) {
+            if (now - m_stepStart > m_stepTimeout) {
+                m_timedOut = true;
+                ADD_FAILURE() << "a UI step did not become ready in time";
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                        dialog->EndModal(wxID_CANCEL);
+            }
+            return;
+        }
+        auto act = std::move(m_steps.front().act);
+        m_steps.pop_front();
+        m_stepStart = now;
+        act(*this);
+    }
+
+private:
+    struct Step
+    {
+        std::function<bool()> ready;
+        std::function<void(UiScript&)> act;
+    };
+    std::deque<Step> m_steps;
+    std::unique_ptr<ChildProcess> m_running;
+    std::chrono::milliseconds m_stepTimeout;
+    std::chrono::steady_clock::time_point m_stepStart;
+    bool m_timedOut = false;
 };
 
 } // namespace kxtest
