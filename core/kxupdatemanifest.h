@@ -39,7 +39,7 @@ struct KXUpdatePackage
     wxString name;
     wxString description;
     wxDateTime date; // invalid when the manifest has none or it does not parse
-    wxString md5;    // hex; checked only when the package gives no sha256
+    wxString md5;    // hex; kept as read, never trusted: only the sha256 is checked
     wxString sha256; // hex
     wxString url;
     std::vector<KXUpdateAction> actions; // in manifest order

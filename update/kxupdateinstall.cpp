@@ -1,12 +1,14 @@
 #include "update/kxupdateinstall.h"
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "common/kxuniquefd.h"
 #include "core/kxupdatemanifest.h"
 
 extern char** environ;
@@ -98,6 +101,42 @@ bool UpdPathIsInside(const fs::path& path, const fs::path& root)
     return true;
 }
 
+std::string UpdSlashes(std::string name)
+{
+    for (char& c : name) {
+        if (c == '\\')
+            c = '/';
+    }
+    return name;
+}
+
+// Opens the first count folders of parts below root one by one, making the missing ones,
+// and never through a symbolic link: a link planted anywhere on the way is refused.
+KXUniqueFd UpdOpenFolders(int root, const std::vector<std::string>& parts, size_t count)
+{
+    KXUniqueFd dir(::dup(root));
+    for (size_t i = 0; i < count && dir; ++i) {
+        if (::mkdirat(dir.Get(), parts[i].c_str(), 0755) != 0 && errno != EEXIST)
+            return KXUniqueFd();
+        dir.Reset(::openat(dir.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return dir;
+}
+
+bool UpdWriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool UpdTargetAllowed(const wxString& target, const wxString& appDir, const wxString& tempDir)
 {
     const fs::path path = UpdNativePath(target);
@@ -139,11 +178,11 @@ bool kxVerifyUpdatePackage(const KXUpdatePackage& package, wxString* why)
             *why = reason;
         return false;
     };
-    const bool useSha = !package.sha256.Strip(wxString::both).empty();
-    const wxString expected = (useSha ? package.sha256 : package.md5).Strip(wxString::both).Lower();
+    // MD5 is broken for this purpose: anyone can make a second file with the same digest.
+    const wxString expected = package.sha256.Strip(wxString::both).Lower();
     if (expected.empty())
-        return refuse(wxString::Format(_("Package [%s] has no checksum."), package.url));
-    const wxString actual = kxFileDigest(package.localFile, useSha ? "sha256" : "md5");
+        return refuse(wxString::Format(_("Package [%s] has no SHA-256 checksum."), package.url));
+    const wxString actual = kxFileDigest(package.localFile, "sha256");
     if (actual.empty())
         return refuse(wxString::Format(_("Could not read [%s]."), package.localFile));
     if (actual != expected)
@@ -174,63 +213,88 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
             return false;
         }
         unz_file_info64 info{};
-        char name[4096];
-        if (unzGetCurrentFileInfo64(zf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (unzGetCurrentFileInfo64(zf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
             wxLogError(_("Could not read the archive [%s]."), archive);
             return false;
         }
-        const std::string entry(name);
-        if (!UpdEntryNameIsSafe(entry) || UpdEntryIsSymlink(info)) {
+        // The reader leaves a name that fills its buffer unterminated, so the buffer is one
+        // longer than the longest name taken; no path on this system is longer anyway.
+        std::string entry(info.size_filename, '\0');
+        const bool tooLong = info.size_filename >= PATH_MAX;
+        if (!tooLong
+            && unzGetCurrentFileInfo64(zf, &info, entry.data(), static_cast<uLong>(entry.size() + 1), nullptr, 0,
+                                       nullptr, 0)
+                   != UNZ_OK) {
+            wxLogError(_("Could not read the archive [%s]."), archive);
+            return false;
+        }
+        if (tooLong || entry.find('\0') != std::string::npos || !UpdEntryNameIsSafe(entry)
+            || UpdEntryIsSymlink(info)) {
             wxLogError(_("The archive [%s] holds an unsafe entry [%s]; nothing was extracted."), archive,
-                       wxString::FromUTF8(entry));
+                       wxString::FromUTF8(entry.substr(0, 200)));
             return false;
         }
         names.push_back(entry);
     }
 
+    const fs::path root = UpdNativePath(folder);
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    const KXUniqueFd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd) {
+        wxLogError(_("Could not create the folder for [%s]."), UpdText(root));
+        return false;
+    }
     if (notice)
         notice(_("Extracting..."));
-    const fs::path root = UpdNativePath(folder);
     size_t index = 0;
     std::vector<char> buffer(64 * 1024);
     for (int rc = unzGoToFirstFile(zf); rc == UNZ_OK && index < names.size(); rc = unzGoToNextFile(zf), ++index) {
-        std::string relative = names[index];
-        for (char& c : relative) {
-            if (c == '\\')
-                c = '/';
+        const wxString entryText = wxString::FromUTF8(names[index]);
+        std::vector<std::string> parts;
+        for (const fs::path& part : fs::path(UpdSlashes(names[index]))) {
+            if (!part.empty() && part != ".")
+                parts.push_back(part.string());
         }
-        const bool isFolder = relative.back() == '/';
-        const fs::path target = root / fs::path(relative);
-        std::error_code ec;
-        fs::create_directories(isFolder ? target : target.parent_path(), ec);
-        if (ec) {
-            wxLogError(_("Could not create the folder for [%s]."), UpdText(target));
+        const bool isFolder = names[index].back() == '/' || names[index].back() == '\\';
+        if (parts.empty())
+            continue;
+        const KXUniqueFd dir = UpdOpenFolders(rootFd.Get(), parts, isFolder ? parts.size() : parts.size() - 1);
+        if (!dir) {
+            wxLogError(_("Could not create the folder for [%s]."), entryText);
             return false;
         }
         if (isFolder)
             continue;
         if (notice)
-            notice(wxString::Format(_("Extracting %s..."), wxString::FromUTF8(names[index])));
+            notice(wxString::Format(_("Extracting %s..."), entryText));
         if (unzOpenCurrentFile(zf) != UNZ_OK) {
-            wxLogError(_("Could not read [%s] from the archive [%s]."), wxString::FromUTF8(names[index]), archive);
+            wxLogError(_("Could not read [%s] from the archive [%s]."), entryText, archive);
             return false;
         }
-        // A link left at the target by an earlier run would redirect the write.
-        if (fs::is_symlink(fs::symlink_status(target, ec)))
-            fs::remove(target, ec);
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        // Written under a name of our own and renamed over the target only when whole: a
+        // damaged entry leaves nothing, and a link at the target is replaced, never followed.
+        const std::string part = ".kxpart-" + std::to_string(::getpid()) + "-" + std::to_string(index);
+        ::unlinkat(dir.Get(), part.c_str(), 0);
+        KXUniqueFd out(::openat(dir.Get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!out) {
             unzCloseCurrentFile(zf);
-            wxLogError(_("Could not write to file: %s"), UpdText(target));
+            wxLogError(_("Could not write to file: %s"), entryText);
             return false;
         }
         int got = 0;
-        while ((got = unzReadCurrentFile(zf, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-            out.write(buffer.data(), got);
-        out.close();
+        bool written = true;
+        while (written && (got = unzReadCurrentFile(zf, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+            written = UpdWriteAll(out.Get(), buffer.data(), static_cast<size_t>(got));
         const int closed = unzCloseCurrentFile(zf);
-        if (got < 0 || closed != UNZ_OK || !out) {
-            wxLogError(_("The archive [%s] is damaged at [%s]."), archive, wxString::FromUTF8(names[index]));
+        written = written && ::close(out.Release()) == 0;
+        const std::string& name = parts.back();
+        if (!written || got < 0 || closed != UNZ_OK || ::renameat(dir.Get(), part.c_str(), dir.Get(), name.c_str()) != 0) {
+            ::unlinkat(dir.Get(), part.c_str(), 0);
+            if (!written)
+                wxLogError(_("Could not write to file: %s"), entryText);
+            else
+                wxLogError(_("The archive [%s] is damaged at [%s]."), archive, entryText);
             return false;
         }
     }

@@ -13,18 +13,21 @@ struct KXUpdateVersion;
 // Called with the text a busy notice should show now; may be empty (nothing shown).
 using KXUpdateNotice = std::function<void(const wxString& text)>;
 
-// Lowercase hex digest of a file ("sha256" or "md5"); empty when the file cannot be read.
+// Lowercase hex digest of a file (an algorithm name such as "sha256"); empty when the file cannot be read.
 wxString kxFileDigest(const wxString& path, const char* algorithm);
 
-// True when the package's downloaded file matches its sha256 (or, without one, its md5).
-// A package that names neither digest is refused: nothing downloaded runs unchecked.
+// True when the package's downloaded file matches its sha256. A package without one is
+// refused, whatever md5 it names: nothing downloaded runs unchecked.
 // why receives the reason of a refusal.
 bool kxVerifyUpdatePackage(const KXUpdatePackage& package, wxString* why = nullptr);
 
 // Unpacks every entry of the archive below destination (created when missing). Refuses the
 // whole archive, before writing anything, when an entry is absolute, climbs out with "..",
-// or is a symbolic link. False also for a missing, unreadable or truncated archive, a CRC
-// error or an output file that cannot be written; entries written before stay on disk.
+// is a symbolic link or has a name of PATH_MAX bytes or more. No symbolic link below
+// destination is followed: an entry whose way leads through one is refused. False also for
+// a missing, unreadable or truncated archive, a CRC error or an output file that cannot be
+// written; the failed entry leaves nothing (a file it would replace stays as it was), the
+// entries written before it stay on disk.
 bool kxExtractZipFile(const wxString& archive, const wxString& destination,
                       const KXUpdateNotice& notice = {});
 

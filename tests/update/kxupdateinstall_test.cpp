@@ -125,6 +125,49 @@ TEST_F(UpdateInstallTest, ReportsMissingTruncatedAndCorruptArchives)
     damaged[at + 100] = 'q';
     WriteAll(m_dir / "crc.zip", damaged);
     EXPECT_FALSE(kxExtractZipFile(W(m_dir / "crc.zip"), W(m_dir / "o3")));
+    EXPECT_TRUE(fs::is_empty(m_dir / "o3")) << "the damaged entry is removed";
+
+    // A file the damaged entry would replace keeps its old contents.
+    WriteAll(m_dir / "o3" / "payload.bin", "previous");
+    EXPECT_FALSE(kxExtractZipFile(W(m_dir / "crc.zip"), W(m_dir / "o3")));
+    EXPECT_EQ(ReadAll(m_dir / "o3" / "payload.bin"), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "o3"), fs::directory_iterator()), 1);
+}
+
+TEST_F(UpdateInstallTest, NeverWritesThroughLinksOrTakesOverlongNames)
+{
+    const fs::path outside = m_dir / "outside";
+    const fs::path out = m_dir / "out";
+    fs::create_directories(outside);
+    fs::create_directories(out / "real");
+    WriteAll(outside / "victim.txt", "untouched");
+    fs::create_directory_symlink(outside, out / "linkdir");
+    fs::create_directory_symlink(outside, out / "real" / "deeper");
+    fs::create_symlink(outside / "victim.txt", out / "file.txt");
+
+    struct Case
+    {
+        std::string name;
+        bool extracts;
+    };
+    const std::vector<Case> cases = {
+        {"linkdir/victim.txt", false},           // a link below the target as the first folder
+        {"real/deeper/victim.txt", false},       // ... and further down
+        {"linkdir/new/x.txt", false},            // ... on the way to a folder still to be made
+        {std::string(5000, 'n'), false},         // past the longest name a path may have
+        {std::string(4096, 'n'), false},         // exactly what the name buffer held before
+        {"file.txt", true},                      // a link at the target is replaced, not followed
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name.substr(0, 40));
+        const fs::path zip = m_dir / ("hostile" + std::to_string(i) + ".zip");
+        WriteZip(zip, {{cases[i].name, "attacker"}});
+        EXPECT_EQ(kxExtractZipFile(W(zip), W(out)), cases[i].extracts);
+        EXPECT_EQ(ReadAll(outside / "victim.txt"), "untouched");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    }
+    EXPECT_FALSE(fs::is_symlink(out / "file.txt"));
+    EXPECT_EQ(ReadAll(out / "file.txt"), "attacker");
 }
 
 TEST_F(UpdateInstallTest, RunsProgramsWithAnArgumentVector)
@@ -187,7 +230,7 @@ TEST_F(UpdateInstallTest, DigestRulesAndCopyTargets)
     EXPECT_FALSE(kxVerifyUpdatePackage(package, &why)) << "no digest at all";
     EXPECT_FALSE(why.empty());
     package.md5 = "900150983cd24fb0d6963f7d28e17f72";
-    EXPECT_TRUE(kxVerifyUpdatePackage(package));
+    EXPECT_FALSE(kxVerifyUpdatePackage(package)) << "a matching md5 alone proves nothing";
     package.sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
     EXPECT_TRUE(kxVerifyUpdatePackage(package));
     package.md5 = "00000000000000000000000000000000"; // the sha256 decides
