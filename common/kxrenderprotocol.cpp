@@ -1,14 +1,23 @@
 #include "common/kxrenderprotocol.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <type_traits>
 #include <thread>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/kxproduct.h"
+#include "common/kxuniquefd.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
@@ -42,12 +51,74 @@ std::uint32_t ThisThreadId()
     return static_cast<std::uint32_t>(::gettid());
 }
 
+// A holder id whose process (or thread) no longer exists. One of another user answers
+// EPERM and counts as alive.
+bool HolderIsGone(std::uint32_t holder)
+{
+    return holder != 0 && ::kill(static_cast<pid_t>(holder), 0) != 0 && errno == ESRCH;
+}
+
+// Takes word from 0, or from a holder that died, to me.
+bool TakeWord(std::atomic<std::uint32_t>& word, std::uint32_t me)
+{
+    std::uint32_t expected = 0;
+    if (word.compare_exchange_strong(expected, me, std::memory_order_acquire, std::memory_order_relaxed))
+        return true;
+    return HolderIsGone(expected)
+           && word.compare_exchange_strong(expected, me, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+// In front of the managed part of every segment file; the magic is written last, so a file
+// whose creator died half-way (or that is all zeros) is never taken for a segment.
+struct SegmentFileHeader
+{
+    std::atomic<std::uint64_t> magic{0};
+    std::uint64_t size = 0;
+};
+constexpr std::size_t kSegmentHeaderSize = kKXSegmentHeaderSize;
+static_assert(sizeof(SegmentFileHeader) <= kSegmentHeaderSize);
+constexpr std::uint64_t kSegmentMagic = 0x31474553584b4c50ull;
+// Past the largest segment we make: a file of any other size is not one of ours.
+constexpr std::size_t kSegmentMaxSize = 64u << 20;
+
+bool IsPrivateFolder(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path[0] == '/' && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
 } // namespace
+
+std::string kxSharedSegmentFolder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(runtime))
+        return runtime;
+    // Made by us with 0700, or already there: either way it is used only when it is ours.
+    const std::string own = std::string("/dev/shm/") + kxPRODUCT_NAME + "-" + std::to_string(::geteuid());
+    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(own) ? own : std::string();
+}
+
+std::string kxSharedSegmentPath(const std::string& name)
+{
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return {};
+    const std::string folder = kxSharedSegmentFolder();
+    return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+void kxRemoveSharedSegment(const std::string& name)
+{
+    const std::string path = kxSharedSegmentPath(name);
+    if (!path.empty())
+        ::unlink(path.c_str());
+}
 
 bool KXSpinMutex::try_lock() noexcept
 {
-    std::uint32_t expected = 0;
-    return m_word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+    return TakeWord(m_word, static_cast<std::uint32_t>(::getpid()));
 }
 
 bool KXSpinMutex::try_lock_for(std::chrono::milliseconds timeout) noexcept
@@ -73,8 +144,7 @@ bool KXRecursiveSpinMutex::try_lock() noexcept
         ++m_count;
         return true;
     }
-    std::uint32_t expected = 0;
-    if (!m_owner.compare_exchange_strong(expected, me, std::memory_order_acquire, std::memory_order_relaxed))
+    if (!TakeWord(m_owner, me))
         return false;
     m_count = 1;
     return true;
@@ -195,34 +265,72 @@ std::string kxUTF16ToUTF8(std::u16string_view text)
 }
 
 template <class Msg>
+bool KXRenderQueue<Msg>::Map(int fd, std::size_t total)
+{
+    void* map = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    m_map = map;
+    m_mapSize = total;
+    m_base = static_cast<char*>(map) + kSegmentHeaderSize;
+    m_size = total - kSegmentHeaderSize;
+    return true;
+}
+
+template <class Msg>
 std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string& name, std::size_t size)
 {
-    bip::shared_memory_object::remove(name.c_str());
+    const std::string path = kxSharedSegmentPath(name);
+    if (path.empty() || size < 1024 || size > kSegmentMaxSize - kSegmentHeaderSize)
+        return nullptr;
+    ::unlink(path.c_str());
+    const KXUniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return nullptr;
     std::unique_ptr<KXRenderQueue> queue(new KXRenderQueue);
     queue->m_name = name;
+    queue->m_owner = true;
+    const std::size_t total = size + kSegmentHeaderSize;
+    if (::fchmod(fd.Get(), 0600) != 0 || ::ftruncate(fd.Get(), static_cast<off_t>(total)) != 0
+        || !queue->Map(fd.Get(), total))
+        return nullptr;
     try {
-        bip::permissions perm;
-        perm.set_permissions(0600);
-        queue->m_segment = std::make_unique<KXRenderSegment>(bip::create_only, name.c_str(), size, nullptr, perm);
-        queue->m_owner = true;
+        queue->m_segment = std::make_unique<KXRenderSegment>(bip::create_only, queue->m_base, queue->m_size);
         KXRenderSegment& seg = *queue->m_segment;
-        queue->m_list = seg.find_or_construct<List>(name.c_str())(seg.get_segment_manager());
-        queue->m_list->clear();
-        queue->m_info = seg.find_or_construct<KXRendererInfo>(kKXRendererInfoName)();
-        queue->m_wake = seg.find_or_construct<bip::interprocess_semaphore>(kKXRenderWakeName)(0);
+        queue->m_list = seg.construct<List>(name.c_str())();
+        queue->m_info = seg.construct<KXRendererInfo>(kKXRendererInfoName)();
+        queue->m_wake = seg.construct<bip::interprocess_semaphore>(kKXRenderWakeName)(0);
     } catch (const std::exception&) {
         return nullptr;
     }
+    auto* header = new (queue->m_map) SegmentFileHeader;
+    header->size = total;
+    header->magic.store(kSegmentMagic, std::memory_order_release);
     return queue;
 }
 
 template <class Msg>
 std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& name)
 {
+    const std::string path = kxSharedSegmentPath(name);
+    if (path.empty())
+        return nullptr;
+    const KXUniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & 077) != 0 || st.st_size < static_cast<off_t>(kSegmentHeaderSize + 1024)
+        || st.st_size > static_cast<off_t>(kSegmentMaxSize))
+        return nullptr;
     std::unique_ptr<KXRenderQueue> queue(new KXRenderQueue);
     queue->m_name = name;
+    const auto total = static_cast<std::size_t>(st.st_size);
+    if (!queue->Map(fd.Get(), total))
+        return nullptr;
+    const auto* header = static_cast<const SegmentFileHeader*>(queue->m_map);
+    if (header->magic.load(std::memory_order_acquire) != kSegmentMagic || header->size != total)
+        return nullptr;
     try {
-        queue->m_segment = std::make_unique<KXRenderSegment>(bip::open_only, name.c_str());
+        queue->m_segment = std::make_unique<KXRenderSegment>(bip::open_only, queue->m_base, queue->m_size);
         KXRenderSegment& seg = *queue->m_segment;
         queue->m_list = seg.find<List>(name.c_str()).first;
         queue->m_info = seg.find<KXRendererInfo>(kKXRendererInfoName).first;
@@ -230,12 +338,10 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& 
     } catch (const std::exception&) {
         return nullptr;
     }
-    if (!queue->m_list || !queue->m_info || !queue->m_wake)
+    if (!queue->m_list || !queue->m_info || !queue->m_wake || !queue->Contains(queue->m_list, sizeof(List))
+        || !queue->Contains(queue->m_info, sizeof(KXRendererInfo))
+        || !queue->Contains(queue->m_wake, sizeof(bip::interprocess_semaphore)))
         return nullptr;
-    for (const void* p : {static_cast<const void*>(queue->m_list), static_cast<const void*>(queue->m_info),
-                          static_cast<const void*>(queue->m_wake)})
-        if (!queue->Contains(p, 8))
-            return nullptr;
     return queue;
 }
 
@@ -248,8 +354,10 @@ KXRenderQueue<Msg>::~KXRenderQueue()
     if (m_owner && m_info)
         SetState(0);
     m_segment.reset();
+    if (m_map)
+        ::munmap(m_map, m_mapSize);
     if (m_owner)
-        bip::shared_memory_object::remove(m_name.c_str());
+        kxRemoveSharedSegment(m_name);
 }
 
 template <class Msg>
@@ -274,16 +382,24 @@ Msg* KXRenderQueue<Msg>::NewMessage()
 }
 
 template <class Msg>
+bool KXRenderQueue<Msg>::IsBlock(const void* p) const
+{
+    return Contains(p, 1) && reinterpret_cast<std::uintptr_t>(p) % KXRenderSegment::memory_algorithm::Alignment == 0;
+}
+
+template <class Msg>
 void KXRenderQueue<Msg>::DestroyMessage(Msg* msg)
 {
-    if (!msg || !Contains(msg, sizeof(Msg)))
+    // The allocator takes a pointer it never handed out for a block and would tear its own
+    // bookkeeping apart: a record or block off its alignment is leaked instead.
+    if (!msg || !IsBlock(msg))
         return;
     try {
         if constexpr (std::is_same_v<Msg, KXRenderResultMsg>) {
-            if (msg->pixels && Contains(msg->pixels.get(), 1))
+            if (msg->pixels && IsBlock(msg->pixels.get()))
                 m_segment->deallocate(msg->pixels.get());
         } else {
-            if (msg->text && Contains(msg->text.get(), sizeof(char16_t)))
+            if (msg->text && IsBlock(msg->text.get()))
                 m_segment->deallocate(msg->text.get());
         }
         m_segment->deallocate(msg);
@@ -295,7 +411,7 @@ void KXRenderQueue<Msg>::DestroyMessage(Msg* msg)
 template <class Msg>
 char16_t* KXRenderQueue<Msg>::NewText(std::u16string_view text)
 {
-    if (text.size() >= m_segment->get_size() / sizeof(char16_t))
+    if (text.size() >= m_size / sizeof(char16_t))
         return nullptr;
     auto* p = static_cast<char16_t*>(Allocate((text.size() + 1) * sizeof(char16_t)));
     if (p && !text.empty())
@@ -310,11 +426,13 @@ bool KXRenderQueue<Msg>::Push(Msg* msg)
         std::unique_lock lock(m_info->mutex, kKXLockTimeout);
         if (!lock)
             return false;
-        try {
-            m_list->push_back(KXRenderPtr<Msg>(msg));
-        } catch (const std::exception&) {
+        List& list = *m_list;
+        if (list.head >= kKXRenderListSlots || list.count > kKXRenderListSlots)
+            list.head = list.count = 0;
+        if (list.count == kKXRenderListSlots)
             return false;
-        }
+        list.slots[(list.head + list.count) % kKXRenderListSlots] = msg;
+        ++list.count;
     }
     try {
         m_wake->post();
@@ -330,14 +448,16 @@ Msg* KXRenderQueue<Msg>::PopFront()
     std::unique_lock lock(m_info->mutex, kKXLockTimeout);
     if (!lock)
         return nullptr;
-    try {
-        while (!m_list->empty()) {
-            Msg* msg = m_list->front().get();
-            m_list->pop_front();
-            if (msg && reinterpret_cast<std::uintptr_t>(msg) % alignof(Msg) == 0 && Contains(msg, sizeof(Msg)))
-                return msg;
-        }
-    } catch (const std::exception&) {
+    List& list = *m_list;
+    if (list.head >= kKXRenderListSlots || list.count > kKXRenderListSlots)
+        list.head = list.count = 0;
+    while (list.count > 0) {
+        Msg* msg = list.slots[list.head].get();
+        list.slots[list.head] = nullptr;
+        list.head = (list.head + 1) % kKXRenderListSlots;
+        --list.count;
+        if (msg && reinterpret_cast<std::uintptr_t>(msg) % alignof(Msg) == 0 && Contains(msg, sizeof(Msg)))
+            return msg;
     }
     return nullptr;
 }
@@ -348,7 +468,7 @@ std::optional<bool> KXRenderQueue<Msg>::Empty()
     std::unique_lock lock(m_info->mutex, kKXLockTimeout);
     if (!lock)
         return std::nullopt;
-    return m_list->empty();
+    return m_list->count == 0 || m_list->count > kKXRenderListSlots;
 }
 
 template <class Msg>
@@ -384,8 +504,8 @@ bool KXRenderQueue<Msg>::SetState(std::int32_t state)
 template <class Msg>
 bool KXRenderQueue<Msg>::Contains(const void* p, std::size_t n) const
 {
-    const auto base = reinterpret_cast<std::uintptr_t>(m_segment->get_address());
-    const std::size_t size = m_segment->get_size();
+    const auto base = reinterpret_cast<std::uintptr_t>(m_base);
+    const std::size_t size = m_size;
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     return at >= base && n <= size && at - base <= size - n;
 }
@@ -397,7 +517,7 @@ std::optional<std::u16string_view> KXRenderQueue<Msg>::TextAt(const char16_t* te
         return std::u16string_view();
     if (reinterpret_cast<std::uintptr_t>(text) % alignof(char16_t) != 0 || !Contains(text, sizeof(char16_t)))
         return std::nullopt;
-    const auto end = reinterpret_cast<std::uintptr_t>(m_segment->get_address()) + m_segment->get_size();
+    const auto end = reinterpret_cast<std::uintptr_t>(m_base) + m_size;
     const std::size_t room = (end - reinterpret_cast<std::uintptr_t>(text)) / sizeof(char16_t);
     for (std::size_t n = 0; n < room; ++n)
         if (text[n] == 0)

@@ -15,16 +15,15 @@
 #include <string>
 #include <string_view>
 
-#include <boost/interprocess/allocators/allocator.hpp>
-#include <boost/interprocess/containers/list.hpp>
 #include <boost/interprocess/indexes/iset_index.hpp>
-#include <boost/interprocess/managed_shared_memory.hpp>
+#include <boost/interprocess/managed_external_buffer.hpp>
 #include <boost/interprocess/mem_algo/rbtree_best_fit.hpp>
 #include <boost/interprocess/offset_ptr.hpp>
 #include <boost/interprocess/sync/interprocess_semaphore.hpp>
 
-// A spin lock of one 32-bit word in shared memory (0 free, 1 held). A process that dies
-// while holding it never releases it, so every taker gives up after kKXLockTimeout.
+// A spin lock of one 32-bit word in shared memory (0 free, else the holder's process id).
+// A holder that died is seen at once and its lock taken over; a holder that lives but
+// never lets go makes every taker give up after kKXLockTimeout.
 class KXSpinMutex
 {
 public:
@@ -44,7 +43,8 @@ private:
 };
 
 // The recursive variant the segment's name index needs: the owner is the holding thread's
-// system-wide thread id, so two processes never mistake each other for the owner.
+// system-wide thread id, so two processes never mistake each other for the owner; a
+// thread that ended holding it loses it as above.
 class KXRecursiveSpinMutex
 {
 public:
@@ -71,7 +71,8 @@ struct KXSpinMutexFamily
     using recursive_mutex_type = KXRecursiveSpinMutex;
 };
 
-using KXRenderSegment = boost::interprocess::basic_managed_shared_memory<
+// The managed part of a segment file mapped by KXRenderQueue (see kxSharedSegmentPath).
+using KXRenderSegment = boost::interprocess::basic_managed_external_buffer<
     char, boost::interprocess::rbtree_best_fit<KXSpinMutexFamily>, boost::interprocess::iset_index>;
 
 template <class T>
@@ -137,6 +138,20 @@ struct KXIPCMSGData
 };
 static_assert(sizeof(KXIPCMSGData) == 16 && alignof(KXIPCMSGData) == 8);
 
+// Shared segments are files in a folder only their user may enter: $XDG_RUNTIME_DIR when it
+// is the user's own and closed to everyone else, otherwise a folder of the user's own below
+// /dev/shm, made 0700. Empty when neither can be trusted (another user made the folder
+// first): then no segment is made or opened at all.
+std::string kxSharedSegmentFolder();
+// The file of the segment name in that folder; empty without a folder or for a name with a
+// path separator.
+std::string kxSharedSegmentPath(const std::string& name);
+// Removes the segment file of that name, if any.
+void kxRemoveSharedSegment(const std::string& name);
+// A segment file starts with this many bytes of its own header (a magic number written once
+// the segment is complete, and the file's size); the managed part follows.
+inline constexpr std::size_t kKXSegmentHeaderSize = 64;
+
 // "<appid><suffix>_<uid>_<token>", for example "Pellora4.1.0_request_1000_3fa9...".
 std::string kxRenderSegmentName(std::string_view appId, std::string_view suffix, std::string_view token);
 // 32 lower-case hex digits from the system's random source.
@@ -150,19 +165,32 @@ std::u16string kxToUTF16(std::wstring_view text);
 // UTF-8 for the engine; unpaired surrogates become U+FFFD.
 std::string kxUTF16ToUTF8(std::u16string_view text);
 
+// The list of a segment: a ring of offset pointers to records, oldest first. A full ring
+// refuses more; a ring whose indexes were scribbled over is emptied, never walked.
+inline constexpr std::uint32_t kKXRenderListSlots = 128;
+template <class Msg>
+struct KXRenderList
+{
+    std::uint32_t head = 0;
+    std::uint32_t count = 0;
+    KXRenderPtr<Msg> slots[kKXRenderListSlots];
+};
+
 // One segment with its list of offset pointers to Msg records, its KXRendererInfo and its
 // wake-up semaphore. Every pointer read from the segment is checked against it first.
 template <class Msg>
 class KXRenderQueue
 {
 public:
-    using List = boost::interprocess::list<
-        KXRenderPtr<Msg>, boost::interprocess::allocator<KXRenderPtr<Msg>, KXRenderSegment::segment_manager>>;
+    using List = KXRenderList<Msg>;
 
-    // The renderer's side: removes a segment of that name left by a crashed process, then
-    // creates it owner-only with an empty list. Null when any part cannot be made.
+    // The renderer's side: removes a segment file of that name left by a crashed process,
+    // then creates it exclusively, owner-only, with an empty list. Null when any part cannot
+    // be made.
     static std::unique_ptr<KXRenderQueue> Create(const std::string& name, std::size_t size);
-    // The client's side: opens an existing segment and finds its objects. Null on failure.
+    // The client's side: opens an existing segment and finds its objects. Null on failure,
+    // and for a file that is not the user's own, is open to others, or was never finished
+    // by its creator.
     static std::unique_ptr<KXRenderQueue> Open(const std::string& name);
     // The creator clears the state and removes the name.
     ~KXRenderQueue();
@@ -207,9 +235,19 @@ public:
 
 private:
     KXRenderQueue() = default;
+    // Maps the open segment file fd of total bytes; false when it cannot be mapped.
+    bool Map(int fd, std::size_t total);
+    // p may be handed to the segment's allocator: inside it and on its alignment.
+    bool IsBlock(const void* p) const;
 
     std::string m_name;
     bool m_owner = false;
+    // The whole mapping and the managed part behind its header; sizes are ours, never
+    // read back from the segment.
+    void* m_map = nullptr;
+    std::size_t m_mapSize = 0;
+    char* m_base = nullptr;
+    std::size_t m_size = 0;
     std::unique_ptr<KXRenderSegment> m_segment;
     List* m_list = nullptr;
     KXRendererInfo* m_info = nullptr;

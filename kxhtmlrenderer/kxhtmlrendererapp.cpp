@@ -1,12 +1,12 @@
 #include "kxhtmlrenderer/kxhtmlrendererapp.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include <unistd.h>
 
-#include <boost/interprocess/shared_memory_object.hpp>
 #include <X11/Xlib.h>
 #include <glib.h>
 #include <wx/filename.h>
@@ -31,7 +31,7 @@ void RemoveSegmentNames()
 {
     for (const std::string& name : g_segmentNames)
         if (!name.empty())
-            boost::interprocess::shared_memory_object::remove(name.c_str());
+            kxRemoveSharedSegment(name);
 }
 
 // The toolkit's own handler ends the program with _exit(), which skips every clean-up.
@@ -39,6 +39,27 @@ int OnDisplayLost(Display*)
 {
     RemoveSegmentNames();
     _exit(1);
+}
+
+// The token arrives through a descriptor the client hands down, never on the command line,
+// which every user may read in /proc.
+wxString ReadToken(int fd)
+{
+    char buffer[80];
+    std::size_t got = 0;
+    while (got < sizeof buffer) {
+        const ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    std::string token(buffer, got);
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r'))
+        token.pop_back();
+    return wxString::FromUTF8(token);
 }
 
 } // namespace
@@ -56,8 +77,9 @@ void KXHTMLRendererApp::ParseCommandLine(const std::vector<wxString>& args)
             continue;
         }
         wxString rest;
-        if (arg.StartsWith("-token=", &rest)) {
-            m_token = rest;
+        long fd = -1;
+        if (arg.StartsWith("-tokenfd=", &rest) && rest.ToLong(&fd) && fd > 2 && fd < 1024) {
+            m_token = ReadToken(static_cast<int>(fd));
             continue;
         }
         if (arg.Contains("-locale=") && arg.StartsWith("-locale=", &rest) && !rest.empty()) {

@@ -25,7 +25,8 @@ public:
     int OnRun() override;
     int OnExit() override;
 
-    // The command line after the program name: "-appid=", "-token=" and "-locale=".
+    // The command line after the program name: "-appid=", "-tokenfd=" (a descriptor the
+    // token is read from, then closed) and "-locale=".
     void ParseCommandLine(const std::vector<wxString>& args);
     const wxString& GetAppId() const { return m_appId; }
     const wxString& GetToken() const { return m_token; }

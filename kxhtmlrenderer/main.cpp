@@ -1,5 +1,5 @@
 // The HTML renderer program: started by the main program with "-appid=<id>" and
-// "-token=<token>"; serves its requests until a quit request or until the client is gone.
+// "-tokenfd=<descriptor>"; serves its requests until a quit request or until the client is gone.
 #include <csignal>
 #include <cstdlib>
 

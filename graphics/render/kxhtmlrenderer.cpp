@@ -7,14 +7,15 @@
 #include <thread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <boost/interprocess/shared_memory_object.hpp>
 #include <wx/log.h>
 
 #include "common/kxproduct.h"
+#include "common/kxuniquefd.h"
 #include "core/kxtextutils.h"
 
 extern char** environ;
@@ -63,9 +64,25 @@ bool KXHTMLRenderer::ExecuteRendererProcesss()
         wxLogError("HTML Rendering Engine not found.");
         return false;
     }
-    // Every start gets segment names nobody else can know or have made before.
+    // Every start gets segment names nobody else can know or have made before. The token goes
+    // through a pipe: a command line is open to every user in /proc.
     m_token = kxNewRenderToken();
-    std::vector<std::string> args = {path.string(), "-appid=" + m_appId, "-token=" + m_token};
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        wxLogError("Could not start HTML Rendering Engine.");
+        return false;
+    }
+    const KXUniqueFd readEnd(fds[0]);
+    {
+        const KXUniqueFd writeEnd(fds[1]);
+        const std::string line = m_token + "\n";
+        if (::write(writeEnd.Get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            wxLogError("Could not start HTML Rendering Engine.");
+            return false;
+        }
+    }
+    constexpr int kTokenFd = 3;
+    std::vector<std::string> args = {path.string(), "-appid=" + m_appId, "-tokenfd=" + std::to_string(kTokenFd)};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -73,8 +90,9 @@ bool KXHTMLRenderer::ExecuteRendererProcesss()
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, readEnd.Get(), kTokenFd);
     // Keep the program's files (databases, sockets) out of the child.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kTokenFd + 1);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -108,9 +126,8 @@ void KXHTMLRenderer::ReapRenderer(bool force)
         m_pid = -1;
     }
     if (m_pid <= 0 && !m_token.empty()) {
-        namespace bip = boost::interprocess;
-        bip::shared_memory_object::remove(kxRenderSegmentName(m_appId, "_request", m_token).c_str());
-        bip::shared_memory_object::remove(kxRenderSegmentName(m_appId, "_result", m_token).c_str());
+        kxRemoveSharedSegment(kxRenderSegmentName(m_appId, "_request", m_token));
+        kxRemoveSharedSegment(kxRenderSegmentName(m_appId, "_result", m_token));
         m_token.clear();
     }
 }
@@ -221,7 +238,9 @@ KXHTMLRenderer::Outcome KXHTMLRenderer::Exchange(std::int32_t kind, const wxStri
             }
             answer = *result;
             std::optional<const std::uint8_t*> pixels = m_results->PixelsOf(*result);
-            if (!pixels) {
+            const bool wellFormed = result->kind == kind && result->width >= 0 && result->height >= 0
+                                    && (result->status == kKXRenderStatusDone || result->status == kKXRenderStatusFailed);
+            if (!pixels || !wellFormed) {
                 answer.status = kKXRenderStatusFailed;
             } else if (*pixels) {
                 m_pixels.assign(*pixels, *pixels + result->byteCount);

@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,11 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <boost/interprocess/mapped_region.hpp>
-#include <boost/interprocess/shared_memory_object.hpp>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
-namespace bip = boost::interprocess;
+#include "tests/common/segmentpeer.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -54,27 +56,148 @@ TEST_F(IPCChannel, CarriesListedCodesInOrderAndDropsTheRest)
     EXPECT_FALSE(first->Receive());
 }
 
-TEST_F(IPCChannel, IsTheUsersAloneAndReplacesAStaleSegment)
+TEST_F(IPCChannel, OpensOnlyAFinishedSegmentOfItsOwnUser)
 {
-    {
-        bip::permissions open;
-        open.set_unrestricted();
-        bip::shared_memory_object stale(bip::create_only, m_name.c_str(), bip::read_write, open);
-        stale.truncate(4096);
-        bip::mapped_region region(stale, bip::read_write);
-        std::memset(region.get_address(), 0xAB, region.get_size());
-    }
-    EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "a segment without a message list was taken for a channel";
+    const std::string path = kxSharedSegmentPath(m_name);
+    ASSERT_FALSE(path.empty());
+    const auto writeFile = [&](char fill, std::size_t size, mode_t mode) {
+        ::unlink(path.c_str());
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fchmod(fd, mode), 0);
+        const std::string bytes(size, fill);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    };
+    // What a crashed creator or a scribbler leaves: none of it is a channel, and none of it
+    // keeps the next start waiting.
+    writeFile('\0', kKXSegmentHeaderSize + kKXIPCChannelSize, 0600);
+    EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "all zeros";
+    writeFile('\xAB', kKXSegmentHeaderSize + kKXIPCChannelSize, 0600);
+    EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "garbage";
 
+    // A finished segment, but open to others or not the user's own.
     auto first = KXIPCChannel::Create(m_name);
     ASSERT_TRUE(first);
     struct stat info {};
-    ASSERT_EQ(::stat(("/dev/shm/" + m_name).c_str(), &info), 0);
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    ASSERT_TRUE(KXIPCChannel::Open(m_name));
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "open to others";
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+        EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "another user's";
+        ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    }
+    // A link in its place is not followed.
+    const std::string moved = path + ".moved";
+    ASSERT_EQ(::rename(path.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::symlink(moved.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "a link";
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::rename(moved.c_str(), path.c_str()), 0);
 
     first.reset();
     EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "the channel outlived its owner";
+}
+
+TEST_F(IPCChannel, AnotherUserCanNeitherSquatNorReadIt)
+{
+    std::string why;
+    const std::optional<kxtest::OtherUser> other = kxtest::GetOtherUser(&why);
+    if (!other)
+        GTEST_SKIP() << why;
+
+    // The runtime folder is ours (0700); one that another user made is not taken for it.
+    const kxtest::TempDir runtime;
+    const kxtest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().string());
+    EXPECT_EQ(kxSharedSegmentFolder(), runtime.Path().string());
+    const std::string path = kxSharedSegmentPath(m_name);
+    {
+        const kxtest::TempDir foreign;
+        ASSERT_EQ(::chown(foreign.Path().c_str(), other->uid, other->gid), 0);
+        const kxtest::ScopedEnv theirs("XDG_RUNTIME_DIR", foreign.Path().string());
+        EXPECT_NE(kxSharedSegmentFolder(), foreign.Path().string());
+    }
+
+    // The other user makes what the channel used to be, under its predictable name, open to
+    // all and all zeros; and tries to put a file where the channel is now.
+    const std::string legacy = "/dev/shm/" + m_name;
+    ASSERT_TRUE(kxtest::RunAsUser(*other, [&] {
+        const int fd = ::open(legacy.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        const bool made = fd >= 0 && ::fchmod(fd, 0666) == 0 && ::ftruncate(fd, kKXIPCChannelSize) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        const int planted = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        return made && planted < 0;
+    }));
+
+    // The user's program starts as usual, and a later start reaches it.
+    auto first = KXIPCChannel::Create(m_name);
+    ASSERT_TRUE(first);
+    auto later = KXIPCChannel::Open(m_name);
+    ASSERT_TRUE(later);
+    ASSERT_TRUE(later->Send(kKXIPCOpenFile, u"/home/victim/secret.lwproj"));
+    const std::optional<KXIPCMessage> got = first->Receive();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->text == u"/home/victim/secret.lwproj");
+
+    // The other user can neither open the channel nor finds anything in its own segment.
+    EXPECT_TRUE(kxtest::RunAsUser(*other, [&] {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::ifstream squat(legacy, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(squat), std::istreambuf_iterator<char>()};
+        return fd < 0 && bytes == std::string(kKXIPCChannelSize, '\0');
+    }));
+    ::unlink(legacy.c_str());
+}
+
+TEST_F(IPCChannel, MalformedRecordsAreRefusedNotFollowed)
+{
+    auto first = KXIPCChannel::Create(m_name);
+    ASSERT_TRUE(first);
+    // A writer of the same user that gets the records wrong, through the raw queue.
+    auto writer = KXRenderQueue<KXIPCMSGData>::Open(m_name);
+    ASSERT_TRUE(writer);
+
+    KXIPCMSGData* misaligned = writer->NewMessage();
+    ASSERT_NE(misaligned, nullptr);
+    misaligned->code = kKXIPCOpenFile;
+    misaligned->text = reinterpret_cast<char16_t*>(reinterpret_cast<char*>(writer->NewText(u"/a/b")) + 1);
+    ASSERT_TRUE(writer->Push(misaligned));
+    EXPECT_FALSE(first->Receive()) << "a misaligned text";
+    // Freeing that text would have broken the allocator: the channel still works.
+    ASSERT_TRUE(writer->Push(writer->NewMessage()));
+    EXPECT_FALSE(first->Receive()) << "code 0";
+
+    SegmentPeer peer(m_name);
+    ASSERT_TRUE(peer);
+    auto* list = peer.Segment().find<KXRenderList<KXIPCMSGData>>(m_name.c_str()).first;
+    ASSERT_NE(list, nullptr);
+    const struct
+    {
+        const char* what;
+        std::uint32_t head, count;
+        std::uint8_t fill;
+    } scribbles[] = {
+        {"indexes past the ring", 0xDEADBEEF, 0x7FFFFFFF, 0},
+        {"links into nowhere", 0, 5, 0x41},
+        {"links one byte off", 3, 2, 0x01},
+    };
+    for (const auto& s : scribbles) {
+        SCOPED_TRACE(s.what);
+        list->head = s.head;
+        list->count = s.count;
+        std::memset(static_cast<void*>(list->slots), s.fill, sizeof list->slots);
+        EXPECT_FALSE(first->Receive());
+        ASSERT_TRUE(KXIPCChannel::Open(m_name)->Send(kKXIPCOpenFile, u"/after"));
+        const std::optional<KXIPCMessage> after = first->Receive();
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(after->text == u"/after");
+    }
 }
 
 TEST_F(IPCChannel, AFullSegmentRefusesAndKeepsWorking)
@@ -94,7 +217,7 @@ TEST_F(IPCChannel, AFullSegmentRefusesAndKeepsWorking)
     EXPECT_TRUE(first->Receive());
 }
 
-TEST_F(IPCChannel, AReaderSurvivesAWriterKilledHoldingTheLock)
+TEST_F(IPCChannel, AWriterKilledHoldingTheLockCostsTheReaderNothing)
 {
     auto first = KXIPCChannel::Create(m_name);
     ASSERT_TRUE(first);
@@ -103,8 +226,8 @@ TEST_F(IPCChannel, AReaderSurvivesAWriterKilledHoldingTheLock)
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-        KXRenderSegment segment(bip::open_only, m_name.c_str());
-        segment.find<KXRendererInfo>(kKXRendererInfoName).first->mutex.lock();
+        SegmentPeer peer(m_name);
+        peer.Segment().find<KXRendererInfo>(kKXRendererInfoName).first->mutex.lock();
         ::raise(SIGKILL);
         ::_exit(1);
     }
@@ -112,6 +235,10 @@ TEST_F(IPCChannel, AReaderSurvivesAWriterKilledHoldingTheLock)
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    EXPECT_FALSE(first->Receive());
-    EXPECT_FALSE(KXIPCChannel::Open(m_name)->Send(kKXIPCOpenFile, u"/after"));
+    // The dead holder's lock is taken over at once: the message is there, and so is room.
+    const std::optional<KXIPCMessage> got = first->Receive();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->text == u"/before");
+    EXPECT_TRUE(KXIPCChannel::Open(m_name)->Send(kKXIPCOpenFile, u"/after"));
+    EXPECT_TRUE(first->Receive());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/segmentpeer.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,6 +96,16 @@ TEST(KXRenderProtocol, PointersOutsideTheSegmentAreRejected)
     res->byteCount = 16;
     results->DestroyMessage(res);
 
+    // Blocks the allocator never handed out are leaked, not freed into its bookkeeping.
+    KXRenderResultMsg* odd = results->NewMessage();
+    odd->pixels = static_cast<std::uint8_t*>(results->Allocate(64)) + 8;
+    results->DestroyMessage(odd);
+    results->DestroyMessage(reinterpret_cast<KXRenderResultMsg*>(reinterpret_cast<char*>(results->NewMessage()) + 8));
+    std::vector<void*> blocks;
+    while (void* block = results->Allocate(1000))
+        blocks.push_back(block);
+    EXPECT_GT(blocks.size(), 90u);
+
     // A list element that points outside the segment is dropped, not followed.
     KXRenderResultMsg stray;
     ASSERT_TRUE(results->Push(&stray));
@@ -104,14 +116,15 @@ TEST(KXRenderProtocol, PointersOutsideTheSegmentAreRejected)
     results->DestroyMessage(good);
 }
 
-TEST(KXRenderProtocol, ListLockHeldByADeadPeerTimesOut)
+TEST(KXRenderProtocol, ListLockHeldByALivePeerTimesOut)
 {
     const std::string name = TestName("_result");
     auto results = KXResultQueue::Create(name, 100000);
     ASSERT_TRUE(results);
-    // A second mapping, as the other program has it: its holder never lets go.
-    KXRenderSegment peer(boost::interprocess::open_only, name.c_str());
-    KXRendererInfo* info = peer.find<KXRendererInfo>(kKXRendererInfoName).first;
+    // A second mapping, as the other program has it: its holder lives but never lets go.
+    SegmentPeer peer(name);
+    ASSERT_TRUE(peer);
+    KXRendererInfo* info = peer.Segment().find<KXRendererInfo>(kKXRendererInfoName).first;
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(info->mutex.try_lock());
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +164,50 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout)
         return true;
     }, timeout);
     return done ? m_status : std::nullopt;
+}
+
+std::optional<OtherUser> GetOtherUser(std::string* why)
+{
+    static constexpr const char* kName = "pellora-other";
+    if (::geteuid() != 0) {
+        *why = "another user id needs root to make and to become; run the test as root";
+        return std::nullopt;
+    }
+    const auto find = [] {
+        const passwd* pw = ::getpwnam(kName);
+        return pw ? std::optional<OtherUser>(OtherUser{pw->pw_uid, pw->pw_gid}) : std::nullopt;
+    };
+    // Test programs running side by side may all make it; useradd of one waits on another's lock.
+    WaitUntil(
+        [&] {
+            if (find())
+                return true;
+            ChildProcess add({"/usr/sbin/useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
+                              kName});
+            add.Wait(std::chrono::seconds(30));
+            return find().has_value();
+        },
+        std::chrono::seconds(60));
+    std::optional<OtherUser> user = find();
+    if (!user)
+        *why = "useradd could not make the user " + std::string(kName);
+    return user;
+}
+
+bool RunAsUser(const OtherUser& user, const std::function<bool()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const bool became = ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0
+                            && ::geteuid() == user.uid;
+        ::_exit(became && body() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool RunXdotool(const std::vector<std::string>& args)

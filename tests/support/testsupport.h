@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -108,6 +109,19 @@ private:
 // Runs xdotool with args on the test's display, waiting up to ten seconds without answering
 // the X server meanwhile; true when it exits with 0.
 bool RunXdotool(const std::vector<std::string>& args);
+
+// A second local user, for what another user of the machine can do. Made with useradd when
+// the test runs as root (and kept for later runs); nullopt otherwise, with the reason in why
+// for GTEST_SKIP.
+struct OtherUser
+{
+    unsigned uid = 0;
+    unsigned gid = 0;
+};
+std::optional<OtherUser> GetOtherUser(std::string* why);
+// Runs body in a forked child that has become user (groups dropped); true when body
+// returned true there. The child ends with _exit, so body reports through its result only.
+bool RunAsUser(const OtherUser& user, const std::function<bool()>& body);
 
 // Polls pred every 20 ms until it holds or the time-out passes.
 template <class Pred>
