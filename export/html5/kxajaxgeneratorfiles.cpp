@@ -175,6 +175,8 @@ bool CKXAjaxGenerator::ProcessTemplateFile(const KXTemplateFile& entry)
     wxString source;
     if (!m_template->ReadEntryText(src, source)) {
         m_errorText = wxString::Format(_("Error reading template entry:\n[%s]"), src);
+        if (!m_template->GetLastError().empty())
+            m_errorText += "\n" + m_template->GetLastError();
         return false;
     }
     const int kind = destination.GetExt().Lower().Contains("js") ? kxESCAPE_SCRIPT : kxESCAPE_HTML_TEXT;

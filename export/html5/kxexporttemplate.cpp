@@ -159,13 +159,12 @@ bool KXExportTemplate::Open(const wxString& path)
 
     std::string bytes;
     wxZipEntry* manifest = FindEntry("manifest.json");
-    if (!manifest || !m_zip->OpenEntry(*manifest)) {
+    if (!manifest) {
         m_lastError = wxString::Format(_("Template file corrupted:%s"), path);
         return false;
     }
-    char buffer[16 * 1024];
-    while (m_zip->Read(buffer, sizeof buffer).LastRead() > 0)
-        bytes.append(buffer, m_zip->LastRead());
+    if (!ReadEntryBytes(*manifest, kKXTemplateManifestLimit, bytes))
+        return false;
     if (wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(bytes, &m_manifest) != 0) {
         m_manifest = wxJSONValue(nullptr);
         m_lastError = wxString::Format(_("Template manifest file corrupted: %s\nMust be JSON format!"), path);
@@ -270,20 +269,43 @@ std::unique_ptr<KXTemplateFile> KXExportTemplate::GetFile(int index) const
     return file;
 }
 
-bool KXExportTemplate::ReadEntryText(const wxString& name, wxString& text)
+bool KXExportTemplate::ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes)
 {
-    wxZipEntry* entry = FindEntry(name);
-    if (!entry)
+    const wxString name = entry.GetName(wxPATH_UNIX);
+    const wxString tooLarge = wxString::Format(_("The template entry [%s] is larger than %d MB: the template %s is not used."),
+                                               name, static_cast<int>(limit >> 20), m_path);
+    if (entry.GetSize() > static_cast<wxFileOffset>(limit)) {
+        m_lastError = tooLarge;
         return false;
+    }
     const wxLogNull quiet;
-    if (!m_zip->OpenEntry(*entry)) {
+    if (!m_zip->OpenEntry(entry)) {
         m_lastError = wxString::Format(_("Template file corrupted:\n%s"), m_path);
         return false;
     }
-    std::string bytes;
     char buffer[16 * 1024];
-    while (m_zip->Read(buffer, sizeof buffer).LastRead() > 0)
+    while (m_zip->Read(buffer, sizeof buffer).LastRead() > 0) {
+        if (bytes.size() + m_zip->LastRead() > limit) {
+            bytes.clear();
+            bytes.shrink_to_fit();
+            m_zip->CloseEntry();
+            m_lastError = tooLarge;
+            return false;
+        }
         bytes.append(buffer, m_zip->LastRead());
+    }
+    return true;
+}
+
+bool KXExportTemplate::ReadEntryText(const wxString& name, wxString& text)
+{
+    m_lastError.clear(); // what an earlier read said is no reason for this one
+    wxZipEntry* entry = FindEntry(name);
+    if (!entry)
+        return false;
+    std::string bytes;
+    if (!ReadEntryBytes(*entry, kKXTemplateTextLimit, bytes))
+        return false;
     text += wxString::FromUTF8(bytes);
     return true;
 }

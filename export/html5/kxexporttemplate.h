@@ -10,8 +10,10 @@
 // that are plain ASCII).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -25,6 +27,11 @@ class wxZipEntry;
 class wxZipInputStream;
 
 using KXTemplateParamList = std::vector<std::unique_ptr<KXExportTemplateParam>>;
+
+// The most an entry may hold to be read whole into memory: the manifest, and a text entry an
+// export processes. A package past them is refused with a message instead of filling memory.
+inline constexpr std::size_t kKXTemplateManifestLimit = 8u << 20;
+inline constexpr std::size_t kKXTemplateTextLimit = 64u << 20;
 
 // One element of "files": what an export makes of one entry.
 class KXTemplateFile
@@ -110,7 +117,8 @@ public:
     // Null when closed, out of range or not a usable file object.
     std::unique_ptr<KXTemplateFile> GetFile(int index) const;
 
-    // Appends the whole entry decoded as UTF-8.
+    // Appends the whole entry decoded as UTF-8. False for a missing or damaged entry and for
+    // one past kKXTemplateTextLimit, with GetLastError saying which.
     bool ReadEntryText(const wxString& name, wxString& text);
     bool ExtractEntry(const wxString& name, const wxString& destination);
 
@@ -128,6 +136,9 @@ private:
     void ResetDescription();
     // The entry positioned for reading, or null.
     wxZipEntry* FindEntry(const wxString& name) const;
+    // The whole of entry into bytes; false with the last error set when it cannot be read or
+    // holds more than limit bytes (judged by what is read, not by what the archive claims).
+    bool ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes);
 
     std::unique_ptr<wxFFileInputStream> m_file;
     std::unique_ptr<wxZipInputStream> m_zip;

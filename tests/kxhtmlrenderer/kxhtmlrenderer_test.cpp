@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,36 @@ const std::string kAppId = "PelloraTest9.9.9";
 
 fs::path ShmPath(const std::string& name)
 {
-    return fs::path("/dev/shm") / name;
+    return kxSharedSegmentPath(name);
 }
+
+// The token the way the client hands it down: through a pipe the program inherits.
+class TokenPipe
+{
+public:
+    explicit TokenPipe(const std::string& token)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        const std::string line = token + "\n";
+        (void)!::write(fds[1], line.data(), line.size());
+        ::close(fds[1]);
+        m_fd = fds[0];
+    }
+    ~TokenPipe()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TokenPipe(const TokenPipe&) = delete;
+    TokenPipe& operator=(const TokenPipe&) = delete;
+
+    std::string Arg() const { return "-tokenfd=" + std::to_string(m_fd); }
+
+private:
+    int m_fd = -1;
+};
 
 struct Answer
 {
@@ -46,8 +75,8 @@ class Renderer
 {
 public:
     explicit Renderer(std::string token = kxNewRenderToken(), std::string appId = kAppId)
-        : m_appId(std::move(appId)), m_token(std::move(token)),
-          m_child({(kxtest::ProgramDir() / "kxhtmlrenderer").string(), "-appid=" + m_appId, "-token=" + m_token})
+        : m_appId(std::move(appId)), m_token(std::move(token)), m_pipe(m_token),
+          m_child({(kxtest::ProgramDir() / "kxhtmlrenderer").string(), "-appid=" + m_appId, m_pipe.Arg()})
     {
     }
 
@@ -64,8 +93,8 @@ public:
         }
         m_requests.reset();
         m_results.reset();
-        boost::interprocess::shared_memory_object::remove(Name("_request").c_str());
-        boost::interprocess::shared_memory_object::remove(Name("_result").c_str());
+        kxRemoveSharedSegment(Name("_request"));
+        kxRemoveSharedSegment(Name("_result"));
     }
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -131,6 +160,7 @@ public:
 private:
     std::string m_appId;
     std::string m_token;
+    TokenPipe m_pipe;
     kxtest::ChildProcess m_child;
     std::unique_ptr<KXRequestQueue> m_requests;
     std::unique_ptr<KXResultQueue> m_results;
@@ -293,9 +323,9 @@ TEST(KXHTMLRendererProgram, TakesItsIdentifierFromTheCommandLine)
     const std::string appId = "PelloraArgs" + token.substr(0, 6);
     // Only an argument that starts with "-appid=" names the identifier, leading blanks go;
     // "-locale=" with nothing or an unknown language is harmless.
+    const TokenPipe pipe(token);
     kxtest::ChildProcess child({(kxtest::ProgramDir() / "kxhtmlrenderer").string(), "x-appid=PelloraWrong",
-                                "-appid=  " + appId, "-locale=", "-locale=Klingon", "-locale=fr",
-                                "-token=" + token});
+                                "-appid=  " + appId, "-locale=", "-locale=Klingon", "-locale=fr", pipe.Arg()});
     const std::string request = kxRenderSegmentName(appId, "_request", token);
     const std::string result = kxRenderSegmentName(appId, "_result", token);
     // The program makes the request segment, then the result segment: wait for both, and
@@ -326,21 +356,25 @@ TEST(KXHTMLRendererProgram, RefusesNamesThatAreNotItsOwn)
     const struct
     {
         std::string appId, token, unique;
+        bool onCommandLine = false;
     } cases[] = {
         {"Pellora/../../x", token, token},
         {"Pellora 4.1.0", token, token},
         {appId, "../../../tmp/x", appId},
         {appId, "", appId},
+        {appId, token, appId, true}, // a token where every user can read it is not taken
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.appId + " " + c.token);
-        kxtest::ChildProcess child(
-            {(kxtest::ProgramDir() / "kxhtmlrenderer").string(), "-appid=" + c.appId, "-token=" + c.token});
+        const TokenPipe pipe(c.token);
+        kxtest::ChildProcess child({(kxtest::ProgramDir() / "kxhtmlrenderer").string(), "-appid=" + c.appId,
+                                    c.onCommandLine ? "-token=" + c.token : pipe.Arg()});
         const std::optional<int> code = child.Wait(20s);
         ASSERT_TRUE(code);
         EXPECT_NE(*code, 0);
-        for (const auto& entry : fs::directory_iterator("/dev/shm"))
-            EXPECT_EQ(entry.path().filename().string().find(c.unique), std::string::npos) << entry.path();
+        for (const std::string& folder : {std::string("/dev/shm"), kxSharedSegmentFolder()})
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_EQ(entry.path().filename().string().find(c.unique), std::string::npos) << entry.path();
     }
 }
 
@@ -352,12 +386,13 @@ TEST(KXHTMLRendererProgram, EndsWhenItsClientIsGone)
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
     const std::string token = kxNewRenderToken();
+    const TokenPipe pipe(token);
     const pid_t client = ::fork();
     ASSERT_GE(client, 0);
     if (client == 0) {
         std::string exe = (kxtest::ProgramDir() / "kxhtmlrenderer").string();
         std::string appid = "-appid=" + kAppId;
-        std::string tok = "-token=" + token;
+        std::string tok = pipe.Arg();
         char* argv[] = {exe.data(), appid.data(), tok.data(), nullptr};
         pid_t pid = -1;
         posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
@@ -393,4 +428,42 @@ TEST(KXHTMLRendererProgram, EndsWhenItsClientIsGone)
         ::kill(renderer, SIGKILL);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(fs::exists(ShmPath(request)));
+}
+
+TEST(KXHTMLRendererProgram, OtherUsersNeitherLearnTheTokenNorReachTheSegments)
+{
+    Renderer r;
+    ASSERT_TRUE(r.Connect());
+    const std::string token = r.Name("").substr(r.Name("").rfind('_') + 1);
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(r.Child().Pid()) + "/cmdline");
+        const std::string args{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(args.empty());
+        EXPECT_EQ(args.find(token), std::string::npos) << "the token is readable in /proc";
+    }
+
+    std::string why;
+    const std::optional<kxtest::OtherUser> other = kxtest::GetOtherUser(&why);
+    if (!other)
+        GTEST_SKIP() << why;
+    // Even with the names in hand, another user can neither open the segments nor make them
+    // first for the next start, and what it makes under the names of old is never used.
+    const std::string request = ShmPath(r.Name("_request")).string();
+    const std::string result = ShmPath(r.Name("_result")).string();
+    const std::string legacy = "/dev/shm/" + r.Name("_request");
+    EXPECT_TRUE(kxtest::RunAsUser(*other, [&] {
+        const int planted = ::open(legacy.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (planted >= 0)
+            ::close(planted);
+        return planted >= 0 && ::open(request.c_str(), O_RDONLY) < 0 && ::open(result.c_str(), O_RDONLY) < 0
+               && ::open((request + "x").c_str(), O_RDWR | O_CREAT | O_EXCL, 0666) < 0;
+    }));
+    r.Send(kKXRenderKindMeasure, &kRedDiv, 0, 0, false, 0, 1.0f, 9);
+    const std::optional<Answer> answer = r.Receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->sequence, 9u);
+    struct stat st {};
+    ASSERT_EQ(::stat(legacy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0) << "the old name was written to";
+    ::unlink(legacy.c_str());
 }

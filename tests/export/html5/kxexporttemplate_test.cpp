@@ -148,6 +148,31 @@ TEST_F(ExportTemplate, OpenFailuresNameTheirReason)
     }
 }
 
+TEST_F(ExportTemplate, EntriesPastTheirLimitAreRefusedUnread)
+{
+    // Both are sound JSON and text: only their size is wrong. Deflated they take little room.
+    const std::string pad(kKXTemplateManifestLimit, ' ');
+    const std::string manifest = R"({"template": {"uuid": "big"}, "params": [], "files": [])" + pad + "}";
+    const fs::path bigManifest = MakePackage(m_dir / "bm.mwt", {{"manifest.json", manifest}});
+    KXExportTemplate tpl;
+    EXPECT_FALSE(tpl.Open(WxPath(bigManifest)));
+    EXPECT_FALSE(tpl.IsOpen());
+    EXPECT_EQ(tpl.GetLastError(), "The template entry [manifest.json] is larger than 8 MB: the template "
+                                      + WxPath(bigManifest) + " is not used.");
+
+    const fs::path bigText = MakePackage(
+        m_dir / "bt.mwt", {{"manifest.json", R"({"template": {"uuid": "t"}, "params": [], "files": []})"},
+                           {"small.html", "<p>fits</p>"},
+                           {"big.html", std::string(kKXTemplateTextLimit + 1, 'x')}});
+    ASSERT_TRUE(tpl.Open(WxPath(bigText)));
+    wxString text;
+    EXPECT_FALSE(tpl.ReadEntryText("big.html", text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(tpl.GetLastError().StartsWith("The template entry [big.html] is larger than 64 MB"));
+    EXPECT_TRUE(tpl.ReadEntryText("small.html", text)) << "the archive stays usable";
+    EXPECT_EQ(text, "<p>fits</p>");
+}
+
 TEST_F(ExportTemplate, OpeningAnotherPackageForgetsTheFormerDescription)
 {
     const fs::path bare = MakePackage(m_dir / "bare.mwt", {{"manifest.json", R"({"template": {"name": "Bare"},

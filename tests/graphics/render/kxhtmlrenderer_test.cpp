@@ -3,9 +3,11 @@
 
 #include "graphics/context/contextbase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -228,15 +230,23 @@ TEST(KXHTMLRendererClient, KilledRendererIsRestartedByTheNextRequest)
     ASSERT_TRUE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
     const std::vector<int> before = RendererPids();
     ASSERT_EQ(before.size(), 1u);
-    // The killed program's token, to see that its segments do not outlive it.
-    std::string token;
+    // The killed program's segment files (from its mappings), to see that they do not
+    // outlive it; its token is nowhere on its command line, which every user can read.
+    std::vector<std::string> segments;
     {
+        std::ifstream maps("/proc/" + std::to_string(before[0]) + "/maps");
+        const std::string folder = kxSharedSegmentFolder() + "/";
+        for (std::string line; std::getline(maps, line);) {
+            const auto at = line.find(folder);
+            if (at != std::string::npos && std::find(segments.begin(), segments.end(), line.substr(at)) == segments.end())
+                segments.push_back(line.substr(at));
+        }
         std::ifstream cmdline("/proc/" + std::to_string(before[0]) + "/cmdline");
-        for (std::string arg; std::getline(cmdline, arg, '\0');)
-            if (arg.rfind("-token=", 0) == 0)
-                token = arg.substr(7);
+        const std::string args{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+        for (const std::string& path : segments)
+            EXPECT_EQ(args.find(path.substr(path.rfind('_') + 1)), std::string::npos) << args;
     }
-    ASSERT_FALSE(token.empty());
+    ASSERT_EQ(segments.size(), 2u);
     ASSERT_EQ(::kill(before[0], SIGKILL), 0);
 
     EXPECT_FALSE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
@@ -244,8 +254,8 @@ TEST(KXHTMLRendererClient, KilledRendererIsRestartedByTheNextRequest)
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after[0], before[0]);
 
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
-        EXPECT_EQ(entry.path().filename().string().find(token), std::string::npos) << entry.path();
+    for (const std::string& path : segments)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
 
     const Rendered r = Render(kRedDiv, 0, 0, 1.0f, true, 0, true);
     ASSERT_TRUE(r.ok);
