@@ -1,5 +1,13 @@
 #include "export/html5/dialogs/kxtemplateparamgriddlg.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
@@ -22,6 +30,7 @@
 #include "export/html5/dialogs/kxajaxparamgridmanager.h"
 #include "export/html5/kxajaxgenerator.h"
 #include "export/html5/kxajaxoptions.h"
+#include "export/html5/kxziparchiver.h"
 #include "media/kxmedia.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -42,6 +51,103 @@ bool ParamGridIsUuidText(const wxString& uuid)
     return true;
 }
 
+// The preview page comes from a scheme of our own that serves the preview folder and nothing
+// else: a template's page must not read the user's files, nor send anything anywhere.
+constexpr const char* kPreviewScheme = "kxpreview";
+constexpr const char* kPreviewOrigin = "kxpreview://template/";
+constexpr const char* kPreviewPolicy =
+    "default-src kxpreview: data: blob: 'unsafe-inline' 'unsafe-eval'; form-action 'none'; base-uri kxpreview:";
+constexpr std::size_t kPreviewFileLimit = 64u << 20;
+
+// The view and folder of the preview on show; WebKit calls the handler on the GUI thread.
+WebKitWebView* g_previewView = nullptr;
+wxString g_previewRoot;
+
+const char* ParamGridMimeType(const wxString& ext)
+{
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {"html", "text/html"}, {"htm", "text/html"},        {"js", "text/javascript"}, {"css", "text/css"},
+        {"json", "application/json"}, {"png", "image/png"}, {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"}, {"svg", "image/svg+xml"},     {"mp3", "audio/mpeg"},     {"mp4", "video/mp4"},
+        {"woff", "font/woff"}, {"woff2", "font/woff2"},     {"xml", "text/xml"},       {"txt", "text/plain"},
+    };
+    for (const auto& [known, type] : kTypes)
+        if (ext.IsSameAs(known, false))
+            return type;
+    return "application/octet-stream";
+}
+
+// The file below the preview folder that the request names, read whole; false for anything
+// outside it (also through a link), missing or too large.
+bool ParamGridReadPreviewFile(WebKitURISchemeRequest* request, std::string& bytes, wxString& ext)
+{
+    if (g_previewRoot.empty() || webkit_uri_scheme_request_get_web_view(request) != g_previewView)
+        return false;
+    const char* rawPath = webkit_uri_scheme_request_get_path(request);
+    char* decoded = rawPath ? g_uri_unescape_string(rawPath, nullptr) : nullptr;
+    if (!decoded)
+        return false;
+    wxString relative = wxString::FromUTF8(decoded);
+    g_free(decoded);
+    while (relative.StartsWith("/"))
+        relative.erase(0, 1);
+    if (!kxIsContainedRelativePath(relative))
+        return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::canonical(kxToFsPath(g_previewRoot), ec);
+    if (ec)
+        return false;
+    const fs::path file = fs::canonical(root / kxToFsPath(relative), ec);
+    if (ec || !fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kPreviewFileLimit)
+        return false;
+    if (std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first != root.end())
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ext = kxGetFileExt(wxString::FromUTF8(file.string()));
+    return !in.bad();
+}
+
+void ParamGridServePreview(WebKitURISchemeRequest* request, gpointer)
+{
+    std::string bytes;
+    wxString ext;
+    if (!ParamGridReadPreviewFile(request, bytes, ext)) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    const gsize size = bytes.size();
+    GBytes* data = g_bytes_new(bytes.data(), size);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    g_bytes_unref(data);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_content_type(response, ParamGridMimeType(ext));
+    // Every document of the preview, frames and pictures with scripts included, may load
+    // only from this scheme: no file, no network.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", kPreviewPolicy);
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+void ParamGridRegisterPreviewScheme(WebKitWebView* view)
+{
+    static WebKitWebContext* registered = nullptr;
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    if (!context || context == registered)
+        return;
+    webkit_web_context_register_uri_scheme(context, kPreviewScheme, ParamGridServePreview, nullptr, nullptr);
+    // Its pages load their own data files with requests of their own.
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(webkit_web_context_get_security_manager(context),
+                                                                kPreviewScheme);
+    registered = context;
+}
+
 } // namespace
 
 CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -53,10 +159,11 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
         SetSize(KXConfig::Get()->GetConfigTable()->GetSize(kTemplateEditorSizeKey, GetSize()));
     Centre();
 
-    // The preview page loads its scripts and data from its own folder.
     if (auto* view = static_cast<WebKitWebView*>(m_webView->GetNativeBackend())) {
+        ParamGridRegisterPreviewScheme(view);
         WebKitSettings* settings = webkit_web_view_get_settings(view);
-        webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+        webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+        webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
@@ -67,6 +174,7 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
     m_loadTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &CKXTemplateParamGridDlg::OnLoadTimer, this);
     m_webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CKXTemplateParamGridDlg::OnCreateBrowser, this);
+    m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CKXTemplateParamGridDlg::OnNavigating, this);
     m_webView->Bind(wxEVT_WEBVIEW_LOADED, &CKXTemplateParamGridDlg::OnPreviewLoaded, this);
     m_okButton->Bind(wxEVT_BUTTON, &CKXTemplateParamGridDlg::OnOK, this);
     m_presetChoice->Bind(wxEVT_CHOICE, &CKXTemplateParamGridDlg::OnPresetSelected, this);
@@ -78,6 +186,10 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
 
 CKXTemplateParamGridDlg::~CKXTemplateParamGridDlg()
 {
+    if (g_previewView == m_webView->GetNativeBackend()) {
+        g_previewView = nullptr;
+        g_previewRoot.clear();
+    }
     m_loadTimer.Stop();
     // A preview export cut short would leave a partial page that later dialogs take for the
     // cached preview.
@@ -90,6 +202,7 @@ CKXTemplateParamGridDlg::~CKXTemplateParamGridDlg()
         KXConfig::Get()->GetConfigTable()->SetSize(kTemplateEditorSizeKey, GetSize());
     Unbind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnFirstIdle, this);
     m_webView->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &CKXTemplateParamGridDlg::OnCreateBrowser, this);
+    m_webView->Unbind(wxEVT_WEBVIEW_NAVIGATING, &CKXTemplateParamGridDlg::OnNavigating, this);
     m_webView->Unbind(wxEVT_WEBVIEW_LOADED, &CKXTemplateParamGridDlg::OnPreviewLoaded, this);
     m_okButton->Unbind(wxEVT_BUTTON, &CKXTemplateParamGridDlg::OnOK, this);
     m_presetChoice->Unbind(wxEVT_CHOICE, &CKXTemplateParamGridDlg::OnPresetSelected, this);
@@ -304,7 +417,9 @@ void CKXTemplateParamGridDlg::OpenPreviewPage()
 {
     m_pageLoaded = false;
     m_loadRetries = 60;
-    m_previewURL = wxFileName::FileNameToURL(wxFileName(m_previewFolder, "demo.html"));
+    g_previewView = static_cast<WebKitWebView*>(m_webView->GetNativeBackend());
+    g_previewRoot = m_previewFolder;
+    m_previewURL = wxString(kPreviewOrigin) + "demo.html";
     m_webView->LoadURL(m_previewURL);
     m_loadTimer.Start(500);
 }
@@ -324,6 +439,14 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
 void CKXTemplateParamGridDlg::OnCreateBrowser(wxWebViewEvent& event)
 {
     event.Veto();
+}
+
+void CKXTemplateParamGridDlg::OnNavigating(wxWebViewEvent& event)
+{
+    // A page that cannot load from elsewhere could still go there, with data in the address.
+    const wxString url = event.GetURL();
+    if (!url.StartsWith(kPreviewOrigin) && url != "about:blank")
+        event.Veto();
 }
 
 void CKXTemplateParamGridDlg::OnPreviewLoaded(wxWebViewEvent& event)

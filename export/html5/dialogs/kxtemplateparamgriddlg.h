@@ -70,6 +70,7 @@ private:
     void OnExportPreviewError(CKXThreadEvent& event);
     void OpenPreviewPage();
     void OnCreateBrowser(wxWebViewEvent& event);
+    void OnNavigating(wxWebViewEvent& event);
     void OnPreviewLoaded(wxWebViewEvent& event);
     void OnLoadTimer(wxTimerEvent& event);
     void LoadUserPresets();
