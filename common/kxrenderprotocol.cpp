@@ -75,8 +75,7 @@ struct SegmentFileHeader
     std::atomic<std::uint64_t> magic{0};
     std::uint64_t size = 0;
 };
-constexpr std::size_t kSegmentHeaderSize = kKXSegmentHeaderSize;
-static_assert(sizeof(SegmentFileHeader) <= kSegmentHeaderSize);
+static_assert(sizeof(SegmentFileHeader) <= kKXSegmentHeaderSize);
 constexpr std::uint64_t kSegmentMagic = 0x31474553584b4c50ull;
 // Past the largest segment we make: a file of any other size is not one of ours.
 constexpr std::size_t kSegmentMaxSize = 64u << 20;
@@ -272,8 +271,8 @@ bool KXRenderQueue<Msg>::Map(int fd, std::size_t total)
         return false;
     m_map = map;
     m_mapSize = total;
-    m_base = static_cast<char*>(map) + kSegmentHeaderSize;
-    m_size = total - kSegmentHeaderSize;
+    m_base = static_cast<char*>(map) + kKXSegmentHeaderSize;
+    m_size = total - kKXSegmentHeaderSize;
     return true;
 }
 
@@ -281,7 +280,7 @@ template <class Msg>
 std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string& name, std::size_t size)
 {
     const std::string path = kxSharedSegmentPath(name);
-    if (path.empty() || size < 1024 || size > kSegmentMaxSize - kSegmentHeaderSize)
+    if (path.empty() || size < 1024 || size > kSegmentMaxSize - kKXSegmentHeaderSize)
         return nullptr;
     ::unlink(path.c_str());
     const KXUniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -290,7 +289,7 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string
     std::unique_ptr<KXRenderQueue> queue(new KXRenderQueue);
     queue->m_name = name;
     queue->m_owner = true;
-    const std::size_t total = size + kSegmentHeaderSize;
+    const std::size_t total = size + kKXSegmentHeaderSize;
     if (::fchmod(fd.Get(), 0600) != 0 || ::ftruncate(fd.Get(), static_cast<off_t>(total)) != 0
         || !queue->Map(fd.Get(), total))
         return nullptr;
@@ -318,7 +317,7 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& 
     const KXUniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || (st.st_mode & 077) != 0 || st.st_size < static_cast<off_t>(kSegmentHeaderSize + 1024)
+        || (st.st_mode & 077) != 0 || st.st_size < static_cast<off_t>(kKXSegmentHeaderSize + 1024)
         || st.st_size > static_cast<off_t>(kSegmentMaxSize))
         return nullptr;
     std::unique_ptr<KXRenderQueue> queue(new KXRenderQueue);
