@@ -255,7 +255,7 @@ TEST_F(Lifecycle, AFailedBackupKeepsItsChangesForTheNextOne)
     EXPECT_FALSE(item->NeedsBackup());
 }
 
-TEST_F(Lifecycle, IntegrityFailureIsReportedWithItsCode)
+TEST_F(Lifecycle, AFileFoundDamagedIsReportedWithItsCodeAndNeverSavedOver)
 {
     const fs::path path = m_dir / "damaged.lwproj";
     {
@@ -287,6 +287,22 @@ TEST_F(Lifecycle, IntegrityFailureIsReportedWithItsCode)
     EXPECT_FALSE(project.CheckIntegrity(&code));
     EXPECT_EQ(code & 0xff, 11);
     EXPECT_TRUE(capture.log.Contains("CKXProject::CheckIntegrity: (11)"));
+
+    // The file read whole, yet a save would free the damaged pages and lose what they hold.
+    project.AddSlide(NewSlide("B"));
+    EXPECT_EQ(project.Save(), kxERR_DAMAGED_FILE);
+    EXPECT_EQ(project.Vacuum(), kxERR_DAMAGED_FILE);
+    EXPECT_EQ(project.CopyTo(LifecyclePath(m_dir / "elsewhere.lwproj")), kxERR_DAMAGED_FILE);
+    const fs::path recovered = m_dir / "recovered.lwproj";
+    ASSERT_EQ(project.Recover(LifecyclePath(recovered)), 0);
+    EXPECT_EQ(project.Close(true), kxERR_DAMAGED_FILE);
+    project.Close(false);
+    EXPECT_EQ(ReadFile(path), bytes) << "not a byte written";
+
+    CKXProject copy;
+    ASSERT_EQ(copy.Open(LifecyclePath(recovered), wxString()), 0);
+    EXPECT_TRUE(copy.CheckIntegrity());
+    EXPECT_EQ(Names(copy), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(Lifecycle, VacuumStopsAtAFailedSaveAndShrinksOtherwise)
