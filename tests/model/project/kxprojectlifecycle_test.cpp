@@ -437,10 +437,14 @@ TEST_F(Lifecycle, OlderFilesOpenUpgraded)
         bool uuids;
         bool styles;
         bool converted;
-    } cases[] = {{"2.5.0", false, false, true}, {"3.1.0", true, true, false}, {"3.6.0", true, true, false}};
+    } cases[] = {{"2.5.0", false, false, true},
+                 {"3.1.0", true, true, false},
+                 {"3.6.0", true, true, false},
+                 {"3.6.0", true, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        const fs::path path = m_dir / (std::string("old-") + c.stored + ".lwproj");
+        const std::string name = std::string("old-") + c.stored + (c.styles ? "" : "-without-styles");
+        SCOPED_TRACE(name);
+        const fs::path path = m_dir / (name + ".lwproj");
         MakeOldFile(path, c.stored, c.uuids, c.styles);
         {
             CKXProject project;
