@@ -1,5 +1,6 @@
 // Backup, recovery, integrity check, vacuum, plain copy, upgrade of older files, template
 // variables and slide import, on real project files.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -617,14 +618,26 @@ TEST_F(Lifecycle, ANewProjectStartsWithTheAuthorsDefaultsAndKeepsItsExtendedInfo
     CKXConfigsTableMan* app = KXSingleton<KXConfig>::Get()->GetConfigTable();
     app->SetLong("core.closedcaption.showmode", 7);
     app->SetLong("core.audio.samplerate", 22050);
+    app->SetLong("core.quiz.scoring.points", 5);
     const fs::path path = m_dir / "new.lwproj";
     {
         CKXProject project;
         ASSERT_EQ(project.Create(LifecyclePath(path), false, "New", wxString()), 0);
         CKXConfigsTableMan* configs = project.GetConfigsTable();
-        for (const char* key : {"core.note.shape.defaults", "core.note.timeout.defaults",
-                                "core.image.defaults", "core.audio.defaults", "core.video.defaults"})
-            EXPECT_TRUE(configs->GetJSON(key).IsObject()) << key;
+        // Every record, whether or not the settings store (new in this home) holds it.
+        for (const char* prefix :
+             {"core.note.shape.", "core.note.textcap.", "core.note.spotlight.", "core.note.hilight.",
+              "core.note.question.", "core.note.answer.", "core.note.correct.", "core.note.incorrect.",
+              "core.note.hint.", "core.note.complete.", "core.note.incomplete.", "core.note.timeout.",
+              "core.image.", "core.audio.", "core.video.", "core.input.mouse.", "core.input.key.",
+              "core.input.hover.", "core.input.text.", "core.quiz.", "core.cursorpath.", "core.zoomarea.",
+              "core.closedcaption."}) {
+            const wxString sql = wxString::Format(
+                "SELECT COUNT(*) FROM [configs] WHERE substr([name], 1, %d) = '%s';", int(strlen(prefix)), prefix);
+            EXPECT_GT(project.GetDatabase()->QueryInt(sql), 0) << prefix;
+        }
+        EXPECT_EQ(configs->GetValue("core.quiz.scoring.points"), "5");
+        EXPECT_EQ(configs->GetValue("core.input.hover.has.hint"), "true") << "the built-in value";
         EXPECT_EQ(configs->GetValue("core.audio.samplerate"), "22050");
         EXPECT_EQ(configs->GetValue("core.closedcaption.showmode"), "7");
         EXPECT_EQ(configs->GetValue("core.note.retry.defaults"), "") << "not among the records";
