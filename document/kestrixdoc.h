@@ -102,6 +102,12 @@ public:
     // Writes what can be read of the project into a new file the user picks; the document
     // stays on its own file.
     void RecoverProject();
+    // Saves the project, removes from its file the resources and base styles marked deleted
+    // and compacts it. Nothing removed may come back as a reference without its data, so the
+    // undo history goes first: nothing done before can be undone, which the caller tells the
+    // user before asking for this, and it drops the project's items from the clipboard too.
+    // The project's code.
+    int ShrinkProject();
 
     // A fresh document takes over a new project and owns it; it counts as changed.
     void TakeCaptureProject(std::unique_ptr<CKXProject> project);
