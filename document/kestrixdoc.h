@@ -103,10 +103,10 @@ public:
     // stays on its own file.
     void RecoverProject();
     // Saves the project, removes from its file the resources and base styles marked deleted
-    // and compacts it. Nothing removed may come back as a reference without its data, so the
-    // undo history goes first: nothing done before can be undone, which the caller tells the
-    // user before asking for this, and it drops the project's items from the clipboard too.
-    // The project's code.
+    // and compacts it; the project's code. Nothing removed may come back as a reference
+    // without its data, so the undo history goes first. The caller tells the user beforehand
+    // that nothing done before can be undone, and drops the project's items from the
+    // clipboard, whose pastes could bring them back the same way.
     int ShrinkProject();
 
     // A fresh document takes over a new project and owns it; it counts as changed.
