@@ -577,7 +577,7 @@ bool CKestrixDoc::OnCloseDocument()
     return true;
 }
 
-// ---- backup and recovery
+// ---- backup, recovery and shrinking
 
 void CKestrixDoc::BackupProject()
 {
@@ -596,6 +596,20 @@ void CKestrixDoc::BackupProject()
     // A failed backup leaves its copy at the last good state, so its entry stays as it was.
     if (code == 0)
         m_project->AddToBackupList();
+}
+
+int CKestrixDoc::ShrinkProject()
+{
+    if (!m_project)
+        return kxERR_NOT_BOUND;
+    // An undo or redo could take a reference on an item whose row the vacuum removes: it
+    // would come back without its data, and every later save would fail on its row.
+    if (wxCommandProcessor* history = GetCommandProcessor())
+        history->ClearCommands();
+    const int code = m_project->Vacuum();
+    // The history no longer tells whether unsaved changes are left.
+    Modify(code != 0);
+    return code;
 }
 
 void CKestrixDoc::RecoverProject()

@@ -102,6 +102,12 @@ public:
     // Writes what can be read of the project into a new file the user picks; the document
     // stays on its own file.
     void RecoverProject();
+    // Saves the project, removes from its file the resources and base styles marked deleted
+    // and compacts it; the project's code. Nothing removed may come back as a reference
+    // without its data, so the undo history goes first. The caller tells the user beforehand
+    // that nothing done before can be undone, and drops the project's items from the
+    // clipboard, whose pastes could bring them back the same way.
+    int ShrinkProject();
 
     // A fresh document takes over a new project and owns it; it counts as changed.
     void TakeCaptureProject(std::unique_ptr<CKXProject> project);

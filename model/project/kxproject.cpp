@@ -536,8 +536,12 @@ int CKXProject::LoadSlides(int major, int minor, int build)
     std::vector<int> order;
     int readError = 0; // the library's code when a row does not read: damage, not the end
     {
+        // No save writes a row without its project: one that reads so is a damaged record
+        // whose every column came back NULL, and it is listed (last) so it is not lost unseen.
         wxSQLiteResultSet ids = m_db.Query(wxString::Format(
-            "SELECT [rowid] AS [kxrow] FROM [slides] WHERE [proj_id]=%d ORDER BY [index] ASC;", m_id));
+            "SELECT [rowid] AS [kxrow] FROM [slides] WHERE [proj_id]=%d OR [proj_id] IS NULL "
+            "ORDER BY [index] IS NULL, [index] ASC;",
+            m_id));
         while (ids.Next())
             order.push_back(ids.GetInt(wxS("kxrow"), 0));
         readError = ids.GetErrorCode();
@@ -545,6 +549,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
     const int count = int(order.size());
     wxSQLiteStatement read = m_db.Prepare("SELECT * FROM [slides] WHERE [rowid]=?;");
     const bool escapeNames = KXVersion(major, minor, build) <= KXVersion(3, 8, 0);
+    bool damagedRows = false;
     int result = 0;
     int row = 0;
     int total = 0;
@@ -570,6 +575,8 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         }
         const int id = rows.GetInt(wxS("id"), -1);
         const wxString name = rows.GetString(wxS("name"), wxString());
+        const bool orphaned = rows.GetInt(wxS("proj_id"), 0) != m_id;
+        damagedRows = damagedRows || orphaned;
         // The stored bytes themselves: a damaged text is written back exactly as it is.
         int length = 0;
         const unsigned char* bytes = rows.GetBlob(wxS("contents"), length);
@@ -579,10 +586,11 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         slide->SetName(escapeNames ? kxEscapeHTML(name, kxESCAPE_HTML_TEXT) : name);
         // Read straight from the bytes. Bytes that are not strict UTF-8 (older files may hold
         // encoded surrogates) go through the toolkit's laxer conversion, as they always did.
-        const bool parsed = kxjson::IsValidUTF8(stored)
-                                ? slide->ParseContentsUTF8(stored, this, major, minor, build)
-                                : slide->ParseContents(wxString::FromUTF8(stored.data(), stored.size()), this, major,
-                                                       minor, build);
+        const bool parsed =
+            !orphaned && (kxjson::IsValidUTF8(stored)
+                              ? slide->ParseContentsUTF8(stored, this, major, minor, build)
+                              : slide->ParseContents(wxString::FromUTF8(stored.data(), stored.size()), this,
+                                                     major, minor, build));
         if (parsed) {
             slide->SetProject(nullptr);
             result = DoAddSlide(slide, -1);
@@ -603,7 +611,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         m_unreadableRows.push_back({id, name, std::string(stored)});
         skipped = true;
     }
-    if (result == 0 && readError != 0) {
+    if (result == 0 && (readError != 0 || damagedRows)) {
         LogDamage(m_filePath, m_db);
         result = kxERR_DAMAGED_FILE;
     }
@@ -664,7 +672,8 @@ int CKXProject::DoClose(bool save)
     if (m_db.IsOpen()) {
         if (!m_db.IsAutoCommit() && m_db.RollbackTransaction() == -1000)
             result = kxERR_TRANSACTION;
-        if (m_savedSinceOpen) {
+        // A file found damaged since its last save is not written, not even to purge.
+        if (m_savedSinceOpen && m_loadFailure == 0) {
             if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) != -1000) {
                 m_styles->PurgeDeletedBaseStyles();
                 m_resources->PurgeDeletedItems();

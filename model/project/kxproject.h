@@ -64,8 +64,9 @@ enum : int
     kxERR_COPY_CONFIGS = 0x400003f,
     kxERR_CAPTURESCRIPTS_TABLE = 0x4000041,
     kxERR_COPY_CAPTURESCRIPTS = 0x4000042,
-    // The file cannot be read whole: its rows end in a read error. Such a file is never
-    // written; what could be read is offered for recovery into a new file.
+    // The file cannot be read whole: its rows end in a read error, or a row reads back
+    // without its project. Such a file is never written; what could be read is offered for
+    // recovery into a new file.
     kxERR_DAMAGED_FILE = 0x4000043,
 };
 
@@ -126,7 +127,9 @@ public:
     // own file. Never replaces a file an open project holds. Also after an Open that failed
     // with kxERR_DAMAGED_FILE: the project then holds what could be read.
     int Recover(const wxString& path);
-    // code (optional) receives 0 or the reason of a failure (kxCheckIntegrity).
+    // code (optional) receives 0 or the reason of a failure (kxCheckIntegrity). A file found
+    // damaged is never written again: save, save as, backup and vacuum answer
+    // kxERR_DAMAGED_FILE from then on, and Recover writes what was read into a new file.
     bool CheckIntegrity(int* code = nullptr);
     int Vacuum();
     // The file's last committed state; ok tells whether the copy was made.
@@ -330,6 +333,7 @@ private:
     CKXProgressManager* m_progress = nullptr;
     int m_captureScriptCount;
     std::vector<KeptSlideRow> m_unreadableRows;
-    // The code of an Open that failed after binding the file; no save writes into it then.
+    // The code of an Open that failed after binding the file, or kxERR_DAMAGED_FILE once an
+    // integrity check failed; no save writes into the file then.
     int m_loadFailure = 0;
 };

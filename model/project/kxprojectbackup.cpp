@@ -319,8 +319,13 @@ bool CKXProject::CheckIntegrity(int* code)
     }
     if (code)
         *code = result;
-    if (result != 0)
+    if (result != 0) {
         wxLogMessage("CKXProject::CheckIntegrity: (%d) %s", result, problem);
+        // A save rewrites the slides table and frees the damaged pages: what they still hold
+        // would be lost for good. The file stays as it is; Recover writes a new one.
+        if (m_loadFailure == 0)
+            m_loadFailure = kxERR_DAMAGED_FILE;
+    }
     return result == 0;
 }
 

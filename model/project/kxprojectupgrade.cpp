@@ -3,10 +3,11 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxversion.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/interactive/kxquestion.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxcontrolaudio.h"
@@ -18,7 +19,6 @@
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpathoptions.h"
 #include "model/tracks/kxzoomarea.h"
-#include "platform/json/jsonvalue.h"
 
 namespace {
 
@@ -113,15 +113,6 @@ void CKXProject::InitConfigDefaults()
         options.LoadDefaults();
         options.WriteToConfig(m_configs.get());
     };
-    // The interaction kinds' records, until their option classes exist here: the author's
-    // record as the settings store holds it.
-    const auto copy = [this](const char* prefix) {
-        CKXConfigsTableMan* app = KXSingleton<KXConfig>::Get()->GetConfigTable();
-        const wxString key = wxString(prefix) + "defaults";
-        const wxJSONValue value = app ? app->GetJSON(key) : wxJSONValue();
-        if (value.IsObject())
-            m_configs->SetJSON(key, value);
-    };
     SectionLocker lock(m_lock);
     for (int noteType : {kxNOTE_SHAPE, kxNOTE_HIGHLIGHT, kxNOTE_SPOTLIGHT, kxNOTE_TEXT_CAPTION,
                          kxNOTE_QUESTION_TITLE, kxNOTE_ANSWER_LABEL, kxNOTE_CORRECT,
@@ -131,9 +122,10 @@ void CKXProject::InitConfigDefaults()
     write(CKXControlOptions(kxCONTROL_IMAGE));
     write(CKXAudioOptions());
     write(CKXControlOptions(kxCONTROL_VIDEO));
-    for (const char* prefix : {"core.input.mouse.", "core.input.key.", "core.input.hover.",
-                               "core.input.text.", "core.quiz."})
-        copy(prefix);
+    for (int inputKind : {kxINPUT_MOUSE_CLICK, kxINPUT_KEY_STROKE, kxINPUT_MOUSE_HOVER})
+        write(CKXInputOptions(kxCONTROL_INPUT, inputKind, false));
+    write(CKXInputOptions(kxCONTROL_TEXTINPUT, 0, false));
+    write(CKXQuestionOptions());
     write(CKXCursorPathOptions());
     write(CKXZoomAreaOptions());
     write(CKXClosedCaptionOptions());

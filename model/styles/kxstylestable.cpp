@@ -89,6 +89,11 @@ CKXStylesTableMan::~CKXStylesTableMan()
 
 bool CKXStylesTableMan::LoadBaseStyles()
 {
+    // Files of format 3 may predate the table; the upgrade creates it after the open.
+    if (!m_db->HasTable("basestyles")) {
+        m_nextId = m_lowestId;
+        return true;
+    }
     bool whole = true;
     {
         wxSQLiteResultSet rows = m_db->Query("SELECT [id], [uuid], [name], [deleted], [type], [data] FROM [basestyles];");

@@ -38,6 +38,8 @@ public:
     CKXStylesTableMan(const CKXStylesTableMan&) = delete;
     CKXStylesTableMan& operator=(const CKXStylesTableMan&) = delete;
 
+    // False only when the rows end in a read error (a damaged file); a database without
+    // the table loads no style.
     bool LoadBaseStyles();
     const StyleList& GetBaseStyles() const { return m_styles; }
     int GetNextId() const { return m_nextId; }

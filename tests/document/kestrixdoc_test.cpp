@@ -7,9 +7,11 @@
 #include <wx/filename.h>
 
 #include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
 #include "document/kxbackupfolder.h"
 #include "core/kxconfigstable.h"
 #include "core/kxsqlitedb.h"
+#include "model/resources/kxresourceitem.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/document/doctestutil.h"
@@ -331,6 +333,47 @@ TEST_F(Document, AFailedSaveKeepsTheDocumentItsDataAndTheTargetAndSaysSo)
     EXPECT_EQ(doc->GetProject()->GetSlideCount(), slides);
     EXPECT_TRUE(doc->OnCloseDocument());
     EXPECT_EQ(kxtest::ReadBytes(damaged), damagedBytes);
+}
+
+TEST_F(Document, ShrinkingEmptiesTheHistorySoNoRemovedResourceComesBack)
+{
+    const fs::path path = MakeProject("shrink.lwproj", "A");
+    auto doc = NewDocument();
+    ASSERT_TRUE(doc->OnOpenDocument(P(path)));
+    CKXProject* project = doc->GetProject();
+    const fs::path source = m_dir / "pic.bin";
+    std::ofstream(source, std::ios::binary) << std::string(300, 'p');
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    item->SetName("pic");
+    item->SetFormat("bin");
+    ASSERT_TRUE(project->GetResourcesTable()->AddItem(item, P(source), false));
+    doc->Modify(true);
+    ASSERT_TRUE(doc->Save());
+
+    auto command = std::make_unique<KXCommand>(doc.get(), true, "Delete", nullptr);
+    auto action = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_REMOVE_RESOURCES, false);
+    action->AddResourceItemParam(item, false);
+    command->AddAction(std::move(action));
+    ASSERT_TRUE(doc->SubmitCommand(std::move(command)));
+    ASSERT_TRUE(item->IsDeleted());
+
+    ASSERT_EQ(doc->ShrinkProject(), 0);
+    wxCommandProcessor* history = doc->GetCommandProcessor();
+    EXPECT_FALSE(history->CanUndo());
+    EXPECT_FALSE(history->Undo());
+    EXPECT_TRUE(item->IsDeleted()) << "its row and data are gone from the file";
+    EXPECT_FALSE(doc->IsModified());
+
+    project->GetSlide(0)->SetName("A2");
+    project->GetSlide(0)->SetChanged();
+    doc->Modify(true);
+    EXPECT_TRUE(doc->Save()) << "later saves go on";
+    EXPECT_TRUE(m_ui->Texts().empty());
+    EXPECT_TRUE(doc->OnCloseDocument());
+    wxSQLiteDatabase db;
+    ASSERT_EQ(db.Open(P(path), wxString()), 0);
+    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM resources;"), 0);
+    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM slides WHERE name = 'A2';"), 1);
 }
 
 TEST_F(Document, RecoveryNeverReplacesAFileAnOpenProjectHolds)

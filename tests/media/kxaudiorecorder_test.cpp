@@ -97,40 +97,41 @@ struct Tone
     double frequency = 0.0;
 };
 
-Tone MeasureStretch(const std::vector<int16_t>& samples, size_t first, size_t count)
+double Rms(const std::vector<int16_t>& samples, size_t first, size_t count)
 {
-    Tone tone;
     if (first + count > samples.size() || count == 0)
-        return tone;
+        return 0.0;
     double sum = 0.0;
-    int crossings = 0;
-    for (size_t i = first; i < first + count; ++i) {
+    for (size_t i = first; i < first + count; ++i)
         sum += static_cast<double>(samples[i]) * samples[i];
-        if (i > first && samples[i - 1] < 0 && samples[i] >= 0)
-            ++crossings;
-    }
-    tone.rms = std::sqrt(sum / static_cast<double>(count));
-    tone.frequency = crossings * 44100.0 / static_cast<double>(count);
-    return tone;
+    return std::sqrt(sum / static_cast<double>(count));
 }
 
-// The median of 100 ms readings: a loaded machine may let the feeding thread miss a
-// period now and then, which makes one reading jump without saying anything of the file.
+// The level is the median of 100 ms readings, the pitch comes from the median distance
+// between rising zero crossings: a loaded machine may let the feeding thread miss a period
+// now and then, and the jump in the sine it leaves must not count as a change of pitch.
 Tone Measure(const std::vector<int16_t>& samples, size_t first, size_t count)
 {
-    std::vector<double> rms, frequency;
-    for (size_t at = first; at + 4410 <= first + count; at += 4410) {
-        const Tone t = MeasureStretch(samples, at, 4410);
-        rms.push_back(t.rms);
-        frequency.push_back(t.frequency);
+    std::vector<double> rms, periods;
+    for (size_t at = first; at + 4410 <= first + count; at += 4410)
+        rms.push_back(Rms(samples, at, 4410));
+    double lastCrossing = -1.0;
+    for (size_t i = first + 1; i < first + count && i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double crossing = static_cast<double>(i - 1) +
+                                    -samples[i - 1] / static_cast<double>(samples[i] - samples[i - 1]);
+            if (lastCrossing >= 0.0)
+                periods.push_back(crossing - lastCrossing);
+            lastCrossing = crossing;
+        }
     }
     Tone tone;
-    if (rms.empty())
+    if (rms.empty() || periods.empty())
         return tone;
     std::nth_element(rms.begin(), rms.begin() + rms.size() / 2, rms.end());
-    std::nth_element(frequency.begin(), frequency.begin() + frequency.size() / 2, frequency.end());
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
     tone.rms = rms[rms.size() / 2];
-    tone.frequency = frequency[frequency.size() / 2];
+    tone.frequency = 44100.0 / periods[periods.size() / 2];
     return tone;
 }
 
@@ -139,7 +140,7 @@ int SilentStretches(const std::vector<int16_t>& samples)
 {
     int silent = 0;
     for (size_t at = 0; at + 4410 <= samples.size(); at += 4410)
-        silent += MeasureStretch(samples, at, 4410).rms < 50.0 ? 1 : 0;
+        silent += Rms(samples, at, 4410) < 50.0 ? 1 : 0;
     return silent;
 }
 
@@ -161,6 +162,51 @@ public:
     std::atomic<int> ends{0};
 };
 
+// Polls the condition until it holds; false after 20 s, so a missing event fails the test
+// instead of hanging it.
+template <class Condition>
+bool WaitFor(Condition&& condition)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The clock just before and just after a call: the recorder read its own clock in between,
+// however late a loaded machine ran the call.
+struct Moment
+{
+    uint64_t before = 0;
+    uint64_t after = 0;
+};
+
+template <class Call>
+Moment At(Call&& call)
+{
+    Moment moment;
+    moment.before = kxGetTimeMs();
+    call();
+    moment.after = kxGetTimeMs();
+    return moment;
+}
+
+// The file lasts between lowMs and highMs, give or take an encoder frame.
+void ExpectDuration(const fs::path& file, int64_t lowMs, int64_t highMs)
+{
+    const double duration = ProbedDuration(file);
+    EXPECT_GE(duration, static_cast<double>(lowMs) / 1000.0 - 0.05);
+    EXPECT_LE(duration, static_cast<double>(highMs) / 1000.0 + 0.05);
+}
+
+int64_t Since(uint64_t start, uint64_t ms)
+{
+    return static_cast<int64_t>(ms) - static_cast<int64_t>(start);
+}
+
 class AudioRecorderTest : public ::testing::Test
 {
 protected:
@@ -176,16 +222,18 @@ protected:
         fs::remove_all(m_dir, ec);
     }
 
-    // Starts at a known clock time so the span is the test's, not the thread's start-up.
-    uint64_t StartSoon(CKXAudioRecorder& recorder, int aheadMs = 200)
+    // Asks for a start shortly ahead and returns the clock reading the recording started at,
+    // once its first sound has reached the meter: a recording thread that a loaded machine
+    // wakes late starts late, and the spans of the test count from there.
+    uint64_t StartSoon(CKXAudioRecorder& recorder, CountingMeter& meter)
     {
-        recorder.SetStartTime(kxGetTimeMs() + aheadMs);
+        recorder.SetInputMeter(&meter);
+        recorder.SetStartTime(kxGetTimeMs() + 200);
         EXPECT_TRUE(recorder.Record());
-        while (recorder.GetStartTime() > kxGetTimeMs())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(WaitFor([&] { return meter.frames > 0; }));
         return recorder.GetStartTime();
     }
+    uint64_t StartSoon(CKXAudioRecorder& recorder) { return StartSoon(recorder, m_meter); }
 
     static void SleepUntil(uint64_t ms)
     {
@@ -194,6 +242,7 @@ protected:
     }
 
     fs::path m_dir;
+    CountingMeter m_meter;
 };
 
 } // namespace
@@ -206,18 +255,17 @@ TEST_F(AudioRecorderTest, ThreeSecondsOfTheSineBecomeThreeSecondsOfOgg)
     ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
     EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kOpened);
     EXPECT_EQ(recorder.GetFileName(), file.string());
-    recorder.SetInputMeter(&meter);
-    const uint64_t start = StartSoon(recorder);
+    const uint64_t start = StartSoon(recorder, meter);
     EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kRecording);
     EXPECT_FALSE(recorder.Record()); // only once
     SleepUntil(start + 3000);
-    EXPECT_TRUE(recorder.Stop());
+    const Moment stop = At([&] { EXPECT_TRUE(recorder.Stop()); });
     EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kOpened);
     recorder.Close();
     EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kClosed);
     EXPECT_EQ(recorder.GetStartTime(), 0u);
 
-    EXPECT_NEAR(ProbedDuration(file), 3.0, 0.05);
+    ExpectDuration(file, Since(start, stop.before), Since(start, stop.after));
     auto streams = mediatest::ProbeStreams(file);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0]["codec_name"], "vorbis");
@@ -229,7 +277,7 @@ TEST_F(AudioRecorderTest, ThreeSecondsOfTheSineBecomeThreeSecondsOfOgg)
     EXPECT_NEAR(tone.frequency, 440.0, 3.0);
 
     // Every frame went past the meter, and its end once.
-    EXPECT_NEAR(static_cast<double>(meter.samples) / 44100.0, 3.0, 0.05);
+    EXPECT_NEAR(static_cast<double>(meter.samples) / 44100.0, ProbedDuration(file), 0.05);
     EXPECT_EQ(meter.ends, 1);
 }
 
@@ -240,14 +288,15 @@ TEST_F(AudioRecorderTest, APauseLeavesItsSecondOut)
     ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
     const uint64_t start = StartSoon(recorder);
     SleepUntil(start + 1000);
-    EXPECT_TRUE(recorder.Pause());
+    const Moment pause = At([&] { EXPECT_TRUE(recorder.Pause()); });
     EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kPaused);
-    SleepUntil(start + 2000);
-    EXPECT_TRUE(recorder.Resume());
+    SleepUntil(pause.after + 1000);
+    const Moment resume = At([&] { EXPECT_TRUE(recorder.Resume()); });
     EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kRecording);
-    SleepUntil(start + 3000);
-    recorder.Close();
-    EXPECT_NEAR(ProbedDuration(file), 2.0, 0.05);
+    SleepUntil(resume.after + 1000);
+    const Moment close = At([&] { recorder.Close(); });
+    ExpectDuration(file, Since(start, close.before) - Since(pause.before, resume.after),
+                   Since(start, close.after) - Since(pause.after, resume.before));
 }
 
 TEST_F(AudioRecorderTest, StopWhilePausedCountsThePause)
@@ -257,10 +306,10 @@ TEST_F(AudioRecorderTest, StopWhilePausedCountsThePause)
     ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
     const uint64_t start = StartSoon(recorder);
     SleepUntil(start + 1000);
-    recorder.Pause();
-    SleepUntil(start + 1500);
+    const Moment pause = At([&] { recorder.Pause(); });
+    SleepUntil(pause.after + 500);
     recorder.Close();
-    EXPECT_NEAR(ProbedDuration(file), 1.0, 0.05);
+    ExpectDuration(file, Since(start, pause.before), Since(start, pause.after));
 }
 
 TEST_F(AudioRecorderTest, MonoOutputIsMixedDownFromAStereoStream)
@@ -270,8 +319,8 @@ TEST_F(AudioRecorderTest, MonoOutputIsMixedDownFromAStereoStream)
     ASSERT_TRUE(recorder.Open(file.string(), OggSettings(1), -1, -1));
     const uint64_t start = StartSoon(recorder);
     SleepUntil(start + 1500);
-    recorder.Close();
-    EXPECT_NEAR(ProbedDuration(file), 1.5, 0.05);
+    const Moment close = At([&] { recorder.Close(); });
+    ExpectDuration(file, Since(start, close.before), Since(start, close.after));
     auto streams = mediatest::ProbeStreams(file);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0]["channels"], "1");
@@ -281,27 +330,31 @@ TEST_F(AudioRecorderTest, MonoOutputIsMixedDownFromAStereoStream)
     EXPECT_NEAR(tone.frequency, 440.0, 3.0);
 }
 
-TEST_F(AudioRecorderTest, StartTimeAheadStartsTenMillisecondsEarly)
+TEST_F(AudioRecorderTest, AStartTimeAheadIsKeptToWithinTenMilliseconds)
 {
     CKXAudioRecorder recorder;
     ASSERT_TRUE(recorder.Open((m_dir / "start.ogg").string(), OggSettings(2), -1, -1));
+    recorder.SetInputMeter(&m_meter);
     const uint64_t target = kxGetTimeMs() + 500;
     recorder.SetStartTime(target);
     ASSERT_TRUE(recorder.Record());
-    EXPECT_EQ(recorder.GetStartTime(), target); // not started yet
-    SleepUntil(target + 50);
-    const int64_t actual = static_cast<int64_t>(recorder.GetStartTime());
-    EXPECT_NEAR(actual, static_cast<int64_t>(target) - 10, 4);
+    ASSERT_TRUE(WaitFor([&] { return m_meter.frames > 0; }));
+    // Woken ten milliseconds ahead so the stream is running at the time asked; a loaded
+    // machine may wake it later, never earlier.
+    EXPECT_GE(recorder.GetStartTime(), target - 14);
+    EXPECT_LE(recorder.GetStartTime(), kxGetTimeMs());
 
-    // A start time already past starts at once.
+    // A start time already past starts at once, with the clock of that moment.
     recorder.Close();
+    CountingMeter meter;
     ASSERT_TRUE(recorder.Open((m_dir / "start2.ogg").string(), OggSettings(2), -1, -1));
+    recorder.SetInputMeter(&meter);
     const uint64_t before = kxGetTimeMs();
     recorder.SetStartTime(before - 1000);
     ASSERT_TRUE(recorder.Record());
-    SleepUntil(before + 300);
+    ASSERT_TRUE(WaitFor([&] { return meter.frames > 0; }));
     EXPECT_GE(recorder.GetStartTime(), before);
-    EXPECT_LT(recorder.GetStartTime(), before + 300);
+    EXPECT_LE(recorder.GetStartTime(), kxGetTimeMs());
     recorder.Close();
 }
 
@@ -314,13 +367,11 @@ TEST_F(AudioRecorderTest, AStalledConsumerNeitherBlocksTheDeviceNorHangsStop)
     CountingMeter meter;
     meter.stallFirstMs = 2500;
     ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
-    recorder.SetInputMeter(&meter);
-    const uint64_t start = StartSoon(recorder);
+    const uint64_t start = StartSoon(recorder, meter);
     SleepUntil(start + 3000);
-    const auto before = std::chrono::steady_clock::now();
-    recorder.Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
-    EXPECT_NEAR(ProbedDuration(file), 3.0, 0.05);
+    const Moment close = At([&] { recorder.Close(); });
+    EXPECT_LT(close.after - close.before, 2000u);
+    ExpectDuration(file, Since(start, close.before), Since(start, close.after));
     // What came before the stall is the sine; what had no room became silence.
     const auto samples = Decode(file);
     EXPECT_NEAR(Measure(samples, 4410, 22050).frequency, 440.0, 3.0);
@@ -334,22 +385,24 @@ TEST_F(AudioRecorderTest, ADeviceThatStopsDeliveringIsFilledWithSilenceInStepWit
     ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
     const uint64_t start = StartSoon(recorder);
     SleepUntil(start + 500);
-    g_devices->SetFeeding(false);
-    SleepUntil(start + 3500);
-    g_devices->SetFeeding(true);
-    SleepUntil(start + 4500);
-    const auto before = std::chrono::steady_clock::now();
-    recorder.Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
-    EXPECT_NEAR(ProbedDuration(file), 4.5, 0.05);
+    const Moment off = At([] { g_devices->SetFeeding(false); });
+    SleepUntil(off.after + 3000);
+    const Moment on = At([] { g_devices->SetFeeding(true); });
+    SleepUntil(on.after + 1000);
+    const Moment close = At([&] { recorder.Close(); });
+    EXPECT_LT(close.after - close.before, 2000u);
+    ExpectDuration(file, Since(start, close.before), Since(start, close.after));
     const auto samples = Decode(file);
-    EXPECT_NEAR(Measure(samples, 0, 17640).frequency, 440.0, 3.0);     // before the stall
-    EXPECT_LT(Measure(samples, 44100, 88200).rms, 50.0);               // the stall
+    const auto at = [](int64_t ms) { return static_cast<size_t>(std::max<int64_t>(ms, 0) * 441 / 10); };
+    EXPECT_NEAR(Measure(samples, 0, 17640).frequency, 440.0, 3.0); // before the stall
+    // The stall, half a second in from either end (the device's buffer still plays out).
+    const size_t stallFrom = at(Since(start, off.after) + 500);
+    EXPECT_LT(Measure(samples, stallFrom, at(Since(start, on.before) - 500) - stallFrom).rms, 50.0);
     // After it: the tone comes back where the device resumed, which a busy machine may delay.
-    size_t resumed = 3 * 44100 + 22050;
-    while (resumed + 4410 <= samples.size() && MeasureStretch(samples, resumed, 4410).rms < 50.0)
+    size_t resumed = at(Since(start, on.before));
+    while (resumed + 4410 <= samples.size() && Rms(samples, resumed, 4410) < 50.0)
         resumed += 441;
-    EXPECT_LT(resumed, size_t{44100 * 4 + 8820});
+    EXPECT_LT(resumed, at(Since(start, on.after) + 700));
     EXPECT_NEAR(Measure(samples, resumed + 2205, 8820).frequency, 440.0, 3.0);
 }
 

@@ -964,3 +964,69 @@ TEST_F(Project, SaveAsOverAnExistingProjectReplacesItOnlyWhenComplete)
     EXPECT_EQ(kxtest::ReadBytes(created.GetResourcesTable()->GetItemFile(clip).GetFileName().utf8_string()),
               std::string(100, 't'));
 }
+
+// A damaged record can read back with every column NULL and no error at all: its row must
+// not drop out of the slide list unseen, and the file must not be saved over.
+TEST_F(Project, ARowThatReadsBackEmptyIsReportedAndTheFileNeverSavedOver)
+{
+    const fs::path path = m_dir / "locked.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Locked", wxString()), 0);
+        for (int i = 0; i < 6; ++i)
+            project.AddSlide(SlideWithObjects(wxString::Format("S%d", i), 10));
+        ASSERT_EQ(project.Save(), 0);
+    }
+    // The damage is made in the clear and the file then encrypted page for page: bytes
+    // changed in the ciphertext decrypt to noise that differs with every salt.
+    std::string bytes = kxtest::ReadBytes(path);
+    const std::size_t name = bytes.find("S5{");
+    ASSERT_NE(name, std::string::npos);
+    ASSERT_EQ(bytes.rfind("S5{"), name);
+    // The last slide's record: header size 8 (the types of id, proj_id, index, name, a
+    // two-byte contents type, thumbnail), the index's byte, then the name.
+    const std::size_t header = name - 9;
+    ASSERT_EQ(bytes[header], 8);
+    bytes[header] = 0; // a record without columns: each reads NULL
+    const std::size_t page = header / 4096 * 4096;
+    bytes[page + 7] = 40; // the page's count of fragmented bytes, which the check verifies
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    {
+        wxSQLiteDatabase db;
+        ASSERT_EQ(db.Open(P(path), wxString()), 0);
+        ASSERT_EQ(db.ChangeKey("pw"), 0);
+    }
+    const std::string damaged = kxtest::ReadBytes(path);
+    ASSERT_EQ(damaged.find("S5{"), std::string::npos) << "encrypted";
+
+    const fs::path recovered = m_dir / "recovered.lwproj";
+    {
+        kxtest::ScopedCapture capture;
+        Answer goOn(true);
+        CKXProject project;
+        project.SetProgressManager(&goOn);
+        EXPECT_EQ(project.Open(P(path), "pw"), kxERR_DAMAGED_FILE);
+        EXPECT_TRUE(capture.log.Contains("is damaged"));
+        ASSERT_EQ(goOn.errors.size(), 1u);
+        EXPECT_TRUE(goOn.errors[0].Contains("[6]"));
+        EXPECT_EQ(Names(project), (std::vector<std::string>{"S0", "S1", "S2", "S3", "S4"}));
+        ASSERT_EQ(project.GetUnreadableSlideRows().size(), 1u);
+        EXPECT_EQ(project.GetUnreadableSlideRows()[0].id, 6);
+        int code = 0;
+        EXPECT_FALSE(project.CheckIntegrity(&code));
+        EXPECT_EQ(code, 11);
+
+        project.AddSlide(NewSlide("new"));
+        EXPECT_EQ(project.Save(), kxERR_DAMAGED_FILE);
+        ASSERT_EQ(project.Recover(P(recovered)), 0);
+        EXPECT_EQ(project.Close(true), kxERR_DAMAGED_FILE);
+    }
+    EXPECT_EQ(kxtest::ReadBytes(path), damaged) << "not a byte written";
+
+    Answer goOn(true);
+    CKXProject project;
+    project.SetProgressManager(&goOn);
+    ASSERT_EQ(project.Open(P(recovered), "pw"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"S0", "S1", "S2", "S3", "S4", "new"}));
+    EXPECT_EQ(goOn.errors.size(), 1u) << "the lost slide's row is still there to say so";
+}

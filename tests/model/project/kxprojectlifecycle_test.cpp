@@ -1,5 +1,6 @@
 // Backup, recovery, integrity check, vacuum, plain copy, upgrade of older files, template
 // variables and slide import, on real project files.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -255,7 +256,7 @@ TEST_F(Lifecycle, AFailedBackupKeepsItsChangesForTheNextOne)
     EXPECT_FALSE(item->NeedsBackup());
 }
 
-TEST_F(Lifecycle, IntegrityFailureIsReportedWithItsCode)
+TEST_F(Lifecycle, AFileFoundDamagedIsReportedWithItsCodeAndNeverSavedOver)
 {
     const fs::path path = m_dir / "damaged.lwproj";
     {
@@ -287,6 +288,22 @@ TEST_F(Lifecycle, IntegrityFailureIsReportedWithItsCode)
     EXPECT_FALSE(project.CheckIntegrity(&code));
     EXPECT_EQ(code & 0xff, 11);
     EXPECT_TRUE(capture.log.Contains("CKXProject::CheckIntegrity: (11)"));
+
+    // The file read whole, yet a save would free the damaged pages and lose what they hold.
+    project.AddSlide(NewSlide("B"));
+    EXPECT_EQ(project.Save(), kxERR_DAMAGED_FILE);
+    EXPECT_EQ(project.Vacuum(), kxERR_DAMAGED_FILE);
+    EXPECT_EQ(project.CopyTo(LifecyclePath(m_dir / "elsewhere.lwproj")), kxERR_DAMAGED_FILE);
+    const fs::path recovered = m_dir / "recovered.lwproj";
+    ASSERT_EQ(project.Recover(LifecyclePath(recovered)), 0);
+    EXPECT_EQ(project.Close(true), kxERR_DAMAGED_FILE);
+    project.Close(false);
+    EXPECT_EQ(ReadFile(path), bytes) << "not a byte written";
+
+    CKXProject copy;
+    ASSERT_EQ(copy.Open(LifecyclePath(recovered), wxString()), 0);
+    EXPECT_TRUE(copy.CheckIntegrity());
+    EXPECT_EQ(Names(copy), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(Lifecycle, VacuumStopsAtAFailedSaveAndShrinksOtherwise)
@@ -421,10 +438,14 @@ TEST_F(Lifecycle, OlderFilesOpenUpgraded)
         bool uuids;
         bool styles;
         bool converted;
-    } cases[] = {{"2.5.0", false, false, true}, {"3.1.0", true, true, false}, {"3.6.0", true, true, false}};
+    } cases[] = {{"2.5.0", false, false, true},
+                 {"3.1.0", true, true, false},
+                 {"3.6.0", true, true, false},
+                 {"3.6.0", true, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        const fs::path path = m_dir / (std::string("old-") + c.stored + ".lwproj");
+        const std::string name = std::string("old-") + c.stored + (c.styles ? "" : "-without-styles");
+        SCOPED_TRACE(name);
+        const fs::path path = m_dir / (name + ".lwproj");
         MakeOldFile(path, c.stored, c.uuids, c.styles);
         {
             CKXProject project;
@@ -597,14 +618,26 @@ TEST_F(Lifecycle, ANewProjectStartsWithTheAuthorsDefaultsAndKeepsItsExtendedInfo
     CKXConfigsTableMan* app = KXSingleton<KXConfig>::Get()->GetConfigTable();
     app->SetLong("core.closedcaption.showmode", 7);
     app->SetLong("core.audio.samplerate", 22050);
+    app->SetLong("core.quiz.scoring.points", 5);
     const fs::path path = m_dir / "new.lwproj";
     {
         CKXProject project;
         ASSERT_EQ(project.Create(LifecyclePath(path), false, "New", wxString()), 0);
         CKXConfigsTableMan* configs = project.GetConfigsTable();
-        for (const char* key : {"core.note.shape.defaults", "core.note.timeout.defaults",
-                                "core.image.defaults", "core.audio.defaults", "core.video.defaults"})
-            EXPECT_TRUE(configs->GetJSON(key).IsObject()) << key;
+        // Every record, whether or not the settings store (new in this home) holds it.
+        for (const char* prefix :
+             {"core.note.shape.", "core.note.textcap.", "core.note.spotlight.", "core.note.hilight.",
+              "core.note.question.", "core.note.answer.", "core.note.correct.", "core.note.incorrect.",
+              "core.note.hint.", "core.note.complete.", "core.note.incomplete.", "core.note.timeout.",
+              "core.image.", "core.audio.", "core.video.", "core.input.mouse.", "core.input.key.",
+              "core.input.hover.", "core.input.text.", "core.quiz.", "core.cursorpath.", "core.zoomarea.",
+              "core.closedcaption."}) {
+            const wxString sql = wxString::Format(
+                "SELECT COUNT(*) FROM [configs] WHERE substr([name], 1, %d) = '%s';", int(strlen(prefix)), prefix);
+            EXPECT_GT(project.GetDatabase()->QueryInt(sql), 0) << prefix;
+        }
+        EXPECT_EQ(configs->GetValue("core.quiz.scoring.points"), "5");
+        EXPECT_EQ(configs->GetValue("core.input.hover.has.hint"), "true") << "the built-in value";
         EXPECT_EQ(configs->GetValue("core.audio.samplerate"), "22050");
         EXPECT_EQ(configs->GetValue("core.closedcaption.showmode"), "7");
         EXPECT_EQ(configs->GetValue("core.note.retry.defaults"), "") << "not among the records";
