@@ -11,6 +11,7 @@
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
+#include "export/html5/kxajaximagequeue.h"
 #include "export/html5/kxexporttemplate.h"
 #include "export/html5/kxplayerlanguage.h"
 #include "export/html5/kxscormpackage.h"
@@ -247,6 +248,9 @@ bool CKXAjaxGenerator::ReportProgress(int percent, const wxString& text)
 
 bool CKXAjaxGenerator::ReportError(const wxString& text)
 {
+    // An image written late already ended the export: the steps unwinding ask nothing more.
+    if (m_images && m_images->Failed())
+        return true;
     {
         wxMutexLocker lock(m_conditionMutex);
         if (m_errorAnswer == kAnswerContinueAll) {
