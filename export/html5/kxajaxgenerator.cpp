@@ -144,7 +144,7 @@ bool CKXAjaxGenerator::Start(CKXProject* project, const wxString& outputFolder)
         m_wake = false;
     }
     m_clickEffectImages.Clear();
-    m_writtenFiles.Clear();
+    m_writtenFiles.clear();
     const auto fail = [this](const wxString& text) {
         ReportCompleted(text);
         return false;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -233,5 +234,6 @@ private:
     // During ExportSlides with image workers.
     std::unique_ptr<KXAjaxImageQueue> m_images;
     wxArrayString m_stagedFiles;
-    wxArrayString m_writtenFiles;
+    // A set: an export of thousands of images looked each one up in a list.
+    std::set<wxString> m_writtenFiles;
 };
