@@ -46,6 +46,7 @@
 #include "tests/media/mediatestutil.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/export/html5/exportwaiter.h"
+#include "tests/export/html5/zipentries.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -214,15 +215,8 @@ std::vector<std::pair<std::string, std::string>> Files(const fs::path& root)
             files.emplace_back(name, kxtest::ReadBytes(e.path()));
             continue;
         }
-        wxFileInputStream file(P(e.path()));
-        wxZipInputStream zip(file);
-        while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-            std::string bytes;
-            char buf[4096];
-            while (zip.Read(buf, sizeof buf).LastRead() > 0)
-                bytes.append(buf, zip.LastRead());
-            files.emplace_back(name + ":" + entry->GetName(wxPATH_UNIX).utf8_string(), bytes);
-        }
+        for (auto& [entry, bytes] : kxtest::ZipEntries(P(e.path())))
+            files.emplace_back(name + ":" + entry, std::move(bytes));
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
         // Archive entries keep their order: only the folder's own files are sorted.
