@@ -7,6 +7,7 @@
 #include <new>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -85,10 +86,30 @@ std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXH
     return shared;
 }
 
+namespace {
+
+// The device and inode of a named segment's file; zeros when there is none.
+std::pair<std::uint64_t, std::uint64_t> SegmentIdentity(const std::string& name)
+{
+    struct stat st{};
+    if (::stat(("/dev/shm/" + name).c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
+bool KXHookShared::IsCurrent() const
+{
+    return m_identity != std::pair<std::uint64_t, std::uint64_t>{} && SegmentIdentity(m_name) == m_identity;
+}
+
 std::unique_ptr<KXHookShared> KXHookShared::Open()
 {
     std::unique_ptr<KXHookShared> shared(new KXHookShared);
     shared->m_name = kxHookSegmentName(static_cast<std::uint32_t>(::getpid()));
+    // Taken on both sides of the opening: a segment replaced meanwhile is never taken for current.
+    const auto before = SegmentIdentity(shared->m_name);
     try {
         shared->m_segment = std::make_unique<KXHookSegment>(bip::open_only, shared->m_name.c_str());
         KXHookSegment& seg = *shared->m_segment;
@@ -99,6 +120,8 @@ std::unique_ptr<KXHookShared> KXHookShared::Open()
     }
     if (!shared->m_list || !shared->Contains(shared->m_list, sizeof(List)))
         return nullptr;
+    if (SegmentIdentity(shared->m_name) == before)
+        shared->m_identity = before;
     if (shared->m_settings && !shared->Contains(shared->m_settings, sizeof(KXHookSettings)))
         shared->m_settings = nullptr;
     return shared;

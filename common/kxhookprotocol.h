@@ -192,8 +192,8 @@ std::uint64_t kxHookSegmentSize(std::int64_t width, std::int64_t height);
 // process id alone tells it which one is its own, and no other user's process meets it.
 std::string kxHookSegmentName(std::uint32_t pid);
 
-// One side's view of the segment. The capture engine creates it; the library opens it for
-// each event. Every pointer read out of the segment is checked against it before use.
+// One side's view of the segment. The capture engine creates it; the library opens it on an
+// event and keeps it while IsCurrent. Every pointer read out of the segment is checked against it before use.
 class KXHookShared
 {
 public:
@@ -207,6 +207,9 @@ public:
     // The library: opens the segment of this process. Null when it or its list is missing;
     // Settings() is null when only the settings object is missing.
     static std::unique_ptr<KXHookShared> Open();
+    // The library: true while the segment's name still names the segment this view opened
+    // (the engine makes a new one for each capture).
+    bool IsCurrent() const;
     ~KXHookShared();
     KXHookShared(const KXHookShared&) = delete;
     KXHookShared& operator=(const KXHookShared&) = delete;
@@ -255,6 +258,8 @@ private:
     static void RemoveStaleSegments();
 
     std::string m_name;
+    // The opened segment's file (device, inode), to tell it from a later one of the same name.
+    std::pair<std::uint64_t, std::uint64_t> m_identity{};
     bool m_owner = false;
     std::unique_ptr<KXHookSegment> m_segment;
     List* m_list = nullptr;

@@ -67,6 +67,10 @@ struct KXWorker
     std::unique_ptr<xkb_context, ContextDeleter> xkbContext{xkb_context_new(XKB_CONTEXT_NO_FLAGS)};
     std::unique_ptr<xkb_compose_table, ComposeTableDeleter> composeTable;
     std::unique_ptr<xkb_compose_state, ComposeStateDeleter> compose;
+    // Kept from one event to the next while the engine's segment stays the same: a segment
+    // mapped afresh for each event faulted in every page of its screenshot, ten times the grab.
+    std::unique_ptr<KXHookShared> shared;
+    std::vector<std::uint32_t> pixels;
 
     KXWorker()
     {
@@ -458,7 +462,7 @@ bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int 
     const std::uint64_t total = 54 + imageSize;
     if (total > 0xFFFFFFFFu || shared.FreeMemory() < total)
         return false;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t>& pixels = w.pixels;
     if (!w.desktop.Grab(x, y, width, height, pixels))
         return false;
     auto* block = static_cast<std::uint8_t*>(shared.Allocate(total));
@@ -523,7 +527,9 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     // goes out, without what they did not say.
     KXAtspiBudget budget(kDescribeBudget);
 
-    std::unique_ptr<KXHookShared> shared = KXHookShared::Open();
+    if (!w.shared || !w.shared->IsCurrent())
+        w.shared = KXHookShared::Open();
+    KXHookShared* const shared = w.shared.get();
     if (!shared)
         return;
     if (!shared->Settings()) {

@@ -1,8 +1,10 @@
-// Click-to-record latency of the hook library beside one raw shared-memory grab of the same
-// area: 100 xdotool clicks on an 800 x 600 window of another process, each timed from the
-// start of the click until its record is taken off the list (and, within that, from the
-// moment the input thread saw the press), then 100 grabs of 800 x 600. Prints p50 and p95
-// of each and the ratio of the hook's part to the grab. Needs an X display (Xvfb will do):
+// Press-to-record latency of the hook library beside one raw shared-memory grab of the same
+// area: 100 button presses and 100 key presses sent through XTest to an 800 x 600 window of
+// another process, each timed from the moment the press left for the server (and from the
+// moment the hook's input thread saw it) until its record (with its screenshot) is taken off
+// the list, which is polled meanwhile; then 100
+// grabs of 800 x 600. Prints p50 and p95 of each and the ratios to the grab. Needs an X
+// display (Xvfb will do):
 //   tests/support/with-xvfb.sh build/bin/bench_kxhook
 #include <algorithm>
 #include <chrono>
@@ -19,8 +21,14 @@
 
 #include <xcb/xcb.h>
 
+#include "bench/benchutil.h"
 #include "common/kxhookprotocol.h"
 #include "platform/x11/kxx11windows.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -59,16 +67,6 @@ double Percentile(std::vector<double> values, double p)
     return values[std::min(at, values.size() - 1)];
 }
 
-bool Click()
-{
-    const char* argv[] = {"/usr/bin/xdotool", "click", "1", nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 } // namespace
 
 int main(int, char** argv)
@@ -102,31 +100,62 @@ int main(int, char** argv)
     posix_spawn(&mover, move[0], nullptr, nullptr, const_cast<char**>(move), environ);
     waitpid(mover, nullptr, 0);
 
-    std::vector<double> endToEnd, fromHook;
-    for (int i = 0; i < kRuns; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    const unsigned keycode = XKeysymToKeycode(display, XK_a);
+    // Sends one press and waits for its record; the release goes after, so the record taken
+    // is the press's own.
+    const auto pressToRecord = [&](bool key) {
         while (KXMessageData* stale = shared->PopFront())
             shared->DestroyMessage(stale);
+        if (key)
+            XTestFakeKeyEvent(display, keycode, True, 0);
+        else
+            XTestFakeButtonEvent(display, 1, True, 0);
+        XFlush(display);
         const auto start = Clock::now();
-        if (!Click())
-            return 1;
-        for (;;) {
+        double ms = -1, fromSeen = -1;
+        while (ms < 0 && Clock::now() - start < std::chrono::seconds(3)) {
             KXMessageData* msg = shared->PopFront();
             if (!msg) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
                 continue;
             }
-            const bool press = msg->message == kKXMsgLButtonDown;
+            const bool press = msg->message == (key ? kKXMsgKeyDown : kKXMsgLButtonDown) && msg->screenshotLength > 0;
             const std::uint32_t seen = settings.startTime + static_cast<std::uint32_t>(msg->time);
             shared->DestroyMessage(msg);
-            if (!press)
-                continue;
-            const std::uint32_t now = kxHookClockMs();
-            endToEnd.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            fromHook.push_back(static_cast<double>(now - seen));
-            break;
+            if (press) {
+                ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                fromSeen = static_cast<double>(kxHookClockMs() - seen);
+            }
+        }
+        if (key)
+            XTestFakeKeyEvent(display, keycode, False, 0);
+        else
+            XTestFakeButtonEvent(display, 1, False, 0);
+        XFlush(display);
+        return std::pair{ms, fromSeen};
+    };
+    std::vector<double> clicks, keys, clicksSeen, keysSeen;
+    for (int i = 0; i < kRuns; ++i) {
+        // Apart from the last press by more than the hook's repeat and double-click windows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (const auto [ms, seen] = pressToRecord(false); ms >= 0) {
+            clicks.push_back(ms);
+            clicksSeen.push_back(seen);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (const auto [ms, seen] = pressToRecord(true); ms >= 0) {
+            keys.push_back(ms);
+            keysSeen.push_back(seen);
         }
     }
+    if (clicks.size() < kRuns / 2 || keys.size() < kRuns / 2) {
+        std::fprintf(stderr, "records missing: %zu of the presses, %zu of the keys\n", clicks.size(), keys.size());
+        return 1;
+    }
+    XCloseDisplay(display);
     exec("HOOK", false);
 
     std::vector<double> grabs;
@@ -138,14 +167,22 @@ int main(int, char** argv)
     kill(target, SIGTERM);
     waitpid(target, nullptr, 0);
 
-    std::printf("%-42s %8s %8s\n", "800x600, 100 runs (ms)", "p50", "p95");
-    std::printf("%-42s %8.2f %8.2f\n", "click to record taken (incl. xdotool)", Percentile(endToEnd, 0.5),
-                Percentile(endToEnd, 0.95));
-    std::printf("%-42s %8.2f %8.2f\n", "press seen to record taken", Percentile(fromHook, 0.5),
-                Percentile(fromHook, 0.95));
-    std::printf("%-42s %8.2f %8.2f\n", "raw shared-memory grab", Percentile(grabs, 0.5), Percentile(grabs, 0.95));
-    std::printf("%-42s %8.2f %8.2f\n", "ratio press-to-record / grab", Percentile(fromHook, 0.5) / Percentile(grabs, 0.5),
-                Percentile(fromHook, 0.95) / Percentile(grabs, 0.95));
+    const auto row = [](const char* what, const std::vector<double>& v) {
+        std::printf("%-38s %8.2f %8.2f\n", what, Percentile(v, 0.5), Percentile(v, 0.95));
+    };
+    const auto ratio = [&](const char* what, const std::vector<double>& v) {
+        std::printf("%-38s %8.2f %8.2f\n", what, Percentile(v, 0.5) / Percentile(grabs, 0.5),
+                    Percentile(v, 0.95) / Percentile(grabs, 0.95));
+    };
+    std::printf("%-38s %8s %8s   (load %s)\n", "800x600, 100 runs each (ms)", "p50", "p95", kxbench::LoadAverage().c_str());
+    row("button press sent to record taken", clicks);
+    row("key press sent to record taken", keys);
+    // Whole milliseconds: the record's time is the hook's millisecond clock.
+    row("button press seen to record taken", clicksSeen);
+    row("key press seen to record taken", keysSeen);
+    row("raw shared-memory grab", grabs);
+    ratio("ratio button press sent / grab", clicks);
+    ratio("ratio key press seen / grab", keysSeen);
     dlclose(lib);
     return 0;
 }

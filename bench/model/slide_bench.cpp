@@ -1,6 +1,8 @@
 // Draws a 1920 x 1080 slide (a background screenshot and 20 objects: filled shapes and
 // pictures) with the slide renderer, 100 times at full size and 100 times at thumbnail
-// scale; then makes the thumbnails of 100 screenshots through a resources table, beside
+// scale, into a new bitmap each time and into one kept (run it again with
+// GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864 to
+// see what fresh memory still costs); then makes the thumbnails of 100 screenshots through a resources table, beside
 // ImageMagick's "convert -thumbnail 80x60" on the same pictures as files, in one run on one
 // machine. The convert side includes its process start; each side's CPU time is printed too.
 // Usage: bench_model_slide [renders] [pictures]
@@ -16,6 +18,7 @@
 #include "bench/benchutil.h"
 #include "core/kxconfig.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/render/kxsliderenderer.h"
@@ -50,18 +53,22 @@ CKXResourceItemInfo* AddPicture(CKXProject& project, const wxImage& image)
     return project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1) ? item : nullptr;
 }
 
-void BenchRender(CKXSlide* slide, double scale, int renders)
+// Each render with a new renderer, as the callers make them; into a new bitmap each time or
+// into one kept from the last render.
+void BenchRender(CKXSlide* slide, double scale, int renders, bool keepTarget)
 {
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = CpuSeconds(RUSAGE_SELF);
+    CKXGraphicsBitmap target;
     for (int i = 0; i < renders; ++i) {
         CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
-        if (renderer.RenderToBitmap(scale).IsNull()) {
+        if (keepTarget ? !renderer.RenderInto(target, scale) : renderer.RenderToBitmap(scale).IsNull()) {
             std::fprintf(stderr, "render failed\n");
             return;
         }
     }
-    std::printf("slide at scale %.3f: %.2f ms a render (CPU %.2f ms)\n", scale, Seconds(t0) * 1000 / renders,
+    std::printf("slide at scale %.3f, %s: %.2f ms a render (CPU %.2f ms)\n", scale,
+                keepTarget ? "target kept" : "new target ", Seconds(t0) * 1000 / renders,
                 (CpuSeconds(RUSAGE_SELF) - cpu0) * 1000 / renders);
 }
 
@@ -98,11 +105,13 @@ int main(int argc, char** argv)
             if (shape)
                 control->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xC0FFCC00u));
             else
-                control->SetResource(picture);
+                static_cast<CKXControlImage*>(control.get())->SetImage(picture);
             slide->AddTopLevelControl(control.release());
         }
-        BenchRender(slide, 1.0, renders);
-        BenchRender(slide, 80.0 / 1920, renders);
+        for (const bool keep : {false, true}) {
+            BenchRender(slide, 1.0, renders, keep);
+            BenchRender(slide, 80.0 / 1920, renders, keep);
+        }
     }
 
     std::vector<std::string> files;

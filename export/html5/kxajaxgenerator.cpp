@@ -11,6 +11,7 @@
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
+#include "export/html5/kxajaximagequeue.h"
 #include "export/html5/kxexporttemplate.h"
 #include "export/html5/kxplayerlanguage.h"
 #include "export/html5/kxscormpackage.h"
@@ -143,7 +144,7 @@ bool CKXAjaxGenerator::Start(CKXProject* project, const wxString& outputFolder)
         m_wake = false;
     }
     m_clickEffectImages.Clear();
-    m_writtenFiles.Clear();
+    m_writtenFiles.clear();
     const auto fail = [this](const wxString& text) {
         ReportCompleted(text);
         return false;
@@ -247,6 +248,9 @@ bool CKXAjaxGenerator::ReportProgress(int percent, const wxString& text)
 
 bool CKXAjaxGenerator::ReportError(const wxString& text)
 {
+    // An image written late already ended the export: the steps unwinding ask nothing more.
+    if (m_images && m_images->Failed())
+        return true;
     {
         wxMutexLocker lock(m_conditionMutex);
         if (m_errorAnswer == kAnswerContinueAll) {

@@ -15,7 +15,10 @@
 // for the thread.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,7 @@ class CKXProject;
 class CKXResourceItemInfo;
 class CKXSlide;
 class CKXScormPackage;
+class KXAjaxImageQueue;
 class KXExportTemplate;
 class KXTemplateFile;
 class KXZipArchiver;
@@ -143,6 +147,9 @@ public:
 
     // The ffmpeg program the MP4 runner starts (tests and benches point it elsewhere).
     wxString m_mp4Program = "ffmpeg";
+    // Threads that encode the images of ExportSlides: negative one per core, 0 none (each
+    // image is written on the generator thread as it is drawn; tests and benches compare both).
+    int m_imageThreads = -1;
 
 protected:
     wxThread::ExitCode Entry() override;
@@ -153,8 +160,14 @@ private:
     void CollectMediaStats();
     void WriteLanguageEntries();
     bool ReplaceTags(wxString& text, int kind, int initialMode);
+    bool ExportSlideList();
     // The background of slide i into "slide_<i>.png|jpg"; false when the export must end.
     bool ExportSlideImage(CKXSlide* slide, int i, CKXGraphicsBitmap& bitmap);
+    // Runs job (encoding and writing one image of `bytes` pixels) on the image workers, or at
+    // once without them; done gets its result on this thread in push order. Without workers
+    // done's answer is returned; with them, false means the export stops.
+    bool WriteImageFile(const wxString& path, std::function<int()> job, std::function<bool(int)> done,
+                        std::size_t bytes);
     // Releases a package of an export that did not succeed, and its file.
     void DiscardSCORMPackage();
     // Absolute path of a template destination inside the output folder; empty (error text
@@ -218,6 +231,9 @@ private:
     wxArrayString m_clickEffectImages;
     wxString m_languageEntriesText;
     std::unique_ptr<KXZipArchiver> m_handbook;
+    // During ExportSlides with image workers.
+    std::unique_ptr<KXAjaxImageQueue> m_images;
     wxArrayString m_stagedFiles;
-    wxArrayString m_writtenFiles;
+    // A set: an export of thousands of images looked each one up in a list.
+    std::set<wxString> m_writtenFiles;
 };

@@ -90,8 +90,7 @@ wxString CKXAjaxGenerator::RelativeToOutput(const wxString& path) const
 
 void CKXAjaxGenerator::NoteWrittenFile(const wxString& path)
 {
-    if (m_writtenFiles.Index(path) == wxNOT_FOUND)
-        m_writtenFiles.Add(path);
+    m_writtenFiles.insert(path);
 }
 
 void CKXAjaxGenerator::RemoveWrittenFiles()
@@ -112,7 +111,7 @@ void CKXAjaxGenerator::RemoveWrittenFiles()
         if (fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec))
             fs::remove(folder, ec);
     }
-    m_writtenFiles.Clear();
+    m_writtenFiles.clear();
 }
 
 wxString CKXAjaxGenerator::ResolveDestination(const KXTemplateFile& entry)

@@ -234,6 +234,16 @@ bool CKXAjaxGenerator::ExportVideoResource(CKXResourceItemInfo* resource)
     return RegisterDataFile(target, true);
 }
 
+bool CKXAjaxGenerator::WriteImageFile(const wxString& path, std::function<int()> job, std::function<bool(int)> done,
+                                      std::size_t bytes)
+{
+    if (!m_images)
+        return done(job());
+    // Noted now: an export that stops before the job's turn still removes what it wrote.
+    NoteWrittenFile(path);
+    return m_images->Push(std::move(job), std::move(done), bytes);
+}
+
 bool CKXAjaxGenerator::WriteImage(const CKXGraphicsBitmap& bitmap, const wxString& fileName, bool asJpeg)
 {
     const std::shared_ptr<fipImage> image = bitmap.ConvertToFipImage(asJpeg);
@@ -242,13 +252,23 @@ bool CKXAjaxGenerator::WriteImage(const CKXGraphicsBitmap& bitmap, const wxStrin
     m_dataFolder.SetFullName(fileName);
     const wxString path = DataPath();
     const int flags = asJpeg ? (JPEG_SUBSAMPLING_420 | 70) : PNG_Z_BEST_COMPRESSION;
-    const std::string file = path.utf8_string();
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(file.c_str());
-    if (!MakeFolder(m_dataFolder) || format == FIF_UNKNOWN || !image->save(format, file.c_str(), flags)) {
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.utf8_string().c_str());
+    if (!MakeFolder(m_dataFolder) || format == FIF_UNKNOWN) {
         m_errorText = wxString::Format(_("Couldn't write to: [%s]"), path);
         return false;
     }
-    return RegisterDataFile(path, false);
+    const bool deferred = m_images != nullptr;
+    const auto job = [image, path, format, flags] { return image->save(format, path.utf8_string().c_str(), flags) ? 1 : 0; };
+    const auto done = [this, path, deferred](int written) {
+        if (written && RegisterDataFile(path, false))
+            return true;
+        if (!written)
+            m_errorText = wxString::Format(_("Couldn't write to: [%s]"), path);
+        // Written after its object's exporter returned: the question it would have asked is
+        // asked here.
+        return deferred && !ReportError(m_errorText);
+    };
+    return WriteImageFile(path, job, done, static_cast<std::size_t>(image->getImageSize()));
 }
 
 void CKXAjaxGenerator::InitPNGOptLib()

@@ -8,6 +8,7 @@
 #include "core/kxfileutils.h"
 #include "export/html5/kxajaxctrlexporter.h"
 #include "export/html5/kxajaxgenerator.h"
+#include "export/html5/kxajaximagequeue.h"
 #include "export/html5/kxajaxtrackexporter.h"
 #include "graphics/context/contextbase.h"
 #include "model/objects/kxcontrol.h"
@@ -50,26 +51,50 @@ bool CKXAjaxGenerator::ExportSlideImage(CKXSlide* slide, int i, CKXGraphicsBitma
     const std::shared_ptr<fipImage> image = bitmap.ConvertToFipImage(true);
     if (!image || !image->isValid())
         return !ReportError(failed);
-    if (m_options.color_depth == 1 && !image->colorQuantize(FIQ_WUQUANT)) {
-        if (ReportError(_("Could not save as 8-bit color image.")))
-            return false;
-    } else if (m_options.color_depth == 2 && !image->convertToGrayscale()) {
-        if (ReportError(_("Could not save as grayscale image.")))
-            return false;
-    }
     const bool png = m_options.image_format == wxBITMAP_TYPE_PNG;
     m_dataFolder.SetFullName(wxString::Format(png ? "slide_%d.png" : "slide_%d.jpg", i));
     const wxString path = DataPath();
-    const std::string file = path.utf8_string();
+    const int depth = m_options.color_depth;
     const int flags = png ? PNG_Z_BEST_COMPRESSION : ((m_options.jpeg_quality & 0x7f) | JPEG_SUBSAMPLING_420);
-    if (!image->save(png ? FIF_PNG : FIF_JPEG, file.c_str(), flags))
-        return !ReportError(wxString::Format(_("Couldn't write to: [%s]"), path));
-    if (png && m_options.color_depth != 2)
-        OptPNGFile(path);
-    return RegisterDataFile(path, true);
+    enum { kWritten = 1, kNoQuantize = 2, kNoGrey = 4 };
+    const auto job = [this, image, path, depth, png, flags] {
+        int result = 0;
+        if (depth == 1 && !image->colorQuantize(FIQ_WUQUANT))
+            result |= kNoQuantize;
+        else if (depth == 2 && !image->convertToGrayscale())
+            result |= kNoGrey;
+        if (image->save(png ? FIF_PNG : FIF_JPEG, path.utf8_string().c_str(), flags)) {
+            result |= kWritten;
+            if (png && depth != 2)
+                OptPNGFile(path);
+        }
+        return result;
+    };
+    const auto done = [this, path](int result) {
+        if ((result & kNoQuantize) && ReportError(_("Could not save as 8-bit color image.")))
+            return false;
+        if ((result & kNoGrey) && ReportError(_("Could not save as grayscale image.")))
+            return false;
+        if (!(result & kWritten))
+            return !ReportError(wxString::Format(_("Couldn't write to: [%s]"), path));
+        return RegisterDataFile(path, true);
+    };
+    return WriteImageFile(path, job, done, static_cast<std::size_t>(image->getImageSize()));
 }
 
 bool CKXAjaxGenerator::ExportSlides()
+{
+    // Workers encode the images while this thread draws the next ones; every image is written
+    // and registered before the slides data is.
+    const unsigned threads = m_imageThreads < 0 ? KXAjaxImageQueue::DefaultWorkers() : unsigned(m_imageThreads);
+    if (threads > 0)
+        m_images = std::make_unique<KXAjaxImageQueue>(threads, std::size_t(64) << 20);
+    const bool ok = ExportSlideList() && (!m_images || m_images->Flush());
+    m_images.reset();
+    return ok;
+}
+
+bool CKXAjaxGenerator::ExportSlideList()
 {
     m_slideIndex = 0;
     m_dataFolder = wxFileName(m_outputFolder + wxFILE_SEP_PATH + "data", wxString());

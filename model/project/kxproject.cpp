@@ -1405,6 +1405,11 @@ CKXGraphicsBitmap CKXProject::GetSlideThumbnail(int id)
     return copy;
 }
 
+bool CKXProject::UseSlideThumbnail(int id, const std::function<void(const CKXGraphicsBitmap&)>& use)
+{
+    return m_thumbnails.Visit(id, true, use);
+}
+
 void CKXProject::RemoveSlideThumbnail(int id)
 {
     m_thumbnails.Remove(id);

@@ -10,6 +10,7 @@
 // every member and the connection and is lent to the table managers.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -256,6 +257,9 @@ public:
 
     void PutSlideThumbnail(int id, const CKXGraphicsBitmap& bitmap);
     CKXGraphicsBitmap GetSlideThumbnail(int id);
+    // Calls use with the cached picture itself, under the cache's lock (use must not keep a
+    // handle of it); false when there is none.
+    bool UseSlideThumbnail(int id, const std::function<void(const CKXGraphicsBitmap&)>& use);
     void RemoveSlideThumbnail(int id);
     void SetThumbnailCacheSize(int count);
 

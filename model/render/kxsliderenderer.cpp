@@ -227,14 +227,21 @@ void CKXSlideRenderer::DrawBackground(CKXGraphicsContext& context)
     }
     const wxRect& imageRect = m_slide->GetBgImageRect();
     if ((m_flags & kxSLIDE_BG_IMAGE) && m_slide->GetBgImage() && !imageRect.IsEmpty()) {
-        if (m_background.IsNull())
+        if (!(m_flags & kxSLIDE_FULL)) {
+            const wxRect window = m_slide->GetActiveWindowRect();
+            context.Clip(window.x, window.y, window.width, window.height);
+        }
+        const auto draw = [&](const CKXGraphicsBitmap& picture) {
+            context.DrawBitmap(picture, imageRect.x, imageRect.y, imageRect.width, imageRect.height, 255);
+        };
+        // The project's cached picture is drawn where it lies: copying its megabytes out for
+        // each render cost more than the drawing.
+        if (m_background.IsNull() && !project->UseSlideThumbnail(m_slide->GetId(), draw)) {
             LoadBackgroundBitmap();
-        if (!m_background.IsNull()) {
-            if (!(m_flags & kxSLIDE_FULL)) {
-                const wxRect window = m_slide->GetActiveWindowRect();
-                context.Clip(window.x, window.y, window.width, window.height);
-            }
-            context.DrawBitmap(m_background, imageRect.x, imageRect.y, imageRect.width, imageRect.height, 255);
+            if (!m_background.IsNull())
+                draw(m_background);
+        } else if (!m_background.IsNull()) {
+            draw(m_background);
         }
     }
     context.PopState();
@@ -264,22 +271,31 @@ void CKXSlideRenderer::LoadBackgroundBitmap()
 
 CKXGraphicsBitmap CKXSlideRenderer::RenderToBitmap(double scale)
 {
+    CKXGraphicsBitmap bitmap;
+    RenderInto(bitmap, scale);
+    return bitmap;
+}
+
+bool CKXSlideRenderer::RenderInto(CKXGraphicsBitmap& target, double scale)
+{
     CKXProject* project = m_slide ? m_slide->GetProject() : nullptr;
     if (!project)
-        return CKXGraphicsBitmap();
+        return false;
     const bool scaled = std::abs(scale - 1.0) > 0.001;
     const int width = scaled ? static_cast<int>(std::lround(project->GetWidth() * scale)) : project->GetWidth();
     const int height = scaled ? static_cast<int>(std::lround(project->GetHeight() * scale)) : project->GetHeight();
-    CKXGraphicsBitmap bitmap(width, height);
-    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
-    if (context && context->IsOk()) {
-        if (scaled)
-            context->Scale(scale, scale);
-        context->SetInterpolationQuality(0);
-        Draw(*context);
-    }
-    context.reset();
-    return bitmap;
+    if (target.IsNull() || target.GetWidth() != width || target.GetHeight() != height)
+        target = CKXGraphicsBitmap(width, height);
+    else
+        target.Clear();
+    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(target));
+    if (!context || !context->IsOk())
+        return false;
+    if (scaled)
+        context->Scale(scale, scale);
+    context->SetInterpolationQuality(0);
+    Draw(*context);
+    return true;
 }
 
 wxImage CKXSlideRenderer::RenderToImage(double scale)

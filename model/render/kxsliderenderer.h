@@ -80,6 +80,9 @@ public:
 
     // The slide at a scale (within 0.001 of 1: its own size, unscaled); null without a project.
     CKXGraphicsBitmap RenderToBitmap(double scale);
+    // The same into target, kept when it has the size already (cleared first): a renderer
+    // called again and again saves making a new bitmap each time. False without a project.
+    bool RenderInto(CKXGraphicsBitmap& target, double scale);
     wxImage RenderToImage(double scale);
     std::shared_ptr<fipImage> RenderToFipImage(double scale);
 

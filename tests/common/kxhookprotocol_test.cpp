@@ -51,6 +51,34 @@ TEST(KXHookProtocol, SegmentIsOwnerOnlyAndReplacesLeftovers)
     EXPECT_FALSE(KXHookShared::Open());
 }
 
+// The library keeps its view between events: a view of a segment the engine has since
+// replaced must say so, or records would go into a segment no one reads.
+TEST(KXHookProtocol, AViewIsCurrentOnlyWhileItsSegmentIsTheOneNamed)
+{
+    auto first = KXHookShared::Create(kxHookSegmentSize(8, 6), KXHookSettings{});
+    ASSERT_TRUE(first);
+    auto view = KXHookShared::Open();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->IsCurrent());
+
+    first.reset();
+    EXPECT_FALSE(view->IsCurrent()) << "removed";
+    auto second = KXHookShared::Create(kxHookSegmentSize(8, 6), KXHookSettings{});
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(view->IsCurrent()) << "a new segment under the same name";
+    auto again = KXHookShared::Open();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->IsCurrent());
+    KXMessageData* msg = again->NewMessage();
+    ASSERT_TRUE(msg);
+    msg->message = kKXMsgKeyDown;
+    ASSERT_TRUE(again->Push(msg));
+    KXMessageData* taken = second->PopFront();
+    ASSERT_TRUE(taken) << "the new view writes where the engine reads";
+    EXPECT_EQ(taken->message, kKXMsgKeyDown);
+    second->DestroyMessage(taken);
+}
+
 TEST(KXHookProtocol, RecordsTravelAndEveryPointerIsChecked)
 {
     auto shared = KXHookShared::Create(kxHookSegmentSize(20, 20), KXHookSettings{});

@@ -4,9 +4,12 @@
 //   `cjpeg -quality 70 -sample 2x2` on the same pixels (time and bytes);
 // - video end frames: the video exporter's first and last frame of a 5 s clip, beside
 //   `ffmpeg -sseof` taking the last frame;
-// - a project of S slides with O objects each: the whole export's time and peak memory, and
-//   the slides data written as JSON beside `jq -c .` on the same text.
+// - a project of S slides with O objects each: the whole export's time and peak memory with
+//   every image written on the generator thread and with the image workers (their outputs
+//   compared), beside `mogrify` re-encoding the same PNGs at zlib level 9; and the slides data
+//   written as JSON beside `jq -c .` on the same text.
 // Usage: bench_export_html5_slides [slides [objects [work folder]]]   (default 1000 50)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -235,12 +238,48 @@ int main(int argc, char** argv)
             }
         }
         const long built = PeakRssKiB();
-        CKXAjaxGenerator generator;
-        generator.SetTemplate(&exportTemplate);
-        generator.SetOptions(options);
-        const double seconds = Time([&] { return RunExport(generator, project, work / "large"); });
-        std::printf("export %d slides x %d objects   %.2f s   peak RSS %ld MiB (project built %ld MiB, start %ld MiB)\n",
-                    slideCount, objectCount, seconds, PeakRssKiB() / 1024, built / 1024, before / 1024);
+        // Today's export (every image written on the generator thread), then with the image
+        // workers, then ImageMagick re-encoding the same PNGs at the same zlib level.
+        const auto exportWith = [&](int threads, const fs::path& out, long& peak) {
+            CKXAjaxGenerator generator;
+            generator.SetTemplate(&exportTemplate);
+            generator.SetOptions(options);
+            generator.m_imageThreads = threads;
+            const double cpu = kxbench::CpuSeconds(RUSAGE_SELF);
+            const double seconds = Time([&] { return RunExport(generator, project, out); });
+            peak = PeakRssKiB();
+            std::printf("export %d slides x %d objects, %s   %.2f s (CPU %.2f s)   peak RSS %ld MiB\n", slideCount,
+                        objectCount, threads == 0 ? "one thread       " : "a worker per core", seconds,
+                        kxbench::CpuSeconds(RUSAGE_SELF) - cpu, peak / 1024);
+            return seconds;
+        };
+        long singlePeak = 0, poolPeak = 0;
+        const double single = exportWith(0, work / "single", singlePeak);
+        const double pooled = exportWith(-1, work / "large", poolPeak);
+        std::printf("  (project built %ld MiB, start %ld MiB)\n", built / 1024, before / 1024);
+        std::vector<std::string> pngs;
+        bool same = true;
+        for (const auto& e : fs::directory_iterator(work / "large" / "data")) {
+            const fs::path twin = work / "single" / "data" / e.path().filename();
+            std::ifstream a(e.path(), std::ios::binary), b(twin, std::ios::binary);
+            same = same && fs::file_size(e.path()) == fs::file_size(twin) &&
+                   std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b));
+            if (e.path().extension() == ".png")
+                pngs.push_back(e.path().filename().string());
+        }
+        std::printf("  the two exports' data folders are %s\n", same ? "byte-identical" : "DIFFERENT");
+        fs::remove_all(work / "magick");
+        fs::copy(work / "large" / "data", work / "magick");
+        std::vector<std::string> mogrify = {"/usr/bin/mogrify-im6.q16", "-define", "png:compression-level=9"};
+        for (const std::string& name : pngs)
+            mogrify.push_back(name);
+        const double children = kxbench::CpuSeconds(RUSAGE_CHILDREN);
+        const double magick = Time([&] { return kxbench::Run(mogrify, work / "magick"); });
+        std::printf("mogrify, the same %zu PNGs at level 9   %.2f s (CPU %.2f s)\n", pngs.size(), magick,
+                    kxbench::CpuSeconds(RUSAGE_CHILDREN) - children);
+        std::printf("ratios: workers / one thread %.2fx   workers / mogrify %.2fx   peak memory %.2fx (load %s)\n",
+                    pooled / single, pooled / magick, double(poolPeak) / double(singlePeak),
+                    kxbench::LoadAverage().c_str());
 
         std::ifstream in(work / "large" / "s.js", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -33,6 +33,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "platform/json/jsonreader.h"
+#include "tests/export/html5/zipentries.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
@@ -54,17 +55,8 @@ void WriteFile(const fs::path& path, const std::string& bytes)
 
 std::map<std::string, std::string> ReadZip(const fs::path& path)
 {
-    std::map<std::string, std::string> entries;
-    wxFileInputStream file(P(path));
-    wxZipInputStream zip(file);
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-        std::string bytes;
-        char buf[4096];
-        while (zip.Read(buf, sizeof buf).LastRead() > 0)
-            bytes.append(buf, zip.LastRead());
-        entries[entry->GetName(wxPATH_UNIX).utf8_string()] = bytes;
-    }
-    return entries;
+    const auto entries = kxtest::ZipEntries(P(path));
+    return {entries.begin(), entries.end()};
 }
 
 struct TemplateEntry

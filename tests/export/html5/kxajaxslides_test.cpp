@@ -46,6 +46,7 @@
 #include "tests/media/mediatestutil.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/export/html5/exportwaiter.h"
+#include "tests/export/html5/zipentries.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -160,6 +161,7 @@ protected:
         m_generator->SetEventHandler(&m_waiter, 1, 2);
         m_generator->SetTemplate(&m_template);
         m_generator->SetOptions(m_options);
+        m_generator->m_imageThreads = m_imageThreads;
         if (!m_generator->Start(&m_project, P(m_out)))
             return false;
         EXPECT_TRUE(kxtest::WaitUntil(
@@ -198,7 +200,31 @@ protected:
     KXAjaxOptions m_options;
     kxtest::ExportWaiter m_waiter;
     std::unique_ptr<CKXAjaxGenerator> m_generator;
+    int m_imageThreads = -1;
 };
+
+// Every file under root with its bytes, sorted by path; an archive's entries in their order.
+std::vector<std::pair<std::string, std::string>> Files(const fs::path& root)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file())
+            continue;
+        const std::string name = e.path().lexically_relative(root).generic_string();
+        if (e.path().extension() != ".hcz") {
+            files.emplace_back(name, kxtest::ReadBytes(e.path()));
+            continue;
+        }
+        for (auto& [entry, bytes] : kxtest::ZipEntries(P(e.path())))
+            files.emplace_back(name + ":" + entry, std::move(bytes));
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        // Archive entries keep their order: only the folder's own files are sorted.
+        const bool za = a.first.find(':') != std::string::npos, zb = b.first.find(':') != std::string::npos;
+        return za != zb ? zb : (za ? false : a.first < b.first);
+    });
+    return files;
+}
 
 std::string Compact(const wxJSONValue& json)
 {
@@ -635,6 +661,51 @@ TEST_F(AjaxSlides, VideoFramesAndFeedbackStripsHaveTheirSizes)
     EXPECT_EQ(Identify(Data("img_0.16.png"), "%w %h"),
               std::to_string(12 * h + 2 * ((h - 1) * 2 / 3) + 8) + " " + std::to_string(h));
     EXPECT_FALSE(fs::exists(Data("img_0.17.png"))) << "audio objects have no image";
+}
+
+TEST_F(AjaxSlides, ImageWorkersWriteWhatTheGeneratorThreadAloneWritesInTheSameOrder)
+{
+    for (int i = 0; i < 10; ++i) {
+        CKXSlide* slide = AddSlide((0x2D1E0F * (i + 1)) & 0xFFFFFF);
+        for (int o = 0; o < 3; ++o) {
+            auto image = std::make_unique<CKXControlImage>();
+            image->SetRect(wxRect(20 + 60 * o + i, 30 + 7 * i, 50 + 5 * o, 40));
+            Add(slide, std::move(image), 100 * i + o + 1);
+        }
+        auto path = std::make_unique<CKXCursorPath>();
+        auto click = std::make_unique<CKXClickPoint>(1);
+        click->SetEffectType(1);
+        click->SetEffectRadius(10 + i % 3 * 5);
+        path->InsertNewCursor(wxPoint(40 + 20 * i, 60), -1)->SetClickPoint(std::move(click));
+        slide->SetCursorPath(std::move(path));
+    }
+    struct Case
+    {
+        const char* name;
+        int depth;
+        wxBitmapType format;
+        bool handbook;
+    };
+    for (const Case& c : {Case{"png", 0, wxBITMAP_TYPE_PNG, false}, Case{"png8", 1, wxBITMAP_TYPE_PNG, false},
+                          Case{"jpeg", 0, wxBITMAP_TYPE_JPEG, false}, Case{"handbook", 0, wxBITMAP_TYPE_PNG, true}}) {
+        SCOPED_TRACE(c.name);
+        m_options.color_depth = c.depth;
+        m_options.image_format = c.format;
+        m_options.handbook = c.handbook;
+        std::vector<std::pair<std::string, std::string>> files[2];
+        for (int threads : {0, 4}) {
+            m_imageThreads = threads;
+            m_out = m_dir / (std::string(c.name) + std::to_string(threads));
+            ASSERT_TRUE(Run());
+            files[threads ? 1 : 0] = Files(m_out);
+        }
+        ASSERT_EQ(files[0].size(), files[1].size());
+        EXPECT_GT(files[0].size(), 40u) << "slides, objects, cursors and click effects";
+        for (size_t f = 0; f < files[0].size(); ++f) {
+            EXPECT_EQ(files[1][f].first, files[0][f].first);
+            EXPECT_TRUE(files[1][f].second == files[0][f].second) << files[0][f].first;
+        }
+    }
 }
 
 TEST_F(AjaxSlides, CaptionNodesCountTheirGapsFromThePreviousNodesEnd)

@@ -10,6 +10,7 @@
 #include <wx/zipstrm.h>
 
 #include "export/html5/kxziparchiver.h"
+#include "tests/export/html5/zipentries.h"
 #include "tests/support/testsupport.h"
 
 namespace fs = std::filesystem;
@@ -23,17 +24,8 @@ wxString ZipPath(const fs::path& p)
 
 std::map<std::string, std::string> Entries(const fs::path& path)
 {
-    std::map<std::string, std::string> entries;
-    wxFileInputStream file(ZipPath(path));
-    wxZipInputStream zip(file);
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-        std::string bytes;
-        char buf[4096];
-        while (zip.Read(buf, sizeof buf).LastRead() > 0)
-            bytes.append(buf, zip.LastRead());
-        entries[entry->GetName(wxPATH_UNIX).utf8_string()] = bytes;
-    }
-    return entries;
+    const auto entries = kxtest::ZipEntries(ZipPath(path));
+    return {entries.begin(), entries.end()};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,34 @@ TEST_F(SlideRenderer, RenderersOfASlideDecodeItsBackgroundOnce)
     // Another picture drops the cached one.
     m_slide->SetBgImage(AddPicture(40, 40, *wxBLUE));
     EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxBLUE));
+}
+
+TEST_F(SlideRenderer, AKeptTargetShowsWhatANewBitmapShowsWithNothingLeftOfTheLastRender)
+{
+    const auto pixels = [](const CKXGraphicsBitmap& bitmap) {
+        std::vector<std::uint32_t> out(static_cast<size_t>(bitmap.GetWidth()) * bitmap.GetHeight());
+        bitmap.GetPixels(out.data());
+        return out;
+    };
+    m_slide->SetBgImageAndRect(AddPicture(201, 101, *wxRED), wxRect(0, 0, 201, 101));
+    CKXGraphicsBitmap target;
+    CKXSlideRenderer renderer(m_slide, true, kxSLIDE_ALL_FLAGS);
+    ASSERT_TRUE(renderer.RenderInto(target, 1.0));
+    EXPECT_EQ(pixels(target), pixels(Render(m_slide, kxSLIDE_ALL_FLAGS)));
+    const CKXGraphicsBitmap held = target; // a caller still holding the last render keeps it
+
+    // A smaller picture now: the red beyond it must not stay.
+    m_slide->SetBgImageAndRect(AddPicture(40, 40, *wxBLUE), wxRect(0, 0, 40, 40));
+    CKXSlideRenderer again(m_slide, true, kxSLIDE_ALL_FLAGS);
+    ASSERT_TRUE(again.RenderInto(target, 1.0));
+    EXPECT_EQ(pixels(target), pixels(Render(m_slide, kxSLIDE_ALL_FLAGS)));
+    EXPECT_TRUE(IsColour(target, 10, 10, *wxBLUE));
+    EXPECT_FALSE(IsColour(target, 100, 60, *wxRED));
+    EXPECT_TRUE(IsColour(held, 100, 60, *wxRED));
+
+    ASSERT_TRUE(again.RenderInto(target, 0.5));
+    EXPECT_EQ(wxSize(target.GetWidth(), target.GetHeight()), wxSize(101, 51));
+    EXPECT_EQ(pixels(target), pixels(Render(m_slide, kxSLIDE_ALL_FLAGS, 0.5)));
 }
 
 TEST_F(SlideRenderer, ZoomAreasOutsideTheDemonstrationNeedTheAllAreasFlag)
