@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchHeadlessChromium } from '../templates/html5/browser.mjs';
+import { serveFolders } from '../export/html5/lms/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = process.env.PELLORA_NODE_MODULES;
@@ -41,18 +41,7 @@ function serve() {
     'scorm-again': path.join(modules, 'scorm-again/dist'),
     pkg,
   };
-  return http.createServer((req, res) => {
-    const [, top, ...rest] = decodeURIComponent(new URL(req.url, 'http://x').pathname).split('/');
-    const root = roots[top];
-    const file = root ? path.join(root, ...rest) : '';
-    if (!root || !file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    res.end(fs.readFileSync(file));
-  });
+  return serveFolders(roots);
 }
 
 async function until(frame, fn, what, arg, ms = 30000) {
