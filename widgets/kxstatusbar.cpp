@@ -76,7 +76,9 @@ void CKXStatusBar::OnSize(wxSizeEvent&)
         if (HasFlag(wxSTB_SIZEGRIP))
             rect.width -= 18;
     }
+    // A bar not laid out yet has fields of no height: the toolkit refuses a negative one.
     rect.width = std::max(rect.width, 0);
+    rect.height = std::max(rect.height, 0);
     m_gauge->SetSize(rect);
 }
 

@@ -165,3 +165,13 @@ TEST_F(StatusBar, PaintsALightUpperAndADarkerLowerHalf)
 }
 
 } // namespace
+
+// A frame shown before its layout sizes the bar with no height first: the gauge is laid out
+// then too, and must not be given a negative height (the toolkit reports that as its fault).
+TEST_F(StatusBar, ABarWithNoHeightYetGivesTheGaugeNone)
+{
+    m_bar->SetSize(wxSize(600, 0));
+    wxSizeEvent sized(wxSize(600, 0));
+    m_bar->GetEventHandler()->ProcessEvent(sized);
+    EXPECT_GE(m_bar->GetGauge()->GetSize().y, 0);
+}

@@ -1,7 +1,6 @@
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 
 #include <algorithm>
-#include <wx/aui/auibook.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -14,6 +13,7 @@
 #include <wx/gauge.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -161,7 +161,9 @@ void CKXAjaxGeneratorDlg::CreateControls(bool html5, bool handbook)
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     auto* innerSizer = new wxBoxSizer(wxVERTICAL);
     auto* bookSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_notebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    // The toolkit's own notebook: its tabs reach keyboard users (Ctrl+Page Down) and screen
+    // readers, and its size is measured with the tabs the theme draws.
+    m_notebook = new wxNotebook(this, wxID_ANY);
 
     if (handbook)
         CreateHandbookPage();
@@ -221,9 +223,7 @@ void CKXAjaxGeneratorDlg::CreateControls(bool html5, bool handbook)
         page->GetSizer()->Fit(page);
         running.IncTo(page->GetBestSize());
     }
-    const int h = m_notebook->GetHeightForPageHeight(running.y);
-    running.IncTo(wxSize(5 * h / 4, h));
-    m_notebook->SetMinSize(running);
+    m_notebook->SetMinSize(m_notebook->CalcSizeFromPage(running));
     Fit();
     SetMinSize(GetSize());
     CentreOnParent(wxBOTH);

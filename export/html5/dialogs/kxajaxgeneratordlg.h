@@ -18,7 +18,7 @@
 class CKXProject;
 class CKXSlideThumbnailCtrl;
 class KXPausedResourceTasks;
-class wxAuiNotebook;
+class wxNotebook;
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
@@ -110,7 +110,7 @@ public:
     const KXAjaxOptions& GetOptions() const { return m_options; }
     const KXExportTemplate& GetTemplate() const { return m_template; }
     wxString GetOutputFolder() const { return m_outputFolder; }
-    wxAuiNotebook* GetNotebook() const { return m_notebook; }
+    wxNotebook* GetNotebook() const { return m_notebook; }
     wxChoice* GetTemplateChoice() const { return m_templateChoice; }
     wxChoice* GetPassConditionChoice() const { return m_passCondition; }
     wxSpinCtrl* GetPassValueSpin() const { return m_passValue; }
@@ -172,7 +172,7 @@ private:
     std::unique_ptr<KXPausedResourceTasks> m_pausedTasks;
     bool m_waveCachePaused = false;
 
-    wxAuiNotebook* m_notebook = nullptr;
+    wxNotebook* m_notebook = nullptr;
     wxPanel* m_generalPage = nullptr;
     wxPanel* m_advancedPage = nullptr;
     wxPanel* m_miscPage = nullptr;

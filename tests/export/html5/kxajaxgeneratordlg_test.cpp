@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/aui/auibook.h>
+#include <wx/notebook.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
@@ -373,7 +373,7 @@ TEST_F(ExportDialog, OpensFittingItsPagesOverItsWindowAndEscapeCloses)
         dlg.Show();
         ASSERT_TRUE(ExpDlgPumpUntil([&] { return dlg.IsShownOnScreen() && parent->IsShownOnScreen(); }));
 
-        wxAuiNotebook* book = dlg.GetNotebook();
+        wxNotebook* book = dlg.GetNotebook();
         for (size_t i = 0; i < book->GetPageCount(); ++i) {
             wxWindow* page = book->GetPage(i);
             book->SetSelection(i);

@@ -9,10 +9,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
+import { serveFolders } from './lms/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = process.env.PELLORA_NODE_MODULES || path.resolve(here, '../../templates/html5/node_modules');
@@ -56,19 +56,7 @@ function serve() {
     pkg2004: path.join(work, 'pkg2004'),
     plain: process.env.PELLORA_PLAIN_EXPORT,
   };
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png',
-    '.jpg': 'image/jpeg', '.mp3': 'audio/mpeg', '.mp4': 'video/mp4' };
-  return http.createServer((req, res) => {
-    const [, top, ...rest] = decodeURIComponent(new URL(req.url, 'http://x').pathname).split('/');
-    const root = roots[top];
-    const file = root ? path.join(root, ...rest) : '';
-    if (!root || !file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    res.end(fs.readFileSync(file));
-  });
+  return serveFolders(roots);
 }
 
 // A page with the clock faked from the start, collecting its errors and dialogs.
