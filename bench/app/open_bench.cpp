@@ -171,8 +171,8 @@ int main(int argc, char** argv)
         const Figures a = StartOnce(display, ourCommand, "Pellora", work / "pellora", true);
         const Figures b = StartOnce(display, {bare}, "Bare Frame", work / "bare", false);
         if (a.interactive < 0 || b.interactive < 0) {
-            std::fprintf(stderr, "run %d: no answer (Pellora %.2f s, bare %.2f s)\n", i, a.interactive,
-                         b.interactive);
+            std::fprintf(stderr, "run %d: not interactive (Pellora mapped %.2f s, slide %.2f s, answer %.2f s; bare %.2f s)\n",
+                         i, a.mapped, a.shown, a.interactive, b.interactive);
             continue;
         }
         mapped.push_back(a.mapped);
