@@ -32,7 +32,7 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 
 // Flat panels and rows of "text", different on every slide; the first slide has a magenta
-// box in its middle, which nothing else on screen is.
+// box near its top left corner (in view at any zoom), which nothing else on screen is.
 void WriteBackground(const fs::path& path, int seed)
 {
     std::mt19937 rng{unsigned(seed)};
@@ -61,7 +61,7 @@ void WriteBackground(const fs::path& path, int seed)
         }
     }
     if (seed == 0)
-        fill(kWidth / 2 - 300, kHeight / 2 - 200, 600, 400, 255, 0, 255);
+        fill(60, 60, 600, 400, 255, 0, 255);
     image.SaveFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_PNG);
 }
 
@@ -103,14 +103,14 @@ bool MakeProject(const fs::path& file, const fs::path& dir, int slides)
     return saved;
 }
 
-// The first slide's box, seen at any zoom: enough pure magenta pixels.
+// The first slide's box on the canvas: more pure magenta pixels than its thumbnail has.
 bool SlideShown(XImage* image)
 {
     int magenta = 0;
     for (int y = 0; y < image->height; y += 2)
         for (int x = 0; x < image->width; x += 2) {
             const unsigned long px = XGetPixel(image, x, y);
-            if ((px & 0xFFFFFF) == 0xFF00FF && ++magenta >= 400)
+            if ((px & 0xFFFFFF) == 0xFF00FF && ++magenta >= 2000)
                 return true;
         }
     return false;

@@ -34,11 +34,6 @@ Figures StartOnce(Display* display, const std::string& program, const std::strin
         return f;
     f.painted = run.WaitSettled(1.5, f.cpu);
     f.peak = run.PeakMiB();
-    const double closing = run.Now();
-    run.Close();
-    if (std::getenv("KX_BENCH_VERBOSE"))
-        std::fprintf(stderr, "%s: mapped %.3f painted %.3f closed in %.3f s\n", program.c_str(), f.mapped, f.painted,
-                     run.Now() - closing);
     return f;
 }
 
