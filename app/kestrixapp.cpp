@@ -129,12 +129,8 @@ bool CKestrixApp::OnInit()
     wxInitAllImageHandlers();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
-    // The speech engines; the synthesiser itself starts on first use.
-    KXTextToSpeech::Instance();
+    // The speech engines start on first use, media once the welcome page shows.
 
-    if (!KXMedia_Initialize())
-        wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not function "
-                     "properly!"));
     if (!KXLanguage::Get()->LoadLanguages(0))
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
                      "parts."),
@@ -154,16 +150,27 @@ bool CKestrixApp::OnInit()
 
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
 
+    // The welcome page needs none of the rest: the user sees it that much sooner.
+    m_pMainFrame->CallAfterFirstPaint([this] { FinishStartup(); });
+    return true;
+}
+
+void CKestrixApp::FinishStartup()
+{
+    if (!KXMedia_Initialize())
+        wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not function "
+                     "properly!"));
+
     kxSetLibraryBusyHandler(
         [](const wxString& text) -> std::shared_ptr<void> { return std::make_shared<wxBusyInfo>(text); });
-    kxOpenResourceLibrary(config->GetLibraryFile());
+    kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile());
 
     KXPluginManager* plugins = KXSingleton<KXPluginManager>::Get();
-    plugins->SetPluginPath(config->GetAppDir() + wxFILE_SEP_PATH + "plugins");
+    plugins->SetPluginPath(KXConfig::Get()->GetAppDir() + wxFILE_SEP_PATH + "plugins");
     plugins->Initialize();
 
+    m_startupFinished = true;
     OpenCommandLineFiles();
-    return true;
 }
 
 bool CKestrixApp::StartIPCServer()
@@ -195,7 +202,8 @@ void CKestrixApp::SendToRunningInstance()
 
 void CKestrixApp::DispatchIPCMessage()
 {
-    if (!m_pMainFrame || !m_channel)
+    // Messages wait until the library and plug-ins are there for the files they open.
+    if (!m_pMainFrame || !m_channel || !m_startupFinished)
         return;
     const std::optional<KXIPCMessage> message = m_channel->Receive();
     if (!message)

@@ -1,7 +1,8 @@
 // The application object of Pellora: brings every service up in a fixed order at start-up
-// (OnInit) and releases them in a fixed order at shut-down (CleanBeforeExit). A later start
-// of the program while one runs hands its command line to the first one through the message
-// channel and goes straight to shut-down. GUI thread only.
+// (OnInit, and right after the welcome page's first paint what the page does not need) and
+// releases them in a fixed order at shut-down (CleanBeforeExit). A later start of the program
+// while one runs hands its command line to the first one through the message channel and goes
+// straight to shut-down. GUI thread only.
 #pragma once
 
 #include <memory>
@@ -50,12 +51,16 @@ public:
 private:
     void StartLogging();
     void UpgradeSettings();
+    // The start-up steps the welcome page does not need: media, the resource library, the
+    // plug-ins, then the command line's files.
+    void FinishStartup();
 
     std::unique_ptr<wxDocManager> m_docManager;
     wxWeakRef<CKXMainFrame> m_pMainFrame; // the toolkit destroys it when it closes
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<KXIPCChannel> m_channel;
     bool m_firstInstance = true;
+    bool m_startupFinished = false;
 };
 
 wxDECLARE_APP(CKestrixApp);

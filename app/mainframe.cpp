@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <wx/convauto.h>
@@ -291,6 +292,19 @@ void CKXMainFrame::LoadPerspective()
     }
 }
 
+void CKXMainFrame::CallAfterFirstPaint(std::function<void()> task)
+{
+    m_afterFirstPaint = std::move(task);
+    m_firstPaintTimer.Start(kFirstPaintWaitMs, wxTIMER_ONE_SHOT);
+}
+
+void CKXMainFrame::RunAfterFirstPaint()
+{
+    m_firstPaintTimer.Stop();
+    if (auto task = std::exchange(m_afterFirstPaint, nullptr))
+        task();
+}
+
 void CKXMainFrame::BringToFront()
 {
     Show(true);
@@ -385,6 +399,10 @@ void CKXMainFrame::OnIPCCommand(wxCommandEvent& event)
 
 void CKXMainFrame::OnTimer(wxTimerEvent& event)
 {
+    if (event.GetId() == m_firstPaintTimer.GetId()) {
+        RunAfterFirstPaint();
+        return;
+    }
     if (event.GetId() == m_updateTimer.GetId()) {
         m_updateTimer.Stop();
         DecideUpdateCheck();

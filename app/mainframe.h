@@ -43,6 +43,10 @@ public:
     ~CKXMainFrame() override;
 
     void BringToFront();
+    // Runs task once, right after the welcome page's first paint, or kFirstPaintWaitMs after
+    // this call should the page not be painted by then (a window too small to show it).
+    void CallAfterFirstPaint(std::function<void()> task);
+    static constexpr int kFirstPaintWaitMs = 3000;
     // Null when no file exists at path; otherwise what the document manager opens, silently.
     wxDocument* OpenProjectFile(const wxString& path);
     // Both do nothing without a status bar.
@@ -178,6 +182,7 @@ private:
     void OnWelcomeRightUp(wxMouseEvent& event);
     void OnWelcomeSize(wxSizeEvent& event);
     void OnWelcomeEraseBackground(wxEraseEvent& event);
+    void RunAfterFirstPaint();
     wxRect WelcomeItemRect(int index) const;
     void OnRecentFile(wxCommandEvent& event);
     void OnRemoveRecentFile(wxCommandEvent& event);
@@ -194,6 +199,8 @@ private:
     bool m_autosaveAllowed = true;
     wxTimer m_messageTimer{this};
     wxTimer m_updateTimer{this};
+    wxTimer m_firstPaintTimer{this};
+    std::function<void()> m_afterFirstPaint;
     bool m_updateCheckDue = false;
     bool m_firstIdleDone = false;
     std::function<wxDateTime()> m_clock;

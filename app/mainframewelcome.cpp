@@ -186,6 +186,9 @@ void CKXMainFrame::OnWelcomePaint(wxPaintEvent& event)
         dc.SetTextForeground(*wxBLUE);
         dc.DrawText(_("Recent projects"), 35, 245);
     }
+    // Queued, so the page reaches the screen before the task starts.
+    if (m_afterFirstPaint)
+        CallAfter(&CKXMainFrame::RunAfterFirstPaint);
 }
 
 void CKXMainFrame::OnWelcomeMotion(wxMouseEvent& event)

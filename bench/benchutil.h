@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,10 +18,10 @@ extern char** environ;
 
 namespace kxbench {
 
-// Runs argv[0] (a full path) in cwd (empty: this process's) and waits. Its standard output
-// goes to /dev/null so that what the program prints (byte counts of writefile(), query
-// results) stays off the report.
-inline bool Run(std::vector<std::string> argv, const std::filesystem::path& cwd = {})
+// Starts argv[0] (a full path) in cwd (empty: this process's). Its standard output goes to
+// /dev/null so that what the program prints (byte counts of writefile(), query results) stays
+// off the report, and so does its error output when quiet. Its process id, or -1.
+inline pid_t Spawn(std::vector<std::string> argv, const std::filesystem::path& cwd = {}, bool quiet = false)
 {
     std::vector<char*> args;
     for (auto& a : argv)
@@ -29,12 +30,21 @@ inline bool Run(std::vector<std::string> argv, const std::filesystem::path& cwd 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    return rc == 0 ? pid : -1;
+}
+
+// Runs argv[0] as Spawn starts it and waits; true when it ended with status 0.
+inline bool Run(std::vector<std::string> argv, const std::filesystem::path& cwd = {})
+{
+    const pid_t pid = Spawn(std::move(argv), cwd);
+    if (pid < 0)
         return false;
     int status = 0;
     waitpid(pid, &status, 0);

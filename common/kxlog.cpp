@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "common/kxproduct.h"
+#include "common/kxsystem.h"
 
 KXFileLogger::KXFileLogger(const wxString& path)
 {
@@ -98,11 +99,9 @@ wxString kxGetStartupBanner(const wxString& diskFolder)
     banner << kxPRODUCT_NAME << " " << kxPRODUCT_VERSION << " (Release Build: " << kxPRODUCT_BUILD_DATE
            << ") started";
 
-    int major = 0;
-    int minor = 0;
-    wxGetOsVersion(&major, &minor);
-    banner << "\nOS: " << wxGetOsDescription() << ". Version: " << major << "." << minor << " - "
-           << wxPlatformInfo::Get().GetBitnessName();
+    const KXOSInfo& os = kxGetOSInfo();
+    banner << "\nOS: " << os.description << ". Version: " << os.major << "." << os.minor << " - "
+           << wxPlatformInfo::GetBitnessName(os.is64Bit ? wxBITNESS_64 : wxBITNESS_32);
 
     struct sysinfo si = {};
     sysinfo(&si);

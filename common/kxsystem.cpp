@@ -1,8 +1,41 @@
 #include "common/kxsystem.h"
 
+#include <cstdio>
+
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <wx/log.h>
+
+KXOSInfo kxMakeOSInfo(const char* system, const char* release, const char* machine)
+{
+    KXOSInfo info;
+    info.description = wxString::FromUTF8(system) + " " + wxString::FromUTF8(release) + " " + wxString::FromUTF8(machine);
+    if (std::sscanf(release, "%d.%d", &info.major, &info.minor) < 1)
+        info.major = info.minor = 0;
+    // The toolkit's own test of a 64-bit system.
+    const wxString arch = wxString::FromUTF8(machine);
+    info.is64Bit = arch.Contains("64") || arch.Contains("alpha");
+    return info;
+}
+
+const KXOSInfo& kxGetOSInfo()
+{
+    static const KXOSInfo info = [] {
+        struct utsname names = {};
+        if (uname(&names) != 0)
+            return KXOSInfo{};
+        return kxMakeOSInfo(names.sysname, names.release, names.machine);
+    }();
+    return info;
+}
+
+void CKXSystem::Init()
+{
+    const KXOSInfo& os = kxGetOSInfo();
+    Init(wxPlatformInfo(wxPORT_BASE, -1, -1, wxOS_UNIX_LINUX, os.major, os.minor,
+                        os.is64Bit ? wxBITNESS_64 : wxBITNESS_32));
+}
 
 void CKXSystem::Init(const wxPlatformInfo& info)
 {

@@ -5,13 +5,27 @@
 #pragma once
 
 #include <wx/platinfo.h>
+#include <wx/string.h>
+
+// The running system as uname(2) describes it, read once on first use in this process: the
+// toolkit's own queries start a shell and a program for each answer.
+struct KXOSInfo
+{
+    wxString description; // "<system> <release> <machine>", as `uname -s -r -m` prints it
+    int major = 0;
+    int minor = 0;
+    bool is64Bit = false;
+};
+const KXOSInfo& kxGetOSInfo();
+// Parses the release ("6.8.0-45-generic") and machine ("x86_64") of a uname(2) answer.
+KXOSInfo kxMakeOSInfo(const char* system, const char* release, const char* machine);
 
 class CKXSystem
 {
 public:
     CKXSystem() { Init(); }
 
-    void Init() { Init(wxPlatformInfo::Get()); }
+    void Init();
     // Classifies the version that info reports.
     void Init(const wxPlatformInfo& info);
 

@@ -13,6 +13,8 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 #include "tests/support/xtesthelpers.h"
@@ -163,6 +165,44 @@ TEST_F(Startup, BrokenSettingsAndLibraryAreSetAsideReportedAndReplaced)
     const std::string log = kxtest::ReadBytes(LogFile());
     EXPECT_NE(log.find("The settings file could not be read"), std::string::npos) << log;
     EXPECT_NE(log.find("Error loading resource library"), std::string::npos) << log;
+}
+
+// The command line's files open once the welcome page is up: the project window's document
+// makes its backup copy in the data folder, and closing it puts it on the recent list.
+TEST_F(Startup, AProjectOnTheCommandLineOpens)
+{
+    const fs::path project = m_home.Path() / "Demo.lwproj";
+    WithSettings([&](KXConfig*) {
+        CKXProject file;
+        ASSERT_EQ(file.Create(wxString::FromUTF8(project.string()), true, "Demo", wxString()), 0);
+        file.AddSlide(new CKXSlide());
+        ASSERT_EQ(file.Save(), 0);
+        file.Close(false);
+    });
+    ASSERT_TRUE(fs::exists(project));
+    std::vector<std::string> command = PelloraCommand();
+    command.push_back(project.string());
+    kxtest::ChildProcess pellora(command);
+    const Window main = WaitForWindow(pellora, "Pellora");
+    ASSERT_NE(main, 0u);
+    const auto backupMade = [&] {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(DataDir(), error); !error && it != fs::end(it);
+             it.increment(error)) {
+            if (it->path().extension() == ".lwproj")
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(kxtest::WaitUntil(backupMade, 60s)) << "the project was never opened";
+    const auto code = CloseAndWait(pellora, main);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    WithSettings([&](KXConfig* config) {
+        const wxJSONValue recent = config->GetJSONValue("editor.recentprojects");
+        ASSERT_EQ(recent.Size(), 1) << config->GetConfigTable()->GetString("editor.recentprojects", "");
+        EXPECT_EQ(recent.ItemAt(0).AsString(), wxString::FromUTF8(project.string()));
+    });
 }
 
 TEST_F(Startup, ASecondStartEndsAtOnceWithoutWindowOrLog)

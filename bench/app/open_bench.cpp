@@ -1,0 +1,196 @@
+// Opening a project from the command line: Pellora started with a project of 100 slides
+// (1920 x 1080 screenshot-like backgrounds, five objects each), beside a bare toolkit frame
+// started alike, in turn, each with a home that one uncounted start has filled first:
+//   mapped       the main window mapped, from the spawn
+//   slide shown  the first slide's background on the canvas (its magenta box on screen)
+//   interactive  the answer to a ping sent once the slide shows (the event loop is free)
+// Bare frame: mapped, and its ping answered. Medians with the load average.
+// Usage: tests/support/with-xvfb.sh build/rel/bin/bench_app_open [runs] [slides]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "model/objects/kxcontrolfactory.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+// After the model's headers: Xlib's macros break them.
+#include "bench/app/appbench.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+// Flat panels and rows of "text", different on every slide; the first slide has a magenta
+// box near its top left corner (in view at any zoom), which nothing else on screen is.
+void WriteBackground(const fs::path& path, int seed)
+{
+    std::mt19937 rng{unsigned(seed)};
+    wxImage image(kWidth, kHeight);
+    unsigned char* p = image.GetData();
+    std::fill(p, p + kWidth * kHeight * 3, 236);
+    auto fill = [&](int x0, int y0, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+        for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(kWidth, x0 + w); ++x) {
+                unsigned char* px = p + (y * kWidth + x) * 3;
+                px[0] = r;
+                px[1] = g;
+                px[2] = b;
+            }
+    };
+    fill(0, 0, kWidth, 40, 40, 60, 110);
+    for (int i = 0; i < 12; ++i)
+        fill(int(rng() % 1700), 60 + int(rng() % 900), 100 + int(rng() % 400), 40 + int(rng() % 200),
+             (unsigned char)(rng() % 200), (unsigned char)(rng() % 200), (unsigned char)(rng() % 200));
+    for (int line = 0; line < 60; ++line) {
+        int x = 40 + int(rng() % 60);
+        while (x < 1200) {
+            const int word = 10 + int(rng() % 60);
+            fill(x, 80 + line * 16, word, 8, 30, 30, 30);
+            x += word + 8;
+        }
+    }
+    if (seed == 0)
+        fill(60, 60, 600, 400, 255, 0, 255);
+    image.SaveFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_PNG);
+}
+
+bool MakeProject(const fs::path& file, const fs::path& dir, int slides)
+{
+    CKXProject project;
+    if (project.Create(wxString::FromUTF8(file.string()), true, "Bench", wxString()) != 0)
+        return false;
+    project.SetSize(kWidth, kHeight);
+    static const int kinds[] = {kxCONTROL_NOTE, kxCONTROL_BUTTON, kxCONTROL_NOTE, kxCONTROL_INPUT,
+                                kxCONTROL_TEXTINPUT};
+    for (int i = 0; i < slides; ++i) {
+        const fs::path png = dir / ("bg" + std::to_string(i) + ".png");
+        WriteBackground(png, i);
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        item->SetName(wxString::Format("Background %d", i + 1));
+        item->SetFormat("png");
+        item->SetSize(kWidth, kHeight);
+        if (!project.GetResourcesTable()->AddItem(item, wxString::FromUTF8(png.string()), false))
+            return false;
+        auto* slide = new CKXSlide();
+        slide->SetName(wxString::Format("Slide %d", i + 1));
+        for (int k = 0; k < 5; ++k) {
+            std::unique_ptr<CKXControl> control = KXControlFactory::Get()->CreateControl(kinds[k]);
+            control->SetRect(wxRect(100 + 300 * k, 700 + 40 * k, 260, 90));
+            control->SetHtmlText(wxString::Format("<p>Step %d: object <b>%d</b></p>", i + 1, k + 1));
+            control->SetStartTime(500 * k);
+            control->SetDuration(3000);
+            if (slide->AddTopLevelControl(control.get(), -1) >= 0)
+                control.release();
+        }
+        slide->SetBgImageAndRect(item, wxRect(0, 0, kWidth, kHeight));
+        slide->SetChanged();
+        project.AddSlide(slide);
+        fs::remove(png);
+    }
+    const bool saved = project.Save() == 0;
+    project.Close(false);
+    return saved;
+}
+
+// The first slide's box on the canvas: more pure magenta pixels than its thumbnail has.
+bool SlideShown(XImage* image)
+{
+    int magenta = 0;
+    for (int y = 0; y < image->height; y += 2)
+        for (int x = 0; x < image->width; x += 2) {
+            const unsigned long px = XGetPixel(image, x, y);
+            if ((px & 0xFFFFFF) == 0xFF00FF && ++magenta >= 2000)
+                return true;
+        }
+    return false;
+}
+
+struct Figures
+{
+    double mapped = -1, shown = -1, interactive = -1;
+};
+
+Figures StartOnce(Display* display, std::vector<std::string> argv, const std::string& title, const fs::path& home,
+                  bool withSlide)
+{
+    kxbench::UseHome(home);
+    kxbench::ProgramRun run(display, std::move(argv));
+    Figures f;
+    if (!run.Started() || (f.mapped = run.WaitMapped(title)) < 0)
+        return f;
+    if (withSlide && (f.shown = run.WaitForPicture(SlideShown)) < 0)
+        return f;
+    f.interactive = run.WaitPingAnswered();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int slides = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "needs a display: run it under tests/support/with-xvfb.sh\n");
+        return 2;
+    }
+    const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+    const std::string ours = (bin / "Pellora").string(), bare = (bin / "bench_app_bareframe").string();
+    const fs::path work = fs::temp_directory_path() / ("pellora_open_bench_" + std::to_string(getpid()));
+    const fs::path project = work / "Bench.lwproj";
+    fs::create_directories(work);
+    {
+        wxInitializer init;
+        wxImage::AddHandler(new wxPNGHandler);
+        std::printf("making a project of %d slides...\n", slides);
+        std::fflush(stdout);
+        if (!MakeProject(project, work, slides)) {
+            std::fprintf(stderr, "the project could not be made\n");
+            return 1;
+        }
+        KXSingleton<KXControlFactory>::DestroyInstance();
+    }
+    const std::string load = kxbench::LoadAverage();
+    const std::vector<std::string> ourCommand = {ours, project.string()};
+    StartOnce(display, ourCommand, "Pellora", work / "pellora", true);
+    StartOnce(display, {bare}, "Bare Frame", work / "bare", false);
+    std::vector<double> mapped, shown, interactive, bareMapped, bareInteractive;
+    for (int i = 0; i < runs; ++i) {
+        const Figures a = StartOnce(display, ourCommand, "Pellora", work / "pellora", true);
+        const Figures b = StartOnce(display, {bare}, "Bare Frame", work / "bare", false);
+        if (a.interactive < 0 || b.interactive < 0) {
+            std::fprintf(stderr, "run %d: not interactive (Pellora mapped %.2f s, slide %.2f s, answer %.2f s; bare %.2f s)\n",
+                         i, a.mapped, a.shown, a.interactive, b.interactive);
+            continue;
+        }
+        mapped.push_back(a.mapped);
+        shown.push_back(a.shown);
+        interactive.push_back(a.interactive);
+        bareMapped.push_back(b.mapped);
+        bareInteractive.push_back(b.interactive);
+    }
+    fs::remove_all(work);
+    XCloseDisplay(display);
+    if (mapped.empty())
+        return 1;
+    using kxbench::Median;
+    std::printf("opening %d slides from the command line, %zu runs, load average %s (before) %s (after)\n", slides,
+                mapped.size(), load.c_str(), kxbench::LoadAverage().c_str());
+    std::printf("%-22s %10s %10s\n", "", "Pellora", "bare frame");
+    std::printf("%-22s %9.3fs %9.3fs\n", "window mapped", Median(mapped), Median(bareMapped));
+    std::printf("%-22s %9.3fs\n", "first slide shown", Median(shown));
+    std::printf("%-22s %9.3fs %9.3fs\n", "interactive", Median(interactive), Median(bareInteractive));
+    return 0;
+}
