@@ -194,17 +194,14 @@ void CKXPropGridManager::OnNotify(const CKXUpdateViewInfo* hint)
         return;
     m_choosePage = false;
 
+    // Pages that tie (Select All takes the objects, the cursor path and the caption at once)
+    // leave the first in page order shown: each page edits only its own part of the selection
+    // and its title names that part, while an empty pane would hide what the user selected.
     int best = 0;
     CKXPropertyGridPage* bestPage = nullptr;
     for (size_t i = 0; i < GetPageCount(); ++i) {
         auto* page = dynamic_cast<CKXPropertyGridPage*>(GetPage(i));
         const int score = page ? page->GetScore() : 0;
-        if (score == 0)
-            continue;
-        if (score == best) {
-            ShowNonePage();
-            return;
-        }
         if (score > best) {
             best = score;
             bestPage = page;
