@@ -241,10 +241,14 @@ void CKXChildFrame::CreatePanes()
                                          .Floatable(true)
                                          .Dockable(true));
 
-    m_propGrid = new CKXPropGridPanel(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxTAB_TRAVERSAL);
+    auto* propGrid = new CKXPropGridPanel(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxTAB_TRAVERSAL);
+    m_propGrid = propGrid;
+    // The dock takes the width of its widest pane: wide enough that no row's value is cut.
+    const int propWidth = std::max(propGrid->GetSize().x, propGrid->GetManager()->GetFittingWidth());
     m_manager.AddPane(m_propGrid, wxAuiPaneInfo()
                                       .Name("propgridpanel")
                                       .Caption(_("Properties"))
+                                      .BestSize(propWidth, m_propGrid->GetSize().y)
                                       .Right()
                                       .Layer(1)
                                       .Position(1)

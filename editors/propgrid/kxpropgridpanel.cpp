@@ -262,6 +262,27 @@ void CKXPropGridManager::DiscardPending()
     }
 }
 
+int CKXPropGridManager::GetFittingWidth() const
+{
+    // Measuring draws nothing.
+    auto* grid = const_cast<wxPropertyGrid*>(GetGrid());
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    int labels = 0;
+    int values = 0;
+    for (size_t i = 0; i < GetPageCount(); ++i) {
+        wxPropertyGridPage* page = GetPage(i);
+        labels = std::max(labels, page->GetColumnWidth(0));
+        for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
+            const wxPGChoices& choices = (*it)->GetChoices();
+            for (unsigned c = 0; c < choices.GetCount(); ++c)
+                values = std::max(values, dc.GetTextExtent(choices.GetLabel(c)).x);
+        }
+    }
+    const int margins = 2 * FromDIP(8);
+    return labels + values + grid->GetRowHeight() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid) + margins;
+}
+
 void CKXPropGridManager::SetPaneCaption(const wxString& caption)
 {
     if (m_frame)

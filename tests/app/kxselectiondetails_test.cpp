@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
@@ -137,6 +139,27 @@ TEST_F(SelectionDetails, PropertiesShowTheObjectsAfterSelectAllAndPaste)
     ASSERT_TRUE(kxtest::YieldUntil([&] { return slide->GetControls().size() == 4; }, 20000))
         << slide->GetControls().size();
     EXPECT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+}
+
+// The pane opens wide enough for every name the object rows offer, the longest shape name
+// included, beside the labels.
+TEST_F(SelectionDetails, PropertiesOpenWideEnoughForTheirChoices)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    ASSERT_TRUE(ClickOnSlide(rect));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+    wxPropertyGrid* grid = Properties()->GetGrid();
+    wxPGProperty* shape = grid->GetProperty("shape");
+    ASSERT_NE(shape, nullptr);
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    int widest = 0;
+    for (unsigned i = 0; i < shape->GetChoices().GetCount(); ++i)
+        widest = std::max(widest, dc.GetTextExtent(shape->GetChoices().GetLabel(i)).x);
+    // The value column also holds the drop-down button, about a row high.
+    EXPECT_GE(grid->GetState()->GetColumnWidth(1), widest + grid->GetRowHeight())
+        << "label column " << grid->GetState()->GetColumnWidth(0);
 }
 
 } // namespace
