@@ -130,6 +130,7 @@ public:
 
 private:
     void CreateMainMenuBar();
+    void UpdateTitle();
     // Schedules the tray icon and its popup for destruction and forgets them.
     void ReleaseTrayIcon();
     void CreateMainStatusBar();
@@ -196,6 +197,8 @@ private:
     wxTimer m_updateTimer{this};
     bool m_updateCheckDue = false;
     bool m_firstIdleDone = false;
+    // The title given at construction; a project window in front adds its project to it.
+    const wxString m_productTitle = GetTitle();
     std::function<wxDateTime()> m_clock;
 
     wxFileHistory m_recentFiles;
