@@ -1,5 +1,7 @@
 #include "app/kestrixview.h"
 
+#include "app/kxprojectmenus.h"
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -396,7 +398,7 @@ void CKestrixView::OnUpdateZoomSlide(wxUpdateUIEvent& event)
     const CKXSlideCanvas* canvas = SlideCanvas();
     event.Enable(canvas != nullptr);
     if (canvas)
-        event.SetText(wxString::Format(_("Zoom Slide  (%d %%)"), ZoomPercent(canvas->GetZoom())));
+        event.SetText(kxZoomSlideLabel(ZoomPercent(canvas->GetZoom())));
 }
 
 // ---- arranging: the canvas's scene graph lines up its selected items, one undoable
