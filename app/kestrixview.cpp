@@ -1,7 +1,5 @@
 #include "app/kestrixview.h"
 
-#include "app/kxprojectmenus.h"
-
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "commands/kxslidecmdaction.h"
 #include "document/kestrixdoc.h"
 #include "app/kxchildframe.h"
+#include "app/kxprojectmenus.h"
 #include "app/mainframe.h"
 #include "app/kxui.h"
 #include "widgets/kxttssettingdialog.h"

@@ -1,5 +1,6 @@
 #include "app/kxchildframe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 

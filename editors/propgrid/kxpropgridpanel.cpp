@@ -1,6 +1,10 @@
 #include "editors/propgrid/kxpropgridpanel.h"
 
+#include <algorithm>
+
+#include <wx/dcclient.h>
 #include <wx/intl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "commands/kxcommand.h"
