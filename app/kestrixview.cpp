@@ -15,6 +15,7 @@
 #include "commands/kxslidecmdaction.h"
 #include "document/kestrixdoc.h"
 #include "app/kxchildframe.h"
+#include "app/kxprojectmenus.h"
 #include "app/mainframe.h"
 #include "app/kxui.h"
 #include "widgets/kxttssettingdialog.h"
@@ -396,7 +397,7 @@ void CKestrixView::OnUpdateZoomSlide(wxUpdateUIEvent& event)
     const CKXSlideCanvas* canvas = SlideCanvas();
     event.Enable(canvas != nullptr);
     if (canvas)
-        event.SetText(wxString::Format(_("Zoom Slide  (%d %%)"), ZoomPercent(canvas->GetZoom())));
+        event.SetText(kxZoomSlideLabel(ZoomPercent(canvas->GetZoom())));
 }
 
 // ---- arranging: the canvas's scene graph lines up its selected items, one undoable

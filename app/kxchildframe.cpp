@@ -1,5 +1,6 @@
 #include "app/kxchildframe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -241,10 +242,14 @@ void CKXChildFrame::CreatePanes()
                                          .Floatable(true)
                                          .Dockable(true));
 
-    m_propGrid = new CKXPropGridPanel(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxTAB_TRAVERSAL);
+    auto* propGrid = new CKXPropGridPanel(this, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxTAB_TRAVERSAL);
+    m_propGrid = propGrid;
+    // The dock takes the width of its widest pane: wide enough that no row's value is cut.
+    const int propWidth = std::max(propGrid->GetSize().x, propGrid->GetManager()->GetFittingWidth());
     m_manager.AddPane(m_propGrid, wxAuiPaneInfo()
                                       .Name("propgridpanel")
                                       .Caption(_("Properties"))
+                                      .BestSize(propWidth, m_propGrid->GetSize().y)
                                       .Right()
                                       .Layer(1)
                                       .Position(1)

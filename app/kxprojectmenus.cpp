@@ -212,7 +212,7 @@ wxMenu* CreateViewMenu(wxMenu** language)
     AppendRows(menu, panes);
     menu->Append(wxID_ANY, _("Snapping"), MenuOf(snapping));
     menu->Append(wxID_ANY, _("Go To"), CreateGoToMenu());
-    menu->Append(16050, _("Zoom Slide"), CreateZoomMenu());
+    menu->Append(16050, kxZoomSlideLabel(100), CreateZoomMenu());
     menu->AppendSeparator();
     auto* languageMenu = new wxMenu;
     menu->Append(wxID_ANY, _("Language"), languageMenu);
@@ -394,4 +394,9 @@ wxMenu* kxCreateScreenshotMenu()
     auto* menu = MenuOf(rows);
     menu->AppendSubMenu(MenuOf(options), _("Options"));
     return menu;
+}
+
+wxString kxZoomSlideLabel(int percent)
+{
+    return wxString::Format(_("Zoom Slide  (%d %%)"), percent);
 }

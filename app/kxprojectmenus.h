@@ -13,3 +13,7 @@ wxMenu* kxCreateAnnotationsMenu();
 wxMenu* kxCreateInteractionsMenu();
 wxMenu* kxCreateSlideBackgroundMenu();
 wxMenu* kxCreateScreenshotMenu();
+// View > Zoom Slide with the zoom it shows. The menu is made with this label at 100 %: GTK
+// sizes a menu when it is first shown and does not widen it for a longer label later, which
+// then runs into the submenu arrow.
+wxString kxZoomSlideLabel(int percent);

@@ -17,6 +17,7 @@
 #include <wx/webview.h>
 
 #include "app/kestrixapp.h"
+#include "app/kxchildframe.h"
 #include "app/kxevents.h"
 #include "app/kxfiledroptarget.h"
 #include "app/kxprojectbackupdialog.h"
@@ -30,6 +31,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
+#include "document/kestrixdoc.h"
 #include "dialogs/kxauimanager.h"
 #include "model/project/kxproject.h"
 #include "media/kxmedia.h"
@@ -451,7 +453,20 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
         PopStatusText(0);
     }
     UpdateToolbarsForMode();
+    UpdateTitle();
     event.Skip();
+}
+
+void CKXMainFrame::UpdateTitle()
+{
+    // The active project's name and file, marked while it holds unsaved changes. Idle time
+    // catches every way a project changes, is saved or another tab comes to the front.
+    wxString title = m_productTitle;
+    auto* child = dynamic_cast<CKXChildFrame*>(GetActiveChild());
+    if (CKestrixDoc* doc = child ? child->GetProjectDocument() : nullptr)
+        title = (doc->IsModified() ? "*" : "") + doc->GetTitle() + " - " + m_productTitle;
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 void CKXMainFrame::CheckProjectRecovery()

@@ -134,6 +134,7 @@ public:
 
 private:
     void CreateMainMenuBar();
+    void UpdateTitle();
     // Schedules the tray icon and its popup for destruction and forgets them.
     void ReleaseTrayIcon();
     void CreateMainStatusBar();
@@ -203,6 +204,8 @@ private:
     std::function<void()> m_afterFirstPaint;
     bool m_updateCheckDue = false;
     bool m_firstIdleDone = false;
+    // The title given at construction; a project window in front adds its project to it.
+    const wxString m_productTitle = GetTitle();
     std::function<wxDateTime()> m_clock;
 
     wxFileHistory m_recentFiles;

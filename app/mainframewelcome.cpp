@@ -347,6 +347,7 @@ void CKXMainFrame::AddRecentFile(const wxString& path)
         m_recentFiles.RemoveFileFromHistory(m_recentFiles.GetCount() - 1);
     if (limit > 0)
         m_recentFiles.AddFileToHistory(path);
+    SaveRecentFiles();
     UpdateWelcomeRecentItems();
 }
 
@@ -356,6 +357,7 @@ void CKXMainFrame::RemoveRecentFile(const wxString& path)
         if (m_recentFiles.GetHistoryFile(i) == path)
             m_recentFiles.RemoveFileFromHistory(i);
     }
+    SaveRecentFiles();
     UpdateWelcomeRecentItems();
 }
 
@@ -363,6 +365,7 @@ void CKXMainFrame::TrimRecentFiles(int first)
 {
     for (size_t i = m_recentFiles.GetCount(); i-- > size_t(std::max(first, 0));)
         m_recentFiles.RemoveFileFromHistory(i);
+    SaveRecentFiles();
     UpdateWelcomeRecentItems();
 }
 
@@ -386,6 +389,7 @@ void CKXMainFrame::OnRecentFile(wxCommandEvent& event)
             }
         }
     }
+    SaveRecentFiles();
     UpdateWelcomeRecentItems();
 }
 
@@ -394,6 +398,7 @@ void CKXMainFrame::OnRemoveRecentFile(wxCommandEvent&)
     const int index = m_chosenRecentId - kWelcomeRecentFirstId;
     if (index >= 0 && size_t(index) < m_recentFiles.GetCount())
         m_recentFiles.RemoveFileFromHistory(size_t(index));
+    SaveRecentFiles();
     UpdateWelcomeRecentItems();
 }
 

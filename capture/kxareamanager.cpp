@@ -23,6 +23,9 @@ KXAreaManager::KXAreaManager(wxWindow* parent, const wxRect& rect, bool automati
     else
         m_area = std::make_unique<KXCaptureAreaNormal>(parent, rect, kxAREA_POS_SETTABLE | kxAREA_USER_MOVE | kxAREA_BUSY);
     Init(parent, true);
+    // An attached panel starts under the area, not at its stored place; a detached one stays
+    // where the author put it.
+    PlacePanel(m_area->GetRect(), false);
 }
 
 KXAreaManager::KXAreaManager(wxWindow* parent, const wxRect& rect, int style)

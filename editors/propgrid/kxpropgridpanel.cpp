@@ -1,6 +1,10 @@
 #include "editors/propgrid/kxpropgridpanel.h"
 
+#include <algorithm>
+
+#include <wx/dcclient.h>
 #include <wx/intl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "commands/kxcommand.h"
@@ -194,17 +198,14 @@ void CKXPropGridManager::OnNotify(const CKXUpdateViewInfo* hint)
         return;
     m_choosePage = false;
 
+    // Pages that tie (Select All takes the objects, the cursor path and the caption at once)
+    // leave the first in page order shown: each page edits only its own part of the selection
+    // and its title names that part, while an empty pane would hide what the user selected.
     int best = 0;
     CKXPropertyGridPage* bestPage = nullptr;
     for (size_t i = 0; i < GetPageCount(); ++i) {
         auto* page = dynamic_cast<CKXPropertyGridPage*>(GetPage(i));
         const int score = page ? page->GetScore() : 0;
-        if (score == 0)
-            continue;
-        if (score == best) {
-            ShowNonePage();
-            return;
-        }
         if (score > best) {
             best = score;
             bestPage = page;
@@ -263,6 +264,27 @@ void CKXPropGridManager::DiscardPending()
         command.Do();
         command.Undo();
     }
+}
+
+int CKXPropGridManager::GetFittingWidth() const
+{
+    // Measuring draws nothing.
+    auto* grid = const_cast<wxPropertyGrid*>(GetGrid());
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    int labels = 0;
+    int values = 0;
+    for (size_t i = 0; i < GetPageCount(); ++i) {
+        wxPropertyGridPage* page = GetPage(i);
+        labels = std::max(labels, page->GetColumnWidth(0));
+        for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
+            const wxPGChoices& choices = (*it)->GetChoices();
+            for (unsigned c = 0; c < choices.GetCount(); ++c)
+                values = std::max(values, dc.GetTextExtent(choices.GetLabel(c)).x);
+        }
+    }
+    const int margins = 2 * FromDIP(8);
+    return labels + values + grid->GetRowHeight() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid) + margins;
 }
 
 void CKXPropGridManager::SetPaneCaption(const wxString& caption)

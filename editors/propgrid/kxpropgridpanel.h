@@ -74,6 +74,9 @@ public:
     void ProcessIdle();
 
     void SetPaneCaption(const wxString& caption);
+    // The width that shows every page's labels and the longest name any choice row offers
+    // whole, with the drop-down button and a vertical scroll bar beside them.
+    int GetFittingWidth() const;
     CKXPropertyGridPage* GetPropertyPage(const wxString& name) const;
     CKXPropertyGridPage* GetShownPage() const;
 

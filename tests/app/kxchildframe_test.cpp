@@ -220,6 +220,30 @@ TEST_F(ProjectWindow, ACancelledSaveQuestionKeepsTheWindowAndItsCommands)
     EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
 }
 
+// The main window's title names the project in front and marks it while it holds unsaved
+// changes; saving with the keys clears the mark.
+TEST_F(ProjectWindow, TitleNamesTheProjectAndMarksUnsavedChanges)
+{
+    EXPECT_EQ(m_main->GetTitle(), "Pellora");
+    CKestrixDoc* doc = Open(MakeProject("title.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    EXPECT_EQ(m_main->GetTitle(), "Demo - title.lwproj - Pellora");
+    doc->Modify(true);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->GetTitle() == "*Demo - title.lwproj - Pellora"; }))
+        << m_main->GetTitle();
+    kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), m_main->GetTitle().utf8_string()));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+s"}));
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return m_main->GetTitle() == "Demo - title.lwproj - Pellora"; }))
+        << m_main->GetTitle();
+
+    m_ui->answers.push_back(wxNO);
+    CloseWindow(doc);
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return m_main->GetTitle() == "Pellora"; })) << m_main->GetTitle();
+}
+
 TEST_F(ProjectWindow, EveryTimelineToolShowsAPicture)
 {
     CKestrixDoc* doc = Open(MakeProject("tools.lwproj"));

@@ -64,6 +64,8 @@ TEST_F(ProjectMenus, BarHoldsTheNineMenusWithTheirEntries)
     // Zoom Slide carries its id and holds the three steps and ten check items.
     const wxMenuItem* zoom = bar->FindItem(16050);
     ASSERT_TRUE(zoom->IsSubMenu());
+    // Made as long as the zoom the window shows later: GTK keeps a shown menu's first width.
+    EXPECT_EQ(zoom->GetItemLabelText(), "Zoom Slide  (100 %)");
     EXPECT_EQ(Ids(zoom->GetSubMenu()), (std::vector<int>{16046, 16047, 16048, 0, 16036, 16037, 16038, 16039, 16040,
                                                          16041, 16042, 16043, 16044, 16045}));
     EXPECT_TRUE(bar->FindItem(16040)->IsCheckable());

@@ -106,10 +106,19 @@ TEST_F(WelcomePage, RecentProjectsListNewestFirstAndAClickOpensTheProjectWindow)
     EXPECT_NE(FrameOf(doc)->GetMenuBar()->FindItem(5053), nullptr);
     EXPECT_TRUE(m_ui->messages.empty());
 
-    // The list outlives the frame: it comes back, in order, at the next start.
-    m_main->SaveRecentFiles();
+    // The stored list follows each change, so a program that is killed keeps it; it comes
+    // back, in order, at the next start.
+    const wxJSONValue stored = Settings()->GetJSON("editor.recentprojects");
+    ASSERT_TRUE(stored.IsArray());
+    ASSERT_EQ(stored.Size(), 3);
+    EXPECT_EQ(stored[0].AsString(), kxtest::P(third));
+    EXPECT_EQ(stored[2].AsString(), kxtest::P(first));
+    m_main->RemoveRecentFile(kxtest::P(second));
+    EXPECT_EQ(Settings()->GetJSON("editor.recentprojects").Size(), 2);
     m_main->TrimRecentFiles(0);
     EXPECT_TRUE(VisibleRecentLabels().empty());
+    EXPECT_EQ(Settings()->GetJSON("editor.recentprojects").Size(), 0);
+    Settings()->SetJSON("editor.recentprojects", stored);
     m_main->LoadRecentFiles();
     EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"third.lwproj", "second.lwproj", "first.lwproj"}));
 }

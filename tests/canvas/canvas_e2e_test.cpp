@@ -113,7 +113,8 @@ class RunningPellora
 {
 public:
     explicit RunningPellora(const fs::path& file)
-        : m_pellora({(kxtest::ProgramDir() / "Pellora").string(), file.string()})
+        : m_pellora({(kxtest::ProgramDir() / "Pellora").string(), file.string()}),
+          m_title("Canvas - " + file.filename().string() + " - Pellora")
     {
     }
     // Waits for the slide to show and stay put; the slide's top-left on the screen.
@@ -133,7 +134,9 @@ public:
             ASSERT_TRUE(kxtest::WaitUntil(
                 [&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") == 0; }, 10s));
         }
-        main = kxtest::FindWindowByTitle(screen.display, "Pellora");
+        // The main window's title names the project in front.
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return (main = kxtest::FindWindowByTitle(screen.display, m_title)) != 0; },
+                                      10s));
         ASSERT_NE(main, 0u);
         // Panes may still be laid out on a busy machine: act only once the slide stays put.
         std::optional<std::pair<int, int>> before;
@@ -169,6 +172,7 @@ public:
 
 private:
     kxtest::ChildProcess m_pellora;
+    std::string m_title;
 };
 
 // The file as it reads back: each slide object's rectangle and text, in order.

@@ -252,6 +252,13 @@ TEST(KXAreaManager, PanelSitsBesideTheArea)
     EXPECT_EQ(panel->GetPosition(), wxPoint(694, 500 + 395 + 10 - 1 + 4));
 }
 
+// A capture starts with its panel under the area, not at the screen's corner.
+TEST(KXAreaManager, ACaptureStartsWithThePanelUnderTheArea)
+{
+    KXAreaManager areas(nullptr, wxRect(100, 100, 400, 300), false);
+    EXPECT_EQ(areas.GetPanel()->GetPosition(), wxPoint(94, 413));
+}
+
 TEST(KXAreaManager, CrosshairWaitsAndAQuickResumeCancelsIt)
 {
     KXAreaManager areas(nullptr, wxRect(100, 100, 400, 300), false);

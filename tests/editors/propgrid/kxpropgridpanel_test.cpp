@@ -61,8 +61,10 @@ TEST_F(PropGridTest, NoneIsShownFirstAndTheSingleHighestScoreChoosesThePage)
     const ScoreCase cases[] = {
         {"object beats slide", {{"Slide", 100}, {"Control", 200}}, "Control", "Properties - Control"},
         {"slide alone", {{"Slide", 100}}, "Slide", "Properties - Slide"},
-        {"two objects", {{"Control", 200}, {"Zoom-n-Pan", 200}}, "None", "Properties"},
-        {"cursor and caption", {{"Slide", 100}, {"Cursor", 200}, {"Closed Caption", 200}}, "None", "Properties"},
+        // A tie shows the first of the tied pages.
+        {"objects and an area", {{"Control", 200}, {"Zoom-n-Pan", 200}}, "Control", "Properties - Control"},
+        {"cursor and caption", {{"Slide", 100}, {"Cursor", 200}, {"Closed Caption", 200}}, "Cursor",
+         "Properties - Cursor"},
         {"nothing", {}, "None", "Properties"},
     };
     for (const ScoreCase& c : cases) {

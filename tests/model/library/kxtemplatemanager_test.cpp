@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
@@ -10,6 +12,11 @@
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxstylestable.h"
 #include "model/library/kxtemplatemanager.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/objects/kxcontrolfeedback.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
+#include "model/objects/kxnoteoptions.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -299,4 +306,38 @@ TEST_F(TemplateManagerTest, StartUpSetsABrokenLibraryAsideWithItsFiles)
     ASSERT_NE(kxGetLibraryBaseStyle(1), nullptr);
     EXPECT_EQ(kxGetLibraryBaseStyle(1)->GetName(), "Default");
     EXPECT_EQ(kxGetLibraryBaseStyle(10001), nullptr);
+}
+
+// Every object kind names a library base style in its built-in defaults; a style missing from
+// the shipped library leaves new objects without fill and line, drawn as loose text.
+TEST_F(TemplateManagerTest, ShippedLibraryHoldsTheStyleEveryKindsDefaultsName)
+{
+    fs::copy_file(Shipped(), m_path);
+    ASSERT_TRUE(Library()->Open(W(m_path), wxString()));
+    struct Case
+    {
+        std::unique_ptr<CKXControlOptions> options;
+        bool body; // drawn with a fill and a line
+    };
+    std::vector<Case> cases;
+    for (int type = kxNOTE_SHAPE; type <= kxNOTE_SPOTLIGHT; ++type) {
+        const bool text = type == kxNOTE_QUESTION_TITLE || type == kxNOTE_ANSWER_LABEL;
+        cases.push_back({std::make_unique<CKXNoteOptions>(type), !text});
+    }
+    for (int input : {kxINPUT_MOUSE_CLICK, kxINPUT_KEY_STROKE, kxINPUT_MOUSE_HOVER})
+        cases.push_back({std::make_unique<CKXInputOptions>(kxCONTROL_INPUT, input, false), true});
+    cases.push_back({std::make_unique<CKXInputOptions>(kxCONTROL_TEXTINPUT, 0, false), true});
+    cases.push_back({std::make_unique<CKXInputOptions>(kxCONTROL_BUTTON, 0, false), true});
+    cases.push_back({std::make_unique<CKXControlFeedbackOptions>(), true});
+    for (const Case& c : cases) {
+        c.options->ResetToBuiltIn();
+        const int id = c.options->GetStyle();
+        SCOPED_TRACE(c.options->GetConfigPrefix().utf8_string());
+        CKXBaseStyle* style = kxGetLibraryBaseStyle(id);
+        ASSERT_NE(style, nullptr) << "library style " << id;
+        if (c.body) {
+            EXPECT_NE(style->GetData().GetFill(), nullptr) << id;
+            EXPECT_NE(style->GetData().GetLine(), nullptr) << id;
+        }
+    }
 }
