@@ -30,6 +30,9 @@ struct KXHookEvent
     std::uint32_t keyboard[5] = {};
     // x, y, mouse data, flags, time, extra information
     std::uint32_t mouse[6] = {};
+    // The X state mask (modifiers and buttons) just before the event: the worker comes to an
+    // event after the input has gone on, so the state at the time is the event's own.
+    std::uint32_t state = 0;
     // The key's X code and the keyboard's modifier state just before it went down.
     std::uint32_t keycode = 0;
     std::uint32_t modsDepressed = 0;

@@ -55,9 +55,36 @@ struct ContextDeleter
     void operator()(xkb_context* c) const { xkb_context_unref(c); }
 };
 
+// What the accessibility layer says of one object, read at one moment.
+struct KXAccessibleView
+{
+    KXAtspiNode node;
+    int role = -1;
+    std::optional<std::uint64_t> states;
+    std::optional<KXAtspiRect> rect;
+    std::optional<std::string> name;
+
+    static KXAccessibleView Of(const KXAtspiNode& node)
+    {
+        KXAccessibleView view;
+        view.node = node;
+        view.role = node.Role();
+        if (view.role >= 0) {
+            view.states = node.States();
+            view.rect = node.Extents();
+            view.name = node.Name();
+        }
+        return view;
+    }
+};
+
 struct KXWorker
 {
     KXX11Desktop desktop;
+    // The item of an open menu the pointer last moved onto. A program that holds a grab of
+    // its own, as an open menu does, takes a press before it can be held, and has mostly
+    // closed the menu by the time the press is described: the item is read while it shows.
+    std::optional<KXAccessibleView> menuItem;
     // The cursor's serial goes with every record, so that the recorder sees the pointer's
     // picture change.
     KXX11CursorSource cursor;
@@ -183,7 +210,7 @@ bool IsDeadKeysym(xkb_keysym_t sym)
     return sym >= 0xfe50 && sym <= 0xfe93;
 }
 
-// buttonMask: the X pointer mask when the worker took the event.
+// buttonMask: the X state mask of the event.
 int kxTrackMouseGesture(KXMessageData& msg, const KXHookEvent& e, std::uint32_t buttonMask)
 {
     KXWorkerState& st = kxHookGlobals().worker;
@@ -387,18 +414,32 @@ void DescribeAutomation(KXUIA& uia, KXHookShared& shared, KXMessageData& msg, KX
     }
 }
 
-void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAtspiNode& node)
+void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAccessibleView& view)
 {
-    const int role = node.Role();
-    if (role < 0)
+    if (view.role < 0)
         return;
-    msg.accessibleRole = kxAtspiAccessibleRole(role);
-    if (const auto states = node.States())
-        msg.accessibleState = kxAtspiAccessibleState(role, *states);
-    if (const auto rect = node.Extents())
-        SetRect(msg.accessibleRect, *rect);
-    if (const auto name = node.Name())
-        msg.accessibleName.Set(shared.NewText(UTF8ToUTF16(*name), kAccessibleNameUnits));
+    msg.accessibleRole = kxAtspiAccessibleRole(view.role);
+    if (view.states)
+        msg.accessibleState = kxAtspiAccessibleState(view.role, *view.states);
+    if (view.rect)
+        SetRect(msg.accessibleRect, *view.rect);
+    if (view.name)
+        msg.accessibleName.Set(shared.NewText(UTF8ToUTF16(*view.name), kAccessibleNameUnits));
+}
+
+// Reads the item of an open menu under the pointer, when there is one.
+void RememberMenuItem(KXWorker& w, int x, int y)
+{
+    w.menuItem.reset();
+    KXUIA* uia = Automation(w);
+    if (!uia)
+        return;
+    const std::unique_ptr<KXUIAElement> item = uia->MenuItemFromPoint(x, y);
+    if (!item->Node())
+        return;
+    KXAccessibleView view = KXAccessibleView::Of(item->Node());
+    if (view.role >= 0 && view.rect)
+        w.menuItem = std::move(view);
 }
 
 void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e,
@@ -408,6 +449,27 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
     int lookupX = msg.cursorX;
     int lookupY = msg.cursorY;
     if (KXUIA* uia = Automation(w)) {
+        const auto describeElementAt = [&](int x, int y) {
+            std::unique_ptr<KXUIAElement> element;
+            KXAccessibleView view;
+            if (msg.kind == kKXKindPress && w.menuItem && w.menuItem->rect->Contains(x, y)) {
+                element = std::make_unique<KXUIAElement>(w.menuItem->node);
+                view = std::move(*w.menuItem);
+            } else {
+                element = uia->ElementFromPoint(x, y);
+                view = KXAccessibleView::Of(element->Node());
+            }
+            w.menuItem.reset();
+            if (element->Node()) {
+                if (automationMode == 1)
+                    DescribeAutomation(*uia, shared, msg, *element, rootOwner);
+                DescribeAccessible(shared, msg, view);
+            }
+        };
+        // The element under a press names the action: it is asked first, before the slower
+        // search for the focus can spend the event's budget.
+        if (msg.kind != kKXKindKey)
+            describeElementAt(lookupX, lookupY);
         // The focus of the event's application stands for its input thread: its caret, and
         // for a key the place the key goes to.
         const KXAtspiNode focus = kxFindFocus(e.processId);
@@ -424,12 +486,7 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                 lookupX = rect->x + rect->width / 2;
                 lookupY = rect->y + rect->height / 2;
             }
-        }
-        std::unique_ptr<KXUIAElement> element = uia->ElementFromPoint(lookupX, lookupY);
-        if (element->Node()) {
-            if (automationMode == 1)
-                DescribeAutomation(*uia, shared, msg, *element, rootOwner);
-            DescribeAccessible(shared, msg, element->Node());
+            describeElementAt(lookupX, lookupY);
         }
     }
     std::uint32_t active = w.desktop.ForegroundWindow();
@@ -550,26 +607,36 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     msg.time = static_cast<std::int32_t>(t - s.startTime - static_cast<std::uint32_t>(s.pausedTotal));
     msg.message = m;
     msg.processId = e.processId;
+    msg.modifiers = KXX11Desktop::ModifierFlags(e.state);
     KXX11Pointer pointer{};
     if (w.desktop.QueryPointer(pointer)) {
-        msg.modifiers = KXX11Desktop::ModifierFlags(pointer.mask);
         msg.cursorX = pointer.x;
         msg.cursorY = pointer.y;
         msg.cursorVisible = 1;
         msg.cursorHandle = w.cursor.GetCurrentCursorSerial();
+    }
+    // A mouse event happened where it says, wherever the pointer has gone since.
+    if (kxIsMouseMessage(m)) {
+        msg.cursorX = static_cast<std::int32_t>(e.mouse[0]);
+        msg.cursorY = static_cast<std::int32_t>(e.mouse[1]);
     }
 
     bool describe = e.cls == 1 && s.captureMode == 0 && !replayMark && e.processId != g.ownPid;
     if (replayMark) {
         msg.kind = kKXKindKey;
     } else if (kxIsMouseMessage(m)) {
-        if (kxTrackMouseGesture(msg, e, pointer.mask) != 0)
+        if (kxTrackMouseGesture(msg, e, e.state) != 0)
             return;
     } else if (keyEvent) {
         kxTranslateKey(w, msg, e, describe);
     } else {
         return;
     }
+
+    if (keyEvent)
+        w.menuItem.reset();
+    else if (m == kKXMsgMouseMove && s.captureMode == 0 && s.automationMode != 2)
+        RememberMenuItem(w, msg.cursorX, msg.cursorY);
 
     if (describe || (keyEvent && e.processId == g.ownPid) || replayMark) {
         int rect[4] = {};
@@ -641,6 +708,9 @@ void kxHookWorkerThread()
 {
     KXHookGlobals& g = kxHookGlobals();
     KXWorker worker;
+    // Connecting to the accessibility bus takes long the first time: done before the first
+    // press waits on it.
+    Automation(worker);
     for (;;) {
         std::shared_ptr<KXHookEvent> event = g.queue.Pop();
         if (event->command == 4) {

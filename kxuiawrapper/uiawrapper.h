@@ -106,6 +106,8 @@ public:
 
 #ifdef KXUIA_RECORDING
     std::unique_ptr<KXUIAElement> ElementFromPoint(int x, int y);
+    // The item of an open menu at the point; an empty holder when no menu shows there.
+    std::unique_ptr<KXUIAElement> MenuItemFromPoint(int x, int y);
     // rootOwner: the X window the event went to, 0 for none. topmost points at the cached
     // top-level element, owned by this wrapper and valid until the next BuildPath.
     bool BuildPath(KXUIAElement* element, std::uint32_t rootOwner, std::vector<int>& path,
