@@ -1,5 +1,5 @@
 // A capture of another program as a new user makes it, with the real hook library, on a
-// private X server and accessibility bus: clicks on a grid of small buttons and a tall one,
+// private X server and accessibility bus, with and without a window manager: clicks on a grid of small buttons and a tall one,
 // typing into a multi-line text view, menus opened and chosen from, an accelerator. Every
 // action is one slide, in order, named after the element under it and with its click area on
 // the element's bounds.
@@ -119,7 +119,8 @@ std::string Describe(const wxRect& r)
            std::to_string(r.height);
 }
 
-class CaptureApps : public testing::Test
+// With a window manager (true) or without one.
+class CaptureApps : public testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -127,24 +128,46 @@ protected:
         ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
         m_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
         m_a11y.emplace("GTK_A11Y", std::nullopt);
+        if (GetParam()) {
+            m_manager = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
+            ASSERT_TRUE(m_manager->Started());
+            ASSERT_TRUE(kxtest::WaitUntil(
+                [] {
+                    return RunTool({"/bin/sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"});
+                },
+                30s));
+        }
         m_app = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
             KXTEST_WINDOW_PATH, "Walk", std::to_string(kWindowX), std::to_string(kWindowY),
             std::to_string(kWindowWidth), std::to_string(kWindowHeight), "app", (m_home.Path() / "app.log").string()});
         ASSERT_TRUE(m_app->Started());
         ASSERT_TRUE(kxtest::WaitUntil([&] { return m_log.Bounds("Notes").has_value(); }, 60s));
         ASSERT_TRUE(kxtest::WaitUntil(
-            [] {
+            [this] {
                 return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Walk$",
-                                "windowfocus", "--sync"},
+                                GetParam() ? "windowactivate" : "windowfocus", "--sync"},
                                20s);
             },
             60s));
+        // The manager's frame moves the window's inside: the menu bar is its top-left corner.
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return m_log.Bounds("File").has_value(); }, 20s));
+        m_capture = wxRect(m_log.Bounds("File")->GetTopLeft(), wxSize(kWindowWidth, kWindowHeight));
         ASSERT_TRUE(kxAtspiAvailable());
         ASSERT_TRUE(kxtest::WaitUntil([&] { return Published(m_app->Pid()); }, 60s));
 
         ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
-        m_sink = new wxFrame(nullptr, wxID_ANY, "sink");
+        m_sink = new wxFrame(nullptr, wxID_ANY, "sink", wxPoint(700, 500), wxSize(300, 200));
         wxTheApp->SetTopWindow(m_sink);
+        if (GetParam()) {
+            // The author starts the capture from the program's own window, which is active.
+            m_sink->Show();
+            ASSERT_TRUE(PumpUntil(
+                [] {
+                    return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^sink$",
+                                    "windowactivate", "--sync"});
+                },
+                30s));
+        }
         ASSERT_EQ(m_project.Create(wxString::FromUTF8((m_home.Path() / "walk.lwproj").string()), true, "Walk",
                                    wxString()),
                   0);
@@ -182,7 +205,7 @@ protected:
     {
         KXCaptureSettings settings;
         settings.project = &m_project;
-        settings.rect = wxRect(kWindowX, kWindowY, kWindowWidth, kWindowHeight);
+        settings.rect = m_capture;
         settings.recordaudio = false;
         KXCaptureManager* manager = KXCaptureManager::Get();
         ASSERT_TRUE(manager->Start(settings));
@@ -225,7 +248,9 @@ protected:
 
     kxtest::TempHome m_home;
     std::optional<kxtest::ScopedEnv> m_bridge, m_a11y;
+    std::unique_ptr<kxtest::ChildProcess> m_manager;
     std::unique_ptr<kxtest::ChildProcess> m_app;
+    wxRect m_capture;
     AppLog m_log{m_home.Path() / "app.log"};
     wxFrame* m_sink = nullptr;
     CKXProject m_project;
@@ -241,7 +266,7 @@ struct Step
     std::string answer;  // a text box's expected text; empty: a click area
 };
 
-TEST_F(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
+TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
 {
     StartCapture();
     const std::string typed = "Hello from the walk test";
@@ -318,5 +343,10 @@ TEST_F(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, CaptureApps, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
+                         });
 
 } // namespace

@@ -177,6 +177,9 @@ int RunAppTarget(GtkWidget* window, const char* logPath)
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(insert), insertMenu);
     AddMenuItem(insertMenu, "Date", accel, GDK_KEY_d, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     gtk_fixed_put(GTK_FIXED(fixed), bar, 0, 0);
+    // Logged again once the window is where a window manager put it.
+    g_tracked.emplace_back(file, "File");
+    g_tracked.emplace_back(edit, "Edit");
 
     // Side by side under the menu bar: the grid, the tall button, the text view.
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
