@@ -446,48 +446,42 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                          std::int32_t automationMode)
 {
     const std::uint32_t rootOwner = e.window ? w.desktop.ClientOf(e.window) : 0;
-    int lookupX = msg.cursorX;
-    int lookupY = msg.cursorY;
     if (KXUIA* uia = Automation(w)) {
-        const auto describeElementAt = [&](int x, int y) {
-            std::unique_ptr<KXUIAElement> element;
-            KXAccessibleView view;
-            if (msg.kind == kKXKindPress && w.menuItem && w.menuItem->rect->Contains(x, y)) {
-                element = std::make_unique<KXUIAElement>(w.menuItem->node);
-                view = std::move(*w.menuItem);
-            } else {
-                element = uia->ElementFromPoint(x, y);
-                view = KXAccessibleView::Of(element->Node());
+        // The focus of the event's application stands for its input thread: its caret, and
+        // the object a key goes to.
+        const auto findFocus = [&] {
+            const KXAtspiNode focus = kxFindFocus(e.processId);
+            if (focus && focus.HasState(KXAtspiState::Editable)) {
+                if (const auto caret = focus.Caret())
+                    SetRect(msg.caretRect, *caret);
             }
-            w.menuItem.reset();
-            if (element->Node()) {
-                if (automationMode == 1)
-                    DescribeAutomation(*uia, shared, msg, *element, rootOwner);
-                DescribeAccessible(shared, msg, view);
-            }
+            return focus;
         };
+        std::unique_ptr<KXUIAElement> element;
+        KXAccessibleView view;
+        if (msg.kind == kKXKindKey) {
+            if (const KXAtspiNode focus = findFocus()) {
+                element = std::make_unique<KXUIAElement>(focus);
+                view = KXAccessibleView::Of(focus);
+            }
+        } else if (w.menuItem && w.menuItem->rect->Contains(msg.cursorX, msg.cursorY)) {
+            element = std::make_unique<KXUIAElement>(w.menuItem->node);
+            view = std::move(*w.menuItem);
+        }
+        if (!element) {
+            element = uia->ElementFromPoint(msg.cursorX, msg.cursorY, e.processId);
+            view = KXAccessibleView::Of(element->Node());
+        }
+        w.menuItem.reset();
+        if (element->Node()) {
+            if (automationMode == 1)
+                DescribeAutomation(*uia, shared, msg, *element, rootOwner);
+            DescribeAccessible(shared, msg, view);
+        }
         // The element under a press names the action: it is asked first, before the slower
         // search for the focus can spend the event's budget.
         if (msg.kind != kKXKindKey)
-            describeElementAt(lookupX, lookupY);
-        // The focus of the event's application stands for its input thread: its caret, and
-        // for a key the place the key goes to.
-        const KXAtspiNode focus = kxFindFocus(e.processId);
-        std::optional<KXAtspiRect> caret;
-        if (focus && focus.HasState(KXAtspiState::Editable))
-            caret = focus.Caret();
-        if (caret)
-            SetRect(msg.caretRect, *caret);
-        if (msg.kind == kKXKindKey) {
-            if (caret) {
-                lookupX = caret->x + caret->width / 2;
-                lookupY = caret->y + caret->height / 2;
-            } else if (const auto rect = focus.Extents()) {
-                lookupX = rect->x + rect->width / 2;
-                lookupY = rect->y + rect->height / 2;
-            }
-            describeElementAt(lookupX, lookupY);
-        }
+            findFocus();
     }
     std::uint32_t active = w.desktop.ForegroundWindow();
     if (msg.kind == kKXKindPress) {

@@ -16,6 +16,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "capture/kxareamanager.h"
+#include "capture/kxcaptureareawnd.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcapturesettings.h"
 #include "capture/kxdataprocessor.h"
@@ -212,7 +214,9 @@ protected:
         const std::uint32_t start = manager->GetStartTime();
         ASSERT_TRUE(PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s));
         // Until the capture area's busy banner has gone, it takes the clicks.
-        Pump(300ms);
+        const auto* area = dynamic_cast<KXCaptureAreaNormal*>(manager->GetAreaManager()->GetArea());
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return (area->GetWindow()->GetAreaStyle() & kxAREA_BUSY) == 0; }, 10s));
     }
     void StopCapture()
     {
@@ -311,7 +315,8 @@ TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
          "Press [Ctrl+A]", "", ""},
     };
     for (const Step& step : steps) {
-        ASSERT_TRUE(step.act()) << step.what << "\n" << kxtest::ReadBytes(m_home.Path() / "app.log");
+        const bool ok = step.act();
+        ASSERT_TRUE(ok) << step.what << "\n" << kxtest::ReadBytes(m_home.Path() / "app.log");
         // A person's pace between actions, so that no two clicks make a double click.
         Pump(600ms);
     }
