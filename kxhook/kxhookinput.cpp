@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -131,6 +132,9 @@ struct KXHookInput::Impl
     };
     std::deque<HeldPress> held;
     std::deque<std::uint32_t> handledPresses;
+    // The smallest gap seen between the hook clock and the server's: that of an event handled
+    // as it came.
+    std::optional<std::int32_t> clockGap;
     std::unique_ptr<KXX11Desktop> desktop;
     std::uint32_t lastMoveTime = 0;
     std::uint32_t lastKey = 0;
@@ -148,8 +152,12 @@ struct KXHookInput::Impl
     void Replay(std::uint32_t time);
     // Lets go of presses whose place on the recording never came, handling them first.
     int ReleaseOverdue();
-    void KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state);
-    void MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData, std::uint32_t state);
+    // The hook clock when an event of that server time happened: events reach this thread
+    // late when a press before them waited, and the time between two keys is theirs.
+    std::uint32_t EventTime(std::uint32_t serverTime);
+    void KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state, std::uint32_t serverTime);
+    void MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData, std::uint32_t state,
+                   std::uint32_t serverTime);
     void PostHookEvent(std::shared_ptr<KXHookEvent> event);
 };
 
@@ -378,7 +386,7 @@ void KXHookInput::Impl::PressHook(const xcb_button_press_event_t* press)
     case 5: message = kKXMsgMouseWheel; mouseData = static_cast<std::uint32_t>(-static_cast<std::int32_t>(kWheelDelta)) << 16; break;
     default: message = kKXMsgMouseHWheel; break;
     }
-    MouseHook(message, press->root_x, press->root_y, mouseData, press->state);
+    MouseHook(message, press->root_x, press->root_y, mouseData, press->state, press->time);
 }
 
 void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
@@ -388,7 +396,7 @@ void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
     switch (type) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
-        KeyboardHook(e->detail, type == XCB_KEY_PRESS, e->state);
+        KeyboardHook(e->detail, type == XCB_KEY_PRESS, e->state, e->time);
         break;
     case XCB_BUTTON_PRESS: {
         // Handled already when its grab waited too long for it.
@@ -415,21 +423,30 @@ void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
     }
     case XCB_BUTTON_RELEASE:
         if (e->detail == 1)
-            MouseHook(kKXMsgLButtonUp, e->root_x, e->root_y, 0, e->state);
+            MouseHook(kKXMsgLButtonUp, e->root_x, e->root_y, 0, e->state, e->time);
         else if (e->detail == 3)
-            MouseHook(kKXMsgRButtonUp, e->root_x, e->root_y, 0, e->state);
+            MouseHook(kKXMsgRButtonUp, e->root_x, e->root_y, 0, e->state, e->time);
         else if (e->detail == 2)
-            MouseHook(kKXMsgMButtonUp, e->root_x, e->root_y, 0, e->state);
+            MouseHook(kKXMsgMButtonUp, e->root_x, e->root_y, 0, e->state, e->time);
         break;
     case XCB_MOTION_NOTIFY:
-        MouseHook(kKXMsgMouseMove, e->root_x, e->root_y, 0, e->state);
+        MouseHook(kKXMsgMouseMove, e->root_x, e->root_y, 0, e->state, e->time);
         break;
     default:
         break;
     }
 }
 
-void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state)
+std::uint32_t KXHookInput::Impl::EventTime(std::uint32_t serverTime)
+{
+    const auto gap = static_cast<std::int32_t>(kxHookClockMs() - serverTime);
+    if (!clockGap || gap < *clockGap)
+        clockGap = gap;
+    return serverTime + static_cast<std::uint32_t>(*clockGap);
+}
+
+void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state,
+                                     std::uint32_t serverTime)
 {
     std::uint32_t depressed = 0, latched = 0, locked = 0, layout = 0, keysym = 0;
     bool alt = false, ctrlDown = false;
@@ -446,10 +463,10 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint
             keysym = syms[0];
         xkb_state_update_key(keyState.get(), keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
     }
+    const std::uint32_t now = EventTime(serverTime);
     if (!down)
         return;
     const std::uint32_t vk = kxKeysymToVirtualKey(keysym);
-    const std::uint32_t now = kxHookClockMs();
     if (!firstKey && vk == lastKey && now - lastKeyTime < 20)
         return;
     firstKey = false;
@@ -476,9 +493,13 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint
 }
 
 void KXHookInput::Impl::MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData,
-                                   std::uint32_t state)
+                                   std::uint32_t state, std::uint32_t serverTime)
 {
-    const std::uint32_t now = kxHookClockMs();
+    // Presses are stamped when they happened, as keys are. Moves and releases go by the time
+    // they are looked at: a release waits in the server while its press is held, and is not
+    // stale for that.
+    const std::uint32_t happened = EventTime(serverTime);
+    const std::uint32_t now = kxClassifyMessage(message) == 1 ? happened : kxHookClockMs();
     if (message == kKXMsgMouseMove) {
         if (!firstMove && now - lastMoveTime < 50)
             return;

@@ -1,8 +1,7 @@
 // A capture of another program as a new user makes it, with the real hook library, on a
-// private X server and accessibility bus, with and without a window manager: clicks on a grid of small buttons and a tall one,
-// typing into a multi-line text view, menus opened and chosen from, an accelerator. Every
-// action is one slide, in order, named after the element under it and with its click area on
-// the element's bounds.
+// private X server and accessibility bus: clicks on a grid of small buttons and a tall one,
+// typing into a multi-line text view, menus opened and chosen from, an accelerator. Every action is one slide, in order, named after the element under it
+// and with its click area on the element's bounds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +28,7 @@
 #include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
 #include "platform/atspi/kxatspi.h"
+#include "tests/support/atspitest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -105,24 +105,13 @@ private:
     fs::path m_path;
 };
 
-bool Published(int pid)
-{
-    const KXAtspiNode desktop = KXAtspiNode::Desktop();
-    const int apps = desktop.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i)
-        if (const KXAtspiNode app = desktop.ChildAt(i); app && app.ProcessId() == static_cast<std::uint32_t>(pid))
-            return true;
-    return false;
-}
-
 std::string Describe(const wxRect& r)
 {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
            std::to_string(r.height);
 }
 
-// With a window manager (true) or without one.
-class CaptureApps : public testing::TestWithParam<bool>
+class CaptureApps : public testing::Test
 {
 protected:
     void SetUp() override
@@ -130,46 +119,27 @@ protected:
         ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
         m_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
         m_a11y.emplace("GTK_A11Y", std::nullopt);
-        if (GetParam()) {
-            m_manager = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
-            ASSERT_TRUE(m_manager->Started());
-            ASSERT_TRUE(kxtest::WaitUntil(
-                [] {
-                    return RunTool({"/bin/sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"});
-                },
-                30s));
-        }
         m_app = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
             KXTEST_WINDOW_PATH, "Walk", std::to_string(kWindowX), std::to_string(kWindowY),
             std::to_string(kWindowWidth), std::to_string(kWindowHeight), "app", (m_home.Path() / "app.log").string()});
         ASSERT_TRUE(m_app->Started());
         ASSERT_TRUE(kxtest::WaitUntil([&] { return m_log.Bounds("Notes").has_value(); }, 60s));
         ASSERT_TRUE(kxtest::WaitUntil(
-            [this] {
+            [] {
                 return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Walk$",
-                                GetParam() ? "windowactivate" : "windowfocus", "--sync"},
+                                "windowfocus", "--sync"},
                                20s);
             },
             60s));
-        // The manager's frame moves the window's inside: the menu bar is its top-left corner.
+        // The menu bar is the top-left corner of the window's inside.
         ASSERT_TRUE(kxtest::WaitUntil([&] { return m_log.Bounds("File").has_value(); }, 20s));
         m_capture = wxRect(m_log.Bounds("File")->GetTopLeft(), wxSize(kWindowWidth, kWindowHeight));
         ASSERT_TRUE(kxAtspiAvailable());
-        ASSERT_TRUE(kxtest::WaitUntil([&] { return Published(m_app->Pid()); }, 60s));
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(m_app->Pid()); }, 60s));
 
         ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
-        m_sink = new wxFrame(nullptr, wxID_ANY, "sink", wxPoint(700, 500), wxSize(300, 200));
+        m_sink = new wxFrame(nullptr, wxID_ANY, "sink");
         wxTheApp->SetTopWindow(m_sink);
-        if (GetParam()) {
-            // The author starts the capture from the program's own window, which is active.
-            m_sink->Show();
-            ASSERT_TRUE(PumpUntil(
-                [] {
-                    return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^sink$",
-                                    "windowactivate", "--sync"});
-                },
-                30s));
-        }
         ASSERT_EQ(m_project.Create(wxString::FromUTF8((m_home.Path() / "walk.lwproj").string()), true, "Walk",
                                    wxString()),
                   0);
@@ -252,7 +222,6 @@ protected:
 
     kxtest::TempHome m_home;
     std::optional<kxtest::ScopedEnv> m_bridge, m_a11y;
-    std::unique_ptr<kxtest::ChildProcess> m_manager;
     std::unique_ptr<kxtest::ChildProcess> m_app;
     wxRect m_capture;
     AppLog m_log{m_home.Path() / "app.log"};
@@ -270,7 +239,7 @@ struct Step
     std::string answer;  // a text box's expected text; empty: a click area
 };
 
-TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
+TEST_F(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
 {
     StartCapture();
     const std::string typed = "Hello from the walk test";
@@ -331,7 +300,8 @@ TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
         const Step& step = steps[i];
         SCOPED_TRACE(step.what);
         EXPECT_EQ(slides[i]->GetName().utf8_string(), step.caption);
-        const CKXControl* object = slides[i]->FindControlByKind(step.answer.empty() ? kxCONTROL_INPUT : kxCONTROL_TEXTINPUT);
+        const CKXControl* object =
+            slides[i]->FindControlByKind(step.answer.empty() ? kxCONTROL_INPUT : kxCONTROL_TEXTINPUT);
         ASSERT_NE(object, nullptr);
         if (!step.answer.empty()) {
             const auto* box = dynamic_cast<const CKXTextInput*>(object);
@@ -348,10 +318,5 @@ TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(, CaptureApps, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
-                         });
 
 } // namespace

@@ -7,12 +7,12 @@
 // "replay" <log file> for one with a 200 x 20 drawing area named "Target" at (20, 20) and an
 // entry "Answer" at (20, 60), 200 x 30, that write every press, key and text change to the log,
 // or "app" <log file> for one with what real programs have: a menu bar (File > Quit; Edit >
-// Select All, Edit > Insert > Date, each with an accelerator), then in a row at (10, 40) a 4 x 4
-// grid of buttons with one-character labels, an "=" button 150 high and a 180 x 132
-// multi-line text view named "Notes". It logs "at <name> x y w h"
-// with the screen bounds of every button, menu and menu item when it shows, "select <name>" when
-// the pointer comes onto a menu item, "menu <name>" when an item is chosen, "button <name>" when a button is clicked, "focus Notes" when the text
-// view takes the focus and "text <text>" when the text changes.
+// Select All, Edit > Insert > Date, with accelerators), then in a row at (10, 40) a 4 x 4 grid
+// of buttons with one-character labels, an "=" button 150 high and a 180-wide multi-line text
+// view named "Notes". It logs "at <name> x y w h" with the screen bounds of every button, menu
+// and menu item when it shows, "select <name>" when the pointer comes onto a menu item, "menu
+// <name>" when an item is chosen, "button <name>" when a button is clicked, "focus Notes" when
+// the text view takes the focus and "text <text>" when the text changes.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
