@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -48,6 +49,8 @@ public:
     std::shared_ptr<KXHookEvent> Pop();
     // Without waiting; null when empty.
     std::shared_ptr<KXHookEvent> TryPop();
+    // Waits at most that long; null when nothing came.
+    std::shared_ptr<KXHookEvent> PopFor(std::chrono::milliseconds wait);
 
 private:
     std::mutex m_mutex;

@@ -24,6 +24,10 @@ constexpr std::size_t kModuleNameUnits = 98;
 // The longest an event may wait for the applications it describes: a class-1 event holds
 // the user's input for this long at most.
 constexpr auto kDescribeBudget = std::chrono::milliseconds(400);
+// How often the item under the pointer is read while a menu is open and no event comes, and
+// how long the application may take to say: its first answer about an open menu is slow.
+constexpr auto kMenuPoll = std::chrono::milliseconds(50);
+constexpr auto kMenuPollBudget = std::chrono::milliseconds(250);
 // What a key typed into a password entry is recorded as.
 constexpr char16_t kSecretChar = u'*';
 constexpr std::uint32_t kSecretVirtualKey = 106;
@@ -85,6 +89,9 @@ struct KXWorker
     // its own, as an open menu does, takes a press before it can be held, and has mostly
     // closed the menu by the time the press is described: the item is read while it shows.
     std::optional<KXAccessibleView> menuItem;
+    // A menu was clicked: while the worker waits for events it reads the item under the
+    // pointer, as moves that come while it is busy are dropped.
+    bool inMenu = false;
     // The cursor's serial goes with every record, so that the recorder sees the pointer's
     // picture change.
     KXX11CursorSource cursor;
@@ -427,19 +434,20 @@ void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAccess
         msg.accessibleName.Set(shared.NewText(UTF8ToUTF16(*view.name), kAccessibleNameUnits));
 }
 
-// Reads the item of an open menu under the pointer, when there is one.
-void RememberMenuItem(KXWorker& w, int x, int y)
+// Reads the item of an open menu under the pointer, when there is one. An application that
+// does not answer in time leaves the item read before, and so does a look between events
+// (forget false): a press may have closed the menu already and wait in the queue.
+void RememberMenuItem(KXWorker& w, int x, int y, bool forget)
 {
-    w.menuItem.reset();
     KXUIA* uia = Automation(w);
     if (!uia)
         return;
     const std::unique_ptr<KXUIAElement> item = uia->MenuItemFromPoint(x, y);
-    if (!item->Node())
-        return;
     KXAccessibleView view = KXAccessibleView::Of(item->Node());
     if (view.role >= 0 && view.rect)
         w.menuItem = std::move(view);
+    else if (forget && !KXAtspiBudget::Expired())
+        w.menuItem.reset();
 }
 
 void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e,
@@ -473,6 +481,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             view = KXAccessibleView::Of(element->Node());
         }
         w.menuItem.reset();
+        if (msg.kind == kKXKindPress)
+            w.inMenu = kxAtspiIsMenu(view.role);
         if (element->Node()) {
             if (automationMode == 1)
                 DescribeAutomation(*uia, shared, msg, *element, rootOwner);
@@ -627,10 +637,12 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         return;
     }
 
-    if (keyEvent)
+    if (keyEvent) {
         w.menuItem.reset();
+        w.inMenu = false;
+    }
     else if (m == kKXMsgMouseMove && s.captureMode == 0 && s.automationMode != 2)
-        RememberMenuItem(w, msg.cursorX, msg.cursorY);
+        RememberMenuItem(w, msg.cursorX, msg.cursorY, true);
 
     if (describe || (keyEvent && e.processId == g.ownPid) || replayMark) {
         int rect[4] = {};
@@ -672,6 +684,16 @@ std::shared_ptr<KXHookEvent> KXHookEventQueue::Pop()
     return event;
 }
 
+std::shared_ptr<KXHookEvent> KXHookEventQueue::PopFor(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_cond.wait_for(lock, wait, [this] { return !m_events.empty(); }))
+        return nullptr;
+    auto event = std::move(m_events.front());
+    m_events.pop_front();
+    return event;
+}
+
 std::shared_ptr<KXHookEvent> KXHookEventQueue::TryPop()
 {
     std::lock_guard lock(m_mutex);
@@ -706,7 +728,15 @@ void kxHookWorkerThread()
     // press waits on it.
     Automation(worker);
     for (;;) {
-        std::shared_ptr<KXHookEvent> event = g.queue.Pop();
+        std::shared_ptr<KXHookEvent> event = worker.inMenu ? g.queue.PopFor(kMenuPoll) : g.queue.Pop();
+        if (!event) {
+            KXX11Pointer pointer;
+            if (worker.desktop.IsOk() && worker.desktop.QueryPointer(pointer)) {
+                KXAtspiBudget budget(kMenuPollBudget);
+                RememberMenuItem(worker, pointer.x, pointer.y, false);
+            }
+            continue;
+        }
         if (event->command == 4) {
             while (g.queue.TryPop())
                 ;

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,10 +21,8 @@
 #include "capture/kxdataprocessor.h"
 #include "common/kxhookprotocol.h"
 #include "core/kxconfig.h"
-#include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolkinds.h"
-#include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
 #include "platform/atspi/kxatspi.h"
 #include "tests/support/atspitest.h"
@@ -210,7 +207,8 @@ protected:
             return false;
         if (IsMenuItem(name) && !WaitFor([&] { return m_log.Count("select " + name) > selected; }))
             return false;
-        Pump(400ms);
+        // Reading a menu takes a person longer than finding a button.
+        Pump(IsMenuItem(name) ? 1000ms : 400ms);
         return RunTool({"/usr/bin/xdotool", "click", "1"});
     }
     // The items of the menus that open.
