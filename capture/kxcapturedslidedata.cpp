@@ -318,7 +318,8 @@ std::unique_ptr<CKXControl> KXCapturedSlideData::CreateControl(const wxSize& min
         return nullptr;
     if (kind != 1 && kind != 2)
         return nullptr;
-    const wxPoint anchor = caretRect.IsEmpty() ? point : caretRect.GetTopLeft();
+    // A press goes where the pointer is, wherever a text field elsewhere has its caret.
+    const wxPoint anchor = kind == 2 && !caretRect.IsEmpty() ? caretRect.GetTopLeft() : point;
     const bool editable = accRole == kRoleEditableText && (accState & (kStateUnavailable | kStateReadOnly)) == 0;
     bool typing = false;
     if (kind == 2) {
@@ -355,8 +356,13 @@ std::unique_ptr<CKXControl> KXCapturedSlideData::CreateControl(const wxSize& min
         listener = std::make_unique<CKXEventListener>(
             kxEVENT_KEY_STROKE, kxMakeKeyValue(static_cast<int>(modifiers), static_cast<int>(keyCode)), 1);
     }
-    if (!typing && area(accRect) * 9 >= area(capture))
+    // A click on an element the accessibility layer gave bounds for takes those bounds,
+    // however large the element; only the capture area cuts them.
+    bool elementBounds = kind == 1 && !accRect.IsEmpty();
+    if (!typing && area(accRect) * 9 >= area(capture)) {
         r.SetSize(defaultSize.IsFullySpecified() && defaultSize.x > 0 ? defaultSize : control->GetRect().GetSize());
+        elementBounds = false;
+    }
     control->SetItemRole(static_cast<std::uint32_t>(accRole));
     control->SetItemText(accName);
 
@@ -383,8 +389,12 @@ std::unique_ptr<CKXControl> KXCapturedSlideData::CreateControl(const wxSize& min
     manager->SetSubmit(typing && submitKey != 0 ? static_cast<int>(submitKey) : kxSUBMIT_AUTO);
     manager->AddListener(std::move(listener));
 
-    r.width = std::min(std::max(r.width, minSize.x), std::min(capture.width, 300));
-    r.height = std::min(std::max(r.height, minSize.y), std::min(capture.height, 50));
+    if (elementBounds && r.Intersects(capture))
+        r.Intersect(capture);
+    else
+        elementBounds = false;
+    r.width = std::min(std::max(r.width, minSize.x), elementBounds ? capture.width : std::min(capture.width, 300));
+    r.height = std::min(std::max(r.height, minSize.y), elementBounds ? capture.height : std::min(capture.height, 50));
     if (!r.Contains(anchor))
         r.SetPosition(anchor - wxPoint(r.width / 2, r.height / 2));
     r.Offset(-capture.GetTopLeft());

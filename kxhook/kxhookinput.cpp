@@ -1,11 +1,14 @@
 #include "kxhook/kxhookinput.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -116,6 +119,22 @@ struct KXHookInput::Impl
     std::thread input;
 
     // Only the input thread uses these.
+    // A press reaches us twice: held by the grab on the control connection, and in its place
+    // among the keys and moves on the recording. It is handled in its place, so that actions
+    // keep their order, and let go once handled. Times of presses held and not yet met on the
+    // recording, and of presses handled whose grab has not come (yet, or at all: a program
+    // holding a grab of its own, as an open menu does, takes the press without ours).
+    struct HeldPress
+    {
+        std::uint32_t time = 0;
+        std::chrono::steady_clock::time_point since;
+        std::array<std::uint8_t, 32> raw{};
+    };
+    std::deque<HeldPress> held;
+    std::deque<std::uint32_t> handledPresses;
+    // The smallest gap seen between the hook clock and the server's: that of an event handled
+    // as it came.
+    std::optional<std::int32_t> clockGap;
     std::unique_ptr<KXX11Desktop> desktop;
     std::uint32_t lastMoveTime = 0;
     std::uint32_t lastKey = 0;
@@ -129,8 +148,16 @@ struct KXHookInput::Impl
     void Run();
     void HandleControlEvent(const xcb_generic_event_t* event);
     void HandleRecorded(const std::uint8_t* raw);
-    void KeyboardHook(std::uint32_t keycode, bool down);
-    void MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData);
+    void PressHook(const xcb_button_press_event_t* press);
+    void Replay(std::uint32_t time);
+    // Lets go of presses whose place on the recording never came, handling them first.
+    int ReleaseOverdue();
+    // The hook clock when an event of that server time happened: events reach this thread
+    // late when a press before them waited, and the time between two keys is theirs.
+    std::uint32_t EventTime(std::uint32_t serverTime);
+    void KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state, std::uint32_t serverTime);
+    void MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData, std::uint32_t state,
+                   std::uint32_t serverTime);
     void PostHookEvent(std::shared_ptr<KXHookEvent> event);
 };
 
@@ -199,10 +226,12 @@ bool KXHookInput::Impl::Setup()
         return false;
     }
 
-    // Presses wait here until the worker lets them go. Another client holding such a grab
-    // on the root leaves presses unheld but still recorded.
+    // Presses wait here until the worker lets them go. The keyboard waits with them: keys
+    // typed right after a click must reach the window the click gives the focus to, after
+    // it. Another client holding such a grab on the root leaves presses unheld but still
+    // recorded.
     const auto grab = xcb_grab_button_checked(ctrl.get(), 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC,
-                                              XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_BUTTON_INDEX_ANY,
+                                              XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, XCB_BUTTON_INDEX_ANY,
                                               XCB_MOD_MASK_ANY);
     if (xcb_generic_error_t* error = xcb_request_check(ctrl.get(), grab))
         std::free(error);
@@ -286,12 +315,18 @@ void KXHookInput::Impl::Run()
                 std::free(event);
             }
         }
+        const int wait = ReleaseOverdue();
         if (!batch.empty())
             continue;
-        if (::poll(fds, 3, -1) < 0)
+        if (::poll(fds, 3, wait) < 0)
             continue;
         if (fds[1].revents)
             recordReady.Drain();
+    }
+    // A press still held goes on to its window.
+    while (!held.empty()) {
+        Replay(held.front().time);
+        held.pop_front();
     }
 }
 
@@ -300,22 +335,58 @@ void KXHookInput::Impl::HandleControlEvent(const xcb_generic_event_t* event)
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == XCB_BUTTON_PRESS) {
         const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
-        std::uint32_t message = 0, mouseData = 0;
-        switch (press->detail) {
-        case 1: message = kKXMsgLButtonDown; break;
-        case 2: message = kKXMsgMButtonDown; break;
-        case 3: message = kKXMsgRButtonDown; break;
-        case 4: message = kKXMsgMouseWheel; mouseData = kWheelDelta << 16; break;
-        case 5: message = kKXMsgMouseWheel; mouseData = static_cast<std::uint32_t>(-static_cast<std::int32_t>(kWheelDelta)) << 16; break;
-        default: message = kKXMsgMouseHWheel; break;
+        const auto handled = std::find(handledPresses.begin(), handledPresses.end(), press->time);
+        if (handled != handledPresses.end()) {
+            handledPresses.erase(handledPresses.begin(), handled + 1);
+            Replay(press->time);
+            return;
         }
-        MouseHook(message, press->root_x, press->root_y, mouseData);
-        // The press goes on to the window under the pointer as if it had never been held.
-        xcb_allow_events(ctrl.get(), XCB_ALLOW_REPLAY_POINTER, press->time);
-        xcb_flush(ctrl.get());
+        HeldPress h{press->time, std::chrono::steady_clock::now(), {}};
+        std::memcpy(h.raw.data(), event, h.raw.size());
+        held.push_back(h);
     } else if (type == XCB_MAPPING_NOTIFY || (xkbEventBase && type == xkbEventBase)) {
         LoadKeymap();
     }
+}
+
+void KXHookInput::Impl::Replay(std::uint32_t time)
+{
+    // The press goes on to the window under the pointer as if it had never been held.
+    xcb_allow_events(ctrl.get(), XCB_ALLOW_REPLAY_POINTER, time);
+    xcb_flush(ctrl.get());
+}
+
+int KXHookInput::Impl::ReleaseOverdue()
+{
+    if (held.empty())
+        return -1;
+    const auto now = std::chrono::steady_clock::now();
+    while (!held.empty() && now - held.front().since >= kPressWait) {
+        const HeldPress h = held.front();
+        held.pop_front();
+        PressHook(reinterpret_cast<const xcb_button_press_event_t*>(h.raw.data()));
+        // Met later on the recording, it is not handled twice.
+        handledPresses.push_back(h.time);
+        Replay(h.time);
+    }
+    if (held.empty())
+        return -1;
+    const auto left = kPressWait - (now - held.front().since);
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+}
+
+void KXHookInput::Impl::PressHook(const xcb_button_press_event_t* press)
+{
+    std::uint32_t message = 0, mouseData = 0;
+    switch (press->detail) {
+    case 1: message = kKXMsgLButtonDown; break;
+    case 2: message = kKXMsgMButtonDown; break;
+    case 3: message = kKXMsgRButtonDown; break;
+    case 4: message = kKXMsgMouseWheel; mouseData = kWheelDelta << 16; break;
+    case 5: message = kKXMsgMouseWheel; mouseData = static_cast<std::uint32_t>(-static_cast<std::int32_t>(kWheelDelta)) << 16; break;
+    default: message = kKXMsgMouseHWheel; break;
+    }
+    MouseHook(message, press->root_x, press->root_y, mouseData, press->state, press->time);
 }
 
 void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
@@ -325,29 +396,57 @@ void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
     switch (type) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
-        KeyboardHook(e->detail, type == XCB_KEY_PRESS);
+        KeyboardHook(e->detail, type == XCB_KEY_PRESS, e->state, e->time);
         break;
-    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_PRESS: {
+        // Handled already when its grab waited too long for it.
+        if (const auto early = std::find(handledPresses.begin(), handledPresses.end(), e->time);
+            early != handledPresses.end()) {
+            handledPresses.erase(early);
+            break;
+        }
+        PressHook(reinterpret_cast<const xcb_button_press_event_t*>(raw));
         if (!grabbing)
-            HandleControlEvent(reinterpret_cast<const xcb_generic_event_t*>(raw));
+            break;
+        const auto waiting =
+            std::find_if(held.begin(), held.end(), [&](const HeldPress& h) { return h.time == e->time; });
+        if (waiting != held.end()) {
+            held.erase(waiting);
+            Replay(e->time);
+        } else {
+            // Its grab comes later, or never: forget presses that waited for one too long.
+            while (!handledPresses.empty() && e->time - handledPresses.front() > 5000)
+                handledPresses.pop_front();
+            handledPresses.push_back(e->time);
+        }
         break;
+    }
     case XCB_BUTTON_RELEASE:
         if (e->detail == 1)
-            MouseHook(kKXMsgLButtonUp, e->root_x, e->root_y, 0);
+            MouseHook(kKXMsgLButtonUp, e->root_x, e->root_y, 0, e->state, e->time);
         else if (e->detail == 3)
-            MouseHook(kKXMsgRButtonUp, e->root_x, e->root_y, 0);
+            MouseHook(kKXMsgRButtonUp, e->root_x, e->root_y, 0, e->state, e->time);
         else if (e->detail == 2)
-            MouseHook(kKXMsgMButtonUp, e->root_x, e->root_y, 0);
+            MouseHook(kKXMsgMButtonUp, e->root_x, e->root_y, 0, e->state, e->time);
         break;
     case XCB_MOTION_NOTIFY:
-        MouseHook(kKXMsgMouseMove, e->root_x, e->root_y, 0);
+        MouseHook(kKXMsgMouseMove, e->root_x, e->root_y, 0, e->state, e->time);
         break;
     default:
         break;
     }
 }
 
-void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down)
+std::uint32_t KXHookInput::Impl::EventTime(std::uint32_t serverTime)
+{
+    const auto gap = static_cast<std::int32_t>(kxHookClockMs() - serverTime);
+    if (!clockGap || gap < *clockGap)
+        clockGap = gap;
+    return serverTime + static_cast<std::uint32_t>(*clockGap);
+}
+
+void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state,
+                                     std::uint32_t serverTime)
 {
     std::uint32_t depressed = 0, latched = 0, locked = 0, layout = 0, keysym = 0;
     bool alt = false, ctrlDown = false;
@@ -364,10 +463,10 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down)
             keysym = syms[0];
         xkb_state_update_key(keyState.get(), keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
     }
+    const std::uint32_t now = EventTime(serverTime);
     if (!down)
         return;
     const std::uint32_t vk = kxKeysymToVirtualKey(keysym);
-    const std::uint32_t now = kxHookClockMs();
     if (!firstKey && vk == lastKey && now - lastKeyTime < 20)
         return;
     firstKey = false;
@@ -385,6 +484,7 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down)
     if (std::uint32_t extra = 0; vk == 44 && desktop && desktop->TakeInputMark(keycode, extra))
         event->keyboard[4] = extra;
     event->keycode = keycode;
+    event->state = state;
     event->modsDepressed = depressed;
     event->modsLatched = latched;
     event->modsLocked = locked;
@@ -392,9 +492,14 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down)
     PostHookEvent(std::move(event));
 }
 
-void KXHookInput::Impl::MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData)
+void KXHookInput::Impl::MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData,
+                                   std::uint32_t state, std::uint32_t serverTime)
 {
-    const std::uint32_t now = kxHookClockMs();
+    // Presses are stamped when they happened, as keys are. Moves and releases go by the time
+    // they are looked at: a release waits in the server while its press is held, and is not
+    // stale for that.
+    const std::uint32_t happened = EventTime(serverTime);
+    const std::uint32_t now = kxClassifyMessage(message) == 1 ? happened : kxHookClockMs();
     if (message == kKXMsgMouseMove) {
         if (!firstMove && now - lastMoveTime < 50)
             return;
@@ -409,6 +514,7 @@ void KXHookInput::Impl::MouseHook(std::uint32_t message, int x, int y, std::uint
     event->mouse[1] = static_cast<std::uint32_t>(y);
     event->mouse[2] = mouseData;
     event->mouse[4] = now;
+    event->state = state;
     PostHookEvent(std::move(event));
 }
 

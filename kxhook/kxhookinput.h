@@ -1,7 +1,8 @@
 // The input thread of the hook library: the stand-in for the low-level keyboard and mouse
 // hook procedures. It reads every client's input from a RECORD context on a connection of
-// its own, holds each button press through a synchronous passive grab on the root until the
-// worker has taken it, throttles and filters, and hands the events to the worker.
+// its own, holds each button press (and the keyboard with it) through a synchronous passive
+// grab on the root until the worker has taken it, hands every event over in the order it
+// happened, throttles and filters.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,9 @@ struct KXHookEvent
     std::uint32_t keyboard[5] = {};
     // x, y, mouse data, flags, time, extra information
     std::uint32_t mouse[6] = {};
+    // The X state mask (modifiers and buttons) just before the event: the worker comes to an
+    // event after the input has gone on, so the state at the time is the event's own.
+    std::uint32_t state = 0;
     // The key's X code and the keyboard's modifier state just before it went down.
     std::uint32_t keycode = 0;
     std::uint32_t modsDepressed = 0;
@@ -45,6 +49,8 @@ public:
     std::shared_ptr<KXHookEvent> Pop();
     // Without waiting; null when empty.
     std::shared_ptr<KXHookEvent> TryPop();
+    // Waits at most that long; null when nothing came.
+    std::shared_ptr<KXHookEvent> PopFor(std::chrono::milliseconds wait);
 
 private:
     std::mutex m_mutex;

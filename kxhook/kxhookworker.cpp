@@ -24,6 +24,10 @@ constexpr std::size_t kModuleNameUnits = 98;
 // The longest an event may wait for the applications it describes: a class-1 event holds
 // the user's input for this long at most.
 constexpr auto kDescribeBudget = std::chrono::milliseconds(400);
+// How often the item under the pointer is read while a menu is open and no event comes, and
+// how long the application may take to say: its first answer about an open menu is slow.
+constexpr auto kMenuPoll = std::chrono::milliseconds(50);
+constexpr auto kMenuPollBudget = std::chrono::milliseconds(250);
 // What a key typed into a password entry is recorded as.
 constexpr char16_t kSecretChar = u'*';
 constexpr std::uint32_t kSecretVirtualKey = 106;
@@ -55,9 +59,39 @@ struct ContextDeleter
     void operator()(xkb_context* c) const { xkb_context_unref(c); }
 };
 
+// What the accessibility layer says of one object, read at one moment.
+struct KXAccessibleView
+{
+    KXAtspiNode node;
+    int role = -1;
+    std::optional<std::uint64_t> states;
+    std::optional<KXAtspiRect> rect;
+    std::optional<std::string> name;
+
+    static KXAccessibleView Of(const KXAtspiNode& node)
+    {
+        KXAccessibleView view;
+        view.node = node;
+        view.role = node.Role();
+        if (view.role >= 0) {
+            view.states = node.States();
+            view.rect = node.Extents();
+            view.name = node.Name();
+        }
+        return view;
+    }
+};
+
 struct KXWorker
 {
     KXX11Desktop desktop;
+    // The item of an open menu the pointer last moved onto. A program that holds a grab of
+    // its own, as an open menu does, takes a press before it can be held, and has mostly
+    // closed the menu by the time the press is described: the item is read while it shows.
+    std::optional<KXAccessibleView> menuItem;
+    // A menu was clicked: while the worker waits for events it reads the item under the
+    // pointer, as moves that come while it is busy are dropped.
+    bool inMenu = false;
     // The cursor's serial goes with every record, so that the recorder sees the pointer's
     // picture change.
     KXX11CursorSource cursor;
@@ -187,7 +221,7 @@ bool IsDeadKeysym(xkb_keysym_t sym)
     return sym >= 0xfe50 && sym <= 0xfe93;
 }
 
-// buttonMask: the X pointer mask when the worker took the event.
+// buttonMask: the X state mask of the event.
 int kxTrackMouseGesture(KXMessageData& msg, const KXHookEvent& e, std::uint32_t buttonMask)
 {
     KXWorkerState& st = kxHookGlobals().worker;
@@ -391,50 +425,77 @@ void DescribeAutomation(KXUIA& uia, KXHookShared& shared, KXMessageData& msg, KX
     }
 }
 
-void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAtspiNode& node)
+void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAccessibleView& view)
 {
-    const int role = node.Role();
-    if (role < 0)
+    if (view.role < 0)
         return;
-    msg.accessibleRole = kxAtspiAccessibleRole(role);
-    if (const auto states = node.States())
-        msg.accessibleState = kxAtspiAccessibleState(role, *states);
-    if (const auto rect = node.Extents())
-        SetRect(msg.accessibleRect, *rect);
-    if (const auto name = node.Name())
-        msg.accessibleName.Set(shared.NewText(UTF8ToUTF16(*name), kAccessibleNameUnits));
+    msg.accessibleRole = kxAtspiAccessibleRole(view.role);
+    if (view.states)
+        msg.accessibleState = kxAtspiAccessibleState(view.role, *view.states);
+    if (view.rect)
+        SetRect(msg.accessibleRect, *view.rect);
+    if (view.name)
+        msg.accessibleName.Set(shared.NewText(UTF8ToUTF16(*view.name), kAccessibleNameUnits));
+}
+
+// Reads the item of an open menu under the pointer, when there is one. An application that
+// does not answer in time leaves the item read before, and so does a look between events
+// (forget false): a press may have closed the menu already and wait in the queue.
+void RememberMenuItem(KXWorker& w, int x, int y, bool forget)
+{
+    KXUIA* uia = Automation(w);
+    if (!uia)
+        return;
+    const std::unique_ptr<KXUIAElement> item = uia->MenuItemFromPoint(x, y);
+    KXAccessibleView view = KXAccessibleView::Of(item->Node());
+    if (view.role >= 0 && view.rect)
+        w.menuItem = std::move(view);
+    else if (forget && !KXAtspiBudget::Expired())
+        w.menuItem.reset();
 }
 
 void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e,
                          std::int32_t automationMode)
 {
     const std::uint32_t rootOwner = e.window ? w.desktop.ClientOf(e.window) : 0;
-    int lookupX = msg.cursorX;
-    int lookupY = msg.cursorY;
     if (KXUIA* uia = Automation(w)) {
         // The focus of the event's application stands for its input thread: its caret, and
-        // for a key the place the key goes to.
-        const KXAtspiNode focus = kxFindFocus(e.processId);
-        std::optional<KXAtspiRect> caret;
-        if (focus && focus.HasState(KXAtspiState::Editable))
-            caret = focus.Caret();
-        if (caret)
-            SetRect(msg.caretRect, *caret);
-        if (msg.kind == kKXKindKey) {
-            if (caret) {
-                lookupX = caret->x + caret->width / 2;
-                lookupY = caret->y + caret->height / 2;
-            } else if (const auto rect = focus.Extents()) {
-                lookupX = rect->x + rect->width / 2;
-                lookupY = rect->y + rect->height / 2;
+        // the object a key goes to.
+        const auto findFocus = [&] {
+            const KXAtspiNode focus = kxFindFocus(e.processId);
+            if (focus && focus.HasState(KXAtspiState::Editable)) {
+                if (const auto caret = focus.Caret())
+                    SetRect(msg.caretRect, *caret);
             }
+            return focus;
+        };
+        std::unique_ptr<KXUIAElement> element;
+        KXAccessibleView view;
+        if (msg.kind == kKXKindKey) {
+            if (const KXAtspiNode focus = findFocus()) {
+                element = std::make_unique<KXUIAElement>(focus);
+                view = KXAccessibleView::Of(focus);
+            }
+        } else if (w.menuItem && w.menuItem->rect->Contains(msg.cursorX, msg.cursorY)) {
+            element = std::make_unique<KXUIAElement>(w.menuItem->node);
+            view = std::move(*w.menuItem);
         }
-        std::unique_ptr<KXUIAElement> element = uia->ElementFromPoint(lookupX, lookupY);
+        if (!element) {
+            element = uia->ElementFromPoint(msg.cursorX, msg.cursorY, e.processId);
+            view = KXAccessibleView::Of(element->Node());
+        }
+        w.menuItem.reset();
+        if (msg.kind == kKXKindPress)
+            w.inMenu = kxAtspiIsMenu(view.role);
         if (element->Node()) {
             if (automationMode == 1)
                 DescribeAutomation(*uia, shared, msg, *element, rootOwner);
-            DescribeAccessible(shared, msg, element->Node());
+            DescribeAccessible(shared, msg, view);
         }
+        // The element under a press names the action: it is asked first, before the slower
+        // search for the focus can spend the event's budget.
+        if (msg.kind != kKXKindKey)
+            findFocus();
     }
     std::uint32_t active = w.desktop.ForegroundWindow();
     if (msg.kind == kKXKindPress) {
@@ -556,26 +617,38 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     msg.time = static_cast<std::int32_t>(t - s.startTime - static_cast<std::uint32_t>(s.pausedTotal));
     msg.message = m;
     msg.processId = e.processId;
+    msg.modifiers = KXX11Desktop::ModifierFlags(e.state);
     KXX11Pointer pointer{};
     if (w.desktop.QueryPointer(pointer)) {
-        msg.modifiers = KXX11Desktop::ModifierFlags(pointer.mask);
         msg.cursorX = pointer.x;
         msg.cursorY = pointer.y;
         msg.cursorVisible = 1;
         msg.cursorHandle = w.cursor.GetCurrentCursorSerial();
+    }
+    // A mouse event happened where it says, wherever the pointer has gone since.
+    if (kxIsMouseMessage(m)) {
+        msg.cursorX = static_cast<std::int32_t>(e.mouse[0]);
+        msg.cursorY = static_cast<std::int32_t>(e.mouse[1]);
     }
 
     bool describe = e.cls == 1 && s.captureMode == 0 && !replayMark && e.processId != g.ownPid;
     if (replayMark) {
         msg.kind = kKXKindKey;
     } else if (kxIsMouseMessage(m)) {
-        if (kxTrackMouseGesture(msg, e, pointer.mask) != 0)
+        if (kxTrackMouseGesture(msg, e, e.state) != 0)
             return;
     } else if (keyEvent) {
         kxTranslateKey(w, msg, e, describe);
     } else {
         return;
     }
+
+    if (keyEvent) {
+        w.menuItem.reset();
+        w.inMenu = false;
+    }
+    else if (m == kKXMsgMouseMove && s.captureMode == 0 && s.automationMode != 2)
+        RememberMenuItem(w, msg.cursorX, msg.cursorY, true);
 
     if (describe || (keyEvent && e.processId == g.ownPid) || replayMark) {
         int rect[4] = {};
@@ -617,6 +690,16 @@ std::shared_ptr<KXHookEvent> KXHookEventQueue::Pop()
     return event;
 }
 
+std::shared_ptr<KXHookEvent> KXHookEventQueue::PopFor(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_cond.wait_for(lock, wait, [this] { return !m_events.empty(); }))
+        return nullptr;
+    auto event = std::move(m_events.front());
+    m_events.pop_front();
+    return event;
+}
+
 std::shared_ptr<KXHookEvent> KXHookEventQueue::TryPop()
 {
     std::lock_guard lock(m_mutex);
@@ -647,8 +730,19 @@ void kxHookWorkerThread()
 {
     KXHookGlobals& g = kxHookGlobals();
     KXWorker worker;
+    // Connecting to the accessibility bus takes long the first time: done before the first
+    // press waits on it.
+    Automation(worker);
     for (;;) {
-        std::shared_ptr<KXHookEvent> event = g.queue.Pop();
+        std::shared_ptr<KXHookEvent> event = worker.inMenu ? g.queue.PopFor(kMenuPoll) : g.queue.Pop();
+        if (!event) {
+            KXX11Pointer pointer;
+            if (worker.desktop.IsOk() && worker.desktop.QueryPointer(pointer)) {
+                KXAtspiBudget budget(kMenuPollBudget);
+                RememberMenuItem(worker, pointer.x, pointer.y, false);
+            }
+            continue;
+        }
         if (event->command == 4) {
             while (g.queue.TryPop())
                 ;

@@ -373,17 +373,35 @@ std::unique_ptr<KXUIAElement> KXUIA::FindElement(KXUIAElement* start, int depth,
 
 #ifdef KXUIA_RECORDING
 
-std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y)
+std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y, std::uint32_t pid)
 {
     if (!m_client)
         return std::make_unique<KXUIAElement>(KXAtspiNode());
-    // The window the X server shows there says whose objects to ask: windows of other
+    // An open menu lies over its application's window, outside the objects of that window.
+    if (std::unique_ptr<KXUIAElement> item = MenuItemFromPoint(x, y); item->Node())
+        return item;
+    // Else the window the X server shows there says whose objects to ask: windows of other
     // applications may lie under it.
-    std::uint32_t pid = 0;
-    if (m_desktop->IsOk())
+    if (!pid && m_desktop->IsOk())
         pid = m_desktop->ProcessId(m_desktop->WindowAt(x, y));
     KXAtspiNode found = kxAtspiDeepestObjectAt(WindowsOfProcess(pid), x, y);
     m_result = found ? kKXUIA_OK : Failure();
+    return std::make_unique<KXUIAElement>(std::move(found));
+}
+
+std::unique_ptr<KXUIAElement> KXUIA::MenuItemFromPoint(int x, int y)
+{
+    KXAtspiNode found;
+    if (m_client && m_desktop->IsOk()) {
+        const KXX11Desktop::Window window = m_desktop->WindowAt(x, y);
+        if (window
+            && (m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")
+                || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_POPUP_MENU")
+                || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_MENU")))
+            found = kxAtspiMenuItemAt(WindowsOfProcess(m_desktop->ProcessId(window)), x, y);
+    }
+    if (found)
+        m_result = kKXUIA_OK;
     return std::make_unique<KXUIAElement>(std::move(found));
 }
 

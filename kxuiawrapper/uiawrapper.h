@@ -105,7 +105,11 @@ public:
 #endif
 
 #ifdef KXUIA_RECORDING
-    std::unique_ptr<KXUIAElement> ElementFromPoint(int x, int y);
+    // pid: the process the event went to, when known (0: the one whose window shows at the
+    // point, which may be a window of our own lying over the place).
+    std::unique_ptr<KXUIAElement> ElementFromPoint(int x, int y, std::uint32_t pid = 0);
+    // The item of an open menu at the point; an empty holder when no menu shows there.
+    std::unique_ptr<KXUIAElement> MenuItemFromPoint(int x, int y);
     // rootOwner: the X window the event went to, 0 for none. topmost points at the cached
     // top-level element, owned by this wrapper and valid until the next BuildPath.
     bool BuildPath(KXUIAElement* element, std::uint32_t rootOwner, std::vector<int>& path,

@@ -318,6 +318,48 @@ KXAtspiNode KXAtspiNode::ChildAtPoint(int x, int y) const
     return child;
 }
 
+std::vector<KXAtspiNode> KXAtspiNode::ShowingDescendants(const std::vector<int>& roles) const
+{
+    std::vector<KXAtspiNode> found;
+    if (!m_node)
+        return found;
+    std::lock_guard lock(Lock());
+    if (!BeginCall())
+        return found;
+    AtspiCollection* collection = atspi_accessible_get_collection_iface(m_node);
+    if (!collection)
+        return found;
+    GArray* states = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
+    const AtspiStateType showing = ATSPI_STATE_SHOWING;
+    g_array_append_val(states, showing);
+    AtspiStateSet* stateSet = atspi_state_set_new(states);
+    GArray* roleArray = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
+    for (const int role : roles) {
+        const auto r = static_cast<AtspiRole>(role);
+        g_array_append_val(roleArray, r);
+    }
+    AtspiMatchRule* rule = atspi_match_rule_new(stateSet, ATSPI_Collection_MATCH_ALL, nullptr,
+                                                ATSPI_Collection_MATCH_NONE, roleArray, ATSPI_Collection_MATCH_ANY,
+                                                nullptr, ATSPI_Collection_MATCH_NONE, FALSE);
+    if (BeginCall()) {
+        GError* error = nullptr;
+        GArray* matches =
+            atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE, &error);
+        if (!Failed(error) && matches) {
+            for (guint i = 0; i < matches->len; ++i)
+                found.push_back(KXAtspiNode(g_array_index(matches, AtspiAccessible*, i)));
+        }
+        if (matches)
+            g_array_free(matches, TRUE);
+    }
+    g_object_unref(rule);
+    g_object_unref(stateSet);
+    g_array_free(roleArray, TRUE);
+    g_array_free(states, TRUE);
+    g_object_unref(collection);
+    return found;
+}
+
 std::optional<KXAtspiRect> KXAtspiNode::Caret() const
 {
     if (!m_node)
@@ -369,6 +411,22 @@ std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std
                 windows.push_back(std::move(window));
     }
     return windows;
+}
+
+KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, int y)
+{
+    static const std::vector<int> kMenuRoles = {ATSPI_ROLE_MENU, ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM,
+                                                ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_TEAROFF_MENU_ITEM};
+    KXAtspiNode found;
+    for (const KXAtspiNode& window : windows) {
+        for (KXAtspiNode& item : window.ShowingDescendants(kMenuRoles)) {
+            // In the order of the tree a submenu's items follow the item that opens it, so the
+            // last item holding the point is the one on top.
+            if (const auto rect = item.Extents(); rect && rect->Contains(x, y))
+                found = std::move(item);
+        }
+    }
+    return found;
 }
 
 KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y)

@@ -99,6 +99,9 @@ public:
     int IndexInParent() const;
     // The child at a screen point, one level down; empty when none.
     KXAtspiNode ChildAtPoint(int x, int y) const;
+    // The objects below this one that show and have one of the roles (AT-SPI numbers), in
+    // the order of the tree, asked in one call; empty when the application cannot say.
+    std::vector<KXAtspiNode> ShowingDescendants(const std::vector<int>& roles) const;
     // The caret of an editable text object: a one-pixel-wide rectangle at the caret's
     // position, as tall as the line. Reads the caret's position only, never the text.
     std::optional<KXAtspiRect> Caret() const;
@@ -113,6 +116,11 @@ private:
 // The windows of the applications that process `pid` runs (of every application when pid is
 // 0), children of the desktop node `desktop`.
 std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std::uint32_t pid);
+
+// The item of an open menu at a screen point, below `windows`: an open menu lies in a popup of
+// its own, outside the extents of the window that holds it, where a walk down by extents
+// never finds it. Empty when no showing menu item holds the point.
+KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, int y);
 
 // The deepest object at a screen point inside the showing windows of `windows`; when several
 // hold the point the active one wins, as it lies above the others of its application.

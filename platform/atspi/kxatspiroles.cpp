@@ -178,3 +178,19 @@ bool kxAtspiIsPassword(int atspiRole)
 {
     return atspiRole == ATSPI_ROLE_PASSWORD_TEXT;
 }
+
+bool kxAtspiIsMenu(int atspiRole)
+{
+    switch (atspiRole) {
+    case ATSPI_ROLE_MENU_BAR:
+    case ATSPI_ROLE_MENU:
+    case ATSPI_ROLE_POPUP_MENU:
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+        return true;
+    default:
+        return false;
+    }
+}

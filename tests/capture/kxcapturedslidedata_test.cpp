@@ -149,10 +149,13 @@ TEST(KXCapturedSlideData, TheObjectOfAnActionKeepsToItsSizeLimitsAndItsPoint)
     } cases[] = {
         // A ninth of the 800 x 600 capture or more: the default size, centred on the click.
         {"large button", wxRect(100, 100, 300, 200), wxPoint(250, 200), wxRect(220, 185, 60, 30)},
-        {"wide toolbar", wxRect(10, 10, 500, 100), wxPoint(20, 20), wxRect(10, 10, 300, 50)},
+        // Below that an element's bounds are the area, however long or tall.
+        {"wide toolbar", wxRect(10, 10, 500, 100), wxPoint(20, 20), wxRect(10, 10, 500, 100)},
+        {"tall button", wxRect(300, 100, 40, 132), wxPoint(320, 160), wxRect(300, 100, 40, 132)},
         {"tiny icon", wxRect(40, 40, 5, 5), wxPoint(42, 42), wxRect(40, 40, 20, 18)},
         {"no object", wxRect(), wxPoint(400, 300), wxRect(400 - 10, 300 - 9, 20, 18)},
-        {"at the corner", wxRect(790, 590, 40, 40), wxPoint(795, 595), wxRect(760, 560, 40, 40)},
+        // The part inside the capture area, grown to the minimum inside it.
+        {"at the corner", wxRect(790, 590, 40, 40), wxPoint(795, 595), wxRect(780, 582, 20, 18)},
     };
     for (const auto& c : cases) {
         KXCapturedSlideData click = Click(c.point.x, c.point.y, 0);
@@ -162,6 +165,12 @@ TEST(KXCapturedSlideData, TheObjectOfAnActionKeepsToItsSizeLimitsAndItsPoint)
         EXPECT_EQ(control->GetKind(), kxCONTROL_INPUT) << c.name;
         EXPECT_EQ(control->GetRect(), c.expected) << c.name;
     }
+
+    // A press goes where the pointer is, whatever caret a text field elsewhere shows.
+    KXCapturedSlideData withCaret = Click(320, 160, 0);
+    withCaret.accRect = wxRect(300, 100, 40, 132);
+    withCaret.caretRect = wxRect(600, 500, 1, 16);
+    EXPECT_EQ(withCaret.CreateControl(minimum)->GetRect(), wxRect(300, 100, 40, 132));
 
     // Slide coordinates: the capture area's corner is the slide's origin.
     KXCapturedSlideData moved = Click(150, 120, 0);

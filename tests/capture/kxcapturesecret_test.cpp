@@ -28,6 +28,7 @@
 #include "model/project/kxproject.h"
 #include "platform/atspi/kxatspi.h"
 #include "platform/json/jsonreader.h"
+#include "tests/support/atspitest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -67,17 +68,6 @@ void PumpFor(std::chrono::milliseconds time)
         time);
 }
 
-// The form's application on the accessibility bus, with its focus in an entry.
-bool FormPublished(int pid)
-{
-    const KXAtspiNode desktop = KXAtspiNode::Desktop();
-    const int apps = desktop.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i)
-        if (const KXAtspiNode app = desktop.ChildAt(i); app && app.ProcessId() == static_cast<std::uint32_t>(pid))
-            return true;
-    return false;
-}
-
 TEST(CaptureSecret, TypingIntoAFormMakesTextBoxesAScriptAndKeepsThePasswordOut)
 {
     ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
@@ -96,7 +86,8 @@ TEST(CaptureSecret, TypingIntoAFormMakesTextBoxesAScriptAndKeepsThePasswordOut)
         },
         60s));
     ASSERT_TRUE(kxAtspiAvailable());
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return FormPublished(app.Pid()); }, 60s)) << "the bridge registers the form";
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(app.Pid()); }, 60s))
+        << "the bridge registers the form";
 
     ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
     auto* sink = new wxFrame(nullptr, wxID_ANY, "sink");

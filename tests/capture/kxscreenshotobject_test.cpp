@@ -11,6 +11,7 @@
 #include "capture/kxcaptureareawnd.h"
 #include "capture/kxscreenshot.h"
 #include "platform/atspi/kxatspi.h"
+#include "tests/support/atspitest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -21,16 +22,6 @@ namespace {
 const auto* const kShotObjectEnv =
     testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
 
-bool ShotObjectAppPublished(int pid)
-{
-    const KXAtspiNode desktop = KXAtspiNode::Desktop();
-    const int apps = desktop.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i)
-        if (const KXAtspiNode app = desktop.ChildAt(i); app && app.ProcessId() == static_cast<std::uint32_t>(pid))
-            return true;
-    return false;
-}
-
 TEST(KXScreenShotObject, PrintOverAnEntryGivesAPictureOfTheEntryNamedScreenshot)
 {
     ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
@@ -39,7 +30,7 @@ TEST(KXScreenShotObject, PrintOverAnEntryGivesAPictureOfTheEntryNamedScreenshot)
     kxtest::ChildProcess app({KXTEST_WINDOW_PATH, "Form", "100", "100", "300", "200", "form"});
     ASSERT_TRUE(app.Started());
     ASSERT_TRUE(kxAtspiAvailable());
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return ShotObjectAppPublished(app.Pid()); }, 60s));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(app.Pid()); }, 60s));
 
     auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(1500, 800), wxSize(200, 100));
     wxTheApp->SetTopWindow(main);

@@ -5,11 +5,20 @@
 // (10, 100) inside the window, each 200 x 30 (the button 80 x 30), after an info bar, a
 // kind of element the automation tree counts as a custom control, at (250, 10), or
 // "replay" <log file> for one with a 200 x 20 drawing area named "Target" at (20, 20) and an
-// entry "Answer" at (20, 60), 200 x 30, that write every press, key and text change to the log.
+// entry "Answer" at (20, 60), 200 x 30, that write every press, key and text change to the log,
+// or "app" <log file> for one with what real programs have: a menu bar (File > Quit; Edit >
+// Select All, Edit > Insert > Date, with accelerators), then in a row at (10, 40) a 4 x 4 grid
+// of buttons with one-character labels, an "=" button 150 high and a 180-wide multi-line text
+// view named "Notes". It logs "at <name> x y w h" with the screen bounds of every button, menu
+// and menu item when it shows, "select <name>" when the pointer comes onto a menu item, "menu
+// <name>" when an item is chosen, "button <name>" when a button is clicked, "focus Notes" when
+// the text view takes the focus and "text <text>" when the text changes.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -73,6 +82,148 @@ void OnChanged(GtkEditable* editable, gpointer)
     LogLine("text %s", gtk_entry_get_text(GTK_ENTRY(editable)));
 }
 
+// The widget's bounds on the screen, once it is on it.
+void LogBounds(GtkWidget* widget, gpointer name)
+{
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    int x = 0, y = 0, originX = 0, originY = 0;
+    if (!window || !gtk_widget_translate_coordinates(widget, toplevel, 0, 0, &x, &y))
+        return;
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &originX, &originY);
+    LogLine("at %s %d %d %d %d", static_cast<const char*>(name), originX + x, originY + y,
+            gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
+}
+
+std::vector<std::pair<GtkWidget*, const char*>> g_tracked;
+
+// The window's widgets are placed by the time the window maps.
+gboolean OnWindowMapped(GtkWidget*, GdkEvent*, gpointer)
+{
+    for (const auto& [widget, name] : g_tracked)
+        LogBounds(widget, const_cast<char*>(name));
+    return FALSE;
+}
+
+void Track(GtkWidget* widget, const char* name)
+{
+    g_tracked.emplace_back(widget, name);
+    g_signal_connect(widget, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer) {
+                         LogLine("button %s", gtk_button_get_label(b));
+                     }),
+                     nullptr);
+}
+
+GtkWidget* AddMenuItem(GtkWidget* menu, const char* label, GtkAccelGroup* accel, guint key, GdkModifierType mods)
+{
+    GtkWidget* item = gtk_menu_item_new_with_label(label);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    if (key)
+        gtk_widget_add_accelerator(item, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
+    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* i, gpointer) {
+                         if (!gtk_menu_item_get_submenu(i))
+                             LogLine("menu %s", gtk_menu_item_get_label(i));
+                     }),
+                     nullptr);
+    g_signal_connect(item, "select", G_CALLBACK(+[](GtkMenuItem* i, gpointer) {
+                         LogLine("select %s", gtk_menu_item_get_label(i));
+                     }),
+                     nullptr);
+    // The item is placed by the time its menu maps.
+    g_signal_connect(item, "map", G_CALLBACK(+[](GtkWidget* w, gpointer) {
+                         g_idle_add(+[](gpointer p) {
+                                        auto* w = static_cast<GtkWidget*>(p);
+                                        if (gtk_widget_get_mapped(w))
+                                            LogBounds(w, const_cast<char*>(gtk_menu_item_get_label(GTK_MENU_ITEM(w))));
+                                        g_object_unref(w);
+                                        return G_SOURCE_REMOVE;
+                                    },
+                                    g_object_ref(w));
+                     }),
+                     nullptr);
+    return item;
+}
+
+void OnTextChanged(GtkTextBuffer* buffer, gpointer)
+{
+    GtkTextIter begin, end;
+    gtk_text_buffer_get_bounds(buffer, &begin, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &begin, &end, FALSE);
+    LogLine("text %s", text);
+    g_free(text);
+}
+
+int RunAppTarget(GtkWidget* window, const char* logPath)
+{
+    g_log = std::fopen(logPath, "w");
+    if (!g_log)
+        return 1;
+    GtkAccelGroup* accel = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(window), accel);
+    GtkWidget* fixed = gtk_fixed_new();
+
+    GtkWidget* bar = gtk_menu_bar_new();
+    gtk_widget_set_size_request(bar, 400, -1);
+    GtkWidget* file = AddMenuItem(bar, "File", accel, 0, GdkModifierType(0));
+    GtkWidget* fileMenu = gtk_menu_new();
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(file), fileMenu);
+    AddMenuItem(fileMenu, "Quit", accel, GDK_KEY_q, GDK_CONTROL_MASK);
+    GtkWidget* edit = AddMenuItem(bar, "Edit", accel, 0, GdkModifierType(0));
+    GtkWidget* editMenu = gtk_menu_new();
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(edit), editMenu);
+    AddMenuItem(editMenu, "Select All", accel, GDK_KEY_a, GDK_CONTROL_MASK);
+    GtkWidget* insert = AddMenuItem(editMenu, "Insert", accel, 0, GdkModifierType(0));
+    GtkWidget* insertMenu = gtk_menu_new();
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(insert), insertMenu);
+    AddMenuItem(insertMenu, "Date", accel, GDK_KEY_d, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    gtk_fixed_put(GTK_FIXED(fixed), bar, 0, 0);
+    // Logged again once the window is where a window manager put it.
+    g_tracked.emplace_back(file, "File");
+    g_tracked.emplace_back(edit, "Edit");
+
+    // Side by side under the menu bar: the grid, the tall button, the text view.
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 4);
+    static const char* const kKeys[] = {"7", "8", "9", "+", "4", "5", "6", "-", "1", "2", "3", "*", "0", ".", "C", "/"};
+    for (int i = 0; i < 16; ++i) {
+        GtkWidget* button = gtk_button_new_with_label(kKeys[i]);
+        gtk_grid_attach(GTK_GRID(grid), button, i % 4, i / 4, 1, 1);
+        Track(button, kKeys[i]);
+    }
+    gtk_box_pack_start(GTK_BOX(row), grid, FALSE, FALSE, 0);
+    GtkWidget* equals = gtk_button_new_with_label("=");
+    gtk_widget_set_size_request(equals, -1, 150);
+    gtk_widget_set_valign(equals, GTK_ALIGN_START);
+    gtk_box_pack_start(GTK_BOX(row), equals, FALSE, FALSE, 0);
+    Track(equals, "=");
+
+    GtkWidget* view = gtk_text_view_new();
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
+    gtk_widget_set_size_request(view, 180, 132);
+    atk_object_set_name(gtk_widget_get_accessible(view), "Notes");
+    g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), "changed", G_CALLBACK(OnTextChanged), nullptr);
+    gtk_box_pack_start(GTK_BOX(row), view, FALSE, FALSE, 0);
+    gtk_fixed_put(GTK_FIXED(fixed), row, 10, 40);
+    g_tracked.emplace_back(view, "Notes");
+    g_signal_connect(view, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) {
+                         LogLine("focus Notes");
+                         return FALSE;
+                     }),
+                     nullptr);
+
+    gtk_container_add(GTK_CONTAINER(window), fixed);
+    gtk_widget_add_events(window, GDK_STRUCTURE_MASK);
+    g_signal_connect_after(window, "map-event", G_CALLBACK(OnWindowMapped), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_widget_show_all(window);
+    LogLine("ready");
+    gtk_main();
+    std::fclose(g_log);
+    return 0;
+}
+
 int RunReplayTarget(GtkWidget* window, const char* logPath)
 {
     g_log = std::fopen(logPath, "w");
@@ -125,6 +276,8 @@ int main(int argc, char** argv)
     }
     if (argc > 7 && std::string_view(argv[6]) == "replay")
         return RunReplayTarget(window, argv[7]);
+    if (argc > 7 && std::string_view(argv[6]) == "app")
+        return RunAppTarget(window, argv[7]);
     if (argc > 6 && std::string_view(argv[6]) == "form") {
         GtkWidget* fixed = gtk_fixed_new();
         GtkWidget* bar = gtk_info_bar_new();
