@@ -255,6 +255,26 @@ describe('test mode', () => {
     await page.close();
   });
 
+  test('captured steps wait unseen: a click area shown only in demo and tutorial, a key area shown nowhere', async () => {
+    const ok = { atp: 1, startWait: 0, mod: 0, submit: -1, pt: 1 };
+    const click = { ...clickArea(8, { ...ok, 3: [{ val: '1', pt: 1, acts: [js('click')] }] }), showMode: 3 };
+    const key = { id: 6, kind: 11, type: 2, rect: rect(100, 100, 120, 60), startTime: 0, duration: -1, showMode: 0,
+      evt: { ...ok, 10: [{ val: '13', pt: 1, acts: [js('key')] }] } };
+    const page = await open('test.html', [{ id: 205, duration: 1000, ctrls: [click] }, { id: 206, duration: 1000, ctrls: [key] }]);
+    assert.deepEqual((await at(page, 100)).waiting, [8]);
+    const area = page.locator('.kx-obj[data-id="8"]');
+    assert.deepEqual(await area.evaluate((el) => [el.hidden, getComputedStyle(el).opacity]), [false, '0']);
+    await area.click();
+    assert.deepEqual(await log(page), ['click']);
+    assert.deepEqual(await at(page, 1200), { slide: 1, time: 0, state: 'playing', waiting: [6] });
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await log(page), ['click', 'key']);
+    assert.equal((await at(page, 2300)).state, 'ended');
+    assert.equal(await page.evaluate(() => __kxPlayer.score), 2);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a drop-down question scores only with the item at its choice', async () => {
     const question = {
       id: 9, kind: 7, type: 8, reportid: 'q9', rect: rect(40, 40, 300, 200), startTime: 0, duration: -1, showMode: 15,

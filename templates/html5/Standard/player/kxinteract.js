@@ -163,7 +163,7 @@
       if (this.scored()) {
         this.player.slides.forEach((s, i) => {
           for (const c of s.ctrls || []) {
-            if (!this.isGraded(c)) continue;
+            if (!this.isGraded(c, this.mode)) continue;
             const item = new KXScoreItem(i, c);
             this.items.push(item);
             this.itemsByKey.set(i + ':' + c.id, item);
@@ -176,9 +176,17 @@
       }
     }
 
-    isGraded(data) {
+    // Whether the object takes the learner's input in this mode: shown there, or an area that
+    // listens unseen (see SceneObject.listensUnseen).
+    listensIn(data, mode) {
+      if (!data.evt) return false;
+      const seen = data.showMode === undefined || (data.showMode & mode) !== 0;
+      return seen || (mode !== DEMO && data.kind === 11);
+    }
+
+    isGraded(data, mode) {
       const e = data.evt;
-      if (!e || (data.showMode !== undefined && !(data.showMode & this.mode))) return false;
+      if (!this.listensIn(data, mode)) return false;
       return (e.mod & (MOD_COMPLETION | MOD_NOT_EVALUATED)) === 0;
     }
 
@@ -253,7 +261,7 @@
       const p = this.player;
       for (const obj of p.objects) {
         const d = obj.data;
-        if (!d.evt || (d.showMode !== undefined && !(d.showMode & this.mode))) continue;
+        if (!this.listensIn(d, this.mode)) continue;
         const item = this.itemsByKey.get(p.index + ':' + d.id) || null;
         this.active.push(new KXInteraction(this, obj, item));
       }
@@ -287,7 +295,9 @@
     }
 
     live(inter) {
-      return inter && !inter.done && this.mode !== DEMO && this.shown(inter.obj);
+      if (!inter || inter.done || this.mode === DEMO) return false;
+      const p = this.player;
+      return inter.obj.isShown(p.mode, p.slideDuration(), p.time, inter.obj.listensUnseen(p.mode));
     }
 
     // Demo mode types each text box's answer while it shows.

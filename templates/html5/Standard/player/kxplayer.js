@@ -273,12 +273,26 @@
       return { start, end };
     }
 
-    isShown(mode, slideDuration, t) {
+    seenIn(mode) {
       const d = this.data;
-      if (d.showMode !== undefined && !(d.showMode & mode)) return false;
+      return d.showMode === undefined || (d.showMode & mode) !== 0;
+    }
+
+    // The show mode only says where an area is seen: outside the demonstration a click,
+    // key or hover area waits for the learner in every mode, unseen where it is not shown
+    // (a key-stroke area is shown in no mode by default).
+    listensUnseen(mode) {
+      const d = this.data;
+      return mode !== 1 && !this.parent && d.kind === 11 && !!d.evt;
+    }
+
+    // With `unseen`, whether the object is there to act on, whatever its show mode.
+    isShown(mode, slideDuration, t, unseen = false) {
+      const d = this.data;
+      if (!unseen && !this.seenIn(mode)) return false;
       if (this.player.hiddenById.has(d.id)) return false;
       if (d.startTime < 0 && !this.player.shownById.has(d.id)) return false;
-      if (this.parent) return this.parent.isShown(mode, slideDuration, t);
+      if (this.parent) return this.parent.isShown(mode, slideDuration, t, unseen);
       const { start, end } = this.span(slideDuration);
       if (t >= start && t < end) return true;
       // An object that waits for the learner at its own end stays while the clock stands there.
@@ -286,7 +300,11 @@
     }
 
     render(mode, slideDuration, t, playing) {
-      const shown = this.isShown(mode, slideDuration, t);
+      let shown = this.isShown(mode, slideDuration, t);
+      // An unseen click or hover area stays in the page, transparent, to take the pointer.
+      const unseen = !shown && this.listensUnseen(mode) && this.data.type !== 2 &&
+        this.isShown(mode, slideDuration, t, true);
+      shown = shown || unseen;
       this.clip.hidden = !shown;
       if (this.media) this.syncMedia(shown, t, playing);
       if (!shown || this.parent) {
@@ -305,7 +323,7 @@
       else if (d.outeff && end - t <= d.outeff.duration) {
         s = effectState(d.outeff, this.rect, size, true, d.outeff.duration - (end - t));
       }
-      this.clip.style.opacity = String(s.opacity);
+      this.clip.style.opacity = unseen ? '0' : String(s.opacity);
       const box = s.clip || { l: s.x, t: s.y, w: this.rect.w, h: this.rect.h };
       place(this.clip, box);
       this.clip.classList.toggle('kx-clipped', !!s.clip);
