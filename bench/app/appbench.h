@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -268,6 +269,29 @@ inline void UseHome(const std::filesystem::path& home)
     setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+}
+
+// The display every program benchmark watches, and the two programs it starts from the
+// program folder: ours and the bare frame beside it. No display: says so, display is null.
+struct Programs
+{
+    Display* display = nullptr;
+    std::string ours;
+    std::string bare;
+};
+
+inline Programs FindPrograms()
+{
+    Programs found;
+    found.display = XOpenDisplay(nullptr);
+    if (!found.display) {
+        std::fprintf(stderr, "needs a display: run it under tests/support/with-xvfb.sh\n");
+        return found;
+    }
+    const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
+    found.ours = (bin / "Pellora").string();
+    found.bare = (bin / "bench_app_bareframe").string();
+    return found;
 }
 
 } // namespace kxbench

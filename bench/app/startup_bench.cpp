@@ -42,13 +42,12 @@ Figures StartOnce(Display* display, const std::string& program, const std::strin
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "needs a display: run it under tests/support/with-xvfb.sh\n");
+    const kxbench::Programs programs = kxbench::FindPrograms();
+    if (!programs.display)
         return 2;
-    }
-    const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-    const std::string ours = (bin / "Pellora").string(), bare = (bin / "bench_app_bareframe").string();
+    Display* const display = programs.display;
+    const std::string& ours = programs.ours;
+    const std::string& bare = programs.bare;
     const fs::path work = fs::temp_directory_path() / ("pellora_startup_bench_" + std::to_string(getpid()));
     const fs::path ourHome = work / "pellora", bareHome = work / "bare";
     const std::string load = kxbench::LoadAverage();
