@@ -168,7 +168,9 @@ TEST_F(CaptureFromMenus, SlidesByCaptureInsertsAfterTheCurrentSlideInOneUndoStep
 
     // "Normal Capture" in the chooser; OK.
     m_watch.script = [](wxDialog* dialog) { ClickOK(dialog); };
-    Focus("Pellora");
+    // With a project open the title names it before the program.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_frame->GetTitle().EndsWith("open.lwproj - Pellora"); }));
+    Focus(m_frame->GetTitle());
     ASSERT_TRUE(Xdotool({"key", "alt+s"}));
     ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
     ASSERT_EQ(m_watch.titles, std::vector<wxString>{"Select Capture Profile"});
