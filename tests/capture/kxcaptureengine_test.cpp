@@ -494,9 +494,10 @@ TEST_F(CaptureEngine, AStopDuringAFloodOfInputDoesNotWaitForItToDrain)
     done = true;
     flood.join();
     EXPECT_TRUE(stopped);
-    // Draining the flood would take tens of seconds; an idle machine stops in about 0.1 s,
-    // the bound leaves room for a busy one.
-    EXPECT_LT(took, 5s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    // The flood goes on until the stop returns, so a stop that drained it would never end; an
+    // idle machine stops in about 0.1 s, a loaded one in seconds. The bound only has to tell
+    // the two apart.
+    EXPECT_LT(took, 30s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     RecordProperty("stop_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_IDLE);
     EXPECT_FALSE(KXHookShared::Open()) << "the segment went with the stop";
