@@ -39,12 +39,7 @@ constexpr int kWindowX = 100, kWindowY = 100, kWindowWidth = 500, kWindowHeight 
 const auto* const kEnv =
     testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
 
-bool RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds wait = 10s)
-{
-    kxtest::ChildProcess child(argv);
-    const auto code = child.Wait(wait);
-    return code && *code == 0;
-}
+using kxtest::RunTool;
 
 // The test program's log: where its elements are and what it was told to do.
 class AppLog

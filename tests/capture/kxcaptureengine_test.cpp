@@ -81,12 +81,7 @@ bool PumpUntil(Pred pred, std::chrono::milliseconds timeout)
         timeout);
 }
 
-bool RunTool(const std::vector<std::string>& argv)
-{
-    kxtest::ChildProcess child(argv);
-    const auto code = child.Wait(10s);
-    return code && *code == 0;
-}
+using kxtest::RunTool;
 
 // The top window: keeps the codes of the command events the capture posts to it.
 class CommandSink : public wxFrame

@@ -49,12 +49,7 @@ const wxColour kPlaceholder(255, 0, 255);
 const auto* const kEnv =
     testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.logToStderr = true}));
 
-bool PlaybackTool(const std::vector<std::string>& argv, std::chrono::milliseconds wait = 10s)
-{
-    kxtest::ChildProcess child(argv);
-    const auto code = child.Wait(wait);
-    return code && *code == 0;
-}
+using kxtest::RunTool;
 
 // Keeps every message logged (the playback's come from its own thread, flushed here).
 class PlaybackLogCollector : public wxLog
@@ -100,7 +95,7 @@ protected:
         ASSERT_TRUE(m_app->Started());
         ASSERT_TRUE(kxtest::WaitUntil(
             [] {
-                return PlaybackTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
+                return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
                                      std::string("^") + kTitle + "$", "windowfocus", "--sync"},
                                     20s);
             },
@@ -357,7 +352,7 @@ TEST_F(CapturePlayback, AKeyOrAFocusChangeByTheUserStopsTheReplayToo)
 {
     kxtest::ChildProcess other({KXTEST_WINDOW_PATH, "Other window", "600", "400", "100", "100"});
     ASSERT_TRUE(other.Started());
-    ASSERT_TRUE(PlaybackTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Other window$"}, 30s));
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Other window$"}, 30s));
     struct Case
     {
         const char* what;
@@ -376,7 +371,7 @@ TEST_F(CapturePlayback, AKeyOrAFocusChangeByTheUserStopsTheReplayToo)
         SCOPED_TRACE(c.what);
         m_collector.messages.clear();
         m_commands.clear();
-        ASSERT_TRUE(PlaybackTool({"/usr/bin/xdotool", "search", "--name", std::string("^") + kTitle + "$",
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "search", "--name", std::string("^") + kTitle + "$",
                                   "windowfocus", "--sync"}));
         const std::size_t before = ReadLog(m_log).size();
         const Shot first = AddSlide(), second = AddSlide();
@@ -394,7 +389,7 @@ TEST_F(CapturePlayback, AKeyOrAFocusChangeByTheUserStopsTheReplayToo)
             if (c.takeOver.empty())
                 done = user.Key(kShiftKeysym, true) && user.Key(kShiftKeysym, false);
             else
-                done = PlaybackTool(c.takeOver);
+                done = RunTool(c.takeOver);
         });
         ASSERT_TRUE(done);
         EXPECT_TRUE(Contains(m_collector.messages, c.warning));

@@ -20,12 +20,7 @@ constexpr int kEntryX = kWindowX + 110, kEntryY = kWindowY + 25;
 constexpr int kSecretX = kWindowX + 110, kSecretY = kWindowY + 65;
 constexpr int kOKX = kWindowX + 50, kOKY = kWindowY + 115;
 
-bool RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds wait = 10s)
-{
-    kxtest::ChildProcess child(argv);
-    const auto code = child.Wait(wait);
-    return code && *code == 0;
-}
+using kxtest::RunTool;
 
 struct Record
 {

@@ -12,12 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool RunTool(const std::vector<std::string>& argv)
-{
-    kxtest::ChildProcess child(argv);
-    const auto code = child.Wait(10s);
-    return code && *code == 0;
-}
+using kxtest::RunTool;
 
 TEST(KXHookSecret, PasswordEntryKeysBecomeAPlaceholder)
 {

@@ -31,12 +31,7 @@ struct Record
     std::vector<std::uint8_t> bmp;
 };
 
-bool RunTool(const std::vector<std::string>& argv)
-{
-    kxtest::ChildProcess child(argv);
-    const auto code = child.Wait(10s);
-    return code && *code == 0;
-}
+using kxtest::RunTool;
 
 // Blue, green, red of the BMP pixel (x, y), y counted from the top.
 std::uint32_t BmpPixel(const std::vector<std::uint8_t>& bmp, int x, int y)

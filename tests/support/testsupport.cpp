@@ -210,13 +210,17 @@ bool RunAsUser(const OtherUser& user, const std::function<bool()>& body)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds wait)
+{
+    ChildProcess tool(argv);
+    return tool.Wait(wait) == 0;
+}
+
 bool RunXdotool(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv{"/usr/bin/xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    ChildProcess tool(argv);
-    const std::optional<int> status = tool.Wait(std::chrono::seconds(10));
-    return status == 0;
+    return RunTool(argv);
 }
 
 } // namespace kxtest

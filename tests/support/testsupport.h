@@ -106,6 +106,10 @@ private:
     std::optional<int> m_status;
 };
 
+// Runs a program and waits up to `wait` for it, without answering the X server meanwhile;
+// true when it exits with 0.
+bool RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds wait = std::chrono::seconds(10));
+
 // Runs xdotool with args on the test's display, waiting up to ten seconds without answering
 // the X server meanwhile; true when it exits with 0.
 bool RunXdotool(const std::vector<std::string>& args);
