@@ -531,9 +531,14 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
         if (!event->window)
             event->window = desktop->ForegroundWindow();
     } else {
-        event->window = desktop->ForegroundWindow();
+        // The server's focus says where the key went: a window manager names its active window
+        // only after the focus has moved, so keys typed right after a click into another
+        // program would be taken for the window active before.
+        event->window = desktop->FocusWindow();
+        if (!event->window)
+            event->window = desktop->ForegroundWindow();
         KXX11Pointer pointer;
-        // Without a manager's active window the keys go where the pointer is.
+        // Without a focus the keys go where the pointer is.
         if (!event->window && desktop->QueryPointer(pointer))
             event->window = desktop->WindowAt(pointer.x, pointer.y);
     }

@@ -1,5 +1,6 @@
 // The worker thread of the hook library: filters the queued events and turns each one that
 // stays into a record in the shared segment, with its screenshot and the windows involved.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,10 +25,12 @@ constexpr std::size_t kModuleNameUnits = 98;
 // The longest an event may wait for the applications it describes: a class-1 event holds
 // the user's input for this long at most.
 constexpr auto kDescribeBudget = std::chrono::milliseconds(400);
-// How often the item under the pointer is read while a menu is open and no event comes, and
-// how long the application may take to say: its first answer about an open menu is slow.
+// How often the items of open menus are read while no event comes, and how long the
+// application may take to say: its first answer about an open menu is slow.
 constexpr auto kMenuPoll = std::chrono::milliseconds(50);
 constexpr auto kMenuPollBudget = std::chrono::milliseconds(250);
+// How long an item that has closed may still name a press that came before it closed.
+constexpr std::uint32_t kClosedItemMs = 2000;
 // What a key typed into a password entry is recorded as.
 constexpr char16_t kSecretChar = u'*';
 constexpr std::uint32_t kSecretVirtualKey = 106;
@@ -82,16 +85,26 @@ struct KXAccessibleView
     }
 };
 
+// An item of an open menu as it showed, and when a look found it gone.
+struct KXMenuItemView
+{
+    KXAccessibleView view;
+    std::optional<std::uint32_t> closedAt;
+};
+
 struct KXWorker
 {
     KXX11Desktop desktop;
-    // The item of an open menu the pointer last moved onto. A program that holds a grab of
-    // its own, as an open menu does, takes a press before it can be held, and has mostly
-    // closed the menu by the time the press is described: the item is read while it shows.
-    std::optional<KXAccessibleView> menuItem;
-    // A menu was clicked: while the worker waits for events it reads the item under the
-    // pointer, as moves that come while it is busy are dropped.
-    bool inMenu = false;
+    // The items of the open menus, read while they show. A program that holds a grab of its
+    // own, as an open menu does, takes a press before it can be held and has mostly closed
+    // the menu by the time the press is described, however soon after reaching the item it
+    // came: the press is named after the item it lands on here.
+    std::vector<KXMenuItemView> menuItems;
+    // The process whose menu is open: while the worker waits for events it reads the items
+    // of its menus, as moves that come while it is busy are dropped. 0 with no menu open.
+    std::uint32_t menuOwner = 0;
+    // The process the element under a move was last asked of.
+    std::uint32_t programAsked = 0;
     // The cursor's serial goes with every record, so that the recorder sees the pointer's
     // picture change.
     KXX11CursorSource cursor;
@@ -438,20 +451,52 @@ void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAccess
         msg.accessibleName.Set(shared.NewText(UTF8ToUTF16(*view.name), kAccessibleNameUnits));
 }
 
-// Reads the item of an open menu under the pointer, when there is one. An application that
-// does not answer in time leaves the item read before, and so does a look between events
-// (forget false): a press may have closed the menu already and wait in the queue.
-void RememberMenuItem(KXWorker& w, int x, int y, bool forget)
+// Reads the items of the open menus. Items read before are not asked again; an application
+// that does not answer in time leaves the items as they were. An item gone from the menus
+// still names a press that came before the look found it gone: the press may have closed
+// its menu and wait in the queue.
+void RememberMenuItems(KXWorker& w)
 {
     KXUIA* uia = Automation(w);
-    if (!uia)
+    if (!uia || !w.menuOwner)
         return;
-    const std::unique_ptr<KXUIAElement> item = uia->MenuItemFromPoint(x, y);
-    KXAccessibleView view = KXAccessibleView::Of(item->Node());
-    if (view.role >= 0 && view.rect)
-        w.menuItem = std::move(view);
-    else if (forget && !KXAtspiBudget::Expired())
-        w.menuItem.reset();
+    const std::vector<KXAtspiNode> showing = uia->ShowingMenuItems(w.menuOwner);
+    if (KXAtspiBudget::Expired())
+        return;
+    const std::uint32_t seen = kxHookClockMs();
+    const auto shows = [&](const KXAccessibleView& view) {
+        return std::any_of(showing.begin(), showing.end(), [&](const KXAtspiNode& n) { return n.SameAs(view.node); });
+    };
+    // Closed items first: the showing ones after them lie on top.
+    std::vector<KXMenuItemView> items;
+    for (const KXMenuItemView& item : w.menuItems) {
+        const std::uint32_t closedAt = item.closedAt.value_or(seen);
+        if (!shows(item.view) && seen - closedAt < kClosedItemMs)
+            items.push_back({item.view, closedAt});
+    }
+    for (const KXAtspiNode& node : showing) {
+        const auto known = std::find_if(w.menuItems.begin(), w.menuItems.end(),
+                                        [&](const KXMenuItemView& item) { return item.view.node.SameAs(node); });
+        // An item shown again may show elsewhere: it is read afresh.
+        KXAccessibleView view =
+            known != w.menuItems.end() && !known->closedAt ? known->view : KXAccessibleView::Of(node);
+        if (KXAtspiBudget::Expired())
+            return;
+        if (view.role >= 0 && view.rect)
+            items.push_back({std::move(view), std::nullopt});
+    }
+    w.menuItems = std::move(items);
+}
+
+// The item of an open menu a press at that time landed on: the topmost that held the point
+// and had not closed before.
+const KXAccessibleView* MenuItemPressed(const KXWorker& w, int x, int y, std::uint32_t time)
+{
+    for (auto item = w.menuItems.rbegin(); item != w.menuItems.rend(); ++item)
+        if (item->view.rect->Contains(x, y)
+            && (!item->closedAt || static_cast<std::int32_t>(*item->closedAt - time) > 0))
+            return &item->view;
+    return nullptr;
 }
 
 void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e,
@@ -476,17 +521,18 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                 element = std::make_unique<KXUIAElement>(focus);
                 view = KXAccessibleView::Of(focus);
             }
-        } else if (w.menuItem && w.menuItem->rect->Contains(msg.cursorX, msg.cursorY)) {
-            element = std::make_unique<KXUIAElement>(w.menuItem->node);
-            view = std::move(*w.menuItem);
+        } else if (const KXAccessibleView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
+            element = std::make_unique<KXUIAElement>(item->node);
+            view = *item;
         }
         if (!element) {
             element = uia->ElementFromPoint(msg.cursorX, msg.cursorY, e.processId);
             view = KXAccessibleView::Of(element->Node());
         }
-        w.menuItem.reset();
-        if (msg.kind == kKXKindPress)
-            w.inMenu = kxAtspiIsMenu(view.role);
+        if (msg.kind == kKXKindPress) {
+            w.menuItems.clear();
+            w.menuOwner = kxAtspiIsMenu(view.role) ? e.processId : 0;
+        }
         if (element->Node()) {
             if (automationMode == 1)
                 DescribeAutomation(*uia, shared, msg, *element, rootOwner);
@@ -497,7 +543,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         if (msg.kind != kKXKindKey)
             findFocus();
     }
-    std::uint32_t active = w.desktop.ForegroundWindow();
+    // A key's window is the one its focus is in, which a manager names active only later.
+    std::uint32_t active = msg.kind == kKXKindKey && rootOwner ? rootOwner : w.desktop.ForegroundWindow();
     if (msg.kind == kKXKindPress) {
         const std::uint32_t under = w.desktop.WindowAt(msg.cursorX, msg.cursorY);
         KXX11Rect rect;
@@ -644,11 +691,23 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     }
 
     if (keyEvent) {
-        w.menuItem.reset();
-        w.inMenu = false;
+        w.menuItems.clear();
+        w.menuOwner = 0;
+    } else if (m == kKXMsgMouseMove && s.captureMode == 0 && s.automationMode != 2) {
+        if (KXUIA* uia = Automation(w)) {
+            // A program makes its objects when first asked for them, which under load takes
+            // longer than a press may wait: asked on the first move over it, it has them ready
+            // for the first press there.
+            if (e.processId && e.processId != w.programAsked) {
+                w.programAsked = e.processId;
+                uia->ElementFromPoint(msg.cursorX, msg.cursorY, e.processId);
+            }
+            // A menu opened from the keyboard is found when the pointer comes onto it.
+            if (!w.menuOwner)
+                w.menuOwner = uia->MenuOwnerAt(msg.cursorX, msg.cursorY);
+        }
+        RememberMenuItems(w);
     }
-    else if (m == kKXMsgMouseMove && s.captureMode == 0 && s.automationMode != 2)
-        RememberMenuItem(w, msg.cursorX, msg.cursorY, true);
 
     if (describe || (keyEvent && e.processId == g.ownPid) || replayMark) {
         int rect[4] = {};
@@ -734,13 +793,10 @@ void kxHookWorkerThread()
     // press waits on it.
     Automation(worker);
     for (;;) {
-        std::shared_ptr<KXHookEvent> event = worker.inMenu ? g.queue.PopFor(kMenuPoll) : g.queue.Pop();
+        std::shared_ptr<KXHookEvent> event = worker.menuOwner ? g.queue.PopFor(kMenuPoll) : g.queue.Pop();
         if (!event) {
-            KXX11Pointer pointer;
-            if (worker.desktop.IsOk() && worker.desktop.QueryPointer(pointer)) {
-                KXAtspiBudget budget(kMenuPollBudget);
-                RememberMenuItem(worker, pointer.x, pointer.y, false);
-            }
+            KXAtspiBudget budget(kMenuPollBudget);
+            RememberMenuItems(worker);
             continue;
         }
         if (event->command == 4) {

@@ -392,17 +392,31 @@ std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y, std::uint32_
 std::unique_ptr<KXUIAElement> KXUIA::MenuItemFromPoint(int x, int y)
 {
     KXAtspiNode found;
-    if (m_client && m_desktop->IsOk()) {
-        const KXX11Desktop::Window window = m_desktop->WindowAt(x, y);
-        if (window
-            && (m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")
-                || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_POPUP_MENU")
-                || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_MENU")))
-            found = kxAtspiMenuItemAt(WindowsOfProcess(m_desktop->ProcessId(window)), x, y);
-    }
+    if (const std::uint32_t pid = MenuOwnerAt(x, y))
+        found = kxAtspiMenuItemAt(WindowsOfProcess(pid), x, y);
     if (found)
         m_result = kKXUIA_OK;
     return std::make_unique<KXUIAElement>(std::move(found));
+}
+
+std::uint32_t KXUIA::MenuOwnerAt(int x, int y)
+{
+    if (!m_client || !m_desktop->IsOk())
+        return 0;
+    const KXX11Desktop::Window window = m_desktop->WindowAt(x, y);
+    if (window
+        && (m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")
+            || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_POPUP_MENU")
+            || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_MENU")))
+        return m_desktop->ProcessId(window);
+    return 0;
+}
+
+std::vector<KXAtspiNode> KXUIA::ShowingMenuItems(std::uint32_t pid)
+{
+    if (!m_client || !pid)
+        return {};
+    return kxAtspiShowingMenuItems(WindowsOfProcess(pid));
 }
 
 KXAtspiNode KXUIA::WindowElement(std::uint32_t window)

@@ -413,18 +413,25 @@ std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std
     return windows;
 }
 
-KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, int y)
+std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows)
 {
     static const std::vector<int> kMenuRoles = {ATSPI_ROLE_MENU, ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM,
                                                 ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_TEAROFF_MENU_ITEM};
+    std::vector<KXAtspiNode> items;
+    for (const KXAtspiNode& window : windows)
+        for (KXAtspiNode& item : window.ShowingDescendants(kMenuRoles))
+            items.push_back(std::move(item));
+    return items;
+}
+
+KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, int y)
+{
     KXAtspiNode found;
-    for (const KXAtspiNode& window : windows) {
-        for (KXAtspiNode& item : window.ShowingDescendants(kMenuRoles)) {
-            // In the order of the tree a submenu's items follow the item that opens it, so the
-            // last item holding the point is the one on top.
-            if (const auto rect = item.Extents(); rect && rect->Contains(x, y))
-                found = std::move(item);
-        }
+    for (KXAtspiNode& item : kxAtspiShowingMenuItems(windows)) {
+        // In the order of the tree a submenu's items follow the item that opens it, so the
+        // last item holding the point is the one on top.
+        if (const auto rect = item.Extents(); rect && rect->Contains(x, y))
+            found = std::move(item);
     }
     return found;
 }

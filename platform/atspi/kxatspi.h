@@ -117,6 +117,10 @@ private:
 // 0), children of the desktop node `desktop`.
 std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std::uint32_t pid);
 
+// The menu items that show below `windows`, those of menu bars with them, in the order of the
+// tree, in one call for each window.
+std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows);
+
 // The item of an open menu at a screen point, below `windows`: an open menu lies in a popup of
 // its own, outside the extents of the window that holds it, where a walk down by extents
 // never finds it. Empty when no showing menu item holds the point.

@@ -231,6 +231,13 @@ KXX11Desktop::Window KXX11Desktop::ForegroundWindow()
     const auto active = CardinalProperty(m_root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
     if (!active.empty() && active[0])
         return active[0];
+    return FocusWindow();
+}
+
+KXX11Desktop::Window KXX11Desktop::FocusWindow()
+{
+    if (!m_conn)
+        return 0;
     auto focus = Take(xcb_get_input_focus_reply(m_conn.get(), xcb_get_input_focus(m_conn.get()), nullptr));
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
         return 0;

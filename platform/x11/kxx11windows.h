@@ -72,6 +72,8 @@ public:
     Window WindowAt(int x, int y);
     // _NET_ACTIVE_WINDOW, else the client holding the input focus; 0 when neither is known.
     Window ForegroundWindow();
+    // The client holding the input focus; 0 when the focus is none or follows the pointer.
+    Window FocusWindow();
     // The client window a window belongs to: itself or the nearest ancestor with WM_STATE,
     // else its top-level ancestor below the root; 0 for the root.
     Window ClientOf(Window window);

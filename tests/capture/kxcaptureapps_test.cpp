@@ -1,6 +1,7 @@
 // A capture of another program as a new user makes it, with the real hook library, on a
-// private X server and accessibility bus: clicks on a grid of small buttons and a tall one,
-// typing into a multi-line text view, menus opened and chosen from, an accelerator. Every action is one slide, in order, named after the element under it
+// private X server and accessibility bus, with and without a window manager: clicks on a grid
+// of small buttons and a tall one, typing into a multi-line text view, menus opened and chosen
+// from, an accelerator. Every action is one slide, in order, named after the element under it
 // and with its click area on the element's bounds.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "capture/kxdataprocessor.h"
 #include "common/kxhookprotocol.h"
 #include "core/kxconfig.h"
+#include "media/kxmedia.h"
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
@@ -103,7 +105,8 @@ std::string Describe(const wxRect& r)
            std::to_string(r.height);
 }
 
-class CaptureApps : public testing::Test
+// Under a window manager (true) or without one.
+class CaptureApps : public testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -111,6 +114,16 @@ protected:
         ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
         m_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
         m_a11y.emplace("GTK_A11Y", std::nullopt);
+        if (GetParam()) {
+            m_manager =
+                std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
+            ASSERT_TRUE(m_manager->Started());
+            ASSERT_TRUE(kxtest::WaitUntil(
+                [] {
+                    return RunTool({"/bin/sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"});
+                },
+                30s));
+        }
         m_app = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
             KXTEST_WINDOW_PATH, "Walk", std::to_string(kWindowX), std::to_string(kWindowY),
             std::to_string(kWindowWidth), std::to_string(kWindowHeight), "app", (m_home.Path() / "app.log").string()});
@@ -123,15 +136,34 @@ protected:
                                20s);
             },
             60s));
-        // The menu bar is the top-left corner of the window's inside.
+        // The menu bar is the top-left corner of the window's inside, wherever the manager's
+        // frame has put it.
         ASSERT_TRUE(kxtest::WaitUntil([&] { return m_log.Bounds("File").has_value(); }, 20s));
         m_capture = wxRect(m_log.Bounds("File")->GetTopLeft(), wxSize(kWindowWidth, kWindowHeight));
         ASSERT_TRUE(kxAtspiAvailable());
         ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(m_app->Pid()); }, 60s));
 
         ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
-        m_sink = new wxFrame(nullptr, wxID_ANY, "sink");
+        m_sink = new wxFrame(nullptr, wxID_ANY, "sink", wxPoint(700, 500), wxSize(300, 200));
         wxTheApp->SetTopWindow(m_sink);
+        m_sink->Bind(kxEVT_COMMAND_REQUEST, [this](wxCommandEvent& e) {
+            m_commands.push_back(e.GetInt());
+            if (e.GetInt() == kxCAPCMD_STOP)
+                KXCaptureManager::Get()->Stop(false);
+        });
+        if (GetParam()) {
+            // The author starts the capture from our own window, which is active: the first
+            // click and the keys after it go to the other program all the same. The manager
+            // places a new window as it likes: ours is moved off the program.
+            m_sink->Show();
+            ASSERT_TRUE(PumpUntil(
+                [] {
+                    return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^sink$",
+                                    "windowmove", "--sync", "700", "500"});
+                },
+                30s));
+            ASSERT_TRUE(ActivateSink());
+        }
         ASSERT_EQ(m_project.Create(wxString::FromUTF8((m_home.Path() / "walk.lwproj").string()), true, "Walk",
                                    wxString()),
                   0);
@@ -180,17 +212,20 @@ protected:
         ASSERT_NE(area, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return (area->GetWindow()->GetAreaStyle() & kxAREA_BUSY) == 0; }, 10s));
     }
-    void StopCapture()
+    // The author stops with the stop key (Ctrl+End by default) pressed in the program. The
+    // capture asks the top window to stop; the sink stops it as the main window does.
+    void StopWithKey()
     {
         KXDataProcessor* processor = KXCaptureManager::Get()->GetDataProcessor();
         ASSERT_NE(processor, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return processor->GetPendingInputCount() == 0; }, 30s));
-        Pump(300ms);
-        ASSERT_TRUE(KXCaptureManager::Get()->Stop(false));
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "ctrl+End"}));
+        ASSERT_TRUE(PumpUntil([] { return KXCaptureManager::Get()->GetState() == kxCAPSTATE_IDLE; }, 30s));
+        EXPECT_EQ(m_commands, std::vector<int>{kxCAPCMD_STOP});
     }
 
     // Points at the element's centre, or the given point inside it, and clicks. An item of an
-    // open menu is clicked once it shows as pointed at, after a person's pause.
+    // open menu is clicked as soon as it shows as pointed at.
     bool Click(const std::string& name, std::optional<wxPoint> at = std::nullopt)
     {
         const auto r = m_log.Bounds(name);
@@ -202,8 +237,8 @@ protected:
             return false;
         if (IsMenuItem(name) && !WaitFor([&] { return m_log.Count("select " + name) > selected; }))
             return false;
-        // Reading a menu takes a person longer than finding a button.
-        Pump(IsMenuItem(name) ? 1000ms : 400ms);
+        if (!IsMenuItem(name))
+            Pump(400ms);
         return RunTool({"/usr/bin/xdotool", "click", "1"});
     }
     // The items of the menus that open.
@@ -212,13 +247,24 @@ protected:
         return name == "Select All" || name == "Insert" || name == "Date";
     }
     static bool WaitFor(const std::function<bool()>& done) { return PumpUntil(done, 20s); }
+    static bool ActivateSink()
+    {
+        return PumpUntil(
+            [] {
+                return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^sink$",
+                                "windowactivate", "--sync"});
+            },
+            30s);
+    }
 
     kxtest::TempHome m_home;
     std::optional<kxtest::ScopedEnv> m_bridge, m_a11y;
+    std::unique_ptr<kxtest::ChildProcess> m_manager;
     std::unique_ptr<kxtest::ChildProcess> m_app;
     wxRect m_capture;
     AppLog m_log{m_home.Path() / "app.log"};
     wxFrame* m_sink = nullptr;
+    std::vector<int> m_commands; // the capture's requests to the top window
     CKXProject m_project;
 };
 
@@ -232,7 +278,7 @@ struct Step
     std::string answer;  // a text box's expected text; empty: a click area
 };
 
-TEST_F(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
+TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
 {
     StartCapture();
     const std::string typed = "Hello from the walk test";
@@ -256,7 +302,11 @@ TEST_F(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
         {"+", clicks("+", "button +"), "Click on [+] button", "+", ""},
         {"8", clicks("8", "button 8"), "Click on [8] button", "8", ""},
         {"tall =", clicks("=", "button ="), "Click on [=] button", "=", ""},
-        {"into the text", clicks("Notes", "focus Notes", wxPoint(20, 12)), "Click on [Notes] text box", "", ""},
+        // Under a manager the author comes back from our window: the keys after the click go
+        // to the program, though the manager names it active only after its focus moved.
+        {"into the text",
+         [&, click = clicks("Notes", "focus Notes", wxPoint(20, 12))] { return (!GetParam() || ActivateSink()) && click(); },
+         "Click on [Notes] text box", "", ""},
         {"typing",
          [&] {
              return RunTool({"/usr/bin/xdotool", "type", "--delay", "60", typed}) &&
@@ -282,7 +332,7 @@ TEST_F(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
         // A person's pace between actions, so that no two clicks make a double click.
         Pump(600ms);
     }
-    StopCapture();
+    StopWithKey();
 
     std::vector<CKXSlide*> slides(m_project.GetSlideList().begin(), m_project.GetSlideList().end());
     std::string names;
@@ -311,5 +361,9 @@ TEST_F(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, CaptureApps, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
+});
 
 } // namespace
