@@ -103,7 +103,7 @@ struct KXWorker
     // The process whose menu is open: while the worker waits for events it reads the items
     // of its menus, as moves that come while it is busy are dropped. 0 with no menu open.
     std::uint32_t menuOwner = 0;
-    // The process the element under a move was last asked of.
+    // The last process that answered for the element under a move.
     std::uint32_t programAsked = 0;
     // The cursor's serial goes with every record, so that the recorder sees the pointer's
     // picture change.
@@ -696,12 +696,11 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     } else if (m == kKXMsgMouseMove && s.captureMode == 0 && s.automationMode != 2) {
         if (KXUIA* uia = Automation(w)) {
             // A program makes its objects when first asked for them, which under load takes
-            // longer than a press may wait: asked on the first move over it, it has them ready
-            // for the first press there.
-            if (e.processId && e.processId != w.programAsked) {
+            // longer than a press may wait: asked on the moves over it until it has answered,
+            // it has them ready for the first press there.
+            if (e.processId && e.processId != w.programAsked
+                && uia->ElementFromPoint(msg.cursorX, msg.cursorY, e.processId)->Node())
                 w.programAsked = e.processId;
-                uia->ElementFromPoint(msg.cursorX, msg.cursorY, e.processId);
-            }
             // A menu opened from the keyboard is found when the pointer comes onto it.
             if (!w.menuOwner)
                 w.menuOwner = uia->MenuOwnerAt(msg.cursorX, msg.cursorY);
