@@ -13,6 +13,7 @@
 #include "clipboard/kxclipboard.h"
 #include "document/kestrixdoc.h"
 #include "editors/library/kxlibraryhooks.h"
+#include "editors/library/kxlibrarymanager.h"
 #include "editors/library/kxlibrarypage.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
@@ -22,6 +23,7 @@
 #include "app/kxslidewindow.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
@@ -195,6 +197,20 @@ void CKXChildFrame::CreateMenuBar()
     SetMenuBar(m_menuBar);
 }
 
+void CKXChildFrame::InstallFormatDialogs()
+{
+    // The captions' "Style" on the canvas and on the timeline's caption row.
+    CKXSlideSceneGraph::GetItemHooks().captionStyle = kxShowCaptionStyleDialog;
+    KXStylePageHooks& pages = kxGetStylePageHooks();
+    pages.chooseImage = [](wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
+                           CKXResourceItemInfo*& chosen) {
+        return kxPickLibraryImage(parent, document, _("Select an image..."), current, 0, false, chosen);
+    };
+    pages.libraryImageAdded = [](CKXResourceItemInfo* item) {
+        kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, {item});
+    };
+}
+
 void CKXChildFrame::CreatePanes()
 {
     CKestrixDoc* doc = GetProjectDocument();
@@ -315,6 +331,7 @@ void CKXChildFrame::CreatePanes()
         return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : KXICON_24);
     };
     kxInstallImagePickers();
+    InstallFormatDialogs();
     m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400));
     m_library->SetName("librarypanel");
     m_manager.AddPane(m_library, wxAuiPaneInfo()
