@@ -232,8 +232,16 @@ void CKXChildFrame::CreatePanes()
         // The user's shortcuts go into the labels through a menu bar holding the menu.
         for (const int id : {16008, 16009, 16010, 16011}) {
             const wxBitmap icon = KXUI::Get()->GetCommandBitmap(id, 1, 2);
-            if (wxMenuItem* item = menu->FindItem(id); item && icon.IsOk())
-                item->SetBitmap(icon);
+            wxMenu* owner = nullptr;
+            wxMenuItem* item = menu->FindItem(id, &owner);
+            size_t position = 0;
+            if (!item || !owner || !icon.IsOk() || !owner->FindChildItem(id, &position))
+                continue;
+            // GTK gives an entry a picture only when the entry is added: take it out, give it the
+            // picture, put it back in its place.
+            owner->Remove(item);
+            item->SetBitmap(icon);
+            owner->Insert(position, item);
         }
         auto bar = std::make_unique<wxMenuBar>();
         bar->Append(menu, _("Canvas"));

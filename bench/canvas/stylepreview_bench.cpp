@@ -14,6 +14,7 @@
 #include "bench/guibenchutil.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/editing/kxstylepreview.h"
+#include "core/kxconfigstable.h"
 #include "model/objects/kxnote.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxnoterenderer.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv)
     dialog->Activate();
     dialog->SetTarget(&document);
     CKXFillGradientStyle gradient;
+    const int positions[] = {0, 1000};
+    const std::uint32_t colours[] = {0xFF000000u, 0xFFFFFFFFu};
+    gradient.SetStops(positions, colours, 2);
     fill->SetFillStyle(&gradient);
     fill->m_stops->SelectStop(0);
     dialog->Show();

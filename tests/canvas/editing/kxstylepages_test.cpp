@@ -57,6 +57,9 @@ protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
+        // The floating preview draws its text through the renderer program; only the tests
+        // of the preview want it.
+        KXConfig::Get()->GetConfigTable()->SetBool("ui.style.show_preview", false);
         m_ui = new kxtest::ScriptedUI;
         kxSetDocumentUI(std::unique_ptr<KXDocumentUI>(m_ui));
         m_frame = new wxFrame(nullptr, wxID_ANY, "Format", wxPoint(40, 40), wxSize(300, 200));
