@@ -75,10 +75,6 @@ bool kxImportChosenBaseStyle(KXCommand& command, CKXBaseStyle*& base, wxWindow* 
     return false;
 }
 
-namespace {
-
-} // namespace
-
 std::unique_ptr<KXCommand> CKXNoteSceneItem::BuildFormatCommand(CKXPropertiesDialog& dialog)
 {
     CKXControl* object = GetObject();

@@ -42,7 +42,6 @@ public:
     void SetStyles(std::unique_ptr<CKXLineStyle> line, std::unique_ptr<CKXFillStyle> fill,
                    std::unique_ptr<CKXTextStyle> text, std::unique_ptr<CKXDropShadow> shadow, CKXBaseStyle* base);
     void SetProject(CKXProject* project);
-    KXStyleSample& GetSample() { return *m_sample; }
     // How often the sample was drawn anew, and how often the window was painted.
     int GetRenders() const { return m_renders; }
     int GetPaints() const { return m_paints; }
@@ -95,7 +94,6 @@ public:
     bool SelectPage(const wxString& title);
     wxString GetSelectedPageTitle() const;
 
-    wxListbook* GetBook() const { return m_book; }
     CKXStylePreviewFrame* GetPreviewFrame() const { return m_previewFrame; }
     wxCheckBox* GetPreviewCheck() const { return m_previewCheck; }
     bool IsTimerRunning() const { return m_timer.IsRunning(); }

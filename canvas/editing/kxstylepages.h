@@ -98,7 +98,6 @@ public:
     wxRadioButton* GetInheritChoice() const { return m_inherit; }
     wxWindow* GetBaseStyleSection() const { return m_baseSection; }
     wxWindow* GetPreviewArea() const { return m_previewArea; }
-    const KXPreviewCache& GetPreviewCache() const { return *m_preview; }
     // How often the preview was drawn anew rather than copied from the cache.
     int GetPreviewRenders() const { return m_previewRenders; }
 
@@ -297,7 +296,6 @@ public:
     // A new part (null when the object had none and nothing was changed).
     std::unique_ptr<CKXTextStyle> GetTextStyle() const;
 
-    wxCheckBox* GetBoldBox() const { return m_bold; }
 
 private:
     void OnControls();
