@@ -13,6 +13,7 @@
 #include "clipboard/kxclipboard.h"
 #include "document/kestrixdoc.h"
 #include "editors/library/kxlibraryhooks.h"
+#include "editors/library/kxlibrarymanager.h"
 #include "editors/library/kxlibrarypage.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
@@ -22,6 +23,7 @@
 #include "app/kxslidewindow.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
@@ -195,6 +197,20 @@ void CKXChildFrame::CreateMenuBar()
     SetMenuBar(m_menuBar);
 }
 
+void CKXChildFrame::InstallFormatDialogs()
+{
+    // The captions' "Style" on the canvas and on the timeline's caption row.
+    CKXSlideSceneGraph::GetItemHooks().captionStyle = kxShowCaptionStyleDialog;
+    KXStylePageHooks& pages = kxGetStylePageHooks();
+    pages.chooseImage = [](wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
+                           CKXResourceItemInfo*& chosen) {
+        return kxPickLibraryImage(parent, document, _("Select an image..."), current, 0, false, chosen);
+    };
+    pages.libraryImageAdded = [](CKXResourceItemInfo* item) {
+        kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, {item});
+    };
+}
+
 void CKXChildFrame::CreatePanes()
 {
     CKestrixDoc* doc = GetProjectDocument();
@@ -216,8 +232,16 @@ void CKXChildFrame::CreatePanes()
         // The user's shortcuts go into the labels through a menu bar holding the menu.
         for (const int id : {16008, 16009, 16010, 16011}) {
             const wxBitmap icon = KXUI::Get()->GetCommandBitmap(id, 1, 2);
-            if (wxMenuItem* item = menu->FindItem(id); item && icon.IsOk())
-                item->SetBitmap(icon);
+            wxMenu* owner = nullptr;
+            wxMenuItem* item = menu->FindItem(id, &owner);
+            size_t position = 0;
+            if (!item || !owner || !icon.IsOk() || !owner->FindChildItem(id, &position))
+                continue;
+            // GTK gives an entry a picture only when the entry is added: take it out, give it the
+            // picture, put it back in its place.
+            owner->Remove(item);
+            item->SetBitmap(icon);
+            owner->Insert(position, item);
         }
         auto bar = std::make_unique<wxMenuBar>();
         bar->Append(menu, _("Canvas"));
@@ -315,6 +339,7 @@ void CKXChildFrame::CreatePanes()
         return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : KXICON_24);
     };
     kxInstallImagePickers();
+    InstallFormatDialogs();
     m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400));
     m_library->SetName("librarypanel");
     m_manager.AddPane(m_library, wxAuiPaneInfo()

@@ -92,6 +92,8 @@ protected:
 private:
     void CreateMenuBar();
     void CreatePanes();
+    // The format dialogs and the choosers their pages open.
+    static void InstallFormatDialogs();
     void ApplyShortcuts();
     CKXMainFrame* MainFrame() const;
 

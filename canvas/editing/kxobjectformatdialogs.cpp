@@ -5,12 +5,15 @@
 #include <wx/toplevel.h>
 
 #include "commands/kxcontrolcmdaction.h"
+#include "document/kxdocumentui.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "model/objects/kxcontrol.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxprojectextinfo.h"
 #include "model/styles/kxeffect.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxlinestyle.h"
@@ -29,16 +32,6 @@ wxWindow* FormatDocumentWindow(const CKXControlSceneItem& item)
     if (canvas)
         return wxGetTopLevelParent(canvas);
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-}
-
-// The reused dialog of the window with the id; dialogs are top-level windows of their own.
-CKXPropertiesDialog* FindFormatDialog(wxWindow* window, int id)
-{
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<CKXPropertiesDialog*>(top);
-            dialog && dialog->GetParent() == window && dialog->GetId() == id && !dialog->IsBeingDeleted())
-            return dialog;
-    return nullptr;
 }
 
 wxString FormatDialogTitle(const CKXControl& object)
@@ -65,6 +58,22 @@ std::unique_ptr<CKXControlCmdAction> FormatObjectAction(int code, CKXControl* ob
 }
 
 } // namespace
+
+bool kxImportChosenBaseStyle(KXCommand& command, CKXBaseStyle*& base, wxWindow* parent)
+{
+    CKXBaseStyle* const wanted = base;
+    const wxString name = wanted ? wanted->GetName() : wxString();
+    command.ImportBaseStyle(base, nullptr);
+    if (!wanted || base)
+        return true;
+    const KXCommand::ActionList& actions = command.GetActions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it)
+        if ((*it)->IsAlreadyApplied())
+            (*it)->Undo();
+    kxGetDocumentUI().Message(wxString::Format(_("\"%s\" could not be added to the project. Nothing was changed."), name),
+                              "Pellora", wxOK | wxCENTRE, parent);
+    return false;
+}
 
 std::unique_ptr<KXCommand> CKXNoteSceneItem::BuildFormatCommand(CKXPropertiesDialog& dialog)
 {
@@ -121,7 +130,8 @@ std::unique_ptr<KXCommand> CKXNoteSceneItem::BuildFormatCommand(CKXPropertiesDia
     if (CKXFillPanel* page = dialog.GetFillPanel()) {
         CKXBaseStyle* base = page->GetBaseStyle();
         if (base != object->GetStyle().GetBaseStyle()) {
-            command->ImportBaseStyle(base, nullptr);
+            if (!kxImportChosenBaseStyle(*command, base, &dialog))
+                return nullptr;
             auto action = FormatObjectAction(kxCTRL_CMD_BASE_STYLE, object);
             action->AddBaseStyleParam(base);
             command->AddAction(std::move(action));
@@ -147,7 +157,7 @@ void CKXNoteSceneItem::ShowProperties(const wxString& page)
     if (!object || !document || !window)
         return;
     const int id = HasAudioPage() ? kxID_NOTE_DIALOG_AUDIO : kxID_NOTE_DIALOG;
-    CKXPropertiesDialog* dialog = FindFormatDialog(window, id);
+    CKXPropertiesDialog* dialog = kxFindPropertiesDialog(window, id);
     if (!dialog) {
         dialog = new CKXPropertiesDialog(window, id, _("Style"), wxDefaultPosition, kFormatDialogSize);
         dialog->CreateFillPage();
@@ -163,10 +173,10 @@ void CKXNoteSceneItem::ShowProperties(const wxString& page)
     dialog->SetTarget(document);
     const CKXStyle& style = object->GetStyle();
     CKXBaseStyle* base = style.GetBaseStyle();
-    dialog->GetFillPanel()->Load(style.GetOwn().GetFill(), base);
-    dialog->GetLinePanel()->Load(style.GetOwn().GetLine(), base);
-    dialog->GetTextPanel()->Load(style.GetOwn().GetText(), base);
-    dialog->GetShadowPanel()->Load(style.GetOwn().GetShadow(), base);
+    dialog->GetFillPanel()->LoadStyle(base, style.GetOwn().GetFill());
+    dialog->GetLinePanel()->LoadStyle(base, style.GetOwn().GetLine());
+    dialog->GetTextPanel()->LoadStyle(base, style.GetOwn().GetText());
+    dialog->GetShadowPanel()->LoadStyle(base, style.GetOwn().GetShadow());
     if (!page.empty())
         dialog->SelectPage(page);
     if (dialog->ShowModal() == wxID_OK)
@@ -193,8 +203,8 @@ void CKXControlFeebackSceneItem::ShowProperties(const wxString& page)
     dialog.CentreOnParent();
     dialog.SetTarget(document);
     const CKXStyle& style = object->GetStyle();
-    dialog.GetFillPanel()->Load(style.GetOwn().GetFill(), style.GetBaseStyle());
-    dialog.GetTextPanel()->Load(style.GetOwn().GetText(), style.GetBaseStyle());
+    dialog.GetFillPanel()->LoadStyle(style.GetBaseStyle(), style.GetOwn().GetFill());
+    dialog.GetTextPanel()->LoadStyle(style.GetBaseStyle(), style.GetOwn().GetText());
     if (!page.empty())
         dialog.SelectPage(page);
     if (dialog.ShowModal() != wxID_OK)
@@ -210,9 +220,40 @@ void CKXControlFeebackSceneItem::ShowProperties(const wxString& page)
     textAction->AddParam().InitTextStyle(dialog.GetTextPanel()->GetTextStyle().release(), true);
     command->AddAction(std::move(textAction));
     CKXBaseStyle* base = dialog.GetFillPanel()->GetBaseStyle();
-    command->ImportBaseStyle(base, nullptr);
+    if (!kxImportChosenBaseStyle(*command, base, &dialog))
+        return;
     auto baseAction = FormatObjectAction(kxCTRL_CMD_BASE_STYLE, object);
     baseAction->AddBaseStyleParam(base);
     command->AddAction(std::move(baseAction));
     document->SubmitCommand(std::move(command));
+}
+
+std::optional<KXCaptionStyleChoice> kxShowCaptionStyleDialog(wxWindow* parent, KXCommandDocument* document,
+                                                             const wxString& page)
+{
+    CKXProject* project = document ? document->GetProject() : nullptr;
+    if (!project)
+        return std::nullopt;
+    CKXPropertiesDialog dialog(parent, wxID_ANY, _("Style"), wxDefaultPosition, kFormatDialogSize);
+    dialog.CreateFillPage();
+    dialog.CreateTextPage();
+    dialog.Layout();
+    dialog.Fit();
+    dialog.CentreOnParent();
+    dialog.Activate();
+    dialog.SetTarget(document);
+    const CKXStyle& style = project->GetExtendedInfo().GetCaptionStyle();
+    dialog.GetFillPanel()->LoadStyle(style.GetBaseStyle(), style.GetOwn().GetFill());
+    dialog.GetTextPanel()->LoadStyle(style.GetBaseStyle(), style.GetOwn().GetText());
+    if (!page.empty())
+        dialog.SelectPage(page);
+    std::optional<KXCaptionStyleChoice> choice;
+    if (dialog.ShowModal() == wxID_OK) {
+        choice.emplace();
+        choice->fill = dialog.GetFillPanel()->CreateFillStyle();
+        choice->text = dialog.GetTextPanel()->GetTextStyle();
+        choice->baseStyle = dialog.GetFillPanel()->GetBaseStyle();
+    }
+    dialog.Reset();
+    return choice;
 }

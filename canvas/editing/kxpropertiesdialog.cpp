@@ -1,14 +1,20 @@
 #include "canvas/editing/kxpropertiesdialog.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
-#include <wx/clrpicker.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/imaglist.h>
 #include <wx/intl.h>
-#include <wx/notebook.h>
+#include <wx/listbook.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
-#include <wx/stattext.h>
 
+#include "canvas/editing/kxstylepreview.h"
+#include "commands/kxdocobserver.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "model/objects/kxnote.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/styles/kxeffect.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxlinestyle.h"
@@ -17,292 +23,93 @@
 
 namespace {
 
-wxColour PropsArgbToColour(std::uint32_t argb)
-{
-    return wxColour((argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff);
-}
+constexpr int kPreviewWidth = 200;
+constexpr int kPreviewHeight = 150;
 
-std::uint32_t PropsColourToArgb(const wxColour& colour)
+CKXConfigsTableMan* PropsSettings()
 {
-    return 0xff000000u | (std::uint32_t(colour.Red()) << 16) | (std::uint32_t(colour.Green()) << 8) |
-           colour.Blue();
-}
-
-wxBoxSizer* PropsRow(wxWindow* parent, const wxString& label, wxWindow* control)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    row->Add(control, 1, wxEXPAND);
-    return row;
+    KXConfig* config = KXConfig::Get();
+    return config ? config->GetConfigTable() : nullptr;
 }
 
 } // namespace
 
-// ---- fill
+// ---- preview frame
 
-CKXFillPanel::CKXFillPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+CKXStylePreviewFrame::CKXStylePreviewFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                                           const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+    : wxFrame(parent, id, title, pos, size, style, name), m_sample(std::make_unique<KXStyleSample>())
 {
-    const wxString types[] = {_("No Fill"), _("Solid Fill")};
-    m_type = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 2, types);
-    m_colour = new wxColourPickerCtrl(this, wxID_ANY, *wxWHITE);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(PropsRow(this, _("Fill:"), m_type), 0, wxEXPAND | wxALL, 8);
-    sizer->Add(PropsRow(this, _("Color:"), m_colour), 0, wxEXPAND | wxALL, 8);
-    SetSizer(sizer);
-    m_type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnControls(); });
-    m_colour->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent&) { OnControls(); });
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CKXStylePreviewFrame::OnPaint, this);
 }
 
-void CKXFillPanel::Load(const CKXFillStyle* own, CKXBaseStyle* base)
+CKXStylePreviewFrame::~CKXStylePreviewFrame()
 {
-    m_base = base;
-    m_current = own ? own->Clone() : nullptr;
-    const CKXFillStyle* shown = own ? own : (base ? base->GetData().GetFill() : nullptr);
-    m_loading = true;
-    const auto* solid = dynamic_cast<const CKXFillSolidStyle*>(shown);
-    m_type->SetSelection(solid ? 1 : 0);
-    if (solid)
-        m_colour->SetColour(PropsArgbToColour(solid->GetColour()));
-    m_loading = false;
+    Unbind(wxEVT_PAINT, &CKXStylePreviewFrame::OnPaint, this);
 }
 
-void CKXFillPanel::OnControls()
+void CKXStylePreviewFrame::SetProject(CKXProject* project)
 {
-    if (m_loading)
-        return;
-    if (m_type->GetSelection() == 1)
-        m_current = std::make_unique<CKXFillSolidStyle>(PropsColourToArgb(m_colour->GetColour()));
-    else
-        m_current = std::make_unique<CKXFillNoneStyle>();
+    m_sample->SetProject(project);
+    m_dirty = true;
+    Refresh(false);
 }
 
-void CKXFillPanel::ChooseSolid(std::uint32_t argb)
+void CKXStylePreviewFrame::SetStyles(std::unique_ptr<CKXLineStyle> line, std::unique_ptr<CKXFillStyle> fill,
+                                     std::unique_ptr<CKXTextStyle> text, std::unique_ptr<CKXDropShadow> shadow,
+                                     CKXBaseStyle* base)
 {
-    m_type->SetSelection(1);
-    m_colour->SetColour(PropsArgbToColour(argb));
-    m_current = std::make_unique<CKXFillSolidStyle>(argb);
-}
-
-void CKXFillPanel::ChooseNone()
-{
-    m_type->SetSelection(0);
-    OnControls();
-}
-
-std::unique_ptr<CKXFillStyle> CKXFillPanel::CreateFillStyle() const
-{
-    return m_current ? m_current->Clone() : nullptr;
-}
-
-void CKXFillPanel::Reset()
-{
-    m_current.reset();
-    m_base = nullptr;
-}
-
-// ---- line
-
-CKXLinePanel::CKXLinePanel(wxWindow* parent) : wxPanel(parent, wxID_ANY)
-{
-    const wxString types[] = {_("No Line"), _("Solid Line")};
-    m_type = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 2, types);
-    m_colour = new wxColourPickerCtrl(this, wxID_ANY, *wxBLACK);
-    m_width = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                             100, 1);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(PropsRow(this, _("Line:"), m_type), 0, wxEXPAND | wxALL, 8);
-    sizer->Add(PropsRow(this, _("Color:"), m_colour), 0, wxEXPAND | wxALL, 8);
-    sizer->Add(PropsRow(this, _("Width:"), m_width), 0, wxEXPAND | wxALL, 8);
-    SetSizer(sizer);
-    m_type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnControls(); });
-    m_colour->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent&) { OnControls(); });
-    m_width->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { OnControls(); });
-}
-
-void CKXLinePanel::Load(const CKXLineStyle* own, CKXBaseStyle* base)
-{
-    m_current = own ? own->Clone() : nullptr;
-    const CKXLineStyle* shown = own ? own : (base ? base->GetData().GetLine() : nullptr);
-    m_loading = true;
-    const auto* solid = dynamic_cast<const CKXLineSolidStyle*>(shown);
-    m_type->SetSelection(solid ? 1 : 0);
-    if (solid) {
-        m_colour->SetColour(PropsArgbToColour(solid->GetColour()));
-        m_width->SetValue(solid->GetWidth());
+    CKXStyle& style = m_sample->GetNote().GetStyle();
+    CKXStyleData& own = style.GetOwn();
+    int changes = 0;
+    if (!kxIsSameLine(line.get(), own.GetLine())) {
+        own.SetLine(std::move(line));
+        changes |= kxCHANGE_LINE;
     }
-    m_loading = false;
-}
-
-void CKXLinePanel::OnControls()
-{
-    if (m_loading)
-        return;
-    if (m_type->GetSelection() == 1) {
-        auto line = std::make_unique<CKXLineSolidStyle>();
-        line->SetColour(PropsColourToArgb(m_colour->GetColour()));
-        line->SetWidth(m_width->GetValue());
-        m_current = std::move(line);
-    } else {
-        m_current = std::make_unique<CKXLineNoneStyle>();
+    if (!kxIsSameFill(fill.get(), own.GetFill())) {
+        own.SetFill(std::move(fill));
+        changes |= kxCHANGE_FILL;
     }
-}
-
-void CKXLinePanel::ChooseSolid(std::uint32_t argb, int width)
-{
-    m_loading = true;
-    m_type->SetSelection(1);
-    m_colour->SetColour(PropsArgbToColour(argb));
-    m_width->SetValue(width);
-    m_loading = false;
-    auto line = std::make_unique<CKXLineSolidStyle>();
-    line->SetColour(argb);
-    line->SetWidth(width);
-    m_current = std::move(line);
-}
-
-void CKXLinePanel::ChooseNone()
-{
-    m_type->SetSelection(0);
-    OnControls();
-}
-
-std::unique_ptr<CKXLineStyle> CKXLinePanel::CreateLineStyle() const
-{
-    return m_current ? m_current->Clone() : nullptr;
-}
-
-void CKXLinePanel::Reset()
-{
-    m_current.reset();
-}
-
-// ---- text
-
-CKXTextPanel::CKXTextPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY)
-{
-    m_bold = new wxCheckBox(this, wxID_ANY, _("Bold"));
-    m_italic = new wxCheckBox(this, wxID_ANY, _("Italic"));
-    m_underline = new wxCheckBox(this, wxID_ANY, _("Underline"));
-    m_size = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 400,
-                            12);
-    m_colour = new wxColourPickerCtrl(this, wxID_ANY, *wxBLACK);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(PropsRow(this, _("Size:"), m_size), 0, wxEXPAND | wxALL, 8);
-    sizer->Add(PropsRow(this, _("Color:"), m_colour), 0, wxEXPAND | wxALL, 8);
-    sizer->Add(m_bold, 0, wxALL, 8);
-    sizer->Add(m_italic, 0, wxALL, 8);
-    sizer->Add(m_underline, 0, wxALL, 8);
-    SetSizer(sizer);
-    for (wxCheckBox* box : {m_bold, m_italic, m_underline})
-        box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnControls(); });
-    m_size->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { OnControls(); });
-    m_colour->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent&) { OnControls(); });
-}
-
-void CKXTextPanel::Load(const CKXTextStyle* own, CKXBaseStyle* base)
-{
-    m_base = base;
-    m_current = own ? own->Clone() : nullptr;
-    const CKXTextStyle* shown = own ? own : (base ? base->GetData().GetText() : nullptr);
-    m_loading = true;
-    CKXTextStyle none;
-    const CKXTextStyle& s = shown ? *shown : none;
-    m_bold->SetValue(s.HasFontWeight() && kxFontWeightToStored(s.GetFontWeight()) == kxSTORED_WEIGHT_BOLD);
-    m_italic->SetValue(s.HasFontItalic() && s.GetFontStyle() != wxFONTSTYLE_NORMAL);
-    m_underline->SetValue(s.HasFontUnderlined() && s.GetFontUnderlined());
-    m_size->SetValue(s.HasFontSize() ? s.GetFontSize() : 12);
-    if (s.HasTextColour())
-        m_colour->SetColour(s.GetTextColour());
-    m_loading = false;
-}
-
-CKXTextStyle& CKXTextPanel::Editable()
-{
-    if (!m_current) {
-        const CKXTextStyle* base = m_base ? m_base->GetData().GetText() : nullptr;
-        m_current = base ? base->Clone() : std::make_unique<CKXTextStyle>();
+    if (!kxIsSameText(text.get(), own.GetText())) {
+        own.SetText(std::move(text));
+        changes |= kxCHANGE_TEXT_STYLE;
     }
-    return *m_current;
-}
-
-void CKXTextPanel::OnControls()
-{
-    if (m_loading)
-        return;
-    CKXTextStyle& s = Editable();
-    s.SetFontWeight(kxFontWeightFromStored(m_bold->GetValue() ? kxSTORED_WEIGHT_BOLD : kxSTORED_WEIGHT_NORMAL));
-    s.SetFontStyle(m_italic->GetValue() ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
-    s.SetFontUnderlined(m_underline->GetValue());
-    s.SetFontSize(m_size->GetValue());
-    s.SetTextColour(m_colour->GetColour());
-}
-
-void CKXTextPanel::ChooseBold(bool bold)
-{
-    m_bold->SetValue(bold);
-    Editable().SetFontWeight(kxFontWeightFromStored(bold ? kxSTORED_WEIGHT_BOLD : kxSTORED_WEIGHT_NORMAL));
-}
-
-void CKXTextPanel::ChooseSize(int points)
-{
-    m_size->SetValue(points);
-    Editable().SetFontSize(points);
-}
-
-std::unique_ptr<CKXTextStyle> CKXTextPanel::GetTextStyle() const
-{
-    return m_current ? m_current->Clone() : nullptr;
-}
-
-void CKXTextPanel::Reset()
-{
-    m_current.reset();
-    m_base = nullptr;
-}
-
-// ---- shadow
-
-CKXShadowPanel::CKXShadowPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY)
-{
-    m_show = new wxCheckBox(this, wxID_ANY, _("Show shadow"));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_show, 0, wxALL, 8);
-    SetSizer(sizer);
-    m_show->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (!m_loading)
-            ChooseShadow(m_show->GetValue());
-    });
-}
-
-void CKXShadowPanel::Load(const CKXDropShadow* own, CKXBaseStyle* base)
-{
-    m_current = own ? std::make_unique<CKXDropShadow>(*own) : nullptr;
-    const CKXDropShadow* shown = own ? own : (base ? base->GetData().GetShadow() : nullptr);
-    m_loading = true;
-    m_show->SetValue(shown && shown->GetType() == 1);
-    m_loading = false;
-}
-
-void CKXShadowPanel::ChooseShadow(bool on)
-{
-    m_show->SetValue(on);
-    if (!on) {
-        m_current.reset();
-        return;
+    if (!kxIsSameShadow(shadow.get(), own.GetShadow())) {
+        own.SetShadow(std::move(shadow));
+        changes |= kxCHANGE_SHADOW;
     }
-    if (!m_current)
-        m_current = std::make_unique<CKXDropShadow>(0);
-    m_current->SetType(1);
+    if (base != style.GetBaseStyle()) {
+        style.SetBaseStyle(base);
+        changes |= kxCHANGE_FILL | kxCHANGE_LINE | kxCHANGE_TEXT_STYLE | kxCHANGE_SHADOW;
+    }
+    if (!changes)
+        return;
+    m_sample->Invalidate(changes);
+    m_dirty = true;
+    Refresh(false);
 }
 
-std::unique_ptr<CKXDropShadow> CKXShadowPanel::CreateDropShadow() const
+void CKXStylePreviewFrame::OnPaint(wxPaintEvent&)
 {
-    return m_current ? std::make_unique<CKXDropShadow>(*m_current) : nullptr;
-}
-
-void CKXShadowPanel::Reset()
-{
-    m_current.reset();
+    wxPaintDC dc(this);
+    ++m_paints;
+    std::unique_ptr<CKXGraphicsContext> window(CKXGraphicsContext::CreateFromDC(dc));
+    if (!window || !window->IsOk())
+        return;
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (m_bitmap.IsNull() || m_bitmap.GetWidth() != size.x || m_bitmap.GetHeight() != size.y) {
+        m_bitmap = CKXGraphicsBitmap(size.x, size.y);
+        m_dirty = true;
+    }
+    if (m_dirty) {
+        m_dirty = false;
+        ++m_renders;
+        m_sample->Draw(m_bitmap, m_checker);
+    }
+    window->DrawBitmap(m_bitmap, 0, 0, size.x, size.y, 255);
 }
 
 // ---- dialog
@@ -311,19 +118,80 @@ CKXPropertiesDialog::CKXPropertiesDialog(wxWindow* parent, wxWindowID id, const 
                                          const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style)
 {
-    m_book = new wxNotebook(this, wxID_ANY);
+    SetMinSize(wxSize(460, 480));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_book, 1, wxEXPAND | wxALL, 8);
-    if (wxSizer* buttons = CreateSeparatedButtonSizer(wxOK | wxCANCEL))
-        sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    m_book = new wxListbook(this, wxID_ANY);
+    auto* images = new wxImageList(16, 16, true);
+    for (const char* name :
+         {"fill_color", "pen_color", "text_color", "shadow", "insert_image", "insert_audio", "insert_video"}) {
+        const wxBitmap icon = kxFormatIcon(name);
+        images->Add(icon.IsOk() ? icon : wxBitmap(16, 16));
+    }
+    m_book->AssignImageList(images);
+    sizer->Add(m_book, 1, wxEXPAND | wxALL, 5);
+
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    m_previewCheck = new wxCheckBox(this, wxID_ANY, _("Style Preview"));
+    bottom->Add(m_previewCheck, 0, wxALL, 5);
+    bottom->AddStretchSpacer(1);
+    auto* buttons = new wxStdDialogButtonSizer();
+    auto* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    buttons->AddButton(ok);
+    buttons->AddButton(new wxButton(this, wxID_CANCEL));
+    buttons->Realize();
+    bottom->Add(buttons, 0, wxALL, 5);
+    sizer->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     SetSizer(sizer);
+
+    m_previewFrame = new CKXStylePreviewFrame(this, wxID_ANY, _("Style Preview"));
+    m_timer.SetOwner(this);
+
+    Bind(wxEVT_BUTTON, &CKXPropertiesDialog::OnOK, this, wxID_OK);
+    Bind(wxEVT_TIMER, &CKXPropertiesDialog::OnTimer, this);
+    m_previewCheck->Bind(wxEVT_CHECKBOX, &CKXPropertiesDialog::OnStylePreviewCheck, this);
+    m_previewFrame->Bind(wxEVT_UPDATE_UI, &CKXPropertiesDialog::OnPreviewUpdateUI, this);
+    m_previewFrame->Bind(wxEVT_CLOSE_WINDOW, &CKXPropertiesDialog::OnPreviewClose, this);
+}
+
+CKXPropertiesDialog::~CKXPropertiesDialog()
+{
+    m_timer.Stop();
+    if (m_idleArmed)
+        Unbind(wxEVT_IDLE, &CKXPropertiesDialog::OnFirstIdle, this);
+    Unbind(wxEVT_BUTTON, &CKXPropertiesDialog::OnOK, this, wxID_OK);
+    Unbind(wxEVT_TIMER, &CKXPropertiesDialog::OnTimer, this);
+    m_previewCheck->Unbind(wxEVT_CHECKBOX, &CKXPropertiesDialog::OnStylePreviewCheck, this);
+    m_previewFrame->Unbind(wxEVT_UPDATE_UI, &CKXPropertiesDialog::OnPreviewUpdateUI, this);
+    m_previewFrame->Unbind(wxEVT_CLOSE_WINDOW, &CKXPropertiesDialog::OnPreviewClose, this);
+    if (m_fill)
+        m_fill->Unbind(KXEVT_FILL_BASESTYLE_CHANGED, &CKXPropertiesDialog::OnBaseStyleChanged, this);
+    if (m_line)
+        m_line->Unbind(KXEVT_LINE_BASESTYLE_CHANGED, &CKXPropertiesDialog::OnBaseStyleChanged, this);
+    if (m_text)
+        m_text->Unbind(KXEVT_TEXT_BASESTYLE_CHANGED, &CKXPropertiesDialog::OnBaseStyleChanged, this);
+    if (m_shadow)
+        m_shadow->Unbind(KXEVT_SHADOW_BASESTYLE_CHANGED, &CKXPropertiesDialog::OnBaseStyleChanged, this);
+}
+
+void CKXPropertiesDialog::AddPage(wxWindow* page, const wxString& label, int image)
+{
+    m_book->AddPage(page, label, false, image);
+}
+
+void CKXPropertiesDialog::AddStylePage(CKXStylePage* page, const wxString& label, int image,
+                                       const wxEventTypeTag<wxCommandEvent>& baseStyleEvent)
+{
+    AddPage(page, label, image);
+    page->Bind(baseStyleEvent, &CKXPropertiesDialog::OnBaseStyleChanged, this);
 }
 
 CKXFillPanel* CKXPropertiesDialog::CreateFillPage()
 {
     if (!m_fill) {
-        m_fill = new CKXFillPanel(m_book);
-        m_book->AddPage(m_fill, _("Fill"));
+        m_fill = new CKXFillPanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(500, 534),
+                                  wxTAB_TRAVERSAL | wxBORDER_THEME);
+        AddStylePage(m_fill, _("Fill"), 0, KXEVT_FILL_BASESTYLE_CHANGED);
     }
     return m_fill;
 }
@@ -331,8 +199,9 @@ CKXFillPanel* CKXPropertiesDialog::CreateFillPage()
 CKXLinePanel* CKXPropertiesDialog::CreateLinePage()
 {
     if (!m_line) {
-        m_line = new CKXLinePanel(m_book);
-        m_book->AddPage(m_line, _("Line"));
+        m_line = new CKXLinePanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(447, 534),
+                                  wxTAB_TRAVERSAL | wxBORDER_THEME);
+        AddStylePage(m_line, _("Line"), 1, KXEVT_LINE_BASESTYLE_CHANGED);
     }
     return m_line;
 }
@@ -340,8 +209,9 @@ CKXLinePanel* CKXPropertiesDialog::CreateLinePage()
 CKXTextPanel* CKXPropertiesDialog::CreateTextPage()
 {
     if (!m_text) {
-        m_text = new CKXTextPanel(m_book);
-        m_book->AddPage(m_text, _("Text"));
+        m_text = new CKXTextPanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(415, 459),
+                                  wxTAB_TRAVERSAL | wxBORDER_THEME);
+        AddStylePage(m_text, _("Text"), 2, KXEVT_TEXT_BASESTYLE_CHANGED);
     }
     return m_text;
 }
@@ -349,16 +219,93 @@ CKXTextPanel* CKXPropertiesDialog::CreateTextPage()
 CKXShadowPanel* CKXPropertiesDialog::CreateShadowPage()
 {
     if (!m_shadow) {
-        m_shadow = new CKXShadowPanel(m_book);
-        m_book->AddPage(m_shadow, _("Shadow"));
+        m_shadow = new CKXShadowPanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(447, 534),
+                                      wxTAB_TRAVERSAL | wxBORDER_THEME);
+        AddStylePage(m_shadow, _("Shadow"), 3, KXEVT_SHADOW_BASESTYLE_CHANGED);
     }
     return m_shadow;
+}
+
+CKXImagePanel* CKXPropertiesDialog::CreateImagePage()
+{
+    if (!m_image) {
+        m_image = new CKXImagePanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(447, 534),
+                                    wxTAB_TRAVERSAL | wxBORDER_THEME);
+        AddPage(m_image, _("Image"), 4);
+    }
+    return m_image;
+}
+
+CKXMediaPanel* CKXPropertiesDialog::CreateAudioPage()
+{
+    if (!m_audio) {
+        m_audio = new CKXMediaPanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(389, 371), wxTAB_TRAVERSAL);
+        m_audio->SetMediaType(0);
+        AddPage(m_audio, _("Audio"), 5);
+    }
+    return m_audio;
+}
+
+CKXMediaPanel* CKXPropertiesDialog::CreateVideoPage()
+{
+    if (!m_video) {
+        m_video = new CKXMediaPanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(389, 371), wxTAB_TRAVERSAL);
+        m_video->SetMediaType(1);
+        AddPage(m_video, _("Video"), 6);
+    }
+    return m_video;
+}
+
+void CKXPropertiesDialog::SetTarget(KXCommandDocument* document)
+{
+    m_document = document;
+    if (m_line)
+        m_line->SetDocument(document);
+    if (m_fill)
+        m_fill->SetDocument(document);
+    if (m_text)
+        m_text->SetDocument(document);
+    if (m_shadow)
+        m_shadow->SetDocument(document);
+    if (m_image)
+        m_image->SetDocument(document);
+    if (m_audio)
+        m_audio->SetDocument(document);
+    if (m_video)
+        m_video->SetDocument(document);
+    m_previewFrame->SetProject(document ? document->GetProject() : nullptr);
+}
+
+void CKXPropertiesDialog::Activate()
+{
+    if (!m_idleArmed) {
+        Bind(wxEVT_IDLE, &CKXPropertiesDialog::OnFirstIdle, this);
+        m_idleArmed = true;
+    }
+    m_timer.Start(500);
+    SetTarget(nullptr);
+}
+
+void CKXPropertiesDialog::Reset()
+{
+    m_previewFrame->Hide();
+    m_timer.Stop();
+    for (CKXStylePage* page : std::initializer_list<CKXStylePage*>{m_line, m_fill, m_text, m_shadow})
+        if (page)
+            page->SetBaseStyle(nullptr);
+    if (m_image)
+        m_image->SetImage(nullptr);
+    if (m_audio)
+        m_audio->Reset();
+    if (m_video)
+        m_video->Reset();
+    SetTarget(nullptr);
 }
 
 bool CKXPropertiesDialog::SelectPage(const wxString& title)
 {
     for (size_t i = 0; i < m_book->GetPageCount(); ++i)
-        if (m_book->GetPageText(i).IsSameAs(title, false)) {
+        if (m_book->GetPageText(i) == title) {
             m_book->SetSelection(i);
             return true;
         }
@@ -368,24 +315,118 @@ bool CKXPropertiesDialog::SelectPage(const wxString& title)
 wxString CKXPropertiesDialog::GetSelectedPageTitle() const
 {
     const int page = m_book->GetSelection();
-    return page < 0 ? wxString() : m_book->GetPageText(size_t(page));
+    return page < 0 ? wxString() : m_book->GetPageText(static_cast<size_t>(page));
 }
 
-void CKXPropertiesDialog::Activate()
+wxString CKXPropertiesDialog::PreviewKey() const
 {
-    if (wxWindow* page = m_book->GetCurrentPage())
-        page->SetFocus();
+    return m_image ? "ui.style_image.show_preview" : "ui.style.show_preview";
 }
 
-void CKXPropertiesDialog::Reset()
+wxPoint CKXPropertiesDialog::GetPreviewPlace() const
 {
-    if (m_fill)
-        m_fill->Reset();
-    if (m_line)
-        m_line->Reset();
-    if (m_text)
-        m_text->Reset();
-    if (m_shadow)
-        m_shadow->Reset();
-    m_document = nullptr;
+    const wxRect dialog = GetScreenRect();
+    wxPoint place(dialog.GetRight() + 8, dialog.y + 5);
+    if (wxGetDisplaySize().x < place.x + kPreviewWidth)
+        place = wxPoint(dialog.x - 8 - kPreviewWidth, dialog.y + 5);
+    return place;
+}
+
+void CKXPropertiesDialog::RefreshPreview()
+{
+    CKXBaseStyle* base = nullptr;
+    for (CKXStylePage* page : std::initializer_list<CKXStylePage*>{m_line, m_fill, m_text, m_shadow})
+        if (page) {
+            base = page->GetBaseStyle();
+            break;
+        }
+    m_previewFrame->SetStyles(m_line ? m_line->CreateLineStyle() : nullptr,
+                              m_fill ? m_fill->CreateFillStyle() : nullptr,
+                              m_text ? m_text->GetTextStyle() : nullptr,
+                              m_shadow ? m_shadow->CreateDropShadow() : nullptr, base);
+}
+
+void CKXPropertiesDialog::OnOK(wxCommandEvent& event)
+{
+    m_previewFrame->Hide();
+    event.Skip();
+}
+
+void CKXPropertiesDialog::OnTimer(wxTimerEvent&)
+{
+    RefreshPreview();
+}
+
+void CKXPropertiesDialog::OnStylePreviewCheck(wxCommandEvent&)
+{
+    const bool wanted = m_previewCheck->GetValue();
+    // A dialog without style pages shows no preview and has no say in the setting.
+    if (HasStylePages())
+        if (CKXConfigsTableMan* settings = PropsSettings())
+            settings->SetBool(PreviewKey(), wanted);
+    if (wanted == m_previewFrame->IsShown())
+        return;
+    if (!wanted) {
+        m_previewFrame->Hide();
+        return;
+    }
+    m_previewFrame->SetSize(kPreviewWidth, kPreviewHeight);
+    m_previewFrame->Move(GetPreviewPlace());
+    m_previewFrame->Show();
+}
+
+void CKXPropertiesDialog::OnPreviewUpdateUI(wxUpdateUIEvent&)
+{
+    if (!IsShown()) {
+        m_previewFrame->Hide();
+        return;
+    }
+    const wxPoint place = GetPreviewPlace();
+    if (m_previewFrame->GetPosition() != place)
+        m_previewFrame->Move(place);
+}
+
+void CKXPropertiesDialog::OnPreviewClose(wxCloseEvent& event)
+{
+    // The frame lives as long as the dialog; closing it only hides it.
+    event.Veto();
+    m_previewFrame->Hide();
+    m_previewCheck->SetValue(false);
+}
+
+void CKXPropertiesDialog::OnFirstIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    Unbind(wxEVT_IDLE, &CKXPropertiesDialog::OnFirstIdle, this);
+    m_idleArmed = false;
+    if (HasStylePages()) {
+        CKXConfigsTableMan* settings = PropsSettings();
+        const bool fallback = !m_image;
+        m_previewCheck->SetValue(settings ? settings->GetBool(PreviewKey(), fallback) : fallback);
+        m_previewCheck->Show();
+    } else {
+        m_previewCheck->SetValue(false);
+        m_previewCheck->Hide();
+    }
+    Layout();
+    wxCommandEvent none;
+    OnStylePreviewCheck(none);
+}
+
+void CKXPropertiesDialog::OnBaseStyleChanged(wxCommandEvent& event)
+{
+    auto* base = static_cast<CKXBaseStyle*>(event.GetClientData());
+    const wxObject* sender = event.GetEventObject();
+    for (CKXStylePage* page : std::initializer_list<CKXStylePage*>{m_fill, m_line, m_text, m_shadow})
+        if (page && page != sender)
+            page->SetBaseStyle(base);
+}
+
+CKXPropertiesDialog* kxFindPropertiesDialog(wxWindow* window, int id)
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CKXPropertiesDialog*>(top);
+            dialog && dialog->GetParent() == window && dialog->GetId() == id && !dialog->IsBeingDeleted())
+            return dialog;
+    return nullptr;
 }

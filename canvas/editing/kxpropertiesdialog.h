@@ -1,141 +1,146 @@
-// The format dialog of slide objects: a notebook of style pages (fill, line, text, shadow),
-// each loaded with the object's own part and its base style, each giving back the part as
-// the author left it. A page the author did not touch gives back a part equal to the one it
-// was loaded with, so callers record only real changes. GUI thread only.
+// The format dialog of one slide object or of the captions' style: a list of pages (fill,
+// line, text, shadow, image, audio, video) that the caller makes, loads, shows modally and
+// reads back after OK; the dialog edits nothing itself. It hands the pages the document,
+// passes a base style chosen on one style page to the others, keeps a floating preview of
+// the style being edited and resets the pages between uses. Callers that keep a dialog for
+// reuse find it again by window id under their window (kxFindPropertiesDialog). GUI thread
+// only.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <wx/dialog.h>
-#include <wx/panel.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
 
-class CKXBaseStyle;
-class CKXDropShadow;
-class CKXFillStyle;
-class CKXLineStyle;
-class CKXTextStyle;
-class KXCommandDocument;
+#include "canvas/editing/kxstylepages.h"
+#include "canvas/tracks/kxcanvasitemhooks.h"
+
+class CKXProject;
+class KXStyleSample;
 class wxCheckBox;
-class wxChoice;
-class wxColourPickerCtrl;
-class wxColourPickerEvent;
-class wxNotebook;
-class wxSpinCtrl;
+class wxListbook;
 
-class CKXFillPanel : public wxPanel
+// The reused dialog of images, a child of the document window (the notes' two are beside the
+// note item).
+inline constexpr int kxID_IMAGE_DIALOG = 19580;
+
+// The floating preview: the sample note with the parts being edited, repainted from its
+// off-screen bitmap; drawn anew only after SetStyles changed something or a resize.
+class CKXStylePreviewFrame : public wxFrame
 {
 public:
-    explicit CKXFillPanel(wxWindow* parent);
-    void Load(const CKXFillStyle* own, CKXBaseStyle* base);
-    // A new part (null when the object had none and nothing was chosen).
-    std::unique_ptr<CKXFillStyle> CreateFillStyle() const;
-    CKXBaseStyle* GetBaseStyle() const { return m_base; }
-    // What the controls do: a solid fill of the colour (0xAARRGGBB), or none.
-    void ChooseSolid(std::uint32_t argb);
-    void ChooseNone();
-    void Reset();
+    CKXStylePreviewFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(200, 150),
+                         long style = wxCAPTION | wxCLOSE_BOX | wxCLIP_CHILDREN | wxFRAME_TOOL_WINDOW |
+                                      wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR,
+                         const wxString& name = wxASCII_STR(wxFrameNameStr));
+    ~CKXStylePreviewFrame() override;
+
+    // Takes the parts; repaints only when one differs by value or the base is another.
+    void SetStyles(std::unique_ptr<CKXLineStyle> line, std::unique_ptr<CKXFillStyle> fill,
+                   std::unique_ptr<CKXTextStyle> text, std::unique_ptr<CKXDropShadow> shadow, CKXBaseStyle* base);
+    void SetProject(CKXProject* project);
+    // How often the sample was drawn anew, and how often the window was painted.
+    int GetRenders() const { return m_renders; }
+    int GetPaints() const { return m_paints; }
 
 private:
-    void OnControls();
+    void OnPaint(wxPaintEvent& event);
 
-    std::unique_ptr<CKXFillStyle> m_current;
-    CKXBaseStyle* m_base = nullptr;
-    wxChoice* m_type;
-    wxColourPickerCtrl* m_colour;
-    bool m_loading = false;
-};
-
-class CKXLinePanel : public wxPanel
-{
-public:
-    explicit CKXLinePanel(wxWindow* parent);
-    void Load(const CKXLineStyle* own, CKXBaseStyle* base);
-    std::unique_ptr<CKXLineStyle> CreateLineStyle() const;
-    void ChooseSolid(std::uint32_t argb, int width);
-    void ChooseNone();
-    void Reset();
-
-private:
-    void OnControls();
-
-    std::unique_ptr<CKXLineStyle> m_current;
-    wxChoice* m_type;
-    wxColourPickerCtrl* m_colour;
-    wxSpinCtrl* m_width;
-    bool m_loading = false;
-};
-
-class CKXTextPanel : public wxPanel
-{
-public:
-    explicit CKXTextPanel(wxWindow* parent);
-    void Load(const CKXTextStyle* own, CKXBaseStyle* base);
-    std::unique_ptr<CKXTextStyle> GetTextStyle() const;
-    void ChooseBold(bool bold);
-    void ChooseSize(int points);
-    void Reset();
-
-private:
-    void OnControls();
-    // The part the controls change: the own part, or a copy of the base style's.
-    CKXTextStyle& Editable();
-
-    std::unique_ptr<CKXTextStyle> m_current;
-    CKXBaseStyle* m_base = nullptr;
-    wxCheckBox* m_bold;
-    wxCheckBox* m_italic;
-    wxCheckBox* m_underline;
-    wxSpinCtrl* m_size;
-    wxColourPickerCtrl* m_colour;
-    bool m_loading = false;
-};
-
-class CKXShadowPanel : public wxPanel
-{
-public:
-    explicit CKXShadowPanel(wxWindow* parent);
-    void Load(const CKXDropShadow* own, CKXBaseStyle* base);
-    // Null when the shadow is off.
-    std::unique_ptr<CKXDropShadow> CreateDropShadow() const;
-    void ChooseShadow(bool on);
-    void Reset();
-
-private:
-    std::unique_ptr<CKXDropShadow> m_current;
-    wxCheckBox* m_show;
-    bool m_loading = false;
+    std::unique_ptr<KXStyleSample> m_sample;
+    CKXGraphicsBitmap m_bitmap;
+    CKXGraphicsBrush m_checker;
+    bool m_dirty = true;
+    int m_renders = 0;
+    int m_paints = 0;
 };
 
 class CKXPropertiesDialog : public wxDialog
 {
 public:
     CKXPropertiesDialog(wxWindow* parent, wxWindowID id, const wxString& title,
-                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                        long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(460, 480),
+                        long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    ~CKXPropertiesDialog() override;
 
+    // Each at most once, right after construction; pages follow in the order made.
     CKXFillPanel* CreateFillPage();
     CKXLinePanel* CreateLinePage();
     CKXTextPanel* CreateTextPage();
     CKXShadowPanel* CreateShadowPage();
-    // By translated title, ignoring case; false when there is no such page.
-    bool SelectPage(const wxString& title);
-    wxString GetSelectedPageTitle() const;
-    void Activate();
-    void SetTarget(KXCommandDocument* document) { m_document = document; }
-    KXCommandDocument* GetTarget() const { return m_document; }
-    // Forgets what the pages were loaded with.
-    void Reset();
+    CKXImagePanel* CreateImagePage();
+    CKXMediaPanel* CreateAudioPage();
+    CKXMediaPanel* CreateVideoPage();
 
     CKXFillPanel* GetFillPanel() const { return m_fill; }
     CKXLinePanel* GetLinePanel() const { return m_line; }
     CKXTextPanel* GetTextPanel() const { return m_text; }
     CKXShadowPanel* GetShadowPanel() const { return m_shadow; }
+    CKXImagePanel* GetImagePanel() const { return m_image; }
+    CKXMediaPanel* GetAudioPanel() const { return m_audio; }
+    CKXMediaPanel* GetVideoPanel() const { return m_video; }
+
+    // Hands every page the document (null clears) and the preview its project.
+    void SetTarget(KXCommandDocument* document);
+    KXCommandDocument* GetTarget() const { return m_document; }
+    // Before each showing: arms the first-idle setup, starts the preview timer, clears the target.
+    void Activate();
+    // After each use: hides the preview, stops the timer, clears base styles, image, media and
+    // target. The pages keep their control values.
+    void Reset();
+    // The first page whose (translated) label is exactly title; false leaves the selection.
+    bool SelectPage(const wxString& title);
+    wxString GetSelectedPageTitle() const;
+
+    CKXStylePreviewFrame* GetPreviewFrame() const { return m_previewFrame; }
+    wxCheckBox* GetPreviewCheck() const { return m_previewCheck; }
+    bool IsTimerRunning() const { return m_timer.IsRunning(); }
+    // Where the preview goes beside the dialog: right of it, or left when the display ends.
+    wxPoint GetPreviewPlace() const;
+    // One preview refresh, as the timer does it.
+    void RefreshPreview();
 
 private:
-    wxNotebook* m_book;
+    bool HasStylePages() const { return m_fill || m_line || m_text || m_shadow; }
+    wxString PreviewKey() const;
+    void AddStylePage(CKXStylePage* page, const wxString& label, int image,
+                      const wxEventTypeTag<wxCommandEvent>& baseStyleEvent);
+    void AddPage(wxWindow* page, const wxString& label, int image);
+    void OnOK(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnStylePreviewCheck(wxCommandEvent& event);
+    void OnPreviewUpdateUI(wxUpdateUIEvent& event);
+    void OnPreviewClose(wxCloseEvent& event);
+    void OnFirstIdle(wxIdleEvent& event);
+    void OnBaseStyleChanged(wxCommandEvent& event);
+
     CKXFillPanel* m_fill = nullptr;
     CKXLinePanel* m_line = nullptr;
     CKXTextPanel* m_text = nullptr;
     CKXShadowPanel* m_shadow = nullptr;
+    CKXImagePanel* m_image = nullptr;
+    CKXMediaPanel* m_audio = nullptr;
+    CKXMediaPanel* m_video = nullptr;
+    wxListbook* m_book;
+    CKXStylePreviewFrame* m_previewFrame;
+    wxCheckBox* m_previewCheck;
+    wxTimer m_timer;
     KXCommandDocument* m_document = nullptr;
+    bool m_idleArmed = false;
 };
+
+// The dialog of that id under window, if one was kept.
+CKXPropertiesDialog* kxFindPropertiesDialog(wxWindow* window, int id);
+
+// The chosen base style made a style of the project inside command. One that cannot be copied
+// into it changes nothing: the imports already in command are taken back, the author is told
+// (parent the message's window) and the answer is false.
+class KXCommand;
+bool kxImportChosenBaseStyle(KXCommand& command, CKXBaseStyle*& base, wxWindow* parent);
+
+// The captions' style dialog (fill and text pages) loaded from the project's caption style;
+// nothing on Cancel or without a project.
+std::optional<KXCaptionStyleChoice> kxShowCaptionStyleDialog(wxWindow* parent, KXCommandDocument* document,
+                                                             const wxString& page);

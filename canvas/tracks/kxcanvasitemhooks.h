@@ -16,6 +16,8 @@ class CKXCursor;
 class CKXFillStyle;
 class CKXResourceItemInfo;
 class CKXTextStyle;
+class KXCommandDocument;
+class wxWindow;
 
 // The result of the captions' style dialog after OK.
 struct KXCaptionStyleChoice
@@ -32,8 +34,11 @@ struct KXCanvasItemHooks
     std::function<CKXResourceItemInfo*(CKXCursor* stop)> chooseCursorImage;
     // The closed caption editor; it records its own changes.
     std::function<void(CKXClosedCaption* captions)> editCaptions;
-    // The captions' style dialog opened on a page (empty: the first); nothing on cancel.
-    std::function<std::optional<KXCaptionStyleChoice>(const wxString& page)> captionStyle;
+    // The captions' style dialog of the document opened on a page (empty: the first), parent
+    // the canvas's window; nothing on cancel.
+    std::function<std::optional<KXCaptionStyleChoice>(wxWindow* parent, KXCommandDocument* document,
+                                                      const wxString& page)>
+        captionStyle;
     // A menu icon by name.
     std::function<wxBitmap(const wxString& name)> menuIcon;
 };

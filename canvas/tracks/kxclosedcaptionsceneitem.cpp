@@ -2,9 +2,11 @@
 
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 
 #include "commands/kxprojectcmdaction.h"
 #include "commands/kxtrackcmdaction.h"
+#include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "graphics/context/contextbase.h"
@@ -215,11 +217,15 @@ void CKXClosedCaptionSceneItem::EditStyle(const wxString& page)
     const KXCanvasItemHooks& hooks = CKXSlideSceneGraph::GetItemHooks();
     if (!document || !hooks.captionStyle)
         return;
-    std::optional<KXCaptionStyleChoice> choice = hooks.captionStyle(page);
+    auto* canvas = dynamic_cast<wxWindow*>(graph->GetView());
+    wxWindow* view = canvas ? wxGetTopLevelParent(canvas) : nullptr;
+    std::optional<KXCaptionStyleChoice> choice = hooks.captionStyle(view, document, page);
     if (!choice)
         return;
     // All three, always: the dialog does not say which of its pages changed.
     auto command = std::make_unique<KXCommand>(document, true, _("Change Closed Caption Style"), nullptr);
+    if (!kxImportChosenBaseStyle(*command, choice->baseStyle, view))
+        return;
     auto fill = std::make_unique<CKXProjectInfoCmdAction>(kxPROJECT_CMD_CAPTION_FILL, false);
     fill->AddParam().InitFill(choice->fill.release(), true);
     command->AddAction(std::move(fill));

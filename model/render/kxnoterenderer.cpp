@@ -7,6 +7,10 @@
 
 #include "model/objects/kxanswerlist.h"
 #include "model/objects/kxnote.h"
+#include "model/styles/kxeffect.h"
+#include "model/styles/kxfillstyle.h"
+#include "model/styles/kxlinestyle.h"
+#include "model/styles/kxstyle.h"
 
 namespace {
 
@@ -419,6 +423,26 @@ bool CKXNoteRenderer::OutlineContainsPoint(double x, double y)
 
 // ---- shape icons
 
+namespace {
+
+// The note drawn alone into a transparent 32 x 32 bitmap.
+CKXGraphicsBitmap NoteRendererIcon(CKXNote& note)
+{
+    CKXNoteRenderer renderer(&note, nullptr);
+    CKXGraphicsBitmap icon(32, 32);
+    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(icon));
+    if (context && context->IsOk()) {
+        context->SetBrush(CKXGraphicsBrush(0u));
+        context->SetCompositionMode(1);
+        context->DrawRectangle(-1, -1, 34, 34);
+        context->SetCompositionMode(0);
+        renderer.Draw(*context);
+    }
+    return icon;
+}
+
+} // namespace
+
 CKXGraphicsBitmap kxGetShapeIcon(int shapeType)
 {
     static std::mutex lock;
@@ -449,19 +473,34 @@ CKXGraphicsBitmap kxGetShapeIcon(int shapeType)
     fill->SetStops(positions, colours, 3);
     note.GetStyle().GetOwn().SetFill(std::move(fill));
 
-    CKXNoteRenderer renderer(&note, nullptr);
-    CKXGraphicsBitmap icon(32, 32);
-    {
-        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(icon));
-        if (context && context->IsOk()) {
-            context->SetBrush(CKXGraphicsBrush(0u));
-            context->SetCompositionMode(1);
-            context->DrawRectangle(-1, -1, 34, 34);
-            context->SetCompositionMode(0);
-            renderer.Draw(*context);
-        }
-    }
     // Kept also when nothing could be drawn: the picture then stays blank.
+    const CKXGraphicsBitmap icon = NoteRendererIcon(note);
     icons[shapeType] = icon;
+    return kxCopyBitmap(icon);
+}
+
+CKXGraphicsBitmap kxGetShadowPresetIcon(int preset)
+{
+    static std::mutex lock;
+    static std::map<int, CKXGraphicsBitmap> icons;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto it = icons.find(preset);
+    if (it != icons.end())
+        return kxCopyBitmap(it->second);
+
+    CKXNote note;
+    note.SetNoteType(kxNOTE_SHAPE);
+    note.SetShapeType(kxSHAPE_RECTANGLE);
+    auto shadow = std::make_unique<CKXDropShadow>(preset);
+    // The box moves against its shadow, so blur and offset both stay inside the icon.
+    const wxPoint offset = shadow->GetOffset();
+    note.SetRect(wxRect(9 - offset.x / 2, 9 - offset.y / 2, 14, 14));
+    note.GetStyle().GetOwn().SetShadow(std::move(shadow));
+    auto line = std::make_unique<CKXLineSolidStyle>();
+    line->SetColour(0xFF808080);
+    note.GetStyle().GetOwn().SetLine(std::move(line));
+    note.GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFFFFFFFF));
+    const CKXGraphicsBitmap icon = NoteRendererIcon(note);
+    icons[preset] = icon;
     return kxCopyBitmap(icon);
 }

@@ -51,3 +51,7 @@ protected:
 // A 32 x 32 preview of a shape for the shape pickers, drawn once per shape and kept for the
 // life of the program. Each call returns a bitmap of its own; any thread.
 CKXGraphicsBitmap kxGetShapeIcon(int shapeType);
+
+// A 32 x 32 box with a shadow preset's shadow (0 to 7; others as CKXDropShadow(int)), placed so
+// that the shadow stays inside; drawn once per preset. Each call returns a bitmap of its own.
+CKXGraphicsBitmap kxGetShadowPresetIcon(int preset);

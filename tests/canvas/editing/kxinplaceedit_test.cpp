@@ -28,12 +28,21 @@
 #include "model/styles/kxlinestyle.h"
 #include "model/styles/kxstyle.h"
 #include "tests/canvas/canvastestutil.h"
+#include "tests/document/doctestutil.h"
 
 namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 
 constexpr int kLoadTimeoutMs = 30000;
+
+std::unique_ptr<CKXLineSolidStyle> SolidLine(std::uint32_t argb, int width)
+{
+    auto line = std::make_unique<CKXLineSolidStyle>();
+    line->SetColour(argb);
+    line->SetWidth(width);
+    return line;
+}
 
 class CanvasEditing : public canvastest::CanvasWindowFixture
 {
@@ -300,8 +309,9 @@ TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
     // Fill and line: one step "Change Properties".
     WhenDialogShows(
         [](CKXPropertiesDialog& dialog) {
-            dialog.GetFillPanel()->ChooseSolid(0xff336699);
-            dialog.GetLinePanel()->ChooseSolid(0xff000000, 3);
+            const CKXFillSolidStyle fill(0xff336699);
+            dialog.GetFillPanel()->SetFillStyle(&fill);
+            dialog.GetLinePanel()->SetLineStyle(SolidLine(0xff000000, 3).get());
         },
         wxID_OK);
     item->ShowProperties(wxString());
@@ -323,7 +333,8 @@ TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
     };
     const std::vector<wxWindow*> dialogs = noteDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
-    WhenDialogShows([](CKXPropertiesDialog& dialog) { dialog.GetLinePanel()->ChooseSolid(0xffff0000, 5); }, wxID_OK);
+    WhenDialogShows([](CKXPropertiesDialog& dialog) { dialog.GetLinePanel()->SetLineStyle(SolidLine(0xffff0000, 5).get()); },
+                    wxID_OK);
     item->ShowProperties(_("Fill"));
     ASSERT_EQ(m_doc.submitted, 2);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Line Style");
@@ -334,7 +345,12 @@ TEST_F(CanvasEditing, FormatDialogLabelsItsStepAfterWhatChanged)
     WhenDialogShows([](CKXPropertiesDialog&) {}, wxID_OK);
     item->ShowProperties(wxString());
     EXPECT_TRUE(m_dialogSeen);
-    WhenDialogShows([](CKXPropertiesDialog& dialog) { dialog.GetFillPanel()->ChooseNone(); }, wxID_CANCEL);
+    WhenDialogShows(
+        [](CKXPropertiesDialog& dialog) {
+            const CKXFillNoneStyle none;
+            dialog.GetFillPanel()->SetFillStyle(&none);
+        },
+        wxID_CANCEL);
     item->ShowProperties(wxString());
     EXPECT_TRUE(m_dialogSeen);
     EXPECT_EQ(m_doc.submitted, 2);
@@ -357,6 +373,36 @@ TEST_F(CanvasEditing, FeedbackDialogRecordsFillTextAndBaseStyleEvenUnchanged)
     ASSERT_EQ(m_doc.submitted, 1);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Properties");
     EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_BASE_STYLE}));
+}
+
+TEST_F(CanvasEditing, ABaseStyleTheProjectCannotStoreChangesNothingAndIsReported)
+{
+    auto* ui = new kxtest::ScriptedUI;
+    kxSetDocumentUI(std::unique_ptr<KXDocumentUI>(ui));
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    CKXBaseStyle* before = note->GetStyle().GetBaseStyle();
+    // A library style the project lacks, and a project that cannot store it.
+    CKXBaseStyle library(kxBASESTYLE_GENERAL);
+    library.SetId(2500);
+    library.SetName("Library style");
+    ASSERT_NE(m_project.GetDatabase()->Execute("DROP TABLE [basestyles];"), -1000);
+    WhenDialogShows(
+        [&](CKXPropertiesDialog& dialog) {
+            const CKXFillSolidStyle blue(0xFF0000FFu);
+            dialog.GetFillPanel()->SetFillStyle(&blue);
+            dialog.GetFillPanel()->SetBaseStyle(&library);
+        },
+        wxID_OK);
+    item->ShowProperties(wxString());
+    EXPECT_TRUE(m_dialogSeen);
+    EXPECT_EQ(m_doc.submitted, 0);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.Find("Library style"), wxNOT_FOUND) << ui->messages[0].text;
+    EXPECT_EQ(note->GetStyle().GetBaseStyle(), before);
+    EXPECT_EQ(note->GetStyle().GetOwn().GetFill(), nullptr);
+    kxSetDocumentUI(std::make_unique<KXDocumentUI>());
 }
 
 } // namespace

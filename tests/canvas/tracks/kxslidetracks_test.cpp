@@ -622,7 +622,7 @@ TEST_F(SlideTracks, TheCaptionBoxStaysWhereTheStyleWantsItAndItsStyleIsOneUndoSt
     EXPECT_EQ(labels, (std::vector<wxString>{"Edit Captions", "-", "Canvas", "-", "Style"}));
 
     wxString page = "unset";
-    CKXSlideSceneGraph::GetItemHooks().captionStyle = [&](const wxString& name) {
+    CKXSlideSceneGraph::GetItemHooks().captionStyle = [&](wxWindow*, KXCommandDocument*, const wxString& name) {
         page = name;
         KXCaptionStyleChoice choice;
         choice.fill = std::make_unique<CKXFillSolidStyle>();

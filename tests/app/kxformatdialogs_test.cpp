@@ -1,0 +1,212 @@
+// The format dialog as a user reaches it in a project window on a real X server: the pointer
+// opens an object's context menu, the keyboard picks "Style", the pointer chooses in the
+// dialog and presses OK; the history gains one step and the slide shows the change.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/cmdproc.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+
+#include "canvas/editing/kxpropertiesdialog.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
+#include "canvas/tracks/kxclosedcaptionsceneitem.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxprojectextinfo.h"
+#include "model/render/kxnoterenderer.h"
+#include "model/styles/kxfillstyle.h"
+#include "model/styles/kxstyle.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
+
+namespace {
+
+// Picks the entry of an open popup menu with the keyboard, as a user does: Down to it (the
+// toolkit skips separators and disabled entries), then Return.
+class PopupMenuPicker : public wxEventFilter
+{
+public:
+    explicit PopupMenuPicker(wxString label) : m_label(std::move(label)) { wxEvtHandler::AddFilter(this); }
+    ~PopupMenuPicker() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_MENU_OPEN || m_typist)
+            return Event_Skip;
+        const wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu();
+        if (!menu)
+            return Event_Skip;
+        std::vector<std::string> argv{"/usr/bin/xdotool", "key", "--delay", "60"};
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator() || !item->IsEnabled())
+                continue;
+            argv.push_back("Down");
+            if (item->GetItemLabelText() == m_label) {
+                m_found = true;
+                break;
+            }
+        }
+        argv.push_back(m_found ? "Return" : "Escape");
+        m_typist = std::make_unique<kxtest::ChildProcess>(argv);
+        return Event_Skip;
+    }
+    bool Found() const { return m_found; }
+
+private:
+    wxString m_label;
+    std::unique_ptr<kxtest::ChildProcess> m_typist;
+    bool m_found = false;
+};
+
+class FormatDialogs : public kxtest::ProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < 4; ++i)
+            m_ui->answers.push_back(wxNO);
+        ProjectWindowTest::TearDown();
+    }
+
+    void OpenWithNote(const wxRect& rect, bool caption)
+    {
+        const std::filesystem::path path = m_dir / "format.lwproj";
+        {
+            CKXProject project;
+            ASSERT_EQ(project.Create(kxtest::P(path), true, "Demo", wxString()), 0);
+            auto* slide = new CKXSlide();
+            ASSERT_EQ(project.AddSlide(slide), 0);
+            std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+            note->SetRect(rect);
+            note->SetHtmlText("<p>Text</p>");
+            ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+            if (caption) {
+                auto captions = std::make_unique<CKXClosedCaption>(&project);
+                captions->AddNode("Spoken words", 0, 2000, -1);
+                slide->SetClosedCaption(std::move(captions));
+            }
+            ASSERT_EQ(project.Save(), 0);
+        }
+        m_doc = Open(path);
+        ASSERT_NE(m_doc, nullptr);
+        m_canvas = FrameOf(m_doc)->GetSlideCanvas();
+        ASSERT_NE(m_canvas, nullptr);
+        m_display = kxtest::OpenTestDisplay();
+        ASSERT_TRUE(m_display);
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_canvas->IsShownOnScreen() && m_canvas->GetSlide(); }, 20000));
+        kxtest::FocusWindow(m_display.get(),
+                            kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    }
+    // The middle of a slide rectangle on the screen.
+    wxPoint OnScreen(const wxRect& rect) const
+    {
+        const wxRect view = m_canvas->SceneToViewRect(rect);
+        return m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+    }
+    bool ClickAt(const wxPoint& at, int button)
+    {
+        return kxtest::RunXdotoolPumping(
+            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", std::to_string(button)});
+    }
+    // The format dialog running modally, if any.
+    static CKXPropertiesDialog* ModalDialog()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXPropertiesDialog*>(window); dialog && dialog->IsModal())
+                return dialog;
+        return nullptr;
+    }
+    // Steps that wait for the dialog, optionally click a choice in it, then press OK.
+    void ChooseThenOK(kxtest::UiScript& script, const wxString& choice)
+    {
+        const auto choiceButton = [choice]() -> wxWindow* {
+            CKXPropertiesDialog* dialog = ModalDialog();
+            return dialog && !choice.empty() ? wxWindow::FindWindowByLabel(choice, dialog) : nullptr;
+        };
+        if (!choice.empty()) {
+            script.Then(kxtest::UiScript::Settled(choiceButton), [=](kxtest::UiScript& s) { s.Click(choiceButton()); });
+            script.Then([=] { return static_cast<wxRadioButton*>(choiceButton())->GetValue(); }, [](kxtest::UiScript&) {});
+        }
+        const auto ok = [] {
+            CKXPropertiesDialog* dialog = ModalDialog();
+            return dialog ? dialog->FindWindow(wxID_OK) : nullptr;
+        };
+        script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript& s) { s.Click(ok()); });
+    }
+    size_t Steps() const { return m_doc->GetCommandProcessor()->GetCommands().GetCount(); }
+    wxString LastStep() const
+    {
+        const wxList& list = m_doc->GetCommandProcessor()->GetCommands();
+        return list.IsEmpty() ? wxString() : static_cast<wxCommand*>(list.GetLast()->GetData())->GetName();
+    }
+
+    CKestrixDoc* m_doc = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
+    kxtest::XDisplayPtr m_display;
+};
+
+TEST_F(FormatDialogs, NoteStyleEntryChoosesAGradientInOneStep)
+{
+    const wxRect rect(60, 60, 240, 160);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNote(rect, false));
+    CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls()[0];
+    const size_t before = Steps();
+
+    PopupMenuPicker picker("Style");
+    kxtest::UiScript script;
+    ChooseThenOK(script, "Gradient Fill");
+    ASSERT_TRUE(ClickAt(OnScreen(rect), 3));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && Steps() == before + 1; }, 60000))
+        << picker.Found() << " " << Steps();
+    EXPECT_EQ(LastStep(), "Change Fill Style");
+
+    const auto* fill = dynamic_cast<const CKXFillGradientStyle*>(note->GetStyle().GetOwn().GetFill());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetStopCount(), 2);
+    // Drawn from black at the top towards white below.
+    auto* shape = dynamic_cast<CKXNote*>(note);
+    ASSERT_NE(shape, nullptr);
+    CKXNoteRenderer renderer(shape, m_doc->GetProject());
+    const wxImage drawn = renderer.RenderToImage(1.0);
+    ASSERT_TRUE(drawn.IsOk());
+    const int x = drawn.GetWidth() / 5;
+    const auto grey = [&](int y) { return drawn.GetRed(x, y) + drawn.GetGreen(x, y) + drawn.GetBlue(x, y); };
+    const int top = grey(drawn.GetHeight() / 4);
+    const int lower = grey(drawn.GetHeight() * 5 / 8);
+    EXPECT_LT(top + 150, lower) << top << " " << lower;
+
+    // Undo takes the one step back.
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(note->GetStyle().GetOwn().GetFill(), nullptr);
+}
+
+TEST_F(FormatDialogs, CaptionStyleEntryOpensTheDialogAndOKIsOneStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithNote(wxRect(60, 60, 120, 60), true));
+    CKXClosedCaptionSceneItem* captions = m_canvas->GetSlideGraph()->GetClosedCaptionItem();
+    ASSERT_NE(captions, nullptr);
+    const size_t before = Steps();
+
+    PopupMenuPicker picker("Style");
+    kxtest::UiScript script;
+    ChooseThenOK(script, "Solid Fill");
+    ASSERT_TRUE(ClickAt(OnScreen(captions->GetBox()), 3));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && Steps() == before + 1; }, 60000))
+        << picker.Found() << " " << Steps();
+    EXPECT_EQ(LastStep(), "Change Closed Caption Style");
+    const CKXStyle& style = m_doc->GetProject()->GetExtendedInfo().GetCaptionStyle();
+    ASSERT_NE(style.GetOwn().GetFill(), nullptr);
+    EXPECT_EQ(style.GetOwn().GetFill()->GetType(), kxFILL_SOLID);
+}
+
+} // namespace
