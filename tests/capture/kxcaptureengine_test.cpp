@@ -193,6 +193,9 @@ protected:
         const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
         while (static_cast<std::int32_t>(start - kxHookClockMs()) > -50)
             std::this_thread::sleep_for(10ms);
+        auto shared = KXHookShared::Open();
+        ASSERT_TRUE(shared);
+        m_segmentFree = shared->FreeMemory();
     }
 
     // What the hook library reads in the segment.
@@ -226,13 +229,19 @@ protected:
         return copy;
     }
 
+    // Every published record read out of the segment (its blocks are freed once read) and
+    // taken by the processor; a stop drops records still waiting in the segment.
     bool WaitForInput()
     {
         KXDataProcessor* processor = KXCaptureManager::Get()->GetDataProcessor();
-        return processor && kxtest::WaitUntil([&] { return processor->GetPendingInputCount() == 0; }, 10s);
+        auto shared = KXHookShared::Open();
+        return processor && shared && kxtest::WaitUntil([&] {
+            return shared->FreeMemory() >= m_segmentFree && processor->GetPendingInputCount() == 0;
+        }, 30s);
     }
 
     kxtest::TempHome m_home;
+    std::uint64_t m_segmentFree = 0;
     CommandSink* m_sink = nullptr;
     CKXProject m_project;
     KXCaptureSettings m_settings;
@@ -430,7 +439,6 @@ TEST_F(CaptureEngine, TheSystemsOwnKeyCombinationsMakeNoSlide)
     for (const FakeRecord& r : records)
         ASSERT_TRUE(Publish(r));
     ASSERT_TRUE(WaitForInput());
-    std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(KXCaptureManager::Get()->Stop(false));
     ASSERT_EQ(m_project.GetSlideCount(), 1);
     CKXSlide* slide = m_project.GetFirstSlide();
@@ -456,7 +464,6 @@ TEST_F(CaptureEngine, KeysInOurOwnWindowsCountOnlyAsTheManualCaptureKey)
     FakeRecord manual{kKXMsgKeyDown, kKXKindKey, 0x2C, 0, 0, 200, 10, 10, &shot, {}, own};
     ASSERT_TRUE(Publish(manual));
     ASSERT_TRUE(WaitForInput());
-    std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(KXCaptureManager::Get()->Stop(false));
     ASSERT_EQ(m_project.GetSlideCount(), 1);
     const wxImage image = m_project.GetResourcesTable()->LoadItemImage(m_project.GetFirstSlide()->GetBgImage());
