@@ -635,10 +635,16 @@ bool KXX11Desktop::Grab(int x, int y, int width, int height, std::vector<std::ui
 {
     if (!m_conn || width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return false;
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The server answers only for the part on screen.
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + width, m_screenWidth), bottom = std::min(y + height, m_screenHeight);
+    // Only a rectangle partly off the screen needs clearing: a grab of many frames a second
+    // would otherwise write every pixel twice.
+    if (left == x && top == y && right == x + width && bottom == y + height)
+        pixels.resize(count);
+    else
+        pixels.assign(count, 0);
     if (right <= left || bottom <= top)
         return true;
     std::uint32_t* out = pixels.data() + static_cast<std::ptrdiff_t>(top - y) * width + (left - x);
