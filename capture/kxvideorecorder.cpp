@@ -1,5 +1,7 @@
 #include "capture/kxvideorecorder.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <wx/log.h>
@@ -31,6 +33,29 @@ kxav::FramePtr VideoRecorderMakeFrame(int width, int height, int format)
         return nullptr;
     }
     return frame;
+}
+
+// The screen video encoder compresses each changed block of a frame with a compressor state of
+// its own, a few hundred kilobytes made and freed hundreds of times a frame. glibc maps a block
+// above its mmap threshold (128 KiB at first) and unmaps it when freed, and raises that
+// threshold, with the heap's trim threshold at twice it, only once such a mapped block is freed
+// (mallopt(3)). Until then each state is mapped and unmapped, or the heap grows and shrinks
+// around it, and the first recording in a process lost most of its frames to the page faults
+// and clearing. Freeing one mapped block of a frame's size at the start raises both thresholds
+// as a finished recording did for the recordings after it.
+void VideoRecorderRaiseHeapThresholds(std::size_t frameBytes)
+{
+#ifdef __GLIBC__
+    // glibc raises the threshold for a freed block of at most 32 MiB.
+    const std::size_t size = std::clamp<std::size_t>(frameBytes, 4u << 20, 16u << 20);
+    if (void* block = std::malloc(size)) {
+        // Written through, so that the allocation is not optimised away with its free.
+        static_cast<volatile char*>(block)[0] = 0;
+        std::free(block);
+    }
+#else
+    static_cast<void>(frameBytes);
+#endif
 }
 
 } // namespace
@@ -75,6 +100,7 @@ bool KXVideoRecorder::StartRecord(const wxString& path)
     m_timeBaseNum = info.timeBaseNum > 0 ? info.timeBaseNum : 1;
     m_timeBaseDen = info.timeBaseDen > 0 ? info.timeBaseDen : 30;
 
+    VideoRecorderRaiseHeapThresholds(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * 4);
     const int format = info.pixelFormat;
     for (int i = 0; i < kVideoRecorderPoolFrames; ++i) {
         m_framePool.push_back(VideoRecorderMakeFrame(info.width, info.height, format));
