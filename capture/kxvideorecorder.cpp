@@ -1,5 +1,7 @@
 #include "capture/kxvideorecorder.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <wx/log.h>
@@ -9,6 +11,54 @@ extern "C" {
 #include <libavutil/mathematics.h>
 #include <libswscale/swscale.h>
 }
+
+namespace {
+
+// Two frames: one the encoder may still hold, one to fill.
+constexpr int kVideoRecorderPoolFrames = 2;
+
+kxav::FramePtr VideoRecorderMakeFrame(int width, int height, int format)
+{
+    kxav::FramePtr frame = kxav::MakeFrame();
+    if (!frame) {
+        wxLogMessage("VideoRecorder: Cannot allocate memory for video frame");
+        return nullptr;
+    }
+    frame->width = width;
+    frame->height = height;
+    frame->format = format;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) {
+        wxLogMessage("VideoRecorder: Cannot create video buffer: Requested size: %d bytes",
+                     av_image_get_buffer_size(static_cast<AVPixelFormat>(format), width, height, 1));
+        return nullptr;
+    }
+    return frame;
+}
+
+// The screen video encoder compresses each changed block of a frame with a compressor state of
+// its own, a few hundred kilobytes made and freed hundreds of times a frame. glibc maps a block
+// above its mmap threshold (128 KiB at first) and unmaps it when freed, and raises that
+// threshold, with the heap's trim threshold at twice it, only once such a mapped block is freed
+// (mallopt(3)). Until then each state is mapped and unmapped, or the heap grows and shrinks
+// around it, and the first recording in a process lost most of its frames to the page faults
+// and clearing. Freeing one mapped block of a frame's size at the start raises both thresholds
+// as a finished recording did for the recordings after it.
+void VideoRecorderRaiseHeapThresholds(std::size_t frameBytes)
+{
+#ifdef __GLIBC__
+    // glibc raises the threshold for a freed block of at most 32 MiB.
+    const std::size_t size = std::clamp<std::size_t>(frameBytes, 4u << 20, 16u << 20);
+    if (void* block = std::malloc(size)) {
+        // Written through, so that the allocation is not optimised away with its free.
+        static_cast<volatile char*>(block)[0] = 0;
+        std::free(block);
+    }
+#else
+    static_cast<void>(frameBytes);
+#endif
+}
+
+} // namespace
 
 KXVideoRecorder::KXVideoRecorder() = default;
 
@@ -20,7 +70,7 @@ KXVideoRecorder::~KXVideoRecorder()
 void KXVideoRecorder::FreeFrames()
 {
     m_sourceFrame.reset();
-    m_outputFrame.reset();
+    m_framePool.clear();
     m_converter.reset();
 }
 
@@ -50,36 +100,24 @@ bool KXVideoRecorder::StartRecord(const wxString& path)
     m_timeBaseNum = info.timeBaseNum > 0 ? info.timeBaseNum : 1;
     m_timeBaseDen = info.timeBaseDen > 0 ? info.timeBaseDen : 30;
 
-    const auto allocate = [](kxav::FramePtr& frame, int width, int height, int format) {
-        frame = kxav::MakeFrame();
-        if (!frame) {
-            wxLogMessage("VideoRecorder: Cannot allocate memory for video frame");
+    VideoRecorderRaiseHeapThresholds(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * 4);
+    const int format = info.pixelFormat;
+    for (int i = 0; i < kVideoRecorderPoolFrames; ++i) {
+        m_framePool.push_back(VideoRecorderMakeFrame(info.width, info.height, format));
+        if (!m_framePool.back()) {
+            Close();
             return false;
         }
-        frame->width = width;
-        frame->height = height;
-        frame->format = format;
-        if (av_frame_get_buffer(frame.get(), 0) < 0) {
-            wxLogMessage("VideoRecorder: Cannot create video buffer: Requested size: %d bytes",
-                         av_image_get_buffer_size(static_cast<AVPixelFormat>(format), width, height, 1));
-            frame.reset();
-            return false;
-        }
-        return true;
-    };
-    if (!allocate(m_sourceFrame, info.width, info.height, AV_PIX_FMT_BGR24)) {
-        Close();
-        return false;
     }
-    if (info.pixelFormat == AV_PIX_FMT_BGR24)
+    if (format == AV_PIX_FMT_BGR24)
         return true;
-    if (!allocate(m_outputFrame, info.width, info.height, info.pixelFormat)) {
+    m_sourceFrame = VideoRecorderMakeFrame(info.width, info.height, AV_PIX_FMT_BGR24);
+    if (!m_sourceFrame) {
         Close();
         return false;
     }
     m_converter.reset(sws_getContext(info.width, info.height, AV_PIX_FMT_BGR24, info.width, info.height,
-                                     static_cast<AVPixelFormat>(info.pixelFormat), SWS_BICUBIC, nullptr, nullptr,
-                                     nullptr));
+                                     static_cast<AVPixelFormat>(format), SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!m_converter) {
         wxLogMessage("VideoRecorder: Could not create video frame converter.");
         Close();
@@ -88,10 +126,23 @@ bool KXVideoRecorder::StartRecord(const wxString& path)
     return true;
 }
 
+AVFrame* KXVideoRecorder::FreeFrame()
+{
+    for (const kxav::FramePtr& frame : m_framePool)
+        if (av_frame_is_writable(frame.get()))
+            return frame.get();
+    const AVFrame* first = m_framePool.front().get();
+    kxav::FramePtr frame = VideoRecorderMakeFrame(first->width, first->height, first->format);
+    if (!frame)
+        return nullptr;
+    m_framePool.push_back(std::move(frame));
+    return m_framePool.back().get();
+}
+
 bool KXVideoRecorder::AddFrame(const std::uint8_t* pixels, int width, int height, int stride, int time)
 {
     std::lock_guard lock(m_recordLock);
-    if (!m_sourceFrame || !IsOpen())
+    if (m_framePool.empty() || !IsOpen())
         return false;
     if (m_frameCount == 0)
         m_startTime = time;
@@ -109,15 +160,17 @@ bool KXVideoRecorder::AddFrame(const std::uint8_t* pixels, int width, int height
     // make the encoder fail, not merely drop the second.
     if (m_frameCount > 0 && stamp <= m_lastStamp)
         return true;
-    AVFrame* source = m_sourceFrame.get();
     // A picture of another size would not fit the frame.
-    if (!pixels || width != source->width || height != source->height || stride < width * 4)
+    const AVFrame* shape = m_framePool.front().get();
+    if (!pixels || width != shape->width || height != shape->height || stride < width * 4)
         return false;
-    if (av_frame_make_writable(source) < 0)
+    AVFrame* frame = FreeFrame();
+    if (!frame)
         return false;
+    AVFrame* bgr = m_converter ? m_sourceFrame.get() : frame;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        std::uint8_t* out = source->data[0] + static_cast<std::ptrdiff_t>(y) * source->linesize[0];
+        std::uint8_t* out = bgr->data[0] + static_cast<std::ptrdiff_t>(y) * bgr->linesize[0];
         for (int x = 0; x < width; ++x, in += 4, out += 3) {
             out[0] = in[0];
             out[1] = in[1];
@@ -125,14 +178,8 @@ bool KXVideoRecorder::AddFrame(const std::uint8_t* pixels, int width, int height
         }
     }
     m_previousTime = duration;
-    AVFrame* frame = source;
-    if (m_converter) {
-        if (av_frame_make_writable(m_outputFrame.get()) < 0)
-            return false;
-        sws_scale(m_converter.get(), source->data, source->linesize, 0, height, m_outputFrame->data,
-                  m_outputFrame->linesize);
-        frame = m_outputFrame.get();
-    }
+    if (m_converter)
+        sws_scale(m_converter.get(), bgr->data, bgr->linesize, 0, height, frame->data, frame->linesize);
     frame->pts = stamp;
     if (!WriteVideoData(frame))
         return false;

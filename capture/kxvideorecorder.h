@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "media/kxavptr.h"
 #include "media/kxmediawriter.h"
@@ -30,10 +31,17 @@ public:
 
 private:
     void FreeFrames();
+    // A frame of the pool the encoder holds no reference to; the pool grows by one only when
+    // the encoder holds every frame in it, so a recording allocates no frame once it runs.
+    AVFrame* FreeFrame();
 
     mutable std::recursive_mutex m_recordLock;
+    // The picture in 24-bit B G R when the encoder wants another format; never handed over.
     kxav::FramePtr m_sourceFrame;
-    kxav::FramePtr m_outputFrame;
+    // Frames in the encoder's format, made at start: an encoder may keep a reference to the
+    // frame it was given, and a fresh buffer of a large picture each frame costs more than
+    // the encoding (the heap grows and shrinks around every one).
+    std::vector<kxav::FramePtr> m_framePool;
     kxav::SwsPtr m_converter;
     int m_startTime = 0;
     int m_frameCount = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
 #include <xcb/xproto.h>
@@ -348,19 +350,53 @@ int kxTranslateKey(KXWorker& w, KXMessageData& msg, const KXHookEvent& e, bool& 
     return 0;
 }
 
-void kxGetWindowBounds(KXWorker& w, KXHookShared& shared, std::uint32_t window, KXWindowBlock& block)
+// The rectangles and titles of the windows one event names, each read from the server once:
+// the main and the active window are mostly the same one, and every read waits for the server
+// while the user's input is held.
+class KXEventWindows
+{
+public:
+    explicit KXEventWindows(KXX11Desktop& desktop) : m_desktop(desktop) {}
+
+    bool VisibleRect(std::uint32_t window, KXX11Rect& rect)
+    {
+        auto found = m_rects.find(window);
+        if (found == m_rects.end()) {
+            std::optional<KXX11Rect> read(std::in_place);
+            if (!m_desktop.VisibleRect(window, *read))
+                read.reset();
+            found = m_rects.emplace(window, read).first;
+        }
+        if (found->second)
+            rect = *found->second;
+        return found->second.has_value();
+    }
+    const std::u16string& Title(std::uint32_t window)
+    {
+        auto found = m_titles.find(window);
+        if (found == m_titles.end())
+            found = m_titles.emplace(window, UTF8ToUTF16(m_desktop.Title(window))).first;
+        return found->second;
+    }
+
+private:
+    KXX11Desktop& m_desktop;
+    std::map<std::uint32_t, std::optional<KXX11Rect>> m_rects;
+    std::map<std::uint32_t, std::u16string> m_titles;
+};
+
+void kxGetWindowBounds(KXEventWindows& windows, KXHookShared& shared, std::uint32_t window, KXWindowBlock& block)
 {
     if (!window)
         return;
     KXX11Rect rect;
-    if (w.desktop.VisibleRect(window, rect)) {
+    if (windows.VisibleRect(window, rect)) {
         block.x = rect.x;
         block.y = rect.y;
         block.width = rect.width;
         block.height = rect.height;
     }
-    const std::u16string title = UTF8ToUTF16(w.desktop.Title(window));
-    block.title.Set(shared.NewText(title, kTitleUnits));
+    block.title.Set(shared.NewText(windows.Title(window), kTitleUnits));
 }
 
 KXUIA* Automation(KXWorker& w)
@@ -543,6 +579,7 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         if (msg.kind != kKXKindKey)
             findFocus();
     }
+    KXEventWindows windows(w.desktop);
     // A key's window is the one its focus is in, which a manager names active only later.
     std::uint32_t active = msg.kind == kKXKindKey && rootOwner ? rootOwner : w.desktop.ForegroundWindow();
     if (msg.kind == kKXKindPress) {
@@ -550,15 +587,15 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         KXX11Rect rect;
         if (!active)
             active = under;
-        else if (w.desktop.VisibleRect(active, rect)
+        else if (windows.VisibleRect(active, rect)
                  && !(msg.cursorX >= rect.x && msg.cursorX < rect.x + rect.width && msg.cursorY >= rect.y
                       && msg.cursorY < rect.y + rect.height))
             active = under;
     } else if (!active) {
         active = rootOwner;
     }
-    kxGetWindowBounds(w, shared, rootOwner ? rootOwner : e.window, msg.mainWindow);
-    kxGetWindowBounds(w, shared, active, msg.activeWindow);
+    kxGetWindowBounds(windows, shared, rootOwner ? rootOwner : e.window, msg.mainWindow);
+    kxGetWindowBounds(windows, shared, active, msg.activeWindow);
 }
 
 bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height)

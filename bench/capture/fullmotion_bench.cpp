@@ -1,11 +1,16 @@
 // Full-motion recording of a screen area for 10 s at 30 fps, beside ffmpeg's own X11 grabber
-// with the same size, rate and codec: frames kept and processor time of each. Needs an X
-// server ($DISPLAY; tests/support/with-xvfb.sh gives a private one).
+// with the same size, rate and codec: frames kept and processor time of each, the first
+// recording in the process apart from the later ones (median). Needs an X server ($DISPLAY;
+// tests/support/with-xvfb.sh gives a private one). Usage: bench_capture_fullmotion [rounds]
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "bench/benchutil.h"
 #include "capture/kxcapturesettings.h"
@@ -90,26 +95,55 @@ bool FullMotionBenchPeer(int width, int height, const fs::path& out, FullMotionB
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The first recording in a process is told apart from later ones: it used to lose most of
+    // its frames to the heap growing and shrinking around each frame.
+    const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 3;
     const fs::path dir = fs::temp_directory_path() / ("pellora-fullmotion-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("full-motion recording, %d s at %d fps, flashsv\n", kFullMotionSeconds, kFullMotionRate);
-    std::printf("%-10s %12s %10s %12s %10s %10s\n", "area", "ours frames", "ours cpu", "ffmpeg frames", "ffmpeg cpu",
-                "cpu ratio");
+    const std::pair<int, int> areas[] = {{800, 600}, {1920, 1080}};
+    std::printf("full-motion recording, %d s at %d fps, flashsv, %d rounds (load %s)\n", kFullMotionSeconds,
+                kFullMotionRate, rounds, kxbench::LoadAverage().c_str());
+    std::printf("%-6s %-10s %12s %10s %10s\n", "round", "area", "ours frames", "ours cpu", "actual fps");
     int rc = 0;
-    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
-        FullMotionBenchResult ours, peer;
+    std::vector<std::vector<FullMotionBenchResult>> ours(std::size(areas));
+    for (int round = 1; round <= rounds; ++round)
+        for (std::size_t a = 0; a < std::size(areas); ++a) {
+            const auto [w, h] = areas[a];
+            const std::string size = std::to_string(w) + "x" + std::to_string(h);
+            FullMotionBenchResult result;
+            if (!FullMotionBenchOurs(w, h, dir / ("ours_" + size + ".mkv"), result)) {
+                std::printf("%-6d %-10s failed\n", round, size.c_str());
+                rc = 1;
+                continue;
+            }
+            std::printf("%-6d %-10s %12d %9.2fs %10.2f\n", round, size.c_str(), result.frames, result.cpu,
+                        result.actualRate);
+            ours[a].push_back(result);
+        }
+    std::printf("\n%-10s %12s %12s %12s %10s %10s\n", "area", "first frames", "later frames", "ffmpeg frames",
+                "first/later", "cpu ratio");
+    for (std::size_t a = 0; a < std::size(areas); ++a) {
+        const auto [w, h] = areas[a];
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        if (!FullMotionBenchOurs(w, h, dir / ("ours_" + size + ".mkv"), ours) ||
-            !FullMotionBenchPeer(w, h, dir / ("ffmpeg_" + size + ".mkv"), peer)) {
+        FullMotionBenchResult peer;
+        if (ours[a].size() < 2 || !FullMotionBenchPeer(w, h, dir / ("ffmpeg_" + size + ".mkv"), peer)) {
             std::printf("%-10s failed\n", size.c_str());
             rc = 1;
             continue;
         }
-        std::printf("%-10s %12d %9.2fs %12d %9.2fs %10.2f  (our actual rate %.2f fps)\n", size.c_str(), ours.frames,
-                    ours.cpu, peer.frames, peer.cpu, peer.cpu > 0 ? ours.cpu / peer.cpu : 0.0, ours.actualRate);
+        std::vector<double> laterFrames, laterCpu;
+        for (std::size_t r = 1; r < ours[a].size(); ++r) {
+            laterFrames.push_back(ours[a][r].frames);
+            laterCpu.push_back(ours[a][r].cpu);
+        }
+        const double later = kxbench::Median(laterFrames);
+        std::printf("%-10s %12d %12.0f %12d %10.2f %10.2f\n", size.c_str(), ours[a][0].frames, later, peer.frames,
+                    later > 0 ? ours[a][0].frames / later : 0.0,
+                    peer.cpu > 0 ? kxbench::Median(laterCpu) / peer.cpu : 0.0);
     }
+    std::printf("goal: first/later 1.00 (the first recording keeps as many frames as later ones)\n");
     fs::remove_all(dir);
     return rc;
 }

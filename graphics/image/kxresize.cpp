@@ -14,6 +14,10 @@ namespace {
 // Below this many multiply-adds per thread, starting a thread costs more than it saves.
 constexpr double kMinWorkPerThread = 1.5e6;
 constexpr unsigned kMaxThreads = 16;
+// A target smaller than this is made on one thread: its whole work takes a few milliseconds,
+// less than starting threads and waiting for the last of them to be scheduled, above all on
+// a busy machine.
+constexpr long long kMinThreadedTarget = 256 * 256;
 // Accumulators of the vertical pass are filled a block at a time so they stay in L1.
 constexpr size_t kColumnBlock = 1024;
 
@@ -236,33 +240,52 @@ bool CKXResizeEngine::HorizontalFilter(const unsigned char* srcRgb, const unsign
     const bool alpha = srcAlpha && dstAlpha;
     try {
         const CKXWeightsTable table(m_filter, srcWidth, dstWidth);
-        const unsigned bands = ThreadCount(TotalTaps(table) * rows * 4.0, rows);
-        // Each source row is widened once to four doubles a pixel (alpha or 0 last), so the
-        // inner loop converts nothing and its four sums go into two vector registers.
-        std::vector<std::vector<double>> lines(bands, std::vector<double>(static_cast<size_t>(srcWidth) * 4));
+        const double taps = TotalTaps(table);
+        const unsigned bands = m_threaded ? ThreadCount(taps * rows * 4.0, rows) : 1;
+        // Where the taps read each source pixel several times, each source row is widened once
+        // to four doubles a pixel (alpha or 0 last), so the inner loop converts nothing and its
+        // four sums go into two vector registers. A strong shrink reads each pixel about once:
+        // widening would then cost as much as the filtering, so the bytes are read as they are.
+        const bool widen = taps > 2.0 * srcWidth;
+        std::vector<std::vector<double>> lines(widen ? bands : 0,
+                                               std::vector<double>(static_cast<size_t>(srcWidth) * 4));
         ForEachBand(rows, bands, [&](int y0, int y1, unsigned band) {
-            double* line = lines[band].data();
+            double* line = widen ? lines[band].data() : nullptr;
             for (int y = y0; y < y1; ++y) {
                 const unsigned char* s = srcRgb + static_cast<size_t>(y) * srcWidth * 3;
                 const unsigned char* sa = alpha ? srcAlpha + static_cast<size_t>(y) * srcWidth : nullptr;
-                for (int x = 0; x < srcWidth; ++x) {
-                    line[4 * x] = s[3 * x];
-                    line[4 * x + 1] = s[3 * x + 1];
-                    line[4 * x + 2] = s[3 * x + 2];
-                    line[4 * x + 3] = sa ? sa[x] : 0.0;
-                }
+                if (widen)
+                    for (int x = 0; x < srcWidth; ++x) {
+                        line[4 * x] = s[3 * x];
+                        line[4 * x + 1] = s[3 * x + 1];
+                        line[4 * x + 2] = s[3 * x + 2];
+                        line[4 * x + 3] = sa ? sa[x] : 0.0;
+                    }
                 unsigned char* d = dstRgb + static_cast<size_t>(y) * dstWidth * 3;
                 unsigned char* da = alpha ? dstAlpha + static_cast<size_t>(y) * dstWidth : nullptr;
                 for (int j = 0; j < dstWidth; ++j) {
                     const double* w = table.GetWeights(j);
-                    const double* p = line + 4 * static_cast<size_t>(table.GetLeft(j));
+                    const size_t left = static_cast<size_t>(table.GetLeft(j));
                     const int count = table.GetRight(j) - table.GetLeft(j) + 1;
                     double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-                    for (int k = 0; k < count; ++k, p += 4) {
-                        a0 += w[k] * p[0];
-                        a1 += w[k] * p[1];
-                        a2 += w[k] * p[2];
-                        a3 += w[k] * p[3];
+                    if (widen) {
+                        const double* p = line + 4 * left;
+                        for (int k = 0; k < count; ++k, p += 4) {
+                            a0 += w[k] * p[0];
+                            a1 += w[k] * p[1];
+                            a2 += w[k] * p[2];
+                            a3 += w[k] * p[3];
+                        }
+                    } else {
+                        const unsigned char* p = s + 3 * left;
+                        for (int k = 0; k < count; ++k, p += 3) {
+                            a0 += w[k] * p[0];
+                            a1 += w[k] * p[1];
+                            a2 += w[k] * p[2];
+                        }
+                        if (sa)
+                            for (int k = 0; k < count; ++k)
+                                a3 += w[k] * sa[left + static_cast<size_t>(k)];
                     }
                     d[3 * j] = ToByte(a0);
                     d[3 * j + 1] = ToByte(a1);
@@ -286,7 +309,8 @@ bool CKXResizeEngine::VerticalFilter(const unsigned char* srcRgb, const unsigned
     const bool alpha = srcAlpha && dstAlpha;
     try {
         const CKXWeightsTable table(m_filter, srcHeight, dstHeight);
-        const unsigned bands = ThreadCount(TotalTaps(table) * static_cast<double>(width) * (alpha ? 4 : 3), dstHeight);
+        const unsigned bands =
+            m_threaded ? ThreadCount(TotalTaps(table) * static_cast<double>(width) * (alpha ? 4 : 3), dstHeight) : 1;
         std::vector<std::vector<double>> accumulators(bands, std::vector<double>(kColumnBlock));
         const size_t rgbStride = width * 3;
         ForEachBand(dstHeight, bands, [&](int j0, int j1, unsigned band) {
@@ -319,6 +343,7 @@ bool CKXResizeEngine::Scale(const unsigned char* srcRgb, const unsigned char* sr
         srcAlpha = nullptr;
         dstAlpha = nullptr;
     }
+    m_threaded = static_cast<long long>(dstWidth) * dstHeight >= kMinThreadedTarget;
     // The pass that shrinks the most runs first, so the one intermediate image is the smaller one.
     const bool verticalFirst =
         static_cast<long long>(srcWidth) * dstHeight < static_cast<long long>(srcHeight) * dstWidth;

@@ -24,6 +24,18 @@ Reply<T> Take(T* reply)
     return Reply<T>(reply, &std::free);
 }
 
+// The 32-bit values of a property reply of that type; empty for any other.
+std::vector<std::uint32_t> X11CardinalValues(const Reply<xcb_get_property_reply_t>& reply, std::uint32_t type)
+{
+    std::vector<std::uint32_t> values;
+    if (!reply || reply->format != 32 || reply->type != type)
+        return values;
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int n = xcb_get_property_value_length(reply.get()) / 4;
+    values.assign(data, data + std::max(n, 0));
+    return values;
+}
+
 // Our own modifier meaning of the X masks: Mod1 is Alt and Mod4 Super on every keymap
 // toolkits ship.
 constexpr std::uint32_t kMaskShift = 1;
@@ -110,17 +122,12 @@ std::uint32_t KXX11Desktop::Atom(const char* name)
 std::vector<std::uint32_t> KXX11Desktop::CardinalProperty(Window window, std::uint32_t property, std::uint32_t type,
                                                           std::uint32_t maxLength)
 {
-    std::vector<std::uint32_t> values;
     if (!m_conn || !window || !property)
-        return values;
-    auto reply = Take(xcb_get_property_reply(
-        m_conn.get(), xcb_get_property(m_conn.get(), 0, window, property, type, 0, maxLength), nullptr));
-    if (!reply || reply->format != 32 || reply->type != type)
-        return values;
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const int n = xcb_get_property_value_length(reply.get()) / 4;
-    values.assign(data, data + std::max(n, 0));
-    return values;
+        return {};
+    return X11CardinalValues(Take(xcb_get_property_reply(
+                                 m_conn.get(), xcb_get_property(m_conn.get(), 0, window, property, type, 0, maxLength),
+                                 nullptr)),
+                             type);
 }
 
 bool KXX11Desktop::QueryPointer(KXX11Pointer& pointer)
@@ -228,10 +235,17 @@ KXX11Desktop::Window KXX11Desktop::ForegroundWindow()
 {
     if (!m_conn)
         return 0;
-    const auto active = CardinalProperty(m_root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+    xcb_connection_t* conn = m_conn.get();
+    // The focus is asked with the manager's answer, not after it: one wait for the server.
+    const auto activeCookie = xcb_get_property(conn, 0, m_root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    const auto focusCookie = xcb_get_input_focus(conn);
+    const auto active = X11CardinalValues(Take(xcb_get_property_reply(conn, activeCookie, nullptr)), XCB_ATOM_WINDOW);
+    auto focus = Take(xcb_get_input_focus_reply(conn, focusCookie, nullptr));
     if (!active.empty() && active[0])
         return active[0];
-    return FocusWindow();
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return 0;
+    return ClientOf(focus->focus);
 }
 
 KXX11Desktop::Window KXX11Desktop::FocusWindow()
@@ -266,16 +280,20 @@ std::string KXX11Desktop::Title(Window window)
 {
     if (!m_conn || !window)
         return {};
-    const std::uint32_t utf8 = Atom("UTF8_STRING");
-    for (const auto& [property, type] : {std::pair{Atom("_NET_WM_NAME"), utf8}, std::pair{std::uint32_t{XCB_ATOM_WM_NAME},
-                                                                                    std::uint32_t{XCB_ATOM_STRING}}}) {
-        auto reply = Take(xcb_get_property_reply(
-            m_conn.get(), xcb_get_property(m_conn.get(), 0, window, property, type, 0, 1024), nullptr));
-        if (reply && reply->format == 8 && xcb_get_property_value_length(reply.get()) > 0)
-            return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                               static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    xcb_connection_t* conn = m_conn.get();
+    const std::uint32_t utf8 = Atom("UTF8_STRING"), netName = Atom("_NET_WM_NAME");
+    // Both asked at once: one wait for the server, not one for each.
+    const xcb_get_property_cookie_t cookies[] = {
+        xcb_get_property(conn, 0, window, netName, utf8, 0, 1024),
+        xcb_get_property(conn, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024)};
+    std::string title;
+    for (const xcb_get_property_cookie_t cookie : cookies) {
+        auto reply = Take(xcb_get_property_reply(conn, cookie, nullptr));
+        if (title.empty() && reply && reply->format == 8 && xcb_get_property_value_length(reply.get()) > 0)
+            title.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     }
-    return {};
+    return title;
 }
 
 std::string KXX11Desktop::ClassName(Window window)
@@ -490,14 +508,35 @@ bool KXX11Desktop::WindowRect(Window window, KXX11Rect& rect)
 
 bool KXX11Desktop::VisibleRect(Window window, KXX11Rect& rect)
 {
-    if (!WindowRect(window, rect))
+    if (!m_conn || !window)
         return false;
-    KXX11FrameExtents frame;
-    if (!IsMaximised(window) && FrameExtents(window, frame)) {
-        rect.x -= frame.left;
-        rect.y -= frame.top;
-        rect.width += frame.left + frame.right;
-        rect.height += frame.top + frame.bottom;
+    xcb_connection_t* conn = m_conn.get();
+    const std::uint32_t stateAtom = Atom("_NET_WM_STATE"), extentsAtom = Atom("_NET_FRAME_EXTENTS");
+    const std::uint32_t vert = Atom("_NET_WM_STATE_MAXIMIZED_VERT"), horz = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    // The four questions go out together: one wait for the server instead of four, which is
+    // what a capture pays for each window it describes.
+    const auto geometryCookie = xcb_get_geometry(conn, window);
+    const auto originCookie = xcb_translate_coordinates(conn, window, m_root, 0, 0);
+    const auto stateCookie = xcb_get_property(conn, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 64);
+    const auto extentsCookie = xcb_get_property(conn, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
+    const auto geometry = Take(xcb_get_geometry_reply(conn, geometryCookie, nullptr));
+    const auto origin = Take(xcb_translate_coordinates_reply(conn, originCookie, nullptr));
+    const std::vector<std::uint32_t> states =
+        X11CardinalValues(Take(xcb_get_property_reply(conn, stateCookie, nullptr)), XCB_ATOM_ATOM);
+    const std::vector<std::uint32_t> extents =
+        X11CardinalValues(Take(xcb_get_property_reply(conn, extentsCookie, nullptr)), XCB_ATOM_CARDINAL);
+    if (!geometry || !origin)
+        return false;
+    rect = {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    const bool maximised = std::find(states.begin(), states.end(), vert) != states.end()
+                           && std::find(states.begin(), states.end(), horz) != states.end();
+    if (!maximised && extents.size() == 4) {
+        const int left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
+        const int top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
+        rect.x -= left;
+        rect.y -= top;
+        rect.width += left + right;
+        rect.height += top + bottom;
     }
     return true;
 }
@@ -642,10 +681,16 @@ bool KXX11Desktop::Grab(int x, int y, int width, int height, std::vector<std::ui
 {
     if (!m_conn || width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return false;
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The server answers only for the part on screen.
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + width, m_screenWidth), bottom = std::min(y + height, m_screenHeight);
+    // Only a rectangle partly off the screen needs clearing: a grab of many frames a second
+    // would otherwise write every pixel twice.
+    if (left == x && top == y && right == x + width && bottom == y + height)
+        pixels.resize(count);
+    else
+        pixels.assign(count, 0);
     if (right <= left || bottom <= top)
         return true;
     std::uint32_t* out = pixels.data() + static_cast<std::ptrdiff_t>(top - y) * width + (left - x);

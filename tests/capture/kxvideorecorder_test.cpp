@@ -5,6 +5,7 @@
 
 #include "capture/kxcapturesettings.h"
 #include "capture/kxvideorecorder.h"
+#include "media/kxmediareader.h"
 #include "../media/mediatestutil.h"
 #include "tests/support/testsupport.h"
 
@@ -63,6 +64,41 @@ TEST(KXVideoRecorder, WritesFlashScreenVideoAtTheAreaSize)
     EXPECT_EQ(streams[0].at("height"), "242");
     const double duration = std::stod(mediatest::ProbeFormat(path).at("duration"));
     EXPECT_NEAR(duration, 1.5, 0.1);
+}
+
+// Each frame is filled into a buffer the encoder no longer holds: a buffer shared with the
+// frame before would show up as a picture repeated or mixed with the next one.
+TEST(KXVideoRecorder, EveryFrameDecodesToItsOwnPicture)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "video_frames.mkv";
+    constexpr int kFrames = 40;
+    KXVideoRecorder recorder;
+    recorder.SetSettings(VideoRecorderTestSettings(160, 120));
+    ASSERT_TRUE(recorder.StartRecord(path.string()));
+    for (int i = 0; i < kFrames; ++i)
+        ASSERT_TRUE(VideoRecorderTestPicture(160, 120, std::uint8_t(i * 6)).AddTo(recorder, i * 34));
+    ASSERT_TRUE(recorder.CloseRecorder());
+
+    CKXMediaReader reader;
+    ASSERT_TRUE(reader.Open(path.string()));
+    int decoded = 0;
+    while (mediatest::ReadVideoFrame(reader) > 0) {
+        const AVFrame* frame = reader.GetVideoFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->format, AV_PIX_FMT_BGR24);
+        const VideoRecorderTestPicture expected(160, 120, std::uint8_t(decoded * 6));
+        int wrong = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const std::uint8_t* got = frame->data[0] + y * frame->linesize[0] + x * 3;
+                const std::uint8_t* want = expected.pixels.data() + (y * 160 + x) * 4;
+                wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2];
+            }
+        EXPECT_EQ(wrong, 0) << "frame " << decoded;
+        ++decoded;
+    }
+    EXPECT_EQ(decoded, kFrames);
 }
 
 TEST(KXVideoRecorder, FramesAreStampedByCaptureTimeAndNeverRepeatAStamp)
