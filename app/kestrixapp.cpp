@@ -155,8 +155,27 @@ bool CKestrixApp::OnInit()
     return true;
 }
 
+namespace {
+
+void RefreshWindowTree(wxWindow* window)
+{
+    window->Refresh(false);
+    for (wxWindow* child : window->GetChildren())
+        RefreshWindowTree(child);
+}
+
+} // namespace
+
 void CKestrixApp::FinishStartup()
 {
+    // The renderer's engine loads for seconds: it starts first, beside everything else, and
+    // whatever drew its notes without it meanwhile draws again once it serves.
+    KXHTMLRenderer::Get()->StartInBackground([this] {
+        CallAfter([] {
+            for (wxWindow* top : wxTopLevelWindows)
+                RefreshWindowTree(top);
+        });
+    });
     if (!KXMedia_Initialize())
         wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not function "
                      "properly!"));

@@ -123,6 +123,12 @@ public:
         m_entries.clear();
     }
 
+    bool Contains(int key) const
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        return m_index.contains(key);
+    }
+
     std::size_t GetCount() const
     {
         wxCriticalSectionLocker lock(m_lock);

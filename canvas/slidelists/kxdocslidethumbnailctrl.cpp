@@ -355,6 +355,7 @@ void CKXDocSlideThumbnailCtrl::StartListening()
         return;
     table->AddThumbnailListener(this);
     m_listenedTable = table;
+    SetDecodeTable(table);
     Bind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
 }
 
@@ -365,6 +366,7 @@ void CKXDocSlideThumbnailCtrl::StopListening()
     Unbind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
     m_listenedTable->RemoveThumbnailListener(this);
     m_listenedTable = nullptr;
+    SetDecodeTable(nullptr);
 }
 
 void CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady(wxCommandEvent& event)

@@ -10,10 +10,13 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxvaluetext.h"
+#include "graphics/render/kxhtmlrenderclient.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxsliderenderer.h"
+#include "model/resources/kxresourcedata.h"
+#include "model/resources/kxresourcestable.h"
 
 wxDEFINE_EVENT(kxEVT_THUMBNAIL_MOVED, wxThumbnailEvent);
 
@@ -136,6 +139,7 @@ CKXSlideThumbnailCtrl::CKXSlideThumbnailCtrl(wxWindow* parent, wxWindowID id, co
     m_showSlideDuration = ReadSetting(kShowDurationKey, true);
     m_showObjectIcons = ReadSetting(kShowIconsKey, true);
     Bind(wxEVT_TIMER, &CKXSlideThumbnailCtrl::OnThumbnailTimer, this, m_timer.GetId());
+    Bind(kxEVT_RESOURCE_IMAGE, &CKXSlideThumbnailCtrl::OnImageDecoded, this);
     Bind(wxEVT_LEFT_UP, &CKXSlideThumbnailCtrl::OnLeftUp, this);
     Bind(wxEVT_RIGHT_UP, &CKXSlideThumbnailCtrl::OnRightUp, this);
     Bind(wxEVT_MOTION, &CKXSlideThumbnailCtrl::OnMotion, this);
@@ -296,6 +300,7 @@ void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
         return;
     if (m_workBitmap.IsNull() || m_workBitmap.GetWidth() != slideSize.x || m_workBitmap.GetHeight() != slideSize.y)
         m_workBitmap = CKXGraphicsBitmap(slideSize.x, slideSize.y);
+    const bool withoutText = kxGetHTMLRenderClient().IsStarting();
     {
         std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(m_workBitmap));
         if (!context || !context->IsOk())
@@ -313,6 +318,32 @@ void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
         context->DrawBitmap(m_workBitmap, 0, 0, fitted.x, fitted.y);
     }
     m_cache.Put(slide->GetId(), thumbnail);
+    if (withoutText)
+        m_withoutText.push_back(slide->GetId());
+}
+
+void CKXSlideThumbnailCtrl::SetDecodeTable(CKXResourcesTableMan* table)
+{
+    m_decodeTable = table;
+    m_decodeAsked.clear();
+}
+
+bool CKXSlideThumbnailCtrl::BackgroundDecoded(CKXSlide* slide)
+{
+    CKXResourceItemInfo* item = slide->GetBgImage();
+    CKXProject* project = slide->GetProject();
+    if (!m_decodeTable || !item || kxGetItemResourcesTable(item, project->GetResourcesTable()) != m_decodeTable)
+        return true;
+    if (project->UseSlideThumbnail(slide->GetId(), [](const CKXGraphicsBitmap&) {}))
+        return true;
+    if (!m_decodeAsked.insert(item->GetId()).second)
+        return true;
+    return m_decodeTable->RequestItemImage(item);
+}
+
+void CKXSlideThumbnailCtrl::OnImageDecoded(wxCommandEvent&)
+{
+    RequestThumbnails();
 }
 
 void CKXSlideThumbnailCtrl::RequestThumbnails()
@@ -329,8 +360,15 @@ void CKXSlideThumbnailCtrl::OnThumbnailTimer(wxTimerEvent&)
 
 bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
 {
+    if (!m_withoutText.empty() && !kxGetHTMLRenderClient().IsStarting()) {
+        for (const int id : m_withoutText)
+            m_cache.Remove(id);
+        m_withoutText.clear();
+        m_thumbnailsPending = true;
+    }
     if (!m_thumbnailsPending) {
-        m_timer.Stop();
+        if (m_withoutText.empty())
+            m_timer.Stop();
         return false;
     }
     const wxSize fitted = GetFittedSize();
@@ -345,13 +383,17 @@ bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
             continue;
         const CKXGraphicsBitmap thumbnail = GetCachedThumbnail(slide);
         if (thumbnail.IsNull() || thumbnail.GetWidth() != fitted.x || thumbnail.GetHeight() != fitted.y) {
+            // Its decoded background brings it back (OnImageDecoded).
+            if (!BackgroundDecoded(slide))
+                continue;
             RenderThumbnail(slide);
             RefreshItem(i);
             return true;
         }
     }
     m_thumbnailsPending = false;
-    m_timer.Stop();
+    if (m_withoutText.empty())
+        m_timer.Stop();
     return false;
 }
 

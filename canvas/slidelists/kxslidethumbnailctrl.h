@@ -5,9 +5,14 @@
 // and derived lists turn it into a move.
 //
 // Rendering a slide reads the slide and its objects, which the GUI thread edits, so it runs
-// on the GUI thread in timer events; one render per tick keeps the window responsive.
+// on the GUI thread in timer events; one render per tick keeps the window responsive. What
+// takes longest, decoding a screen-sized background, runs on the resources table's worker
+// first when the list is given that table (SetDecodeTable), and the slide renders when its
+// picture is in. A thumbnail rendered while the text renderer was still starting lacks its
+// text and is rendered again once the renderer serves.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include <wx/timer.h>
@@ -16,6 +21,7 @@
 #include "model/resources/kxthumbnailcache.h"
 
 class CKXProject;
+class CKXResourcesTableMan;
 class CKXSlide;
 class CKXSlideThumbnailCtrl;
 
@@ -103,8 +109,13 @@ public:
     };
 
     // One timer tick: renders the first visible slide whose thumbnail is missing or of the
-    // wrong size and returns true; stops the timer when none is left.
+    // wrong size and whose background is decoded, and returns true; stops the timer when none
+    // is left.
     bool RenderNextThumbnail();
+    // Backgrounds from this table are decoded on its worker before their slides render; the
+    // list must hear the table's kxEVT_RESOURCE_IMAGE (as one of its thumbnail listeners).
+    // Null renders every slide at once.
+    void SetDecodeTable(CKXResourcesTableMan* table);
 
     void PaintItems(wxDC& dc) override;
     void OnThumbnailTimer(wxTimerEvent& event);
@@ -124,6 +135,9 @@ protected:
 
 private:
     void SetSlideSize(CKXProject* project);
+    // False while the slide's background is being decoded for it.
+    bool BackgroundDecoded(CKXSlide* slide);
+    void OnImageDecoded(wxCommandEvent& event);
 
     bool m_dragging = false;
     wxPoint m_pressPoint;
@@ -142,6 +156,12 @@ private:
     int m_slideWidth = 1;
     int m_slideHeight = 1;
     CKXProject* m_project = nullptr;
+    CKXResourcesTableMan* m_decodeTable = nullptr;
+    // Image items asked for once: a decoding that failed or whose picture left the cache
+    // again is not waited for twice.
+    std::set<int> m_decodeAsked;
+    // Slides whose thumbnail lacks its text; the timer runs until the renderer serves.
+    std::vector<int> m_withoutText;
     CKXGraphicsBitmap m_icons[kIconCount];
     CKXGraphicsFont m_labelFont;
     wxFont m_labelFontSource;

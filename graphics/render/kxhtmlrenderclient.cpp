@@ -29,6 +29,8 @@ public:
         return KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(html, &width, &height, widthLimit,
                                                                 fullPage);
     }
+
+    bool IsStarting() override { return KXSingleton<KXHTMLRenderer>::Get()->IsStarting(); }
 };
 
 std::atomic<KXHTMLRenderClient*> g_standIn{nullptr};

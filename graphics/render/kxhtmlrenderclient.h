@@ -22,6 +22,9 @@ public:
     // False when no measure came back; width and height are then as they went in.
     virtual bool Measure(const wxString& html, int& width, int& height, int widthLimit,
                          bool fullPage) = 0;
+    // True while the renderer is being started: what was drawn meanwhile lacks its text and
+    // is worth drawing again once this turns false.
+    virtual bool IsStarting() { return false; }
 };
 
 // The installed stand-in, else the renderer program's client.

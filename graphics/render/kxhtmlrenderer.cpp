@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <wx/log.h>
+#include <wx/thread.h>
 
 #include "common/kxproduct.h"
 #include "common/kxuniquefd.h"
@@ -44,17 +45,60 @@ std::filesystem::path ProgramFolder()
 
 } // namespace
 
-KXHTMLRenderer::KXHTMLRenderer() : m_appId(std::string(kxPRODUCT_NAME) + kxPRODUCT_VERSION)
-{
-    wxCriticalSectionLocker lock(m_critsect);
-    Restart();
-}
+KXHTMLRenderer::KXHTMLRenderer() : m_appId(std::string(kxPRODUCT_NAME) + kxPRODUCT_VERSION) {}
 
 KXHTMLRenderer::~KXHTMLRenderer()
 {
+    // The starting thread never takes the lock, which the caller may hold.
+    m_cancelStart = true;
+    if (m_starter.joinable())
+        m_starter.join();
     wxCriticalSectionLocker lock(m_critsect);
     Shutdown();
     ReapRenderer(false);
+}
+
+void KXHTMLRenderer::StartInBackground(std::function<void()> whenDone)
+{
+    wxCriticalSectionLocker lock(m_critsect);
+    if (m_started)
+        return;
+    m_started = true;
+    m_starting = true;
+    m_starter = std::thread([this, whenDone = std::move(whenDone)] {
+        ++m_restartCount;
+        ReapRenderer(true);
+        if (ExecuteRendererProcesss() && Connect()) {
+            m_restartCount = 0;
+        } else {
+            Shutdown();
+            // Not serving after the start's wait (or told to stop): it would hold the single
+            // instance the next start needs.
+            ReapRenderer(true);
+        }
+        {
+            const std::lock_guard<std::mutex> done(m_startMutex);
+            m_starting.store(false, std::memory_order_release);
+        }
+        m_startDone.notify_all();
+        if (whenDone && !m_cancelStart)
+            whenDone();
+    });
+}
+
+bool KXHTMLRenderer::AwaitStart()
+{
+    if (!m_starting.load(std::memory_order_acquire))
+        return true;
+    if (wxIsMainThread())
+        return false;
+    m_critsect.Leave();
+    {
+        std::unique_lock<std::mutex> wait(m_startMutex);
+        m_startDone.wait(wait, [this] { return !m_starting.load(std::memory_order_acquire); });
+    }
+    m_critsect.Enter();
+    return true;
 }
 
 bool KXHTMLRenderer::ExecuteRendererProcesss()
@@ -140,7 +184,7 @@ bool KXHTMLRenderer::Connect()
     // them; one that ended (a second copy, an engine that did not start) never will.
     const auto end = std::chrono::steady_clock::now() + kStartTimeout;
     const auto keepWaiting = [&] {
-        if (std::chrono::steady_clock::now() >= end || !RendererRunning())
+        if (m_cancelStart || std::chrono::steady_clock::now() >= end || !RendererRunning())
             return false;
         std::this_thread::sleep_for(kOpenRetryWait);
         return true;
@@ -161,6 +205,7 @@ bool KXHTMLRenderer::Connect()
 
 bool KXHTMLRenderer::Restart()
 {
+    m_started = true;
     if (m_restartCount >= 2)
         return false;
     ++m_restartCount;
@@ -262,6 +307,8 @@ const std::uint8_t* KXHTMLRenderer::RenderHTML(const wxString& html, int* width,
                                                bool fitToContent, int widthLimit, bool fullPage)
 {
     m_critsect.Enter();
+    if (!AwaitStart())
+        return nullptr;
     if (!m_requests || !m_results) {
         if (!Restart())
             return nullptr;
@@ -300,6 +347,10 @@ void KXHTMLRenderer::Unlock()
 bool KXHTMLRenderer::MeasureHTML(const wxString& html, int* width, int* height, int widthLimit, bool fullPage)
 {
     wxCriticalSectionLocker lock(m_critsect);
+    if (!AwaitStart())
+        return false;
+    if (!m_started)
+        Restart();
     if (!m_requests || !m_results)
         return false;
     const wxString page = fullPage ? html : kxWrapHTMLPage(html);

@@ -69,22 +69,72 @@ wxImage CKXResourcesTableMan::LoadItemImage(CKXResourceItemInfo* item)
     wxImage image = m_imageCache.Get(item->GetId(), true);
     if (image.IsOk())
         return image;
-
-    wxSQLiteResultSet rows = m_db->Query(wxString::Format("SELECT [data] FROM [resources] WHERE ([id] = %d);", item->GetId()));
-    if (rows.Next()) {
-        int len = 0;
-        const unsigned char* data = rows.GetBlob("data", len);
-        if (data && len > 0) {
-            EnsureImageHandlers();
-            wxLogNull quiet;
-            wxMemoryInputStream in(data, static_cast<size_t>(len));
-            image.LoadFile(in, wxBITMAP_TYPE_ANY);
-        }
-    }
+    image = DecodeImageData(ReadImageData(item->GetId()));
     item->SetSizeFromImage(image);
     if (image.IsOk())
         m_imageCache.Put(item->GetId(), image);
     return image;
+}
+
+std::vector<unsigned char> CKXResourcesTableMan::ReadImageData(int id)
+{
+    std::vector<unsigned char> bytes;
+    wxSQLiteResultSet rows = m_db->Query(wxString::Format("SELECT [data] FROM [resources] WHERE ([id] = %d);", id));
+    if (rows.Next()) {
+        int len = 0;
+        const unsigned char* data = rows.GetBlob("data", len);
+        if (data && len > 0)
+            bytes.assign(data, data + len);
+    }
+    return bytes;
+}
+
+wxImage CKXResourcesTableMan::DecodeImageData(const std::vector<unsigned char>& bytes)
+{
+    wxImage image;
+    if (bytes.empty())
+        return image;
+    EnsureImageHandlers();
+    wxLogNull quiet;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    image.LoadFile(in, wxBITMAP_TYPE_ANY);
+    return image;
+}
+
+bool CKXResourcesTableMan::RequestItemImage(CKXResourceItemInfo* item)
+{
+    if (!item || item->GetType() != kxRESOURCE_IMAGE)
+        return true;
+    if (m_imageCache.Contains(item->GetId()))
+        return true;
+    m_tasks.AddTask(item, CKXResourceTaskThread::kImage);
+    return false;
+}
+
+void CKXResourcesTableMan::DoDecodeImage(CKXResourceItemInfo* item)
+{
+    if (!item || item->GetType() != kxRESOURCE_IMAGE)
+        return;
+    const int id = item->GetId();
+    std::vector<unsigned char> bytes;
+    boost::uuids::uuid uuid;
+    {
+        CKXSectionLock lock(m_section);
+        if (m_imageCache.Contains(id))
+            return;
+        uuid = item->GetUuid();
+        bytes = ReadImageData(id);
+    }
+    // Only this thread holds the picture until it goes into the cache, whose handles are
+    // copied and let go under the section.
+    wxImage image = DecodeImageData(bytes);
+    CKXSectionLock lock(m_section);
+    // An item replaced meanwhile has a new picture: the one decoded here is the old one.
+    if (image.IsOk() && item->GetUuid() == uuid && !m_imageCache.Contains(id)) {
+        item->SetSizeFromImage(image);
+        m_imageCache.Put(id, image);
+    }
+    image.UnRef();
 }
 
 bool CKXResourcesTableMan::AddImageItem(CKXResourceItemInfo* item, const wxImage& image, int imageType, int pngLevel)
@@ -530,18 +580,27 @@ void CKXResourcesTableMan::ChangeListeners(std::vector<wxEvtHandler*>& list, wxE
         list.push_back(handler);
 }
 
-void CKXResourcesTableMan::NotifyListeners(bool thumbnail, int id)
+void CKXResourcesTableMan::NotifyListeners(CKXResourceTaskThread::Kind kind, int id)
 {
-    wxCommandEvent event(thumbnail ? kxEVT_RESOURCE_THUMBNAIL : kxEVT_RESOURCE_PREVIEW_FRAME, 0);
+    const wxEventType type = kind == CKXResourceTaskThread::kThumbnail ? kxEVT_RESOURCE_THUMBNAIL
+                             : kind == CKXResourceTaskThread::kImage   ? kxEVT_RESOURCE_IMAGE
+                                                                       : kxEVT_RESOURCE_PREVIEW_FRAME;
+    wxCommandEvent event(type, 0);
     event.SetInt(id);
     CKXSectionLock lock(m_section);
-    for (wxEvtHandler* handler : thumbnail ? m_thumbnailListeners : m_previewListeners)
+    for (wxEvtHandler* handler : kind == CKXResourceTaskThread::kPreviewFrame ? m_previewListeners
+                                                                              : m_thumbnailListeners)
         handler->AddPendingEvent(event);
 }
 
-void CKXResourcesTableMan::DropTaskResult(int id, bool thumbnail)
+void CKXResourcesTableMan::DropTaskResult(int id, CKXResourceTaskThread::Kind kind)
 {
-    (thumbnail ? m_thumbnailCache : m_previewCache).Remove(id);
+    if (kind == CKXResourceTaskThread::kImage) {
+        CKXSectionLock lock(m_section);
+        m_imageCache.Remove(id);
+        return;
+    }
+    (kind == CKXResourceTaskThread::kThumbnail ? m_thumbnailCache : m_previewCache).Remove(id);
 }
 
 void CKXResourcesTableMan::PauseTasks()

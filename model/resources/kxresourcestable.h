@@ -180,7 +180,13 @@ public:
     // The first picture of a video item at its own size; a missing one is made at once with
     // now, else queued (kxEVT_RESOURCE_PREVIEW_FRAME) and an empty bitmap answered.
     CKXGraphicsBitmap GetItemPreviewFrame(CKXResourceItemInfo* item, bool now);
+    // True when the picture of an image item is decoded (LoadItemImage answers at once);
+    // otherwise its decoding is queued and the thumbnail listeners hear kxEVT_RESOURCE_IMAGE
+    // when it is done, or failed.
+    bool RequestItemImage(CKXResourceItemInfo* item);
     void DoExtractThumbnail(CKXResourceItemInfo* item);
+    // Decodes without the section, which other threads keep meanwhile.
+    void DoDecodeImage(CKXResourceItemInfo* item);
     void DoExtractMediaPreviewFrame(CKXResourceItemInfo* item);
     void AddThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, true); }
     void RemoveThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, false); }
@@ -197,8 +203,8 @@ public:
     void ReservePreviewFrames(std::uint32_t count);
     std::size_t GetQueuedTaskCount() const { return m_tasks.GetQueuedCount(); }
     // Called by the task thread.
-    void NotifyListeners(bool thumbnail, int id);
-    void DropTaskResult(int id, bool thumbnail);
+    void NotifyListeners(CKXResourceTaskThread::Kind kind, int id);
+    void DropTaskResult(int id, CKXResourceTaskThread::Kind kind);
 
     // Locked by the caches themselves.
     void RemoveFromCaches(int id);
@@ -208,6 +214,8 @@ public:
     CKXThumbnailCache& GetPreviewFrameCache() { return m_previewCache; }
 
 private:
+    std::vector<unsigned char> ReadImageData(int id);
+    static wxImage DecodeImageData(const std::vector<unsigned char>& bytes);
     bool LoadRows(bool legacy);
     void AssignId(CKXResourceItemInfo* item);
     // What the data column of an inserted row gets.

@@ -1,4 +1,4 @@
-// The resource worker: a queue of thumbnail and preview-frame tasks by resource id.
+// The resource worker: a queue of thumbnail, preview-frame and decoding tasks by resource id.
 #include "model/resources/kxresourcetaskthread.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 wxDEFINE_EVENT(kxEVT_RESOURCE_THUMBNAIL, wxCommandEvent);
 wxDEFINE_EVENT(kxEVT_RESOURCE_PREVIEW_FRAME, wxCommandEvent);
+wxDEFINE_EVENT(kxEVT_RESOURCE_IMAGE, wxCommandEvent);
 
 CKXResourceTaskThread::CKXResourceTaskThread(CKXResourcesTableMan* owner) : m_owner(owner) {}
 
@@ -109,7 +110,7 @@ void CKXResourceTaskThread::Entry()
             m_idle.notify_all();
             // A cancelled task's result may belong to an item that is gone or replaced.
             if (!kept)
-                m_owner->DropTaskResult(task.id, task.kind == kThumbnail);
+                m_owner->DropTaskResult(task.id, task.kind);
         }
     }
 }
@@ -122,7 +123,9 @@ void CKXResourceTaskThread::RunTask(const Task& task)
         return;
     if (task.kind == kThumbnail)
         m_owner->DoExtractThumbnail(item);
+    else if (task.kind == kImage)
+        m_owner->DoDecodeImage(item);
     else
         m_owner->DoExtractMediaPreviewFrame(item);
-    m_owner->NotifyListeners(task.kind == kThumbnail, task.id);
+    m_owner->NotifyListeners(task.kind, task.id);
 }

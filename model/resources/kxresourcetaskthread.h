@@ -1,5 +1,5 @@
-// The worker of one resources table: makes thumbnails and video preview frames in the
-// background, one task at a time, oldest first, and tells the table's listeners when each
+// The worker of one resources table: makes thumbnails and video preview frames and decodes
+// image items in the background, one task at a time, oldest first, and tells the table's listeners when each
 // is done.
 //
 // Tasks name their resource by id; the worker looks the id up under the table's section
@@ -31,6 +31,7 @@ class CKXResourcesTableMan;
 // Command events with id 0 whose integer is the resource id; sent also when nothing was made.
 wxDECLARE_EVENT(kxEVT_RESOURCE_THUMBNAIL, wxCommandEvent);
 wxDECLARE_EVENT(kxEVT_RESOURCE_PREVIEW_FRAME, wxCommandEvent);
+wxDECLARE_EVENT(kxEVT_RESOURCE_IMAGE, wxCommandEvent);
 
 class CKXResourceTaskThread
 {
@@ -39,6 +40,7 @@ public:
     {
         kPreviewFrame = 0,
         kThumbnail = 1,
+        kImage = 2,
     };
 
     explicit CKXResourceTaskThread(CKXResourcesTableMan* owner);

@@ -13,6 +13,8 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
@@ -20,6 +22,7 @@
 #include "tests/support/xtesthelpers.h"
 
 // After the toolkit's headers: Xlib's macros break them.
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
@@ -203,6 +206,53 @@ TEST_F(Startup, AProjectOnTheCommandLineOpens)
         ASSERT_EQ(recent.Size(), 1) << config->GetConfigTable()->GetString("editor.recentprojects", "");
         EXPECT_EQ(recent.ItemAt(0).AsString(), wxString::FromUTF8(project.string()));
     });
+}
+
+// The renderer program starts beside the project named on the command line: a note the
+// canvas drew before the renderer served shows its text once it does.
+TEST_F(Startup, ANoteDrawnBeforeTheRendererServesShowsItsTextOnceItDoes)
+{
+    const fs::path project = m_home.Path() / "Note.lwproj";
+    WithSettings([&](KXConfig*) {
+        CKXProject file;
+        ASSERT_EQ(file.Create(wxString::FromUTF8(project.string()), true, "Note", wxString()), 0);
+        file.SetSize(640, 480);
+        auto* slide = new CKXSlide();
+        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        note->SetRect(wxRect(40, 40, 560, 400));
+        // Text on a box of pure green, which nothing else on screen is.
+        note->SetHtmlText("<p><span style=\"font-size:72pt;background-color:#00ff00\">MMMM</span></p>");
+        ASSERT_GE(slide->AddTopLevelControl(note.get(), -1), 0);
+        note.release();
+        file.AddSlide(slide);
+        ASSERT_EQ(file.Save(), 0);
+        file.Close(false);
+        KXSingleton<KXControlFactory>::DestroyInstance();
+    });
+    std::vector<std::string> command = PelloraCommand();
+    command.push_back(project.string());
+    kxtest::ChildProcess pellora(command);
+    const Window main = WaitForWindow(pellora, "Pellora");
+    ASSERT_NE(main, 0u);
+    Display* display = m_display.get();
+    const auto textShown = [&] {
+        const int width = DisplayWidth(display, DefaultScreen(display));
+        const int height = DisplayHeight(display, DefaultScreen(display));
+        XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(width), unsigned(height),
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        int green = 0;
+        for (int y = 0; y < height; y += 2)
+            for (int x = 0; x < width; x += 2)
+                green += (XGetPixel(image, x, y) & 0xFFFFFF) == 0x00FF00 ? 1 : 0;
+        XDestroyImage(image);
+        return green >= 500;
+    };
+    EXPECT_TRUE(kxtest::WaitUntil(textShown, 90s)) << "the note's text never showed";
+    const auto code = CloseAndWait(pellora, main);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
 }
 
 TEST_F(Startup, ASecondStartEndsAtOnceWithoutWindowOrLog)

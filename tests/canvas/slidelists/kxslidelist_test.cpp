@@ -16,8 +16,12 @@
 #include "commands/kxslidecmdaction.h"
 #include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "core/kxconfig.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourcestable.h"
+#include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -193,6 +197,75 @@ TEST_F(SlideList, RendersOnlyVisibleSlidesOnePerTickInTheSlidesAspect)
     EXPECT_EQ(m_list->GetFittedSize(), wxSize(106, 80));
     m_list->RequestThumbnails();
     EXPECT_GT(RenderAll(), 0);
+}
+
+// A background picture is decoded on the resources table's worker: the tick that finds it
+// missing asks for it and renders the next slide instead, and the thumbnail fills once the
+// picture is in.
+TEST_F(SlideList, BackgroundPicturesAreDecodedOnTheWorkerAndTheirThumbnailsFillAfter)
+{
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    wxImage green(320, 240);
+    green.SetRGB(wxRect(0, 0, 320, 240), 0, 200, 0);
+    std::vector<CKXSlide*> pictured;
+    for (const int index : {0, 2}) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        ASSERT_TRUE(table->AddImageItem(item, green, wxBITMAP_TYPE_PNG, 1));
+        m_project.GetSlide(index)->SetBgImageAndRect(item, wxRect(0, 0, 320, 240));
+        pictured.push_back(m_project.GetSlide(index));
+    }
+    // As in a project just opened: no picture decoded yet.
+    table->GetImageCache().Clear();
+    const auto missing = [&](CKXSlide* slide) { return m_list->GetCache().Get(slide->GetId(), false).IsNull(); };
+
+    m_list->RequestThumbnails();
+    ASSERT_TRUE(m_list->RenderNextThumbnail());
+    EXPECT_TRUE(missing(pictured[0])) << "the picture was decoded on the GUI thread";
+    EXPECT_FALSE(missing(m_project.GetSlide(1))) << "a slide without picture waited";
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] {
+            Idle();
+            m_list->RenderNextThumbnail();
+            return std::none_of(pictured.begin(), pictured.end(), missing);
+        },
+        std::chrono::seconds(30)))
+        << "the decoded pictures never brought their thumbnails";
+    for (CKXSlide* slide : pictured)
+        EXPECT_EQ(m_list->GetCache().Get(slide->GetId(), false).GetPixel(40, 30), wxColour(0, 200, 0));
+}
+
+// Thumbnails rendered while the text renderer is still starting lack their text: the timer
+// keeps going until it serves, then renders them again with their text.
+TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServes)
+{
+    kxtest::FakeHTMLClient text;
+    text.starting = true;
+    text.textWidth = 320;
+    text.textHeight = 240;
+    std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+    note->SetRect(wxRect(0, 0, 320, 240));
+    note->SetHtmlText("<p>Step</p>");
+    ASSERT_GE(m_project.GetSlide(0)->AddTopLevelControl(note.get(), -1), 0);
+    note.release();
+    const auto centre = [&] { return m_list->GetCache().Get(m_project.GetSlide(0)->GetId(), false).GetPixel(40, 30); };
+    const wxColour blue(0, 0, 255);
+
+    m_list->RequestThumbnails();
+    int rendered = 0;
+    while (m_list->RenderNextThumbnail())
+        ++rendered;
+    ASSERT_GT(rendered, 1);
+    EXPECT_NE(centre(), blue);
+    EXPECT_TRUE(m_list->IsThumbnailTimerRunning()) << "nothing would render them again";
+    EXPECT_FALSE(m_list->RenderNextThumbnail()) << "rendered again before the renderer serves";
+
+    text.starting = false;
+    int again = 0;
+    while (m_list->RenderNextThumbnail())
+        ++again;
+    EXPECT_EQ(again, rendered);
+    EXPECT_EQ(centre(), blue);
+    EXPECT_FALSE(m_list->IsThumbnailTimerRunning());
 }
 
 TEST_F(SlideList, ACacheBudgetOfZeroIsRefused)

@@ -7,14 +7,17 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
 
 namespace {
 
@@ -22,6 +25,9 @@ using namespace std::chrono_literals;
 
 // The renderer's single-instance lock file lives in HOME; other test programs have theirs.
 kxtest::TempHome g_home;
+
+// The toolkit knows the main thread, which the client answers at once while it starts.
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
 
 // Children of this process that run the renderer program.
 std::vector<int> RendererPids()
@@ -222,6 +228,44 @@ TEST(KXHTMLRendererClient, PagesRunNoScriptsAndLoadNothingFromOutside)
                                  40, 40, 1.0f, false, 40, true);
     ASSERT_TRUE(data.ok);
     EXPECT_EQ(At(data.pixels.data(), data.width, 20, 20), (Pixel{0, 0, 0xFF, 0xFF}));
+}
+
+// Started ahead of use, as the program does after its first paint: while the engine loads,
+// the main thread gets no answer instead of waiting and another thread waits for the start;
+// once it serves, whenDone has run once and the main thread gets pictures.
+TEST(KXHTMLRendererClient, StartedInTheBackgroundAnswersTheMainThreadAtOnceAndOthersOnceItServes)
+{
+    KXSingleton<KXHTMLRenderer>::DestroyInstance();
+    // The program told to quit holds the single instance until it is gone.
+    ASSERT_TRUE(kxtest::WaitUntil([] { return RendererPids().empty(); }, 30s));
+    KXHTMLRenderer* renderer = KXHTMLRenderer::Get();
+    std::promise<void> served;
+    std::future<void> servedFuture = served.get_future();
+    int whenDoneCalls = 0;
+    renderer->StartInBackground([&] {
+        ++whenDoneCalls;
+        served.set_value();
+    });
+    ASSERT_TRUE(renderer->IsStarting());
+    EXPECT_FALSE(Render(kRedDiv, 0, 0, 1.0f, true, 0, true).ok);
+    int w = 0, h = 0;
+    EXPECT_FALSE(renderer->MeasureHTML(kRedDiv, &w, &h, 0, true));
+
+    Rendered fromWorker;
+    std::thread([&] { fromWorker = Render(kRedDiv, 0, 0, 1.0f, true, 0, true); }).join();
+    EXPECT_TRUE(fromWorker.ok);
+    EXPECT_EQ(fromWorker.width, 100);
+
+    ASSERT_EQ(servedFuture.wait_for(90s), std::future_status::ready);
+    EXPECT_FALSE(renderer->IsStarting());
+    const Rendered r = Render(kRedDiv, 0, 0, 1.0f, true, 0, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(At(r.pixels.data(), r.width, 10, 10), (Pixel{0, 0, 0xFF, 0xFF}));
+    // Started already: a second ask starts nothing.
+    renderer->StartInBackground([&] { ++whenDoneCalls; });
+    EXPECT_FALSE(renderer->IsStarting());
+    EXPECT_EQ(whenDoneCalls, 1);
+    EXPECT_EQ(RendererPids().size(), 1u);
 }
 
 // Last: it takes the restart's waits.

@@ -3,6 +3,7 @@
 // to call from several threads; read the counts once they are done.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         renders.push_back({html, width, height, scale, fitToContent, widthLimit, fullPage});
+        if (starting)
+            return CKXGraphicsBitmap();
         if (failRenders > 0) {
             --failRenders;
             return CKXGraphicsBitmap();
@@ -49,6 +52,8 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         measures.push_back({html, width, height, 1.0, false, widthLimit, fullPage});
+        if (starting)
+            return false;
         if (failMeasures > 0) {
             --failMeasures;
             return false;
@@ -62,6 +67,10 @@ public:
     int textHeight = 10;
     // Opaque blue, as the bitmap's bytes take it (B G R A).
     wxColour textColour{0, 0, 255, 255};
+    bool IsStarting() override { return starting; }
+
+    // As the program while it starts: no pictures, no sizes.
+    std::atomic<bool> starting{false};
     int failRenders = 0;
     int failMeasures = 0;
     std::vector<Call> renders;
