@@ -1,5 +1,6 @@
 #include "canvas/editing/kxhtmleditor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -170,6 +171,21 @@ bool HtmlEditorIsColour(const wxString& colour)
         if (!wxIsxdigit(colour[i]))
             return false;
     return true;
+}
+
+// Browsers offer text/html as UTF-16 or UTF-8.
+wxString HtmlEditorClipboardText(const char* bytes, size_t size)
+{
+    if (!bytes || size == 0)
+        return wxString();
+    const bool utf16 = (size >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                        static_cast<unsigned char>(bytes[1]) == 0xFE) ||
+                       (size >= 2 && bytes[1] == 0);
+    if (utf16) {
+        wxMBConvUTF16LE conv;
+        return wxString(bytes, conv, size);
+    }
+    return wxString::FromUTF8(bytes, size);
 }
 
 } // namespace
@@ -433,10 +449,12 @@ void wxHTMLEditor::EditPaste()
     wxString html;
     wxString text;
     if (wxTheClipboard->Open()) {
-        if (wxTheClipboard->IsSupported(wxDF_HTML)) {
-            wxHTMLDataObject data;
+        // Read as bytes: the toolkit's HTML object overruns its buffer when it serves one.
+        const wxDataFormat format("text/html");
+        if (wxTheClipboard->IsSupported(format)) {
+            wxCustomDataObject data(format);
             if (wxTheClipboard->GetData(data))
-                html = data.GetHTML();
+                html = HtmlEditorClipboardText(static_cast<const char*>(data.GetData()), data.GetSize());
         }
         if (html.empty() && wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
             wxTextDataObject data;

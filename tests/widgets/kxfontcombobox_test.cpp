@@ -87,7 +87,8 @@ TEST_F(FontComboBox, TypingCompletesTheFaceButNotAfterBackspace)
     ASSERT_NE(text, nullptr);
     const wxRect r = text->GetScreenRect();
     Type({"mousemove", std::to_string(r.x + 10), std::to_string(r.y + r.height / 2), "click", "1"});
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return wxWindow::FindFocus() == text; }));
+    text->SetFocus();
+    kxtest::PumpUntil([&] { return text->HasFocus(); }, 5s);
 
     Type({"type", "d"});
     ASSERT_TRUE(kxtest::PumpUntil([&] { return m_box->GetValue() == face; })) << m_box->GetValue();

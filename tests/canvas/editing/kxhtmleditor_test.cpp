@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -37,8 +38,12 @@ protected:
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "html editor test", wxPoint(0, 0), wxSize(500, 300));
         m_editor = new wxHTMLEditor(19371, 5, m_frame, wxID_ANY, wxDefaultPosition, wxSize(500, 300), 0);
+        const bool opened = m_editor->OpenHTML("about:blank", "<p>abc</p>");
+        if (!opened)
+            ADD_FAILURE() << "loaded " << m_editor->IsLoaded() << " busy " << m_editor->GetWebView()->IsBusy()
+                          << " url " << m_editor->GetWebView()->GetCurrentURL();
+        ASSERT_TRUE(opened);
         m_frame->Show();
-        ASSERT_TRUE(m_editor->OpenHTML("about:blank", "<p>abc</p>"));
         m_editor->MakeEditable(true, "html");
     }
     void TearDown() override
@@ -199,10 +204,18 @@ TEST_F(HtmlEditor, CutOffersHtmlAndTextAndPasteIsSanitised)
     EXPECT_NE(Body().Find("abc"), wxNOT_FOUND) << Body();
 
     // HTML another program offers is cleaned like HTML from a file.
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxHTMLDataObject("<i>pasted</i><img src=\"x.png\" onerror=\"alert(1)\">"
-                                                 "<script>alert(2)</script>"));
-    wxTheClipboard->Close();
+    kxtest::TempDir dir;
+    const std::string file = (dir.Path() / "offered.html").string();
+    std::ofstream(file) << "<i>pasted</i><img src=\"x.png\" onerror=\"alert(1)\"><script>alert(2)</script>";
+    kxtest::ChildProcess owner({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", "text/html", "-i", file});
+    ASSERT_TRUE(kxtest::PumpUntil([] {
+        if (!wxTheClipboard->Open())
+            return false;
+        const bool offered = wxTheClipboard->IsSupported(wxDataFormat("text/html")) &&
+                             !wxTheClipboard->IsSupported(wxDataFormat("HTML Format"));
+        wxTheClipboard->Close();
+        return offered;
+    }));
     m_editor->EditPaste();
     const wxString body = Body();
     EXPECT_NE(body.Find("pasted"), wxNOT_FOUND) << body;
