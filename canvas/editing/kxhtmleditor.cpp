@@ -173,6 +173,17 @@ bool HtmlEditorIsColour(const wxString& colour)
     return true;
 }
 
+// The engine's colour command for "#rrggbb", or for an empty colour the CSS value none;
+// empty for any other text.
+wxString HtmlEditorColourScript(const char* command, const wxString& colour, const char* none)
+{
+    if (!HtmlEditorIsColour(colour))
+        return wxString();
+    return wxString::Format("document.execCommand('styleWithCSS', false, true); document.execCommand('%s', false, ",
+                            command) +
+           kxJsStringLiteral(colour.empty() ? wxString(none) : colour) + ")";
+}
+
 // Browsers offer text/html as UTF-16 or UTF-8.
 wxString HtmlEditorClipboardText(const char* bytes, size_t size)
 {
@@ -566,20 +577,18 @@ void wxHTMLEditor::EditDecFontSize()
 
 bool wxHTMLEditor::EditFontColor(const wxString& colour)
 {
-    if (!HtmlEditorIsColour(colour))
-        return false;
-    Exec("document.execCommand('styleWithCSS', false, true); document.execCommand('foreColor', false, " +
-         kxJsStringLiteral(colour.empty() ? wxString("inherit") : colour) + ")");
-    return true;
+    const wxString script = HtmlEditorColourScript("foreColor", colour, "inherit");
+    if (!script.empty())
+        Exec(script);
+    return !script.empty();
 }
 
 bool wxHTMLEditor::EditHiliteColor(const wxString& colour)
 {
-    if (!HtmlEditorIsColour(colour))
-        return false;
-    Exec("document.execCommand('styleWithCSS', false, true); document.execCommand('hiliteColor', false, " +
-         kxJsStringLiteral(colour.empty() ? wxString("transparent") : colour) + ")");
-    return true;
+    const wxString script = HtmlEditorColourScript("hiliteColor", colour, "transparent");
+    if (!script.empty())
+        Exec(script);
+    return !script.empty();
 }
 
 bool wxHTMLEditor::EditCreateLink(const wxString& address, const wxString& text, const wxString& target)

@@ -118,6 +118,10 @@ void CKXInlineHTMLEditor::ShowForEditing()
 
 void CKXInlineHTMLEditor::HideEditor()
 {
+    // Symbol dialogs opened for this edit would insert into the next one.
+    for (wxWindow* child : GetChildren())
+        if (auto* symbols = dynamic_cast<CKXHTMLSymbolDlg*>(child))
+            symbols->Hide();
     Hide();
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
@@ -218,4 +222,38 @@ bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event) const
     }
     default: return false;
     }
+}
+
+bool CKXInlineHTMLEditor::ApplyEditCommand(int id)
+{
+    if (!m_owner || !IsShown())
+        return false;
+    switch (id) {
+    case 16006: EditUndo(); return true;
+    case 16007: EditRedo(); return true;
+    case 16008: EditCopy(); return true;
+    case 16009: EditCut(); return true;
+    case 16010: EditPaste(); return true;
+    case 16011: EditDelete(); return true;
+    case 16016: EditSelectAll(); return true;
+    default: return false;
+    }
+}
+
+bool CKXInlineHTMLEditor::UpdateEditUI(wxUpdateUIEvent& event) const
+{
+    if (!m_owner || !IsShown())
+        return false;
+    static const std::pair<int, int> kRules[] = {{16006, 18}, {16007, 19}, {16008, 14}, {16009, 13},
+                                                 {16010, 15}, {16016, 17}};
+    for (const auto& [id, command] : kRules)
+        if (event.GetId() == id) {
+            event.Enable(IsCommandEnable(command));
+            return true;
+        }
+    if (event.GetId() == 16011) {
+        event.Enable(true);
+        return true;
+    }
+    return false;
 }

@@ -61,6 +61,10 @@ public:
     // The format toolbar's state while editing, from the caret's state; false for ids it
     // does not answer.
     bool UpdateFormatUI(wxUpdateUIEvent& event) const;
+    // The edit menu's commands (undo, redo, cut, copy, paste, delete, select all) on the text
+    // while an edit runs, so their keys act in the text and not on the slide's objects.
+    bool ApplyEditCommand(int id);
+    bool UpdateEditUI(wxUpdateUIEvent& event) const;
 
 private:
     CKXControlSceneItem* m_owner = nullptr;

@@ -25,6 +25,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
+#include "widgets/kxfontcombobox.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
         size = Box(kxID_FORMAT_FONT_SIZE);
         return face && size;
     }, 20000));
+    EXPECT_NE(dynamic_cast<CKXFontComboBox*>(face), nullptr) << "the face box lists and completes the faces";
     EXPECT_TRUE(kxtest::YieldUntil([&] { return face->GetValue() == "Times New Roman"; }, 20000)) << face->GetValue();
     EXPECT_TRUE(kxtest::YieldUntil([&] { return size->GetValue() == "18"; }, 20000)) << size->GetValue();
 }
@@ -190,6 +192,8 @@ TEST_F(SelectionDetails, InsertHyperlinkOnTheFormatToolbarLinksTheEditedText)
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->IsShown(); }, 20000));
     ASSERT_TRUE(Keys("ctrl+s"));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 20000));
+    CloseWindow(m_doc);
+    m_doc = nullptr;
     CKXProject saved;
     ASSERT_EQ(saved.Open(kxtest::P(m_dir / "selection.lwproj"), wxString()), 0);
     ASSERT_EQ(saved.GetSlideCount(), 1);

@@ -97,15 +97,17 @@ TEST_F(FontComboBox, TypingCompletesTheFaceButNotAfterBackspace)
     EXPECT_EQ(from, 1);
     EXPECT_EQ(to, long(face.length()));
 
-    // Backspace removes the completed part and completes nothing.
+    // Backspace removes the completed part (the typed letter now in the face's case) and
+    // completes nothing.
+    const wxString first = face.Left(1);
     Type({"key", "BackSpace"});
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_box->GetValue() == "d"; })) << m_box->GetValue();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_box->GetValue() == first; })) << m_box->GetValue();
     kxtest::YieldFor(100);
-    EXPECT_EQ(m_box->GetValue(), "d");
+    EXPECT_EQ(m_box->GetValue(), first);
 
     // A prefix no face has stays as typed.
     Type({"type", "qqzx"});
-    EXPECT_TRUE(kxtest::PumpUntil([&] { return m_box->GetValue() == "dqqzx"; })) << m_box->GetValue();
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return m_box->GetValue() == first + "qqzx"; })) << m_box->GetValue();
 }
 
 } // namespace
