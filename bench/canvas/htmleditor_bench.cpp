@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glib.h>
+#include <webkit2/webkit2.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -73,11 +74,11 @@ int main(int argc, char** argv)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(600, 400));
     auto* editor = new wxHTMLEditor(19371, 5, frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 400), 0);
     wxWebView* bare = wxWebView::New(frame, wxID_ANY, "about:blank", wxPoint(300, 0), wxSize(300, 400));
-    frame->Show();
     if (!editor->OpenHTML("about:blank", "<p>abc</p>")) {
         std::fprintf(stderr, "the editor page did not load\n");
         return 2;
     }
+    frame->Show();
     editor->MakeEditable(true, "html");
     editor->EditSelectAll();
     PumpUntil([&] { return !bare->IsBusy(); });
@@ -87,7 +88,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < kRounds; ++i) {
         const bool was = editor->GetCommandToggleState(0);
         start = Clock::now();
-        editor->GetWebView()->RunScriptAsync("document.execCommand('bold')");
+        // Sent without waiting, in the page's own world, as a key the engine handles would act.
+        webkit_web_view_evaluate_javascript(static_cast<WebKitWebView*>(editor->GetWebView()->GetNativeBackend()),
+                                            "document.execCommand('bold')", -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
         if (!PumpUntil([&] { return editor->GetCommandToggleState(0) != was; })) {
             std::fprintf(stderr, "no state push arrived\n");
             return 1;

@@ -83,7 +83,9 @@ constexpr const char* kStateScript = R"JS(
   const push = () => {
     if (queued) return;
     queued = true;
-    window.requestAnimationFrame(() => {
+    // After the task that changed things, once however many events it raised; a microtask
+    // also runs while the page is hidden, where animation frames stop.
+    queueMicrotask(() => {
       queued = false;
       window.webkit.messageHandlers.pelloraState.postMessage(window.pelloraState());
     });
