@@ -19,6 +19,7 @@
 #include "app/mainframe.h"
 #include "app/kxui.h"
 #include "widgets/kxttssettingdialog.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
@@ -255,8 +256,12 @@ void CKestrixView::OnFileClose(wxCommandEvent&)
         frame->Close(false);
 }
 
-void CKestrixView::OnEditUndo(wxCommandEvent&)
+void CKestrixView::OnEditUndo(wxCommandEvent& event)
 {
+    // While a note's text is edited in place the command acts on that text.
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->ApplyEditCommand(event.GetId()))
+        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo())
@@ -265,6 +270,9 @@ void CKestrixView::OnEditUndo(wxCommandEvent&)
 
 void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
 {
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->UpdateEditUI(event))
+        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo()) {
@@ -275,8 +283,12 @@ void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
     }
 }
 
-void CKestrixView::OnEditRedo(wxCommandEvent&)
+void CKestrixView::OnEditRedo(wxCommandEvent& event)
 {
+    // While a note's text is edited in place the command acts on that text.
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->ApplyEditCommand(event.GetId()))
+        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanRedo())
@@ -285,6 +297,9 @@ void CKestrixView::OnEditRedo(wxCommandEvent&)
 
 void CKestrixView::OnUpdateEditRedo(wxUpdateUIEvent& event)
 {
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->UpdateEditUI(event))
+        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     event.Enable(history && history->CanRedo());

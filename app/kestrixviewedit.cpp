@@ -26,6 +26,7 @@
 #include "document/kestrixdoc.h"
 #include "document/kxdocumentui.h"
 #include "app/kestrixview.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
 #include "app/kxchildframe.h"
 #include "app/kxmultipleobjectsanimationdlg.h"
 #include "app/kxslidewindow.h"
@@ -412,8 +413,12 @@ bool CKestrixView::IsSlidePaneFocused() const
 
 // ---- copy, cut and paste
 
-void CKestrixView::OnEditCopy(wxCommandEvent&)
+void CKestrixView::OnEditCopy(wxCommandEvent& event)
 {
+    // While a note's text is edited in place the command acts on that text.
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->ApplyEditCommand(event.GetId()))
+        return;
     CKXProject* project = GetProject();
     if (!project)
         return;
@@ -450,6 +455,9 @@ void CKestrixView::OnEditCopy(wxCommandEvent&)
 
 void CKestrixView::OnUpdateEditCopy(wxUpdateUIEvent& event)
 {
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->UpdateEditUI(event))
+        return;
     CKXProject* project = GetProject();
     if (!project) {
         event.Enable(false);
@@ -479,8 +487,12 @@ void CKestrixView::OnUpdateEditCut(wxUpdateUIEvent& event)
     OnUpdateEditCopy(event);
 }
 
-void CKestrixView::OnEditPaste(wxCommandEvent&)
+void CKestrixView::OnEditPaste(wxCommandEvent& event)
 {
+    // While a note's text is edited in place the command acts on that text.
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->ApplyEditCommand(event.GetId()))
+        return;
     CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     if (!doc || !project)
@@ -503,6 +515,9 @@ void CKestrixView::OnEditPaste(wxCommandEvent&)
 
 void CKestrixView::OnUpdateEditPaste(wxUpdateUIEvent& event)
 {
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->UpdateEditUI(event))
+        return;
     CKXProject* project = GetProject();
     if (!project) {
         event.Enable(false);
@@ -525,8 +540,12 @@ void CKestrixView::OnUpdateEditPaste(wxUpdateUIEvent& event)
 
 // ---- delete and select all
 
-void CKestrixView::OnEditDelete(wxCommandEvent&)
+void CKestrixView::OnEditDelete(wxCommandEvent& event)
 {
+    // While a note's text is edited in place the command acts on that text.
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->ApplyEditCommand(event.GetId()))
+        return;
     CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     if (!doc || !project)
@@ -588,8 +607,12 @@ void CKestrixView::OnEditDelete(wxCommandEvent&)
     doc->SubmitCommand(std::move(command));
 }
 
-void CKestrixView::OnEditSelectAll(wxCommandEvent&)
+void CKestrixView::OnEditSelectAll(wxCommandEvent& event)
 {
+    // While a note's text is edited in place the command acts on that text.
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->ApplyEditCommand(event.GetId()))
+        return;
     CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     if (!doc || !project)
@@ -611,6 +634,9 @@ void CKestrixView::OnEditSelectAll(wxCommandEvent&)
 
 void CKestrixView::OnUpdateEditSelectAll(wxUpdateUIEvent& event)
 {
+    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
+        editor && editor->UpdateEditUI(event))
+        return;
     CKXProject* project = GetProject();
     if (!project)
         event.Enable(false);

@@ -6,7 +6,6 @@
 
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
-#include <wx/fontenum.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -15,6 +14,7 @@
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "platform/json/jsonwriter.h"
+#include "widgets/kxfontcombobox.h"
 #include "widgets/kxinputuictrl.h"
 
 namespace {
@@ -50,13 +50,10 @@ int LabelWidth(const wxWindow* toolbar, const wxString& label)
     return width;
 }
 
-// The font face box lists the installed faces itself.
-wxComboBox* CreateFontFaceBox(wxWindow* parent, int id, int height)
+wxControl* CreateFontFaceBox(wxWindow* parent, int id, int height)
 {
-    wxArrayString faces = wxFontEnumerator::GetFacenames();
-    faces.Sort();
-    auto* box = new wxComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(120, height), faces,
-                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "Font");
+    auto* box = new CKXFontComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(120, height), 0, nullptr,
+                                    wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "Font");
     box->SetFont(wxFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), wxFONTFAMILY_DEFAULT,
                         wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false));
     box->SetToolTip(_("Change the font face"));

@@ -243,3 +243,62 @@ wxString kxMakeEditorDocument(const wxString& html, const wxString& bodyCss)
     doc << EdhEscapeAttribute(bodyCss) << "\">" << kxSanitizeEditorHtml(html) << "</body></html>";
     return doc;
 }
+
+bool kxIsSafeLinkAddress(const wxString& address)
+{
+    const wxString value = address.Strip(wxString::both);
+    if (value.empty())
+        return false;
+    for (wxUniChar c : value)
+        if (c < ' ' || c == 0x7f || c == '<' || c == '>' || c == '"' || c == '\\')
+            return false;
+    if (value.StartsWith("#"))
+        return true;
+    // A scheme is letters, digits, "+", "-" and "." before the first ":" that comes before any
+    // "/", "?" or "#"; without one the address is relative.
+    size_t colon = wxString::npos;
+    for (size_t i = 0; i < value.length(); ++i) {
+        const wxUniChar c = value[i];
+        if (c == ':') {
+            colon = i;
+            break;
+        }
+        if (c == '/' || c == '?' || c == '#')
+            break;
+    }
+    if (colon == wxString::npos)
+        return !value.StartsWith("//");
+    const wxString scheme = value.Left(colon).Lower();
+    const wxString rest = value.Mid(colon + 1);
+    if (scheme == "http" || scheme == "https") {
+        if (!rest.StartsWith("//"))
+            return false;
+        const wxString host = rest.Mid(2).BeforeFirst('/').BeforeFirst('?').BeforeFirst('#').AfterLast('@');
+        return !host.empty() && host != ":" && !host.StartsWith(":");
+    }
+    if (scheme == "mailto")
+        return rest.Find('@') != wxNOT_FOUND && !rest.StartsWith("@");
+    return false;
+}
+
+bool kxIsSafeFontFace(const wxString& face)
+{
+    if (face.Strip(wxString::both).empty())
+        return false;
+    for (wxUniChar c : face)
+        if (c < ' ' || c == 0x7f || c == ';' || c == '{' || c == '}' || c == '"' || c == '\'' || c == '\\' ||
+            c == '<' || c == '>')
+            return false;
+    return true;
+}
+
+wxString kxMakeLinkHtml(const wxString& address, const wxString& text, const wxString& target)
+{
+    if (!kxIsSafeLinkAddress(address))
+        return wxString();
+    wxString html = "<a href=\"" + EdhEscapeAttribute(address.Strip(wxString::both)) + "\"";
+    if (!target.empty())
+        html << " target=\"" << EdhEscapeAttribute(target) << "\"";
+    html << " rel=\"noopener noreferrer\">" << EdhEscapeAttribute(text.empty() ? address : text) << "</a>";
+    return html;
+}

@@ -1,55 +1,18 @@
 #include "canvas/editing/kxinlinehtmleditor.h"
 
-#include <chrono>
-#include <memory>
-
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-#include <wx/evtloop.h>
-#include <wx/sizer.h>
-#include <wx/utils.h>
+#include <wx/textentry.h>
 #include <wx/webview.h>
 
-#include "canvas/editing/kxeditorhtml.h"
+#include "canvas/editing/kxhtmldialogs.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "core/kxfontnames.h"
 #include "core/kxtextutils.h"
 #include "model/objects/kxcontrol.h"
-
-namespace {
-
-// The world the editor's scripts run in; the page's own scripts (if any got through) live in
-// another and cannot change what ours see.
-constexpr const char* kEditorWorld = "pelloraeditor";
-constexpr int kEditorScriptTimeoutMs = 5000;
-
-struct EditorScriptState
-{
-    bool done = false;
-    bool ok = false;
-    wxString value;
-};
-
-// Pumps the toolkit's main loop until done() or the time-out.
-template <class Done>
-bool EditorPumpUntil(Done done, int milliseconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        g_main_context_iteration(nullptr, FALSE);
-        if (!done())
-            wxMilliSleep(1);
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
-    }
-    return true;
-}
-
-} // namespace
 
 KXEditorKeyHold::KXEditorKeyHold(wxWindow* source) : m_source(source)
 {
@@ -117,163 +80,24 @@ void KXEditorKeyHold::Release(wxWebView* view)
 
 CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                          long style)
-    : wxPanel(parent, id, pos, size, style)
+    : wxHTMLEditor(19371, 5, parent, id, pos, size, style)
 {
-    m_view = wxWebView::New(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_view, 1, wxEXPAND);
-    SetSizer(sizer);
-    ConfigureEngine();
-    m_view->EnableContextMenu(false);
-    m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &CKXInlineHTMLEditor::OnNavigating, this);
-    m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) { event.Veto(); });
-    m_view->Bind(wxEVT_WEBVIEW_LOADED, &CKXInlineHTMLEditor::OnLoaded, this);
-}
-
-CKXInlineHTMLEditor::~CKXInlineHTMLEditor() = default;
-
-void CKXInlineHTMLEditor::ConfigureEngine()
-{
-    auto* view = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
-    if (!view)
-        return;
-    WebKitSettings* settings = webkit_web_view_get_settings(view);
-    // The API's scripts stay possible; scripts in the page never run.
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_enable_javascript_markup(settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_html5_local_storage(settings, FALSE);
-    webkit_settings_set_enable_html5_database(settings, FALSE);
-    webkit_settings_set_enable_webgl(settings, FALSE);
-    webkit_settings_set_enable_page_cache(settings, FALSE);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-}
-
-void CKXInlineHTMLEditor::OnNavigating(wxWebViewEvent& event)
-{
-    // Only our own page: a link clicked while editing goes nowhere.
-    if (event.GetURL() != "about:blank")
-        event.Veto();
-}
-
-void CKXInlineHTMLEditor::OnLoaded(wxWebViewEvent&)
-{
-    m_loaded = true;
-}
-
-bool CKXInlineHTMLEditor::WaitUntilLoaded(int milliseconds)
-{
-    // A load event may still belong to the blank page the view starts with: the page is ours
-    // once its marker is there.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (m_loaded && !m_view->IsBusy()) {
-            wxString marker;
-            if (RunEditorScript("document.querySelector('meta[name=\"pellora-editor\"]') ? 'yes' : 'no'", &marker,
-                                false) &&
-                marker == "yes")
-                return true;
-        }
-        EditorPumpUntil([] { return false; }, 10);
-    }
-    return false;
-}
-
-bool CKXInlineHTMLEditor::RunEditorScript(const wxString& script, wxString* result, bool waitForPage)
-{
-    auto* view = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
-    if (!view || (waitForPage && !WaitUntilLoaded(kEditorScriptTimeoutMs)))
-        return false;
-    auto state = std::make_shared<EditorScriptState>();
-    const wxScopedCharBuffer utf8 = script.utf8_str();
-    webkit_web_view_evaluate_javascript(
-        view, utf8.data(), gssize(utf8.length()), kEditorWorld, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* res, gpointer p) {
-            std::unique_ptr<std::shared_ptr<EditorScriptState>> held(static_cast<std::shared_ptr<EditorScriptState>*>(p));
-            EditorScriptState& s = **held;
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, nullptr)) {
-                if (jsc_value_is_string(value)) {
-                    gchar* text = jsc_value_to_string(value);
-                    s.value = wxString::FromUTF8(text);
-                    g_free(text);
-                }
-                s.ok = true;
-                g_object_unref(value);
-            }
-            s.done = true;
-        },
-        new std::shared_ptr<EditorScriptState>(state));
-    if (!EditorPumpUntil([&] { return state->done; }, kEditorScriptTimeoutMs))
-        return false;
-    if (result)
-        *result = state->value;
-    return state->ok;
-}
-
-void CKXInlineHTMLEditor::OpenHtml(const wxString& address, const wxString& richText, const wxString& bodyCss)
-{
-    m_loaded = false;
-    m_view->SetPage(kxMakeEditorDocument(richText, bodyCss), address);
 }
 
 void CKXInlineHTMLEditor::ReplaceContent(const wxString& richText, const wxString& bodyCss)
 {
-    SelectAll();
-    DeleteSelection();
-    RunEditorScript("document.body.setAttribute('style', " + kxJsStringLiteral(bodyCss) + "); 'ok'");
-    InsertHtml(richText);
-}
-
-void CKXInlineHTMLEditor::SelectAll()
-{
-    RunEditorScript("document.body.focus(); document.execCommand('selectAll', false, null); 'ok'");
-}
-
-void CKXInlineHTMLEditor::DeleteSelection()
-{
-    RunEditorScript("document.execCommand('delete', false, null); document.body.innerHTML = ''; 'ok'");
-}
-
-void CKXInlineHTMLEditor::InsertHtml(const wxString& html)
-{
-    const wxString clean = kxSanitizeEditorHtml(html);
-    if (clean.empty())
-        return;
-    RunEditorScript("document.body.focus(); document.execCommand('insertHTML', false, " + kxJsStringLiteral(clean) +
+    EditSelectAll();
+    EditDelete();
+    RunEditorScript("document.body.innerHTML = ''; document.body.setAttribute('style', " + kxJsStringLiteral(bodyCss) +
                     "); 'ok'");
-}
-
-void CKXInlineHTMLEditor::MakeEditable(bool editable, const wxString&)
-{
-    m_view->SetEditable(editable);
-}
-
-bool CKXInlineHTMLEditor::IsModified()
-{
-    return GetBodyInnerHtml(4) != m_startHtml;
-}
-
-wxString CKXInlineHTMLEditor::GetSelectionText()
-{
-    wxString text;
-    RunEditorScript("String(window.getSelection())", &text);
-    return text;
-}
-
-wxString CKXInlineHTMLEditor::GetBodyInnerHtml(int)
-{
-    wxString html;
-    RunEditorScript("document.body ? document.body.innerHTML : ''", &html);
-    return html;
+    EditInsertHTML(richText);
 }
 
 void CKXInlineHTMLEditor::ShowForEditing()
 {
-    WaitUntilLoaded(kEditorScriptTimeoutMs);
+    WaitUntilLoaded(30000);
     MakeEditable(true, "html");
-    m_startHtml = GetBodyInnerHtml(4);
+    ClearModifiedState();
     // The owner may have gone while the page loaded: then there is nothing to edit.
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
@@ -287,43 +111,149 @@ void CKXInlineHTMLEditor::ShowForEditing()
     SetSize(rect);
     Show();
     Raise();
-    m_view->SetFocus();
+    GetWebView()->SetFocus();
     if (CKXSlideSceneGraph* graph = canvas->GetSlideGraph())
         graph->SetToolbarMode(kxTOOLBAR_MODE_TEXT_EDIT);
 }
 
 void CKXInlineHTMLEditor::HideEditor()
 {
+    // Symbol dialogs opened for this edit would insert into the next one.
+    for (wxWindow* child : GetChildren())
+        if (auto* symbols = dynamic_cast<CKXHTMLSymbolDlg*>(child))
+            symbols->Hide();
     Hide();
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
         graph->SetToolbarMode(kxTOOLBAR_MODE_OBJECT);
 }
 
+namespace {
+
+// The text of a format toolbar box, also when the event carries none.
+wxString InlineBoxText(const wxCommandEvent& event)
+{
+    if (event.GetEventType() != wxEVT_TEXT_ENTER)
+        if (auto* entry = dynamic_cast<wxTextEntry*>(event.GetEventObject()))
+            return entry->GetValue();
+    return event.GetString();
+}
+
+// "#rrggbb" of a drop-down colour, empty for its extra entry (-1).
+wxString InlineColour(long colour)
+{
+    return colour < 0 ? wxString() : wxString::Format("#%06lx", colour & 0xffffff);
+}
+
+} // namespace
+
 void CKXInlineHTMLEditor::ApplyFormatCommand(wxCommandEvent& event)
 {
-    wxString script;
+    event.Skip(false);
     switch (event.GetId()) {
-    case kxID_FORMAT_BOLD: script = "document.execCommand('bold')"; break;
-    case kxID_FORMAT_ITALIC: script = "document.execCommand('italic')"; break;
-    case kxID_FORMAT_UNDERLINE: script = "document.execCommand('underline')"; break;
-    case kxID_FORMAT_ALIGN_LEFT: script = "document.execCommand('justifyLeft')"; break;
-    case kxID_FORMAT_ALIGN_RIGHT: script = "document.execCommand('justifyRight')"; break;
-    case kxID_FORMAT_ALIGN_CENTER: script = "document.execCommand('justifyCenter')"; break;
-    case kxID_FORMAT_JUSTIFY: script = "document.execCommand('justifyFull')"; break;
+    case kxID_FORMAT_BOLD: EditBold(); break;
+    case kxID_FORMAT_ITALIC: EditItalic(); break;
+    case kxID_FORMAT_UNDERLINE: EditUnderline(); break;
+    case kxID_FORMAT_STRIKETHROUGH: EditStrikeThrough(); break;
+    case kxID_FORMAT_ALIGN_LEFT: EditAlignLeft(); break;
+    case kxID_FORMAT_ALIGN_RIGHT: EditAlignRight(); break;
+    case kxID_FORMAT_ALIGN_CENTER: EditAlignCenter(); break;
+    case kxID_FORMAT_JUSTIFY: EditAlignJustify(); break;
+    case kxID_FORMAT_SUBSCRIPT: EditSubscript(); break;
+    case kxID_FORMAT_SUPERSCRIPT: EditSuperscript(); break;
+    case kxID_FORMAT_OUTDENT: EditOutdent(); break;
+    case kxID_FORMAT_INDENT: EditIndent(); break;
+    case kxID_FORMAT_HORIZONTAL_LINE: EditInsertHR(); break;
+    case kxID_FORMAT_REMOVE_FORMAT: EditRemoveFormat(); break;
+    case kxID_FORMAT_NUMBERED_LIST: EditOrderedList(); break;
+    case kxID_FORMAT_BULLETED_LIST: EditUnorderedList(); break;
+    case kxID_FORMAT_PASTE_PLAIN: EditPasteNoFormatting(); break;
+    case kxID_FORMAT_GROW_FONT: EditIncFontSize(); break;
+    case kxID_FORMAT_SHRINK_FONT: EditDecFontSize(); break;
     case kxID_FORMAT_FONT_NAME:
-        script = "document.execCommand('fontName', false, " + kxJsStringLiteral(event.GetString()) + ")";
+        // A face the style could not hold is ignored: the selection keeps its face.
+        EditFontFace(kxGetEnglishFontFaceName(InlineBoxText(event)));
         break;
+    case kxID_FORMAT_FONT_SIZE: {
+        long size = 0;
+        if (InlineBoxText(event).ToLong(&size, 10))
+            EditFontSize(wxString::Format("%ldpx", size));
+        break;
+    }
     case kxID_FORMAT_TEXT_COLOR: {
         const long colour = event.GetExtraLong();
         kxSetLastTextColour(colour);
-        if (colour >= 0)
-            script = wxString::Format("document.execCommand('foreColor', false, '#%06lx')", colour & 0xffffff);
+        EditFontColor(InlineColour(colour));
         break;
     }
+    case kxID_FORMAT_HIGHLIGHT_COLOR: EditHiliteColor(InlineColour(event.GetExtraLong())); break;
+    case kxID_FORMAT_HYPERLINK: kxEditHyperlink(this, this); break;
+    case kxID_FORMAT_REMOVE_HYPERLINK: EditRemoveLinks(); break;
+    case kxID_FORMAT_SYMBOL: kxShowSymbolDialog(this, this); break;
     default: break;
     }
-    if (!script.empty())
-        RunEditorScript(script + "; 'ok'");
-    event.Skip(false);
+}
+
+bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event) const
+{
+    switch (event.GetId()) {
+    case kxID_FORMAT_BOLD: event.Check(GetCommandToggleState(0)); return true;
+    case kxID_FORMAT_ITALIC: event.Check(GetCommandToggleState(1)); return true;
+    case kxID_FORMAT_UNDERLINE: event.Check(GetCommandToggleState(2)); return true;
+    case kxID_FORMAT_STRIKETHROUGH: event.Check(GetCommandToggleState(10)); return true;
+    case kxID_FORMAT_SUBSCRIPT: event.Check(GetCommandToggleState(11)); return true;
+    case kxID_FORMAT_SUPERSCRIPT: event.Check(GetCommandToggleState(12)); return true;
+    case kxID_FORMAT_NUMBERED_LIST: event.Check(GetCommandToggleState(34)); return true;
+    case kxID_FORMAT_BULLETED_LIST: event.Check(GetCommandToggleState(35)); return true;
+    case kxID_FORMAT_ALIGN_LEFT: event.Check(GetAlignmentState() == 0); return true;
+    case kxID_FORMAT_ALIGN_CENTER: event.Check(GetAlignmentState() == 1); return true;
+    case kxID_FORMAT_ALIGN_RIGHT: event.Check(GetAlignmentState() == 2); return true;
+    case kxID_FORMAT_JUSTIFY: event.Check(GetAlignmentState() == 3); return true;
+    case kxID_FORMAT_INDENT: event.Enable(IsCommandEnable(3)); return true;
+    case kxID_FORMAT_OUTDENT: event.Enable(IsCommandEnable(4)); return true;
+    case kxID_FORMAT_REMOVE_FORMAT: event.Enable(IsCommandEnable(32)); return true;
+    case kxID_FORMAT_HYPERLINK:
+    case kxID_FORMAT_SYMBOL: event.Enable(true); return true;
+    case kxID_FORMAT_REMOVE_HYPERLINK: {
+        wxString address, text, target;
+        GetCurrentLinkInfo(address, text, target);
+        event.Enable(!address.empty());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool CKXInlineHTMLEditor::ApplyEditCommand(int id)
+{
+    if (!m_owner || !IsShown())
+        return false;
+    switch (id) {
+    case 16006: EditUndo(); return true;
+    case 16007: EditRedo(); return true;
+    case 16008: EditCopy(); return true;
+    case 16009: EditCut(); return true;
+    case 16010: EditPaste(); return true;
+    case 16011: EditDelete(); return true;
+    case 16016: EditSelectAll(); return true;
+    default: return false;
+    }
+}
+
+bool CKXInlineHTMLEditor::UpdateEditUI(wxUpdateUIEvent& event) const
+{
+    if (!m_owner || !IsShown())
+        return false;
+    static const std::pair<int, int> kRules[] = {{16006, 18}, {16007, 19}, {16008, 14}, {16009, 13},
+                                                 {16010, 15}, {16016, 17}};
+    for (const auto& [id, command] : kRules)
+        if (event.GetId() == id) {
+            event.Enable(IsCommandEnable(command));
+            return true;
+        }
+    if (event.GetId() == 16011) {
+        event.Enable(true);
+        return true;
+    }
+    return false;
 }

@@ -1,17 +1,14 @@
-// The canvas's in-place rich-text editor: a browser-engine view in editing mode laid over the
-// object being edited. Rich text is sanitised before it is loaded, page scripts are off and
-// nothing loads from outside; the editor's own scripts run in a world of their own that the
-// page cannot reach. GUI thread only.
+// The canvas's in-place rich-text editor: the rich-text editing control laid over the object
+// being edited, taking the format toolbar's commands while an edit runs. GUI thread only.
 #pragma once
 
 #include <vector>
 
-#include <wx/panel.h>
+#include "canvas/editing/kxhtmleditor.h"
 
 class CKXControlSceneItem;
 class wxKeyEvent;
 class wxWebView;
-class wxWebViewEvent;
 
 // Keys typed while the editor opens (the browser engine may take seconds the first time):
 // taken from the window that has the focus meanwhile, so they neither act there (Ctrl+A
@@ -42,11 +39,10 @@ private:
     std::vector<HeldKey> m_keys;
 };
 
-class CKXInlineHTMLEditor : public wxPanel
+class CKXInlineHTMLEditor : public wxHTMLEditor
 {
 public:
     CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
-    ~CKXInlineHTMLEditor() override;
 
     // The item being edited; null when idle.
     void SetOwnerItem(CKXControlSceneItem* item) { m_owner = item; }
@@ -57,37 +53,19 @@ public:
     // Hides itself and sets toolbar mode 2.
     void HideEditor();
 
-    // Opens a whole page (its rich text sanitised) at the address.
-    void OpenHtml(const wxString& address, const wxString& richText, const wxString& bodyCss);
     // Replaces the text of the page that is open: the body's style and the rich text.
     void ReplaceContent(const wxString& richText, const wxString& bodyCss);
-    void SelectAll();
-    void DeleteSelection();
-    // Inserts sanitised HTML at the selection.
-    void InsertHtml(const wxString& html);
-    void MakeEditable(bool editable, const wxString& mode);
-    // Whether the text differs from what editing started with.
-    bool IsModified();
-    wxString GetSelectionText();
-    wxString GetBodyInnerHtml(int flags);
 
     // A format-toolbar command applied to the selection.
     void ApplyFormatCommand(wxCommandEvent& event);
-
-    // Waits for the page to finish loading; false after the time-out.
-    bool WaitUntilLoaded(int milliseconds);
-    bool IsLoaded() const { return m_loaded; }
-    wxWebView* GetWebView() const { return m_view; }
+    // The format toolbar's state while editing, from the caret's state; false for ids it
+    // does not answer.
+    bool UpdateFormatUI(wxUpdateUIEvent& event) const;
+    // The edit menu's commands (undo, redo, cut, copy, paste, delete, select all) on the text
+    // while an edit runs, so their keys act in the text and not on the slide's objects.
+    bool ApplyEditCommand(int id);
+    bool UpdateEditUI(wxUpdateUIEvent& event) const;
 
 private:
-    // Runs a script in the editor's own world and waits for its string result.
-    bool RunEditorScript(const wxString& script, wxString* result = nullptr, bool waitForPage = true);
-    void OnNavigating(wxWebViewEvent& event);
-    void OnLoaded(wxWebViewEvent& event);
-    void ConfigureEngine();
-
-    wxWebView* m_view = nullptr;
     CKXControlSceneItem* m_owner = nullptr;
-    bool m_loaded = false;
-    wxString m_startHtml;
 };

@@ -73,7 +73,7 @@ void CKXNoteSceneItem::BeginTextEdit()
         canvas->SetTextEditor(editor);
         editor->Hide();
         editor->SetOwnerItem(this);
-        editor->OpenHtml("about:blank", object->GetHtmlText(), css);
+        editor->OpenHTML("about:blank", object->GetHtmlText(), css);
     }
     editor->ShowForEditing();
     // Compared, not dereferenced: this item may be gone by now.
@@ -106,10 +106,10 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
     const bool resized = object && object->GetRect() != m_editSavedRect;
     KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
-    if (commit && object && document && editor->IsModified()) {
-        editor->SelectAll();
+    if (commit && object && document && editor->GetIsModified()) {
+        editor->EditSelectAll();
         const wxString selected = editor->GetSelectionText();
-        const wxString text = selected.Strip(wxString::both).empty() ? wxString() : editor->GetBodyInnerHtml(4);
+        const wxString text = selected.Strip(wxString::both).empty() ? wxString() : editor->GetBodyInnerHTMLContent(4);
         auto command = std::make_unique<KXCommand>(document, true, _("Change Text"), nullptr);
         auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_HTML_TEXT, false);
         change->AddControlParam(object, false);

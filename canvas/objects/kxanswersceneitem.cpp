@@ -304,7 +304,7 @@ bool CKXAnswerSceneItem::ApplyTextFormatCommand(CKXTextStyle& text, const wxComm
     case 18236: {
         wxString face = event.GetString();
         if (event.GetEventType() != wxEVT_TEXT_ENTER)
-            if (auto* combo = dynamic_cast<wxComboBox*>(event.GetEventObject()))
+            if (auto* combo = dynamic_cast<wxTextEntry*>(event.GetEventObject()))
                 face = combo->GetValue();
         if (face.empty())
             return false;

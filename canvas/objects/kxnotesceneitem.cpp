@@ -87,6 +87,16 @@ bool NoteShapeFitsText(int shape)
     }
 }
 
+// A toolbar box is being typed in when the focus is in it or in its text field.
+bool NoteBoxHasFocus(wxObject* box)
+{
+    const auto* window = dynamic_cast<wxWindow*>(box);
+    for (const wxWindow* focus = wxWindow::FindFocus(); window && focus; focus = focus->GetParent())
+        if (focus == window)
+            return true;
+    return false;
+}
+
 } // namespace
 
 long kxGetLastTextColour()
@@ -593,7 +603,7 @@ bool CKXNoteSceneItem::ApplyTextFormat(CKXTextStyle& style, const wxCommandEvent
     case kxID_FORMAT_FONT_NAME: {
         wxString face = event.GetString();
         if (event.GetEventType() != wxEVT_TEXT_ENTER)
-            if (auto* combo = dynamic_cast<wxComboBox*>(event.GetEventObject()))
+            if (auto* combo = dynamic_cast<wxTextEntry*>(event.GetEventObject()))
                 face = combo->GetValue();
         style.SetFontFaceName(kxGetEnglishFontFaceName(face));
         return true;
@@ -650,6 +660,12 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
     CKXControl* object = GetObject();
     if (!object || !IsActive(false) || id < kxID_FORMAT_FIRST || id > kxID_FORMAT_LAST)
         return;
+    // While the text is edited in place the tools follow the caret, from the editor's cache.
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
+    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
+        editor && editor->GetOwnerItem() == this && editor->UpdateFormatUI(event))
+        return;
     const CKXTextStyle* style = object->GetStyle().GetText();
     CKXTextStyle none;
     const CKXTextStyle& s = style ? *style : none;
@@ -680,7 +696,8 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
     // The boxes show what the text is drawn with, defaults included: a style that names no
     // face or size still has one.
     case kxID_FORMAT_FONT_NAME:
-        if (auto* combo = dynamic_cast<wxComboBox*>(event.GetEventObject()); combo && !combo->HasFocus()) {
+        if (auto* combo = dynamic_cast<wxTextEntry*>(event.GetEventObject());
+            combo && !NoteBoxHasFocus(event.GetEventObject())) {
             wxString face = kxTextFaceOf(style);
             if (face.StartsWith("'"))
                 face.Remove(0, 1);
@@ -688,7 +705,7 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
                 face.RemoveLast();
             face = kxGetLocalFontFaceName(face);
             if (combo->GetValue() != face)
-                combo->SetValue(face);
+                combo->ChangeValue(face);
         }
         break;
     case kxID_FORMAT_FONT_SIZE:

@@ -107,6 +107,11 @@ CKXSlide* CKXSlideCanvas::GetSlide() const
     return graph ? graph->GetSlide() : nullptr;
 }
 
+CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const
+{
+    return m_textEditor && m_textEditor->GetOwnerItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
+}
+
 void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
 {
     wxPoint keep = scroll;

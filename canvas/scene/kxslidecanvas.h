@@ -77,6 +77,8 @@ public:
     // window of the canvas, so the canvas's destruction takes it along.
     CKXInlineHTMLEditor* GetTextEditor() const { return m_textEditor; }
     void SetTextEditor(CKXInlineHTMLEditor* editor) { m_textEditor = editor; }
+    // The text editor while a note's text is edited in place; null otherwise.
+    CKXInlineHTMLEditor* GetActiveTextEditor() const;
 
 private:
     void ShowZoomReadout();

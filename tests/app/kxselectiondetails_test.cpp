@@ -7,10 +7,14 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/textctrl.h>
 #include <wx/dcclient.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "canvas/editing/kxhtmldialogs.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "model/objects/kxcontrolfactory.h"
@@ -21,6 +25,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
+#include "widgets/kxfontcombobox.h"
 
 namespace {
 
@@ -76,16 +81,26 @@ protected:
     }
 
     // The box of that id on a toolbar the user sees.
-    static wxComboBox* Box(wxWindow* under, int id)
+    static wxTextEntry* Box(wxWindow* under, int id)
     {
-        if (auto* box = dynamic_cast<wxComboBox*>(under); box && box->GetId() == id && box->IsShownOnScreen())
+        if (auto* box = dynamic_cast<wxTextEntry*>(under); box && under->GetId() == id && under->IsShownOnScreen())
             return box;
         for (wxWindow* child : under->GetChildren())
-            if (wxComboBox* box = Box(child, id))
+            if (wxTextEntry* box = Box(child, id))
                 return box;
         return nullptr;
     }
-    wxComboBox* Box(int id) const { return Box(m_main, id); }
+    wxTextEntry* Box(int id) const { return Box(m_main, id); }
+    // The toolbar the user sees that holds the tool.
+    static wxAuiToolBar* ToolBarWith(wxWindow* under, int id)
+    {
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(under); bar && bar->IsShownOnScreen() && bar->FindTool(id))
+            return bar;
+        for (wxWindow* child : under->GetChildren())
+            if (wxAuiToolBar* bar = ToolBarWith(child, id))
+                return bar;
+        return nullptr;
+    }
 
     bool Keys(const std::string& keys) { return kxtest::RunXdotoolPumping({"key", keys}); }
     CKXPropGridManager* Properties() const
@@ -109,15 +124,85 @@ TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
     ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
     ASSERT_TRUE(ClickOnSlide(rect));
     // The format toolbar shows with the note selected.
-    wxComboBox* face = nullptr;
-    wxComboBox* size = nullptr;
+    wxTextEntry* face = nullptr;
+    wxTextEntry* size = nullptr;
     ASSERT_TRUE(kxtest::YieldUntil([&] {
         face = Box(kxID_FORMAT_FONT_NAME);
         size = Box(kxID_FORMAT_FONT_SIZE);
         return face && size;
     }, 20000));
+    EXPECT_NE(dynamic_cast<CKXFontComboBox*>(face), nullptr) << "the face box lists and completes the faces";
     EXPECT_TRUE(kxtest::YieldUntil([&] { return face->GetValue() == "Times New Roman"; }, 20000)) << face->GetValue();
     EXPECT_TRUE(kxtest::YieldUntil([&] { return size->GetValue() == "18"; }, 20000)) << size->GetValue();
+}
+
+// A link made as a user makes one: a double-click on a note, Ctrl+A, Insert Hyperlink on the
+// Format toolbar, an address typed into the dialog, OK; the saved note holds the link.
+TEST_F(SelectionDetails, InsertHyperlinkOnTheFormatToolbarLinksTheEditedText)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    const wxRect view = m_canvas->SceneToViewRect(rect);
+    const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click",
+                                           "--repeat", "2", "--delay", "80", "1"}));
+    CKXInlineHTMLEditor* editor = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        editor = m_canvas->GetTextEditor();
+        return editor && editor->IsShown() && editor->IsLoaded();
+    }, 60000));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetSelectionText() == "Text"; }, 20000))
+        << editor->GetSelectionText();
+
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(m_main, kxID_FORMAT_HYPERLINK)) != nullptr; },
+                                   20000));
+    CKXInsertHyperlinkDlg* dialog = nullptr;
+    const auto findDialog = [&]() -> wxWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CKXInsertHyperlinkDlg*>(window); d && d->IsModal())
+                return dialog = d;
+        return nullptr;
+    };
+    kxtest::UiScript script;
+    script.Then([&] { return bar->GetToolEnabled(kxID_FORMAT_HYPERLINK); }, [&](kxtest::UiScript& s) {
+        const wxRect tool = bar->GetToolRect(kxID_FORMAT_HYPERLINK);
+        s.Click(wxRect(bar->ClientToScreen(tool.GetPosition()), tool.GetSize()));
+    });
+    script.Then(kxtest::UiScript::Settled(findDialog), [&](kxtest::UiScript& s) {
+        const wxRect field = dialog->GetAddressField()->GetScreenRect();
+        s.Xdotool({"mousemove", std::to_string(field.x + 20), std::to_string(field.y + field.height / 2), "click",
+                   "1", "key", "End", "type", "--delay", "30", "a.test/"});
+    });
+    script.Then([&] { return dialog->GetAddressField()->GetValue() == "http://a.test/"; },
+                [&](kxtest::UiScript& s) { s.Click(dialog->FindWindow(wxID_OK)); });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return script.Done() || script.TimedOut(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(script.Done());
+    wxString address, text, target;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        editor->GetCurrentLinkInfo(address, text, target);
+        return !address.empty();
+    }, 20000));
+    EXPECT_EQ(address, "http://a.test/");
+    EXPECT_EQ(text, "Text");
+
+    // A click beside the note ends the edit; Ctrl+S saves it.
+    ASSERT_TRUE(ClickOnSlide(wxRect(rect.GetRight() + 60, rect.y, 10, 10)));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->IsShown(); }, 20000));
+    ASSERT_TRUE(Keys("ctrl+s"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 20000));
+    CloseWindow(m_doc);
+    m_doc = nullptr;
+    CKXProject saved;
+    ASSERT_EQ(saved.Open(kxtest::P(m_dir / "selection.lwproj"), wxString()), 0);
+    ASSERT_EQ(saved.GetSlideCount(), 1);
+    const KXControlList& controls = saved.GetSlide(0)->GetControls();
+    ASSERT_EQ(controls.size(), 1u);
+    const wxString html = controls.front()->GetHtmlText();
+    EXPECT_NE(html.Find("href=\"http://a.test/\""), wxNOT_FOUND) << html;
+    EXPECT_NE(html.Find("rel=\"noopener noreferrer\""), wxNOT_FOUND) << html;
+    EXPECT_NE(html.Find(">Text</a>"), wxNOT_FOUND) << html;
 }
 
 // Select All takes the slide's caption along with its objects; the pane still shows the

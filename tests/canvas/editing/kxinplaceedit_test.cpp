@@ -114,18 +114,18 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
     EXPECT_EQ(editor->GetOwnerItem(), item);
     ASSERT_FALSE(m_modes.empty());
     EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_TEXT_EDIT);
-    const wxString loaded = editor->GetBodyInnerHtml(4);
+    const wxString loaded = editor->GetBodyInnerHTMLContent(4);
     EXPECT_NE(loaded.Find("Hello"), wxNOT_FOUND);
     EXPECT_EQ(loaded.Find("script"), wxNOT_FOUND);
     EXPECT_EQ(loaded.Find("onerror"), wxNOT_FOUND);
     kxtest::YieldFor(300);
     EXPECT_NE(editor->GetWebView()->GetCurrentTitle(), "ran");
-    EXPECT_FALSE(editor->IsModified());
+    EXPECT_FALSE(editor->GetIsModified());
 
-    editor->SelectAll();
-    editor->DeleteSelection();
-    editor->InsertHtml("<b>New text</b><img src=\"y.png\" onload=\"document.title = 'ran'\">");
-    EXPECT_TRUE(editor->IsModified());
+    editor->EditSelectAll();
+    editor->EditDelete();
+    editor->EditInsertHTML("<b>New text</b><img src=\"y.png\" onload=\"document.title = 'ran'\">");
+    EXPECT_TRUE(editor->GetIsModified());
     item->EndTextEdit(true);
     EXPECT_FALSE(item->IsTextEditorShown());
     EXPECT_EQ(editor->GetOwnerItem(), nullptr);
@@ -189,7 +189,7 @@ TEST_F(CanvasEditing, RichTextInTheEditorLoadsNothingFromOutside)
     CKXInlineHTMLEditor* editor = EditorLoaded();
     // What the user pastes or the editor inserts is held to the same rule.
     if (editor)
-        editor->InsertHtml("<img src=\"" + url + "b.png\">");
+        editor->EditInsertHTML("<img src=\"" + url + "b.png\">");
     kxtest::YieldUntil([&] { return server.Accepted() > 0; }, 1500);
     EXPECT_EQ(server.Accepted(), 0);
     ASSERT_NE(editor, nullptr);
@@ -206,9 +206,9 @@ TEST_F(CanvasEditing, WhiteSpaceIsStoredAsEmptyTextAndAnUncommittedEditRecordsNo
     item->BeginTextEdit();
     CKXInlineHTMLEditor* editor = EditorLoaded();
     ASSERT_NE(editor, nullptr);
-    editor->SelectAll();
-    editor->DeleteSelection();
-    editor->InsertHtml("Dropped");
+    editor->EditSelectAll();
+    editor->EditDelete();
+    editor->EditInsertHTML("Dropped");
     item->EndTextEdit(false);
     EXPECT_EQ(m_doc.submitted, 0);
     EXPECT_EQ(note->GetHtmlText(), "<p>Words</p>");
@@ -216,10 +216,10 @@ TEST_F(CanvasEditing, WhiteSpaceIsStoredAsEmptyTextAndAnUncommittedEditRecordsNo
     // The editor is reused for the next edit, with the object's text again.
     item->BeginTextEdit();
     ASSERT_EQ(m_canvas->GetTextEditor(), editor);
-    EXPECT_NE(editor->GetBodyInnerHtml(4).Find("Words"), wxNOT_FOUND);
-    editor->SelectAll();
-    editor->DeleteSelection();
-    editor->InsertHtml("<p>   </p>");
+    EXPECT_NE(editor->GetBodyInnerHTMLContent(4).Find("Words"), wxNOT_FOUND);
+    editor->EditSelectAll();
+    editor->EditDelete();
+    editor->EditInsertHTML("<p>   </p>");
     item->EndTextEdit(true);
     ASSERT_EQ(m_doc.submitted, 1);
     EXPECT_EQ(note->GetHtmlText(), wxString());
@@ -239,14 +239,14 @@ TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
     firstItem->BeginTextEdit();
     CKXInlineHTMLEditor* editor = EditorLoaded();
     ASSERT_NE(editor, nullptr);
-    editor->SelectAll();
-    editor->DeleteSelection();
-    editor->InsertHtml("uno");
+    editor->EditSelectAll();
+    editor->EditDelete();
+    editor->EditInsertHTML("uno");
     secondItem->BeginTextEdit();
     EXPECT_EQ(m_doc.submitted, 1);
     EXPECT_NE(first->GetHtmlText().Find("uno"), wxNOT_FOUND);
     EXPECT_EQ(editor->GetOwnerItem(), secondItem);
-    EXPECT_NE(editor->GetBodyInnerHtml(4).Find("two"), wxNOT_FOUND);
+    EXPECT_NE(editor->GetBodyInnerHTMLContent(4).Find("two"), wxNOT_FOUND);
     secondItem->EndTextEdit(true);
     EXPECT_EQ(m_doc.submitted, 1);
 
@@ -290,9 +290,9 @@ TEST_F(CanvasEditing, ChoosingAnotherSlideEndsTheEditThere)
     item->BeginTextEdit();
     ASSERT_EQ(EditorLoaded(), editor);
     ASSERT_TRUE(editor->IsShown());
-    editor->SelectAll();
-    editor->DeleteSelection();
-    editor->InsertHtml("kept");
+    editor->EditSelectAll();
+    editor->EditDelete();
+    editor->EditInsertHTML("kept");
     m_canvas->SetSlide(other, wxPoint(-1, -1));
     EXPECT_FALSE(editor->IsShown());
     EXPECT_EQ(editor->GetOwnerItem(), nullptr);

@@ -1,0 +1,747 @@
+#include "canvas/editing/kxhtmleditor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
+
+#include "canvas/editing/kxeditorhtml.h"
+#include "canvas/editing/kxspelling.h"
+#include "clipboard/kxhtmlclipboard.h"
+#include "core/kxtextutils.h"
+
+namespace {
+
+// The world the control's scripts run in; the page's own scripts (if any got through) live
+// in another and cannot change what ours see.
+constexpr const char* kHtmlEditorWorld = "pelloraeditor";
+constexpr const char* kStateHandler = "pelloraState";
+constexpr const char* kPasteHandler = "pelloraPaste";
+constexpr int kHtmlEditorScriptTimeoutMs = 5000;
+
+// Defines pelloraState() (the caret's state as an object) and pushes it to the control after
+// every change of the text or the selection; turns the page's own paste into a request for
+// the control's, which sanitises what it inserts.
+constexpr const char* kStateScript = R"JS(
+(function () {
+  const toggles = {0: 'bold', 1: 'italic', 2: 'underline', 10: 'strikeThrough', 11: 'subscript',
+                   12: 'superscript', 34: 'insertOrderedList', 35: 'insertUnorderedList'};
+  const enables = {0: 'bold', 1: 'italic', 2: 'underline', 3: 'indent', 4: 'outdent',
+                   10: 'strikeThrough', 11: 'subscript', 12: 'superscript', 18: 'undo', 19: 'redo',
+                   32: 'removeFormat', 34: 'insertOrderedList', 35: 'insertUnorderedList'};
+  const ask = (fn, name) => { try { return !!document[fn](name); } catch (e) { return false; } };
+  const caretElement = () => {
+    const s = window.getSelection();
+    let n = s && s.rangeCount ? s.focusNode : null;
+    if (n && n.nodeType !== 1) n = n.parentElement;
+    return n && document.body && document.body.contains(n) ? n : document.body;
+  };
+  const wordAt = () => {
+    const s = window.getSelection();
+    if (!s || !s.rangeCount) return '';
+    if (!s.isCollapsed) { const t = String(s).trim(); return /\s/.test(t) ? '' : t; }
+    const n = s.focusNode;
+    if (!n || n.nodeType !== 3) return '';
+    const text = n.data; let a = s.focusOffset, b = s.focusOffset;
+    while (a > 0 && /[\p{L}\p{M}']/u.test(text[a - 1])) --a;
+    while (b < text.length && /[\p{L}\p{M}']/u.test(text[b])) ++b;
+    return text.slice(a, b);
+  };
+  window.pelloraState = function () {
+    const t = new Array(36).fill(false), e = new Array(36).fill(false);
+    const editable = !!(document.body && document.body.isContentEditable);
+    const s = window.getSelection();
+    const selected = !!(s && s.rangeCount && !s.isCollapsed);
+    for (const k in toggles) t[k] = ask('queryCommandState', toggles[k]);
+    if (editable) {
+      for (const k in enables) e[k] = ask('queryCommandEnabled', enables[k]);
+      e[13] = selected; e[15] = true; e[25] = true; e[26] = true;
+    }
+    e[14] = selected; e[17] = true;
+    let align = 0;
+    if (ask('queryCommandState', 'justifyCenter')) align = 1;
+    else if (ask('queryCommandState', 'justifyRight')) align = 2;
+    else if (ask('queryCommandState', 'justifyFull')) align = 3;
+    const el = caretElement();
+    const style = el ? window.getComputedStyle(el) : null;
+    const a = el && el.closest ? el.closest('a') : null;
+    return {toggles: t, enabled: e, align: align,
+            face: style ? style.fontFamily : '', size: style ? style.fontSize : '',
+            href: a ? (a.getAttribute('href') || '') : '', text: a ? a.textContent : '',
+            target: a ? (a.getAttribute('target') || '') : '', word: wordAt()};
+  };
+  let queued = false;
+  const push = () => {
+    if (queued) return;
+    queued = true;
+    // After the task that changed things, once however many events it raised; a microtask
+    // also runs while the page is hidden, where animation frames stop.
+    queueMicrotask(() => {
+      queued = false;
+      window.webkit.messageHandlers.pelloraState.postMessage(window.pelloraState());
+    });
+  };
+  for (const name of ['selectionchange', 'input', 'keyup', 'mouseup', 'focus'])
+    document.addEventListener(name, push, true);
+  document.addEventListener('paste', (event) => {
+    event.preventDefault();
+    window.webkit.messageHandlers.pelloraPaste.postMessage('');
+  }, true);
+})();
+)JS";
+
+struct HtmlEditorScriptState
+{
+    bool done = false;
+    bool ok = false;
+    wxString value;
+    JSCValue* object = nullptr;
+    ~HtmlEditorScriptState()
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+
+// Pumps the toolkit's main loop until done() or the time-out.
+template <class Done>
+bool HtmlEditorPumpUntil(Done done, int milliseconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        g_main_context_iteration(nullptr, FALSE);
+        if (!done())
+            wxMilliSleep(1);
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+    }
+    return true;
+}
+
+wxString HtmlEditorProperty(JSCValue* object, const char* name)
+{
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    wxString text;
+    if (value && jsc_value_is_string(value)) {
+        gchar* utf8 = jsc_value_to_string(value);
+        text = wxString::FromUTF8(utf8);
+        g_free(utf8);
+    }
+    if (value)
+        g_object_unref(value);
+    return text;
+}
+
+template <size_t N>
+void HtmlEditorFlags(JSCValue* object, const char* name, std::array<bool, N>& out)
+{
+    JSCValue* array = jsc_value_object_get_property(object, name);
+    for (guint i = 0; array && jsc_value_is_array(array) && i < N; ++i) {
+        JSCValue* item = jsc_value_object_get_property_at_index(array, i);
+        out[i] = item && jsc_value_to_boolean(item);
+        if (item)
+            g_object_unref(item);
+    }
+    if (array)
+        g_object_unref(array);
+}
+
+WebKitWebView* HtmlEditorNative(wxWebView* view)
+{
+    return view ? static_cast<WebKitWebView*>(view->GetNativeBackend()) : nullptr;
+}
+
+// "#rrggbb", or empty.
+bool HtmlEditorIsColour(const wxString& colour)
+{
+    if (colour.empty())
+        return true;
+    if (colour.length() != 7 || colour[0] != '#')
+        return false;
+    for (size_t i = 1; i < 7; ++i)
+        if (!wxIsxdigit(colour[i]))
+            return false;
+    return true;
+}
+
+// The engine's colour command for "#rrggbb", or for an empty colour the CSS value none;
+// empty for any other text.
+wxString HtmlEditorColourScript(const char* command, const wxString& colour, const char* none)
+{
+    if (!HtmlEditorIsColour(colour))
+        return wxString();
+    return wxString::Format("document.execCommand('styleWithCSS', false, true); document.execCommand('%s', false, ",
+                            command) +
+           kxJsStringLiteral(colour.empty() ? wxString(none) : colour) + ")";
+}
+
+// Browsers offer text/html as UTF-16 or UTF-8.
+wxString HtmlEditorClipboardText(const char* bytes, size_t size)
+{
+    if (!bytes || size == 0)
+        return wxString();
+    const bool utf16 = (size >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                        static_cast<unsigned char>(bytes[1]) == 0xFE) ||
+                       (size >= 2 && bytes[1] == 0);
+    if (utf16) {
+        wxMBConvUTF16LE conv;
+        return wxString(bytes, conv, size);
+    }
+    return wxString::FromUTF8(bytes, size);
+}
+
+} // namespace
+
+// The state pushed by the page's user script, or returned by an editing script.
+void kxHtmlEditorTakeState(wxHTMLEditor* editor, void* value)
+{
+    editor->TakeState(value);
+}
+
+wxHTMLEditor::wxHTMLEditor(int firstMenuId, int idCount, wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                           const wxSize& size, long style)
+    : wxPanel(parent, id, pos, size, style)
+    , m_firstMenuId(firstMenuId)
+    , m_idCount(idCount)
+{
+    m_view = wxWebView::New(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_view, 1, wxEXPAND);
+    SetSizer(sizer);
+    ConfigureEngine();
+    m_view->EnableContextMenu(false);
+    m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &wxHTMLEditor::OnNavigating, this);
+    m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) { event.Veto(); });
+    m_view->Bind(wxEVT_WEBVIEW_LOADED, &wxHTMLEditor::OnLoaded, this);
+    if (m_idCount > 0)
+        Bind(wxEVT_MENU, &wxHTMLEditor::OnSuggestion, this, m_firstMenuId, m_firstMenuId + m_idCount - 1);
+}
+
+wxHTMLEditor::~wxHTMLEditor()
+{
+    if (WebKitWebView* view = HtmlEditorNative(m_view)) {
+        WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+        if (m_stateHandler)
+            g_signal_handler_disconnect(manager, m_stateHandler);
+        if (m_pasteHandler)
+            g_signal_handler_disconnect(manager, m_pasteHandler);
+    }
+}
+
+void wxHTMLEditor::ConfigureEngine()
+{
+    WebKitWebView* view = HtmlEditorNative(m_view);
+    if (!view)
+        return;
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    // The control's scripts stay possible; scripts in the page never run.
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_enable_javascript_markup(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+    webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+    webkit_settings_set_enable_html5_database(settings, FALSE);
+    webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(kStateScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kHtmlEditorWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kStateHandler, kHtmlEditorWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kPasteHandler, kHtmlEditorWorld);
+    m_stateHandler = g_signal_connect(
+        manager, "script-message-received::pelloraState",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            kxHtmlEditorTakeState(static_cast<wxHTMLEditor*>(self), webkit_javascript_result_get_js_value(result));
+        }),
+        this);
+    m_pasteHandler = g_signal_connect(
+        manager, "script-message-received::pelloraPaste",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+            // Out of the engine's signal first: reading the clipboard runs a loop of its own.
+            auto* editor = static_cast<wxHTMLEditor*>(self);
+            editor->CallAfter([editor] { editor->EditPaste(); });
+        }),
+        this);
+
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    webkit_web_context_set_spell_checking_enabled(context, TRUE);
+}
+
+void wxHTMLEditor::TakeState(void* jsValue)
+{
+    auto* object = static_cast<JSCValue*>(jsValue);
+    if (!object || !jsc_value_is_object(object))
+        return;
+    CaretState state;
+    HtmlEditorFlags(object, "toggles", state.toggles);
+    HtmlEditorFlags(object, "enabled", state.enabled);
+    if (JSCValue* align = jsc_value_object_get_property(object, "align")) {
+        state.alignment = jsc_value_is_number(align) ? jsc_value_to_int32(align) : 0;
+        g_object_unref(align);
+    }
+    state.face = HtmlEditorProperty(object, "face");
+    state.size = HtmlEditorProperty(object, "size");
+    state.linkAddress = HtmlEditorProperty(object, "href");
+    state.linkText = HtmlEditorProperty(object, "text");
+    state.linkTarget = HtmlEditorProperty(object, "target");
+    state.word = HtmlEditorProperty(object, "word");
+    m_state = std::move(state);
+}
+
+void wxHTMLEditor::OnNavigating(wxWebViewEvent& event)
+{
+    // Only our own page: a link clicked while editing goes nowhere.
+    if (event.GetURL() != "about:blank")
+        event.Veto();
+}
+
+void wxHTMLEditor::OnLoaded(wxWebViewEvent&)
+{
+    m_loaded = true;
+}
+
+bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)
+{
+    // A load event may still belong to the blank page the view starts with: the page is ours
+    // once its marker is there.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (m_loaded && !m_view->IsBusy()) {
+            wxString marker;
+            if (RunEditorScript("document.querySelector('meta[name=\"pellora-editor\"]') ? 'yes' : 'no'", &marker,
+                                false) &&
+                marker == "yes")
+                return true;
+        }
+        HtmlEditorPumpUntil([] { return false; }, 10);
+    }
+    return false;
+}
+
+bool wxHTMLEditor::RunEditorScript(const wxString& script, wxString* result, bool waitForPage)
+{
+    WebKitWebView* view = HtmlEditorNative(m_view);
+    if (!view || (waitForPage && !WaitUntilLoaded(kHtmlEditorScriptTimeoutMs)))
+        return false;
+    ++m_scriptRuns;
+    auto state = std::make_shared<HtmlEditorScriptState>();
+    const wxScopedCharBuffer utf8 = script.utf8_str();
+    webkit_web_view_evaluate_javascript(
+        view, utf8.data(), gssize(utf8.length()), kHtmlEditorWorld, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* res, gpointer p) {
+            std::unique_ptr<std::shared_ptr<HtmlEditorScriptState>> held(
+                static_cast<std::shared_ptr<HtmlEditorScriptState>*>(p));
+            HtmlEditorScriptState& s = **held;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, nullptr)) {
+                if (jsc_value_is_string(value)) {
+                    gchar* text = jsc_value_to_string(value);
+                    s.value = wxString::FromUTF8(text);
+                    g_free(text);
+                    g_object_unref(value);
+                } else if (jsc_value_is_object(value)) {
+                    s.object = value;
+                } else {
+                    g_object_unref(value);
+                }
+                s.ok = true;
+            }
+            s.done = true;
+        },
+        new std::shared_ptr<HtmlEditorScriptState>(state));
+    if (!HtmlEditorPumpUntil([&] { return state->done; }, kHtmlEditorScriptTimeoutMs))
+        return false;
+    if (state->object)
+        TakeState(state->object);
+    if (result)
+        *result = state->value;
+    return state->ok;
+}
+
+void wxHTMLEditor::Exec(const wxString& script)
+{
+    // The state comes back with the script's result, so the caret's state is current the
+    // moment the command returns.
+    RunEditorScript("document.body.focus(); " + script + "; window.pelloraState ? window.pelloraState() : 'ok'");
+}
+
+bool wxHTMLEditor::OpenHTML(const wxString& location, const wxString& html, const wxString& bodyCss)
+{
+    m_loaded = false;
+    m_view->SetPage(kxMakeEditorDocument(html, bodyCss), location);
+    if (!WaitUntilLoaded(kHtmlEditorScriptTimeoutMs * 6))
+        return false;
+    ClearModifiedState();
+    OnDOMContentLoaded();
+    return true;
+}
+
+void wxHTMLEditor::MakeEditable(bool editable, const wxString&)
+{
+    m_view->SetEditable(editable);
+}
+
+bool wxHTMLEditor::GetIsModified()
+{
+    return GetBodyInnerHTMLContent(4) != m_startHtml;
+}
+
+void wxHTMLEditor::ClearModifiedState()
+{
+    m_startHtml = GetBodyInnerHTMLContent(4);
+}
+
+wxString wxHTMLEditor::GetBodyInnerHTMLContent(int)
+{
+    wxString html;
+    RunEditorScript("document.body ? document.body.innerHTML : ''", &html);
+    return html;
+}
+
+wxString wxHTMLEditor::GetHTMLContent(int)
+{
+    wxString html;
+    RunEditorScript("document.documentElement ? document.documentElement.outerHTML : ''", &html);
+    return html;
+}
+
+void wxHTMLEditor::EditSelectAll()
+{
+    Exec("document.execCommand('selectAll', false, null)");
+}
+
+wxString wxHTMLEditor::GetSelectionText()
+{
+    wxString text;
+    RunEditorScript("String(window.getSelection())", &text);
+    return text;
+}
+
+wxString wxHTMLEditor::GetSelectionHTML()
+{
+    wxString html;
+    RunEditorScript("(() => { const s = window.getSelection(); if (!s.rangeCount) return '';"
+                    " const box = document.createElement('div');"
+                    " for (let i = 0; i < s.rangeCount; ++i) box.appendChild(s.getRangeAt(i).cloneContents());"
+                    " return box.innerHTML; })()",
+                    &html);
+    return html;
+}
+
+void wxHTMLEditor::EditDelete()
+{
+    Exec("document.execCommand('delete', false, null)");
+}
+
+void wxHTMLEditor::EditInsertHTML(const wxString& html)
+{
+    const wxString clean = kxSanitizeEditorHtml(html);
+    if (!clean.empty())
+        Exec("document.execCommand('insertHTML', false, " + kxJsStringLiteral(clean) + ")");
+}
+
+void wxHTMLEditor::EditPaste()
+{
+    wxString html;
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        // Read as bytes: the toolkit's HTML object overruns its buffer when it serves one.
+        const wxDataFormat format("text/html");
+        if (wxTheClipboard->IsSupported(format)) {
+            wxCustomDataObject data(format);
+            if (wxTheClipboard->GetData(data))
+                html = HtmlEditorClipboardText(static_cast<const char*>(data.GetData()), data.GetSize());
+        }
+        if (html.empty() && wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                text = data.GetText();
+        }
+        wxTheClipboard->Close();
+    }
+    if (!html.empty())
+        EditInsertHTML(html);
+    else if (!text.empty())
+        Exec("document.execCommand('insertText', false, " + kxJsStringLiteral(text) + ")");
+}
+
+void wxHTMLEditor::EditPasteNoFormatting()
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    if (!text.empty())
+        Exec("document.execCommand('insertText', false, " + kxJsStringLiteral(text) + ")");
+}
+
+void wxHTMLEditor::EditCopy()
+{
+    kxCopyHtmlToClipboard(GetSelectionHTML(), GetSelectionText());
+}
+
+void wxHTMLEditor::EditCut()
+{
+    EditCopy();
+    EditDelete();
+}
+
+void wxHTMLEditor::EditUndo() { Exec("document.execCommand('undo', false, null)"); }
+void wxHTMLEditor::EditRedo() { Exec("document.execCommand('redo', false, null)"); }
+void wxHTMLEditor::EditBold() { Exec("document.execCommand('bold', false, null)"); }
+void wxHTMLEditor::EditItalic() { Exec("document.execCommand('italic', false, null)"); }
+void wxHTMLEditor::EditUnderline() { Exec("document.execCommand('underline', false, null)"); }
+void wxHTMLEditor::EditStrikeThrough() { Exec("document.execCommand('strikeThrough', false, null)"); }
+void wxHTMLEditor::EditSubscript() { Exec("document.execCommand('subscript', false, null)"); }
+void wxHTMLEditor::EditSuperscript() { Exec("document.execCommand('superscript', false, null)"); }
+void wxHTMLEditor::EditIndent() { Exec("document.execCommand('indent', false, null)"); }
+void wxHTMLEditor::EditOutdent() { Exec("document.execCommand('outdent', false, null)"); }
+void wxHTMLEditor::EditAlignLeft() { Exec("document.execCommand('justifyLeft', false, null)"); }
+void wxHTMLEditor::EditAlignCenter() { Exec("document.execCommand('justifyCenter', false, null)"); }
+void wxHTMLEditor::EditAlignRight() { Exec("document.execCommand('justifyRight', false, null)"); }
+void wxHTMLEditor::EditAlignJustify() { Exec("document.execCommand('justifyFull', false, null)"); }
+void wxHTMLEditor::EditOrderedList() { Exec("document.execCommand('insertOrderedList', false, null)"); }
+void wxHTMLEditor::EditUnorderedList() { Exec("document.execCommand('insertUnorderedList', false, null)"); }
+void wxHTMLEditor::EditRemoveFormat() { Exec("document.execCommand('removeFormat', false, null)"); }
+void wxHTMLEditor::EditInsertHR() { Exec("document.execCommand('insertHorizontalRule', false, null)"); }
+
+void wxHTMLEditor::EditRemoveLinks()
+{
+    // A caret inside a link unlinks the whole link.
+    Exec("(() => { const s = window.getSelection(); if (s.rangeCount && s.isCollapsed) {"
+         " let n = s.focusNode; if (n && n.nodeType !== 1) n = n.parentElement;"
+         " const a = n && n.closest ? n.closest('a') : null;"
+         " if (a) { const r = document.createRange(); r.selectNode(a); s.removeAllRanges(); s.addRange(r); } }"
+         " document.execCommand('unlink', false, null); })()");
+}
+
+bool wxHTMLEditor::EditFontFace(const wxString& face)
+{
+    if (!kxIsSafeFontFace(face))
+        return false;
+    Exec("document.execCommand('styleWithCSS', false, true); document.execCommand('fontName', false, " +
+         kxJsStringLiteral("'" + face + "'") + ")");
+    return true;
+}
+
+bool wxHTMLEditor::EditFontSize(const wxString& size)
+{
+    long pixels = 0;
+    if (!size.EndsWith("px") || !size.Left(size.length() - 2).ToLong(&pixels) || pixels < 1 || pixels > 999)
+        return false;
+    // The engine's size command knows seven steps only: mark the selection with the largest
+    // and give the marked runs the pixel size.
+    Exec(wxString::Format("document.execCommand('styleWithCSS', false, false);"
+                          " document.execCommand('fontSize', false, '7');"
+                          " for (const f of Array.from(document.querySelectorAll('font[size=\"7\"]'))) {"
+                          "   const span = document.createElement('span'); span.style.fontSize = '%ldpx';"
+                          "   while (f.firstChild) span.appendChild(f.firstChild);"
+                          "   f.replaceWith(span); const r = document.createRange(); r.selectNodeContents(span);"
+                          "   const s = window.getSelection(); s.removeAllRanges(); s.addRange(r); }"
+                          " document.execCommand('styleWithCSS', false, true)",
+                          pixels));
+    return true;
+}
+
+void wxHTMLEditor::EditIncFontSize()
+{
+    long pixels = 0;
+    m_state.size.BeforeFirst('p').ToLong(&pixels);
+    EditFontSize(wxString::Format("%ldpx", (pixels > 0 ? pixels : 16) + 2));
+}
+
+void wxHTMLEditor::EditDecFontSize()
+{
+    long pixels = 0;
+    m_state.size.BeforeFirst('p').ToLong(&pixels);
+    EditFontSize(wxString::Format("%ldpx", std::max(1L, (pixels > 0 ? pixels : 16) - 2)));
+}
+
+bool wxHTMLEditor::EditFontColor(const wxString& colour)
+{
+    const wxString script = HtmlEditorColourScript("foreColor", colour, "inherit");
+    if (!script.empty())
+        Exec(script);
+    return !script.empty();
+}
+
+bool wxHTMLEditor::EditHiliteColor(const wxString& colour)
+{
+    const wxString script = HtmlEditorColourScript("hiliteColor", colour, "transparent");
+    if (!script.empty())
+        Exec(script);
+    return !script.empty();
+}
+
+bool wxHTMLEditor::EditCreateLink(const wxString& address, const wxString& text, const wxString& target)
+{
+    const wxString link = kxMakeLinkHtml(address, text, target);
+    if (link.empty())
+        return false;
+    // Editing a link replaces all of it, not only the part the caret is in.
+    Exec("(() => { const s = window.getSelection(); if (s.rangeCount) {"
+         " let n = s.focusNode; if (n && n.nodeType !== 1) n = n.parentElement;"
+         " const a = n && n.closest ? n.closest('a') : null;"
+         " if (a) { const r = document.createRange(); r.selectNode(a); s.removeAllRanges(); s.addRange(r); } }"
+         " document.execCommand('insertHTML', false, " +
+         kxJsStringLiteral(kxSanitizeEditorHtml(link)) +
+         ");"
+         " const s2 = window.getSelection(); if (s2.rangeCount) {"
+         " let n = s2.focusNode; if (n && n.nodeType !== 1) n = n.parentElement;"
+         " let a = n && n.closest ? n.closest('a') : null;"
+         " if (!a && s2.focusNode && s2.focusNode.previousSibling && s2.focusNode.previousSibling.nodeName === 'A')"
+         "   a = s2.focusNode.previousSibling;"
+         " if (!a && n && n.lastElementChild && n.lastElementChild.nodeName === 'A') a = n.lastElementChild;"
+         " if (a) { const r = document.createRange(); r.selectNodeContents(a); s2.removeAllRanges(); s2.addRange(r); } }"
+         " })()");
+    return true;
+}
+
+bool wxHTMLEditor::IsCommandEnable(int command) const
+{
+    return command >= 0 && command < int(m_state.enabled.size()) && m_state.enabled[size_t(command)];
+}
+
+bool wxHTMLEditor::GetCommandToggleState(int command) const
+{
+    return command >= 0 && command < int(m_state.toggles.size()) && m_state.toggles[size_t(command)];
+}
+
+void wxHTMLEditor::GetCurrentLinkInfo(wxString& address, wxString& text, wxString& target) const
+{
+    address = m_state.linkAddress;
+    text = m_state.linkText;
+    target = m_state.linkTarget;
+}
+
+bool wxHTMLEditor::SP_GetEnabled() const
+{
+    WebKitWebView* view = HtmlEditorNative(m_view);
+    return view && webkit_web_context_get_spell_checking_enabled(webkit_web_view_get_context(view));
+}
+
+void wxHTMLEditor::SP_SetEnabled(bool enabled)
+{
+    if (WebKitWebView* view = HtmlEditorNative(m_view))
+        webkit_web_context_set_spell_checking_enabled(webkit_web_view_get_context(view), enabled);
+}
+
+wxArrayString wxHTMLEditor::SP_GetDictionaryNames() const
+{
+    return kxSpellDictionaryNames();
+}
+
+wxArrayString wxHTMLEditor::SP_GetDictionaryDisplayNames() const
+{
+    wxArrayString names = SP_GetDictionaryNames();
+    for (wxString& name : names)
+        if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name))
+            name = info->Description;
+    return names;
+}
+
+wxString wxHTMLEditor::SP_GetCurrentDictionary() const
+{
+    if (!m_dictionary.empty())
+        return m_dictionary;
+    WebKitWebView* view = HtmlEditorNative(m_view);
+    const gchar* const* languages =
+        view ? webkit_web_context_get_spell_checking_languages(webkit_web_view_get_context(view)) : nullptr;
+    return languages && languages[0] ? wxString::FromUTF8(languages[0]) : wxString();
+}
+
+void wxHTMLEditor::SP_SetCurrentDictionary(const wxString& name)
+{
+    if (SP_GetDictionaryNames().Index(name) == wxNOT_FOUND)
+        return;
+    m_dictionary = name;
+    if (WebKitWebView* view = HtmlEditorNative(m_view)) {
+        const wxScopedCharBuffer utf8 = name.utf8_str();
+        const gchar* languages[] = {utf8.data(), nullptr};
+        webkit_web_context_set_spell_checking_languages(webkit_web_view_get_context(view), languages);
+    }
+}
+
+void wxHTMLEditor::SP_AddWordToDictionary(const wxString& word)
+{
+    kxSpellAddWord(SP_GetCurrentDictionary(), word);
+    if (word == m_misspelled)
+        m_misspelled.clear();
+}
+
+wxArrayString wxHTMLEditor::SP_GetSuggestions(const wxString& word) const
+{
+    return kxSpellSuggest(SP_GetCurrentDictionary(), word);
+}
+
+void wxHTMLEditor::OnShowContextMenu()
+{
+    const wxString& word = m_state.word;
+    m_misspelled = !word.empty() && !kxSpellCheckWord(SP_GetCurrentDictionary(), word) ? word : wxString();
+}
+
+void wxHTMLEditor::SP_AppendSpellCheckMenu(wxMenu* menu)
+{
+    m_suggestions.clear();
+    if (!menu || m_misspelled.empty() || !SP_GetEnabled())
+        return;
+    const wxArrayString suggestions = SP_GetSuggestions(m_misspelled);
+    for (const wxString& suggestion : suggestions) {
+        if (int(m_suggestions.size()) >= m_idCount)
+            break;
+        menu->Append(m_firstMenuId + int(m_suggestions.size()), suggestion);
+        m_suggestions.push_back(suggestion);
+    }
+    if (m_suggestions.empty())
+        menu->Append(wxID_ANY, _("(No Suggestions)"))->Enable(false);
+    menu->AppendSeparator();
+}
+
+void wxHTMLEditor::OnSuggestion(wxCommandEvent& event)
+{
+    const size_t index = size_t(event.GetId() - m_firstMenuId);
+    if (index >= m_suggestions.size() || m_misspelled.empty())
+        return;
+    // The word around the caret is selected and replaced.
+    Exec("(() => { const s = window.getSelection(); if (s.rangeCount && s.isCollapsed) {"
+         " s.modify('move', 'backward', 'word'); s.modify('extend', 'forward', 'word'); }"
+         " if (String(s).trim() === " +
+         kxJsStringLiteral(m_misspelled) + ") document.execCommand('insertText', false, " +
+         kxJsStringLiteral(m_suggestions[index]) + "); })()");
+    m_misspelled.clear();
+}
+
+void wxHTMLEditor::SetScrollbars(bool show)
+{
+    RunEditorScript(wxString("document.documentElement.style.overflow = ") + (show ? "''" : "'hidden'") + "; 'ok'");
+}
+
+double wxHTMLEditor::GetTextZoom() const
+{
+    return m_view->GetZoomFactor();
+}
+
+void wxHTMLEditor::SetTextZoom(double zoom)
+{
+    m_view->SetZoomFactor(float(zoom));
+}

@@ -1,0 +1,170 @@
+// The rich-text editing control: a browser-engine view whose page body is contentEditable.
+// Every page it opens is sanitised and runs under a content policy that lets nothing run and
+// nothing load from outside; page scripts are off. The control's own scripts run in a world
+// of their own, where a user script pushes the caret's state (toggles, alignment, face,
+// size, link) into a cache after every change, so update-UI answers without a script round
+// trip. Pasted HTML is sanitised like loaded HTML. Spelling is checked by the engine with
+// Enchant's dictionaries. GUI thread only.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/panel.h>
+
+class wxMenu;
+class wxWebView;
+class wxWebViewEvent;
+
+class wxHTMLEditor : public wxPanel
+{
+public:
+    // Suggestions of the spelling menu take the ids firstMenuId .. firstMenuId + idCount - 1.
+    wxHTMLEditor(int firstMenuId, int idCount, wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                 const wxSize& size, long style);
+    ~wxHTMLEditor() override;
+
+    // ---- document
+    // Opens a whole page (its rich text sanitised) at the address; false when the page does not
+    // load in time.
+    bool OpenHTML(const wxString& location, const wxString& html, const wxString& bodyCss = wxString());
+    void MakeEditable(bool editable, const wxString& mode);
+    // Whether the body differs from what it was at the last ClearModifiedState (or load).
+    bool GetIsModified();
+    void ClearModifiedState();
+    wxString GetBodyInnerHTMLContent(int flags);
+    wxString GetHTMLContent(int flags);
+
+    // ---- selection
+    void EditSelectAll();
+    wxString GetSelectionText();
+    wxString GetSelectionHTML();
+    void EditDelete();
+    void EditInsertHTML(const wxString& html);
+    // The clipboard's HTML, sanitised, or its text; without formatting only the text.
+    void EditPaste();
+    void EditPasteNoFormatting();
+    // The selection to the clipboard as text/html and text/plain; cut then deletes it.
+    void EditCopy();
+    void EditCut();
+    void EditUndo();
+    void EditRedo();
+
+    // ---- on the selection
+    void EditBold();
+    void EditItalic();
+    void EditUnderline();
+    void EditStrikeThrough();
+    void EditSubscript();
+    void EditSuperscript();
+    void EditIndent();
+    void EditOutdent();
+    void EditAlignLeft();
+    void EditAlignCenter();
+    void EditAlignRight();
+    void EditAlignJustify();
+    void EditOrderedList();
+    void EditUnorderedList();
+    void EditRemoveFormat();
+    void EditRemoveLinks();
+    void EditInsertHR();
+    void EditIncFontSize();
+    void EditDecFontSize();
+    // A family name (quotes, semicolons, braces, backslashes and control characters are
+    // refused: false, nothing changes).
+    bool EditFontFace(const wxString& face);
+    // Whole pixels followed by "px".
+    bool EditFontSize(const wxString& size);
+    // "#" and six hex digits; empty for automatic (text) or none (highlight).
+    bool EditFontColor(const wxString& colour);
+    bool EditHiliteColor(const wxString& colour);
+    // Links only to http(s) addresses with a host, mailto, relative addresses and "#...";
+    // false for any other, and nothing changes. The link opens without opener or referrer.
+    bool EditCreateLink(const wxString& address, const wxString& text, const wxString& target);
+
+    // ---- at the caret, from the pushed state (never a script)
+    // Command numbers: bold 0, italic 1, underline 2, indent 3, outdent 4, strikethrough 10,
+    // subscript 11, superscript 12, cut 13, copy 14, paste 15, select all 17, undo 18, redo 19,
+    // larger 25, smaller 26, remove format 32, numbered 34, bulleted 35.
+    bool IsCommandEnable(int command) const;
+    bool GetCommandToggleState(int command) const;
+    // 0 left, 1 centre, 2 right, 3 justified.
+    int GetAlignmentState() const { return m_state.alignment; }
+    wxString GetCurrentFontFace() const { return m_state.face; }
+    wxString GetCurrentFontSize() const { return m_state.size; }
+    // The link at the caret; an empty address when there is none.
+    void GetCurrentLinkInfo(wxString& address, wxString& text, wxString& target) const;
+
+    // ---- spelling
+    bool SP_GetEnabled() const;
+    void SP_SetEnabled(bool enabled);
+    wxArrayString SP_GetDictionaryNames() const;
+    wxArrayString SP_GetDictionaryDisplayNames() const;
+    wxString SP_GetCurrentDictionary() const;
+    void SP_SetCurrentDictionary(const wxString& name);
+    void SP_AddWordToDictionary(const wxString& word);
+    // The word at the caret when the last context menu was asked for, if it is misspelled.
+    wxString SP_GetCurrentMisspelledWord() const { return m_misspelled; }
+    // The current dictionary's suggestions for a word (none without a dictionary).
+    wxArrayString SP_GetSuggestions(const wxString& word) const;
+    // Appends the suggestions for the misspelled word; choosing one replaces the word.
+    void SP_AppendSpellCheckMenu(wxMenu* menu);
+    // Before a context menu is built: remembers the word at the caret if it is misspelled.
+    virtual void OnShowContextMenu();
+
+    // ---- view
+    void SetScrollbars(bool show);
+    double GetTextZoom() const;
+    void SetTextZoom(double zoom);
+
+    // Waits for the page to finish loading; false after the time-out.
+    bool WaitUntilLoaded(int milliseconds);
+    bool IsLoaded() const { return m_loaded; }
+    wxWebView* GetWebView() const { return m_view; }
+    // Scripts run by the control since it was made; the state cache is what keeps update-UI
+    // and idle time from adding to it.
+    unsigned long GetScriptRunCount() const { return m_scriptRuns; }
+
+protected:
+    // Runs a script in the control's own world and waits for its string result.
+    bool RunEditorScript(const wxString& script, wxString* result = nullptr, bool waitForPage = true);
+    // The page the control opened has loaded.
+    virtual void OnDOMContentLoaded() {}
+
+private:
+    struct CaretState
+    {
+        std::array<bool, 36> toggles{};
+        std::array<bool, 36> enabled{};
+        int alignment = 0;
+        wxString face;
+        wxString size;
+        wxString linkAddress;
+        wxString linkText;
+        wxString linkTarget;
+        wxString word;
+    };
+    friend void kxHtmlEditorTakeState(wxHTMLEditor* editor, void* value);
+
+    void ConfigureEngine();
+    void OnNavigating(wxWebViewEvent& event);
+    void OnLoaded(wxWebViewEvent& event);
+    // Runs an editing script followed by a state refresh.
+    void Exec(const wxString& script);
+    void TakeState(void* jsValue);
+    void OnSuggestion(wxCommandEvent& event);
+
+    wxWebView* m_view = nullptr;
+    bool m_loaded = false;
+    wxString m_startHtml;
+    CaretState m_state;
+    wxString m_misspelled;
+    wxString m_dictionary;
+    std::vector<wxString> m_suggestions;
+    int m_firstMenuId;
+    int m_idCount;
+    unsigned long m_scriptRuns = 0;
+    unsigned long m_stateHandler = 0;
+    unsigned long m_pasteHandler = 0;
+};
