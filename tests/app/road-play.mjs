@@ -102,9 +102,11 @@ async function play(base) {
     process.stdout.write(JSON.stringify(cmi, null, 1) + '\n');
     assert.deepEqual(log.filter((c) => c.error !== '0'), [], 'LMS calls that left an error');
     assert.deepEqual(errors, [], 'page errors');
+    // Every step answered, one of them wrong; the export's pass mark is 80% of the answers
+    // right, reached when not less.
     const percent = Math.round(((steps - 1) / steps) * 100);
     assert.equal(cmi['cmi.completion_status'], 'completed');
-    assert.equal(cmi['cmi.success_status'], 'failed', 'below the pass mark of 80%');
+    assert.equal(cmi['cmi.success_status'], percent >= 80 ? 'passed' : 'failed', `${percent}% against a pass mark of 80%`);
     assert.equal(cmi['cmi.score.raw'], String(percent));
     assert.equal(Number(cmi['cmi.score.scaled']), percent / 100);
     assert.equal(cmi['cmi.interactions._count'], String(steps), 'an interaction for each answered step');

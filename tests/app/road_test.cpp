@@ -1,13 +1,17 @@
 // The main road as a new user walks it, against the built program in a process of its own: a
 // private X server with a window manager, a private accessibility bus and an empty HOME.
 // Everything reaches Pellora as a user's keys and clicks; widgets are found on the
-// accessibility bus, as a screen reader finds them. The test program is the GTK test window.
+// accessibility bus, as a screen reader finds them; places on the slide canvas are found by
+// what the screen shows. The test program is the GTK test window with its menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "platform/atspi/kxatspi.h"
+#include "tests/support/apptargetlog.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 #include "tests/support/xtesthelpers.h"
@@ -26,7 +31,7 @@
 // After the toolkit's headers: Xlib's macros break them.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
+#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -34,6 +39,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr char kTyped[] = "hello road test";
+constexpr char kTarget[] = "Road target";
+constexpr char kEdited[] = "Press the seven";
 
 bool Xdotool(const std::vector<std::string>& args)
 {
@@ -161,9 +168,11 @@ struct Captured
         int kind = 0;
         std::string text; // the text without its markup
         std::string answer;
+        wxRect rect;
     };
     struct Slide
     {
+        std::string name;
         std::vector<Control> controls;
     };
     std::vector<Slide> slides;
@@ -203,10 +212,12 @@ Captured ReadProject(const fs::path& saved)
     EXPECT_EQ(project.Open(wxString::FromUTF8(file.string()), wxString()), 0) << file;
     for (CKXSlide* slide : project.GetSlideList()) {
         Captured::Slide& out = read.slides.emplace_back();
+        out.name = slide->GetName().utf8_string();
         for (CKXControl* c : slide->GetControls()) {
             Captured::Control& control = out.controls.emplace_back();
             control.kind = c->GetKind();
             control.text = PlainText(c->GetHtmlText());
+            control.rect = c->GetRect();
             if (const auto* box = dynamic_cast<const CKXTextInput*>(c))
                 control.answer = box->GetAnswer().utf8_string();
         }
@@ -214,6 +225,68 @@ Captured ReadProject(const fs::path& saved)
     project.Close(false);
     return read;
 }
+
+// A rectangle of the screen's pixels as 0xRRGGBB, rows first.
+struct Shot
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    static Shot Take(Display* d, int x, int y, int w, int h)
+    {
+        Shot shot;
+        XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                AllPlanes, ZPixmap);
+        if (!img)
+            return shot;
+        shot.width = w;
+        shot.height = h;
+        shot.pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int row = 0; row < h; ++row)
+            for (int column = 0; column < w; ++column)
+                shot.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(img, column, row) & 0xFFFFFFu));
+        XDestroyImage(img);
+        return shot;
+    }
+    static Shot Screen(Display* d)
+    {
+        return Take(d, 0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+    }
+    std::uint32_t At(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    bool operator==(const Shot&) const = default;
+
+    // Where the patch shows whole in this shot, pixel for pixel.
+    std::optional<wxPoint> Find(const Shot& patch) const
+    {
+        if (patch.pixels.empty())
+            return std::nullopt;
+        for (int y = 0; y + patch.height <= height; ++y)
+            for (int x = 0; x + patch.width <= width; ++x) {
+                bool same = true;
+                for (int py = 0; py < patch.height && same; ++py)
+                    for (int px = 0; px < patch.width && same; ++px)
+                        same = At(x + px, y + py) == patch.At(px, py);
+                if (same)
+                    return wxPoint(x, y);
+            }
+        return std::nullopt;
+    }
+    // How many pixels are within 24 of the colour in each channel.
+    int CountNear(std::uint32_t colour) const
+    {
+        const auto near = [](std::uint32_t a, std::uint32_t b, int shift) {
+            return std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) <= 24;
+        };
+        int n = 0;
+        for (const std::uint32_t p : pixels)
+            n += near(p, colour, 16) && near(p, colour, 8) && near(p, colour, 0);
+        return n;
+    }
+};
 
 class Road : public testing::Test
 {
@@ -226,17 +299,6 @@ protected:
         ASSERT_TRUE(m_wm->Started());
         ASSERT_TRUE(kxtest::WaitUntil([&] { return WindowManagerRuns(); }, 30s)) << "openbox did not start";
         ASSERT_TRUE(kxAtspiAvailable());
-    }
-
-    // Types text key by key, as a keyboard sends it, at a typist's pace; xdotool's typing
-    // would remap spare keys on the way.
-    void Type(const std::string& text)
-    {
-        for (const char c : text) {
-            const std::string name = c == ' ' ? "space" : std::string(1, c);
-            kxtest::PressKey(m_display.get(), XStringToKeysym(name.c_str()));
-            std::this_thread::sleep_for(100ms);
-        }
     }
 
     // A window manager announces itself on the root window.
@@ -256,13 +318,102 @@ protected:
         return found;
     }
 
+    // The screen rectangle of the frame the window manager put around the window of that title.
+    std::optional<wxRect> FrameOf(const std::string& title) const
+    {
+        Display* d = m_display.get();
+        Window window = kxtest::FindWindowByTitle(d, title);
+        // Up to the child of the root: the frame.
+        for (;;) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!window || !XQueryTree(d, window, &root, &parent, &children, &count))
+                return std::nullopt;
+            if (children)
+                XFree(children);
+            if (parent == root)
+                break;
+            window = parent;
+        }
+        XWindowAttributes at{};
+        if (!XGetWindowAttributes(d, window, &at))
+            return std::nullopt;
+        return wxRect(at.x, at.y, at.width + 2 * at.border_width, at.height + 2 * at.border_width);
+    }
+
     std::string Log() const
     {
         return kxtest::ReadBytes(m_home.Path() / ".local/share/Pellora/Pellora.log");
     }
 
+    // Points at the test program's element, after a person's pause clicks it, and waits for
+    // the program's line telling that it took the action, when one is given. An item of an open menu is clicked
+    // once it shows as pointed at.
+    bool ClickInTarget(const std::string& name, const std::string& line, wxPoint at = wxPoint(-1, -1))
+    {
+        const auto r = m_target.Bounds(name);
+        if (!r)
+            return false;
+        const wxPoint p = at.x >= 0 ? wxPoint(r->x + at.x, r->y + at.y) : wxPoint(r->x + r->width / 2, r->y + r->height / 2);
+        const int before = m_target.Count(line);
+        const int selected = m_target.Count("select " + name);
+        if (!Xdotool({"mousemove", ToString(p.x), ToString(p.y)}))
+            return false;
+        if (name == "Select All" && !kxtest::WaitUntil([&] { return m_target.Count("select " + name) > selected; }, 20s))
+            return false;
+        std::this_thread::sleep_for(name == "Select All" ? 1000ms : 400ms);
+        return Xdotool({"click", "1"}) &&
+               (line.empty() || kxtest::WaitUntil([&] { return m_target.Count(line) > before; }, 20s));
+    }
+
+    // Waits until the rectangle of the screen shows the same for two looks in a row, half a
+    // second apart; its last look.
+    Shot Settled(const wxRect& r, std::chrono::milliseconds timeout = 60s)
+    {
+        Shot last;
+        int still = 0;
+        kxtest::WaitUntil(
+            [&] {
+                std::this_thread::sleep_for(500ms);
+                Shot now = Shot::Take(m_display.get(), r.x, r.y, r.width, r.height);
+                still = now == last ? still + 1 : 0;
+                last = std::move(now);
+                return still >= 2;
+            },
+            timeout);
+        return last;
+    }
+
+    // A drag from one point to another in small steps, as a hand makes it.
+    bool Drag(wxPoint from, wxPoint to)
+    {
+        if (!Xdotool({"mousemove", ToString(from.x), ToString(from.y), "mousedown", "1"}))
+            return false;
+        for (int step = 1; step <= 10; ++step)
+            if (!Xdotool({"mousemove", ToString(from.x + (to.x - from.x) * step / 10),
+                          ToString(from.y + (to.y - from.y) * step / 10)}))
+                return false;
+        return Xdotool({"mouseup", "1"});
+    }
+
+    // Project > Save As..., the whole path typed as the name; waits for the file.
+    void SaveAs(const Accessibles& app, const fs::path& file)
+    {
+        ASSERT_TRUE(Xdotool({"key", "alt+p"}));
+        ASSERT_TRUE(Click(app.WaitFor({"menu item", "Save As..."})));
+        ASSERT_TRUE(Activate("Save as"));
+        ASSERT_TRUE(Click(app.FindIn({"file chooser", "Save as"}, {"text", ""})));
+        ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", file.string()}));
+        // Return would go to the name's completion first.
+        ASSERT_TRUE(Click(app.FindIn({"file chooser", "Save as"}, {"push button", "Save"})));
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(file) && !app.Find({"file chooser", "Save as"}); }, 30s))
+            << "nothing saved as " << file;
+    }
+
     kxtest::TempHome m_home;
     kxtest::TempDir m_work;
+    kxtest::AppTargetLog m_target{m_work.Path() / "target.log"};
     // The programs publish their widgets on the accessibility bus.
     kxtest::ScopedEnv m_bridge{"NO_AT_BRIDGE", std::nullopt};
     kxtest::ScopedEnv m_a11y{"GTK_A11Y", std::nullopt};
@@ -272,14 +423,14 @@ protected:
 
 TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
 {
-    kxtest::ChildProcess form({KXTEST_WINDOW_PATH, "Form target", "600", "300", "300", "200", "form"});
-    ASSERT_TRUE(form.Started());
+    kxtest::ChildProcess target(
+        {KXTEST_WINDOW_PATH, kTarget, "600", "300", "500", "260", "app", (m_work.Path() / "target.log").string()});
+    ASSERT_TRUE(target.Started());
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return m_target.Bounds("Notes") && m_target.Bounds("File"); }, 60s));
     kxtest::ChildProcess pellora({(kxtest::ProgramDir() / "Pellora").string()});
     ASSERT_TRUE(pellora.Started());
     ASSERT_TRUE(Activate("Pellora"));
     const Accessibles app(pellora.Pid());
-    const Accessibles target(form.Pid());
-    ASSERT_TRUE(target.WaitFor({"push button", "OK"}));
 
     // Project > New Capture..., by keyboard; "Normal Capture" is chosen, OK.
     ASSERT_TRUE(Xdotool({"key", "alt+p"}));
@@ -293,50 +444,126 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     ASSERT_TRUE(area);
     ASSERT_TRUE(Click(area));
     ASSERT_TRUE(Click(app.WaitFor({"menu item", "Application", true})));
-    const KXAtspiNode chosen = app.WaitFor({"combo box", "Form target", true});
-    ASSERT_TRUE(chosen) << "the test window is not the application chosen";
-    const KXAtspiNode ok = target.Find({"push button", "OK"});
-    const KXAtspiNode entry = target.Find({"text", ""});
-    ASSERT_TRUE(ok && entry);
+    ASSERT_TRUE(app.WaitFor({"combo box", kTarget, true})) << "the test window is not the application chosen";
     ASSERT_TRUE(Click(app.Find({"push button", "OK"})));
-    ASSERT_TRUE(app.WaitFor({"push button", "Stop"}));
     ASSERT_TRUE(kxtest::WaitUntil([&] { return Log().find("Start capturing.") != std::string::npos; }, 30s));
-    // The capture takes actions from a second after it starts.
-    const auto started = std::chrono::steady_clock::now();
-    kxtest::WaitUntil([&] { return std::chrono::steady_clock::now() - started > 1500ms; }, 2s);
+    // The capture area's banner takes the clicks until the recording starts: it shows over
+    // the program's window, then goes.
+    const auto window = m_target.Bounds("Notes");
+    const auto menu = m_target.Bounds("File");
+    const wxRect inside(menu->x, menu->y, window->x + window->width - menu->x, window->y + window->height - menu->y);
+    constexpr std::uint32_t kBanner = 0x386391;
+    const auto banner = [&] {
+        return Shot::Take(m_display.get(), inside.x, inside.y, inside.width, inside.height).CountNear(kBanner) > 5000;
+    };
+    ASSERT_TRUE(kxtest::WaitUntil(banner, 30s)) << "the capture area never showed its banner";
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return !banner(); }, 30s)) << "the capture never started recording";
 
-    // In the program: a click on OK, a click into the entry and a line typed there; then the
-    // capture window's Stop.
-    ASSERT_TRUE(Click(ok));
-    ASSERT_TRUE(Xdotool({"sleep", "0.7"}));
-    ASSERT_TRUE(Click(entry));
-    ASSERT_TRUE(Xdotool({"sleep", "0.7"}));
-    Type(kTyped);
-    kxtest::PressKey(m_display.get(), XK_Return);
-    ASSERT_TRUE(Xdotool({"sleep", "2"}));
-    ASSERT_TRUE(Click(app.Find({"push button", "Stop"})));
-    // The project window brings its menus.
+    // The application's window as the capture takes it, with the window manager's frame.
+    const std::optional<wxRect> frame = FrameOf(kTarget);
+    ASSERT_TRUE(frame);
+
+    // What the slide canvas will show of the first action's slide where its caption does not
+    // go: the menu bar.
+    const auto file = m_target.Bounds("File");
+    const auto edit = m_target.Bounds("Edit");
+    const Shot patch = Shot::Take(m_display.get(), file->x, file->y, edit->x + edit->width - file->x, file->height);
+
+    // In the program: a button, a line typed into the text box, a menu item chosen.
+    ASSERT_TRUE(ClickInTarget("7", "button 7"));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(ClickInTarget("Notes", "focus Notes", wxPoint(20, 12)));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(Xdotool({"type", "--delay", "80", kTyped}));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return m_target.Text() == kTyped; }, 20s)) << m_target.Text();
+    std::this_thread::sleep_for(600ms);
+    const int menus = m_target.Shown("Select All");
+    ASSERT_TRUE(ClickInTarget("Edit", ""));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return m_target.Shown("Select All") > menus; }, 20s));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(ClickInTarget("Select All", "menu Select All"));
+    std::this_thread::sleep_for(1s);
+    // The stop hot key, Ctrl held as a hand holds it; the project window brings its menus.
+    ASSERT_TRUE(Xdotool({"keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2", "keyup", "ctrl"}));
     ASSERT_TRUE(app.WaitFor({"menu", "Export"}, 60s));
 
-    // Save As..., from the Project menu; the file chooser takes the whole path as the name.
-    const fs::path saved = m_work.Path() / "road.lwproj";
-    ASSERT_TRUE(Xdotool({"key", "alt+p"}));
-    ASSERT_TRUE(Click(app.WaitFor({"menu item", "Save As..."})));
-    ASSERT_TRUE(Activate("Save as"));
-    ASSERT_TRUE(Click(app.FindIn({"file chooser", "Save as"}, {"text", ""})));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", saved.string()}));
-    // Return would go to the name's completion first.
-    ASSERT_TRUE(Click(app.FindIn({"file chooser", "Save as"}, {"push button", "Save"})));
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(saved) && !app.Find({"file chooser", "Save as"}); }, 30s));
-
-    // One slide per action, in their order, each holding the object that asks the learner
-    // to repeat it.
-    const Captured first = ReadProject(saved);
-    ASSERT_EQ(first.slides.size(), 3u);
-    EXPECT_TRUE(first.Find(0, kxCONTROL_INPUT)) << "the click on OK";
-    EXPECT_TRUE(first.Find(1, kxCONTROL_INPUT)) << "the click into the entry";
+    // One slide per action, in their order, each with the object that asks the learner to
+    // repeat it and a caption naming the element.
+    const fs::path captured = m_work.Path() / "captured.lwproj";
+    ASSERT_NO_FATAL_FAILURE(SaveAs(app, captured));
+    const Captured first = ReadProject(captured);
+    const std::vector<std::string> captions = {"Click on [7] button", "Click on [Notes] text box",
+                                               std::string("Type [") + kTyped + "]", "Select [Edit] menu item",
+                                               "Select [Select All] menu item"};
+    std::string names;
+    for (const Captured::Slide& slide : first.slides)
+        names += slide.name + "; ";
+    EXPECT_EQ(first.slides.size(), captions.size()) << names;
+    for (std::size_t i = 0; i < std::min(captions.size(), first.slides.size()); ++i) {
+        SCOPED_TRACE(captions[i]);
+        EXPECT_EQ(first.slides[i].name, captions[i]);
+        const Captured::Control* caption = first.Find(i, kxCONTROL_NOTE);
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->text, captions[i]);
+        EXPECT_TRUE(first.Find(i, i == 2 ? kxCONTROL_TEXTINPUT : kxCONTROL_INPUT));
+    }
     const Captured::Control* typed = first.Find(2, kxCONTROL_TEXTINPUT);
-    ASSERT_TRUE(typed) << "the line typed";
+    ASSERT_TRUE(typed) << names;
+    EXPECT_EQ(typed->answer, kTyped) << "the typed line is the answer, whole";
+
+    // The first slide on the canvas, found by what it shows.
+    std::optional<wxPoint> found;
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return static_cast<bool>(found = Shot::Screen(m_display.get()).Find(patch)); },
+                                  60s))
+        << "the canvas does not show the first slide";
+    const wxPoint slide = *found - wxPoint(file->x, file->y) + frame->GetTopLeft();
+    const auto onScreen = [&](const wxRect& r) { return wxRect(r.GetTopLeft() + slide, r.GetSize()); };
+    const wxRect canvas = onScreen(wxRect(wxPoint(0, 0), frame->GetSize()));
+    const wxRect caption = onScreen(first.Find(0, kxCONTROL_NOTE)->rect);
+    const wxRect clickArea = onScreen(first.Find(0, kxCONTROL_INPUT)->rect);
+
+    // The caption edited in place: a double-click opens its text, the typing replaces it, a
+    // click elsewhere on the slide ends the edit.
+    const Shot before = Settled(caption);
+    ASSERT_TRUE(Xdotool({"mousemove", ToString(caption.x + caption.width / 2), ToString(caption.y + caption.height / 2),
+                         "click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] { return !(Shot::Take(m_display.get(), caption.x, caption.y, caption.width, caption.height) == before); },
+        60s))
+        << "the editor never opened";
+    ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", kEdited}));
+    Settled(caption);
+    const wxPoint away(canvas.GetRight() - 10, canvas.GetBottom() - 10);
+    ASSERT_TRUE(Xdotool({"mousemove", ToString(away.x), ToString(away.y), "click", "1"}));
+    Settled(canvas);
+
+    // The click area dragged away, then Ctrl+Z; the file saved below holds it where it was.
+    const wxRect watched = clickArea.Union(wxRect(clickArea.GetTopLeft() + wxPoint(60, 40), clickArea.GetSize()))
+                               .Intersect(canvas);
+    ASSERT_TRUE(Xdotool({"mousemove", ToString(clickArea.x + clickArea.width / 2),
+                         ToString(clickArea.y + clickArea.height / 2), "click", "1"}));
+    ASSERT_TRUE(Xdotool({"mousemove", ToString(away.x), ToString(away.y)}));
+    const Shot selected = Settled(watched);
+    const wxPoint grip(clickArea.x + clickArea.width / 2, clickArea.y + clickArea.height / 2);
+    ASSERT_TRUE(Drag(grip, grip + wxPoint(60, 40)));
+    ASSERT_TRUE(Xdotool({"mousemove", ToString(away.x), ToString(away.y)}));
+    const Shot moved = Settled(watched);
+    EXPECT_FALSE(moved == selected) << "the drag did not move the click area";
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(kxtest::WaitUntil(
+        [&] { return !(Shot::Take(m_display.get(), watched.x, watched.y, watched.width, watched.height) == moved); },
+        30s))
+        << "Ctrl+Z changed nothing";
+
+    // Saved as another file, which opens again with the edit and without the move.
+    const fs::path saved = m_work.Path() / "road.lwproj";
+    ASSERT_NO_FATAL_FAILURE(SaveAs(app, saved));
+    const Captured reopened = ReadProject(saved);
+    ASSERT_EQ(reopened.slides.size(), first.slides.size());
+    ASSERT_TRUE(reopened.Find(0, kxCONTROL_NOTE) && reopened.Find(0, kxCONTROL_INPUT));
+    EXPECT_EQ(reopened.Find(0, kxCONTROL_NOTE)->text, kEdited);
+    EXPECT_EQ(reopened.Find(0, kxCONTROL_INPUT)->rect, first.Find(0, kxCONTROL_INPUT)->rect) << "the move was not undone";
+    EXPECT_EQ(reopened.Find(1, kxCONTROL_NOTE)->text, captions[1]) << "only the caption edited changed";
 
     // Export > HTML5 Simulation, as a SCORM 2004 package with the Test mode, into a folder of
     // the test's.

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "platform/atspi/kxatspi.h"
+#include "tests/support/apptargetlog.h"
 #include "tests/support/atspitest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -43,61 +43,12 @@ const auto* const kEnv =
 
 using kxtest::RunTool;
 
-// The test program's log: where its elements are and what it was told to do.
-class AppLog
+// The element's latest screen bounds from the test program's log.
+std::optional<wxRect> BoundsOf(const kxtest::AppTargetLog& log, const std::string& name)
 {
-public:
-    explicit AppLog(fs::path path) : m_path(std::move(path)) {}
-
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(kxtest::ReadBytes(m_path));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    // How often the element has shown (its menu opened).
-    int Shown(const std::string& name) const
-    {
-        int n = 0;
-        for (const std::string& l : Lines())
-            n += l.starts_with("at " + name + " ");
-        return n;
-    }
-    int Count(const std::string& line) const
-    {
-        int n = 0;
-        for (const std::string& l : Lines())
-            n += l == line;
-        return n;
-    }
-    // The latest screen bounds logged for the element.
-    std::optional<wxRect> Bounds(const std::string& name) const
-    {
-        std::optional<wxRect> found;
-        for (const std::string& l : Lines()) {
-            if (!l.starts_with("at " + name + " "))
-                continue;
-            std::istringstream fields(l.substr(4 + name.size()));
-            wxRect r;
-            if (fields >> r.x >> r.y >> r.width >> r.height)
-                found = r;
-        }
-        return found;
-    }
-    std::string Text() const
-    {
-        std::string text;
-        for (const std::string& l : Lines())
-            if (l.starts_with("text "))
-                text = l.substr(5);
-        return text;
-    }
-
-private:
-    fs::path m_path;
-};
+    const auto r = log.Bounds(name);
+    return r ? std::optional<wxRect>(wxRect(r->x, r->y, r->width, r->height)) : std::nullopt;
+}
 
 std::string Describe(const wxRect& r)
 {
@@ -128,7 +79,7 @@ protected:
             KXTEST_WINDOW_PATH, "Walk", std::to_string(kWindowX), std::to_string(kWindowY),
             std::to_string(kWindowWidth), std::to_string(kWindowHeight), "app", (m_home.Path() / "app.log").string()});
         ASSERT_TRUE(m_app->Started());
-        ASSERT_TRUE(kxtest::WaitUntil([&] { return m_log.Bounds("Notes").has_value(); }, 60s));
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return BoundsOf(m_log, "Notes").has_value(); }, 60s));
         ASSERT_TRUE(kxtest::WaitUntil(
             [] {
                 return RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Walk$",
@@ -138,8 +89,8 @@ protected:
             60s));
         // The menu bar is the top-left corner of the window's inside, wherever the manager's
         // frame has put it.
-        ASSERT_TRUE(kxtest::WaitUntil([&] { return m_log.Bounds("File").has_value(); }, 20s));
-        m_capture = wxRect(m_log.Bounds("File")->GetTopLeft(), wxSize(kWindowWidth, kWindowHeight));
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return BoundsOf(m_log, "File").has_value(); }, 20s));
+        m_capture = wxRect(BoundsOf(m_log, "File")->GetTopLeft(), wxSize(kWindowWidth, kWindowHeight));
         ASSERT_TRUE(kxAtspiAvailable());
         ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(m_app->Pid()); }, 60s));
 
@@ -228,7 +179,7 @@ protected:
     // open menu is clicked as soon as it shows as pointed at.
     bool Click(const std::string& name, std::optional<wxPoint> at = std::nullopt)
     {
-        const auto r = m_log.Bounds(name);
+        const auto r = BoundsOf(m_log, name);
         if (!r)
             return false;
         const wxPoint p = at ? r->GetTopLeft() + *at : wxPoint(r->x + r->width / 2, r->y + r->height / 2);
@@ -262,7 +213,7 @@ protected:
     std::unique_ptr<kxtest::ChildProcess> m_manager;
     std::unique_ptr<kxtest::ChildProcess> m_app;
     wxRect m_capture;
-    AppLog m_log{m_home.Path() / "app.log"};
+    kxtest::AppTargetLog m_log{m_home.Path() / "app.log"};
     wxFrame* m_sink = nullptr;
     std::vector<int> m_commands; // the capture's requests to the top window
     CKXProject m_project;
@@ -355,7 +306,7 @@ TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
             // The area follows the pointer (panning): the element's bounds inside the area
             // the slide was captured from.
             const wxRect capture = slides[i]->GetCaptureRect();
-            wxRect expected = m_log.Bounds(step.element)->Intersect(capture);
+            wxRect expected = BoundsOf(m_log, step.element)->Intersect(capture);
             expected.Offset(-capture.GetTopLeft());
             EXPECT_EQ(Describe(object->GetRect()), Describe(expected));
         }

@@ -275,6 +275,17 @@ describe('test mode', () => {
     await page.close();
   });
 
+  test('a captured area whose pause lies past the slide waits at the slide\'s end', async () => {
+    const evt = { atp: 1, startWait: 1115, mod: 0, submit: -1, pt: 1, 3: [{ val: '1', pt: 1, acts: [] }] };
+    const page = await open('test.html', [{ id: 207, duration: 1000, ctrls: [clickArea(8, evt)] }]);
+    assert.deepEqual(await at(page, 1500), { slide: 0, time: 1000, state: 'playing', waiting: [8] });
+    await page.locator('.kx-obj[data-id="8"]').click();
+    assert.equal((await at(page, 1600)).state, 'ended');
+    assert.equal(await page.evaluate(() => __kxPlayer.score), 1);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a drop-down question scores only with the item at its choice', async () => {
     const question = {
       id: 9, kind: 7, type: 8, reportid: 'q9', rect: rect(40, 40, 300, 200), startTime: 0, duration: -1, showMode: 15,

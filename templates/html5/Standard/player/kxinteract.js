@@ -114,7 +114,10 @@
       if (this.done || this.engine.mode === DEMO || e.startWait === undefined) return Infinity;
       if (e.mod & MOD_NOT_EVALUATED) return Infinity;
       if (this.data.startTime < 0) return Infinity;
-      return this.data.startTime + e.startWait;
+      const at = this.data.startTime + e.startWait;
+      // An object lasting to the slide's end waits by that end: its pause is counted to the
+      // end of the slide's content, a cursor path say, which may run past the slide's time.
+      return this.data.duration === -1 ? Math.min(at, this.engine.player.slideDuration()) : at;
     }
 
     startWaiting() {
