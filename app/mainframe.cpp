@@ -133,6 +133,10 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     , m_toolbarManager(std::make_unique<wxToolBarExManager>())
     , m_recentFiles(9, 5051)
 {
+    // Shown at once rather than once the window manager reports its frame: the deferred first
+    // show lays the window out at the toolkit's placeholder size of a pixel or two, narrower
+    // than the menu bar, and the frame is maximized straight after anyway.
+    m_deferShow = false;
     KXUI* ui = KXUI::Get();
     wxKeyProfile* keys = ui->GetKeyProfile();
     keys->AttachRecursively(this);
