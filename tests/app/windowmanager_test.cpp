@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "model/project/kxproject.h"
-#include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 #include "tests/support/xtesthelpers.h"
@@ -81,7 +80,6 @@ TEST_F(UnderAWindowManager, TheMainWindowAndTheExportDialogLayOutCleanly)
     {
         CKXProject file;
         ASSERT_EQ(file.Create(wxString::FromUTF8(project.string()), true, "Demo", wxString()), 0);
-        file.AddSlide(new CKXSlide());
         ASSERT_EQ(file.Save(), 0);
         file.Close(false);
     }
