@@ -42,6 +42,7 @@ constexpr const char kChildPerspectiveKey[] = "ui.perspective.childframe.v3_7";
 constexpr const char kAutosaveKey[] = "general.autosaveminutes";
 constexpr int kDefaultAutosaveMinutes = 10;
 constexpr int kAutosaveTickMs = 60000;
+constexpr int kLayoutSaveDelayMs = 500;
 constexpr int kUndoId = 16006;
 constexpr int kRedoId = 16007;
 
@@ -85,6 +86,9 @@ CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame*
 
     m_renderHook = std::make_unique<wxEvtHandler>();
     m_renderHook->Bind(wxEVT_AUI_RENDER, &CKXChildFrame::OnAuiRender, this);
+    // The hook owns the layout's timer, so that its ticks never reach the autosave's handler.
+    m_layoutTimer.SetOwner(m_renderHook.get());
+    m_renderHook->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SaveLayout(); });
     PushEventHandler(m_renderHook.get());
 
     const wxBitmap icon = KXUI::Get()->GetBitmap("mwproj", KXICON_NORMAL, KXICON_16);
@@ -138,7 +142,8 @@ CKXChildFrame::~CKXChildFrame()
     // Null once the main frame is on its way out; its list goes with it then.
     if (CKXMainFrame* main = MainFrame())
         main->DetachRecentMenu(m_recentMenu);
-    KXConfig::Get()->GetConfigTable()->SetString(kChildPerspectiveKey, m_manager.SavePerspective());
+    m_layoutTimer.Stop();
+    SaveLayout();
 
     m_renderHook->Unbind(wxEVT_AUI_RENDER, &CKXChildFrame::OnAuiRender, this);
     RemoveEventHandler(m_renderHook.get());
@@ -418,7 +423,18 @@ void CKXChildFrame::OnAuiRender(wxAuiManagerEvent& event)
 {
     if (m_timeline)
         m_timeline->Refresh(false);
+    m_layoutTimer.StartOnce(kLayoutSaveDelayMs);
     event.Skip();
+}
+
+void CKXChildFrame::SaveLayout()
+{
+    const wxString perspective = m_manager.SavePerspective();
+    if (perspective == m_savedLayout)
+        return;
+    m_savedLayout = perspective;
+    KXConfig::Get()->GetConfigTable()->SetString(kChildPerspectiveKey, perspective);
+    KXConfig::Get()->Commit();
 }
 
 void CKXChildFrame::OnWaveCacheEvent(CKXWaveCacheEvent& event)

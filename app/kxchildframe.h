@@ -83,6 +83,8 @@ public:
     void OnIdle(wxIdleEvent& event);
     void OnShortcutsChanged(wxCommandEvent& event);
     void OnAuiRender(wxAuiManagerEvent& event);
+    // Written a moment after the layout last changed, so that a run ended by a signal keeps it.
+    void SaveLayout();
     void OnWaveCacheEvent(CKXWaveCacheEvent& event);
 
 protected:
@@ -105,6 +107,8 @@ private:
     wxWindow* m_library = nullptr;
     wxWindow* m_timeline = nullptr;
     wxTimer m_autosaveTimer;
+    wxTimer m_layoutTimer;
+    wxString m_savedLayout;
     Clock m_clock;
     long long m_autosaveStart = 0;
     bool m_backupDue = false;

@@ -68,6 +68,7 @@ enum : int
 };
 
 constexpr int kMessagePollMs = 1000;
+constexpr int kLayoutSaveDelayMs = 500;
 constexpr int kUpdateDecisionMs = 10000;
 constexpr int kUpdateIntervalDays = 7;
 
@@ -133,6 +134,10 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     , m_toolbarManager(std::make_unique<wxToolBarExManager>())
     , m_recentFiles(9, 5051)
 {
+    // Shown at once rather than once the window manager reports its frame: the deferred first
+    // show lays the window out at the toolkit's placeholder size of a pixel or two, narrower
+    // than the menu bar, and the frame is maximized straight after anyway.
+    m_deferShow = false;
     KXUI* ui = KXUI::Get();
     wxKeyProfile* keys = ui->GetKeyProfile();
     keys->AttachRecursively(this);
@@ -181,6 +186,8 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     LoadRecentFiles();
 
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
+    // The layout manager is the frame's first event handler and answers its own render events.
+    m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
     m_messageTimer.Start(kMessagePollMs);
     m_updateTimer.Start(kUpdateDecisionMs, wxTIMER_ONE_SHOT);
 }
@@ -198,8 +205,10 @@ CKXMainFrame::~CKXMainFrame()
     m_recentFiles.RemoveMenu(m_recentMenu);
     if (m_welcomeHandler)
         GetClientWindow()->PopEventHandler(true);
-    Settings()->SetString(kMainPerspectiveKey, m_auiManager.SavePerspective());
-    SaveToolbars();
+    m_layoutTimer.Stop();
+    m_auiManager.Unbind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
+    SaveLayout();
+    m_toolbarManager->Clear();
     m_auiManager.UnInit();
 }
 
@@ -405,6 +414,10 @@ void CKXMainFrame::OnTimer(wxTimerEvent& event)
         RunAfterFirstPaint();
         return;
     }
+    if (event.GetId() == m_layoutTimer.GetId()) {
+        SaveLayout();
+        return;
+    }
     if (event.GetId() == m_updateTimer.GetId()) {
         m_updateTimer.Stop();
         DecideUpdateCheck();
@@ -420,6 +433,26 @@ void CKXMainFrame::OnTimer(wxTimerEvent& event)
     if (app && KXCaptureManager::Get()->GetState() == kxCAPSTATE_IDLE)
         app->DispatchIPCMessage();
     m_messageTimer.Start(kMessagePollMs);
+}
+
+void CKXMainFrame::OnAuiRender(wxAuiManagerEvent& event)
+{
+    // Every change of the layout repaints the frame; the write waits for a quiet moment.
+    m_layoutTimer.StartOnce(kLayoutSaveDelayMs);
+    event.Skip();
+}
+
+void CKXMainFrame::SaveLayout()
+{
+    const wxString perspective = m_auiManager.SavePerspective();
+    const wxString toolbars = m_toolbarManager->SaveState();
+    // Most repaints change nothing.
+    if (perspective + '\n' + toolbars == m_savedLayout)
+        return;
+    m_savedLayout = perspective + '\n' + toolbars;
+    Settings()->SetString(kMainPerspectiveKey, perspective);
+    SaveToolbars();
+    KXConfig::Get()->Commit();
 }
 
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)

@@ -174,6 +174,10 @@ private:
     // Takes one message of the single-instance channel a second.
     void OnTimer(wxTimerEvent& event);
     void OnHotkeysChanged(wxCommandEvent& event);
+    // The layout is written a moment after it last changed, so that a run ended by a signal
+    // keeps it too.
+    void OnAuiRender(wxAuiManagerEvent& event);
+    void SaveLayout();
 
     void InitWelcomePage();
     void OnWelcomePaint(wxPaintEvent& event);
@@ -201,6 +205,8 @@ private:
     wxTimer m_messageTimer{this};
     wxTimer m_updateTimer{this};
     wxTimer m_firstPaintTimer{this};
+    wxTimer m_layoutTimer{this};
+    wxString m_savedLayout;
     std::function<void()> m_afterFirstPaint;
     bool m_updateCheckDue = false;
     bool m_firstIdleDone = false;

@@ -671,7 +671,6 @@ void CKXMainFrame::SaveToolbars()
         if (pane.IsOk())
             ToolbarSettings()->SetString(PaneInfoKey(name), m_auiManager.SavePaneInfo(pane));
     }
-    m_toolbarManager->Clear();
 }
 
 void CKXMainFrame::OnToggleToolbar(wxCommandEvent& event)

@@ -103,6 +103,16 @@ int KXConfig::OpenConfigFile(const wxString& path)
     return 0;
 }
 
+bool KXConfig::Commit()
+{
+    wxCriticalSectionLocker lock(m_critsect);
+    if (!m_db.IsOpen())
+        return false;
+    // Both answer a change count, or a negative code when they failed.
+    const bool committed = m_db.CommitTransaction() >= 0;
+    return m_db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) >= 0 && committed;
+}
+
 bool KXConfig::SetConfigVersion(const KXVersion& version)
 {
     m_version = version;

@@ -9,7 +9,7 @@
 //
 // The file stays inside one deferred transaction from a successful open until the
 // destructor commits it: settings changed while the program runs reach the disk at a
-// normal shut-down and are lost in a crash.
+// normal shut-down or at a Commit, and those written since are lost in a crash.
 #pragma once
 
 #include <memory>
@@ -39,6 +39,9 @@ public:
     int OpenConfigFile(const wxString& path = wxString());
     // Stores the version and writes it under "config.version" in its written form.
     bool SetConfigVersion(const KXVersion& version);
+    // Makes what was written so far durable and goes on in a new transaction. False when the
+    // file is not open or the commit failed.
+    bool Commit();
     const KXVersion& GetConfigVersion() const { return m_version; }
     // Where InitConfigurations moved an unusable settings file; empty when it moved none.
     wxString GetSetAsideConfigFile() const { return m_setAsideFile; }

@@ -68,6 +68,12 @@ CKXPresetSizeDlg::CKXPresetSizeDlg(wxWindow* parent, wxWindowID id, const wxStri
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizer(top);
+    // At least what its rows need: squeezed below that, the spin buttons fall under the
+    // toolkit's own minimum width.
+    SetMinSize(GetBestSize());
+    wxSize wanted = size;
+    wanted.IncTo(GetMinSize());
+    SetSize(wanted);
     Layout();
     CentreOnParent();
     FillList();

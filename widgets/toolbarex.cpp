@@ -253,7 +253,9 @@ wxControl* wxToolBarExInfo::CreateControl(const wxToolBarExInfoItem& item) const
                                          wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
         spin->SetRange(0, 255);
         spin->SetValue(255);
-        spin->SetMinSize(wxSize(std::max(60, spin->GetMinSize().GetWidth()), spin->GetMinSize().GetHeight()));
+        // Never narrower than its best width: GTK lays a narrower spin button's parts out at a
+        // negative size.
+        spin->SetMinSize(wxSize(std::max(60, spin->GetBestSize().GetWidth()), spin->GetMinSize().GetHeight()));
         return spin;
     }
     case kxTOOLBARCTRL_FONT_FACE:

@@ -215,7 +215,6 @@ void CKXImageResourcePropDlg::BuildGeneralPage(wxNotebook* book)
         auto* label = new wxStaticText(hotspotBox->GetStaticBox(), wxID_ANY, axes[i]);
         m_hotspot[i] = new wxSpinCtrl(hotspotBox->GetStaticBox(), wxID_ANY, wxEmptyString, wxDefaultPosition,
                                       wxDefaultSize, wxSP_ARROW_KEYS, -1000, 1000, 0);
-        m_hotspot[i]->SetMinSize(wxSize(60, -1));
         label->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_uses[2]->GetValue()); });
         hotspotBox->Add(label, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         hotspotBox->Add(m_hotspot[i], 0, wxALL, 5);
@@ -250,7 +249,6 @@ void CKXImageResourcePropDlg::BuildMarginPage(wxNotebook* book)
         marginRow->Add(new wxStaticText(page, wxID_ANY, labels[i]), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         m_marginSpins[i] = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                           wxSP_ARROW_KEYS, 0, 200, initial[i]);
-        m_marginSpins[i]->SetMinSize(wxSize(50, -1));
         marginRow->Add(m_marginSpins[i], 0, wxALL, 5);
     }
     sizer->Add(marginRow, 0, wxEXPAND);

@@ -29,7 +29,6 @@
 #include "tests/support/xtesthelpers.h"
 
 // After the toolkit's headers: Xlib's macros break them.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -297,25 +296,8 @@ protected:
         ASSERT_TRUE(m_display) << "no X display";
         m_wm = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
         ASSERT_TRUE(m_wm->Started());
-        ASSERT_TRUE(kxtest::WaitUntil([&] { return WindowManagerRuns(); }, 30s)) << "openbox did not start";
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::WindowManagerRuns(m_display.get()); }, 30s)) << "openbox did not start";
         ASSERT_TRUE(kxAtspiAvailable());
-    }
-
-    // A window manager announces itself on the root window.
-    bool WindowManagerRuns() const
-    {
-        Display* d = m_display.get();
-        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                              &count, &after, &data) == Success &&
-                           count == 1;
-        if (data)
-            XFree(data);
-        return found;
     }
 
     // The screen rectangle of the frame the window manager put around the window of that title.

@@ -10,6 +10,11 @@
 #include <thread>
 #include <vector>
 #include <algorithm>
+#include <optional>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <wx/aui/framemanager.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -34,6 +39,28 @@ const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxEnviron
 
 constexpr char kStarted[] = "Pellora 4.1.0 (Release Build: 2014.05.12) started";
 constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shut down";
+
+// Whether the main window's stored layout shows the pane; empty while the settings file holds
+// no layout or is busy. Read as another program reads it, beside the running one.
+std::optional<bool> StoredPaneShown(const fs::path& settings, const std::string& pane)
+{
+    std::optional<bool> shown;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(settings.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM configs WHERE name = 'ui.perspective.mainframe.v3_7'", -1,
+                               &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW) {
+            const std::string layout = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+            std::smatch state;
+            if (std::regex_search(layout, state, std::regex("name=" + pane + ";[^|]*state=([0-9]+)")))
+                shown = (std::stoul(state[1]) & wxAuiPaneInfo::optionHidden) == 0;
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return shown;
+}
 
 class Startup : public testing::Test
 {
@@ -138,6 +165,39 @@ TEST_F(Startup, AStoredShortcutProfileIsInForceAtTheNextStart)
     const auto code = pellora.Wait(30s);
     ASSERT_TRUE(code.has_value()) << "F12 did not end the program";
     EXPECT_EQ(*code, 0);
+}
+
+// A layout is written when it changes, not only at a clean exit: a run ended by SIGTERM keeps
+// a toolbar hidden from the View menu, and the next run shows the window that way.
+TEST_F(Startup, ALayoutChangeOutlivesASigterm)
+{
+    const fs::path settings = DataDir() / "Pellora.lwconfig";
+    const auto mainToolbarShown = [&] { return StoredPaneShown(settings, "Main Toolbar"); };
+    {
+        kxtest::ChildProcess pellora(PelloraCommand());
+        const Window main = WaitForWindow(pellora, "Pellora");
+        ASSERT_NE(main, 0u);
+        kxtest::FocusWindow(m_display.get(), main);
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return mainToolbarShown() == true; }, 60s))
+            << "the first layout was never written";
+
+        // View > Toolbars > Main, by keyboard.
+        for (const unsigned long key : {XK_F10, XK_Right, XK_Right, XK_Down, XK_Right, XK_Return})
+            kxtest::PressKey(m_display.get(), key);
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return mainToolbarShown() == false; }, 30s))
+            << "hiding the toolbar was not written";
+        ASSERT_EQ(kill(pellora.Pid(), SIGTERM), 0);
+        ASSERT_TRUE(pellora.Wait(30s).has_value());
+    }
+
+    kxtest::ChildProcess again(PelloraCommand());
+    const Window main = WaitForWindow(again, "Pellora");
+    ASSERT_NE(main, 0u) << "no second run after the first was ended";
+    const auto code = CloseAndWait(again, main);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    // A run that had shown the toolbar would have written that back.
+    EXPECT_EQ(mainToolbarShown(), false);
 }
 
 TEST_F(Startup, BrokenSettingsAndLibraryAreSetAsideReportedAndReplaced)

@@ -4,9 +4,10 @@
 set -u
 # Gtk-CRITICAL assertions and pixman's "*** BUG ***" reports ("In pixman_...: Invalid rectangle").
 toolkit_faults='Gtk-CRITICAL|In pixman_[a-z0-9_]+: |_pixman_log_error'
-# Known and not yet mended: a spin button laid out narrower than GTK's own minimum while its
-# dialog page first takes its size (the export and new project dialogs). Listed here so that
-# every other fault still fails its test; the list is meant to shrink to nothing.
+# Known and not yet mended: now and then, under a window manager, a spin button of a project
+# window is laid out narrower than GTK's own minimum while the window first takes its size.
+# Listed here so that every other fault still fails its test; the list is meant to shrink to
+# nothing.
 known_faults="gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkSpinButton"
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &

@@ -120,6 +120,21 @@ unsigned long ScreenPixel(Display* display, int x, int y)
     return pixel;
 }
 
+bool WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
 void FocusWindow(Display* display, Window window)
 {
     XRaiseWindow(display, window);

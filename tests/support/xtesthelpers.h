@@ -35,6 +35,9 @@ Window ShowCursorWindow(Display* display, const char* cursorName);
 // Raises window and gives it the keyboard focus, as a window manager would on a click.
 void FocusWindow(Display* display, Window window);
 
+// Whether a window manager runs: one announces itself on the root window.
+bool WindowManagerRuns(Display* display);
+
 // The colour of the screen at (x, y) as 0xRRGGBB, read from the root window.
 unsigned long ScreenPixel(Display* display, int x, int y);
 

@@ -368,11 +368,9 @@ wxPanel* CKXAjaxGeneratorDlg::CreateGeneralPage(bool html5)
     grid->AddGrowableCol(3);
     m_testTime = new wxSpinCtrl(modesBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, 0, 3600, 30);
-    m_testTime->SetMinSize(wxSize(60, -1));
     m_testTime->SetToolTip(_("Maximum time allowed in minutes for Test mode. Set this value to 0 (zero) to disable"));
     m_flashSpeed = new wxSpinCtrl(modesBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxSP_ARROW_KEYS, 0, 5000, 0);
-    m_flashSpeed->SetMinSize(wxSize(60, -1));
     m_flashSpeed->SetToolTip(
         _("Duration in milliseconds for flashing Mouse Click, Key Stroke object. Set this value to 0 (zero) to disable."));
     m_languageChoice = new wxChoice(modesBox, wxID_ANY);
