@@ -1,6 +1,8 @@
 // The Resources pane and Slide > "Slides From Images" on real project windows, driven with the
 // mouse through xdotool under Xvfb.
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <memory>
 
 #include <wx/bmpbuttn.h>
@@ -124,10 +126,13 @@ protected:
     }
     static wxRect PickerCell(const CKXResourceItemInfo* resource)
     {
-        CKXImageThumbnailCtrl* images = nullptr;
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<CKXSelectLibImageDialog*>(window))
-                images = kxGetPickerThumbnailCtrl(dialog);
+                return Cell(kxGetPickerThumbnailCtrl(dialog), resource);
+        return {};
+    }
+    static wxRect Cell(CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource)
+    {
         if (!images || !images->IsShownOnScreen())
             return {};
         for (int i = 0; i < images->GetCount(); ++i) {
@@ -308,6 +313,32 @@ TEST_F(LibraryPicker, ChangeCursorFromTheStopsMenuPicksTheDoubleClickedCursor)
     EXPECT_EQ(History(), before + 1);
     ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
     EXPECT_NE(stop->GetImage(), arrow);
+}
+
+// Two files dropped on the canvas by another program over XDND, as from a file manager: the
+// picture goes in as one step, the text file is named in one message.
+TEST_F(LibraryPicker, FilesDroppedFromAnotherProgramGoInAndTheOddOneIsNamed)
+{
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    const size_t controls = slide->GetControls().size();
+    const size_t before = History();
+    const std::filesystem::path text = m_dir / "notes.txt";
+    std::ofstream(text) << "no picture";
+    const wxPoint at = OnScreen(wxPoint(300, 250));
+    kxtest::ChildProcess source({KXDND_SOURCE_PATH, std::to_string(at.x), std::to_string(at.y),
+                                 Png("dropped.png", 80, 60).utf8_string(), kxtest::P(text).utf8_string()});
+    std::optional<int> status;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return (status = source.Wait(std::chrono::milliseconds(0))).has_value(); }));
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return History() > before; }, 20000));
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_EQ(slide->GetControls().size(), controls + 1);
+    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetRect().GetSize(), wxSize(80, 60));
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_TRUE(m_ui->messages[0].text.Contains("notes.txt"));
+    EXPECT_FALSE(m_ui->messages[0].text.Contains("dropped.png"));
 }
 
 } // namespace
