@@ -27,7 +27,6 @@
 #include "model/tracks/kxcursorpath.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
-#include "tests/support/xtesthelpers.h"
 
 namespace {
 
@@ -95,17 +94,6 @@ protected:
                 return entry.second.get();
         return nullptr;
     }
-    // The canvas on screen with the window holding the keyboard, as after a click into it.
-    void ShowCanvas()
-    {
-        m_canvas = FrameOf(m_doc)->GetSlideCanvas();
-        ASSERT_NE(m_canvas, nullptr);
-        m_display = kxtest::OpenTestDisplay();
-        ASSERT_TRUE(m_display);
-        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_canvas->IsShownOnScreen() && m_canvas->GetSlide(); }, 20000));
-        kxtest::FocusWindow(m_display.get(),
-                            kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
-    }
     // A point of the slide on the screen.
     wxPoint OnScreen(const wxPoint& scene) const
     {
@@ -146,7 +134,6 @@ protected:
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
     CKXSlideCanvas* m_canvas = nullptr;
-    kxtest::XDisplayPtr m_display;
 };
 
 TEST_F(LibraryPane, HoldsTheLibraryNotebookFollowingTheDocument)
@@ -239,7 +226,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(LibraryPane::SetUp());
         Command(19358, 0);
-        ASSERT_NO_FATAL_FAILURE(ShowCanvas());
+        m_canvas = ShowCanvas(m_doc);
+        ASSERT_NE(m_canvas, nullptr);
     }
 };
 
