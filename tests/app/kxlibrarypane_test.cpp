@@ -100,18 +100,22 @@ protected:
         return m_canvas->ClientToScreen(m_canvas->SceneToViewRect(wxRect(scene, wxSize(1, 1))).GetPosition());
     }
 
-    // The picker's thumbnail cell of that resource on the screen once it stayed in place for a
-    // tick; empty until then.
-    static std::function<bool()> PickerCellSettled(const CKXResourceItemInfo* resource)
+    // True once where gives a place on the screen that stayed put for a tick.
+    static std::function<bool()> Settled(std::function<wxRect()> where)
     {
         auto last = std::make_shared<wxRect>();
         return [=] {
-            const wxRect now = PickerCell(resource);
+            const wxRect now = where();
             const bool ready = !now.IsEmpty() && now == *last;
             *last = now;
             return ready;
         };
     }
+    static std::function<bool()> PickerCellSettled(const CKXResourceItemInfo* resource)
+    {
+        return Settled([resource] { return PickerCell(resource); });
+    }
+    // The picker's thumbnail cell of that resource on the screen, or empty.
     static wxRect PickerCell(const CKXResourceItemInfo* resource)
     {
         for (wxWindow* window : wxTopLevelWindows)
@@ -327,6 +331,45 @@ TEST_F(LibraryPicker, FilesDroppedFromAnotherProgramGoInAndTheOddOneIsNamed)
     ASSERT_EQ(m_ui->messages.size(), 1u);
     EXPECT_TRUE(m_ui->messages[0].text.Contains("notes.txt"));
     EXPECT_FALSE(m_ui->messages[0].text.Contains("dropped.png"));
+}
+
+// A thumbnail of the Resources pane dragged onto the canvas: pressed, moved in steps, released.
+// The first move starts the drag, whose loop runs until the release: the steps come from the
+// script's timer, which keeps running inside that loop.
+TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
+{
+    if (!FrameOf(m_doc)->IsLibraryPanelShown())
+        Command(16028);
+    auto* library = dynamic_cast<CKXLibraryPanel*>(FrameOf(m_doc)->GetLibraryPanel());
+    ASSERT_NE(library, nullptr);
+    library->SetSelection(0);
+    CKXImageThumbnailCtrl* images = dynamic_cast<CKXLibImagePanel*>(library->GetLibraryPage(0))->GetImageThumbnails();
+    CKXResourceItemInfo* first = Resource("first");
+    ASSERT_TRUE(kxtest::YieldUntil(Settled([&] { return Cell(images, first); }), 20000));
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    const size_t controls = slide->GetControls().size();
+    const size_t before = History();
+
+    const wxRect cell = Cell(images, first);
+    const wxPoint from = cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
+    const wxPoint to = OnScreen(wxPoint(300, 250));
+    kxtest::UiScript script;
+    const auto step = [&](std::vector<std::string> args) {
+        script.Then([] { return true; }, [args](kxtest::UiScript& s) { s.Xdotool(args); });
+    };
+    step({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+    for (int i = 1; i <= 8; ++i) {
+        const wxPoint at = from + (to - from) * i / 8;
+        step({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"});
+    }
+    step({"mousemove", std::to_string(to.x + 3), std::to_string(to.y + 3), "sleep", "0.1"});
+    step({"mouseup", "1"});
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (History() > before && script.Done()) || script.TimedOut(); }, 60000));
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_EQ(slide->GetControls().size(), controls + 1);
+    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImage(), first);
 }
 
 } // namespace
