@@ -1,11 +1,14 @@
 // The Resources pane and Slide > "Slides From Images" on real project windows, driven with the
 // mouse through xdotool under Xvfb.
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <memory>
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "canvas/scene/kxslidecanvas.h"
 #include "editors/library/kximagethumbnailctrl.h"
@@ -13,12 +16,15 @@
 #include "editors/library/kxlibimagepanel.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
-#include "editors/propgrid/kxpropgridentries.h"
+#include "editors/propgrid/kxpropgridpanel.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxcursorpath.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 
@@ -30,7 +36,19 @@ protected:
     void SetUp() override
     {
         ProjectWindowTest::SetUp();
-        m_doc = Open(MakeProject("library.lwproj", "ABC"));
+        const std::filesystem::path path = m_dir / "library.lwproj";
+        {
+            CKXProject project;
+            ASSERT_EQ(project.Create(kxtest::P(path), true, "Demo", wxString()), 0);
+            for (const char* name : {"A", "B", "C"}) {
+                auto* slide = new CKXSlide();
+                slide->SetName(name);
+                ASSERT_EQ(project.AddSlide(slide), 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(Fill(project));
+            ASSERT_EQ(project.Save(), 0);
+        }
+        m_doc = Open(path);
         ASSERT_NE(m_doc, nullptr);
         m_project = m_doc->GetProject();
         Idle();
@@ -42,6 +60,9 @@ protected:
             m_ui->answers.push_back(wxNO);
         ProjectWindowTest::TearDown();
     }
+    // What the project file holds besides its three slides A, B, C.
+    virtual void Fill(CKXProject&) {}
+
     wxString Png(const std::string& name, int width, int height) const
     {
         const std::filesystem::path path = m_dir / name;
@@ -58,8 +79,65 @@ protected:
 
     size_t History() const { return m_doc->GetCommandProcessor()->GetCommands().GetCount(); }
 
+    CKXResourceItemInfo* AddImage(CKXProject& project, const std::string& name, int subtype = 0x10) const
+    {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, subtype);
+        item->SetName(name);
+        item->SetSize(60, 40);
+        EXPECT_TRUE(project.GetResourcesTable()->AddItem(item, Png(name + ".png", 60, 40), false));
+        return item;
+    }
+    CKXResourceItemInfo* Resource(const wxString& name) const
+    {
+        for (const auto& entry : m_project->GetResourcesTable()->GetItems())
+            if (entry.second->GetName() == name)
+                return entry.second.get();
+        return nullptr;
+    }
+    // A point of the slide on the screen.
+    wxPoint OnScreen(const wxPoint& scene) const
+    {
+        return m_canvas->ClientToScreen(m_canvas->SceneToViewRect(wxRect(scene, wxSize(1, 1))).GetPosition());
+    }
+
+    // True once where gives a place on the screen that stayed put for a tick.
+    static std::function<bool()> Settled(std::function<wxRect()> where)
+    {
+        auto last = std::make_shared<wxRect>();
+        return [=] {
+            const wxRect now = where();
+            const bool ready = !now.IsEmpty() && now == *last;
+            *last = now;
+            return ready;
+        };
+    }
+    static std::function<bool()> PickerCellSettled(const CKXResourceItemInfo* resource)
+    {
+        return Settled([resource] { return PickerCell(resource); });
+    }
+    // The picker's thumbnail cell of that resource on the screen, or empty.
+    static wxRect PickerCell(const CKXResourceItemInfo* resource)
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXSelectLibImageDialog*>(window))
+                return Cell(kxGetPickerThumbnailCtrl(dialog), resource);
+        return {};
+    }
+    static wxRect Cell(CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource)
+    {
+        if (!images || !images->IsShownOnScreen())
+            return {};
+        for (int i = 0; i < images->GetCount(); ++i) {
+            wxRect rect;
+            if (images->GetResourceAt(i) == resource && images->GetItemRect(i, rect, true))
+                return wxRect(images->ClientToScreen(rect.GetTopLeft()), rect.GetSize());
+        }
+        return {};
+    }
+
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
 };
 
 TEST_F(LibraryPane, HoldsTheLibraryNotebookFollowingTheDocument)
@@ -128,44 +206,170 @@ TEST_F(LibraryPane, SlidesFromImagesInsertsAfterTheCurrentSlideInOneStep)
     EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(LibraryPane, ImagePickerTakesADoubleClickedThumbnail)
+// A project whose first slide holds a picture without an image and a cursor path of two stops,
+// with the pictures "first" and "second" and the cursor picture "arrow" beside.
+class LibraryPicker : public LibraryPane
 {
-    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0x10);
-    item->SetName("logo");
-    item->SetSize(60, 40);
-    ASSERT_TRUE(m_project->GetResourcesTable()->AddItem(item, Png("logo.png", 60, 40), false));
+protected:
+    void Fill(CKXProject& project) override
+    {
+        AddImage(project, "first");
+        AddImage(project, "second");
+        AddImage(project, "arrow", 0x800);
+        auto picture = KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE);
+        auto* image = dynamic_cast<CKXControlImage*>(picture.get());
+        ASSERT_NE(image, nullptr);
+        image->SetRect(wxRect(100, 100, 120, 80));
+        ASSERT_GE(project.GetSlide(0)->AddTopLevelControl(picture.release(), -1), 0);
+        auto path = std::make_unique<CKXCursorPath>();
+        path->InsertNewCursor(wxPoint(500, 150), -1);
+        path->InsertNewCursor(wxPoint(600, 300), -1);
+        project.GetSlide(0)->SetCursorPath(std::move(path));
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LibraryPane::SetUp());
+        Command(19358, 0);
+        m_canvas = ShowCanvas(m_doc);
+        ASSERT_NE(m_canvas, nullptr);
+    }
+};
 
-    const auto images = [] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<CKXSelectLibImageDialog*>(window))
-                return kxGetPickerThumbnailCtrl(dialog);
-        return static_cast<CKXImageThumbnailCtrl*>(nullptr);
+// A click on the picture, the Properties panel's image row, then its button: the picker
+// offers the project's pictures, and a double-click sets one in one step.
+TEST_F(LibraryPicker, ThePropertiesImageButtonPicksTheDoubleClickedThumbnail)
+{
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    auto* image = dynamic_cast<CKXControlImage*>(slide->GetControls()[0]);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetImage(), nullptr);
+    const wxPoint at = OnScreen(wxPoint(160, 140));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+
+    CKXPropGridManager* properties = static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel())->GetManager();
+    wxPropertyGrid* grid = properties->GetGrid();
+    const auto row = [&]() -> wxPGProperty* {
+        wxPGProperty* property = grid->GetProperty("image_id");
+        return property && property->IsVisible() && grid->IsShownOnScreen() ? property : nullptr;
     };
-    const auto cell = [&] {
-        wxRect rect;
-        if (images() && images()->GetCount() == 2 && images()->GetItemRect(1, rect, true))
-            return wxRect(images()->ClientToScreen(rect.GetTopLeft()), rect.GetSize());
-        return wxRect();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return row() != nullptr; }, 20000));
+    grid->EnsureVisible(row());
+    const auto rowValue = [&] {
+        const wxRect rect = grid->GetPropertyRect(row(), row());
+        const wxPoint value = grid->CalcScrolledPosition(rect.GetPosition()) +
+                              wxPoint(grid->GetSplitterPosition() + 20, rect.height / 2);
+        return wxRect(grid->ClientToScreen(value), wxSize(1, 1));
     };
-    // The none item and the project's image; the cell is clicked once it stays in place.
-    auto last = std::make_shared<wxRect>();
+    const auto button = [&]() -> wxWindow* {
+        return grid->GetSelection() == row() ? dynamic_cast<wxButton*>(grid->GetEditorControl()) : nullptr;
+    };
+    const size_t before = History();
     kxtest::UiScript script;
-    script.Then([&, last] {
-        const wxRect now = cell();
-        const bool ready = !now.IsEmpty() && images()->IsShownOnScreen() && now == *last;
-        *last = now;
-        return ready;
-    },
-                [&](kxtest::UiScript& s) { s.Click(cell(), 2); });
-    KXPickerRequest request;
-    request.parent = FrameOf(m_doc);
-    request.document = m_doc;
-    request.valueType = "kx_vt_image_resource";
-    request.title = "Select an image...";
-    const KXPickerAnswer answer = KXPropGridEntries::Get().pickLibraryItem(request);
+    script.Then([&] { return row() != nullptr; }, [&](kxtest::UiScript& s) { s.Click(rowValue()); });
+    script.Then(kxtest::UiScript::Settled(button), [&](kxtest::UiScript& s) { s.Click(button()); });
+    CKXResourceItemInfo* second = Resource("second");
+    script.Then(PickerCellSettled(second), [&](kxtest::UiScript& s) { s.Click(PickerCell(second), 2); });
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return image->GetImage() == second || script.TimedOut(); },
+                                   120000));
     EXPECT_TRUE(script.Done());
-    EXPECT_TRUE(answer.confirmed);
-    EXPECT_EQ(answer.item, item);
+    EXPECT_EQ(image->GetImage(), second);
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(image->GetImage(), nullptr);
+}
+
+// A right-click on a cursor stop, "Change Cursor" from its menu, and a double-click in the
+// picker.
+TEST_F(LibraryPicker, ChangeCursorFromTheStopsMenuPicksTheDoubleClickedCursor)
+{
+    CKXCursorPath* path = m_project->GetCurrentSlide()->GetCursorPath();
+    ASSERT_NE(path, nullptr);
+    CKXCursor* stop = path->GetFirstCursor();
+    CKXResourceItemInfo* arrow = Resource("arrow");
+    ASSERT_NE(stop->GetImage(), arrow);
+
+    const size_t before = History();
+    // The menu's first entry is "Change Cursor".
+    kxtest::PopupMenuTypist typist({"Down", "Return"});
+    kxtest::UiScript script;
+    script.Then([] { return true; }, [&](kxtest::UiScript& s) {
+        const wxPoint at = OnScreen(stop->GetPosition());
+        s.Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
+    });
+    script.Then(PickerCellSettled(arrow), [&](kxtest::UiScript& s) { s.Click(PickerCell(arrow), 2); });
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return stop->GetImage() == arrow || script.TimedOut(); }, 120000));
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(typist.Typed());
+    EXPECT_EQ(stop->GetImage(), arrow);
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_NE(stop->GetImage(), arrow);
+}
+
+// Two files dropped on the canvas by another program over XDND, as from a file manager: the
+// picture goes in as one step, the text file is named in one message.
+TEST_F(LibraryPicker, FilesDroppedFromAnotherProgramGoInAndTheOddOneIsNamed)
+{
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    const size_t controls = slide->GetControls().size();
+    const size_t before = History();
+    const std::filesystem::path text = m_dir / "notes.txt";
+    std::ofstream(text) << "no picture";
+    const wxPoint at = OnScreen(wxPoint(300, 250));
+    kxtest::ChildProcess source({KXDND_SOURCE_PATH, std::to_string(at.x), std::to_string(at.y),
+                                 Png("dropped.png", 80, 60).utf8_string(), kxtest::P(text).utf8_string()});
+    std::optional<int> status;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return (status = source.Wait(std::chrono::milliseconds(0))).has_value(); }));
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return History() > before; }, 20000));
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_EQ(slide->GetControls().size(), controls + 1);
+    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetRect().GetSize(), wxSize(80, 60));
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_TRUE(m_ui->messages[0].text.Contains("notes.txt"));
+    EXPECT_FALSE(m_ui->messages[0].text.Contains("dropped.png"));
+}
+
+// A thumbnail of the Resources pane dragged onto the canvas: pressed, moved in steps, released.
+// The first move starts the drag, whose loop runs until the release: the steps come from the
+// script's timer, which keeps running inside that loop.
+TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
+{
+    if (!FrameOf(m_doc)->IsLibraryPanelShown())
+        Command(16028);
+    auto* library = dynamic_cast<CKXLibraryPanel*>(FrameOf(m_doc)->GetLibraryPanel());
+    ASSERT_NE(library, nullptr);
+    library->SetSelection(0);
+    CKXImageThumbnailCtrl* images = dynamic_cast<CKXLibImagePanel*>(library->GetLibraryPage(0))->GetImageThumbnails();
+    CKXResourceItemInfo* first = Resource("first");
+    ASSERT_TRUE(kxtest::YieldUntil(Settled([&] { return Cell(images, first); }), 20000));
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    const size_t controls = slide->GetControls().size();
+    const size_t before = History();
+
+    const wxRect cell = Cell(images, first);
+    const wxPoint from = cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
+    const wxPoint to = OnScreen(wxPoint(300, 250));
+    kxtest::UiScript script;
+    const auto step = [&](std::vector<std::string> args) {
+        script.Then([] { return true; }, [args](kxtest::UiScript& s) { s.Xdotool(args); });
+    };
+    step({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+    for (int i = 1; i <= 8; ++i) {
+        const wxPoint at = from + (to - from) * i / 8;
+        step({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"});
+    }
+    step({"mousemove", std::to_string(to.x + 3), std::to_string(to.y + 3), "sleep", "0.1"});
+    step({"mouseup", "1"});
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (History() > before && script.Done()) || script.TimedOut(); }, 60000));
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_EQ(slide->GetControls().size(), controls + 1);
+    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImage(), first);
 }
 
 } // namespace

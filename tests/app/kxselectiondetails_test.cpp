@@ -63,13 +63,8 @@ protected:
         }
         m_doc = Open(path);
         ASSERT_NE(m_doc, nullptr);
-        m_canvas = FrameOf(m_doc)->GetSlideCanvas();
+        m_canvas = ShowCanvas(m_doc);
         ASSERT_NE(m_canvas, nullptr);
-        m_display = kxtest::OpenTestDisplay();
-        ASSERT_TRUE(m_display);
-        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_canvas->IsShownOnScreen() && m_canvas->GetSlide(); }, 20000));
-        kxtest::FocusWindow(m_display.get(),
-                            kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
     }
 
     // Clicks the middle of a slide rectangle on the canvas.
@@ -115,7 +110,6 @@ protected:
 
     CKestrixDoc* m_doc = nullptr;
     CKXSlideCanvas* m_canvas = nullptr;
-    kxtest::XDisplayPtr m_display;
 };
 
 TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)

@@ -7,6 +7,7 @@
 #include "common/kxlog.h"
 #include "core/kxlanguage.h"
 #include "model/resources/kxwavecache.h"
+#include "tests/support/wxguienv.h"
 
 namespace kxtest {
 
@@ -75,6 +76,18 @@ void ProjectWindowTest::Idle()
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
+{
+    CKXSlideCanvas* canvas = FrameOf(doc) ? FrameOf(doc)->GetSlideCanvas() : nullptr;
+    if (!m_display)
+        m_display = OpenTestDisplay();
+    if (!canvas || !m_display ||
+        !YieldUntil([&] { return canvas->IsShownOnScreen() && canvas->GetSlide(); }, 20000))
+        return nullptr;
+    FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    return canvas;
 }
 
 int ProjectWindowTest::Enabled(int id, bool* checked, wxString* text) const

@@ -15,7 +15,9 @@
 #include "app/kestrixview.h"
 #include "app/kxchildframe.h"
 #include "app/mainframe.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "tests/document/doctestutil.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace kxtest {
 
@@ -32,6 +34,9 @@ protected:
     // Closes the project window as its close box does and lets the toolkit delete it.
     void CloseWindow(CKestrixDoc* doc);
     void Idle();
+    // The document's canvas on screen showing a slide, with the window holding the keyboard as
+    // after a click into it; null when it does not come up in time.
+    CKXSlideCanvas* ShowCanvas(CKestrixDoc* doc);
 
     // The update-UI answer for id as the main frame's menus ask it: -1 left alone, else
     // enabled.
@@ -43,6 +48,7 @@ protected:
     std::unique_ptr<wxDocManager> m_docs;
     std::unique_ptr<wxLog> m_log;
     CKXMainFrame* m_main = nullptr;
+    XDisplayPtr m_display;
 };
 
 } // namespace kxtest

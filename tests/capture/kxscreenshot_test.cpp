@@ -208,30 +208,6 @@ TEST_F(ScreenShotTool, TheRegionDialogGivesAWindowPictureOnlyWhileTheBoundaryIsT
     }
 }
 
-// Types keys with xdotool the moment a popup menu opens, as a user picks from it; the popup
-// holds the keyboard by then.
-class PopupMenuTypist : public wxEventFilter
-{
-public:
-    explicit PopupMenuTypist(std::vector<std::string> keys) : m_keys(std::move(keys)) { wxEvtHandler::AddFilter(this); }
-    ~PopupMenuTypist() override { wxEvtHandler::RemoveFilter(this); }
-
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_MENU_OPEN && !m_typist) {
-            std::vector<std::string> argv{"/usr/bin/xdotool", "key"};
-            argv.insert(argv.end(), m_keys.begin(), m_keys.end());
-            m_typist = std::make_unique<kxtest::ChildProcess>(argv);
-        }
-        return Event_Skip;
-    }
-    bool Typed() { return m_typist && m_typist->Wait(std::chrono::milliseconds(0)) == 0; }
-
-private:
-    std::vector<std::string> m_keys;
-    std::unique_ptr<kxtest::ChildProcess> m_typist;
-};
-
 TEST_F(ScreenShotTool, ThePresetSizesButtonOffersTheSharedPresetsAndOneSizesTheBoundary)
 {
     KXScreenShot* tool = KXScreenShot::Get();
@@ -246,7 +222,7 @@ TEST_F(ScreenShotTool, ThePresetSizesButtonOffersTheSharedPresetsAndOneSizesTheB
     const wxRect at = button->GetScreenRect();
 
     // The first item of the menu is the first preset, "400 x 300   Small".
-    PopupMenuTypist typist({"Down", "Return"});
+    kxtest::PopupMenuTypist typist({"Down", "Return"});
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x + at.width / 2),
                                            std::to_string(at.y + at.height / 2), "click", "1"}));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return dialog->GetBoundary()->GetAreaRect().GetSize() == wxSize(400, 300); }))

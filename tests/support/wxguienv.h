@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -154,6 +155,30 @@ protected:
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
+};
+
+// Types keys with xdotool the moment a popup menu opens, as a user picks from it; the popup
+// holds the keyboard by then.
+class PopupMenuTypist : public wxEventFilter
+{
+public:
+    explicit PopupMenuTypist(std::vector<std::string> keys) : m_keys(std::move(keys)) { wxEvtHandler::AddFilter(this); }
+    ~PopupMenuTypist() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU_OPEN && !m_typist) {
+            std::vector<std::string> argv{"/usr/bin/xdotool", "key"};
+            argv.insert(argv.end(), m_keys.begin(), m_keys.end());
+            m_typist = std::make_unique<ChildProcess>(argv);
+        }
+        return Event_Skip;
+    }
+    bool Typed() { return m_typist && m_typist->Wait(std::chrono::milliseconds(0)) == 0; }
+
+private:
+    std::vector<std::string> m_keys;
+    std::unique_ptr<ChildProcess> m_typist;
 };
 
 // Steps run from a timer, so they also run inside a modal loop: each waits for its condition,

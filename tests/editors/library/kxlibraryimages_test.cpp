@@ -142,6 +142,8 @@ TEST(ImageExportPath, StaysDirectlyInTheFolder)
     EXPECT_EQ(kxImageExportPath(folder, "logo", "jpg"), folder + "/logo.jpg");
     EXPECT_EQ(kxImageExportPath(folder, "../../etc/passwd", "png"), folder + "/.._.._etc_passwd.png");
     EXPECT_EQ(kxImageExportPath(folder, "..", "png"), folder + "/image.png");
+    EXPECT_EQ(kxImageExportPath(folder, ".", "png"), folder + "/image.png");
+    EXPECT_EQ(kxImageExportPath(folder, wxString("a") + wxUniChar(0) + "/b", "png"), folder + "/a__b.png");
     EXPECT_EQ(kxImageExportPath(folder, "a", "p/ng"), folder + "/a.png");
     EXPECT_EQ(kxImageExportPath(folder, "a", "toolongformat"), folder + "/a.png");
     EXPECT_EQ(kxImageExportPath(folder + "/missing", "a", "png"), wxString());
