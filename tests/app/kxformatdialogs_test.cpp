@@ -16,14 +16,12 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxclosedcaptionsceneitem.h"
-#include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxprojectextinfo.h"
 #include "model/render/kxnoterenderer.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstyle.h"
-#include "model/tracks/kxclosedcaption.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -81,31 +79,11 @@ protected:
     void OpenWithNote(const wxRect& rect, bool caption)
     {
         const std::filesystem::path path = m_dir / "format.lwproj";
-        {
-            CKXProject project;
-            ASSERT_EQ(project.Create(kxtest::P(path), true, "Demo", wxString()), 0);
-            auto* slide = new CKXSlide();
-            ASSERT_EQ(project.AddSlide(slide), 0);
-            std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
-            note->SetRect(rect);
-            note->SetHtmlText("<p>Text</p>");
-            ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
-            if (caption) {
-                auto captions = std::make_unique<CKXClosedCaption>(&project);
-                captions->AddNode("Spoken words", 0, 2000, -1);
-                slide->SetClosedCaption(std::move(captions));
-            }
-            ASSERT_EQ(project.Save(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {rect}, caption));
         m_doc = Open(path);
         ASSERT_NE(m_doc, nullptr);
-        m_canvas = FrameOf(m_doc)->GetSlideCanvas();
+        m_canvas = ShowCanvas(m_doc);
         ASSERT_NE(m_canvas, nullptr);
-        m_display = kxtest::OpenTestDisplay();
-        ASSERT_TRUE(m_display);
-        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_canvas->IsShownOnScreen() && m_canvas->GetSlide(); }, 20000));
-        kxtest::FocusWindow(m_display.get(),
-                            kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
     }
     // The middle of a slide rectangle on the screen.
     wxPoint OnScreen(const wxRect& rect) const

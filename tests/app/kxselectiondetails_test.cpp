@@ -17,9 +17,7 @@
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
-#include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
-#include "model/tracks/kxclosedcaption.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
@@ -43,24 +41,7 @@ protected:
     void OpenWithNotes(const std::vector<wxRect>& rects, bool caption = false)
     {
         const std::filesystem::path path = m_dir / "selection.lwproj";
-        {
-            CKXProject project;
-            ASSERT_EQ(project.Create(kxtest::P(path), true, "Demo", wxString()), 0);
-            auto* slide = new CKXSlide();
-            ASSERT_EQ(project.AddSlide(slide), 0);
-            for (const wxRect& rect : rects) {
-                std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
-                note->SetRect(rect);
-                note->SetHtmlText("<p>Text</p>");
-                ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
-            }
-            if (caption) {
-                auto captions = std::make_unique<CKXClosedCaption>(&project);
-                captions->AddNode("Spoken words", 0, 2000, -1);
-                slide->SetClosedCaption(std::move(captions));
-            }
-            ASSERT_EQ(project.Save(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, rects, caption));
         m_doc = Open(path);
         ASSERT_NE(m_doc, nullptr);
         m_canvas = ShowCanvas(m_doc);

@@ -6,7 +6,9 @@
 #include "app/kxui.h"
 #include "common/kxlog.h"
 #include "core/kxlanguage.h"
+#include "model/objects/kxcontrolfactory.h"
 #include "model/resources/kxwavecache.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "tests/support/wxguienv.h"
 
 namespace kxtest {
@@ -88,6 +90,27 @@ CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
         return nullptr;
     FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
     return canvas;
+}
+
+void ProjectWindowTest::MakeNotesProject(const std::filesystem::path& path, const std::vector<wxRect>& rects,
+                                         bool caption)
+{
+    CKXProject project;
+    ASSERT_EQ(project.Create(P(path), true, "Demo", wxString()), 0);
+    auto* slide = new CKXSlide();
+    ASSERT_EQ(project.AddSlide(slide), 0);
+    for (const wxRect& rect : rects) {
+        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        note->SetRect(rect);
+        note->SetHtmlText("<p>Text</p>");
+        ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+    }
+    if (caption) {
+        auto captions = std::make_unique<CKXClosedCaption>(&project);
+        captions->AddNode("Spoken words", 0, 2000, -1);
+        slide->SetClosedCaption(std::move(captions));
+    }
+    ASSERT_EQ(project.Save(), 0);
 }
 
 int ProjectWindowTest::Enabled(int id, bool* checked, wxString* text) const

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -37,6 +38,9 @@ protected:
     // The document's canvas on screen showing a slide, with the window holding the keyboard as
     // after a click into it; null when it does not come up in time.
     CKXSlideCanvas* ShowCanvas(CKestrixDoc* doc);
+    // Saves at path a project of one slide holding a note "Text" per rectangle, and a closed
+    // caption "Spoken words" when asked.
+    static void MakeNotesProject(const std::filesystem::path& path, const std::vector<wxRect>& rects, bool caption);
 
     // The update-UI answer for id as the main frame's menus ask it: -1 left alone, else
     // enabled.

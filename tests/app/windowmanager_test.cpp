@@ -34,9 +34,8 @@ protected:
     {
         ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
         ASSERT_TRUE(m_display) << "no X display";
-        m_wm = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
-        ASSERT_TRUE(m_wm->Started());
-        ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::WindowManagerRuns(m_display.get()); }, 30s)) << "openbox did not start";
+        m_wm = kxtest::StartWindowManager();
+        ASSERT_TRUE(m_wm) << "openbox did not start";
     }
 
     Window WaitForWindow(kxtest::ChildProcess& program, const std::string& title, bool shown = true)

@@ -30,6 +30,7 @@
 #include "tests/support/atspitest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -66,14 +67,8 @@ protected:
         m_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
         m_a11y.emplace("GTK_A11Y", std::nullopt);
         if (GetParam()) {
-            m_manager =
-                std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
-            ASSERT_TRUE(m_manager->Started());
-            ASSERT_TRUE(kxtest::WaitUntil(
-                [] {
-                    return RunTool({"/bin/sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"});
-                },
-                30s));
+            m_manager = kxtest::StartWindowManager();
+            ASSERT_TRUE(m_manager) << "openbox did not start";
         }
         m_app = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
             KXTEST_WINDOW_PATH, "Walk", std::to_string(kWindowX), std::to_string(kWindowY),

@@ -1,6 +1,10 @@
 #include "tests/support/xtesthelpers.h"
+#include "tests/support/testsupport.h"
 
+#include <chrono>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
@@ -133,6 +137,16 @@ bool WindowManagerRuns(Display* display)
     if (data)
         XFree(data);
     return found;
+}
+
+std::unique_ptr<ChildProcess> StartWindowManager()
+{
+    const XDisplayPtr display(XOpenDisplay(nullptr));
+    auto manager = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"});
+    if (!display || !manager->Started() ||
+        !WaitUntil([&] { return WindowManagerRuns(display.get()); }, std::chrono::seconds(30)))
+        return nullptr;
+    return manager;
 }
 
 void FocusWindow(Display* display, Window window)

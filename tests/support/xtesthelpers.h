@@ -38,6 +38,10 @@ void FocusWindow(Display* display, Window window);
 // Whether a window manager runs: one announces itself on the root window.
 bool WindowManagerRuns(Display* display);
 
+class ChildProcess;
+// Starts openbox on $DISPLAY and waits until it runs; null when it does not within 30 s.
+std::unique_ptr<ChildProcess> StartWindowManager();
+
 // The colour of the screen at (x, y) as 0xRRGGBB, read from the root window.
 unsigned long ScreenPixel(Display* display, int x, int y);
 
