@@ -92,7 +92,6 @@ protected:
         });
     }
 
-    kxtest::XDisplayPtr m_display;
     kxtest::DialogWatch m_watch;
 };
 
