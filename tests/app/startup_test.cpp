@@ -42,24 +42,30 @@ constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shut dow
 
 // Whether the main window's stored layout shows the pane; empty while the settings file holds
 // no layout or is busy. Read as another program reads it, beside the running one.
-std::optional<bool> StoredPaneShown(const fs::path& settings, const std::string& pane)
+// A setting as another process reads the file: only what the program has committed.
+std::optional<std::string> StoredSetting(const fs::path& settings, const std::string& name)
 {
-    std::optional<bool> shown;
+    std::optional<std::string> value;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(settings.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* query = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM configs WHERE name = 'ui.perspective.mainframe.v3_7'", -1,
-                               &query, nullptr) == SQLITE_OK &&
-            sqlite3_step(query) == SQLITE_ROW) {
-            const std::string layout = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-            std::smatch state;
-            if (std::regex_search(layout, state, std::regex("name=" + pane + ";[^|]*state=([0-9]+)")))
-                shown = (std::stoul(state[1]) & wxAuiPaneInfo::optionHidden) == 0;
-        }
+        if (sqlite3_prepare_v2(db, "SELECT value FROM configs WHERE name = ?", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(query, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
         sqlite3_finalize(query);
     }
     sqlite3_close(db);
-    return shown;
+    return value;
+}
+
+std::optional<bool> StoredPaneShown(const fs::path& settings, const std::string& pane)
+{
+    const auto layout = StoredSetting(settings, "ui.perspective.mainframe.v3_7");
+    std::smatch state;
+    if (!layout || !std::regex_search(*layout, state, std::regex("name=" + pane + ";[^|]*state=([0-9]+)")))
+        return std::nullopt;
+    return (std::stoul(state[1]) & wxAuiPaneInfo::optionHidden) == 0;
 }
 
 class Startup : public testing::Test
@@ -258,9 +264,17 @@ TEST_F(Startup, AProjectOnTheCommandLineOpens)
         return false;
     };
     EXPECT_TRUE(kxtest::WaitUntil(backupMade, 60s)) << "the project was never opened";
-    const auto code = CloseAndWait(pellora, main);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
+    // The recent list reaches the file while the program runs, so a SIGTERM keeps it.
+    const fs::path settings = DataDir() / "Pellora.lwconfig";
+    EXPECT_TRUE(kxtest::WaitUntil(
+        [&] {
+            const auto stored = StoredSetting(settings, "editor.recentprojects");
+            return stored && stored->find(project.filename().string()) != std::string::npos;
+        },
+        60s))
+        << "the recent list was not written while the program ran";
+    ASSERT_EQ(kill(pellora.Pid(), SIGTERM), 0);
+    ASSERT_TRUE(pellora.Wait(30s).has_value());
     WithSettings([&](KXConfig* config) {
         const wxJSONValue recent = config->GetJSONValue("editor.recentprojects");
         ASSERT_EQ(recent.Size(), 1) << config->GetConfigTable()->GetString("editor.recentprojects", "");
