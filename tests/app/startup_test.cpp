@@ -264,7 +264,10 @@ TEST_F(Startup, AProjectOnTheCommandLineOpens)
         return false;
     };
     EXPECT_TRUE(kxtest::WaitUntil(backupMade, 60s)) << "the project was never opened";
-    // The recent list reaches the file while the program runs, so a SIGTERM keeps it.
+    // Closing the project (Ctrl+W) puts it on the recent list, which reaches the file while
+    // the program runs, so a SIGTERM afterwards keeps it.
+    kxtest::FocusWindow(m_display.get(), main);
+    kxtest::PressKey(m_display.get(), XK_w, kxtest::kKeyCtrl);
     const fs::path settings = DataDir() / "Pellora.lwconfig";
     EXPECT_TRUE(kxtest::WaitUntil(
         [&] {
