@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "core/kxconfig.h"
@@ -99,22 +98,13 @@ void CKXDeleteMultipleObjectsDlg::OnOK(wxCommandEvent&)
 {
     const KXBatchKindSet kinds = m_kinds.GetChecked();
     KXConfig::Get()->GetConfigTable()->SetJSON(kDeleteKindsKey, kinds.ToJSON(kxDeleteBatchKinds()));
-    CKXProject* project = m_document ? m_document->GetProject() : nullptr;
-    if (!project) {
+    if (!m_document || !m_document->GetProject()) {
         EndModal(wxID_OK);
         return;
     }
-    const std::vector<CKXSlide*> slides =
-        kxBatchSlides(project, m_slides->GetSlideIndices(), m_slides->IncludeMultiSlideObjects());
-    if (slides.empty()) {
-        wxMessageBox(_("Invalid slide indices"), "Pellora", wxOK | wxCENTRE, this);
-        m_slides->SetFocus();
+    const std::vector<CKXSlide*> slides = m_slides->TakeBatchSlides(this, kinds.Any());
+    if (slides.empty())
         return;
-    }
-    if (!kinds.Any()) {
-        wxMessageBox(_("No object types selected"), "Pellora", wxOK | wxCENTRE, this);
-        return;
-    }
     std::unique_ptr<KXCommand> command = kxBuildBatchDeleteCommand(m_document, slides, kinds);
     if (!command->GetActions().empty())
         m_document->SubmitCommand(std::move(command));

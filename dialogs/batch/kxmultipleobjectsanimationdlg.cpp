@@ -5,7 +5,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -198,22 +197,13 @@ void CKXMultipleObjectsAnimationDlg::OnExitEffectChanged(wxCommandEvent& event)
 
 void CKXMultipleObjectsAnimationDlg::OnOK(wxCommandEvent&)
 {
-    CKXProject* project = m_document ? m_document->GetProject() : nullptr;
-    if (!project) {
+    if (!m_document || !m_document->GetProject()) {
         EndModal(wxID_OK);
         return;
     }
-    const std::vector<CKXSlide*> slides =
-        kxBatchSlides(project, m_slides->GetSlideIndices(), m_slides->IncludeMultiSlideObjects());
-    if (slides.empty()) {
-        wxMessageBox(_("Invalid slide indices"), "Pellora", wxOK | wxCENTRE, this);
-        m_slides->SetFocus();
+    const std::vector<CKXSlide*> slides = m_slides->TakeBatchSlides(this, m_objects->HasCheckedKind());
+    if (slides.empty())
         return;
-    }
-    if (!m_objects->HasCheckedKind()) {
-        wxMessageBox(_("No object types selected"), "Pellora", wxOK | wxCENTRE, this);
-        return;
-    }
     m_objects->SaveSettings();
 
     wxJSONValue stored(wxJSONTYPE_OBJECT);

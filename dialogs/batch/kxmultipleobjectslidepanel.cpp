@@ -4,6 +4,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -140,4 +141,17 @@ void CKXMultipleObjectSlidePanel::OnSpecifiedSlides(wxCommandEvent&)
 void CKXMultipleObjectSlidePanel::OnAllOrCurrentSlides(wxCommandEvent&)
 {
     m_range->Disable();
+}
+
+std::vector<CKXSlide*> CKXMultipleObjectSlidePanel::TakeBatchSlides(wxWindow* dialog, bool anyKindChecked)
+{
+    std::vector<CKXSlide*> slides = kxBatchSlides(m_project, GetSlideIndices(), IncludeMultiSlideObjects());
+    if (slides.empty()) {
+        wxMessageBox(_("Invalid slide indices"), "Pellora", wxOK | wxCENTRE, dialog);
+        SetFocus();
+    } else if (!anyKindChecked) {
+        wxMessageBox(_("No object types selected"), "Pellora", wxOK | wxCENTRE, dialog);
+        slides.clear();
+    }
+    return slides;
 }

@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 
 class CKXProject;
+class CKXSlide;
 class wxCheckBox;
 class wxRadioButton;
 class wxStaticBoxSizer;
@@ -30,6 +31,11 @@ public:
     // Sorted, distinct, 0-based; empty when nothing valid is chosen.
     std::vector<int> GetSlideIndices() const;
     bool IncludeMultiSlideObjects() const;
+    // What a batch dialog's OK works on: the chosen slides, then the project slide when the
+    // objects shown over several slides are included. Empty after telling the user why
+    // nothing can be done, with dialog as the message's parent: "Invalid slide indices" (the
+    // chooser then takes the focus) or, when no kind is checked, "No object types selected".
+    std::vector<CKXSlide*> TakeBatchSlides(wxWindow* dialog, bool anyKindChecked);
 
 private:
     void OnSpecifiedSlides(wxCommandEvent& event);
