@@ -279,6 +279,30 @@ TEST_F(BatchDialogs, RangesNamingNoSlideKeepTheDeleteDialogOpenAndChangeNothing)
         EXPECT_TRUE(Holds(m_project->GetSlide(int(i)), m_buttons[i]));
 }
 
+TEST_F(BatchDialogs, ObjectsShownOverSeveralSlidesAloneWhenTheRangeNamesNoSlide)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("AB"));
+    CKXSlide* shared = m_project->GetProjectSlide();
+    ASSERT_NE(shared, nullptr);
+    CKXControl* sharedButton = Add(shared, std::make_unique<CKXButton>(m_project));
+    const size_t before = Steps();
+    m_watch.script = [&](wxDialog* dialog) {
+        Named<wxCheckBox>(dialog, "button")->SetValue(true);
+        Named<wxCheckBox>(dialog, "includemultislide")->SetValue(true);
+        Choose(Named<wxRadioButton>(dialog, "specifiedslides"), true, wxEVT_RADIOBUTTON);
+        Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("7");
+        PressOK(dialog);
+    };
+    CKXDeleteMultipleObjectsDlg dialog(m_doc, FrameOf(m_doc), wxID_ANY, "Delete Multiple Slide Objects");
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+
+    EXPECT_TRUE(m_watch.messages.empty());
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_FALSE(Holds(shared, sharedButton));
+    EXPECT_TRUE(Holds(m_project->GetSlide(0), m_buttons[0]));
+    EXPECT_TRUE(Holds(m_project->GetSlide(1), m_buttons[1]));
+}
+
 // The transition effects of slides 2 and 3 from the Edit menu; the notes of slide 1 keep theirs.
 TEST_F(BatchDialogs, EditMenuChangesTheEffectsOfTheChosenSlidesInOneUndoStep)
 {
