@@ -28,7 +28,7 @@
 #include "app/kestrixview.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "app/kxchildframe.h"
-#include "app/kxmultipleobjectsanimationdlg.h"
+#include "dialogs/batch/kxmultipleobjectsanimationdlg.h"
 #include "app/kxslidewindow.h"
 #include "canvas/scene/kxslidebgactivewinsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"

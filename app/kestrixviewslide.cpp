@@ -32,6 +32,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
+#include "dialogs/batch/kxdeletemultipleobjectsdlg.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "export/office/kxofficeexportentry.h"
 #include "export/xliff/kxxliffentry.h"
@@ -188,8 +189,13 @@ void CKestrixView::OnInsertMultipleObjects(wxCommandEvent&)
 
 void CKestrixView::OnDeleteMultipleObjects(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Delete Multiple Slide Objects"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    // The dialog submits its command itself.
+    CKXDeleteMultipleObjectsDlg dialog(doc, GetProjectFrame(), wxID_ANY, _("Delete Multiple Slide Objects"),
+                                       wxDefaultPosition, wxSize(390, 326), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }
 
 void CKestrixView::OnBatchStyleChange(wxCommandEvent&)

@@ -68,7 +68,7 @@ enum : int
 };
 
 constexpr int kMessagePollMs = 1000;
-constexpr int kLayoutSaveDelayMs = 500;
+constexpr int kMainLayoutSaveDelayMs = 500;
 constexpr int kUpdateDecisionMs = 10000;
 constexpr int kUpdateIntervalDays = 7;
 
@@ -438,7 +438,7 @@ void CKXMainFrame::OnTimer(wxTimerEvent& event)
 void CKXMainFrame::OnAuiRender(wxAuiManagerEvent& event)
 {
     // Every change of the layout repaints the frame; the write waits for a quiet moment.
-    m_layoutTimer.StartOnce(kLayoutSaveDelayMs);
+    m_layoutTimer.StartOnce(kMainLayoutSaveDelayMs);
     event.Skip();
 }
 

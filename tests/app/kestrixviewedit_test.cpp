@@ -15,11 +15,9 @@
 #include <wx/aui/auibar.h>
 #include <wx/choice.h>
 #include <wx/image.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include "clipboard/kxclipboard.h"
-#include "app/kxmultipleobjectsanimationdlg.h"
 #include "app/kxslidewindow.h"
 #include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "dialogs/kxgotoslidedlg.h"
@@ -586,34 +584,6 @@ TEST_F(EditCommands, GoToSlideTakesTheTypedNumberElseThePickedSlide)
     }
     list->SetSelection(wxNOT_FOUND);
     EXPECT_EQ(dialog.GetSlideNumber(), -1);
-}
-
-TEST_F(EditCommands, BatchTransitionEffectsChangeTheObjectsOfTheChosenSlidesInOneCommand)
-{
-    ASSERT_NE(OpenProject("ABC"), nullptr);
-    std::vector<CKXControl*> notes;
-    for (int i = 0; i < 3; ++i)
-        notes.push_back(AddNote(m_project->GetSlide(i), "n"));
-    notes[2]->SetExitEffect(std::make_unique<CKXEffect>(kxEFFECT_FLY, 300, kxEFFECT_DIR_TOP));
-
-    CKXMultipleObjectsAnimationDlg dialog(m_doc, m_main, wxID_ANY, "Change Transition Effects for Multiple Objects");
-    EXPECT_FALSE(dialog.ApplyEffects()) << "both effects left as they are";
-    wxDynamicCast(wxWindow::FindWindowByName("fromslide", &dialog), wxSpinCtrl)->SetValue(2);
-    wxDynamicCast(wxWindow::FindWindowByName("entrancetype", &dialog), wxChoice)->SetSelection(1 + kxEFFECT_FADE);
-    wxDynamicCast(wxWindow::FindWindowByName("entranceduration", &dialog), wxSpinCtrl)->SetValue(700);
-    ASSERT_TRUE(dialog.ApplyEffects());
-
-    EXPECT_EQ(notes[0]->GetEntranceEffect(), nullptr);
-    for (int i : {1, 2}) {
-        ASSERT_NE(notes[size_t(i)]->GetEntranceEffect(), nullptr) << i;
-        EXPECT_EQ(notes[size_t(i)]->GetEntranceEffect()->GetType(), kxEFFECT_FADE);
-        EXPECT_EQ(notes[size_t(i)]->GetEntranceEffect()->GetDuration(), 700);
-    }
-    ASSERT_NE(notes[2]->GetExitEffect(), nullptr);
-    EXPECT_EQ(notes[2]->GetExitEffect()->GetType(), kxEFFECT_FLY) << "exit left alone";
-    EXPECT_EQ(History(), 1u);
-    m_doc->GetCommandProcessor()->Undo();
-    EXPECT_EQ(notes[1]->GetEntranceEffect(), nullptr);
 }
 
 TEST_F(EditCommands, AnotherProgramsTextDisablesPasteAndItsPngPastesCutToTheSlide)
