@@ -238,6 +238,11 @@ private:
 struct KXRulerState
 {
     wxBitmap buffer;
+    // The scale, ticks and labels, which change only with the width, the zoom and the scroll:
+    // a drag repaints the ruler on every step, but only its marks move.
+    wxBitmap scale;
+    double scalePps = 0;
+    int scaleScroll = 0;
     wxBitmap rangeStartImage, rangeEndImage, playHeadImage, removingImage;
     bool dirty = false;
     wxInt64 hover = -1;
