@@ -206,9 +206,17 @@ void CKXRulerPanel::Paint(wxDC& target)
             }
             if (graph && document) {
                 dc.SetTextForeground(*wxWHITE);
+                if (st.markLabels.size() > 4096)
+                    st.markLabels.clear();
                 for (const long t : graph->TakeRulerMarks()) {
-                    const wxString text = kxFormatTimeCode(int(t), true);
-                    const wxSize ts = dc.GetTextExtent(text);
+                    auto label = st.markLabels.find(t);
+                    if (label == st.markLabels.end()) {
+                        wxString text = kxFormatTimeCode(int(t), true);
+                        const wxSize extent = dc.GetTextExtent(text);
+                        label = st.markLabels.emplace(t, std::make_pair(std::move(text), extent)).first;
+                    }
+                    const wxString& text = label->second.first;
+                    const wxSize& ts = label->second.second;
                     const int x = int(std::lround(t / 1000.0 * pps)) - ScrollX();
                     dc.SetPen(wxPen(wxColour(16, 16, 16)));
                     dc.SetBrush(wxBrush(wxColour(64, 64, 64)));

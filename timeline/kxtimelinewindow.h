@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -243,6 +244,9 @@ struct KXRulerState
     wxBitmap scale;
     double scalePps = 0;
     int scaleScroll = 0;
+    // The label and its size of each time a dragged item marked: a drag of many items marks
+    // as many times on every step.
+    std::map<long, std::pair<wxString, wxSize>> markLabels;
     wxBitmap rangeStartImage, rangeEndImage, playHeadImage, removingImage;
     bool dirty = false;
     wxInt64 hover = -1;

@@ -343,6 +343,17 @@ TEST_F(TimelineWindow, HeadersAndRulerRepaintWhatChanged)
     EXPECT_TRUE(same(shot(ruler), withHead));
     m_doc.marks.state = 0;
     EXPECT_TRUE(same(shot(ruler), scale));
+
+    // The time marks of a drag, each painted once with its own label.
+    Graph()->AddRulerMark(1500);
+    const wxImage first = shot(ruler);
+    EXPECT_FALSE(same(first, scale));
+    EXPECT_TRUE(same(shot(ruler), scale)) << "a mark is painted once";
+    Graph()->AddRulerMark(1520);
+    const wxImage second = shot(ruler);
+    EXPECT_FALSE(same(second, first)) << "the label of the other time";
+    Graph()->AddRulerMark(1500);
+    EXPECT_TRUE(same(shot(ruler), first));
 }
 
 TEST_F(TimelineWindow, ContextMenuOffersWhatTheDocumentHasSelected)
