@@ -119,8 +119,12 @@ void CKXRulerPanel::Paint(wxDC& target)
     if (!st.buffer.IsOk() || st.buffer.GetSize() != size)
         st.buffer = wxBitmap(size.x, size.y);
     CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
-    {
-        wxMemoryDC dc(st.buffer);
+    const double pps = graph ? graph->GetPixelsPerSecond() : 50;
+    if (!st.scale.IsOk() || st.scale.GetSize() != size || st.scalePps != pps || st.scaleScroll != ScrollX()) {
+        st.scale = wxBitmap(size.x, size.y);
+        st.scalePps = pps;
+        st.scaleScroll = ScrollX();
+        wxMemoryDC dc(st.scale);
         if (dc.IsOk()) {
             const int w = size.x, h = size.y;
             dc.GradientFillLinear(wxRect(-1, 0, w + 2, h - 1), wxColour(252, 252, 252),
@@ -129,8 +133,7 @@ void CKXRulerPanel::Paint(wxDC& target)
             const wxPen light(wxColour(160, 160, 160));
             dc.SetTextForeground(wxColour(50, 50, 50));
             dc.SetFont(wxFont(8, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-            const double pps = graph ? graph->GetPixelsPerSecond() : 50;
-            for (const KXRulerTick& tick : kxRulerTicks(pps, ScrollX(), w)) {
+            for (const KXRulerTick& tick : kxRulerTicks(pps, st.scaleScroll, w)) {
                 const int top = tick.kind == 0 ? h * 3 / 6 : tick.kind == 1 ? h * 4 / 6 : h * 5 / 6;
                 dc.SetPen(tick.kind == 2 ? light : dark);
                 dc.DrawLine(tick.x, top, tick.x, h);
@@ -144,6 +147,15 @@ void CKXRulerPanel::Paint(wxDC& target)
             dc.SetPen(dark);
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.DrawRectangle(-1, 0, w + 2, h);
+            dc.SelectObject(wxNullBitmap);
+        }
+    }
+    {
+        wxMemoryDC dc(st.buffer);
+        if (dc.IsOk()) {
+            const int w = size.x;
+            dc.DrawBitmap(st.scale, 0, 0);
+            dc.SetFont(wxFont(8, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 
             KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
             const KXTimelineMarks marks = document ? document->GetTimelineMarks() : KXTimelineMarks();
@@ -194,9 +206,17 @@ void CKXRulerPanel::Paint(wxDC& target)
             }
             if (graph && document) {
                 dc.SetTextForeground(*wxWHITE);
+                if (st.markLabels.size() > 4096)
+                    st.markLabels.clear();
                 for (const long t : graph->TakeRulerMarks()) {
-                    const wxString text = kxFormatTimeCode(int(t), true);
-                    const wxSize ts = dc.GetTextExtent(text);
+                    auto label = st.markLabels.find(t);
+                    if (label == st.markLabels.end()) {
+                        wxString text = kxFormatTimeCode(int(t), true);
+                        const wxSize extent = dc.GetTextExtent(text);
+                        label = st.markLabels.emplace(t, std::make_pair(std::move(text), extent)).first;
+                    }
+                    const wxString& text = label->second.first;
+                    const wxSize& ts = label->second.second;
                     const int x = int(std::lround(t / 1000.0 * pps)) - ScrollX();
                     dc.SetPen(wxPen(wxColour(16, 16, 16)));
                     dc.SetBrush(wxBrush(wxColour(64, 64, 64)));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -238,6 +239,14 @@ private:
 struct KXRulerState
 {
     wxBitmap buffer;
+    // The scale, ticks and labels, which change only with the width, the zoom and the scroll:
+    // a drag repaints the ruler on every step, but only its marks move.
+    wxBitmap scale;
+    double scalePps = 0;
+    int scaleScroll = 0;
+    // The label and its size of each time a dragged item marked: a drag of many items marks
+    // as many times on every step.
+    std::map<long, std::pair<wxString, wxSize>> markLabels;
     wxBitmap rangeStartImage, rangeEndImage, playHeadImage, removingImage;
     bool dirty = false;
     wxInt64 hover = -1;

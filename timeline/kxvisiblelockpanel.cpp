@@ -27,6 +27,22 @@ struct HeaderRowState
     int selected = 0;
     bool visible = true;
     bool locked = false;
+    bool operator==(const HeaderRowState&) const = default;
+};
+
+// What one header row in the window shows: the panel is drawn again only when a line
+// differs, not on every repaint of the canvas it follows.
+struct HeaderLine
+{
+    int bottom = 0;
+    KXTimeLineRow row;
+    HeaderRowState state;
+    wxString name;
+    bool operator==(const HeaderLine& other) const
+    {
+        return bottom == other.bottom && row.kind == other.row.kind && row.control == other.row.control &&
+               row.projectSlide == other.row.projectSlide && state == other.state && name == other.name;
+    }
 };
 
 HeaderRowState HeaderStateOf(const KXTimeLineRow& row, CKXSlide* slide)
@@ -217,6 +233,10 @@ void AddHeaderLock(KXCommand& command, const KXTimeLineRow& row, CKXSlide* slide
 struct CKXVisibleAndLockPanel::Icons
 {
     wxBitmap buffer;
+    // What the buffer shows.
+    bool drawn = false;
+    bool drawnSlide = false;
+    std::vector<HeaderLine> drawnLines;
     wxBitmap lock, unlock, visible, invisible, lockAll, visibleAll;
 };
 
@@ -280,13 +300,38 @@ void CKXVisibleAndLockPanel::Paint(wxDC& target)
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0)
         return;
-    if (!m_icons->buffer.IsOk() || m_icons->buffer.GetSize() != size)
+    if (!m_icons->buffer.IsOk() || m_icons->buffer.GetSize() != size) {
         m_icons->buffer = wxBitmap(size.x, size.y);
+        m_icons->drawn = false;
+    }
     CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
     CKXSlide* slide = graph ? graph->GetCurrentSlide() : nullptr;
+    const int w = size.x, h = size.y;
+    std::vector<HeaderLine> lines;
+    if (slide) {
+        const std::vector<KXTimeLineRow> rows = graph->GetHeaderRows();
+        const int s = ScrollY();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int b = 48 + kxTIMELINE_ROW_HEIGHT * int(r) - s;
+            if (b <= 26 || b >= h + 26)
+                continue;
+            HeaderLine line{b, rows[r], HeaderStateOf(rows[r], slide), wxString()};
+            switch (line.row.kind) {
+            case KXTimeLineRow::SLIDE: line.name = _("Slide"); break;
+            case KXTimeLineRow::CAPTION: line.name = _("Closed Caption"); break;
+            case KXTimeLineRow::ZOOM: line.name = _("Zoom-n-Pan"); break;
+            case KXTimeLineRow::CURSOR: line.name = _("Cursor Path"); break;
+            default: line.name = line.row.control->MakeAccName(); break;
+            }
+            lines.push_back(std::move(line));
+        }
+    }
+    if (m_icons->drawn && m_icons->drawnSlide == (slide != nullptr) && m_icons->drawnLines == lines) {
+        target.DrawBitmap(m_icons->buffer, 0, 0);
+        return;
+    }
     {
         wxMemoryDC dc(m_icons->buffer);
-        const int w = size.x, h = size.y;
         dc.SetPen(wxPen(wxColour(100, 100, 100)));
         dc.GradientFillLinear(wxRect(0, 0, w, 26), wxColour(252, 252, 252), wxColour(228, 228, 228), wxSOUTH);
         dc.GradientFillLinear(wxRect(0, 25, w, h - 25), wxColour(252, 252, 252), wxColour(228, 228, 228),
@@ -303,22 +348,16 @@ void CKXVisibleAndLockPanel::Paint(wxDC& target)
             icon(m_icons->lockAll, kHeaderLockX, (26 - 16) / 2);
             dc.SetClippingRegion(0, 26, w, h - 27);
             dc.SetFont(wxFont(9, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-            const std::vector<KXTimeLineRow> rows = graph->GetHeaderRows();
-            const int s = ScrollY();
             const wxPen line(wxColour(200, 200, 200));
-            for (size_t r = 0; r < rows.size(); ++r) {
-                const int b = 48 + kxTIMELINE_ROW_HEIGHT * int(r) - s;
-                if (b <= 26 || b >= h + 26)
-                    continue;
-                const KXTimeLineRow& row = rows[r];
-                const HeaderRowState st = HeaderStateOf(row, slide);
-                wxString name;
+            for (const HeaderLine& header : lines) {
+                const int b = header.bottom;
+                const KXTimeLineRow& row = header.row;
+                const HeaderRowState& st = header.state;
                 if (row.kind == KXTimeLineRow::SLIDE) {
                     dc.GradientFillLinear(wxRect(1, b - 19, w - 2, 19), wxColour(252, 252, 252),
                                           wxColour(100, 220, 220), wxSOUTH);
                     dc.SetPen(line);
                     dc.DrawLine(1, b, w - 2, b);
-                    name = _("Slide");
                 }
                 else {
                     if (st.selected == 2)
@@ -333,28 +372,28 @@ void CKXVisibleAndLockPanel::Paint(wxDC& target)
                         dc.SetPen(line);
                         dc.DrawLine(1, b, w - 2, b);
                     }
-                    switch (row.kind) {
-                    case KXTimeLineRow::CAPTION: name = _("Closed Caption"); break;
-                    case KXTimeLineRow::ZOOM: name = _("Zoom-n-Pan"); break;
-                    case KXTimeLineRow::CURSOR: name = _("Cursor Path"); break;
-                    default: name = row.control->MakeAccName(); break;
-                    }
                     icon(st.visible ? m_icons->visible : m_icons->invisible, kHeaderVisibleX, b - 19);
                     icon(st.locked ? m_icons->lock : m_icons->unlock, kHeaderLockX, b - 19);
                 }
                 dc.SetTextForeground(row.projectSlide ? wxColour(0, 127, 255) : wxColour(100, 100, 100));
                 // Cut to the label box with an ellipsis.
+                const wxString& name = header.name;
                 wxString shown = name;
-                if (dc.GetTextExtent(shown).x > 116) {
-                    const int chars = std::max(0, int(116.0 * name.length() / dc.GetTextExtent(name).x) - 3);
+                wxSize extent = dc.GetTextExtent(shown);
+                if (extent.x > 116) {
+                    const int chars = std::max(0, int(116.0 * name.length() / extent.x) - 3);
                     shown = name.Left(size_t(chars)) + wxS("...");
+                    extent = dc.GetTextExtent(shown);
                 }
-                dc.DrawText(shown, 10, b - 19 + (19 - dc.GetTextExtent(shown).y) / 2);
+                dc.DrawText(shown, 10, b - 19 + (19 - extent.y) / 2);
             }
             dc.DestroyClippingRegion();
         }
         dc.SelectObject(wxNullBitmap);
     }
+    m_icons->drawn = true;
+    m_icons->drawnSlide = slide != nullptr;
+    m_icons->drawnLines = std::move(lines);
     target.DrawBitmap(m_icons->buffer, 0, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/aui/framemanager.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -295,6 +296,64 @@ TEST_F(TimelineWindow, HeaderTogglesAreOneUndoStepEach)
     headers->ClickAt(wxPoint(40, rowA), click);
     EXPECT_TRUE(a->IsSelected());
     EXPECT_EQ(headers->TipAt(wxPoint(40, rowA)), a->MakeAccName());
+}
+
+// The headers and the ruler keep what they drew between repaints (a drag repaints them on
+// every step): what changes shows, and going back gives the first picture again.
+TEST_F(TimelineWindow, HeadersAndRulerRepaintWhatChanged)
+{
+    Graph()->SetPixelsPerSecond(50);
+    CKXControl* a = AddNote(m_slides[0], 0);
+    Reload();
+    const auto shot = [](auto* panel) {
+        wxBitmap bitmap(panel->GetClientSize());
+        {
+            wxMemoryDC dc(bitmap);
+            panel->Paint(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const auto same = [](const wxImage& x, const wxImage& y) {
+        return x.GetSize() == y.GetSize() &&
+               std::equal(x.GetData(), x.GetData() + size_t(x.GetWidth()) * x.GetHeight() * 3, y.GetData());
+    };
+    CKXVisibleAndLockPanel* headers = m_window->GetHeaders();
+    // Row a ends at y = 68; x = 145 lies between its two icons.
+    const wxImage plain = shot(headers);
+    a->SetSelected(true);
+    const wxImage selected = shot(headers);
+    EXPECT_GT(int(selected.GetBlue(145, 58)), int(selected.GetRed(145, 58)) + 20) << "the selection's blue";
+    EXPECT_EQ(plain.GetBlue(145, 58), plain.GetRed(145, 58));
+    const wxString name = a->MakeAccName();
+    a->SetName(wxS("Renamed note"));
+    EXPECT_FALSE(same(shot(headers), selected)) << "the new name";
+    a->SetName(name);
+    a->SetSelected(false);
+    EXPECT_TRUE(same(shot(headers), plain));
+
+    CKXRulerPanel* ruler = m_window->GetRuler();
+    const wxImage scale = shot(ruler);
+    m_doc.marks.state = 1;
+    m_doc.marks.position = 1000;
+    const wxImage withHead = shot(ruler);
+    EXPECT_FALSE(same(withHead, scale)) << "the play head";
+    Graph()->SetPixelsPerSecond(100);
+    EXPECT_FALSE(same(shot(ruler), withHead)) << "the ticks of the new zoom";
+    Graph()->SetPixelsPerSecond(50);
+    EXPECT_TRUE(same(shot(ruler), withHead));
+    m_doc.marks.state = 0;
+    EXPECT_TRUE(same(shot(ruler), scale));
+
+    // The time marks of a drag, each painted once with its own label.
+    Graph()->AddRulerMark(1500);
+    const wxImage first = shot(ruler);
+    EXPECT_FALSE(same(first, scale));
+    EXPECT_TRUE(same(shot(ruler), scale)) << "a mark is painted once";
+    Graph()->AddRulerMark(1520);
+    const wxImage second = shot(ruler);
+    EXPECT_FALSE(same(second, first)) << "the label of the other time";
+    Graph()->AddRulerMark(1500);
+    EXPECT_TRUE(same(shot(ruler), first));
 }
 
 TEST_F(TimelineWindow, ContextMenuOffersWhatTheDocumentHasSelected)
