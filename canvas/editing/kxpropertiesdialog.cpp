@@ -323,13 +323,18 @@ wxString CKXPropertiesDialog::PreviewKey() const
     return m_image ? "ui.style_image.show_preview" : "ui.style.show_preview";
 }
 
+wxPoint kxStylePreviewPlace(const wxWindow& dialog)
+{
+    const wxRect rect = dialog.GetScreenRect();
+    wxPoint place(rect.GetRight() + 8, rect.y + 5);
+    if (wxGetDisplaySize().x < place.x + kPreviewWidth)
+        place = wxPoint(rect.x - 8 - kPreviewWidth, rect.y + 5);
+    return place;
+}
+
 wxPoint CKXPropertiesDialog::GetPreviewPlace() const
 {
-    const wxRect dialog = GetScreenRect();
-    wxPoint place(dialog.GetRight() + 8, dialog.y + 5);
-    if (wxGetDisplaySize().x < place.x + kPreviewWidth)
-        place = wxPoint(dialog.x - 8 - kPreviewWidth, dialog.y + 5);
-    return place;
+    return kxStylePreviewPlace(*this);
 }
 
 void CKXPropertiesDialog::RefreshPreview()

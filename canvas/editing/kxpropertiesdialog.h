@@ -131,6 +131,9 @@ private:
     bool m_idleArmed = false;
 };
 
+// Where a style preview goes beside dialog: right of it, or left when the display ends there.
+wxPoint kxStylePreviewPlace(const wxWindow& dialog);
+
 // The dialog of that id under window, if one was kept.
 CKXPropertiesDialog* kxFindPropertiesDialog(wxWindow* window, int id);
 
