@@ -419,8 +419,7 @@ void CKXTextPanel::OnTool(wxCommandEvent& event)
     }
     case kxID_TEXT_COLOUR:
     case kxID_TEXT_HIGHLIGHT:
-        // The image of a colour tool opens the panel as its arrow does.
-        OpenColourPanel(m_formatBar, id);
+        // Their panel opened on the press already.
         return;
     default:
         break;
@@ -437,9 +436,13 @@ void CKXTextPanel::OnTool(wxCommandEvent& event)
 
 void CKXTextPanel::OnColourDropDown(wxAuiToolBarEvent& event)
 {
+    // The toolbar asks on every press, of any tool; the others go on to be clicked.
     auto* bar = dynamic_cast<wxAuiToolBar*>(event.GetEventObject());
-    if (!bar)
+    if (!bar || (event.GetId() != kxID_TEXT_COLOUR && event.GetId() != kxID_TEXT_HIGHLIGHT)) {
+        event.Skip();
         return;
+    }
+    // A press on the image opens the panel as one on the arrow does.
     OpenColourPanel(bar, event.GetId());
 }
 
