@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kBaseStylePreviewWidth = 200;
-constexpr int kBaseStylePreviewHeight = 150;
 const char kBaseStylePageKey[] = "ui.basestyledialog.pageindex";
 const char kBaseStylePreviewKey[] = "ui.style.show_preview";
 
@@ -202,32 +200,17 @@ void CKXBaseStyleDialog::OnFirstIdle(wxIdleEvent& event)
     OnStylePreviewCheck(none);
 }
 
-wxPoint CKXBaseStyleDialog::GetPreviewPlace() const
-{
-    return kxStylePreviewPlace(*this);
-}
-
 void CKXBaseStyleDialog::OnStylePreviewCheck(wxCommandEvent&)
 {
     const bool wanted = m_previewCheck->GetValue();
     if (CKXConfigsTableMan* settings = BaseStyleSettings())
         settings->SetBool(kBaseStylePreviewKey, wanted);
-    if (wanted == m_previewFrame->IsShown())
-        return;
-    if (!wanted) {
-        m_previewFrame->Hide();
-        return;
-    }
-    m_previewFrame->SetSize(kBaseStylePreviewWidth, kBaseStylePreviewHeight);
-    m_previewFrame->Move(GetPreviewPlace());
-    m_previewFrame->Show();
+    m_previewFrame->ShowBeside(*this, wanted);
 }
 
 void CKXBaseStyleDialog::OnPreviewUpdateUI(wxUpdateUIEvent&)
 {
-    const wxPoint place = GetPreviewPlace();
-    if (m_previewFrame->GetPosition() != place)
-        m_previewFrame->Move(place);
+    m_previewFrame->KeepBeside(*this);
 }
 
 void CKXBaseStyleDialog::OnPreviewClose(wxCloseEvent& event)

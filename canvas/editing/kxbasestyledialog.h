@@ -62,7 +62,6 @@ private:
     void OnStylePreviewCheck(wxCommandEvent& event);
     void OnPreviewUpdateUI(wxUpdateUIEvent& event);
     void OnPreviewClose(wxCloseEvent& event);
-    wxPoint GetPreviewPlace() const;
 
     CKXFillPanel* m_fill;
     CKXLinePanel* m_line;

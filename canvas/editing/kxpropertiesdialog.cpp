@@ -90,6 +90,26 @@ void CKXStylePreviewFrame::SetStyles(std::unique_ptr<CKXLineStyle> line, std::un
     Refresh(false);
 }
 
+void CKXStylePreviewFrame::ShowBeside(const wxWindow& dialog, bool shown)
+{
+    if (shown == IsShown())
+        return;
+    if (!shown) {
+        Hide();
+        return;
+    }
+    SetSize(kPreviewWidth, kPreviewHeight);
+    Move(kxStylePreviewPlace(dialog));
+    Show();
+}
+
+void CKXStylePreviewFrame::KeepBeside(const wxWindow& dialog)
+{
+    const wxPoint place = kxStylePreviewPlace(dialog);
+    if (GetPosition() != place)
+        Move(place);
+}
+
 void CKXStylePreviewFrame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
@@ -369,15 +389,7 @@ void CKXPropertiesDialog::OnStylePreviewCheck(wxCommandEvent&)
     if (HasStylePages())
         if (CKXConfigsTableMan* settings = PropsSettings())
             settings->SetBool(PreviewKey(), wanted);
-    if (wanted == m_previewFrame->IsShown())
-        return;
-    if (!wanted) {
-        m_previewFrame->Hide();
-        return;
-    }
-    m_previewFrame->SetSize(kPreviewWidth, kPreviewHeight);
-    m_previewFrame->Move(GetPreviewPlace());
-    m_previewFrame->Show();
+    m_previewFrame->ShowBeside(*this, wanted);
 }
 
 void CKXPropertiesDialog::OnPreviewUpdateUI(wxUpdateUIEvent&)
@@ -386,9 +398,7 @@ void CKXPropertiesDialog::OnPreviewUpdateUI(wxUpdateUIEvent&)
         m_previewFrame->Hide();
         return;
     }
-    const wxPoint place = GetPreviewPlace();
-    if (m_previewFrame->GetPosition() != place)
-        m_previewFrame->Move(place);
+    m_previewFrame->KeepBeside(*this);
 }
 
 void CKXPropertiesDialog::OnPreviewClose(wxCloseEvent& event)

@@ -266,7 +266,7 @@ TEST_F(FormatDialogs, ImageDoubleClickOpacityIsOneStepAndDrawsHalfTransparent)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return PixelAt(middle) == 0xFF0000; }, 20000)) << std::hex << PixelAt(middle);
 }
 
-TEST_F(FormatDialogs, ImagePropertiesEntryOpensTheDialogAndOKWithoutChangesIsNoStep)
+TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesIsNoStep)
 {
     const wxRect rect(80, 80, 160, 120);
     ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
@@ -284,6 +284,22 @@ TEST_F(FormatDialogs, ImagePropertiesEntryOpensTheDialogAndOKWithoutChangesIsNoS
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !ModalDialog(); }, 60000)) << picker.Found();
     EXPECT_TRUE(picker.Found());
     EXPECT_TRUE(opened);
+    EXPECT_EQ(Steps(), before);
+
+    // The Properties panel's fill edit button sends its command through the main frame: the
+    // same dialog opens on the fill page.
+    wxString page;
+    kxtest::UiScript fill;
+    const auto cancel = [&]() -> wxWindow* {
+        CKXPropertiesDialog* dialog = ModalDialog();
+        if (dialog)
+            page = dialog->GetSelectedPageTitle();
+        return dialog ? dialog->FindWindow(wxID_CANCEL) : nullptr;
+    };
+    fill.Then(kxtest::UiScript::Settled(cancel), [=](kxtest::UiScript& s) { s.Click(cancel()); });
+    Command(19370);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return fill.Done() && !ModalDialog(); }, 60000));
+    EXPECT_EQ(page, "Fill");
     EXPECT_EQ(Steps(), before);
 }
 
