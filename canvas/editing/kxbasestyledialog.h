@@ -16,6 +16,7 @@
 class CKXStylePreviewFrame;
 class CKXStylesTableMan;
 class wxButton;
+class wxCheckBox;
 class wxListbook;
 class wxTextCtrl;
 

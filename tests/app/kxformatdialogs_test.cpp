@@ -15,6 +15,7 @@
 
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxclosedcaptionsceneitem.h"
 #include "model/objects/kxcontrolfactory.h"
@@ -264,6 +265,26 @@ TEST_F(FormatDialogs, ImageDoubleClickOpacityIsOneStepAndDrawsHalfTransparent)
     m_doc->GetCommandProcessor()->Undo();
     EXPECT_EQ(image->GetAlpha(), 255);
     EXPECT_TRUE(kxtest::YieldUntil([&] { return PixelAt(middle) == 0xFF0000; }, 20000)) << std::hex << PixelAt(middle);
+
+    // Hue and opacity changed together: one step of two actions, opacity first.
+    const size_t undone = Steps();
+    kxtest::UiScript both;
+    both.Then(kxtest::UiScript::Settled(opacity), [](kxtest::UiScript& s) {
+        CKXImagePanel* page = ModalDialog()->GetImagePanel();
+        page->SetHue(30);
+        page->SetOpacity(100);
+        s.Click(ModalDialog()->FindWindow(wxID_OK));
+    });
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(middle.x), std::to_string(middle.y), "click",
+                                           "--repeat", "2", "--delay", "100", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return both.Done() && Steps() == undone; }, 60000)) << Steps();
+    EXPECT_EQ(LastStep(), "Change Properties");
+    const auto* last = static_cast<KXCommand*>(m_doc->GetCommandProcessor()->GetCommands().GetLast()->GetData());
+    ASSERT_EQ(last->GetActions().size(), 2u);
+    EXPECT_EQ(last->GetActions().front()->GetCode(), kxCTRL_CMD_IMAGE_OPACITY);
+    EXPECT_EQ(last->GetActions().back()->GetCode(), kxCTRL_CMD_IMAGE_HUE);
+    EXPECT_EQ(image->GetHue(), 30);
+    EXPECT_EQ(image->GetAlpha(), 100);
 }
 
 TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesIsNoStep)
