@@ -208,8 +208,9 @@ void CKXChildFrame::InstallFormatDialogs()
     CKXSlideSceneGraph::GetItemHooks().captionStyle = kxShowCaptionStyleDialog;
     KXStylePageHooks& pages = kxGetStylePageHooks();
     pages.chooseImage = [](wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
-                           CKXResourceItemInfo*& chosen) {
-        return kxPickLibraryImage(parent, document, _("Select an image..."), current, 0, false, chosen);
+                           int sourceFilter, CKXResourceItemInfo*& chosen) {
+        return kxPickLibraryImage(parent, document, _("Select an image..."), current, 0, false, chosen,
+                                  sourceFilter);
     };
     pages.libraryImageAdded = [](CKXResourceItemInfo* item) {
         kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, {item});

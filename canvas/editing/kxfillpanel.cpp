@@ -539,14 +539,13 @@ void CKXFillPanel::OnImageFromLibrary(wxCommandEvent&)
 {
     const KXStylePageHooks& hooks = kxGetStylePageHooks();
     CKXResourceItemInfo* chosen = nullptr;
-    if (hooks.chooseImage && hooks.chooseImage(this, GetDocument(), m_image, chosen))
+    if (hooks.chooseImage && hooks.chooseImage(this, GetDocument(), m_image, 0, chosen))
         m_image = chosen;
 }
 
 void CKXFillPanel::OnImageFromFile(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Select an image file"), wxString(), wxString(),
-                        _("Image Files (*.png;*.jpg;*.jpeg;*.bmp;*.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All Files (*.*)|*.*"),
+    wxFileDialog dialog(this, _("Select an image file"), wxString(), wxString(), kxImageFileWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
         return;

@@ -8,10 +8,12 @@
 #include "document/kxdocumentui.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
+#include "canvas/objects/kximagesceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectextinfo.h"
 #include "model/styles/kxeffect.h"
@@ -226,6 +228,129 @@ void CKXControlFeebackSceneItem::ShowProperties(const wxString& page)
     baseAction->AddBaseStyleParam(base);
     command->AddAction(std::move(baseAction));
     document->SubmitCommand(std::move(command));
+}
+
+std::unique_ptr<KXCommand> CKXImageSceneItem::BuildFormatCommand(CKXPropertiesDialog& dialog)
+{
+    auto* object = dynamic_cast<CKXControlImage*>(GetObject());
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    if (!object || !document)
+        return nullptr;
+    const CKXStyleData& own = object->GetStyle().GetOwn();
+    auto command = std::make_unique<KXCommand>(document, true, wxString(), nullptr);
+    wxString label;
+    auto add = [&](std::unique_ptr<CKXControlCmdAction> action, const wxString& changeLabel) {
+        command->AddAction(std::move(action));
+        label = label.empty() ? changeLabel : wxString(_("Change Properties"));
+    };
+    std::unique_ptr<CKXLineStyle> line = dialog.GetLinePanel()->CreateLineStyle();
+    if (!kxIsSameLine(line.get(), own.GetLine())) {
+        auto action = FormatObjectAction(kxCTRL_CMD_LINE, object);
+        action->AddParam().InitLine(line.release(), true);
+        add(std::move(action), _("Change Line Style"));
+    }
+    std::unique_ptr<CKXFillStyle> fill = dialog.GetFillPanel()->CreateFillStyle();
+    if (!kxIsSameFill(fill.get(), own.GetFill())) {
+        if (fill)
+            command->ImportObjectResources(fill.get(), nullptr);
+        auto action = FormatObjectAction(kxCTRL_CMD_FILL, object);
+        action->AddParam().InitFill(fill.release(), true);
+        add(std::move(action), _("Change Fill Style"));
+    }
+    std::unique_ptr<CKXDropShadow> shadow = dialog.GetShadowPanel()->CreateDropShadow();
+    if (!kxIsSameShadow(shadow.get(), own.GetShadow())) {
+        auto action = FormatObjectAction(kxCTRL_CMD_SHADOW, object);
+        action->AddParam().InitShadow(shadow.release(), true);
+        add(std::move(action), _("Change Shadow Style"));
+    }
+    if (CKXBaseStyle* base = dialog.GetFillPanel()->GetBaseStyle(); base != object->GetStyle().GetBaseStyle()) {
+        if (!kxImportChosenBaseStyle(*command, base, &dialog))
+            return nullptr;
+        auto action = FormatObjectAction(kxCTRL_CMD_BASE_STYLE, object);
+        action->AddBaseStyleParam(base);
+        add(std::move(action), _("Change Base Style"));
+    }
+    CKXImagePanel* page = dialog.GetImagePanel();
+    if (CKXResourceItemInfo* image = page->GetImage(); image != object->GetImage()) {
+        // A library picture becomes the project's own; one that cannot be copied leaves the
+        // picture as it is.
+        if (!image || command->ImportResource(image, nullptr)) {
+            auto action = FormatObjectAction(kxCTRL_CMD_IMAGE, object);
+            action->AddResourceItemParam(image, false);
+            add(std::move(action), _("Change Image"));
+        }
+    }
+    if (page->GetOpacity() != object->GetAlpha()) {
+        auto action = FormatObjectAction(kxCTRL_CMD_IMAGE_OPACITY, object);
+        action->AddLongParam(page->GetOpacity());
+        add(std::move(action), _("Change Image Opacity"));
+    }
+    if (page->GetHue() != object->GetHue()) {
+        auto action = FormatObjectAction(kxCTRL_CMD_IMAGE_HUE, object);
+        action->AddLongParam(page->GetHue());
+        add(std::move(action), _("Change Image Hue"));
+    }
+    if (CKXMediaPanel* audio = dialog.GetAudioPanel()) {
+        if (CKXResourceItemInfo* media = audio->GetResource(); media != object->GetResource()) {
+            if (!media || command->ImportResource(media, nullptr)) {
+                auto action = FormatObjectAction(kxCTRL_CMD_RESOURCE, object);
+                action->AddResourceItemParam(media, false);
+                add(std::move(action), _("Change Audio"));
+            }
+        }
+    }
+    if (command->GetActions().empty())
+        return nullptr;
+    command->SetLabel(label);
+    return command;
+}
+
+void CKXImageSceneItem::ShowProperties(const wxString& page)
+{
+    auto* object = dynamic_cast<CKXControlImage*>(GetObject());
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    wxWindow* window = FormatDocumentWindow(*this);
+    if (!object || !document || !window)
+        return;
+    CKXPropertiesDialog* dialog = kxFindPropertiesDialog(window, kxID_IMAGE_DIALOG);
+    if (!dialog) {
+        dialog = new CKXPropertiesDialog(window, kxID_IMAGE_DIALOG, _("Properties"), wxDefaultPosition,
+                                         kFormatDialogSize,
+                                         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER);
+        dialog->CreateLinePage();
+        dialog->CreateFillPage();
+        dialog->CreateShadowPage();
+        dialog->CreateImagePage();
+        dialog->CreateAudioPage();
+        dialog->SelectPage(_("Image"));
+        dialog->Layout();
+        dialog->Fit();
+    }
+    wxString title = _("Properties");
+    if (const wxString name = object->MakeAccName(); !name.empty())
+        title << " - " << name;
+    dialog->SetTitle(title);
+    dialog->CentreOnParent();
+    dialog->Activate();
+    dialog->SetTarget(document);
+    const CKXStyle& style = object->GetStyle();
+    CKXBaseStyle* base = style.GetBaseStyle();
+    dialog->GetLinePanel()->LoadStyle(base, style.GetOwn().GetLine());
+    dialog->GetFillPanel()->LoadStyle(base, style.GetOwn().GetFill());
+    dialog->GetShadowPanel()->LoadStyle(base, style.GetOwn().GetShadow());
+    CKXImagePanel* image = dialog->GetImagePanel();
+    image->SetOpacity(object->GetAlpha());
+    image->SetHue(object->GetHue());
+    image->SetImage(object->GetImage());
+    dialog->GetAudioPanel()->SetResource(object->GetResource());
+    if (!page.empty())
+        dialog->SelectPage(page);
+    if (dialog->ShowModal() == wxID_OK)
+        if (std::unique_ptr<KXCommand> command = BuildFormatCommand(*dialog))
+            document->SubmitCommand(std::move(command));
+    dialog->Reset();
 }
 
 std::optional<KXCaptionStyleChoice> kxShowCaptionStyleDialog(wxWindow* parent, KXCommandDocument* document,

@@ -90,6 +90,26 @@ void CKXStylePreviewFrame::SetStyles(std::unique_ptr<CKXLineStyle> line, std::un
     Refresh(false);
 }
 
+void CKXStylePreviewFrame::ShowBeside(const wxWindow& dialog, bool shown)
+{
+    if (shown == IsShown())
+        return;
+    if (!shown) {
+        Hide();
+        return;
+    }
+    SetSize(kPreviewWidth, kPreviewHeight);
+    Move(kxStylePreviewPlace(dialog));
+    Show();
+}
+
+void CKXStylePreviewFrame::KeepBeside(const wxWindow& dialog)
+{
+    const wxPoint place = kxStylePreviewPlace(dialog);
+    if (GetPosition() != place)
+        Move(place);
+}
+
 void CKXStylePreviewFrame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
@@ -323,13 +343,18 @@ wxString CKXPropertiesDialog::PreviewKey() const
     return m_image ? "ui.style_image.show_preview" : "ui.style.show_preview";
 }
 
+wxPoint kxStylePreviewPlace(const wxWindow& dialog)
+{
+    const wxRect rect = dialog.GetScreenRect();
+    wxPoint place(rect.GetRight() + 8, rect.y + 5);
+    if (wxGetDisplaySize().x < place.x + kPreviewWidth)
+        place = wxPoint(rect.x - 8 - kPreviewWidth, rect.y + 5);
+    return place;
+}
+
 wxPoint CKXPropertiesDialog::GetPreviewPlace() const
 {
-    const wxRect dialog = GetScreenRect();
-    wxPoint place(dialog.GetRight() + 8, dialog.y + 5);
-    if (wxGetDisplaySize().x < place.x + kPreviewWidth)
-        place = wxPoint(dialog.x - 8 - kPreviewWidth, dialog.y + 5);
-    return place;
+    return kxStylePreviewPlace(*this);
 }
 
 void CKXPropertiesDialog::RefreshPreview()
@@ -364,15 +389,7 @@ void CKXPropertiesDialog::OnStylePreviewCheck(wxCommandEvent&)
     if (HasStylePages())
         if (CKXConfigsTableMan* settings = PropsSettings())
             settings->SetBool(PreviewKey(), wanted);
-    if (wanted == m_previewFrame->IsShown())
-        return;
-    if (!wanted) {
-        m_previewFrame->Hide();
-        return;
-    }
-    m_previewFrame->SetSize(kPreviewWidth, kPreviewHeight);
-    m_previewFrame->Move(GetPreviewPlace());
-    m_previewFrame->Show();
+    m_previewFrame->ShowBeside(*this, wanted);
 }
 
 void CKXPropertiesDialog::OnPreviewUpdateUI(wxUpdateUIEvent&)
@@ -381,9 +398,7 @@ void CKXPropertiesDialog::OnPreviewUpdateUI(wxUpdateUIEvent&)
         m_previewFrame->Hide();
         return;
     }
-    const wxPoint place = GetPreviewPlace();
-    if (m_previewFrame->GetPosition() != place)
-        m_previewFrame->Move(place);
+    m_previewFrame->KeepBeside(*this);
 }
 
 void CKXPropertiesDialog::OnPreviewClose(wxCloseEvent& event)

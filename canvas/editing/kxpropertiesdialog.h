@@ -42,6 +42,10 @@ public:
     void SetStyles(std::unique_ptr<CKXLineStyle> line, std::unique_ptr<CKXFillStyle> fill,
                    std::unique_ptr<CKXTextStyle> text, std::unique_ptr<CKXDropShadow> shadow, CKXBaseStyle* base);
     void SetProject(CKXProject* project);
+    // Shows the frame at its own size beside dialog, or hides it.
+    void ShowBeside(const wxWindow& dialog, bool shown);
+    // Moves the frame to its place beside dialog when it is elsewhere.
+    void KeepBeside(const wxWindow& dialog);
     // How often the sample was drawn anew, and how often the window was painted.
     int GetRenders() const { return m_renders; }
     int GetPaints() const { return m_paints; }
@@ -130,6 +134,9 @@ private:
     KXCommandDocument* m_document = nullptr;
     bool m_idleArmed = false;
 };
+
+// Where a style preview goes beside dialog: right of it, or left when the display ends there.
+wxPoint kxStylePreviewPlace(const wxWindow& dialog);
 
 // The dialog of that id under window, if one was kept.
 CKXPropertiesDialog* kxFindPropertiesDialog(wxWindow* window, int id);

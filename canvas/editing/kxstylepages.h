@@ -12,8 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
 #include <wx/event.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 
 #include "graphics/context/contextbase.h"
@@ -31,9 +33,9 @@ class KXCommandDocument;
 class wxBitmapButton;
 class wxButton;
 class wxBitmapComboBox;
-class wxCheckBox;
+class wxComboBox;
+class CKXFontComboBox;
 class wxChoice;
-class wxColourPickerCtrl;
 class wxRadioButton;
 class wxSlider;
 class wxSpinCtrl;
@@ -55,9 +57,9 @@ struct KXStylePageHooks
     std::function<bool(wxWindow* parent, KXCommandDocument* document, CKXBaseStyle* current, int sourceFilter,
                        int typeFilter, CKXBaseStyle*& chosen)>
         chooseBaseStyle;
-    // True on OK with chosen set (null for none).
+    // sourceFilter as above. True on OK with chosen set (null for none).
     std::function<bool(wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
-                       CKXResourceItemInfo*& chosen)>
+                       int sourceFilter, CKXResourceItemInfo*& chosen)>
         chooseImage;
     // A picture the fill page stored in the resource library, for the library's windows.
     std::function<void(CKXResourceItemInfo* item)> libraryImageAdded;
@@ -70,6 +72,14 @@ inline constexpr int kxSTYLE_FILTER_SHAPE = 1;
 
 // A 16-pixel icon of the program folder; invalid when there is none.
 wxBitmap kxFormatIcon(const wxString& name);
+
+// The open-file wildcard of pictures. GTK matches patterns case-sensitively, so each
+// extension is given in both cases.
+wxString kxImageFileWildcard();
+
+// The icon of a colour tool with its bottom four rows painted in colour; the alpha is kept.
+// An icon that cannot be read becomes a black 16 x 16 square first.
+wxImage kxColourStripIcon(const wxBitmap& icon, const wxColour& colour);
 
 // The off-screen picture of a base-style preview, drawn anew only when marked dirty.
 struct KXPreviewCache
@@ -90,7 +100,7 @@ public:
     void SetBaseStyle(CKXBaseStyle* base);
     CKXBaseStyle* GetBaseStyle() const { return m_baseStyle; }
     // False hides and clears "Inherit From Base Style" (a base style inherits from none).
-    void SetInheritAllowed(bool allowed);
+    virtual void SetInheritAllowed(bool allowed);
     bool IsInheritAllowed() const { return m_inheritAllowed; }
     // The chooser of "Change Base Style..."; queues the page's event after OK.
     void ChangeBaseStyle();
@@ -283,55 +293,158 @@ private:
     std::vector<CKXDropShadow> m_presetShadows;
 };
 
-// ---- text (the plain controls until the full text page lands)
+// ---- text
 
-class CKXTextPanel : public CKXStylePage
+// Toolbar art of the text page: a flat background in the parent's colour with a light grey
+// frame; the rest as the default art draws it.
+class CKXFlatAuiToolBarArt : public wxAuiDefaultToolBarArt
+{
+public:
+    wxAuiToolBarArt* Clone() override { return new CKXFlatAuiToolBarArt; }
+    void DrawBackground(wxDC& dc, wxWindow* window, const wxRect& rect) override;
+};
+
+enum : int
+{
+    kxID_TEXT_BOLD = 18221,
+    kxID_TEXT_ITALIC = 18222,
+    kxID_TEXT_UNDERLINE = 18223,
+    kxID_TEXT_STRIKETHROUGH = 18224,
+    kxID_TEXT_ALIGN_LEFT = 18225,
+    kxID_TEXT_ALIGN_RIGHT = 18226,
+    kxID_TEXT_ALIGN_CENTER = 18227,
+    kxID_TEXT_JUSTIFY = 18228,
+    kxID_TEXT_VALIGN_TOP = 18229,
+    kxID_TEXT_VALIGN_MIDDLE = 18230,
+    kxID_TEXT_VALIGN_BOTTOM = 18231,
+    kxID_TEXT_COLOUR = 18238,
+    kxID_TEXT_HIGHLIGHT = 18239,
+};
+
+class CKXTextPanelUI : public CKXStylePage
+{
+public:
+    wxWindow* m_typeBox;
+    wxRadioButton* m_custom;
+    wxPanel* m_formatPanel;
+    CKXFontComboBox* m_font;
+    wxComboBox* m_size;
+    wxAuiToolBar* m_formatBar;
+    wxAuiToolBar* m_alignBar;
+    wxPanel* m_spacingPanel;
+    wxSpinCtrl* m_lineSpacing;
+    wxSpinCtrl* m_spacingBefore;
+    wxSpinCtrl* m_spacingAfter;
+
+protected:
+    CKXTextPanelUI(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+
+    wxStaticBoxSizer* m_typeSizer;
+};
+
+class CKXTextPanel : public CKXTextPanelUI
 {
 public:
     CKXTextPanel(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                  const wxSize& size = wxSize(415, 459), long style = wxTAB_TRAVERSAL);
     ~CKXTextPanel() override;
 
+    // False also hides the whole "Text Style Type" box: a base style's text is always its own.
+    void SetInheritAllowed(bool allowed) override;
     void LoadStyle(CKXBaseStyle* base, const CKXTextStyle* own);
-    // A new part (null when the object had none and nothing was changed).
+    // A style: "Custom Style" with a copy of it. Null: "Inherit From Base Style" where allowed;
+    // the page keeps the values it shows.
+    void SetTextStyle(const CKXTextStyle* text);
+    // A copy under "Custom Style", else null (the object takes its base style's text).
     std::unique_ptr<CKXTextStyle> GetTextStyle() const;
-
+    // The style the controls edit.
+    const CKXTextStyle& GetEditedStyle() const { return *m_style; }
 
 private:
-    void OnControls();
-    // The part the controls change: the own part, or a copy of the base style's.
-    CKXTextStyle& Editable();
+    void UpdateControls();
+    void UpdateColourTool(int id);
+    void SetAlignmentTools();
+    void ApplyFace(const wxString& shown);
+    // The size text as 1-1000 pixels; false for anything else.
+    static bool ReadSize(const wxString& text, int& size);
+    void OnUpdateFormatSection(wxUpdateUIEvent& event);
+    void OnFontChosen(wxCommandEvent& event);
+    void OnFontEnter(wxCommandEvent& event);
+    void OnFontFocusLost(wxFocusEvent& event);
+    void OnSizeChosen(wxCommandEvent& event);
+    void OnSizeEnter(wxCommandEvent& event);
+    void OnSizeFocusLost(wxFocusEvent& event);
+    void OnTool(wxCommandEvent& event);
+    void OnColourDropDown(wxAuiToolBarEvent& event);
+    void OnColourChosen(wxCommandEvent& event);
+    void OnSpacing(wxSpinEvent& event);
+    void OpenColourPanel(wxAuiToolBar* bar, int id);
 
-    std::unique_ptr<CKXTextStyle> m_current;
-    wxCheckBox* m_bold;
-    wxCheckBox* m_italic;
-    wxCheckBox* m_underline;
-    wxSpinCtrl* m_size;
-    wxColourPickerCtrl* m_colour;
-    bool m_loading = false;
+    std::unique_ptr<CKXTextStyle> m_style;
 };
 
-// ---- image and media pages: what the dialog's protocol needs until their full pages land
+// ---- image
 
-class CKXImagePanel : public wxPanel
+class CKXImagePanelUI : public wxPanel
+{
+public:
+    wxSlider* m_opacitySlider;
+    wxSpinCtrl* m_opacitySpin;
+    wxSlider* m_hueSlider;
+    wxSpinCtrl* m_hueSpin;
+    wxButton* m_fromLibrary;
+    wxButton* m_fromFile;
+
+protected:
+    CKXImagePanelUI(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    ~CKXImagePanelUI() override;
+
+    // Each lets the event pass.
+    virtual void OnOpacityText(wxCommandEvent& event);
+    virtual void OnOpacitySpin(wxSpinEvent& event);
+    virtual void OnHueText(wxCommandEvent& event);
+    virtual void OnHueSpin(wxSpinEvent& event);
+    virtual void OnImageFromLibrary(wxCommandEvent& event);
+    virtual void OnImageFromFile(wxCommandEvent& event);
+};
+
+// Which picture an image object shows, its opacity and its hue. A picture from a file goes
+// into the project's resources at once (the later "Change Image" step refers to it).
+class CKXImagePanel : public CKXImagePanelUI
 {
 public:
     CKXImagePanel(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxSize(447, 534), long style = wxTAB_TRAVERSAL);
+    ~CKXImagePanel() override;
 
     void SetDocument(KXCommandDocument* document) { m_document = document; }
+    KXCommandDocument* GetDocument() const { return m_document; }
     void SetImage(CKXResourceItemInfo* image) { m_image = image; }
     CKXResourceItemInfo* GetImage() const { return m_image; }
-    void SetOpacity(int opacity) { m_opacity = opacity; }
-    int GetOpacity() const { return m_opacity; }
-    void SetHue(int hue) { m_hue = hue; }
-    int GetHue() const { return m_hue; }
+    void SetOpacity(int opacity);
+    int GetOpacity() const;
+    void SetHue(int hue);
+    int GetHue() const;
+    // "From File..." works only on a project whose file is open.
+    bool CanImportFile() const;
+    // "From File..." after the file dialog. False, with a message naming the file, when it is
+    // no picture, too large or cannot be stored; the page's image then stays.
+    bool ImportImageFile(const wxString& path);
+    // The source the library chooser opens on: 1 library, 2 project.
+    int GetLibrarySource() const;
 
 private:
+    void OnOpacityText(wxCommandEvent& event) override;
+    void OnOpacitySpin(wxSpinEvent& event) override;
+    void OnHueText(wxCommandEvent& event) override;
+    void OnHueSpin(wxSpinEvent& event) override;
+    void OnImageFromLibrary(wxCommandEvent& event) override;
+    void OnImageFromFile(wxCommandEvent& event) override;
+    void OnOpacitySlider(wxCommandEvent& event);
+    void OnHueSlider(wxCommandEvent& event);
+
     KXCommandDocument* m_document = nullptr;
     CKXResourceItemInfo* m_image = nullptr;
-    int m_opacity = 255;
-    int m_hue = 0;
 };
 
 class CKXMediaPanel : public wxPanel

@@ -5,6 +5,8 @@
 
 #include "canvas/objects/kxcontrolsceneitem.h"
 
+class CKXPropertiesDialog;
+class KXCommand;
 class wxUpdateUIEvent;
 
 enum : int
@@ -29,6 +31,8 @@ public:
     void BuildContextMenu(wxMenu* menu) override;
     wxString GetToolTip() const override;
     int GetToolbarMode() const override { return kxTOOLBAR_MODE_IMAGE; }
+    // The format dialog on the image page; every changed page becomes one undoable command.
+    void ShowProperties(const wxString& page) override;
 
     virtual void EditImage(wxCommandEvent& event);
     virtual void OnUpdateEditImage(wxUpdateUIEvent& event);
@@ -38,4 +42,8 @@ public:
     static bool RestoreOriginalSize(CKXControlSceneItem& item, const wxSize& size);
     // Toggles the keep-aspect flag when the pending changes are committed.
     static void ToggleAspectLock(CKXControlSceneItem& item);
+
+private:
+    // Null when the pages hold what the object has.
+    std::unique_ptr<KXCommand> BuildFormatCommand(CKXPropertiesDialog& dialog);
 };

@@ -52,7 +52,7 @@ CKXImageThumbnailCtrl* kxGetPickerThumbnailCtrl(CKXSelectLibImageDialog* dialog)
 
 bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxString& title,
                         CKXResourceItemInfo* current, int subtypeMask, bool showDeprecated,
-                        CKXResourceItemInfo*& chosen)
+                        CKXResourceItemInfo*& chosen, int sourceFilter)
 {
     CKXSelectLibImageDialog dialog(parent, wxID_ANY, title);
     if (document)
@@ -62,7 +62,9 @@ bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxS
     images->SetShowDeprecated(showDeprecated || (current && current->GetId() >= 1 && current->GetId() <= 111), false);
     if (subtypeMask)
         images->SetSubtypeFilter(subtypeMask, false);
-    images->SetSourceFilter(!document || fromLibrary ? 1 : 2, true);
+    if (sourceFilter != 1 && sourceFilter != 2)
+        sourceFilter = !document || fromLibrary ? 1 : 2;
+    images->SetSourceFilter(sourceFilter, true);
     images->SelectResource(current);
     dialog.CentreOnParent();
     if (dialog.ShowModal() != wxID_OK)

@@ -28,10 +28,11 @@ private:
 CKXImageThumbnailCtrl* kxGetPickerThumbnailCtrl(CKXSelectLibImageDialog* dialog);
 
 // Opens the picker for document (may be null) on current (may be null), lists cursors only
-// when subtypeMask asks for them; true on OK with chosen set (null for "None").
+// when subtypeMask asks for them; true on OK with chosen set (null for "None"). sourceFilter:
+// 1 library, 2 project, 0 the library for a library item or without a document, else the project.
 bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxString& title,
                         CKXResourceItemInfo* current, int subtypeMask, bool showDeprecated,
-                        CKXResourceItemInfo*& chosen);
+                        CKXResourceItemInfo*& chosen, int sourceFilter = 0);
 
 // Installs the picker as the Properties panel's image picker and the cursor stop's chooser.
 void kxInstallImagePickers();

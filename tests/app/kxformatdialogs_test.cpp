@@ -11,15 +11,21 @@
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxclosedcaptionsceneitem.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxprojectextinfo.h"
 #include "model/render/kxnoterenderer.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstyle.h"
 #include "tests/app/projectwindowtest.h"
@@ -121,6 +127,37 @@ protected:
         };
         script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript& s) { s.Click(ok()); });
     }
+    // A project of one slide holding one image object at rect, opened on screen; the object then
+    // shows an opaque red picture of its size.
+    void OpenWithImage(const wxRect& rect)
+    {
+        const std::filesystem::path path = m_dir / "image.lwproj";
+        {
+            CKXProject project;
+            ASSERT_EQ(project.Create(wxString::FromUTF8(path.string()), true, "Demo", wxString()), 0);
+            auto* slide = new CKXSlide();
+            ASSERT_EQ(project.AddSlide(slide), 0);
+            std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE);
+            object->SetRect(rect);
+            ASSERT_GE(slide->AddTopLevelControl(object.release(), -1), 0);
+            ASSERT_EQ(project.Save(), 0);
+        }
+        m_doc = Open(path);
+        ASSERT_NE(m_doc, nullptr);
+        m_canvas = ShowCanvas(m_doc);
+        ASSERT_NE(m_canvas, nullptr);
+        wxImage red(rect.width, rect.height);
+        red.SetRGB(wxRect(red.GetSize()), 255, 0, 0);
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        ASSERT_TRUE(m_doc->GetProject()->GetResourcesTable()->AddImageItem(item, red, wxBITMAP_TYPE_PNG, 1));
+        auto* image = static_cast<CKXControlImage*>(m_doc->GetProject()->GetCurrentSlide()->GetControls()[0]);
+        image->SetImage(item);
+        m_canvas->Refresh();
+    }
+    unsigned long PixelAt(const wxPoint& screen) const
+    {
+        return kxtest::ScreenPixel(kxtest::ProjectWindowTest::m_display.get(), screen.x, screen.y);
+    }
     size_t Steps() const { return m_doc->GetCommandProcessor()->GetCommands().GetCount(); }
     wxString LastStep() const
     {
@@ -185,6 +222,106 @@ TEST_F(FormatDialogs, CaptionStyleEntryOpensTheDialogAndOKIsOneStep)
     const CKXStyle& style = m_doc->GetProject()->GetExtendedInfo().GetCaptionStyle();
     ASSERT_NE(style.GetOwn().GetFill(), nullptr);
     EXPECT_EQ(style.GetOwn().GetFill()->GetType(), kxFILL_SOLID);
+}
+
+TEST_F(FormatDialogs, ImageDoubleClickOpacityIsOneStepAndDrawsHalfTransparent)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    auto* image = dynamic_cast<CKXControlImage*>(m_doc->GetProject()->GetCurrentSlide()->GetControls()[0]);
+    ASSERT_NE(image, nullptr);
+    const wxPoint middle = OnScreen(rect);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return PixelAt(middle) == 0xFF0000; }, 20000)) << std::hex << PixelAt(middle);
+    const size_t before = Steps();
+
+    kxtest::UiScript script;
+    const auto opacity = []() -> wxSpinCtrl* {
+        CKXPropertiesDialog* dialog = ModalDialog();
+        return dialog && dialog->GetImagePanel() ? dialog->GetImagePanel()->m_opacitySpin : nullptr;
+    };
+    script.Then(kxtest::UiScript::Settled(opacity), [=](kxtest::UiScript& s) {
+        EXPECT_EQ(ModalDialog()->GetSelectedPageTitle(), "Image");
+        const wxRect field = opacity()->GetScreenRect();
+        s.Xdotool({"mousemove", std::to_string(field.x + 10), std::to_string(field.y + field.height / 2), "click",
+                   "--repeat", "3", "--delay", "80", "1", "key", "ctrl+a", "type", "50", "key", "Tab"});
+    });
+    script.Then([] { return ModalDialog() && ModalDialog()->GetImagePanel()->GetOpacity() == 50; },
+                [](kxtest::UiScript& s) { s.Click(ModalDialog()->FindWindow(wxID_OK)); });
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(middle.x), std::to_string(middle.y), "click",
+                                           "--repeat", "2", "--delay", "100", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && Steps() == before + 1; }, 60000)) << Steps();
+    EXPECT_EQ(LastStep(), "Change Image Opacity");
+    EXPECT_EQ(image->GetAlpha(), 50);
+    // Red at 50 of 255 over the white slide.
+    ASSERT_TRUE(kxtest::YieldUntil(
+        [&] {
+            const unsigned long pixel = PixelAt(middle);
+            const int green = (pixel >> 8) & 0xFF;
+            return (pixel >> 16) == 0xFF && green > 190 && green < 220 && (pixel & 0xFF) == unsigned(green);
+        },
+        20000))
+        << std::hex << PixelAt(middle);
+
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(image->GetAlpha(), 255);
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return PixelAt(middle) == 0xFF0000; }, 20000)) << std::hex << PixelAt(middle);
+
+    // Hue and opacity changed together: one step of two actions, opacity first.
+    const size_t undone = Steps();
+    kxtest::UiScript both;
+    both.Then(kxtest::UiScript::Settled(opacity), [](kxtest::UiScript& s) {
+        CKXImagePanel* page = ModalDialog()->GetImagePanel();
+        page->SetHue(30);
+        page->SetOpacity(100);
+        s.Click(ModalDialog()->FindWindow(wxID_OK));
+    });
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(middle.x), std::to_string(middle.y), "click",
+                                           "--repeat", "2", "--delay", "100", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return both.Done() && Steps() == undone; }, 60000)) << Steps();
+    EXPECT_EQ(LastStep(), "Change Properties");
+    const auto* last = static_cast<KXCommand*>(m_doc->GetCommandProcessor()->GetCommands().GetLast()->GetData());
+    ASSERT_EQ(last->GetActions().size(), 2u);
+    EXPECT_EQ(last->GetActions().front()->GetCode(), kxCTRL_CMD_IMAGE_OPACITY);
+    EXPECT_EQ(last->GetActions().back()->GetCode(), kxCTRL_CMD_IMAGE_HUE);
+    EXPECT_EQ(image->GetHue(), 30);
+    EXPECT_EQ(image->GetAlpha(), 100);
+}
+
+TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesIsNoStep)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    const size_t before = Steps();
+    PopupMenuPicker picker("Image Properties");
+    kxtest::UiScript script;
+    bool opened = false;
+    const auto ok = [&]() -> wxWindow* {
+        CKXPropertiesDialog* dialog = ModalDialog();
+        opened = opened || (dialog && dialog->GetImagePanel());
+        return dialog ? dialog->FindWindow(wxID_OK) : nullptr;
+    };
+    script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript& s) { s.Click(ok()); });
+    ASSERT_TRUE(ClickAt(OnScreen(rect), 3));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !ModalDialog(); }, 60000)) << picker.Found();
+    EXPECT_TRUE(picker.Found());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Steps(), before);
+
+    // The Properties panel's fill edit button sends its command through the main frame: the
+    // same dialog opens on the fill page.
+    wxString page;
+    kxtest::UiScript fill;
+    const auto cancel = [&]() -> wxWindow* {
+        CKXPropertiesDialog* dialog = ModalDialog();
+        if (dialog)
+            page = dialog->GetSelectedPageTitle();
+        return dialog ? dialog->FindWindow(wxID_CANCEL) : nullptr;
+    };
+    fill.Then(kxtest::UiScript::Settled(cancel), [=](kxtest::UiScript& s) { s.Click(cancel()); });
+    Command(19370);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return fill.Done() && !ModalDialog(); }, 60000));
+    EXPECT_EQ(page, "Fill");
+    EXPECT_EQ(Steps(), before);
 }
 
 } // namespace
