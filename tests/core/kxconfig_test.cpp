@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <wx/evtloop.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +20,7 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -53,6 +58,21 @@ void MakeSettingsFile(const fs::path& file, const std::optional<std::string>& ve
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     sqlite3_close(db);
+}
+
+// Runs the program's event loop, as the GUI's runs, until `done` or the time is up.
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        loop.DispatchTimeout(20);
+    }
+    return true;
 }
 
 unsigned Mode(const fs::path& path)
@@ -122,6 +142,22 @@ TEST_F(ConfigTest, SettingsReachTheFileAtShutDownAndTheBackupFolderGoes)
     KXSingleton<KXConfig>::DestroyInstance();
     EXPECT_EQ(StoredValue(SettingsFile(), "ui.test"), "written");
     EXPECT_FALSE(fs::exists(DataDir() / "backup"));
+}
+
+// A burst of writes, from any thread, is one transaction that the event loop commits a
+// moment later: a killed program keeps them. A write after that commit is committed again.
+TEST_F(ConfigTest, WritesReachTheFileSoonWhileTheProgramRuns)
+{
+    KXConfig* config = Start();
+    CKXConfigsTableMan* table = config->GetConfigTable();
+    table->SetString("ui.first", "1");
+    std::thread([table] { table->SetLong("ui.worker", 2); }).join();
+    EXPECT_FALSE(StoredValue(SettingsFile(), "ui.first")) << "committed at once instead of after the burst";
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return StoredValue(SettingsFile(), "ui.first") && StoredValue(SettingsFile(), "ui.worker"); }, 60s));
+
+    table->SetString("ui.first", "again");
+    EXPECT_TRUE(RunEventsUntil([&] { return StoredValue(SettingsFile(), "ui.first") == "again"; }, 60s));
 }
 
 TEST_F(ConfigTest, StoredVersionsAreReadInTheirWrittenForm)
