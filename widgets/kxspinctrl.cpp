@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+void kxSetSpinMinWidth(wxSpinCtrl* spin, int minWidth)
+{
+    spin->SetMinSize(wxSize(std::max(minWidth, spin->GetBestSize().x), spin->GetMinSize().y));
+}
+
 wxSpinCtrl* kxCreateSpinCtrl(wxWindow* parent, int min, int max, int initial, int minWidth, const wxString& name)
 {
     auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, min,
                                 max, initial, name);
-    spin->SetMinSize(wxSize(std::max(minWidth, spin->GetBestSize().x), -1));
+    kxSetSpinMinWidth(spin, minWidth);
     return spin;
 }
