@@ -435,7 +435,6 @@ void CKXChildFrame::SaveLayout()
         return;
     m_savedLayout = perspective;
     KXConfig::Get()->GetConfigTable()->SetString(kChildPerspectiveKey, perspective);
-    KXConfig::Get()->Commit();
 }
 
 void CKXChildFrame::OnWaveCacheEvent(CKXWaveCacheEvent& event)

@@ -452,7 +452,6 @@ void CKXMainFrame::SaveLayout()
     m_savedLayout = perspective + '\n' + toolbars;
     Settings()->SetString(kMainPerspectiveKey, perspective);
     SaveToolbars();
-    KXConfig::Get()->Commit();
 }
 
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)

@@ -324,8 +324,6 @@ void CKXMainFrame::SaveRecentFiles()
     for (size_t i = 0; i < m_recentFiles.GetCount(); ++i)
         paths.Append(m_recentFiles.GetHistoryFile(i));
     WelcomeSettings()->SetJSON(kWelcomeRecentKey, paths);
-    // The settings file holds one open transaction; a killed program would lose the list.
-    KXConfig::Get()->Commit();
 }
 
 void CKXMainFrame::AttachRecentMenu(wxMenu* menu)

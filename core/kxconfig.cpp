@@ -1,9 +1,12 @@
 #include "core/kxconfig.h"
 
+#include <wx/app.h>
+#include <wx/event.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 
 #include "common/kxproduct.h"
 #include "core/kxconfigstable.h"
@@ -15,15 +18,20 @@ namespace {
 constexpr int kxERR_ACCESS_DENIED = 0x4000006;
 constexpr int kxERR_CANNOT_OPEN_SETTINGS = 0x4000026;
 constexpr int kxERR_CONFIGS_TABLE = 0x400003b;
+constexpr int kCommitDelayMs = 500;
 } // namespace
 
 KXConfig::KXConfig()
     : m_table(std::make_unique<CKXConfigsTableMan>(&m_db, &m_critsect))
+    , m_commitHandler(std::make_unique<wxEvtHandler>())
 {
+    m_table->SetWriteObserver([this] { ScheduleCommit(); });
 }
 
 KXConfig::~KXConfig()
 {
+    m_commitTimer.reset();
+    m_commitHandler.reset();
     if (m_db.IsOpen()) {
         m_db.CommitTransaction();
         m_db.Close();
@@ -111,6 +119,24 @@ bool KXConfig::Commit()
     // Both answer a change count, or a negative code when they failed.
     const bool committed = m_db.CommitTransaction() >= 0;
     return m_db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) >= 0 && committed;
+}
+
+void KXConfig::ScheduleCommit()
+{
+    // Without a program there is no event loop: the destructor commits.
+    if (!wxAppConsole::GetInstance() || m_commitDue.exchange(true))
+        return;
+    m_commitHandler->CallAfter([this] {
+        if (!m_commitTimer) {
+            m_commitTimer = std::make_unique<wxTimer>();
+            m_commitTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                // Cleared first: a write during the commit asks for the next one.
+                m_commitDue = false;
+                Commit();
+            });
+        }
+        m_commitTimer->StartOnce(kCommitDelayMs);
+    });
 }
 
 bool KXConfig::SetConfigVersion(const KXVersion& version)

@@ -7,11 +7,13 @@
 // the version are written only during start-up and read without a lock afterwards; the
 // table takes this singleton's critical section around every access.
 //
-// The file stays inside one deferred transaction from a successful open until the
-// destructor commits it: settings changed while the program runs reach the disk at a
-// normal shut-down or at a Commit, and those written since are lost in a crash.
+// The file stays inside one deferred transaction, committed half a second after the first
+// write that follows a commit (on the GUI thread's event loop), at a Commit and at a normal
+// shut-down: a burst of writes costs one commit, and a killed program loses at most the
+// last half second.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <wx/string.h>
@@ -22,6 +24,8 @@
 #include "platform/json/jsonvalue.h"
 
 class CKXConfigsTableMan;
+class wxEvtHandler;
+class wxTimer;
 
 // The settings format this program writes; older stores are upgraded to it at start-up.
 inline constexpr const char kxCONFIG_VERSION[] = "3.9.8";
@@ -69,6 +73,8 @@ private:
 
     // Moves an unusable settings file out of the way under a dated name.
     bool SetAsideConfigFile();
+    // Any thread: asks the GUI thread for a commit soon, once per burst of writes.
+    void ScheduleCommit();
 
     wxString m_configDir;
     wxString m_configFile;
@@ -80,4 +86,9 @@ private:
     std::unique_ptr<CKXConfigsTableMan> m_table;
     wxSQLiteDatabase m_db;
     KXVersion m_version;
+    std::atomic<bool> m_commitDue{false};
+    // Receives the scheduling calls; destroying it drops those still queued.
+    std::unique_ptr<wxEvtHandler> m_commitHandler;
+    // Made on the GUI thread at the first scheduled commit: timers need the running program.
+    std::unique_ptr<wxTimer> m_commitTimer;
 };

@@ -104,7 +104,10 @@ bool CKXConfigsTableMan::SetValue(const wxString& key, const wxString& value)
     const bool insert = rows < 1;
     if (write.Bind(insert ? 1 : 2, key) != 0 || write.Bind(insert ? 2 : 1, value) != 0)
         return false;
-    return kxExecuteWrite(m_db, write) > 0;
+    const bool written = kxExecuteWrite(m_db, write) > 0;
+    if (written && m_onWrite)
+        m_onWrite();
+    return written;
 }
 
 void CKXConfigsTableMan::SetValue(LockedTag, const wxString& key, const wxString& value)

@@ -10,6 +10,8 @@
 // an operation that already holds it.
 #pragma once
 
+#include <functional>
+
 #include <wx/colour.h>
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
@@ -44,6 +46,10 @@ public:
     static constexpr LockedTag Locked{};
 
     CKXConfigsTableMan(wxSQLiteDatabase* db, wxCriticalSection* section);
+
+    // Called after every write that changed a row, on the writing thread and inside the
+    // borrowed section; the owner uses it to make the change durable.
+    void SetWriteObserver(std::function<void()> observer) { m_onWrite = std::move(observer); }
 
     // Empty when the key is missing or the database is not open.
     wxString GetValue(const wxString& key);
@@ -83,4 +89,5 @@ public:
 private:
     wxSQLiteDatabase* m_db;
     wxCriticalSection* m_section;
+    std::function<void()> m_onWrite;
 };

@@ -1,8 +1,7 @@
 #include "widgets/kxargbcolorpicker.h"
 
-#include <algorithm>
-
 #include "widgets/kxcolourpicker.h"
+#include "widgets/kxspinctrl.h"
 
 #include <wx/clrpicker.h>
 #include <wx/intl.h>
@@ -37,11 +36,7 @@ CKXARGBColorPicker::CKXARGBColorPicker(wxWindow* parent, int id, const wxPoint& 
     opacitySlider = new wxSlider(this, wxID_ANY, 255, 0, 255, wxDefaultPosition, wxDefaultSize,
                                  wxSL_HORIZONTAL);
     sizer->Add(opacitySlider, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
-    // GTK's spin button needs more room than 80 pixels with its two buttons: narrower, it
-    // lays them out at a negative size.
-    opacitySpin = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxSP_ARROW_KEYS, 0, 255, 255, "wxSpinCtrl");
-    opacitySpin->SetMinSize(wxSize(std::max(80, opacitySpin->GetBestSize().x), -1));
+    opacitySpin = kxCreateSpinCtrl(this, 0, 255, 255, 80);
     sizer->Add(opacitySpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     SetSizer(sizer);

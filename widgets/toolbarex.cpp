@@ -16,6 +16,7 @@
 #include "platform/json/jsonwriter.h"
 #include "widgets/kxfontcombobox.h"
 #include "widgets/kxinputuictrl.h"
+#include "widgets/kxspinctrl.h"
 
 namespace {
 
@@ -253,9 +254,7 @@ wxControl* wxToolBarExInfo::CreateControl(const wxToolBarExInfoItem& item) const
                                          wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
         spin->SetRange(0, 255);
         spin->SetValue(255);
-        // Never narrower than its best width: GTK lays a narrower spin button's parts out at a
-        // negative size.
-        spin->SetMinSize(wxSize(std::max(60, spin->GetBestSize().GetWidth()), spin->GetMinSize().GetHeight()));
+        kxSetSpinMinWidth(spin, 60);
         return spin;
     }
     case kxTOOLBARCTRL_FONT_FACE:

@@ -36,6 +36,7 @@
 #include "model/styles/kxstyle.h"
 #include "widgets/kxargbcolorpicker.h"
 #include "widgets/kxgradientpanel.h"
+#include "widgets/kxspinctrl.h"
 
 wxDEFINE_EVENT(KXEVT_FILL_BASESTYLE_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(KXEVT_LINE_BASESTYLE_CHANGED, wxCommandEvent);
@@ -225,9 +226,7 @@ CKXFillPanelUI::CKXFillPanelUI(wxWindow* parent, wxWindowID id, const wxPoint& p
     grid->Add(m_gradientType, 0, wxALL, 5);
     m_angleLabel = new wxStaticText(gradientBox, wxID_ANY, _("Angle (degree)"));
     grid->Add(m_angleLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_angle = new wxSpinCtrl(gradientBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             wxSP_ARROW_KEYS, 0, 360, 90);
-    m_angle->SetMinSize(wxSize(std::max(80, m_angle->GetBestSize().x), -1));
+    m_angle = kxCreateSpinCtrl(gradientBox, 0, 360, 90, 80);
     grid->Add(m_angle, 0, wxALL, 5);
     gradient->Add(grid, 1, wxEXPAND);
     auto* stopsRow = new wxBoxSizer(wxHORIZONTAL);
@@ -246,9 +245,7 @@ CKXFillPanelUI::CKXFillPanelUI(wxWindow* parent, wxWindowID id, const wxPoint& p
     auto* positionGrid = new wxFlexGridSizer(2, 0, 0);
     m_positionLabel = new wxStaticText(gradientBox, wxID_ANY, _("Position (%)"));
     positionGrid->Add(m_positionLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_position = new wxSpinCtrl(gradientBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, 0, 100, 0);
-    m_position->SetMinSize(wxSize(std::max(80, m_position->GetBestSize().x), -1));
+    m_position = kxCreateSpinCtrl(gradientBox, 0, 100, 0, 80);
     positionGrid->Add(m_position, 0, wxALL, 5);
     gradient->Add(positionGrid, 0, wxEXPAND);
     m_stopColour = new CKXARGBColorPicker(gradientBox);
@@ -278,10 +275,7 @@ CKXFillPanelUI::CKXFillPanelUI(wxWindow* parent, wxWindowID id, const wxPoint& p
         values->Add(new wxStaticText(imageBox, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         slider = new wxSlider(imageBox, wxID_ANY, initial, 0, max);
         values->Add(slider, 1, wxEXPAND | wxALL, 5);
-        spin = new wxSpinCtrl(imageBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                              0, max, initial);
-        // GTK lays the spin buttons out at a negative size in anything narrower than its best.
-        spin->SetMinSize(wxSize(std::max(80, spin->GetBestSize().x), -1));
+        spin = kxCreateSpinCtrl(imageBox, 0, max, initial, 80);
         values->Add(spin, 0, wxALL, 5);
     };
     addValue(_("Opacity"), 255, 255, m_opacitySlider, m_opacitySpin);

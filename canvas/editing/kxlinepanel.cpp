@@ -18,6 +18,7 @@
 #include "model/styles/kxlinestyle.h"
 #include "model/styles/kxstyle.h"
 #include "widgets/kxargbcolorpicker.h"
+#include "widgets/kxspinctrl.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ wxSpinCtrl* StylePageSpin(wxWindow* parent, wxFlexGridSizer* grid, const wxStrin
 {
     auto* text = new wxStaticText(parent, wxID_ANY, label);
     grid->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                                max, initial);
-    // GTK lays the spin buttons out at a negative size in anything narrower than its best.
-    spin->SetMinSize(wxSize(std::max(100, spin->GetBestSize().x), -1));
+    auto* spin = kxCreateSpinCtrl(parent, 0, max, initial, 100);
     grid->Add(spin, 0, (exactWidth ? 0 : wxEXPAND) | wxALL, 5);
     grid->AddSpacer(0);
     if (labelOut)

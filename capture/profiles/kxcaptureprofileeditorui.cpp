@@ -1,7 +1,5 @@
 #include "capture/profiles/kxcaptureprofileeditorui.h"
 
-#include <algorithm>
-
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,20 +20,11 @@
 #include <wx/textctrl.h>
 
 #include "widgets/kxinputuictrl.h"
+#include "widgets/kxspinctrl.h"
 
 namespace {
 
 constexpr int kEditorBorder = 5;
-
-wxSpinCtrl* EditorSpin(wxWindow* parent, int min, int max, int value, int width, const char* name)
-{
-    // GTK's spin buttons need more room than the narrow widths other toolkits take: the
-    // width is only a minimum.
-    auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                min, max, value, name);
-    spin->SetMinSize(wxSize(std::max(width, spin->GetBestSize().x), -1));
-    return spin;
-}
 
 wxComboBox* EditorList(wxWindow* parent, const char* name)
 {
@@ -143,7 +132,7 @@ KXCaptureProfileEditorUI::KXCaptureProfileEditorUI(wxWindow* parent, wxWindowID 
     auto* panRow = new wxBoxSizer(wxHORIZONTAL);
     panRow->Add(new wxStaticText(general, wxID_ANY, _("Panning Speed")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
                 kEditorBorder);
-    m_panningSpeed = EditorSpin(general, 5, 1000, 30, 80, "panningspeed");
+    m_panningSpeed = kxCreateSpinCtrl(general, 5, 1000, 30, 80, "panningspeed");
     panRow->Add(m_panningSpeed, 0, wxALIGN_CENTER_VERTICAL | wxALL, kEditorBorder);
     panRow->Add(new wxStaticText(general, wxID_ANY, _("pixels")), 0, wxALIGN_CENTER_VERTICAL | wxALL, kEditorBorder);
     panBox->Add(panRow);
@@ -155,8 +144,8 @@ KXCaptureProfileEditorUI::KXCaptureProfileEditorUI(wxWindow* parent, wxWindowID 
     auto* mediaSizer = new wxBoxSizer(wxVERTICAL);
     auto* fmrBox = new wxStaticBoxSizer(wxVERTICAL, media, _("Full Motion Recording Settings"));
     auto* fmrGrid = EditorGrid();
-    m_frameRate = EditorSpin(media, 1, 60, 24, 80, "framerate");
-    m_keyFrames = EditorSpin(media, 4, 400, 96, 80, "keyframes");
+    m_frameRate = kxCreateSpinCtrl(media, 1, 60, 24, 80, "framerate");
+    m_keyFrames = kxCreateSpinCtrl(media, 4, 400, 96, 80, "keyframes");
     EditorRow(fmrGrid, media, _("Frame Rate"), m_frameRate, nullptr, _("Frames/s"));
     EditorRow(fmrGrid, media, _("Key Frame Every"), m_keyFrames, nullptr, _("Frames"));
     fmrGrid->Add(new wxStaticText(media, wxID_ANY, _("Video Codec")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
@@ -167,7 +156,7 @@ KXCaptureProfileEditorUI::KXCaptureProfileEditorUI(wxWindow* parent, wxWindowID 
     codecRow->Add(m_videoCodec, 1, wxALIGN_CENTER_VERTICAL);
     m_qualityLabel = new wxStaticText(media, wxID_ANY, _("Quality"));
     codecRow->Add(m_qualityLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
-    m_quality = EditorSpin(media, 1, 30, 27, 60, "quality");
+    m_quality = kxCreateSpinCtrl(media, 1, 30, 27, 60, "quality");
     codecRow->Add(m_quality, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kEditorBorder);
     fmrGrid->Add(codecRow, 1, wxEXPAND | wxALL, kEditorBorder);
     fmrBox->Add(fmrGrid, 0, wxEXPAND);
@@ -224,7 +213,7 @@ KXCaptureProfileEditorUI::KXCaptureProfileEditorUI(wxWindow* parent, wxWindowID 
     m_shape = EditorList(m_highlightPanel, "shape");
     m_colour = new wxColourPickerCtrl(m_highlightPanel, wxID_ANY, wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK),
                                       wxDefaultPosition, wxDefaultSize, wxCLRP_SHOW_LABEL);
-    m_opacity = EditorSpin(m_highlightPanel, 0, 255, 80, -1, "opacity");
+    m_opacity = kxCreateSpinCtrl(m_highlightPanel, 0, 255, 80, -1, "opacity");
     m_size = new wxSlider(m_highlightPanel, wxID_ANY, 16, 8, 32, wxDefaultPosition, wxDefaultSize,
                           wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_MIN_MAX_LABELS | wxSL_VALUE_LABEL);
     EditorRow(highlightGrid, m_highlightPanel, _("Shape"), m_shape);

@@ -1,6 +1,7 @@
 // The format dialog as a user reaches it in a project window on a real X server: the pointer
 // opens an object's context menu, the keyboard picks "Style", the pointer chooses in the
 // dialog and presses OK; the history gains one step and the slide shows the change.
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -325,3 +326,44 @@ TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesI
 }
 
 } // namespace
+
+// Each way to the dialog from the canvas: it opens at least as large as its sizers ask, over
+// the middle of its window, and Escape cancels it without a step.
+class FormatDialogLayout : public FormatDialogs, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FormatDialogLayout, StyleDialogFitsItsContentIsCentredAndEscapeCancels)
+{
+    const bool caption = GetParam();
+    const wxRect rect(60, 60, 240, 160);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNote(rect, caption));
+    const wxRect target = caption ? m_canvas->GetSlideGraph()->GetClosedCaptionItem()->GetBox() : rect;
+    const size_t before = Steps();
+
+    PopupMenuPicker picker("Style");
+    wxRect shown;
+    wxSize best;
+    wxRect parent;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([] { return ModalDialog(); }), [&](kxtest::UiScript& s) {
+        CKXPropertiesDialog* dialog = ModalDialog();
+        shown = dialog->GetScreenRect();
+        best = dialog->GetBestSize();
+        parent = dialog->GetParent()->GetScreenRect();
+        s.Xdotool({"key", "Escape"});
+    });
+    ASSERT_TRUE(ClickAt(OnScreen(target), 3));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !ModalDialog(); }, 60000)) << picker.Found();
+    EXPECT_GE(shown.width, best.x);
+    EXPECT_GE(shown.height, best.y);
+    // Centred within a few pixels of rounding and the frame's border.
+    const wxPoint offset = shown.GetPosition() + shown.GetSize() / 2 - (parent.GetPosition() + parent.GetSize() / 2);
+    EXPECT_LE(std::abs(offset.x), 8) << shown.x << "," << shown.y << " in " << parent.x << "," << parent.y;
+    EXPECT_LE(std::abs(offset.y), 8) << shown.width << "x" << shown.height << " in " << parent.width << "x"
+                                     << parent.height;
+    EXPECT_EQ(Steps(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoteAndCaptions, FormatDialogLayout, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Captions" : "Note"; });

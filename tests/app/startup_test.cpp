@@ -13,7 +13,6 @@
 #include <optional>
 
 #include <csignal>
-#include <sqlite3.h>
 #include <wx/aui/framemanager.h>
 
 #include "core/kxconfig.h"
@@ -42,26 +41,9 @@ constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shut dow
 
 // Whether the main window's stored layout shows the pane; empty while the settings file holds
 // no layout or is busy. Read as another program reads it, beside the running one.
-// A setting as another process reads the file: only what the program has committed.
-std::optional<std::string> StoredSetting(const fs::path& settings, const std::string& name)
-{
-    std::optional<std::string> value;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(settings.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* query = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM configs WHERE name = ?", -1, &query, nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(query, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-            sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
-            value = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-        sqlite3_finalize(query);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
 std::optional<bool> StoredPaneShown(const fs::path& settings, const std::string& pane)
 {
-    const auto layout = StoredSetting(settings, "ui.perspective.mainframe.v3_7");
+    const auto layout = kxtest::StoredSetting(settings, "ui.perspective.mainframe.v3_7");
     std::smatch state;
     if (!layout || !std::regex_search(*layout, state, std::regex("name=" + pane + ";[^|]*state=([0-9]+)")))
         return std::nullopt;
@@ -271,7 +253,7 @@ TEST_F(Startup, AProjectOnTheCommandLineOpens)
     const fs::path settings = DataDir() / "Pellora.lwconfig";
     EXPECT_TRUE(kxtest::WaitUntil(
         [&] {
-            const auto stored = StoredSetting(settings, "editor.recentprojects");
+            const auto stored = kxtest::StoredSetting(settings, "editor.recentprojects");
             return stored && stored->find(project.filename().string()) != std::string::npos;
         },
         60s))

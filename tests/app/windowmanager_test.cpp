@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 #include "tests/support/xtesthelpers.h"
@@ -61,6 +62,8 @@ TEST_F(UnderAWindowManager, TheMainWindowAndTheExportDialogLayOutCleanly)
     {
         CKXProject file;
         ASSERT_EQ(file.Create(wxString::FromUTF8(project.string()), true, "Demo", wxString()), 0);
+        // With a slide the window lays out its canvas, timeline and object toolbars too.
+        file.AddSlide(new CKXSlide());
         ASSERT_EQ(file.Save(), 0);
         file.Close(false);
     }

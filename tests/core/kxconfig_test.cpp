@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <wx/evtloop.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,26 +20,9 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
-
-// Reads one stored setting through a connection of its own, as another process would.
-std::optional<std::string> StoredValue(const fs::path& file, const std::string& key)
-{
-    sqlite3* db = nullptr;
-    std::optional<std::string> value;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM configs WHERE name = ?", -1, &stmt, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt) == SQLITE_ROW)
-                value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return value;
-}
 
 // A settings file as an earlier run left it, with or without a stored version.
 void MakeSettingsFile(const fs::path& file, const std::optional<std::string>& version)
@@ -53,6 +40,21 @@ void MakeSettingsFile(const fs::path& file, const std::optional<std::string>& ve
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     sqlite3_close(db);
+}
+
+// Runs the program's event loop, as the GUI's runs, until `done` or the time is up.
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        loop.DispatchTimeout(20);
+    }
+    return true;
 }
 
 unsigned Mode(const fs::path& path)
@@ -107,7 +109,7 @@ TEST_F(ConfigTest, FirstStartCreatesTheSettingsFileInAPrivateDataFolder)
     EXPECT_FALSE(wxDirExists(projects));
 
     KXSingleton<KXConfig>::DestroyInstance();
-    EXPECT_EQ(StoredValue(SettingsFile(), "config.version"), "4.1.0");
+    EXPECT_EQ(kxtest::StoredSetting(SettingsFile(), "config.version"), "4.1.0");
 }
 
 TEST_F(ConfigTest, SettingsReachTheFileAtShutDownAndTheBackupFolderGoes)
@@ -118,10 +120,26 @@ TEST_F(ConfigTest, SettingsReachTheFileAtShutDownAndTheBackupFolderGoes)
     config->GetConfigTable()->SetString("ui.test", "written");
     EXPECT_EQ(config->GetConfigTable()->GetString("ui.test", ""), "written");
     // Held in the open transaction until shut-down: another connection sees none of it.
-    EXPECT_EQ(StoredValue(SettingsFile(), "ui.test"), std::nullopt);
+    EXPECT_EQ(kxtest::StoredSetting(SettingsFile(), "ui.test"), std::nullopt);
     KXSingleton<KXConfig>::DestroyInstance();
-    EXPECT_EQ(StoredValue(SettingsFile(), "ui.test"), "written");
+    EXPECT_EQ(kxtest::StoredSetting(SettingsFile(), "ui.test"), "written");
     EXPECT_FALSE(fs::exists(DataDir() / "backup"));
+}
+
+// A burst of writes, from any thread, is one transaction that the event loop commits a
+// moment later: a killed program keeps them. A write after that commit is committed again.
+TEST_F(ConfigTest, WritesReachTheFileSoonWhileTheProgramRuns)
+{
+    KXConfig* config = Start();
+    CKXConfigsTableMan* table = config->GetConfigTable();
+    table->SetString("ui.first", "1");
+    std::thread([table] { table->SetLong("ui.worker", 2); }).join();
+    EXPECT_FALSE(kxtest::StoredSetting(SettingsFile(), "ui.first")) << "committed at once instead of after the burst";
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return kxtest::StoredSetting(SettingsFile(), "ui.first") && kxtest::StoredSetting(SettingsFile(), "ui.worker"); }, 60s));
+
+    table->SetString("ui.first", "again");
+    EXPECT_TRUE(RunEventsUntil([&] { return kxtest::StoredSetting(SettingsFile(), "ui.first") == "again"; }, 60s));
 }
 
 TEST_F(ConfigTest, StoredVersionsAreReadInTheirWrittenForm)
@@ -147,8 +165,8 @@ TEST_F(ConfigTest, StoredVersionsAreReadInTheirWrittenForm)
         KXConfig* config = Start();
         EXPECT_EQ(config->GetConfigVersion(), c.version);
         KXSingleton<KXConfig>::DestroyInstance();
-        EXPECT_EQ(StoredValue(SettingsFile(), "config.version"), c.storedAfter);
-        EXPECT_EQ(StoredValue(SettingsFile(), "ui.kept"), "yes");
+        EXPECT_EQ(kxtest::StoredSetting(SettingsFile(), "config.version"), c.storedAfter);
+        EXPECT_EQ(kxtest::StoredSetting(SettingsFile(), "ui.kept"), "yes");
     }
 }
 
@@ -162,7 +180,7 @@ TEST_F(ConfigTest, ANonDatabaseFileIsSetAsideAndReplaced)
     EXPECT_EQ(config->GetConfigVersion(), KXVersion(3, 9, 8));
     const std::string setAside = config->GetSetAsideConfigFile().utf8_string();
     KXSingleton<KXConfig>::DestroyInstance();
-    EXPECT_EQ(StoredValue(SettingsFile(), "config.version"), "4.1.0");
+    EXPECT_EQ(kxtest::StoredSetting(SettingsFile(), "config.version"), "4.1.0");
 
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(DataDir()))

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -221,6 +223,22 @@ bool RunXdotool(const std::vector<std::string>& args)
     std::vector<std::string> argv{"/usr/bin/xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunTool(argv);
+}
+
+std::optional<std::string> StoredSetting(const fs::path& file, const std::string& name)
+{
+    std::optional<std::string> value;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM configs WHERE name = ?", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(query, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 } // namespace kxtest

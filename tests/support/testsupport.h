@@ -141,4 +141,8 @@ bool WaitUntil(Pred pred, std::chrono::milliseconds timeout)
     }
 }
 
+// A setting of a settings or project file as another process reads it: only what its writer
+// has committed. Empty when the key is missing or the file cannot be read.
+std::optional<std::string> StoredSetting(const std::filesystem::path& file, const std::string& name);
+
 } // namespace kxtest

@@ -27,6 +27,7 @@
 #include "document/kxdocumentui.h"
 #include "document/kxprojectfiles.h"
 #include "widgets/kxmessagebox.h"
+#include "widgets/kxspinctrl.h"
 #include "canvas/slidelists/kxslidethumbnailctrl.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -546,10 +547,7 @@ wxPanel* CKXAjaxGeneratorDlg::CreateAdvancedPage()
     m_passCondition = new wxChoice(pass->GetStaticBox(), wxID_ANY);
     GenDlgAppendLabels(m_passCondition, kxGetPassConditionTable());
     m_passCondition->SetSelection(0);
-    // At least GTK's own width: narrower, its spin button lays its parts out at a negative size.
-    m_passValue = new wxSpinCtrl(pass->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                 wxSP_ARROW_KEYS, 0, 100, 80);
-    m_passValue->SetMinSize(wxSize(std::max(100, m_passValue->GetBestSize().x), -1));
+    m_passValue = kxCreateSpinCtrl(pass->GetStaticBox(), 0, 100, 80, 100);
     pass->Add(new wxStaticText(pass->GetStaticBox(), wxID_ANY, _("Condition")), 0, labelFlags, kGenDlgBorder);
     pass->Add(m_passCondition, 0, wxALL, kGenDlgBorder);
     pass->Add(new wxStaticText(pass->GetStaticBox(), wxID_ANY, _("not less than")), 0, labelFlags, kGenDlgBorder);
