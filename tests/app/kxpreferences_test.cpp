@@ -2,6 +2,7 @@
 // its mnemonic, the "Hotkeys" tab clicked, a command picked in the tree, a shortcut pressed in
 // the shortcut field, Assign and OK clicked; the new shortcut is then in the menu and works.
 #include <memory>
+#include <string>
 
 #include <wx/aui/auibook.h>
 #include <wx/cmdproc.h>
@@ -111,32 +112,48 @@ TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabIsInTheMenuAndUndoes)
     doc->GetCommandProcessor()->Submit(new MarkCommand(&undone));
 
     kxtest::UiScript script;
-    script.Then([] { return !TabRect(kHotkeysTab).IsEmpty(); }, [](kxtest::UiScript& s) { s.Click(TabRect(kHotkeysTab)); });
-    // The Edit menu's entry opens in the tree by a double click; then Undo is picked.
-    script.Then([] { return !TreeRect("Edit").IsEmpty(); }, [](kxtest::UiScript& s) { s.Click(TreeRect("Edit"), 2); });
-    script.Then([] { return !TreeRect("Undo").IsEmpty(); }, [](kxtest::UiScript& s) { s.Click(TreeRect("Undo")); });
+    // How far the user got, for the message when a step never becomes ready.
+    static int reached;
+    reached = 0;
+    const auto dialogSettled =
+        kxtest::UiScript::Settled([]() -> wxWindow* { return OpenDialog() ? OpenDialog()->GetNotebook() : nullptr; });
+    script.Then([=] { return dialogSettled() && !TabRect(kHotkeysTab).IsEmpty(); },
+                [](kxtest::UiScript& s) { ++reached; s.Click(TabRect(kHotkeysTab)); });
+    // The Edit menu's entry is picked and opened with the Right key; then Undo is picked.
+    script.Then([] { return !TreeRect("Edit").IsEmpty(); }, [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Edit")); });
+    script.Then([] {
+        auto* tree = InKeyPanel<wxTreeCtrl>("commandtree");
+        return tree && tree->GetSelection().IsOk() && tree->GetItemText(tree->GetSelection()) == "Edit";
+    }, [](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "Right"}); });
+    script.Then([] { return !TreeRect("Undo").IsEmpty(); }, [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Undo")); });
     script.Then([] { return KeyPanel() && KeyPanel()->GetSelCmdId() == kUndoId; },
-                [](kxtest::UiScript& s) { s.Click(InKeyPanel<wxWindow>("newshortcut")); });
+                [](kxtest::UiScript& s) { ++reached; s.Click(InKeyPanel<wxWindow>("newshortcut")); });
     script.Then([] { return InKeyPanel<wxWindow>("newshortcut")->HasFocus(); },
-                [](kxtest::UiScript& s) { s.Xdotool({"key", "ctrl+shift+u"}); });
+                [](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "ctrl+shift+u"}); });
     script.Then([] { return InKeyPanel<wxWindow>("assign")->IsEnabled(); },
-                [](kxtest::UiScript& s) { s.Click(InKeyPanel<wxWindow>("assign")); });
+                [](kxtest::UiScript& s) { ++reached; s.Click(InKeyPanel<wxWindow>("assign")); });
     script.Then([] { return KeyPanel()->IsModified(); },
-                [](kxtest::UiScript& s) { s.Click(OpenDialog()->FindWindow(wxID_OK)); });
+                [](kxtest::UiScript& s) { ++reached; s.Click(OpenDialog()->FindWindow(wxID_OK)); });
 
     // Edit > Preferences... by the keyboard: the menu's mnemonic, then its last entry.
     kxtest::PopupMenuTypist typist({"End", "Return"});
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenDialog(); }, 120000)) << "dialog not done";
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenDialog(); }, 120000)) << "dialog not done after step " << reached << (OpenDialog() ? ", dialog open" : ", no dialog");
     ASSERT_FALSE(script.TimedOut());
 
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetInt("ui.options.page", -1), kHotkeysTab);
     ASSERT_TRUE(kxtest::YieldUntil([&] {
         const wxMenuItem* item = m_main->GetMenuBar()->FindItem(kUndoId);
-        return item && item->GetItemLabel() == "Undo\tCtrl+Shift+U";
+        // The history names the edit to undo in the label; the shortcut follows the tab.
+        return item && item->GetItemLabel().AfterFirst('\t') == "Ctrl+Shift+U";
     }, 10000)) << m_main->GetMenuBar()->FindItem(kUndoId)->GetItemLabel();
 
-    ASSERT_NE(ShowCanvas(doc), nullptr);
+    // Back in the project window the user clicks into the canvas, away from the note.
+    CKXSlideCanvas* canvas = ShowCanvas(doc);
+    ASSERT_NE(canvas, nullptr);
+    const wxPoint corner = canvas->ClientToScreen(wxPoint(4, 4));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(corner.x), std::to_string(corner.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return wxWindow::FindFocus() == canvas; }, 10000));
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+shift+u"}));
     EXPECT_TRUE(kxtest::YieldUntil([&] { return undone; }, 10000)) << "the new shortcut did not undo";
 }
