@@ -25,6 +25,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxproxysettings.h"
 #include "dialogs/kxgeneraloptionpanel.h"
 #include "dialogs/kxhotkeyoptionpanel.h"
 #include "dialogs/kxmiscoptionpanel.h"
@@ -351,6 +352,35 @@ TEST_F(OptionDialog, MiscellaneousShowsAndStoresItsSettings)
     EXPECT_EQ(Stored("confirmation.extend_to_match_audio_duration.dofornexttime"), "false");
     EXPECT_EQ(Stored("confirmation.extend_to_match_audio_duration.selection"), "5104");
     EXPECT_EQ(Stored("log.uilevel"), "0");
+}
+
+TEST_F(OptionDialog, ConnectionSettingsAreKeptOnCancelAndThePasswordStaysOutOfTheSettings)
+{
+    // No secret store answers here: the proxy file holds the password.
+    kxtest::ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+    kxtest::DialogWatch watch;
+    watch.script = [](wxDialog* dialog) {
+        if (dialog->GetTitle() != "Connection Settings")
+            return;
+        Pick(Named<wxRadioButton>(dialog, "manualproxy"));
+        Named<wxTextCtrl>(dialog, "proxyhost")->SetValue("gw.example");
+        Named<wxTextCtrl>(dialog, "proxyport")->SetValue("3128");
+        Named<wxTextCtrl>(dialog, "proxypassword")->SetValue("s3cret-pw");
+        Press(dialog, wxID_OK);
+    };
+    RunDialog([](CKXOptionDialog& dialog) {
+        GoTo(dialog, kMisc);
+        wxWindow* page = Tab(dialog, kMisc);
+        Press(page, Labelled<wxButton>(page, "Connection Settings")->GetId());
+        EXPECT_FALSE(ApplyEnabled(&dialog)) << "the proxy is no change of the page";
+        Press(&dialog, wxID_CANCEL);
+    });
+    const KXProxySettings proxy;
+    EXPECT_EQ(proxy.GetProxyHost(), "gw.example");
+    EXPECT_EQ(proxy.GetProxyPort(), 3128);
+    EXPECT_EQ(proxy.GetProxyPassword(), "s3cret-pw");
+    for (const auto& [name, value] : AllSettings())
+        EXPECT_EQ(value.find("s3cret"), std::string::npos) << name;
 }
 
 TEST_F(OptionDialog, HotkeysApplyStoresTheProfileAndTellsEachAttachedWindowOnce)
