@@ -86,8 +86,12 @@ CKXOptionDialog::CKXOptionDialog(wxWindow* parent, wxWindowID id, const wxString
     auto* hotkeys = new CKXHotkeyOptionPanel(m_notebook, wxID_ANY);
     auto* misc = new CKXMiscOptionPanel(m_notebook, wxID_ANY);
     const std::pair<wxWindow*, wxString> tabs[] = {
-        {general, _("General")},           {interaction, _("Interaction")}, {annotation, _("Annotation")},
-        {annotationText, _("Auto Annotation Text")}, {hotkeys, _("Hotkeys")},         {misc, _("Miscellaneous")},
+        {general, _("General")},
+        {interaction, _("Interaction")},
+        {annotation, _("Annotation")},
+        {annotationText, _("Auto Annotation Text")},
+        {hotkeys, _("Hotkeys")},
+        {misc, _("Miscellaneous")},
     };
     m_pages = {general, interaction, annotation, annotationText, hotkeys, misc};
     for (const auto& [page, label] : tabs)
