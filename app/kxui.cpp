@@ -300,16 +300,23 @@ void KXUI::BuildKeyProfile()
     wxMenuCmd::Register();
     if (IsStoredProfileUsable()) {
         const wxJSONValue stored = KXConfig::Get()->GetJSONValue("ui.menu.hotkeys");
-        if (stored.IsValid() && !stored.IsNull()) {
+        // Anything but an array would leave the program without a single shortcut.
+        if (stored.IsArray()) {
             m_keyProfile->LoadFromJSON(stored);
             return;
         }
     }
-    std::unique_ptr<wxMenuBar> bar(kxCreateProjectMenuBar(nullptr, nullptr));
-    bar->Append(CreateCanvasHotkeyMenu(), _("Canvas"));
-    bar->Append(CreateTimelineHotkeyMenu(), _("Timeline"));
+    const std::unique_ptr<wxMenuBar> bar(CreateHotkeyMenuBar());
     m_keyProfile->SetName(_("MenuBar"));
     m_keyProfile->ImportMenuBarCmd(bar.get());
+}
+
+wxMenuBar* KXUI::CreateHotkeyMenuBar()
+{
+    wxMenuBar* bar = kxCreateProjectMenuBar(nullptr, nullptr);
+    bar->Append(CreateCanvasHotkeyMenu(), _("Canvas"));
+    bar->Append(CreateTimelineHotkeyMenu(), _("Timeline"));
+    return bar;
 }
 
 wxMenu* KXUI::CreateCanvasHotkeyMenu()

@@ -22,6 +22,7 @@
 
 class wxKeyProfile;
 class wxMenu;
+class wxMenuBar;
 
 // Icon states and sizes of GetBitmap and its kin.
 enum : int
@@ -90,6 +91,9 @@ public:
     // the settings store can vouch for, else built from the menus' default shortcuts.
     wxKeyProfile* GetKeyProfile();
 
+    // The project window's menu bar with "Canvas" and "Timeline" appended: every command a
+    // shortcut can be given, with the built-in shortcuts. A new bar the caller owns.
+    static wxMenuBar* CreateHotkeyMenuBar();
     // New menus the caller owns.
     static wxMenu* CreateCanvasHotkeyMenu();
     static wxMenu* CreateTimelineHotkeyMenu();

@@ -33,6 +33,8 @@
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
 #include "dialogs/kxauimanager.h"
+#include "dialogs/kxoptiondialog.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "model/project/kxproject.h"
 #include "media/kxmedia.h"
 #include "platform/json/jsonreader.h"
@@ -77,6 +79,31 @@ CKXConfigsTableMan* Settings()
     return KXConfig::Get()->GetConfigTable();
 }
 
+// What the option pages change in the running program, through this frame.
+class CKXMainFrameOptionServices : public KXOptionServices
+{
+public:
+    explicit CKXMainFrameOptionServices(CKXMainFrame* frame) : m_frame(frame) {}
+
+    wxMenuBar* CreateCommandMenuBar() override { return KXUI::CreateHotkeyMenuBar(); }
+    wxKeyProfile* GetKeyProfile() override { return KXUI::Get()->GetKeyProfile(); }
+    wxEventType GetHotkeysChangedEventType() const override { return wxEVT_KX_HOTKEYS_CHANGED; }
+    void TrimRecentFiles(int count) override { m_frame->TrimRecentFiles(count); }
+    void SetCanvasColour(const wxColour& colour) override
+    {
+        for (wxWindow* child : m_frame->GetClientWindow()->GetChildren()) {
+            auto* project = dynamic_cast<CKXChildFrame*>(child);
+            if (CKXSlideCanvas* canvas = project ? project->GetSlideCanvas() : nullptr) {
+                canvas->SetCanvasColour(colour);
+                canvas->Refresh(true);
+            }
+        }
+    }
+
+private:
+    CKXMainFrame* m_frame;
+};
+
 } // namespace
 
 wxDEFINE_EVENT(wxEVT_KX_COMMAND, wxCommandEvent);
@@ -120,6 +147,7 @@ wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_COMMAND, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, kxEVT_COMMAND_REQUEST, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_HOTKEYS_CHANGED, CKXMainFrame::OnHotkeysChanged)
+    EVT_MENU(kPreferencesId, CKXMainFrame::OnPreferences)
     EVT_MENU_RANGE(5051, 5059, CKXMainFrame::OnRecentFile)
     EVT_MENU(17103, CKXMainFrame::OnRemoveRecentFile)
     EVT_MENU(17104, CKXMainFrame::OnOpenRecentFolder)
@@ -185,6 +213,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     InitWelcomePage();
     LoadRecentFiles();
 
+    kxSetOptionServices(std::make_unique<CKXMainFrameOptionServices>(this));
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
     // The layout manager is the frame's first event handler and answers its own render events.
     m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
@@ -194,6 +223,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
 CKXMainFrame::~CKXMainFrame()
 {
+    kxSetOptionServices(nullptr);
     // Installs downloaded updates the user put off and starts the updater.
     m_updateChecker.reset();
     ReleaseTrayIcon();
@@ -457,6 +487,13 @@ void CKXMainFrame::SaveLayout()
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
 {
     KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+}
+
+void CKXMainFrame::OnPreferences(wxCommandEvent&)
+{
+    CKXOptionDialog dialog(nullptr, wxID_ANY, _("Preferences"), wxDefaultPosition, wxSize(600, 490),
+                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }
 
 void CKXMainFrame::DecideUpdateCheck()

@@ -1,8 +1,7 @@
 #include "dialogs/kxproxysettingsdlg.h"
 
-#include <climits>
-
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -123,6 +122,16 @@ void KXProxySettingsDlg::OnManualPanelUpdate(wxUpdateUIEvent& event)
 
 void KXProxySettingsDlg::OnOK(wxCommandEvent&)
 {
+    // A port that is no number from 0 to 65535 is never written: the stored one stays. The
+    // manual configuration, which uses it, refuses it. An empty field means no port.
+    long port = -1;
+    const wxString portText = m_port->GetValue().Strip(wxString::both);
+    const bool portValid = portText.empty() || (portText.ToLong(&port, 10) && port >= 0 && port <= 65535);
+    if (!portValid && m_manualProxy->GetValue()) {
+        wxMessageBox(_("Please enter a port number from 0 to 65535."), GetTitle(), wxOK | wxICON_WARNING, this);
+        m_port->SetFocus();
+        return;
+    }
     if (m_noProxy->GetValue()) {
         m_settings->SetProxyType(0);
     } else if (m_systemProxy->GetValue()) {
@@ -132,10 +141,8 @@ void KXProxySettingsDlg::OnOK(wxCommandEvent&)
         m_settings->SetUseProxy(true);
     }
     m_settings->SetProxyHost(m_host->GetValue());
-    long port = -1;
-    if (!m_port->GetValue().ToLong(&port, 10) || port < INT_MIN || port > INT_MAX)
-        port = -1;
-    m_settings->SetProxyPort(static_cast<int>(port));
+    if (portValid)
+        m_settings->SetProxyPort(static_cast<int>(port));
     m_settings->SetProxyUserName(m_userName->GetValue());
     m_settings->SetProxyPassword(m_password->GetValue());
     EndModal(wxID_OK);

@@ -48,6 +48,15 @@ void wxKeyBinder::AddCmd(std::unique_ptr<wxCmd> cmd)
         m_commands.push_back(std::move(cmd));
 }
 
+void wxKeyBinder::CopyCmdsFrom(const wxKeyBinder& other)
+{
+    if (&other == this)
+        return;
+    Reset();
+    for (const auto& cmd : other.m_commands)
+        m_commands.push_back(cmd->Clone());
+}
+
 void wxKeyBinder::ImportMenuBarCmd(wxMenuBar* bar)
 {
     wxMenuShortcutWalker().ImportMenuBarCmd(bar, this);
@@ -114,6 +123,16 @@ bool wxKeyBinder::IsAttachedTo(wxWindow* window) const
 {
     return window && std::any_of(m_attached.begin(), m_attached.end(),
                                  [window](const wxWeakRef<wxWindow>& ref) { return ref.get() == window; });
+}
+
+std::vector<wxWindow*> wxKeyBinder::GetAttachedWindows() const
+{
+    std::vector<wxWindow*> windows;
+    for (const wxWeakRef<wxWindow>& ref : m_attached) {
+        if (ref)
+            windows.push_back(ref.get());
+    }
+    return windows;
 }
 
 bool wxKeyBinder::IsTextEditingWindow(const wxWindow* window)

@@ -36,6 +36,8 @@ public:
     void AddCmd(std::unique_ptr<wxCmd> cmd);
     // Deletes every command.
     void Reset() { m_commands.clear(); }
+    // Replaces the commands by copies of other's; the attached windows stay as they are.
+    void CopyCmdsFrom(const wxKeyBinder& other);
 
     // Adds every item of the bar, submenus included, as a menu command with the item's
     // shortcut.
@@ -51,6 +53,8 @@ public:
     void Detach(wxWindow* window);
     void DetachAll();
     bool IsAttachedTo(wxWindow* window) const;
+    // The attached windows that still exist, in the order they were attached.
+    std::vector<wxWindow*> GetAttachedWindows() const;
 
     // One object per command, appended to value (which becomes an array); without commands
     // value stays as it was. Always true.

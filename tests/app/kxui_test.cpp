@@ -185,6 +185,10 @@ TEST_F(SharedResources, AnUnusableStoredProfileGivesTheDefaultAndStaysStored)
     KXConfig::Get()->GetConfigTable()->SetString("ui.menu.hotkeys", "[{\"id\": 16014, \"cmdtype\"");
     EXPECT_EQ(Shortcut(ProfileAtNextStart(), 16014), "F2");
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetString("ui.menu.hotkeys", ""), "[{\"id\": 16014, \"cmdtype\"");
+    // JSON that is no list of commands would leave the program without a single shortcut.
+    KXConfig::Get()->GetConfigTable()->SetString("ui.menu.hotkeys",
+                                                 R"({"id": 16014, "cmdtype": 4660, "shortcuts": ["F9"]})");
+    EXPECT_EQ(Shortcut(ProfileAtNextStart(), 16014), "F2");
 
     // A store of another settings format: its profile may name other commands.
     KXConfig::Get()->GetConfigTable()->SetString("ui.menu.hotkeys",

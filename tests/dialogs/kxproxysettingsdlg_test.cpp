@@ -5,6 +5,7 @@
 #include "core/kxproxysettings.h"
 #include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST_F(ProxyDialogTest, ManualConfigurationAndOKSavesTypeTwo)
         dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         EXPECT_TRUE(Find<wxPanel>(dialog, "manualpanel")->IsEnabled());
         Find<wxTextCtrl>(dialog, "proxyhost")->SetValue("gw.example");
-        Find<wxTextCtrl>(dialog, "proxyport")->SetValue("80a");
+        Find<wxTextCtrl>(dialog, "proxyport")->SetValue("8080");
         Find<wxTextCtrl>(dialog, "proxyusername")->SetValue("alice");
         Find<wxTextCtrl>(dialog, "proxypassword")->SetValue("secret");
         Click(dialog, wxID_OK);
@@ -165,7 +166,7 @@ TEST_F(ProxyDialogTest, ManualConfigurationAndOKSavesTypeTwo)
     EXPECT_EQ(stored["proxytype"].AsInt(), 2);
     EXPECT_TRUE(stored["useproxy"].AsBool());
     EXPECT_EQ(stored["proxyhost"].AsString(), "gw.example");
-    EXPECT_EQ(stored["proxyport"].AsInt(), -1) << "letters in the port";
+    EXPECT_EQ(stored["proxyport"].AsInt(), 8080);
     EXPECT_EQ(stored["proxyusername"].AsString(), "alice");
 }
 
@@ -188,6 +189,25 @@ TEST_F(ProxyDialogTest, NoProxyDisablesThePanelAndKeepsUseProxy)
     EXPECT_EQ(stored["proxytype"].AsInt(), 0);
     EXPECT_TRUE(stored["useproxy"].AsBool()) << "left as it was";
     EXPECT_EQ(stored["proxyport"].AsInt(), 3128);
+}
+
+TEST_F(ProxyDialogTest, APortThatIsNoPortIsRefusedAndTheStoredOneStays)
+{
+    for (const char* typed : {"80a", "65536", "-1"}) {
+        KXProxySettings settings;
+        settings.SetProxyType(2);
+        settings.SetProxyPort(3128);
+        kxtest::DialogWatch watch;
+        bool stillOpen = false;
+        RunDialog(settings, [&](KXProxySettingsDlg* dialog) {
+            Find<wxTextCtrl>(dialog, "proxyport")->SetValue(typed);
+            Click(dialog, wxID_OK);
+            stillOpen = dialog->IsModal();
+        });
+        EXPECT_TRUE(stillOpen) << typed;
+        EXPECT_EQ(watch.messages.size(), 1u) << typed;
+        EXPECT_EQ(settings.GetProxyPort(), 3128) << typed;
+    }
 }
 
 TEST_F(ProxyDialogTest, CancelWritesNothing)
