@@ -33,7 +33,7 @@
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
 #include "dialogs/kxauimanager.h"
-#include "dialogs/kxoptiondialog.h"
+#include "dialogs/options/kxoptiondialog.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "model/project/kxproject.h"
 #include "media/kxmedia.h"

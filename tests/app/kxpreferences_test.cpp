@@ -11,7 +11,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
-#include "dialogs/kxoptiondialog.h"
+#include "dialogs/options/kxoptiondialog.h"
 #include "platform/keybinder/keyconfigpanel.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"

@@ -2,7 +2,7 @@
 // and remembers, lazy loading and save-only-when-changed, what the General, Miscellaneous and
 // Hotkeys pages show for stored values and what they write back, and what the running
 // program is told. Controls are changed the way the toolkit reports a user's change.
-#include "dialogs/kxoptiondialog.h"
+#include "dialogs/options/kxoptiondialog.h"
 
 #include <functional>
 #include <map>
@@ -26,9 +26,9 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxproxysettings.h"
-#include "dialogs/kxgeneraloptionpanel.h"
-#include "dialogs/kxhotkeyoptionpanel.h"
-#include "dialogs/kxmiscoptionpanel.h"
+#include "dialogs/options/kxgeneraloptionpanel.h"
+#include "dialogs/options/kxhotkeyoptionpanel.h"
+#include "dialogs/options/kxmiscoptionpanel.h"
 #include "platform/json/jsonvalue.h"
 #include "platform/keybinder/keyconfigpanel.h"
 #include "tests/support/testsupport.h"

@@ -6,7 +6,7 @@
 
 #include <wx/panel.h>
 
-#include "dialogs/kxoptiondialog.h"
+#include "dialogs/options/kxoptiondialog.h"
 
 class wxButton;
 class wxKeyConfigPanel;

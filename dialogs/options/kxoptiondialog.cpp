@@ -1,4 +1,4 @@
-#include "dialogs/kxoptiondialog.h"
+#include "dialogs/options/kxoptiondialog.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +10,9 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
-#include "dialogs/kxgeneraloptionpanel.h"
-#include "dialogs/kxhotkeyoptionpanel.h"
-#include "dialogs/kxmiscoptionpanel.h"
+#include "dialogs/options/kxgeneraloptionpanel.h"
+#include "dialogs/options/kxhotkeyoptionpanel.h"
+#include "dialogs/options/kxmiscoptionpanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/kxmiscoptionpanel.h"
+#include "dialogs/options/kxmiscoptionpanel.h"
 
 #include <vector>
 

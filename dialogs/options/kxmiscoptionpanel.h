@@ -12,7 +12,7 @@
 #include <wx/arrstr.h>
 #include <wx/panel.h>
 
-#include "dialogs/kxoptiondialog.h"
+#include "dialogs/options/kxoptiondialog.h"
 
 class wxButton;
 class wxCheckBox;

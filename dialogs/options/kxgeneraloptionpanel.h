@@ -13,7 +13,7 @@
 #include <wx/arrstr.h>
 #include <wx/panel.h>
 
-#include "dialogs/kxoptiondialog.h"
+#include "dialogs/options/kxoptiondialog.h"
 #include "model/project/kxslide.h"
 
 class wxButton;

@@ -1,4 +1,4 @@
-#include "dialogs/kxhotkeyoptionpanel.h"
+#include "dialogs/options/kxhotkeyoptionpanel.h"
 
 #include <memory>
 

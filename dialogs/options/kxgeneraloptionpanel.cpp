@@ -1,4 +1,4 @@
-#include "dialogs/kxgeneraloptionpanel.h"
+#include "dialogs/options/kxgeneraloptionpanel.h"
 
 #include <algorithm>
 #include <vector>
