@@ -7,6 +7,9 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 
+#include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
+#include "document/kxdocumentui.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarymanager.h"
 #include "model/library/kxtemplatemanager.h"
@@ -201,6 +204,45 @@ void CKXLibraryPage::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
     default:
         break;
     }
+}
+
+void CKXLibraryPage::DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label)
+{
+    bool preset = false, used = false;
+    std::vector<CKXResourceItemInfo*> deletable;
+    for (CKXResourceItemInfo* item : resources) {
+        if (item->GetId() >= 1 && item->GetId() <= 1999)
+            preset = true;
+        else if (item->GetRefCount() > 0)
+            used = true;
+        else
+            deletable.push_back(item);
+    }
+    if (!deletable.empty()) {
+        if (GetShownSource() == kxLIB_SOURCE_LIBRARY) {
+            CKXResourcesTableMan* table = KXTemplateManager::Get()->GetResourcesTable();
+            for (CKXResourceItemInfo* item : deletable) {
+                item->SetDeleted(true);
+                if (table)
+                    table->UpdateItem(item);
+            }
+            kxSendLibraryNotice(kxLIBRARY_RESOURCES_REMOVED, deletable);
+        } else if (GetDocument()) {
+            auto command = std::make_unique<KXCommand>(GetDocument(), true, label, nullptr);
+            auto action = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_REMOVE_RESOURCES, false);
+            for (CKXResourceItemInfo* item : deletable)
+                action->AddResourceItemParam(item, false);
+            command->AddAction(std::move(action));
+            GetDocument()->SubmitCommand(std::move(command));
+        }
+    }
+    wxString message;
+    if (preset)
+        message = _("Preset library item is not removable.");
+    if (used)
+        message << (message.empty() ? "" : "\n") << _("Can not delete an item that is in use.");
+    if (!message.empty())
+        kxGetDocumentUI().Message(message, "Pellora", wxOK, nullptr);
 }
 
 void CKXLibraryPage::OnSourceRadio(wxCommandEvent&)

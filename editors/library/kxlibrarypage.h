@@ -66,6 +66,14 @@ protected:
     virtual void SelectResources(const std::vector<CKXResourceItemInfo*>&) {}
     // Repaints after a property change.
     virtual void RepaintList();
+    // At the next code-1 hint: reload the list, or repaint it.
+    void MarkReloadPending() { m_reloadPending = true; }
+    void MarkRepaintPending() { m_repaintPending = true; }
+    bool IsReloadPending() const { return m_reloadPending; }
+    // Deletes the unused user items among resources (one command labelled label for the
+    // project, flagged rows and a library notice for the library file), then says why the
+    // preset and used ones stay.
+    void DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label);
     // The first resource of the page's kind among the hint's parameters, or null.
     CKXResourceItemInfo* FirstPageItem(const CKXUpdateViewInfo& hint) const;
 

@@ -9,6 +9,7 @@
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxlibimagepanel.h"
+#include "editors/library/kxselectlibmediadialog.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/tracks/kxcursorpath.h"
@@ -74,6 +75,8 @@ bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxS
 void kxInstallImagePickers()
 {
     KXPropGridEntries::Get().pickLibraryItem = [](const KXPickerRequest& request) {
+        if (request.valueType == "kx_vt_media_resource")
+            return kxPickLibraryMedia(request);
         KXPickerAnswer answer;
         if (request.valueType != "kx_vt_image_resource")
             return answer;
