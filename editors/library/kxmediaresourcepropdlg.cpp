@@ -56,7 +56,9 @@ CKXMediaResourcePropDlg::CKXMediaResourcePropDlg(wxWindow* parent, wxWindowID id
     // General: name, player controls, facts, surface.
     auto* generalSizer = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, m_general, wxString());
-    wxWindow* boxWindow = box->GetStaticBox();
+    // The controls are the page's, not the frame's: GTK gives an empty label inside a frame a
+    // negative height.
+    wxWindow* boxWindow = m_general;
     auto* grid = new wxFlexGridSizer(2, 5, 5);
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(boxWindow, wxID_ANY, _("Name")), 0, wxALIGN_CENTER_VERTICAL);
@@ -97,6 +99,7 @@ CKXMediaResourcePropDlg::CKXMediaResourcePropDlg(wxWindow* parent, wxWindowID id
     m_surface = new CKXGraphicsContextVideoSurface(m_general, wxID_ANY);
     m_surface->SetBackgroundColour(page.IsOk() ? page : m_general->GetBackgroundColour());
     m_surface->SetOption(true);
+    m_surface->SetMinSize(wxSize(160, 120));
     generalSizer->Add(m_surface, 1, wxEXPAND | wxALL, 5);
     m_general->SetSizer(generalSizer);
 
@@ -108,8 +111,8 @@ CKXMediaResourcePropDlg::CKXMediaResourcePropDlg(wxWindow* parent, wxWindowID id
         auto* streamBox = new wxStaticBoxSizer(wxVERTICAL, m_details, kind == 0 ? _("Audio") : _("Video"));
         auto* values = new wxFlexGridSizer(2, 4, 5, 10);
         for (int i = 0; i < 3; ++i) {
-            values->Add(new wxStaticText(streamBox->GetStaticBox(), wxID_ANY, labels[kind * 3 + i]));
-            m_values[kind * 3 + i] = new wxStaticText(streamBox->GetStaticBox(), wxID_ANY, wxString());
+            values->Add(new wxStaticText(m_details, wxID_ANY, labels[kind * 3 + i]));
+            m_values[kind * 3 + i] = new wxStaticText(m_details, wxID_ANY, wxString());
             values->Add(m_values[kind * 3 + i]);
         }
         streamBox->Add(values, 0, wxEXPAND | wxALL, 5);
@@ -125,6 +128,9 @@ CKXMediaResourcePropDlg::CKXMediaResourcePropDlg(wxWindow* parent, wxWindowID id
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizer(sizer);
     SetMinSize(size);
+    wxSize best = GetBestSize();
+    best.IncTo(size);
+    SetSize(best);
     Layout();
 
     m_play->Bind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnPlay, this);
@@ -201,10 +207,8 @@ void CKXMediaResourcePropDlg::SetResource(CKXResourceItemInfo* resource)
                                       ? kxFormatBitrate(int(bitRate))
                                       : _("N/A kbps"));
         }
-        m_audioBox->ShowItems(audio);
-        m_audioBox->GetStaticBox()->Show(audio);
-        m_videoBox->ShowItems(video);
-        m_videoBox->GetStaticBox()->Show(video);
+        m_details->GetSizer()->Show(m_audioBox, audio, true);
+        m_details->GetSizer()->Show(m_videoBox, video, true);
         reader.reset();
     }
     m_general->Layout();

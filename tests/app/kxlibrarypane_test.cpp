@@ -15,6 +15,9 @@
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
+#include "editors/library/kxlibmediapanel.h"
+#include "editors/library/kxmediaresourcepropdlg.h"
+#include "editors/library/kxmediathumbnailctrl.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
 #include "editors/propgrid/kxpropgridpanel.h"
@@ -29,6 +32,8 @@
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "tests/app/projectwindowtest.h"
+#include "widgets/kxvideosurfacepanel.h"
+#include "tests/media/mediatestutil.h"
 #include "tests/support/wxguienv.h"
 
 namespace {
@@ -493,6 +498,90 @@ TEST_F(ImageMenu, EditOpensTheEditorWhoseSaveAddsOnePicture)
     CKXResourceItemInfo* saved = Resource("first_edited");
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->GetSize(), wxSize(30, 20));
+}
+
+// A project holding a four-second video "clip" of a moving test picture, without sound.
+class MediaPane : public LibraryPane
+{
+protected:
+    void Fill(CKXProject& project) override
+    {
+        const std::filesystem::path clip = m_dir / "clip.mp4";
+        ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-c:v",
+                                          "mpeg4"},
+                                         clip));
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0x7fff);
+        item->SetName("clip");
+        item->SetFormat("mp4");
+        item->SetSize(160, 120);
+        item->SetDuration(4000);
+        ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, kxtest::P(clip), false));
+    }
+    // A checksum of what the X server shows of window, from a grid of its pixels.
+    unsigned long Shot(wxWindow* window) const
+    {
+        const wxRect rect = window->GetScreenRect();
+        unsigned long sum = 0;
+        for (int y = 1; y < 8; ++y)
+            for (int x = 1; x < 8; ++x)
+                sum = sum * 31 + kxtest::ScreenPixel(m_screen.get(), rect.x + rect.width * x / 8,
+                                                     rect.y + rect.height * y / 8);
+        return sum;
+    }
+
+    kxtest::XDisplayPtr m_screen = kxtest::OpenTestDisplay();
+};
+
+// The clip selected on the Audio & Video page, its properties opened from the page's toolbar
+// command, Play clicked: the surface shows changing pictures; a second click pauses.
+TEST_F(MediaPane, PropertiesPlayTheSelectedVideoAndPause)
+{
+    if (!FrameOf(m_doc)->IsLibraryPanelShown())
+        Command(16028);
+    auto* library = dynamic_cast<CKXLibraryPanel*>(FrameOf(m_doc)->GetLibraryPanel());
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->GetPageCount(), 3u);
+    auto* page = dynamic_cast<CKXLibMediaPanel*>(library->GetLibraryPage(1));
+    ASSERT_NE(page, nullptr);
+    CKXResourceItemInfo* clip = Resource("clip");
+    ASSERT_NE(clip, nullptr);
+    page->GetMediaThumbnails()->SelectResource(clip);
+    ASSERT_EQ(page->GetMediaThumbnails()->GetSelectedResource(), clip);
+
+    const auto dialog = []() -> CKXMediaResourcePropDlg* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CKXMediaResourcePropDlg*>(window); found && found->IsShown())
+                return found;
+        return nullptr;
+    };
+    const auto play = [&]() -> wxWindow* { return dialog() ? dialog()->GetPlayButton() : nullptr; };
+    unsigned long last = 0;
+    int changes = 0;
+    bool paused = false;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(play), [&](kxtest::UiScript& s) { s.Click(play()); });
+    // A few different pictures in a row: frames are coming.
+    script.Then(
+        [&] {
+            if (dialog()->GetPlayer().GetState() != CKXMediaPlayer::kPlaying)
+                return false;
+            const unsigned long now = Shot(dialog()->GetSurface());
+            changes += now != last;
+            last = now;
+            return changes >= 3;
+        },
+        [&](kxtest::UiScript& s) { s.Click(play()); });
+    script.Then([&] { return dialog()->GetPlayer().GetState() == CKXMediaPlayer::kPaused; },
+                [&](kxtest::UiScript& s) {
+                    paused = true;
+                    s.Click(dialog()->FindWindow(wxID_CANCEL));
+                });
+    wxCommandEvent properties(wxEVT_TOOL, kxLIBMEDIA_PROPERTIES);
+    page->GetEventHandler()->ProcessEvent(properties);
+    EXPECT_TRUE(script.Done());
+    EXPECT_GE(changes, 3);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(dialog(), nullptr);
 }
 
 } // namespace
