@@ -563,7 +563,7 @@ TEST_F(MediaPane, PropertiesPlayTheSelectedVideoAndPause)
     // A few different pictures in a row: frames are coming.
     script.Then(
         [&] {
-            if (dialog()->GetPlayer().GetState() != CKXMediaPlayer::kPlaying)
+            if (!dialog() || dialog()->GetPlayer().GetState() != CKXMediaPlayer::kPlaying)
                 return false;
             const unsigned long now = Shot(dialog()->GetSurface());
             changes += now != last;
@@ -571,7 +571,7 @@ TEST_F(MediaPane, PropertiesPlayTheSelectedVideoAndPause)
             return changes >= 3;
         },
         [&](kxtest::UiScript& s) { s.Click(play()); });
-    script.Then([&] { return dialog()->GetPlayer().GetState() == CKXMediaPlayer::kPaused; },
+    script.Then([&] { return dialog() && dialog()->GetPlayer().GetState() == CKXMediaPlayer::kPaused; },
                 [&](kxtest::UiScript& s) {
                     paused = true;
                     s.Click(dialog()->FindWindow(wxID_CANCEL));
