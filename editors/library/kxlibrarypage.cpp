@@ -1,6 +1,8 @@
 #include "editors/library/kxlibrarypage.h"
 
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -270,6 +272,27 @@ void CKXLibraryPage::OnIdle(wxIdleEvent& event)
     const wxArrayString paths = m_pendingPaths;
     m_pendingPaths.clear();
     ImportPaths(paths);
+}
+
+void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND, 0);
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(&dialog, wxID_OK));
+    buttons->AddButton(new wxButton(&dialog, wxID_CANCEL));
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
+    dialog.SetSizer(sizer);
+    dialog.Layout();
+    wxThumbnailCtrl* list = page->GetThumbnails();
+    dialog.Bind(wxEVT_UPDATE_UI, [list](wxUpdateUIEvent& e) { e.Enable(!list->GetSelections().empty()); }, wxID_OK);
+    list->Bind(kxEVT_THUMBNAIL_LEFT_DCLICK, [&dialog, list](wxThumbnailEvent& e) {
+        if (dialog.IsModal() && !list->GetSelections().empty())
+            dialog.EndModal(wxID_OK);
+        else
+            e.Skip();
+    });
 }
 
 CKXLibEmptyPage::CKXLibEmptyPage(wxWindow* parent, const wxString& sourceTitle, int resourceKind, int shownSource)

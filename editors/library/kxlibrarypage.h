@@ -14,6 +14,7 @@
 class CKXProject;
 class CKXResourceItemInfo;
 class wxAuiToolBar;
+class wxDialog;
 class wxRadioButton;
 class wxStaticBoxSizer;
 class wxStaticLine;
@@ -100,6 +101,10 @@ private:
     std::vector<CKXResourceItemInfo*> m_selectAfterReload;
     wxArrayString m_pendingPaths;
 };
+
+// Lays out a picker: page above an OK/Cancel row, OK enabled while the page's list has a
+// selection, a double click on the list answering OK.
+void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page);
 
 // A page of the notebook whose contents are still to come: the frame with an empty list.
 class CKXLibEmptyPage : public CKXLibraryPage

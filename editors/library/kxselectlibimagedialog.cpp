@@ -1,9 +1,7 @@
 #include "editors/library/kxselectlibimagedialog.h"
 
-#include <wx/button.h>
 #include <wx/docview.h>
 #include <wx/intl.h>
-#include <wx/sizer.h>
 
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
@@ -19,25 +17,8 @@ CKXSelectLibImageDialog::CKXSelectLibImageDialog(wxWindow* parent, wxWindowID id
                                                  const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_panel = new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME);
-    sizer->Add(m_panel, 1, wxEXPAND, 0);
-    auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
-    SetSizer(sizer);
-    Layout();
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_panel->GetThumbnails()->GetSelections().empty()); },
-         wxID_OK);
-    // A double click picks the image at once.
-    m_panel->GetThumbnails()->Bind(kxEVT_THUMBNAIL_LEFT_DCLICK, [this](wxThumbnailEvent& e) {
-        if (IsModal() && !m_panel->GetThumbnails()->GetSelections().empty())
-            EndModal(wxID_OK);
-        else
-            e.Skip();
-    });
+    kxLayOutPicker(*this, m_panel);
 }
 
 CKXSelectLibImageDialog::~CKXSelectLibImageDialog()

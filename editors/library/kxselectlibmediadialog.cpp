@@ -1,8 +1,6 @@
 #include "editors/library/kxselectlibmediadialog.h"
 
-#include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/sizer.h>
 
 #include "editors/library/kxlibmediapanel.h"
 #include "editors/library/kxmediathumbnailctrl.h"
@@ -14,25 +12,8 @@ CKXSelectLibMediaDialog::CKXSelectLibMediaDialog(wxWindow* parent, wxWindowID id
                                                  const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_panel = new CKXLibMediaPanel(this, wxID_ANY, wxDefaultPosition, wxSize(332, 658), wxTAB_TRAVERSAL | wxBORDER_THEME);
-    sizer->Add(m_panel, 1, wxEXPAND, 0);
-    auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
-    SetSizer(sizer);
-    Layout();
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_panel->GetThumbnails()->GetSelections().empty()); },
-         wxID_OK);
-    // A double click picks the medium at once, as in the image picker.
-    m_panel->GetThumbnails()->Bind(kxEVT_THUMBNAIL_LEFT_DCLICK, [this](wxThumbnailEvent& e) {
-        if (IsModal() && !m_panel->GetThumbnails()->GetSelections().empty())
-            EndModal(wxID_OK);
-        else
-            e.Skip();
-    });
+    kxLayOutPicker(*this, m_panel);
 }
 
 CKXSelectLibMediaDialog::~CKXSelectLibMediaDialog()
