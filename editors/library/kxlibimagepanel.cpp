@@ -158,31 +158,6 @@ CKXLibImagePanel::CKXLibImagePanel(wxWindow* parent, wxWindowID id, const wxPoin
     Refill();
 }
 
-int CKXLibImagePanel::GetShownSource() const
-{
-    return m_images->GetSourceFilter();
-}
-
-void CKXLibImagePanel::SetShownSource(int source, bool refill)
-{
-    m_images->SetSourceFilter(source, refill);
-}
-
-void CKXLibImagePanel::Refill()
-{
-    m_images->Fill();
-}
-
-void CKXLibImagePanel::SetListProject(CKXProject* project)
-{
-    m_images->SetProject(project);
-}
-
-void CKXLibImagePanel::SelectResources(const std::vector<CKXResourceItemInfo*>& resources)
-{
-    m_images->SelectResources(resources);
-}
-
 void CKXLibImagePanel::ToggleFilter(int bits)
 {
     const int mask = m_images->GetSubtypeFilter();

@@ -165,31 +165,6 @@ CKXLibMediaPanel::CKXLibMediaPanel(wxWindow* parent, wxWindowID id, const wxPoin
     Refill();
 }
 
-int CKXLibMediaPanel::GetShownSource() const
-{
-    return m_media->GetSourceFilter();
-}
-
-void CKXLibMediaPanel::SetShownSource(int source, bool refill)
-{
-    m_media->SetSourceFilter(source, refill);
-}
-
-void CKXLibMediaPanel::Refill()
-{
-    m_media->Fill();
-}
-
-void CKXLibMediaPanel::SetListProject(CKXProject* project)
-{
-    m_media->SetProject(project);
-}
-
-void CKXLibMediaPanel::SelectResources(const std::vector<CKXResourceItemInfo*>& resources)
-{
-    m_media->SelectResources(resources);
-}
-
 void CKXLibMediaPanel::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
 {
     const bool project = GetShownSource() == kxLIB_SOURCE_PROJECT;

@@ -60,10 +60,6 @@ public:
                      const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
     CKXMediaThumbnailCtrl* GetMediaThumbnails() const { return m_media; }
-    int GetShownSource() const override;
-    void SetShownSource(int source, bool refill) override;
-    void Refill() override;
-    void SetListProject(CKXProject* project) override;
     void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override;
 
     // Files without an audio or video stream, or that cannot be opened, are counted and
@@ -83,8 +79,6 @@ public:
                                                    const wxString& extension, const wxString& filter)>;
     static void SetSavePathChooser(SavePathChooser chooser);
 
-protected:
-    void SelectResources(const std::vector<CKXResourceItemInfo*>& resources) override;
 
 private:
     void OnCommand(wxCommandEvent& event);

@@ -14,6 +14,7 @@
 #include "document/kxdocumentui.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarymanager.h"
+#include "editors/library/kxresourcethumbnailctrl.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
@@ -56,6 +57,7 @@ void CKXLibraryPage::BuildFrame(wxAuiToolBar* toolbar, wxThumbnailCtrl* thumbnai
 {
     m_toolbar = toolbar;
     m_thumbnails = thumbnails;
+    m_resources = dynamic_cast<CKXResourceThumbnailCtrl*>(thumbnails);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(toolbar, 0, wxEXPAND, 0);
     sizer->Add(thumbnails, 1, wxEXPAND, 0);
@@ -98,8 +100,17 @@ void CKXLibraryPage::SetSourceMode(int mode)
     Layout();
 }
 
+int CKXLibraryPage::GetShownSource() const
+{
+    return m_resources ? m_resources->GetSourceFilter() : m_shownSource;
+}
+
 void CKXLibraryPage::SetShownSource(int source, bool refill)
 {
+    if (m_resources) {
+        m_resources->SetSourceFilter(source, refill);
+        return;
+    }
     m_shownSource = source;
     if (refill)
         Refill();
@@ -107,8 +118,22 @@ void CKXLibraryPage::SetShownSource(int source, bool refill)
 
 void CKXLibraryPage::Refill()
 {
-    if (m_thumbnails)
+    if (m_resources)
+        m_resources->Fill();
+    else if (m_thumbnails)
         m_thumbnails->Clear();
+}
+
+void CKXLibraryPage::SetListProject(CKXProject* project)
+{
+    if (m_resources)
+        m_resources->SetProject(project);
+}
+
+void CKXLibraryPage::SelectResources(const std::vector<CKXResourceItemInfo*>& resources)
+{
+    if (m_resources)
+        m_resources->SelectResources(resources);
 }
 
 void CKXLibraryPage::RepaintList()
