@@ -342,7 +342,7 @@ void CKXChildFrame::CreatePanes()
     timeline->SetDocument(doc);
 
     KXLibraryHooks::Get().bitmap = [](const wxString& name, int size) {
-        return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : KXICON_24);
+        return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : size == 48 ? KXICON_48 : KXICON_24);
     };
     kxInstallImagePickers();
     InstallFormatDialogs();

@@ -158,31 +158,6 @@ CKXLibImagePanel::CKXLibImagePanel(wxWindow* parent, wxWindowID id, const wxPoin
     Refill();
 }
 
-int CKXLibImagePanel::GetShownSource() const
-{
-    return m_images->GetSourceFilter();
-}
-
-void CKXLibImagePanel::SetShownSource(int source, bool refill)
-{
-    m_images->SetSourceFilter(source, refill);
-}
-
-void CKXLibImagePanel::Refill()
-{
-    m_images->Fill();
-}
-
-void CKXLibImagePanel::SetListProject(CKXProject* project)
-{
-    m_images->SetProject(project);
-}
-
-void CKXLibImagePanel::SelectResources(const std::vector<CKXResourceItemInfo*>& resources)
-{
-    m_images->SelectResources(resources);
-}
-
 void CKXLibImagePanel::ToggleFilter(int bits)
 {
     const int mask = m_images->GetSubtypeFilter();
@@ -379,41 +354,7 @@ void CKXLibImagePanel::ImportImages(const wxArrayString& paths)
 
 void CKXLibImagePanel::DeleteImages(const std::vector<CKXResourceItemInfo*>& images)
 {
-    bool preset = false, used = false;
-    std::vector<CKXResourceItemInfo*> deletable;
-    for (CKXResourceItemInfo* image : images) {
-        if (image->GetId() >= 1 && image->GetId() <= 1999)
-            preset = true;
-        else if (image->GetRefCount() > 0)
-            used = true;
-        else
-            deletable.push_back(image);
-    }
-    if (!deletable.empty()) {
-        if (GetShownSource() == kxLIB_SOURCE_LIBRARY) {
-            CKXResourcesTableMan* table = KXTemplateManager::Get()->GetResourcesTable();
-            for (CKXResourceItemInfo* image : deletable) {
-                image->SetDeleted(true);
-                if (table)
-                    table->UpdateItem(image);
-            }
-            kxSendLibraryNotice(kxLIBRARY_RESOURCES_REMOVED, deletable);
-        } else if (GetDocument()) {
-            auto command = std::make_unique<KXCommand>(GetDocument(), true, _("Delete Image"), nullptr);
-            auto action = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_REMOVE_RESOURCES, false);
-            for (CKXResourceItemInfo* image : deletable)
-                action->AddResourceItemParam(image, false);
-            command->AddAction(std::move(action));
-            GetDocument()->SubmitCommand(std::move(command));
-        }
-    }
-    wxString message;
-    if (preset)
-        message = _("Preset library item is not removable.");
-    if (used)
-        message << (message.empty() ? "" : "\n") << _("Can not delete an item that is in use.");
-    if (!message.empty())
-        ImgMessage(message, "Pellora", wxOK, nullptr);
+    DeleteResources(images, _("Delete Image"));
 }
 
 void CKXLibImagePanel::ExportImages(const std::vector<CKXResourceItemInfo*>& images)

@@ -59,10 +59,6 @@ public:
                      const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
     CKXImageThumbnailCtrl* GetImageThumbnails() const { return m_images; }
-    int GetShownSource() const override;
-    void SetShownSource(int source, bool refill) override;
-    void Refill() override;
-    void SetListProject(CKXProject* project) override;
     // Files that are not images, cannot be read or are over the pixel cap are counted and
     // named in one message; the others go in.
     void ImportImages(const wxArrayString& paths);
@@ -73,8 +69,6 @@ public:
     void InsertAsSlides(const std::vector<CKXResourceItemInfo*>& images);
     void InsertAsShapes(const std::vector<CKXResourceItemInfo*>& images);
 
-protected:
-    void SelectResources(const std::vector<CKXResourceItemInfo*>& resources) override;
 
 private:
     void OnCommand(wxCommandEvent& event);

@@ -1,14 +1,20 @@
 #include "editors/library/kxlibrarypage.h"
 
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 
+#include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
+#include "document/kxdocumentui.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarymanager.h"
+#include "editors/library/kxresourcethumbnailctrl.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
@@ -51,6 +57,7 @@ void CKXLibraryPage::BuildFrame(wxAuiToolBar* toolbar, wxThumbnailCtrl* thumbnai
 {
     m_toolbar = toolbar;
     m_thumbnails = thumbnails;
+    m_resources = dynamic_cast<CKXResourceThumbnailCtrl*>(thumbnails);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(toolbar, 0, wxEXPAND, 0);
     sizer->Add(thumbnails, 1, wxEXPAND, 0);
@@ -93,8 +100,17 @@ void CKXLibraryPage::SetSourceMode(int mode)
     Layout();
 }
 
+int CKXLibraryPage::GetShownSource() const
+{
+    return m_resources ? m_resources->GetSourceFilter() : m_shownSource;
+}
+
 void CKXLibraryPage::SetShownSource(int source, bool refill)
 {
+    if (m_resources) {
+        m_resources->SetSourceFilter(source, refill);
+        return;
+    }
     m_shownSource = source;
     if (refill)
         Refill();
@@ -102,8 +118,22 @@ void CKXLibraryPage::SetShownSource(int source, bool refill)
 
 void CKXLibraryPage::Refill()
 {
-    if (m_thumbnails)
+    if (m_resources)
+        m_resources->Fill();
+    else if (m_thumbnails)
         m_thumbnails->Clear();
+}
+
+void CKXLibraryPage::SetListProject(CKXProject* project)
+{
+    if (m_resources)
+        m_resources->SetProject(project);
+}
+
+void CKXLibraryPage::SelectResources(const std::vector<CKXResourceItemInfo*>& resources)
+{
+    if (m_resources)
+        m_resources->SelectResources(resources);
 }
 
 void CKXLibraryPage::RepaintList()
@@ -203,6 +233,45 @@ void CKXLibraryPage::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
     }
 }
 
+void CKXLibraryPage::DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label)
+{
+    bool preset = false, used = false;
+    std::vector<CKXResourceItemInfo*> deletable;
+    for (CKXResourceItemInfo* item : resources) {
+        if (item->GetId() >= 1 && item->GetId() <= 1999)
+            preset = true;
+        else if (item->GetRefCount() > 0)
+            used = true;
+        else
+            deletable.push_back(item);
+    }
+    if (!deletable.empty()) {
+        if (GetShownSource() == kxLIB_SOURCE_LIBRARY) {
+            CKXResourcesTableMan* table = KXTemplateManager::Get()->GetResourcesTable();
+            for (CKXResourceItemInfo* item : deletable) {
+                item->SetDeleted(true);
+                if (table)
+                    table->UpdateItem(item);
+            }
+            kxSendLibraryNotice(kxLIBRARY_RESOURCES_REMOVED, deletable);
+        } else if (GetDocument()) {
+            auto command = std::make_unique<KXCommand>(GetDocument(), true, label, nullptr);
+            auto action = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_REMOVE_RESOURCES, false);
+            for (CKXResourceItemInfo* item : deletable)
+                action->AddResourceItemParam(item, false);
+            command->AddAction(std::move(action));
+            GetDocument()->SubmitCommand(std::move(command));
+        }
+    }
+    wxString message;
+    if (preset)
+        message = _("Preset library item is not removable.");
+    if (used)
+        message << (message.empty() ? "" : "\n") << _("Can not delete an item that is in use.");
+    if (!message.empty())
+        kxGetDocumentUI().Message(message, "Pellora", wxOK, nullptr);
+}
+
 void CKXLibraryPage::OnSourceRadio(wxCommandEvent&)
 {
     SetShownSource(m_project->GetValue() ? kxLIB_SOURCE_PROJECT : kxLIB_SOURCE_LIBRARY, true);
@@ -228,6 +297,27 @@ void CKXLibraryPage::OnIdle(wxIdleEvent& event)
     const wxArrayString paths = m_pendingPaths;
     m_pendingPaths.clear();
     ImportPaths(paths);
+}
+
+void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND, 0);
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(&dialog, wxID_OK));
+    buttons->AddButton(new wxButton(&dialog, wxID_CANCEL));
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
+    dialog.SetSizer(sizer);
+    dialog.Layout();
+    wxThumbnailCtrl* list = page->GetThumbnails();
+    dialog.Bind(wxEVT_UPDATE_UI, [list](wxUpdateUIEvent& e) { e.Enable(!list->GetSelections().empty()); }, wxID_OK);
+    list->Bind(kxEVT_THUMBNAIL_LEFT_DCLICK, [&dialog, list](wxThumbnailEvent& e) {
+        if (dialog.IsModal() && !list->GetSelections().empty())
+            dialog.EndModal(wxID_OK);
+        else
+            e.Skip();
+    });
 }
 
 CKXLibEmptyPage::CKXLibEmptyPage(wxWindow* parent, const wxString& sourceTitle, int resourceKind, int shownSource)

@@ -13,7 +13,9 @@
 
 class CKXProject;
 class CKXResourceItemInfo;
+class CKXResourceThumbnailCtrl;
 class wxAuiToolBar;
+class wxDialog;
 class wxRadioButton;
 class wxStaticBoxSizer;
 class wxStaticLine;
@@ -46,13 +48,13 @@ public:
     wxAuiToolBar* GetToolBar() const { return m_toolbar; }
     wxThumbnailCtrl* GetThumbnails() const { return m_thumbnails; }
 
-    // 1 library, 2 project.
-    virtual int GetShownSource() const { return m_shownSource; }
-    virtual void SetShownSource(int source, bool refill);
-    // Rebuilds the list from the tables (the base has nothing to list).
-    virtual void Refill();
+    // 1 library, 2 project: the resource grid's source, else the page's own.
+    int GetShownSource() const;
+    void SetShownSource(int source, bool refill);
+    // Rebuilds the list from the tables (a page without a resource grid has nothing to list).
+    void Refill();
     // The project whose items the list shows when it shows the project.
-    virtual void SetListProject(CKXProject*) {}
+    void SetListProject(CKXProject* project);
 
     // Paths dropped on the page, imported at the next idle time.
     void SetPendingPaths(const wxArrayString& paths) { m_pendingPaths = paths; }
@@ -63,9 +65,17 @@ protected:
     void BuildFrame(wxAuiToolBar* toolbar, wxThumbnailCtrl* thumbnails, const wxString& sourceTitle,
                     int libraryId = wxID_ANY, int projectId = wxID_ANY);
     // Selects the listed items of these resources, each scrolled into view.
-    virtual void SelectResources(const std::vector<CKXResourceItemInfo*>&) {}
+    void SelectResources(const std::vector<CKXResourceItemInfo*>& resources);
     // Repaints after a property change.
     virtual void RepaintList();
+    // At the next code-1 hint: reload the list, or repaint it.
+    void MarkReloadPending() { m_reloadPending = true; }
+    void MarkRepaintPending() { m_repaintPending = true; }
+    bool IsReloadPending() const { return m_reloadPending; }
+    // Deletes the unused user items among resources (one command labelled label for the
+    // project, flagged rows and a library notice for the library file), then says why the
+    // preset and used ones stay.
+    void DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label);
     // The first resource of the page's kind among the hint's parameters, or null.
     CKXResourceItemInfo* FirstPageItem(const CKXUpdateViewInfo& hint) const;
 
@@ -83,6 +93,8 @@ private:
     int m_resourceKind;
     wxAuiToolBar* m_toolbar = nullptr;
     wxThumbnailCtrl* m_thumbnails = nullptr;
+    // The same list when it is a resource grid.
+    CKXResourceThumbnailCtrl* m_resources = nullptr;
     wxRadioButton* m_library = nullptr;
     wxRadioButton* m_project = nullptr;
     wxStaticBoxSizer* m_sourceBox = nullptr;
@@ -92,6 +104,10 @@ private:
     std::vector<CKXResourceItemInfo*> m_selectAfterReload;
     wxArrayString m_pendingPaths;
 };
+
+// Lays out a picker: page above an OK/Cancel row, OK enabled while the page's list has a
+// selection, a double click on the list answering OK.
+void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page);
 
 // A page of the notebook whose contents are still to come: the frame with an empty list.
 class CKXLibEmptyPage : public CKXLibraryPage

@@ -7,6 +7,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "editors/library/kxlibimagepanel.h"
+#include "editors/library/kxlibmediapanel.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarypage.h"
 #include "model/resources/kxresourceitem.h"
@@ -30,7 +31,7 @@ CKXLibraryPanel::CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wx
 {
     CKXLibraryPage* pages[] = {
         new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-        new CKXLibEmptyPage(this, _("Show media in"), kxRESOURCE_AUDIO | kxRESOURCE_VIDEO, kxLIB_SOURCE_PROJECT),
+        new CKXLibMediaPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
         new CKXLibEmptyPage(this, _("Show styles in"), 0, kxLIB_SOURCE_LIBRARY),
     };
     const wxString captions[] = {_("Images"), _("Audio & Video"), _("Styles")};

@@ -1,14 +1,13 @@
 #include "editors/library/kxselectlibimagedialog.h"
 
-#include <wx/button.h>
 #include <wx/docview.h>
 #include <wx/intl.h>
-#include <wx/sizer.h>
 
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxlibimagepanel.h"
+#include "editors/library/kxselectlibmediadialog.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/tracks/kxcursorpath.h"
@@ -18,25 +17,8 @@ CKXSelectLibImageDialog::CKXSelectLibImageDialog(wxWindow* parent, wxWindowID id
                                                  const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_panel = new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME);
-    sizer->Add(m_panel, 1, wxEXPAND, 0);
-    auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
-    SetSizer(sizer);
-    Layout();
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_panel->GetThumbnails()->GetSelections().empty()); },
-         wxID_OK);
-    // A double click picks the image at once.
-    m_panel->GetThumbnails()->Bind(kxEVT_THUMBNAIL_LEFT_DCLICK, [this](wxThumbnailEvent& e) {
-        if (IsModal() && !m_panel->GetThumbnails()->GetSelections().empty())
-            EndModal(wxID_OK);
-        else
-            e.Skip();
-    });
+    kxLayOutPicker(*this, m_panel);
 }
 
 CKXSelectLibImageDialog::~CKXSelectLibImageDialog()
@@ -76,6 +58,8 @@ bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxS
 void kxInstallImagePickers()
 {
     KXPropGridEntries::Get().pickLibraryItem = [](const KXPickerRequest& request) {
+        if (request.valueType == "kx_vt_media_resource")
+            return kxPickLibraryMedia(request);
         KXPickerAnswer answer;
         if (request.valueType != "kx_vt_image_resource")
             return answer;

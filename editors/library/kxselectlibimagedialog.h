@@ -34,5 +34,6 @@ bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxS
                         CKXResourceItemInfo* current, int subtypeMask, bool showDeprecated,
                         CKXResourceItemInfo*& chosen, int sourceFilter = 0);
 
-// Installs the picker as the Properties panel's image picker and the cursor stop's chooser.
+// Installs the image picker as the Properties panel's image picker and the cursor stop's
+// chooser, and the media picker as its media picker.
 void kxInstallImagePickers();

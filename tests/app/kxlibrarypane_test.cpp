@@ -1,6 +1,7 @@
 // The Resources pane and Slide > "Slides From Images" on real project windows, driven with the
 // mouse through xdotool under Xvfb.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <memory>
@@ -14,18 +15,25 @@
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
+#include "editors/library/kxlibmediapanel.h"
+#include "editors/library/kxmediaresourcepropdlg.h"
+#include "editors/library/kxmediathumbnailctrl.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
 #include "editors/propgrid/kxpropgridpanel.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "tests/app/projectwindowtest.h"
+#include "widgets/kxvideosurfacepanel.h"
+#include "tests/media/mediatestutil.h"
 #include "tests/support/wxguienv.h"
 
 namespace {
@@ -370,6 +378,210 @@ TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
     auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetImage(), first);
+}
+
+// The entries of the Images page's context menu on the picture "first", sent as the menu
+// sends them once the thumbnail is selected.
+class ImageMenu : public LibraryPicker
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LibraryPicker::SetUp());
+        kxRegisterImageTemplate(m_docs.get());
+        if (!FrameOf(m_doc)->IsLibraryPanelShown())
+            Command(16028);
+        auto* library = dynamic_cast<CKXLibraryPanel*>(FrameOf(m_doc)->GetLibraryPanel());
+        ASSERT_NE(library, nullptr);
+        library->SetSelection(0);
+        m_page = dynamic_cast<CKXLibImagePanel*>(library->GetLibraryPage(0));
+        ASSERT_NE(m_page, nullptr);
+        m_first = Resource("first");
+        ASSERT_NE(m_first, nullptr);
+    }
+    void TearDown() override
+    {
+        // Editor windows go before the project they edit for.
+        std::vector<CKXDrawingDoc*> editors;
+        for (wxObject* object : m_docs->GetDocuments())
+            if (auto* editor = dynamic_cast<CKXDrawingDoc*>(object))
+                editors.push_back(editor);
+        for (CKXDrawingDoc* editor : editors) {
+            editor->Modify(false);
+            editor->DeleteAllViews();
+        }
+        LibraryPicker::TearDown();
+    }
+
+    void PickEntry(int id)
+    {
+        CKXImageThumbnailCtrl* images = m_page->GetImageThumbnails();
+        images->DeselectAll();
+        images->SelectResource(m_first);
+        ASSERT_EQ(images->GetSelectedResources(), std::vector<CKXResourceItemInfo*>{m_first});
+        wxCommandEvent entry(wxEVT_MENU, id);
+        m_page->GetEventHandler()->ProcessEvent(entry);
+    }
+    wxString LastLabel() const { return m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(); }
+
+    CKXLibImagePanel* m_page = nullptr;
+    CKXResourceItemInfo* m_first = nullptr;
+};
+
+// The three insert entries: each is one step that puts the picture on the current slide, or
+// after it as a slide's background, and is undone at once.
+TEST_F(ImageMenu, InsertEntriesAreOneStepEach)
+{
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    const int current = m_project->GetCurrentSlideIndex();
+    struct Entry
+    {
+        int id;
+        const char* label;
+        std::function<void()> check;
+    };
+    const Entry entries[] = {
+        {kxLIBIMG_INSERT_IMAGE, "Insert Image",
+         [&] {
+             auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
+             ASSERT_NE(picture, nullptr);
+             EXPECT_EQ(picture->GetImage(), m_first);
+             EXPECT_EQ(picture->GetRect(), wxRect(0, 0, 60, 40));
+         }},
+        {kxLIBIMG_INSERT_SHAPE, "Insert Shape",
+         [&] {
+             auto* shape = dynamic_cast<CKXNote*>(slide->GetControls().back());
+             ASSERT_NE(shape, nullptr);
+             EXPECT_EQ(shape->GetRect(), wxRect(0, 0, 60, 40));
+         }},
+        {kxLIBIMG_INSERT_SLIDE, "Insert Slide",
+         [&] {
+             ASSERT_EQ(m_project->GetSlideCount(), 4);
+             EXPECT_EQ(m_project->GetSlide(current + 1)->GetBgImage(), m_first);
+         }},
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.label);
+        const size_t controls = slide->GetControls().size();
+        const wxCommand* previous = m_doc->GetCommandProcessor()->GetCurrentCommand();
+        ASSERT_NO_FATAL_FAILURE(PickEntry(entry.id));
+        ASSERT_NE(m_doc->GetCommandProcessor()->GetCurrentCommand(), previous);
+        EXPECT_EQ(LastLabel(), entry.label);
+        entry.check();
+        ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+        EXPECT_EQ(slide->GetControls().size(), controls);
+        EXPECT_EQ(m_project->GetSlideCount(), 3);
+    }
+}
+
+// "Edit" opens the picture in the image editor; its save comes back as a new project picture
+// in one step.
+TEST_F(ImageMenu, EditOpensTheEditorWhoseSaveAddsOnePicture)
+{
+    const size_t before = History();
+    ASSERT_NO_FATAL_FAILURE(PickEntry(kxLIBIMG_EDIT));
+    CKXDrawingDoc* edited = nullptr;
+    for (wxObject* object : m_docs->GetDocuments())
+        if (auto* doc = dynamic_cast<CKXDrawingDoc*>(object))
+            edited = doc;
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->GetTitle(), "first_edited");
+    wxImage opened(edited->GetFilename(), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(opened.IsOk());
+    EXPECT_EQ(opened.GetSize(), wxSize(60, 40));
+    EXPECT_EQ(History(), before);
+
+    edited->SetImage(wxImage(30, 20));
+    ASSERT_TRUE(edited->OnSaveDocument(edited->GetFilename()));
+    ASSERT_EQ(History(), before + 1);
+    EXPECT_EQ(LastLabel(), "Edit Image");
+    CKXResourceItemInfo* saved = Resource("first_edited");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetSize(), wxSize(30, 20));
+}
+
+// A project holding a four-second video "clip" of a moving test picture, without sound.
+class MediaPane : public LibraryPane
+{
+protected:
+    void Fill(CKXProject& project) override
+    {
+        const std::filesystem::path clip = m_dir / "clip.mp4";
+        ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-c:v",
+                                          "mpeg4"},
+                                         clip));
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0x7fff);
+        item->SetName("clip");
+        item->SetFormat("mp4");
+        item->SetSize(160, 120);
+        item->SetDuration(4000);
+        ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, kxtest::P(clip), false));
+    }
+    // A checksum of what the X server shows of window, from a grid of its pixels.
+    unsigned long Shot(wxWindow* window) const
+    {
+        const wxRect rect = window->GetScreenRect();
+        unsigned long sum = 0;
+        for (int y = 1; y < 8; ++y)
+            for (int x = 1; x < 8; ++x)
+                sum = sum * 31 + kxtest::ScreenPixel(m_screen.get(), rect.x + rect.width * x / 8,
+                                                     rect.y + rect.height * y / 8);
+        return sum;
+    }
+
+    kxtest::XDisplayPtr m_screen = kxtest::OpenTestDisplay();
+};
+
+// The clip selected on the Audio & Video page, its properties opened from the page's toolbar
+// command, Play clicked: the surface shows changing pictures; a second click pauses.
+TEST_F(MediaPane, PropertiesPlayTheSelectedVideoAndPause)
+{
+    if (!FrameOf(m_doc)->IsLibraryPanelShown())
+        Command(16028);
+    auto* library = dynamic_cast<CKXLibraryPanel*>(FrameOf(m_doc)->GetLibraryPanel());
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->GetPageCount(), 3u);
+    auto* page = dynamic_cast<CKXLibMediaPanel*>(library->GetLibraryPage(1));
+    ASSERT_NE(page, nullptr);
+    CKXResourceItemInfo* clip = Resource("clip");
+    ASSERT_NE(clip, nullptr);
+    page->GetMediaThumbnails()->SelectResource(clip);
+    ASSERT_EQ(page->GetMediaThumbnails()->GetSelectedResource(), clip);
+
+    const auto dialog = []() -> CKXMediaResourcePropDlg* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CKXMediaResourcePropDlg*>(window); found && found->IsShown())
+                return found;
+        return nullptr;
+    };
+    const auto play = [&]() -> wxWindow* { return dialog() ? dialog()->GetPlayButton() : nullptr; };
+    unsigned long last = 0;
+    int changes = 0;
+    bool paused = false;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(play), [&](kxtest::UiScript& s) { s.Click(play()); });
+    // A few different pictures in a row: frames are coming.
+    script.Then(
+        [&] {
+            if (!dialog() || dialog()->GetPlayer().GetState() != CKXMediaPlayer::kPlaying)
+                return false;
+            const unsigned long now = Shot(dialog()->GetSurface());
+            changes += now != last;
+            last = now;
+            return changes >= 3;
+        },
+        [&](kxtest::UiScript& s) { s.Click(play()); });
+    script.Then([&] { return dialog() && dialog()->GetPlayer().GetState() == CKXMediaPlayer::kPaused; },
+                [&](kxtest::UiScript& s) {
+                    paused = true;
+                    s.Click(dialog()->FindWindow(wxID_CANCEL));
+                });
+    wxCommandEvent properties(wxEVT_TOOL, kxLIBMEDIA_PROPERTIES);
+    page->GetEventHandler()->ProcessEvent(properties);
+    EXPECT_TRUE(script.Done());
+    EXPECT_GE(changes, 3);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(dialog(), nullptr);
 }
 
 } // namespace
