@@ -7,7 +7,8 @@
 #    MenuIcon::Named[Disabled], "name");
 #  - pictures asked for by name (GetBitmap("name", ...), GetGraphicsBitmap("name", ...));
 #  - the timeline's toolbar (TimelineIcon(wxS("name"), ...), named("name"));
-#  - the cursor path's menu (AppendCursorMenuItem(..., "name")).
+#  - the cursor path's menu (AppendCursorMenuItem(..., "name"));
+#  - the library pages' tools (kxLibraryIcon("name"), {kxLIB..., _(".."), _(".."), "name", ...}).
 # Prints each missing name with the file that names it and exits 1 when there is any.
 set -euo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -31,6 +32,8 @@ used=$(
         uses "Get(?:Graphics)?Bitmap\\(\"\\K${name}(?=\")" app canvas editors dialogs timeline widgets imageeditor capture
         uses "(?:TimelineIcon\\(wxS\\(|named\\()\"\\K${name}(?=\")" timeline
         uses "AppendCursorMenuItem\\([^;]*,\\s*\"\\K${name}(?=\"\\);)" canvas
+        uses "kxLibraryIcon\\(\"\\K${name}(?=\")" editors
+        uses "\\{kxLIB[A-Z_]+,\\s*_\\(\"[^\"]*\"\\),\\s*_\\(\"[^\"]*\"\\),\\s*\"\\K${name}(?=\")" editors
     } | sort -u
 )
 
