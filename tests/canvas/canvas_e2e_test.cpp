@@ -84,11 +84,31 @@ struct Screen
         XDestroyImage(img);
         return pixels;
     }
+    // The top-left corner of the floating text toolbar: its frame's grey top edge, 270 pixels
+    // long.
+    std::optional<std::pair<int, int>> FindFloatingToolbar() const
+    {
+        constexpr unsigned long kFrameGrey = 0x868686u;
+        const int w = DisplayWidth(display, DefaultScreen(display));
+        const int h = DisplayHeight(display, DefaultScreen(display));
+        XImage* img = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
+        if (!img)
+            return std::nullopt;
+        std::optional<std::pair<int, int>> found;
+        for (int y = 0; y + 50 < h && !found; ++y)
+            for (int x = 0, run = 0; x < w && !found; ++x) {
+                run = (XGetPixel(img, x, y) & 0xFFFFFFu) == kFrameGrey ? run + 1 : 0;
+                if (run >= 260)
+                    found = std::make_pair(x - run, y);
+            }
+        XDestroyImage(img);
+        return found;
+    }
     Display* display;
 };
 
 // Makes a 480 x 270 project (all of it in view at the window's first size) with a blue slide holding notes at the given places and texts.
-void MakeProject(const fs::path& file, const std::vector<std::pair<wxRect, wxString>>& notes)
+void MakeProject(const fs::path& file, const std::vector<std::pair<wxRect, wxString>>& notes, std::uint32_t flags = 0)
 {
     ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
     CKXProject project;
@@ -101,6 +121,7 @@ void MakeProject(const fs::path& file, const std::vector<std::pair<wxRect, wxStr
         std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
         note->SetRect(rect);
         note->SetHtmlText(text);
+        note->SetFlags(note->GetFlags() | flags);
         ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
     }
     ASSERT_EQ(project.Save(), 0);
@@ -154,14 +175,19 @@ public:
     {
         return kxtest::WaitUntil([&] { return (At(x, y) != kSlideBlue) == object; }, 30s);
     }
-    // Ctrl+S until the file changes, then Ctrl+Q.
-    void SaveAndQuit(const fs::path& file)
+    // Ctrl+S until the file changes.
+    void Save(const fs::path& file)
     {
         const auto saved = fs::last_write_time(file);
         kxtest::FocusWindow(screen.display, main);
         ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+s"}));
         EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::last_write_time(file) != saved; }, 30s)) << "nothing was saved";
         std::this_thread::sleep_for(2s);
+    }
+    // Ctrl+S until the file changes, then Ctrl+Q.
+    void SaveAndQuit(const fs::path& file)
+    {
+        Save(file);
         ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+q"}));
         EXPECT_TRUE(m_pellora.Wait(30s).has_value()) << "Ctrl+Q did not end Pellora";
     }
@@ -246,9 +272,9 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
     kxtest::FocusWindow(app.screen.display, app.main);
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 140), std::to_string(app.oy + 90), "click",
                          "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "new"}));
-    // The editor's white page over the note tells that it is open.
-    constexpr unsigned long kWhite = 0xFFFFFFu;
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.At(220, 125) == kWhite; }, 60s)) << "the editor never opened";
+    // The floating toolbar beside the note tells that the editor is open.
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.screen.FindFloatingToolbar().has_value(); }, 60s))
+        << "the editor never opened";
     // The held keys reach the page once it has the focus, which on a busy machine comes after
     // it shows: leave the editor only once its page has stopped changing.
     std::vector<unsigned long> page;
@@ -261,7 +287,8 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
         return still >= 4;
     }, 60s)) << "the editor kept changing";
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 420), std::to_string(app.oy + 30), "click", "1"}));
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.At(220, 125) != kWhite; }, 30s)) << "the editor stayed open";
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return !app.screen.FindFloatingToolbar().has_value(); }, 30s))
+        << "the editor stayed open";
     ASSERT_NO_FATAL_FAILURE(app.SaveAndQuit(file));
 
     const auto objects = ReadBack(file);
@@ -269,6 +296,52 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
     EXPECT_NE(objects[0].second.Find("new"), wxNOT_FOUND) << objects[0].second;
     EXPECT_EQ(objects[0].second.Find("old"), wxNOT_FOUND) << objects[0].second;
     EXPECT_EQ(objects[1].second, "<p>other</p>");
+}
+
+// The floating toolbar as a user meets it: the text of an autofit note typed past its width
+// grows the note, the toolbar's Bold formats the selection, and leaving the note records one
+// "Change Text" step that holds both, which one Ctrl+Z takes back.
+TEST(CanvasEndToEnd, FloatingToolbarBoldAndAGrownNoteAreOneStep)
+{
+    kxtest::TempHome home;
+    kxtest::TempDir dir;
+    const fs::path file = dir.Path() / "bold.lwproj";
+    const wxRect start(40, 110, 90, 40);
+    ASSERT_NO_FATAL_FAILURE(MakeProject(file, {{start, "<p>Hi</p>"}}, 0x4000000u));
+    RunningPellora app(file);
+    ASSERT_NO_FATAL_FAILURE(app.Start());
+
+    kxtest::FocusWindow(app.screen.display, app.main);
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 85), std::to_string(app.oy + 130), "click",
+                                    "--repeat", "2", "--delay", "80", "1"}));
+    std::optional<std::pair<int, int>> toolbar;
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return (toolbar = app.screen.FindFloatingToolbar()).has_value(); }, 60s))
+        << "the floating toolbar never showed";
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+a", "type", "--delay", "30", "Typed well past the width"}));
+    // Bold, the lower row's first tool, on everything.
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+a"}));
+    std::this_thread::sleep_for(1s);
+    toolbar = app.screen.FindFloatingToolbar();
+    ASSERT_TRUE(toolbar.has_value()) << "the floating toolbar went away";
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(toolbar->first + 13), std::to_string(toolbar->second + 37),
+                                    "click", "1"}));
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 420), std::to_string(app.oy + 30), "click", "1"}));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return !app.screen.FindFloatingToolbar().has_value(); }, 30s))
+        << "the edit did not end";
+    ASSERT_NO_FATAL_FAILURE(app.Save(file));
+    auto objects = ReadBack(file);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_TRUE(objects[0].second.Contains("Typed well past the width")) << objects[0].second;
+    EXPECT_TRUE(objects[0].second.Contains("<b>")) << objects[0].second;
+    EXPECT_GT(objects[0].first.width, start.width) << "the autofit note did not grow";
+
+    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+z"}));
+    ASSERT_NO_FATAL_FAILURE(app.SaveAndQuit(file));
+    objects = ReadBack(file);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].second, "<p>Hi</p>");
+    EXPECT_EQ(objects[0].first, start) << "one Ctrl+Z takes text and size back together";
 }
 
 } // namespace
