@@ -53,12 +53,6 @@ void PanelAddTool(wxAuiToolBar* bar, const PanelTool& tool)
     bar->AddTool(tool.id, text, icon, wxNullBitmap, tool.kind, text, text, nullptr);
 }
 
-bool PanelEditorHasFocus(const wxHTMLEditor* editor)
-{
-    const wxWindow* focus = wxWindow::FindFocus();
-    return focus && (focus == editor || editor->IsDescendant(const_cast<wxWindow*>(focus)));
-}
-
 } // namespace
 
 CKXHTMLEditorPanel::CKXHTMLEditorPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -261,22 +255,12 @@ void CKXHTMLEditorPanel::OnUpdateUI(wxUpdateUIEvent& event)
     }
     // The boxes follow the caret only while the editor has the focus, so a value being typed
     // into a box stays.
-    if (!PanelEditorHasFocus(m_editor))
+    if (!kxHasFocusWithin(m_editor))
         return;
-    if (id == kxID_FONT_FACE_BOX && event.GetEventObject() == m_face) {
-        wxString face = m_editor->GetCurrentFontFace().BeforeFirst(',').Strip(wxString::both);
-        for (const char* quote : {"'", "\""})
-            if (face.length() >= 2 && face.StartsWith(quote) && face.EndsWith(quote))
-                face = face.Mid(1, face.length() - 2);
-        face = kxGetLocalFontFaceName(face);
-        if (m_face->GetValue() != face)
-            m_face->SetValue(face);
-    } else if (id == kxID_FONT_SIZE_BOX && event.GetEventObject() == m_size) {
-        const int size = kxFontSizeForBox(m_editor->GetCurrentFontSize(), 1.0);
-        long shown = 0;
-        if (!m_size->GetValue().ToLong(&shown, 10) || shown != size)
-            m_size->SetValue(wxString::Format("%d", size));
-    }
+    if (id == kxID_FONT_FACE_BOX && event.GetEventObject() == m_face)
+        kxShowCaretFace(m_face, m_editor->GetCurrentFontFace());
+    else if (id == kxID_FONT_SIZE_BOX && event.GetEventObject() == m_size)
+        kxShowCaretSize(m_size, m_editor->GetCurrentFontSize(), 1.0);
 }
 
 void CKXHTMLEditorPanel::OnFace(wxCommandEvent& event)

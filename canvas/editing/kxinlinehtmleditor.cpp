@@ -123,13 +123,6 @@ wxString InlineBoxText(const wxCommandEvent& event)
     return event.GetString();
 }
 
-// A box that the user is typing into keeps what is typed.
-bool InlineBoxHasFocus(const wxWindow* box)
-{
-    const wxWindow* focus = wxWindow::FindFocus();
-    return focus && (focus == box || box->IsDescendant(const_cast<wxWindow*>(focus)));
-}
-
 } // namespace
 
 CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -453,27 +446,15 @@ bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event)
         event.Enable(!address.empty());
         return true;
     }
-    case kxID_FORMAT_FONT_NAME: {
-        auto* box = dynamic_cast<CKXFontComboBox*>(event.GetEventObject());
-        if (!box || InlineBoxHasFocus(box))
-            return true;
-        wxString face = GetCurrentFontFace().BeforeFirst(',').Strip(wxString::both);
-        for (const char* quote : {"'", "\""})
-            if (face.length() >= 2 && face.StartsWith(quote) && face.EndsWith(quote))
-                face = face.Mid(1, face.length() - 2);
-        face = kxGetLocalFontFaceName(face);
-        if (box->GetValue() != face)
-            box->SetValue(face);
-        return true;
-    }
+    case kxID_FORMAT_FONT_NAME:
     case kxID_FORMAT_FONT_SIZE: {
+        // Only the boxes' own events, and not while the user types into one.
         auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject());
-        if (!box || InlineBoxHasFocus(box))
-            return true;
-        const int size = kxFontSizeForBox(GetCurrentFontSize(), GetTextZoom());
-        long shown = 0;
-        if (!box->GetValue().ToLong(&shown, 10) || shown != size)
-            box->SetValue(wxString::Format("%d", size));
+        auto* face = dynamic_cast<CKXFontComboBox*>(event.GetEventObject());
+        if (event.GetId() == kxID_FORMAT_FONT_NAME && face && !kxHasFocusWithin(face))
+            kxShowCaretFace(face, GetCurrentFontFace());
+        else if (event.GetId() == kxID_FORMAT_FONT_SIZE && box && !kxHasFocusWithin(box))
+            kxShowCaretSize(box, GetCurrentFontSize(), GetTextZoom());
         return true;
     }
     case kxID_FORMAT_TEXT_COLOR:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <wx/aui/auibar.h>
+#include <wx/textentry.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -13,6 +14,7 @@
 #include "canvas/editing/kxstylepages.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxfontnames.h"
 #include "platform/keybinder/keybinder.h"
 #include "widgets/kxdropdownpanels.h"
 
@@ -115,6 +117,31 @@ wxBitmap kxRichTextIcon(const wxString& name)
         for (int x = 0; x < 16; ++x)
             blank.SetAlpha(x, y, 0);
     return wxBitmap(blank);
+}
+
+void kxShowCaretFace(wxTextEntry* box, const wxString& currentFace)
+{
+    wxString face = currentFace.BeforeFirst(',').Strip(wxString::both);
+    for (const char* quote : {"'", "\""})
+        if (face.length() >= 2 && face.StartsWith(quote) && face.EndsWith(quote))
+            face = face.Mid(1, face.length() - 2);
+    face = kxGetLocalFontFaceName(face);
+    if (box->GetValue() != face)
+        box->SetValue(face);
+}
+
+void kxShowCaretSize(wxTextEntry* box, const wxString& currentSize, double zoom)
+{
+    const int size = kxFontSizeForBox(currentSize, zoom);
+    long shown = 0;
+    if (!box->GetValue().ToLong(&shown, 10) || shown != size)
+        box->SetValue(wxString::Format("%d", size));
+}
+
+bool kxHasFocusWithin(const wxWindow* window)
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    return window && focus && (focus == window || window->IsDescendant(const_cast<wxWindow*>(focus)));
 }
 
 wxString kxColourToHtml(long colour)

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 class wxAuiToolBar;
+class wxTextEntry;
 class wxHTMLEditor;
 class wxKeyProfile;
 class wxMenu;
@@ -55,6 +56,13 @@ int kxFontSizeForBox(const wxString& currentSize, double zoom);
 // A 16-pixel tool icon of the program folder; a blank one when there is none, so the tool
 // still has its place.
 wxBitmap kxRichTextIcon(const wxString& name);
+// The font boxes following the caret: the first family of the editor's face list, unquoted, in
+// the system language; the caret's size as a whole number. Set only when the box differs.
+void kxShowCaretFace(wxTextEntry* box, const wxString& currentFace);
+void kxShowCaretSize(wxTextEntry* box, const wxString& currentSize, double zoom);
+// Whether the window or one inside it has the keyboard focus.
+bool kxHasFocusWithin(const wxWindow* window);
+
 // "#rrggbb" of a drop-down colour; empty for a negative one (none, automatic).
 wxString kxColourToHtml(long colour);
 // The tool's icon with its bottom four rows painted in the colour (left as is when negative).

@@ -313,11 +313,13 @@ TEST(CanvasEndToEnd, FloatingToolbarBoldAndAGrownNoteAreOneStep)
 
     kxtest::FocusWindow(app.screen.display, app.main);
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 85), std::to_string(app.oy + 130), "click",
-                                    "--repeat", "2", "--delay", "80", "1"}));
+                                    "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "--delay", "30",
+                                    "Typed well past the width"}));
     std::optional<std::pair<int, int>> toolbar;
     ASSERT_TRUE(kxtest::WaitUntil([&] { return (toolbar = app.screen.FindFloatingToolbar()).has_value(); }, 60s))
         << "the floating toolbar never showed";
-    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+a", "type", "--delay", "30", "Typed well past the width"}));
+    // The held keys reach the page once it has the focus; the note then grows with them.
+    std::this_thread::sleep_for(3s);
     // Bold, the lower row's first tool, on everything.
     ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+a"}));
     std::this_thread::sleep_for(1s);
@@ -330,7 +332,10 @@ TEST(CanvasEndToEnd, FloatingToolbarBoldAndAGrownNoteAreOneStep)
     ASSERT_TRUE(kxtest::WaitUntil([&] { return !app.screen.FindFloatingToolbar().has_value(); }, 30s))
         << "the edit did not end";
     ASSERT_NO_FATAL_FAILURE(app.Save(file));
-    auto objects = ReadBack(file);
+    // The running program holds its file: what it saved is read from a copy.
+    const fs::path copy = dir.Path() / "saved.lwproj";
+    fs::copy_file(file, copy);
+    auto objects = ReadBack(copy);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_TRUE(objects[0].second.Contains("Typed well past the width")) << objects[0].second;
     EXPECT_TRUE(objects[0].second.Contains("<b>")) << objects[0].second;

@@ -39,22 +39,24 @@ protected:
         kxtest::YieldFor(50);
     }
     wxString Body() { return m_panel->GetEditor()->GetBodyInnerHTMLContent(4); }
-    // Types into the size box as a user does: its text replaced, Enter.
+    // The frame has the keyboard, as after a click into it.
+    void FocusFrame()
+    {
+        m_display = kxtest::OpenTestDisplay();
+        ASSERT_TRUE(m_display);
+        Window window = 0;
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return (window = kxtest::FindWindowByTitle(m_display.get(), kPanelTitle)); }));
+        kxtest::FocusWindow(m_display.get(), window);
+        const wxPoint at = m_panel->GetEditor()->GetWebView()->GetScreenPosition() + wxPoint(5, 5);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    }
+    // Types into the size box as a user does: its text replaced, Enter. The box is narrow,
+    // most of it its arrow: the user tabs into its text.
     void TypeSize(const std::string& text)
     {
-        if (!m_display) {
-            m_display = kxtest::OpenTestDisplay();
-            ASSERT_TRUE(m_display);
-            Window window = 0;
-            ASSERT_TRUE(kxtest::PumpUntil([&] {
-                window = kxtest::FindWindowByTitle(m_display.get(), kPanelTitle);
-                return window != 0;
-            }));
-            kxtest::FocusWindow(m_display.get(), window);
-        }
-        // The box is narrow, most of it its arrow: the user tabs into its text instead.
-        m_panel->GetSizeBox()->SetFocus();
-        kxtest::YieldFor(100);
+        wxComboBox* box = m_panel->GetSizeBox();
+        box->SetFocus();
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return kxHasFocusWithin(box); }));
         ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+a", "BackSpace"}));
         ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", text}));
         ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Return"}));
@@ -68,10 +70,12 @@ protected:
 
 TEST_F(HtmlEditorPanel, SizeBoxAppliesWholePixelsAndShowsTheCaretSizeOtherwise)
 {
+    ASSERT_NO_FATAL_FAILURE(FocusFrame());
     wxHTMLEditor* editor = m_panel->GetEditor();
     editor->EditSelectAll();
     TypeSize("14");
-    EXPECT_TRUE(kxtest::YieldUntil([&] { return Body().Contains("font-size: 14px"); })) << Body();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return Body().Contains("font-size: 14px"); }))
+        << Body() << " with " << m_panel->GetSizeBox()->GetValue() << " in the box";
 
     editor->EditSelectAll();
     const wxString before = Body();
