@@ -313,18 +313,22 @@ TEST(CanvasEndToEnd, FloatingToolbarBoldAndAGrownNoteAreOneStep)
 
     kxtest::FocusWindow(app.screen.display, app.main);
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 85), std::to_string(app.oy + 130), "click",
-                                    "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "--delay", "30",
-                                    "Typed well past the width"}));
+                                    "--repeat", "2", "--delay", "80", "1"}));
     std::optional<std::pair<int, int>> toolbar;
     ASSERT_TRUE(kxtest::WaitUntil([&] { return (toolbar = app.screen.FindFloatingToolbar()).has_value(); }, 60s))
         << "the floating toolbar never showed";
-    // The held keys reach the page once it has the focus; the note then grows with them.
-    std::this_thread::sleep_for(3s);
+    // Into the text, then typing: the note grows with it. The toolbar sits 20 pixels above the
+    // editor and aligned with its left edge.
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(toolbar->first + 4), std::to_string(toolbar->second + 74),
+                                    "click", "1", "key", "ctrl+a", "type", "--delay", "30", "Typed well past the width"}));
+    std::this_thread::sleep_for(2s);
     // Bold, the lower row's first tool, on everything.
     ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+a"}));
     std::this_thread::sleep_for(1s);
-    toolbar = app.screen.FindFloatingToolbar();
-    ASSERT_TRUE(toolbar.has_value()) << "the floating toolbar went away";
+    // The toolbar followed the growing note: it is found once repainted where it went.
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return (toolbar = app.screen.FindFloatingToolbar()).has_value(); }, 20s))
+        << "the floating toolbar went away";
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(toolbar->first + 13), std::to_string(toolbar->second + 37),
                                     "click", "1"}));
     std::this_thread::sleep_for(2s);
@@ -337,7 +341,10 @@ TEST(CanvasEndToEnd, FloatingToolbarBoldAndAGrownNoteAreOneStep)
     fs::copy_file(file, copy);
     auto objects = ReadBack(copy);
     ASSERT_EQ(objects.size(), 1u);
-    EXPECT_TRUE(objects[0].second.Contains("Typed well past the width")) << objects[0].second;
+    wxString text = objects[0].second;
+    text.Replace("<b>", "");
+    text.Replace("</b>", "");
+    EXPECT_TRUE(text.Contains("Typed well past the width")) << objects[0].second;
     EXPECT_TRUE(objects[0].second.Contains("<b>")) << objects[0].second;
     EXPECT_GT(objects[0].first.width, start.width) << "the autofit note did not grow";
 

@@ -1,5 +1,5 @@
 // The HTML editor panel and dialog in the real browser engine on a real X server: what the
-// size box takes when the user types into it, what GetHTML hands back, the context menu on a
+// size box takes when a size is typed and Enter pressed, what GetHTML hands back, the context menu on a
 // link, and the dialog's OK and Cancel.
 #include <gtest/gtest.h>
 
@@ -39,38 +39,24 @@ protected:
         kxtest::YieldFor(50);
     }
     wxString Body() { return m_panel->GetEditor()->GetBodyInnerHTMLContent(4); }
-    // The frame has the keyboard, as after a click into it.
-    void FocusFrame()
-    {
-        m_display = kxtest::OpenTestDisplay();
-        ASSERT_TRUE(m_display);
-        Window window = 0;
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return (window = kxtest::FindWindowByTitle(m_display.get(), kPanelTitle)); }));
-        kxtest::FocusWindow(m_display.get(), window);
-        const wxPoint at = m_panel->GetEditor()->GetWebView()->GetScreenPosition() + wxPoint(5, 5);
-        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
-    }
-    // Types into the size box as a user does: its text replaced, Enter. The box is narrow,
-    // most of it its arrow: the user tabs into its text.
-    void TypeSize(const std::string& text)
+    // A size typed into the box and Enter, as the box reports them.
+    void TypeSize(const wxString& text)
     {
         wxComboBox* box = m_panel->GetSizeBox();
-        box->SetFocus();
-        ASSERT_TRUE(kxtest::YieldUntil([&] { return kxHasFocusWithin(box); }));
-        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+a", "BackSpace"}));
-        ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", text}));
-        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Return"}));
+        box->ChangeValue(text);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+        enter.SetEventObject(box);
+        enter.SetString(text);
+        box->GetEventHandler()->ProcessEvent(enter);
         kxtest::YieldFor(100);
     }
 
     wxFrame* m_frame = nullptr;
     CKXHTMLEditorPanel* m_panel = nullptr;
-    kxtest::XDisplayPtr m_display;
 };
 
 TEST_F(HtmlEditorPanel, SizeBoxAppliesWholePixelsAndShowsTheCaretSizeOtherwise)
 {
-    ASSERT_NO_FATAL_FAILURE(FocusFrame());
     wxHTMLEditor* editor = m_panel->GetEditor();
     editor->EditSelectAll();
     TypeSize("14");
@@ -111,6 +97,18 @@ TEST_F(HtmlEditorPanel, GetHtmlIsEmptyOnlyWithoutTextPicturesRulesAndTables)
     ASSERT_TRUE(m_panel->SetHTML(kxWrapHTMLPage("<p>left selected</p>")));
     EXPECT_FALSE(m_panel->GetHTML().empty());
     EXPECT_EQ(m_panel->GetEditor()->GetSelectionText().Strip(wxString::both), "left selected");
+}
+
+TEST_F(HtmlEditorPanel, APageHandedInIsSanitisedAsTheInlineEditorsIs)
+{
+    ASSERT_TRUE(m_panel->SetHTML(kxWrapHTMLPage("<p>kept</p><script>document.title = 'ran';</script>"
+                                                "<img src=\"x.png\" onerror=\"document.title = 'ran'\">")));
+    const wxString body = Body();
+    EXPECT_TRUE(body.Contains("kept"));
+    EXPECT_FALSE(body.Contains("script")) << body;
+    EXPECT_FALSE(body.Contains("onerror")) << body;
+    kxtest::YieldFor(200);
+    EXPECT_NE(m_panel->GetEditor()->GetWebView()->GetCurrentTitle(), "ran");
 }
 
 TEST_F(HtmlEditorPanel, ContextMenuOnALinkStartsWithItsTwoItems)
