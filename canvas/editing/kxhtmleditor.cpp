@@ -488,7 +488,12 @@ void wxHTMLEditor::Exec(const wxString& script)
 {
     // The state comes back with the script's result, so the caret's state is current the
     // moment the command returns.
-    RunEditorScript("document.body.focus(); " + script + "; window.pelloraState ? window.pelloraState() : 'ok'");
+    // Focusing the body from outside (a floating toolbar's click) would move the caret to its
+    // start: the selection is put back after the focus.
+    RunEditorScript("(() => { if (document.activeElement !== document.body) {"
+                    " const s = window.getSelection(); const r = s.rangeCount ? s.getRangeAt(0).cloneRange() : null;"
+                    " document.body.focus(); if (r) { s.removeAllRanges(); s.addRange(r); } } })(); " +
+                    script + "; window.pelloraState ? window.pelloraState() : 'ok'");
 }
 
 bool wxHTMLEditor::OpenHTML(const wxString& location, const wxString& html, const wxString& bodyCss)

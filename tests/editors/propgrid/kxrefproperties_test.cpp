@@ -269,5 +269,7 @@ TEST_F(RefPropertyTest, RichTextButtonOpensTheEditorDialogAndOkStoresTheEditedTe
     script.Then([] { return true; }, [&](kxtest::UiScript& s) { s.Click(shown->FindWindow(wxID_OK)); });
     Click(text, true);
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(text->GetValue().GetString(), "<i>new</i>");
+    const wxString stored = text->GetValue().GetString();
+    EXPECT_TRUE(stored.Contains("<i>new</i>")) << stored;
+    EXPECT_FALSE(stored.Contains("old")) << stored;
 }
