@@ -480,15 +480,8 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
         PushStatusText(_("Loading HTML Rendering Engine..."), 0);
         // The engine needs no start of its own here (its profile folder is made by the editor
         // that uses it); what can fail is its absence.
-        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
             wxLogError("Error initializing HTML Rendering Engine");
-        } else if (!m_warmWebView) {
-            // A hidden view starts the engine's processes now, so the first text edit opens
-            // without that wait.
-            m_warmWebView = wxWebView::New(this, wxID_ANY, "about:blank", wxPoint(-10, -10), wxSize(1, 1));
-            if (m_warmWebView)
-                m_warmWebView->Hide();
-        }
         CheckProjectRecovery();
         PopStatusText(0);
     }

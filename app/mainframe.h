@@ -210,7 +210,6 @@ private:
     std::function<void()> m_afterFirstPaint;
     bool m_updateCheckDue = false;
     bool m_firstIdleDone = false;
-    wxWindow* m_warmWebView = nullptr;
     // The title given at construction; a project window in front adds its project to it.
     const wxString m_productTitle = GetTitle();
     std::function<wxDateTime()> m_clock;
