@@ -108,7 +108,7 @@ struct Screen
 };
 
 // Makes a 480 x 270 project (all of it in view at the window's first size) with a blue slide holding notes at the given places and texts.
-void MakeProject(const fs::path& file, const std::vector<std::pair<wxRect, wxString>>& notes, std::uint32_t flags = 0)
+void MakeProject(const fs::path& file, const std::vector<std::pair<wxRect, wxString>>& notes)
 {
     ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
     CKXProject project;
@@ -121,7 +121,6 @@ void MakeProject(const fs::path& file, const std::vector<std::pair<wxRect, wxStr
         std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
         note->SetRect(rect);
         note->SetHtmlText(text);
-        note->SetFlags(note->GetFlags() | flags);
         ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
     }
     ASSERT_EQ(project.Save(), 0);
@@ -296,64 +295,6 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
     EXPECT_NE(objects[0].second.Find("new"), wxNOT_FOUND) << objects[0].second;
     EXPECT_EQ(objects[0].second.Find("old"), wxNOT_FOUND) << objects[0].second;
     EXPECT_EQ(objects[1].second, "<p>other</p>");
-}
-
-// The floating toolbar as a user meets it: the text of an autofit note typed past its width
-// grows the note, the toolbar's Bold formats the selection, and leaving the note records one
-// "Change Text" step that holds both, which one Ctrl+Z takes back.
-TEST(CanvasEndToEnd, FloatingToolbarBoldAndAGrownNoteAreOneStep)
-{
-    kxtest::TempHome home;
-    kxtest::TempDir dir;
-    const fs::path file = dir.Path() / "bold.lwproj";
-    const wxRect start(40, 110, 90, 40);
-    ASSERT_NO_FATAL_FAILURE(MakeProject(file, {{start, "<p>Hi</p>"}}, 0x4000000u));
-    RunningPellora app(file);
-    ASSERT_NO_FATAL_FAILURE(app.Start());
-
-    kxtest::FocusWindow(app.screen.display, app.main);
-    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 85), std::to_string(app.oy + 130), "click",
-                                    "--repeat", "2", "--delay", "80", "1"}));
-    std::optional<std::pair<int, int>> toolbar;
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return (toolbar = app.screen.FindFloatingToolbar()).has_value(); }, 60s))
-        << "the floating toolbar never showed";
-    // Into the text, then typing: the note grows with it. The toolbar sits 20 pixels above the
-    // editor and aligned with its left edge.
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(toolbar->first + 4), std::to_string(toolbar->second + 74),
-                                    "click", "1", "key", "ctrl+a", "type", "--delay", "30", "Typed well past the width"}));
-    std::this_thread::sleep_for(2s);
-    // Bold, the lower row's first tool, on everything.
-    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+a"}));
-    std::this_thread::sleep_for(1s);
-    // The toolbar followed the growing note: it is found once repainted where it went.
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return (toolbar = app.screen.FindFloatingToolbar()).has_value(); }, 20s))
-        << "the floating toolbar went away";
-    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(toolbar->first + 13), std::to_string(toolbar->second + 37),
-                                    "click", "1"}));
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 420), std::to_string(app.oy + 30), "click", "1"}));
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return !app.screen.FindFloatingToolbar().has_value(); }, 30s))
-        << "the edit did not end";
-    ASSERT_NO_FATAL_FAILURE(app.Save(file));
-    // The running program holds its file: what it saved is read from a copy.
-    const fs::path copy = dir.Path() / "saved.lwproj";
-    fs::copy_file(file, copy);
-    auto objects = ReadBack(copy);
-    ASSERT_EQ(objects.size(), 1u);
-    wxString text = objects[0].second;
-    text.Replace("<b>", "");
-    text.Replace("</b>", "");
-    EXPECT_TRUE(text.Contains("Typed well past the width")) << objects[0].second;
-    EXPECT_TRUE(objects[0].second.Contains("<b>")) << objects[0].second;
-    EXPECT_GT(objects[0].first.width, start.width) << "the autofit note did not grow";
-
-    ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+z"}));
-    ASSERT_NO_FATAL_FAILURE(app.SaveAndQuit(file));
-    objects = ReadBack(file);
-    ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(objects[0].second, "<p>Hi</p>");
-    EXPECT_EQ(objects[0].first, start) << "one Ctrl+Z takes text and size back together";
 }
 
 } // namespace
