@@ -17,12 +17,14 @@
 #include "editors/library/kxlibrarypage.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
+#include "editors/propgrid/kxpropgridentries.h"
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
 #include "app/kxprojectmenus.h"
 #include "app/kxslidewindow.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "canvas/scene/kxslidecanvas.h"
@@ -215,6 +217,10 @@ void CKXChildFrame::InstallFormatDialogs()
     pages.libraryImageAdded = [](CKXResourceItemInfo* item) {
         kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, {item});
     };
+    // The rich-text editors' key tables and context menus show the user's shortcuts.
+    kxGetRichTextHooks().keyProfile = [] { return KXUI::Get()->GetKeyProfile(); };
+    // The properties panel's rich-text rows.
+    KXPropGridEntries::Get().editHTML = kxEditHTMLInDialog;
 }
 
 void CKXChildFrame::CreatePanes()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include <gtk/gtk.h>
@@ -26,6 +27,7 @@ namespace {
 constexpr const char* kHtmlEditorWorld = "pelloraeditor";
 constexpr const char* kStateHandler = "pelloraState";
 constexpr const char* kPasteHandler = "pelloraPaste";
+constexpr const char* kSizeHandler = "pelloraSize";
 constexpr int kHtmlEditorScriptTimeoutMs = 5000;
 
 // Defines pelloraState() (the caret's state as an object) and pushes it to the control after
@@ -92,6 +94,15 @@ constexpr const char* kStateScript = R"JS(
   };
   for (const name of ['selectionchange', 'input', 'keyup', 'mouseup', 'focus'])
     document.addEventListener(name, push, true);
+  // The body's size goes to the control whenever it changes, so sizing the editor to its
+  // text never waits for a script.
+  const sizeOf = () => {
+    const r = document.body.getBoundingClientRect();
+    return {w: Math.ceil(r.width), h: Math.ceil(r.height)};
+  };
+  window.pelloraSize = sizeOf;
+  if (document.body && window.ResizeObserver)
+    new ResizeObserver(() => window.webkit.messageHandlers.pelloraSize.postMessage(sizeOf())).observe(document.body);
   document.addEventListener('paste', (event) => {
     event.preventDefault();
     window.webkit.messageHandlers.pelloraPaste.postMessage('');
@@ -201,7 +212,29 @@ wxString HtmlEditorClipboardText(const char* bytes, size_t size)
     return wxString::FromUTF8(bytes, size);
 }
 
+int HtmlEditorIntProperty(JSCValue* object, const char* name)
+{
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    const int number = value && jsc_value_is_number(value) ? jsc_value_to_int32(value) : -1;
+    if (value)
+        g_object_unref(value);
+    return number;
+}
+
 } // namespace
+
+wxDEFINE_EVENT(wxEVT_WEB_SHOWCONTEXTMENU, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_WEB_DOMEVENT, wxCommandEvent);
+
+void kxHtmlEditorTakeSize(wxHTMLEditor* editor, void* value)
+{
+    editor->TakeContentSize(value);
+}
+
+void kxHtmlEditorContextMenu(wxHTMLEditor* editor, const wxString& href)
+{
+    editor->RequestContextMenu(href);
+}
 
 // The state pushed by the page's user script, or returned by an editing script.
 void kxHtmlEditorTakeState(wxHTMLEditor* editor, void* value)
@@ -220,7 +253,8 @@ wxHTMLEditor::wxHTMLEditor(int firstMenuId, int idCount, wxWindow* parent, wxWin
     sizer->Add(m_view, 1, wxEXPAND);
     SetSizer(sizer);
     ConfigureEngine();
-    m_view->EnableContextMenu(false);
+    // The engine's own menu never shows: its handler lets ours run, which shows the editors'.
+    m_view->EnableContextMenu(true);
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &wxHTMLEditor::OnNavigating, this);
     m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) { event.Veto(); });
     m_view->Bind(wxEVT_WEBVIEW_LOADED, &wxHTMLEditor::OnLoaded, this);
@@ -236,6 +270,10 @@ wxHTMLEditor::~wxHTMLEditor()
             g_signal_handler_disconnect(manager, m_stateHandler);
         if (m_pasteHandler)
             g_signal_handler_disconnect(manager, m_pasteHandler);
+        if (m_sizeHandler)
+            g_signal_handler_disconnect(manager, m_sizeHandler);
+        if (m_menuHandler)
+            g_signal_handler_disconnect(view, m_menuHandler);
     }
 }
 
@@ -266,6 +304,23 @@ void wxHTMLEditor::ConfigureEngine()
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kStateHandler, kHtmlEditorWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kPasteHandler, kHtmlEditorWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kSizeHandler, kHtmlEditorWorld);
+    m_sizeHandler = g_signal_connect(
+        manager, "script-message-received::pelloraSize",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            kxHtmlEditorTakeSize(static_cast<wxHTMLEditor*>(self), webkit_javascript_result_get_js_value(result));
+        }),
+        this);
+    m_menuHandler = g_signal_connect(
+        view, "context-menu",
+        G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer self) {
+            const gchar* uri = hit && webkit_hit_test_result_context_is_link(hit)
+                                   ? webkit_hit_test_result_get_link_uri(hit)
+                                   : nullptr;
+            kxHtmlEditorContextMenu(static_cast<wxHTMLEditor*>(self), uri ? wxString::FromUTF8(uri) : wxString());
+            return gboolean(TRUE);
+        }),
+        this);
     m_stateHandler = g_signal_connect(
         manager, "script-message-received::pelloraState",
         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
@@ -304,6 +359,60 @@ void wxHTMLEditor::TakeState(void* jsValue)
     state.linkTarget = HtmlEditorProperty(object, "target");
     state.word = HtmlEditorProperty(object, "word");
     m_state = std::move(state);
+}
+
+void wxHTMLEditor::TakeContentSize(void* jsValue)
+{
+    auto* object = static_cast<JSCValue*>(jsValue);
+    if (!object || !jsc_value_is_object(object))
+        return;
+    const wxSize size(HtmlEditorIntProperty(object, "w"), HtmlEditorIntProperty(object, "h"));
+    if (size.x < 0 || size.y < 0 || size == m_contentCss)
+        return;
+    m_contentCss = size;
+    // Out of the engine's signal: whoever sizes the editor may run scripts.
+    QueueEvent(new wxCommandEvent(wxEVT_WEB_DOMEVENT, GetId()));
+}
+
+void wxHTMLEditor::RequestContextMenu(const wxString& href)
+{
+    OnShowContextMenu();
+    auto* event = new wxCommandEvent(wxEVT_WEB_SHOWCONTEXTMENU, GetId());
+    event->SetString(href);
+    event->SetEventObject(this);
+    QueueEvent(event);
+}
+
+void wxHTMLEditor::SetContentLayout(int width, int maxWidth)
+{
+    const double zoom = GetTextZoom() > 0 ? GetTextZoom() : 1.0;
+    if (width == m_layoutWidth && maxWidth == m_layoutMax && zoom == m_layoutZoom)
+        return;
+    m_layoutWidth = width;
+    m_layoutMax = maxWidth;
+    m_layoutZoom = zoom;
+    const wxString box = width > 0 ? wxString::Format("width:%dpx", int(width / zoom))
+                                   : wxString::Format("width:max-content;max-width:%dpx", std::max(1, int(maxWidth / zoom)));
+    wxString size;
+    RunEditorScript("(() => { let s = document.getElementById('pellora-layout');"
+                    " if (!s) { s = document.createElement('style'); s.id = 'pellora-layout'; document.head.appendChild(s); }"
+                    " s.textContent = 'html,body{margin:0;padding:0} body{overflow-wrap:break-word;" +
+                        box +
+                        "}';"
+                        " const r = window.pelloraSize(); return r.w + ',' + r.h; })()",
+                    &size);
+    long w = 0, h = 0;
+    if (size.BeforeFirst(',').ToLong(&w) && size.AfterFirst(',').ToLong(&h))
+        m_contentCss = wxSize(int(w), int(h));
+}
+
+bool wxHTMLEditor::GetPreferredContentSize(wxSize& size) const
+{
+    if (m_contentCss == wxDefaultSize)
+        return false;
+    const double zoom = GetTextZoom() > 0 ? GetTextZoom() : 1.0;
+    size = wxSize(int(std::ceil(m_contentCss.x * zoom)), int(std::ceil(m_contentCss.y * zoom)));
+    return true;
 }
 
 void wxHTMLEditor::OnNavigating(wxWebViewEvent& event)
@@ -379,12 +488,19 @@ void wxHTMLEditor::Exec(const wxString& script)
 {
     // The state comes back with the script's result, so the caret's state is current the
     // moment the command returns.
-    RunEditorScript("document.body.focus(); " + script + "; window.pelloraState ? window.pelloraState() : 'ok'");
+    // Focusing the body from outside (a floating toolbar's click) would move the caret to its
+    // start: the selection is put back after the focus.
+    RunEditorScript("(() => { if (document.activeElement !== document.body) {"
+                    " const s = window.getSelection(); const r = s.rangeCount ? s.getRangeAt(0).cloneRange() : null;"
+                    " document.body.focus(); if (r) { s.removeAllRanges(); s.addRange(r); } } })(); " +
+                    script + "; window.pelloraState ? window.pelloraState() : 'ok'");
 }
 
 bool wxHTMLEditor::OpenHTML(const wxString& location, const wxString& html, const wxString& bodyCss)
 {
     m_loaded = false;
+    m_layoutWidth = m_layoutMax = -1;
+    m_contentCss = wxDefaultSize;
     m_view->SetPage(kxMakeEditorDocument(html, bodyCss), location);
     if (!WaitUntilLoaded(kHtmlEditorScriptTimeoutMs * 6))
         return false;
@@ -547,7 +663,7 @@ bool wxHTMLEditor::EditFontFace(const wxString& face)
 bool wxHTMLEditor::EditFontSize(const wxString& size)
 {
     long pixels = 0;
-    if (!size.EndsWith("px") || !size.Left(size.length() - 2).ToLong(&pixels) || pixels < 1 || pixels > 999)
+    if (!size.EndsWith("px") || !size.Left(size.length() - 2).ToLong(&pixels) || pixels < 1 || pixels > 1000)
         return false;
     // The engine's size command knows seven steps only: mark the selection with the largest
     // and give the marked runs the pixel size.

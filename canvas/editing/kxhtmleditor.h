@@ -17,6 +17,12 @@ class wxMenu;
 class wxWebView;
 class wxWebViewEvent;
 
+// A context menu was asked for; the event's string is the address of the link under the
+// pointer, empty when there is none. Queued to the editor, after OnShowContextMenu.
+wxDECLARE_EVENT(wxEVT_WEB_SHOWCONTEXTMENU, wxCommandEvent);
+// The laid-out size of the page's body changed (the page reports it whenever it does).
+wxDECLARE_EVENT(wxEVT_WEB_DOMEVENT, wxCommandEvent);
+
 class wxHTMLEditor : public wxPanel
 {
 public:
@@ -114,6 +120,12 @@ public:
     virtual void OnShowContextMenu();
 
     // ---- view
+    // How the body is laid out for GetPreferredContentSize, in window pixels: at the given
+    // width, or (0) as wide as its text up to maxWidth. One script when it changes.
+    void SetContentLayout(int width, int maxWidth);
+    // The body's laid-out size in window pixels, as the page last reported it; false before
+    // the first report.
+    bool GetPreferredContentSize(wxSize& size) const;
     void SetScrollbars(bool show);
     double GetTextZoom() const;
     void SetTextZoom(double zoom);
@@ -146,6 +158,8 @@ private:
         wxString word;
     };
     friend void kxHtmlEditorTakeState(wxHTMLEditor* editor, void* value);
+    friend void kxHtmlEditorTakeSize(wxHTMLEditor* editor, void* value);
+    friend void kxHtmlEditorContextMenu(wxHTMLEditor* editor, const wxString& href);
 
     void ConfigureEngine();
     void OnNavigating(wxWebViewEvent& event);
@@ -154,6 +168,8 @@ private:
     void Exec(const wxString& script);
     void TakeState(void* jsValue);
     void OnSuggestion(wxCommandEvent& event);
+    void TakeContentSize(void* jsValue);
+    void RequestContextMenu(const wxString& href);
 
     wxWebView* m_view = nullptr;
     bool m_loaded = false;
@@ -167,4 +183,11 @@ private:
     unsigned long m_scriptRuns = 0;
     unsigned long m_stateHandler = 0;
     unsigned long m_pasteHandler = 0;
+    unsigned long m_sizeHandler = 0;
+    unsigned long m_menuHandler = 0;
+    // The body's size in CSS pixels, and the layout last asked for.
+    wxSize m_contentCss = wxDefaultSize;
+    int m_layoutWidth = -1;
+    int m_layoutMax = -1;
+    double m_layoutZoom = 0;
 };

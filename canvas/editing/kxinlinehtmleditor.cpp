@@ -5,14 +5,29 @@
 #include <wx/textentry.h>
 #include <wx/webview.h>
 
+#include <cmath>
+
+#include <wx/aui/auibar.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+
 #include "canvas/editing/kxhtmldialogs.h"
+#include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "core/kxfontnames.h"
 #include "core/kxtextutils.h"
+#include "graphics/render/kxhtmlrenderer.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/render/kxcontrolrenderer.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
+#include "widgets/kxfontcombobox.h"
 
 KXEditorKeyHold::KXEditorKeyHold(wxWindow* source) : m_source(source)
 {
@@ -78,10 +93,77 @@ void KXEditorKeyHold::Release(wxWebView* view)
     m_keys.clear();
 }
 
+namespace {
+
+constexpr const char* kQuickToolbarKey = "ui.text_editor.show_quick_toolbar";
+
+CKXConfigsTableMan* InlineSettings()
+{
+    KXConfig* config = KXConfig::Get();
+    return config ? config->GetConfigTable() : nullptr;
+}
+
+int InlineRound(double value)
+{
+    return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
+CKXSlideCanvas* InlineCanvasOf(CKXControlSceneItem* item)
+{
+    CKXSlideSceneGraph* graph = item ? item->GetSlideGraph() : nullptr;
+    return graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
+}
+
+// The text of a format toolbar box, also when the event carries none.
+wxString InlineBoxText(const wxCommandEvent& event)
+{
+    if (event.GetEventType() != wxEVT_TEXT_ENTER)
+        if (auto* entry = dynamic_cast<wxTextEntry*>(event.GetEventObject()))
+            return entry->GetValue();
+    return event.GetString();
+}
+
+} // namespace
+
 CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                          long style)
     : wxHTMLEditor(19371, 5, parent, id, pos, size, style)
+    , m_spelling(this)
 {
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    long frameStyle = wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_NONE | wxCLIP_CHILDREN;
+    if (top)
+        frameStyle |= wxFRAME_FLOAT_ON_PARENT;
+    m_toolFrame = new CKXTextEditToolFrame(top, wxID_ANY, wxString(), wxDefaultPosition, wxSize(270, 50), frameStyle);
+    if (CKXConfigsTableMan* settings = InlineSettings())
+        m_showQuickToolbar = settings->GetBool(kQuickToolbarKey, true);
+    UpdateAccelerators();
+    Bind(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::PositionToolbar, this);
+    Bind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
+    Bind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
+    // After PositionToolbar's handler, so that their update rules run first.
+    m_spelling.Connect(this);
+}
+
+CKXInlineHTMLEditor::~CKXInlineHTMLEditor()
+{
+    m_spelling.Disconnect(this);
+    Unbind(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::PositionToolbar, this);
+    Unbind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
+    Unbind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
+    if (m_toolFrame)
+        m_toolFrame->Close(false);
+    if (CKXConfigsTableMan* settings = InlineSettings())
+        settings->SetBool(kQuickToolbarKey, m_showQuickToolbar);
+}
+
+void CKXInlineHTMLEditor::SetOwnerItem(CKXControlSceneItem* item)
+{
+    m_owner = item;
+    if (!item || !item->GetObject() || !item->GetRenderer())
+        return;
+    m_preferredText = item->GetRenderer()->GetPreferredTextRect();
+    m_textBox = item->GetObject()->GetContentRect(true);
 }
 
 void CKXInlineHTMLEditor::ReplaceContent(const wxString& richText, const wxString& bodyCss)
@@ -93,31 +175,53 @@ void CKXInlineHTMLEditor::ReplaceContent(const wxString& richText, const wxStrin
     EditInsertHTML(richText);
 }
 
-void CKXInlineHTMLEditor::ShowForEditing()
+void CKXInlineHTMLEditor::OnDOMContentLoaded()
+{
+    CKXConfigsTableMan* settings = InlineSettings();
+    if (!settings)
+        return;
+    if (const wxString language = settings->GetString("spellcheck.language", wxString()); !language.empty())
+        SP_SetCurrentDictionary(language);
+    SP_SetEnabled(settings->GetBool("spellcheck.enable", true));
+}
+
+void CKXInlineHTMLEditor::BeginEdit()
 {
     WaitUntilLoaded(30000);
     MakeEditable(true, "html");
     ClearModifiedState();
     // The owner may have gone while the page loaded: then there is nothing to edit.
-    auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
+    CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
     CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
     if (!canvas || !object)
         return;
-    wxRect rect = canvas->SceneToViewRect(object->GetRect());
-    if (rect.width < 1)
-        rect.width = 1;
-    if (rect.height < 1)
-        rect.height = 1;
-    SetSize(rect);
+    // Whether the text, unwrapped, fits the box: only then may an autofit object widen.
+    wxString text = object->GetHtmlText();
+    if (text.empty())
+        text = "<br />";
+    int width = 0;
+    int height = 0;
+    if (KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(kxMakeHtmlDocument(text, object->GetStyle().GetText()),
+                                                         &width, &height, 2000, true))
+        m_growWider = width <= m_textBox.width;
+    CKXConfigsTableMan* settings = InlineSettings();
+    SP_SetEnabled(settings ? settings->GetBool("spellcheck.enable", true) : true);
+    UpdateSize();
     Show();
     Raise();
     GetWebView()->SetFocus();
+    if (m_showQuickToolbar) {
+        wxUpdateUIEvent place(GetId());
+        PositionToolbar(place);
+    }
     if (CKXSlideSceneGraph* graph = canvas->GetSlideGraph())
         graph->SetToolbarMode(kxTOOLBAR_MODE_TEXT_EDIT);
 }
 
-void CKXInlineHTMLEditor::HideEditor()
+void CKXInlineHTMLEditor::EndEdit()
 {
+    if (m_toolFrame && m_toolFrame->IsShown())
+        m_toolFrame->Hide();
     // Symbol dialogs opened for this edit would insert into the next one.
     for (wxWindow* child : GetChildren())
         if (auto* symbols = dynamic_cast<CKXHTMLSymbolDlg*>(child))
@@ -128,29 +232,144 @@ void CKXInlineHTMLEditor::HideEditor()
         graph->SetToolbarMode(kxTOOLBAR_MODE_OBJECT);
 }
 
-namespace {
-
-// The text of a format toolbar box, also when the event carries none.
-wxString InlineBoxText(const wxCommandEvent& event)
+void CKXInlineHTMLEditor::OnContentResized(wxCommandEvent&)
 {
-    if (event.GetEventType() != wxEVT_TEXT_ENTER)
-        if (auto* entry = dynamic_cast<wxTextEntry*>(event.GetEventObject()))
-            return entry->GetValue();
-    return event.GetString();
+    UpdateSize();
 }
 
-// "#rrggbb" of a drop-down colour, empty for its extra entry (-1).
-wxString InlineColour(long colour)
+void CKXInlineHTMLEditor::UpdateSize()
 {
-    return colour < 0 ? wxString() : wxString::Format("#%06lx", colour & 0xffffff);
+    CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
+    CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
+    if (!canvas || !object)
+        return;
+    double sx = 1;
+    double sy = 1;
+    canvas->GetScale(&sx, &sy);
+    const wxRect box = canvas->SceneToViewRect(m_textBox);
+    if (std::abs(GetTextZoom() - sx) > 0.0001)
+        SetTextZoom(sx);
+    const int mode = object->GetTextEditMode();
+    const bool autofit = (object->GetFlags() & kxCTRL_AUTOFIT) != 0;
+    int maxWidth = InlineRound(m_textBox.width * sx);
+    if (m_growWider && autofit) {
+        const int limit = mode == kxTEXTEDIT_RICH ? 220 : mode == kxTEXTEDIT_LABEL ? 600 : 2000;
+        maxWidth = InlineRound(std::max(limit, m_textBox.width) * sx);
+    }
+    int layoutWidth = 0;
+    if (mode == kxTEXTEDIT_SINGLELINE)
+        maxWidth = InlineRound(2000 * sx);
+    else if (!autofit)
+        layoutWidth = InlineRound(m_textBox.width * sx);
+    SetContentLayout(layoutWidth, maxWidth);
+    wxSize size;
+    if (GetPreferredContentSize(size))
+        size.x = std::min(size.x + 8, maxWidth);
+    else
+        size = wxSize(InlineRound(m_preferredText.width * sx), InlineRound(m_preferredText.height * sy));
+    double x = box.x;
+    double y = box.y;
+    CKXControlRenderer::AlignInBox(x, y, box.width, box.height, size.x, size.y, object->GetStyle().GetText());
+    SetSize(InlineRound(x), InlineRound(y), std::max(1, size.x), std::max(1, size.y));
+    if (!autofit)
+        return;
+    const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(GetRect()), true);
+    if (outer == object->GetRect())
+        return;
+    object->SetRect(outer);
+    m_owner->Invalidate(kxCHANGE_GEOMETRY);
+    m_owner->SetFlags(1);
+    m_owner->Refresh();
+    if (CKXSceneItem* group = m_owner->GetTopLevelGroup())
+        group->ClearChangedFlag();
+    if (CKXSlideSceneGraph* graph = m_owner->GetSlideGraph()) {
+        wxRect dirty = graph->GetDirtyRect();
+        dirty.Inflate(10);
+        canvas->RefreshSceneRect(dirty);
+        graph->ResetDirtyRect();
+    }
 }
 
-} // namespace
+void CKXInlineHTMLEditor::PositionToolbar(wxUpdateUIEvent&)
+{
+    // Consumed whatever its id: the context menu's edit items thus show enabled.
+    if (!m_showQuickToolbar || !m_toolFrame || !InlineCanvasOf(m_owner) || !GetParent())
+        return;
+    wxRect rect = GetRect();
+    rect.SetPosition(GetParent()->ClientToScreen(rect.GetPosition()));
+    const wxPoint position = kxComputeToolbarPosition(rect, wxGetDisplaySize(), m_toolFrame->GetSize());
+    if (m_toolFrame->GetPosition() != position)
+        m_toolFrame->Move(position);
+    if (!m_toolFrame->IsShown())
+        m_toolFrame->ShowWithoutActivating();
+}
+
+void CKXInlineHTMLEditor::ToggleQuickToolbar()
+{
+    m_showQuickToolbar = !m_showQuickToolbar;
+    if (CKXConfigsTableMan* settings = InlineSettings())
+        settings->SetBool(kQuickToolbarKey, m_showQuickToolbar);
+    if (m_showQuickToolbar) {
+        wxUpdateUIEvent place(GetId());
+        PositionToolbar(place);
+    } else if (m_toolFrame) {
+        m_toolFrame->Hide();
+    }
+}
+
+void CKXInlineHTMLEditor::UpdateAccelerators()
+{
+    const KXRichTextHooks& hooks = kxGetRichTextHooks();
+    const std::vector<wxAcceleratorEntry> entries = kxRichTextAccelerators(hooks.keyProfile ? hooks.keyProfile() : nullptr);
+    SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+}
+
+void CKXInlineHTMLEditor::OnContextMenu(wxCommandEvent& event)
+{
+    if (!m_owner || !IsShown())
+        return;
+    std::unique_ptr<wxMenu> menu = kxMakeRichTextContextMenu(this, event.GetString());
+    PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()) + wxPoint(1, 1));
+}
+
+void CKXInlineHTMLEditor::OnColourDropDown(wxCommandEvent& event, bool highlight)
+{
+    const long colour = highlight ? kxGetLastHighlightColour() : kxGetLastTextColour();
+    auto* tool = dynamic_cast<wxAuiToolBarEvent*>(&event);
+    if (!tool || !tool->IsDropDownClicked()) {
+        // The button part repeats the last colour.
+        if (highlight)
+            EditHiliteColor(kxColourToHtml(colour));
+        else
+            EditFontColor(kxColourToHtml(colour));
+        return;
+    }
+    auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+    kxPopupColourPanel(bar, event.GetId(), highlight ? _("No Color") : _("Automatic"), colour, bar);
+}
 
 void CKXInlineHTMLEditor::ApplyFormatCommand(wxCommandEvent& event)
 {
     event.Skip(false);
-    switch (event.GetId()) {
+    const wxEventType type = event.GetEventType();
+    const int id = event.GetId();
+    if (id == kxID_FORMAT_TEXT_COLOR || id == kxID_FORMAT_HIGHLIGHT_COLOR) {
+        const bool highlight = id == kxID_FORMAT_HIGHLIGHT_COLOR;
+        if (type != wxEVT_CHOICE) {
+            OnColourDropDown(event, highlight);
+            return;
+        }
+        const long colour = event.GetExtraLong();
+        if (highlight) {
+            kxSetLastHighlightColour(colour);
+            EditHiliteColor(kxColourToHtml(kxGetLastHighlightColour()));
+        } else {
+            kxSetLastTextColour(colour);
+            EditFontColor(kxColourToHtml(kxGetLastTextColour()));
+        }
+        return;
+    }
+    switch (id) {
     case kxID_FORMAT_BOLD: EditBold(); break;
     case kxID_FORMAT_ITALIC: EditItalic(); break;
     case kxID_FORMAT_UNDERLINE: EditUnderline(); break;
@@ -170,31 +389,36 @@ void CKXInlineHTMLEditor::ApplyFormatCommand(wxCommandEvent& event)
     case kxID_FORMAT_PASTE_PLAIN: EditPasteNoFormatting(); break;
     case kxID_FORMAT_GROW_FONT: EditIncFontSize(); break;
     case kxID_FORMAT_SHRINK_FONT: EditDecFontSize(); break;
-    case kxID_FORMAT_FONT_NAME:
+    case kxID_FORMAT_FONT_NAME: {
+        wxString face = InlineBoxText(event);
+        if (type == wxEVT_COMBOBOX)
+            if (auto* box = dynamic_cast<CKXFontComboBox*>(event.GetEventObject()))
+                face = box->GetSelection() == wxNOT_FOUND ? wxString() : box->GetString(unsigned(box->GetSelection()));
         // A face the style could not hold is ignored: the selection keeps its face.
-        EditFontFace(kxGetEnglishFontFaceName(InlineBoxText(event)));
+        EditFontFace(kxGetEnglishFontFaceName(face));
+        GetWebView()->SetFocus();
         break;
+    }
     case kxID_FORMAT_FONT_SIZE: {
         long size = 0;
-        if (InlineBoxText(event).ToLong(&size, 10))
+        if (kxParseFontSizeBox(InlineBoxText(event), size)) {
             EditFontSize(wxString::Format("%ldpx", size));
+            GetWebView()->SetFocus();
+        } else if (auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject())) {
+            // What was typed is no size: the box shows the caret's size again.
+            box->SetValue(wxString::Format("%d", kxFontSizeForBox(GetCurrentFontSize(), GetTextZoom())));
+        }
         break;
     }
-    case kxID_FORMAT_TEXT_COLOR: {
-        const long colour = event.GetExtraLong();
-        kxSetLastTextColour(colour);
-        EditFontColor(InlineColour(colour));
-        break;
-    }
-    case kxID_FORMAT_HIGHLIGHT_COLOR: EditHiliteColor(InlineColour(event.GetExtraLong())); break;
     case kxID_FORMAT_HYPERLINK: kxEditHyperlink(this, this); break;
     case kxID_FORMAT_REMOVE_HYPERLINK: EditRemoveLinks(); break;
     case kxID_FORMAT_SYMBOL: kxShowSymbolDialog(this, this); break;
+    case kxID_FLOATING_TEXT_TOOLBAR: ToggleQuickToolbar(); break;
     default: break;
     }
 }
 
-bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event) const
+bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event)
 {
     switch (event.GetId()) {
     case kxID_FORMAT_BOLD: event.Check(GetCommandToggleState(0)); return true;
@@ -212,6 +436,8 @@ bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event) const
     case kxID_FORMAT_INDENT: event.Enable(IsCommandEnable(3)); return true;
     case kxID_FORMAT_OUTDENT: event.Enable(IsCommandEnable(4)); return true;
     case kxID_FORMAT_REMOVE_FORMAT: event.Enable(IsCommandEnable(32)); return true;
+    case kxID_FORMAT_GROW_FONT: event.Enable(IsCommandEnable(25)); return true;
+    case kxID_FORMAT_SHRINK_FONT: event.Enable(IsCommandEnable(26)); return true;
     case kxID_FORMAT_HYPERLINK:
     case kxID_FORMAT_SYMBOL: event.Enable(true); return true;
     case kxID_FORMAT_REMOVE_HYPERLINK: {
@@ -220,10 +446,44 @@ bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event) const
         event.Enable(!address.empty());
         return true;
     }
+    case kxID_FORMAT_FONT_NAME:
+    case kxID_FORMAT_FONT_SIZE: {
+        // Only the boxes' own events, and not while the user types into one.
+        auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject());
+        auto* face = dynamic_cast<CKXFontComboBox*>(event.GetEventObject());
+        if (event.GetId() == kxID_FORMAT_FONT_NAME && face && !kxHasFocusWithin(face))
+            kxShowCaretFace(face, GetCurrentFontFace());
+        else if (event.GetId() == kxID_FORMAT_FONT_SIZE && box && !kxHasFocusWithin(box))
+            kxShowCaretSize(box, GetCurrentFontSize(), GetTextZoom());
+        return true;
+    }
+    case kxID_FORMAT_TEXT_COLOR:
+    case kxID_FORMAT_HIGHLIGHT_COLOR: {
+        const bool highlight = event.GetId() == kxID_FORMAT_HIGHLIGHT_COLOR;
+        const long colour = highlight ? kxGetLastHighlightColour() : kxGetLastTextColour();
+        auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+        wxAuiToolBarItem* tool = bar ? bar->FindTool(event.GetId()) : nullptr;
+        if (tool && tool->GetUserData() != colour) {
+            tool->SetUserData(colour);
+            kxPaintColourTool(bar, event.GetId(), highlight ? "highlight_color" : "text_color", colour);
+        }
+        return true;
+    }
+    case kxID_FLOATING_TEXT_TOOLBAR: {
+        auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+        if (bar && bar->FindTool(event.GetId())) {
+            event.Check(m_showQuickToolbar);
+            const wxString label = _("Floating Text Format Toolbar");
+            bar->SetToolLabel(event.GetId(), label);
+            bar->SetToolShortHelp(event.GetId(), label);
+            bar->SetToolLongHelp(event.GetId(), label);
+            bar->Refresh(false);
+        }
+        return true;
+    }
     default: return false;
     }
 }
-
 bool CKXInlineHTMLEditor::ApplyEditCommand(int id)
 {
     if (!m_owner || !IsShown())

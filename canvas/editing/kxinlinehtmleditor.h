@@ -4,7 +4,11 @@
 
 #include <vector>
 
+#include <wx/weakref.h>
+
 #include "canvas/editing/kxhtmleditor.h"
+#include "canvas/editing/kxrichtextui.h"
+#include "canvas/editing/kxtexttoolframe.h"
 
 class CKXControlSceneItem;
 class wxKeyEvent;
@@ -39,33 +43,62 @@ private:
     std::vector<HeldKey> m_keys;
 };
 
+// While an edit runs the editor sits on the object's text box, grows with its text (and an
+// autofit object with it), follows the canvas zoom, shows the floating format toolbar beside
+// itself and takes the edit and format commands of the menus, toolbars, its key table and
+// its context menu.
 class CKXInlineHTMLEditor : public wxHTMLEditor
 {
 public:
     CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    ~CKXInlineHTMLEditor() override;
 
-    // The item being edited; null when idle.
-    void SetOwnerItem(CKXControlSceneItem* item) { m_owner = item; }
+    // The item being edited; null when idle. A non-null item's text box and preferred text
+    // rectangle are taken now.
+    void SetOwnerItem(CKXControlSceneItem* item);
     CKXControlSceneItem* GetOwnerItem() const { return m_owner; }
 
-    // Lays itself over the owner's object, shows itself, takes the focus and sets toolbar mode 8.
-    void ShowForEditing();
-    // Hides itself and sets toolbar mode 2.
-    void HideEditor();
+    // Lays itself over the owner's text box, shows itself and the floating toolbar, takes the
+    // focus and sets toolbar mode 8.
+    void BeginEdit();
+    // Hides itself and the floating toolbar and sets toolbar mode 2.
+    void EndEdit();
+    // Sizes the editor to its text and, for an autofit object, the object to the editor.
+    void UpdateSize();
+    void UpdateAccelerators();
 
     // Replaces the text of the page that is open: the body's style and the rich text.
     void ReplaceContent(const wxString& richText, const wxString& bodyCss);
 
-    // A format-toolbar command applied to the selection.
+    // A format-toolbar command (menu, box, colour drop-down or choice) applied to the selection.
     void ApplyFormatCommand(wxCommandEvent& event);
     // The format toolbar's state while editing, from the caret's state; false for ids it
     // does not answer.
-    bool UpdateFormatUI(wxUpdateUIEvent& event) const;
+    bool UpdateFormatUI(wxUpdateUIEvent& event);
     // The edit menu's commands (undo, redo, cut, copy, paste, delete, select all) on the text
     // while an edit runs, so their keys act in the text and not on the slide's objects.
     bool ApplyEditCommand(int id);
     bool UpdateEditUI(wxUpdateUIEvent& event) const;
 
+    CKXTextEditToolFrame* GetToolFrame() const { return m_toolFrame; }
+    bool IsQuickToolbarOn() const { return m_showQuickToolbar; }
+
+protected:
+    void OnDOMContentLoaded() override;
+
 private:
+    void PositionToolbar(wxUpdateUIEvent& event);
+    void OnContentResized(wxCommandEvent& event);
+    void OnContextMenu(wxCommandEvent& event);
+    void OnColourDropDown(wxCommandEvent& event, bool highlight);
+    void ToggleQuickToolbar();
+
     CKXControlSceneItem* m_owner = nullptr;
+    // Owned by the main frame as its child, which may go first.
+    wxWeakRef<CKXTextEditToolFrame> m_toolFrame;
+    KXSpellingCommands m_spelling;
+    wxRect m_textBox;
+    wxRect m_preferredText;
+    bool m_growWider = false;
+    bool m_showQuickToolbar = true;
 };

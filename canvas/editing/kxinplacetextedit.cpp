@@ -75,7 +75,7 @@ void CKXNoteSceneItem::BeginTextEdit()
         editor->SetOwnerItem(this);
         editor->OpenHTML("about:blank", object->GetHtmlText(), css);
     }
-    editor->ShowForEditing();
+    editor->BeginEdit();
     // Compared, not dereferenced: this item may be gone by now.
     if (editor->GetOwnerItem() == this)
         typedMeanwhile.Release(editor->GetWebView());
@@ -107,9 +107,7 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     const bool resized = object && object->GetRect() != m_editSavedRect;
     KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
     if (commit && object && document && editor->GetIsModified()) {
-        editor->EditSelectAll();
-        const wxString selected = editor->GetSelectionText();
-        const wxString text = selected.Strip(wxString::both).empty() ? wxString() : editor->GetBodyInnerHTMLContent(4);
+        const wxString text = kxEditedBodyHtml(editor);
         auto command = std::make_unique<KXCommand>(document, true, _("Change Text"), nullptr);
         auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_HTML_TEXT, false);
         change->AddControlParam(object, false);
@@ -130,6 +128,6 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
         Invalidate(kxCHANGE_GEOMETRY);
         Refresh();
     }
-    editor->HideEditor();
+    editor->EndEdit();
     canvas->SetFocus();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -11,6 +12,7 @@
 #include "commands/kxprojectcmdaction.h"
 #include "commands/kxresourcecmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxrichtextui.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxfontnames.h"
@@ -121,7 +123,7 @@ CKXNoteSceneItem::~CKXNoteSceneItem()
     auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
     CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
     if (editor && editor->GetOwnerItem() == this) {
-        editor->HideEditor();
+        editor->EndEdit();
         editor->SetOwnerItem(nullptr);
     }
 }
@@ -636,6 +638,19 @@ void CKXNoteSceneItem::FormatText(wxCommandEvent& event)
     if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetOwnerItem()) {
         if (editor->GetOwnerItem() == this)
             editor->ApplyFormatCommand(event);
+        return;
+    }
+    if (event.GetId() == kxID_FORMAT_TEXT_COLOR && event.GetEventType() != wxEVT_CHOICE) {
+        auto* tool = dynamic_cast<wxAuiToolBarEvent*>(&event);
+        if (tool && tool->IsDropDownClicked()) {
+            auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+            kxPopupColourPanel(bar, event.GetId(), _("Automatic"), kxGetLastTextColour(), bar);
+            return;
+        }
+        // The button part gives the object the last colour chosen.
+        wxCommandEvent choice(wxEVT_CHOICE, event.GetId());
+        choice.SetExtraLong(kxGetLastTextColour());
+        FormatText(choice);
         return;
     }
     const CKXTextStyle* current = object->GetStyle().GetText();

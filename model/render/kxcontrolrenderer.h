@@ -126,10 +126,11 @@ public:
     // A question's answer list: the object's label in it is drawn before its text.
     void SetNumberingSource(const CKXAnswerList* list) { m_numbering = list; }
 
-protected:
     // Moves (x, y) inside a box by the text style's vertical and horizontal alignment.
     static void AlignInBox(double& x, double& y, double boxWidth, double boxHeight, double width,
                            double height, const CKXTextStyle* style);
+
+protected:
 
     // The pen of a visible solid line, or a null pen; width gets the line's width (0 without
     // a solid line).

@@ -84,6 +84,26 @@ struct Screen
         XDestroyImage(img);
         return pixels;
     }
+    // The top-left corner of the floating text toolbar: its frame's grey top edge, 270 pixels
+    // long.
+    std::optional<std::pair<int, int>> FindFloatingToolbar() const
+    {
+        constexpr unsigned long kFrameGrey = 0x868686u;
+        const int w = DisplayWidth(display, DefaultScreen(display));
+        const int h = DisplayHeight(display, DefaultScreen(display));
+        XImage* img = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
+        if (!img)
+            return std::nullopt;
+        std::optional<std::pair<int, int>> found;
+        for (int y = 0; y + 50 < h && !found; ++y)
+            for (int x = 0, run = 0; x < w && !found; ++x) {
+                run = (XGetPixel(img, x, y) & 0xFFFFFFu) == kFrameGrey ? run + 1 : 0;
+                if (run >= 260)
+                    found = std::make_pair(x - run, y);
+            }
+        XDestroyImage(img);
+        return found;
+    }
     Display* display;
 };
 
@@ -154,14 +174,19 @@ public:
     {
         return kxtest::WaitUntil([&] { return (At(x, y) != kSlideBlue) == object; }, 30s);
     }
-    // Ctrl+S until the file changes, then Ctrl+Q.
-    void SaveAndQuit(const fs::path& file)
+    // Ctrl+S until the file changes.
+    void Save(const fs::path& file)
     {
         const auto saved = fs::last_write_time(file);
         kxtest::FocusWindow(screen.display, main);
         ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+s"}));
         EXPECT_TRUE(kxtest::WaitUntil([&] { return fs::last_write_time(file) != saved; }, 30s)) << "nothing was saved";
         std::this_thread::sleep_for(2s);
+    }
+    // Ctrl+S until the file changes, then Ctrl+Q.
+    void SaveAndQuit(const fs::path& file)
+    {
+        Save(file);
         ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+q"}));
         EXPECT_TRUE(m_pellora.Wait(30s).has_value()) << "Ctrl+Q did not end Pellora";
     }
@@ -246,9 +271,9 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
     kxtest::FocusWindow(app.screen.display, app.main);
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 140), std::to_string(app.oy + 90), "click",
                          "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "new"}));
-    // The editor's white page over the note tells that it is open.
-    constexpr unsigned long kWhite = 0xFFFFFFu;
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.At(220, 125) == kWhite; }, 60s)) << "the editor never opened";
+    // The floating toolbar beside the note tells that the editor is open.
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.screen.FindFloatingToolbar().has_value(); }, 60s))
+        << "the editor never opened";
     // The held keys reach the page once it has the focus, which on a busy machine comes after
     // it shows: leave the editor only once its page has stopped changing.
     std::vector<unsigned long> page;
@@ -261,7 +286,8 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
         return still >= 4;
     }, 60s)) << "the editor kept changing";
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 420), std::to_string(app.oy + 30), "click", "1"}));
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.At(220, 125) != kWhite; }, 30s)) << "the editor stayed open";
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return !app.screen.FindFloatingToolbar().has_value(); }, 30s))
+        << "the editor stayed open";
     ASSERT_NO_FATAL_FAILURE(app.SaveAndQuit(file));
 
     const auto objects = ReadBack(file);

@@ -3,6 +3,7 @@
 // from a file runs nothing in the editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <arpa/inet.h>
@@ -11,24 +12,28 @@
 #include <unistd.h>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/webview.h>
 
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "model/objects/kxcontrolfeedback.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxlinestyle.h"
 #include "model/styles/kxstyle.h"
 #include "tests/canvas/canvastestutil.h"
 #include "tests/document/doctestutil.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace {
 
@@ -406,3 +411,125 @@ TEST_F(CanvasEditing, ABaseStyleTheProjectCannotStoreChangesNothingAndIsReported
 }
 
 } // namespace
+
+namespace {
+
+// The command table's stand-in: what the floating toolbar and the key table send climbs to
+// the frame; the project view would hand it to the canvas.
+void ForwardToCanvas(wxFrame* frame, CKXSlideCanvas* canvas, std::vector<int>* seen)
+{
+    frame->Bind(wxEVT_MENU, [canvas, seen](wxCommandEvent& event) {
+        if (seen)
+            seen->push_back(event.GetId());
+        canvas->OnCommand(event);
+    });
+    frame->Bind(wxEVT_UPDATE_UI, [canvas](wxUpdateUIEvent& event) { canvas->OnUpdateUI(event); });
+}
+
+} // namespace
+
+TEST_F(CanvasEditing, AnAutofitNoteWidensUpToItsLimitThenWrapsAndEndingGivesTheViewItsCommands)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 80, 40));
+    note->SetFlags(note->GetFlags() | kxCTRL_AUTOFIT);
+    note->SetHtmlText("<p>Hi</p>");
+    ASSERT_EQ(note->GetTextEditMode(), kxTEXTEDIT_RICH);
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    const wxRect before = note->GetRect();
+    const wxRect box = note->GetContentRect(true);
+    double sx = 1, sy = 1;
+    m_canvas->GetScale(&sx, &sy);
+    const int limit = int(std::max(220, box.width) * sx + 0.5);
+
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_TEXT_EDIT);
+    ASSERT_NE(editor->GetToolFrame(), nullptr);
+    EXPECT_TRUE(editor->GetToolFrame()->IsShown()) << "the floating toolbar is on by default";
+
+    // A few more words: the object follows the text's width.
+    editor->EditSelectAll();
+    editor->EditInsertHTML("<p>Hi there you</p>");
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return note->GetRect().width > before.width; }));
+    EXPECT_LE(editor->GetSize().x, limit);
+    const int oneLine = editor->GetSize().y;
+
+    // Past the limit the editor stops at it and the text wraps.
+    editor->EditSelectAll();
+    editor->EditInsertHTML("<p>Hi there you, this line is much longer than the limit of a note can hold</p>");
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetSize().y > oneLine; }));
+    EXPECT_EQ(editor->GetSize().x, limit);
+    EXPECT_GT(note->GetRect().height, before.height);
+
+    // The format commands act in the text while the edit runs.
+    editor->EditSelectAll();
+    wxCommandEvent bold(wxEVT_MENU, kxID_FORMAT_BOLD);
+    m_canvas->OnCommand(bold);
+    EXPECT_TRUE(editor->GetBodyInnerHTMLContent(4).Contains("<b>"));
+
+    item->EndTextEdit(true);
+    EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_OBJECT);
+    EXPECT_FALSE(editor->GetToolFrame()->IsShown());
+    ASSERT_EQ(m_doc.submitted, 1);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Text");
+    EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_HTML_TEXT, kxCTRL_CMD_RECT}));
+    EXPECT_TRUE(note->GetHtmlText().Contains("<b>"));
+
+    // After the edit the same command formats the object again.
+    m_canvas->OnCommand(bold);
+    EXPECT_EQ(m_doc.submitted, 2);
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_TEXT_STYLE});
+
+    ASSERT_TRUE(m_doc.history.Undo());
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(note->GetRect(), before);
+    EXPECT_EQ(note->GetHtmlText(), "<p>Hi</p>");
+}
+
+TEST_F(CanvasEditing, PlusKeysGiveSubscriptAndSuperscriptAndTheFloatingToolbarFormats)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 200, 300, 120));
+    note->SetHtmlText("<p>Hello</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    std::vector<int> commands;
+    ForwardToCanvas(m_frame, m_canvas, &commands);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    Window window = 0;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return (window = kxtest::FindWindowByTitle(display.get(), "canvas test")); }));
+    kxtest::FocusWindow(display.get(), window);
+    const wxPoint at = editor->GetScreenPosition() + wxPoint(4, 4);
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    editor->EditSelectAll();
+
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+KP_Add"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !commands.empty(); }));
+    EXPECT_EQ(commands.back(), 18232);
+    // "+" is Shift with "=" on the test's keyboard.
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+plus"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return commands.size() >= 2; }));
+    EXPECT_EQ(commands.back(), 18233);
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+equal"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return commands.size() >= 3; }));
+    EXPECT_EQ(commands.back(), 18232);
+
+    // The floating toolbar's Bold, clicked, reaches the text through the same table.
+    CKXTextEditToolFrame* tools = editor->GetToolFrame();
+    ASSERT_TRUE(tools && tools->IsShown());
+    // A window manager keeps the floating toolbar above its parent; the test's X server has none.
+    tools->Raise();
+    kxtest::YieldFor(200);
+    const wxRect bold = tools->GetLowerBar()->GetToolRect(kxID_FORMAT_BOLD);
+    const wxPoint click = tools->GetLowerBar()->ClientToScreen(bold.GetPosition()) + wxPoint(bold.width / 2, bold.height / 2);
+    editor->EditSelectAll();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(click.x), std::to_string(click.y), "click", "1"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains("<b>"); }))
+        << editor->GetBodyInnerHTMLContent(4);
+    item->EndTextEdit(false);
+}

@@ -110,14 +110,15 @@ TEST_F(NoteItems, TextColourSetsAndClearsTheColourAndTheSharedLastColour)
     CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 200, 100));
     Show();
     Click(wxPoint(150, 150));
-    wxCommandEvent red(wxEVT_MENU, kxID_FORMAT_TEXT_COLOR);
+    // As the colour drop-down reports a choice.
+    wxCommandEvent red(wxEVT_CHOICE, kxID_FORMAT_TEXT_COLOR);
     red.SetExtraLong(0xff0000);
     red.Skip();
     m_graph->OnCommand(red);
     ASSERT_NE(note->GetStyle().GetOwn().GetText(), nullptr);
     EXPECT_EQ(note->GetStyle().GetOwn().GetText()->GetTextColour(), wxColour(255, 0, 0));
     EXPECT_EQ(kxGetLastTextColour(), 0xff0000);
-    wxCommandEvent none(wxEVT_MENU, kxID_FORMAT_TEXT_COLOR);
+    wxCommandEvent none(wxEVT_CHOICE, kxID_FORMAT_TEXT_COLOR);
     none.SetExtraLong(-1);
     none.Skip();
     m_graph->OnCommand(none);

@@ -2,11 +2,15 @@
 // requests and how the manager answers them, the event, gradient and rich-text buttons.
 #include <wx/button.h>
 
+#include "canvas/editing/kxhtmleditor.h"
+#include "canvas/editing/kxhtmleditorpanel.h"
+
 #include "editors/propgrid/kxpropgridentries.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/styles/kxstyle.h"
 #include "tests/editors/propgrid/propgridtestutil.h"
+#include "tests/support/wxguienv.h"
 
 using kxtest::PropGridTest;
 using kxtest::ScriptedPage;
@@ -241,4 +245,31 @@ TEST_F(RefPropertyTest, EventGradientAndRichTextButtonsReachTheirTools)
     }
     EXPECT_TRUE(loaded.Contains("x<br>")) << "the editor loads the current text";
     EXPECT_TRUE(loaded.StartsWith("<!DOCTYPE html>"));
+}
+
+TEST_F(RefPropertyTest, RichTextButtonOpensTheEditorDialogAndOkStoresTheEditedText)
+{
+    KXPropGridEntries::Get().editHTML = kxEditHTMLInDialog;
+    auto* text = Add(new CKXHTMLStringProperty("Caption", "caption", "<p>old</p>"));
+    kxtest::UiScript script;
+    CKXHTMLEditorDialog* shown = nullptr;
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* {
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* dialog = dynamic_cast<CKXHTMLEditorDialog*>(window); dialog && dialog->IsModal())
+                            return shown = dialog;
+                    return nullptr;
+                }),
+                [&](kxtest::UiScript&) {
+                    EXPECT_EQ(shown->GetTitle(), "Caption");
+                    wxHTMLEditor* editor = shown->GetPanel()->GetEditor();
+                    EXPECT_TRUE(editor->GetBodyInnerHTMLContent(4).Contains("old"));
+                    editor->EditSelectAll();
+                    editor->EditInsertHTML("<i>new</i>");
+                });
+    script.Then([] { return true; }, [&](kxtest::UiScript& s) { s.Click(shown->FindWindow(wxID_OK)); });
+    Click(text, true);
+    EXPECT_TRUE(script.Done());
+    const wxString stored = text->GetValue().GetString();
+    EXPECT_TRUE(stored.Contains("<i>new</i>")) << stored;
+    EXPECT_FALSE(stored.Contains("old")) << stored;
 }

@@ -1,0 +1,78 @@
+// The rich-text editor of dialogs: the editing control under an edit toolbar and a format
+// toolbar, with the editors' key table and context menu, and the modal dialog that hosts it
+// for whoever edits a piece of rich text (the properties panel's rich-text rows among them).
+// GUI thread only.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/panel.h>
+
+#include "canvas/editing/kxrichtextui.h"
+
+class CKXFontComboBox;
+class wxAuiToolBar;
+class wxComboBox;
+class wxHTMLEditor;
+class wxToolBarEx;
+
+class CKXHTMLEditorPanel : public wxPanel
+{
+public:
+    CKXHTMLEditorPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                       const wxString& name);
+    ~CKXHTMLEditorPanel() override;
+
+    // Loads a whole page (sanitised on the way in) and makes it editable; false when the
+    // editor does not take it.
+    bool SetHTML(const wxString& html);
+    // The body's inner HTML; empty when it holds no text and no picture, rule or table.
+    // Leaves everything selected.
+    wxString GetHTML();
+    bool IsModified();
+    // Shows or hides both toolbars; the caller lays the window out again.
+    void ShowToolbars(bool show);
+
+    wxHTMLEditor* GetEditor() const { return m_editor; }
+    wxToolBarEx* GetEditToolBar() const { return m_editBar; }
+    wxToolBarEx* GetFormatToolBar() const { return m_formatBar; }
+    CKXFontComboBox* GetFaceBox() const { return m_face; }
+    wxComboBox* GetSizeBox() const { return m_size; }
+    long GetTextColour() const { return m_textColour; }
+    long GetHighlightColour() const { return m_highlightColour; }
+
+private:
+    void BuildToolBars();
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnFace(wxCommandEvent& event);
+    void OnSize(wxCommandEvent& event);
+    void OnColourDropDown(wxCommandEvent& event);
+    void OnColourChoice(wxCommandEvent& event);
+    void OnContextMenu(wxCommandEvent& event);
+    void ApplyColour(int id);
+
+    wxHTMLEditor* m_editor = nullptr;
+    wxToolBarEx* m_editBar = nullptr;
+    wxToolBarEx* m_formatBar = nullptr;
+    CKXFontComboBox* m_face = nullptr;
+    wxComboBox* m_size = nullptr;
+    KXSpellingCommands m_spelling;
+    long m_textColour = -1;
+    long m_highlightColour = -1;
+};
+
+class CKXHTMLEditorDialog : public wxDialog
+{
+public:
+    CKXHTMLEditorDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                        const wxSize& size, long style, const wxString& name);
+
+    CKXHTMLEditorPanel* GetPanel() const { return m_panel; }
+
+private:
+    CKXHTMLEditorPanel* m_panel = nullptr;
+};
+
+// The properties panel's rich-text rows: edits the page in the dialog, placed beside the
+// row's window; true with the edited body when the dialog ended with OK and changed it.
+bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html);
