@@ -157,14 +157,9 @@ void kxPaintColourTool(wxAuiToolBar* bar, int toolId, const wxString& icon, long
     if (!bar || !bar->FindTool(toolId))
         return;
     const wxBitmap bitmap = kxRichTextIcon(icon);
-    wxImage image = bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage(16, 16);
-    if (!image.IsOk() || image.GetWidth() < 16 || image.GetHeight() < 16)
-        image = wxImage(16, 16);
-    if (!image.HasAlpha())
-        image.InitAlpha();
-    if (colour >= 0)
-        image.SetRGB(wxRect(0, 12, 16, 4), (colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
-    bar->SetToolBitmap(toolId, wxBitmap(image));
+    bar->SetToolBitmap(toolId, colour < 0 ? bitmap
+                                          : wxBitmap(kxColourStripIcon(bitmap, wxColour((colour >> 16) & 0xff,
+                                                                                   (colour >> 8) & 0xff, colour & 0xff))));
     bar->Refresh(false);
 }
 

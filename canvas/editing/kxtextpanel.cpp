@@ -1,5 +1,6 @@
 // The text page with its two flat toolbars, and the colour strip of its colour tools.
 #include "canvas/editing/kxstylepages.h"
+#include "canvas/editing/kxrichtextui.h"
 
 #include <algorithm>
 #include <iterator>
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kTextIconSize = 16;
 constexpr int kStripRows = 4;
-constexpr int kMaxFontSize = 1000;
 
 struct TextTool
 {
@@ -365,13 +365,10 @@ void CKXTextPanel::OnFontFocusLost(wxFocusEvent& event)
 
 bool CKXTextPanel::ReadSize(const wxString& text, int& size)
 {
-    // Digits only: a sign, a unit or a size past the range stores nothing.
-    if (text.empty() || text.length() > 9 || !text.IsNumber() || text[0] == '+' || text[0] == '-')
+    long pixels = 0;
+    if (!kxParseFontSizeBox(text, pixels))
         return false;
-    unsigned long value = 0;
-    if (!text.ToULong(&value, 10) || value < 1 || value > kMaxFontSize)
-        return false;
-    size = static_cast<int>(value);
+    size = static_cast<int>(pixels);
     return true;
 }
 
