@@ -332,41 +332,67 @@ KXAtspiNode KXAtspiNode::ChildAtPoint(int x, int y) const
                                g_variant_new("(iiu)", x, y, guint32{ATSPI_COORD_TYPE_SCREEN}), "((so))"));
 }
 
-std::vector<KXAtspiNode> KXAtspiNode::ShowingDescendants(const std::vector<int>& roles) const
+namespace {
+
+// The objects below `from` that hold every state of `states` (AT-SPI numbers) and one of the
+// roles (any role when there are none), in the order of the tree, at most `count` (0: all), in
+// one call. `answered` tells whether the application said.
+std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::vector<int>& states,
+                                             const std::vector<int>& roles, int count, bool& answered)
 {
+    answered = false;
     std::vector<KXAtspiNode> found;
-    if (!m_node)
+    if (!from)
         return found;
     // The rule as the collection interface takes it: state and role sets as bit arrays.
-    gint32 states[2] = {};
-    states[ATSPI_STATE_SHOWING / 32] |= 1 << (ATSPI_STATE_SHOWING % 32);
+    const auto bits = [](const std::vector<int>& numbers, gint32* words, int size) {
+        for (const int n : numbers)
+            if (n >= 0 && n < 32 * size)
+                words[n / 32] = static_cast<gint32>(static_cast<guint32>(words[n / 32]) | (1u << (n % 32)));
+    };
+    gint32 stateBits[2] = {};
+    bits(states, stateBits, 2);
     gint32 roleBits[4] = {};
-    for (const int role : roles)
-        if (role >= 0 && role < 128)
-            roleBits[role / 32] = static_cast<gint32>(static_cast<guint32>(roleBits[role / 32]) | (1u << (role % 32)));
+    bits(roles, roleBits, 4);
     GVariantBuilder attributes;
     g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
     GVariantBuilder interfaces;
     g_variant_builder_init(&interfaces, G_VARIANT_TYPE("as"));
     GVariant* rule = g_variant_new(
-        "(@aiia{ss}i@aiiasib)", g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, states, 2, sizeof(gint32)),
+        "(@aiia{ss}i@aiiasib)", g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, stateBits, 2, sizeof(gint32)),
         gint32{ATSPI_Collection_MATCH_ALL}, &attributes, gint32{ATSPI_Collection_MATCH_NONE},
-        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, roleBits, 4, sizeof(gint32)), gint32{ATSPI_Collection_MATCH_ANY},
-        &interfaces, gint32{ATSPI_Collection_MATCH_NONE}, FALSE);
-    const Variant reply = Call(m_node.get(), "org.a11y.atspi.Collection", "GetMatches",
+        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, roleBits, 4, sizeof(gint32)),
+        gint32{roles.empty() ? ATSPI_Collection_MATCH_ALL : ATSPI_Collection_MATCH_ANY}, &interfaces,
+        gint32{ATSPI_Collection_MATCH_NONE}, FALSE);
+    const Variant reply = Call(from, "org.a11y.atspi.Collection", "GetMatches",
                                g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule,
-                                             guint32{ATSPI_Collection_SORT_ORDER_CANONICAL}, gint32{0}, TRUE),
+                                             guint32{ATSPI_Collection_SORT_ORDER_CANONICAL}, gint32{count}, TRUE),
                                "(a(so))");
     if (!reply)
         return found;
+    answered = true;
     Variant matches(g_variant_get_child_value(reply.get(), 0));
-    const gsize count = g_variant_n_children(matches.get());
-    for (gsize i = 0; i < count; ++i) {
+    const gsize n = g_variant_n_children(matches.get());
+    for (gsize i = 0; i < n; ++i) {
         Variant so(g_variant_get_child_value(matches.get(), i));
-        if (KXAtspiNode node = Reference(m_node.get(), so.get()))
+        if (KXAtspiNode node = Reference(from, so.get()))
             found.push_back(std::move(node));
     }
     return found;
+}
+
+} // namespace
+
+std::vector<KXAtspiNode> KXAtspiNode::ShowingDescendants(const std::vector<int>& roles) const
+{
+    bool answered = false;
+    return MatchingDescendants(m_node.get(), {ATSPI_STATE_SHOWING}, roles, 0, answered);
+}
+
+KXAtspiNode KXAtspiNode::FocusedDescendant(bool& answered) const
+{
+    std::vector<KXAtspiNode> found = MatchingDescendants(m_node.get(), {ATSPI_STATE_FOCUSED}, {}, 1, answered);
+    return found.empty() ? KXAtspiNode() : std::move(found.front());
 }
 
 std::optional<KXAtspiRect> KXAtspiNode::Caret() const

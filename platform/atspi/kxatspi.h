@@ -102,6 +102,9 @@ public:
     // The objects below this one that show and have one of the roles (AT-SPI numbers), in
     // the order of the tree, asked in one call; empty when the application cannot say.
     std::vector<KXAtspiNode> ShowingDescendants(const std::vector<int>& roles) const;
+    // The first object below this one that has the keyboard focus, asked in one call; empty
+    // when none has it. `answered` tells whether the application said.
+    KXAtspiNode FocusedDescendant(bool& answered) const;
     // The caret of an editable text object: a one-pixel-wide rectangle at the caret's
     // position, as tall as the line. Reads the caret's position only, never the text.
     std::optional<KXAtspiRect> Caret() const;
