@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include "commands/kxcontrolcmdaction.h"
+#include "core/kxtextutils.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
@@ -107,9 +108,13 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     const bool resized = object && object->GetRect() != m_editSavedRect;
     KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
     if (commit && object && document && editor->GetIsModified()) {
-        editor->EditSelectAll();
-        const wxString selected = editor->GetSelectionText();
-        const wxString text = selected.Strip(wxString::both).empty() ? wxString() : editor->GetBodyInnerHTMLContent(4);
+        // Whether only white space is left is read off the page's text, not off a selection
+        // of all of it: on a busy machine that selection came back empty, with the typed text
+        // still on the page, and the edit wiped the caption.
+        const wxString html = editor->GetBodyInnerHTMLContent(4);
+        wxString plain = kxHtmlToPlainText(html);
+        plain.Replace(wxString(wxUniChar(0xA0)), " ");
+        const wxString text = plain.Strip(wxString::both).empty() ? wxString() : html;
         auto command = std::make_unique<KXCommand>(document, true, _("Change Text"), nullptr);
         auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_HTML_TEXT, false);
         change->AddControlParam(object, false);

@@ -424,18 +424,36 @@ std::optional<KXAtspiRect> KXAtspiNode::Caret() const
     return std::nullopt;
 }
 
+namespace {
+
+// The children of `of`, asked in one call.
+std::vector<KXAtspiNode> ChildrenOf(const KXAtspiRef* of)
+{
+    std::vector<KXAtspiNode> children;
+    const Variant reply = Call(of, kAccessible, "GetChildren", nullptr, "(a(so))");
+    if (!reply)
+        return children;
+    Variant list(g_variant_get_child_value(reply.get(), 0));
+    const gsize n = g_variant_n_children(list.get());
+    for (gsize i = 0; i < n; ++i) {
+        Variant so(g_variant_get_child_value(list.get(), i));
+        if (KXAtspiNode node = Reference(of, so.get()))
+            children.push_back(std::move(node));
+    }
+    return children;
+}
+
+} // namespace
+
 std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std::uint32_t pid)
 {
+    // Two questions and one per application not yet known: an event's budget is short.
     std::vector<KXAtspiNode> windows;
-    const int apps = desktop.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i) {
-        const KXAtspiNode app = desktop.ChildAt(i);
-        if (!app || (pid && app.ProcessId() != pid))
+    for (const KXAtspiNode& app : ChildrenOf(KXAtspiRef::Of(desktop))) {
+        if (pid && app.ProcessId() != pid)
             continue;
-        const int count = app.ChildCount().value_or(0);
-        for (int k = 0; k < count; ++k)
-            if (KXAtspiNode window = app.ChildAt(k))
-                windows.push_back(std::move(window));
+        for (KXAtspiNode& window : ChildrenOf(KXAtspiRef::Of(app)))
+            windows.push_back(std::move(window));
     }
     return windows;
 }
