@@ -160,6 +160,22 @@ KXAtspiNode ReferenceReply(const KXAtspiRef* from, const Variant& reply)
     return Reference(from, so.get());
 }
 
+// The objects of a reply of references, `(a(so))`; empty for no reply.
+std::vector<KXAtspiNode> ReferencesReply(const KXAtspiRef* from, const Variant& reply)
+{
+    std::vector<KXAtspiNode> nodes;
+    if (!reply)
+        return nodes;
+    Variant list(g_variant_get_child_value(reply.get(), 0));
+    const gsize n = g_variant_n_children(list.get());
+    for (gsize i = 0; i < n; ++i) {
+        Variant so(g_variant_get_child_value(list.get(), i));
+        if (KXAtspiNode node = Reference(from, so.get()))
+            nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
 } // namespace
 
 bool kxAtspiAvailable()
@@ -341,9 +357,8 @@ std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::
                                              const std::vector<int>& roles, int count, bool& answered)
 {
     answered = false;
-    std::vector<KXAtspiNode> found;
     if (!from)
-        return found;
+        return {};
     // The rule as the collection interface takes it: state and role sets as bit arrays.
     const auto bits = [](const std::vector<int>& numbers, gint32* words, int size) {
         for (const int n : numbers)
@@ -368,17 +383,8 @@ std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::
                                g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule,
                                              guint32{ATSPI_Collection_SORT_ORDER_CANONICAL}, gint32{count}, TRUE),
                                "(a(so))");
-    if (!reply)
-        return found;
-    answered = true;
-    Variant matches(g_variant_get_child_value(reply.get(), 0));
-    const gsize n = g_variant_n_children(matches.get());
-    for (gsize i = 0; i < n; ++i) {
-        Variant so(g_variant_get_child_value(matches.get(), i));
-        if (KXAtspiNode node = Reference(from, so.get()))
-            found.push_back(std::move(node));
-    }
-    return found;
+    answered = static_cast<bool>(reply);
+    return ReferencesReply(from, reply);
 }
 
 } // namespace
@@ -429,18 +435,7 @@ namespace {
 // The children of `of`, asked in one call.
 std::vector<KXAtspiNode> ChildrenOf(const KXAtspiRef* of)
 {
-    std::vector<KXAtspiNode> children;
-    const Variant reply = Call(of, kAccessible, "GetChildren", nullptr, "(a(so))");
-    if (!reply)
-        return children;
-    Variant list(g_variant_get_child_value(reply.get(), 0));
-    const gsize n = g_variant_n_children(list.get());
-    for (gsize i = 0; i < n; ++i) {
-        Variant so(g_variant_get_child_value(list.get(), i));
-        if (KXAtspiNode node = Reference(of, so.get()))
-            children.push_back(std::move(node));
-    }
-    return children;
+    return ReferencesReply(of, Call(of, kAccessible, "GetChildren", nullptr, "(a(so))"));
 }
 
 } // namespace
