@@ -413,12 +413,11 @@ protected:
         ASSERT_TRUE(Activate("Save as"));
         EXPECT_TRUE(kxtest::FindWindowByTitle(m_display.get(), "Save as")) << "not the program's own Save As dialog";
         const Widget chooser{"file chooser", "Save as"};
-        const KXAtspiNode name = app.WaitIn(chooser, {"text", ""});
-        ASSERT_TRUE(Click(name));
+        ASSERT_TRUE(Click(app.WaitIn(chooser, {"text", ""})));
         ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", (file.parent_path() / file.stem()).string()}));
         // Return would go to the name's completion first, and a press elsewhere while its list
         // shows only closes the list: a press on the name itself closes it first.
-        ASSERT_TRUE(Click(name));
+        ASSERT_TRUE(Click(app.WaitIn(chooser, {"text", ""})));
         ASSERT_TRUE(Click(app.WaitIn(chooser, {"push button", "Save"})));
         ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(file) && !app.Find(chooser); }, 60s))
             << "nothing saved as " << file;
