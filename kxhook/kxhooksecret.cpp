@@ -1,45 +1,30 @@
 // The keyboard focus of another application, asked through the accessibility bus: where its
 // caret is, and whether it is a password entry. Runs on the worker thread only.
-#include <deque>
-
 #include "kxhook/kxhookinternal.h"
 #include "platform/atspi/kxatspiroles.h"
 
 namespace {
 
-// Bounds the walk through a large application: past it the focus counts as not found.
-constexpr int kMaxVisited = 3000;
-
-// The focused object below app: breadth first through the showing objects only. `complete`
-// says whether every object on the way answered: a walk cut short by an application that
-// does not answer (or by the budget) has not shown that nothing has the focus.
+// The focused object below app, asked of each of its windows in one call. `complete` says
+// whether every window answered: a look cut short by an application that does not answer (or
+// by the budget) has not shown that nothing has the focus.
 KXAtspiNode FindFocusBelow(const KXAtspiNode& app, bool& complete)
 {
     complete = true;
-    std::deque<KXAtspiNode> pending{app};
-    for (int visited = 0; !pending.empty(); ++visited) {
-        if (visited >= kMaxVisited || KXAtspiBudget::Expired()) {
-            complete = false;
-            return {};
-        }
-        KXAtspiNode node = std::move(pending.front());
-        pending.pop_front();
-        if (node.HasState(KXAtspiState::Focused))
-            return node;
-        const std::optional<int> count = node.ChildCount();
-        if (!count) {
-            complete = false;
-            continue;
-        }
-        for (int i = 0; i < *count && i < kMaxVisited; ++i) {
-            KXAtspiNode child = node.ChildAt(i);
-            if (!child)
-                complete = false;
-            else if (child.HasState(KXAtspiState::Showing))
-                pending.push_back(std::move(child));
-        }
+    const std::optional<int> count = app.ChildCount();
+    if (!count) {
+        complete = false;
+        return {};
     }
-    // A call that timed out leaves the budget spent (the client's wait ends at its deadline).
+    for (int i = 0; i < *count; ++i) {
+        const KXAtspiNode window = app.ChildAt(i);
+        bool answered = false;
+        if (KXAtspiNode focus = window ? window.FocusedDescendant(answered) : KXAtspiNode())
+            return focus;
+        if (!answered)
+            complete = false;
+    }
+    // A call that timed out leaves the budget spent.
     if (KXAtspiBudget::Expired())
         complete = false;
     return {};

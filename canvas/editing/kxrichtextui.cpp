@@ -15,6 +15,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfontnames.h"
+#include "core/kxtextutils.h"
 #include "platform/keybinder/keybinder.h"
 #include "widgets/kxdropdownpanels.h"
 
@@ -313,9 +314,12 @@ void KXSpellingCommands::OnUpdateDictionary(wxUpdateUIEvent&)
 
 wxString kxEditedBodyHtml(wxHTMLEditor* editor)
 {
-    editor->EditSelectAll();
+    // Read off the page's text, not off a selection of all of it: on a busy machine that
+    // selection came back empty with the typed text still on the page, and the edit wiped it.
     const wxString html = editor->GetBodyInnerHTMLContent(4);
-    if (!editor->GetSelectionText().Strip(wxString::both).empty())
+    wxString plain = kxHtmlToPlainText(html);
+    plain.Replace(wxString(wxUniChar(0xA0)), " ");
+    if (!plain.Strip(wxString::both).empty())
         return html;
     // A picture, a rule or a table is content even without a letter of text.
     static const wxRegEx kContent("<(img|hr|table)[\\s/>]", wxRE_ICASE | wxRE_ADVANCED);

@@ -1,11 +1,25 @@
 #include "platform/atspi/kxatspi.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <map>
 #include <mutex>
 #include <utility>
 
 #include <atspi/atspi.h>
+#include <gio/gio.h>
+
+// An object on the bus: the application's connection and the object's path.
+struct KXAtspiRef
+{
+    std::string bus;
+    std::string path;
+
+    static KXAtspiNode Node(std::string bus, std::string path)
+    {
+        return KXAtspiNode(std::make_shared<const KXAtspiRef>(KXAtspiRef{std::move(bus), std::move(path)}));
+    }
+    static const KXAtspiRef* Of(const KXAtspiNode& node) { return node.m_node.get(); }
+};
 
 namespace {
 
@@ -21,96 +35,152 @@ static_assert(static_cast<int>(KXAtspiState::Active) == ATSPI_STATE_ACTIVE
               && static_cast<int>(KXAtspiState::Visible) == ATSPI_STATE_VISIBLE);
 static_assert(ATSPI_STATE_LAST_DEFINED <= 64);
 
-// Per call when no budget is in force: the client's own default.
+// Per call when no budget is in force.
 constexpr int kDefaultCallMs = 800;
 
-std::recursive_mutex& Lock()
-{
-    // Never destroyed: nodes held in statics are released at exit, after other statics.
-    static auto* mutex = new std::recursive_mutex;
-    return *mutex;
-}
+constexpr char kRegistry[] = "org.a11y.atspi.Registry";
+constexpr char kRootPath[] = "/org/a11y/atspi/accessible/root";
+constexpr char kNullPath[] = "/org/a11y/atspi/null";
+constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+constexpr char kComponent[] = "org.a11y.atspi.Component";
 
 thread_local std::optional<std::chrono::steady_clock::time_point> t_deadline;
 
-// Sets the client's wait for the next call to what is left of the budget; false when
-// nothing is left. Called with the lock held: the wait is process-wide state.
-bool BeginCall()
+struct VariantDeleter
 {
-    int ms = kDefaultCallMs;
-    if (t_deadline) {
-        // Rounded up: a call that times out ends at the deadline, never just before it.
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(*t_deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            return false;
-        ms = static_cast<int>(std::min<long long>(left, kDefaultCallMs));
+    void operator()(GVariant* v) const { g_variant_unref(v); }
+};
+using Variant = std::unique_ptr<GVariant, VariantDeleter>;
+
+// Our own connection to the accessibility bus, made once. Null when there is no bus.
+GDBusConnection* AtspiBus()
+{
+    static GDBusConnection* const bus = []() -> GDBusConnection* {
+        if (!std::getenv("AT_SPI_BUS_ADDRESS") && !std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            return nullptr;
+        constexpr auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                                                 | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+        std::string address;
+        if (const char* set = std::getenv("AT_SPI_BUS_ADDRESS"))
+            address = set;
+        else {
+            // The session bus starts the accessibility bus's launcher when it does not run.
+            const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+            GDBusConnection* launcher = g_dbus_connection_new_for_address_sync(session, flags, nullptr, nullptr, nullptr);
+            if (!launcher)
+                return nullptr;
+            GVariant* reply = g_dbus_connection_call_sync(launcher, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                          "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+            if (reply) {
+                const gchar* text = nullptr;
+                g_variant_get(reply, "(&s)", &text);
+                address = text;
+                g_variant_unref(reply);
+            }
+            g_dbus_connection_close_sync(launcher, nullptr, nullptr);
+            g_object_unref(launcher);
+        }
+        if (address.empty())
+            return nullptr;
+        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(address.c_str(), flags, nullptr, nullptr, nullptr);
+        if (connection)
+            g_dbus_connection_set_exit_on_close(connection, FALSE);
+        return connection;
+    }();
+    return bus;
+}
+
+// What is left of the calling thread's budget for the next call, in milliseconds; 0 when
+// nothing is left.
+int CallTimeout()
+{
+    if (!t_deadline)
+        return kDefaultCallMs;
+    // Rounded up: a call that times out ends at the deadline, never just before it.
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*t_deadline - std::chrono::steady_clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, kDefaultCallMs));
+}
+
+// One call, within the budget; null when it is not made or fails. Takes the parameters'
+// floating reference.
+Variant Call(const std::string& bus, const std::string& path, const char* iface, const char* method,
+             GVariant* params, const char* replyType)
+{
+    Variant owned(params ? g_variant_ref_sink(params) : nullptr);
+    GDBusConnection* connection = AtspiBus();
+    const int timeout = CallTimeout();
+    if (!connection || !timeout)
+        return nullptr;
+    return Variant(g_dbus_connection_call_sync(connection, bus.c_str(), path.c_str(), iface, method, owned.get(),
+                                               G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeout,
+                                               nullptr, nullptr));
+}
+
+Variant Call(const KXAtspiRef* ref, const char* iface, const char* method, GVariant* params, const char* replyType)
+{
+    if (!ref) {
+        if (params)
+            g_variant_unref(g_variant_ref_sink(params));
+        return nullptr;
     }
-    atspi_set_timeout(ms, ms);
-    return true;
+    return Call(ref->bus, ref->path, iface, method, params, replyType);
 }
 
-// Clears an error and tells whether there was one.
-bool Failed(GError*& error)
+// A property's value, unboxed.
+Variant Property(const KXAtspiRef* ref, const char* iface, const char* name)
 {
-    if (!error)
-        return false;
-    g_error_free(error);
-    error = nullptr;
-    return true;
+    const Variant reply =
+        Call(ref, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", iface, name), "(v)");
+    if (!reply)
+        return nullptr;
+    GVariant* value = nullptr;
+    g_variant_get(reply.get(), "(v)", &value);
+    return Variant(value);
 }
 
-std::string TakeString(gchar* text)
+// The object a reference names; an application answering for itself may leave its name out.
+KXAtspiNode Reference(const KXAtspiRef* from, GVariant* so)
 {
-    if (!text)
+    const gchar* bus = nullptr;
+    const gchar* path = nullptr;
+    g_variant_get(so, "(&s&o)", &bus, &path);
+    if (std::string_view(path) == kNullPath)
         return {};
-    std::string out(text);
-    g_free(text);
-    return out;
+    return KXAtspiRef::Node(*bus ? bus : from->bus, path);
 }
 
-void Discard(gchar* text)
+// A reply of one reference, `((so))`.
+KXAtspiNode ReferenceReply(const KXAtspiRef* from, const Variant& reply)
 {
-    g_free(text);
+    if (!reply)
+        return {};
+    Variant so(g_variant_get_child_value(reply.get(), 0));
+    return Reference(from, so.get());
 }
-void Discard(AtspiAccessible* node)
-{
-    if (node)
-        g_object_unref(node);
-}
-void Discard(int) {}
-void Discard(guint) {}
 
-// One call to an application, under the lock and within the budget; nullopt when the call
-// is not made or fails.
-template <class F>
-auto Ask(AtspiAccessible* node, F&& call) -> std::optional<decltype(call(static_cast<GError**>(nullptr)))>
+// The objects of a reply of references, `(a(so))`; empty for no reply.
+std::vector<KXAtspiNode> ReferencesReply(const KXAtspiRef* from, const Variant& reply)
 {
-    if (!node)
-        return std::nullopt;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return std::nullopt;
-    GError* error = nullptr;
-    auto value = call(&error);
-    if (Failed(error)) {
-        Discard(value);
-        return std::nullopt;
+    std::vector<KXAtspiNode> nodes;
+    if (!reply)
+        return nodes;
+    Variant list(g_variant_get_child_value(reply.get(), 0));
+    const gsize n = g_variant_n_children(list.get());
+    for (gsize i = 0; i < n; ++i) {
+        Variant so(g_variant_get_child_value(list.get(), i));
+        if (KXAtspiNode node = Reference(from, so.get()))
+            nodes.push_back(std::move(node));
     }
-    return value;
+    return nodes;
 }
 
 } // namespace
 
 bool kxAtspiAvailable()
 {
-    static const bool available = [] {
-        if (!std::getenv("AT_SPI_BUS_ADDRESS") && !std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-            return false;
-        std::lock_guard lock(Lock());
-        return atspi_init() >= 0;
-    }();
-    return available;
+    return AtspiBus() != nullptr;
 }
 
 KXAtspiBudget::KXAtspiBudget(std::chrono::milliseconds budget) : m_previous(t_deadline)
@@ -130,68 +200,36 @@ bool KXAtspiBudget::Expired()
     return t_deadline && std::chrono::steady_clock::now() >= *t_deadline;
 }
 
-KXAtspiNode::KXAtspiNode(const KXAtspiNode& other)
-{
-    if (other.m_node) {
-        std::lock_guard lock(Lock());
-        m_node = static_cast<AtspiAccessible*>(g_object_ref(other.m_node));
-    }
-}
-
-KXAtspiNode::KXAtspiNode(KXAtspiNode&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
-
-KXAtspiNode& KXAtspiNode::operator=(KXAtspiNode other) noexcept
-{
-    std::swap(m_node, other.m_node);
-    return *this;
-}
-
-KXAtspiNode::~KXAtspiNode()
-{
-    Release();
-}
-
-void KXAtspiNode::Release()
-{
-    if (m_node) {
-        std::lock_guard lock(Lock());
-        g_object_unref(std::exchange(m_node, nullptr));
-    }
-}
-
 KXAtspiNode KXAtspiNode::Desktop()
 {
     if (!kxAtspiAvailable())
         return {};
-    std::lock_guard lock(Lock());
-    return KXAtspiNode(atspi_get_desktop(0));
+    return KXAtspiRef::Node(kRegistry, kRootPath);
 }
 
 bool KXAtspiNode::SameAs(const KXAtspiNode& other) const
 {
     if (!m_node || !other.m_node)
         return false;
-    if (m_node == other.m_node)
-        return true;
-    const AtspiObject& a = m_node->parent;
-    const AtspiObject& b = other.m_node->parent;
-    if (!a.app || !b.app || !a.app->bus_name || !b.app->bus_name || !a.path || !b.path)
-        return false;
-    return std::strcmp(a.app->bus_name, b.app->bus_name) == 0 && std::strcmp(a.path, b.path) == 0;
+    return m_node == other.m_node || (m_node->bus == other.m_node->bus && m_node->path == other.m_node->path);
 }
 
 int KXAtspiNode::Role() const
 {
-    return Ask(m_node, [this](GError** e) { return static_cast<int>(atspi_accessible_get_role(m_node, e)); })
-        .value_or(-1);
+    const Variant reply = Call(m_node.get(), kAccessible, "GetRole", nullptr, "(u)");
+    if (!reply)
+        return -1;
+    guint32 role = 0;
+    g_variant_get(reply.get(), "(u)", &role);
+    return static_cast<int>(role);
 }
 
 std::optional<std::string> KXAtspiNode::Name() const
 {
-    const auto name = Ask(m_node, [this](GError** e) { return atspi_accessible_get_name(m_node, e); });
-    if (!name)
+    const Variant value = Property(m_node.get(), kAccessible, "Name");
+    if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING))
         return std::nullopt;
-    return TakeString(*name);
+    return std::string(g_variant_get_string(value.get(), nullptr));
 }
 
 std::string KXAtspiNode::RoleName() const
@@ -199,37 +237,32 @@ std::string KXAtspiNode::RoleName() const
     const int role = Role();
     if (role < 0)
         return {};
-    std::lock_guard lock(Lock());
-    return TakeString(atspi_role_get_name(static_cast<AtspiRole>(role)));
+    gchar* name = atspi_role_get_name(static_cast<AtspiRole>(role));
+    std::string out = name ? name : "";
+    g_free(name);
+    return out;
 }
 
 std::string KXAtspiNode::AccessibleId() const
 {
-    return TakeString(Ask(m_node, [this](GError** e) { return atspi_accessible_get_accessible_id(m_node, e); })
-                          .value_or(nullptr));
+    const Variant value = Property(m_node.get(), kAccessible, "AccessibleId");
+    if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING))
+        return {};
+    return g_variant_get_string(value.get(), nullptr);
 }
 
 std::optional<std::uint64_t> KXAtspiNode::States() const
 {
-    if (!m_node)
+    const Variant reply = Call(m_node.get(), kAccessible, "GetState", nullptr, "(au)");
+    if (!reply)
         return std::nullopt;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return std::nullopt;
-    AtspiStateSet* set = atspi_accessible_get_state_set(m_node);
-    if (!set)
-        return std::nullopt;
-    GArray* states = atspi_state_set_get_states(set);
+    Variant words(g_variant_get_child_value(reply.get(), 0));
+    gsize count = 0;
+    const auto* word = static_cast<const guint32*>(g_variant_get_fixed_array(words.get(), &count, sizeof(guint32)));
     std::uint64_t bits = 0;
-    for (guint i = 0; states && i < states->len; ++i) {
-        const int state = g_array_index(states, AtspiStateType, i);
-        if (state >= 0 && state < 64)
-            bits |= std::uint64_t{1} << state;
-    }
-    if (states)
-        g_array_free(states, TRUE);
-    g_object_unref(set);
-    // A readable object always holds some state; an empty set is what a failed call gives.
+    for (gsize i = 0; i < count && i < 2; ++i)
+        bits |= std::uint64_t{word[i]} << (32 * i);
+    // A readable object always holds some state.
     if (!bits)
         return std::nullopt;
     return bits;
@@ -243,172 +276,179 @@ bool KXAtspiNode::HasState(KXAtspiState state) const
 
 std::uint32_t KXAtspiNode::ProcessId() const
 {
-    return Ask(m_node, [this](GError** e) { return atspi_accessible_get_process_id(m_node, e); }).value_or(0);
+    if (!m_node)
+        return 0;
+    // A connection's name is never given to another one while the bus runs.
+    static std::mutex mutex;
+    static std::map<std::string, std::uint32_t> known;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto it = known.find(m_node->bus); it != known.end())
+            return it->second;
+    }
+    const Variant reply = Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "GetConnectionUnixProcessID", g_variant_new("(s)", m_node->bus.c_str()), "(u)");
+    if (!reply)
+        return 0;
+    guint32 pid = 0;
+    g_variant_get(reply.get(), "(u)", &pid);
+    std::lock_guard lock(mutex);
+    known[m_node->bus] = pid;
+    return pid;
 }
 
 std::optional<KXAtspiRect> KXAtspiNode::Extents() const
 {
-    if (!m_node)
+    const Variant reply =
+        Call(m_node.get(), kComponent, "GetExtents", g_variant_new("(u)", guint32{ATSPI_COORD_TYPE_SCREEN}), "((iiii))");
+    if (!reply)
         return std::nullopt;
-    std::lock_guard lock(Lock());
-    // Asking for an interface may itself be a call to the application.
-    if (!BeginCall())
-        return std::nullopt;
-    AtspiComponent* component = atspi_accessible_get_component_iface(m_node);
-    if (!component)
-        return std::nullopt;
-    std::optional<KXAtspiRect> out;
-    if (BeginCall()) {
-        GError* error = nullptr;
-        AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
-        if (!Failed(error) && rect)
-            out = KXAtspiRect{rect->x, rect->y, rect->width, rect->height};
-        g_free(rect);
-    }
-    g_object_unref(component);
-    return out;
+    KXAtspiRect r;
+    g_variant_get(reply.get(), "((iiii))", &r.x, &r.y, &r.width, &r.height);
+    return r;
 }
 
 std::optional<int> KXAtspiNode::ChildCount() const
 {
-    const auto count =
-        Ask(m_node, [this](GError** e) { return static_cast<int>(atspi_accessible_get_child_count(m_node, e)); });
-    if (!count || *count < 0)
+    const Variant value = Property(m_node.get(), kAccessible, "ChildCount");
+    if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_INT32) || g_variant_get_int32(value.get()) < 0)
         return std::nullopt;
-    return count;
+    return g_variant_get_int32(value.get());
 }
 
 KXAtspiNode KXAtspiNode::ChildAt(int index) const
 {
     if (index < 0)
         return {};
-    return KXAtspiNode(
-        Ask(m_node, [&](GError** e) { return atspi_accessible_get_child_at_index(m_node, index, e); }).value_or(nullptr));
+    return ReferenceReply(m_node.get(), Call(m_node.get(), kAccessible, "GetChildAtIndex", g_variant_new("(i)", index), "((so))"));
 }
 
 KXAtspiNode KXAtspiNode::Parent() const
 {
-    return KXAtspiNode(Ask(m_node, [this](GError** e) { return atspi_accessible_get_parent(m_node, e); }).value_or(nullptr));
+    const Variant value = Property(m_node.get(), kAccessible, "Parent");
+    if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE("(so)")))
+        return {};
+    return Reference(m_node.get(), value.get());
 }
 
 int KXAtspiNode::IndexInParent() const
 {
-    return Ask(m_node, [this](GError** e) { return static_cast<int>(atspi_accessible_get_index_in_parent(m_node, e)); })
-        .value_or(-1);
+    const Variant reply = Call(m_node.get(), kAccessible, "GetIndexInParent", nullptr, "(i)");
+    if (!reply)
+        return -1;
+    gint32 index = -1;
+    g_variant_get(reply.get(), "(i)", &index);
+    return index;
 }
 
 KXAtspiNode KXAtspiNode::ChildAtPoint(int x, int y) const
 {
-    if (!m_node)
-        return {};
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return {};
-    AtspiComponent* component = atspi_accessible_get_component_iface(m_node);
-    if (!component)
-        return {};
-    KXAtspiNode child;
-    if (BeginCall()) {
-        GError* error = nullptr;
-        KXAtspiNode found(atspi_component_get_accessible_at_point(component, x, y, ATSPI_COORD_TYPE_SCREEN, &error));
-        if (!Failed(error))
-            child = std::move(found);
-    }
-    g_object_unref(component);
-    return child;
+    return ReferenceReply(m_node.get(),
+                          Call(m_node.get(), kComponent, "GetAccessibleAtPoint",
+                               g_variant_new("(iiu)", x, y, guint32{ATSPI_COORD_TYPE_SCREEN}), "((so))"));
 }
+
+namespace {
+
+// The objects below `from` that hold every state of `states` (AT-SPI numbers) and one of the
+// roles (any role when there are none), in the order of the tree, at most `count` (0: all), in
+// one call. `answered` tells whether the application said.
+std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::vector<int>& states,
+                                             const std::vector<int>& roles, int count, bool& answered)
+{
+    answered = false;
+    if (!from)
+        return {};
+    // The rule as the collection interface takes it: state and role sets as bit arrays.
+    const auto bits = [](const std::vector<int>& numbers, gint32* words, int size) {
+        for (const int n : numbers)
+            if (n >= 0 && n < 32 * size)
+                words[n / 32] = static_cast<gint32>(static_cast<guint32>(words[n / 32]) | (1u << (n % 32)));
+    };
+    gint32 stateBits[2] = {};
+    bits(states, stateBits, 2);
+    gint32 roleBits[4] = {};
+    bits(roles, roleBits, 4);
+    GVariantBuilder attributes;
+    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+    GVariantBuilder interfaces;
+    g_variant_builder_init(&interfaces, G_VARIANT_TYPE("as"));
+    GVariant* rule = g_variant_new(
+        "(@aiia{ss}i@aiiasib)", g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, stateBits, 2, sizeof(gint32)),
+        gint32{ATSPI_Collection_MATCH_ALL}, &attributes, gint32{ATSPI_Collection_MATCH_NONE},
+        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, roleBits, 4, sizeof(gint32)),
+        gint32{roles.empty() ? ATSPI_Collection_MATCH_ALL : ATSPI_Collection_MATCH_ANY}, &interfaces,
+        gint32{ATSPI_Collection_MATCH_NONE}, FALSE);
+    const Variant reply = Call(from, "org.a11y.atspi.Collection", "GetMatches",
+                               g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule,
+                                             guint32{ATSPI_Collection_SORT_ORDER_CANONICAL}, gint32{count}, TRUE),
+                               "(a(so))");
+    answered = static_cast<bool>(reply);
+    return ReferencesReply(from, reply);
+}
+
+} // namespace
 
 std::vector<KXAtspiNode> KXAtspiNode::ShowingDescendants(const std::vector<int>& roles) const
 {
-    std::vector<KXAtspiNode> found;
-    if (!m_node)
-        return found;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return found;
-    AtspiCollection* collection = atspi_accessible_get_collection_iface(m_node);
-    if (!collection)
-        return found;
-    GArray* states = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
-    const AtspiStateType showing = ATSPI_STATE_SHOWING;
-    g_array_append_val(states, showing);
-    AtspiStateSet* stateSet = atspi_state_set_new(states);
-    GArray* roleArray = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
-    for (const int role : roles) {
-        const auto r = static_cast<AtspiRole>(role);
-        g_array_append_val(roleArray, r);
-    }
-    AtspiMatchRule* rule = atspi_match_rule_new(stateSet, ATSPI_Collection_MATCH_ALL, nullptr,
-                                                ATSPI_Collection_MATCH_NONE, roleArray, ATSPI_Collection_MATCH_ANY,
-                                                nullptr, ATSPI_Collection_MATCH_NONE, FALSE);
-    if (BeginCall()) {
-        GError* error = nullptr;
-        GArray* matches =
-            atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE, &error);
-        if (!Failed(error) && matches) {
-            for (guint i = 0; i < matches->len; ++i)
-                found.push_back(KXAtspiNode(g_array_index(matches, AtspiAccessible*, i)));
-        }
-        if (matches)
-            g_array_free(matches, TRUE);
-    }
-    g_object_unref(rule);
-    g_object_unref(stateSet);
-    g_array_free(roleArray, TRUE);
-    g_array_free(states, TRUE);
-    g_object_unref(collection);
-    return found;
+    bool answered = false;
+    return MatchingDescendants(m_node.get(), {ATSPI_STATE_SHOWING}, roles, 0, answered);
+}
+
+KXAtspiNode KXAtspiNode::FocusedDescendant(bool& answered) const
+{
+    std::vector<KXAtspiNode> found = MatchingDescendants(m_node.get(), {ATSPI_STATE_FOCUSED}, {}, 1, answered);
+    return found.empty() ? KXAtspiNode() : std::move(found.front());
 }
 
 std::optional<KXAtspiRect> KXAtspiNode::Caret() const
 {
-    if (!m_node)
+    constexpr char kText[] = "org.a11y.atspi.Text";
+    const Variant offsetValue = Property(m_node.get(), kText, "CaretOffset");
+    if (!offsetValue || !g_variant_is_of_type(offsetValue.get(), G_VARIANT_TYPE_INT32))
         return std::nullopt;
-    std::lock_guard lock(Lock());
-    if (!BeginCall())
-        return std::nullopt;
-    AtspiText* text = atspi_accessible_get_text_iface(m_node);
-    if (!text)
-        return std::nullopt;
-    std::optional<KXAtspiRect> out;
-    GError* error = nullptr;
-    const auto extents = [&](gint offset) -> std::optional<KXAtspiRect> {
-        if (offset < 0 || !BeginCall())
+    const gint32 offset = g_variant_get_int32(offsetValue.get());
+    const auto extents = [&](gint32 at) -> std::optional<KXAtspiRect> {
+        if (at < 0)
             return std::nullopt;
-        AtspiRect* r = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, &error);
-        std::optional<KXAtspiRect> rect;
-        if (!Failed(error) && r && r->height > 0)
-            rect = KXAtspiRect{r->x, r->y, r->width, r->height};
-        g_free(r);
-        return rect;
+        const Variant reply = Call(m_node.get(), kText, "GetCharacterExtents",
+                                   g_variant_new("(iu)", at, guint32{ATSPI_COORD_TYPE_SCREEN}), "(iiii)");
+        if (!reply)
+            return std::nullopt;
+        KXAtspiRect r;
+        g_variant_get(reply.get(), "(iiii)", &r.x, &r.y, &r.width, &r.height);
+        if (r.height <= 0)
+            return std::nullopt;
+        return r;
     };
-    if (BeginCall()) {
-        const gint offset = atspi_text_get_caret_offset(text, &error);
-        if (!Failed(error) && offset >= 0) {
-            // At the end of the text there is no character to measure: the caret then
-            // stands at the right edge of the one before it.
-            if (auto at = extents(offset))
-                out = KXAtspiRect{at->x, at->y, 1, at->height};
-            else if (auto before = extents(offset - 1))
-                out = KXAtspiRect{before->x + before->width, before->y, 1, before->height};
-        }
-    }
-    g_object_unref(text);
-    return out;
+    // At the end of the text there is no character to measure: the caret then stands at the
+    // right edge of the one before it.
+    if (auto at = extents(offset))
+        return KXAtspiRect{at->x, at->y, 1, at->height};
+    if (auto before = extents(offset - 1))
+        return KXAtspiRect{before->x + before->width, before->y, 1, before->height};
+    return std::nullopt;
 }
+
+namespace {
+
+// The children of `of`, asked in one call.
+std::vector<KXAtspiNode> ChildrenOf(const KXAtspiRef* of)
+{
+    return ReferencesReply(of, Call(of, kAccessible, "GetChildren", nullptr, "(a(so))"));
+}
+
+} // namespace
 
 std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std::uint32_t pid)
 {
+    // Two questions and one per application not yet known: an event's budget is short.
     std::vector<KXAtspiNode> windows;
-    const int apps = desktop.ChildCount().value_or(0);
-    for (int i = 0; i < apps; ++i) {
-        const KXAtspiNode app = desktop.ChildAt(i);
-        if (!app || (pid && app.ProcessId() != pid))
+    for (const KXAtspiNode& app : ChildrenOf(KXAtspiRef::Of(desktop))) {
+        if (pid && app.ProcessId() != pid)
             continue;
-        const int count = app.ChildCount().value_or(0);
-        for (int k = 0; k < count; ++k)
-            if (KXAtspiNode window = app.ChildAt(k))
-                windows.push_back(std::move(window));
+        for (KXAtspiNode& window : ChildrenOf(KXAtspiRef::Of(app)))
+            windows.push_back(std::move(window));
     }
     return windows;
 }

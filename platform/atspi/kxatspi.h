@@ -1,18 +1,22 @@
 // Accessible objects of other applications, read over the accessibility bus.
 //
-// libatspi keeps process-wide state and is not thread-safe: every call in this layer,
-// releasing a node included, holds one process-wide lock. An application that does not
-// answer costs at most the calling thread's budget (KXAtspiBudget): once it has run out,
-// every further call fails at once instead of waiting for the application again.
+// The questions go over a connection of this layer's own, never over the one the toolkit's
+// accessibility bridge of this process serves its widgets on: a call made there from another
+// thread dispatched the bridge's queued requests and waited on the GUI thread's dispatching,
+// which spent a recording's whole budget before the application was asked. Calls are
+// thread-safe. An application that does not answer costs at most the calling thread's budget
+// (KXAtspiBudget): once it has run out, every further call fails at once instead of waiting
+// for the application again.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-typedef struct _AtspiAccessible AtspiAccessible;
+struct KXAtspiRef;
 
 struct KXAtspiRect
 {
@@ -67,16 +71,12 @@ class KXAtspiNode
 {
 public:
     KXAtspiNode() = default;
-    KXAtspiNode(const KXAtspiNode& other);
-    KXAtspiNode(KXAtspiNode&& other) noexcept;
-    KXAtspiNode& operator=(KXAtspiNode other) noexcept;
-    ~KXAtspiNode();
 
     // The desktop, whose children are the applications on the bus.
     static KXAtspiNode Desktop();
 
     explicit operator bool() const { return m_node != nullptr; }
-    // Same object of the same application (the client may hold two proxies for one object).
+    // Same object of the same application (two nodes may stand for one object).
     bool SameAs(const KXAtspiNode& other) const;
 
     // The AT-SPI role number; -1 when it cannot be read.
@@ -102,15 +102,18 @@ public:
     // The objects below this one that show and have one of the roles (AT-SPI numbers), in
     // the order of the tree, asked in one call; empty when the application cannot say.
     std::vector<KXAtspiNode> ShowingDescendants(const std::vector<int>& roles) const;
+    // The first object below this one that has the keyboard focus, asked in one call; empty
+    // when none has it. `answered` tells whether the application said.
+    KXAtspiNode FocusedDescendant(bool& answered) const;
     // The caret of an editable text object: a one-pixel-wide rectangle at the caret's
     // position, as tall as the line. Reads the caret's position only, never the text.
     std::optional<KXAtspiRect> Caret() const;
 
 private:
-    explicit KXAtspiNode(AtspiAccessible* adopt) : m_node(adopt) {}
-    void Release();
+    friend struct KXAtspiRef;
+    explicit KXAtspiNode(std::shared_ptr<const KXAtspiRef> ref) : m_node(std::move(ref)) {}
 
-    AtspiAccessible* m_node = nullptr;
+    std::shared_ptr<const KXAtspiRef> m_node;
 };
 
 // The windows of the applications that process `pid` runs (of every application when pid is

@@ -74,27 +74,28 @@ async function play(base) {
       const target = frame.locator(`.kx-obj[data-id="${id}"]`);
       const input = target.locator('input');
       const right = step !== 1;
-      if (await input.count()) {
-        await input.fill(right ? process.env.ROAD_ANSWER : 'not the answer');
-        await input.press('Enter');
-      } else if (right) {
-        await target.click();
-      } else {
-        await frame.locator('#kx-view').click({ position: { x: 2, y: 2 } });
-      }
-      // A wrong answer may leave the step open for another try: the learner gives up on it
-      // by answering right, which no longer counts.
-      if (!right) {
-        await sleep(500);
-        if (await frame.evaluate((n) => window.__kxPlayer.slide === n && window.__kxPlayer.waiting.length > 0, step)) {
-          if (await input.count()) {
-            await input.fill(process.env.ROAD_ANSWER);
-            await input.press('Enter');
-          } else {
-            await target.click();
-          }
+      const waiting = () => frame.evaluate((n) => window.__kxPlayer.slide === n && window.__kxPlayer.waiting.length > 0, step);
+      if (right) {
+        if (await input.count()) {
+          await input.fill(process.env.ROAD_ANSWER);
+          await input.press('Enter');
+        } else {
+          await target.click();
         }
+        continue;
       }
+      // Wrong until the step takes no more tries: each miss is one of the few attempts the
+      // step allows, and the step stays open while any is left.
+      for (let miss = 0; miss < 10 && (await waiting()); ++miss) {
+        if (await input.count()) {
+          await input.fill('not the answer');
+          await input.press('Enter');
+        } else {
+          await frame.locator('#kx-view').click({ position: { x: 2, y: 2 } });
+        }
+        await sleep(300);
+      }
+      assert.ok(!(await waiting()), `step ${step + 1} still open after ten wrong answers`);
     }
     await until(frame, () => window.__kxPlayer.state === 'ended', 'the end', undefined, 120000);
     const cmi = await page.evaluate(() => window.__lms.cmi());
@@ -109,7 +110,8 @@ async function play(base) {
     assert.equal(cmi['cmi.success_status'], percent >= 80 ? 'passed' : 'failed', `${percent}% against a pass mark of 80%`);
     assert.equal(cmi['cmi.score.raw'], String(percent));
     assert.equal(Number(cmi['cmi.score.scaled']), percent / 100);
-    assert.equal(cmi['cmi.interactions._count'], String(steps), 'an interaction for each answered step');
+    const interactions = Object.keys(cmi).filter((k) => /^cmi\.interactions\.\d+\.id$/.test(k));
+    assert.equal(interactions.length, steps, 'an interaction for each answered step');
     for (let i = 0; i < steps; ++i)
       assert.equal(cmi[`cmi.interactions.${i}.result`], i === 1 ? 'incorrect' : 'correct', `interaction ${i}`);
   } finally {

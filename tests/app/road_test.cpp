@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <atspi/atspi.h>
 #include <wx/regex.h>
 
 #include "model/interactive/kxtextinput.h"
@@ -40,6 +42,8 @@ namespace {
 constexpr char kTyped[] = "hello road test";
 constexpr char kTarget[] = "Road target";
 constexpr char kEdited[] = "Press the seven";
+// The name the capture dialog proposes for a new project.
+constexpr char kProject[] = "Untitled";
 
 bool Xdotool(const std::vector<std::string>& args)
 {
@@ -75,7 +79,9 @@ struct Widget
     }
 };
 
-// The showing objects of the applications of a process, searched depth first.
+// The showing objects of the applications of a process, in the order of their trees. Each
+// window is asked once for its showing objects of the role, as a screen reader asks: an
+// object at a time was tens of seconds for a file chooser on a busy machine.
 class Accessibles
 {
 public:
@@ -85,7 +91,7 @@ public:
     {
         KXAtspiBudget budget(10s);
         for (const KXAtspiNode& window : kxAtspiWindowsOfProcess(KXAtspiNode::Desktop(), m_pid))
-            if (KXAtspiNode found = Search(window, widget, 0))
+            if (KXAtspiNode found = Search(window, widget))
                 return found;
         return {};
     }
@@ -98,34 +104,49 @@ public:
         return found;
     }
 
-    // The widget inside the showing container; empty when there is none.
-    KXAtspiNode FindIn(const Widget& container, const Widget& widget) const
+    // Waits until the widget shows inside the container; empty after the time-out.
+    KXAtspiNode WaitIn(const Widget& container, const Widget& widget, std::chrono::milliseconds timeout = 30s) const
     {
-        const KXAtspiNode inside = Find(container);
-        KXAtspiBudget budget(10s);
-        return inside ? Search(inside, widget, 0) : KXAtspiNode();
+        KXAtspiNode found;
+        kxtest::WaitUntil(
+            [&] {
+                const KXAtspiNode inside = Find(container);
+                KXAtspiBudget budget(10s);
+                return static_cast<bool>(found = inside ? Search(inside, widget) : KXAtspiNode());
+            },
+            timeout);
+        return found;
     }
 
 private:
-    static KXAtspiNode Search(const KXAtspiNode& node, const Widget& widget, int depth)
+    static int RoleNumber(const std::string& name)
     {
-        if (!node.HasState(KXAtspiState::Showing))
+        for (int role = 0; role < ATSPI_ROLE_LAST_DEFINED; ++role) {
+            gchar* text = atspi_role_get_name(static_cast<AtspiRole>(role));
+            const bool same = text && name == text;
+            g_free(text);
+            if (same)
+                return role;
+        }
+        return -1;
+    }
+
+    static KXAtspiNode Search(const KXAtspiNode& top, const Widget& widget)
+    {
+        if (!top.HasState(KXAtspiState::Showing))
             return {};
-        if (widget.Matches(node))
-            return node;
-        if (depth > 40)
-            return {};
-        const int count = node.ChildCount().value_or(0);
-        for (int i = 0; i < count; ++i)
-            if (KXAtspiNode found = Search(node.ChildAt(i), widget, depth + 1))
-                return found;
+        if (widget.Matches(top))
+            return top;
+        for (const KXAtspiNode& node : top.ShowingDescendants({RoleNumber(widget.role)}))
+            if (widget.Matches(node))
+                return node;
         return {};
     }
 
     std::uint32_t m_pid;
 };
 
-// The first widget that stands in the label's row, right of it.
+// The first widget that stands in the label's row, right of it, once it shows.
 KXAtspiNode Beside(const Accessibles& app, const Widget& label, const Widget& widget)
 {
     const KXAtspiNode text = app.WaitFor(label);
@@ -133,9 +154,9 @@ KXAtspiNode Beside(const Accessibles& app, const Widget& label, const Widget& wi
     if (!at)
         return {};
     const int row = at->y + at->height / 2;
-    return app.Find({widget.role, widget.name, widget.prefix, [&](const KXAtspiRect& r) {
-                         return r.x >= at->x + at->width && r.y <= row && row < r.y + r.height;
-                     }});
+    return app.WaitFor({widget.role, widget.name, widget.prefix, [&](const KXAtspiRect& r) {
+                            return r.x >= at->x + at->width && r.y <= row && row < r.y + r.height;
+                        }});
 }
 
 // A click in the middle of the object, as a user's pointer makes it.
@@ -149,14 +170,14 @@ bool Click(const KXAtspiNode& node, int button = 1, int count = 1)
 }
 
 // The window of that title, raised and focused by the window manager.
-bool Activate(const std::string& title)
+bool Activate(const std::string& title, std::chrono::milliseconds timeout = 60s)
 {
     return kxtest::WaitUntil(
         [&] {
             return Xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$", "windowactivate",
                             "--sync"});
         },
-        60s);
+        timeout);
 }
 
 // What a project file holds of each slide, as another program reading it finds it.
@@ -297,6 +318,9 @@ protected:
         m_wm = kxtest::StartWindowManager();
         ASSERT_TRUE(m_wm) << "openbox did not start";
         ASSERT_TRUE(kxAtspiAvailable());
+        // A steady caret, so that the caption's editor stops changing once the typing is in.
+        fs::create_directories(m_home.Path() / ".config/gtk-3.0");
+        std::ofstream(m_home.Path() / ".config/gtk-3.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
     }
 
     // The screen rectangle of the frame the window manager put around the window of that title.
@@ -378,18 +402,28 @@ protected:
         return Xdotool({"mouseup", "1"});
     }
 
-    // Project > Save As..., the whole path typed as the name; waits for the file.
+    // Project > Save As...: the program's own dialog, titled "Save as", takes the whole path
+    // typed without its extension; the project lands in the file the extension completes and
+    // the main window's title names the project and that file.
     void SaveAs(const Accessibles& app, const fs::path& file)
     {
+        ASSERT_EQ(file.extension(), ".lwproj");
         ASSERT_TRUE(Xdotool({"key", "alt+p"}));
         ASSERT_TRUE(Click(app.WaitFor({"menu item", "Save As..."})));
         ASSERT_TRUE(Activate("Save as"));
-        ASSERT_TRUE(Click(app.FindIn({"file chooser", "Save as"}, {"text", ""})));
-        ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", file.string()}));
-        // Return would go to the name's completion first.
-        ASSERT_TRUE(Click(app.FindIn({"file chooser", "Save as"}, {"push button", "Save"})));
-        ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(file) && !app.Find({"file chooser", "Save as"}); }, 30s))
+        EXPECT_TRUE(kxtest::FindWindowByTitle(m_display.get(), "Save as")) << "not the program's own Save As dialog";
+        const Widget chooser{"file chooser", "Save as"};
+        ASSERT_TRUE(Click(app.WaitIn(chooser, {"text", ""})));
+        ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", (file.parent_path() / file.stem()).string()}));
+        // Return would go to the name's completion first, and a press elsewhere while its list
+        // shows only closes the list: a press on the name itself closes it first.
+        ASSERT_TRUE(Click(app.WaitIn(chooser, {"text", ""})));
+        ASSERT_TRUE(Click(app.WaitIn(chooser, {"push button", "Save"})));
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(file) && !app.Find(chooser); }, 60s))
             << "nothing saved as " << file;
+        const std::string title = std::string(kProject) + " - " + file.filename().string() + " - Pellora";
+        EXPECT_TRUE(kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(m_display.get(), title) != 0; }, 30s))
+            << "no window titled " << title;
     }
 
     kxtest::TempHome m_home;
@@ -410,7 +444,8 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     ASSERT_TRUE(kxtest::WaitUntil([&] { return m_target.Bounds("Notes") && m_target.Bounds("File"); }, 60s));
     kxtest::ChildProcess pellora({(kxtest::ProgramDir() / "Pellora").string()});
     ASSERT_TRUE(pellora.Started());
-    ASSERT_TRUE(Activate("Pellora"));
+    // A loaded machine takes the program's start, with its sanitizers, well past a minute.
+    ASSERT_TRUE(Activate("Pellora", 240s));
     const Accessibles app(pellora.Pid());
 
     // Project > New Capture..., by keyboard; "Normal Capture" is chosen, OK.
@@ -426,7 +461,7 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     ASSERT_TRUE(Click(area));
     ASSERT_TRUE(Click(app.WaitFor({"menu item", "Application", true})));
     ASSERT_TRUE(app.WaitFor({"combo box", kTarget, true})) << "the test window is not the application chosen";
-    ASSERT_TRUE(Click(app.Find({"push button", "OK"})));
+    ASSERT_TRUE(Click(app.WaitFor({"push button", "OK"})));
     ASSERT_TRUE(kxtest::WaitUntil([&] { return Log().find("Start capturing.") != std::string::npos; }, 30s));
     // The capture area's banner takes the clicks until the recording starts: it shows over
     // the program's window, then goes.
@@ -445,10 +480,19 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     ASSERT_TRUE(frame);
 
     // What the slide canvas will show of the first action's slide where its caption does not
-    // go: the menu bar.
+    // go: the menu bar and the frame's lower edge, with where each lies in the frame. The
+    // slide's pointer, wherever the capture found it, covers one of them at most.
     const auto file = m_target.Bounds("File");
     const auto edit = m_target.Bounds("Edit");
-    const Shot patch = Shot::Take(m_display.get(), file->x, file->y, edit->x + edit->width - file->x, file->height);
+    struct Patch
+    {
+        Shot shot;
+        wxPoint inFrame;
+    };
+    const std::vector<Patch> patches = {
+        {Shot::Take(m_display.get(), file->x, file->y, edit->x + edit->width - file->x, file->height),
+         wxPoint(file->x, file->y) - frame->GetTopLeft()},
+        {Shot::Take(m_display.get(), frame->x, frame->GetBottom() - 9, frame->width, 10), wxPoint(0, frame->height - 10)}};
 
     // In the program: a button, a line typed into the text box, a menu item chosen.
     ASSERT_TRUE(ClickInTarget("7", "button 7"));
@@ -493,29 +537,46 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     EXPECT_EQ(typed->answer, kTyped) << "the typed line is the answer, whole";
 
     // The first slide on the canvas, found by what it shows.
-    std::optional<wxPoint> found;
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return static_cast<bool>(found = Shot::Screen(m_display.get()).Find(patch)); },
-                                  60s))
+    std::optional<wxPoint> slideAt;
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] {
+            const Shot screen = Shot::Screen(m_display.get());
+            for (const Patch& patch : patches)
+                if (const auto found = screen.Find(patch.shot)) {
+                    slideAt = *found - patch.inFrame;
+                    return true;
+                }
+            return false;
+        },
+        60s))
         << "the canvas does not show the first slide";
-    const wxPoint slide = *found - wxPoint(file->x, file->y) + frame->GetTopLeft();
+    const wxPoint slide = *slideAt;
     const auto onScreen = [&](const wxRect& r) { return wxRect(r.GetTopLeft() + slide, r.GetSize()); };
     const wxRect canvas = onScreen(wxRect(wxPoint(0, 0), frame->GetSize()));
     const wxRect caption = onScreen(first.Find(0, kxCONTROL_NOTE)->rect);
     const wxRect clickArea = onScreen(first.Find(0, kxCONTROL_INPUT)->rect);
 
-    // The caption edited in place: a double-click opens its text, the typing replaces it, a
-    // click elsewhere on the slide ends the edit.
-    const Shot before = Settled(caption);
+    // The caption edited in place: a double-click opens its text on the editor's white page,
+    // the typing that follows at once replaces it, a click elsewhere on the slide ends the
+    // edit, which marks the project changed in the title.
+    const auto editorShows = [&] {
+        return Shot::Take(m_display.get(), caption.x, caption.y, caption.width, caption.height).CountNear(0xFFFFFF) >
+               caption.width * caption.height / 2;
+    };
+    Settled(caption);
+    ASSERT_FALSE(editorShows());
     ASSERT_TRUE(Xdotool({"mousemove", ToString(caption.x + caption.width / 2), ToString(caption.y + caption.height / 2),
-                         "click", "--repeat", "2", "--delay", "80", "1"}));
-    ASSERT_TRUE(kxtest::WaitUntil(
-        [&] { return !(Shot::Take(m_display.get(), caption.x, caption.y, caption.width, caption.height) == before); },
-        60s))
-        << "the editor never opened";
-    ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", kEdited}));
+                         "click", "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "--delay", "50",
+                         kEdited}));
+    ASSERT_TRUE(kxtest::WaitUntil(editorShows, 60s)) << "the editor never opened";
+    // The keys typed while the editor opened reach its page once it has the focus.
     Settled(caption);
     const wxPoint away(canvas.GetRight() - 10, canvas.GetBottom() - 10);
     ASSERT_TRUE(Xdotool({"mousemove", ToString(away.x), ToString(away.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return !editorShows(); }, 30s)) << "the editor stayed open";
+    const std::string changed = std::string("*") + kProject + " - " + captured.filename().string() + " - Pellora";
+    EXPECT_TRUE(kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(m_display.get(), changed) != 0; }, 30s))
+        << "the edit did not mark the project changed";
     Settled(canvas);
 
     // The click area dragged away, then Ctrl+Z; the file saved below holds it where it was.
@@ -530,6 +591,8 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     ASSERT_TRUE(Xdotool({"mousemove", ToString(away.x), ToString(away.y)}));
     const Shot moved = Settled(watched);
     EXPECT_FALSE(moved == selected) << "the drag did not move the click area";
+    EXPECT_TRUE(kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(m_display.get(), changed) != 0; }, 30s))
+        << "the move did not mark the project changed";
     ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
     EXPECT_TRUE(kxtest::WaitUntil(
         [&] { return !(Shot::Take(m_display.get(), watched.x, watched.y, watched.width, watched.height) == moved); },
@@ -556,12 +619,12 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     const KXAtspiNode location = Beside(app, {"label", "Location"}, {"text", ""});
     ASSERT_TRUE(Click(location, 1, 3));
     ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "30", out.string()}));
-    const KXAtspiNode test = app.Find({"check box", "Test"});
+    const KXAtspiNode test = app.WaitFor({"check box", "Test"});
     ASSERT_TRUE(test);
     if (!test.HasState(KXAtspiState::Checked)) {
         ASSERT_TRUE(Click(test));
     }
-    ASSERT_TRUE(Click(app.Find({"page tab", "Advanced"})));
+    ASSERT_TRUE(Click(app.WaitFor({"page tab", "Advanced"})));
     const KXAtspiNode scorm = Beside(app, {"label", "Generate SCORM Package"}, {"combo box", ""});
     ASSERT_TRUE(Click(scorm));
     ASSERT_TRUE(Click(app.WaitFor({"menu item", "SCORM 2004"})));
