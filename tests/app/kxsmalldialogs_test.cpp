@@ -15,6 +15,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/stattext.h>
 
+#include "app/kxui.h"
 #include "common/kxsystem.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -152,8 +153,8 @@ TEST_F(SmallDialogs, HelpAboutShowsVersionAndCreditsFromTheMainFrameAndAProjectW
     }
 }
 
-// Twelve slides, the fifth current: Ctrl+G in the project window, a number past the last slide
-// is answered in the dialog, which stays open for the next try.
+// Twelve slides, the fifth current: Ctrl+G in the project window, a number entered, OK clicked; a
+// number past the last slide is answered in the dialog, which stays open for the next try.
 TEST_F(SmallDialogs, GoToSlideSaysInvalidIndexForThirteenOfTwelveAndTakesTwelve)
 {
     CKestrixDoc* doc = Open(MakeProject("twelve.lwproj", "ABCDEFGHIJKL"));
@@ -168,20 +169,27 @@ TEST_F(SmallDialogs, GoToSlideSaysInvalidIndexForThirteenOfTwelveAndTakesTwelve)
     bool openAfterThirteen = false;
     const auto dialog = [] { return Modal<KXGoToSlideDlg>(); };
     const auto combo = [=] { return Named<wxComboBox>(dialog(), "slideindex"); };
-    kxtest::UiScript script;
-    script.Then(kxtest::UiScript::Settled(combo), [&](kxtest::UiScript& s) {
-        entries.assign(combo()->GetStrings().begin(), combo()->GetStrings().end());
+    const auto ok = [=] { return dialog() ? dialog()->GetDefaultItem() : nullptr; };
+    kxtest::UiScript script(std::chrono::seconds(20));
+    // The number goes into the box directly: the toolkit's combo box on this server does not
+    // reliably take the keyboard from xdotool. OK is clicked as a user does.
+    script.Then(kxtest::UiScript::Settled(ok), [&](kxtest::UiScript& s) {
+        const wxArrayString strings = combo()->GetStrings();
+        entries.assign(strings.begin(), strings.end());
         selected = combo()->GetSelection();
-        s.Click(combo());
+        combo()->ChangeValue("13");
+        s.Click(ok());
     });
-    script.Then([=] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog(); },
-                [](kxtest::UiScript& s) { s.Xdotool({"key", "--delay", "60", "ctrl+a", "1", "3", "Return"}); });
     script.Then([&] { return !m_watch.messages.empty(); }, [&](kxtest::UiScript& s) {
         openAfterThirteen = dialog() != nullptr;
-        s.Xdotool({"key", "--delay", "60", "ctrl+a", "1", "2", "Return"});
+        combo()->ChangeValue("12");
+        s.Click(ok());
     });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->GetToolbarMode() != KXTOOLBARMODE_NONE; }));
+    ASSERT_EQ(Enabled(16034), 1);
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+g"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !dialog(); }, 90000));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !dialog(); }, 60000))
+        << "dialogs: " << m_watch.titles.size();
 
     ASSERT_EQ(entries.size(), 12u);
     EXPECT_EQ(entries.front(), "1. A");
