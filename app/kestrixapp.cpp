@@ -28,12 +28,14 @@
 #include "common/kxipcchannel.h"
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
+#include "common/kxsystem.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigjson.h"
 #include "core/kxconfigstable.h"
 #include "core/kxlanguage.h"
 #include "core/kxuserpaths.h"
 #include "core/kxversion.h"
+#include "dialogs/kxprivilegedlg.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
 #include "imageeditor/kxdrawingdoc.h"
@@ -135,6 +137,11 @@ bool CKestrixApp::OnInit()
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
                      "parts."),
                    kxPRODUCT_NAME);
+
+    const CKXSystem system;
+    system.ImpersonateUser();
+    if (kxIsPrivilegeNoticeDue(system.IsUACEnabled(), system.IsElevated()))
+        kxShowPrivilegeNotice();
 
     m_docManager = std::make_unique<wxDocManager>();
     kxRegisterProjectTemplate(m_docManager.get());

@@ -697,7 +697,7 @@ void CKestrixView::OnGoToSlide(wxCommandEvent&)
         return;
     KXGoToSlideDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, project);
     if (dialog.ShowModal() == wxID_OK)
-        GoToSlideNumber(dialog.GetSlideNumber());
+        GoToSlideNumber(dialog.GetSlideIndex());
 }
 
 void CKestrixView::GoToSlideNumber(int number)

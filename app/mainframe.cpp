@@ -32,6 +32,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
+#include "dialogs/kxaboutdialog.h"
 #include "dialogs/kxauimanager.h"
 #include "dialogs/options/kxoptiondialog.h"
 #include "canvas/scene/kxslidecanvas.h"
@@ -139,6 +140,7 @@ wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_MENU(kHelpContentsId, CKXMainFrame::OnHelpContents)
     EVT_MENU(kProductHomepageId, CKXMainFrame::OnProductHomepage)
     EVT_MENU(kSupportCenterId, CKXMainFrame::OnSupportCenter)
+    EVT_MENU(kAboutId, CKXMainFrame::OnAbout)
     EVT_MENU_RANGE(kToolbarToggleFirstId, kToolbarToggleLastId, CKXMainFrame::OnToggleToolbar)
     EVT_UPDATE_UI_RANGE(kToolbarToggleFirstId, kToolbarToggleLastId, CKXMainFrame::OnUpdateToggleToolbar)
     EVT_CONTEXT_MENU(CKXMainFrame::OnContextMenu)
@@ -671,4 +673,12 @@ void CKXMainFrame::OnProductHomepage(wxCommandEvent&)
 void CKXMainFrame::OnSupportCenter(wxCommandEvent&)
 {
     kxLaunchBrowser(KXConfig::Get()->GetAppDir(), kxPRODUCT_SUPPORT_PAGE, kxBROWSER_DEFAULT);
+}
+
+void CKXMainFrame::OnAbout(wxCommandEvent&)
+{
+    CKXAboutDialog about(this, wxID_ANY, wxString::Format(_("About %s"), kxPRODUCT_NAME), wxDefaultPosition,
+                         wxSize(520, 360), wxDEFAULT_DIALOG_STYLE,
+                         wxString::Format("%s %s", kxPRODUCT_NAME, kxPRODUCT_VERSION));
+    about.ShowModal();
 }

@@ -160,6 +160,7 @@ private:
     void OnHelpContents(wxCommandEvent& event);
     void OnProductHomepage(wxCommandEvent& event);
     void OnSupportCenter(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
     void OnToggleToolbar(wxCommandEvent& event);
     void OnUpdateToggleToolbar(wxUpdateUIEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
-#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 
@@ -570,20 +570,23 @@ TEST_F(EditCommands, GoToSlideTakesTheTypedNumberElseThePickedSlide)
     ASSERT_NE(OpenProject("ABCD"), nullptr);
     MakeCurrent(1);
     KXGoToSlideDlg dialog(m_main, m_project);
-    auto* number = wxDynamicCast(wxWindow::FindWindowByName("slidenumber", &dialog), wxTextCtrl);
-    auto* list = wxDynamicCast(wxWindow::FindWindowByName("slidelist", &dialog), wxChoice);
-    ASSERT_NE(number, nullptr);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetCount(), 4u);
-    EXPECT_EQ(list->GetString(2), "3. C");
-    EXPECT_EQ(dialog.GetSlideNumber(), 2) << "the current slide is picked at first";
-    const std::pair<const char*, int> typed[] = {{"4", 4}, {" 9 ", 9}, {"0", 2}, {"x", 2}, {"-3", 2}};
+    auto* combo = wxDynamicCast(wxWindow::FindWindowByName("slideindex", &dialog), wxComboBox);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetCount(), 0u) << "filled when the dialog starts";
+    dialog.InitDialog();
+    ASSERT_EQ(combo->GetCount(), 4u);
+    EXPECT_EQ(combo->GetString(2), "3. C");
+    EXPECT_EQ(dialog.GetSlideIndex(), 2) << "the current slide is picked at first";
+    combo->SetSelection(3);
+    EXPECT_EQ(combo->GetValue(), "4. D");
+    EXPECT_EQ(dialog.GetSlideIndex(), 4) << "a picked entry counts by its place, not its text";
+    // Typing over the entry lets go of it in the toolkit's combo box: only a number counts.
+    const std::pair<const char*, int> typed[] = {{"4", 4}, {"9", 9}, {"0", -1}, {"x", -1}, {"-3", -1}, {"3x", -1}};
     for (const auto& [text, expected] : typed) {
-        number->ChangeValue(text);
-        EXPECT_EQ(dialog.GetSlideNumber(), expected) << text;
+        combo->SetSelection(1);
+        combo->ChangeValue(text);
+        EXPECT_EQ(dialog.GetSlideIndex(), expected) << text;
     }
-    list->SetSelection(wxNOT_FOUND);
-    EXPECT_EQ(dialog.GetSlideNumber(), -1);
 }
 
 TEST_F(EditCommands, AnotherProgramsTextDisablesPasteAndItsPngPastesCutToTheSlide)

@@ -30,67 +30,8 @@
 
 namespace {
 
-// Picks an entry of the menu that opens next with the keyboard, as a user does: Home to the
-// first entry, Down to the one labelled (the toolkit skips separators and disabled entries),
-// then Return. Counted once the frame has brought the menu's entries up to date.
-class MenuEntryPicker : public wxEventFilter
-{
-public:
-    explicit MenuEntryPicker(wxString label) : m_label(std::move(label)) { wxEvtHandler::AddFilter(this); }
-    ~MenuEntryPicker() override { wxEvtHandler::RemoveFilter(this); }
-
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() != wxEVT_MENU_OPEN || m_menu)
-            return Event_Skip;
-        m_menu = static_cast<wxMenuEvent&>(event).GetMenu();
-        if (m_menu)
-            wxTheApp->CallAfter([this] { Type(); });
-        return Event_Skip;
-    }
-    bool Found() const { return m_found; }
-
-private:
-    void Type()
-    {
-        std::vector<std::string> argv{"/usr/bin/xdotool", "key", "--delay", "60", "Home"};
-        bool first = true;
-        for (const wxMenuItem* item : m_menu->GetMenuItems()) {
-            if (item->IsSeparator() || !item->IsEnabled())
-                continue;
-            if (!first)
-                argv.push_back("Down");
-            first = false;
-            if (item->GetItemLabelText() == m_label) {
-                m_found = true;
-                break;
-            }
-        }
-        argv.push_back(m_found ? "Return" : "Escape");
-        m_typist = std::make_unique<kxtest::ChildProcess>(argv);
-    }
-
-    wxString m_label;
-    wxMenu* m_menu = nullptr;
-    std::unique_ptr<kxtest::ChildProcess> m_typist;
-    bool m_found = false;
-};
-
-template <class T>
-T* Named(wxWindow* parent, const char* name)
-{
-    return parent ? dynamic_cast<T*>(wxWindow::FindWindowByName(name, parent)) : nullptr;
-}
-
-// The modal dialog of type T, if one runs.
-template <class T>
-T* Modal()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal())
-            return dialog;
-    return nullptr;
-}
+using kxtest::Modal;
+using kxtest::Named;
 
 // What a user's click on a check box or radio button sends, for steps that set controls
 // directly.
@@ -175,31 +116,10 @@ protected:
     }
     static wxJSONValue Stored(const char* key) { return KXConfig::Get()->GetJSONValue(key); }
 
-    // Opens a menu of the main frame by its mnemonic and picks the entry; the dialog it opens
-    // runs the script's steps and must be closed by them.
-    void PickFromMenu(const std::string& mnemonic, const wxString& entry, kxtest::UiScript& script,
-                      const std::function<bool()>& done)
-    {
-        // The pointer away from where the menu opens, so it selects nothing there.
-        const wxSize screen = wxGetDisplaySize();
-        ASSERT_TRUE(kxtest::RunXdotoolPumping(
-            {"mousemove", std::to_string(screen.x - 1), std::to_string(screen.y - 1)}));
-        const std::string title = m_main->GetTitle().utf8_string();
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return kxtest::FindWindowByTitle(m_display.get(), title) != 0; }));
-        kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(), title));
-        kxtest::PumpUntil([&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == m_main; },
-                          std::chrono::seconds(5));
-        MenuEntryPicker picker(entry);
-        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+" + mnemonic}));
-        ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && done(); }, 90000))
-            << "entry found: " << picker.Found() << ", steps: " << Steps();
-    }
-
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
     std::vector<CKXControl*> m_shapes;
     std::vector<CKXControl*> m_buttons;
-    kxtest::XDisplayPtr m_display;
     kxtest::DialogWatch m_watch;
 };
 

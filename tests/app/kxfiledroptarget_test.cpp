@@ -31,6 +31,7 @@ TEST(FileDropTarget, QueuesOneOpenCommandPerFileInDropOrder)
     }
     frame->Destroy();
 
+    EXPECT_TRUE(target.OnDropFiles(0, 0, wxArrayString())) << "an empty drop is taken too";
     EXPECT_FALSE(KXFileDropTarget(nullptr).OnDropFiles(0, 0, names));
 }
 

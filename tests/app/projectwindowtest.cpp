@@ -1,5 +1,12 @@
 #include "tests/app/projectwindowtest.h"
 
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/eventfilter.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "app/kestrixapp.h"
@@ -12,6 +19,56 @@
 #include "tests/support/wxguienv.h"
 
 namespace kxtest {
+
+namespace {
+
+// Picks an entry of the menu that opens next with the keyboard, as a user does: Home to the
+// first entry, Down to the one labelled (the toolkit skips separators and disabled entries),
+// then Return. Counted once the frame has brought the menu's entries up to date.
+class MenuEntryPicker : public wxEventFilter
+{
+public:
+    explicit MenuEntryPicker(wxString label) : m_label(std::move(label)) { wxEvtHandler::AddFilter(this); }
+    ~MenuEntryPicker() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_MENU_OPEN || m_menu)
+            return Event_Skip;
+        m_menu = static_cast<wxMenuEvent&>(event).GetMenu();
+        if (m_menu)
+            wxTheApp->CallAfter([this] { Type(); });
+        return Event_Skip;
+    }
+    bool Found() const { return m_found; }
+
+private:
+    void Type()
+    {
+        std::vector<std::string> argv{"/usr/bin/xdotool", "key", "--delay", "60", "Home"};
+        bool first = true;
+        for (const wxMenuItem* item : m_menu->GetMenuItems()) {
+            if (item->IsSeparator() || !item->IsEnabled())
+                continue;
+            if (!first)
+                argv.push_back("Down");
+            first = false;
+            if (item->GetItemLabelText() == m_label) {
+                m_found = true;
+                break;
+            }
+        }
+        argv.push_back(m_found ? "Return" : "Escape");
+        m_typist = std::make_unique<ChildProcess>(argv);
+    }
+
+    wxString m_label;
+    wxMenu* m_menu = nullptr;
+    std::unique_ptr<ChildProcess> m_typist;
+    bool m_found = false;
+};
+
+} // namespace
 
 void ProjectWindowTest::SetUp()
 {
@@ -136,6 +193,25 @@ void ProjectWindowTest::Command(int id, int checked) const
 wxString ProjectWindowTest::StatusText(int field) const
 {
     return m_main->GetStatusBar()->GetStatusText(field);
+}
+
+void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
+                                     const std::function<bool()>& done)
+{
+    if (!m_display)
+        m_display = OpenTestDisplay();
+    ASSERT_TRUE(m_display);
+    // The pointer away from where the menu opens, so it selects nothing there.
+    const wxSize screen = wxGetDisplaySize();
+    ASSERT_TRUE(RunXdotoolPumping({"mousemove", std::to_string(screen.x - 1), std::to_string(screen.y - 1)}));
+    const std::string title = m_main->GetTitle().utf8_string();
+    ASSERT_TRUE(PumpUntil([&] { return FindWindowByTitle(m_display.get(), title) != 0; }));
+    FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), title));
+    PumpUntil([&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == m_main; },
+              std::chrono::seconds(5));
+    MenuEntryPicker picker(entry);
+    ASSERT_TRUE(RunXdotoolPumping({"key", "alt+" + mnemonic}));
+    ASSERT_TRUE(YieldUntil([&] { return script.Done() && done(); }, 90000)) << "entry found: " << picker.Found();
 }
 
 } // namespace kxtest

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/log.h>
 
@@ -21,6 +23,24 @@
 #include "tests/support/xtesthelpers.h"
 
 namespace kxtest {
+
+class UiScript;
+
+template <class T>
+T* Named(wxWindow* parent, const char* name)
+{
+    return parent ? dynamic_cast<T*>(wxWindow::FindWindowByName(name, parent)) : nullptr;
+}
+
+// The modal dialog of type T, if one runs.
+template <class T>
+T* Modal()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
 
 class ProjectWindowTest : public DocumentTest
 {
@@ -48,6 +68,10 @@ protected:
     // A command as a menu of the main frame sends it.
     void Command(int id, int checked = 0) const;
     wxString StatusText(int field) const;
+    // Opens a menu of the main frame by its mnemonic and picks the entry with the keys, as a
+    // user does; the dialog it opens runs the script's steps, which must close it (done).
+    void PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
+                      const std::function<bool()>& done);
 
     std::unique_ptr<wxDocManager> m_docs;
     std::unique_ptr<wxLog> m_log;
