@@ -100,29 +100,35 @@ protected:
     kxtest::DialogWatch m_watch;
 };
 
-// A credits page in the program folder while the test runs.
+// A credits page in the program folder while the test runs; the shipped one comes back after.
 class CreditsFile
 {
 public:
     explicit CreditsFile(const std::string& page)
         : m_path(fs::path(KXConfig::Get()->GetAppDir().utf8_string()) / "credits.html")
     {
+        std::error_code ignored;
+        fs::rename(m_path, Kept(), ignored);
         std::ofstream(m_path, std::ios::binary) << page;
     }
     ~CreditsFile()
     {
         std::error_code ignored;
         fs::remove(m_path, ignored);
+        fs::rename(Kept(), m_path, ignored);
     }
     CreditsFile(const CreditsFile&) = delete;
     CreditsFile& operator=(const CreditsFile&) = delete;
 
 private:
+    fs::path Kept() const { return fs::path(m_path).concat(".kept"); }
+
     fs::path m_path;
 };
 
 TEST_F(SmallDialogs, HelpAboutShowsVersionAndCreditsFromTheMainFrameAndAProjectWindowAndClosesOnOK)
 {
+    EXPECT_NE(CKXAboutDialog::ReadCredits(KXConfig::Get()->GetAppDir()), kNotFound) << "the shipped page";
     const CreditsFile credits("<p>Drawn by <a href=\"https://example.org/\">the test</a></p>\n\n");
     for (const bool project : {false, true}) {
         if (project) {
