@@ -356,18 +356,7 @@ void CKXLibMediaPanel::ImportMedia(const wxArrayString& paths)
     }
     progress.Update(100);
     progress.Hide();
-    if (!imported.empty()) {
-        if (library) {
-            kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, imported);
-        } else {
-            auto command = std::make_unique<KXCommand>(GetDocument(), true, _("Import Media"), nullptr);
-            auto action = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
-            for (CKXResourceItemInfo* item : imported)
-                action->AddResourceItemParam(item, false);
-            command->AddAction(std::move(action));
-            GetDocument()->SubmitCommand(std::move(command));
-        }
-    }
+    AddImportedResources(imported, library, _("Import Media"));
     if (!failed.empty())
         MediaMessage(wxString::Format(_("Could not import %d file(s).\nFile format may not be supported."),
                                       int(failed.size())) +

@@ -233,6 +233,23 @@ void CKXLibraryPage::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
     }
 }
 
+void CKXLibraryPage::AddImportedResources(const std::vector<CKXResourceItemInfo*>& imported, bool library,
+                                          const wxString& label)
+{
+    if (imported.empty())
+        return;
+    if (library) {
+        kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, imported);
+        return;
+    }
+    auto command = std::make_unique<KXCommand>(GetDocument(), true, label, nullptr);
+    auto action = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
+    for (CKXResourceItemInfo* item : imported)
+        action->AddResourceItemParam(item, false);
+    command->AddAction(std::move(action));
+    GetDocument()->SubmitCommand(std::move(command));
+}
+
 void CKXLibraryPage::DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label)
 {
     bool preset = false, used = false;

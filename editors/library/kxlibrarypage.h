@@ -76,6 +76,9 @@ protected:
     // project, flagged rows and a library notice for the library file), then says why the
     // preset and used ones stay.
     void DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label);
+    // Items just stored in the library's or the project's table: the library is told, the
+    // project takes them in one Undo step named label.
+    void AddImportedResources(const std::vector<CKXResourceItemInfo*>& imported, bool library, const wxString& label);
     // The first resource of the page's kind among the hint's parameters, or null.
     CKXResourceItemInfo* FirstPageItem(const CKXUpdateViewInfo& hint) const;
 
