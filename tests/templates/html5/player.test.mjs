@@ -88,6 +88,9 @@ before(async () => {
     res.writeHead(200, headers);
     res.end(body);
   });
+  // The browser's fetches reuse idle connections; a server closing one after its idle time
+  // races such a reuse and resets it, and the page then waits for a script that never comes.
+  server.keepAliveTimeout = 0;
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await launchHeadlessChromium();
@@ -95,6 +98,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  server?.closeAllConnections();
   server?.close();
   if (out) fs.rmSync(out, { recursive: true, force: true });
 });
