@@ -314,8 +314,10 @@ void KXSpellingCommands::OnUpdateDictionary(wxUpdateUIEvent&)
 
 wxString kxEditedBodyHtml(wxHTMLEditor* editor)
 {
-    // Read off the page's text, not off a selection of all of it: on a busy machine that
-    // selection came back empty with the typed text still on the page, and the edit wiped it.
+    // The text ends selected, but emptiness is read off the page's text, not off that
+    // selection: on a busy machine it came back empty with the typed text still on the page,
+    // and the edit wiped it.
+    editor->EditSelectAll();
     const wxString html = editor->GetBodyInnerHTMLContent(4);
     wxString plain = kxHtmlToPlainText(html);
     plain.Replace(wxString(wxUniChar(0xA0)), " ");
