@@ -120,7 +120,11 @@ TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabIsInTheMenuAndUndoes)
     script.Then([=] { return dialogSettled() && !TabRect(kHotkeysTab).IsEmpty(); },
                 [](kxtest::UiScript& s) { ++reached; s.Click(TabRect(kHotkeysTab)); });
     // The Edit menu's entry is picked and opened with the Right key; then Undo is picked.
-    script.Then([] { return !TreeRect("Edit").IsEmpty(); }, [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Edit")); });
+    // The page is made when its tab first shows: the tree is clicked once it holds still.
+    const auto treeSettled =
+        kxtest::UiScript::Settled([]() -> wxWindow* { return InKeyPanel<wxTreeCtrl>("commandtree"); });
+    script.Then([=] { return treeSettled() && !TreeRect("Edit").IsEmpty(); },
+                [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Edit")); });
     script.Then([] {
         auto* tree = InKeyPanel<wxTreeCtrl>("commandtree");
         return tree && tree->GetSelection().IsOk() && tree->GetItemText(tree->GetSelection()) == "Edit";
