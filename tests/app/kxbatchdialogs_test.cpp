@@ -68,23 +68,9 @@ void PressOK(wxDialog* dialog)
     dialog->ProcessWindowEvent(ok);
 }
 
-class BatchDialogs : public kxtest::ProjectWindowTest
+class BatchDialogs : public kxtest::ShownProjectWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ProjectWindowTest::SetUp();
-        m_display = kxtest::OpenTestDisplay();
-        ASSERT_TRUE(m_display);
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }));
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 4; ++i)
-            m_ui->answers.push_back(wxNO);
-        ProjectWindowTest::TearDown();
-    }
-
     // A project window of one slide per letter, each slide holding a shape and a button.
     void OpenProject(const std::string& slides)
     {

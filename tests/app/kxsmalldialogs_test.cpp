@@ -80,23 +80,9 @@ TEST(AboutCredits, LinksLeaveTheProgramOnlyForWebAndMailAddresses)
         EXPECT_EQ(CKXAboutDialog::IsOpenableLink(link), opens) << link;
 }
 
-class SmallDialogs : public kxtest::ProjectWindowTest
+class SmallDialogs : public kxtest::ShownProjectWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ProjectWindowTest::SetUp();
-        m_display = kxtest::OpenTestDisplay();
-        ASSERT_TRUE(m_display);
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }));
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 4; ++i)
-            m_ui->answers.push_back(wxNO);
-        ProjectWindowTest::TearDown();
-    }
-
     kxtest::DialogWatch m_watch;
 };
 

@@ -129,6 +129,21 @@ void ProjectWindowTest::CloseWindow(CKestrixDoc* doc)
     Idle();
 }
 
+void ShownProjectWindowTest::SetUp()
+{
+    ProjectWindowTest::SetUp();
+    m_display = OpenTestDisplay();
+    ASSERT_TRUE(m_display);
+    ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+}
+
+void ShownProjectWindowTest::TearDown()
+{
+    for (int i = 0; i < 4; ++i)
+        m_ui->answers.push_back(wxNO);
+    ProjectWindowTest::TearDown();
+}
+
 void ProjectWindowTest::Idle()
 {
     for (int i = 0; i < 3; ++i) {

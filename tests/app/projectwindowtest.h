@@ -79,4 +79,13 @@ protected:
     XDisplayPtr m_display;
 };
 
+// A project window test whose main frame is on screen before each test starts, and whose
+// closing answers No to the save questions.
+class ShownProjectWindowTest : public ProjectWindowTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 } // namespace kxtest
