@@ -428,8 +428,10 @@ void CKXChildFrame::OnShortcutsChanged(wxCommandEvent& event)
 
 void CKXChildFrame::OnAuiRender(wxAuiManagerEvent& event)
 {
-    if (m_timeline)
-        m_timeline->Refresh(false);
+    // The timeline draws its own caption, which follows the active pane; repainting the whole
+    // timeline here would repaint the frame again and again.
+    if (auto* timeline = dynamic_cast<CKXTimeLineWindow*>(m_timeline); timeline && timeline->GetCaptionPanel())
+        timeline->GetCaptionPanel()->Refresh(false);
     m_layoutTimer.StartOnce(kLayoutSaveDelayMs);
     event.Skip();
 }
