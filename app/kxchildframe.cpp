@@ -428,8 +428,8 @@ void CKXChildFrame::OnShortcutsChanged(wxCommandEvent& event)
 
 void CKXChildFrame::OnAuiRender(wxAuiManagerEvent& event)
 {
-    // The timeline draws its own caption, which follows the active pane; repainting the whole
-    // timeline here would repaint the frame again and again.
+    // Of the timeline only its own caption bar shows the layout (the active pane's colours);
+    // the rest of it repaints when its own content changes.
     if (auto* timeline = dynamic_cast<CKXTimeLineWindow*>(m_timeline); timeline && timeline->GetCaptionPanel())
         timeline->GetCaptionPanel()->Refresh(false);
     m_layoutTimer.StartOnce(kLayoutSaveDelayMs);

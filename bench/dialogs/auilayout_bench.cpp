@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/aui/floatpane.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/panel.h>
@@ -117,7 +116,7 @@ int main(int argc, char** argv)
         Settle();
     }
     wxEntryCleanup();
-    std::printf("15 panes, median of %d updates:\n", rounds);
+    std::printf("15 panes, %d updates a side (mean of four block medians):\n", rounds);
     std::printf("  CKXAuiManager::UpdateLayout  %.3f ms\n", ours);
     std::printf("  wxAuiManager::Update         %.3f ms\n", toolkit);
     std::printf("  ratio                        %.2fx (goal: UpdateLayout under 5 ms)\n", ours / toolkit);
