@@ -428,8 +428,10 @@ void CKXChildFrame::OnShortcutsChanged(wxCommandEvent& event)
 
 void CKXChildFrame::OnAuiRender(wxAuiManagerEvent& event)
 {
-    if (m_timeline)
-        m_timeline->Refresh(false);
+    // Of the timeline only its own caption bar shows the layout (the active pane's colours);
+    // the rest of it repaints when its own content changes.
+    if (auto* timeline = dynamic_cast<CKXTimeLineWindow*>(m_timeline); timeline && timeline->GetCaptionPanel())
+        timeline->GetCaptionPanel()->Refresh(false);
     m_layoutTimer.StartOnce(kLayoutSaveDelayMs);
     event.Skip();
 }

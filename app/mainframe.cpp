@@ -206,7 +206,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     art->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, wxColour(244, 247, 252));
     art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, wxColour(244, 247, 252));
     art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 1);
-    m_auiManager.Update();
+    m_auiManager.UpdateLayout();
     SetToolbarMode(KXTOOLBARMODE_NONE);
     UpdateToolbarsForMode();
 
@@ -319,20 +319,8 @@ void CKXMainFrame::CreateMainStatusBar()
 void CKXMainFrame::LoadPerspective()
 {
     const wxString perspective = Settings()->GetString(kMainPerspectiveKey, wxString());
-    if (perspective.empty())
-        return;
-    // A stored layout keeps its panes' places, never their captions: those are translated
-    // in the language of this run.
-    std::map<wxString, wxString> captions;
-    wxAuiPaneInfoArray& panes = m_auiManager.GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-        captions[panes[i].name] = panes[i].caption;
-    m_auiManager.LoadPerspective(perspective, false);
-    for (size_t i = 0; i < panes.GetCount(); ++i) {
-        const auto it = captions.find(panes[i].name);
-        if (it != captions.end())
-            panes[i].Caption(it->second);
-    }
+    if (!perspective.empty())
+        m_auiManager.LoadPerspectiveKeepCaptions(perspective, false);
 }
 
 void CKXMainFrame::CallAfterFirstPaint(std::function<void()> task)
@@ -617,7 +605,7 @@ void CKXMainFrame::OnToggleStatusBar(wxCommandEvent& event)
         return;
     }
     m_statusBar->Show(!m_statusBar->IsShown());
-    m_auiManager.Update();
+    m_auiManager.UpdateLayout();
     SendSizeEvent();
     Refresh();
 }

@@ -18,6 +18,8 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "dialogs/kxauimanager.h"
+
 class KXUpdateChecker;
 class CKXStatusBar;
 class CTaskBarIcon;
@@ -56,7 +58,7 @@ public:
     void SetAutosaveAllowed(bool allowed) { m_autosaveAllowed = allowed; }
     bool IsAutosaveAllowed() const { return m_autosaveAllowed; }
 
-    wxAuiManager& GetAuiManager() { return m_auiManager; }
+    CKXAuiManager& GetAuiManager() { return m_auiManager; }
     wxToolBarExManager* GetToolbarManager() const { return m_toolbarManager.get(); }
     CKXStatusBar* GetMainStatusBar() const { return m_statusBar; }
 
@@ -196,7 +198,7 @@ private:
     void OnRemoveRecentFile(wxCommandEvent& event);
     void OnOpenRecentFolder(wxCommandEvent& event);
 
-    wxAuiManager m_auiManager;
+    CKXAuiManager m_auiManager;
     std::unique_ptr<wxToolBarExManager> m_toolbarManager;
     int m_requestedToolbarMode = 1;
     int m_currentToolbarMode = 0;

@@ -603,7 +603,7 @@ void CKXMainFrame::BuildToolbarPanes(const wxString& name, int mode)
             pane.Top();
         m_auiManager.AddPane(toolbar, pane);
     }
-    m_auiManager.Update();
+    m_auiManager.UpdateLayout();
 }
 
 void CKXMainFrame::UpdateToolbarsForMode()
@@ -635,7 +635,7 @@ void CKXMainFrame::UpdateToolbarsForMode()
     if (shown.empty() && hidden.empty())
         return;
     TakeOverPlaces(m_auiManager, shown, hidden);
-    m_auiManager.Update();
+    m_auiManager.UpdateLayout();
 }
 
 void CKXMainFrame::ShowToolbar(int key, bool show, bool update)
@@ -648,7 +648,7 @@ void CKXMainFrame::ShowToolbar(int key, bool show, bool update)
         info->SetShown(show);
     pane.Show(show);
     if (update)
-        m_auiManager.Update();
+        m_auiManager.UpdateLayout();
 }
 
 void CKXMainFrame::CustomizeToolbars(const wxString& name, wxWindow* parent)

@@ -145,7 +145,7 @@ TEST_F(SmallDialogs, HelpAboutShowsVersionAndCreditsFromTheMainFrameAndAProjectW
     }
 }
 
-// Twelve slides, the fifth current: Ctrl+G in the project window, a number entered, OK clicked; a
+// Twelve slides, the fifth current: Ctrl+G in the project window, a number typed, Enter; a
 // number past the last slide is answered in the dialog, which stays open for the next try.
 TEST_F(SmallDialogs, GoToSlideSaysInvalidIndexForThirteenOfTwelveAndTakesTwelve)
 {
@@ -159,29 +159,41 @@ TEST_F(SmallDialogs, GoToSlideSaysInvalidIndexForThirteenOfTwelveAndTakesTwelve)
     std::vector<wxString> entries;
     int selected = -2;
     bool openAfterThirteen = false;
+    int stage = 0;
+    wxString lastSeen;
     const auto dialog = [] { return Modal<KXGoToSlideDlg>(); };
     const auto combo = [=] { return Named<wxComboBox>(dialog(), "slideindex"); };
     const auto ok = [=] { return dialog() ? dialog()->GetDefaultItem() : nullptr; };
-    kxtest::UiScript script(std::chrono::seconds(20));
-    // The number goes into the box directly: the toolkit's combo box on this server does not
-    // reliably take the keyboard from xdotool. OK is clicked as a user does.
+    // No window manager gives the dialog the keyboard: it is focused as one would, then the
+    // number is typed over the box's text and Enter pressed.
+    const auto typeInto = [=, &stage](kxtest::UiScript& s, const char* number) {
+        const wxRect box = combo()->GetScreenRect();
+        ++stage;
+        s.Xdotool({"search", "--name", "^Go To Slide$", "windowfocus", "--sync", "mousemove", "--sync",
+                   std::to_string(box.x + 15), std::to_string(box.y + box.height / 2), "click", "1", "key",
+                   "ctrl+a", "type", number});
+    };
+    kxtest::UiScript script;
     script.Then(kxtest::UiScript::Settled(ok), [&](kxtest::UiScript& s) {
         const wxArrayString strings = combo()->GetStrings();
         entries.assign(strings.begin(), strings.end());
         selected = combo()->GetSelection();
-        combo()->ChangeValue("13");
-        s.Click(ok());
+        typeInto(s, "13");
     });
+    script.Then([&] { return combo() && (lastSeen = combo()->GetValue()) == "13"; },
+                [&](kxtest::UiScript& s) { s.Xdotool({"key", "Return"}); });
     script.Then([&] { return !m_watch.messages.empty(); }, [&](kxtest::UiScript& s) {
         openAfterThirteen = dialog() != nullptr;
-        combo()->ChangeValue("12");
-        s.Click(ok());
+        typeInto(s, "12");
     });
+    script.Then([&] { return combo() && (lastSeen = combo()->GetValue()) == "12"; },
+                [&](kxtest::UiScript& s) { s.Xdotool({"key", "Return"}); });
     ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->GetToolbarMode() != KXTOOLBARMODE_NONE; }));
     ASSERT_EQ(Enabled(16034), 1);
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+g"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !dialog(); }, 60000))
-        << "dialogs: " << m_watch.titles.size();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !dialog(); }, 240000))
+        << "dialogs: " << m_watch.titles.size() << ", typed " << stage << " times, box \"" << lastSeen << "\"";
+    ASSERT_FALSE(script.TimedOut()) << "typed " << stage << " times, box \"" << lastSeen << "\"";
 
     ASSERT_EQ(entries.size(), 12u);
     EXPECT_EQ(entries.front(), "1. A");

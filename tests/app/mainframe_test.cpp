@@ -164,6 +164,23 @@ TEST_F(MainFrame, DefaultCustomisationAndPlacesAreWrittenWhenTheFrameGoes)
     }
 }
 
+// The toolkit would hide every pane for the first text and stop on the unknown key of the
+// second; neither is loaded, and the frame's own layout is stored in their place.
+TEST_F(MainFrame, AStoredLayoutThatIsNoLayoutOfItsPanesLeavesTheDefaultAndIsReplacedAtClose)
+{
+    constexpr const char kPerspectiveKey[] = "ui.perspective.mainframe.v3_7";
+    for (const char* text : {"layout2|", "layout2|name=Main Toolbar;colour=red;state=0|"}) {
+        Settings()->SetString(kPerspectiveKey, text);
+        Open();
+        EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Main Toolbar").IsShown()) << text;
+        EXPECT_TRUE(m_frame->GetAuiManager().GetPane(m_frame->GetClientWindow()).IsShown()) << text;
+        Close();
+        const wxString stored = Settings()->GetString(kPerspectiveKey, wxString());
+        EXPECT_TRUE(stored.StartsWith("layout2|name=")) << text;
+        EXPECT_NE(stored.Find("name=Main Toolbar;"), wxNOT_FOUND) << text;
+    }
+}
+
 TEST_F(MainFrame, StoredCustomisationIsAppliedMemberByMember)
 {
     Settings()->SetString(kToolbarsKey, R"({"Navigation Toolbar":{"Enabled":true},)"
