@@ -1,5 +1,6 @@
 // The Resources pane and Slide > "Slides From Images" on real project windows, driven with the
 // mouse through xdotool under Xvfb.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -568,9 +569,24 @@ TEST_F(ImageMenu, ExportWritesThePictureWhereTheChooserSays)
         kxtest::FocusWindow(m_display.get(), chooser());
         s.Xdotool({"key", "ctrl+a", "type", "--delay", "30", out.string()});
     });
-    script.Then([] { return true; }, [](kxtest::UiScript& s) { s.Xdotool({"key", "Return"}); });
-    // A chooser still open then fails the test instead of waiting for a user.
-    script.Then([&] { return chooser() == 0; }, [](kxtest::UiScript&) {});
+    auto typed = std::make_shared<std::chrono::steady_clock::time_point>();
+    script.Then([] { return true; }, [typed](kxtest::UiScript& s) {
+        *typed = std::chrono::steady_clock::now();
+        s.Xdotool({"key", "Return"});
+    });
+    // A chooser still open after a minute is closed, as its close box does: the test fails
+    // instead of waiting for a user (the script ends only our own dialogs).
+    script.Then(
+        [&, typed] {
+            if (chooser() == 0)
+                return true;
+            if (std::chrono::steady_clock::now() - *typed < std::chrono::minutes(1))
+                return false;
+            ADD_FAILURE() << "the chooser stayed open";
+            kxtest::SendDeleteWindow(m_display.get(), chooser());
+            return true;
+        },
+        [](kxtest::UiScript&) {});
     ASSERT_NO_FATAL_FAILURE(
         PickEntry("Export To File...", script, [&] { return chooser() == 0 && std::filesystem::exists(out); }));
     wxImage written(kxtest::P(out), wxBITMAP_TYPE_PNG);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <glib.h>
-#include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -258,12 +257,6 @@ public:
                 for (wxWindow* window : wxTopLevelWindows)
                     if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
                         dialog->EndModal(wxID_CANCEL);
-                // The toolkit's own dialogs (the file chooser) are not among ours.
-                GList* windows = gtk_window_list_toplevels();
-                for (GList* item = windows; item; item = item->next)
-                    if (GTK_IS_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
-                        gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_CANCEL);
-                g_list_free(windows);
             }
             return;
         }
