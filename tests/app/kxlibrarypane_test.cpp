@@ -1,11 +1,13 @@
 // The Resources pane and Slide > "Slides From Images" on real project windows, driven with the
 // mouse through xdotool under Xvfb.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <optional>
 #include <memory>
 
+#include <gtk/gtk.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/image.h>
@@ -143,6 +145,37 @@ protected:
         return {};
     }
 
+    // True once GTK itself finds the pointer over the thumbnail of resource. GTK places its
+    // child windows at its own layout pass, which may trail ours by seconds under load: until
+    // then a press there goes to the window it had at that place before.
+    static bool PointerOver(CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource)
+    {
+        if (!Cell(images, resource).Contains(wxGetMousePosition()))
+            return false;
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        GdkWindow* under = gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
+        for (; under; under = gdk_window_get_parent(under))
+            if (under == images->GTKGetDrawingWindow())
+                return true;
+        return false;
+    }
+    // Script steps that move the pointer onto the thumbnail of resource, then run the xdotool
+    // arguments press there.
+    static void PressOn(kxtest::UiScript& script, CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource,
+                        std::vector<std::string> press)
+    {
+        script.Then(Settled([=] { return Cell(images, resource); }), [=](kxtest::UiScript& s) {
+            const wxPoint at = Centre(images, resource);
+            s.Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+        });
+        script.Then([=] { return PointerOver(images, resource); }, [=](kxtest::UiScript& s) { s.Xdotool(press); });
+    }
+    static wxPoint Centre(CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource)
+    {
+        const wxRect cell = Cell(images, resource);
+        return cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
+    }
+
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
     CKXSlideCanvas* m_canvas = nullptr;
@@ -205,7 +238,7 @@ TEST_F(LibraryPane, SlidesFromImagesInsertsAfterTheCurrentSlideInOneStep)
     script.Then(kxtest::UiScript::Settled(addButton), [&](kxtest::UiScript& s) { s.Click(addButton()); });
     script.Then([&] { return dialog()->GetPanel()->GetImageCount() == 3u; },
                 [&](kxtest::UiScript& s) { s.Click(dialog()->FindWindow(wxID_OK)); });
-    Command(16055);
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slides From Images", script, [&] { return !dialog(); }));
     EXPECT_TRUE(script.Done());
 
     EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "one", "two", "three", "B", "C"}));
@@ -358,14 +391,13 @@ TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
     const size_t controls = slide->GetControls().size();
     const size_t before = History();
 
-    const wxRect cell = Cell(images, first);
-    const wxPoint from = cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
+    const wxPoint from = Centre(images, first);
     const wxPoint to = OnScreen(wxPoint(300, 250));
     kxtest::UiScript script;
     const auto step = [&](std::vector<std::string> args) {
         script.Then([] { return true; }, [args](kxtest::UiScript& s) { s.Xdotool(args); });
     };
-    step({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+    PressOn(script, images, first, {"mousedown", "1"});
     for (int i = 1; i <= 8; ++i) {
         const wxPoint at = from + (to - from) * i / 8;
         step({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"});
@@ -380,8 +412,8 @@ TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
     EXPECT_EQ(picture->GetImage(), first);
 }
 
-// The entries of the Images page's context menu on the picture "first", sent as the menu
-// sends them once the thumbnail is selected.
+// The entries of the Images page's context menu on the picture "first", picked as a user
+// does: a right-click on its thumbnail, then the keys to the entry.
 class ImageMenu : public LibraryPicker
 {
 protected:
@@ -413,14 +445,26 @@ protected:
         LibraryPicker::TearDown();
     }
 
-    void PickEntry(int id)
+    // Right-clicks the thumbnail of "first", picks entry from the menu and lets the script's
+    // steps answer what the entry opens; returns once done holds.
+    void PickEntry(const wxString& entry, kxtest::UiScript& script, const std::function<bool()>& done)
     {
         CKXImageThumbnailCtrl* images = m_page->GetImageThumbnails();
         images->DeselectAll();
-        images->SelectResource(m_first);
-        ASSERT_EQ(images->GetSelectedResources(), std::vector<CKXResourceItemInfo*>{m_first});
-        wxCommandEvent entry(wxEVT_MENU, id);
-        m_page->GetEventHandler()->ProcessEvent(entry);
+        kxtest::MenuEntryPicker picker(entry);
+        kxtest::UiScript click;
+        PressOn(click, images, m_first, {"click", "3"});
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return (click.Done() && script.Done() && done()) || click.TimedOut() ||
+                                                    script.TimedOut(); },
+                                       120000))
+            << "entry found: " << picker.Found();
+        EXPECT_TRUE(picker.Found());
+        EXPECT_EQ(images->GetSelectedResources(), std::vector<CKXResourceItemInfo*>{m_first});
+    }
+    void PickEntry(const wxString& entry, const std::function<bool()>& done)
+    {
+        kxtest::UiScript none;
+        PickEntry(entry, none, done);
     }
     wxString LastLabel() const { return m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(); }
 
@@ -436,25 +480,25 @@ TEST_F(ImageMenu, InsertEntriesAreOneStepEach)
     const int current = m_project->GetCurrentSlideIndex();
     struct Entry
     {
-        int id;
+        const char* entry;
         const char* label;
         std::function<void()> check;
     };
     const Entry entries[] = {
-        {kxLIBIMG_INSERT_IMAGE, "Insert Image",
+        {"Insert As Image", "Insert Image",
          [&] {
              auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
              ASSERT_NE(picture, nullptr);
              EXPECT_EQ(picture->GetImage(), m_first);
              EXPECT_EQ(picture->GetRect(), wxRect(0, 0, 60, 40));
          }},
-        {kxLIBIMG_INSERT_SHAPE, "Insert Shape",
+        {"Insert As Shape", "Insert Shape",
          [&] {
              auto* shape = dynamic_cast<CKXNote*>(slide->GetControls().back());
              ASSERT_NE(shape, nullptr);
              EXPECT_EQ(shape->GetRect(), wxRect(0, 0, 60, 40));
          }},
-        {kxLIBIMG_INSERT_SLIDE, "Insert Slide",
+        {"Insert As Slide", "Insert Slide",
          [&] {
              ASSERT_EQ(m_project->GetSlideCount(), 4);
              EXPECT_EQ(m_project->GetSlide(current + 1)->GetBgImage(), m_first);
@@ -464,8 +508,8 @@ TEST_F(ImageMenu, InsertEntriesAreOneStepEach)
         SCOPED_TRACE(entry.label);
         const size_t controls = slide->GetControls().size();
         const wxCommand* previous = m_doc->GetCommandProcessor()->GetCurrentCommand();
-        ASSERT_NO_FATAL_FAILURE(PickEntry(entry.id));
-        ASSERT_NE(m_doc->GetCommandProcessor()->GetCurrentCommand(), previous);
+        ASSERT_NO_FATAL_FAILURE(
+            PickEntry(entry.entry, [&] { return m_doc->GetCommandProcessor()->GetCurrentCommand() != previous; }));
         EXPECT_EQ(LastLabel(), entry.label);
         entry.check();
         ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
@@ -479,11 +523,15 @@ TEST_F(ImageMenu, InsertEntriesAreOneStepEach)
 TEST_F(ImageMenu, EditOpensTheEditorWhoseSaveAddsOnePicture)
 {
     const size_t before = History();
-    ASSERT_NO_FATAL_FAILURE(PickEntry(kxLIBIMG_EDIT));
-    CKXDrawingDoc* edited = nullptr;
-    for (wxObject* object : m_docs->GetDocuments())
-        if (auto* doc = dynamic_cast<CKXDrawingDoc*>(object))
-            edited = doc;
+    const auto editor = [&] {
+        CKXDrawingDoc* found = nullptr;
+        for (wxObject* object : m_docs->GetDocuments())
+            if (auto* doc = dynamic_cast<CKXDrawingDoc*>(object))
+                found = doc;
+        return found;
+    };
+    ASSERT_NO_FATAL_FAILURE(PickEntry("Edit", [&] { return editor() != nullptr; }));
+    CKXDrawingDoc* edited = editor();
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->GetTitle(), "first_edited");
     wxImage opened(edited->GetFilename(), wxBITMAP_TYPE_PNG);
@@ -498,6 +546,53 @@ TEST_F(ImageMenu, EditOpensTheEditorWhoseSaveAddsOnePicture)
     CKXResourceItemInfo* saved = Resource("first_edited");
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->GetSize(), wxSize(30, 20));
+}
+
+// "Export To File..." asks where in the toolkit's own file chooser, which takes the path
+// typed into its name field: the picture is written there as it is, without a message.
+TEST_F(ImageMenu, ExportWritesThePictureWhereTheChooserSays)
+{
+    const std::filesystem::path out = m_dir / "exported" / "zz-copy.png";
+    std::filesystem::create_directories(out.parent_path());
+    // The chooser is the toolkit's own window, known only by its title on the X server.
+    const auto chooser = [&] { return kxtest::FindWindowByTitle(m_display.get(), "Select file path"); };
+    auto last = std::make_shared<Window>(0);
+    const auto settled = [&, last] {
+        const Window now = chooser();
+        const bool same = now != 0 && now == *last;
+        *last = now;
+        return same;
+    };
+    kxtest::UiScript script;
+    script.Then(settled, [&](kxtest::UiScript& s) {
+        // Without a window manager nobody gives the new dialog the keyboard.
+        kxtest::FocusWindow(m_display.get(), chooser());
+        s.Xdotool({"key", "ctrl+a", "type", "--delay", "30", out.string()});
+    });
+    auto typed = std::make_shared<std::chrono::steady_clock::time_point>();
+    script.Then([] { return true; }, [typed](kxtest::UiScript& s) {
+        *typed = std::chrono::steady_clock::now();
+        s.Xdotool({"key", "Return"});
+    });
+    // A chooser still open after a minute is closed, as its close box does: the test fails
+    // instead of waiting for a user (the script ends only our own dialogs).
+    script.Then(
+        [&, typed] {
+            if (chooser() == 0)
+                return true;
+            if (std::chrono::steady_clock::now() - *typed < std::chrono::minutes(1))
+                return false;
+            ADD_FAILURE() << "the chooser stayed open";
+            kxtest::SendDeleteWindow(m_display.get(), chooser());
+            return true;
+        },
+        [](kxtest::UiScript&) {});
+    ASSERT_NO_FATAL_FAILURE(
+        PickEntry("Export To File...", script, [&] { return chooser() == 0 && std::filesystem::exists(out); }));
+    wxImage written(kxtest::P(out), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(written.IsOk());
+    EXPECT_EQ(written.GetSize(), wxSize(60, 40));
+    EXPECT_TRUE(m_ui->messages.empty());
 }
 
 // A project holding a four-second video "clip" of a moving test picture, without sound.

@@ -20,55 +20,44 @@
 
 namespace kxtest {
 
-namespace {
-
-// Picks an entry of the menu that opens next with the keyboard, as a user does: Home to the
-// first entry, Down to the one labelled (the toolkit skips separators and disabled entries),
-// then Return. Counted once the frame has brought the menu's entries up to date.
-class MenuEntryPicker : public wxEventFilter
+MenuEntryPicker::MenuEntryPicker(wxString label) : m_label(std::move(label))
 {
-public:
-    explicit MenuEntryPicker(wxString label) : m_label(std::move(label)) { wxEvtHandler::AddFilter(this); }
-    ~MenuEntryPicker() override { wxEvtHandler::RemoveFilter(this); }
+    wxEvtHandler::AddFilter(this);
+}
 
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() != wxEVT_MENU_OPEN || m_menu)
-            return Event_Skip;
-        m_menu = static_cast<wxMenuEvent&>(event).GetMenu();
-        if (m_menu)
-            wxTheApp->CallAfter([this] { Type(); });
+MenuEntryPicker::~MenuEntryPicker()
+{
+    wxEvtHandler::RemoveFilter(this);
+}
+
+int MenuEntryPicker::FilterEvent(wxEvent& event)
+{
+    if (event.GetEventType() != wxEVT_MENU_OPEN || m_menu)
         return Event_Skip;
-    }
-    bool Found() const { return m_found; }
+    m_menu = static_cast<wxMenuEvent&>(event).GetMenu();
+    if (m_menu)
+        wxTheApp->CallAfter([this] { Type(); });
+    return Event_Skip;
+}
 
-private:
-    void Type()
-    {
-        std::vector<std::string> argv{"/usr/bin/xdotool", "key", "--delay", "60", "Home"};
-        bool first = true;
-        for (const wxMenuItem* item : m_menu->GetMenuItems()) {
-            if (item->IsSeparator() || !item->IsEnabled())
-                continue;
-            if (!first)
-                argv.push_back("Down");
-            first = false;
-            if (item->GetItemLabelText() == m_label) {
-                m_found = true;
-                break;
-            }
+void MenuEntryPicker::Type()
+{
+    std::vector<std::string> argv{"/usr/bin/xdotool", "key", "--delay", "60", "Home"};
+    bool first = true;
+    for (const wxMenuItem* item : m_menu->GetMenuItems()) {
+        if (item->IsSeparator() || !item->IsEnabled())
+            continue;
+        if (!first)
+            argv.push_back("Down");
+        first = false;
+        if (item->GetItemLabelText() == m_label) {
+            m_found = true;
+            break;
         }
-        argv.push_back(m_found ? "Return" : "Escape");
-        m_typist = std::make_unique<ChildProcess>(argv);
     }
-
-    wxString m_label;
-    wxMenu* m_menu = nullptr;
-    std::unique_ptr<ChildProcess> m_typist;
-    bool m_found = false;
-};
-
-} // namespace
+    argv.push_back(m_found ? "Return" : "Escape");
+    m_typist = std::make_unique<ChildProcess>(argv);
+}
 
 void ProjectWindowTest::SetUp()
 {

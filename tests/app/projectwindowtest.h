@@ -12,7 +12,9 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/eventfilter.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 
 #include "document/kestrixdoc.h"
 #include "app/kestrixview.h"
@@ -41,6 +43,27 @@ T* Modal()
             return dialog;
     return nullptr;
 }
+
+// Picks an entry of the menu that opens next with the keyboard, as a user does: Home to the
+// first entry, Down to the one labelled (the toolkit skips separators and disabled entries),
+// then Return. Counted once the frame has brought the menu's entries up to date.
+class MenuEntryPicker : public wxEventFilter
+{
+public:
+    explicit MenuEntryPicker(wxString label);
+    ~MenuEntryPicker() override;
+
+    int FilterEvent(wxEvent& event) override;
+    bool Found() const { return m_found; }
+
+private:
+    void Type();
+
+    wxString m_label;
+    wxMenu* m_menu = nullptr;
+    std::unique_ptr<ChildProcess> m_typist;
+    bool m_found = false;
+};
 
 class ProjectWindowTest : public DocumentTest
 {
