@@ -558,10 +558,11 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
 
     // The caption edited in place: a double-click opens its text on the editor's white page,
     // the typing that follows at once replaces it, a click elsewhere on the slide ends the
-    // edit, which marks the project changed in the title.
+    // edit, which marks the project changed in the title. The page covers the caption's text
+    // box only, a part of the caption's shape.
     const auto editorShows = [&] {
         return Shot::Take(m_display.get(), caption.x, caption.y, caption.width, caption.height).CountNear(0xFFFFFF) >
-               caption.width * caption.height / 2;
+               caption.width * caption.height / 10;
     };
     Settled(caption);
     ASSERT_FALSE(editorShows());
