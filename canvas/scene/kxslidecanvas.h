@@ -38,9 +38,8 @@ public:
     // Keeps the snapping switch in the settings.
     ~CKXSlideCanvas() override;
 
-    // The canvas itself, never a child: as a panel it would hand the focus to the kept text
-    // editor, hidden between edits, and the keys would reach neither.
-    void SetFocus() override { SetFocusIgnoringChildren(); }
+    // Takes the keyboard itself, never handing it to a child.
+    void SetFocus() override;
 
     void OnLeftDown(wxMouseEvent& event) override;
     void OnRightDown(wxMouseEvent& event) override;
