@@ -277,6 +277,14 @@ wxHTMLEditor::~wxHTMLEditor()
     }
 }
 
+void wxHTMLEditor::FocusPage()
+{
+    // First the toolkit's own bookkeeping of which window has the focus, then the page itself.
+    m_view->SetFocus();
+    if (WebKitWebView* view = HtmlEditorNative(m_view))
+        gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
 void wxHTMLEditor::ConfigureEngine()
 {
     WebKitWebView* view = HtmlEditorNative(m_view);

@@ -134,6 +134,9 @@ public:
     bool WaitUntilLoaded(int milliseconds);
     bool IsLoaded() const { return m_loaded; }
     wxWebView* GetWebView() const { return m_view; }
+    // Gives the page the keyboard. The control's own window is the scrolled window around the
+    // page, and keys given to it stop there.
+    void FocusPage();
     // Scripts run by the control since it was made; the state cache is what keeps update-UI
     // and idle time from adding to it.
     unsigned long GetScriptRunCount() const { return m_scriptRuns; }

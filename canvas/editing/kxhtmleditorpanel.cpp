@@ -222,8 +222,8 @@ void CKXHTMLEditorPanel::OnCommand(wxCommandEvent& event)
     case 18246: e->EditOrderedList(); break;
     case 18247: e->EditUnorderedList(); break;
     case 18245: e->EditRemoveFormat(); break;
-    case 18249: e->EditIncFontSize(); e->GetWebView()->SetFocus(); break;
-    case 18250: e->EditDecFontSize(); e->GetWebView()->SetFocus(); break;
+    case 18249: e->EditIncFontSize(); e->FocusPage(); break;
+    case 18250: e->EditDecFontSize(); e->FocusPage(); break;
     case 18240: kxEditHyperlink(this, e); break;
     case 18241: e->EditRemoveLinks(); break;
     case 18243: kxShowSymbolDialog(this, e); break;
@@ -276,7 +276,7 @@ void CKXHTMLEditorPanel::OnFace(wxCommandEvent& event)
     }
     m_editor->EditFontFace(kxGetEnglishFontFaceName(face));
     if (event.GetEventType() != wxEVT_COMBOBOX || !m_face->IsNavigating())
-        m_editor->GetWebView()->SetFocus();
+        m_editor->FocusPage();
 }
 
 void CKXHTMLEditorPanel::OnSize(wxCommandEvent& event)
@@ -287,7 +287,7 @@ void CKXHTMLEditorPanel::OnSize(wxCommandEvent& event)
                                                                               : m_size->GetValue();
     if (kxParseFontSizeBox(text, size)) {
         m_editor->EditFontSize(wxString::Format("%ldpx", size));
-        m_editor->GetWebView()->SetFocus();
+        m_editor->FocusPage();
         return;
     }
     // What was typed is no size: the box shows the caret's size again.

@@ -137,7 +137,6 @@ CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const 
     m_toolFrame = new CKXTextEditToolFrame(top, wxID_ANY, wxString(), wxDefaultPosition, wxSize(270, 50), frameStyle);
     if (CKXConfigsTableMan* settings = InlineSettings())
         m_showQuickToolbar = settings->GetBool(kQuickToolbarKey, true);
-    UpdateAccelerators();
     Bind(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::PositionToolbar, this);
     Bind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
     Bind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
@@ -209,7 +208,8 @@ void CKXInlineHTMLEditor::BeginEdit()
     UpdateSize();
     Show();
     Raise();
-    GetWebView()->SetFocus();
+    UpdateAccelerators();
+    FocusPage();
     if (m_showQuickToolbar) {
         wxUpdateUIEvent place(GetId());
         PositionToolbar(place);
@@ -227,6 +227,7 @@ void CKXInlineHTMLEditor::EndEdit()
         if (auto* symbols = dynamic_cast<CKXHTMLSymbolDlg*>(child))
             symbols->Hide();
     Hide();
+    UpdateAccelerators();
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
         graph->SetToolbarMode(kxTOOLBAR_MODE_OBJECT);
@@ -319,9 +320,25 @@ void CKXInlineHTMLEditor::ToggleQuickToolbar()
 
 void CKXInlineHTMLEditor::UpdateAccelerators()
 {
+    // Idle, the editor's keys would be the canvas's: they stay the canvas's own.
+    if (!IsShown()) {
+        SetAcceleratorTable(wxNullAcceleratorTable);
+        return;
+    }
     const KXRichTextHooks& hooks = kxGetRichTextHooks();
     const std::vector<wxAcceleratorEntry> entries = kxRichTextAccelerators(hooks.keyProfile ? hooks.keyProfile() : nullptr);
     SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+}
+
+void CKXInlineHTMLEditor::ReturnKeysToText()
+{
+    if (!m_owner || !IsShown())
+        return;
+    // A click on the floating toolbar, a window of its own, makes the window manager give that
+    // window the keyboard; the window holding the text takes it back.
+    if (wxWindow* top = wxGetTopLevelParent(this))
+        top->Raise();
+    FocusPage();
 }
 
 void CKXInlineHTMLEditor::OnContextMenu(wxCommandEvent& event)
@@ -342,6 +359,7 @@ void CKXInlineHTMLEditor::OnColourDropDown(wxCommandEvent& event, bool highlight
             EditHiliteColor(kxColourToHtml(colour));
         else
             EditFontColor(kxColourToHtml(colour));
+        ReturnKeysToText();
         return;
     }
     auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
@@ -367,6 +385,7 @@ void CKXInlineHTMLEditor::ApplyFormatCommand(wxCommandEvent& event)
             kxSetLastTextColour(colour);
             EditFontColor(kxColourToHtml(kxGetLastTextColour()));
         }
+        ReturnKeysToText();
         return;
     }
     switch (id) {
@@ -396,26 +415,31 @@ void CKXInlineHTMLEditor::ApplyFormatCommand(wxCommandEvent& event)
                 face = box->GetSelection() == wxNOT_FOUND ? wxString() : box->GetString(unsigned(box->GetSelection()));
         // A face the style could not hold is ignored: the selection keeps its face.
         EditFontFace(kxGetEnglishFontFaceName(face));
-        GetWebView()->SetFocus();
-        break;
+        // Arrow keys walking the list stay in the list.
+        auto* list = dynamic_cast<CKXFontComboBox*>(event.GetEventObject());
+        if (type != wxEVT_COMBOBOX || !list || !list->IsNavigating())
+            ReturnKeysToText();
+        return;
     }
     case kxID_FORMAT_FONT_SIZE: {
         long size = 0;
         if (kxParseFontSizeBox(InlineBoxText(event), size)) {
             EditFontSize(wxString::Format("%ldpx", size));
-            GetWebView()->SetFocus();
+            ReturnKeysToText();
         } else if (auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject())) {
             // What was typed is no size: the box shows the caret's size again.
             box->SetValue(wxString::Format("%d", kxFontSizeForBox(GetCurrentFontSize(), GetTextZoom())));
         }
-        break;
+        return;
     }
-    case kxID_FORMAT_HYPERLINK: kxEditHyperlink(this, this); break;
+    // The dialogs take the keyboard for themselves.
+    case kxID_FORMAT_HYPERLINK: kxEditHyperlink(this, this); return;
     case kxID_FORMAT_REMOVE_HYPERLINK: EditRemoveLinks(); break;
-    case kxID_FORMAT_SYMBOL: kxShowSymbolDialog(this, this); break;
+    case kxID_FORMAT_SYMBOL: kxShowSymbolDialog(this, this); return;
     case kxID_FLOATING_TEXT_TOOLBAR: ToggleQuickToolbar(); break;
-    default: break;
+    default: return;
     }
+    ReturnKeysToText();
 }
 
 bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event)

@@ -65,7 +65,10 @@ public:
     void EndEdit();
     // Sizes the editor to its text and, for an autofit object, the object to the editor.
     void UpdateSize();
+    // The editor's shortcuts while an edit is open, none while idle.
     void UpdateAccelerators();
+    // Gives the text back the keyboard after a format command taken from a toolbar.
+    void ReturnKeysToText();
 
     // Replaces the text of the page that is open: the body's style and the rich text.
     void ReplaceContent(const wxString& richText, const wxString& bodyCss);

@@ -84,6 +84,15 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
         m_colour = settings->GetColour(kColourKey, m_colour);
 }
 
+void CKXSlideCanvas::SetFocus()
+{
+    // As a panel with a child that can take the keyboard, the toolkit makes the canvas's own
+    // window unable to take it and hands it to that child instead: the kept text editor,
+    // hidden between edits, where keys reach nothing.
+    SetCanFocus(true);
+    SetFocusIgnoringChildren();
+}
+
 CKXSlideCanvas::~CKXSlideCanvas()
 {
     Unbind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);

@@ -38,6 +38,9 @@ public:
     // Keeps the snapping switch in the settings.
     ~CKXSlideCanvas() override;
 
+    // Takes the keyboard itself, never handing it to a child.
+    void SetFocus() override;
+
     void OnLeftDown(wxMouseEvent& event) override;
     void OnRightDown(wxMouseEvent& event) override;
     void OnRightUp(wxMouseEvent& event) override;

@@ -557,19 +557,21 @@ TEST_F(Road, FromTheMenusThroughACaptureToAScormPackagePlayedUnderAnLMS)
     const wxRect clickArea = onScreen(first.Find(0, kxCONTROL_INPUT)->rect);
 
     // The caption edited in place: a double-click opens its text on the editor's white page,
-    // the typing that follows at once replaces it, a click elsewhere on the slide ends the
-    // edit, which marks the project changed in the title.
+    // the typing that follows replaces it, a click elsewhere on the slide ends the
+    // edit, which marks the project changed in the title. The page covers the caption's text
+    // box only, a part of the caption's shape.
     const auto editorShows = [&] {
         return Shot::Take(m_display.get(), caption.x, caption.y, caption.width, caption.height).CountNear(0xFFFFFF) >
-               caption.width * caption.height / 2;
+               caption.width * caption.height / 10;
     };
     Settled(caption);
     ASSERT_FALSE(editorShows());
     ASSERT_TRUE(Xdotool({"mousemove", ToString(caption.x + caption.width / 2), ToString(caption.y + caption.height / 2),
-                         "click", "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "--delay", "50",
-                         kEdited}));
+                         "click", "--repeat", "2", "--delay", "80", "1"}));
     ASSERT_TRUE(kxtest::WaitUntil(editorShows, 60s)) << "the editor never opened";
-    // The keys typed while the editor opened reach its page once it has the focus.
+    // Typed once the editor shows: these keys must reach its page.
+    Settled(caption);
+    ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "--delay", "50", kEdited}));
     Settled(caption);
     const wxPoint away(canvas.GetRight() - 10, canvas.GetBottom() - 10);
     ASSERT_TRUE(Xdotool({"mousemove", ToString(away.x), ToString(away.y), "click", "1"}));

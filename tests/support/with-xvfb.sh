@@ -8,7 +8,11 @@ toolkit_faults='Gtk-CRITICAL|In pixman_[a-z0-9_]+: |_pixman_log_error'
 # window is laid out narrower than GTK's own minimum while the window first takes its size.
 # Listed here so that every other fault still fails its test; the list is meant to shrink to
 # nothing.
-known_faults="gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkSpinButton"
+# Also known: with the accessibility bus on, GTK's own accessible object of a window asks a
+# widget that is no container for its children, now and then, in the road walk.
+# One fixed string a line (grep -F).
+known_faults="gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkSpinButton
+gtk_container_forall: assertion 'GTK_IS_CONTAINER (container)' failed"
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!

@@ -1,0 +1,141 @@
+// Typing into a note edited in place, as a user does it under a window manager: the keys reach
+// the text from the first to the last, also after a click on the floating format toolbar, and
+// the canvas takes the keyboard back once the edit is over.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/regex.h>
+
+#include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/objects/kxnotesceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
+
+namespace {
+
+// The visible text of a page's HTML.
+wxString PlainText(wxString html)
+{
+    wxRegEx("<[^>]*>").ReplaceAll(&html, "");
+    html.Replace("&nbsp;", " ");
+    html.Replace(wxString::FromUTF8("\u00a0"), " ");
+    return html.Strip(wxString::both);
+}
+
+wxAuiToolBar* ToolBarWith(wxWindow* under, int id)
+{
+    if (auto* bar = dynamic_cast<wxAuiToolBar*>(under); bar && bar->IsShownOnScreen() && bar->FindTool(id))
+        return bar;
+    for (wxWindow* child : under->GetChildren())
+        if (wxAuiToolBar* bar = ToolBarWith(child, id))
+            return bar;
+    return nullptr;
+}
+
+class InplaceTyping : public kxtest::ProjectWindowTest
+{
+protected:
+    // The window manager first: it is what hands the keyboard to a toolbar window clicked.
+    void SetUp() override
+    {
+        m_wm = kxtest::StartWindowManager();
+        ASSERT_TRUE(m_wm) << "openbox did not start";
+        ProjectWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 4; ++i)
+            m_ui->answers.push_back(wxNO);
+        ProjectWindowTest::TearDown();
+        m_wm.reset();
+    }
+
+    wxPoint ScreenPoint(const wxRect& slideRect) const
+    {
+        const wxRect view = m_canvas->SceneToViewRect(slideRect);
+        return m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+    }
+    bool Click(const wxPoint& at, int count = 1)
+    {
+        return kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "--repeat",
+                                          std::to_string(count), "--delay", "80", "1"});
+    }
+    bool Keys(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all{"key", "--delay", "40"};
+        all.insert(all.end(), args.begin(), args.end());
+        return kxtest::RunXdotoolPumping(all);
+    }
+    bool Type(const std::string& text) { return kxtest::RunXdotoolPumping({"type", "--delay", "50", text}); }
+    wxString PageText() const { return PlainText(m_editor->GetBodyInnerHTMLContent(0)); }
+
+    std::unique_ptr<kxtest::ChildProcess> m_wm;
+    CKestrixDoc* m_doc = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
+    CKXInlineHTMLEditor* m_editor = nullptr;
+};
+
+TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsThenMoveObjects)
+{
+    const wxRect edited(60, 60, 200, 100);
+    const wxRect other(360, 240, 150, 80);
+    const std::filesystem::path path = m_dir / "typing.lwproj";
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {edited, other}, false));
+    m_doc = Open(path);
+    ASSERT_NE(m_doc, nullptr);
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+
+    ASSERT_TRUE(Click(ScreenPoint(edited), 2));
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        m_editor = m_canvas->GetTextEditor();
+        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetOwnerItem();
+    }, 60000));
+    // Typed once the editor has opened, not while it opens: these keys go to the page alone.
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
+        << m_editor->GetSelectionText();
+    ASSERT_TRUE(Type("Hello"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Hello"; }, 20000)) << PageText();
+
+    // Bold on the floating toolbar, a window of its own the manager gives the keyboard on a click.
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        return m_editor->GetToolFrame() && (bar = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_BOLD));
+    }, 20000));
+    const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
+    ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+    ASSERT_TRUE(Type(" you"));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Hello you"; }, 20000)) << PageText();
+
+    // A click beside the notes ends the edit as one step.
+    ASSERT_TRUE(Click(ScreenPoint(wxRect(edited.x, other.GetBottom() + 60, 10, 10))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    const wxList& steps = m_doc->GetCommandProcessor()->GetCommands();
+    ASSERT_EQ(steps.GetCount(), 1u);
+    EXPECT_EQ(static_cast<wxCommand*>(steps.GetLast()->GetData())->GetName(), "Change Text");
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    ASSERT_EQ(controls.size(), 2u);
+    const wxString html = controls.front()->GetHtmlText();
+    EXPECT_EQ(PlainText(html), "Hello you") << html;
+    EXPECT_TRUE(wxRegEx("<(b|strong)( [^>]*)?>[^<]*you").Matches(html)) << html;
+    EXPECT_FALSE(wxRegEx("<(b|strong)( [^>]*)?>[^<]*Hello").Matches(html)) << html;
+    EXPECT_EQ(PlainText(controls.back()->GetHtmlText()), "Text");
+
+    // The canvas has the keyboard again: an arrow key moves the object selected.
+    ASSERT_TRUE(Click(ScreenPoint(other)));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.back()->IsSelected(); }, 20000));
+    ASSERT_TRUE(Keys({"Right"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return controls.back()->GetRect().x > other.x; }, 20000))
+        << "the arrow key did not reach the canvas";
+    EXPECT_EQ(controls.back()->GetRect().y, other.y);
+    EXPECT_EQ(controls.front()->GetRect(), edited);
+}
+
+} // namespace
