@@ -12,6 +12,7 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "canvas/scene/kxslidecanvas.h"
+#include "commands/kxcommand.h"
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
@@ -586,8 +587,8 @@ TEST_F(MediaPane, PropertiesPlayTheSelectedVideoAndPause)
     EXPECT_EQ(dialog(), nullptr);
 }
 
-// The media project with a second video "other" and, on the first slide, a video object
-// playing "clip", shown on the canvas.
+// The media project with a second video "other" and, inserted on the first slide, a video
+// object playing "clip", shown on the canvas.
 class MediaObjects : public MediaPane
 {
 protected:
@@ -604,15 +605,6 @@ protected:
         item->SetSize(80, 60);
         item->SetDuration(1000);
         ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, kxtest::P(other), false));
-        CKXResourceItemInfo* clip = nullptr;
-        for (const auto& entry : project.GetResourcesTable()->GetItems())
-            if (entry.second->GetName() == "clip")
-                clip = entry.second.get();
-        ASSERT_NE(clip, nullptr);
-        auto object = KXControlFactory::Get()->CreateControl(kxCONTROL_VIDEO);
-        object->SetRect(wxRect(100, 100, 160, 120));
-        object->SetResource(clip);
-        ASSERT_GE(project.GetSlide(0)->AddTopLevelControl(object.release(), -1), 0);
     }
     void SetUp() override
     {
@@ -620,8 +612,13 @@ protected:
         Command(19358, 0);
         m_canvas = ShowCanvas(m_doc);
         ASSERT_NE(m_canvas, nullptr);
-        m_video = dynamic_cast<CKXControlVideo*>(m_project->GetCurrentSlide()->GetControls().at(0));
-        ASSERT_NE(m_video, nullptr);
+        auto video = std::make_unique<CKXControlVideo>(m_project);
+        video->SetRect(wxRect(100, 100, 160, 120));
+        video->SetResource(Resource("clip"));
+        m_video = video.get();
+        auto insert = std::make_unique<KXCommand>(m_doc, true, "Insert Media", nullptr);
+        insert->AddInsertControlAction(video.release(), m_project->GetCurrentSlide(), nullptr);
+        ASSERT_TRUE(m_doc->SubmitCommand(std::move(insert)));
     }
     void TearDown() override
     {

@@ -176,8 +176,9 @@ public:
     int FilterEvent(wxEvent& event) override
     {
         if (event.GetEventType() == wxEVT_MENU_OPEN && !m_typist) {
+            // Without the entry the menu is closed, not left holding the test.
             if (!m_label.empty() && !CountStepsTo(static_cast<wxMenuEvent&>(event).GetMenu()))
-                return Event_Skip;
+                m_keys = {"Escape"};
             std::vector<std::string> argv{"/usr/bin/xdotool", "key"};
             argv.insert(argv.end(), m_keys.begin(), m_keys.end());
             m_typist = std::make_unique<ChildProcess>(argv);
