@@ -503,21 +503,22 @@ TEST_F(ImageMenu, EditOpensTheEditorWhoseSaveAddsOnePicture)
     EXPECT_EQ(saved->GetSize(), wxSize(30, 20));
 }
 
-// A project holding a four-second video "clip" of a moving test picture, without sound.
+// A project holding a twenty-second video "clip" of a moving test picture, without sound: long
+// enough to be seen playing on a crowded machine.
 class MediaPane : public LibraryPane
 {
 protected:
     void Fill(CKXProject& project) override
     {
         const std::filesystem::path clip = m_dir / "clip.mp4";
-        ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-c:v",
+        ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=20", "-c:v",
                                           "mpeg4"},
                                          clip));
         auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0x7fff);
         item->SetName("clip");
         item->SetFormat("mp4");
         item->SetSize(160, 120);
-        item->SetDuration(4000);
+        item->SetDuration(20000);
         ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, kxtest::P(clip), false));
     }
     // A checksum of what the X server shows of window, from a grid of its pixels.
