@@ -12,6 +12,7 @@
 
 #include "clipboard/kxclipboard.h"
 #include "document/kestrixdoc.h"
+#include "editors/library/kxlibmediapanel.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarymanager.h"
 #include "editors/library/kxlibrarypage.h"
@@ -351,6 +352,10 @@ void CKXChildFrame::CreatePanes()
         return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : size == 48 ? KXICON_48 : KXICON_24);
     };
     kxInstallImagePickers();
+    CKXSlideSceneGraph::GetItemHooks().exportMedia = [](CKXResourceItemInfo* resource, KXCommandDocument* document,
+                                                        wxWindow* parent) {
+        CKXLibMediaPanel::ExportMediaToFile(resource, document, parent);
+    };
     InstallFormatDialogs();
     m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400));
     m_library->SetName("librarypanel");

@@ -8,6 +8,7 @@
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxpreviewplayback.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "canvas/tracks/kxcanvasitemhooks.h"
 #include "graphics/context/contextbase.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
@@ -23,6 +24,7 @@ enum : int
     kShowOverSlidesId = 18214,
     kShowToEndId = 16022,
     kExportImageId = 19456,
+    kExportMediaId = 19457,
 };
 
 enum : int
@@ -190,6 +192,9 @@ void CKXControlSceneItem::OnCommand(wxCommandEvent& event)
     }
     if (event.GetId() == kExportImageId && IsActive(false)) {
         SaveAsImage();
+        event.Skip(false);
+    } else if (event.GetId() == kExportMediaId && IsActive(false)) {
+        ExportMedia();
         event.Skip(false);
     }
 }
@@ -360,6 +365,15 @@ void CKXControlSceneItem::OnDeactivated()
     auto action = ObjectAction(kxCTRL_CMD_ACTIVATED, m_object, false);
     action->AddBoolParam(false);
     graph->AddPendingAction(std::move(action), false);
+}
+
+void CKXControlSceneItem::ExportMedia()
+{
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    const KXCanvasItemHooks& hooks = CKXSlideSceneGraph::GetItemHooks();
+    if (!graph || !m_object || !m_object->GetResource() || !hooks.exportMedia)
+        return;
+    hooks.exportMedia(m_object->GetResource(), graph->GetDocument(), dynamic_cast<wxWindow*>(graph->GetWindow()));
 }
 
 void CKXControlSceneItem::SaveAsImage()

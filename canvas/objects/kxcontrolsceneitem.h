@@ -68,6 +68,8 @@ public:
     // Whether the object shows at the document's current time (selected items always do).
     virtual bool IsShownNow() const;
     virtual void SaveAsImage();
+    // The object's audio or video resource to a file, through the library's export.
+    void ExportMedia();
     // A value of the recording-state event: the object's own sound plays in step with the
     // narration recording.
     virtual void OnPreviewState(int state);

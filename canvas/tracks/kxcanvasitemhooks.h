@@ -1,5 +1,5 @@
-// What the cursor-stop and caption items of the canvas need from above the canvas: the
-// pickers and editors they open, and the menu icons. The project window fills these in;
+// What the cursor-stop, caption and media items of the canvas need from above the canvas: the
+// pickers, editors and exports they open, and the menu icons. The project window fills these in;
 // without them the entries do nothing, so the scene also runs display-free and in tests.
 #pragma once
 
@@ -41,4 +41,6 @@ struct KXCanvasItemHooks
         captionStyle;
     // A menu icon by name.
     std::function<wxBitmap(const wxString& name)> menuIcon;
+    // Saves an audio or video object's medium to a file the user picks.
+    std::function<void(CKXResourceItemInfo* resource, KXCommandDocument* document, wxWindow* parent)> exportMedia;
 };

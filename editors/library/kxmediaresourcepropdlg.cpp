@@ -178,7 +178,7 @@ void CKXMediaResourcePropDlg::SetResource(CKXResourceItemInfo* resource)
     if (table && kxOpenMediaReader(reader, resource, table, &files, false)) {
         m_duration->SetLabel(PropDuration(reader->GetDuration()));
         m_format->SetLabel(resource->GetLogicalMediaData() ? _("Logical media") : resource->GetFormat());
-        const wxUint32 bytes = table->GetItemDataSize(resource);
+        const wxUint64 bytes = table->GetItemDataSize(resource);
         m_dataSize->SetLabel(bytes ? wxFileName::GetHumanReadableSize(wxULongLong(bytes), wxString(), 1)
                                    : _("Not available"));
         KXMediaSettings streams;

@@ -191,7 +191,7 @@ void CKXResourceThumbnailCtrl::SelectUnused()
 void CKXResourceThumbnailCtrl::AddSizeAndUse(wxArrayString& lines, CKXResourceItemInfo* resource) const
 {
     CKXResourcesTableMan* table = kxImageTableOf(resource, m_project);
-    const wxUint32 bytes = table ? table->GetItemDataSize(resource) : 0;
+    const wxUint64 bytes = table ? table->GetItemDataSize(resource) : 0;
     lines.push_back(_("Data size: ") +
                     (bytes ? wxFileName::GetHumanReadableSize(wxULongLong(bytes), wxString(), 1) : _("Not available")));
     if (!ThumbIsLibraryId(resource->GetId()))

@@ -166,7 +166,7 @@ bool CKXResourcesTableMan::AddImageItem(CKXResourceItemInfo* item, const wxImage
     stmt.Bind(4, kxUuidToString(item->GetUuid()));
     if (kxExecuteWrite(m_db, stmt) != 1)
         return false;
-    item->SetDataSize(static_cast<wxUint32>(encoded.Size()));
+    item->SetDataSize(wxUint64(encoded.Size()));
     m_items[item->GetId()].reset(item);
     item->SetNeedsBackup(true);
     m_imageCache.Put(item->GetId(), image);
@@ -198,7 +198,7 @@ bool CKXResourcesTableMan::UpdateImageItem(CKXResourceItemInfo* item, const wxIm
     stmt.Bind(4, kxUuidToString(item->GetUuid()));
     if (kxExecuteWrite(m_db, stmt) != 1)
         return false;
-    item->SetDataSize(static_cast<wxUint32>(encoded.Size()));
+    item->SetDataSize(wxUint64(encoded.Size()));
     item->SetNeedsBackup(true);
     // A file extracted from the old bytes is stale now.
     m_fileCache.Remove(item->GetId());

@@ -69,8 +69,8 @@ public:
     bool WantsNewId() const { return m_newIdWanted; }
     void SetWantsNewId(bool wanted) { m_newIdWanted = wanted; }
     // 0 until measured by the resources table.
-    wxUint32 GetDataSize() const { return m_dataSize; }
-    void SetDataSize(wxUint32 size) { m_dataSize = size; }
+    wxUint64 GetDataSize() const { return m_dataSize; }
+    void SetDataSize(wxUint64 size) { m_dataSize = size; }
     bool IsTemplateResource() const { return m_id >= 1 && m_id < kxFIRST_PROJECT_RESOURCE_ID; }
 
     // Reference counting by the users of a resource while they sit in a project. The first
@@ -147,7 +147,7 @@ private:
     int m_id;
     int m_refCount;
     int m_groupId;
-    wxUint32 m_dataSize;
+    wxUint64 m_dataSize;
     wxInt64 m_duration;
     int m_type;
     int m_subtype;

@@ -719,7 +719,7 @@ CKXResourceFile CKXResourcesTableMan::GetItemFile(CKXResourceItemInfo* item)
     return it == m_externalFiles.end() ? CKXResourceFile() : it->second;
 }
 
-wxUint32 CKXResourcesTableMan::GetItemDataSize(CKXResourceItemInfo* item)
+wxUint64 CKXResourcesTableMan::GetItemDataSize(CKXResourceItemInfo* item)
 {
     if (!item)
         return 0;
@@ -727,12 +727,12 @@ wxUint32 CKXResourcesTableMan::GetItemDataSize(CKXResourceItemInfo* item)
         return item->GetDataSize();
     CKXResourceFile file = GetItemFile(item);
     if (!file.IsEmpty()) {
-        item->SetDataSize(static_cast<wxUint32>(file.GetLength()));
+        item->SetDataSize(wxUint64(std::max<wxFileOffset>(file.GetLength(), 0)));
     } else {
         wxSQLiteBlob blob = m_db->OpenBlob(item->GetId(), "data", "resources", wxEmptyString, false);
         if (!blob.IsOk())
             return 0;
-        item->SetDataSize(static_cast<wxUint32>(blob.GetSize()));
+        item->SetDataSize(wxUint64(std::max(blob.GetSize(), 0)));
     }
     return item->GetDataSize();
 }

@@ -139,7 +139,8 @@ public:
     wxString MakeUniqueName(const wxString& name, int& id);
 
     CKXResourceFile GetItemFile(CKXResourceItemInfo* item);
-    wxUint32 GetItemDataSize(CKXResourceItemInfo* item);
+    // Media files may pass 4 GiB.
+    wxUint64 GetItemDataSize(CKXResourceItemInfo* item);
     bool ExtractItemToFile(CKXResourceItemInfo* item, const wxString& path);
 
     // Locked. Drops every item nothing references, row, file and caches.

@@ -14,6 +14,7 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "canvas/scene/kxslidecanvas.h"
+#include "commands/kxcommand.h"
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
@@ -22,11 +23,13 @@
 #include "editors/library/kxmediathumbnailctrl.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
+#include "editors/library/kxselectlibmediadialog.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "imageeditor/kxdrawingdoc.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxcontrolvideo.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
@@ -133,7 +136,7 @@ protected:
                 return Cell(kxGetPickerThumbnailCtrl(dialog), resource);
         return {};
     }
-    static wxRect Cell(CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource)
+    static wxRect Cell(CKXResourceThumbnailCtrl* images, const CKXResourceItemInfo* resource)
     {
         if (!images || !images->IsShownOnScreen())
             return {};
@@ -595,21 +598,22 @@ TEST_F(ImageMenu, ExportWritesThePictureWhereTheChooserSays)
     EXPECT_TRUE(m_ui->messages.empty());
 }
 
-// A project holding a four-second video "clip" of a moving test picture, without sound.
+// A project holding a twenty-second video "clip" of a moving test picture, without sound: long
+// enough to be seen playing on a crowded machine.
 class MediaPane : public LibraryPane
 {
 protected:
     void Fill(CKXProject& project) override
     {
         const std::filesystem::path clip = m_dir / "clip.mp4";
-        ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-c:v",
+        ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=20", "-c:v",
                                           "mpeg4"},
                                          clip));
         auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0x7fff);
         item->SetName("clip");
         item->SetFormat("mp4");
         item->SetSize(160, 120);
-        item->SetDuration(4000);
+        item->SetDuration(20000);
         ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, kxtest::P(clip), false));
     }
     // A checksum of what the X server shows of window, from a grid of its pixels.
@@ -677,6 +681,130 @@ TEST_F(MediaPane, PropertiesPlayTheSelectedVideoAndPause)
     EXPECT_GE(changes, 3);
     EXPECT_TRUE(paused);
     EXPECT_EQ(dialog(), nullptr);
+}
+
+// The media project with a second video "other" and, inserted on the first slide, a video
+// object playing "clip", shown on the canvas.
+class MediaObjects : public MediaPane
+{
+protected:
+    void Fill(CKXProject& project) override
+    {
+        ASSERT_NO_FATAL_FAILURE(MediaPane::Fill(project));
+        const std::filesystem::path other = m_dir / "other.mp4";
+        ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "testsrc=size=80x60:rate=25:duration=1", "-c:v",
+                                          "mpeg4"},
+                                         other));
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0x7fff);
+        item->SetName("other");
+        item->SetFormat("mp4");
+        item->SetSize(80, 60);
+        item->SetDuration(1000);
+        ASSERT_TRUE(project.GetResourcesTable()->AddItem(item, kxtest::P(other), false));
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MediaPane::SetUp());
+        Command(19358, 0);
+        m_canvas = ShowCanvas(m_doc);
+        ASSERT_NE(m_canvas, nullptr);
+        auto video = std::make_unique<CKXControlVideo>(m_project);
+        video->SetRect(wxRect(100, 100, 160, 120));
+        video->SetResource(Resource("clip"));
+        m_video = video.get();
+        auto insert = std::make_unique<KXCommand>(m_doc, true, "Insert Media", nullptr);
+        insert->AddInsertControlAction(video.release(), m_project->GetCurrentSlide(), nullptr);
+        ASSERT_TRUE(m_doc->SubmitCommand(std::move(insert)));
+    }
+    void TearDown() override
+    {
+        CKXLibMediaPanel::SetSavePathChooser({});
+        MediaPane::TearDown();
+    }
+    // The media picker's cell of that resource on the screen, or empty.
+    static wxRect MediaPickerCell(const CKXResourceItemInfo* resource)
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXSelectLibMediaDialog*>(window))
+                return Cell(kxGetPickerThumbnailCtrl(dialog), resource);
+        return {};
+    }
+
+    CKXControlVideo* m_video = nullptr;
+};
+
+// A click on the video, the Properties panel's video row, then its button: the picker lists
+// the project's videos, and a double-click on "other" makes it the object's video in one step.
+TEST_F(MediaObjects, ThePropertiesVideoButtonPicksTheDoubleClickedVideo)
+{
+    CKXResourceItemInfo* clip = Resource("clip");
+    CKXResourceItemInfo* other = Resource("other");
+    ASSERT_EQ(m_video->GetResource(), clip);
+    const wxPoint at = OnScreen(wxPoint(180, 160));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+
+    CKXPropGridManager* properties = static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel())->GetManager();
+    wxPropertyGrid* grid = properties->GetGrid();
+    const auto row = [&]() -> wxPGProperty* {
+        wxPGProperty* property = grid->GetProperty("video_id");
+        return property && property->IsVisible() && grid->IsShownOnScreen() ? property : nullptr;
+    };
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return row() != nullptr; }, 20000));
+    grid->EnsureVisible(row());
+    const auto rowValue = [&] {
+        const wxRect rect = grid->GetPropertyRect(row(), row());
+        const wxPoint value = grid->CalcScrolledPosition(rect.GetPosition()) +
+                              wxPoint(grid->GetSplitterPosition() + 20, rect.height / 2);
+        return wxRect(grid->ClientToScreen(value), wxSize(1, 1));
+    };
+    const auto button = [&]() -> wxWindow* {
+        return grid->GetSelection() == row() ? dynamic_cast<wxButton*>(grid->GetEditorControl()) : nullptr;
+    };
+    std::vector<CKXResourceItemInfo*> offered;
+    const size_t before = History();
+    kxtest::UiScript script;
+    script.Then([&] { return row() != nullptr; }, [&](kxtest::UiScript& s) { s.Click(rowValue()); });
+    script.Then(kxtest::UiScript::Settled(button), [&](kxtest::UiScript& s) { s.Click(button()); });
+    script.Then(Settled([other] { return MediaPickerCell(other); }), [&](kxtest::UiScript& s) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXSelectLibMediaDialog*>(window)) {
+                CKXMediaThumbnailCtrl* media = kxGetPickerThumbnailCtrl(dialog);
+                for (int i = 0; i < media->GetCount(); ++i)
+                    offered.push_back(media->GetResourceAt(i));
+            }
+        s.Click(MediaPickerCell(other), 2);
+    });
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_video->GetResource() == other || script.TimedOut(); }, 120000));
+    EXPECT_TRUE(script.Done());
+    // "None" first, then the videos in the table's order.
+    EXPECT_EQ(offered, (std::vector<CKXResourceItemInfo*>{nullptr, clip, other}));
+    EXPECT_EQ(m_video->GetResource(), other);
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(m_video->GetResource(), clip);
+}
+
+// "Export To File..." from the video's context menu saves the clip: its own format, so the
+// bytes are copied unchanged.
+TEST_F(MediaObjects, ExportToFileFromTheVideosMenuSavesItsClip)
+{
+    const std::filesystem::path target = m_dir / "saved.mp4";
+    wxString offeredName;
+    CKXLibMediaPanel::SetSavePathChooser([&](wxWindow*, const wxString& name, const wxString&, const wxString&) {
+        offeredName = name;
+        return kxtest::P(target);
+    });
+    const wxPoint at = OnScreen(wxPoint(180, 160));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    kxtest::PopupMenuTypist typist(kxtest::PopupMenuTypist::Entry{"Export To File..."});
+    kxtest::UiScript script;
+    script.Then([] { return true; }, [&](kxtest::UiScript& s) { s.Xdotool({"click", "3"}); });
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return std::filesystem::exists(target) || script.TimedOut(); }, 60000));
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(typist.Typed());
+    EXPECT_EQ(offeredName, "clip");
+    EXPECT_EQ(mediatest::ReadFile(target), mediatest::ReadFile(m_dir / "clip.mp4"));
+    EXPECT_TRUE(m_ui->messages.empty());
 }
 
 } // namespace

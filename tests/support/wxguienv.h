@@ -21,6 +21,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -163,11 +164,21 @@ class PopupMenuTypist : public wxEventFilter
 {
 public:
     explicit PopupMenuTypist(std::vector<std::string> keys) : m_keys(std::move(keys)) { wxEvtHandler::AddFilter(this); }
+    // Picks the entry of that label: the steps down to it are counted when the menu opens, as
+    // the entries above it depend on the state (clipboard, selection).
+    struct Entry
+    {
+        wxString label;
+    };
+    explicit PopupMenuTypist(Entry entry) : m_label(entry.label) { wxEvtHandler::AddFilter(this); }
     ~PopupMenuTypist() override { wxEvtHandler::RemoveFilter(this); }
 
     int FilterEvent(wxEvent& event) override
     {
         if (event.GetEventType() == wxEVT_MENU_OPEN && !m_typist) {
+            // Without the entry the menu is closed, not left holding the test.
+            if (!m_label.empty() && !CountStepsTo(static_cast<wxMenuEvent&>(event).GetMenu()))
+                m_keys = {"Escape"};
             std::vector<std::string> argv{"/usr/bin/xdotool", "key"};
             argv.insert(argv.end(), m_keys.begin(), m_keys.end());
             m_typist = std::make_unique<ChildProcess>(argv);
@@ -177,6 +188,26 @@ public:
     bool Typed() { return m_typist && m_typist->Wait(std::chrono::milliseconds(0)) == 0; }
 
 private:
+    // Keyboard steps pass over separators and disabled entries.
+    bool CountStepsTo(const wxMenu* menu)
+    {
+        if (!menu)
+            return false;
+        std::vector<std::string> keys;
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator() || !item->IsEnabled())
+                continue;
+            keys.push_back("Down");
+            if (item->GetItemLabelText() == m_label) {
+                keys.push_back("Return");
+                m_keys = std::move(keys);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    wxString m_label;
     std::vector<std::string> m_keys;
     std::unique_ptr<ChildProcess> m_typist;
 };

@@ -4,8 +4,14 @@
 //   thumbs  200 PNGs on the image page until the visible thumbnails show, beside
 //           convert -thumbnail 80x60 of the 200 files;
 //   slides  100 1080p JPEGs inserted as slides, beside convert to PNG at compression level 5
-//           plus sqlite3 readfile() inserts of the results.
-// One scenario a run, so each peak RSS is its own. Usage: bench_editors_library drop|thumbs|slides
+//           plus sqlite3 readfile() inserts of the results;
+//   probe   20 clips read as the media import reads them, beside ffprobe -show_entries
+//           format=duration on each;
+//   convert a 1-minute 640 x 360 clip exported to AVI (polled every 200 ms), beside ffmpeg with
+//           the same codecs;
+//   stale   the media list's out-of-date check over 10,000 project resources (goal: 5 ms).
+// One scenario a run, so each peak RSS is its own.
+// Usage: bench_editors_library drop|thumbs|slides|probe|convert|stale
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "bench/benchutil.h"
 #include "bench/guibenchutil.h"
@@ -26,6 +33,12 @@
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
+#include "editors/library/kxlibmediapanel.h"
+#include "editors/library/kxmediathumbnailctrl.h"
+#include "media/kxmediaformat.h"
+#include "media/kxmediareader.h"
+#include "media/kxmediasettings.h"
+#include "model/resources/kxlogicalmedia.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
@@ -103,13 +116,109 @@ void Report(const char* what, double ours, double peer, const char* peerName)
     std::printf("  ratio %.2f\n", ours / peer);
 }
 
+// An mpeg4 clip with an AAC tone, as a user's recording might be.
+bool MakeClip(const fs::path& file, int seconds, const char* size)
+{
+    const std::string duration = std::to_string(seconds);
+    return Run({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                std::string("testsrc=size=") + size + ":rate=25:duration=" + duration, "-f", "lavfi", "-i",
+                "sine=frequency=440:duration=" + duration, "-shortest", "-c:v", "mpeg4", "-c:a", "aac",
+                file.string()});
+}
+
+int RunMediaScenario(const std::string& scenario, const fs::path& work, CKXProject& project,
+                     kxbench::GuiBenchDocument& document, wxFrame* frame)
+{
+    fs::create_directories(work / "media");
+    if (scenario == "probe") {
+        std::vector<fs::path> files;
+        for (int i = 0; i < 20; ++i) {
+            files.push_back(work / "media" / ("clip" + std::to_string(i) + ".mp4"));
+            if (!MakeClip(files.back(), 2, "320x240"))
+                return 1;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const fs::path& file : files) {
+            CKXMediaReader reader;
+            KXMediaSettings streams;
+            if (!reader.Open(wxString::FromUTF8(file.string())) || !reader.HasVideo())
+                return 1;
+            reader.GetStreamInfo(streams, false);
+            if (reader.GetDuration() <= 0)
+                return 1;
+            reader.Close();
+        }
+        const double ours = Seconds(t0);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (const fs::path& file : files)
+            RunPeer({"/usr/bin/ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                     file.string()},
+                    work, g_peerKiB);
+        Report("20 clips probed", ours, Seconds(t1), "ffprobe -show_entries format=duration");
+    } else if (scenario == "convert") {
+        const fs::path source = work / "media" / "minute.mp4";
+        if (!MakeClip(source, 60, "640x360"))
+            return 1;
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0x7fff);
+        item->SetFormat("mp4");
+        item->SetSize(640, 360);
+        if (!project.GetResourcesTable()->AddItem(item, wxString::FromUTF8(source.string()), false))
+            return 1;
+        const fs::path ours = work / "media" / "ours.avi";
+        const fs::path theirs = work / "media" / "theirs.avi";
+        wxString error;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!kxExportConvertMedia(item, project.GetResourcesTable(), wxString::FromUTF8(ours.string()), nullptr, 0,
+                                  100, error) ||
+            !error.empty()) {
+            std::fprintf(stderr, "conversion failed: %s\n", static_cast<const char*>(error.utf8_str()));
+            return 1;
+        }
+        const double oursSeconds = Seconds(t0);
+        const int format = kxGetMediaFormatKey("x.avi");
+        const std::string video = avcodec_get_name(AVCodecID(kxGetMediaFormatVideoCodec(format)));
+        const std::string audio = avcodec_get_name(AVCodecID(kxGetMediaFormatValue(format)));
+        const auto t1 = std::chrono::steady_clock::now();
+        RunPeer({"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", source.string(),
+                 "-c:v", video, "-c:a", audio, theirs.string()},
+                work, g_peerKiB);
+        const std::string peer = "ffmpeg -c:v " + video + " -c:a " + audio;
+        Report("a 1-minute 640x360 clip converted to AVI", oursSeconds, Seconds(t1), peer.c_str());
+    } else {
+        CKXResourcesTableMan* table = project.GetResourcesTable();
+        for (int i = 0; i < 10000; ++i) {
+            auto* item = new CKXResourceItemInfo(i % 2 ? kxRESOURCE_AUDIO : kxRESOURCE_VIDEO, 0x7fff);
+            delete item->SetLogicalMediaData(new CKXLogicalMediaData(item->GetType()));
+            if (!table->AddItem(item))
+                return 1;
+        }
+        auto* page = new CKXLibMediaPanel(frame);
+        frame->Layout();
+        document.AddObserver(page);
+        CKXMediaThumbnailCtrl* list = page->GetMediaThumbnails();
+        std::vector<double> runs;
+        for (int i = 0; i < 20; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (list->IsOutOfDate())
+                return 1;
+            runs.push_back(Seconds(t0) * 1000);
+        }
+        document.RemoveObserver(page);
+        std::printf("IsOutOfDate over 10,000 resources, load average %s\n", kxbench::LoadAverage().c_str());
+        std::printf("  median %.3f ms, slowest %.3f ms of 20 runs; goal 5 ms\n", kxbench::Median(runs),
+                    *std::max_element(runs.begin(), runs.end()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string scenario = argc > 1 ? argv[1] : "";
-    if (scenario != "drop" && scenario != "thumbs" && scenario != "slides") {
-        std::fprintf(stderr, "usage: %s drop|thumbs|slides\n", argv[0]);
+    const bool media = scenario == "probe" || scenario == "convert" || scenario == "stale";
+    if (scenario != "drop" && scenario != "thumbs" && scenario != "slides" && !media) {
+        std::fprintf(stderr, "usage: %s drop|thumbs|slides|probe|convert|stale\n", argv[0]);
         return 2;
     }
     kxbench::GuiBenchSession session(argc, argv, "library");
@@ -126,7 +235,14 @@ int main(int argc, char** argv)
     document.project = &project;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 700));
     frame->Show();
+    // The converter's notes go to the terminal, not to a message box that waits for a click.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 
+    if (media) {
+        const int status = RunMediaScenario(scenario, work, project, document, frame);
+        delete frame;
+        return status;
+    }
     if (scenario == "drop") {
         const std::vector<fs::path> files = MakeImages(work / "png", 50, 1920, 1080, ".png", wxBITMAP_TYPE_PNG);
         project.AddSlide(new CKXSlide());

@@ -9,10 +9,14 @@
 #include <wx/textctrl.h>
 
 #include "commands/kxprojectcmdaction.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "editors/library/kxlibrarymanager.h"
 #include "editors/library/kxlibmediapanel.h"
 #include "editors/library/kxmediaresourcepropdlg.h"
 #include "editors/library/kxmediathumbnailctrl.h"
 #include "model/objects/kxcontrol.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxlogicalmedia.h"
@@ -20,6 +24,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "tests/editors/library/librarytestutil.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
 using namespace kxtest;
@@ -69,6 +74,17 @@ protected:
         for (const auto& param : LastCommand()->GetActions().front()->GetParams())
             items.push_back(param->GetResourceItem());
         return items;
+    }
+
+    // The resources the page lists, in order.
+    std::vector<CKXResourceItemInfo*> Listed() const
+    {
+        std::vector<CKXResourceItemInfo*> listed;
+        CKXMediaThumbnailCtrl* list = m_page->GetMediaThumbnails();
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (CKXResourceItemInfo* resource = list->GetResourceAt(i))
+                listed.push_back(resource);
+        return listed;
     }
 
     wxFrame* m_frame = nullptr;
@@ -208,6 +224,66 @@ TEST_F(MediaPageTest, ListIsOutOfDateWhenTheTableChanges)
     EXPECT_FALSE(list->IsOutOfDate());
 }
 
+// A composed track goes with its last user. The list drops it once that command ends, and a
+// command that changes nothing listed leaves the list as it is (a refill clears the tags).
+TEST_F(MediaPageTest, TheLastUserOfAComposedTrackGoingRefillsTheListWithoutIt)
+{
+    m_page->ImportMedia(wxArrayString(1, Tone("tone.wav")));
+    CKXResourceItemInfo* tone = Imported().front();
+    auto* track = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0x7fff);
+    track->SetName("track");
+    delete track->SetLogicalMediaData(new CKXLogicalMediaData(tone));
+    ASSERT_TRUE(m_project->GetResourcesTable()->AddItem(track));
+    m_page->Refill();
+    m_page->InsertMedia({track});
+    ASSERT_EQ(Listed(), (std::vector<CKXResourceItemInfo*>{tone, track}));
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    CKXControl* user = slide->GetControls().back();
+    ASSERT_EQ(user->GetResource(), track);
+
+    CKXMediaThumbnailCtrl* list = m_page->GetMediaThumbnails();
+    const auto tagAll = [&] {
+        for (int i = 0; i < list->GetCount(); ++i)
+            list->SetTagged(i);
+    };
+    tagAll();
+    auto remove = std::make_unique<KXCommand>(m_doc.get(), true, "Delete", nullptr);
+    remove->AddDeleteControlsActions({user}, slide, false);
+    ASSERT_TRUE(m_doc->SubmitCommand(std::move(remove)));
+    EXPECT_TRUE(track->IsDeleted());
+    EXPECT_EQ(Listed(), std::vector<CKXResourceItemInfo*>{tone});
+    EXPECT_TRUE(list->GetTags().empty());
+    EXPECT_FALSE(list->IsOutOfDate());
+
+    tagAll();
+    m_page->InsertMedia({tone});
+    EXPECT_EQ(list->GetTags().size(), size_t(list->GetCount()));
+
+    // Undoing both brings the user and its track back.
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_FALSE(track->IsDeleted());
+    EXPECT_EQ(Listed(), (std::vector<CKXResourceItemInfo*>{tone, track}));
+}
+
+// Media past 4 GiB: the size is read and shown whole, not cut to 32 bits. (The properties
+// dialog shows the same text, but its reader would scan the whole file.)
+TEST_F(MediaPageTest, DataSizesPastFourGibibytesShowWhole)
+{
+    KXConfig::Get()->GetConfigTable()->SetLong("preferences.max_file_size", 1024);
+    m_page->ImportMedia(wxArrayString(1, Tone("tone.wav")));
+    CKXResourceItemInfo* tone = Imported().front();
+    CKXResourcesTableMan* table = m_project->GetResourcesTable();
+    const CKXResourceFile file = table->GetItemFile(tone);
+    ASSERT_FALSE(file.IsEmpty());
+    // Sparse: no disk space is used.
+    fs::resize_file(file.GetFileName().utf8_string(), 5ull << 30);
+    // As when the project is opened again: the size is read afresh.
+    tone->SetDataSize(0);
+    EXPECT_EQ(table->GetItemDataSize(tone), 5ull << 30);
+    EXPECT_TRUE(m_page->GetMediaThumbnails()->GetMediaInfo(tone).Contains("Data size: 5.0 GB"));
+}
+
 class MediaPropertiesTest : public MediaPageTest
 {
 protected:
@@ -300,6 +376,77 @@ TEST_F(MediaPropertiesTest, RenamingAProjectItemIsOneUndoableStep)
     ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
     EXPECT_EQ(tone->GetName(), "tone");
     EXPECT_EQ(tone->GetUuid(), uuid);
+}
+
+class LibraryMediaTest : public MediaPropertiesTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaPropertiesTest::SetUp();
+        fs::copy_file(ProgramDir() / "Pellora.lwlib", m_library);
+        ASSERT_TRUE(KXTemplateManager::Get()->Open(P(m_library), wxString()));
+    }
+    void TearDown() override
+    {
+        KXTemplateManager::Get()->Close();
+        MediaPropertiesTest::TearDown();
+    }
+    CKXResourceItemInfo* LibraryItem(const wxString& name) const
+    {
+        for (const auto& [id, item] : KXTemplateManager::Get()->GetResourcesTable()->GetItems())
+            if (item->GetName() == name)
+                return item.get();
+        return nullptr;
+    }
+
+    fs::path m_library = m_dir / "library.lwlib";
+};
+
+// A library item renamed with OK: its row is written at once with a new uuid, the library
+// hears of it once, and there is nothing to undo.
+TEST_F(LibraryMediaTest, RenamingALibraryItemWritesItAndTellsTheLibraryOnce)
+{
+    m_page->SetSourceMode(kxLIB_SOURCE_LIBRARY);
+    m_page->ImportMedia(wxArrayString(1, Tone("tone.wav")));
+    CKXResourceItemInfo* tone = LibraryItem("tone");
+    ASSERT_NE(tone, nullptr);
+    ASSERT_GE(tone->GetId(), 2000);
+    const int id = tone->GetId();
+    const auto uuid = tone->GetUuid();
+
+    struct Listener : KXDocObserver
+    {
+        void SetDocument(KXCommandDocument*) override {}
+        void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override
+        {
+            if (hint.GetCode() == kxLIBRARY_RESOURCE_CHANGED)
+                for (const auto& param : *hint.GetParams())
+                    changed.push_back(param->GetResourceItem());
+        }
+        std::vector<CKXResourceItemInfo*> changed;
+    } listener;
+    KXLibraryManager::Get()->AddObserver(&listener);
+    CKXMediaResourcePropDlg dialog(m_frame, wxID_ANY, "Audio Resource Properties");
+    dialog.SetDocument(m_doc.get());
+    dialog.SetResource(tone);
+    dialog.GetNameBox()->ChangeValue("Tone");
+    ShowDialog(dialog, [&](UiScript& s) { s.Click(dialog.FindWindow(wxID_OK)); });
+    KXLibraryManager::Get()->RemoveObserver(&listener);
+
+    EXPECT_EQ(listener.changed, std::vector<CKXResourceItemInfo*>{tone});
+    EXPECT_EQ(tone->GetName(), "Tone");
+    EXPECT_NE(tone->GetUuid(), uuid);
+    EXPECT_EQ(HistorySize(), 0u);
+    // Written: the library file opened again has the new name and uuid.
+    const auto renamed = tone->GetUuid();
+    m_page->SetShownSource(kxLIB_SOURCE_PROJECT, true);
+    KXTemplateManager::Get()->Close();
+    ASSERT_TRUE(KXTemplateManager::Get()->Open(P(m_library), wxString()));
+    CKXResourceItemInfo* reopened = LibraryItem("Tone");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetId(), id);
+    EXPECT_EQ(reopened->GetUuid(), renamed);
 }
 
 } // namespace
