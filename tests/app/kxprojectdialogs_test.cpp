@@ -351,7 +351,7 @@ TEST_F(ProjectDialogs, SlidesFromProjectAsksForPasswordsRefusesBadSourcesAndKeep
 TEST_F(ProjectDialogs, ShrinkProjectDeletesUnusedItemsCompactsTheFileAndKeepsWhatTheSettingsName)
 {
     // Two pictures nothing uses, one of them named as the click sound of new buttons, and the
-    // same file copied before the shrink with the other picture on a slide.
+    // same file copied before the shrink.
     const fs::path path = MakeProject("big.lwproj", "AB");
     const fs::path copy = m_dir / "copy.lwproj";
     int keptId = 0;
@@ -367,12 +367,6 @@ TEST_F(ProjectDialogs, ShrinkProjectDeletesUnusedItemsCompactsTheFileAndKeepsWha
         ASSERT_EQ(project.Save(), 0);
         ASSERT_EQ(project.Close(false), 0);
         fs::copy_file(path, copy);
-        ASSERT_EQ(project.Open(P(copy), wxString()), 0);
-        for (const auto& [id, item] : project.GetResourcesTable()->GetItems())
-            if (id != keptId)
-                project.GetSlide(1)->SetBgImageAndRect(item.get(), wxRect(0, 0, 300, 300));
-        ASSERT_EQ(project.Save(), 0);
-        ASSERT_EQ(project.Close(false), 0);
     }
     CKestrixDoc* doc = Open(path);
     ASSERT_NE(doc, nullptr);
@@ -407,10 +401,20 @@ TEST_F(ProjectDialogs, ShrinkProjectDeletesUnusedItemsCompactsTheFileAndKeepsWha
     // The purged picture comes back on a slide of the copy: stored anew, saved without error.
     CKXProject other;
     ASSERT_EQ(other.Open(P(copy), wxString()), 0);
-    doc->InsertSlides({other.GetSlide(1)->Clone(true)}, &other, "Insert slide");
-    EXPECT_EQ(project->GetSlideCount(), 3);
-    EXPECT_EQ(project->Save(), 0);
+    auto* slide = new CKXSlide();
+    for (const auto& [id, item] : other.GetResourcesTable()->GetItems())
+        if (id != keptId)
+            slide->SetBgImageAndRect(item.get(), wxRect(0, 0, 300, 300));
+    ASSERT_NE(slide->GetBgImage(), nullptr);
+    doc->InsertSlides({slide}, &other, "Insert slide");
+    ASSERT_EQ(project->GetSlideCount(), 3);
+    CKXResourceItemInfo* back = nullptr;
+    for (CKXSlide* slide : project->GetSlideList())
+        back = back ? back : slide->GetBgImage();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->IsDeleted());
     EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(project->Save(), 0);
     other.Close(false);
 }
 
@@ -481,7 +485,9 @@ TEST_F(ProjectDialogs, AnOpenedBackupStaysListedAndGoesWhenItsProjectCloses)
     EXPECT_EQ(dialog->GetItemCount(), 1);
     delete dialog;
     EXPECT_TRUE(fs::exists(copy.utf8_string())) << "kept while its project is open";
+    m_ui->answers = {wxNO};
     CloseWindow(doc);
+    EXPECT_EQ(m_ui->Texts(), std::vector<wxString>{"Save changes made to this backup project?"});
     EXPECT_FALSE(fs::exists(copy.utf8_string()));
 }
 
