@@ -238,6 +238,7 @@ public:
     // The file the user picks for an insert (empty on Cancel); a file dialog unless replaced.
     using KXInsertFileChooser = std::function<wxString(wxWindow* parent, const wxString& message, const wxString& wildcard)>;
     static void SetInsertFileChooser(KXInsertFileChooser chooser);
+    static wxString AskInsertFile(wxWindow* parent, const wxString& message, const wxString& wildcard);
     // The background image picked for a slide whose background is current: false on Cancel,
     // else chosen is the image or null for none. A list of the project's images unless
     // replaced.

@@ -137,7 +137,7 @@ const Binding kBindings[] = {
     Cmd(19416, 19418, 'M', &V::OnTextToSpeech),
     M(19421, N), U(19421, &V::OnUpdateAlwaysEnabled),
     M(19422, &V::OnBatchTransitionEffects), U(19422, &V::OnUpdateNeedsSlides),
-    M(19423, &V::OnShrinkProject),
+    M(19423, &V::OnShrinkProject), U(19423, &V::OnUpdateNeedsProject),
     M(19424, &V::OnToggleCanvasSnapping), U(19424, &V::OnUpdateCanvasSnapping),
     M(19425, &V::OnToggleTimelineSnapping), U(19425, &V::OnUpdateTimelineSnapping),
     M(19437, &V::OnPreviewCommand), M(19438, N),

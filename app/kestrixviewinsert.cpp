@@ -223,6 +223,11 @@ bool InsertSelectedStops(const CKXCursorPath* path, KXCursorList& notLast)
 
 } // namespace
 
+wxString CKestrixView::AskInsertFile(wxWindow* parent, const wxString& message, const wxString& wildcard)
+{
+    return InsertAskFile(parent, message, wildcard);
+}
+
 void CKestrixView::SetInsertFileChooser(KXInsertFileChooser chooser)
 {
     InsertFileChooser() = std::move(chooser);

@@ -33,6 +33,9 @@
 #include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
 #include "dialogs/batch/kxdeletemultipleobjectsdlg.h"
+#include "dialogs/project/kxinsslidefromprojdlg.h"
+#include "dialogs/project/kxprojpropsdlg.h"
+#include "dialogs/project/kxshrinkprojectdialog.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "export/office/kxofficeexportentry.h"
 #include "export/xliff/kxxliffentry.h"
@@ -159,14 +162,32 @@ void CKestrixView::OnInsertImageSlides(wxCommandEvent&)
 
 void CKestrixView::OnInsertSlidesFromProject(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Insert Slides From Project"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    const wxString path = AskInsertFile(
+        GetFrame(), _("Select project"), wxString::Format("%s (%s)|%s", _("Pellora Project"), "*.lwproj", "*.lwproj"));
+    if (path.empty())
+        return;
+    CKXInsSlideFromProjDlg dialog(doc, GetFrame(), wxID_ANY, _("Insert Slides From Project"), wxDefaultPosition,
+                                  wxSize(500, 400), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.OpenProject(path);
+    if (dialog.ShowModal() == wxID_OK) {
+        if (wxWindow* frame = GetFrame())
+            frame->Refresh();
+        dialog.InsertSlides();
+    }
 }
 
 void CKestrixView::OnProjectProperties(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Project Properties"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    // The dialog submits its command itself.
+    CKXProjPropsDlg dialog(doc, GetProjectFrame(), wxID_ANY, _("Project Properties"), wxDefaultPosition,
+                           wxSize(360, 440), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }
 
 void CKestrixView::OnProjectSettings(wxCommandEvent&)
@@ -177,8 +198,11 @@ void CKestrixView::OnProjectSettings(wxCommandEvent&)
 
 void CKestrixView::OnShrinkProject(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Shrink Project"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    CKXShrinkProjectDialog dialog(doc, GetProjectFrame());
+    dialog.ShowModal();
 }
 
 void CKestrixView::OnInsertMultipleObjects(wxCommandEvent&)

@@ -2,95 +2,227 @@
 
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "document/kestrixdoc.h"
+#include "app/kxui.h"
 #include "app/mainframe.h"
+#include "common/kxproduct.h"
+#include "document/kestrixdoc.h"
+#include "document/kxbackupfolder.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxprojectmanager.h"
 #include "platform/json/jsonvalue.h"
+
+namespace {
+
+constexpr int kIdOpen = 17100;
+constexpr int kIdSaveAs = 17101;
+
+wxString EntryFile(const wxJSONValue& entry)
+{
+    return entry.IsObject() && entry["file"].IsString() ? entry["file"].AsString() : wxString();
+}
+
+wxString EntryText(const wxJSONValue& entry, const char* key)
+{
+    return entry.IsObject() && entry[key].IsString() ? entry[key].AsString() : wxString();
+}
+
+} // namespace
 
 CKXProjectBackupDialog::CKXProjectBackupDialog(CKXMainFrame* parent, wxWindowID id, const wxString& title,
                                                const wxPoint& position, const wxSize& size, long style)
     : wxDialog(parent, id, title, position, size, style, "projectrecovery")
     , m_frame(parent)
+    , m_backups(std::make_unique<wxJSONValue>(wxJSONTYPE_ARRAY))
 {
+    SetMinSize(wxSize(480, 320));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY,
-                                _("These projects were autosaved but not saved before the program ended.\n"
-                                  "Open a project to recover it, then save it under a name of your choice.")),
-               0, wxALL | wxEXPAND, 8);
-    m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
-    m_list->AppendColumn(_("Project"), wxLIST_FORMAT_LEFT, 160);
-    m_list->AppendColumn(_("Autosaved"), wxLIST_FORMAT_LEFT, 150);
-    m_list->AppendColumn(_("File"), wxLIST_FORMAT_LEFT, 300);
+    auto* text = new wxStaticText(
+        this, wxID_ANY,
+        wxString::Format(_("%s has recovered the following files. Save the ones you wish to keep."), kxPRODUCT_NAME));
+    text->SetMinSize(wxSize(-1, 40));
+    sizer->Add(text, 0, wxALL | wxEXPAND, 8);
+    m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+    m_list->SetName("backups");
+    auto* images = new wxImageList(24, 24, true, 1);
+    wxBitmap logo = KXUI::Get()->GetBitmap("app_logo", KXICON_NORMAL, KXICON_24);
+    images->Add(logo.IsOk() ? logo : wxBitmap(24, 24));
+    m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
     sizer->Add(m_list, 1, wxLEFT | wxRIGHT | wxEXPAND, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    auto* open = new wxButton(this, wxID_OPEN, _("Open"));
-    buttons->Add(open, 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, kIdOpen, _("Open")), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, wxID_CLOSE, _("Close")));
     sizer->Add(buttons, 0, wxALL | wxEXPAND, 8);
     SetSizer(sizer);
     SetEscapeId(wxID_CLOSE);
-    open->Bind(wxEVT_BUTTON, &CKXProjectBackupDialog::OnOpen, this);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CLOSE);
+
+    Bind(wxEVT_BUTTON, &CKXProjectBackupDialog::OnOpen, this, kIdOpen);
+    Bind(wxEVT_MENU, &CKXProjectBackupDialog::OnOpen, this, kIdOpen);
+    Bind(wxEVT_MENU, &CKXProjectBackupDialog::OnSaveAs, this, kIdSaveAs);
+    Bind(wxEVT_UPDATE_UI, &CKXProjectBackupDialog::OnUpdateSelection, this, kIdOpen, kIdSaveAs);
+    Bind(wxEVT_BUTTON, &CKXProjectBackupDialog::OnClose, this, wxID_CLOSE);
+    Bind(wxEVT_CLOSE_WINDOW, &CKXProjectBackupDialog::OnCloseWindow, this);
+    Bind(wxEVT_SIZE, &CKXProjectBackupDialog::OnSize, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CKXProjectBackupDialog::OnActivated, this);
+    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CKXProjectBackupDialog::OnItemRightClick, this);
+}
+
+CKXProjectBackupDialog::~CKXProjectBackupDialog()
+{
+    DeleteRemainingBackups();
 }
 
 bool CKXProjectBackupDialog::SetBackupList(const wxJSONValue& backups)
 {
-    m_list->DeleteAllItems();
-    m_files.clear();
-    for (int i = 0; i < backups.Size(); ++i) {
-        const wxJSONValue& entry = backups[i];
-        if (!entry.IsObject() || !entry["file"].IsString())
+    *m_backups = backups;
+    if (!m_backups->IsArray() || m_backups->Size() < 1)
+        return false;
+    m_list->ClearAll();
+    m_list->AppendColumn(_("File"));
+    m_list->AppendColumn(_("Autosaved at"));
+    SizeColumns();
+    // Rows go in at the top, last entry first, so they read in the log's order.
+    for (int i = m_backups->Size() - 1; i >= 0; --i) {
+        const wxJSONValue& entry = (*m_backups)[i];
+        if (!kxIsBackupCopy(EntryFile(entry))) {
+            m_backups->Remove(i);
             continue;
-        const wxString file = entry["file"].AsString();
-        // A copy deleted since (a later normal close) has nothing left to recover.
-        if (!wxFileName::FileExists(file))
-            continue;
-        const long row = m_list->InsertItem(m_list->GetItemCount(), entry["name"].AsString());
-        m_list->SetItem(row, 1, entry["date"].AsString());
-        m_list->SetItem(row, 2, file);
-        m_files.push_back(file);
+        }
+        const long row = m_list->InsertItem(0, EntryText(entry, "name") + ".lwproj" + "_Autosaved", 0);
+        m_list->SetItem(row, 1, EntryText(entry, "date"));
     }
-    if (!m_files.empty())
-        m_list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    return !m_files.empty();
+    return m_list->GetItemCount() > 0;
 }
 
-wxString CKXProjectBackupDialog::GetItemFile(int index) const
+int CKXProjectBackupDialog::GetItemCount() const
 {
-    return index >= 0 && size_t(index) < m_files.size() ? m_files[size_t(index)] : wxString();
+    return m_list->GetItemCount();
 }
 
-wxDocument* CKXProjectBackupDialog::OpenItem(int index)
+wxString CKXProjectBackupDialog::GetItemText(int row, int column) const
 {
-    const wxString file = GetItemFile(index);
-    if (file.empty())
+    return row >= 0 && row < m_list->GetItemCount() ? m_list->GetItemText(row, column) : wxString();
+}
+
+wxString CKXProjectBackupDialog::GetItemFile(int row) const
+{
+    return row >= 0 && row < m_backups->Size() ? EntryFile((*m_backups)[row]) : wxString();
+}
+
+void CKXProjectBackupDialog::RemoveRow(int row)
+{
+    m_list->DeleteItem(row);
+    m_backups->Remove(row);
+}
+
+wxDocument* CKXProjectBackupDialog::OpenItem(int row, bool saveAs)
+{
+    if (row < 0 || row >= m_list->GetItemCount() || row >= m_backups->Size())
         return nullptr;
-    wxDocument* document = m_frame->OpenProjectFile(file);
-    if (auto* project = wxDynamicCast(document, CKestrixDoc))
-        project->SetBackupProject(true);
-    if (document) {
-        m_files.erase(m_files.begin() + index);
-        m_list->DeleteItem(index);
+    const wxJSONValue entry = (*m_backups)[row];
+    const wxString file = EntryFile(entry);
+    if (!kxIsBackupCopy(file)) {
+        wxMessageBox(_("The backup file is no longer exits!"), kxPRODUCT_NAME, wxOK | wxCENTRE, nullptr);
+        RemoveRow(row);
+        return nullptr;
     }
+    Iconize(true);
+    wxDocument* document = m_frame->OpenProjectFile(file);
+    auto* doc = wxDynamicCast(document, CKestrixDoc);
+    if (!doc) {
+        wxMessageBox(_("Could not open backup project."), kxPRODUCT_NAME, wxOK | wxCENTRE, nullptr);
+        return nullptr;
+    }
+    CKXProject* project = doc->GetProject();
+    if (project)
+        doc->Modify(true);
+    doc->SetBackupProject(true);
+    doc->SetTitle((project ? project->GetName() : wxString()) + " - " + EntryText(entry, "name") + ".lwproj" +
+                  _(" - Autosaved"));
+    doc->SetFilename(doc->GetFilename(), true);
+    if (saveAs)
+        doc->SaveAs();
     return document;
+}
+
+void CKXProjectBackupDialog::OpenBackup(bool saveAs)
+{
+    const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row >= 0)
+        OpenItem(int(row), saveAs);
+}
+
+void CKXProjectBackupDialog::DeleteRemainingBackups()
+{
+    for (int i = 0; i < m_backups->Size(); ++i) {
+        const wxString file = EntryFile((*m_backups)[i]);
+        // Checked again: the folder may have changed since the list was read.
+        if (!kxIsBackupCopy(file))
+            continue;
+        if (CKXProject* open = KXProjectManager::Get()->FindProject(file))
+            open->SetPermanent(false);
+        else
+            kxDeleteBackupCopy(file);
+    }
+    m_backups->Clear();
 }
 
 void CKXProjectBackupDialog::OnOpen(wxCommandEvent&)
 {
-    const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (selected < 0)
-        return;
-    OpenItem(int(selected));
-    if (m_files.empty())
-        Destroy();
+    OpenBackup(false);
 }
 
-void CKXProjectBackupDialog::OnActivated(wxCommandEvent& event)
+void CKXProjectBackupDialog::OnSaveAs(wxCommandEvent&)
 {
-    OnOpen(event);
+    OpenBackup(true);
+}
+
+void CKXProjectBackupDialog::OnActivated(wxListEvent&)
+{
+    OpenBackup(false);
+}
+
+void CKXProjectBackupDialog::OnUpdateSelection(wxUpdateUIEvent& event)
+{
+    event.Enable(m_list->GetSelectedItemCount() > 0);
+}
+
+void CKXProjectBackupDialog::OnItemRightClick(wxListEvent&)
+{
+    wxMenu menu;
+    menu.Append(kIdOpen, _("Open"));
+    menu.Append(kIdSaveAs, _("Save As..."));
+    PopupMenu(&menu);
+}
+
+void CKXProjectBackupDialog::SizeColumns()
+{
+    if (m_list->GetColumnCount() < 2)
+        return;
+    const int width = m_list->GetClientSize().x;
+    m_list->SetColumnWidth(0, width * 2 / 3);
+    m_list->SetColumnWidth(1, width / 3);
+}
+
+void CKXProjectBackupDialog::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    CallAfter([this] { SizeColumns(); });
+}
+
+void CKXProjectBackupDialog::OnClose(wxCommandEvent&)
+{
+    Destroy();
+}
+
+void CKXProjectBackupDialog::OnCloseWindow(wxCloseEvent&)
+{
+    Destroy();
 }

@@ -1,9 +1,10 @@
-// The project recovery dialog: lists the autosaved copies a crashed run left behind and
-// opens the chosen ones as backup projects (never deleted when closed, saved elsewhere only).
-// Modeless; GUI thread only.
+// The project recovery dialog: lists the autosaved copies a crashed run left behind and opens
+// the chosen ones as backup projects, optionally saving them elsewhere at once. When it goes,
+// every copy still listed is deleted (or, while open, deleted when its project closes), so
+// only what the author saved survives. Modeless; GUI thread only.
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include <wx/dialog.h>
 
@@ -11,26 +12,43 @@ class CKXMainFrame;
 class wxDocument;
 class wxJSONValue;
 class wxListCtrl;
+class wxListEvent;
+class wxUpdateUIEvent;
 
 class CKXProjectBackupDialog : public wxDialog
 {
 public:
     CKXProjectBackupDialog(CKXMainFrame* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                            const wxSize& size, long style);
+    ~CKXProjectBackupDialog() override;
 
-    // Lists every element {file, date, name} whose copy still exists; true when one is listed.
+    // Takes a copy of the log's array {file, date, name}; entries whose copy is gone, or
+    // that name no backup copy of this program, are dropped. True when a row was listed.
     bool SetBackupList(const wxJSONValue& backups);
-    int GetItemCount() const { return int(m_files.size()); }
-    wxString GetItemFile(int index) const;
-    // Opens the listed copy as a backup project and takes it off the list; null when the
-    // copy could not be opened.
-    wxDocument* OpenItem(int index);
+    int GetItemCount() const;
+    wxString GetItemText(int row, int column) const;
+    wxString GetItemFile(int row) const;
+    // Opens the row's copy as a backup project (the row stays); null when it could not be
+    // opened (said in a message), or the copy had vanished (said, and its row removed).
+    wxDocument* OpenItem(int row, bool saveAs = false);
+    wxListCtrl* GetList() const { return m_list; }
 
 private:
+    void OpenBackup(bool saveAs);
+    // Deletes every listed copy that no window holds; an open one goes with its project.
+    void DeleteRemainingBackups();
+    void RemoveRow(int row);
     void OnOpen(wxCommandEvent& event);
-    void OnActivated(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnActivated(wxListEvent& event);
+    void OnUpdateSelection(wxUpdateUIEvent& event);
+    void OnItemRightClick(wxListEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnClose(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void SizeColumns();
 
     CKXMainFrame* m_frame;
     wxListCtrl* m_list = nullptr;
-    std::vector<wxString> m_files;
+    std::unique_ptr<wxJSONValue> m_backups;
 };

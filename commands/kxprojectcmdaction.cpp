@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/kxcmdswap.h"
+#include "core/kxtextutils.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
@@ -10,12 +11,9 @@
 
 namespace {
 
-// Overwrites the characters before the text lets its buffer go.
 void Wipe(wxString& text)
 {
-    for (wxString::iterator it = text.begin(); it != text.end(); ++it)
-        *it = wxUniChar(0);
-    text.clear();
+    kxWipeText(text);
 }
 
 void MarkChanged(CKXResourceItemInfo& item)

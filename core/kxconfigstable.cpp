@@ -85,6 +85,23 @@ wxString CKXConfigsTableMan::GetValue(const wxString& key)
     return set.Next() ? set.GetString(wxS("value"), wxString()) : wxString();
 }
 
+std::vector<std::pair<wxString, wxString>> CKXConfigsTableMan::GetValuesWithPrefix(const wxString& prefix)
+{
+    std::vector<std::pair<wxString, wxString>> values;
+    CKXSectionLock lock(m_section);
+    if (!m_db || !m_db->IsOpen())
+        return values;
+    // substr, not LIKE: "_" and "%" in a prefix are plain characters.
+    wxSQLiteStatement stmt =
+        m_db->Prepare("SELECT [name], [value] FROM [configs] WHERE substr([name], 1, length(?1)) = ?1 ORDER BY [name];");
+    if (stmt.Bind(1, prefix) != 0)
+        return values;
+    wxSQLiteResultSet set = stmt.Query();
+    while (set.Next())
+        values.emplace_back(set.GetString(wxS("name"), wxString()), set.GetString(wxS("value"), wxString()));
+    return values;
+}
+
 bool CKXConfigsTableMan::SetValue(const wxString& key, const wxString& value)
 {
     if (!m_db || !m_db->IsOpen())

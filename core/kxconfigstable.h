@@ -10,6 +10,9 @@
 // an operation that already holds it.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <functional>
 
 #include <wx/colour.h>
@@ -53,6 +56,9 @@ public:
 
     // Empty when the key is missing or the database is not open.
     wxString GetValue(const wxString& key);
+    // Every (name, value) whose name starts with prefix, in name order; empty when the
+    // database is not open.
+    std::vector<std::pair<wxString, wxString>> GetValuesWithPrefix(const wxString& prefix);
     // True when the write changed at least one row.
     bool SetValue(const wxString& key, const wxString& value);
     void SetValue(LockedTag, const wxString& key, const wxString& value);

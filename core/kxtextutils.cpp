@@ -467,3 +467,10 @@ void CKXHTML2PlainTextParser::AddText(const wxString& text)
     if (!piece.empty())
         m_text += piece;
 }
+
+void kxWipeText(wxString& text)
+{
+    for (wxString::iterator it = text.begin(); it != text.end(); ++it)
+        *it = wxUniChar(0);
+    text.clear();
+}

@@ -79,3 +79,6 @@ private:
     wxString m_text;
     bool m_pendingSpace = false;
 };
+
+// Overwrites the characters of a secret before the text lets its buffer go, then empties it.
+void kxWipeText(wxString& text);

@@ -205,6 +205,8 @@ public:
     wxString GetBackupPath() const { return m_backupPath; }
     void SetBackupPath(const wxString& path) { m_backupPath = path; }
     bool IsPermanent() const { return m_permanent; }
+    // False: the file and its external-files folder go when the project closes.
+    void SetPermanent(bool permanent) { m_permanent = permanent; }
     bool IsSavedSinceOpen() const { return m_savedSinceOpen; }
     int GetCaptureScriptCount() const { return m_captureScriptCount; }
     // The capture script of the project (the first row); false when there is none.

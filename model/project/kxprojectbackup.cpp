@@ -343,6 +343,8 @@ int CKXProject::Vacuum()
     if (m_db.CommitTransaction() == -1000)
         return kxERR_TRANSACTION;
     m_resources->KeepExternalFiles();
+    m_resources->DropDeletedItems();
+    m_styles->DropDeletedBaseStyles();
     if (m_db.Execute("vacuum") == -1000)
         wxLogMessage("CKXProject::Vacuum: (%d) %s", m_db.GetErrorCode(), m_db.GetErrorMessage());
     m_savedSinceOpen = false;

@@ -809,6 +809,24 @@ bool CKXResourcesTableMan::PurgeDeletedItems()
     return m_db->Execute("DELETE FROM [resources] WHERE [deleted] = 1;") != -1000;
 }
 
+void CKXResourcesTableMan::DropDeletedItems()
+{
+    CKXSectionLock lock(m_section);
+    std::vector<int> dropped;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (!it->second->IsDeleted() || it->second->GetRefCount() != 0) {
+            ++it;
+            continue;
+        }
+        dropped.push_back(it->first);
+        RemoveFromCaches(it->first);
+        m_externalFiles.erase(it->first);
+        ReleaseItem(std::move(it->second));
+        it = m_items.erase(it);
+    }
+    m_tasks.Cancel([&dropped](int id) { return std::binary_search(dropped.begin(), dropped.end(), id); });
+}
+
 void CKXResourcesTableMan::KeepExternalFiles()
 {
     for (auto& [id, file] : m_externalFiles)

@@ -146,6 +146,10 @@ public:
     // Locked. Drops every item nothing references, row, file and caches.
     void RemoveUnusedResourceItems();
     bool PurgeDeletedItems();
+    // Locked. After a purge has been committed: the deleted items nothing references leave
+    // memory too, so an import that meets their content again stores it anew instead of
+    // reviving a record whose row is gone.
+    void DropDeletedItems();
     // After a commit: the external files added since stay when their handles go.
     void KeepExternalFiles();
     void Clear();

@@ -172,6 +172,14 @@ bool CKXStylesTableMan::PurgeDeletedBaseStyles()
     return m_db->Execute("DELETE FROM [basestyles] WHERE [deleted] = 1;") != -1000;
 }
 
+void CKXStylesTableMan::DropDeletedBaseStyles()
+{
+    CKXSectionLock lock(m_section);
+    std::erase_if(m_styles, [](const std::unique_ptr<CKXBaseStyle>& style) {
+        return style->IsDeleted() && style->GetUseCount() == 0;
+    });
+}
+
 void CKXStylesTableMan::Clear()
 {
     m_styles.clear();

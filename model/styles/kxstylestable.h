@@ -52,6 +52,8 @@ public:
     bool AddBaseStyle(CKXBaseStyle* style);
     bool UpdateBaseStyle(CKXBaseStyle* style);
     bool PurgeDeletedBaseStyles();
+    // After a purge has been committed: the deleted styles nothing uses leave memory too.
+    void DropDeletedBaseStyles();
     void Clear();
 
     // Writes the rows of the styles changed since the last save into db and lists them; the

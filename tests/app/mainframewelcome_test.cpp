@@ -260,7 +260,7 @@ TEST_F(WelcomePage, AKilledProgramsAutosaveIsOfferedAtTheNextStartAndRecovered)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(SlideNames(*doc->GetProject()), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_TRUE(doc->IsBackupProject());
-    EXPECT_EQ(dialog->GetItemCount(), 0);
+    EXPECT_EQ(dialog->GetItemCount(), 1) << "listed until the dialog goes, then deleted unless saved elsewhere";
     dialog->Destroy();
     // The project file itself kept its last save.
     CKXProject saved;

@@ -356,12 +356,13 @@ TEST_F(Document, ShrinkingEmptiesTheHistorySoNoRemovedResourceComesBack)
     command->AddAction(std::move(action));
     ASSERT_TRUE(doc->SubmitCommand(std::move(command)));
     ASSERT_TRUE(item->IsDeleted());
+    const int id = item->GetId();
 
     ASSERT_EQ(doc->ShrinkProject(), 0);
     wxCommandProcessor* history = doc->GetCommandProcessor();
     EXPECT_FALSE(history->CanUndo());
     EXPECT_FALSE(history->Undo());
-    EXPECT_TRUE(item->IsDeleted()) << "its row and data are gone from the file";
+    EXPECT_EQ(project->GetResourcesTable()->GetItems().count(id), 0u) << "its row, data and record are gone";
     EXPECT_FALSE(doc->IsModified());
 
     project->GetSlide(0)->SetName("A2");

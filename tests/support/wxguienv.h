@@ -129,8 +129,9 @@ inline bool RunXdotoolPumping(const std::vector<std::string>& args)
     return status == 0;
 }
 
-// Sees every modal dialog while it lives: a message box is recorded and answered OK without
-// showing; any other dialog shows, and the script runs inside its modal loop.
+// Sees every modal dialog while it lives: a message box is recorded and answered without
+// showing (OK, or messageAnswer when set); any other dialog shows, and the script runs inside
+// its modal loop.
 class DialogWatch : public wxModalDialogHook
 {
 public:
@@ -140,13 +141,14 @@ public:
     std::function<void(wxDialog*)> script;
     std::vector<wxString> titles;
     std::vector<wxString> messages;
+    int messageAnswer = wxID_OK;
 
 protected:
     int Enter(wxDialog* dialog) override
     {
         if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             messages.push_back(box->GetMessage());
-            return wxID_OK;
+            return messageAnswer;
         }
         titles.push_back(dialog->GetTitle());
         if (script) {

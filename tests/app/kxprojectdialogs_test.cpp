@@ -1,0 +1,494 @@
+// The dialogs that change a project as a whole, in a real project window on a real X server:
+// Project Properties, Slides From Project and Shrink Project reached from the menus with the
+// keyboard and driven with pointer and keys; and the recovery dialog a crashed run leaves.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/valtext.h>
+
+#include "app/kxprojectbackupdialog.h"
+#include "canvas/slidelists/kxslidethumbnailctrl.h"
+#include "commands/kxcommand.h"
+#include "commands/kxprojectcmdaction.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "dialogs/project/kxinsslidefromprojdlg.h"
+#include "dialogs/project/kxprojpropsdlg.h"
+#include "dialogs/project/kxshrinkprojectdialog.h"
+#include "model/project/kxprojectmanager.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "platform/json/jsonvalue.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
+#include "widgets/kxcolourpicker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using kxtest::Modal;
+using kxtest::Named;
+using kxtest::P;
+
+std::string FileHead(const fs::path& path, size_t bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string head(bytes, '\0');
+    in.read(head.data(), std::streamsize(bytes));
+    head.resize(size_t(in.gcount()));
+    return head;
+}
+
+// The database's size in pages as the file's header records it after a commit, which is
+// what PRAGMA page_count reads.
+unsigned PageCount(const fs::path& path)
+{
+    const std::string head = FileHead(path, 32);
+    if (head.size() < 32)
+        return 0;
+    unsigned count = 0;
+    for (int i = 28; i < 32; ++i)
+        count = (count << 8) | static_cast<unsigned char>(head[size_t(i)]);
+    return count;
+}
+
+// A picture no codec can squeeze much, so dropping it shows in the file.
+wxImage Noise(int size, unsigned seed)
+{
+    wxImage image(size, size);
+    unsigned char* data = image.GetData();
+    for (int i = 0; i < size * size * 3; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        data[i] = static_cast<unsigned char>(seed >> 16);
+    }
+    return image;
+}
+
+class ProjectDialogs : public kxtest::ShownProjectWindowTest
+{
+protected:
+    size_t Steps(CKestrixDoc* doc) const { return doc->GetCommandProcessor()->GetCommands().GetCount(); }
+    static std::vector<int> LastCodes(CKestrixDoc* doc)
+    {
+        std::vector<int> codes;
+        const wxList& list = doc->GetCommandProcessor()->GetCommands();
+        if (!list.IsEmpty())
+            for (const auto& action : static_cast<KXCommand*>(list.GetLast()->GetData())->GetActions())
+                codes.push_back(action->GetCode());
+        return codes;
+    }
+    // Clicks a text field and types text into it once it holds the keyboard.
+    static void TypeInto(kxtest::UiScript& script, std::function<wxTextCtrl*()> field, const std::string& text)
+    {
+        script.Then(kxtest::UiScript::Settled([=] { return field(); }),
+                    [=](kxtest::UiScript& s) { s.Click(field()); });
+        script.Then([=] { return wxWindow::FindFocus() == field(); },
+                    [=](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "60", text}); });
+        script.Then([=] { return field()->GetValue() == wxString::FromUTF8(text); }, [](kxtest::UiScript&) {});
+    }
+
+    kxtest::DialogWatch m_watch;
+};
+
+// ---- Project Properties
+
+TEST_F(ProjectDialogs, ProjectPropertiesSetsAPasswordTypedTwiceThatReopeningAsksFor)
+{
+    const fs::path path = MakeProject("locked.lwproj", "AB");
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const auto dialog = [] { return Modal<CKXProjPropsDlg>(); };
+    const auto ok = [=] { return dialog() ? dialog()->FindWindow(wxID_OK) : nullptr; };
+    const auto field = [=](const char* name) { return [=] { return Named<wxTextCtrl>(dialog(), name); }; };
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript&) {
+        // The password fields are on the second tab.
+        Named<wxNotebook>(dialog(), "pages")->SetSelection(1);
+    });
+    TypeInto(script, field("newpassword"), "Open sesame");
+    TypeInto(script, field("confirmpassword"), "Open sesame");
+    script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript& s) { s.Click(ok()); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("p", "Project Properties", script, [&] { return !dialog(); }));
+
+    EXPECT_EQ(LastCodes(doc), std::vector<int>{kxPROJECT_CMD_PASSWORD});
+    EXPECT_EQ(doc->GetProject()->GetPassword(), "Open sesame");
+    Command(5003);
+    ASSERT_FALSE(doc->IsModified());
+    EXPECT_NE(FileHead(path, 15), "SQLite format 3") << "encrypted";
+    CloseWindow(doc);
+    ASSERT_FALSE(KXProjectManager::Get()->IsProjectOpen(P(path)));
+
+    m_ui->passwords = {"Open sesame"};
+    doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(m_ui->prompts.size(), 1u);
+    EXPECT_EQ(doc->GetProject()->GetPassword(), "Open sesame");
+}
+
+TEST_F(ProjectDialogs, ProjectPropertiesMakesOneCommandOfTheChangedValuesInOrder)
+{
+    CKestrixDoc* doc = Open(MakeProject("props.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, wxString>> edits;
+        wxColour colour;
+        std::vector<int> codes; // empty: nothing submitted
+        std::vector<wxString> messages;
+    };
+    const Case cases[] = {
+        {"nothing changed", {}, wxNullColour, {}, {}},
+        {"home page and name",
+         {{"homepage", "https://example.org/"}, {"projectname", "Tour"}},
+         wxNullColour,
+         {kxPROJECT_CMD_NAME, kxPROJECT_CMD_HOMEPAGE},
+         {}},
+        {"colour alone", {}, *wxRED, {kxPROJECT_CMD_BG_COLOUR}, {}},
+        {"passwords differ",
+         {{"projectname", "Other"}, {"newpassword", "abc"}, {"confirmpassword", "abC"}},
+         wxNullColour,
+         {},
+         {"Confirm password does not match"}},
+        {"description with a line break", {{"description", "One\nTwo"}}, wxNullColour, {kxPROJECT_CMD_DESCRIPTION}, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = Steps(doc);
+        const wxString name = project->GetName();
+        m_watch.messages.clear();
+        {
+            CKXProjPropsDlg dialog(doc, nullptr, wxID_ANY, "Project Properties");
+            dialog.InitDialog();
+            for (const auto& [field, value] : c.edits)
+                Named<wxTextCtrl>(&dialog, field)->SetValue(value);
+            if (c.colour.IsOk())
+                Named<wxColourPicker>(&dialog, "bgcolour")->SetColour(c.colour, true);
+            EXPECT_EQ(dialog.ApplyChanges(), c.messages.empty()) << c.what;
+        }
+        EXPECT_EQ(m_watch.messages, c.messages) << c.what;
+        if (c.codes.empty()) {
+            EXPECT_EQ(Steps(doc), before) << c.what;
+            EXPECT_EQ(project->GetName(), name) << c.what;
+            continue;
+        }
+        ASSERT_EQ(Steps(doc), before + 1) << c.what;
+        EXPECT_EQ(LastCodes(doc), c.codes) << c.what;
+    }
+    EXPECT_EQ(project->GetName(), "Tour");
+    EXPECT_EQ(project->GetHomepage(), "https://example.org/");
+    EXPECT_EQ(project->GetDescription(), "One\nTwo");
+    doc->GetCommandProcessor()->Undo();
+    doc->GetCommandProcessor()->Undo();
+    doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(project->GetName(), "Demo") << "name and home page undone in one step";
+    EXPECT_EQ(project->GetHomepage(), "");
+
+    // A slash is refused as it is typed: the name becomes file names.
+    CKXProjPropsDlg dialog(doc, nullptr, wxID_ANY, "Project Properties");
+    auto* nameField = Named<wxTextCtrl>(&dialog, "projectname");
+    auto* validator = dynamic_cast<wxTextValidator*>(nameField->GetValidator());
+    ASSERT_NE(validator, nullptr);
+    EXPECT_FALSE(validator->IsValid("a/b").empty());
+    EXPECT_TRUE(validator->IsValid("Tour 2").empty());
+}
+
+TEST_F(ProjectDialogs, ClearingThePasswordLeavesAPlainFileAndUndoEncryptsItAgain)
+{
+    const fs::path path = MakeProject("secret.lwproj", "AB", "pw");
+    m_ui->passwords = {"pw"};
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(FileHead(path, 15), "SQLite format 3");
+    {
+        CKXProjPropsDlg dialog(doc, nullptr, wxID_ANY, "Project Properties");
+        dialog.InitDialog();
+        EXPECT_EQ(Named<wxTextCtrl>(&dialog, "newpassword")->GetValue(), "pw");
+        Named<wxTextCtrl>(&dialog, "newpassword")->SetValue("");
+        Named<wxTextCtrl>(&dialog, "confirmpassword")->SetValue("");
+        ASSERT_TRUE(dialog.ApplyChanges());
+    }
+    EXPECT_EQ(LastCodes(doc), std::vector<int>{kxPROJECT_CMD_PASSWORD});
+    ASSERT_EQ(doc->GetProject()->Save(), 0);
+    EXPECT_EQ(FileHead(path, 15), "SQLite format 3");
+    doc->GetCommandProcessor()->Undo();
+    ASSERT_EQ(doc->GetProject()->Save(), 0);
+    EXPECT_NE(FileHead(path, 15), "SQLite format 3");
+    EXPECT_EQ(doc->GetProject()->GetPassword(), "pw");
+}
+
+// ---- Slides From Project
+
+TEST_F(ProjectDialogs, SlidesFromProjectInsertsTheTickedSlidesAfterTheCurrentOneInOneUndoStep)
+{
+    const fs::path source = MakeProject("source.lwproj", "PQR");
+    CKestrixDoc* doc = Open(MakeProject("target.lwproj", "ABC"));
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    Command(19358, 0);
+    ASSERT_EQ(project->GetCurrentSlideIndex(), 0);
+    const size_t before = Steps(doc);
+    CKestrixView::SetInsertFileChooser([source](wxWindow*, const wxString&, const wxString&) { return P(source); });
+
+    const auto dialog = [] { return Modal<CKXInsSlideFromProjDlg>(); };
+    const auto thumbs = [=] { return dialog() ? dialog()->GetThumbnails() : nullptr; };
+    const auto item = [=](int index) {
+        wxRect rect;
+        thumbs()->GetItemImageRect(index, rect);
+        return wxRect(thumbs()->ClientToScreen(rect.GetTopLeft()), rect.GetSize());
+    };
+    const auto ok = [=] { return dialog() ? dialog()->FindWindow(wxID_OK) : nullptr; };
+    kxtest::UiScript script;
+    const auto settled = kxtest::UiScript::Settled(thumbs);
+    script.Then([=] { return settled() && thumbs()->GetCount() == 3; }, [=](kxtest::UiScript& s) { s.Click(item(1)); });
+    script.Then([=] { return thumbs()->GetSelections() == std::vector<int>{1}; }, [=](kxtest::UiScript& s) {
+        const wxRect third = item(2);
+        s.Xdotool({"mousemove", std::to_string(third.x + third.width / 2), std::to_string(third.y + third.height / 2),
+                   "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    });
+    script.Then([=] { return thumbs()->GetSelections().size() == 2; }, [=](kxtest::UiScript& s) { s.Click(ok()); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slides From Project", script, [&] { return !dialog(); }));
+    CKestrixView::SetInsertFileChooser({});
+
+    EXPECT_EQ(SlideNames(*project), (std::vector<std::string>{"A", "Q", "R", "B", "C"}));
+    EXPECT_EQ(Steps(doc), before + 1);
+    EXPECT_FALSE(KXProjectManager::Get()->IsProjectOpen(P(source))) << "the source went with the dialog";
+    doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(SlideNames(*project), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(ProjectDialogs, SlidesFromProjectAsksForPasswordsRefusesBadSourcesAndKeepsTheSourceOrder)
+{
+    CKestrixDoc* doc = Open(MakeProject("target.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    const fs::path locked = MakeProject("locked.lwproj", "PQRST", "pw");
+    const fs::path notProject = m_dir / "notes.lwproj";
+    std::ofstream(notProject) << "not a project at all";
+    std::vector<wxString> answers;
+    m_watch.script = [&](wxDialog* asked) {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(asked);
+        if (!entry)
+            return;
+        if (answers.empty()) {
+            asked->EndModal(wxID_CANCEL);
+            return;
+        }
+        entry->SetValue(answers.front());
+        answers.erase(answers.begin());
+        asked->EndModal(wxID_OK);
+    };
+
+    struct Case
+    {
+        const char* what;
+        fs::path path;
+        std::vector<wxString> answers;
+        std::vector<wxString> messages;
+        bool source;
+    };
+    const Case cases[] = {
+        {"empty then wrong then right password", locked, {"", "nope", "pw"}, {"Incorrect password"}, true},
+        {"prompt cancelled", locked, {}, {}, false},
+        {"not a project", notProject, {}, {"Error while opening specified project!"}, false},
+    };
+    for (const Case& c : cases) {
+        CKXInsSlideFromProjDlg dialog(doc, nullptr, wxID_ANY, "Insert Slides From Project");
+        answers = c.answers;
+        m_watch.messages.clear();
+        dialog.OpenProject(P(c.path));
+        EXPECT_EQ(m_watch.messages, c.messages) << c.what;
+        EXPECT_EQ(dialog.GetSourceProject() != nullptr, c.source) << c.what;
+        EXPECT_TRUE(answers.empty()) << c.what;
+        if (!c.source)
+            continue;
+        EXPECT_TRUE(dialog.OwnsSourceProject());
+        // Clicked 5, 2, 3: inserted as 2, 3, 5.
+        for (int index : {4, 1, 2})
+            dialog.GetThumbnails()->Select(index, true);
+        dialog.InsertSlides();
+    }
+    m_watch.script = nullptr;
+    EXPECT_EQ(SlideNames(*project), (std::vector<std::string>{"A", "Q", "R", "T", "B"}));
+    EXPECT_FALSE(KXProjectManager::Get()->IsProjectOpen(P(locked))) << "owned sources close with their dialog";
+
+    // The open project itself is refused and the source kept; a project open in another
+    // window is borrowed and stays open after the dialog.
+    const fs::path other = MakeProject("other.lwproj", "XY");
+    CKestrixDoc* otherDoc = Open(other);
+    ASSERT_NE(otherDoc, nullptr);
+    {
+        CKXInsSlideFromProjDlg dialog(doc, nullptr, wxID_ANY, "Insert Slides From Project");
+        dialog.OpenProject(P(other));
+        EXPECT_EQ(dialog.GetSourceProject(), otherDoc->GetProject());
+        EXPECT_FALSE(dialog.OwnsSourceProject());
+        m_watch.messages.clear();
+        dialog.OpenProject(doc->GetProject()->GetFilePath());
+        EXPECT_EQ(m_watch.messages, std::vector<wxString>{"Selected file is current working project."});
+        EXPECT_EQ(dialog.GetSourceProject(), otherDoc->GetProject());
+    }
+    EXPECT_TRUE(otherDoc->GetProject()->IsStorageOpen());
+    EXPECT_EQ(SlideNames(*otherDoc->GetProject()), (std::vector<std::string>{"X", "Y"}));
+}
+
+// ---- Shrink Project
+
+TEST_F(ProjectDialogs, ShrinkProjectDeletesUnusedItemsCompactsTheFileAndKeepsWhatTheSettingsName)
+{
+    // Two pictures nothing uses, one of them named as the click sound of new buttons, and the
+    // same file copied before the shrink.
+    const fs::path path = MakeProject("big.lwproj", "AB");
+    const fs::path copy = m_dir / "copy.lwproj";
+    int keptId = 0;
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), wxString()), 0);
+        auto* dropped = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        ASSERT_TRUE(project.GetResourcesTable()->AddImageItem(dropped, Noise(300, 1), wxBITMAP_TYPE_PNG, 6));
+        auto* kept = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        ASSERT_TRUE(project.GetResourcesTable()->AddImageItem(kept, Noise(40, 2), wxBITMAP_TYPE_PNG, 6));
+        keptId = kept->GetId();
+        project.GetConfigsTable()->SetLong("core.input.button.clicksound", keptId);
+        ASSERT_EQ(project.Save(), 0);
+        ASSERT_EQ(project.Close(false), 0);
+        fs::copy_file(path, copy);
+    }
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    const unsigned pagesBefore = PageCount(path);
+
+    m_watch.messageAnswer = wxID_YES;
+    const auto dialog = [] { return Modal<CKXShrinkProjectDialog>(); };
+    const auto control = [=](const char* name) { return [=] { return Named<wxWindow>(dialog(), name); }; };
+    wxString unusedBefore;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(control("deleteall")), [&](kxtest::UiScript& s) {
+        unusedBefore = Named<wxStaticText>(dialog(), "unusedcount")->GetLabel();
+        s.Click(control("deleteall")());
+    });
+    script.Then([=] { return Named<wxCheckBox>(dialog(), "deleteall")->GetValue() && !control("deletemanually")()->IsEnabled(); },
+                [=](kxtest::UiScript& s) { s.Click(control("shrink")()); });
+    script.Then([=] { return Named<wxStaticText>(dialog(), "status")->GetLabel() == "Shrinked Successfully" &&
+                             control("shrink")()->IsEnabled(); },
+                [=](kxtest::UiScript& s) { s.Click(dialog()->FindWindow(wxID_CANCEL)); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("p", "Shrink Project", script, [&] { return !dialog(); }));
+    m_watch.messageAnswer = wxID_OK;
+
+    EXPECT_EQ(unusedBefore, "1") << "the picture the settings name counts as used";
+    EXPECT_EQ(m_watch.messages.size(), 1u);
+    EXPECT_EQ(Steps(doc), 0u) << "nothing before the shrink can be undone";
+    EXPECT_LT(PageCount(path), pagesBefore);
+    const auto& items = project->GetResourcesTable()->GetItems();
+    ASSERT_EQ(items.size(), 1u) << "the purged picture left memory too";
+    EXPECT_EQ(items.begin()->first, keptId);
+
+    // The purged picture comes back on a slide of the copy: stored anew, saved without error.
+    CKXProject other;
+    ASSERT_EQ(other.Open(P(copy), wxString()), 0);
+    auto* slide = new CKXSlide();
+    for (const auto& [id, item] : other.GetResourcesTable()->GetItems())
+        if (id != keptId)
+            slide->SetBgImageAndRect(item.get(), wxRect(0, 0, 300, 300));
+    ASSERT_NE(slide->GetBgImage(), nullptr);
+    doc->InsertSlides({slide}, &other, "Insert slide");
+    ASSERT_EQ(project->GetSlideCount(), 3);
+    CKXResourceItemInfo* back = nullptr;
+    for (CKXSlide* slide : project->GetSlideList())
+        back = back ? back : slide->GetBgImage();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->IsDeleted());
+    EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(project->Save(), 0);
+    other.Close(false);
+}
+
+// ---- Project Recovery
+
+TEST_F(ProjectDialogs, RecoveryListsBackupCopiesAndDeletesOnlyThoseInTheBackupFolder)
+{
+    // A copy in the backup folder with its files folder, one outside it, one that reaches
+    // outside through "..", and a link in the folder to a file outside.
+    const wxString tour = kxMakeBackupFileName();
+    fs::copy_file(MakeProject("tour.lwproj", "AB"), tour.utf8_string());
+    const fs::path tourFiles = kxGetExternalFilesDir(tour).utf8_string();
+    fs::create_directories(tourFiles);
+    std::ofstream(tourFiles / "clip.bin") << "x";
+    const fs::path outside = MakeProject("outside.lwproj", "AB");
+    const fs::path backups = kxGetBackupFolder().utf8_string();
+    const fs::path sneaky = backups.parent_path().parent_path() / "sneaky.lwproj";
+    fs::copy_file(outside, sneaky);
+    const fs::path viaDots = backups / ".." / "sneaky.lwproj";
+    const fs::path link = backups / "link.lwproj";
+    fs::create_symlink(sneaky, link);
+    wxJSONValue log(wxJSONTYPE_ARRAY);
+    const auto entry = [&](const wxString& file, const char* name) {
+        wxJSONValue e(wxJSONTYPE_OBJECT);
+        e["file"] = file;
+        e["date"] = "Wed Dec 16 10:00:00 2026";
+        e["name"] = name;
+        log.Append(e);
+    };
+    entry(P(outside), "Outside");
+    entry(tour, "Tour");
+    entry(P(viaDots), "Sneaky");
+    entry(P(link), "Link");
+    {
+        CKXProjectBackupDialog dialog(m_main, wxID_ANY, "Project Recovery", wxDefaultPosition, wxSize(480, 320),
+                                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        ASSERT_TRUE(dialog.SetBackupList(log));
+        ASSERT_EQ(dialog.GetItemCount(), 1);
+        EXPECT_EQ(dialog.GetItemText(0, 0), "Tour.lwproj_Autosaved");
+        EXPECT_EQ(dialog.GetItemText(0, 1), "Wed Dec 16 10:00:00 2026");
+        EXPECT_EQ(dialog.GetItemFile(0), tour);
+    }
+    EXPECT_FALSE(fs::exists(tour.utf8_string()));
+    EXPECT_FALSE(fs::exists(tourFiles));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(sneaky));
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST_F(ProjectDialogs, AnOpenedBackupStaysListedAndGoesWhenItsProjectCloses)
+{
+    const wxString copy = kxMakeBackupFileName();
+    fs::copy_file(MakeProject("tour.lwproj", "AB"), copy.utf8_string());
+    wxJSONValue log(wxJSONTYPE_ARRAY);
+    wxJSONValue e(wxJSONTYPE_OBJECT);
+    e["file"] = copy;
+    e["date"] = "now";
+    e["name"] = "Tour";
+    log.Append(e);
+    auto* dialog = new CKXProjectBackupDialog(m_main, wxID_ANY, "Project Recovery", wxDefaultPosition,
+                                              wxSize(480, 320), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    ASSERT_TRUE(dialog->SetBackupList(log));
+    auto* doc = wxDynamicCast(dialog->OpenItem(0), CKestrixDoc);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsBackupProject());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), "Demo - Tour.lwproj - Autosaved");
+    EXPECT_EQ(dialog->GetItemCount(), 1);
+    delete dialog;
+    EXPECT_TRUE(fs::exists(copy.utf8_string())) << "kept while its project is open";
+    m_ui->answers = {wxNO};
+    CloseWindow(doc);
+    EXPECT_EQ(m_ui->Texts(), std::vector<wxString>{"Save changes made to this backup project?"});
+    EXPECT_FALSE(fs::exists(copy.utf8_string()));
+}
+
+} // namespace
