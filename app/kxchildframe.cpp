@@ -17,6 +17,7 @@
 #include "editors/library/kxlibrarypage.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
+#include "editors/library/kxselectlibstyledialog.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
@@ -351,6 +352,7 @@ void CKXChildFrame::CreatePanes()
         return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : size == 48 ? KXICON_48 : KXICON_24);
     };
     kxInstallImagePickers();
+    kxInstallStylePickers();
     InstallFormatDialogs();
     m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400));
     m_library->SetName("librarypanel");

@@ -8,6 +8,7 @@
 #include "core/kxconfigstable.h"
 #include "editors/library/kxlibimagepanel.h"
 #include "editors/library/kxlibmediapanel.h"
+#include "editors/library/kxlibstylepanel.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarypage.h"
 #include "model/resources/kxresourceitem.h"
@@ -32,7 +33,7 @@ CKXLibraryPanel::CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wx
     CKXLibraryPage* pages[] = {
         new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
         new CKXLibMediaPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-        new CKXLibEmptyPage(this, _("Show styles in"), 0, kxLIB_SOURCE_LIBRARY),
+        new CKXLibStylePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
     };
     const wxString captions[] = {_("Images"), _("Audio & Video"), _("Styles")};
     const char* icons[] = {"library_image", "library_media", "library_style"};
