@@ -1,5 +1,6 @@
 // The toggle-style sprite and dialog, the style grid, the style page's commands and library
 // notices, on real project and library files.
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -262,8 +263,6 @@ TEST_F(StyleTest, ACheckBoxStyleAddedInTheProjectIsOneUndoStep)
     EXPECT_EQ(sprite->GetFormat(), "png");
     EXPECT_EQ(sprite->GetSize(), wxSize(40, 60));
     EXPECT_EQ(m_project->GetResourcesTable()->LoadItemImage(sprite).GetSize(), wxSize(40, 60));
-    // The page lists it, selected.
-    m_page->SetShownSource(kxLIB_SOURCE_PROJECT, true);
 
     ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
     EXPECT_TRUE(style->IsDeleted());
@@ -436,30 +435,37 @@ TEST_F(StyleTest, DeletingSaysWhyPresetsAndUsedStylesStay)
 
 TEST_F(StyleTest, TheGridListsTheMaskedTypesButNeverDropDowns)
 {
-    for (int type : {0, 1, 2, 3})
-        ASSERT_TRUE(ProjectStyles().AddBaseStyle(new CKXBaseStyle(type)));
+    std::vector<CKXBaseStyle*> mine;
+    for (int type : {0, 1, 2, 3}) {
+        mine.push_back(new CKXBaseStyle(type));
+        mine.back()->SetName(wxString::Format("Type %d", type));
+        ASSERT_TRUE(ProjectStyles().AddBaseStyle(mine.back()));
+    }
     CKXStyleThumbnailCtrl* grid = m_page->GetStyleThumbnails();
-    grid->SetProject(m_project);
     grid->SetSourceFilter(kxLIB_SOURCE_PROJECT, false);
-    const auto types = [&] {
-        std::vector<int> listed;
+    const auto listedTypes = [&] {
+        std::vector<int> types;
         for (int i = 0; i < grid->GetCount(); ++i)
-            listed.push_back(grid->GetStyleAt(i) ? grid->GetStyleAt(i)->GetType() : -1);
-        return listed;
+            if (std::find(mine.begin(), mine.end(), grid->GetStyleAt(i)) != mine.end())
+                types.push_back(grid->GetStyleAt(i)->GetType());
+        return types;
     };
     const struct
     {
         int mask;
         std::vector<int> types;
-    } cases[] = {{0xFFFF, {-1, 0, 1, 2}}, {1, {-1, 0}}, {2, {-1, 1}}, {4, {-1, 2}}, {8, {-1}}};
+    } cases[] = {{0xFFFF, {0, 1, 2}}, {1, {0}}, {2, {1}}, {4, {2}}, {8, {}}};
     for (const auto& c : cases) {
         grid->SetTypeFilter(c.mask, true);
-        EXPECT_EQ(types(), c.types) << c.mask;
+        EXPECT_EQ(listedTypes(), c.types) << c.mask;
+        EXPECT_EQ(grid->GetStyleAt(0), nullptr) << "the None item leads";
     }
     grid->SelectStyle(nullptr);
     EXPECT_EQ(grid->GetSelections(), std::vector<int>{0});
     EXPECT_EQ(grid->GetSelectedStyle(), nullptr);
-    EXPECT_EQ(CKXStyleThumbnailCtrl::GetInfo(*grid->GetStyleAt(1)), "\nUsing: 0");
+    EXPECT_EQ(CKXStyleThumbnailCtrl::GetInfo(*mine[0]), "Type 0\nUsing: 0");
+    EXPECT_EQ(CKXStyleThumbnailCtrl::GetInfo(*LibraryStyles().GetBaseStyles().front()),
+              LibraryStyles().GetBaseStyles().front()->GetName());
 }
 
 } // namespace
