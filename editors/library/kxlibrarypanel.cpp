@@ -30,13 +30,12 @@ CKXLibraryPanel::CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wx
                                  const wxPoint& pos, const wxSize& size, long style)
     : wxAuiNotebook(parent, id, pos, size, style)
 {
-    // The project window is itself a page of a notebook, which would take these page changes
-    // for changes of its own pages.
-    for (const auto type : {wxEVT_AUINOTEBOOK_PAGE_CHANGED, wxEVT_AUINOTEBOOK_PAGE_CHANGING})
-        Bind(type, [](wxAuiNotebookEvent& event) {
-            event.StopPropagation();
-            event.Skip();
-        });
+    // The project window is itself a page of a notebook, which would take this page change for
+    // a change of its own pages.
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [](wxAuiNotebookEvent& event) {
+        event.StopPropagation();
+        event.Skip();
+    });
     CKXLibraryPage* pages[] = {
         new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
         new CKXLibMediaPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
