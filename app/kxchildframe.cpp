@@ -18,6 +18,7 @@
 #include "editors/library/kxlibrarypage.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
+#include "editors/library/kxselectlibstyledialog.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "app/kestrixview.h"
 #include "app/kxevents.h"
@@ -356,6 +357,7 @@ void CKXChildFrame::CreatePanes()
                                                         wxWindow* parent) {
         CKXLibMediaPanel::ExportMediaToFile(resource, document, parent);
     };
+    kxInstallStylePickers();
     InstallFormatDialogs();
     m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400));
     m_library->SetName("librarypanel");

@@ -9,7 +9,9 @@
 #include <wx/valtext.h>
 #include <wx/window.h>
 
+#include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
+#include "canvas/editing/kxstylepages.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/scene/sceneview.h"
@@ -19,6 +21,7 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/styles/kxstyle.h"
 #include "model/render/kxcontrolrenderer.h"
 
 namespace {
@@ -335,11 +338,105 @@ void CKXQuestionSceneItem::DoToolButton(int id)
         view->PopupMenu(&menu, view->SceneToView(wxPoint(r.x, r.GetBottom() + 1 + 1)));
         return;
     }
-    default:
-        // Event properties and the answers' base style are chosen in dialogs of the project
-        // window.
+    case kxQTOOL_CHANGE_STYLE: {
+        const int mask = AnswerStyleMask();
+        const auto& choose = kxGetStylePageHooks().chooseBaseStyle;
+        if (!mask || !choose || !graph)
+            return;
+        CKXBaseStyle* current = CurrentAnswerStyle();
+        wxWindow* canvas = GetCanvasWindow();
+        CKXBaseStyle* chosen = nullptr;
+        if (choose(canvas ? wxGetTopLevelParent(canvas) : nullptr, graph->GetDocument(), current,
+                   current && current->IsDefaultStyle() ? 1 : 2, mask, chosen) &&
+            chosen)
+            ChangeAnswersStyle(chosen);
         return;
     }
+    default:
+        // Event properties are edited in a dialog of the project window.
+        return;
+    }
+}
+
+int CKXQuestionSceneItem::AnswerStyleMask() const
+{
+    const int type = m_question ? m_question->GetQuestionType() : 0;
+    if (type == kxQUESTION_MULTIPLE_CHOICE || type == kxQUESTION_TRUE_FALSE)
+        return 4;
+    return type == kxQUESTION_MULTIPLE_RESPONSE ? 2 : 0;
+}
+
+CKXToggleControl* CKXQuestionSceneItem::AnswerToggle(CKXControl* child)
+{
+    auto* answer = dynamic_cast<CKXAnswerControl*>(child);
+    if (!answer || !answer->GetChildren())
+        return nullptr;
+    for (CKXControl* part : *answer->GetChildren())
+        if (part->GetKind() == kxCONTROL_TOGGLE)
+            return dynamic_cast<CKXToggleControl*>(part);
+    return nullptr;
+}
+
+CKXBaseStyle* CKXQuestionSceneItem::CurrentAnswerStyle() const
+{
+    if (KXControlList* children = m_question ? m_question->GetChildren() : nullptr)
+        for (CKXControl* child : *children)
+            if (CKXToggleControl* toggle = AnswerToggle(child))
+                return toggle->GetStyle().GetBaseStyle();
+    return nullptr;
+}
+
+void CKXQuestionSceneItem::ChangeAnswersStyle(CKXBaseStyle* style)
+{
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* doc = graph ? graph->GetDocument() : nullptr;
+    if (!style || !doc || !m_question || !m_question->GetChildren())
+        return;
+    KXCommand scratch(doc, true, wxString(), nullptr);
+    scratch.ImportBaseStyle(style, nullptr);
+    if (!style)
+        return;
+    for (CKXControl* child : *m_question->GetChildren()) {
+        CKXToggleControl* toggle = AnswerToggle(child);
+        CKXBaseStyle* old = toggle ? toggle->GetStyle().GetBaseStyle() : nullptr;
+        // Check boxes (toggle type 1) take check-box styles only, radio buttons radio styles.
+        const int fitting = toggle && toggle->GetToggleType() == 1 ? 1 : 2;
+        if (!toggle || old == style || style->GetType() != fitting)
+            continue;
+        auto use = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_BASE_STYLE, true);
+        use->AddControlParam(toggle, false);
+        use->AddBaseStyleParam(old);
+        scratch.AddAction(std::move(use));
+        toggle->GetStyle().SetBaseStyle(style);
+        const wxRect before = toggle->GetRect();
+        toggle->SetRect(wxRect(before.GetPosition(), wxSize(0, 0)));
+        if (toggle->GetRect() != before) {
+            auto rect = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_RECT, true);
+            rect->AddControlParam(toggle, false);
+            rect->AddLongParam(before.x);
+            rect->AddLongParam(before.y);
+            rect->AddLongParam(before.width);
+            rect->AddLongParam(before.height);
+            scratch.AddAction(std::move(rect));
+        }
+        auto* answer = static_cast<CKXAnswerControl*>(child);
+        if (answer->GetSpacing() >= 0) {
+            for (CKXControl* part : *answer->GetChildren())
+                scratch.AddAction(QuestionRectAction(part));
+            answer->LayoutParts();
+        }
+    }
+    if (scratch.GetActions().empty())
+        return;
+    KXCommand::ActionList actions;
+    scratch.TakeActions(actions);
+    for (auto& action : actions)
+        graph->AddPendingAction(std::move(action), true);
+    Invalidate(0x40F);
+    for (int i = 0; i < GetItemCount(); ++i)
+        GetItem(i)->SetFlags(KXSCENE_FLAG_CHANGED);
+    ClearChangedFlag();
+    Refresh();
 }
 
 void CKXQuestionSceneItem::AppendMessageEntries(wxMenu* menu) const

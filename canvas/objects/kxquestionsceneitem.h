@@ -10,7 +10,9 @@
 #include "canvas/objects/kxcompositesceneitem.h"
 #include "canvas/scene/kxpreviewplayback.h"
 
+class CKXBaseStyle;
 class CKXQuestionControl;
+class CKXToggleControl;
 class wxMenu;
 class wxWindow;
 
@@ -72,6 +74,14 @@ public:
     CKXQuestionControl* GetQuestion() const { return m_question; }
     CKXPreviewPlayback& GetPreviewPlayback() { return m_playback; }
 
+    // Gives every answer's toggle that fits it (check boxes type 1, radio buttons type 2) the
+    // base style, imported into the project first, as one pending undoable step.
+    void ChangeAnswersStyle(CKXBaseStyle* style);
+    // The style types the answers take: 4 radio buttons, 2 check boxes, 0 none.
+    int AnswerStyleMask() const;
+    // The base style of the first answer's toggle, or null.
+    CKXBaseStyle* CurrentAnswerStyle() const;
+
     static void SetIndentPrompts(KXIndentPrompts prompts);
     // Asks until a whole number 0-1000 or Cancel (false).
     static bool AskCustomIndent(wxWindow* parent, int current, int& indent);
@@ -93,6 +103,7 @@ private:
     void AppendMessageEntries(wxMenu* menu) const;
     void AppendButtonEntries(wxMenu* menu) const;
     wxWindow* GetCanvasWindow() const;
+    static CKXToggleControl* AnswerToggle(CKXControl* child);
 
     CKXQuestionControl* m_question;
     CKXPreviewPlayback m_playback;

@@ -52,9 +52,9 @@ public:
     int GetShownSource() const;
     void SetShownSource(int source, bool refill);
     // Rebuilds the list from the tables (a page without a resource grid has nothing to list).
-    void Refill();
+    virtual void Refill();
     // The project whose items the list shows when it shows the project.
-    void SetListProject(CKXProject* project);
+    virtual void SetListProject(CKXProject* project);
 
     // Paths dropped on the page, imported at the next idle time.
     void SetPendingPaths(const wxArrayString& paths) { m_pendingPaths = paths; }

@@ -8,6 +8,7 @@
 #include "core/kxconfigstable.h"
 #include "editors/library/kxlibimagepanel.h"
 #include "editors/library/kxlibmediapanel.h"
+#include "editors/library/kxlibstylepanel.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarypage.h"
 #include "model/resources/kxresourceitem.h"
@@ -29,10 +30,16 @@ CKXLibraryPanel::CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wx
                                  const wxPoint& pos, const wxSize& size, long style)
     : wxAuiNotebook(parent, id, pos, size, style)
 {
+    // The project window is itself a page of a notebook, which would take this page change for
+    // a change of its own pages.
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [](wxAuiNotebookEvent& event) {
+        event.StopPropagation();
+        event.Skip();
+    });
     CKXLibraryPage* pages[] = {
         new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
         new CKXLibMediaPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-        new CKXLibEmptyPage(this, _("Show styles in"), 0, kxLIB_SOURCE_LIBRARY),
+        new CKXLibStylePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
     };
     const wxString captions[] = {_("Images"), _("Audio & Video"), _("Styles")};
     const char* icons[] = {"library_image", "library_media", "library_style"};
