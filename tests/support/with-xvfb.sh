@@ -4,11 +4,6 @@
 set -u
 # Gtk-CRITICAL assertions and pixman's "*** BUG ***" reports ("In pixman_...: Invalid rectangle").
 toolkit_faults='Gtk-CRITICAL|In pixman_[a-z0-9_]+: |_pixman_log_error'
-# Known and not yet mended: now and then, under a window manager, a spin button of a project
-# window is laid out narrower than GTK's own minimum while the window first takes its size.
-# Listed here so that every other fault still fails its test; the list is meant to shrink to
-# nothing.
-known_faults="gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkSpinButton"
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
@@ -28,7 +23,7 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 # report means the program misused the toolkit, which fails the test even when its checks
 # passed.
 { "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; rc=${PIPESTATUS[0]}; } 3>&1
-grep -E "$toolkit_faults" "$tmp/stderr" | grep -vF "$known_faults" >"$tmp/faults"
+grep -E "$toolkit_faults" "$tmp/stderr" >"$tmp/faults"
 if [ -s "$tmp/faults" ]; then
   echo "with-xvfb.sh: the test printed toolkit faults:" >&2
   # Counted once per message: the process id and the time stamp set the lines apart.
