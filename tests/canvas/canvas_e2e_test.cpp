@@ -144,15 +144,21 @@ public:
     {
         ASSERT_NE(screen.display, nullptr);
         ASSERT_TRUE(m_pellora.Started());
+        // A machine without sound devices gets a report at start-up, which may cover the
+        // slide: the user closes it.
+        const auto closeReport = [&] {
+            if (const Window report = kxtest::FindWindowByTitle(screen.display, "Pellora Error"))
+                kxtest::SendDeleteWindow(screen.display, report);
+        };
         std::optional<std::pair<int, int>> slide;
         ASSERT_TRUE(kxtest::WaitUntil([&] {
+            closeReport();
             slide = screen.FindSlide();
             return slide.has_value() || m_pellora.Wait(0ms).has_value();
         }, 90s)) << "the slide never showed";
         ASSERT_TRUE(slide.has_value()) << "Pellora ended";
-        // A machine without sound devices gets a report at start-up: the user closes it.
         if (kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") != 0; }, 3s)) {
-            kxtest::SendDeleteWindow(screen.display, kxtest::FindWindowByTitle(screen.display, "Pellora Error"));
+            closeReport();
             ASSERT_TRUE(kxtest::WaitUntil(
                 [&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") == 0; }, 10s));
         }
@@ -208,7 +214,10 @@ public:
     {
         Save(file);
         ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+q"}));
-        EXPECT_TRUE(m_pellora.Wait(30s).has_value()) << "Ctrl+Q did not end Pellora";
+        // Ending under the sanitizers on a busy machine takes a while.
+        EXPECT_TRUE(m_pellora.Wait(120s).has_value())
+            << "Ctrl+Q did not end Pellora"
+            << (kxtest::FindWindowByTitle(screen.display, "Pellora") ? ": a question is open" : "");
     }
 
     Screen screen;
