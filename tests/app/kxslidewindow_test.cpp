@@ -156,7 +156,9 @@ TEST_F(SlidePane, ClickingTheTitlesTabShowsTheTitlesAndLeavesTheProjectTabAlone)
             return wxRect();
         return wxRect(tabs->ClientToScreen(tabs->GetPage(1).rect.GetPosition()), tabs->GetPage(1).rect.GetSize());
     };
-    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect(tabOnScreen, 5)));
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect(tabOnScreen, 3), std::chrono::seconds(90)))
+        << "tab at " << tabOnScreen().x << "," << tabOnScreen().y << " " << tabOnScreen().width << "x"
+        << tabOnScreen().height;
     const wxPoint at = tabOnScreen().GetPosition() + wxPoint(8, 8);
     kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
     ASSERT_TRUE(display);

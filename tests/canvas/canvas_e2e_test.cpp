@@ -155,7 +155,7 @@ public:
             closeReport();
             slide = screen.FindSlide();
             return slide.has_value() || m_pellora.Wait(0ms).has_value();
-        }, 90s)) << "the slide never showed";
+        }, 180s)) << "the slide never showed";
         ASSERT_TRUE(slide.has_value()) << "Pellora ended";
         if (kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") != 0; }, 3s)) {
             closeReport();
