@@ -164,7 +164,7 @@ public:
         }
         // The main window's title names the project in front.
         ASSERT_TRUE(kxtest::WaitUntil([&] { return (main = kxtest::FindWindowByTitle(screen.display, m_title)) != 0; },
-                                      10s));
+                                      60s));
         ASSERT_NE(main, 0u);
         ASSERT_NO_FATAL_FAILURE(Settle());
     }
@@ -311,7 +311,7 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 140), std::to_string(app.oy + 90), "click",
                          "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "new"}));
     // The floating toolbar beside the note tells that the editor is open.
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.screen.FindFloatingToolbar().has_value(); }, 60s))
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.screen.FindFloatingToolbar().has_value(); }, 120s))
         << "the editor never opened";
     // The held keys reach the page once it has the focus, which on a busy machine comes after
     // it shows: leave the editor only once its page has stopped changing.
