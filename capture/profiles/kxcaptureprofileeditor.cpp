@@ -62,8 +62,8 @@ KXCaptureProfileEditor::KXCaptureProfileEditor(KXCaptureProfile* profile, wxWind
     for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
         pages.IncTo(m_notebook->GetPage(i)->GetBestSize());
     m_notebook->SetMinSize(pages + wxSize(0, m_notebook->GetTabCtrlHeight()));
-    GetSizer()->Fit(this);
-    SetMinSize(GetSize());
+    // By the client area: the frame's size is not known before the window manager tells it.
+    GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
     SetEscapeId(wxID_NONE);
     SelectPage(0);

@@ -25,6 +25,7 @@ wxBEGIN_EVENT_TABLE(CKXSceneViewWindow, wxScrolledWindowEx)
     EVT_RIGHT_UP(CKXSceneViewWindow::OnRightUp)
     EVT_MIDDLE_DOWN(CKXSceneViewWindow::OnMiddleDown)
     EVT_MOTION(CKXSceneViewWindow::OnMotion)
+    EVT_ENTER_WINDOW(CKXSceneViewWindow::OnEnterWindow)
     EVT_MOUSEWHEEL(CKXSceneViewWindow::OnMouseWheel)
     EVT_LEFT_DCLICK(CKXSceneViewWindow::OnLeftDClick)
     EVT_MOUSE_CAPTURE_LOST(CKXSceneViewWindow::OnMouseCaptureLost)
@@ -258,6 +259,20 @@ void CKXSceneViewWindow::OnRightUp(wxMouseEvent& event)
 void CKXSceneViewWindow::OnMotion(wxMouseEvent& event)
 {
     ForwardMouse(event, &CKXSceneGraph::OnMouseMove, 0);
+}
+
+// The pointer can come back without moving, when a window that covered the view closes: the
+// graph would keep the tooltip and cursor of the item it last saw, and the toolkit shows that
+// stale tooltip. A drag holding the capture has its own motion events and is left alone.
+void CKXSceneViewWindow::OnEnterWindow(wxMouseEvent& event)
+{
+    if (!HasCapture())
+    {
+        wxMouseEvent move(event);
+        move.SetEventType(wxEVT_MOTION);
+        ForwardMouse(move, &CKXSceneGraph::OnMouseMove, 0);
+    }
+    event.Skip();
 }
 
 void CKXSceneViewWindow::OnLeftDClick(wxMouseEvent& event)

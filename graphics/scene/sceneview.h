@@ -26,6 +26,7 @@ public:
     virtual void OnRightUp(wxMouseEvent& event);
     virtual void OnMiddleDown(wxMouseEvent& event);
     virtual void OnMotion(wxMouseEvent& event);
+    virtual void OnEnterWindow(wxMouseEvent& event);
     virtual void OnMouseWheel(wxMouseEvent& event);
     virtual void OnLeftDClick(wxMouseEvent& event);
     virtual void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
 
 #include <wx/menu.h>
@@ -52,6 +53,44 @@ protected:
         return handled;
     }
 };
+
+// Asks through the toolkit's real message box while boxes is set, else from the script.
+class MessageBoxUI : public kxtest::ScriptedUI
+{
+public:
+    int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override
+    {
+        if (!boxes)
+            return ScriptedUI::Message(text, caption, style, parent);
+        messages.push_back({text, caption});
+        return wxMessageBox(text, caption, style, parent);
+    }
+    bool boxes = false;
+};
+
+// The screen rectangle of the Cancel button of the message box on the screen; empty while none
+// shows.
+wxRect ShownMessageBoxCancel()
+{
+    wxRect found;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            continue;
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(w->data));
+        int x = 0, y = 0, ox = 0, oy = 0;
+        if (!button || !gtk_widget_get_mapped(button) || !window ||
+            !gtk_widget_translate_coordinates(button, GTK_WIDGET(w->data), 0, 0, &x, &y))
+            continue;
+        gdk_window_get_origin(window, &ox, &oy);
+        GtkAllocation size;
+        gtk_widget_get_allocation(button, &size);
+        found = wxRect(ox + x, oy + y, size.width, size.height);
+    }
+    g_list_free(windows);
+    return found;
+}
 
 } // namespace
 
@@ -218,6 +257,65 @@ TEST_F(ProjectWindow, ACancelledSaveQuestionKeepsTheWindowAndItsCommands)
     Command(5001);
     Idle();
     EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+}
+
+// The pointer rests on an object until its tooltip shows; Ctrl+W asks "Save changes?" over
+// the canvas and the user clicks Cancel, off the object: the pointer is back on the canvas
+// without having moved there, and no tooltip of the object may come back.
+TEST_F(ProjectWindow, CancellingTheSaveQuestionLeavesNoCanvasTooltip)
+{
+    const wxRect object(10, 10, 260, 80);
+    const fs::path path = m_dir / "tooltip.lwproj";
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {object}, false));
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKXSlideCanvas* canvas = ShowCanvas(doc);
+    ASSERT_NE(canvas, nullptr);
+    auto boxes = std::make_unique<MessageBoxUI>();
+    MessageBoxUI* ui = boxes.get();
+    m_ui = ui;
+    kxSetDocumentUI(std::move(boxes));
+    doc->Modify(true);
+
+    const wxRect onScreen(canvas->ClientToScreen(canvas->SceneToViewRect(object).GetPosition()),
+                          canvas->SceneToViewRect(object).GetSize());
+    const wxPoint inside = onScreen.GetPosition() + onScreen.GetSize() / 2;
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(inside.x), std::to_string(inside.y)}));
+    // The toolkit times a tooltip from a move over a window that already has one, as a hand
+    // resting on the object makes.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !canvas->GetToolTipText().empty(); }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(inside.x + 2), std::to_string(inside.y + 1)}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return kxtest::ShownTooltip(m_display.get()) != 0; }))
+        << "no tooltip over the object";
+    const wxString tip = canvas->GetToolTipText();
+    ASSERT_FALSE(tip.empty());
+
+    kxtest::UiScript script;
+    wxRect cancel;
+    script.Then(kxtest::UiScript::SettledRect(ShownMessageBoxCancel), [&](kxtest::UiScript& s) {
+        cancel = ShownMessageBoxCancel();
+        s.Click(cancel);
+    });
+    kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    ui->boxes = true;
+    const bool typed = kxtest::RunXdotoolPumping({"key", "ctrl+w"});
+    const bool done = kxtest::PumpUntil([&] { return script.Done(); }, std::chrono::seconds(60));
+    ui->boxes = false;
+    ASSERT_TRUE(typed && done && !script.TimedOut());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    ASSERT_EQ(m_docs->GetDocumentsVector().size(), 1u) << "Cancel closed the project";
+    const wxPoint at = cancel.GetPosition() + cancel.GetSize() / 2;
+    ASSERT_TRUE(canvas->GetScreenRect().Contains(at) && !onScreen.Contains(at))
+        << "the box's Cancel is not on the canvas beside the object: nothing to see";
+
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return canvas->GetToolTipText().empty(); }, std::chrono::seconds(10)))
+        << "the canvas kept the object's tooltip: " << tip;
+    // The toolkit shows a tooltip half a second after the pointer comes in.
+    EXPECT_FALSE(kxtest::PumpUntil([&] { return kxtest::ShownTooltip(m_display.get()) != 0; }, std::chrono::seconds(3)))
+        << "a tooltip showed: " << canvas->GetToolTipText();
+
+    m_ui->answers.push_back(wxNO);
+    CloseWindow(doc);
 }
 
 // The main window's title names the project in front and marks it while it holds unsaved

@@ -113,20 +113,9 @@ protected:
         return m_canvas->ClientToScreen(m_canvas->SceneToViewRect(wxRect(scene, wxSize(1, 1))).GetPosition());
     }
 
-    // True once where gives a place on the screen that stayed put for a tick.
-    static std::function<bool()> Settled(std::function<wxRect()> where)
-    {
-        auto last = std::make_shared<wxRect>();
-        return [=] {
-            const wxRect now = where();
-            const bool ready = !now.IsEmpty() && now == *last;
-            *last = now;
-            return ready;
-        };
-    }
     static std::function<bool()> PickerCellSettled(const CKXResourceItemInfo* resource)
     {
-        return Settled([resource] { return PickerCell(resource); });
+        return kxtest::UiScript::SettledRect([resource] { return PickerCell(resource); });
     }
     // The picker's thumbnail cell of that resource on the screen, or empty.
     static wxRect PickerCell(const CKXResourceItemInfo* resource)
@@ -389,7 +378,7 @@ TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
     library->SetSelection(0);
     CKXImageThumbnailCtrl* images = dynamic_cast<CKXLibImagePanel*>(library->GetLibraryPage(0))->GetImageThumbnails();
     CKXResourceItemInfo* first = Resource("first");
-    ASSERT_TRUE(kxtest::YieldUntil(Settled([&] { return Cell(images, first); }), 20000));
+    ASSERT_TRUE(kxtest::YieldUntil(kxtest::UiScript::SettledRect([&] { return Cell(images, first); }), 20000));
     CKXSlide* slide = m_project->GetCurrentSlide();
     const size_t controls = slide->GetControls().size();
     const size_t before = History();

@@ -120,16 +120,16 @@ TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabIsInTheMenuAndUndoes)
     script.Then([=] { return dialogSettled() && !TabRect(kHotkeysTab).IsEmpty(); },
                 [](kxtest::UiScript& s) { ++reached; s.Click(TabRect(kHotkeysTab)); });
     // The Edit menu's entry is picked and opened with the Right key; then Undo is picked.
-    // The page is made when its tab first shows: the tree is clicked once it holds still.
-    const auto treeSettled =
-        kxtest::UiScript::Settled([]() -> wxWindow* { return InKeyPanel<wxTreeCtrl>("commandtree"); });
-    script.Then([=] { return treeSettled() && !TreeRect("Edit").IsEmpty(); },
+    // The page is made when its tab first shows and may still grow the dialog: the row is
+    // clicked once it has held its place for a few ticks.
+    script.Then(kxtest::UiScript::SettledRect([] { return TreeRect("Edit"); }, 3),
                 [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Edit")); });
     script.Then([] {
         auto* tree = InKeyPanel<wxTreeCtrl>("commandtree");
         return tree && tree->GetSelection().IsOk() && tree->GetItemText(tree->GetSelection()) == "Edit";
     }, [](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "Right"}); });
-    script.Then([] { return !TreeRect("Undo").IsEmpty(); }, [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Undo")); });
+    script.Then(kxtest::UiScript::SettledRect([] { return TreeRect("Undo"); }, 2),
+                [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Undo")); });
     script.Then([] { return KeyPanel() && KeyPanel()->GetSelCmdId() == kUndoId; },
                 [](kxtest::UiScript& s) { ++reached; s.Click(InKeyPanel<wxWindow>("newshortcut")); });
     script.Then([] { return InKeyPanel<wxWindow>("newshortcut")->HasFocus(); },

@@ -141,10 +141,14 @@ TEST_F(SelectionDetails, InsertHyperlinkOnTheFormatToolbarLinksTheEditedText)
         return nullptr;
     };
     kxtest::UiScript script;
-    script.Then([&] { return bar->GetToolEnabled(kxID_FORMAT_HYPERLINK); }, [&](kxtest::UiScript& s) {
+    // The toolbars follow the editing mode and are laid out again as they come and go.
+    const auto toolOnScreen = [&] {
         const wxRect tool = bar->GetToolRect(kxID_FORMAT_HYPERLINK);
-        s.Click(wxRect(bar->ClientToScreen(tool.GetPosition()), tool.GetSize()));
-    });
+        return wxRect(bar->ClientToScreen(tool.GetPosition()), tool.GetSize());
+    };
+    const auto toolSettled = kxtest::UiScript::SettledRect(toolOnScreen, 3);
+    script.Then([&] { return toolSettled() && bar->GetToolEnabled(kxID_FORMAT_HYPERLINK); },
+                [&](kxtest::UiScript& s) { s.Click(toolOnScreen()); });
     script.Then(kxtest::UiScript::Settled(findDialog), [&](kxtest::UiScript& s) {
         const wxRect field = dialog->GetAddressField()->GetScreenRect();
         s.Xdotool({"mousemove", std::to_string(field.x + 20), std::to_string(field.y + field.height / 2), "click",
@@ -217,9 +221,13 @@ TEST_F(SelectionDetails, PropertiesOpenWideEnoughForTheirChoices)
     int widest = 0;
     for (unsigned i = 0; i < shape->GetChoices().GetCount(); ++i)
         widest = std::max(widest, dc.GetTextExtent(shape->GetChoices().GetLabel(i)).x);
-    // The value column also holds the drop-down button, about a row high.
-    EXPECT_GE(grid->GetState()->GetColumnWidth(1), widest + grid->GetRowHeight())
-        << "label column " << grid->GetState()->GetColumnWidth(0);
+    // The value column also holds the drop-down button, about a row high. The columns take
+    // their widths once the pane has been laid out, which a busy machine does a while after
+    // the page shows.
+    const int need = widest + grid->GetRowHeight();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetState()->GetColumnWidth(1) >= need; }, 20000))
+        << "value column " << grid->GetState()->GetColumnWidth(1) << " of " << need << ", label column "
+        << grid->GetState()->GetColumnWidth(0);
 }
 
 } // namespace

@@ -149,8 +149,17 @@ TEST_F(SlidePane, ClickingTheTitlesTabShowsTheTitlesAndLeavesTheProjectTabAlone)
         if (auto* ctrl = dynamic_cast<wxAuiTabCtrl*>(child))
             tabs = ctrl;
     ASSERT_NE(tabs, nullptr);
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return tabs->GetPageCount() == 2 && !tabs->GetPage(1).rect.IsEmpty(); }));
-    const wxPoint at = tabs->ClientToScreen(tabs->GetPage(1).rect.GetPosition() + wxPoint(8, 8));
+    // The panes are laid out again while the window opens: the tab is clicked once it holds
+    // its place.
+    const auto tabOnScreen = [&] {
+        if (tabs->GetPageCount() != 2 || tabs->GetPage(1).rect.IsEmpty())
+            return wxRect();
+        return wxRect(tabs->ClientToScreen(tabs->GetPage(1).rect.GetPosition()), tabs->GetPage(1).rect.GetSize());
+    };
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect(tabOnScreen, 3), std::chrono::seconds(90)))
+        << "tab at " << tabOnScreen().x << "," << tabOnScreen().y << " " << tabOnScreen().width << "x"
+        << tabOnScreen().height;
+    const wxPoint at = tabOnScreen().GetPosition() + wxPoint(8, 8);
     kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
     ASSERT_TRUE(display);
     kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), m_main->GetTitle().utf8_string()));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/kxconfig.h"
@@ -50,7 +51,9 @@ struct Screen
             XDestroyImage(img);
         return pixel;
     }
-    // The top-left corner of the first 300 x 150 block of slide colour, scanning rows.
+    // The slide's top-left corner: the first row holding a run of slide colour at least 300
+    // pixels long whose left end starts a column of it 150 pixels high (the test keeps the
+    // slide's left 40 pixels clear). The slide's small copy in the Slides pane is narrower.
     std::optional<std::pair<int, int>> FindSlide() const
     {
         const int w = DisplayWidth(display, DefaultScreen(display));
@@ -58,16 +61,15 @@ struct Screen
         XImage* img = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
         if (!img)
             return std::nullopt;
+        const auto blue = [&](int x, int y) { return (XGetPixel(img, x, y) & 0xFFFFFFu) == kSlideBlue; };
         std::optional<std::pair<int, int>> found;
-        // At least as large as the part of the slide the test works in, so the slide's small
-        // copy in the Slides pane, which may paint before or after the canvas, is never taken.
-        for (int y = 0; y + 150 < h && !found; ++y)
-            for (int x = 0; x + 300 < w && !found; ++x)
-                if ((XGetPixel(img, x, y) & 0xFFFFFFu) == kSlideBlue &&
-                    (XGetPixel(img, x + 299, y + 149) & 0xFFFFFFu) == kSlideBlue &&
-                    (XGetPixel(img, x + 299, y) & 0xFFFFFFu) == kSlideBlue &&
-                    (XGetPixel(img, x - 1 < 0 ? 0 : x - 1, y) & 0xFFFFFFu) != kSlideBlue)
-                    found = std::make_pair(x, y);
+        for (int y = 1; y + 150 < h && !found; ++y)
+            for (int x = 1, run = 0; x < w && !found; ++x) {
+                run = blue(x, y) ? run + 1 : 0;
+                const int left = x - run + 1;
+                if (run >= 300 && !blue(left - 1, y) && !blue(left + 10, y - 1) && blue(left + 10, y + 149))
+                    found = std::make_pair(left, y);
+            }
         XDestroyImage(img);
         return found;
     }
@@ -142,37 +144,61 @@ public:
     {
         ASSERT_NE(screen.display, nullptr);
         ASSERT_TRUE(m_pellora.Started());
+        // A machine without sound devices gets a report at start-up, which may cover the
+        // slide: the user closes it.
+        const auto closeReport = [&] {
+            if (const Window report = kxtest::FindWindowByTitle(screen.display, "Pellora Error"))
+                kxtest::SendDeleteWindow(screen.display, report);
+        };
         std::optional<std::pair<int, int>> slide;
         ASSERT_TRUE(kxtest::WaitUntil([&] {
+            closeReport();
             slide = screen.FindSlide();
             return slide.has_value() || m_pellora.Wait(0ms).has_value();
-        }, 90s)) << "the slide never showed";
+        }, 180s)) << "the slide never showed";
         ASSERT_TRUE(slide.has_value()) << "Pellora ended";
-        // A machine without sound devices gets a report at start-up: the user closes it.
         if (kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") != 0; }, 3s)) {
-            kxtest::SendDeleteWindow(screen.display, kxtest::FindWindowByTitle(screen.display, "Pellora Error"));
+            closeReport();
             ASSERT_TRUE(kxtest::WaitUntil(
                 [&] { return kxtest::FindWindowByTitle(screen.display, "Pellora Error") == 0; }, 10s));
         }
         // The main window's title names the project in front.
         ASSERT_TRUE(kxtest::WaitUntil([&] { return (main = kxtest::FindWindowByTitle(screen.display, m_title)) != 0; },
-                                      10s));
+                                      60s));
         ASSERT_NE(main, 0u);
-        // Panes may still be laid out on a busy machine: act only once the slide stays put.
-        std::optional<std::pair<int, int>> before;
+        ASSERT_NO_FATAL_FAILURE(Settle());
+    }
+    // Panes may still be laid out on a busy machine, and the toolbars change with the
+    // selection (wrapping into another row in a narrow window moves the slide down): waits
+    // until the slide stays put and takes its place again.
+    void Settle()
+    {
+        std::optional<std::pair<int, int>> slide, before;
+        int still = 0;
         ASSERT_TRUE(kxtest::WaitUntil([&] {
             before = slide;
-            std::this_thread::sleep_for(1s);
+            std::this_thread::sleep_for(500ms);
             slide = screen.FindSlide();
-            return slide.has_value() && slide == before;
+            still = (slide.has_value() && slide == before) ? still + 1 : 0;
+            return still >= 3;
         }, 60s)) << "the slide kept moving";
         ox = slide->first;
         oy = slide->second;
     }
-    unsigned long At(int x, int y) const { return screen.Pixel(ox + x, oy + y); }
+    // The colour at a point of the slide, wherever the slide is now.
+    std::optional<unsigned long> At(int x, int y) const
+    {
+        const auto slide = screen.FindSlide();
+        if (!slide)
+            return std::nullopt;
+        return screen.Pixel(slide->first + x, slide->second + y);
+    }
     bool Shows(int x, int y, bool object) const
     {
-        return kxtest::WaitUntil([&] { return (At(x, y) != kSlideBlue) == object; }, 30s);
+        return kxtest::WaitUntil([&] {
+            const auto pixel = At(x, y);
+            return pixel && (*pixel != kSlideBlue) == object;
+        }, 30s);
     }
     // Ctrl+S until the file changes.
     void Save(const fs::path& file)
@@ -188,7 +214,10 @@ public:
     {
         Save(file);
         ASSERT_TRUE(kxtest::RunXdotool({"key", "ctrl+q"}));
-        EXPECT_TRUE(m_pellora.Wait(30s).has_value()) << "Ctrl+Q did not end Pellora";
+        // Ending under the sanitizers on a busy machine takes a while.
+        EXPECT_TRUE(m_pellora.Wait(120s).has_value())
+            << "Ctrl+Q did not end Pellora"
+            << (kxtest::FindWindowByTitle(screen.display, "Pellora") ? ": a question is open" : "");
     }
 
     Screen screen;
@@ -225,6 +254,16 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
     ASSERT_NO_FATAL_FAILURE(app.Start());
     ASSERT_TRUE(app.Shows(60, 60, true)) << "the object is not where it was put";
     ASSERT_TRUE(app.Shows(300, 150, false));
+
+    // Selecting the object shows the format toolbars, which may move the slide: the user
+    // clicks it first and drags once the window has settled.
+    const auto unselected = app.screen.Pixels(app.ox + 30, app.oy + 30, 140, 100);
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 100), std::to_string(app.oy + 80), "click", "1"}));
+    ASSERT_TRUE(kxtest::WaitUntil([&] {
+        const auto slide = app.screen.FindSlide();
+        return slide && app.screen.Pixels(slide->first + 30, slide->second + 30, 140, 100) != unselected;
+    }, 30s)) << "the click did not select the object";
+    ASSERT_NO_FATAL_FAILURE(app.Settle());
 
     // Press in the object and drag it by (200, 60) in small steps, as a hand would.
     const int sx = app.ox + 100, sy = app.oy + 80;
@@ -272,14 +311,18 @@ TEST(CanvasEndToEnd, KeysTypedWhileTheEditorOpensReachTheText)
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 140), std::to_string(app.oy + 90), "click",
                          "--repeat", "2", "--delay", "80", "1", "key", "ctrl+a", "type", "new"}));
     // The floating toolbar beside the note tells that the editor is open.
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.screen.FindFloatingToolbar().has_value(); }, 60s))
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return app.screen.FindFloatingToolbar().has_value(); }, 120s))
         << "the editor never opened";
     // The held keys reach the page once it has the focus, which on a busy machine comes after
     // it shows: leave the editor only once its page has stopped changing.
     std::vector<unsigned long> page;
     int still = 0;
+    // Selecting the note may have moved the slide (see the drag test): its place is taken
+    // again at every look.
     ASSERT_TRUE(kxtest::WaitUntil([&] {
         std::this_thread::sleep_for(500ms);
+        if (const auto slide = app.screen.FindSlide())
+            std::tie(app.ox, app.oy) = *slide;
         const std::vector<unsigned long> now = app.screen.Pixels(app.ox + 40, app.oy + 40, 200, 100);
         still = (now == page) ? still + 1 : 0;
         page = now;

@@ -4,8 +4,9 @@
 set -u
 # Gtk-CRITICAL assertions and pixman's "*** BUG ***" reports ("In pixman_...: Invalid rectangle").
 toolkit_faults='Gtk-CRITICAL|In pixman_[a-z0-9_]+: |_pixman_log_error'
-# Known and not yet mended: now and then, under a window manager, a spin button of a project
-# window is laid out narrower than GTK's own minimum while the window first takes its size.
+# Known: under a window manager a spin button laid out narrower than GTK's own minimum while
+# its window first takes its size. Not seen since the export dialog and the capture profile
+# editor size by their client area, but about twenty dialogs still size by a plain Fit().
 # Listed here so that every other fault still fails its test; the list is meant to shrink to
 # nothing.
 # Also known: with the accessibility bus on, GTK's own accessible object of a window asks a

@@ -256,19 +256,30 @@ public:
     }
     bool TimedOut() const { return m_timedOut; }
 
-    // A window's place is worth clicking once it is on screen and stayed put for a tick:
-    // a dialog that has just been mapped may still be laid out and moved.
-    static std::function<bool()> Settled(std::function<wxWindow*()> find)
+    // A window's place is worth clicking once it is on screen and has stayed put for ticks
+    // ticks: a dialog that has just been mapped may still be laid out and moved, and a page
+    // made on its first showing may grow its dialog a while later.
+    static std::function<bool()> Settled(std::function<wxWindow*()> find, int ticks = 1)
+    {
+        return SettledRect(
+            [find = std::move(find)] {
+                wxWindow* window = find();
+                if (!window || !window->IsShownOnScreen() || window->GetSize().x <= 1)
+                    return wxRect();
+                return window->GetScreenRect();
+            },
+            ticks);
+    }
+    // The same for a place on the screen that where works out, empty while there is none.
+    static std::function<bool()> SettledRect(std::function<wxRect()> where, int ticks = 1)
     {
         auto last = std::make_shared<wxRect>();
-        return [find = std::move(find), last] {
-            wxWindow* window = find();
-            if (!window || !window->IsShownOnScreen() || window->GetSize().x <= 1)
-                return false;
-            const wxRect now = window->GetScreenRect();
-            const bool same = now == *last;
+        auto still = std::make_shared<int>(0);
+        return [where = std::move(where), ticks, last, still] {
+            const wxRect now = where();
+            *still = (!now.IsEmpty() && now == *last) ? *still + 1 : 0;
             *last = now;
-            return same;
+            return *still >= ticks;
         };
     }
 

@@ -89,6 +89,41 @@ Window FindWindowByTitle(Display* display, const std::string& title)
     return found;
 }
 
+Window ShownTooltip(Display* display)
+{
+    const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom tooltip = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    XSync(display, False);
+    g_previousHandler = XSetErrorHandler(IgnoreGoneWindows);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attrs;
+            if (!XGetWindowAttributes(display, children[i], &attrs) || attrs.map_state != IsViewable)
+                continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], typeAtom, 0, 16, False, XA_ATOM, &type, &format, &items,
+                                   &after, &data) == Success && data) {
+                const auto* types = reinterpret_cast<const unsigned long*>(data);
+                for (unsigned long t = 0; t < items; ++t)
+                    if (types[t] == tooltip)
+                        found = children[i];
+                XFree(data);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(g_previousHandler);
+    return found;
+}
+
 void SendDeleteWindow(Display* display, Window window)
 {
     XEvent event{};

@@ -24,6 +24,9 @@ XDisplayPtr OpenTestDisplay();
 // The first mapped window (any depth) whose _NET_WM_NAME or WM_NAME equals title; 0 if none.
 Window FindWindowByTitle(Display* display, const std::string& title);
 
+// A mapped top-level window that says it is a tooltip (_NET_WM_WINDOW_TYPE_TOOLTIP); 0 if none.
+Window ShownTooltip(Display* display);
+
 // Sends WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager does when the user closes a window.
 void SendDeleteWindow(Display* display, Window window);
 

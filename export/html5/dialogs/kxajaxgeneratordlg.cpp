@@ -225,8 +225,9 @@ void CKXAjaxGeneratorDlg::CreateControls(bool html5, bool handbook)
         running.IncTo(page->GetBestSize());
     }
     m_notebook->SetMinSize(m_notebook->CalcSizeFromPage(running));
-    Fit();
-    SetMinSize(GetSize());
+    // Sized by the client area: the whole window's size is a guess until the window manager
+    // tells the size of its frame, and a size fixed from that guess would squeeze the pages.
+    GetSizer()->SetSizeHints(this);
     CentreOnParent(wxBOTH);
 
     m_templateChoice->Bind(wxEVT_CHOICE, &CKXAjaxGeneratorDlg::OnTemplateSelected, this);
