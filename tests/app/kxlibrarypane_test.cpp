@@ -156,7 +156,7 @@ protected:
     static void PressOn(kxtest::UiScript& script, CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource,
                         std::vector<std::string> press)
     {
-        script.Then(Settled([=] { return Cell(images, resource); }), [=](kxtest::UiScript& s) {
+        script.Then(kxtest::UiScript::SettledRect([=] { return Cell(images, resource); }), [=](kxtest::UiScript& s) {
             const wxPoint at = Centre(images, resource);
             s.Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)});
         });
@@ -723,8 +723,8 @@ protected:
 };
 
 // A click on the video, the Properties panel's video row, then its button: the picker lists
-// the project's videos, and a double-click on "other" makes it the object's video in one step.
-TEST_F(MediaObjects, ThePropertiesVideoButtonPicksTheDoubleClickedVideo)
+// the project's videos, and "other" picked with OK becomes the object's video in one step.
+TEST_F(MediaObjects, ThePropertiesVideoButtonPicksTheChosenVideo)
 {
     CKXResourceItemInfo* clip = Resource("clip");
     CKXResourceItemInfo* other = Resource("other");
@@ -754,16 +754,39 @@ TEST_F(MediaObjects, ThePropertiesVideoButtonPicksTheDoubleClickedVideo)
     kxtest::UiScript script;
     script.Then([&] { return row() != nullptr; }, [&](kxtest::UiScript& s) { s.Click(rowValue()); });
     script.Then(kxtest::UiScript::Settled(button), [&](kxtest::UiScript& s) { s.Click(button()); });
-    script.Then(Settled([other] { return MediaPickerCell(other); }), [&](kxtest::UiScript& s) {
+    script.Then(kxtest::UiScript::SettledRect([other] { return MediaPickerCell(other); }), [&](kxtest::UiScript& s) {
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<CKXSelectLibMediaDialog*>(window)) {
                 CKXMediaThumbnailCtrl* media = kxGetPickerThumbnailCtrl(dialog);
                 for (int i = 0; i < media->GetCount(); ++i)
                     offered.push_back(media->GetResourceAt(i));
             }
-        s.Click(MediaPickerCell(other), 2);
+        s.Click(MediaPickerCell(other));
     });
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_video->GetResource() == other || script.TimedOut(); }, 120000));
+    // A click, then OK: a double click made of two xdotool clicks can fall apart on a busy
+    // machine and leave the picker open with no step left to end it.
+    const auto pickerOk = [&]() -> wxWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXSelectLibMediaDialog*>(window)) {
+                CKXMediaThumbnailCtrl* media = kxGetPickerThumbnailCtrl(dialog);
+                const auto chosen = media->GetSelections();
+                if (chosen.size() == 1 && media->GetResourceAt(chosen.front()) == other)
+                    return dialog->FindWindow(wxID_OK);
+            }
+        return nullptr;
+    };
+    script.Then(kxtest::UiScript::Settled(pickerOk), [&](kxtest::UiScript& s) { s.Click(pickerOk()); });
+    // Waited for, so that a lost click ends the picker when the step times out.
+    script.Then(
+        [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (dynamic_cast<CKXSelectLibMediaDialog*>(window) && window->IsShown())
+                    return false;
+            return true;
+        },
+        [](kxtest::UiScript&) {});
+    ASSERT_TRUE(kxtest::YieldUntil(
+        [&] { return (m_video->GetResource() == other && script.Done()) || script.TimedOut(); }, 180000));
     EXPECT_TRUE(script.Done());
     // "None" first, then the videos in the table's order.
     EXPECT_EQ(offered, (std::vector<CKXResourceItemInfo*>{nullptr, clip, other}));

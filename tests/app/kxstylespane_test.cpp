@@ -94,18 +94,6 @@ protected:
         }
         return {};
     }
-    // True once where gives a place on the screen that stayed put for a tick.
-    static std::function<bool()> Settled(std::function<wxRect()> where)
-    {
-        auto last = std::make_shared<wxRect>();
-        return [=] {
-            const wxRect now = where();
-            const bool ready = !now.IsEmpty() && now == *last;
-            *last = now;
-            return ready;
-        };
-    }
-
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
 };
@@ -190,13 +178,13 @@ TEST_F(StylesPane, ChangeStyleOnTheQuestionStripRestylesEveryAnswerInOneStep)
     const auto picker = [] { return kxtest::Modal<CKXSelectLibStyleDialog>(); };
     const auto pickerGrid = [&] { return picker() ? kxGetPickerThumbnailCtrl(picker()) : nullptr; };
     kxtest::UiScript script;
-    script.Then(Settled(changeTool), [&](kxtest::UiScript& s) { s.Click(changeTool()); });
+    script.Then(kxtest::UiScript::SettledRect(changeTool), [&](kxtest::UiScript& s) { s.Click(changeTool()); });
     // A question whose answers use a library style opens on the library: the author switches.
     script.Then([&] { return pickerGrid() && pickerGrid()->IsShownOnScreen(); }, [&](kxtest::UiScript& s) {
         if (pickerGrid()->GetSourceFilter() != kxLIB_SOURCE_PROJECT)
             s.Click(picker()->GetPanel()->FindWindow(kxLIBSTYLE_PROJECT));
     });
-    script.Then(Settled([&] { return Cell(pickerGrid(), rings); }),
+    script.Then(kxtest::UiScript::SettledRect([&] { return Cell(pickerGrid(), rings); }),
                 [&](kxtest::UiScript& s) { s.Click(Cell(pickerGrid(), rings), 2); });
     ASSERT_TRUE(kxtest::YieldUntil([&] { return History() > before || script.TimedOut(); }, 120000));
     EXPECT_TRUE(script.Done());
