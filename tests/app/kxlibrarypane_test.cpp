@@ -168,6 +168,34 @@ protected:
         return cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2);
     }
 
+    // A row of the Properties panel: shown, its value cell on the screen, and its edit button
+    // once the row is selected.
+    struct PropertyRow
+    {
+        wxPropertyGrid* grid;
+        wxString name;
+        wxPGProperty* Row() const
+        {
+            wxPGProperty* property = grid->GetProperty(name);
+            return property && property->IsVisible() && grid->IsShownOnScreen() ? property : nullptr;
+        }
+        wxRect Value() const
+        {
+            const wxRect rect = grid->GetPropertyRect(Row(), Row());
+            const wxPoint value = grid->CalcScrolledPosition(rect.GetPosition()) +
+                                  wxPoint(grid->GetSplitterPosition() + 20, rect.height / 2);
+            return wxRect(grid->ClientToScreen(value), wxSize(1, 1));
+        }
+        wxWindow* Button() const
+        {
+            return grid->GetSelection() == Row() ? dynamic_cast<wxButton*>(grid->GetEditorControl()) : nullptr;
+        }
+    };
+    wxPropertyGrid* PropertiesGrid() const
+    {
+        return static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel())->GetManager()->GetGrid();
+    }
+
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
     CKXSlideCanvas* m_canvas = nullptr;
@@ -280,23 +308,12 @@ TEST_F(LibraryPicker, ThePropertiesImageButtonPicksTheDoubleClickedThumbnail)
     const wxPoint at = OnScreen(wxPoint(160, 140));
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
 
-    CKXPropGridManager* properties = static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel())->GetManager();
-    wxPropertyGrid* grid = properties->GetGrid();
-    const auto row = [&]() -> wxPGProperty* {
-        wxPGProperty* property = grid->GetProperty("image_id");
-        return property && property->IsVisible() && grid->IsShownOnScreen() ? property : nullptr;
-    };
+    const PropertyRow property{PropertiesGrid(), "image_id"};
+    const auto row = [&] { return property.Row(); };
     ASSERT_TRUE(kxtest::YieldUntil([&] { return row() != nullptr; }, 20000));
-    grid->EnsureVisible(row());
-    const auto rowValue = [&] {
-        const wxRect rect = grid->GetPropertyRect(row(), row());
-        const wxPoint value = grid->CalcScrolledPosition(rect.GetPosition()) +
-                              wxPoint(grid->GetSplitterPosition() + 20, rect.height / 2);
-        return wxRect(grid->ClientToScreen(value), wxSize(1, 1));
-    };
-    const auto button = [&]() -> wxWindow* {
-        return grid->GetSelection() == row() ? dynamic_cast<wxButton*>(grid->GetEditorControl()) : nullptr;
-    };
+    property.grid->EnsureVisible(row());
+    const auto rowValue = [&] { return property.Value(); };
+    const auto button = [&] { return property.Button(); };
     const size_t before = History();
     kxtest::UiScript script;
     script.Then([&] { return row() != nullptr; }, [&](kxtest::UiScript& s) { s.Click(rowValue()); });
@@ -732,23 +749,12 @@ TEST_F(MediaObjects, ThePropertiesVideoButtonPicksTheChosenVideo)
     const wxPoint at = OnScreen(wxPoint(180, 160));
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
 
-    CKXPropGridManager* properties = static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel())->GetManager();
-    wxPropertyGrid* grid = properties->GetGrid();
-    const auto row = [&]() -> wxPGProperty* {
-        wxPGProperty* property = grid->GetProperty("video_id");
-        return property && property->IsVisible() && grid->IsShownOnScreen() ? property : nullptr;
-    };
+    const PropertyRow property{PropertiesGrid(), "video_id"};
+    const auto row = [&] { return property.Row(); };
     ASSERT_TRUE(kxtest::YieldUntil([&] { return row() != nullptr; }, 20000));
-    grid->EnsureVisible(row());
-    const auto rowValue = [&] {
-        const wxRect rect = grid->GetPropertyRect(row(), row());
-        const wxPoint value = grid->CalcScrolledPosition(rect.GetPosition()) +
-                              wxPoint(grid->GetSplitterPosition() + 20, rect.height / 2);
-        return wxRect(grid->ClientToScreen(value), wxSize(1, 1));
-    };
-    const auto button = [&]() -> wxWindow* {
-        return grid->GetSelection() == row() ? dynamic_cast<wxButton*>(grid->GetEditorControl()) : nullptr;
-    };
+    property.grid->EnsureVisible(row());
+    const auto rowValue = [&] { return property.Value(); };
+    const auto button = [&] { return property.Button(); };
     std::vector<CKXResourceItemInfo*> offered;
     const size_t before = History();
     kxtest::UiScript script;
