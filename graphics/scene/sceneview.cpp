@@ -402,6 +402,11 @@ void CKXSceneViewWindow::OnUpdateUI(wxUpdateUIEvent& event)
 
 void CKXSceneViewWindow::OnSize(wxSizeEvent& event)
 {
+    // The view moves under a tooltip the toolkit placed for the old layout (toolbars that come
+    // with a selection push it down): left up, it would sit over the object the user is about
+    // to press and take that press.
+    if (GetToolTip())
+        UnsetToolTip();
     Refresh(false);
     event.Skip();
 }

@@ -100,8 +100,7 @@ protected:
     }
     bool ClickAt(const wxPoint& at, int button)
     {
-        return kxtest::RunXdotoolPumping(
-            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", std::to_string(button)});
+        return kxtest::PointInto(m_canvas, at) && kxtest::RunXdotoolPumping({"click", std::to_string(button)});
     }
     // The format dialog running modally, if any.
     static CKXPropertiesDialog* ModalDialog()
@@ -248,8 +247,8 @@ TEST_F(FormatDialogs, ImageDoubleClickOpacityIsOneStepAndDrawsHalfTransparent)
     });
     script.Then([] { return ModalDialog() && ModalDialog()->GetImagePanel()->GetOpacity() == 50; },
                 [](kxtest::UiScript& s) { s.Click(ModalDialog()->FindWindow(wxID_OK)); });
-    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(middle.x), std::to_string(middle.y), "click",
-                                           "--repeat", "2", "--delay", "100", "1"}));
+    ASSERT_TRUE(kxtest::PointInto(m_canvas, middle) &&
+                kxtest::RunXdotoolPumping({"click", "--repeat", "2", "--delay", "100", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && Steps() == before + 1; }, 60000)) << Steps();
     EXPECT_EQ(LastStep(), "Change Image Opacity");
     EXPECT_EQ(image->GetAlpha(), 50);
@@ -276,8 +275,8 @@ TEST_F(FormatDialogs, ImageDoubleClickOpacityIsOneStepAndDrawsHalfTransparent)
         page->SetOpacity(100);
         s.Click(ModalDialog()->FindWindow(wxID_OK));
     });
-    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(middle.x), std::to_string(middle.y), "click",
-                                           "--repeat", "2", "--delay", "100", "1"}));
+    ASSERT_TRUE(kxtest::PointInto(m_canvas, middle) &&
+                kxtest::RunXdotoolPumping({"click", "--repeat", "2", "--delay", "100", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return both.Done() && Steps() == undone; }, 60000)) << Steps();
     EXPECT_EQ(LastStep(), "Change Properties");
     const auto* last = static_cast<KXCommand*>(m_doc->GetCommandProcessor()->GetCommands().GetLast()->GetData());

@@ -7,7 +7,6 @@
 #include <optional>
 #include <memory>
 
-#include <gtk/gtk.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/image.h>
@@ -142,14 +141,7 @@ protected:
     // then a press there goes to the window it had at that place before.
     static bool PointerOver(CKXImageThumbnailCtrl* images, const CKXResourceItemInfo* resource)
     {
-        if (!Cell(images, resource).Contains(wxGetMousePosition()))
-            return false;
-        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-        GdkWindow* under = gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
-        for (; under; under = gdk_window_get_parent(under))
-            if (under == images->GTKGetDrawingWindow())
-                return true;
-        return false;
+        return Cell(images, resource).Contains(wxGetMousePosition()) && kxtest::PointerReaches(images);
     }
     // Script steps that move the pointer onto the thumbnail of resource, then run the xdotool
     // arguments press there.

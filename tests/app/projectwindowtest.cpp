@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -141,6 +142,23 @@ void ProjectWindowTest::Idle()
     }
 }
 
+bool PointerReaches(wxWindow* window)
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkWindow* under = gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
+    GdkWindow* own = window ? window->GTKGetDrawingWindow() : nullptr;
+    for (; own && under; under = gdk_window_get_parent(under))
+        if (under == own)
+            return true;
+    return false;
+}
+
+bool PointInto(wxWindow* window, const wxPoint& at)
+{
+    return RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y)}) &&
+           PumpUntil([&] { return wxGetMousePosition() == at && PointerReaches(window); });
+}
+
 CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
 {
     CKXSlideCanvas* canvas = FrameOf(doc) ? FrameOf(doc)->GetSlideCanvas() : nullptr;
@@ -150,6 +168,11 @@ CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
         !YieldUntil([&] { return canvas->IsShownOnScreen() && canvas->GetSlide(); }, 20000))
         return nullptr;
     FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    // Panes are still being laid out on a busy machine: the canvas is ready for a user's click
+    // once it stays put and the toolkit hands it the pointer (at its corner, away from objects).
+    const auto settled = UiScript::Settled([canvas] { return canvas; }, 10);
+    if (!PumpUntil(settled) || !PointInto(canvas, canvas->ClientToScreen(wxPoint(3, 3))))
+        return nullptr;
     return canvas;
 }
 

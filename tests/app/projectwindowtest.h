@@ -65,6 +65,13 @@ private:
     bool m_found = false;
 };
 
+// Whether the toolkit hands the pointer's events at its place now to window or a window inside
+// it: a pane laid out a moment ago can still lie under another's window until the toolkit's
+// next layout, and a click sent then goes astray.
+bool PointerReaches(wxWindow* window);
+// Moves the pointer to at on the screen and waits until window gets its events there.
+bool PointInto(wxWindow* window, const wxPoint& at);
+
 class ProjectWindowTest : public DocumentTest
 {
 protected:

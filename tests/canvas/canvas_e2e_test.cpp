@@ -255,6 +255,17 @@ TEST(CanvasEndToEnd, DragUndoRedoSaveAndReopen)
     ASSERT_TRUE(app.Shows(60, 60, true)) << "the object is not where it was put";
     ASSERT_TRUE(app.Shows(300, 150, false));
 
+    // Selecting the object shows the format toolbars, which may move the slide: the user
+    // clicks it first and drags once the window has settled (the object's tooltip, shown for
+    // the old place, must not be left over it to take the press).
+    const auto unselected = app.screen.Pixels(app.ox + 30, app.oy + 30, 140, 100);
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(app.ox + 100), std::to_string(app.oy + 80), "click", "1"}));
+    ASSERT_TRUE(kxtest::WaitUntil([&] {
+        const auto slide = app.screen.FindSlide();
+        return slide && app.screen.Pixels(slide->first + 30, slide->second + 30, 140, 100) != unselected;
+    }, 30s)) << "the click did not select the object";
+    ASSERT_NO_FATAL_FAILURE(app.Settle());
+
     // Press in the object and drag it by (200, 60) in small steps, as a hand would.
     const int sx = app.ox + 100, sy = app.oy + 80;
     ASSERT_TRUE(kxtest::RunXdotool({"mousemove", std::to_string(sx), std::to_string(sy), "mousedown", "1"}));

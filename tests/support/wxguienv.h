@@ -4,6 +4,7 @@
 // event pumping GUI tests share.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -224,9 +225,14 @@ public:
     explicit UiScript(std::chrono::milliseconds stepTimeout = std::chrono::seconds(60))
         : m_stepTimeout(stepTimeout), m_stepStart(std::chrono::steady_clock::now())
     {
+        Scripts().push_back(this);
         Start(50);
     }
-    ~UiScript() override { Stop(); }
+    ~UiScript() override
+    {
+        Stop();
+        std::erase(Scripts(), this);
+    }
 
     void Then(std::function<bool()> ready, std::function<void(UiScript&)> act)
     {
@@ -292,15 +298,15 @@ public:
             m_running.reset();
             m_stepStart = now;
         }
-        if (m_steps.empty() || m_timedOut)
+        if (m_steps.empty() || m_timedOut) {
+            WatchLeftOpen(now);
             return;
+        }
         if (!m_steps.front().ready()) {
             if (now - m_stepStart > m_stepTimeout) {
                 m_timedOut = true;
                 ADD_FAILURE() << "a UI step did not become ready in time";
-                for (wxWindow* window : wxTopLevelWindows)
-                    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-                        dialog->EndModal(wxID_CANCEL);
+                EndModalDialogs();
             }
             return;
         }
@@ -316,11 +322,51 @@ private:
         std::function<bool()> ready;
         std::function<void(UiScript&)> act;
     };
+    static std::vector<UiScript*>& Scripts()
+    {
+        static std::vector<UiScript*> scripts;
+        return scripts;
+    }
+    static wxDialog* OpenModalDialog()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                return dialog;
+        return nullptr;
+    }
+    static void EndModalDialogs()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+    }
+    // A click the test meant for a dialog that went astray (two clicks of a double click that
+    // fell apart) can leave a dialog open with no step left to close it, and the test would
+    // wait inside its modal loop for ever.
+    void WatchLeftOpen(std::chrono::steady_clock::time_point now)
+    {
+        const bool idle = std::ranges::all_of(Scripts(), [](const UiScript* script) {
+            return script->m_steps.empty() || script->m_timedOut;
+        });
+        if (!idle || !OpenModalDialog()) {
+            m_leftOpenSince.reset();
+            return;
+        }
+        if (!m_leftOpenSince)
+            m_leftOpenSince = now;
+        else if (now - *m_leftOpenSince > m_stepTimeout) {
+            m_leftOpenSince.reset();
+            ADD_FAILURE() << "the dialog \"" << OpenModalDialog()->GetTitle() << "\" stayed open with no step left to close it";
+            EndModalDialogs();
+        }
+    }
+
     std::deque<Step> m_steps;
     std::unique_ptr<ChildProcess> m_running;
     std::chrono::milliseconds m_stepTimeout;
     std::chrono::steady_clock::time_point m_stepStart;
     bool m_timedOut = false;
+    std::optional<std::chrono::steady_clock::time_point> m_leftOpenSince;
 };
 
 } // namespace kxtest
