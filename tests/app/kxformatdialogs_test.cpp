@@ -36,43 +36,6 @@
 
 namespace {
 
-// Picks the entry of an open popup menu with the keyboard, as a user does: Down to it (the
-// toolkit skips separators and disabled entries), then Return.
-class PopupMenuPicker : public wxEventFilter
-{
-public:
-    explicit PopupMenuPicker(wxString label) : m_label(std::move(label)) { wxEvtHandler::AddFilter(this); }
-    ~PopupMenuPicker() override { wxEvtHandler::RemoveFilter(this); }
-
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() != wxEVT_MENU_OPEN || m_typist)
-            return Event_Skip;
-        const wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu();
-        if (!menu)
-            return Event_Skip;
-        std::vector<std::string> argv{"/usr/bin/xdotool", "key", "--delay", "60"};
-        for (const wxMenuItem* item : menu->GetMenuItems()) {
-            if (item->IsSeparator() || !item->IsEnabled())
-                continue;
-            argv.push_back("Down");
-            if (item->GetItemLabelText() == m_label) {
-                m_found = true;
-                break;
-            }
-        }
-        argv.push_back(m_found ? "Return" : "Escape");
-        m_typist = std::make_unique<kxtest::ChildProcess>(argv);
-        return Event_Skip;
-    }
-    bool Found() const { return m_found; }
-
-private:
-    wxString m_label;
-    std::unique_ptr<kxtest::ChildProcess> m_typist;
-    bool m_found = false;
-};
-
 class FormatDialogs : public kxtest::ProjectWindowTest
 {
 protected:
@@ -177,7 +140,7 @@ TEST_F(FormatDialogs, NoteStyleEntryChoosesAGradientInOneStep)
     CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls()[0];
     const size_t before = Steps();
 
-    PopupMenuPicker picker("Style");
+    kxtest::MenuEntryPicker picker("Style");
     kxtest::UiScript script;
     ChooseThenOK(script, "Gradient Fill");
     ASSERT_TRUE(ClickAt(OnScreen(rect), 3));
@@ -212,7 +175,7 @@ TEST_F(FormatDialogs, CaptionStyleEntryOpensTheDialogAndOKIsOneStep)
     ASSERT_NE(captions, nullptr);
     const size_t before = Steps();
 
-    PopupMenuPicker picker("Style");
+    kxtest::MenuEntryPicker picker("Style");
     kxtest::UiScript script;
     ChooseThenOK(script, "Solid Fill");
     ASSERT_TRUE(ClickAt(OnScreen(captions->GetBox()), 3));
@@ -292,7 +255,7 @@ TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesI
     const wxRect rect(80, 80, 160, 120);
     ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
     const size_t before = Steps();
-    PopupMenuPicker picker("Image Properties");
+    kxtest::MenuEntryPicker picker("Image Properties");
     kxtest::UiScript script;
     bool opened = false;
     const auto ok = [&]() -> wxWindow* {
@@ -340,7 +303,7 @@ TEST_P(FormatDialogLayout, StyleDialogFitsItsContentIsCentredAndEscapeCancels)
     const wxRect target = caption ? m_canvas->GetSlideGraph()->GetClosedCaptionItem()->GetBox() : rect;
     const size_t before = Steps();
 
-    PopupMenuPicker picker("Style");
+    kxtest::MenuEntryPicker picker("Style");
     wxRect shown;
     wxSize best;
     wxRect parent;

@@ -24,11 +24,15 @@ namespace kxtest {
 MenuEntryPicker::MenuEntryPicker(wxString label) : m_label(std::move(label))
 {
     wxEvtHandler::AddFilter(this);
+    m_timer.Bind(wxEVT_TIMER, &MenuEntryPicker::OnTimer, this);
 }
 
 MenuEntryPicker::~MenuEntryPicker()
 {
+    m_timer.Stop();
     wxEvtHandler::RemoveFilter(this);
+    if (m_widget)
+        g_object_unref(m_widget);
 }
 
 int MenuEntryPicker::FilterEvent(wxEvent& event)
@@ -36,9 +40,34 @@ int MenuEntryPicker::FilterEvent(wxEvent& event)
     if (event.GetEventType() != wxEVT_MENU_OPEN || m_menu)
         return Event_Skip;
     m_menu = static_cast<wxMenuEvent&>(event).GetMenu();
-    if (m_menu)
-        wxTheApp->CallAfter([this] { Type(); });
+    if (m_menu) {
+        // The wxMenu may be gone once closed; its toolkit menu is kept to see it closed.
+        m_widget = GTK_WIDGET(g_object_ref(m_menu->m_menu));
+        m_timer.Start(50);
+    }
     return Event_Skip;
+}
+
+void MenuEntryPicker::OnTimer(wxTimerEvent&)
+{
+    GtkWidget* menu = m_widget;
+    if (!m_typist) {
+        // Keys sent before the menu holds the keyboard go to the window under it.
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        if (gtk_widget_get_mapped(menu) && gdk_display_device_is_grabbed(gdk_display_get_default(), gdk_seat_get_keyboard(seat)))
+            Type();
+        return;
+    }
+    if (!gtk_widget_get_mapped(menu)) {
+        m_timer.Stop();
+        return;
+    }
+    // Its modal loop would hold the test for ever.
+    if (m_typist->Wait(std::chrono::milliseconds(0)) && std::chrono::steady_clock::now() - m_typed > std::chrono::seconds(30)) {
+        m_timer.Stop();
+        ADD_FAILURE() << "the menu stayed open after the keys picking \"" << m_label << "\"";
+        gtk_menu_popdown(GTK_MENU(menu));
+    }
 }
 
 void MenuEntryPicker::Type()
@@ -57,6 +86,7 @@ void MenuEntryPicker::Type()
         }
     }
     argv.push_back(m_found ? "Return" : "Escape");
+    m_typed = std::chrono::steady_clock::now();
     m_typist = std::make_unique<ChildProcess>(argv);
 }
 

@@ -2,6 +2,7 @@
 // and a document UI that answers from a script, for the project window and view tests.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <wx/eventfilter.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include "document/kestrixdoc.h"
 #include "app/kestrixview.h"
@@ -23,6 +25,8 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "tests/document/doctestutil.h"
 #include "tests/support/xtesthelpers.h"
+
+typedef struct _GtkWidget GtkWidget;
 
 namespace kxtest {
 
@@ -46,7 +50,8 @@ T* Modal()
 
 // Picks an entry of the menu that opens next with the keyboard, as a user does: Home to the
 // first entry, Down to the one labelled (the toolkit skips separators and disabled entries),
-// then Return. Counted once the frame has brought the menu's entries up to date.
+// then Return. Counted once the frame has brought the menu's entries up to date, typed once
+// the menu holds the keyboard; a menu the keys did not close fails the test and is closed.
 class MenuEntryPicker : public wxEventFilter
 {
 public:
@@ -57,10 +62,14 @@ public:
     bool Found() const { return m_found; }
 
 private:
+    void OnTimer(wxTimerEvent&);
     void Type();
 
     wxString m_label;
     wxMenu* m_menu = nullptr;
+    GtkWidget* m_widget = nullptr;
+    wxTimer m_timer;
+    std::chrono::steady_clock::time_point m_typed;
     std::unique_ptr<ChildProcess> m_typist;
     bool m_found = false;
 };
