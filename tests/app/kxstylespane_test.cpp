@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
@@ -27,6 +28,7 @@
 #include "model/styles/kxstylestable.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace {
 
@@ -98,10 +100,12 @@ protected:
     CKXProject* m_project = nullptr;
 };
 
-// On the "Styles" page showing the project: "Add", a name, OK: the project holds the named
-// style, listed, in one Undo step.
+// The Resources pane's tab list picks "Styles", "Project" is clicked, the grid's context menu
+// gives "Add New Style", a name is typed, OK: the project holds the named style, listed, in
+// one Undo step.
 TEST_F(StylesPane, AddNewStyleOnTheProjectPageStoresTheNamedStyle)
 {
+    ASSERT_NE(ShowCanvas(m_doc), nullptr);
     CKXChildFrame* frame = FrameOf(m_doc);
     if (!frame->IsLibraryPanelShown())
         Command(16028);
@@ -109,31 +113,69 @@ TEST_F(StylesPane, AddNewStyleOnTheProjectPageStoresTheNamedStyle)
     ASSERT_NE(library, nullptr);
     auto* page = dynamic_cast<CKXLibStylePanel*>(library->GetLibraryPage(2));
     ASSERT_NE(page, nullptr);
-    // Clicks into the docked Resources pane do not arrive under Xvfb (its tab strip also scrolls
-    // "Styles" out of view): page, source and the "Add" tool are sent here as the pane sends them.
-    library->SetSelection(2);
-    page->SetShownSource(kxLIB_SOURCE_PROJECT, true);
     const size_t before = History();
 
+    // The narrow pane scrolls some tabs out of view; the list button at the strip's end names
+    // them all.
+    const auto tabList = [library]() -> wxRect {
+        for (wxWindow* child : library->GetChildren()) {
+            auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child);
+            if (!tabs || !tabs->IsShownOnScreen())
+                continue;
+            const wxSize size = tabs->GetClientSize();
+            for (int x = size.x - 1; x >= 0; --x) {
+                wxAuiTabContainerButton* button = nullptr;
+                if (tabs->ButtonHitTest(x, size.y / 2, &button) && button->id == wxAUI_BUTTON_WINDOWLIST)
+                    return OnScreen(tabs, button->rect);
+            }
+        }
+        return {};
+    };
+    {
+        kxtest::MenuEntryPicker picker("Styles");
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::SettledRect(tabList, 3), [&](kxtest::UiScript& s) { s.Click(tabList()); });
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return (script.Done() && page->IsShownOnScreen()) || script.TimedOut(); },
+                                       120000));
+        ASSERT_TRUE(picker.Found());
+    }
+
+    const auto projectRadio = [page] { return page->FindWindow(kxLIBSTYLE_PROJECT); };
+    CKXStyleThumbnailCtrl* grid = page->GetStyleThumbnails();
     const auto nameField = []() -> wxWindow* {
         auto* dialog = kxtest::Modal<CKXBaseStyleDialog>();
         return dialog ? dialog->GetNameField() : nullptr;
     };
-    wxQueueEvent(page, new wxCommandEvent(wxEVT_TOOL, kxLIBSTYLE_ADD));
+    kxtest::MenuEntryPicker picker("Add New Style");
     kxtest::UiScript script;
-    // Typed keys have not been seen to reach the dialog's name field under Xvfb: the name is
-    // set here, OK is clicked.
-    script.Then(kxtest::UiScript::Settled(nameField), [&](kxtest::UiScript& s) {
-        static_cast<wxTextCtrl*>(nameField())->SetValue("Headline");
-        s.Click(kxtest::Modal<CKXBaseStyleDialog>()->GetOKButton());
+    script.Then(kxtest::UiScript::Settled(projectRadio, 3), [&](kxtest::UiScript& s) { s.Click(projectRadio()); });
+    // Below the grid's cells, where nothing is.
+    const auto empty = [grid] {
+        const wxRect rect = grid->GetScreenRect();
+        return wxPoint(rect.x + rect.width / 2, rect.GetBottom() - 10);
+    };
+    script.Then([&] { return page->GetShownSource() == kxLIB_SOURCE_PROJECT; }, [&](kxtest::UiScript& s) {
+        s.Xdotool({"mousemove", std::to_string(empty().x), std::to_string(empty().y)});
     });
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return ProjectStyle("Headline") || script.TimedOut(); }, 120000));
-    EXPECT_TRUE(script.Done());
+    script.Then([&] { return kxtest::PointerReaches(grid); }, [](kxtest::UiScript& s) { s.Xdotool({"click", "3"}); });
+    script.Then(kxtest::UiScript::Settled(nameField, 3), [&](kxtest::UiScript& s) {
+        // Without a window manager nobody hands the new dialog the keyboard.
+        kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(),
+                                                                       kxtest::Modal<CKXBaseStyleDialog>()->GetTitle().utf8_string()));
+        const wxRect field = nameField()->GetScreenRect();
+        s.Xdotool({"mousemove", std::to_string(field.x + 10), std::to_string(field.y + field.height / 2), "click", "1",
+                   "key", "ctrl+a", "type", "--delay", "40", "Headline"});
+    });
+    script.Then([&] { return static_cast<wxTextCtrl*>(nameField())->GetValue() == "Headline"; },
+                [](kxtest::UiScript& s) { s.Click(kxtest::Modal<CKXBaseStyleDialog>()->GetOKButton()); });
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (script.Done() && ProjectStyle("Headline")) || script.TimedOut(); },
+                                   120000));
+    EXPECT_TRUE(picker.Found());
     CKXBaseStyle* added = ProjectStyle("Headline");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetType(), 0);
     EXPECT_EQ(History(), before + 1);
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return page->GetStyleThumbnails()->GetSelectedStyle() == added; }));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return grid->GetSelectedStyle() == added; }));
     ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
     EXPECT_TRUE(added->IsDeleted());
 }
