@@ -253,15 +253,8 @@ void CKXLibraryPage::AddImportedResources(const std::vector<CKXResourceItemInfo*
 void CKXLibraryPage::DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label)
 {
     bool preset = false, used = false;
-    std::vector<CKXResourceItemInfo*> deletable;
-    for (CKXResourceItemInfo* item : resources) {
-        if (item->GetId() >= 1 && item->GetId() <= 1999)
-            preset = true;
-        else if (item->GetRefCount() > 0)
-            used = true;
-        else
-            deletable.push_back(item);
-    }
+    const std::vector<CKXResourceItemInfo*> deletable =
+        Deletable(resources, [](const CKXResourceItemInfo& item) { return item.GetRefCount(); }, preset, used);
     if (!deletable.empty()) {
         if (GetShownSource() == kxLIB_SOURCE_LIBRARY) {
             CKXResourcesTableMan* table = KXTemplateManager::Get()->GetResourcesTable();
@@ -280,6 +273,11 @@ void CKXLibraryPage::DeleteResources(const std::vector<CKXResourceItemInfo*>& re
             GetDocument()->SubmitCommand(std::move(command));
         }
     }
+    ReportKept(preset, used);
+}
+
+void CKXLibraryPage::ReportKept(bool preset, bool used)
+{
     wxString message;
     if (preset)
         message = _("Preset library item is not removable.");

@@ -76,6 +76,26 @@ protected:
     // project, flagged rows and a library notice for the library file), then says why the
     // preset and used ones stay.
     void DeleteResources(const std::vector<CKXResourceItemInfo*>& resources, const wxString& label);
+    // What a deletion may take of items: neither presets (ids 1 to 1999) nor items in use,
+    // which are flagged for ReportKept once the rest is gone.
+    template <class T, class UseCount>
+    static std::vector<T*> Deletable(const std::vector<T*>& items, UseCount useCount, bool& preset, bool& used)
+    {
+        std::vector<T*> deletable;
+        for (T* item : items) {
+            if (!item)
+                continue;
+            if (item->GetId() >= 1 && item->GetId() <= 1999)
+                preset = true;
+            else if (useCount(*item) > 0)
+                used = true;
+            else
+                deletable.push_back(item);
+        }
+        return deletable;
+    }
+    // Says why the preset and used items stay.
+    static void ReportKept(bool preset, bool used);
     // Items just stored in the library's or the project's table: the library is told, the
     // project takes them in one Undo step named label.
     void AddImportedResources(const std::vector<CKXResourceItemInfo*>& imported, bool library, const wxString& label);

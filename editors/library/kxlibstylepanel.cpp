@@ -385,17 +385,8 @@ bool CKXLibStylePanel::StoreEditedStyle(CKXBaseStyle* style, std::unique_ptr<CKX
 void CKXLibStylePanel::DeleteStyles(const std::vector<CKXBaseStyle*>& styles)
 {
     bool preset = false, used = false;
-    std::vector<CKXBaseStyle*> deletable;
-    for (CKXBaseStyle* style : styles) {
-        if (!style)
-            continue;
-        if (style->GetId() <= 1999)
-            preset = true;
-        else if (style->GetUseCount() > 0)
-            used = true;
-        else
-            deletable.push_back(style);
-    }
+    const std::vector<CKXBaseStyle*> deletable =
+        Deletable(styles, [](const CKXBaseStyle& style) { return style.GetUseCount(); }, preset, used);
     if (!deletable.empty()) {
         if (GetShownSource() == kxLIB_SOURCE_LIBRARY) {
             CKXStylesTableMan* table = KXTemplateManager::Get()->GetStylesTable();
@@ -414,13 +405,7 @@ void CKXLibStylePanel::DeleteStyles(const std::vector<CKXBaseStyle*>& styles)
             GetDocument()->SubmitCommand(std::move(command));
         }
     }
-    wxString message;
-    if (preset)
-        message = _("Preset library item is not removable.");
-    if (used)
-        message << (message.empty() ? "" : "\n") << _("Can not delete an item that is in use.");
-    if (!message.empty())
-        kxGetDocumentUI().Message(message, "Pellora", wxOK, nullptr);
+    ReportKept(preset, used);
 }
 
 void CKXLibStylePanel::CopyToLibrary(const std::vector<CKXBaseStyle*>& styles)

@@ -1,7 +1,5 @@
 #include "editors/library/kxresourcethumbnailctrl.h"
 
-#include <wx/dataobj.h>
-#include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
@@ -82,9 +80,8 @@ bool CKXResourceThumbnailItem::Draw(CKXGraphicsContext& context, wxThumbnailCtrl
 
 CKXResourceThumbnailCtrl::CKXResourceThumbnailCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                                    const wxSize& size, long style, long noneBit)
-    : wxThumbnailCtrl(parent, id, pos, size, style), m_noneBit(noneBit), m_timer(this)
+    : CKXLibraryThumbnailCtrl(parent, id, pos, size, style, noneBit, kxRESOURCE_ITEMS_FORMAT, 2), m_timer(this)
 {
-    Bind(wxEVT_MOTION, &CKXResourceThumbnailCtrl::OnMotion, this);
     Bind(wxEVT_TIMER, &CKXResourceThumbnailCtrl::OnTimer, this);
     Bind(kxEVT_RESOURCE_THUMBNAIL, &CKXResourceThumbnailCtrl::OnThumbnailReady, this);
 }
@@ -94,10 +91,15 @@ CKXResourceThumbnailCtrl::~CKXResourceThumbnailCtrl()
     m_timer.Stop();
 }
 
-void CKXResourceThumbnailCtrl::AppendFrom(CKXProject* project, bool library)
+void CKXResourceThumbnailCtrl::AppendNoneItem()
+{
+    Append(MakeItem(nullptr));
+}
+
+void CKXResourceThumbnailCtrl::AppendFrom(bool library)
 {
     CKXResourcesTableMan* table = library ? KXTemplateManager::Get()->GetResourcesTable()
-                                          : (project ? project->GetResourcesTable() : nullptr);
+                                          : (GetProject() ? GetProject()->GetResourcesTable() : nullptr);
     if (!table)
         return;
     // The table's map runs in ascending id order.
@@ -106,34 +108,24 @@ void CKXResourceThumbnailCtrl::AppendFrom(CKXProject* project, bool library)
             Append(MakeItem(entry.second.get()));
 }
 
-void CKXResourceThumbnailCtrl::Fill()
+wxString CKXResourceThumbnailCtrl::GetCellInfo(int index) const
 {
-    const int scroll = GetViewStart().y;
-    (m_lastFromLibrary ? m_libraryScroll : m_projectScroll) = scroll;
-    Freeze();
-    Clear();
-    if (HasNoneItem())
-        Append(MakeItem(nullptr));
-    if (m_source & 1) {
-        AppendFrom(nullptr, true);
-        m_lastFromLibrary = true;
-    }
-    if (m_source & 2) {
-        AppendFrom(m_project, false);
-        m_lastFromLibrary = false;
-    }
-    Thaw();
-    m_hovered = -1;
-    m_picturesPending = true;
-    Scroll(-1, m_lastFromLibrary ? m_libraryScroll : m_projectScroll);
-    Refresh();
+    CKXResourceItemInfo* resource = GetResourceAt(index);
+    return resource ? GetInfo(resource) : wxString();
 }
 
-void CKXResourceThumbnailCtrl::SetSourceFilter(int source, bool refill)
+bool CKXResourceThumbnailCtrl::IsUnusedAt(int index) const
 {
-    m_source = source;
-    if (refill)
-        Fill();
+    const CKXResourceItemInfo* resource = GetResourceAt(index);
+    return resource && resource->GetRefCount() == 0;
+}
+
+std::vector<int> CKXResourceThumbnailCtrl::GetSelectedIds() const
+{
+    std::vector<int> ids;
+    for (CKXResourceItemInfo* resource : GetSelectedResources())
+        ids.push_back(resource->GetId());
+    return ids;
 }
 
 CKXResourceItemInfo* CKXResourceThumbnailCtrl::GetResourceAt(int index) const
@@ -172,39 +164,14 @@ void CKXResourceThumbnailCtrl::SelectResources(const std::vector<CKXResourceItem
         SelectResource(resource);
 }
 
-void CKXResourceThumbnailCtrl::SelectUnused()
-{
-    Freeze();
-    int last = -1;
-    for (int i = 0; i < GetCount(); ++i) {
-        CKXResourceItemInfo* resource = GetResourceAt(i);
-        const bool unused = resource && resource->GetRefCount() == 0;
-        Select(i, unused);
-        if (unused)
-            last = i;
-    }
-    Thaw();
-    if (last >= 0)
-        EnsureVisible(last);
-}
-
 void CKXResourceThumbnailCtrl::AddSizeAndUse(wxArrayString& lines, CKXResourceItemInfo* resource) const
 {
-    CKXResourcesTableMan* table = kxImageTableOf(resource, m_project);
+    CKXResourcesTableMan* table = kxImageTableOf(resource, GetProject());
     const wxUint64 bytes = table ? table->GetItemDataSize(resource) : 0;
     lines.push_back(_("Data size: ") +
                     (bytes ? wxFileName::GetHumanReadableSize(wxULongLong(bytes), wxString(), 1) : _("Not available")));
     if (!ThumbIsLibraryId(resource->GetId()))
         lines.push_back(wxString::Format(_("Using: %d"), resource->GetRefCount()));
-}
-
-void CKXResourceThumbnailCtrl::PaintBackground(CKXGraphicsContext& context)
-{
-    const wxSize client = GetClientSize();
-    const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
-    context.SetPenFromWx(*wxTRANSPARENT_PEN);
-    context.SetBrushFromWx(*wxWHITE_BRUSH);
-    context.DrawRectangle(origin.x - 2, origin.y - 2, client.x + 4, client.y + 4);
 }
 
 void CKXResourceThumbnailCtrl::PaintItems(wxDC& dc)
@@ -222,7 +189,7 @@ bool CKXResourceThumbnailCtrl::RequestVisiblePictures()
         wxRect rect;
         if (!resource || !HasPicture(*resource) || !GetItemRect(i, rect, false) || !rect.Intersects(client))
             continue;
-        CKXResourcesTableMan* table = kxImageTableOf(resource, m_project);
+        CKXResourcesTableMan* table = kxImageTableOf(resource, GetProject());
         if (table && table->GetItemThumbnail(resource, true).IsNull())
             return false;
     }
@@ -239,9 +206,9 @@ void CKXResourceThumbnailCtrl::OnTimer(wxTimerEvent&)
 void CKXResourceThumbnailCtrl::OnThumbnailReady(wxCommandEvent& event)
 {
     const int id = event.GetInt();
-    if (!ThumbIsLibraryId(id) && (!m_project || (m_source & 1)))
+    if (!ThumbIsLibraryId(id) && (!GetProject() || (GetSourceFilter() & 1)))
         return;
-    if (ThumbIsLibraryId(id) && (m_source & 2))
+    if (ThumbIsLibraryId(id) && (GetSourceFilter() & 2))
         return;
     for (int i = 0; i < GetCount(); ++i) {
         CKXResourceItemInfo* resource = GetResourceAt(i);
@@ -254,57 +221,3 @@ void CKXResourceThumbnailCtrl::OnThumbnailReady(wxCommandEvent& event)
     }
 }
 
-void CKXResourceThumbnailCtrl::OnMotion(wxMouseEvent& event)
-{
-    int index = -1;
-    wxRect rect;
-    if (!HitTest(event.GetPosition(), index) || !GetItemRect(index, rect, true) || !rect.Contains(event.GetPosition()))
-        index = -1;
-    if (index != m_hovered) {
-        m_hovered = index;
-        UnsetToolTip();
-        CKXResourceItemInfo* resource = index >= 0 ? GetResourceAt(index) : nullptr;
-        const wxString info = resource ? GetInfo(resource) : wxString();
-        if (!info.empty())
-            SetToolTip(info);
-    }
-    if (m_dragArmed && event.Dragging()) {
-        m_dragArmed = false;
-        const std::vector<CKXResourceItemInfo*> resources = GetSelectedResources();
-        if (resources.empty())
-            return;
-        std::vector<int> ids;
-        for (CKXResourceItemInfo* resource : resources)
-            ids.push_back(resource->GetId());
-        const std::string data = kxMakeLibraryDragData(m_project ? m_project->GetSessionNumber() : 0, ids);
-        kxRememberLibraryDrag(data);
-        wxCustomDataObject object{wxDataFormat(kxRESOURCE_ITEMS_FORMAT)};
-        object.SetData(data.size(), data.data());
-        wxDropSource source(object, this);
-        source.DoDragDrop(wxDrag_CopyOnly);
-    }
-    event.Skip();
-}
-
-void CKXResourceThumbnailCtrl::OnLeftDown(wxMouseEvent& event)
-{
-    m_dragArmed = true;
-    SetFocus();
-    int index = -1;
-    if (!HitTest(event.GetPosition(), index))
-        return;
-    EnsureVisible(index);
-    const int flags = (event.ControlDown() ? kxTHUMB_CTRL : 0) | (event.ShiftDown() ? kxTHUMB_SHIFT : 0) |
-                      (event.AltDown() ? kxTHUMB_ALT : 0);
-    DoSelection(index, flags);
-    SendEvent(kxEVT_THUMBNAIL_LEFT_CLICK, index, flags);
-}
-
-void CKXResourceThumbnailCtrl::OnRightDown(wxMouseEvent& event)
-{
-    int index = -1;
-    if (HitTest(event.GetPosition(), index) && IsSelected(index))
-        return;
-    OnLeftDown(event);
-    m_dragArmed = false;
-}

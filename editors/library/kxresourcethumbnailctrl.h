@@ -1,7 +1,6 @@
-// What the image and media grids share: filling from the library file or the project by
-// source, the "none" item, selection by resource, pictures fetched lazily from the resource
-// task thread (only for visible cells, one request per 50 ms tick), the tooltip of the
-// hovered cell, and drags of the selection in the library drag format. GUI thread only.
+// What the image and media grids share: selection by resource, pictures fetched lazily from
+// the resource task thread (only for visible cells, one request per 50 ms tick), drags in the
+// resource drag format. GUI thread only.
 #pragma once
 
 #include <vector>
@@ -9,7 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/timer.h>
 
-#include "widgets/thumbnailctrl.h"
+#include "editors/library/kxlibrarythumbnailctrl.h"
 
 class CKXProject;
 class CKXResourceItemInfo;
@@ -38,7 +37,7 @@ protected:
     CKXResourceItemInfo* m_resource;
 };
 
-class CKXResourceThumbnailCtrl : public wxThumbnailCtrl
+class CKXResourceThumbnailCtrl : public CKXLibraryThumbnailCtrl
 {
 public:
     // noneBit: the style bit that puts the "none" item first.
@@ -46,22 +45,11 @@ public:
                              long noneBit);
     ~CKXResourceThumbnailCtrl() override;
 
-    // Rebuilds the list from the tables' item maps, keeping each source's scroll position.
-    void Fill();
-    // 1 library, 2 project (3 both).
-    void SetSourceFilter(int source, bool refill);
-    int GetSourceFilter() const { return m_source; }
-    void SetProject(CKXProject* project) { m_project = project; }
-    CKXProject* GetProject() const { return m_project; }
-    bool HasNoneItem() const { return (GetWindowStyleFlag() & m_noneBit) != 0; }
-
     // In selection order; the "none" item adds nothing.
     std::vector<CKXResourceItemInfo*> GetSelectedResources() const;
     CKXResourceItemInfo* GetSelectedResource() const;
     void SelectResource(CKXResourceItemInfo* resource);
     void SelectResources(const std::vector<CKXResourceItemInfo*>& resources);
-    // Selects the items no object uses; the rest (and "none") is deselected.
-    void SelectUnused();
     CKXResourceItemInfo* GetResourceAt(int index) const;
     // Whether some visible item still waits for its picture.
     bool ArePicturesPending() const { return m_picturesPending; }
@@ -80,25 +68,18 @@ protected:
     // The tooltip's closing lines: the data size, and the use count of a project item.
     void AddSizeAndUse(wxArrayString& lines, CKXResourceItemInfo* resource) const;
 
+    void AppendNoneItem() override;
+    void AppendFrom(bool library) override;
+    void OnFilled() override { m_picturesPending = true; }
+    wxString GetCellInfo(int index) const override;
+    bool IsUnusedAt(int index) const override;
+    std::vector<int> GetSelectedIds() const override;
     void PaintItems(wxDC& dc) override;
-    void PaintBackground(CKXGraphicsContext& context) override;
-    void OnLeftDown(wxMouseEvent& event) override;
-    void OnRightDown(wxMouseEvent& event) override;
 
 private:
-    void OnMotion(wxMouseEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnThumbnailReady(wxCommandEvent& event);
-    void AppendFrom(CKXProject* project, bool library);
 
-    long m_noneBit;
-    CKXProject* m_project = nullptr;
-    int m_source = 2;
-    int m_hovered = -1;
-    bool m_lastFromLibrary = true;
-    int m_libraryScroll = 0;
-    int m_projectScroll = 0;
-    bool m_dragArmed = false;
     bool m_picturesPending = true;
     wxTimer m_timer;
 };

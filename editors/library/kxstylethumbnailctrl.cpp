@@ -1,7 +1,5 @@
 #include "editors/library/kxstylethumbnailctrl.h"
 
-#include <wx/dataobj.h>
-#include <wx/dnd.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 
@@ -156,55 +154,50 @@ CKXStyleThumbnailItem* kxNewStyleThumbnailItem(CKXBaseStyle* style)
 
 CKXStyleThumbnailCtrl::CKXStyleThumbnailCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                              long style)
-    : wxThumbnailCtrl(parent, id, pos, size, style)
+    : CKXLibraryThumbnailCtrl(parent, id, pos, size, style, kxTHUMB_NONE_ITEM, kxBASE_STYLES_FORMAT, 1)
 {
-    Bind(wxEVT_MOTION, &CKXStyleThumbnailCtrl::OnMotion, this);
 }
 
-bool CKXStyleThumbnailCtrl::HasNoneItem() const
+void CKXStyleThumbnailCtrl::AppendNoneItem()
 {
-    return (GetWindowStyleFlag() & kxTHUMB_NONE_ITEM) != 0;
+    Append(kxNewStyleThumbnailItem(nullptr));
 }
 
-void CKXStyleThumbnailCtrl::Fill()
+void CKXStyleThumbnailCtrl::AppendFrom(bool library)
 {
-    (m_lastFromLibrary ? m_libraryScroll : m_projectScroll) = GetViewStart().y;
-    Freeze();
-    Clear();
-    if (HasNoneItem())
-        Append(kxNewStyleThumbnailItem(nullptr));
-    const auto appendFrom = [this](CKXStylesTableMan* table) {
-        if (!table)
-            return;
-        for (const auto& style : table->GetBaseStyles())
-            if (style && !style->IsDeleted() && IsListedType(*style, m_typeMask))
-                if (CKXStyleThumbnailItem* item = kxNewStyleThumbnailItem(style.get()))
-                    Append(item);
-    };
-    if (m_source & 1) {
-        appendFrom(KXTemplateManager::Get()->GetStylesTable());
-        m_lastFromLibrary = true;
-    }
-    if (m_source & 2) {
-        appendFrom(m_project ? m_project->GetStylesTable() : nullptr);
-        m_lastFromLibrary = false;
-    }
-    Thaw();
-    m_hovered = -1;
-    Scroll(-1, m_lastFromLibrary ? m_libraryScroll : m_projectScroll);
-    Refresh();
+    CKXStylesTableMan* table = library ? KXTemplateManager::Get()->GetStylesTable()
+                                       : (GetProject() ? GetProject()->GetStylesTable() : nullptr);
+    if (!table)
+        return;
+    for (const auto& style : table->GetBaseStyles())
+        if (style && !style->IsDeleted() && IsListedType(*style, m_typeMask))
+            if (CKXStyleThumbnailItem* item = kxNewStyleThumbnailItem(style.get()))
+                Append(item);
+}
+
+wxString CKXStyleThumbnailCtrl::GetCellInfo(int index) const
+{
+    const CKXBaseStyle* style = GetStyleAt(index);
+    return style ? GetInfo(*style) : wxString();
+}
+
+bool CKXStyleThumbnailCtrl::IsUnusedAt(int index) const
+{
+    const CKXBaseStyle* style = GetStyleAt(index);
+    return style && style->GetUseCount() == 0;
+}
+
+std::vector<int> CKXStyleThumbnailCtrl::GetSelectedIds() const
+{
+    std::vector<int> ids;
+    for (CKXBaseStyle* style : GetSelectedStyles())
+        ids.push_back(style->GetId());
+    return ids;
 }
 
 void CKXStyleThumbnailCtrl::SetTypeFilter(int mask, bool refill)
 {
     m_typeMask = mask;
-    if (refill)
-        Fill();
-}
-
-void CKXStyleThumbnailCtrl::SetSourceFilter(int source, bool refill)
-{
-    m_source = source;
     if (refill)
         Fill();
 }
@@ -253,90 +246,10 @@ void CKXStyleThumbnailCtrl::SelectStyles(const std::vector<CKXBaseStyle*>& style
             SelectStyle(style);
 }
 
-void CKXStyleThumbnailCtrl::SelectUnused()
-{
-    Freeze();
-    int last = -1;
-    for (int i = 0; i < GetCount(); ++i) {
-        CKXBaseStyle* style = GetStyleAt(i);
-        const bool unused = style && style->GetUseCount() == 0;
-        Select(i, unused);
-        if (unused)
-            last = i;
-    }
-    Thaw();
-    if (last >= 0)
-        EnsureVisible(last);
-}
-
 wxString CKXStyleThumbnailCtrl::GetInfo(const CKXBaseStyle& style)
 {
     wxString info = style.GetName();
     if (IsProjectStyle(style))
         info << "\n" << _("Using: ") << style.GetUseCount();
     return info;
-}
-
-void CKXStyleThumbnailCtrl::PaintBackground(CKXGraphicsContext& context)
-{
-    const wxSize client = GetClientSize();
-    const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
-    context.SetPenFromWx(*wxTRANSPARENT_PEN);
-    context.SetBrushFromWx(*wxWHITE_BRUSH);
-    context.DrawRectangle(origin.x - 2, origin.y - 2, client.x + 4, client.y + 4);
-}
-
-void CKXStyleThumbnailCtrl::OnMotion(wxMouseEvent& event)
-{
-    int index = -1;
-    wxRect rect;
-    if (!HitTest(event.GetPosition(), index) || !GetItemRect(index, rect, true) || !rect.Contains(event.GetPosition()))
-        index = -1;
-    if (index != m_hovered) {
-        m_hovered = index;
-        UnsetToolTip();
-        CKXBaseStyle* style = index >= 0 ? GetStyleAt(index) : nullptr;
-        const wxString info = style ? GetInfo(*style) : wxString();
-        if (!info.empty())
-            SetToolTip(info);
-    }
-    if (m_dragArmed && event.Dragging()) {
-        m_dragArmed = false;
-        const std::vector<CKXBaseStyle*> styles = GetSelectedStyles();
-        if (styles.empty())
-            return;
-        std::vector<int> ids;
-        for (CKXBaseStyle* style : styles)
-            ids.push_back(style->GetId());
-        const std::string data = kxMakeLibraryDragData(m_project ? m_project->GetSessionNumber() : 0, ids);
-        kxRememberLibraryDrag(data);
-        wxCustomDataObject object{wxDataFormat(kxBASE_STYLES_FORMAT)};
-        object.SetData(data.size(), data.data());
-        wxDropSource source(object, this);
-        source.DoDragDrop(wxDrag_CopyOnly);
-    }
-    event.Skip();
-}
-
-void CKXStyleThumbnailCtrl::OnLeftDown(wxMouseEvent& event)
-{
-    m_dragArmed = true;
-    SetFocus();
-    int index = -1;
-    if (!HitTest(event.GetPosition(), index))
-        return;
-    EnsureVisible(index);
-    const int flags = (event.ShiftDown() ? kxTHUMB_SHIFT : 0) | (event.ControlDown() ? kxTHUMB_CTRL : 0) |
-                      (event.AltDown() ? kxTHUMB_ALT : 0);
-    DoSelection(index, flags);
-    SendEvent(kxEVT_THUMBNAIL_LEFT_CLICK, index, flags);
-}
-
-void CKXStyleThumbnailCtrl::OnRightDown(wxMouseEvent& event)
-{
-    int index = -1;
-    if (HitTest(event.GetPosition(), index) && IsSelected(index))
-        return;
-    OnLeftDown(event);
-    m_dragArmed = false;
 }

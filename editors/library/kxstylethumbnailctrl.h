@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/context/contextbase.h"
-#include "widgets/thumbnailctrl.h"
+#include "editors/library/kxlibrarythumbnailctrl.h"
 
 class CKXBaseStyle;
 class CKXNote;
@@ -68,23 +68,14 @@ private:
 // 2, none for any other type.
 CKXStyleThumbnailItem* kxNewStyleThumbnailItem(CKXBaseStyle* style);
 
-class CKXStyleThumbnailCtrl : public wxThumbnailCtrl
+class CKXStyleThumbnailCtrl : public CKXLibraryThumbnailCtrl
 {
 public:
     CKXStyleThumbnailCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
-    // Rebuilds the list from the shown source's styles table, keeping each source's scroll
-    // position.
-    void Fill();
     // Bit n admits styles of type n.
     void SetTypeFilter(int mask, bool refill);
     int GetTypeFilter() const { return m_typeMask; }
-    // 1 library, 2 project.
-    void SetSourceFilter(int source, bool refill);
-    int GetSourceFilter() const { return m_source; }
-    void SetProject(CKXProject* project) { m_project = project; }
-    CKXProject* GetProject() const { return m_project; }
-    bool HasNoneItem() const;
 
     CKXBaseStyle* GetStyleAt(int index) const;
     CKXStyleThumbnailItem* FindItem(CKXBaseStyle* style) const;
@@ -95,25 +86,16 @@ public:
     // Null selects "None" when there is one.
     void SelectStyle(CKXBaseStyle* style);
     void SelectStyles(const std::vector<CKXBaseStyle*>& styles);
-    // Selects the styles no object uses; the rest (and "None") is deselected.
-    void SelectUnused();
     // The tooltip of a style: its name, and for a project style the use count.
     static wxString GetInfo(const CKXBaseStyle& style);
 
 protected:
-    void PaintBackground(CKXGraphicsContext& context) override;
-    void OnLeftDown(wxMouseEvent& event) override;
-    void OnRightDown(wxMouseEvent& event) override;
+    void AppendNoneItem() override;
+    void AppendFrom(bool library) override;
+    wxString GetCellInfo(int index) const override;
+    bool IsUnusedAt(int index) const override;
+    std::vector<int> GetSelectedIds() const override;
 
 private:
-    void OnMotion(wxMouseEvent& event);
-
-    CKXProject* m_project = nullptr;
     int m_typeMask = 0xFFFF;
-    int m_source = 1;
-    int m_hovered = -1;
-    bool m_dragArmed = false;
-    bool m_lastFromLibrary = true;
-    int m_libraryScroll = 0;
-    int m_projectScroll = 0;
 };
