@@ -34,7 +34,7 @@ void ImagePageValueRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& 
     grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     slider = new wxSlider(parent, wxID_ANY, initial, 0, max);
     grid->Add(slider, 1, wxEXPAND | wxALL, 5);
-    spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 0,
+    spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
                           max, initial);
     grid->Add(spin, 0, wxALL, 5);
 }

@@ -61,9 +61,12 @@ protected:
         const wxRect view = m_canvas->SceneToViewRect(rect);
         return m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
     }
-    bool ClickAt(const wxPoint& at, int button)
+    // A click in the middle of a slide rectangle.
+    bool ClickAt(const wxRect& rect, int button, int count = 1)
     {
-        return kxtest::PointInto(m_canvas, at) && kxtest::RunXdotoolPumping({"click", std::to_string(button)});
+        return kxtest::PointInto(m_canvas, [&] { return OnScreen(rect); }) &&
+               kxtest::RunXdotoolPumping(
+                   {"click", "--repeat", std::to_string(count), "--delay", "100", std::to_string(button)});
     }
     // The format dialog running modally, if any.
     static CKXPropertiesDialog* ModalDialog()
@@ -143,7 +146,7 @@ TEST_F(FormatDialogs, NoteStyleEntryChoosesAGradientInOneStep)
     kxtest::MenuEntryPicker picker("Style");
     kxtest::UiScript script;
     ChooseThenOK(script, "Gradient Fill");
-    ASSERT_TRUE(ClickAt(OnScreen(rect), 3));
+    ASSERT_TRUE(ClickAt(rect, 3));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && Steps() == before + 1; }, 60000))
         << picker.Found() << " " << Steps();
     EXPECT_EQ(LastStep(), "Change Fill Style");
@@ -178,7 +181,7 @@ TEST_F(FormatDialogs, CaptionStyleEntryOpensTheDialogAndOKIsOneStep)
     kxtest::MenuEntryPicker picker("Style");
     kxtest::UiScript script;
     ChooseThenOK(script, "Solid Fill");
-    ASSERT_TRUE(ClickAt(OnScreen(captions->GetBox()), 3));
+    ASSERT_TRUE(ClickAt(captions->GetBox(), 3));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && Steps() == before + 1; }, 60000))
         << picker.Found() << " " << Steps();
     EXPECT_EQ(LastStep(), "Change Closed Caption Style");
@@ -210,8 +213,7 @@ TEST_F(FormatDialogs, ImageDoubleClickOpacityIsOneStepAndDrawsHalfTransparent)
     });
     script.Then([] { return ModalDialog() && ModalDialog()->GetImagePanel()->GetOpacity() == 50; },
                 [](kxtest::UiScript& s) { s.Click(ModalDialog()->FindWindow(wxID_OK)); });
-    ASSERT_TRUE(kxtest::PointInto(m_canvas, middle) &&
-                kxtest::RunXdotoolPumping({"click", "--repeat", "2", "--delay", "100", "1"}));
+    ASSERT_TRUE(ClickAt(rect, 1, 2));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && Steps() == before + 1; }, 60000)) << Steps();
     EXPECT_EQ(LastStep(), "Change Image Opacity");
     EXPECT_EQ(image->GetAlpha(), 50);
@@ -238,8 +240,7 @@ TEST_F(FormatDialogs, ImageDoubleClickOpacityIsOneStepAndDrawsHalfTransparent)
         page->SetOpacity(100);
         s.Click(ModalDialog()->FindWindow(wxID_OK));
     });
-    ASSERT_TRUE(kxtest::PointInto(m_canvas, middle) &&
-                kxtest::RunXdotoolPumping({"click", "--repeat", "2", "--delay", "100", "1"}));
+    ASSERT_TRUE(ClickAt(rect, 1, 2));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return both.Done() && Steps() == undone; }, 60000)) << Steps();
     EXPECT_EQ(LastStep(), "Change Properties");
     const auto* last = static_cast<KXCommand*>(m_doc->GetCommandProcessor()->GetCommands().GetLast()->GetData());
@@ -264,7 +265,7 @@ TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesI
         return dialog ? dialog->FindWindow(wxID_OK) : nullptr;
     };
     script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript& s) { s.Click(ok()); });
-    ASSERT_TRUE(ClickAt(OnScreen(rect), 3));
+    ASSERT_TRUE(ClickAt(rect, 3));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !ModalDialog(); }, 60000)) << picker.Found();
     EXPECT_TRUE(picker.Found());
     EXPECT_TRUE(opened);
@@ -315,7 +316,7 @@ TEST_P(FormatDialogLayout, StyleDialogFitsItsContentIsCentredAndEscapeCancels)
         parent = dialog->GetParent()->GetScreenRect();
         s.Xdotool({"key", "Escape"});
     });
-    ASSERT_TRUE(ClickAt(OnScreen(target), 3));
+    ASSERT_TRUE(ClickAt(target, 3));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !ModalDialog(); }, 60000)) << picker.Found();
     EXPECT_GE(shown.width, best.x);
     EXPECT_GE(shown.height, best.y);

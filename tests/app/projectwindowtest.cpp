@@ -183,10 +183,20 @@ bool PointerReaches(wxWindow* window)
     return false;
 }
 
-bool PointInto(wxWindow* window, const wxPoint& at)
+bool PointInto(wxWindow* window, const std::function<wxPoint()>& where)
 {
-    return RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y)}) &&
-           PumpUntil([&] { return wxGetMousePosition() == at && PointerReaches(window); });
+    wxPoint sent(-1, -1);
+    return PumpUntil(
+        [&] {
+            const wxPoint at = where();
+            if (at != sent) {
+                sent = at;
+                RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+                return false;
+            }
+            return wxGetMousePosition() == at && PointerReaches(window);
+        },
+        std::chrono::seconds(90));
 }
 
 CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
@@ -200,9 +210,14 @@ CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
     FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
     // Panes are still being laid out on a busy machine: the canvas is ready for a user's click
     // once it stays put and the toolkit hands it the pointer (at its corner, away from objects).
-    const auto settled = UiScript::Settled([canvas] { return canvas; }, 10);
-    if (!PumpUntil(settled) || !PointInto(canvas, canvas->ClientToScreen(wxPoint(3, 3))))
+    if (!PumpUntil(UiScript::Settled([canvas] { return canvas; }, 10), std::chrono::seconds(90))) {
+        ADD_FAILURE() << "the canvas kept moving";
         return nullptr;
+    }
+    if (!PointInto(canvas, [canvas] { return canvas->ClientToScreen(wxPoint(3, 3)); })) {
+        ADD_FAILURE() << "the toolkit never handed the canvas the pointer";
+        return nullptr;
+    }
     return canvas;
 }
 

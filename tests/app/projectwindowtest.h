@@ -78,8 +78,9 @@ private:
 // it: a pane laid out a moment ago can still lie under another's window until the toolkit's
 // next layout, and a click sent then goes astray.
 bool PointerReaches(wxWindow* window);
-// Moves the pointer to at on the screen and waits until window gets its events there.
-bool PointInto(wxWindow* window, const wxPoint& at);
+// Moves the pointer to the place on the screen where works out, again whenever layouts still
+// under way move that place, until window gets the pointer's events there.
+bool PointInto(wxWindow* window, const std::function<wxPoint()>& where);
 
 class ProjectWindowTest : public DocumentTest
 {

@@ -4,16 +4,10 @@
 set -u
 # Gtk-CRITICAL assertions and pixman's "*** BUG ***" reports ("In pixman_...: Invalid rectangle").
 toolkit_faults='Gtk-CRITICAL|In pixman_[a-z0-9_]+: |_pixman_log_error'
-# Known: under a window manager a spin button laid out narrower than GTK's own minimum while
-# its window first takes its size. Not seen since the export dialog and the capture profile
-# editor size by their client area, but about twenty dialogs still size by a plain Fit().
-# Listed here so that every other fault still fails its test; the list is meant to shrink to
-# nothing.
-# Also known: with the accessibility bus on, GTK's own accessible object of a window asks a
-# widget that is no container for its children, now and then, in the road walk.
-# One fixed string a line (grep -F).
-known_faults="gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkSpinButton
-gtk_container_forall: assertion 'GTK_IS_CONTAINER (container)' failed"
+# Known: with the accessibility bus on, GTK's own accessible object of a window asks a widget
+# that is no container for its children, now and then, in the road walk. Listed here so that
+# every other fault still fails its test; one fixed string a line (grep -F).
+known_faults="gtk_container_forall: assertion 'GTK_IS_CONTAINER (container)' failed"
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
