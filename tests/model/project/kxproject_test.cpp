@@ -421,6 +421,32 @@ TEST_F(Project, AFailedSaveKeepsTheProjectOpenAndWritesAgainLater)
     EXPECT_NE(contents[0].find("new text"), std::string::npos);
 }
 
+TEST_F(Project, ANewPasswordThatCannotBeAppliedLeavesTheOldKeyAndWaitsForTheNextSave)
+{
+    const fs::path path = MakeFile("rekey.lwproj", "A", "one");
+    CKXProject project;
+    ASSERT_EQ(project.Open(P(path), "one"), 0);
+    ASSERT_EQ(project.SetPassword("two"), 0);
+    // A folder where the copy under the new key is written keeps the key from changing.
+    const fs::path blocker = path.string() + "-rekey";
+    fs::create_directories(blocker / "in-the-way");
+    {
+        kxtest::ScopedCapture capture;
+        EXPECT_EQ(project.Save(), kxERR_ACCESS_DENIED);
+    }
+    EXPECT_TRUE(project.IsModified()) << "the new password is still to be applied";
+    EXPECT_EQ(Peek(path, "one").Column("SELECT name FROM slides;"), std::vector<std::string>{"A"})
+        << "the file keeps its old key whole";
+
+    fs::remove_all(blocker);
+    ASSERT_EQ(project.Save(), 0);
+    ASSERT_EQ(project.Close(false), 0);
+    EXPECT_EQ(project.Open(P(path), "one"), kxERR_WRONG_PASSWORD);
+    project.Close(false);
+    ASSERT_EQ(project.Open(P(path), "two"), 0);
+    EXPECT_EQ(Names(project), std::vector<std::string>{"A"});
+}
+
 TEST_F(Project, AnUnreadableSlideRowIsKeptAndWrittenBack)
 {
     const fs::path path = MakeFile("broken.lwproj", "ABC");
