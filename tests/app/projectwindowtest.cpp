@@ -43,6 +43,7 @@ int MenuEntryPicker::FilterEvent(wxEvent& event)
     if (m_menu) {
         // The wxMenu may be gone once closed; its toolkit menu is kept to see it closed.
         m_widget = GTK_WIDGET(g_object_ref(m_menu->m_menu));
+        m_opened = std::chrono::steady_clock::now();
         m_timer.Start(50);
     }
     return Event_Skip;
@@ -51,10 +52,13 @@ int MenuEntryPicker::FilterEvent(wxEvent& event)
 void MenuEntryPicker::OnTimer(wxTimerEvent&)
 {
     GtkWidget* menu = m_widget;
+    const auto now = std::chrono::steady_clock::now();
     if (!m_typist) {
-        // Keys sent before the menu holds the keyboard go to the window under it.
+        // Keys sent before the menu holds the keyboard go to the window under it; a menu
+        // that never takes it (another program's grab) gets them after a while all the same.
         GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-        if (gtk_widget_get_mapped(menu) && gdk_display_device_is_grabbed(gdk_display_get_default(), gdk_seat_get_keyboard(seat)))
+        const bool grabbed = gdk_display_device_is_grabbed(gdk_display_get_default(), gdk_seat_get_keyboard(seat));
+        if (gtk_widget_get_mapped(menu) && (grabbed || now - m_opened > std::chrono::seconds(5)))
             Type();
         return;
     }
@@ -63,7 +67,7 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
         return;
     }
     // Its modal loop would hold the test for ever.
-    if (m_typist->Wait(std::chrono::milliseconds(0)) && std::chrono::steady_clock::now() - m_typed > std::chrono::seconds(30)) {
+    if (m_typist->Wait(std::chrono::milliseconds(0)) && now - m_typed > std::chrono::seconds(30)) {
         m_timer.Stop();
         ADD_FAILURE() << "the menu stayed open after the keys picking \"" << m_label << "\"";
         gtk_menu_popdown(GTK_MENU(menu));

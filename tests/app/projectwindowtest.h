@@ -69,6 +69,7 @@ private:
     wxMenu* m_menu = nullptr;
     GtkWidget* m_widget = nullptr;
     wxTimer m_timer;
+    std::chrono::steady_clock::time_point m_opened;
     std::chrono::steady_clock::time_point m_typed;
     std::unique_ptr<ChildProcess> m_typist;
     bool m_found = false;
