@@ -9,15 +9,13 @@
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 // Below this many multiply-adds per thread, starting a thread costs more than it saves.
 constexpr double kMinWorkPerThread = 1.5e6;
 constexpr unsigned kMaxThreads = 16;
-// A target smaller than this is made on one thread: its whole work takes a few milliseconds,
-// less than starting threads and waiting for the last of them to be scheduled, above all on
-// a busy machine.
-constexpr long long kMinThreadedTarget = 256 * 256;
 // Accumulators of the vertical pass are filled a block at a time so they stay in L1.
 constexpr size_t kColumnBlock = 1024;
 
@@ -36,10 +34,21 @@ double Sinc(double u)
     return std::sin(a) / a;
 }
 
+// The cores this process may run on: a process pinned to a few cores gains nothing from more
+// bands than that, each waiting for the last to be scheduled.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned ThreadCount(double work, int rows)
 {
-    unsigned n = std::max(1u, std::thread::hardware_concurrency());
-    n = std::min({n, kMaxThreads, static_cast<unsigned>(std::max(rows, 1))});
+    static const unsigned cores = UsableCores();
+    const unsigned n = std::min({cores, kMaxThreads, static_cast<unsigned>(std::max(rows, 1))});
     const double useful = std::max(1.0, std::floor(work / kMinWorkPerThread));
     return useful < n ? static_cast<unsigned>(useful) : n;
 }
@@ -241,7 +250,7 @@ bool CKXResizeEngine::HorizontalFilter(const unsigned char* srcRgb, const unsign
     try {
         const CKXWeightsTable table(m_filter, srcWidth, dstWidth);
         const double taps = TotalTaps(table);
-        const unsigned bands = m_threaded ? ThreadCount(taps * rows * 4.0, rows) : 1;
+        const unsigned bands = ThreadCount(taps * rows * 4.0, rows);
         // Where the taps read each source pixel several times, each source row is widened once
         // to four doubles a pixel (alpha or 0 last), so the inner loop converts nothing and its
         // four sums go into two vector registers. A strong shrink reads each pixel about once:
@@ -310,7 +319,7 @@ bool CKXResizeEngine::VerticalFilter(const unsigned char* srcRgb, const unsigned
     try {
         const CKXWeightsTable table(m_filter, srcHeight, dstHeight);
         const unsigned bands =
-            m_threaded ? ThreadCount(TotalTaps(table) * static_cast<double>(width) * (alpha ? 4 : 3), dstHeight) : 1;
+            ThreadCount(TotalTaps(table) * static_cast<double>(width) * (alpha ? 4 : 3), dstHeight);
         std::vector<std::vector<double>> accumulators(bands, std::vector<double>(kColumnBlock));
         const size_t rgbStride = width * 3;
         ForEachBand(dstHeight, bands, [&](int j0, int j1, unsigned band) {
@@ -343,7 +352,6 @@ bool CKXResizeEngine::Scale(const unsigned char* srcRgb, const unsigned char* sr
         srcAlpha = nullptr;
         dstAlpha = nullptr;
     }
-    m_threaded = static_cast<long long>(dstWidth) * dstHeight >= kMinThreadedTarget;
     // The pass that shrinks the most runs first, so the one intermediate image is the smaller one.
     const bool verticalFirst =
         static_cast<long long>(srcWidth) * dstHeight < static_cast<long long>(srcHeight) * dstWidth;

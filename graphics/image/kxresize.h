@@ -132,8 +132,6 @@ public:
 
 private:
     const CKXGenericFilter& m_filter;
-    // Whether the passes may split their rows across threads; Scale decides by the target.
-    bool m_threaded = true;
 };
 
 // Filter index: 0 box, 1 bicubic (B = C = 1/3), 2 bilinear, 3 B-spline, 4 Catmull-Rom, 5 Lanczos3.
