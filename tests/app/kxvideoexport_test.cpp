@@ -203,3 +203,47 @@ TEST_F(VideoExportMenu, FormatsOfferTheirAudioAndBadNamesKeepTheDialogOpen)
     EXPECT_FALSE(fs::exists(m_dir / "out"));
     EXPECT_FALSE(fs::exists(m_dir / "demo")) << "nothing written on Cancel";
 }
+
+TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesItsPage)
+{
+    CKestrixDoc* doc = Open(MakeVideoProject("demo.lwproj", 400));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    std::vector<wxString> opened;
+    kxVideoExportHooks().open = [&opened](const wxString& path) {
+        opened.push_back(path);
+        return true;
+    };
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        auto* scorm = Named<wxChoice>(Dialog(), "scorm");
+        scorm->SetSelection(2);
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxYES};
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("x", "Video (AVI, WMV, MPEG4, WebM)", script, [&] { return !Dialog() && !Stop(); }));
+    const fs::path folder = m_dir / "demo" / "Video" / "SCORM_PACKAGE";
+    EXPECT_TRUE(fs::exists(folder / "demo.zip"));
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().text, "Exported successfully.\nWould you like to view the output now?");
+    EXPECT_EQ(opened, std::vector<wxString>{P(folder)});
+
+    // Flash Video: a name without extension gets ".flv"; the page and the player files beside it.
+    const fs::path flv = m_dir / "flash" / "clip";
+    kxtest::UiScript flash;
+    flash.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Named<wxFilePickerCtrl>(Dialog(), "flashfile")->SetPath(P(flv));
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxNO};
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Video (FLV)", flash, [&] { return !Dialog() && !Stop(); }));
+    for (const char* file : {"clip.flv", "index.html", "mediaplayer.swf", "mediaplayer.css", "mediaplayer.js",
+                             "video-js.png"})
+        EXPECT_TRUE(fs::exists(m_dir / "flash" / file)) << file;
+    EXPECT_EQ(mediatest::ProbeStreams(m_dir / "flash" / "clip.flv").size(), 2u);
+    const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.flv.params");
+    EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(m_dir / "flash" / "clip.flv"));
+    EXPECT_EQ(m_ui->messages.back().caption, "Export To Flash Video");
+}
