@@ -247,3 +247,70 @@ TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesI
     EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(m_dir / "flash" / "clip.flv"));
     EXPECT_EQ(m_ui->messages.back().caption, "Export To Flash Video");
 }
+
+// The warning about names outside ASCII, for each row of its table and the silent cases; No
+// keeps the dialog open and stores nothing.
+TEST_F(VideoExportMenu, NonAsciiNamesWarnWhereThePackageOrPageMayBreak)
+{
+    CKestrixDoc* doc = Open(MakeVideoProject("demo.lwproj", 400));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    struct Case
+    {
+        int flash;
+        const char* path;
+        bool scorm, embedded, warnSetting;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {1, "out/Démo.flv", true, true, true,
+         "The file name contains non-ASCII characters which may be invalid in Flash and SCORM package.\n"},
+        {1, "out/Démo.flv", true, false, true,
+         "The file name contains non-ASCII characters which may be invalid in SCORM package.\n"},
+        {1, "out/Démo.flv", false, true, true,
+         "Some web browsers cannot embed Flash Video which has non-ANSI name or location.\n"},
+        {1, "été/demo.flv", false, true, true, "Some web browsers cannot embed Flash Video stored in non-ANSI location.\n"},
+        {0, "out/Démo.avi", true, false, true,
+         "The file name contains non-ASCII characters which are possible invalid in SCORM package.\n"},
+        {1, "out/Démo.flv", false, false, true, nullptr},
+        {0, "out/Démo.avi", false, false, true, nullptr},
+        {0, "été/demo.avi", true, false, true, nullptr},
+        {0, "out/Démo.avi", true, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        KXConfig::Get()->GetConfigTable()->SetBool("export.warning_none_ansi_path", c.warnSetting);
+        KXConfig::Get()->GetConfigTable()->SetValue(c.flash ? "export.flv.params" : "export.avi.params", "");
+        m_ui->messages.clear();
+        m_ui->answers = {wxNO};
+        CKXExportVideoDialog dialog(doc->GetProject(), c.flash, m_main, wxID_ANY, "Export To Video", wxDefaultPosition,
+                                    wxSize(540, 400), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* { return dialog.FindWindow(wxID_OK); }),
+                    [&](kxtest::UiScript& s) {
+                        Named<wxFilePickerCtrl>(&dialog, c.flash ? "flashfile" : "videofile")
+                            ->SetPath(P(m_dir / fs::path(reinterpret_cast<const char8_t*>(c.path))));
+                        Named<wxChoice>(&dialog, "scorm")->SetSelection(c.scorm ? 1 : 0);
+                        Named<wxCheckBox>(&dialog, "embed")->SetValue(c.embedded);
+                        s.Click(dialog.FindWindow(wxID_OK));
+                    });
+        if (c.warning) {
+            script.Then([&] { return !m_ui->messages.empty(); },
+                        [&](kxtest::UiScript& s) { s.Click(dialog.FindWindow(wxID_CANCEL)); });
+        }
+        const int result = dialog.ShowModal();
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return script.Done(); }, 10000)) << c.path;
+        const wxJSONValue stored =
+            doc->GetProject()->GetConfigsTable()->GetJSONValue(c.flash ? "export.flv.params" : "export.avi.params");
+        if (c.warning) {
+            EXPECT_EQ(result, wxID_CANCEL) << c.path;
+            ASSERT_EQ(m_ui->messages.size(), 1u) << c.path;
+            EXPECT_EQ(m_ui->messages[0].text, wxString::FromUTF8(c.warning) + "Do you want to continue?") << c.path;
+            EXPECT_FALSE(stored.IsObject()) << "No stores nothing: " << c.path;
+        } else {
+            EXPECT_EQ(result, wxID_OK) << c.path;
+            EXPECT_TRUE(m_ui->messages.empty()) << c.path << ": " << m_ui->messages[0].text;
+            EXPECT_TRUE(stored.IsObject()) << c.path;
+        }
+        doc->GetProject()->GetConfigsTable()->SetValue(c.flash ? "export.flv.params" : "export.avi.params", "");
+    }
+}
