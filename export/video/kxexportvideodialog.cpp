@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/arrstr.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -397,8 +398,22 @@ void CKXExportVideoDialog::OnOK(wxCommandEvent&)
         Ask(_("Could not create specified file path."), wxOK | wxCENTRE);
         return;
     }
-    if (wxFileName::FileExists(path) &&
-        Ask(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path),
+    // One question for every file the export will replace: the video, its subtitle file and,
+    // beside a Flash video in a page, the page and the player's files.
+    const wxFileName target(path);
+    wxArrayString replaced;
+    const auto note = [&replaced](const wxString& file) {
+        if (wxFileName::FileExists(file))
+            replaced.Add(file);
+    };
+    note(path);
+    if (m_showCaptions->GetValue() && m_subtitle->GetValue())
+        note(wxFileName(target.GetPath(), target.GetName(), "srt").GetFullPath());
+    if (m_flash && m_embed->GetValue())
+        for (const char* name : {"index.html", "mediaplayer.swf", "mediaplayer.css", "mediaplayer.js", "video-js.png"})
+            note(wxFileName(target.GetPath(), name).GetFullPath());
+    if (!replaced.empty() &&
+        Ask(wxString::Format(_("%s already exists.\nDo you want to replace it?"), wxJoin(replaced, '\n', '\0')),
             wxYES_NO | wxICON_WARNING) != wxYES)
         return;
 

@@ -246,6 +246,25 @@ TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesI
     const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.flv.params");
     EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(m_dir / "flash" / "clip.flv"));
     EXPECT_EQ(m_ui->messages.back().caption, "Export To Flash Video");
+
+    // Again into the same place: one question names every file that would be replaced; No
+    // keeps the dialog open.
+    const size_t asked = m_ui->messages.size();
+    kxtest::UiScript repeat;
+    repeat.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Named<wxFilePickerCtrl>(Dialog(), "flashfile")->SetPath(P(flv) + ".flv");
+        s.Click(Ok());
+    });
+    repeat.Then([&] { return m_ui->messages.size() > asked; },
+                [&](kxtest::UiScript& s) { s.Click(Dialog()->FindWindow(wxID_CANCEL)); });
+    m_ui->answers = {wxNO};
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Video (FLV)", repeat, [&] { return !Dialog(); }));
+    ASSERT_EQ(m_ui->messages.size(), asked + 1);
+    wxString expected;
+    for (const char* file : {"clip.flv", "index.html", "mediaplayer.swf", "mediaplayer.css", "mediaplayer.js",
+                             "video-js.png"})
+        expected += (expected.empty() ? "" : "\n") + P(m_dir / "flash" / file);
+    EXPECT_EQ(m_ui->messages.back().text, expected + " already exists.\nDo you want to replace it?");
 }
 
 // The warning about names outside ASCII, for each row of its table and the silent cases; No
