@@ -456,12 +456,10 @@ int CKXVideoGenerator::Generate(CKXProject* project, CKXProgressManager* progres
     run.scale = m_ratio / 100.0;
     for (CKXGraphicsBitmap* bitmap : {&run.previous, &run.slidePicture, &run.output})
         *bitmap = CKXGraphicsBitmap(m_settings.width, m_settings.height);
-    run.slideContext.reset(CKXGraphicsContext::CreateFromBitmap(run.slidePicture));
-    run.outputContext.reset(CKXGraphicsContext::CreateFromBitmap(run.output));
-    if (!run.slideContext || !run.slideContext->IsOk() || !run.outputContext || !run.outputContext->IsOk())
-        return FailOpen(_("Could not create rendering context"));
     {
         // The bitmaps start as the background, the picture the first slide's effect enters over.
+        // Filled before any context holds them: copying pixels into a bitmap that a context
+        // shares gives the bitmap pixels of its own, and the context would draw elsewhere.
         std::unique_ptr<CKXGraphicsContext> fill(CKXGraphicsContext::CreateFromBitmap(run.previous));
         if (!fill || !fill->IsOk())
             return FailOpen(_("Could not create rendering context"));
@@ -471,6 +469,10 @@ int CKXVideoGenerator::Generate(CKXProject* project, CKXProgressManager* progres
     }
     run.output.CopyPixelsFrom(run.previous);
     run.slidePicture.CopyPixelsFrom(run.previous);
+    run.slideContext.reset(CKXGraphicsContext::CreateFromBitmap(run.slidePicture));
+    run.outputContext.reset(CKXGraphicsContext::CreateFromBitmap(run.output));
+    if (!run.slideContext || !run.slideContext->IsOk() || !run.outputContext || !run.outputContext->IsOk())
+        return FailOpen(_("Could not create rendering context"));
     for (CKXGraphicsContext* context : {run.slideContext.get(), run.outputContext.get()}) {
         context->SetInterpolationQuality(0);
         if (m_ratio != 100)

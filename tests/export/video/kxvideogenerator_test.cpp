@@ -30,6 +30,7 @@
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxeffect.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "platform/json/jsonreader.h"
 #include "tests/media/mediatestutil.h"
@@ -635,4 +636,39 @@ TEST_F(VideoGenerator, APackageHoldsTheVideoWithItsSubtitleAndValidates)
         EXPECT_EQ(ValidateManifest(zip, out / "check", c.version), "");
         EXPECT_EQ(Others(out / "SCORM_PACKAGE", {zip.filename().string()}), std::vector<std::string>{});
     }
+}
+
+// The centre pixel (red, green, blue) of the picture the video shows at a time.
+static std::vector<int> CentreAt(const fs::path& file, double seconds, int width, int height)
+{
+    kxtest::TempDir tmp;
+    const fs::path raw = tmp / "f.rgb";
+    EXPECT_TRUE(mediatest::MakeMedia({"-ss", std::to_string(seconds), "-i", file.string(), "-frames:v", "1", "-f",
+                                      "rawvideo", "-pix_fmt", "rgb24"},
+                                     raw));
+    const std::string bytes = kxtest::ReadBytes(raw);
+    const size_t at = (static_cast<size_t>(height / 2) * width + width / 2) * 3;
+    if (bytes.size() < at + 3)
+        return {};
+    return {static_cast<uint8_t>(bytes[at]), static_cast<uint8_t>(bytes[at + 1]), static_cast<uint8_t>(bytes[at + 2])};
+}
+
+TEST_F(VideoGenerator, ASlideFadesInOverThePictureBeforeIt)
+{
+    AddSlide(1000)->SetBgColor(0x0000FF); // red: stored with red in the low byte
+    CKXSlide* second = AddSlide(1000);
+    second->SetBgColor(0xFF0000);
+    second->SetEffect(std::make_unique<CKXEffect>(kxEFFECT_FADE, 1000, 2));
+    const fs::path out = m_dir / "fade.mp4";
+    CKXVideoGenerator generator(0);
+    ASSERT_EQ(Export(generator, out, R"("video_quality": 30, "video_ratio": 50)"), 0) << generator.GetErrorMessage();
+    const auto near = [&out](double at, int r, int b) {
+        const std::vector<int> rgb = CentreAt(out, at, 80, 60);
+        return rgb.size() == 3 && std::abs(rgb[0] - r) < 60 && std::abs(rgb[2] - b) < 60
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "at " << at << ": " << ::testing::PrintToString(rgb);
+    };
+    EXPECT_TRUE(near(0.5, 255, 0)) << "the first slide";
+    EXPECT_TRUE(near(1.5, 128, 128)) << "half way through the fade";
+    EXPECT_TRUE(near(1.9, 0, 255)) << "the second slide at its end";
 }
