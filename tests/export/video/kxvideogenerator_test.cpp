@@ -34,6 +34,7 @@
 #include "model/tracks/kxclosedcaption.h"
 #include "platform/json/jsonreader.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -671,4 +672,42 @@ TEST_F(VideoGenerator, ASlideFadesInOverThePictureBeforeIt)
     EXPECT_TRUE(near(0.5, 255, 0)) << "the first slide";
     EXPECT_TRUE(near(1.5, 128, 128)) << "half way through the fade";
     EXPECT_TRUE(near(1.9, 0, 255)) << "the second slide at its end";
+}
+
+// Pixels of the picture at a time that are far from the colour (red, green, blue).
+static int PixelsUnlike(const fs::path& file, double seconds, int r, int g, int b)
+{
+    kxtest::TempDir tmp;
+    const fs::path raw = tmp / "f.rgb";
+    EXPECT_TRUE(mediatest::MakeMedia({"-ss", std::to_string(seconds), "-i", file.string(), "-frames:v", "1", "-f",
+                                      "rawvideo", "-pix_fmt", "rgb24"},
+                                     raw));
+    const std::string bytes = kxtest::ReadBytes(raw);
+    int count = 0;
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        const int d = std::abs(static_cast<uint8_t>(bytes[i]) - r) + std::abs(static_cast<uint8_t>(bytes[i + 1]) - g) +
+                      std::abs(static_cast<uint8_t>(bytes[i + 2]) - b);
+        count += d > 90;
+    }
+    return count;
+}
+
+TEST_F(VideoGenerator, CaptionsAreBurntInUnlessTheyGoToTheSubtitleFile)
+{
+    kxtest::FakeHTMLClient html;
+    html.textWidth = 60;
+    html.textHeight = 20;
+    html.textColour = wxColour(0, 255, 0, 255);
+    AddSlide(1000)->GetClosedCaption()->AddNode("Spoken words", 0, 1000, -1);
+    const fs::path burnt = m_dir / "burnt.mp4";
+    CKXVideoGenerator generator(0);
+    ASSERT_EQ(Export(generator, burnt, R"("video_quality": 30, "closed_caption_as_subtitle": false)"), 0)
+        << generator.GetErrorMessage();
+    EXPECT_GT(PixelsUnlike(burnt, 0.5, 0, 0, 255), 200) << "the caption in the picture";
+
+    const fs::path apart = m_dir / "apart.mp4";
+    CKXVideoGenerator subtitles(0);
+    ASSERT_EQ(Export(subtitles, apart, R"("video_quality": 30, "closed_caption_as_subtitle": true)"), 0);
+    EXPECT_LT(PixelsUnlike(apart, 0.5, 0, 0, 255), 20) << "the caption only in the subtitle file";
+    EXPECT_TRUE(fs::exists(m_dir / "apart.srt"));
 }
