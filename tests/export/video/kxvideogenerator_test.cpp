@@ -711,3 +711,26 @@ TEST_F(VideoGenerator, CaptionsAreBurntInUnlessTheyGoToTheSubtitleFile)
     EXPECT_LT(PixelsUnlike(apart, 0.5, 0, 0, 255), 20) << "the caption only in the subtitle file";
     EXPECT_TRUE(fs::exists(m_dir / "apart.srt"));
 }
+
+TEST_F(VideoGenerator, ALoopingSoundStartsAgainAndTheProjectSlidesSoundPlaysAcrossSlides)
+{
+    CKXSlide* first = AddSlide(2000);
+    AddSlide(2000);
+    CKXControlAudio* loop = AddAudio(first, AddSound({"sine=frequency=440:duration=0.5:sample_rate=44100"}, 500));
+    loop->SetFlags(loop->GetFlags() | kxCTRL_LOOP);
+    const fs::path looped = m_dir / "loop.mp4";
+    CKXVideoGenerator generator(0);
+    ASSERT_EQ(Export(generator, looped), 0) << generator.GetErrorMessage();
+    EXPECT_GT(PeakDb(looped, 1.2, 1.4), -30.0) << "the third turn of the loop";
+    EXPECT_LT(PeakDb(looped, 2.2, 3.8), -60.0) << "and none on the next slide";
+
+    // Without looping the short sound is over after half a second; on the project slide a
+    // sound plays on over the slide change.
+    loop->SetFlags(loop->GetFlags() & ~std::uint32_t(kxCTRL_LOOP));
+    AddAudio(m_project.GetProjectSlide(), AddSound({"sine=frequency=880:duration=3:sample_rate=44100"}, 3000));
+    const fs::path shared = m_dir / "shared.mp4";
+    CKXVideoGenerator again(0);
+    ASSERT_EQ(Export(again, shared), 0) << again.GetErrorMessage();
+    EXPECT_GT(PeakDb(shared, 2.2, 2.8), -30.0) << "the project slide's sound on the second slide";
+    EXPECT_LT(PeakDb(shared, 3.2, 3.8), -60.0) << "until its end";
+}
