@@ -150,6 +150,13 @@ int KXAudioMixBuffer::GetReadableSamples() const
     return static_cast<int>(smallest);
 }
 
+int KXAudioMixBuffer::GetTrackSamples(uint32_t track) const
+{
+    if (track >= m_trackCount || m_channels == 0)
+        return 0;
+    return static_cast<int>(Distance(m_readPosition, m_tracks[track].position) / m_channels);
+}
+
 bool KXAudioMixBuffer::ReadMixed(AVFrame* frame, int count)
 {
     if (!m_ready || !frame || count <= 0)

@@ -38,6 +38,8 @@ public:
     void AdvanceTrack(uint32_t track, int samples);
     // Per channel: what every active track has written past the read position.
     int GetReadableSamples() const;
+    // Per channel: what this track has written past the read position.
+    int GetTrackSamples(uint32_t track) const;
     // Up to count samples per channel into frame's buffers (16-bit, 32-bit or float, packed
     // or planar); the caller sets nb_samples. Other formats leave frame and ring untouched.
     bool ReadMixed(AVFrame* frame, int count);

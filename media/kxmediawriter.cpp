@@ -412,9 +412,15 @@ bool CKXMediaWriter::DoClose()
         if (!DoFlush())
             result = false;
         if (av_write_trailer(m_format.get()) < 0)
-            result = false;
+            result = result && Fail(_("Error while writing media trailer"));
+        // The last buffered bytes reach the file only here; a full disk shows now.
+        if (!(m_format->oformat->flags & AVFMT_NOFILE) && avio_closep(&m_format->pb) < 0)
+            result = result && Fail(_("Error while writing media trailer"));
     }
+    // The caller reads why a close failed after it returned.
+    const wxString error = result ? wxString() : m_lastError;
     Release();
+    m_lastError = error;
     return result;
 }
 

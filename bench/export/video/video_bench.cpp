@@ -1,0 +1,188 @@
+// The video generator beside the ffmpeg program on the same work:
+// - 60 slides of 5 s at 1280x720, 24 fps, to MP4, beside `ffmpeg -framerate 24 -i f%05d.png
+//   -c:v libx264 -pix_fmt yuv420p` on the same frames (written as PNG before the clock runs);
+// - the peak resident size of a whole export of 10 and of 100 slides (each in its own child);
+// - eight 60 s tones mixed into one track (160x120 video), beside `ffmpeg -filter_complex amix`.
+// Usage: bench_export_video [work folder]   (default: a folder in the temp folder)
+//        bench_export_video --rss <slides> <folder>   (one export, for the peak size)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "bench/benchutil.h"
+#include "core/kxconfig.h"
+#include "export/video/kxvideogenerator.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/render/kxsliderenderer.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString Wx(const fs::path& p)
+{
+    return wxString::FromUTF8(p.string());
+}
+
+// A project of count slides of 5 s, each its own colour.
+void Fill(CKXProject& project, int count, int width, int height)
+{
+    project.SetSize(width, height);
+    for (int i = 0; i < count; ++i) {
+        auto* slide = new CKXSlide(&project);
+        slide->SetStoredDuration(5000);
+        slide->SetBgColor(((i * 40) & 0xFF) | (((i * 90) & 0xFF) << 8) | (((255 - i * 3) & 0xFF) << 16));
+        project.AddSlide(slide);
+    }
+}
+
+int Export(CKXProject& project, const fs::path& out, int fps)
+{
+    CKXVideoGenerator generator(0);
+    wxJSONValue options;
+    options["output_file"] = Wx(out);
+    options["video_framerate"] = fps;
+    options["closed_caption_as_subtitle"] = false;
+    generator.SetOptions(options);
+    const int result = generator.Generate(&project, nullptr);
+    if (result != 0)
+        std::fprintf(stderr, "export failed: %s\n", generator.GetErrorMessage().utf8_string().c_str());
+    return result;
+}
+
+long PeakRssOfChild(const std::string& self, int slides, const fs::path& dir)
+{
+    const pid_t pid = kxbench::Spawn({self, "--rss", std::to_string(slides), dir.string()});
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer wx;
+    wxInitAllImageHandlers();
+    if (!KXSingleton<KXConfig>::Get()->InitConfigurations())
+        return 1;
+
+    if (argc == 4 && std::string(argv[1]) == "--rss") {
+        CKXProject project;
+        const fs::path dir = argv[3];
+        if (project.Create(Wx(dir / ("rss" + std::string(argv[2]) + ".lwproj")), true, "R", wxString()) != 0)
+            return 1;
+        Fill(project, std::atoi(argv[2]), 1280, 720);
+        const int result = Export(project, dir / ("rss" + std::string(argv[2]) + ".mp4"), 24);
+        project.Close(false);
+        return result == 0 ? 0 : 1;
+    }
+
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "bench_export_video";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "frames");
+    std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
+
+    CKXProject project;
+    if (project.Create(Wx(dir / "slides.lwproj"), true, "S", wxString()) != 0)
+        return 1;
+    Fill(project, 60, 1280, 720);
+    // The same frames for the peer, 120 per slide, written before its clock starts.
+    int frame = 0;
+    for (CKXSlide* slide : project.GetSlideList()) {
+        CKXSlideRenderer renderer(slide, true, 0x7DB8FDFFu);
+        const wxImage picture = renderer.RenderToImage(1.0);
+        const fs::path first = dir / "frames" / wxString::Format("f%05d.png", frame).utf8_string();
+        picture.SaveFile(Wx(first), wxBITMAP_TYPE_PNG);
+        for (int i = 1; i < 120; ++i)
+            fs::copy_file(first, dir / "frames" / wxString::Format("f%05d.png", frame + i).utf8_string());
+        frame += 120;
+    }
+
+    auto t0 = std::chrono::steady_clock::now();
+    double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+    if (Export(project, dir / "ours.mp4", 24) != 0)
+        return 1;
+    const double ours = kxbench::Seconds(t0);
+    const double oursCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
+    t0 = std::chrono::steady_clock::now();
+    cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
+    if (!kxbench::Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "24", "-i",
+                       (dir / "frames" / "f%05d.png").string(), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                       (dir / "peer.mp4").string()}))
+        return 1;
+    const double peer = kxbench::Seconds(t0);
+    const double peerCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+    std::printf("60 slides x 5 s, 1280x720, 24 fps MP4: ffmpeg %.2f s (CPU %.2f)   ours %.2f s (CPU %.2f)   ratio %.2fx "
+                "(CPU %.2fx)\n",
+                peer, peerCpu, ours, oursCpu, ours / peer, oursCpu / peerCpu);
+    project.Close(false);
+    fs::remove_all(dir / "frames");
+
+    for (int slides : {10, 100})
+        std::printf("peak resident size, %d slides at 1280x720: %ld MB\n", slides, PeakRssOfChild(argv[0], slides, dir));
+
+    // Mixing: eight tones of 60 s on one slide, beside amix on the same files.
+    CKXProject mix;
+    if (mix.Create(Wx(dir / "mix.lwproj"), true, "M", wxString()) != 0)
+        return 1;
+    mix.SetSize(160, 120);
+    auto* slide = new CKXSlide(&mix);
+    slide->SetStoredDuration(60000);
+    mix.AddSlide(slide);
+    std::vector<std::string> amix = {"/usr/bin/ffmpeg", "-loglevel", "error", "-y"};
+    for (int i = 0; i < 8; ++i) {
+        const fs::path tone = dir / ("t" + std::to_string(i) + ".wav");
+        if (!kxbench::Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "sine=frequency=" + std::to_string(220 + 110 * i) + ":duration=60", tone.string()}))
+            return 1;
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+        item->SetFormat("wav");
+        item->SetDuration(60000);
+        mix.GetResourcesTable()->AddItem(item, Wx(tone), false);
+        auto* audio = new CKXControlAudio();
+        audio->SetStartTime(0);
+        audio->SetDuration(kxDURATION_SLIDE_END);
+        slide->AddTopLevelControl(audio);
+        audio->SetResource(item);
+        amix.insert(amix.end(), {"-i", tone.string()});
+    }
+    amix.insert(amix.end(), {"-filter_complex", "amix=inputs=8", "-c:a", "aac", "-b:a", "64k",
+                             (dir / "peer.m4a").string()});
+    t0 = std::chrono::steady_clock::now();
+    cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+    if (Export(mix, dir / "mix.mp4", 24) != 0)
+        return 1;
+    const double mixOurs = kxbench::Seconds(t0);
+    const double mixOursCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
+    t0 = std::chrono::steady_clock::now();
+    cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
+    if (!kxbench::Run(amix))
+        return 1;
+    const double mixPeer = kxbench::Seconds(t0);
+    const double mixPeerCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+    std::printf("8 tones x 60 s mixed (ours with 160x120 video): ffmpeg amix %.2f s (CPU %.2f)   ours %.2f s (CPU %.2f)   "
+                "ratio %.2fx\n",
+                mixPeer, mixPeerCpu, mixOurs, mixOursCpu, mixOurs / mixPeer);
+    mix.Close(false);
+    fs::remove_all(dir);
+    KXSingleton<KXConfig>::DestroyInstance();
+    return 0;
+}
