@@ -181,9 +181,9 @@ void AppendTextsFlat(const wxXmlNode* top, wxXmlNode* parent)
         parent->AddChild(NewText(text));
 }
 
-// The attributes the tag was written with. The parser also lists "color" and "bgcolor" taken
-// from the style attribute, after the real ones; they would come back as attributes the text
-// never had.
+// The attributes the tag was written with. The parser also lists attributes it derives from
+// the style (align, width, valign, bgcolor, color), after the real ones; they would come back
+// as attributes the text never had.
 void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values)
 {
     kxSplitHtmlParams(tag.GetAllParams(), names, values);
@@ -194,13 +194,23 @@ void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values
         return;
     std::map<wxString, wxString> declared;
     for (const wxString& declaration : wxSplit(tag.GetParam("STYLE"), ';', '\0'))
-        declared[declaration.BeforeFirst(':').Strip(wxString::both).Lower()] =
-            declaration.AfterFirst(':').Strip(wxString::both);
-    for (int i = 0; i < 2 && !names.empty(); ++i) {
+        declared.emplace(declaration.BeforeFirst(':').Strip(wxString::both).Lower(),
+                         declaration.AfterFirst(':').Strip(wxString::both));
+    static const std::array<std::pair<const char*, const char*>, 6> kDerived = {{
+        {"align", "text-align"},
+        {"width", "width"},
+        {"valign", "vertical-align"},
+        {"bgcolor", "background"},
+        {"bgcolor", "background-color"},
+        {"color", "color"},
+    }};
+    while (!names.empty()) {
         const wxString name = names.back().Lower();
-        const char* property = name == "color" ? "color" : name == "bgcolor" ? "background-color" : nullptr;
-        const auto found = property ? declared.find(property) : declared.end();
-        if (found == declared.end() || found->second.CmpNoCase(values.back()) != 0)
+        const bool derived = std::any_of(kDerived.begin(), kDerived.end(), [&](const auto& d) {
+            const auto found = declared.find(d.second);
+            return name == d.first && found != declared.end() && found->second.CmpNoCase(values.back()) == 0;
+        });
+        if (!derived)
             break;
         names.pop_back();
         values.pop_back();
