@@ -1,6 +1,6 @@
 // The inline markup over the rich text of a 2,000-slide project (a name, a description and two
 // object texts per slide): out to units in both styles, the units written as one XLIFF file,
-// and back to XHTML; beside `xmllint --noout` reading the written file.
+// and back to XHTML (median of five runs); beside `xmllint --noout` reading the written file.
 // Usage: bench_export_xliff [work folder]   (default: a folder in the temp folder)
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <wx/init.h>
+#include <wx/wfstream.h>
+#include <wx/stream.h>
 #include <wx/xml/xml.h>
 
 #include "bench/benchutil.h"
@@ -37,7 +39,7 @@ std::vector<wxString> ProjectTexts()
 
 struct Times
 {
-    double out = 0, back = 0, lint = 0;
+    double out = 0, write = 0, back = 0, lint = 0;
 };
 
 Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file)
@@ -57,19 +59,29 @@ Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file
     xfile->AddAttribute("datatype", "html");
     root->AddChild(xfile);
     xfile->AddChild(body);
+    // Appended after the last child: AddChild walks every sibling first.
+    wxXmlNode* last = nullptr;
     for (size_t i = 0; i < texts.size(); ++i) {
         auto* group = new wxXmlNode(wxXML_ELEMENT_NODE, "group");
         group->AddAttribute("id", wxString::Format("t%zu", i));
         group->AddAttribute("datatype", "html");
         for (auto& unit : kxConvertHtmlToXliff(texts[i], wxString::Format("t%zu", i), tmx))
             group->AddChild(unit.release());
-        body->AddChild(group);
+        if (last)
+            body->InsertChildAfter(group, last);
+        else
+            body->AddChild(group);
+        last = group;
     }
-    if (!doc.Save(file.string())) {
+    t.out = kxbench::Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    wxFileOutputStream raw(file.string());
+    wxBufferedOutputStream buffered(raw);
+    if (!raw.IsOk() || !doc.Save(buffered) || !buffered.Close()) {
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
         std::exit(1);
     }
-    t.out = kxbench::Seconds(t0);
+    t.write = kxbench::Seconds(t0);
 
     t0 = std::chrono::steady_clock::now();
     size_t chars = 0;
@@ -100,18 +112,20 @@ int main(int argc, char** argv)
     const std::vector<wxString> texts = ProjectTexts();
     std::printf("%d slides, %zu rich texts; load average %s\n", kSlides, texts.size(), kxbench::LoadAverage().c_str());
     for (const bool tmx : {false, true}) {
-        std::vector<double> out, back, lint;
+        std::vector<double> out, write, back, lint;
         const fs::path file = dir / (tmx ? "tmx.xlf" : "xliff.xlf");
         for (int run = 0; run < 5; ++run) {
             const Times t = RunOnce(texts, tmx, file);
             out.push_back(t.out);
+            write.push_back(t.write);
             back.push_back(t.back);
             lint.push_back(t.lint);
         }
-        const double o = kxbench::Median(out), b = kxbench::Median(back), l = kxbench::Median(lint);
-        std::printf("%-6s out+write %7.3f s   back %7.3f s   xmllint --noout %7.3f s   (out+back)/xmllint %.1fx   "
-                    "file %.1f MB\n",
-                    tmx ? "TMX" : "XLIFF", o, b, l, (o + b) / l, double(fs::file_size(file)) / 1e6);
+        const double o = kxbench::Median(out), w = kxbench::Median(write), b = kxbench::Median(back),
+                     l = kxbench::Median(lint);
+        std::printf("%-6s out %6.3f s   write %6.3f s   back %6.3f s   xmllint --noout %6.3f s   "
+                    "(out+back)/xmllint %.2fx   file %.1f MB\n",
+                    tmx ? "TMX" : "XLIFF", o, w, b, l, (o + b) / l, double(fs::file_size(file)) / 1e6);
     }
     fs::remove_all(dir);
     return 0;
