@@ -654,6 +654,10 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
         if (!from)
             return;
     }
+    // Codes opened outside this element are not closed inside it; what they opened keeps no
+    // XLIFF ids in the rebuilt text.
+    for (wxXmlNode* open : m_open)
+        ClearIds(open);
     m_open.clear();
     wxXmlNode* container = destination;
     for (const wxXmlNode* child = from->GetChildren(); child; child = child->GetNext()) {

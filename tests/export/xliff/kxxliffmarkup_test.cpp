@@ -166,6 +166,10 @@ TEST(XliffToHtml, RebuildsTheFragmentFromUnitsAndInlineCodes)
         {"<trans-unit id=\"1\"><source><bpt id=\"1\" rid=\"r1\">&lt;b&gt;</bpt>x<ept id=\"2\" "
          "rid=\"zz\">&lt;/b&gt;</ept>y<ept id=\"3\" rid=\"r1\">&lt;/b&gt;</ept>z</source></trans-unit>",
          "<b>xy</b>z"},
+        // An element between a pair ends it: what follows goes outside, and no XLIFF id stays.
+        {"<trans-unit id=\"1\"><source><bpt id=\"1\" rid=\"r\">&lt;b&gt;</bpt>x<g id=\"2\" ctype=\"italic\">y</g>z"
+         "<ept id=\"3\" rid=\"r\">&lt;/b&gt;</ept></source></trans-unit>",
+         "<b>x<i>y</i></b>z"},
         {"<trans-unit id=\"1\"><source><bx id=\"7\" ctype=\"italic\" xhtml:title=\"T\"/>i<ex id=\"7\"/>!</source>"
          "</trans-unit>",
          "<i title=\"T\">i</i>!"},
