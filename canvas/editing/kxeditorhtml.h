@@ -1,26 +1,5 @@
-// Rich text on its way into the in-place editor: whatever a project file holds is made
-// inert before the browser engine sees it. GUI-free.
+// The editor's rich-text cleaning lives in core, where the way back from translation files
+// uses the same function.
 #pragma once
 
-#include <wx/string.h>
-
-// The HTML without scripts, frames, plugins, event-handler attributes and script addresses;
-// comments and declarations go too. Text and harmless markup pass unchanged in meaning.
-wxString kxSanitizeEditorHtml(const wxString& html);
-
-// The whole page the editor opens: the sanitised rich text in a body with the text style's
-// CSS, under a content policy that lets nothing run and nothing load from outside.
-wxString kxMakeEditorDocument(const wxString& html, const wxString& bodyCss);
-
-// Addresses a link in edited text may take: http and https with a host, mailto with an
-// address, relative addresses and in-page "#" anchors. Scripts, data, files and every other
-// scheme are refused, as is a bare "http://".
-bool kxIsSafeLinkAddress(const wxString& address);
-
-// A family name that can stand in a style without ending it: no quotes, semicolons, braces,
-// backslashes, angle brackets or control characters, and not empty.
-bool kxIsSafeFontFace(const wxString& face);
-
-// The anchor for a link (empty for a refused address): the text escaped, rel set so the
-// opened page gets neither opener nor referrer.
-wxString kxMakeLinkHtml(const wxString& address, const wxString& text, const wxString& target);
+#include "core/kxsafehtml.h"

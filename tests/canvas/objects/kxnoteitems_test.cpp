@@ -510,6 +510,8 @@ TEST(EditorHtml, ScriptsFramesAndHandlersAreRemoved)
         {"<br/>", "<br />"},
         {"<p title='a\"b'>q</p>", "<p title=\"a&quot;b\">q</p>"},
         {"<script>never closed", ""},
+        {"<a href=\"a?x=1&amp;y=2\" title=\"&#39;q&#x27; &amp T&\">l</a>",
+         "<a href=\"a?x=1&amp;y=2\" title=\"&#39;q&#x27; &amp;amp T&amp;\">l</a>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kxSanitizeEditorHtml(wxString::FromUTF8(c.in)), wxString::FromUTF8(c.out)) << c.in;

@@ -1,4 +1,4 @@
-#include "canvas/editing/kxeditorhtml.h"
+#include "core/kxsafehtml.h"
 
 #include <algorithm>
 #include <array>
@@ -31,13 +31,6 @@ bool EdhDropsTag(const wxString& name)
            name == "head" || name == "body" || name == "title";
 }
 
-bool EdhIsUrlAttribute(const wxString& name)
-{
-    return name == "href" || name == "src" || name == "action" || name == "formaction" || name == "xlink:href" ||
-           name == "data" || name == "background" || name == "poster" || name == "lowsrc" || name == "dynsrc" ||
-           name == "cite" || name == "longdesc" || name == "usemap" || name == "codebase" || name == "ping";
-}
-
 // A script address, also when spelled with blanks or control characters inside the scheme.
 bool EdhIsScriptUrl(const wxString& value)
 {
@@ -53,13 +46,42 @@ bool EdhIsScriptUrl(const wxString& value)
            (scheme == "data" && value.Lower().Find("text/html") != wxNOT_FOUND);
 }
 
-wxString EdhEscapeAttribute(const wxString& value)
+// value[pos] == '&' starts a character or entity reference ("&amp;", "&#39;", "&#x2F;").
+bool EdhStartsReference(const wxString& value, size_t pos)
+{
+    size_t i = pos + 1;
+    const size_t n = value.length();
+    const auto isAlpha = [](wxUniChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isDigit = [](wxUniChar c) { return c >= '0' && c <= '9'; };
+    const auto isHex = [&](wxUniChar c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    size_t start = i;
+    if (i < n && value[i] == '#') {
+        ++i;
+        const bool hex = i < n && (value[i] == 'x' || value[i] == 'X');
+        if (hex)
+            ++i;
+        start = i;
+        while (i < n && (hex ? isHex(value[i]) : isDigit(value[i])))
+            ++i;
+    } else {
+        if (i >= n || !isAlpha(value[i]))
+            return false;
+        while (i < n && (isAlpha(value[i]) || isDigit(value[i])))
+            ++i;
+    }
+    return i > start && i < n && value[i] == ';';
+}
+
+// keepReferences leaves references already in the value as they are: escaping their "&" again
+// would turn "&amp;" in stored markup into "&amp;amp;" on every load and save.
+wxString EdhEscapeAttribute(const wxString& value, bool keepReferences = false)
 {
     wxString out;
     out.reserve(value.length());
-    for (wxUniChar c : value) {
+    for (size_t i = 0; i < value.length(); ++i) {
+        const wxUniChar c = value[i];
         switch (c.GetValue()) {
-        case '&': out += "&amp;"; break;
+        case '&': out += keepReferences && EdhStartsReference(value, i) ? wxString("&") : wxString("&amp;"); break;
         case '"': out += "&quot;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
@@ -167,6 +189,13 @@ wxString EdhDecodeForCheck(const wxString& value)
 
 } // namespace
 
+bool kxIsUrlAttribute(const wxString& name)
+{
+    return name == "href" || name == "src" || name == "action" || name == "formaction" || name == "xlink:href" ||
+           name == "data" || name == "background" || name == "poster" || name == "lowsrc" || name == "dynsrc" ||
+           name == "cite" || name == "longdesc" || name == "usemap" || name == "codebase" || name == "ping";
+}
+
 wxString kxSanitizeEditorHtml(const wxString& html)
 {
     wxString out;
@@ -220,14 +249,14 @@ wxString kxSanitizeEditorHtml(const wxString& html)
         for (const auto& [name, value] : tag.attributes) {
             if (name.StartsWith("on") || name == "srcdoc" || name == "formaction")
                 continue;
-            if (EdhIsUrlAttribute(name) && EdhIsScriptUrl(EdhDecodeForCheck(value)))
+            if (kxIsUrlAttribute(name) && EdhIsScriptUrl(EdhDecodeForCheck(value)))
                 continue;
             if (name == "style") {
                 const wxString decoded = EdhDecodeForCheck(value).Lower();
                 if (decoded.Find("expression(") != wxNOT_FOUND || decoded.Find("javascript:") != wxNOT_FOUND)
                     continue;
             }
-            out << " " << name << "=\"" << EdhEscapeAttribute(value) << "\"";
+            out << " " << name << "=\"" << EdhEscapeAttribute(value, true) << "\"";
         }
         out << (tag.selfClosing ? " />" : ">");
     }

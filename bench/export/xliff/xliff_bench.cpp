@@ -1,0 +1,132 @@
+// The inline markup over the rich text of a 2,000-slide project (a name, a description and two
+// object texts per slide): out to units in both styles, the units written as one XLIFF file,
+// and back to XHTML (median of five runs); beside `xmllint --noout` reading the written file.
+// Usage: bench_export_xliff [work folder]   (default: a folder in the temp folder)
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/init.h>
+#include <wx/wfstream.h>
+#include <wx/stream.h>
+#include <wx/xml/xml.h>
+
+#include "bench/benchutil.h"
+#include "export/xliff/kxxliffmarkup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSlides = 2000;
+
+std::vector<wxString> ProjectTexts()
+{
+    std::vector<wxString> texts;
+    for (int i = 0; i < kSlides; ++i) {
+        const wxString n = wxString::Format("%d", i);
+        texts.push_back("Slide " + n);
+        texts.push_back("<p>Click <b>Save</b> to keep slide " + n + "'s changes.</p>");
+        texts.push_back("<p style=\"text-align:center\"><span style=\"color:#1F3A93;font-size:14pt\">Step " + n +
+                        "</span><br>Open the <i>File</i> menu and choose <u>Export</u>.</p>");
+        texts.push_back("<ul><li>First <b>point</b></li><li>Second point with <a href=\"https://example.org/" + n +
+                        "\">a link</a></li></ul><table><tr><td>cell</td><td><b>bold</b> cell</td></tr></table>");
+    }
+    return texts;
+}
+
+struct Times
+{
+    double out = 0, write = 0, back = 0, lint = 0;
+};
+
+Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file)
+{
+    Times t;
+    auto t0 = std::chrono::steady_clock::now();
+    wxXmlDocument doc;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "xliff");
+    root->AddAttribute("version", "1.2");
+    root->AddAttribute("xmlns", "urn:oasis:names:tc:xliff:document:1.2");
+    root->AddAttribute("xmlns:xhtml", "http://www.w3.org/1999/xhtml");
+    doc.SetRoot(root);
+    auto* body = new wxXmlNode(wxXML_ELEMENT_NODE, "body");
+    auto* xfile = new wxXmlNode(wxXML_ELEMENT_NODE, "file");
+    xfile->AddAttribute("original", "bench");
+    xfile->AddAttribute("source-language", "en");
+    xfile->AddAttribute("datatype", "html");
+    root->AddChild(xfile);
+    xfile->AddChild(body);
+    // Appended after the last child: AddChild walks every sibling first.
+    wxXmlNode* last = nullptr;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto* group = new wxXmlNode(wxXML_ELEMENT_NODE, "group");
+        group->AddAttribute("id", wxString::Format("t%zu", i));
+        group->AddAttribute("datatype", "html");
+        for (auto& unit : kxConvertHtmlToXliff(texts[i], wxString::Format("t%zu", i), tmx))
+            group->AddChild(unit.release());
+        if (last)
+            body->InsertChildAfter(group, last);
+        else
+            body->AddChild(group);
+        last = group;
+    }
+    t.out = kxbench::Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    wxFileOutputStream raw(file.string());
+    wxBufferedOutputStream buffered(raw);
+    if (!raw.IsOk() || !doc.Save(buffered) || !buffered.Close()) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        std::exit(1);
+    }
+    t.write = kxbench::Seconds(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    size_t chars = 0;
+    for (const wxXmlNode* group = body->GetChildren(); group; group = group->GetNext())
+        chars += kxConvertXliffToHtml(group).length();
+    t.back = kxbench::Seconds(t0);
+    if (chars == 0) {
+        std::fprintf(stderr, "nothing came back\n");
+        std::exit(1);
+    }
+
+    t0 = std::chrono::steady_clock::now();
+    if (!kxbench::Run({"/usr/bin/xmllint", "--noout", file.string()})) {
+        std::fprintf(stderr, "xmllint refused %s\n", file.c_str());
+        std::exit(1);
+    }
+    t.lint = kxbench::Seconds(t0);
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pellora-bench-xliff";
+    fs::create_directories(dir);
+    const std::vector<wxString> texts = ProjectTexts();
+    std::printf("%d slides, %zu rich texts; load average %s\n", kSlides, texts.size(), kxbench::LoadAverage().c_str());
+    for (const bool tmx : {false, true}) {
+        std::vector<double> out, write, back, lint;
+        const fs::path file = dir / (tmx ? "tmx.xlf" : "xliff.xlf");
+        for (int run = 0; run < 5; ++run) {
+            const Times t = RunOnce(texts, tmx, file);
+            out.push_back(t.out);
+            write.push_back(t.write);
+            back.push_back(t.back);
+            lint.push_back(t.lint);
+        }
+        const double o = kxbench::Median(out), w = kxbench::Median(write), b = kxbench::Median(back),
+                     l = kxbench::Median(lint);
+        std::printf("%-6s out %6.3f s   write %6.3f s   back %6.3f s   xmllint --noout %6.3f s   "
+                    "(out+back)/xmllint %.2fx   file %.1f MB\n",
+                    tmx ? "TMX" : "XLIFF", o, w, b, l, (o + b) / l, double(fs::file_size(file)) / 1e6);
+    }
+    fs::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,825 @@
+#include "export/xliff/kxxliffmarkup.h"
+
+#include <algorithm>
+#include <array>
+
+#include <wx/html/htmltag.h>
+#include <wx/mstream.h>
+
+#include "core/kxsafehtml.h"
+
+namespace {
+
+// Deeper nesting than rich text ever has: beyond it markup is dropped and text kept, so a
+// hostile file cannot drive the recursion or the saved tree without bound.
+constexpr int kMaxDepth = 100;
+
+struct TagFlags
+{
+    const char* tag;
+    bool isInline, isEmpty, isUnit, isGroup;
+};
+
+constexpr bool I = true, O = false;
+
+// In ascending order of the tags.
+constexpr std::array<TagFlags, 112> kTags = {{
+    {"A", I, O, O, I},         {"ABBR", I, O, I, O},     {"ACRONYM", I, O, I, O},  {"ADDRESS", O, O, I, O},
+    {"APPLET", I, O, I, I},    {"AREA", O, I, O, O},     {"B", I, O, I, O},        {"BASE", O, I, O, O},
+    {"BASEFONT", O, I, O, O},  {"BDO", I, O, I, O},      {"BGSOUND", O, I, O, O},  {"BIG", I, O, I, O},
+    {"BLINK", I, O, I, O},     {"BLOCKQUOTE", O, O, O, I}, {"BODY", O, O, O, I},   {"BR", I, I, O, O},
+    {"BUTTON", I, O, I, O},    {"CAPTION", O, O, I, O},  {"CENTER", O, O, O, O},   {"CITE", I, O, I, O},
+    {"CODE", I, O, I, O},      {"COL", O, I, O, O},      {"COLGROUP", O, O, O, I}, {"DD", O, O, I, O},
+    {"DEL", I, O, I, O},       {"DFN", I, O, I, O},      {"DIR", O, O, O, I},      {"DIV", O, O, I, O},
+    {"DL", O, O, O, I},        {"DT", O, O, I, O},       {"EM", I, O, I, O},       {"EMBED", I, O, O, O},
+    {"FACE", I, O, I, O},      {"FIELDSET", O, O, I, I}, {"FONT", I, O, I, O},     {"FORM", O, O, O, I},
+    {"FRAME", O, I, O, O},     {"FRAMESET", O, O, O, O}, {"H1", O, O, I, O},       {"H2", O, O, I, O},
+    {"H3", O, O, I, O},        {"H4", O, O, I, O},       {"H5", O, O, I, O},       {"H6", O, O, I, O},
+    {"HEAD", O, O, O, I},      {"HR", O, I, O, O},       {"HTML", O, O, O, I},     {"I", I, O, I, O},
+    {"IA", O, O, O, O},        {"IFRAME", I, O, I, O},   {"IMG", I, I, O, O},      {"INPUT", I, I, O, O},
+    {"INS", I, O, I, O},       {"ISINDEX", O, I, O, O},  {"KBD", I, O, I, O},      {"LABEL", I, O, I, O},
+    {"LEGEND", O, O, I, O},    {"LI", O, O, I, O},       {"LINK", O, I, O, O},     {"LISTING", O, O, I, O},
+    {"MAP", I, O, O, O},       {"MARQUEE", O, O, I, O},  {"MENU", O, O, O, I},     {"META", O, I, O, O},
+    {"NOBR", I, I, O, O},      {"NOEMBED", O, O, O, I},  {"NOFRAMES", O, O, O, I}, {"NOSCRIPT", O, O, O, I},
+    {"OBJECT", I, O, I, I},    {"OL", O, O, O, I},       {"OPTGROUP", O, O, O, I}, {"OPTION", O, O, O, O},
+    {"P", O, O, I, O},         {"PARAM", I, I, O, O},    {"PLAINTEXT", O, O, O, O}, {"PRE", O, O, I, O},
+    {"Q", I, O, I, O},         {"RB", I, O, I, O},       {"RBC", I, O, I, O},      {"RP", I, O, I, O},
+    {"RT", I, O, I, O},        {"RTC", I, O, I, O},      {"RUBY", I, O, I, O},     {"S", I, O, I, O},
+    {"SAMP", I, O, I, O},      {"SCRIPT", O, O, O, O},   {"SELECT", I, O, O, I},   {"SMALL", I, O, I, O},
+    {"SPACER", I, I, O, O},    {"SPAN", I, O, I, O},     {"STRIKE", I, O, I, O},   {"STRONG", I, O, I, O},
+    {"STYLE", O, O, O, O},     {"SUB", I, O, I, O},      {"SUP", I, O, I, O},      {"SYMBOL", I, O, I, O},
+    {"TABLE", O, O, O, I},     {"TBODY", O, O, O, I},    {"TD", O, O, I, O},       {"TEXTAREA", I, O, O, O},
+    {"TFOOT", O, O, O, I},     {"TH", O, O, I, O},       {"THEAD", O, O, O, I},    {"TITLE", O, O, O, O},
+    {"TR", O, O, O, I},        {"TT", I, O, I, O},       {"U", I, O, I, O},        {"UL", O, O, O, I},
+    {"VAR", I, O, I, O},       {"WBR", I, I, O, O},      {"XML", O, O, I, I},      {"XMP", O, O, O, O},
+}};
+
+wxString CtypeOf(const wxString& tag)
+{
+    static const std::array<std::pair<const char*, const char*>, 16> kNamed = {{
+        {"B", "bold"},         {"BR", "lb"},       {"CAPTION", "caption"}, {"FIELDSET", "groupbox"},
+        {"FORM", "dialog"},    {"FRAME", "frame"}, {"HEAD", "header"},     {"I", "italic"},
+        {"LI", "listitem"},    {"MENU", "menu"},   {"TABLE", "table"},     {"TD", "cell"},
+        {"TFOOT", "footer"},   {"TR", "row"},      {"U", "underlined"},    {"IMG", "image"},
+    }};
+    for (const auto& [name, ctype] : kNamed)
+        if (tag == name)
+            return ctype;
+    return "x-html-" + tag.Lower();
+}
+
+bool IsUnitOrGroup(const wxXmlNode& node)
+{
+    return node.GetType() == wxXML_ELEMENT_NODE && (node.GetName() == "trans-unit" || node.GetName() == "group");
+}
+
+wxXmlNode* NewElement(const wxString& name)
+{
+    return new wxXmlNode(wxXML_ELEMENT_NODE, name);
+}
+
+wxXmlNode* NewText(const wxString& text)
+{
+    return new wxXmlNode(wxXML_TEXT_NODE, wxString(), text);
+}
+
+bool IsAsciiAlpha(wxUniChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiDigit(wxUniChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Element names the way back admits: [A-Za-z][A-Za-z0-9]*.
+bool IsElementName(const wxString& name)
+{
+    if (name.empty() || !IsAsciiAlpha(name[0]))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](wxUniChar c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); });
+}
+
+// Attribute names that keep the written file and the rebuilt XHTML well-formed.
+bool IsAttributeName(const wxString& name)
+{
+    if (name.empty() || !(IsAsciiAlpha(name[0]) || name[0] == '_'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](wxUniChar c) {
+        return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_' || c == '-' || c == '.' || c == ':';
+    });
+}
+
+void SetAttribute(wxXmlNode* element, const wxString& name, const wxString& value)
+{
+    element->DeleteAttribute(name);
+    element->AddAttribute(name, value);
+}
+
+// An attribute of rebuilt XHTML: no event handlers, and addresses only http, https, mailto or
+// relative.
+void AddHtmlAttribute(wxXmlNode* element, const wxString& name, const wxString& value)
+{
+    const wxString lower = name.Lower();
+    if (!IsAttributeName(name) || lower.StartsWith("on"))
+        return;
+    if (kxIsUrlAttribute(lower) && !value.Strip(wxString::both).empty() && !kxIsSafeLinkAddress(value))
+        return;
+    SetAttribute(element, name, value);
+}
+
+// Content-dropping and unwrapped elements of the way back, by upper-case name.
+bool DropsWithContent(const wxString& upper)
+{
+    return upper == "SCRIPT" || upper == "IFRAME" || upper == "OBJECT" || upper == "APPLET" || upper == "EMBED" ||
+           upper == "FRAME";
+}
+
+int DepthOf(const wxXmlNode* node)
+{
+    int depth = 0;
+    for (; node && depth <= kMaxDepth; node = node->GetParent())
+        ++depth;
+    return depth;
+}
+
+// The texts under node without its markup, as the way back would read them (a trans-unit's
+// target in place of its source); walks without recursion.
+void AppendTextsFlat(const wxXmlNode* top, wxXmlNode* parent)
+{
+    wxString text;
+    const wxXmlNode* node = top->GetChildren();
+    while (node) {
+        bool descend = node->GetType() == wxXML_ELEMENT_NODE && node->GetChildren();
+        if (node->GetType() == wxXML_TEXT_NODE) {
+            text += node->GetContent();
+        } else if (descend && node->GetName() == "source" && node->GetParent() &&
+                   node->GetParent()->GetName() == "trans-unit") {
+            for (const wxXmlNode* sibling = node->GetParent()->GetChildren(); sibling; sibling = sibling->GetNext())
+                if (sibling->GetType() == wxXML_ELEMENT_NODE && sibling->GetName() == "target")
+                    descend = false;
+        } else if (descend && (node->GetName() == "bpt" || node->GetName() == "ept" || node->GetName() == "ph" ||
+                               node->GetName() == "it")) {
+            descend = false;
+        }
+        if (descend) {
+            node = node->GetChildren();
+            continue;
+        }
+        while (node && node != top && !node->GetNext())
+            node = node->GetParent();
+        node = node && node != top ? node->GetNext() : nullptr;
+    }
+    text.Replace("\n", " ");
+    if (!text.empty())
+        parent->AddChild(NewText(text));
+}
+
+// The attributes the tag was written with. The parser also lists attributes it derives from
+// the style (align, width, valign, bgcolor, color), after the real ones; they would come back
+// as attributes the text never had.
+void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values)
+{
+    kxSplitHtmlParams(tag.GetAllParams(), names, values);
+    const size_t count = std::min(names.size(), values.size());
+    names.resize(count);
+    values.resize(count);
+    if (!tag.HasParam("STYLE"))
+        return;
+    std::map<wxString, wxString> declared;
+    for (const wxString& declaration : wxSplit(tag.GetParam("STYLE"), ';', '\0'))
+        declared.emplace(declaration.BeforeFirst(':').Strip(wxString::both).Lower(),
+                         declaration.AfterFirst(':').Strip(wxString::both));
+    static const std::array<std::pair<const char*, const char*>, 6> kDerived = {{
+        {"align", "text-align"},
+        {"width", "width"},
+        {"valign", "vertical-align"},
+        {"bgcolor", "background"},
+        {"bgcolor", "background-color"},
+        {"color", "color"},
+    }};
+    while (!names.empty()) {
+        const wxString name = names.back().Lower();
+        const bool derived = std::any_of(kDerived.begin(), kDerived.end(), [&](const auto& d) {
+            const auto found = declared.find(d.second);
+            return name == d.first && found != declared.end() && found->second.CmpNoCase(values.back()) == 0;
+        });
+        if (!derived)
+            break;
+        names.pop_back();
+        values.pop_back();
+    }
+}
+
+// The attribute text of a bpt: the tag's attributes, blank-separated, in lower case.
+wxString TagParamText(const wxHtmlTag& tag)
+{
+    wxArrayString names, values;
+    TagParams(tag, names, values);
+    wxString text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const wxUniChar quote = values[i].Find('"') == wxNOT_FOUND ? '"' : '\'';
+        text << (i ? " " : "") << names[i] << "=" << quote << values[i] << quote;
+    }
+    return text.Lower();
+}
+
+KXHtml2XliffConverter& HtmlToXliff()
+{
+    static KXHtml2XliffConverter converter;
+    return converter;
+}
+
+KXXliff2HtmlConverter& XliffToHtml()
+{
+    static KXXliff2HtmlConverter converter;
+    return converter;
+}
+
+} // namespace
+
+const KXHtmlTagInfo* kxGetHtmlTagTable()
+{
+    static const std::vector<KXHtmlTagInfo> table = [] {
+        std::vector<KXHtmlTagInfo> records;
+        records.reserve(kTags.size() + 1);
+        for (const TagFlags& t : kTags)
+            records.push_back({t.tag, t.isInline, t.isEmpty, t.isUnit, t.isGroup, CtypeOf(t.tag)});
+        records.push_back({});
+        return records;
+    }();
+    return table.data();
+}
+
+void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString& values)
+{
+    enum class State { Name, BeforeValue, Quoted, Bare };
+    State state = State::Name;
+    wxString current;
+    wxUniChar quote = '"';
+    for (const wxUniChar c : text) {
+        switch (state) {
+        case State::Name:
+            if (c == '=') {
+                names.Add(current.Strip(wxString::both));
+                current.clear();
+                state = State::BeforeValue;
+            } else {
+                current += c;
+            }
+            break;
+        case State::BeforeValue:
+            if (IsBlank(c))
+                break;
+            if (c == '"' || c == '\'') {
+                quote = c;
+                state = State::Quoted;
+            } else {
+                current = c;
+                state = State::Bare;
+            }
+            break;
+        case State::Quoted:
+            if (c == quote) {
+                values.Add(current.Strip(wxString::both));
+                current.clear();
+                state = State::Name;
+            } else {
+                current += c;
+            }
+            break;
+        case State::Bare:
+            if (IsBlank(c)) {
+                values.Add(current.Strip(wxString::both));
+                current.clear();
+                state = State::Name;
+            } else {
+                current += c;
+            }
+            break;
+        }
+    }
+    // A bare value ends with the text; a quote still open does not.
+    if (state == State::Bare)
+        values.Add(current.Strip(wxString::both));
+}
+
+// ---------------------------------------------------------------------------------------------
+// HTML to XLIFF
+
+KXHtml2XliffConverter::KXHtml2XliffConverter()
+{
+    AddTagHandler(new KXHtml2XliffTagHandler);
+}
+
+KXHtml2XliffConverter::~KXHtml2XliffConverter() = default;
+
+void KXHtml2XliffConverter::InitParser(const wxString& source)
+{
+    m_nodes.clear();
+    m_idCounter = 0;
+    m_depth = 0;
+    wxHtmlParser::InitParser(source);
+}
+
+void KXHtml2XliffConverter::AddText(const wxString& text)
+{
+    wxString run = text;
+    run.Replace("\n", " ");
+    m_nodes.emplace_back(NewText(run));
+}
+
+wxString KXHtml2XliffConverter::GenerateId()
+{
+    return wxString::Format("%s.%d", m_baseId, m_idCounter++);
+}
+
+std::vector<std::unique_ptr<wxXmlNode>> KXHtml2XliffConverter::GetUnits()
+{
+    std::vector<std::unique_ptr<wxXmlNode>> units;
+    wxXmlNode* source = nullptr;
+    for (const auto& node : m_nodes) {
+        if (IsUnitOrGroup(*node)) {
+            units.push_back(std::make_unique<wxXmlNode>(*node));
+            source = nullptr;
+            continue;
+        }
+        if (!source) {
+            auto unit = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "trans-unit");
+            unit->AddAttribute("id", GenerateId());
+            source = NewElement("source");
+            unit->AddChild(source);
+            units.push_back(std::move(unit));
+        }
+        source->AddChild(new wxXmlNode(*node));
+    }
+    return units;
+}
+
+KXHtml2XliffTagHandler::KXHtml2XliffTagHandler()
+{
+    const KXHtmlTagInfo* table = kxGetHtmlTagTable();
+    for (size_t i = 0; !table[i].tag.empty(); ++i)
+        m_tags[table[i].tag] = i;
+}
+
+KXHtml2XliffTagHandler::~KXHtml2XliffTagHandler() = default;
+
+KXHtml2XliffConverter* KXHtml2XliffTagHandler::Converter() const
+{
+    return static_cast<KXHtml2XliffConverter*>(GetParser());
+}
+
+wxString KXHtml2XliffTagHandler::GetSupportedTags()
+{
+    wxString tags;
+    for (const auto& entry : m_tags) // the map keeps its keys in ascending order
+        tags << (tags.empty() ? "" : ",") << entry.first;
+    return tags;
+}
+
+void KXHtml2XliffTagHandler::AddXhtmlAttributes(wxXmlNode* element, const wxHtmlTag& tag)
+{
+    wxArrayString names, values;
+    TagParams(tag, names, values);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const wxString name = names[i].Lower();
+        if (!IsAttributeName(name))
+            continue;
+        if (name == "style" && Converter()->IsTmxStyle())
+            SetAttribute(element, "css-style", tag.GetParam("STYLE"));
+        else
+            SetAttribute(element, "xhtml:" + name, values[i]);
+    }
+}
+
+bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
+{
+    if (tag.GetName().Lower() == "style")
+        return true;
+    const auto found = m_tags.find(tag.GetName());
+    KXHtml2XliffConverter* conv = Converter();
+    if (found == m_tags.end() || conv->m_depth >= kMaxDepth)
+        return false;
+    const KXHtmlTagInfo& info = kxGetHtmlTagTable()[found->second];
+    const wxString lowerName = info.tag.Lower();
+
+    const bool groupRule = info.isGroup && !info.isInline;
+    if (!groupRule && info.isEmpty) {
+        auto* placeholder = NewElement(conv->m_tmxStyle ? "ph" : "x");
+        placeholder->AddAttribute("id", conv->GenerateId());
+        placeholder->AddAttribute("ctype", info.ctype);
+        if (conv->m_tmxStyle)
+            placeholder->AddChild(NewText("<" + lowerName + ">"));
+        conv->m_nodes.emplace_back(placeholder);
+        return false;
+    }
+    if (!groupRule && !info.isInline && !info.isUnit)
+        return false;
+
+    // The content, converted into an empty list while the nodes made so far wait aside.
+    std::vector<std::unique_ptr<wxXmlNode>> before = std::move(conv->m_nodes);
+    conv->m_nodes.clear();
+    const bool parsed = tag.HasEnding();
+    if (parsed) {
+        ++conv->m_depth;
+        ParseInner(tag);
+        --conv->m_depth;
+    }
+    std::vector<std::unique_ptr<wxXmlNode>> content = std::move(conv->m_nodes);
+    conv->m_nodes = std::move(before);
+    auto output = [conv](wxXmlNode* node) { conv->m_nodes.emplace_back(node); };
+
+    if (groupRule) {
+        auto* group = NewElement("group");
+        group->AddAttribute("restype", info.ctype);
+        AddXhtmlAttributes(group, tag);
+        wxXmlNode* source = nullptr;
+        for (auto& node : content) {
+            if (IsUnitOrGroup(*node)) {
+                group->AddChild(node.release());
+                source = nullptr;
+                continue;
+            }
+            if (!source) {
+                auto* unit = NewElement("trans-unit");
+                unit->AddAttribute("id", conv->GenerateId());
+                source = NewElement("source");
+                unit->AddChild(source);
+                group->AddChild(unit);
+            }
+            source->AddChild(node.release());
+        }
+        output(group);
+        return parsed;
+    }
+
+    if (info.isInline && conv->m_tmxStyle) {
+        wxString openRid;
+        const auto closeBpt = [&] {
+            auto* ept = NewElement("ept");
+            ept->AddAttribute("id", conv->GenerateId());
+            ept->AddAttribute("rid", openRid);
+            ept->AddChild(NewText("</" + lowerName + ">"));
+            output(ept);
+            openRid.clear();
+        };
+        for (auto& node : content) {
+            if (IsUnitOrGroup(*node)) {
+                if (!openRid.empty())
+                    closeBpt();
+            } else if (openRid.empty()) {
+                const wxString id = conv->GenerateId();
+                openRid = id + "-r";
+                auto* bpt = NewElement("bpt");
+                bpt->AddAttribute("id", id);
+                bpt->AddAttribute("rid", openRid);
+                bpt->AddAttribute("ctype", info.ctype);
+                bpt->AddChild(NewText("<" + lowerName + " " + TagParamText(tag) + ">"));
+                output(bpt);
+            }
+            output(node.release());
+        }
+        if (!openRid.empty())
+            closeBpt();
+        return parsed;
+    }
+
+    // A g (inline, XLIFF style) or a trans-unit (unit rule) around each run of inline nodes.
+    const bool unit = !info.isInline;
+    wxXmlNode* into = nullptr;
+    for (auto& node : content) {
+        if (IsUnitOrGroup(*node)) {
+            output(node.release());
+            into = nullptr;
+            continue;
+        }
+        if (!into) {
+            auto* wrapper = NewElement(unit ? "trans-unit" : "g");
+            wrapper->AddAttribute("id", conv->GenerateId());
+            wrapper->AddAttribute(unit ? "restype" : "ctype", info.ctype);
+            AddXhtmlAttributes(wrapper, tag);
+            into = wrapper;
+            if (unit) {
+                into = NewElement("source");
+                wrapper->AddChild(into);
+            }
+            output(wrapper);
+        }
+        into->AddChild(node.release());
+    }
+    return parsed;
+}
+
+std::vector<std::unique_ptr<wxXmlNode>> kxConvertHtmlToXliff(const wxString& html, const wxString& baseId,
+                                                             bool tmxStyle)
+{
+    KXHtml2XliffConverter& converter = HtmlToXliff();
+    converter.SetBaseId(baseId);
+    converter.SetTmxStyle(tmxStyle);
+    converter.Parse(html);
+    return converter.GetUnits();
+}
+
+// ---------------------------------------------------------------------------------------------
+// XLIFF to HTML
+
+KXXliff2HtmlConverter::KXXliff2HtmlConverter()
+{
+    const KXHtmlTagInfo* table = kxGetHtmlTagTable();
+    for (size_t i = 0; !table[i].tag.empty(); ++i) {
+        m_byCtype[table[i].ctype] = i;
+        m_byTag[table[i].tag] = i;
+    }
+}
+
+void KXXliff2HtmlConverter::BuildDocument(const wxXmlNode* element)
+{
+    delete DetachRoot();
+    m_open.clear();
+    if (!element || element->GetAttribute("datatype") != "html")
+        return;
+    auto* body = NewElement("body");
+    SetRoot(body);
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+        ConvertNode(child, body, 1);
+    m_open.clear();
+    RemoveUnsafeElements(body);
+    PruneEmptyElements(body);
+}
+
+void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent)
+{
+    ConvertNode(node, parent, 1);
+}
+
+void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent, int depth)
+{
+    if (node->GetType() == wxXML_TEXT_NODE) {
+        wxString text = node->GetContent();
+        size_t end = text.length();
+        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+            --end;
+        if (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
+            text.Truncate(end - 1);
+        text.Replace("\n", " ");
+        parent->AddChild(NewText(text));
+        return;
+    }
+    if (node->GetType() != wxXML_ELEMENT_NODE)
+        return;
+    if (depth > kMaxDepth) {
+        AppendTextsFlat(node, parent);
+        return;
+    }
+    const wxString& name = node->GetName();
+    // Elements are only opened while the rebuilt tree stays within the nesting it may have.
+    const bool roomBelow = DepthOf(parent) < kMaxDepth;
+
+    if (name == "ph") {
+        if (roomBelow && node->GetChildren())
+            if (wxXmlNode* made = ParseTagText(node->GetChildren()->GetContent()))
+                parent->AddChild(made);
+        return;
+    }
+    const wxString pos = node->GetAttribute("pos");
+    if (name == "bpt" || name == "bx" || (name == "it" && pos == "open")) {
+        wxXmlNode* made = nullptr;
+        if (!roomBelow)
+            return;
+        if (name == "bx") {
+            const KXHtmlTagInfo* info = FindTagByType(node);
+            if (!info)
+                return;
+            made = NewElement(info->tag.Lower());
+            CopyAttributes(made, node);
+        } else {
+            if (!node->GetChildren())
+                return;
+            made = ParseTagText(node->GetChildren()->GetContent());
+            if (!made)
+                return;
+        }
+        if (node->HasAttribute("rid"))
+            SetAttribute(made, "rid", node->GetAttribute("rid"));
+        else if (node->HasAttribute("id"))
+            SetAttribute(made, "id", node->GetAttribute("id"));
+        m_open.push_back(made);
+        parent->AddChild(made);
+        return;
+    }
+    if (name == "ept" || name == "ex" || (name == "it" && pos == "close")) {
+        for (size_t i = m_open.size(); i-- > 0;) {
+            const wxXmlNode* open = m_open[i];
+            const bool match = node->HasAttribute("rid") && open->HasAttribute("rid")
+                                   ? node->GetAttribute("rid") == open->GetAttribute("rid")
+                                   : node->HasAttribute("id") && open->HasAttribute("id") &&
+                                         node->GetAttribute("id") == open->GetAttribute("id");
+            if (!match)
+                continue;
+            while (m_open.size() > i) {
+                ClearIds(m_open.back());
+                m_open.pop_back();
+            }
+            break;
+        }
+        return;
+    }
+
+    wxXmlNode* destination = parent;
+    if (const KXHtmlTagInfo* info = FindTagByType(node); info && roomBelow) {
+        destination = NewElement(info->tag.Lower());
+        parent->AddChild(destination);
+        CopyAttributes(destination, node);
+    }
+    const wxXmlNode* from = node;
+    if (name == "trans-unit") {
+        const wxXmlNode* target = nullptr;
+        const wxXmlNode* source = nullptr;
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() != wxXML_ELEMENT_NODE)
+                continue;
+            if (!target && child->GetName() == "target")
+                target = child;
+            if (!source && child->GetName() == "source")
+                source = child;
+        }
+        from = target ? target : source;
+        if (!from)
+            return;
+    }
+    // Codes opened outside this element are not closed inside it; what they opened keeps no
+    // XLIFF ids in the rebuilt text.
+    for (wxXmlNode* open : m_open)
+        ClearIds(open);
+    m_open.clear();
+    wxXmlNode* container = destination;
+    for (const wxXmlNode* child = from->GetChildren(); child; child = child->GetNext()) {
+        const size_t before = m_open.size();
+        ConvertNode(child, container, depth + 1);
+        if (m_open.size() != before)
+            container = m_open.empty() ? destination : m_open.back();
+    }
+    while (!m_open.empty()) {
+        ClearIds(m_open.back());
+        m_open.pop_back();
+    }
+}
+
+const KXHtmlTagInfo* KXXliff2HtmlConverter::FindTagByType(const wxXmlNode* element) const
+{
+    wxString key;
+    if (!element->GetAttribute("ctype", &key) && !element->GetAttribute("restype", &key))
+        return nullptr;
+    const auto found = m_byCtype.find(key);
+    return found == m_byCtype.end() ? nullptr : &kxGetHtmlTagTable()[found->second];
+}
+
+wxXmlNode* KXXliff2HtmlConverter::ParseTagText(const wxString& text) const
+{
+    const wxString trimmed = text.Strip(wxString::both);
+    if (trimmed.length() < 2 || !trimmed.StartsWith("<") || !trimmed.EndsWith(">"))
+        return nullptr;
+    const wxString inner = trimmed.Mid(1, trimmed.length() - 2).Strip(wxString::both);
+    size_t blank = 0;
+    while (blank < inner.length() && !IsBlank(inner[blank]))
+        ++blank;
+    const wxString name = inner.Left(blank);
+    if (!IsElementName(name))
+        return nullptr;
+    auto* element = NewElement(name);
+    wxArrayString names, values;
+    kxSplitHtmlParams(inner.Mid(blank), names, values);
+    const size_t count = std::min(names.size(), values.size());
+    for (size_t i = 0; i < count; ++i)
+        AddHtmlAttribute(element, names[i], values[i]);
+    return element;
+}
+
+void KXXliff2HtmlConverter::CopyAttributes(wxXmlNode* html, const wxXmlNode* xliff) const
+{
+    for (const wxXmlAttribute* attr = xliff->GetAttributes(); attr; attr = attr->GetNext()) {
+        if (attr->GetName().StartsWith("xhtml:"))
+            AddHtmlAttribute(html, attr->GetName().Mid(6), attr->GetValue());
+        else if (attr->GetName() == "css-style")
+            AddHtmlAttribute(html, "style", attr->GetValue());
+    }
+}
+
+void KXXliff2HtmlConverter::ClearIds(wxXmlNode* element) const
+{
+    element->DeleteAttribute("rid");
+    element->DeleteAttribute("id");
+}
+
+void KXXliff2HtmlConverter::PruneEmptyElements(wxXmlNode* element)
+{
+    wxXmlNode* child = element->GetChildren();
+    while (child) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_ELEMENT_NODE) {
+            PruneEmptyElements(child);
+            const auto found = m_byTag.find(child->GetName().Upper());
+            if (!child->GetChildren() && found != m_byTag.end() && !kxGetHtmlTagTable()[found->second].isEmpty) {
+                element->RemoveChild(child);
+                delete child;
+            }
+        }
+        child = next;
+    }
+}
+
+void KXXliff2HtmlConverter::RemoveUnsafeElements(wxXmlNode* element)
+{
+    wxXmlNode* child = element->GetChildren();
+    while (child) {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() != wxXML_ELEMENT_NODE) {
+            child = next;
+            continue;
+        }
+        const wxString upper = child->GetName().Upper();
+        if (DropsWithContent(upper)) {
+            element->RemoveChild(child);
+            delete child;
+            child = next;
+            continue;
+        }
+        RemoveUnsafeElements(child);
+        if (upper == "FORM" || upper == "INPUT" || !IsElementName(upper) || !m_byTag.contains(upper)) {
+            // The element goes; what it held takes its place.
+            while (wxXmlNode* inner = child->GetChildren()) {
+                child->RemoveChild(inner);
+                element->InsertChild(inner, child);
+            }
+            element->RemoveChild(child);
+            delete child;
+        }
+        child = next;
+    }
+}
+
+wxString KXXliff2HtmlConverter::GetBodyHtml() const
+{
+    const wxXmlNode* root = GetRoot();
+    if (!root || !root->GetChildren())
+        return wxString();
+    wxMemoryOutputStream stream;
+    if (!Save(stream, wxXML_NO_INDENTATION))
+        return wxString();
+    const size_t size = stream.GetLength();
+    std::string bytes(size, '\0');
+    if (size > 0)
+        stream.CopyTo(bytes.data(), size);
+    wxString html = wxString::FromUTF8(bytes.data(), bytes.size());
+
+    const auto trimStart = [&html] { html = html.Strip(wxString::leading); };
+    for (bool again = true; again;) {
+        again = false;
+        if (html.StartsWith("\n")) {
+            html.Remove(0, 1);
+            again = true;
+        } else if (html.StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) {
+            html.Remove(0, 38);
+            again = true;
+        }
+        trimStart();
+    }
+    for (bool again = true; again;) {
+        again = false;
+        if (html.StartsWith("\n")) {
+            html.Remove(0, 1);
+            again = true;
+        } else if (html.StartsWith("<body>")) {
+            html.Remove(0, 6);
+            again = true;
+        }
+        trimStart();
+    }
+    for (bool again = true; again;) {
+        again = false;
+        if (html.EndsWith("\n")) {
+            html.RemoveLast();
+            again = true;
+        } else if (html.EndsWith("</body>")) {
+            html.RemoveLast(7);
+            again = true;
+        }
+        html = html.Strip(wxString::trailing);
+    }
+    return html;
+}
+
+wxString kxConvertXliffToHtml(const wxXmlNode* element)
+{
+    KXXliff2HtmlConverter& converter = XliffToHtml();
+    converter.BuildDocument(element);
+    // Whatever came back also gets the cleaning the editor gives stored rich text.
+    return kxSanitizeEditorHtml(converter.GetBodyHtml()).Strip(wxString::both);
+}

@@ -1,0 +1,114 @@
+// Rich text as XLIFF 1.2 inline markup and back. The way out turns an HTML fragment into
+// trans-units and groups whose sources carry the formatting as g/x elements or, in TMX style,
+// as bpt/ept/ph holding the HTML tags themselves; the way back rebuilds an XHTML fragment
+// from a group the export wrote (reading targets where there are any) and cleans it, since
+// whatever a translation tool returns ends up in the editor and in every export.
+//
+// Both directions use one shared converter each and are not reentrant: GUI thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/html/htmlpars.h>
+#include <wx/string.h>
+#include <wx/xml/xml.h>
+
+// One HTML tag and how it is marked up; the table ends with a record whose tag is empty.
+struct KXHtmlTagInfo
+{
+    wxString tag; // upper case
+    bool isInline = false;
+    bool isEmpty = false;
+    bool isUnit = false;
+    bool isGroup = false;
+    wxString ctype; // "ctype" of inline elements, "restype" of units and groups
+};
+
+// The first of the 112 records; they are in ascending order of their tags.
+const KXHtmlTagInfo* kxGetHtmlTagTable();
+
+// Splits an attribute text (name="value" name='value' name=value) into names and values. A
+// quoted value left open at the end is not added, so the lists may differ in length: callers
+// take pairs up to the shorter one.
+void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString& values);
+
+// The trans-units and groups of one HTML fragment, in document order; ids are baseId + ".n".
+std::vector<std::unique_ptr<wxXmlNode>> kxConvertHtmlToXliff(const wxString& html, const wxString& baseId,
+                                                             bool tmxStyle);
+
+// The cleaned XHTML fragment of the children of a group with datatype "html"; empty for
+// null, another datatype, or nothing left.
+wxString kxConvertXliffToHtml(const wxXmlNode* element);
+
+class KXHtml2XliffConverter : public wxHtmlParser
+{
+public:
+    KXHtml2XliffConverter();
+    ~KXHtml2XliffConverter() override;
+
+    void InitParser(const wxString& source) override;
+    void AddText(const wxString& text) override;
+    wxObject* GetProduct() override { return nullptr; }
+
+    wxString GenerateId();
+    // Copies of the nodes of the last conversion; loose inline nodes wrapped in trans-units.
+    std::vector<std::unique_ptr<wxXmlNode>> GetUnits();
+
+    void SetBaseId(const wxString& baseId) { m_baseId = baseId; }
+    void SetTmxStyle(bool tmx) { m_tmxStyle = tmx; }
+    bool IsTmxStyle() const { return m_tmxStyle; }
+
+private:
+    friend class KXHtml2XliffTagHandler;
+
+    std::vector<std::unique_ptr<wxXmlNode>> m_nodes;
+    wxString m_baseId;
+    int m_idCounter = 0;
+    bool m_tmxStyle = true;
+    int m_depth = 0; // tags being converted around the current one
+};
+
+class KXHtml2XliffTagHandler : public wxHtmlTagHandler
+{
+public:
+    KXHtml2XliffTagHandler();
+    ~KXHtml2XliffTagHandler() override;
+
+    wxString GetSupportedTags() override;
+    bool HandleTag(const wxHtmlTag& tag) override;
+    void AddXhtmlAttributes(wxXmlNode* element, const wxHtmlTag& tag);
+
+private:
+    KXHtml2XliffConverter* Converter() const;
+
+    std::map<wxString, size_t> m_tags;
+};
+
+class KXXliff2HtmlConverter : public wxXmlDocument
+{
+public:
+    KXXliff2HtmlConverter();
+
+    void BuildDocument(const wxXmlNode* element);
+    void ConvertNode(const wxXmlNode* node, wxXmlNode* parent);
+    const KXHtmlTagInfo* FindTagByType(const wxXmlNode* element) const;
+    // The element a tag text such as `<span style="x">` names, or null.
+    wxXmlNode* ParseTagText(const wxString& text) const;
+    void CopyAttributes(wxXmlNode* html, const wxXmlNode* xliff) const;
+    void ClearIds(wxXmlNode* element) const;
+    void PruneEmptyElements(wxXmlNode* element);
+    wxString GetBodyHtml() const;
+
+private:
+    void ConvertNode(const wxXmlNode* node, wxXmlNode* parent, int depth);
+    // Drops what must not come back (scripts and plugins with their content, forms and
+    // unknown elements leaving their content).
+    void RemoveUnsafeElements(wxXmlNode* element);
+
+    std::map<wxString, size_t> m_byCtype;
+    std::map<wxString, size_t> m_byTag;
+    std::vector<wxXmlNode*> m_open;
+};
