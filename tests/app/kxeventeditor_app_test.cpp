@@ -1,0 +1,197 @@
+// The event editor as a user reaches it in a project window on a real X server: a double click
+// on a text box, the Properties panel's "Event" row and a question's "Event Properties" entry
+// open it; what the user adds there is one undo step and is in the file after saving.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/cmdproc.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "canvas/objects/kxquestionsceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
+#include "editors/interaction/kxeventeditordialog.h"
+#include "editors/interaction/kxeventeditorpanel.h"
+#include "editors/propgrid/kxpropgridpanel.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
+#include "widgets/kxlistctrl.h"
+
+namespace {
+
+const wxRect kBoxRect(100, 100, 200, 40);
+const wxRect kQuestionArea(100, 220, 300, 200);
+
+class EventEditorWindow : public kxtest::ProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < 4; ++i)
+            m_ui->answers.push_back(wxNO);
+        ProjectWindowTest::TearDown();
+    }
+    // A project of one slide with a text box, and a question when asked, opened on screen.
+    void OpenProject(bool question)
+    {
+        m_path = m_dir / "events.lwproj";
+        {
+            CKXProject project;
+            ASSERT_EQ(project.Create(wxString::FromUTF8(m_path.string()), true, "Demo", wxString()), 0);
+            auto* slide = new CKXSlide();
+            ASSERT_EQ(project.AddSlide(slide), 0);
+            std::unique_ptr<CKXControl> box = KXControlFactory::Get()->CreateControl(kxCONTROL_TEXTINPUT);
+            box->SetRect(kBoxRect);
+            ASSERT_GE(slide->AddTopLevelControl(box.release(), -1), 0);
+            if (question) {
+                auto made = std::make_unique<CKXQuestionControl>(1, false, &project);
+                made->SetRect(kQuestionArea);
+                ASSERT_GE(slide->AddTopLevelControl(made.release(), -1), 0);
+            }
+            ASSERT_EQ(project.Save(), 0);
+        }
+        m_doc = Open(m_path);
+        ASSERT_NE(m_doc, nullptr);
+        m_canvas = ShowCanvas(m_doc);
+        ASSERT_NE(m_canvas, nullptr);
+    }
+    CKXControl* Box() const { return m_doc->GetProject()->GetCurrentSlide()->GetControls()[0]; }
+    wxPoint OnScreen(const wxRect& rect) const
+    {
+        const wxRect view = m_canvas->SceneToViewRect(rect);
+        return m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+    }
+    bool ClickAt(const wxRect& rect, int button, int count = 1)
+    {
+        return kxtest::PointInto(m_canvas, [&] { return OnScreen(rect); }) &&
+               kxtest::RunXdotoolPumping(
+                   {"click", "--repeat", std::to_string(count), "--delay", "100", std::to_string(button)});
+    }
+    size_t Steps() const { return m_doc->GetCommandProcessor()->GetCommands().GetCount(); }
+    wxString LastStep() const
+    {
+        const wxList& list = m_doc->GetCommandProcessor()->GetCommands();
+        return list.IsEmpty() ? wxString() : static_cast<wxCommand*>(list.GetLast()->GetData())->GetName();
+    }
+    // A step that waits for the editor and presses its OK or Cancel.
+    static void CloseEditor(kxtest::UiScript& script, int button)
+    {
+        const auto target = [button]() -> wxWindow* {
+            CKXEventEditorDialog* dialog = kxtest::Modal<CKXEventEditorDialog>();
+            return dialog ? dialog->FindWindow(button) : nullptr;
+        };
+        script.Then(kxtest::UiScript::Settled(target, 2), [=](kxtest::UiScript& s) { s.Click(target()); });
+    }
+
+    std::filesystem::path m_path;
+    CKestrixDoc* m_doc = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
+};
+
+// The whole path: double-click the text box, Add on the "Text" page, type the answer, OK, save,
+// reopen.
+TEST_F(EventEditorWindow, AnAnswerAddedAfterADoubleClickIsStoredInOneStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject(false));
+    ASSERT_TRUE(ClickAt(kBoxRect, 1));
+    const size_t before = Steps();
+    const auto add = []() -> wxWindow* {
+        CKXEventEditorDialog* dialog = kxtest::Modal<CKXEventEditorDialog>();
+        return dialog && dialog->GetAnswerPage() ? dialog->GetAnswerPage()->GetButtons().add : nullptr;
+    };
+    const auto editing = [] {
+        CKXEventEditorDialog* dialog = kxtest::Modal<CKXEventEditorDialog>();
+        CKXListCellEdit* edit =
+            dialog ? dialog->GetAnswerPage()->GetList()->GetContentPanel()->GetActiveEdit() : nullptr;
+        return edit && edit->GetEditor() && edit->GetEditor()->HasFocus();
+    };
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(add, 2), [&](kxtest::UiScript& s) { s.Click(add()); });
+    script.Then(editing, [](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "30", "yes"}); });
+    script.Then([] { return true; }, [](kxtest::UiScript& s) { s.Xdotool({"key", "Return"}); });
+    CloseEditor(script, wxID_OK);
+    ASSERT_TRUE(ClickAt(kBoxRect, 1, 2));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(LastStep(), "Change Event");
+    const CKXEventListener* answer = Box()->GetEventManager()->FindListenerByType(kxEVENT_TEXT_SINGLELINE);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->GetValue(), "yes");
+
+    ASSERT_TRUE(m_doc->Save());
+    CloseWindow(m_doc);
+    m_doc = Open(m_path);
+    ASSERT_NE(m_doc, nullptr);
+    answer = Box()->GetEventManager()->FindListenerByType(kxEVENT_TEXT_SINGLELINE);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->GetValue(), "yes");
+}
+
+TEST_F(EventEditorWindow, ThePropertiesEventRowOpensTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject(false));
+    ASSERT_TRUE(ClickAt(kBoxRect, 1));
+    wxPropertyGrid* grid = static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel())->GetManager()->GetGrid();
+    const auto row = [&]() -> wxPGProperty* {
+        wxPGProperty* property = grid->GetProperty("event");
+        return property && property->IsVisible() && grid->IsShownOnScreen() ? property : nullptr;
+    };
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return row() != nullptr; }, 20000));
+    grid->EnsureVisible(row());
+    const auto value = [&] {
+        const wxRect rect = grid->GetPropertyRect(row(), row());
+        const wxPoint at = grid->CalcScrolledPosition(rect.GetPosition()) +
+                           wxPoint(grid->GetSplitterPosition() + 20, rect.height / 2);
+        return wxRect(grid->ClientToScreen(at), wxSize(1, 1));
+    };
+    const auto button = [&]() -> wxWindow* {
+        return grid->GetSelection() == row() ? dynamic_cast<wxButton*>(grid->GetEditorControl()) : nullptr;
+    };
+    const size_t before = Steps();
+    kxtest::UiScript script;
+    script.Then([&] { return row() != nullptr; }, [&](kxtest::UiScript& s) { s.Click(value()); });
+    script.Then(kxtest::UiScript::Settled(button), [&](kxtest::UiScript& s) { s.Click(button()); });
+    CloseEditor(script, wxID_OK);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_EQ(LastStep(), "Change Event");
+}
+
+// The event button of a selected question's strip opens the editor on the question; Cancel
+// adds no step.
+TEST_F(EventEditorWindow, AQuestionsEventButtonOpensTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject(true));
+    auto* question = m_doc->GetProject()->GetCurrentSlide()->GetControls()[1];
+    const wxRect box = question->GetRect();
+    ASSERT_TRUE(ClickAt(wxRect(box.x + 10, box.y + 5, 20, 10), 1));
+    auto* item = dynamic_cast<CKXQuestionSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(question));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return item->IsToolStripShown(); }, 20000));
+    const size_t before = Steps();
+    bool onQuestion = false;
+    kxtest::UiScript script;
+    script.Then([] { return kxtest::Modal<CKXEventEditorDialog>() != nullptr; }, [&](kxtest::UiScript&) {
+        onQuestion = kxtest::Modal<CKXEventEditorDialog>()->GetChoicePage() != nullptr;
+    });
+    CloseEditor(script, wxID_CANCEL);
+    ASSERT_TRUE(ClickAt(item->GetToolButtonRect(1), 1));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(onQuestion);
+    EXPECT_EQ(Steps(), before);
+}
+
+} // namespace
