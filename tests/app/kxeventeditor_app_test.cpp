@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
@@ -23,6 +28,12 @@
 #include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "export/html5/kxajaxgenerator.h"
+#include "export/html5/kxexporttemplate.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonvalue.h"
+#include "tests/export/html5/exportwaiter.h"
+#include "tests/support/testsupport.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "widgets/kxlistctrl.h"
@@ -31,6 +42,53 @@ namespace {
 
 const wxRect kBoxRect(100, 100, 200, 40);
 const wxRect kQuestionArea(100, 220, 300, 200);
+
+// The practice page of an export in headless Chromium: the text typed into the object and
+// Enter pressed; what the page's scripts reported in window.__result.
+std::string PlayTyped(const std::filesystem::path& out, const std::filesystem::path& report, int id,
+                      const std::string& text)
+{
+    std::vector<std::string> argv = {"/usr/bin/node",
+                                     (std::filesystem::path(PELLORA_SOURCE_DIR) / "tests/export/html5/play-export.mjs").string(),
+                                     out.string(), "--page", "practice.html", "--type", std::to_string(id), text};
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "player failed: " + kxtest::ReadBytes(report);
+    wxJSONValue played;
+    if (wxJSONReader().Parse(wxString::FromUTF8(kxtest::ReadBytes(report)), &played) != 0)
+        return "unreadable: " + kxtest::ReadBytes(report);
+    if (played["errors"].Size() > 0)
+        return "page errors: " + kxtest::ReadBytes(report);
+    return played["result"].IsString() ? played["result"].AsString().utf8_string() : "none";
+}
+
+// Script actions that tell the test how the page judged the answer.
+void ReportOutcomes(CKXEventManager* events)
+{
+    const struct
+    {
+        int kind;
+        const char* value;
+        const char* script;
+    } outcomes[] = {{kxEVENT_CORRECT, "", "window.__result='correct'"},
+                    {kxEVENT_INCORRECT, "-2", "window.__result='incorrect'"}};
+    for (const auto& o : outcomes) {
+        auto action = std::make_unique<CKXSAction>();
+        std::unique_ptr<CKXSActionData> script = std::make_unique<CKXSActionDataString>(o.script);
+        action->SetData(script, kxSACTION_JAVASCRIPT);
+        events->FindOrAddListener(o.kind, o.value)->AddAction(std::move(action));
+    }
+}
 
 class EventEditorWindow : public kxtest::ProjectWindowTest
 {
@@ -136,6 +194,29 @@ TEST_F(EventEditorWindow, AnAnswerAddedAfterADoubleClickIsStoredInOneStep)
     answer = Box()->GetEventManager()->FindListenerByType(kxEVENT_TEXT_SINGLELINE);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->GetValue(), "yes");
+
+    // The exported practice page takes "yes" and refuses "no".
+    const std::filesystem::path modules = std::filesystem::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!std::filesystem::exists(modules / "playwright-core") || !std::filesystem::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    ReportOutcomes(Box()->GetEventManager());
+    KXExportTemplate standard;
+    ASSERT_TRUE(standard.Open(wxString::FromUTF8(
+        (std::filesystem::path(PELLORA_TEMPLATES_DIR) / "html5/Standard.mwt").string())));
+    KXAjaxOptions options;
+    options.opmodes = 4;
+    options.ExportHTML5 = true;
+    kxtest::ExportWaiter waiter;
+    CKXAjaxGenerator generator;
+    generator.SetEventHandler(&waiter, 1, 2);
+    generator.SetTemplate(&standard);
+    generator.SetOptions(options);
+    const std::filesystem::path out = m_dir / "out";
+    ASSERT_TRUE(generator.Start(m_doc->GetProject(), wxString::FromUTF8(out.string())));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return waiter.done; }, 120000));
+    ASSERT_EQ(waiter.failure, "");
+    EXPECT_EQ(PlayTyped(out, m_dir / "yes.json", Box()->GetId(), "yes"), "correct");
+    EXPECT_EQ(PlayTyped(out, m_dir / "no.json", Box()->GetId(), "no"), "incorrect");
 }
 
 TEST_F(EventEditorWindow, ThePropertiesEventRowOpensTheEditor)

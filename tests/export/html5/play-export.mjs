@@ -5,7 +5,10 @@
 // the pointer's picture showed on each slide. With --page another start page of the package is
 // opened; with --click the object of that id is clicked once the page plays, and the addresses
 // the page asked to open (window.open and link clicks, both stubbed) are listed.
+// With --type the text is typed into the text box of that id and Enter pressed; what the
+// page's scripts left in window.__result is reported.
 // Usage: node play-export.mjs <export folder> [--cursor] [--page <file>] [--click <object id>]
+//        [--type <object id> <text>]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -19,6 +22,8 @@ const option = (name) => {
 };
 const startPage = option('--page') || 'demo.html';
 const clickId = option('--click');
+const typeId = option('--type');
+const typeText = typeId === undefined ? undefined : process.argv[process.argv.indexOf('--type') + 2];
 
 const missing = [];
 const server = http.createServer((req, res) => {
@@ -78,6 +83,13 @@ try {
     await new Promise((r) => setTimeout(r, 500));
     result.opened = await page.evaluate(() => window.__opened);
     result.ran = await page.evaluate(() => window.__ran === 1);
+  }
+  if (typeId) {
+    const field = page.locator(`.kx-obj[data-id="${typeId}"] input, .kx-obj[data-id="${typeId}"] textarea`).first();
+    await field.fill(typeText);
+    await field.press('Enter');
+    await new Promise((r) => setTimeout(r, 500));
+    result.result = await page.evaluate(() => window.__result || null);
   }
   Object.assign(result, await page.evaluate(() => ({
     slides: window.KX && window.KX.slides ? window.KX.slides.length : -1,
