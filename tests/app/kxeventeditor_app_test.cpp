@@ -250,9 +250,30 @@ TEST_F(EventEditorWindow, ThePropertiesEventRowOpensTheEditor)
     EXPECT_EQ(LastStep(), "Change Event");
 }
 
-// The event button of a selected question's strip opens the editor on the question; Cancel
-// adds no step.
-TEST_F(EventEditorWindow, AQuestionsEventButtonOpensTheEditor)
+// "Event Properties" from the text box's context menu; Cancel adds no step.
+TEST_F(EventEditorWindow, TheContextMenusEventPropertiesOpensTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject(false));
+    ASSERT_TRUE(ClickAt(kBoxRect, 1));
+    const size_t before = Steps();
+    bool onBox = false;
+    kxtest::UiScript script;
+    script.Then([] { return kxtest::Modal<CKXEventEditorDialog>() != nullptr; }, [&](kxtest::UiScript&) {
+        onBox = kxtest::Modal<CKXEventEditorDialog>()->GetAnswerPage() != nullptr;
+    });
+    CloseEditor(script, wxID_CANCEL);
+    kxtest::MenuEntryPicker picker("Event Properties");
+    ASSERT_TRUE(ClickAt(kBoxRect, 3));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
+    EXPECT_TRUE(picker.Found());
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(onBox);
+    EXPECT_EQ(Steps(), before);
+}
+
+// A selected question's strip: its event button, and "Event Properties" from the menu of its
+// move button, open the editor on the question; Cancel adds no step.
+TEST_F(EventEditorWindow, AQuestionsEventButtonAndMenuEntryOpenTheEditor)
 {
     ASSERT_NO_FATAL_FAILURE(OpenProject(true));
     auto* question = m_doc->GetProject()->GetCurrentSlide()->GetControls()[1];
@@ -262,16 +283,28 @@ TEST_F(EventEditorWindow, AQuestionsEventButtonOpensTheEditor)
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(kxtest::YieldUntil([&] { return item->IsToolStripShown(); }, 20000));
     const size_t before = Steps();
-    bool onQuestion = false;
-    kxtest::UiScript script;
-    script.Then([] { return kxtest::Modal<CKXEventEditorDialog>() != nullptr; }, [&](kxtest::UiScript&) {
-        onQuestion = kxtest::Modal<CKXEventEditorDialog>()->GetChoicePage() != nullptr;
-    });
-    CloseEditor(script, wxID_CANCEL);
-    ASSERT_TRUE(ClickAt(item->GetToolButtonRect(1), 1));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
-    EXPECT_TRUE(script.Done());
-    EXPECT_TRUE(onQuestion);
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "strip button");
+        bool onQuestion = false;
+        kxtest::UiScript script;
+        script.Then([] { return kxtest::Modal<CKXEventEditorDialog>() != nullptr; }, [&](kxtest::UiScript&) {
+            onQuestion = kxtest::Modal<CKXEventEditorDialog>()->GetChoicePage() != nullptr;
+        });
+        CloseEditor(script, wxID_CANCEL);
+        std::unique_ptr<kxtest::MenuEntryPicker> picker;
+        if (menu) {
+            picker = std::make_unique<kxtest::MenuEntryPicker>("Event Properties");
+            ASSERT_TRUE(ClickAt(item->GetToolButtonRect(0), 3));
+        } else {
+            ASSERT_TRUE(ClickAt(item->GetToolButtonRect(1), 1));
+        }
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(onQuestion);
+        if (picker) {
+            EXPECT_TRUE(picker->Found());
+        }
+    }
     EXPECT_EQ(Steps(), before);
 }
 
