@@ -293,8 +293,7 @@ void CKXActionEditorPanel::SetAction(CKXProject* project, CKXSAction* action, bo
 
 void CKXActionEditorPanel::ShowActionType(int type, bool fromAction)
 {
-    // No Freeze here: a group hidden and another shown inside a frozen GTK panel left the
-    // newly shown text views without a valid window, and typing into them crashed.
+    Freeze();
     wxSizer* root = GetSizer();
     if (m_shownGroup) {
         root->Hide(m_shownGroup, true);
@@ -412,6 +411,7 @@ void CKXActionEditorPanel::ShowActionType(int type, bool fromAction)
             focus->SetFocus();
     }
     Layout();
+    Thaw();
 }
 
 void CKXActionEditorPanel::ShowWindowOptions(int type)
