@@ -214,6 +214,47 @@ TEST_F(EventEditorTest, PressKeyNeedsAKey)
     EXPECT_EQ(box->GetEventManager()->GetSubmit(), kxSUBMIT_AUTO);
 }
 
+// A multiple-choice question: picking another correct choice flips both toggles at OK, and
+// scoring by choice stores every answer's points; nothing reaches the toggles before OK.
+TEST_F(EventEditorTest, TheChoicePageFlipsCorrectTogglesAndStoresPointsAtOk)
+{
+    CKXQuestionControl* question = AddQuestion(1);
+    std::vector<CKXToggleControl*> toggles;
+    ASSERT_GE(question->CollectToggles(toggles), 2);
+    for (size_t i = 0; i < toggles.size(); ++i)
+        toggles[i]->SetChecked(i == 0);
+    const std::string before = ObjectJson(question);
+    auto dialog = Open(question);
+    CKXMultiChoiceEventPanel* page = dialog->GetChoicePage();
+    ASSERT_NE(page, nullptr);
+    std::vector<CKXListCell*> checks;
+    page->GetList()->GetColumnCells(0, checks);
+    ASSERT_EQ(checks.size(), toggles.size());
+    EXPECT_FALSE(checks[1]->SendListEvent(kxEVT_LIST_CHECK_TOGGLED)); // the page decides
+    EXPECT_FALSE(static_cast<CKXListCheckCell*>(checks[0])->IsChecked());
+    EXPECT_TRUE(static_cast<CKXListCheckCell*>(checks[1])->IsChecked());
+    page->GetScoreBox()->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, page->GetScoreBox()->GetId());
+    click.SetEventObject(page->GetScoreBox());
+    click.SetInt(1);
+    page->GetScoreBox()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(ObjectJson(question), before);
+
+    ASSERT_TRUE(dialog->ApplyChanges());
+    const std::vector<int> codes = LastCommandCodes();
+    EXPECT_EQ(std::ranges::count(codes, kxCTRL_CMD_TOGGLE_CHECK), 2);
+    EXPECT_EQ(std::ranges::count(codes, kxCTRL_CMD_EVENT_MANAGER) +
+                  std::ranges::count(codes, static_cast<int>(kxCMD_LISTENER_POINTS)),
+              static_cast<long>(toggles.size()) + 1);
+    EXPECT_FALSE(toggles[0]->IsChecked());
+    EXPECT_TRUE(toggles[1]->IsChecked());
+    EXPECT_TRUE(question->GetEventManager()->GetFlags() & kxEVTMAN_SCORE_BY_ANSWER);
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_TRUE(toggles[0]->IsChecked());
+    EXPECT_FALSE(toggles[1]->IsChecked());
+    EXPECT_FALSE(question->GetEventManager()->GetFlags() & kxEVTMAN_SCORE_BY_ANSWER);
+}
+
 // Edits on every kind of page, then Cancel: the objects, the question's answer toggles
 // included, are exactly as stored.
 TEST_F(EventEditorTest, CancelAfterEditsLeavesTheObjectsAsTheyWere)
