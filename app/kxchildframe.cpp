@@ -12,6 +12,7 @@
 
 #include "clipboard/kxclipboard.h"
 #include "document/kestrixdoc.h"
+#include "editors/interaction/kxeventeditordialog.h"
 #include "editors/library/kxlibmediapanel.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "editors/library/kxlibrarymanager.h"
@@ -28,6 +29,7 @@
 #include "app/mainframe.h"
 #include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/editing/kxpropertiesdialog.h"
+#include "canvas/objects/kxformctrlsceneitem.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
@@ -223,6 +225,16 @@ void CKXChildFrame::InstallFormatDialogs()
     kxGetRichTextHooks().keyProfile = [] { return KXUI::Get()->GetKeyProfile(); };
     // The properties panel's rich-text rows.
     KXPropGridEntries::Get().editHTML = kxEditHTMLInDialog;
+    // The event editor, from the canvas (centred) and from the properties panel's event row;
+    // both parent it to the document's project window.
+    kxSetEventEditorOpener([](KXCommandDocument* document, CKXControl* object) {
+        const auto* doc = dynamic_cast<CKestrixDoc*>(document);
+        kxShowEventEditor(doc ? doc->GetProjectFrame() : nullptr, document, object, true);
+    });
+    KXPropGridEntries::Get().editEvents = [](wxWindow*, KXCommandDocument* document, CKXControl* object) {
+        const auto* doc = dynamic_cast<CKestrixDoc*>(document);
+        kxShowEventEditor(doc ? doc->GetProjectFrame() : nullptr, document, object, false);
+    };
 }
 
 void CKXChildFrame::CreatePanes()

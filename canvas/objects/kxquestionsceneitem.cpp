@@ -12,6 +12,7 @@
 #include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxstylepages.h"
+#include "canvas/objects/kxformctrlsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/scene/sceneview.h"
@@ -352,8 +353,11 @@ void CKXQuestionSceneItem::DoToolButton(int id)
             ChangeAnswersStyle(chosen);
         return;
     }
+    case kxQTOOL_EVENTS:
+        if (graph && m_question)
+            kxOpenEventEditor(graph->GetDocument(), m_question);
+        return;
     default:
-        // Event properties are edited in a dialog of the project window.
         return;
     }
 }
@@ -486,6 +490,11 @@ void CKXQuestionSceneItem::OnCommand(wxCommandEvent& event)
     }
     const bool active = IsActiveHere();
     switch (id) {
+    case kQuestionEventPropertiesId:
+        if (!active)
+            return;
+        kxOpenEventEditor(doc, m_question);
+        break;
     case kQuestionInsertAnswerId:
         if (!active)
             return;

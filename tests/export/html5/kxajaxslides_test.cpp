@@ -30,6 +30,8 @@
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolimage.h"
@@ -782,6 +784,53 @@ TEST_F(AjaxSlides, TheStandardPlayerPlaysAnExportWithEveryFileItAsksFor)
     EXPECT_EQ(Compact(played["errors"]), "[]");
     EXPECT_EQ(Compact(played["missing"]), "[]") << "every file the player asked for was written";
     EXPECT_GT(played["images"].AsInt(), 0);
+}
+
+// A web page action whose address a project stored before the editor refused scripts: the
+// exported page does not open it, while a web address in the same list is opened.
+TEST_F(AjaxSlides, AScriptAddressStoredInAProjectIsNeverOpenedByThePlayer)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium") || !fs::exists("/usr/bin/node"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    m_template.Close();
+    ASSERT_TRUE(m_template.Open(P(fs::path(PELLORA_TEMPLATES_DIR) / "html5/Standard.mwt"))) << m_template.GetLastError();
+    CKXSlide* slide = AddSlide(0x0000FF);
+    slide->SetStoredDuration(5000);
+    auto button = KXControlFactory::Get()->CreateControl(kxCONTROL_BUTTON);
+    button->SetRect(wxRect(100, 100, 120, 40));
+    CKXEventListener* click = button->GetEventManager()->FindOrAddListener(kxEVENT_COMPLETE, wxString());
+    for (const char* url : {"javascript:window.__ran=1", " JavaScript:window.__ran=1", "https://a.test/page"}) {
+        auto open = std::make_unique<CKXSAction>();
+        std::unique_ptr<CKXSActionData> web = std::make_unique<CKXSActionDataWeb>(url);
+        ASSERT_TRUE(open->SetData(web, kxSACTION_WEBPAGE));
+        click->AddAction(std::move(open));
+    }
+    Add(slide, std::move(button), 31);
+    m_options.opmodes = 15;
+
+    ASSERT_TRUE(Run());
+    const fs::path result = m_dir / "clicked.json";
+    std::vector<std::string> argv = {"/usr/bin/node", (fs::path(PELLORA_SOURCE_DIR) / "tests/export/html5/play-export.mjs").string(),
+                                     m_out.string(), "--page", "tutorial.html", "--click", "31"};
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, result.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kxtest::ReadBytes(result);
+    wxJSONValue played;
+    ASSERT_EQ(wxJSONReader().Parse(wxString::FromUTF8(kxtest::ReadBytes(result)), &played), 0);
+    EXPECT_EQ(Compact(played["opened"]), "[\"https://a.test/page\"]");
+    EXPECT_FALSE(played["ran"].AsBool());
+    EXPECT_EQ(Compact(played["errors"]), "[]");
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);

@@ -2,8 +2,13 @@
 // one line of JSON: how many slides the player holds, the slide and state it reached, the
 // page errors, and every data file the page asked for that the export did not write. With
 // --cursor the page clock is faked and the demonstration stepped to its end, listing where
-// the pointer's picture showed on each slide.
-// Usage: node play-export.mjs <export folder> [--cursor]
+// the pointer's picture showed on each slide. With --page another start page of the package is
+// opened; with --click the object of that id is clicked once the page plays, and the addresses
+// the page asked to open (window.open and link clicks, both stubbed) are listed.
+// With --type the text is typed into the text box of that id and Enter pressed; what the
+// page's scripts left in window.__result is reported.
+// Usage: node play-export.mjs <export folder> [--cursor] [--page <file>] [--click <object id>]
+//        [--type <object id> <text>]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -11,6 +16,14 @@ import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
 
 const out = path.resolve(process.argv[2]);
 const watchCursor = process.argv.includes('--cursor');
+const option = (name) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : undefined;
+};
+const startPage = option('--page') || 'demo.html';
+const clickId = option('--click');
+const typeId = option('--type');
+const typeText = typeId === undefined ? undefined : process.argv[process.argv.indexOf('--type') + 2];
 
 const missing = [];
 const server = http.createServer((req, res) => {
@@ -33,7 +46,14 @@ try {
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   page.on('pageerror', (e) => result.errors.push(String(e)));
   if (watchCursor) await page.clock.install({ time: 0 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/demo.html`);
+  if (clickId) {
+    await page.addInitScript(() => {
+      window.__opened = [];
+      window.open = (...args) => { window.__opened.push(String(args[0])); return null; };
+      HTMLAnchorElement.prototype.click = function click() { window.__opened.push(this.getAttribute('href')); };
+    });
+  }
+  await page.goto(`http://127.0.0.1:${server.address().port}/${startPage}`);
   const end = Date.now() + 15000;
   while (Date.now() < end) {
     const state = await page.evaluate(() => window.__kxPlayer && window.__kxPlayer.state);
@@ -57,6 +77,19 @@ try {
   } else {
     // Long enough for the first slide's pictures to be asked for.
     await new Promise((r) => setTimeout(r, 1500));
+  }
+  if (clickId) {
+    await page.locator(`.kx-obj[data-id="${clickId}"]`).click();
+    await new Promise((r) => setTimeout(r, 500));
+    result.opened = await page.evaluate(() => window.__opened);
+    result.ran = await page.evaluate(() => window.__ran === 1);
+  }
+  if (typeId) {
+    const field = page.locator(`.kx-obj[data-id="${typeId}"] input, .kx-obj[data-id="${typeId}"] textarea`).first();
+    await field.fill(typeText);
+    await field.press('Enter');
+    await new Promise((r) => setTimeout(r, 500));
+    result.result = await page.evaluate(() => window.__result || null);
   }
   Object.assign(result, await page.evaluate(() => ({
     slides: window.KX && window.KX.slides ? window.KX.slides.length : -1,

@@ -383,6 +383,24 @@ describe('actions', () => {
   });
 });
 
+describe('web page addresses', () => {
+  test('only web, mail and relative addresses are opened, whatever a project stored', async () => {
+    const web = (url) => ({ type: 13, dat: { url, specs: '', name: '_blank' } });
+    const urls = ['javascript:window.__log.push("ran")', ' JavaScript:window.__log.push("ran")',
+      'jav\tascript:window.__log.push("ran")', 'data:text/html,<script>1</script>', 'file:///etc/passwd',
+      'page2.html', 'mailto:me@a.test', 'HTTPS://a.test/x'];
+    const slides = [{ id: 215, duration: 5000, ctrls: [button(10, urls.map(web).concat([js('after')]))] }];
+    const page = await open('tutorial.html', slides);
+    await at(page, 100);
+    await page.locator('.kx-obj[data-id="10"]').click();
+    assert.deepEqual((await page.evaluate(() => window.__opened)).map((call) => call[0]),
+      ['page2.html', 'mailto:me@a.test', 'HTTPS://a.test/x']);
+    assert.deepEqual(await log(page), ['after']);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
 describe('answers', () => {
   test('a text box takes its answer on Enter, case-sensitive only when flagged', async () => {
     const cases = [

@@ -32,6 +32,18 @@
     return Number.isFinite(v) && v === n;
   }
 
+  // Web page actions open web, mail and relative addresses only: a project stored before the
+  // editor refused them may still hold a script address. A relative address is read against
+  // a web base, so only its own scheme, never the page's, can make it pass.
+  function isOpenableAddress(url) {
+    try {
+      const scheme = new global.URL(String(url), 'http://relative.invalid/').protocol;
+      return scheme === 'http:' || scheme === 'https:' || scheme === 'mailto:';
+    } catch (err) {
+      return false;
+    }
+  }
+
   function sameText(val, text, caseSensitive) {
     const a = String(val);
     return caseSensitive ? a === text : a.toLowerCase() === text.toLowerCase();
@@ -596,7 +608,11 @@
         case 8: p.jump(Math.max(0, p.index - dat)); break;
         case 12: this.openMail(dat || {}); break;
         case 13:
-          if (dat && dat.url) global.open(String(dat.url), dat.name || '_blank', dat.specs || '');
+          if (dat && dat.url && isOpenableAddress(dat.url)) {
+            global.open(String(dat.url), dat.name || '_blank', dat.specs || '');
+          } else if (dat && dat.url) {
+            global.console.warn('web page action skipped: not a web, mail or relative address');
+          }
           break;
         case 14:
           try {
