@@ -12,6 +12,7 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -210,12 +211,19 @@ void CKXImageSceneItem::EditImage(wxCommandEvent& event)
             return;
         }
     }
-    wxDocManager* manager = wxDocManager::GetDocumentManager();
-    wxDocument* editor = manager ? manager->CreateDocument(file, wxDOC_SILENT) : nullptr;
+    // The image template is invisible, so the manager's own choice of template never finds it.
+    wxDocTemplate* imageTemplate = kxFindImageTemplate(wxDocManager::GetDocumentManager());
+    wxDocument* editor = imageTemplate ? imageTemplate->CreateDocument(file, wxDOC_SILENT) : nullptr;
+    if (editor && !editor->OnOpenDocument(file)) {
+        editor->DeleteAllViews();
+        editor = nullptr;
+    }
     if (!editor) {
         wxRemoveFile(file);
         return;
     }
+    if (auto* drawing = wxDynamicCast(editor, CKXDrawingDoc))
+        drawing->SetOwnTemporaryFile(file);
     int number = 1;
     if (CKXConfigsTableMan* configs = project->GetConfigsTable()) {
         const int last = configs->GetInt("resource.auto_name.control_image", 0);
