@@ -11,6 +11,9 @@
 
 #include "imageeditor/kxdrawingcanvas.h"
 
+// Points are pixel coordinates as they are: the context itself moves odd-width pens onto
+// pixel centres.
+
 namespace {
 
 // The margin around a stroke that a repaint covers: its pen and antialiased edges.
@@ -32,9 +35,9 @@ wxRect Bounds(const std::vector<wxPoint>& points)
 CKXGraphicsPath PathThrough(CKXGraphicsContext* gc, const std::vector<wxPoint>& points)
 {
     CKXGraphicsPath path = gc->CreatePath();
-    path.MoveToPoint(points.front().x + 0.5, points.front().y + 0.5);
+    path.MoveToPoint(points.front().x, points.front().y);
     for (size_t i = 1; i < points.size(); ++i)
-        path.AddLineToPoint(points[i].x + 0.5, points[i].y + 0.5);
+        path.AddLineToPoint(points[i].x, points[i].y);
     return path;
 }
 
@@ -84,7 +87,7 @@ void CKXDrawLine::Draw(CKXGraphicsContext* gc)
         return;
     const bool antialiased = gc->IsAntialiased();
     ApplyPen(gc);
-    gc->StrokeLine(m_points[0].x + 0.5, m_points[0].y + 0.5, m_points[1].x + 0.5, m_points[1].y + 0.5);
+    gc->StrokeLine(m_points[0].x, m_points[0].y, m_points[1].x, m_points[1].y);
     gc->SetAntialias(antialiased);
 }
 
@@ -100,7 +103,7 @@ void CKXDrawFreeHand::Draw(CKXGraphicsContext* gc)
     const bool antialiased = gc->IsAntialiased();
     ApplyPen(gc);
     if (m_points.size() == 1)
-        gc->StrokeLine(m_points[0].x + 0.5, m_points[0].y + 0.5, m_points[0].x + 1, m_points[0].y + 1);
+        gc->StrokeLine(m_points[0].x, m_points[0].y, m_points[0].x + 0.5, m_points[0].y + 0.5);
     else
         gc->StrokePath(PathThrough(gc, m_points));
     gc->SetAntialias(antialiased);
@@ -120,7 +123,7 @@ void CKXDrawSpline::Draw(CKXGraphicsContext* gc)
     gc->SetBrushFromWx(*wxTRANSPARENT_BRUSH);
     std::vector<wxPoint2DDouble> points;
     for (const wxPoint& p : m_points)
-        points.emplace_back(p.x + 0.5, p.y + 0.5);
+        points.emplace_back(p.x, p.y);
     gc->DrawSpline(points.size(), points.data());
     gc->SetAntialias(antialiased);
 }
@@ -160,7 +163,7 @@ void CKXDrawErase::Draw(CKXGraphicsContext* gc)
     gc->SetPenFromWx(pen);
     gc->SetBrushFromWx(*wxTRANSPARENT_BRUSH);
     if (m_points.size() == 1)
-        gc->StrokeLine(m_points[0].x + 0.5, m_points[0].y + 0.5, m_points[0].x + 1, m_points[0].y + 1);
+        gc->StrokeLine(m_points[0].x, m_points[0].y, m_points[0].x + 0.5, m_points[0].y + 0.5);
     else
         gc->StrokePath(PathThrough(gc, m_points));
     gc->PopState();
@@ -218,9 +221,9 @@ void CKXDrawAutoShape::Draw(CKXGraphicsContext* gc)
     const bool antialiased = gc->IsAntialiased();
     ApplyPen(gc);
     if (m_shape == 1)
-        gc->DrawEllipse(r.x + 0.5, r.y + 0.5, r.width, r.height);
+        gc->DrawEllipse(r.x, r.y, r.width, r.height);
     else
-        gc->DrawRectangle(r.x + 0.5, r.y + 0.5, r.width, r.height);
+        gc->DrawRectangle(r.x, r.y, r.width, r.height);
     gc->SetAntialias(antialiased);
 }
 
