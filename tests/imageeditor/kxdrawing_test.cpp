@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <numbers>
 #include <typeinfo>
@@ -221,6 +222,103 @@ TEST_F(DrawingTest, HandleDragsStopAtTheOppositeSideAndTheKnobOnlyTurns)
     };
     for (const auto& row : cursors)
         EXPECT_EQ(kxRotatedSizeCursor(row.cursor, row.angle), row.expected) << row.angle;
+}
+
+// ---- tools driven as the canvas drives them
+
+namespace {
+
+// A mouse event in image pixels, the left button held for presses and drags.
+wxMouseEvent Mouse(wxEventType type, const wxPoint& at)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+    return event;
+}
+
+// Presses at the first point, drags through the others and releases at the last.
+void Drag(CKXDrawManipulator& tool, const std::vector<wxPoint>& path)
+{
+    wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, path.front());
+    tool.OnMouse(down);
+    for (const wxPoint& p : path) {
+        wxMouseEvent move = Mouse(wxEVT_MOTION, p);
+        tool.OnMouse(move);
+    }
+    wxMouseEvent up = Mouse(wxEVT_LEFT_UP, path.back());
+    tool.OnMouse(up);
+}
+
+} // namespace
+
+TEST_F(DrawingTest, ToolsDrivenByThePointerCommitWhatTheyShowed)
+{
+    // Red left half, blue right half.
+    wxImage halves = Red(20, 10);
+    halves.SetRGB(wxRect(10, 0, 10, 10), 0, 0, 255);
+    CKXDrawingDoc* doc = OpenDoc(WritePicture("halves.png", halves));
+    ASSERT_NE(doc, nullptr);
+    const auto use = [&](int kind, const std::function<void(CKXDrawManipulator&)>& drive) {
+        CKXDrawSettings settings;
+        settings.image = doc->GetImage();
+        settings.imageWidth = doc->GetImageSize().x;
+        settings.imageHeight = doc->GetImageSize().y;
+        settings.brush = wxBrush(*wxGREEN);
+        settings.noBrush = false;
+        settings.pen = wxPen(*wxBLACK, 3);
+        std::unique_ptr<CKXDrawAction> action(kxCreateDrawAction(kind));
+        std::unique_ptr<CKXDrawManipulator> tool(kxCreateDrawManipulator(kind));
+        tool->SetAction(action.get());
+        tool->ApplySettings(settings);
+        drive(*tool);
+        if (!tool->IsDone())
+            return false;
+        Submit(doc, action.release());
+        return true;
+    };
+    const auto pixel = [&](int x, int y) { return doc->GetImage().GetPixel(x, y); };
+
+    // A click fills the red half only.
+    ASSERT_TRUE(use(KXDRAW_TOOL_FLOODFILL, [](CKXDrawManipulator& tool) {
+        wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, {2, 2});
+        tool.OnMouse(down);
+    }));
+    EXPECT_EQ(pixel(5, 5), wxColour(0, 255, 0, 255));
+    EXPECT_EQ(pixel(15, 5), wxColour(0, 0, 255, 255));
+
+    // The eraser leaves transparent pixels along its stroke.
+    ASSERT_TRUE(use(KXDRAW_TOOL_ERASE, [](CKXDrawManipulator& tool) { Drag(tool, {{2, 5}, {17, 5}}); }));
+    EXPECT_EQ(pixel(8, 5).Alpha(), 0);
+    EXPECT_EQ(pixel(8, 1).Alpha(), 255);
+
+    // A rectangle dragged leftwards from the blue half moves those pixels; their place clears.
+    ASSERT_TRUE(use(KXDRAW_TOOL_MOVEAREA, [](CKXDrawManipulator& tool) {
+        Drag(tool, {{12, 0}, {16, 3}});
+        Drag(tool, {{13, 1}, {9, 1}});
+        tool.Finish();
+    }));
+    EXPECT_EQ(pixel(9, 1), wxColour(0, 0, 255, 255));
+    EXPECT_EQ(pixel(15, 1).Alpha(), 0);
+
+    // A press without a drag selects nothing: no crop.
+    EXPECT_FALSE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
+        Drag(tool, {{3, 3}, {3, 3}});
+        tool.Finish();
+    }));
+    // Crop keeps the rectangle dragged, committed with Return.
+    ASSERT_TRUE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
+        Drag(tool, {{14, 6}, {4, 2}});
+        wxKeyEvent enter(wxEVT_KEY_DOWN);
+        enter.m_keyCode = WXK_RETURN;
+        tool.OnKey(enter);
+    }));
+    EXPECT_EQ(doc->GetImageSize(), wxSize(10, 4));
+    EXPECT_EQ(pixel(0, 0), wxColour(0, 255, 0, 255));
+
+    // Undo takes the crop back.
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(doc->GetImageSize(), wxSize(20, 10));
 }
 
 // ---- checkpoints
