@@ -2,6 +2,7 @@
 // opens an image's context menu, the keyboard picks "Edit Image...", the editor opens as a tab
 // with the Drawing toolbar, the Line tool is clicked there, a line dragged over the picture and
 // Ctrl+S pressed; the project gains one "Edit Image" step and the object's picture the line.
+// Ctrl+Z then takes the line back in the editor.
 #include <memory>
 #include <string>
 
@@ -177,6 +178,13 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLineAndCtrlSBecomeOneProje
         EXPECT_LT(picture.GetRed(x, 60), 80) << x;
     EXPECT_EQ(picture.GetRed(80, 40), 255);
     EXPECT_EQ(picture.GetRed(80, 80), 255);
+
+    // Ctrl+Z in the editor takes the line back there, one step, and the picture is unsaved again.
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->GetCommandProcessor()->CanUndo(); }, 20000));
+    EXPECT_TRUE(editor->GetCommandProcessor()->CanRedo());
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(editor->GetImage().GetPixel(80, 60), wxColour(255, 0, 0, 255));
 }
 
 } // namespace
