@@ -1,8 +1,8 @@
 // The image editor as a user reaches it in a project window on a real X server: the pointer
 // opens an image's context menu, the keyboard picks "Edit Image...", the editor opens as a tab
-// with the Drawing toolbar, the Line tool is clicked there, a line dragged over the picture and
-// Ctrl+S pressed; the project gains one "Edit Image" step and the object's picture the line.
-// Ctrl+Z then takes the line back in the editor.
+// with the Drawing toolbar, the Line tool is clicked there, two lines dragged over the picture and
+// Ctrl+S pressed; the project gains one "Edit Image" step and the object's picture the lines.
+// Ctrl+Z then takes one line back in the editor.
 #include <memory>
 #include <string>
 
@@ -113,7 +113,7 @@ protected:
     CKXControlImage* m_image = nullptr;
 };
 
-TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLineAndCtrlSBecomeOneProjectStep)
+TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLinesAndCtrlSBecomeOneProjectStepAndCtrlZUndoesOneLine)
 {
     const wxRect rect(80, 80, 160, 120);
     ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
@@ -144,21 +144,26 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLineAndCtrlSBecomeOneProje
     ASSERT_TRUE(Xdotool({"mousemove", Int(toolAt.x), Int(toolAt.y), "click", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetTool() == KXDRAW_TOOL_LINE; }, 20000));
 
-    // A line across the picture at row 60, dragged as a user does.
+    // Lines across the picture, dragged as a user does: at row 30, then at row 60.
     const auto screenOf = [&](const wxPoint& image) {
         const wxRect at = canvas->ImageToCanvas(wxRect(image, wxSize(1, 1)));
         return canvas->ClientToScreen(at.GetPosition());
     };
-    const wxPoint from = screenOf({20, 60});
-    const wxPoint to = screenOf({140, 60});
-    ASSERT_TRUE(kxtest::PointInto(canvas, [&] { return screenOf({20, 60}); }));
-    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-    for (int step = 1; step <= 4; ++step) {
-        const int x = from.x + (to.x - from.x) * step / 4;
-        ASSERT_TRUE(Xdotool({"mousemove", "--sync", Int(x), Int(to.y), "sleep", "0.05"}));
+    const size_t drawnBefore = editor->GetCommandProcessor()->GetCommands().GetCount();
+    for (const int row : {30, 60}) {
+        const wxPoint from = screenOf({20, row});
+        const wxPoint to = screenOf({140, row});
+        ASSERT_TRUE(kxtest::PointInto(canvas, [&] { return screenOf({20, row}); }));
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        for (int step = 1; step <= 4; ++step) {
+            const int x = from.x + (to.x - from.x) * step / 4;
+            ASSERT_TRUE(Xdotool({"mousemove", "--sync", Int(x), Int(to.y), "sleep", "0.05"}));
+        }
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(kxtest::YieldUntil(
+            [&] { return editor->GetCommandProcessor()->GetCommands().GetCount() == drawnBefore + (row == 30 ? 1 : 2); },
+            20000));
     }
-    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetCommandProcessor()->CanUndo(); }, 20000));
     EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Add Line");
     EXPECT_TRUE(editor->IsModified());
 
@@ -173,18 +178,24 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLineAndCtrlSBecomeOneProje
         kxGetItemResourcesTable(resource, m_doc->GetProject()->GetResourcesTable())->LoadItemImage(resource);
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetSize(), rect.GetSize());
-    // Black along the line, red above and below it.
-    for (const int x : {40, 80, 120})
+    // Black along the lines, red between and beside them.
+    for (const int x : {40, 80, 120}) {
+        EXPECT_LT(picture.GetRed(x, 30), 80) << x;
         EXPECT_LT(picture.GetRed(x, 60), 80) << x;
-    EXPECT_EQ(picture.GetRed(80, 40), 255);
+    }
+    EXPECT_EQ(picture.GetRed(80, 45), 255);
     EXPECT_EQ(picture.GetRed(80, 80), 255);
+    EXPECT_EQ(picture.GetRed(150, 60), 255);
 
-    // Ctrl+Z in the editor takes the line back there, one step, and the picture is unsaved again.
+    // Ctrl+Z in the editor takes the last line back there, one step only, and the picture is
+    // unsaved again.
     ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->GetCommandProcessor()->CanUndo(); }, 20000));
-    EXPECT_TRUE(editor->GetCommandProcessor()->CanRedo());
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetCommandProcessor()->CanRedo(); }, 20000));
+    kxtest::YieldFor(300);
+    EXPECT_TRUE(editor->GetCommandProcessor()->CanUndo());
     EXPECT_TRUE(editor->IsModified());
     EXPECT_EQ(editor->GetImage().GetPixel(80, 60), wxColour(255, 0, 0, 255));
+    EXPECT_EQ(editor->GetImage().GetPixel(80, 30), wxColour(0, 0, 0, 255));
 }
 
 } // namespace
