@@ -585,6 +585,22 @@ TEST_F(DrawingWindowTest, ZoomIsClampedAndWindowPointsMapToImagePixelsByTruncati
     EXPECT_EQ(canvas->GetPenColour(), -1);
     EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Green(), 255);
 
+    // Ctrl and the wheel zoom by whole notches only.
+    const auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(canvas);
+        event.SetPosition(wxPoint(5, 5));
+        event.SetControlDown(true);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    canvas->SetZoom(1.0);
+    wheel(60);
+    EXPECT_DOUBLE_EQ(canvas->GetZoom(), 1.0);
+    wheel(360);
+    EXPECT_NEAR(canvas->GetZoom(), 1.3, 1e-9);
+
     view->Activate(false);
     EXPECT_EQ(m_mode, 1);
 }
