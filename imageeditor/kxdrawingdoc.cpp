@@ -419,10 +419,12 @@ bool CKXDrawingView::OnClose(bool deleteWindow)
         return false;
     Activate(false);
     if (deleteWindow && m_frame) {
-        // The frame goes at the next idle time and this view before it: the two forget each
-        // other now.
+        // The frame goes at the next idle time and this view and its document before it: they
+        // forget each other now, so that the pointer's last events over the canvas reach no
+        // document that is gone.
         DisconnectCommands();
         m_frame->SetView(nullptr);
+        m_frame->SetDocument(nullptr);
         SetDocChildFrame(nullptr);
         m_frame->Destroy();
         m_frame = nullptr;

@@ -603,6 +603,14 @@ TEST_F(DrawingWindowTest, ZoomIsClampedAndWindowPointsMapToImagePixelsByTruncati
 
     view->Activate(false);
     EXPECT_EQ(m_mode, 1);
+
+    // Closed, the tab lingers until the next idle time: the pointer's events over it find no
+    // document.
+    ASSERT_TRUE(m_docs->CloseDocument(doc, true));
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(5, 5));
+    canvas->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_EQ(canvas->GetDrawingDoc(), nullptr);
 }
 
 } // namespace
