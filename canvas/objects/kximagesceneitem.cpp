@@ -211,13 +211,8 @@ void CKXImageSceneItem::EditImage(wxCommandEvent& event)
             return;
         }
     }
-    // The image template is invisible, so the manager's own choice of template never finds it.
-    wxDocTemplate* imageTemplate = kxFindImageTemplate(wxDocManager::GetDocumentManager());
-    wxDocument* editor = imageTemplate ? imageTemplate->CreateDocument(file, wxDOC_SILENT) : nullptr;
-    if (editor && !editor->OnOpenDocument(file)) {
-        editor->DeleteAllViews();
-        editor = nullptr;
-    }
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    wxDocument* editor = manager ? manager->CreateDocument(file, wxDOC_SILENT) : nullptr;
     if (!editor) {
         wxRemoveFile(file);
         return;
