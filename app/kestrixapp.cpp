@@ -39,6 +39,7 @@
 #include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawtool.h"
 #include "kxplugin/kxpluginmanager.h"
 #include "media/kxmedia.h"
 #include "model/library/kxtemplatemanager.h"
@@ -131,6 +132,7 @@ bool CKestrixApp::OnInit()
     wxInitAllImageHandlers();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
+    kxRegisterDrawCreators();
     // The speech engines start on first use, media once the welcome page shows.
 
     if (!KXLanguage::Get()->LoadLanguages(0))
@@ -294,6 +296,7 @@ void CKestrixApp::CleanBeforeExit()
     KXSingleton<KXControlFactory>::DestroyInstance();
     KXSingleton<KXHTMLRenderer>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();
+    kxClearDrawCreators();
     KXTextToSpeech::Shutdown();
     KXSingleton<KXConfig>::DestroyInstance();
     KXSingleton<KXConfigJSON>::DestroyInstance();

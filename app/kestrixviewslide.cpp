@@ -303,6 +303,9 @@ void CKestrixView::OnEditSlideBackground(wxCommandEvent&)
         wxRemoveFile(path);
         return;
     }
+    // The editor deletes the file it was opened on only when told it is this temporary one.
+    if (auto* drawing = wxDynamicCast(editor, CKXDrawingDoc))
+        drawing->SetOwnTemporaryFile(path);
 
     CKXConfigsTableMan* settings = project->GetConfigsTable();
     const int stored = settings ? settings->GetLong(kSlideBgCounterKey, 0) : 0;

@@ -32,6 +32,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "dialogs/kxaboutdialog.h"
 #include "dialogs/kxauimanager.h"
 #include "dialogs/options/kxoptiondialog.h"
@@ -216,6 +217,8 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     LoadRecentFiles();
 
     kxSetOptionServices(std::make_unique<CKXMainFrameOptionServices>(this));
+    // An active image editor shows the Drawing toolbar.
+    kxSetDrawingToolbarModeHandler([this](int mode) { SetToolbarMode(mode); });
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
     // The layout manager is the frame's first event handler and answers its own render events.
     m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
@@ -226,6 +229,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 CKXMainFrame::~CKXMainFrame()
 {
     kxSetOptionServices(nullptr);
+    kxSetDrawingToolbarModeHandler(nullptr);
     // Installs downloaded updates the user put off and starts the updater.
     m_updateChecker.reset();
     ReleaseTrayIcon();

@@ -17,7 +17,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxvaluetext.h"
-#include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxresourcesavedevent.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectmanager.h"
 

@@ -13,7 +13,7 @@
 #include "commands/kxprojectcmdaction.h"
 #include "commands/kxslidecmdaction.h"
 #include "document/kestrixdoc.h"
-#include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxresourcesavedevent.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolimage.h"

@@ -1,83 +1,620 @@
 #include "imageeditor/kxdrawingdoc.h"
 
+#include <map>
+
+#include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include "core/kxfileutils.h"
+#include "graphics/image/kximageheader.h"
+#include "imageeditor/kxdrawcommand.h"
+#include "imageeditor/kxdrawingcanvas.h"
+#include "imageeditor/kxdrawtool.h"
+#include "imageeditor/kxdrawtools.h"
 
 wxDEFINE_EVENT(kxEVT_RESOURCE_SAVED, CKXResourceSavedEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(CKXDrawingDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CKXDrawingView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CKXDrawingFrame, wxAuiMDIChildFrame);
 
 namespace {
 
 constexpr const char kDrawingViewName[] = "DrawingView";
+constexpr unsigned kStateCapacity = 1000;
+constexpr int kMaxCommands = 1000;
+// A checkpoint after this many replayed actions.
+constexpr int kCheckpointEvery = 10;
+
+std::function<void(int)>& ToolbarModeHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+wxFrame* MainWindow()
+{
+    return wxTheApp ? wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame) : nullptr;
+}
+
+void SetStatusField(const wxString& text, int field)
+{
+    wxFrame* main = MainWindow();
+    if (main && main->GetStatusBar() && field < main->GetStatusBar()->GetFieldsCount())
+        main->SetStatusText(text, field);
+}
 
 } // namespace
 
+void kxSetDrawingToolbarModeHandler(std::function<void(int)> handler)
+{
+    ToolbarModeHandler() = std::move(handler);
+}
+
+void kxSetDrawingToolbarMode(int mode)
+{
+    if (ToolbarModeHandler())
+        ToolbarModeHandler()(mode);
+}
+
+// ---- document
+
+CKXDrawingDoc::CKXDrawingDoc() : m_states(std::make_unique<CKXDrawingStateCache>(kStateCapacity)) {}
+
+CKXDrawingDoc::~CKXDrawingDoc()
+{
+    ClearActions();
+    m_states->Clear();
+    DeleteOwnTemporaryFile();
+}
+
+void CKXDrawingDoc::DeleteOwnTemporaryFile()
+{
+    if (!m_savedElsewhere && !m_ownTemporaryFile.empty() && wxFileExists(m_ownTemporaryFile))
+        wxRemoveFile(m_ownTemporaryFile);
+}
+
+void CKXDrawingDoc::ClearActions()
+{
+    while (!m_actions.empty()) {
+        delete m_actions.back();
+        m_actions.pop_back();
+    }
+    m_composed = CKXGraphicsBitmap();
+}
+
 bool CKXDrawingDoc::OnNewDocument()
 {
-    // A picture is always opened from a file the project wrote.
+    // A picture is always opened from a file.
     return false;
 }
 
-bool CKXDrawingDoc::OnOpenDocument(const wxString& path)
+wxCommandProcessor* CKXDrawingDoc::OnCreateCommandProcessor()
 {
-    wxImage image;
-    {
-        wxLogNull quiet;
-        if (!image.LoadFile(path, wxBITMAP_TYPE_ANY))
-            return false;
-    }
-    m_image = image;
-    SetFilename(path, true);
-    Modify(false);
-    SetDocumentSaved(true);
-    UpdateAllViews();
+    return new CKXDrawingCommandProcessor(kMaxCommands);
+}
+
+bool CKXDrawingDoc::IsModified() const
+{
+    const wxCommandProcessor* processor = GetCommandProcessor();
+    return (processor && processor->IsDirty()) || m_documentModified;
+}
+
+void CKXDrawingDoc::Modify(bool modified)
+{
+    m_documentModified = modified;
+    if (!modified && GetCommandProcessor())
+        GetCommandProcessor()->MarkAsSaved();
+}
+
+bool CKXDrawingDoc::AddAction(CKXDrawAction* action)
+{
+    if (!action)
+        return true;
+    if (!action->IsStored())
+        return false;
+    action->SetIndex(m_counter++);
+    m_actions.push_back(action);
+    m_composed = CKXGraphicsBitmap();
     return true;
 }
 
-void CKXDrawingDoc::SetImage(const wxImage& image)
+CKXDrawAction* CKXDrawingDoc::RemoveAction(int position)
 {
-    m_image = image;
-    Modify(true);
+    if (position < 0 || position >= GetActionCount())
+        return nullptr;
+    CKXDrawAction* action = m_actions[static_cast<size_t>(position)];
+    m_actions.erase(m_actions.begin() + position);
+    m_composed = CKXGraphicsBitmap();
+    if (action)
+        RemoveState(action->GetIndex());
+    return action;
 }
 
-bool CKXDrawingDoc::OnSaveDocument(const wxString& path)
+CKXDrawAction* CKXDrawingDoc::GetAction(int position) const
 {
-    if (!m_image.IsOk())
-        return false;
-    m_image.SetOption("PngZL", 5);
-    {
-        wxLogNull quiet;
-        if (!m_image.SaveFile(path, wxBITMAP_TYPE_PNG))
-            return false;
-    }
-    Modify(false);
-    SetFilename(path, true);
-    if (wxDocManager* manager = GetDocumentManager()) {
-        const wxList documents = manager->GetDocuments();
-        for (wxObject* object : documents) {
-            auto* doc = dynamic_cast<wxDocument*>(object);
-            if (!doc || doc == this)
-                continue;
-            CKXResourceSavedEvent event(path);
-            doc->ProcessEvent(event);
+    return position >= 0 && position < GetActionCount() ? m_actions[static_cast<size_t>(position)] : nullptr;
+}
+
+bool CKXDrawingDoc::HasState(int index) const
+{
+    return m_states->Has(index);
+}
+
+void CKXDrawingDoc::RemoveState(int index)
+{
+    m_states->Erase(index);
+}
+
+void CKXDrawingDoc::StoreState(int index, const CKXGraphicsBitmap& bitmap)
+{
+    if (bitmap.IsNull())
+        return;
+    auto file = std::make_unique<CKXDrawingStateFile>();
+    file->Write(bitmap);
+    if (file->IsValid())
+        m_states->Put(index, std::move(file));
+}
+
+CKXGraphicsBitmap CKXDrawingDoc::LoadState(int index)
+{
+    CKXDrawingStateFile* file = m_states->Get(index, true);
+    return file && file->IsValid() ? file->Read() : CKXGraphicsBitmap();
+}
+
+CKXGraphicsBitmap CKXDrawingDoc::GetImage()
+{
+    if (!m_loaded)
+        return CKXGraphicsBitmap();
+    if (!m_composed.IsNull())
+        return m_composed;
+
+    int start = GetActionCount() - 1;
+    CKXGraphicsBitmap picture;
+    for (; start >= 0; --start) {
+        CKXDrawAction* action = m_actions[static_cast<size_t>(start)];
+        if (!action)
+            continue;
+        if (action->IsFullImage()) {
+            picture = action->GetImage();
+            break;
+        }
+        if (HasState(action->GetIndex())) {
+            picture = LoadState(action->GetIndex());
+            if (!picture.IsNull())
+                break;
+            // A checkpoint that does not read back is dropped; an older start serves.
+            RemoveState(action->GetIndex());
         }
     }
+    if (start < 0 || picture.IsNull())
+        return CKXGraphicsBitmap();
+
+    m_composed = picture;
+    std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(m_composed));
+    if (gc && gc->IsOk()) {
+        gc->SetInterpolationQuality(2);
+        int sinceCheckpoint = 0;
+        for (int i = start + 1; i < GetActionCount(); ++i) {
+            CKXDrawAction* action = m_actions[static_cast<size_t>(i)];
+            if (!action)
+                continue;
+            action->Draw(gc.get());
+            const bool requested = action->IsCheckpoint();
+            if (!requested)
+                ++sinceCheckpoint;
+            if (requested || sinceCheckpoint >= kCheckpointEvery) {
+                StoreState(action->GetIndex(), m_composed);
+                if (!requested)
+                    sinceCheckpoint = 0;
+            }
+        }
+    }
+    gc.reset();
+    return m_composed;
+}
+
+wxSize CKXDrawingDoc::GetImageSize()
+{
+    const CKXGraphicsBitmap image = GetImage();
+    return image.IsNull() ? wxSize(0, 0) : wxSize(image.GetWidth(), image.GetHeight());
+}
+
+void CKXDrawingDoc::ShowError(const wxString& message) const
+{
+    wxWindow* parent = GetDocumentWindow();
+    wxMessageBox(message, "Pellora", wxOK | wxCENTRE, parent);
+}
+
+bool CKXDrawingDoc::DoOpenDocument(const wxString& path)
+{
+    m_loaded = false;
+    wxSize size;
+    if (kxReadImageHeader(path, size) == KXImageHeaderResult::TooLarge) {
+        ShowError(wxString::Format(_("The picture is larger than %d x %d pixels."), kxDRAWING_MAX_SIDE,
+                                   kxDRAWING_MAX_SIDE));
+        return false;
+    }
+    wxImage image;
+    if (!kxLoadCheckedImage(path, image) || !image.IsOk()) {
+        ShowError(_("Could not read image file.\nFile format may not be supported."));
+        return false;
+    }
+    if (!image.HasAlpha())
+        image.InitAlpha();
+
+    ClearActions();
+    m_states->Clear();
+    auto base = std::make_unique<CKXDrawImage>();
+    base->SetImage(CKXGraphicsBitmap(image));
+    base->SetFullImage(true);
+    if (!AddAction(base.get())) {
+        ShowError(_("Could not keep this change for undo: the disk may be full."));
+        return false;
+    }
+    base.release();
+    m_loaded = true;
     return true;
 }
 
-bool CKXDrawingView::OnCreate(wxDocument*, long)
+bool CKXDrawingDoc::DoSaveDocument(const wxString& path)
 {
+    const CKXGraphicsBitmap composed = GetImage();
+    if (composed.IsNull()) {
+        ShowError(_("Could not save document, image content is empty"));
+        return false;
+    }
+    wxImage image = composed.ConvertToImage();
+    if (!image.IsOk()) {
+        ShowError(_("Could not save document, error while reading image content"));
+        return false;
+    }
+    // Written beside the target and renamed over it: a full disk leaves the old file whole.
+    const wxString temporary = kxCreateTempFileBeside(path);
+    bool written = false;
+    if (!temporary.empty()) {
+        written = kxWritePngFile(image, temporary, 5) && kxSyncFile(temporary) &&
+                  kxRenameFileAtomic(temporary, path, true);
+        if (!written && wxFileExists(temporary))
+            wxRemoveFile(temporary);
+    }
+    if (!written) {
+        ShowError(_("Could not save document to file"));
+        return false;
+    }
+    if (wxDocManager* manager = GetDocumentManager()) {
+        CKXResourceSavedEvent event(path);
+        event.SetId(-1);
+        const wxList documents = manager->GetDocuments();
+        for (wxObject* object : documents)
+            if (auto* doc = dynamic_cast<wxDocument*>(object))
+                doc->ProcessEvent(event);
+    }
     return true;
 }
 
-bool CKXDrawingView::OnClose(bool)
+bool CKXDrawingDoc::SaveAs()
 {
+    const wxString previous = GetFilename();
+    if (!wxDocument::SaveAs())
+        return false;
+    // The opener's file goes only once the picture is safe in the new one.
+    if (!m_savedElsewhere && previous == m_ownTemporaryFile && GetFilename() != previous)
+        DeleteOwnTemporaryFile();
+    m_savedElsewhere = true;
+    return true;
+}
+
+// ---- frame
+
+CKXDrawingFrame::CKXDrawingFrame() = default;
+
+CKXDrawingFrame::CKXDrawingFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id,
+                                 const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                                 const wxString& name)
+{
+    // Created here rather than by the base's constructor, so that this class's handling of the
+    // realized widget is the one called.
+    Create(doc, view, parent, id, title, pos, size, style, name);
+    m_manager.SetManagedWindow(this);
+    SetSizeHints(wxDefaultSize);
+    InstallMenuBar();
+
+    m_canvas = new CKXDrawingCanvas(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN);
+    m_manager.AddPane(m_canvas, wxAuiPaneInfo().Name("drawingcanvas").Caption(_("Drawing Canvas")).CenterPane()
+                                    .CloseButton(false));
+    m_manager.Update();
+    if (auto* drawingView = wxDynamicCast(view, CKXDrawingView))
+        drawingView->ConnectCommands();
+}
+
+CKXDrawingFrame::~CKXDrawingFrame()
+{
+    if (!m_manager.GetManagedWindow())
+        return;
+    if (auto* drawingView = wxDynamicCast(GetView(), CKXDrawingView))
+        drawingView->DisconnectCommands();
+    if (m_canvas)
+        m_manager.DetachPane(m_canvas);
+    m_manager.UnInit();
+}
+
+bool CKXDrawingFrame::TryBefore(wxEvent& event)
+{
+    if (wxView* view = GetView(); view && event.IsCommandEvent() && view->ProcessEventLocally(event))
+        return true;
+    return CKXDrawingFrameBase::TryBefore(event);
+}
+
+CKXDrawingDoc* CKXDrawingFrame::GetDrawingDoc() const
+{
+    return wxDynamicCast(GetDocument(), CKXDrawingDoc);
+}
+
+void CKXDrawingFrame::InstallMenuBar()
+{
+    auto* bar = new wxMenuBar();
+    auto* file = new wxMenu();
+    file->Append(wxID_SAVE, _("&Save\tCtrl+S"));
+    file->Append(wxID_SAVEAS, _("Save As..."));
+    file->AppendSeparator();
+    file->Append(wxID_CLOSE, _("&Close"));
+    bar->Append(file, _("&File"));
+    auto* edit = new wxMenu();
+    edit->Append(CKXDrawingView::kUndoId, _("Undo\tCtrl+Z"));
+    edit->Append(CKXDrawingView::kRedoId, _("Redo\tCtrl+Y"));
+    edit->AppendSeparator();
+    edit->Append(CKXDrawingView::kCutId, _("Cut"));
+    edit->Append(CKXDrawingView::kCopyId, _("Copy"));
+    edit->Append(CKXDrawingView::kPasteId, _("Paste"));
+    edit->Append(CKXDrawingView::kDeleteId, _("Delete"));
+    bar->Append(edit, _("&Edit"));
+    m_menuBar = bar;
+    SetMenuBar(bar);
+}
+
+// ---- view
+
+CKXDrawingView::~CKXDrawingView()
+{
+    DisconnectCommands();
+}
+
+CKXDrawingCanvas* CKXDrawingView::GetCanvas() const
+{
+    return m_frame ? m_frame->GetCanvas() : nullptr;
+}
+
+bool CKXDrawingView::OnCreate(wxDocument* doc, long)
+{
+    auto* parent = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxAuiMDIParentFrame);
+    // Without the main window (a program that only converts pictures) the document works
+    // without a window.
+    if (!parent)
+        return true;
+    m_frame = new CKXDrawingFrame(doc, this, parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxDEFAULT_FRAME_STYLE | wxMAXIMIZE, "drawingframe");
+    SetFrame(m_frame);
+    m_frame->Show(true);
+    m_frame->Update();
+    // The tab was activated while its canvas did not exist yet: now the toolbars can follow.
+    Activate(true);
+    return true;
+}
+
+bool CKXDrawingView::OnClose(bool deleteWindow)
+{
+    if (CKXDrawingCanvas* canvas = GetCanvas())
+        canvas->FinishTool(false);
     wxDocument* doc = GetDocument();
-    return !doc || doc->Close();
+    if (doc && !doc->Close())
+        return false;
+    Activate(false);
+    if (deleteWindow && m_frame) {
+        // The frame goes at the next idle time and this view and its document before it: they
+        // forget each other now, so that the pointer's last events over the canvas reach no
+        // document that is gone.
+        DisconnectCommands();
+        m_frame->SetView(nullptr);
+        m_frame->SetDocument(nullptr);
+        SetDocChildFrame(nullptr);
+        m_frame->Destroy();
+        m_frame = nullptr;
+        SetFrame(nullptr);
+    }
+    return true;
 }
+
+void CKXDrawingView::OnUpdate(wxView* sender, wxObject* hint)
+{
+    if (CKXDrawingCanvas* canvas = GetCanvas()) {
+        canvas->UpdateVirtualSize();
+        canvas->RefreshImage();
+        canvas->Refresh(false);
+    }
+    wxView::OnUpdate(sender, hint);
+}
+
+void CKXDrawingView::OnActivateView(bool activate, wxView* activeView, wxView*)
+{
+    if (!activate) {
+        SetStatusField(wxString(), 1);
+        kxSetDrawingToolbarMode(1);
+        return;
+    }
+    CKXDrawingCanvas* canvas = GetCanvas();
+    if (activeView != this || !canvas)
+        return;
+    SetStatusField(wxString::Format(_("Zoom level:  %d %%"), static_cast<int>(canvas->GetZoom() * 100 + 0.1)), 1);
+    kxSetDrawingToolbarMode(4);
+}
+
+namespace {
+
+// The Drawing toolbar's tool buttons.
+const std::map<int, int>& ToolCommands()
+{
+    static const std::map<int, int> commands = {
+        {17178, KXDRAW_TOOL_LINE},     {17179, KXDRAW_TOOL_SPLINE},   {17180, KXDRAW_TOOL_POLYGON},
+        {17181, KXDRAW_TOOL_MOVEAREA}, {17182, KXDRAW_TOOL_AIRBRUSH}, {17183, KXDRAW_TOOL_ERASE},
+        {17184, KXDRAW_TOOL_FREEHAND}, {17186, KXDRAW_TOOL_FLOODFILL}, {17190, KXDRAW_TOOL_RICHTEXT},
+        {17191, KXDRAW_TOOL_AUTOSHAPE}, {17203, KXDRAW_TOOL_CROP},    {19367, KXDRAW_TOOL_BLUR},
+    };
+    return commands;
+}
+
+constexpr int kFirstZoomId = 16036;
+constexpr int kLastZoomId = 16048;
+
+} // namespace
+
+int kxDrawToolForCommand(int commandId)
+{
+    const auto found = ToolCommands().find(commandId);
+    return found == ToolCommands().end() ? KXDRAW_TOOL_NONE : found->second;
+}
+
+void CKXDrawingView::ConnectCommands()
+{
+    if (m_commandsBound)
+        return;
+    Bind(wxEVT_MENU, &CKXDrawingView::OnUndo, this, kUndoId);
+    Bind(wxEVT_MENU, &CKXDrawingView::OnRedo, this, kRedoId);
+    Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateUndo, this, kUndoId);
+    Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateRedo, this, kRedoId);
+    Bind(wxEVT_MENU, &CKXDrawingView::OnEdit, this, kCopyId, kDeleteId);
+    Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateEdit, this, kCopyId, kDeleteId);
+    for (const auto& [id, kind] : ToolCommands()) {
+        Bind(wxEVT_MENU, &CKXDrawingView::OnTool, this, id);
+        Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateTool, this, id);
+    }
+    Bind(wxEVT_MENU, &CKXDrawingView::OnZoom, this, kFirstZoomId, kLastZoomId);
+    m_commandsBound = true;
+}
+
+void CKXDrawingView::DisconnectCommands()
+{
+    if (!m_commandsBound)
+        return;
+    Unbind(wxEVT_MENU, &CKXDrawingView::OnUndo, this, kUndoId);
+    Unbind(wxEVT_MENU, &CKXDrawingView::OnRedo, this, kRedoId);
+    Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateUndo, this, kUndoId);
+    Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateRedo, this, kRedoId);
+    Unbind(wxEVT_MENU, &CKXDrawingView::OnEdit, this, kCopyId, kDeleteId);
+    Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateEdit, this, kCopyId, kDeleteId);
+    for (const auto& [id, kind] : ToolCommands()) {
+        Unbind(wxEVT_MENU, &CKXDrawingView::OnTool, this, id);
+        Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateTool, this, id);
+    }
+    Unbind(wxEVT_MENU, &CKXDrawingView::OnZoom, this, kFirstZoomId, kLastZoomId);
+    m_commandsBound = false;
+}
+
+void CKXDrawingView::OnUndo(wxCommandEvent&)
+{
+    // An edit under way is dropped, not committed.
+    if (CKXDrawingCanvas* canvas = GetCanvas())
+        canvas->FinishTool(true);
+    if (wxDocument* doc = GetDocument(); doc && doc->GetCommandProcessor())
+        doc->GetCommandProcessor()->Undo();
+}
+
+void CKXDrawingView::OnRedo(wxCommandEvent&)
+{
+    if (CKXDrawingCanvas* canvas = GetCanvas())
+        canvas->FinishTool(true);
+    if (wxDocument* doc = GetDocument(); doc && doc->GetCommandProcessor())
+        doc->GetCommandProcessor()->Redo();
+}
+
+void CKXDrawingView::OnUpdateUndo(wxUpdateUIEvent& event)
+{
+    const wxDocument* doc = GetDocument();
+    event.Enable(doc && doc->GetCommandProcessor() && doc->GetCommandProcessor()->CanUndo());
+}
+
+void CKXDrawingView::OnUpdateRedo(wxUpdateUIEvent& event)
+{
+    const wxDocument* doc = GetDocument();
+    event.Enable(doc && doc->GetCommandProcessor() && doc->GetCommandProcessor()->CanRedo());
+}
+
+void CKXDrawingView::OnEdit(wxCommandEvent& event)
+{
+    CKXDrawingCanvas* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    switch (event.GetId()) {
+    case kCutId:
+        canvas->Cut();
+        break;
+    case kCopyId:
+        canvas->CopySelection();
+        break;
+    case kPasteId:
+        canvas->Paste();
+        break;
+    case kDeleteId:
+        canvas->Delete();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKXDrawingView::OnUpdateEdit(wxUpdateUIEvent& event)
+{
+    const CKXDrawingCanvas* canvas = GetCanvas();
+    if (!canvas) {
+        event.Enable(false);
+        return;
+    }
+    switch (event.GetId()) {
+    case kCutId:
+        event.Enable(canvas->CanCut());
+        break;
+    case kCopyId:
+        event.Enable(canvas->CanCopy());
+        break;
+    case kPasteId:
+        event.Enable(canvas->CanPaste());
+        break;
+    case kDeleteId:
+        event.Enable(canvas->CanDelete());
+        break;
+    default:
+        break;
+    }
+}
+
+void CKXDrawingView::OnTool(wxCommandEvent& event)
+{
+    if (CKXDrawingCanvas* canvas = GetCanvas())
+        canvas->SetTool(kxDrawToolForCommand(event.GetId()));
+}
+
+void CKXDrawingView::OnUpdateTool(wxUpdateUIEvent& event)
+{
+    const CKXDrawingCanvas* canvas = GetCanvas();
+    event.Enable(canvas != nullptr);
+    event.Check(canvas && canvas->GetTool() == kxDrawToolForCommand(event.GetId()));
+}
+
+void CKXDrawingView::OnZoom(wxCommandEvent& event)
+{
+    if (CKXDrawingCanvas* canvas = GetCanvas())
+        canvas->ZoomByCommand(event.GetId());
+}
+
+// ---- template
 
 wxDocTemplate* kxRegisterImageTemplate(wxDocManager* docManager)
 {

@@ -12,6 +12,7 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -216,6 +217,8 @@ void CKXImageSceneItem::EditImage(wxCommandEvent& event)
         wxRemoveFile(file);
         return;
     }
+    if (auto* drawing = wxDynamicCast(editor, CKXDrawingDoc))
+        drawing->SetOwnTemporaryFile(file);
     int number = 1;
     if (CKXConfigsTableMan* configs = project->GetConfigsTable()) {
         const int last = configs->GetInt("resource.auto_name.control_image", 0);

@@ -445,6 +445,8 @@ void CKXLibImagePanel::EditImage(CKXResourceItemInfo* image)
         wxRmdir(wxFileName(path).GetPath());
         return;
     }
+    if (auto* drawing = wxDynamicCast(editor, CKXDrawingDoc))
+        drawing->SetOwnTemporaryFile(path);
     const wxString title = image->MakeDefaultName() + "_" + "edited";
     editor->SetTitle(title);
     editor->SetFilename(editor->GetFilename(), true);

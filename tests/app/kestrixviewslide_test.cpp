@@ -20,6 +20,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawtools.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
@@ -161,14 +162,18 @@ TEST_F(SlideCommands, EditingAMissingBackgroundOpensATransparentPictureOfTheProj
     EXPECT_EQ(edit.item->GetSubType(), 1);
     EXPECT_EQ(edit.item->GetName(), "New slide background_1");
 
+    // The editor opened as the active tab; the project's tab is picked again for the next edit.
+    FrameOf(doc)->Activate();
+    Idle();
     Command(17207);
     editors = ImageDocuments();
     ASSERT_EQ(editors.size(), 2u);
     EXPECT_EQ(editors.back()->GetTitle(), "New slide background_2");
 
     // Saving in the editor brings the picture back as the slide's background.
-    wxImage painted(50, 40);
-    editor->SetImage(painted);
+    auto* crop = new CKXDrawCrop();
+    ASSERT_TRUE(crop->SetPicture(CKXGraphicsBitmap(wxImage(50, 40))));
+    ASSERT_TRUE(editor->AddAction(crop));
     ASSERT_TRUE(editor->OnSaveDocument(editor->GetFilename()));
     EXPECT_EQ(LastLabel(doc), "Edit Image");
     ASSERT_NE(slide->GetBgImage(), nullptr);

@@ -25,6 +25,7 @@
 #include "editors/library/kxselectlibmediadialog.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawtools.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
@@ -540,7 +541,10 @@ TEST_F(ImageMenu, EditOpensTheEditorWhoseSaveAddsOnePicture)
     EXPECT_EQ(opened.GetSize(), wxSize(60, 40));
     EXPECT_EQ(History(), before);
 
-    edited->SetImage(wxImage(30, 20));
+    // A whole new picture, as a crop to 30 x 20 gives.
+    auto* crop = new CKXDrawCrop();
+    ASSERT_TRUE(crop->SetPicture(CKXGraphicsBitmap(wxImage(30, 20))));
+    ASSERT_TRUE(edited->AddAction(crop));
     ASSERT_TRUE(edited->OnSaveDocument(edited->GetFilename()));
     ASSERT_EQ(History(), before + 1);
     EXPECT_EQ(LastLabel(), "Edit Image");

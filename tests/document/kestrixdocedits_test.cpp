@@ -10,7 +10,7 @@
 #include <wx/imagpng.h>
 
 #include "commands/kxcommand.h"
-#include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxresourcesavedevent.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"

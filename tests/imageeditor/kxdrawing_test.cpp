@@ -1,0 +1,616 @@
+// The image editor's core on a real X server: the tool registry and the shared geometry, the
+// checkpoint files and their cache, the document (compose, checkpoints, undo, save, its own
+// temporary file) and the canvas's zoom and coordinates in a real editor window.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <numbers>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "imageeditor/kxdrawcommand.h"
+#include "imageeditor/kxdrawingcanvas.h"
+#include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawtools.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+
+namespace {
+
+[[maybe_unused]] const auto* const kEnv =
+    testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}));
+
+std::uintmax_t FileSize(const wxString& path)
+{
+    return std::filesystem::file_size(std::filesystem::path(path.utf8_string()));
+}
+
+std::string FileBytes(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Answers every modal dialog (message boxes, file choosers) with a fixed reply, unseen.
+class DialogAnswer : public wxModalDialogHook
+{
+public:
+    explicit DialogAnswer(int answer) : m_answer(answer) { Register(); }
+    ~DialogAnswer() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        ++shown;
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+            message = box->GetMessage();
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+    int shown = 0;
+    wxString message;
+
+private:
+    int m_answer;
+};
+
+// Counts its replays; draws nothing.
+class CountingAction : public CKXDrawAction
+{
+public:
+    explicit CountingAction(int* draws) : m_draws(draws) {}
+    void Draw(CKXGraphicsContext*) override { ++*m_draws; }
+
+private:
+    int* m_draws;
+};
+
+class DrawingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kxRegisterDrawCreators();
+        m_docs = std::make_unique<wxDocManager>();
+        kxRegisterImageTemplate(m_docs.get());
+        m_dir = m_temp.Path();
+    }
+    void TearDown() override
+    {
+        // Nobody answers a question about unsaved changes here.
+        for (wxObject* object : m_docs->GetDocuments())
+            static_cast<wxDocument*>(object)->Modify(false);
+        m_docs->CloseDocuments(true);
+        m_docs.reset();
+        kxClearDrawCreators();
+    }
+    wxString WritePicture(const char* name, const wxImage& image) const
+    {
+        const wxString path = wxString::FromUTF8((m_dir / name).string());
+        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+        return path;
+    }
+    // As the editor's openers do.
+    CKXDrawingDoc* OpenDoc(const wxString& path)
+    {
+        wxDocument* doc = kxFindImageTemplate(m_docs.get())->CreateDocument(path, wxDOC_SILENT);
+        if (doc && !doc->OnOpenDocument(path)) {
+            doc->DeleteAllViews();
+            return nullptr;
+        }
+        return wxDynamicCast(doc, CKXDrawingDoc);
+    }
+    static wxImage Red(int w, int h)
+    {
+        wxImage image(w, h);
+        image.SetRGB(wxRect(0, 0, w, h), 255, 0, 0);
+        return image;
+    }
+    static void Submit(CKXDrawingDoc* doc, CKXDrawAction* action)
+    {
+        auto* command = new CKXDrawCommand(doc, true, "Step");
+        command->AddAction(action);
+        ASSERT_TRUE(doc->GetCommandProcessor()->Submit(command, true));
+    }
+
+    kxtest::TempDir m_temp;
+    std::unique_ptr<wxDocManager> m_docs;
+    std::filesystem::path m_dir;
+};
+
+// ---- registry and shared geometry
+
+TEST_F(DrawingTest, EachKindMakesItsToolsClassesAndUnknownKindsNone)
+{
+    const struct
+    {
+        int kind;
+        const std::type_info& action;
+        const std::type_info& manipulator;
+    } table[] = {
+        {1, typeid(CKXDrawLine), typeid(CKXDrawLineManipulator)},
+        {2, typeid(CKXDrawSpline), typeid(CKXDrawSplineManipulator)},
+        {3, typeid(CKXDrawPolygon), typeid(CKXDrawPolygonManipulator)},
+        {4, typeid(CKXDrawMoveArea), typeid(CKXDrawMoveAreaManipulator)},
+        {5, typeid(CKXDrawImage), typeid(CKXDrawImageManipulator)},
+        {6, typeid(CKXAirBrush), typeid(CKXAirBrushManipulator)},
+        {7, typeid(CKXDrawErase), typeid(CKXDrawEraseManipulator)},
+        {8, typeid(CKXDrawFreeHand), typeid(CKXDrawFreeHandManipulator)},
+        {9, typeid(CKXDrawFloodFill), typeid(CKXDrawFloodFillManipulator)},
+        {10, typeid(CKXDrawRichText), typeid(CKXDrawRichTextManipulator)},
+        {11, typeid(CKXDrawAutoShape), typeid(CKXDrawAutoShapeManipulator)},
+        {12, typeid(CKXDrawCrop), typeid(CKXDrawCropManipulator)},
+        {13, typeid(CKXDrawBlur), typeid(CKXDrawBlurManipulator)},
+    };
+    for (const auto& row : table) {
+        std::unique_ptr<CKXDrawAction> action(kxCreateDrawAction(row.kind));
+        std::unique_ptr<CKXDrawManipulator> manipulator(kxCreateDrawManipulator(row.kind));
+        ASSERT_NE(action, nullptr) << row.kind;
+        ASSERT_NE(manipulator, nullptr) << row.kind;
+        EXPECT_EQ(typeid(*action), row.action) << row.kind;
+        EXPECT_EQ(typeid(*manipulator), row.manipulator) << row.kind;
+        EXPECT_EQ(action->GetIndex(), -1);
+        EXPECT_TRUE(manipulator->IsIdle());
+    }
+    EXPECT_EQ(kxCreateDrawAction(0), nullptr);
+    EXPECT_EQ(kxCreateDrawManipulator(14), nullptr);
+    kxClearDrawCreators();
+    EXPECT_EQ(kxGetDrawCreatorCount(), 0u);
+    EXPECT_EQ(kxCreateDrawAction(1), nullptr);
+}
+
+TEST_F(DrawingTest, HandleHitTestsWorkInScreenPixels)
+{
+    const wxRect r(10, 10, 100, 50);
+    const struct
+    {
+        wxPoint p;
+        double zoom;
+        bool knob;
+        int code;
+    } table[] = {
+        {{110, 60}, 1, false, KXDRAW_HIT_BOTTOM_RIGHT},
+        {{60, -10}, 1, true, KXDRAW_HIT_ROTATE},
+        {{60, -10}, 1, false, KXDRAW_HIT_NONE},
+        {{60, 30}, 1, false, KXDRAW_HIT_INSIDE},
+        {{10, 10}, 1, false, KXDRAW_HIT_TOP_LEFT},
+        {{60, 10}, 1, false, KXDRAW_HIT_TOP},
+        // At zoom 4 the 8-pixel corner square is 2 image pixels: 110 is still on it, 111 not.
+        {{110, 60}, 4, false, KXDRAW_HIT_BOTTOM_RIGHT},
+        {{111, 61}, 4, false, KXDRAW_HIT_NONE},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(kxHitTestHandles(r, row.p, row.zoom, row.knob, nullptr), row.code)
+            << row.p.x << "," << row.p.y << " zoom " << row.zoom;
+}
+
+TEST_F(DrawingTest, HandleDragsStopAtTheOppositeSideAndTheKnobOnlyTurns)
+{
+    const wxRect square(0, 0, 100, 100);
+    EXPECT_EQ(kxResizeRect(square, {0, 0}, {150, 150}, 1), wxRect(100, 100, 0, 0));
+    EXPECT_EQ(kxResizeRect(square, {100, 50}, {-20, 50}, 1).width, 0);
+    EXPECT_EQ(kxResizeRect(square, {50, 50}, {55, 47}, 1), wxRect(5, -3, 100, 100));
+
+    wxRect out;
+    double angle = 0;
+    // The knob sits 20 screen pixels above the middle of the top edge; a quarter turn about
+    // the centre (50, 50) brings it to the right.
+    kxTransformRect(&out, &angle, square, {50, -20}, {120, 50}, 1, nullptr);
+    EXPECT_EQ(out, square);
+    EXPECT_NEAR(std::abs(angle), std::numbers::pi / 2, 1e-9);
+
+    const struct
+    {
+        int cursor;
+        double angle;
+        int expected;
+    } cursors[] = {
+        {wxCURSOR_SIZENS, std::numbers::pi / 4, wxCURSOR_SIZENESW},
+        {wxCURSOR_SIZENS, std::numbers::pi / 2, wxCURSOR_SIZEWE},
+        {wxCURSOR_SIZENS, std::numbers::pi, wxCURSOR_SIZENS},
+        {wxCURSOR_HAND, 1.0, wxCURSOR_HAND},
+    };
+    for (const auto& row : cursors)
+        EXPECT_EQ(kxRotatedSizeCursor(row.cursor, row.angle), row.expected) << row.angle;
+}
+
+// ---- tools driven as the canvas drives them
+
+namespace {
+
+// A mouse event in image pixels, the left button held for presses and drags.
+wxMouseEvent Mouse(wxEventType type, const wxPoint& at)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+    return event;
+}
+
+// Presses at the first point, drags through the others and releases at the last.
+void Drag(CKXDrawManipulator& tool, const std::vector<wxPoint>& path)
+{
+    wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, path.front());
+    tool.OnMouse(down);
+    for (const wxPoint& p : path) {
+        wxMouseEvent move = Mouse(wxEVT_MOTION, p);
+        tool.OnMouse(move);
+    }
+    wxMouseEvent up = Mouse(wxEVT_LEFT_UP, path.back());
+    tool.OnMouse(up);
+}
+
+} // namespace
+
+TEST_F(DrawingTest, ToolsDrivenByThePointerCommitWhatTheyShowed)
+{
+    // Red left half, blue right half.
+    wxImage halves = Red(20, 10);
+    halves.SetRGB(wxRect(10, 0, 10, 10), 0, 0, 255);
+    CKXDrawingDoc* doc = OpenDoc(WritePicture("halves.png", halves));
+    ASSERT_NE(doc, nullptr);
+    const auto use = [&](int kind, const std::function<void(CKXDrawManipulator&)>& drive) {
+        CKXDrawSettings settings;
+        settings.image = doc->GetImage();
+        settings.imageWidth = doc->GetImageSize().x;
+        settings.imageHeight = doc->GetImageSize().y;
+        settings.brush = wxBrush(*wxGREEN);
+        settings.noBrush = false;
+        settings.pen = wxPen(*wxBLACK, 3);
+        std::unique_ptr<CKXDrawAction> action(kxCreateDrawAction(kind));
+        std::unique_ptr<CKXDrawManipulator> tool(kxCreateDrawManipulator(kind));
+        tool->SetAction(action.get());
+        tool->ApplySettings(settings);
+        drive(*tool);
+        if (!tool->IsDone())
+            return false;
+        Submit(doc, action.release());
+        return true;
+    };
+    const auto pixel = [&](int x, int y) { return doc->GetImage().GetPixel(x, y); };
+
+    // A click fills the red half only.
+    ASSERT_TRUE(use(KXDRAW_TOOL_FLOODFILL, [](CKXDrawManipulator& tool) {
+        wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, {2, 2});
+        tool.OnMouse(down);
+    }));
+    EXPECT_EQ(pixel(5, 5), wxColour(0, 255, 0, 255));
+    EXPECT_EQ(pixel(15, 5), wxColour(0, 0, 255, 255));
+
+    // The eraser leaves transparent pixels along its stroke.
+    ASSERT_TRUE(use(KXDRAW_TOOL_ERASE, [](CKXDrawManipulator& tool) { Drag(tool, {{2, 5}, {17, 5}}); }));
+    EXPECT_EQ(pixel(8, 5).Alpha(), 0);
+    EXPECT_EQ(pixel(8, 1).Alpha(), 255);
+
+    // A rectangle dragged leftwards from the blue half moves those pixels; their place clears.
+    ASSERT_TRUE(use(KXDRAW_TOOL_MOVEAREA, [](CKXDrawManipulator& tool) {
+        Drag(tool, {{12, 0}, {16, 3}});
+        Drag(tool, {{13, 1}, {9, 1}});
+        tool.Finish();
+    }));
+    EXPECT_EQ(pixel(9, 1), wxColour(0, 0, 255, 255));
+    EXPECT_EQ(pixel(15, 1).Alpha(), 0);
+
+    // A press without a drag selects nothing: no crop.
+    EXPECT_FALSE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
+        Drag(tool, {{3, 3}, {3, 3}});
+        tool.Finish();
+    }));
+    // Crop keeps the rectangle dragged, committed with Return.
+    ASSERT_TRUE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
+        Drag(tool, {{14, 6}, {4, 2}});
+        wxKeyEvent enter(wxEVT_KEY_DOWN);
+        enter.m_keyCode = WXK_RETURN;
+        tool.OnKey(enter);
+    }));
+    EXPECT_EQ(doc->GetImageSize(), wxSize(10, 4));
+    EXPECT_EQ(pixel(0, 0), wxColour(0, 255, 0, 255));
+
+    // Undo takes the crop back.
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(doc->GetImageSize(), wxSize(20, 10));
+}
+
+// ---- checkpoints
+
+TEST_F(DrawingTest, AStateFileIsARawDumpAndAShortOneReadsAsNothing)
+{
+    wxImage image(100, 50);
+    image.InitAlpha();
+    image.SetRGB(wxRect(0, 0, 100, 50), 10, 20, 30);
+    image.SetAlpha(0, 0, 0);
+    CKXDrawingStateFile state;
+    state.Write(CKXGraphicsBitmap(image));
+    ASSERT_TRUE(state.IsValid());
+    EXPECT_EQ(FileSize(state.GetPath()), 20008u);
+    const std::string bytes = FileBytes(state.GetPath());
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x64\0\0\0\x32\0\0\0", 8));
+    const CKXGraphicsBitmap back = state.Read();
+    ASSERT_FALSE(back.IsNull());
+    EXPECT_EQ(back.GetWidth(), 100);
+    EXPECT_EQ(back.GetPixel(99, 49), wxColour(10, 20, 30, 255));
+    EXPECT_EQ(back.GetPixel(0, 0).Alpha(), 0);
+
+    std::filesystem::resize_file(state.GetPath().utf8_string(), 20007);
+    EXPECT_TRUE(state.Read().IsNull());
+}
+
+TEST_F(DrawingTest, TheCacheEvictsTheLeastRecentlyUsedByCountAndByBytes)
+{
+    const CKXGraphicsBitmap tiny(wxImage(2, 2));
+    const auto make = [&] {
+        auto file = std::make_unique<CKXDrawingStateFile>();
+        file->Write(tiny);
+        return file;
+    };
+    CKXDrawingStateCache cache(1000);
+    std::vector<wxString> paths;
+    for (int key = 0; key < 1000; ++key) {
+        auto file = make();
+        paths.push_back(file->GetPath());
+        cache.Put(key, std::move(file));
+    }
+    // Reading key 0 makes key 1 the least recently used.
+    ASSERT_NE(cache.Get(0, true), nullptr);
+    cache.Put(1000, make());
+    EXPECT_EQ(cache.GetCount(), 1000u);
+    EXPECT_TRUE(cache.Has(0));
+    EXPECT_FALSE(cache.Has(1));
+    EXPECT_FALSE(wxFileExists(paths[1]));
+    EXPECT_TRUE(wxFileExists(paths[0]));
+
+    // Storing a key again deletes its old file at once.
+    cache.Put(0, make());
+    EXPECT_FALSE(wxFileExists(paths[0]));
+
+    // Two states' worth of bytes: a third pushes the oldest out.
+    CKXDrawingStateCache small(1000, 2 * (8 + 16));
+    small.Put(1, make());
+    small.Put(2, make());
+    small.Put(3, make());
+    EXPECT_FALSE(small.Has(1));
+    EXPECT_TRUE(small.Has(2));
+    EXPECT_TRUE(small.Has(3));
+    EXPECT_EQ(small.GetBytes(), 2u * 24u);
+}
+
+// ---- document
+
+TEST_F(DrawingTest, ComposeCheckpointsEveryTenthActionAndUndoReplaysOnlySinceTheLast)
+{
+    CKXDrawingDoc* doc = OpenDoc(WritePicture("tmp.png", Red(40, 30)));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->IsLoaded());
+    int draws = 0;
+    for (int i = 0; i < 25; ++i)
+        ASSERT_NO_FATAL_FAILURE(Submit(doc, new CountingAction(&draws)));
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_EQ(draws, 25);
+    // The base picture is index 0, the drawing actions 1 to 25.
+    for (int index = 1; index <= 25; ++index)
+        EXPECT_EQ(doc->HasState(index), index == 10 || index == 20) << index;
+    EXPECT_TRUE(doc->IsModified());
+
+    draws = 0;
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_EQ(draws, 4);
+
+    // A checkpoint that no longer reads back is dropped and the picture composed from an older
+    // start.
+    CKXDrawingStateFile* state = doc->GetStateCache().Get(20, false);
+    ASSERT_NE(state, nullptr);
+    std::filesystem::resize_file(state->GetPath().utf8_string(), 5);
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+    draws = 0;
+    const CKXGraphicsBitmap image = doc->GetImage();
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(image.GetPixel(5, 5), wxColour(255, 0, 0, 255));
+    EXPECT_EQ(draws, 13);
+    // Composing took the checkpoint again, whole this time.
+    state = doc->GetStateCache().Get(20, false);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(FileSize(state->GetPath()), 8u + 4 * 40 * 30);
+
+    // A redone action comes back under a new index.
+    ASSERT_TRUE(doc->GetCommandProcessor()->Redo());
+    EXPECT_EQ(doc->GetAction(doc->GetActionCount() - 1)->GetIndex(), 26);
+}
+
+TEST_F(DrawingTest, SavingWritesPngWhateverTheNameAndAFullDiskKeepsTheOldFile)
+{
+    const wxString path = WritePicture("edit.png", Red(20, 10));
+    CKXDrawingDoc* doc = OpenDoc(path);
+    ASSERT_NE(doc, nullptr);
+    auto* line = static_cast<CKXDrawLine*>(kxCreateDrawAction(KXDRAW_TOOL_LINE));
+    line->SetPen(wxPen(*wxBLUE, 3), false, false);
+    line->Points() = {{0, 5}, {19, 5}};
+    ASSERT_NO_FATAL_FAILURE(Submit(doc, line));
+
+    const wxString jpg = wxString::FromUTF8((m_dir / "x.jpg").string());
+    ASSERT_TRUE(doc->OnSaveDocument(jpg));
+    const std::string bytes = FileBytes(jpg);
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes.substr(0, 4), "\x89PNG");
+    // Colour type 6: red, green, blue and alpha, though the opened picture had no alpha.
+    EXPECT_EQ(bytes[25], 6);
+    wxImage saved(jpg, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(wxColour(saved.GetRed(10, 5), saved.GetGreen(10, 5), saved.GetBlue(10, 5)), *wxBLUE);
+
+    // A disk that takes no more than 50 bytes per file: the save fails, the old picture stays
+    // whole and the document modified.
+    ASSERT_NO_FATAL_FAILURE(Submit(doc, new CKXDrawLine()));
+    const std::string before = FileBytes(path);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = 50;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    bool ok = true;
+    {
+        DialogAnswer answer(wxID_OK);
+        ok = doc->OnSaveDocument(path);
+        EXPECT_EQ(answer.shown, 1);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(DrawingTest, OnlyTheOpenersTemporaryFileGoesWithTheDocument)
+{
+    const wxString own = WritePicture("own.png", Red(8, 8));
+    CKXDrawingDoc* doc = OpenDoc(own);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(m_docs->CloseDocument(doc, true));
+    EXPECT_TRUE(wxFileExists(own));
+
+    const wxString temporary = WritePicture("temporary.png", Red(8, 8));
+    doc = OpenDoc(temporary);
+    ASSERT_NE(doc, nullptr);
+    doc->SetOwnTemporaryFile(temporary);
+    ASSERT_TRUE(m_docs->CloseDocument(doc, true));
+    EXPECT_FALSE(wxFileExists(temporary));
+}
+
+TEST_F(DrawingTest, PicturesThatCannotBeDecodedOrAreTooLargeOpenNothing)
+{
+    const wxString broken = wxString::FromUTF8((m_dir / "broken.png").string());
+    std::ofstream(broken.utf8_string(), std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
+    // A real PNG whose header claims 9000 x 9000 pixels.
+    const wxString huge = WritePicture("huge.png", Red(1, 1));
+    {
+        std::fstream file(huge.utf8_string(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(16);
+        file.write("\0\0\x23\x28\0\0\x23\x28", 8);
+    }
+    const struct
+    {
+        wxString path;
+        wxString says;
+    } table[] = {{broken, "Could not read image file"}, {huge, "larger than 8192 x 8192"}};
+    for (const auto& row : table) {
+        DialogAnswer answer(wxID_OK);
+        EXPECT_EQ(OpenDoc(row.path), nullptr) << row.path;
+        EXPECT_EQ(answer.shown, 1) << row.path;
+        EXPECT_TRUE(answer.message.Contains(row.says)) << answer.message;
+    }
+    EXPECT_EQ(m_docs->GetDocuments().GetCount(), 0u);
+}
+
+// ---- canvas in an editor window
+
+class DrawingWindowTest : public DrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        m_main = new wxDocParentFrameAny<wxAuiMDIParentFrame>(m_docs.get(), nullptr, wxID_ANY, "main",
+                                                              wxDefaultPosition, wxSize(800, 600));
+        // A menu bar of its own, as the program's main window has, to take back from a closing tab.
+        auto* bar = new wxMenuBar();
+        bar->Append(new wxMenu(), "&File");
+        m_main->SetMenuBar(bar);
+        wxTheApp->SetTopWindow(m_main);
+        m_main->Show();
+        kxSetDrawingToolbarModeHandler([this](int mode) { m_mode = mode; });
+    }
+    void TearDown() override
+    {
+        for (wxObject* object : m_docs->GetDocuments())
+            static_cast<wxDocument*>(object)->Modify(false);
+        m_docs->CloseDocuments(true);
+        // The editor's tab goes before the window it lies in.
+        kxtest::YieldFor(200);
+        kxSetDrawingToolbarModeHandler(nullptr);
+        m_main->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        kxtest::YieldFor(200);
+        DrawingTest::TearDown();
+    }
+
+    wxFrame* m_main = nullptr;
+    int m_mode = 0;
+};
+
+TEST_F(DrawingWindowTest, ZoomIsClampedAndWindowPointsMapToImagePixelsByTruncation)
+{
+    CKXDrawingDoc* doc = OpenDoc(WritePicture("tmp.png", Red(40, 30)));
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CKXDrawingView);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    view->Activate(true);
+    EXPECT_EQ(m_mode, 4);
+
+    const struct
+    {
+        double from;
+        int command;
+        double to;
+    } zooms[] = {{3.95, 16047, 4.0}, {0.15, 16048, 0.1}, {0.1, 16048, 0.1}, {1.0, 16043, 2.0}};
+    for (const auto& row : zooms) {
+        canvas->SetZoom(row.from);
+        canvas->ZoomByCommand(row.command);
+        EXPECT_DOUBLE_EQ(canvas->GetZoom(), row.to) << row.from;
+    }
+
+    canvas->SetZoom(2.0);
+    canvas->Scroll(0, 0);
+    const wxRect image = canvas->ImageToCanvas(wxRect(0, 0, 40, 30));
+    EXPECT_EQ(image.GetSize(), wxSize(80, 60));
+    EXPECT_EQ(canvas->CanvasToImage(image.GetPosition() + wxPoint(-1, 0)).x, 0);
+    EXPECT_EQ(canvas->CanvasToImage(image.GetPosition() + wxPoint(-3, 0)).x, -1);
+    EXPECT_EQ(canvas->CanvasToImage(image.GetPosition() + wxPoint(7, 9)), wxPoint(3, 4));
+
+    // A pen colour above 0xFFFFFF turns the pen off and keeps the colour for later.
+    canvas->SetPenColour(0x00FF00);
+    canvas->SetPenColour(0x1000000);
+    EXPECT_EQ(canvas->GetPenColour(), -1);
+    EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Green(), 255);
+
+    // Ctrl and the wheel zoom by whole notches only.
+    const auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(canvas);
+        event.SetPosition(wxPoint(5, 5));
+        event.SetControlDown(true);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    canvas->SetZoom(1.0);
+    wheel(60);
+    EXPECT_DOUBLE_EQ(canvas->GetZoom(), 1.0);
+    wheel(360);
+    EXPECT_NEAR(canvas->GetZoom(), 1.3, 1e-9);
+
+    view->Activate(false);
+    EXPECT_EQ(m_mode, 1);
+
+    // Closed, the tab lingers until the next idle time: the pointer's events over it find no
+    // document.
+    ASSERT_TRUE(m_docs->CloseDocument(doc, true));
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(5, 5));
+    canvas->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_EQ(canvas->GetDrawingDoc(), nullptr);
+}
+
+} // namespace
