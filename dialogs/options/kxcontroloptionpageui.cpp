@@ -60,8 +60,8 @@ CKXControlOptionPageUI::ClickEffectControls CKXControlOptionPageUI::CreateClickE
                                                                                       const wxString& name)
 {
     ClickEffectControls c;
-    c.group = new wxStaticBoxSizer(wxHORIZONTAL, parent->GetStaticBox(), title);
-    wxWindow* box = c.group->GetStaticBox();
+    c.group = new wxStaticBoxSizer(wxHORIZONTAL, this, title);
+    wxWindow* box = this;
     c.group->Add(NewLabel(box, _("Type")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     c.type = new wxChoice(box, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
                           name + "_type");
@@ -88,6 +88,8 @@ CKXControlOptionPageUI::ClickEffectControls CKXControlOptionPageUI::CreateClickE
 
 void CKXControlOptionPageUI::CreateControls()
 {
+    // Every control is the panel's own child, made after the box around it, so that the Tab key
+    // walks the groups from top to bottom.
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_kindList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
                                wxDefaultValidator, "kindlist");
@@ -101,7 +103,7 @@ void CKXControlOptionPageUI::CreateControls()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* textColumn = new wxBoxSizer(wxVERTICAL);
     m_textGroup = new wxStaticBoxSizer(wxVERTICAL, this, _("Text"));
-    wxWindow* box = m_textGroup->GetStaticBox();
+    wxWindow* box = this;
     m_snapToAction = new wxCheckBox(box, wxID_ANY, _("Snap to default interaction if any"));
     m_textGroup->Add(m_snapToAction, 0, wxALL, 3);
     m_generateText = new wxCheckBox(box, wxID_ANY, _("Generate text from default interaction if any"));
@@ -121,7 +123,7 @@ void CKXControlOptionPageUI::CreateControls()
     textColumn->Add(m_shapeStyleRow, 0, wxALL, 0);
     row->Add(textColumn, 0, wxEXPAND);
     m_previewGroup = new wxStaticBoxSizer(wxVERTICAL, this, _("Preview"));
-    m_preview = new wxPanel(m_previewGroup->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_preview = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTAB_TRAVERSAL, "preview");
     m_preview->SetMinSize(wxSize(200, 80));
     m_preview->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION));
@@ -132,7 +134,7 @@ void CKXControlOptionPageUI::CreateControls()
     // 2: "Preferred Size" beside "Timing"
     row = new wxBoxSizer(wxHORIZONTAL);
     m_sizeGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Preferred Size"));
-    box = m_sizeGroup->GetStaticBox();
+    box = this;
     m_sizeGroup->Add(NewLabel(box, _("Width")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_width = NewSpin(box, 1, 2000, 300, 80, "width");
     m_sizeGroup->Add(m_width, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -142,7 +144,7 @@ void CKXControlOptionPageUI::CreateControls()
     m_sizeGroup->Add(m_height, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     row->Add(m_sizeGroup, 2, wxEXPAND | wxALL, 3);
     m_timingGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Timing"));
-    box = m_timingGroup->GetStaticBox();
+    box = this;
     m_timingGroup->Add(NewLabel(box, _("Duration (ms)")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_duration = NewSpin(box, -1, 1000000, 5000, 80, "duration");
     m_duration->SetToolTip(_("Set the default duration for this object type.\n-1: Show object until the end of slide"));
@@ -152,7 +154,7 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 3: "Transition Effects"
     m_transitionGroup = new wxStaticBoxSizer(wxVERTICAL, this, _("Transition Effects"));
-    box = m_transitionGroup->GetStaticBox();
+    box = this;
     auto* grid = new wxFlexGridSizer(2, 8, 2, 0);
     const auto addSide = [&](const wxString& label, const char* name, wxChoice*& effect, wxStaticText*& durationLabel,
                              wxSpinCtrl*& duration, wxStaticText*& directionLabel, wxComboBox*& direction) {
@@ -180,7 +182,7 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 4: "Show in Mode"
     m_showModeGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Show in Mode"));
-    box = m_showModeGroup->GetStaticBox();
+    box = this;
     grid = new wxFlexGridSizer(1, 4, 0, 10);
     for (auto [box_, label] : {std::pair{&m_showDemo, _("Demonstration")}, std::pair{&m_showTutorial, _("Tutorial")},
                                std::pair{&m_showPractice, _("Practice")}, std::pair{&m_showTest, _("Test")}}) {
@@ -194,7 +196,7 @@ void CKXControlOptionPageUI::CreateControls()
     // 5: "Default Action" beside "Scoring"
     row = new wxBoxSizer(wxHORIZONTAL);
     m_actionGroup = new wxStaticBoxSizer(wxVERTICAL, this, _("Default Action"));
-    box = m_actionGroup->GetStaticBox();
+    box = this;
     m_continuePresentation =
         new wxRadioButton(box, wxID_ANY, _("Continue Presentation"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_actionGroup->Add(m_continuePresentation, 0, wxALL, 3);
@@ -202,7 +204,7 @@ void CKXControlOptionPageUI::CreateControls()
     m_actionGroup->Add(m_goToNextSlide, 0, wxALL, 3);
     row->Add(m_actionGroup, 1, wxEXPAND | wxALL, 3);
     m_scoringGroup = new wxStaticBoxSizer(wxVERTICAL, this, _("Scoring"));
-    box = m_scoringGroup->GetStaticBox();
+    box = this;
     grid = new wxFlexGridSizer(2, 2, 2, 5);
     m_maxAttemptsLabel = NewLabel(box, _("Max Attempts"));
     grid->Add(m_maxAttemptsLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -220,7 +222,7 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 6: "Attached Message"
     m_messageGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Attached Message"));
-    box = m_messageGroup->GetStaticBox();
+    box = this;
     grid = new wxFlexGridSizer(1, 5, 0, 10);
     for (auto [box_, label, on] :
          {std::tuple{&m_hasCorrect, _("Correct"), true}, std::tuple{&m_hasIncorrect, _("Incorrect"), true},
@@ -235,14 +237,14 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 7: "Click Sound"
     m_clickSoundGroup = new wxStaticBoxSizer(wxVERTICAL, this, _("Click Sound"));
-    m_clickSound = new CKXSoundButtonsPanel(m_clickSoundGroup->GetStaticBox(), wxID_ANY);
+    m_clickSound = new CKXSoundButtonsPanel(this, wxID_ANY);
     m_clickSound->SetName("clicksound");
     m_clickSoundGroup->Add(m_clickSound, 0, wxEXPAND | wxALL, 3);
     m_column->Add(m_clickSoundGroup, 0, wxEXPAND | wxALL, 3);
 
     // 8: "Cursor Highlight"
     m_highlightGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Cursor Highlight"));
-    box = m_highlightGroup->GetStaticBox();
+    box = this;
     m_highlightGroup->Add(NewLabel(box, _("Type")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     const wxString highlightTypes[] = {_("None"), _("Circle"), _("Square")};
     m_highlightType = new wxChoice(box, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, highlightTypes, 0,
@@ -270,7 +272,7 @@ void CKXControlOptionPageUI::CreateControls()
     // 9: "Movement Path" beside "Cursor Shape"
     row = new wxBoxSizer(wxHORIZONTAL);
     m_pathGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Movement Path"));
-    box = m_pathGroup->GetStaticBox();
+    box = this;
     m_straight = new wxRadioButton(box, wxID_ANY, _("Straight"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_pathGroup->Add(m_straight, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_pathGroup->AddStretchSpacer();
@@ -279,7 +281,7 @@ void CKXControlOptionPageUI::CreateControls()
     m_pathGroup->AddStretchSpacer();
     row->Add(m_pathGroup, 1, wxEXPAND | wxALL, 3);
     m_cursorGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Cursor Shape"));
-    box = m_cursorGroup->GetStaticBox();
+    box = this;
     m_changeCursor = new wxButton(box, wxID_ANY, _("Change Cursor"));
     m_cursorGroup->Add(m_changeCursor, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_cursorGroup->AddStretchSpacer();
@@ -304,7 +306,7 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 12: "Audio Settings"
     m_audioGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Audio Settings"));
-    box = m_audioGroup->GetStaticBox();
+    box = this;
     const auto addChoice = [&](const wxString& label, const char* name, bool gap) {
         m_audioGroup->Add(NewLabel(box, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
         auto* choice =
@@ -321,7 +323,7 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 13: "Question Button"
     m_questionButtonGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Question Button"));
-    box = m_questionButtonGroup->GetStaticBox();
+    box = this;
     grid = new wxFlexGridSizer(1, 4, 0, 10);
     for (auto [box_, label] : {std::pair{&m_hasClear, _("Clear")}, std::pair{&m_hasSkip, _("Skip")},
                                std::pair{&m_hasBack, _("Back")}, std::pair{&m_hasSubmit, _("Submit")}}) {
@@ -333,7 +335,7 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 14: "Zooming Transition"
     m_zoomGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Zooming Transition"));
-    box = m_zoomGroup->GetStaticBox();
+    box = this;
     m_zoomGroup->Add(NewLabel(box, _("Duration (ms)")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_zoomDuration = NewSpin(box, 0, 100000, 1000, 80, "zoom_duration");
     m_zoomGroup->Add(m_zoomDuration, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -346,7 +348,7 @@ void CKXControlOptionPageUI::CreateControls()
 
     // 15: "Answer Layout"
     m_answerLayoutGroup = new wxStaticBoxSizer(wxVERTICAL, this, _("Answer Layout"));
-    box = m_answerLayoutGroup->GetStaticBox();
+    box = this;
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     m_fixed = new wxRadioButton(box, wxID_ANY, _("Fixed"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     line->Add(m_fixed, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -410,9 +412,9 @@ void CKXControlOptionPageUI::BindEvents()
     for (wxCheckBox* box : {m_hasCorrect, m_hasIncorrect, m_hasIncomplete, m_hasHint, m_hasTimeout})
         BindTo(box, wxEVT_CHECKBOX, &UI::OnAttachedMessageClicked);
     BindTo(m_highlightType, wxEVT_CHOICE, &UI::OnHighlightTypeSelected);
-    for (wxWindow* window : {static_cast<wxWindow*>(m_highlightColourLabel), static_cast<wxWindow*>(m_highlightColour),
-                             static_cast<wxWindow*>(m_highlightOpacityLabel), static_cast<wxWindow*>(m_highlightOpacity),
-                             static_cast<wxWindow*>(m_highlightSizeLabel), static_cast<wxWindow*>(m_highlightSize)})
+    wxWindow* const highlight[] = {m_highlightColourLabel, m_highlightColour, m_highlightOpacityLabel,
+                                   m_highlightOpacity,     m_highlightSizeLabel, m_highlightSize};
+    for (wxWindow* window : highlight)
         BindTo(window, wxEVT_UPDATE_UI, &UI::OnUpdateHighlightUI);
     BindTo(m_highlightColour, wxEVT_COLOURPICKER_CHANGED, &UI::OnHighlightColourChanged);
     BindTo(m_highlightOpacity, wxEVT_SPINCTRL, &UI::OnHighlightOpacityChanged);

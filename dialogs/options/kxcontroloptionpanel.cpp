@@ -104,6 +104,9 @@ CKXControlOptionPanel::CKXControlOptionPanel(wxWindow* parent, wxWindowID id)
     m_cursorPath = std::make_unique<CKXCursorPathOptions>();
     m_zoom = std::make_unique<CKXZoomAreaOptions>();
     m_closedCaption = std::make_unique<CKXClosedCaptionOptions>();
+    // The starting size is no minimum: the dialogs size themselves to the groups shown, which
+    // keeps them on a screen of 1080 pixels and less.
+    SetMinSize(wxDefaultSize);
     Layout();
 }
 
@@ -339,7 +342,8 @@ void CKXControlOptionPanel::ShowOptions(CKXControlOptions* options, int index)
     m_autoFit->SetValue(options->IsAutofit());
     if (m_transitionsShown) {
         const auto find = [](const std::vector<EffectChoice>& table, int id) {
-            const auto at = std::find_if(table.begin(), table.end(), [id](const EffectChoice& c) { return c.id == id; });
+            const auto at =
+                std::find_if(table.begin(), table.end(), [id](const EffectChoice& c) { return c.id == id; });
             return at == table.end() ? 0 : static_cast<int>(at - table.begin());
         };
         const auto showSide = [&](wxSpinCtrl* duration, wxComboBox* direction, wxChoice* effect, int durationMs,
@@ -449,7 +453,6 @@ void CKXControlOptionPanel::OnAutoFitClicked(wxCommandEvent&)
     GetRecord(sel)->SetAutofit(m_autoFit->GetValue());
     MarkModified(sel);
 }
-
 
 void CKXControlOptionPanel::OnPreferredSizeChanged(wxSpinEvent&)
 {
@@ -585,8 +588,8 @@ void CKXControlOptionPanel::StoreClickColour(int click, const ClickEffectControl
     KXClickDefaults defaults = m_cursorPath->GetClick(click);
     const wxColour stored = defaults.effectColour.IsOk() ? defaults.effectColour : *wxBLACK;
     if (alphaFromSpin) {
-        defaults.effectColour =
-            wxColour(stored.Red(), stored.Green(), stored.Blue(), static_cast<unsigned char>(controls.opacity->GetValue()));
+        const auto alpha = static_cast<unsigned char>(controls.opacity->GetValue());
+        defaults.effectColour = wxColour(stored.Red(), stored.Green(), stored.Blue(), alpha);
     } else {
         const wxColour picked = controls.colour->GetColour();
         defaults.effectColour = wxColour(picked.Red(), picked.Green(), picked.Blue(), stored.Alpha());
@@ -661,21 +664,80 @@ void CKXControlOptionPanel::OnCurvedPathSelected(wxCommandEvent&)
     MarkModified(m_posCursorPath);
 }
 
-void CKXControlOptionPanel::OnLeftClickEffectSelected(wxCommandEvent&) { StoreClickValue(kLeftClick, m_leftClick, true); }
-void CKXControlOptionPanel::OnLeftClickColourChanged(wxColourPickerEvent&) { StoreClickColour(kLeftClick, m_leftClick, false); }
-void CKXControlOptionPanel::OnLeftClickOpacityChanged(wxSpinEvent&) { StoreClickColour(kLeftClick, m_leftClick, true); }
-void CKXControlOptionPanel::OnLeftClickSizeChanged(wxSpinEvent&) { StoreClickValue(kLeftClick, m_leftClick, false); }
-void CKXControlOptionPanel::OnUpdateLeftClickEffectUI(wxUpdateUIEvent& event) { event.Enable(m_leftClick.type->GetSelection() > 0); }
-void CKXControlOptionPanel::OnRightClickEffectSelected(wxCommandEvent&) { StoreClickValue(kRightClick, m_rightClick, true); }
-void CKXControlOptionPanel::OnRightClickColourChanged(wxColourPickerEvent&) { StoreClickColour(kRightClick, m_rightClick, false); }
-void CKXControlOptionPanel::OnRightClickOpacityChanged(wxSpinEvent&) { StoreClickColour(kRightClick, m_rightClick, true); }
-void CKXControlOptionPanel::OnRightClickSizeChanged(wxSpinEvent&) { StoreClickValue(kRightClick, m_rightClick, false); }
-void CKXControlOptionPanel::OnUpdateRightClickEffectUI(wxUpdateUIEvent& event) { event.Enable(m_rightClick.type->GetSelection() > 0); }
-void CKXControlOptionPanel::OnDoubleClickEffectSelected(wxCommandEvent&) { StoreClickValue(kLeftDoubleClick, m_doubleClick, true); }
-void CKXControlOptionPanel::OnDoubleClickColourChanged(wxColourPickerEvent&) { StoreClickColour(kLeftDoubleClick, m_doubleClick, false); }
-void CKXControlOptionPanel::OnDoubleClickOpacityChanged(wxSpinEvent&) { StoreClickColour(kLeftDoubleClick, m_doubleClick, true); }
-void CKXControlOptionPanel::OnDoubleClickSizeChanged(wxSpinEvent&) { StoreClickValue(kLeftDoubleClick, m_doubleClick, false); }
-void CKXControlOptionPanel::OnUpdateDoubleClickEffectUI(wxUpdateUIEvent& event) { event.Enable(m_doubleClick.type->GetSelection() > 0); }
+void CKXControlOptionPanel::OnLeftClickEffectSelected(wxCommandEvent&)
+{
+    StoreClickValue(kLeftClick, m_leftClick, true);
+}
+
+void CKXControlOptionPanel::OnLeftClickColourChanged(wxColourPickerEvent&)
+{
+    StoreClickColour(kLeftClick, m_leftClick, false);
+}
+
+void CKXControlOptionPanel::OnLeftClickOpacityChanged(wxSpinEvent&)
+{
+    StoreClickColour(kLeftClick, m_leftClick, true);
+}
+
+void CKXControlOptionPanel::OnLeftClickSizeChanged(wxSpinEvent&)
+{
+    StoreClickValue(kLeftClick, m_leftClick, false);
+}
+
+void CKXControlOptionPanel::OnUpdateLeftClickEffectUI(wxUpdateUIEvent& event)
+{
+    event.Enable(m_leftClick.type->GetSelection() > 0);
+}
+
+void CKXControlOptionPanel::OnRightClickEffectSelected(wxCommandEvent&)
+{
+    StoreClickValue(kRightClick, m_rightClick, true);
+}
+
+void CKXControlOptionPanel::OnRightClickColourChanged(wxColourPickerEvent&)
+{
+    StoreClickColour(kRightClick, m_rightClick, false);
+}
+
+void CKXControlOptionPanel::OnRightClickOpacityChanged(wxSpinEvent&)
+{
+    StoreClickColour(kRightClick, m_rightClick, true);
+}
+
+void CKXControlOptionPanel::OnRightClickSizeChanged(wxSpinEvent&)
+{
+    StoreClickValue(kRightClick, m_rightClick, false);
+}
+
+void CKXControlOptionPanel::OnUpdateRightClickEffectUI(wxUpdateUIEvent& event)
+{
+    event.Enable(m_rightClick.type->GetSelection() > 0);
+}
+
+void CKXControlOptionPanel::OnDoubleClickEffectSelected(wxCommandEvent&)
+{
+    StoreClickValue(kLeftDoubleClick, m_doubleClick, true);
+}
+
+void CKXControlOptionPanel::OnDoubleClickColourChanged(wxColourPickerEvent&)
+{
+    StoreClickColour(kLeftDoubleClick, m_doubleClick, false);
+}
+
+void CKXControlOptionPanel::OnDoubleClickOpacityChanged(wxSpinEvent&)
+{
+    StoreClickColour(kLeftDoubleClick, m_doubleClick, true);
+}
+
+void CKXControlOptionPanel::OnDoubleClickSizeChanged(wxSpinEvent&)
+{
+    StoreClickValue(kLeftDoubleClick, m_doubleClick, false);
+}
+
+void CKXControlOptionPanel::OnUpdateDoubleClickEffectUI(wxUpdateUIEvent& event)
+{
+    event.Enable(m_doubleClick.type->GetSelection() > 0);
+}
 
 // ---- audio and zoom
 

@@ -233,7 +233,8 @@ void CKXControlOptionPanel::OnChangeTextClicked(wxCommandEvent&)
         return;
     CKXBaseStyle* style = kxGetBaseStyle(record->GetStyle(), GetProject());
     // Whatever the settings hold opens inert: cleaned, with nothing to run or load.
-    const wxString page = kxMakeEditorDocument(record->GetText(), kxTextStyleToCss(style ? style->GetData().GetText() : nullptr));
+    const wxString css = kxTextStyleToCss(style ? style->GetData().GetText() : nullptr);
+    const wxString page = kxMakeEditorDocument(record->GetText(), css);
     wxString html;
     if (!edit(this, _("Text Editor"), page, html))
         return;

@@ -57,8 +57,8 @@ CKXSoundButtonsPanelUI::CKXSoundButtonsPanelUI(wxWindow* parent, wxWindowID id, 
     : wxPanel(parent, id, pos, size, style)
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_name = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY, wxDefaultValidator,
-                            "soundname");
+    m_name = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
+                            wxDefaultValidator, "soundname");
     m_name->SetMinSize(wxSize(120, -1));
     sizer->Add(m_name, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     const auto addButton = [&](const wxString& tip, const char* name) {
@@ -256,7 +256,7 @@ CKXClickSoundOptionPanelUI::CKXClickSoundOptionPanelUI(wxWindow* parent, wxWindo
     : wxPanel(parent, id, pos, size, style)
 {
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, _("Click Sound"));
-    wxWindow* box = group->GetStaticBox();
+    wxWindow* box = this;
     auto* grid = new wxFlexGridSizer(3, 2, 2, 0);
     grid->AddGrowableCol(1);
     const auto addRow = [&](const wxString& label, const char* name) {
