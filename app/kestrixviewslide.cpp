@@ -34,6 +34,7 @@
 #include "core/kxtextutils.h"
 #include "dialogs/batch/kxdeletemultipleobjectsdlg.h"
 #include "dialogs/project/kxinsslidefromprojdlg.h"
+#include "dialogs/project/kxprojectconfigdlg.h"
 #include "dialogs/project/kxprojpropsdlg.h"
 #include "dialogs/project/kxshrinkprojectdialog.h"
 #include "editors/library/kxinsertimagespanel.h"
@@ -192,8 +193,12 @@ void CKestrixView::OnProjectProperties(wxCommandEvent&)
 
 void CKestrixView::OnProjectSettings(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Project Settings"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    CKXProjectConfigDialog dialog(doc, GetProjectFrame(), wxID_ANY, _("Project Settings"), wxDefaultPosition,
+                                  wxSize(600, 490), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }
 
 void CKestrixView::OnShrinkProject(wxCommandEvent&)

@@ -36,7 +36,11 @@
 #include "dialogs/kxaboutdialog.h"
 #include "dialogs/kxauimanager.h"
 #include "dialogs/options/kxoptiondialog.h"
+#include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "editors/library/kxselectlibimagedialog.h"
+#include "editors/library/kxselectlibstyledialog.h"
+#include "editors/propgrid/kxpropgridentries.h"
 #include "model/project/kxproject.h"
 #include "media/kxmedia.h"
 #include "platform/json/jsonreader.h"
@@ -485,6 +489,15 @@ void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
 
 void CKXMainFrame::OnPreferences(wxCommandEvent&)
 {
+    // The default-options pages reach the pickers and the text editor through the Properties
+    // panel's entries, which a project window installs; without one the pages need them too.
+    KXPropGridEntries& entries = KXPropGridEntries::Get();
+    if (!entries.pickLibraryItem) {
+        kxInstallImagePickers();
+        kxInstallStylePickers();
+    }
+    if (!entries.editHTML)
+        entries.editHTML = kxEditHTMLInDialog;
     CKXOptionDialog dialog(nullptr, wxID_ANY, _("Preferences"), wxDefaultPosition, wxSize(600, 490),
                            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog.ShowModal();

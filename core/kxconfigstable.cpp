@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
 #include <optional>
 
+#include "core/kxconfigwrites.h"
 #include "core/kxsectionlock.h"
 #include "core/kxsqlitedb.h"
 #include "core/kxvaluetext.h"
@@ -16,6 +19,25 @@ const char* const kxConfigsTableCreateSQL =
     "[name] NVARCHAR(150)  NULL,[value] TEXT  NULL);";
 
 namespace {
+
+std::mutex& FailedWritesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// By table; an entry outlives its table, which only callers comparing two counts read.
+std::map<const CKXConfigsTableMan*, int>& FailedWrites()
+{
+    static std::map<const CKXConfigsTableMan*, int> counts;
+    return counts;
+}
+
+void CountFailedWrite(const CKXConfigsTableMan* table)
+{
+    std::lock_guard<std::mutex> hold(FailedWritesLock());
+    ++FailedWrites()[table];
+}
 
 // The whole text as a number, parsed as written whatever the interface language.
 template <class T>
@@ -104,8 +126,10 @@ std::vector<std::pair<wxString, wxString>> CKXConfigsTableMan::GetValuesWithPref
 
 bool CKXConfigsTableMan::SetValue(const wxString& key, const wxString& value)
 {
-    if (!m_db || !m_db->IsOpen())
+    if (!m_db || !m_db->IsOpen()) {
+        CountFailedWrite(this);
         return false;
+    }
     // Keys and values go in as parameters: user-typed names must never change the SQL.
     wxSQLiteStatement count = m_db->Prepare("SELECT count(*) FROM [configs] WHERE [name]=?;");
     int rows = 0;
@@ -119,9 +143,13 @@ bool CKXConfigsTableMan::SetValue(const wxString& key, const wxString& value)
         rows < 1 ? m_db->Prepare("INSERT INTO [configs] ([name], [value]) VALUES (?, ?);")
                  : m_db->Prepare("UPDATE [configs] SET [value]=? WHERE [name]=?;");
     const bool insert = rows < 1;
-    if (write.Bind(insert ? 1 : 2, key) != 0 || write.Bind(insert ? 2 : 1, value) != 0)
+    if (write.Bind(insert ? 1 : 2, key) != 0 || write.Bind(insert ? 2 : 1, value) != 0) {
+        CountFailedWrite(this);
         return false;
+    }
     const bool written = kxExecuteWrite(m_db, write) > 0;
+    if (!written)
+        CountFailedWrite(this);
     if (written && m_onWrite)
         m_onWrite();
     return written;
@@ -339,4 +367,11 @@ wxDateTime kxFromDosDateTime(wxInt32 value)
     return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year,
                       wxDateTime::wxDateTime_t(hour), wxDateTime::wxDateTime_t(minute),
                       wxDateTime::wxDateTime_t(second));
+}
+
+int kxGetFailedConfigWrites(const CKXConfigsTableMan* table)
+{
+    std::lock_guard<std::mutex> hold(FailedWritesLock());
+    const auto at = FailedWrites().find(table);
+    return at == FailedWrites().end() ? 0 : at->second;
 }

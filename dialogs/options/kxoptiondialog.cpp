@@ -10,6 +10,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "dialogs/options/kxcontroloptionpanel.h"
 #include "dialogs/options/kxgeneraloptionpanel.h"
 #include "dialogs/options/kxhotkeyoptionpanel.h"
 #include "dialogs/options/kxmiscoptionpanel.h"
@@ -24,8 +25,8 @@ std::unique_ptr<KXOptionServices>& InstalledOptionServices()
     return services;
 }
 
-// The object-default and annotation-text tabs keep their place in the tab order (the stored
-// tab index counts them) until their pages are built; they have nothing to load or save.
+// The annotation-text tab keeps its place in the tab order (the stored tab index counts it)
+// until its page is built; it has nothing to load or save.
 class CKXEmptyOptionPage : public wxPanel, public CKXOptionPage
 {
 public:
@@ -80,8 +81,8 @@ CKXOptionDialog::CKXOptionDialog(wxWindow* parent, wxWindowID id, const wxString
     m_notebook->SetTabCtrlHeight(32);
 
     auto* general = new CKXGeneralOptionPanel(m_notebook, wxID_ANY);
-    auto* interaction = new CKXEmptyOptionPage(m_notebook);
-    auto* annotation = new CKXEmptyOptionPage(m_notebook);
+    auto* interaction = new CKXInputOptionPanel(m_notebook, wxID_ANY);
+    auto* annotation = new CKXControlOptionPanel(m_notebook, wxID_ANY);
     auto* annotationText = new CKXEmptyOptionPage(m_notebook);
     auto* hotkeys = new CKXHotkeyOptionPanel(m_notebook, wxID_ANY);
     auto* misc = new CKXMiscOptionPanel(m_notebook, wxID_ANY);

@@ -1,17 +1,25 @@
 // Edit > Preferences... from a project window, driven as a user drives it: the menu opened by
 // its mnemonic, the "Hotkeys" tab clicked, a command picked in the tree, a shortcut pressed in
 // the shortcut field, Assign and OK clicked; the new shortcut is then in the menu and works.
+// On the "Annotation" tab a kind is clicked in the list and its width typed; the next project
+// made inserts that kind at that width.
 #include <memory>
 #include <string>
 
 #include <wx/aui/auibook.h>
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
+#include <wx/listbox.h>
+#include <wx/spinctrl.h>
 #include <wx/treectrl.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "dialogs/options/kxcontroloptionpanel.h"
 #include "dialogs/options/kxoptiondialog.h"
+#include "model/objects/kxnote.h"
+#include "model/objects/kxnoteoptions.h"
+#include "model/project/kxslide.h"
 #include "platform/keybinder/keyconfigpanel.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
@@ -20,6 +28,7 @@ namespace {
 
 constexpr int kUndoId = 16006;
 constexpr int kHotkeysTab = 4;
+constexpr int kAnnotationTab = 2;
 
 // An edit whose undo the test can see.
 class MarkCommand : public wxCommand
@@ -72,6 +81,31 @@ protected:
             return {};
         const wxRect tab = strip->GetPage(size_t(index)).rect;
         return tab.IsEmpty() ? wxRect() : wxRect(strip->ClientToScreen(tab.GetPosition()), tab.GetSize());
+    }
+    static CKXControlOptionPanel* AnnotationPage()
+    {
+        CKXOptionDialog* dialog = OpenDialog();
+        return dialog ? dynamic_cast<CKXControlOptionPanel*>(dialog->GetPage(kAnnotationTab)) : nullptr;
+    }
+    // The screen rectangle of a row of the Annotation tab's kind list, once it is shown.
+    static wxRect KindRect(const wxString& label)
+    {
+        CKXControlOptionPanel* page = AnnotationPage();
+        if (!page || !page->IsLoaded() || !page->GetKindList()->IsShownOnScreen())
+            return {};
+        wxListBox* list = page->GetKindList();
+        const int n = list->FindString(label);
+        const wxSize size = list->GetClientSize();
+        int top = -1, bottom = -1;
+        for (int y = 0; n >= 0 && y < size.y; ++y) {
+            if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            } else if (top >= 0) {
+                break;
+            }
+        }
+        return top < 0 ? wxRect() : wxRect(list->ClientToScreen(wxPoint(0, top)), wxSize(size.x, bottom - top + 1));
     }
     // The screen rectangle of a tree entry by its label under parent, once it is shown.
     static wxRect TreeRect(const wxString& label, wxTreeItemId* found = nullptr)
@@ -160,6 +194,82 @@ TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabIsInTheMenuAndUndoes)
     ASSERT_TRUE(kxtest::YieldUntil([&] { return wxWindow::FindFocus() == canvas; }, 10000));
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "ctrl+shift+u"}));
     EXPECT_TRUE(kxtest::YieldUntil([&] { return undone; }, 10000)) << "the new shortcut did not undo";
+}
+
+TEST_F(Preferences, ACaptionWidthSetOnTheAnnotationTabIsTheWidthOfTheNextCaption)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(m_dir / "first.lwproj", {}, false));
+    CKestrixDoc* first = Open(m_dir / "first.lwproj");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(ShowCanvas(first), nullptr);
+
+    kxtest::UiScript script(std::chrono::seconds(30));
+    static int reached;
+    reached = 0;
+    const auto dialogSettled =
+        kxtest::UiScript::Settled([]() -> wxWindow* { return OpenDialog() ? OpenDialog()->GetNotebook() : nullptr; });
+    const auto width = []() -> wxSpinCtrl* {
+        CKXControlOptionPanel* page = AnnotationPage();
+        return page && page->GetKindList()->GetStringSelection() == "Text Caption"
+                   ? dynamic_cast<wxSpinCtrl*>(wxWindow::FindWindowByName("width", page))
+                   : nullptr;
+    };
+    script.Then([=] { return dialogSettled() && !TabRect(kAnnotationTab).IsEmpty(); },
+                [](kxtest::UiScript& s) { ++reached; s.Click(TabRect(kAnnotationTab)); });
+    script.Then(kxtest::UiScript::SettledRect([] { return KindRect("Text Caption"); }, 3),
+                [](kxtest::UiScript& s) { ++reached; s.Click(KindRect("Text Caption")); });
+    // Neither a click nor the Tab key gives this field the keyboard under the test's X server
+    // (the row above is clicked as a user does): the number arrives as the field reports one
+    // typed into it.
+    script.Then(kxtest::UiScript::Settled(width, 3), [=](kxtest::UiScript&) {
+        ++reached;
+        wxSpinCtrl* field = width();
+        field->SetValue(300);
+        wxSpinEvent typed(wxEVT_SPINCTRL, field->GetId());
+        typed.SetEventObject(field);
+        typed.SetPosition(300);
+        field->GetEventHandler()->ProcessEvent(typed);
+    });
+    script.Then([] {
+        CKXControlOptionPanel* page = AnnotationPage();
+        const CKXControlOptions* record = page ? page->GetRecord(page->GetCurrentIndex()) : nullptr;
+        return record && record->GetRect().width == 300 && page->IsModified();
+    }, [](kxtest::UiScript& s) { ++reached; s.Click(OpenDialog()->FindWindow(wxID_OK)); });
+
+    kxtest::PopupMenuTypist typist({"End", "Return"});
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
+    static wxString seen;
+    seen.clear();
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        if (wxSpinCtrl* field = width()) {
+            wxWindow* focus = wxWindow::FindFocus();
+            seen = wxString::Format("width field shows %d at %d,%d, focus %s", field->GetValue(),
+                                    field->GetScreenRect().x, field->GetScreenRect().y,
+                                    focus ? focus->GetClassInfo()->GetClassName() : L"none");
+        }
+        return script.Done() && !OpenDialog();
+    }, 120000)) << "dialog not done after step " << reached << (OpenDialog() ? ", dialog open" : ", no dialog") << "; "
+                << seen;
+    ASSERT_FALSE(script.TimedOut());
+    CKXNoteOptions stored(kxNOTE_TEXT_CAPTION);
+    stored.LoadDefaults();
+    EXPECT_EQ(stored.GetRect().width, 300);
+
+    // A project made now takes the new default.
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(m_dir / "second.lwproj", {}, false));
+    CKestrixDoc* second = Open(m_dir / "second.lwproj");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(ShowCanvas(second), nullptr);
+    CKXSlide* slide = second->GetProject()->GetCurrentSlide();
+    ASSERT_NE(slide, nullptr);
+    const size_t before = slide->GetControls().size();
+    kxtest::UiScript none;
+    PickFromMenu("a", "Text Caption", none, [&] { return slide->GetControls().size() == before + 1; });
+    ASSERT_EQ(slide->GetControls().size(), before + 1);
+    auto* caption = dynamic_cast<CKXNote*>(slide->GetControls().back());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetNoteType(), kxNOTE_TEXT_CAPTION);
+    EXPECT_EQ(caption->GetRect().width, 300);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The dialogs that change a project as a whole, in a real project window on a real X server:
-// Project Properties, Slides From Project and Shrink Project reached from the menus with the
-// keyboard and driven with pointer and keys; and the recovery dialog a crashed run leaves.
+// Project Properties, Project Settings, Slides From Project and Shrink Project reached from the
+// menus with the keyboard and driven with pointer and keys; and the recovery dialog a crashed
+// run leaves.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -23,9 +26,16 @@
 #include "commands/kxprojectcmdaction.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "canvas/editing/kxhtmleditor.h"
+#include "canvas/editing/kxhtmleditorpanel.h"
+#include "dialogs/options/kxcontroloptionpanel.h"
 #include "dialogs/project/kxinsslidefromprojdlg.h"
+#include "dialogs/project/kxprojectconfigdlg.h"
 #include "dialogs/project/kxprojpropsdlg.h"
 #include "dialogs/project/kxshrinkprojectdialog.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
@@ -102,6 +112,73 @@ protected:
 
     kxtest::DialogWatch m_watch;
 };
+
+// ---- Project Settings
+
+// The screen rectangle of a row of a page's kind list, once it is shown.
+wxRect KindRow(CKXControlOptionPanel* page, const wxString& label)
+{
+    if (!page || !page->IsLoaded() || !page->GetKindList()->IsShownOnScreen())
+        return {};
+    wxListBox* list = page->GetKindList();
+    const int n = list->FindString(label);
+    const wxSize size = list->GetClientSize();
+    int top = -1, bottom = -1;
+    for (int y = 0; n >= 0 && y < size.y; ++y) {
+        if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        } else if (top >= 0) {
+            break;
+        }
+    }
+    return top < 0 ? wxRect() : wxRect(list->ClientToScreen(wxPoint(0, top)), wxSize(size.x, bottom - top + 1));
+}
+
+TEST_F(ProjectDialogs, ProjectSettingsFromTheMenuGiveThisProjectItsOwnButtonText)
+{
+    CKestrixDoc* doc = Open(MakeProject("own.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    ASSERT_FALSE(doc->IsModified());
+    const auto dialog = [] { return Modal<CKXProjectConfigDialog>(); };
+    const auto page = [=]() -> CKXControlOptionPanel* { return dialog() ? dialog()->GetInteractionPage() : nullptr; };
+    const auto changeText = [=]() -> wxWindow* {
+        CKXControlOptionPanel* shown = page();
+        return shown && shown->GetKindList()->GetStringSelection() == "Button"
+                   ? wxWindow::FindWindowByLabel("Change Text", shown)
+                   : nullptr;
+    };
+    const auto editor = [] { return Modal<CKXHTMLEditorDialog>(); };
+    static int reached;
+    reached = 0;
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::SettledRect([=] { return KindRow(page(), "Button"); }, 3),
+                [=](kxtest::UiScript& s) { ++reached; s.Click(KindRow(page(), "Button")); });
+    script.Then(kxtest::UiScript::Settled(changeText, 2),
+                [=](kxtest::UiScript& s) { ++reached; s.Click(changeText()); });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return editor(); }), [=](kxtest::UiScript&) {
+        ++reached;
+        wxHTMLEditor* html = editor()->GetPanel()->GetEditor();
+        html->EditSelectAll();
+        html->EditInsertHTML("<b>Go on</b>");
+    });
+    script.Then([] { return true; }, [=](kxtest::UiScript& s) { ++reached; s.Click(editor()->FindWindow(wxID_OK)); });
+    script.Then([=] { return !editor() && page() && page()->IsModified(); },
+                [=](kxtest::UiScript& s) { ++reached; s.Click(dialog()->FindWindow(wxID_OK)); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("p", "Project Settings...", script, [&] { return !dialog(); }))
+        << "reached step " << reached;
+
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(CKXButton(doc->GetProject()).GetHtmlText().Contains("Go on"));
+    CKXInputOptions application(kxCONTROL_BUTTON, 0, false);
+    application.LoadDefaults();
+    EXPECT_FALSE(application.GetText().Contains("Go on"));
+    CKestrixDoc* other = Open(MakeProject("other.lwproj", "A"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(CKXButton(other->GetProject()).GetHtmlText().Contains("Go on"));
+}
 
 // ---- Project Properties
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/kxconfigwrites.h"
 #include "core/kxsqlitedb.h"
 #include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
@@ -77,6 +78,18 @@ TEST_F(ConfigsTable, KeysAndValuesWithQuotesRoundTripAndStayOneRow)
     EXPECT_TRUE(db.HasTable("configs"));
     EXPECT_EQ(db.QueryInt("SELECT count(*) FROM configs"), 4);
     EXPECT_EQ(cfg.GetValue("missing"), "");
+}
+
+// Callers of the void setters learn of a write the file refused from the count.
+TEST_F(ConfigsTable, RefusedWritesAreCounted)
+{
+    cfg.SetString("a", "1");
+    cfg.SetJSON(CKXConfigsTableMan::Locked, "b", wxJSONValue(2));
+    EXPECT_EQ(kxGetFailedConfigWrites(&cfg), 0);
+    db.Execute("DROP TABLE configs");
+    cfg.SetString("a", "3");
+    cfg.SetJSON(CKXConfigsTableMan::Locked, "b", wxJSONValue(4));
+    EXPECT_EQ(kxGetFailedConfigWrites(&cfg), 2);
 }
 
 TEST_F(ConfigsTable, DuplicateRowsOfOldFilesAreAllUpdated)
@@ -238,6 +251,7 @@ TEST(ConfigsTableClosed, ClosedConnectionWritesNothingAndReadsDefaults)
     EXPECT_EQ(cfg.GetLong("k", 9), 9);
     EXPECT_EQ(cfg.GetValue("k"), "");
     EXPECT_FALSE(cfg.GetJSON("k").IsValid());
+    EXPECT_EQ(kxGetFailedConfigWrites(&cfg), 2) << "each refused write is counted";
 }
 
 TEST(ConfigsTableCopy, CopiesEveryRowWithItsId)
