@@ -61,6 +61,7 @@ pellora_pkg(minizip minizip)
 pellora_pkg(zlib zlib)
 pellora_pkg(png libpng)
 pellora_pkg(qpdf libqpdf)
+pellora_pkg(expat expat)
 
 find_library(FREEIMAGE_LIB freeimage REQUIRED)
 find_library(FREEIMAGEPLUS_LIB freeimageplus REQUIRED)

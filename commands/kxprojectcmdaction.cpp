@@ -5,6 +5,7 @@
 #include "commands/kxcmdswap.h"
 #include "core/kxtextutils.h"
 #include "model/project/kxproject.h"
+#include "model/project/kxprojecttexts.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/styles/kxstyle.h"
@@ -106,10 +107,17 @@ bool CKXProjectInfoCmdAction::Apply(CKXProject& project)
                    [&](long v) { info.SetCaptionShowModes(int(v)); });
         return true;
     }
-    case kxPROJECT_CMD_TRANSLATION:
-        // The project offers no exchange of all its texts as one document yet; refusing
-        // keeps a translation import from being reported done when nothing changed.
-        return false;
+    case kxPROJECT_CMD_TRANSLATION: {
+        // The texts before (or after) an import: the project's texts take their place.
+        wxJSONValue current;
+        kxTakeTexts(project, current);
+        kxApplyTexts(project, value.GetJSON());
+        value.SetJSON(current);
+        for (CKXSlide* slide : project.GetSlideList())
+            if (slide)
+                slide->SetChanged();
+        return true;
+    }
     default:
         return true;
     }

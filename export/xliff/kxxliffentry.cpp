@@ -1,37 +1,136 @@
 #include "export/xliff/kxxliffentry.h"
 
+#include <memory>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
+#include <wx/mimetype.h>
+#include <wx/utils.h>
 
 #include "common/kxproduct.h"
+#include "core/kxfileutils.h"
+#include "document/kxdocumentui.h"
+#include "export/xliff/kxxliffdialog.h"
+#include "export/xliff/kxxlifftranslator.h"
+#include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
 
-void ReportXliffNotAvailable(wxWindow* parent, const wxString& output)
+int Ask(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
-    wxMessageBox(wxString::Format(_("%s is not available yet in this version."), output),
-                 kxPRODUCT_NAME, wxOK | wxICON_INFORMATION, parent);
+    return kxGetDocumentUI().Message(text, caption, style, parent);
+}
+
+void Open(const wxString& path)
+{
+    if (kxXliffHooks().open)
+        kxXliffHooks().open(path);
+    else
+        wxLaunchDefaultApplication(path);
+}
+
+// Offers the output, or its folder when no application takes the output's type.
+void OfferOutput(const wxString& output, const wxString& caption)
+{
+    wxString command;
+    if (std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(kxGetFileExt(output).Lower()));
+        type)
+        command = type->GetOpenCommand(output);
+    if (!command.empty()) {
+        if (Ask(_("Exported successfully.\nWould you like to view the output now?"), caption, wxYES_NO, nullptr) ==
+            wxYES)
+            Open(output);
+        return;
+    }
+    const wxString question = wxString::Format(
+        _("Exported successfully.\nBut %s could not find the application to view output file.\nWould you like to "
+          "view folder containing output?"),
+        kxPRODUCT_NAME);
+    if (Ask(question, caption, wxYES_NO, nullptr) == wxYES)
+        Open(wxFileName(output).GetPath(wxPATH_GET_VOLUME));
 }
 
 } // namespace
 
-void kxExportToXliff(wxWindow* parent, CKXProject*)
+KXXliffHooks& kxXliffHooks()
 {
-    ReportXliffNotAvailable(parent, _("XLIFF"));
+    static KXXliffHooks hooks;
+    return hooks;
 }
 
-bool kxImportXLIFF(wxWindow* parent, CKXProject*, bool& cancelled)
+void kxExportToXliff(wxWindow* parent, CKXProject* project)
 {
-    ReportXliffNotAvailable(parent, _("Import From XLIFF"));
-    // Nothing was read: as if no file had been chosen.
-    cancelled = true;
+    if (!project)
+        return;
+    const wxString caption = _("Export To XLIFF");
+    wxString path;
+    KXExportXliffOptions options;
+    {
+        KXExportXliffDialog dialog(parent, wxID_ANY, caption, wxDefaultPosition, wxSize(451, 259),
+                                   wxDEFAULT_DIALOG_STYLE);
+        dialog.SetOutputPath(kxDefaultXliffPath(project->GetFilePath()));
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        path = dialog.GetOutputPath();
+        if (path.empty())
+            return;
+        options.Reset();
+        dialog.GetOptions(options);
+    }
+    CKXProjectTranslator translator(project);
+    if (!translator.ExportFile(path, options)) {
+        Ask(translator.GetError(), caption, wxOK, parent);
+        return;
+    }
+    OfferOutput(path, caption);
+}
+
+bool kxImportXLIFF(wxWindow* parent, CKXProject* project, bool& cancelled)
+{
+    cancelled = false;
+    if (!project) {
+        cancelled = true;
+        return true;
+    }
+    const wxFileName projectFile(project->GetFilePath());
+    const wxString path =
+        kxXliffHooks().chooseFile
+            ? kxXliffHooks().chooseFile(parent, projectFile.GetPath(), projectFile.GetName())
+            : wxFileSelector(_("Select file path"), projectFile.GetPath(), projectFile.GetName(), "xml",
+                             "(*.xml)|*.xml|(*.xlf)|*.xlf|(*.*)|*.*", wxFD_OPEN, parent);
+    if (path.empty()) {
+        cancelled = true;
+        return true;
+    }
+    const wxString caption = _("Import From XLIFF");
+    CKXProjectTranslator translator(project);
+    if (!translator.ImportFile(path)) {
+        Ask(translator.GetError(), caption, wxOK, parent);
+        return false;
+    }
+    wxString done = _("File is imported successfully");
+    if (const int skipped = translator.GetSkipped(); skipped > 0)
+        done += "\n" + wxString::Format(wxPLURAL("%d text group names a slide or object the project no longer has; it "
+                                                 "was skipped.",
+                                                 "%d text groups name slides or objects the project no longer has; "
+                                                 "they were skipped.",
+                                                 skipped),
+                                        skipped);
+    Ask(done, caption, wxOK, parent);
     return true;
 }
 
-void kxSaveProjectTexts(CKXProject*, wxJSONValue& value)
+void kxSaveProjectTexts(CKXProject* project, wxJSONValue& value)
 {
     value = wxJSONValue();
+    if (project)
+        CKXProjectTranslator(project).TakeTexts(value);
 }
 
-void kxRestoreProjectTexts(CKXProject*, const wxJSONValue&) {}
+void kxRestoreProjectTexts(CKXProject* project, const wxJSONValue& value)
+{
+    if (project && value.IsObject())
+        CKXProjectTranslator(project).ApplyTexts(value);
+}

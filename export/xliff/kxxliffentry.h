@@ -1,17 +1,32 @@
-// The entry functions of the XLIFF translation export and import: what the project view calls.
-// Each runs its export to its end; until the exporter itself is built, an entry tells the user
-// that the output is not available yet and changes nothing. GUI thread only.
+// The entry functions of the XLIFF translation export and import: what the project view
+// calls. GUI thread only.
 #pragma once
+
+#include <functional>
+
+#include <wx/string.h>
 
 class wxJSONValue;
 class CKXProject;
 class wxWindow;
 
+// Shows the export options, writes the file and offers to open it.
 void kxExportToXliff(wxWindow* parent, CKXProject* project);
 
 // Asks for a file and imports its translated texts; cancelled is set when no file was
-// chosen (the result is then true). False when the import failed and was reported.
+// chosen (the result is then true). False when the import failed and was reported; what it
+// changed before failing is for the caller to put back from a snapshot.
 bool kxImportXLIFF(wxWindow* parent, CKXProject* project, bool& cancelled);
 // The project's translatable texts as one value, and back: the undo record of an import.
 void kxSaveProjectTexts(CKXProject* project, wxJSONValue& value);
 void kxRestoreProjectTexts(CKXProject* project, const wxJSONValue& value);
+
+// Where the entries meet the desktop; tests answer in their place.
+struct KXXliffHooks
+{
+    // The file to import, proposed in folder under name; empty when none was chosen.
+    std::function<wxString(wxWindow* parent, const wxString& folder, const wxString& name)> chooseFile;
+    // Opens a file or folder with the desktop's application for it.
+    std::function<void(const wxString& path)> open;
+};
+KXXliffHooks& kxXliffHooks();

@@ -1,0 +1,135 @@
+// The XLIFF document of a 2,000-slide project (a name, a description and two object texts per
+// slide): importing the exported file (median of five runs) beside `xmllint --noout` reading
+// it; and the texts snapshot of the same project with slide ids counted from 1 and from near
+// 10^6, with the peak resident size each one reaches in a child process of its own.
+// Usage: bench_export_xliff_document [work folder]   (default: a folder in the temp folder)
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/init.h>
+
+#include "bench/benchutil.h"
+#include "core/kxconfig.h"
+#include "export/xliff/kxxlifftranslator.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "platform/json/jsonvalue.h"
+#include "platform/json/jsonwriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSlides = 2000;
+
+bool MakeProject(CKXProject& project, const fs::path& path, int firstId)
+{
+    if (project.Create(wxString::FromUTF8(path.string()), true, "Bench", wxString()) != 0)
+        return false;
+    for (int i = 0; i < kSlides; ++i) {
+        const wxString n = wxString::Format("%d", i);
+        auto* slide = new CKXSlide();
+        slide->SetId(firstId + i);
+        slide->SetName("Slide " + n);
+        slide->SetDescription("<p>Click <b>Save</b> to keep slide " + n + "'s changes.</p>");
+        project.AddSlide(slide);
+        for (const wxString& html : {"<p style=\"text-align:center\"><span style=\"color:#1F3A93\">Step " + n +
+                                         "</span><br>Open the <i>File</i> menu.</p>",
+                                     "<ul><li>First <b>point</b></li><li>Second point</li></ul>"}) {
+            std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+            note->SetHtmlText(html);
+            slide->AddTopLevelControl(note.release(), -1);
+        }
+    }
+    return true;
+}
+
+// Peak resident kilobytes of a child that takes the snapshot of a project whose slide ids
+// start at firstId; the snapshot's size in bytes through size.
+long SnapshotPeak(const fs::path& folder, int firstId, size_t& size)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        CKXProject project;
+        unsigned long long bytes = 0;
+        if (MakeProject(project, folder / ("ids" + std::to_string(firstId) + ".lwproj"), firstId)) {
+            wxJSONValue json;
+            CKXProjectTranslator(&project).TakeTexts(json);
+            wxString text;
+            wxJSONWriter(wxJSONWRITER_NONE).Write(json, text);
+            bytes = text.utf8_str().length();
+            project.Close(false);
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long peak = usage.ru_maxrss;
+        [[maybe_unused]] auto w1 = write(pipeFds[1], &peak, sizeof peak);
+        [[maybe_unused]] auto w2 = write(pipeFds[1], &bytes, sizeof bytes);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    long peak = -1;
+    unsigned long long bytes = 0;
+    [[maybe_unused]] auto r1 = read(pipeFds[0], &peak, sizeof peak);
+    [[maybe_unused]] auto r2 = read(pipeFds[0], &bytes, sizeof bytes);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    size = size_t(bytes);
+    return peak;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    if (!init.IsOk() || !KXSingleton<KXConfig>::Get()->InitConfigurations())
+        return 1;
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pellora_xliff_document_bench";
+    fs::create_directories(folder);
+
+    // Snapshots first, in children forked before this process has grown.
+    size_t smallSize = 0, largeSize = 0;
+    const long smallPeak = SnapshotPeak(folder, 1, smallSize);
+    const long largePeak = SnapshotPeak(folder, 1000000 - kSlides, largeSize);
+
+    CKXProject project;
+    if (!MakeProject(project, folder / "bench.lwproj", 1))
+        return 1;
+    const fs::path file = folder / "bench.xml";
+    if (!CKXProjectTranslator(&project).ExportFile(wxString::FromUTF8(file.string()), KXExportXliffOptions{}))
+        return 1;
+
+    std::vector<double> import, lint;
+    for (int run = 0; run < 5; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!CKXProjectTranslator(&project).ImportFile(wxString::FromUTF8(file.string())))
+            return 1;
+        import.push_back(kxbench::Seconds(t0));
+        t0 = std::chrono::steady_clock::now();
+        kxbench::Run({"/usr/bin/xmllint", "--noout", file.string()});
+        lint.push_back(kxbench::Seconds(t0));
+    }
+    project.Close(false);
+
+    const double importS = kxbench::Median(import), lintS = kxbench::Median(lint);
+    std::printf("XLIFF document of %d slides, %.1f MB (load %s)\n", kSlides,
+                double(fs::file_size(file)) / (1024.0 * 1024.0), kxbench::LoadAverage().c_str());
+    std::printf("import %.3f s   xmllint --noout %.3f s   ratio %.2f\n", importS, lintS, importS / lintS);
+    std::printf("snapshot, ids from 1:          %zu bytes, peak RSS %ld kB\n", smallSize, smallPeak);
+    std::printf("snapshot, ids from %d:   %zu bytes, peak RSS %ld kB\n", 1000000 - kSlides, largeSize, largePeak);
+    return 0;
+}

@@ -1,0 +1,715 @@
+#include "export/xliff/kxxlifftranslator.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <expat.h>
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/regex.h>
+
+#include "common/kxproduct.h"
+#include "core/kxlanguage.h"
+#include "core/kxversion.h"
+#include "export/xliff/kxxliffmarkup.h"
+#include "model/objects/kxcontrol.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxprojecttexts.h"
+#include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
+
+namespace {
+
+// Element children only: a translation tool may leave comments or processing instructions.
+class Elements
+{
+public:
+    explicit Elements(const wxXmlNode* parent) : m_first(parent ? Skip(parent->GetChildren()) : nullptr) {}
+
+    struct Iterator
+    {
+        const wxXmlNode* node;
+        const wxXmlNode* operator*() const { return node; }
+        Iterator& operator++()
+        {
+            node = Skip(node->GetNext());
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return node != other.node; }
+    };
+    Iterator begin() const { return {m_first}; }
+    Iterator end() const { return {nullptr}; }
+
+    static const wxXmlNode* Skip(const wxXmlNode* node)
+    {
+        while (node && node->GetType() != wxXML_ELEMENT_NODE)
+            node = node->GetNext();
+        return node;
+    }
+
+private:
+    const wxXmlNode* m_first;
+};
+
+wxString Id(const wxXmlNode* node)
+{
+    return node->GetAttribute("id", wxString());
+}
+
+wxString Restype(const wxXmlNode* node)
+{
+    return node->GetAttribute("restype", wxString());
+}
+
+wxString Decimal(int number)
+{
+    return wxString::Format("%d", number);
+}
+
+// Appends a group made by the converter from an HTML text, when it gives any node; with
+// always, an empty group too.
+void AppendHtmlGroup(wxXmlNode& parent, const wxString& html, const wxString& id, const wxString& baseId,
+                     const wxString& restype, bool tmx, bool always = false)
+{
+    auto nodes = kxConvertHtmlToXliff(html, baseId, tmx);
+    if (nodes.empty() && !always)
+        return;
+    std::unique_ptr<wxXmlNode> group = kxNewXliffGroup(id, "html", restype, wxString());
+    for (auto& node : nodes)
+        group->AddChild(node.release());
+    parent.AddChild(group.release());
+}
+
+void AppendAccessibility(wxXmlNode& parent, const wxString& prefix, const wxString& name, const wxString& description)
+{
+    parent.AddChild(kxNewXliffUnitGroup(wxString(), "plaintext", "x-mw-acc-name", wxString(),
+                                        kxMakeXliffId(prefix + "-acc-name"), name)
+                        .release());
+    parent.AddChild(kxNewXliffUnitGroup(wxString(), "plaintext", "x-mw-acc-desc", wxString(),
+                                        kxMakeXliffId(prefix + "-acc-desc"), description)
+                        .release());
+}
+
+void CollectText(const wxXmlNode* node, wxString& text)
+{
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            text += child->GetContent();
+        else if (child->GetType() == wxXML_ELEMENT_NODE)
+            CollectText(child, text);
+    }
+}
+
+int SlideIdOf(const CKXControl* control)
+{
+    while (control && !control->GetSlide() && control->GetParent())
+        control = control->GetParent();
+    return control && control->GetSlide() ? control->GetSlide()->GetId() : -1;
+}
+
+wxString CaptionGroupId(int slideId)
+{
+    return wxString::Format("%d-C", slideId);
+}
+
+// Whether the bytes declare a document type. A declaration can only stand before the root
+// element, so the scan stops at the first element either way.
+bool DeclaresDocumentType(const std::string& bytes)
+{
+    struct Scan
+    {
+        XML_Parser parser = nullptr;
+        bool doctype = false;
+    } scan;
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
+                                                                                         &XML_ParserFree);
+    if (!parser)
+        return true;
+    scan.parser = parser.get();
+    XML_SetUserData(parser.get(), &scan);
+    XML_SetStartDoctypeDeclHandler(parser.get(),
+                                   [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                                       auto* s = static_cast<Scan*>(data);
+                                       s->doctype = true;
+                                       XML_StopParser(s->parser, XML_FALSE);
+                                   });
+    XML_SetStartElementHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char**) {
+        XML_StopParser(static_cast<Scan*>(data)->parser, XML_FALSE);
+    });
+    XML_Parse(parser.get(), bytes.data(), int(bytes.size()), XML_TRUE);
+    return scan.doctype;
+}
+
+wxString Escaped(const wxString& text, bool attribute)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (const wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += attribute ? wxString("&quot;") : wxString("\""); break;
+        case '\t': out += attribute ? wxString("&#9;") : wxString("\t"); break;
+        case '\n': out += attribute ? wxString("&#10;") : wxString("\n"); break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Writes node indented by depth steps of two blanks, except inside mixed content (a source
+// or target with inline codes), where every blank belongs to the text.
+void WriteNode(const wxXmlNode* node, int depth, bool indent, wxString& out)
+{
+    if (node->GetType() == wxXML_TEXT_NODE) {
+        out += Escaped(node->GetContent(), false);
+        return;
+    }
+    if (node->GetType() != wxXML_ELEMENT_NODE)
+        return;
+    const wxString pad = indent ? "\n" + wxString(' ', size_t(depth) * 2) : wxString();
+    out += pad + "<" + node->GetName();
+    for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+        out += " " + a->GetName() + "=\"" + Escaped(a->GetValue(), true) + "\"";
+    if (!node->GetChildren()) {
+        out += "/>";
+        return;
+    }
+    out += ">";
+    bool mixed = false;
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        mixed = mixed || child->GetType() == wxXML_TEXT_NODE;
+    const bool indentChildren = indent && !mixed;
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        WriteNode(child, depth + 1, indentChildren, out);
+    out += (indentChildren ? pad : wxString()) + "</" + node->GetName() + ">";
+}
+
+bool SaveXliffDocument(const wxXmlDocument& doc, const wxString& path)
+{
+    wxString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    WriteNode(doc.GetRoot(), 0, true, text);
+    text += "\n";
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    std::ofstream out(std::filesystem::path(path.utf8_string()), std::ios::binary | std::ios::trunc);
+    return out && out.write(bytes.data(), std::streamsize(bytes.length())) && out.flush();
+}
+
+bool LoadXliffDocument(const wxString& path, wxXmlDocument& doc)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path.utf8_string());
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error || size > kxXliffMaxFileSize)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in || !in.read(bytes.data(), std::streamsize(size)))
+        return false;
+    if (DeclaresDocumentType(bytes))
+        return false;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxLogNull quiet; // the caller reports the failure in its own words
+    // The blank between two inline elements of a target is part of the translation.
+    return doc.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
+}
+
+} // namespace
+
+// ---- element builders and lookups
+
+wxString kxMakeXliffId(const wxString& name)
+{
+    return "mw-" + name;
+}
+
+std::unique_ptr<wxXmlNode> kxNewXliffGroup(const wxString& id, const wxString& datatype, const wxString& restype,
+                                           const wxString& resname)
+{
+    auto group = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "group");
+    for (const auto& [name, value] : {std::pair{"id", id}, {"datatype", datatype}, {"restype", restype},
+                                      {"resname", resname}})
+        if (!value.empty())
+            group->AddAttribute(name, value);
+    return group;
+}
+
+std::unique_ptr<wxXmlNode> kxNewXliffUnit(const wxString& id, const wxString& text)
+{
+    auto unit = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "trans-unit");
+    unit->AddAttribute("id", id);
+    auto* source = new wxXmlNode(unit.get(), wxXML_ELEMENT_NODE, "source");
+    new wxXmlNode(source, wxXML_TEXT_NODE, wxString(), text);
+    return unit;
+}
+
+std::unique_ptr<wxXmlNode> kxNewXliffUnitGroup(const wxString& id, const wxString& datatype, const wxString& restype,
+                                               const wxString& resname, const wxString& unitId, const wxString& text)
+{
+    std::unique_ptr<wxXmlNode> group = kxNewXliffGroup(id, datatype, restype, resname);
+    group->AddChild(kxNewXliffUnit(unitId, text).release());
+    return group;
+}
+
+const wxXmlNode* kxFindXliffChild(const wxXmlNode* element, const wxString& name, const wxString& attribute,
+                                  const wxString& value)
+{
+    for (const wxXmlNode* child : Elements(element)) {
+        if (child->GetName() != name)
+            continue;
+        if (attribute.empty() && value.empty())
+            return child;
+        if (child->GetAttribute(attribute, wxString()) == value)
+            return child;
+    }
+    return nullptr;
+}
+
+bool kxGetXliffUnitText(const wxXmlNode* group, const wxString& unitId, wxString& text)
+{
+    const wxXmlNode* unit = kxFindXliffChild(group, "trans-unit", "id", unitId);
+    if (!unit)
+        return false;
+    const wxXmlNode* element = kxFindXliffChild(unit, "target", wxString(), wxString());
+    if (!element)
+        element = kxFindXliffChild(unit, "source", wxString(), wxString());
+    if (!element || !element->GetChildren())
+        return false;
+    text.clear();
+    CollectText(element, text);
+    return true;
+}
+
+bool kxIsLanguageTag(const wxString& text)
+{
+    // A primary subtag of 2 to 8 letters, or a private-use or grandfathered prefix, then
+    // subtags of 1 to 8 letters and digits.
+    static const wxRegEx tag("^([A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*|[xXiI](-[A-Za-z0-9]{1,8})+)$", wxRE_EXTENDED);
+    return tag.Matches(text);
+}
+
+// ---- events
+
+std::unique_ptr<wxXmlNode> CKXEventTranslator::WriteXliff(const wxString& objectId) const
+{
+    std::unique_ptr<wxXmlNode> group;
+    for (int i = 0; i < m_events->GetListenerCount(); ++i) {
+        const CKXEventListener* listener = m_events->GetListener(i);
+        if (!listener || !kxIsTextAnswerEvent(listener->GetType()))
+            continue;
+        if (!group)
+            group = kxNewXliffGroup(wxString(), wxString(), "x-mw-evtman", wxString());
+        group->AddChild(kxNewXliffUnitGroup(wxString(), "plaintext", "x-mw-evt-value", wxString(),
+                                            wxString::Format("%s-evt-%d", objectId, i), listener->GetValue())
+                            .release());
+    }
+    return group;
+}
+
+bool CKXEventTranslator::ReadXliff(const wxXmlNode* group, const wxString& objectId)
+{
+    // The k-th value group belongs to the k-th text-answer listener.
+    Elements children(group);
+    auto child = children.begin();
+    for (int i = 0; i < m_events->GetListenerCount() && child != children.end(); ++i) {
+        CKXEventListener* listener = m_events->GetListener(i);
+        if (!listener || !kxIsTextAnswerEvent(listener->GetType()))
+            continue;
+        wxString text;
+        if (kxGetXliffUnitText(*child, wxString::Format("%s-evt-%d", objectId, i), text))
+            listener->SetValue(text);
+        ++child;
+    }
+    return true;
+}
+
+void CKXEventTranslator::TakeTexts(wxJSONValue& json) const
+{
+    kxTakeTexts(*m_events, json);
+}
+
+void CKXEventTranslator::ApplyTexts(const wxJSONValue& json)
+{
+    kxApplyTexts(*m_events, json);
+}
+
+// ---- closed captions
+
+std::unique_ptr<wxXmlNode> CKXCaptionTranslator::WriteXliff(const KXExportXliffOptions& options) const
+{
+    std::unique_ptr<wxXmlNode> group =
+        kxNewXliffGroup(CaptionGroupId(m_slideId), wxString(), "x-mw-slide-item", _("Closed Caption"));
+    for (const auto& node : m_captions->GetNodes()) {
+        const wxString id = wxString::Format("%d-C-%d", m_slideId, node->GetId());
+        AppendHtmlGroup(*group, node->GetText(), id, id, "x-mw-caption", options.tmx_1_4b_tags, true);
+    }
+    return group;
+}
+
+bool CKXCaptionTranslator::ReadXliff(const wxXmlNode* group)
+{
+    std::map<wxString, CKXCaptionNode*> nodes;
+    for (const auto& node : m_captions->GetNodes())
+        nodes[wxString::Format("%d-C-%d", m_slideId, node->GetId())] = node.get();
+    for (const wxXmlNode* child : Elements(group)) {
+        const auto found = nodes.find(Id(child));
+        if (found == nodes.end()) {
+            ++m_skipped;
+            continue;
+        }
+        found->second->text = kxConvertXliffToHtml(child);
+    }
+    return true;
+}
+
+void CKXCaptionTranslator::TakeTexts(wxJSONValue& json) const
+{
+    kxTakeTexts(*m_captions, json);
+}
+
+void CKXCaptionTranslator::ApplyTexts(const wxJSONValue& json)
+{
+    kxApplyTexts(*m_captions, json);
+}
+
+// ---- objects
+
+wxString CKXControlTranslator::GetXliffId() const
+{
+    return wxString::Format("%d-%d", SlideIdOf(m_control), m_control->GetId());
+}
+
+std::unique_ptr<wxXmlNode> CKXControlTranslator::WriteXliff(const KXExportXliffOptions& options) const
+{
+    const wxString id = GetXliffId();
+    std::unique_ptr<wxXmlNode> group = kxNewXliffGroup(id, wxString(), "x-mw-slide-item", m_control->MakeAccName());
+    if (options.control && !m_control->GetHtmlText().empty())
+        AppendHtmlGroup(*group, m_control->GetHtmlText(), wxString(), id, "x-mw-html", options.tmx_1_4b_tags);
+    if (options.accessibility && !(m_control->GetFlags() & kxCTRL_AUTO_ACCTEXT))
+        AppendAccessibility(*group, id, m_control->GetAccName(), m_control->GetAccDescription());
+    if (options.evt_man && m_control->GetEventManager())
+        if (std::unique_ptr<wxXmlNode> events = CKXEventTranslator(m_control->GetEventManager()).WriteXliff(id))
+            group->AddChild(events.release());
+    if (KXControlList* children = m_control->GetChildren(); children && !children->empty()) {
+        std::unique_ptr<wxXmlNode> items = kxNewXliffGroup(wxString(), wxString(), "x-mw-slide-items", wxString());
+        for (CKXControl* child : *children)
+            if (std::unique_ptr<wxXmlNode> childGroup = child ? CKXControlTranslator(child).WriteXliff(options) : nullptr)
+                items->AddChild(childGroup.release());
+        group->AddChild(items.release());
+    }
+    if (!Elements(group.get()).begin().node)
+        return nullptr;
+    return group;
+}
+
+bool CKXControlTranslator::ReadXliff(const wxXmlNode* group)
+{
+    const wxString id = GetXliffId();
+    const auto first = [group](const char* restype) { return kxFindXliffChild(group, "group", "restype", restype); };
+    if (const wxXmlNode* html = first("x-mw-html"))
+        m_control->SetHtmlText(kxConvertXliffToHtml(html));
+    if (!(m_control->GetFlags() & kxCTRL_AUTO_ACCTEXT)) {
+        wxString text;
+        if (kxGetXliffUnitText(first("x-mw-acc-name"), kxMakeXliffId(id + "-acc-name"), text))
+            m_control->SetAccName(text);
+        if (kxGetXliffUnitText(first("x-mw-acc-desc"), kxMakeXliffId(id + "-acc-desc"), text))
+            m_control->SetAccDescription(text);
+    }
+    if (const wxXmlNode* events = first("x-mw-evtman"); events && m_control->GetEventManager())
+        CKXEventTranslator(m_control->GetEventManager()).ReadXliff(events, id);
+    if (m_control->GetFlags() & kxCTRL_AUTOFIT)
+        m_control->FitToText();
+    KXControlList* children = m_control->GetChildren();
+    const wxXmlNode* items = first("x-mw-slide-items");
+    if (!children || children->empty() || !items)
+        return true;
+    std::map<wxString, CKXControl*> byId;
+    for (CKXControl* child : *children)
+        if (child)
+            byId[CKXControlTranslator(child).GetXliffId()] = child;
+    for (const wxXmlNode* child : Elements(items)) {
+        const auto found = byId.find(Id(child));
+        if (found == byId.end()) {
+            ++m_skipped;
+            continue;
+        }
+        CKXControlTranslator reader(found->second);
+        reader.ReadXliff(child);
+        m_skipped += reader.GetSkipped();
+    }
+    return true;
+}
+
+void CKXControlTranslator::TakeTexts(wxJSONValue& json) const
+{
+    kxTakeTexts(*m_control, json);
+}
+
+void CKXControlTranslator::ApplyTexts(const wxJSONValue& json)
+{
+    kxApplyTexts(*m_control, json);
+}
+
+// ---- slides
+
+std::unique_ptr<wxXmlNode> CKXSlideTranslator::WriteXliff(const KXExportXliffOptions& options) const
+{
+    const wxString sid = Decimal(m_slide->GetId());
+    std::unique_ptr<wxXmlNode> group = kxNewXliffGroup(sid, wxString(), "x-mw-slide", _("Slide"));
+    if (options.slide_texts) {
+        const std::pair<wxString, const char*> texts[] = {{m_slide->GetName(), "name"},
+                                                          {m_slide->GetDescription(), "desc"},
+                                                          {m_slide->GetGroupTitle(), "group"}};
+        for (const auto& [text, kind] : texts)
+            if (!text.empty())
+                AppendHtmlGroup(*group, text, wxString(), sid + "-slide-" + kind, wxString("x-mw-slide-") + kind,
+                                options.tmx_1_4b_tags);
+    }
+    if (options.accessibility && !m_slide->IsAutoAccText())
+        AppendAccessibility(*group, sid, m_slide->GetAccName(), m_slide->GetAccDesc());
+    CKXClosedCaption* captions = options.closed_caption ? m_slide->GetClosedCaption() : nullptr;
+    if (!m_slide->GetControls().empty() || captions) {
+        std::unique_ptr<wxXmlNode> items = kxNewXliffGroup(wxString(), wxString(), "x-mw-slide-items", wxString());
+        for (CKXControl* control : m_slide->GetControls())
+            if (std::unique_ptr<wxXmlNode> child = control ? CKXControlTranslator(control).WriteXliff(options) : nullptr)
+                items->AddChild(child.release());
+        if (captions)
+            items->AddChild(CKXCaptionTranslator(captions, m_slide->GetId()).WriteXliff(options).release());
+        group->AddChild(items.release());
+    }
+    return group;
+}
+
+bool CKXSlideTranslator::ReadXliff(const wxXmlNode* group)
+{
+    const wxString sid = Decimal(m_slide->GetId());
+    for (const wxXmlNode* child : Elements(group)) {
+        const wxString restype = Restype(child);
+        wxString text;
+        if (restype == "x-mw-slide-name") {
+            m_slide->SetName(kxConvertXliffToHtml(child));
+        } else if (restype == "x-mw-slide-desc") {
+            m_slide->SetDescription(kxConvertXliffToHtml(child));
+        } else if (restype == "x-mw-slide-group") {
+            m_slide->SetGroupTitle(kxConvertXliffToHtml(child));
+        } else if (restype == "x-mw-slide-items") {
+            std::map<wxString, CKXControl*> byId;
+            for (CKXControl* control : m_slide->GetControls())
+                if (control)
+                    byId[wxString::Format("%s-%d", sid, control->GetId())] = control;
+            for (const wxXmlNode* item : Elements(child)) {
+                const wxString id = Id(item);
+                if (const auto found = byId.find(id); found != byId.end()) {
+                    CKXControlTranslator reader(found->second);
+                    reader.ReadXliff(item);
+                    m_skipped += reader.GetSkipped();
+                } else if (id == CaptionGroupId(m_slide->GetId()) && m_slide->GetClosedCaption()) {
+                    CKXCaptionTranslator reader(m_slide->GetClosedCaption(), m_slide->GetId());
+                    reader.ReadXliff(item);
+                    m_skipped += reader.GetSkipped();
+                } else {
+                    ++m_skipped;
+                }
+            }
+        } else if (restype == "x-mw-acc-name" && !m_slide->IsAutoAccText()) {
+            if (kxGetXliffUnitText(child, kxMakeXliffId(sid + "-acc-name"), text))
+                m_slide->SetAccName(text);
+        } else if (restype == "x-mw-acc-desc" && !m_slide->IsAutoAccText()) {
+            if (kxGetXliffUnitText(child, kxMakeXliffId(sid + "-acc-desc"), text))
+                m_slide->SetAccDesc(text);
+        }
+    }
+    m_slide->SetChanged();
+    return true;
+}
+
+void CKXSlideTranslator::TakeTexts(wxJSONValue& json) const
+{
+    kxTakeTexts(*m_slide, json);
+}
+
+void CKXSlideTranslator::ApplyTexts(const wxJSONValue& json)
+{
+    kxApplyTexts(*m_slide, json);
+}
+
+// ---- the project
+
+bool CKXProjectTranslator::WriteXliff(wxXmlDocument& doc, const KXExportXliffOptions& options)
+{
+    auto root = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "xliff");
+    root->AddAttribute("xmlns", "urn:oasis:names:tc:xliff:document:1.2");
+    root->AddAttribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    root->AddAttribute("xmlns:xhtml", "http://www.w3.org/1999/xhtml");
+    root->AddAttribute("xsi:schemaLocation", "urn:oasis:names:tc:xliff:document:1.2 xliff-core-1.2-strict.xsd");
+    root->AddAttribute("version", "1.2");
+
+    const wxFileName projectFile(m_project->GetFilePath());
+    wxString language = m_project->GetExtendedInfo().GetLanguage();
+    if (language.empty()) {
+        language = KXLanguage::Get()->GetCurrentCanonicalName();
+        language.Replace("_", "-");
+    }
+    auto* file = new wxXmlNode(root.get(), wxXML_ELEMENT_NODE, "file");
+    file->AddAttribute("datatype", "x-" + projectFile.GetExt());
+    file->AddAttribute("date", wxDateTime::Now().Format("%Y-%m-%dT%H:%M:%SZ", wxDateTime::UTC));
+    file->AddAttribute("original", projectFile.GetFullName());
+    file->AddAttribute("source-language", language);
+
+    auto* header = new wxXmlNode(file, wxXML_ELEMENT_NODE, "header");
+    auto* tool = new wxXmlNode(header, wxXML_ELEMENT_NODE, "tool");
+    tool->AddAttribute("tool-company", "Brantor Systems, Inc.");
+    tool->AddAttribute("tool-id", kxXliffToolId);
+    tool->AddAttribute("tool-name", kxPRODUCT_NAME);
+    tool->AddAttribute("tool-version", kxPRODUCT_VERSION);
+
+    auto* body = new wxXmlNode(wxXML_ELEMENT_NODE, "body");
+    file->AddChild(body);
+    std::unique_ptr<wxXmlNode> project = kxNewXliffGroup("mw-project", wxString(), "x-mw-project", wxString());
+    if (options.project_info) {
+        const std::pair<const char*, wxString> info[] = {{"name", m_project->GetName()},
+                                                         {"desc", m_project->GetDescription()},
+                                                         {"author", m_project->GetAuthor()},
+                                                         {"copyright", m_project->GetCopyright()},
+                                                         {"homepage", m_project->GetHomepage()}};
+        for (const auto& [key, text] : info)
+            project->AddChild(kxNewXliffUnitGroup(wxString(), "plaintext", wxString("x-mw-project-info-") + key,
+                                                  wxString(), kxMakeXliffId(wxString("project-") + key), text)
+                                  .release());
+    }
+    std::unique_ptr<wxXmlNode> slides = kxNewXliffGroup(wxString(), wxString(), "x-mw-slides", wxString());
+    for (CKXSlide* slide : m_project->GetSlideList())
+        if (slide)
+            slides->AddChild(CKXSlideTranslator(slide).WriteXliff(options).release());
+    project->AddChild(slides.release());
+    std::unique_ptr<wxXmlNode> projectSlide =
+        kxNewXliffGroup(wxString(), wxString(), "x-mw-project-slide-item", wxString());
+    if (CKXSlide* slide = m_project->GetProjectSlide()) {
+        KXExportXliffOptions withoutSlideTexts = options;
+        withoutSlideTexts.slide_texts = false;
+        projectSlide->AddChild(CKXSlideTranslator(slide).WriteXliff(withoutSlideTexts).release());
+    }
+    project->AddChild(projectSlide.release());
+    body->AddChild(project.release());
+
+    doc.SetRoot(root.release());
+    return true;
+}
+
+bool CKXProjectTranslator::ExportFile(const wxString& path, const KXExportXliffOptions& options)
+{
+    m_error.clear();
+    wxXmlDocument doc;
+    WriteXliff(doc, options);
+    if (!SaveXliffDocument(doc, path)) {
+        m_error = _("Could not open file to write");
+        return false;
+    }
+    return true;
+}
+
+bool CKXProjectTranslator::ImportFile(const wxString& path)
+{
+    m_error.clear();
+    m_skipped = 0;
+    wxXmlDocument doc;
+    if (!LoadXliffDocument(path, doc)) {
+        m_error = _("Could not open file to read or invalid XLIFF file");
+        return false;
+    }
+    return ReadXliff(doc);
+}
+
+bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
+{
+    m_error.clear();
+    m_skipped = 0;
+    const auto fail = [this](const wxString& error) {
+        m_error = error;
+        return false;
+    };
+    const wxXmlNode* root = doc.GetRoot();
+    if (!root || root->GetAttribute("version", wxString()) != "1.2")
+        return fail(_("Invalid XLIFF file"));
+    const wxXmlNode* file = Elements(root).begin().node;
+    if (!file || file->GetName() != "file")
+        return fail(_("Invalid XLIFF file"));
+    // A tag the toolkit could not use would end up in every export and player page.
+    if (const wxString target = file->GetAttribute("target-language", wxString()); kxIsLanguageTag(target))
+        m_project->GetExtendedInfo().SetLanguage(target);
+    const wxXmlNode* header = kxFindXliffChild(file, "header", wxString(), wxString());
+    if (!header)
+        return fail(_("Invalid XLIFF file"));
+    const wxXmlNode* tool = kxFindXliffChild(header, "tool", wxString(), wxString());
+    if (!tool || tool->GetAttribute("tool-id", wxString()) != kxXliffToolId)
+        return fail(_("Version mismatch"));
+    KXVersion theirs, ours;
+    ours.FromString(kxPRODUCT_VERSION);
+    if (!theirs.FromString(tool->GetAttribute("tool-version", wxString())) || theirs.major != ours.major ||
+        theirs.IsNewerThan(ours))
+        return fail(_("Version mismatch"));
+    const wxXmlNode* body = kxFindXliffChild(file, "body", wxString(), wxString());
+    if (!body)
+        return fail(_("Invalid XLIFF file"));
+    const wxXmlNode* project = kxFindXliffChild(body, "group", "id", "mw-project");
+    if (!project)
+        return fail(_("Invalid XLIFF file"));
+
+    using Setter = void (CKXProject::*)(const wxString&);
+    const std::map<wxString, std::pair<wxString, Setter>> info = {
+        {"x-mw-project-info-name", {"mw-project-name", &CKXProject::SetName}},
+        {"x-mw-project-info-desc", {"mw-project-desc", &CKXProject::SetDescription}},
+        {"x-mw-project-info-author", {"mw-project-author", &CKXProject::SetAuthor}},
+        {"x-mw-project-info-copyright", {"mw-project-copyright", &CKXProject::SetCopyright}},
+        {"x-mw-project-info-homepage", {"mw-project-homepage", &CKXProject::SetHomepage}}};
+    for (const wxXmlNode* child : Elements(project)) {
+        const wxString restype = Restype(child);
+        if (const auto found = info.find(restype); found != info.end()) {
+            wxString text;
+            if (kxGetXliffUnitText(child, found->second.first, text))
+                (m_project->*found->second.second)(text);
+        } else if (restype == "x-mw-slides") {
+            std::map<wxString, CKXSlide*> byId;
+            for (CKXSlide* slide : m_project->GetSlideList())
+                if (slide)
+                    byId[Decimal(slide->GetId())] = slide;
+            for (const wxXmlNode* group : Elements(child)) {
+                const auto slide = byId.find(Id(group));
+                if (slide == byId.end()) {
+                    ++m_skipped;
+                    continue;
+                }
+                CKXSlideTranslator reader(slide->second);
+                reader.ReadXliff(group);
+                m_skipped += reader.GetSkipped();
+            }
+        } else if (restype == "x-mw-project-slide-item") {
+            const wxXmlNode* group = Elements(child).begin().node;
+            if (group && m_project->GetProjectSlide()) {
+                CKXSlideTranslator reader(m_project->GetProjectSlide());
+                reader.ReadXliff(group);
+                m_skipped += reader.GetSkipped();
+            }
+        }
+    }
+    return true;
+}
+
+void CKXProjectTranslator::TakeTexts(wxJSONValue& json) const
+{
+    kxTakeTexts(*m_project, json);
+}
+
+void CKXProjectTranslator::ApplyTexts(const wxJSONValue& json)
+{
+    kxApplyTexts(*m_project, json);
+}

@@ -1,0 +1,472 @@
+// The XLIFF document of a real project file: what the export writes (checked with xmllint
+// against the strict XLIFF 1.2 schema), what the import reads back or refuses, and the
+// texts snapshot that puts a project back as it was. Objects that fit their text are
+// measured by the real renderer program on the test's display.
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include "core/kxconfig.h"
+#include "export/xliff/kxxlifftranslator.h"
+#include "model/interactive/kxcontrolcomposite.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "platform/json/jsonvalue.h"
+#include "platform/json/jsonwriter.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_toolkit =
+    ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment({.graphics = false, .logToStderr = true}));
+
+const char* const kSchemaDir = "/usr/share/php/Symfony/Component/Translation/Resources/schemas";
+
+wxString P(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+std::string U(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+std::string Json(const wxJSONValue& value)
+{
+    wxString text;
+    wxJSONWriter(wxJSONWRITER_NONE).Write(value, text);
+    return U(text);
+}
+
+// The element children of node, in order.
+std::vector<wxXmlNode*> Children(const wxXmlNode* node)
+{
+    std::vector<wxXmlNode*> children;
+    for (wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            children.push_back(child);
+    return children;
+}
+
+wxXmlNode* First(const wxXmlNode* node)
+{
+    const std::vector<wxXmlNode*> children = Children(node);
+    return children.empty() ? nullptr : children.front();
+}
+
+// Every element of the document, depth first.
+void Walk(const wxXmlNode* node, const std::function<void(const wxXmlNode*)>& visit)
+{
+    for (const wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE) {
+            visit(child);
+            Walk(child, visit);
+        }
+}
+
+wxXmlNode* FindById(wxXmlNode* root, const wxString& name, const wxString& id)
+{
+    wxXmlNode* found = nullptr;
+    Walk(root, [&](const wxXmlNode* node) {
+        if (!found && node->GetName() == name && node->GetAttribute("id", wxString()) == id)
+            found = const_cast<wxXmlNode*>(node);
+    });
+    return found;
+}
+
+std::vector<std::string> Ids(const wxXmlNode* root, const wxString& name)
+{
+    std::vector<std::string> ids;
+    Walk(root, [&](const wxXmlNode* node) {
+        if (node->GetName() == name)
+            ids.push_back(U(node->GetAttribute("id", wxString())));
+    });
+    return ids;
+}
+
+// Sets the target of a unit as the XML text given, replacing any there is.
+void SetTarget(wxXmlNode* unit, const wxString& xml)
+{
+    ASSERT_NE(unit, nullptr);
+    wxXmlDocument fragment;
+    wxStringInputStream in("<target>" + xml + "</target>");
+    ASSERT_TRUE(fragment.Load(in, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES));
+    for (wxXmlNode* child = unit->GetChildren(); child; child = child->GetNext())
+        if (child->GetName() == "target") {
+            unit->RemoveChild(child);
+            delete child;
+            break;
+        }
+    unit->AddChild(fragment.DetachRoot());
+}
+
+class XliffDocument : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXSingleton<KXConfig>::Get()->InitConfigurations());
+        m_project = std::make_unique<CKXProject>();
+        ASSERT_EQ(m_project->Create(P(m_dir / "Course.lwproj"), true, "Course", wxString()), 0);
+        m_project->GetExtendedInfo().SetLanguage("en-US");
+    }
+    void TearDown() override
+    {
+        m_project->Close(false);
+        m_project.reset();
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    CKXSlide* AddSlide(const wxString& name, int id = 0)
+    {
+        auto* slide = new CKXSlide();
+        slide->SetId(id);
+        slide->SetName(name);
+        EXPECT_EQ(m_project->AddSlide(slide), 0);
+        return slide;
+    }
+    static CKXControl* AddObject(CKXSlide& slide, const wxString& html, int kind = kxCONTROL_NOTE)
+    {
+        std::unique_ptr<CKXControl> control = KXControlFactory::Get()->CreateControl(kind);
+        control->SetHtmlText(html);
+        CKXControl* raw = control.get();
+        EXPECT_GE(slide.AddTopLevelControl(control.release(), -1), 0);
+        return raw;
+    }
+
+    // Two slides: the first with texts of every kind, the second with a name only.
+    void MakeCourse()
+    {
+        m_project->SetDescription("A course & more");
+        m_project->SetAuthor("Ann");
+        CKXSlide* first = AddSlide("<p>Welcome</p>");
+        first->SetGroupTitle("Intro");
+        first->SetAutoAccText(false);
+        first->SetAccName("Start");
+        first->SetAccDesc("The first slide");
+        m_note = AddObject(*first, "<p>Click <b>Save</b> <span style=\"color:#FF0000\">now</span></p>");
+        m_note->SetFlags((m_note->GetFlags() & ~kxCTRL_AUTO_ACCTEXT) | kxCTRL_AUTOFIT);
+        m_note->SetRect(wxRect(20, 30, 400, 300));
+        m_note->SetAccName("Save hint");
+        m_empty = AddObject(*first, wxString());
+        m_answer = AddObject(*first, "<p>Type here</p>");
+        auto events = std::make_unique<CKXEventManager>(kxEVALUATE_GRADED, kxSUBMIT_AUTO);
+        for (auto [type, value] : {std::pair{kxEVENT_INCORRECT, "1"}, {kxEVENT_TEXT, "yes"}, {kxEVENT_MOUSE_CLICK, "1"}})
+            events->AddListener(std::make_unique<CKXEventListener>(type, value));
+        m_answer->SetEventManager(std::move(events));
+        std::unique_ptr<CKXControl> question = KXControlFactory::Get()->CreateControl(kxCONTROL_QUESTION);
+        std::unique_ptr<CKXControl> part = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        part->SetHtmlText("<p>Part</p>");
+        m_part = part.get();
+        ASSERT_GE(question->AddChildControl(part.release(), -1), 0);
+        ASSERT_GE(first->AddTopLevelControl(question.release(), -1), 0);
+        auto captions = std::make_unique<CKXClosedCaption>(m_project.get());
+        captions->AddNode("Hello", 0, 1000, -1);
+        captions->AddNode("World", 0, 1000, -1);
+        first->SetClosedCaption(std::move(captions));
+        m_first = first;
+        m_second = AddSlide("Second");
+    }
+
+    fs::path Export(const KXExportXliffOptions& options = {}, const std::string& name = "course.xml")
+    {
+        const fs::path path = m_dir / name;
+        CKXProjectTranslator translator(m_project.get());
+        EXPECT_TRUE(translator.ExportFile(P(path), options)) << U(translator.GetError());
+        return path;
+    }
+    static std::unique_ptr<wxXmlDocument> Load(const fs::path& path)
+    {
+        auto doc = std::make_unique<wxXmlDocument>();
+        EXPECT_TRUE(doc->Load(P(path), "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES));
+        return doc;
+    }
+    // Imports path; the error text, empty on success.
+    std::string Import(const fs::path& path, int* skipped = nullptr)
+    {
+        CKXProjectTranslator translator(m_project.get());
+        const bool done = translator.ImportFile(P(path));
+        if (skipped)
+            *skipped = translator.GetSkipped();
+        EXPECT_EQ(done, translator.GetError().empty());
+        return U(translator.GetError());
+    }
+    std::string Snapshot()
+    {
+        wxJSONValue json;
+        CKXProjectTranslator(m_project.get()).TakeTexts(json);
+        return Json(json);
+    }
+
+    // The strict schema with its xml.xsd taken from the same folder, and the attributes the
+    // markup copies in XLIFF style, as one schema for xmllint.
+    fs::path Schema()
+    {
+        const fs::path strict = m_dir / "xliff-core-1.2-strict.xsd";
+        if (!fs::exists(strict)) {
+            std::ifstream in(fs::path(kSchemaDir) / "xliff-core-1.2-strict.xsd");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string remote = "http://www.w3.org/2001/xml.xsd";
+            text.replace(text.find(remote), remote.size(), std::string(kSchemaDir) + "/xml.xsd");
+            std::ofstream(strict) << text;
+            std::ofstream(m_dir / "all.xsd")
+                << "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+                   "<xsd:import namespace=\"urn:oasis:names:tc:xliff:document:1.2\" schemaLocation=\""
+                << strict.string()
+                << "\"/><xsd:import namespace=\"http://www.w3.org/1999/xhtml\" schemaLocation=\""
+                << XLIFF_FIXTURES_DIR "/xhtml-attributes.xsd\"/></xsd:schema>";
+        }
+        return m_dir / "all.xsd";
+    }
+
+    kxtest::TempHome m_home;
+    kxtest::TempDir m_tmp;
+    const fs::path m_dir = m_tmp.Path();
+    std::unique_ptr<CKXProject> m_project;
+    CKXSlide* m_first = nullptr;
+    CKXSlide* m_second = nullptr;
+    CKXControl* m_note = nullptr;
+    CKXControl* m_empty = nullptr;
+    CKXControl* m_answer = nullptr;
+    CKXControl* m_part = nullptr;
+};
+
+} // namespace
+
+TEST_F(XliffDocument, TheExportIsStrictXliffWithTheToolAndEveryGroupInPlace)
+{
+    MakeCourse();
+    for (const bool tmx : {false, true}) {
+        KXExportXliffOptions options;
+        options.tmx_1_4b_tags = tmx;
+        const fs::path path = Export(options);
+        EXPECT_TRUE(kxtest::RunTool({"/usr/bin/xmllint", "--noout", "--nonet", "--schema", Schema().string(), path.string()},
+                                    std::chrono::seconds(60)))
+            << "tmx " << tmx;
+
+        const auto doc = Load(path);
+        const wxXmlNode* root = doc->GetRoot();
+        EXPECT_EQ(root->GetAttribute("version"), "1.2");
+        const wxXmlNode* file = First(root);
+        EXPECT_EQ(file->GetAttribute("datatype"), "x-lwproj");
+        EXPECT_EQ(file->GetAttribute("original"), "Course.lwproj");
+        EXPECT_EQ(file->GetAttribute("source-language"), "en-US");
+        EXPECT_FALSE(file->HasAttribute("target-language"));
+        const wxXmlNode* tool = First(First(file));
+        EXPECT_EQ(tool->GetAttribute("tool-id"), "Pellora");
+        EXPECT_EQ(tool->GetAttribute("tool-version"), "4.1.0");
+        EXPECT_EQ(tool->GetAttribute("tool-company"), "Brantor Systems, Inc.");
+
+        const std::string first = std::to_string(m_first->GetId());
+        const std::string answer = first + "-" + std::to_string(m_answer->GetId());
+        const std::vector<std::string> groups = Ids(root, "group");
+        // Incorrect-attempt, text and click listeners: only the text answer, at position 1.
+        const std::vector<std::string> units = Ids(root, "trans-unit");
+        std::vector<std::string> events;
+        std::copy_if(units.begin(), units.end(), std::back_inserter(events),
+                     [](const std::string& id) { return id.find("-evt-") != std::string::npos; });
+        EXPECT_EQ(events, std::vector<std::string>{answer + "-evt-1"});
+        EXPECT_NE(std::find(groups.begin(), groups.end(), first + "-" + std::to_string(m_part->GetId())), groups.end())
+            << "sub-objects keep their own groups";
+        EXPECT_EQ(std::find(groups.begin(), groups.end(), first + "-" + std::to_string(m_empty->GetId())), groups.end())
+            << "an object with nothing to translate has no group";
+        EXPECT_NE(FindById(doc->GetRoot(), "group", wxString(first + "-C-0")), nullptr);
+        for (const char* unit : {"mw-project-name", "mw-project-desc", "mw-project-homepage"})
+            EXPECT_NE(std::find(units.begin(), units.end(), unit), units.end()) << unit;
+        EXPECT_NE(std::find(units.begin(), units.end(), "mw-" + first + "-acc-name"), units.end());
+    }
+}
+
+TEST_F(XliffDocument, AProjectWithoutSlidesStillWritesItsSlidesAndProjectSlideGroups)
+{
+    const auto doc = Load(Export());
+    std::vector<std::string> restypes;
+    const wxXmlNode* project = FindById(doc->GetRoot(), "group", "mw-project");
+    ASSERT_NE(project, nullptr);
+    const std::vector<wxXmlNode*> groups = Children(project);
+    for (const wxXmlNode* child : groups)
+        restypes.push_back(U(child->GetAttribute("restype")));
+    EXPECT_EQ(restypes, (std::vector<std::string>{"x-mw-project-info-name", "x-mw-project-info-desc",
+                                                  "x-mw-project-info-author", "x-mw-project-info-copyright",
+                                                  "x-mw-project-info-homepage", "x-mw-slides",
+                                                  "x-mw-project-slide-item"}));
+    ASSERT_EQ(groups.size(), 7u);
+    EXPECT_EQ(groups[5]->GetChildren(), nullptr);
+    const wxXmlNode* projectSlide = First(groups[6]);
+    ASSERT_NE(projectSlide, nullptr);
+    EXPECT_EQ(projectSlide->GetAttribute("restype"), "x-mw-slide");
+}
+
+TEST_F(XliffDocument, TranslatedTargetsComeBackAndTheLanguageTravelsToTheNextExport)
+{
+    MakeCourse();
+    const fs::path path = Export();
+    const std::string first = std::to_string(m_first->GetId());
+    const std::string note = first + "-" + std::to_string(m_note->GetId());
+    const std::string answer = first + "-" + std::to_string(m_answer->GetId());
+    {
+        const auto doc = Load(path);
+        wxXmlNode* root = doc->GetRoot();
+        First(root)->AddAttribute("target-language", "de-DE");
+        SetTarget(FindById(root, "trans-unit", "mw-project-name"), "Kurs");
+        // A tool may wrap parts of a plain text in inline elements: the text is read whole.
+        SetTarget(FindById(root, "trans-unit", "mw-" + note + "-acc-name"), "<g id=\"1\">Speichern</g>-Hinweis");
+        SetTarget(FindById(root, "trans-unit", answer + "-evt-1"), "ja");
+        // Empty targets keep the text; a unit without target gives its source back.
+        SetTarget(FindById(root, "trans-unit", "mw-project-desc"), "");
+        SetTarget(FindById(root, "trans-unit", first + "-C-1.0"), "Welt!");
+        wxXmlNode* noteUnit = FindById(FindById(root, "group", wxString(note)), "trans-unit", wxString(note + ".2"));
+        SetTarget(noteUnit, "Klicken Sie <g id=\"" + note + ".0\" ctype=\"bold\">Speichern</g> <g id=\"" + note +
+                                ".1\" ctype=\"x-html-span\" xhtml:style=\"color:#FF0000\">jetzt</g>");
+        SetTarget(FindById(root, "trans-unit", first + "-slide-name.0"), "Willkommen");
+        ASSERT_TRUE(doc->Save(P(path), wxXML_NO_INDENTATION));
+    }
+    const wxRect fitted = m_note->GetRect();
+    // A slide deleted since the export is skipped and counted.
+    std::unique_ptr<CKXSlide> second(m_project->PopSlide(1));
+    ASSERT_EQ(second.get(), m_second);
+    int skipped = 0;
+    ASSERT_EQ(Import(path, &skipped), "");
+    EXPECT_EQ(skipped, 1);
+
+    EXPECT_EQ(m_project->GetName(), "Kurs");
+    EXPECT_EQ(m_project->GetDescription(), "A course & more");
+    EXPECT_EQ(m_project->GetExtendedInfo().GetLanguage(), "de-DE");
+    EXPECT_EQ(m_first->GetName(), "<p>Willkommen</p>");
+    EXPECT_EQ(m_first->GetGroupTitle(), "Intro") << "a unit without target brings its source back";
+    EXPECT_EQ(m_first->GetAccName(), "Start");
+    EXPECT_EQ(m_note->GetAccName(), "Speichern-Hinweis");
+    EXPECT_EQ(U(m_note->GetHtmlText()), "<p>Klicken Sie <b>Speichern</b> <span style=\"color:#FF0000\">jetzt</span></p>");
+    EXPECT_NE(m_note->GetRect(), fitted) << "an object that fits its text is fitted to the translation";
+    EXPECT_EQ(m_answer->GetEventManager()->GetListener(1)->GetValue(), "ja");
+    EXPECT_EQ(m_answer->GetEventManager()->GetListener(0)->GetValue(), "1");
+    EXPECT_EQ(m_first->GetClosedCaption()->GetNodeText(1), "Welt!");
+    EXPECT_TRUE(m_first->IsChangedSinceSave() && m_first->IsChangedSinceBackup());
+
+    const auto again = Load(Export({}, "again.xml"));
+    EXPECT_EQ(First(again->GetRoot())->GetAttribute("source-language"), "de-DE");
+}
+
+TEST_F(XliffDocument, RefusedFilesChangeNoTextAndNoFileOutsideIsRead)
+{
+    MakeCourse();
+    const fs::path exported = Export();
+    const fs::path secret = m_dir / "secret.txt";
+    std::ofstream(secret) << "SECRET-CONTENT";
+    std::ifstream in(exported);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const std::string unreadable = "Could not open file to read or invalid XLIFF file";
+    const std::string entity = "<!DOCTYPE xliff [<!ENTITY secret SYSTEM \"file://" + secret.string() + "\">]>\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string error;
+        const char* language; // afterwards
+    };
+    const std::vector<Case> cases{
+        {"root version 1.1", replaced("version=\"1.2\">", "version=\"1.1\">"), "Invalid XLIFF file", "en-US"},
+        {"a newer build", replaced("tool-version=\"4.1.0\"", "tool-version=\"4.1.1\""), "Version mismatch", "en-US"},
+        {"another major", replaced("tool-version=\"4.1.0\"", "tool-version=\"3.9.0\""), "Version mismatch", "en-US"},
+        {"another tool, after its target language",
+         replaced("tool-id=\"Pellora\"", "tool-id=\"Other\"")
+             .replace(good.find("source-language"), 0, "target-language=\"fr\" "),
+         "Version mismatch", "fr"},
+        {"no body", replaced("<body>", "<bodx>").replace(good.find("</body>") + 1, 5, "/bodx"), "Invalid XLIFF file",
+         "en-US"},
+        {"not XML", "name=Kurs\n", unreadable, "en-US"},
+        {"an external entity",
+         replaced("<xliff ", entity + "<xliff ").replace(good.find("Course</source>") + entity.size(), 6, "&secret;"),
+         unreadable, "en-US"},
+    };
+    const std::string before = Snapshot();
+    for (const Case& c : cases) {
+        const fs::path path = m_dir / "bad.xml";
+        std::ofstream(path, std::ios::trunc) << c.text;
+        EXPECT_EQ(Import(path), c.error) << c.what;
+        EXPECT_EQ(m_project->GetExtendedInfo().GetLanguage(), c.language) << c.what;
+        m_project->GetExtendedInfo().SetLanguage("en-US");
+        EXPECT_EQ(Snapshot(), before) << c.what;
+    }
+    EXPECT_EQ(Snapshot().find("SECRET"), std::string::npos);
+
+    // Too large to be read at all: nothing of it is loaded.
+    const fs::path huge = m_dir / "huge.xml";
+    std::ofstream(huge) << good;
+    fs::resize_file(huge, kxXliffMaxFileSize + 1);
+    EXPECT_EQ(Import(huge), unreadable);
+
+    // An older build of this version is read; a malformed target language is not taken.
+    for (const char* version : {"4.0.7", "4.1"}) {
+        std::ofstream(m_dir / "old.xml", std::ios::trunc)
+            << replaced("tool-version=\"4.1.0\"", std::string("tool-version=\"") + version + "\"")
+                   .replace(good.find("source-language"), 0, "target-language=\"de DE!\" ");
+        EXPECT_EQ(Import(m_dir / "old.xml"), "") << version;
+        EXPECT_EQ(m_project->GetExtendedInfo().GetLanguage(), "en-US");
+    }
+}
+
+TEST_F(XliffDocument, TheSnapshotPutsBackTextsLanguageAndFittedRectanglesExactly)
+{
+    MakeCourse();
+    const fs::path path = Export();
+    {
+        const auto doc = Load(path);
+        First(doc->GetRoot())->AddAttribute("target-language", "de-DE");
+        Walk(doc->GetRoot(), [](const wxXmlNode* node) {
+            if (node->GetName() == "trans-unit")
+                SetTarget(const_cast<wxXmlNode*>(node), "Übersetzt");
+        });
+        ASSERT_TRUE(doc->Save(P(path), wxXML_NO_INDENTATION));
+    }
+    wxJSONValue before;
+    CKXProjectTranslator(m_project.get()).TakeTexts(before);
+    const std::string original = Json(before);
+    const wxRect rect = m_note->GetRect();
+    ASSERT_EQ(Import(path), "");
+    const std::string imported = Snapshot();
+    ASSERT_NE(imported, original);
+    ASSERT_NE(m_note->GetRect(), rect);
+
+    CKXProjectTranslator(m_project.get()).ApplyTexts(before);
+    EXPECT_EQ(Snapshot(), original);
+    EXPECT_EQ(m_note->GetRect(), rect);
+    EXPECT_EQ(m_project->GetExtendedInfo().GetLanguage(), "en-US");
+    EXPECT_TRUE(before.ItemAt("slides").IsObject()) << "records are keyed by id";
+}
+
+TEST_F(XliffDocument, ASlideIdNearTheIntegerLimitCostsNoMoreThanASmallOne)
+{
+    std::vector<size_t> sizes;
+    for (const int id : {1, INT_MAX}) {
+        CKXSlide* slide = AddSlide("Slide", id);
+        ASSERT_EQ(slide->GetId(), id);
+        AddObject(*slide, "<p>Text</p>");
+        sizes.push_back(Snapshot().size());
+        std::unique_ptr<CKXSlide> gone(m_project->PopSlide(0));
+    }
+    EXPECT_LE(sizes[1], sizes[0] + 16);
+}
