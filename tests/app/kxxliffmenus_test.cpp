@@ -14,6 +14,7 @@
 #include "export/xliff/kxxliffdialog.h"
 #include "export/xliff/kxxliffentry.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/tracks/kxclosedcaption.h"
@@ -80,6 +81,9 @@ TEST_F(XliffMenus, ExportTranslateImportThenUndoAndRedoFromTheMenus)
     const wxString text = note->GetHtmlText();
     const wxString caption = slide->GetClosedCaption()->GetNodeText(0);
     const wxString language = project->GetExtendedInfo().GetLanguage();
+    // An object that fits itself to its text gets its own size back on undo, not a new fit.
+    note->SetFlags(note->GetFlags() | kxCTRL_AUTOFIT);
+    const wxRect rect = note->GetRect();
     wxString opened;
     kxXliffHooks().open = [&](const wxString& target) { opened = target; };
 
@@ -121,16 +125,20 @@ TEST_F(XliffMenus, ExportTranslateImportThenUndoAndRedoFromTheMenus)
     EXPECT_EQ(slide->GetClosedCaption()->GetNodeText(0), "Mots dits");
     EXPECT_EQ(project->GetExtendedInfo().GetLanguage(), "fr-FR");
     EXPECT_EQ(Steps(doc), before + 1);
+    const wxRect fitted = note->GetRect();
+    EXPECT_NE(fitted, rect);
 
     ASSERT_NO_FATAL_FAILURE(Pick("e", "Undo Import From XML", [&] { return note->GetHtmlText() == text; }));
     EXPECT_EQ(slide->GetClosedCaption()->GetNodeText(0), caption);
     EXPECT_EQ(project->GetExtendedInfo().GetLanguage(), language);
+    EXPECT_EQ(note->GetRect(), rect);
     EXPECT_TRUE(slide->IsChangedSinceSave());
 
     ASSERT_NO_FATAL_FAILURE(
         Pick("e", "Redo Import From XML", [&] { return note->GetHtmlText() == "<p>Texte traduit</p>"; }));
     EXPECT_EQ(slide->GetClosedCaption()->GetNodeText(0), "Mots dits");
     EXPECT_EQ(project->GetExtendedInfo().GetLanguage(), "fr-FR");
+    EXPECT_EQ(note->GetRect(), fitted);
 }
 
 TEST_F(XliffMenus, ARefusedFileKeepsTheLanguageAndAddsNoStep)

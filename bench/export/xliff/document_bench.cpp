@@ -43,7 +43,7 @@ bool MakeProject(CKXProject& project, const fs::path& path, int firstId)
         project.AddSlide(slide);
         for (const wxString& html : {"<p style=\"text-align:center\"><span style=\"color:#1F3A93\">Step " + n +
                                          "</span><br>Open the <i>File</i> menu.</p>",
-                                     "<ul><li>First <b>point</b></li><li>Second point</li></ul>"}) {
+                                     wxString("<ul><li>First <b>point</b></li><li>Second point</li></ul>")}) {
             std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
             note->SetHtmlText(html);
             slide->AddTopLevelControl(note.release(), -1);
