@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/kxprojectcmdaction.h"
+#include "model/project/kxprojecttexts.h"
+#include "platform/json/jsonvalue.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxfillstyle.h"
@@ -214,4 +216,41 @@ TEST_F(CommandTest, ResettingTheSlideSelectionClearsItBothWays)
     ASSERT_TRUE(command->Undo());
     EXPECT_FALSE(m_slide->IsSelected());
     EXPECT_EQ(m_doc.positions.size(), 2u);
+}
+
+TEST_F(CommandTest, ATranslationImportSwapsEveryTextWithItsSnapshotAndMarksTheSlides)
+{
+    CKXControl* note = AddNote("Hint");
+    note->SetHtmlText("<p>Save</p>");
+    note->SetFlags(note->GetFlags() | kxCTRL_AUTOFIT);
+    note->SetRect(wxRect(5, 6, 70, 80));
+    m_project.GetExtendedInfo().SetLanguage("en-US");
+    wxJSONValue before;
+    kxTakeTexts(m_project, before);
+
+    // The import changes the project, then records itself already applied.
+    m_project.SetName("Kurs");
+    m_slide->SetName("Erste");
+    note->SetHtmlText("<p>Speichern</p>");
+    note->SetRect(wxRect(5, 6, 120, 20));
+    m_project.GetExtendedInfo().SetLanguage("de-DE");
+    m_slide->SetChangedSinceSave(false);
+    auto action = std::make_unique<CKXProjectInfoCmdAction>(kxPROJECT_CMD_TRANSLATION, true);
+    action->AddJSONParam(before);
+    KXCommand* command = nullptr;
+    ASSERT_TRUE(Submit(std::move(action), &command));
+    EXPECT_EQ(m_project.GetName(), "Kurs") << "the first do finds the import done";
+    EXPECT_FALSE(m_slide->IsChangedSinceSave());
+
+    const auto texts = [&] {
+        return std::vector<wxString>{m_project.GetName(), m_slide->GetName(), note->GetHtmlText(),
+                                     m_project.GetExtendedInfo().GetLanguage()};
+    };
+    ASSERT_TRUE(command->Undo());
+    EXPECT_EQ(texts(), (std::vector<wxString>{"Demo", "First", "<p>Save</p>", "en-US"}));
+    EXPECT_EQ(note->GetRect(), wxRect(5, 6, 70, 80));
+    EXPECT_TRUE(m_slide->IsChangedSinceSave() && m_slide->IsChangedSinceBackup());
+    ASSERT_TRUE(command->Do());
+    EXPECT_EQ(texts(), (std::vector<wxString>{"Kurs", "Erste", "<p>Speichern</p>", "de-DE"}));
+    EXPECT_EQ(note->GetRect(), wxRect(5, 6, 120, 20));
 }
