@@ -169,7 +169,7 @@ wxString Escaped(const wxString& text, bool attribute)
 // or target with inline codes), where every blank belongs to the text.
 void WriteNode(const wxXmlNode* node, int depth, bool indent, wxString& out)
 {
-    if (node->GetType() == wxXML_TEXT_NODE) {
+    if (node->GetType() == wxXML_TEXT_NODE || node->GetType() == wxXML_CDATA_SECTION_NODE) {
         out += Escaped(node->GetContent(), false);
         return;
     }
@@ -186,7 +186,7 @@ void WriteNode(const wxXmlNode* node, int depth, bool indent, wxString& out)
     out += ">";
     bool mixed = false;
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-        mixed = mixed || child->GetType() == wxXML_TEXT_NODE;
+        mixed = mixed || child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE;
     const bool indentChildren = indent && !mixed;
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
         WriteNode(child, depth + 1, indentChildren, out);
