@@ -97,6 +97,9 @@ CKXDocumentExportDialogUI::CKXDocumentExportDialogUI(Kind kind, wxWindow* parent
     top->Add(m_buttonSizer, 0, wxALL | wxALIGN_RIGHT, kBorder);
 
     SetSizer(top);
+    // Never smaller than the pages need: squeezed, the toolkit would lay out controls of no
+    // height.
+    SetMinSize(top->ComputeFittingWindowSize(this));
     Layout();
     Centre(wxBOTH);
 
@@ -195,8 +198,6 @@ void CKXDocumentExportDialogUI::BuildGeneralPage(Kind kind)
     page->Add(output, 0, wxEXPAND | wxALL, kBorder);
 
     m_generalPanel->SetSizer(page);
-    m_generalPanel->Layout();
-    page->Fit(m_generalPanel);
     m_notebook->AddPage(m_generalPanel, _("General"), true);
 }
 
@@ -241,8 +242,6 @@ void CKXDocumentExportDialogUI::BuildAdvancedPage()
     page->Add(scorm, 0, wxEXPAND | wxALL, kBorder);
 
     m_advancedPanel->SetSizer(page);
-    m_advancedPanel->Layout();
-    page->Fit(m_advancedPanel);
     m_notebook->AddPage(m_advancedPanel, _("Advanced"), false);
 }
 
@@ -330,7 +329,7 @@ void CKXDocumentExportDialogUI::PrepareControls()
     wxSize best(0, 0);
     for (bool png : {true, false}) {
         kxFillColorDepthChoice(*this, png);
-        m_generalPanel->Layout();
+        m_generalPanel->InvalidateBestSize();
         best.IncTo(m_generalPanel->GetBestSize());
     }
     best.IncTo(m_advancedPanel->GetBestSize());
