@@ -13,7 +13,9 @@
 #include "core/kxfileutils.h"
 #include "graphics/context/kxfreeimage.h"
 #include "core/kxuserpaths.h"
+#include "export/html5/kxpngoptimizer.h"
 #include "export/html5/kxscormpackage.h"
+#include "model/base/kxprogress.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -249,4 +251,91 @@ void CKXDocumentScorm::Abandon()
             wxRemoveFile(m_tempPath);
     }
     m_tempPath.clear();
+}
+
+CKXDocumentGenerator::CKXDocumentGenerator(CKXProject* project) : m_project(project) {}
+
+CKXDocumentGenerator::~CKXDocumentGenerator() = default;
+
+bool CKXDocumentGenerator::UpdateProgress(int value, const wxString& text)
+{
+    return !m_progress || m_progress->UpdateProgress(value, text);
+}
+
+wxString CKXDocumentGenerator::PackagePathIn(const wxString& folder) const
+{
+    if (!m_project)
+        return wxString();
+    wxFileName package = wxFileName::DirName(folder);
+    package.AppendDir("SCORM_PACKAGE");
+    package.SetName(kxGetFileBaseName(m_project->GetFilePath()));
+    package.SetExt("zip");
+    return package.GetFullPath();
+}
+
+bool CKXDocumentGenerator::StartRun(CKXProgressManager* progress, const wxString& kind, const wxString& packagePath)
+{
+    m_progress = progress;
+    UpdateProgress(0, wxString());
+    if (m_options.generateScorm) {
+        m_scorm = std::make_unique<CKXDocumentScorm>();
+        if (!m_scorm->Begin(m_project, m_options.scormOptions, kind, packagePath, m_errorMessage)) {
+            m_scorm.reset();
+            return false;
+        }
+    }
+    kxRefreshSlideTimes(m_project);
+    m_projectSlideRenderers.Create(m_project);
+    return true;
+}
+
+bool CKXDocumentGenerator::FinishRun(bool ok)
+{
+    m_projectSlideRenderers.Clear();
+    if (ok && !UpdateProgress(100, wxString())) {
+        ok = false;
+        m_errorMessage.clear();
+    }
+    if (!ok)
+        m_scorm.reset();
+    return ok;
+}
+
+bool CKXDocumentGenerator::EndPackage()
+{
+    if (!m_scorm)
+        return true;
+    const bool ok = m_scorm->End(m_errorMessage);
+    m_scorm.reset();
+    return ok;
+}
+
+CKXScormPackage* CKXDocumentGenerator::Package() const
+{
+    return m_scorm ? m_scorm->Package() : nullptr;
+}
+
+void CKXDocumentGenerator::LoadOptimizer()
+{
+    if (!m_options.LoadsOptimizer())
+        return;
+    m_optimizer = std::make_unique<CKXPNGOptimizer>(m_optimizerFolder);
+    m_optimizer->Load();
+}
+
+bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString& status)
+{
+    if (!m_optimizer || !m_optimizer->IsReady() || !m_options.Optimizes() || m_options.pngOptLevel <= 0)
+        return false;
+    if (m_progress && !status.empty())
+        m_progress->UpdateStatus(status);
+    m_optimizer->Optimize(path, m_options.pngOptLevel);
+    return true;
+}
+
+std::shared_ptr<fipImage> CKXDocumentGenerator::RenderSlide(CKXSlide* slide, int number,
+                                                            const wxString& quantizeError)
+{
+    return kxRenderDocumentSlide(slide, m_projectSlideRenderers.Items(), m_options, number, quantizeError,
+                                 m_errorMessage);
 }

@@ -14,6 +14,8 @@
 #include "platform/json/jsonvalue.h"
 
 class CKXControlRenderer;
+class CKXPNGOptimizer;
+class CKXProgressManager;
 class CKXProject;
 class CKXScormPackage;
 class CKXSlide;
@@ -111,3 +113,55 @@ private:
 wxString kxDocumentProjectName(CKXProject* project);
 // The folder of SCORM package templates for a version (1 = 1.2, else 2004), ending with "/".
 wxString kxScormTemplateFolder(int version);
+
+// What the HTML slide-show and images generators do alike around their own output: progress
+// and stop, the package begun before and closed after, the slide times and project slide
+// renderers of a run, the pictures rendered and optimised. One run per object.
+class CKXDocumentGenerator
+{
+public:
+    CKXDocumentGenerator(const CKXDocumentGenerator&) = delete;
+    CKXDocumentGenerator& operator=(const CKXDocumentGenerator&) = delete;
+
+    // The last failure's text; empty after a stop.
+    wxString GetErrorMessage() const { return m_errorMessage; }
+    bool IsGenerateSCORM() const { return m_options.generateScorm; }
+    // Where the optimiser library is looked for; empty (the default) is the program folder.
+    void SetOptimizerFolder(const wxString& folder) { m_optimizerFolder = folder; }
+
+protected:
+    explicit CKXDocumentGenerator(CKXProject* project);
+    ~CKXDocumentGenerator();
+
+    // False once the user stopped.
+    bool UpdateProgress(int value, const wxString& text);
+    // <folder>/SCORM_PACKAGE/<project file's base name>.zip; empty without a project.
+    wxString PackagePathIn(const wxString& folder) const;
+    // Progress at 0, the package begun when asked for (kind: the organisation title's), fresh
+    // slide times and the project slide's renderers; false when the package cannot be begun.
+    bool StartRun(CKXProgressManager* progress, const wxString& kind, const wxString& packagePath);
+    // The renderers dropped and, after success, progress at 100 (a stop there fails the run
+    // without a text); a failed run drops its package. The run's result.
+    bool FinishRun(bool ok);
+    // The package's manifest written and the zip put in place; true without a package.
+    bool EndPackage();
+    // Null unless a package is being built.
+    CKXScormPackage* Package() const;
+    // Loads the optimiser when the options ask for PNG.
+    void LoadOptimizer();
+    // Hands a saved picture to the optimiser when the options call for it, showing status
+    // first when given; true when it did.
+    bool OptimizePicture(const wxString& path, const wxString& status = wxString());
+    std::shared_ptr<fipImage> RenderSlide(CKXSlide* slide, int number, const wxString& quantizeError);
+
+    CKXProject* m_project;
+    CKXProgressManager* m_progress = nullptr;
+    wxString m_errorMessage;
+    KXDocumentImageOptions m_options;
+
+private:
+    KXProjectSlideRenderers m_projectSlideRenderers;
+    std::unique_ptr<CKXDocumentScorm> m_scorm;
+    std::unique_ptr<CKXPNGOptimizer> m_optimizer;
+    wxString m_optimizerFolder;
+};

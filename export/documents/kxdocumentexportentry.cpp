@@ -48,7 +48,34 @@ void OpenOutput(const wxString& target)
     wxExecute(args.data(), wxEXEC_ASYNC);
 }
 
-constexpr int kProgressStyle = KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE | KXPD_SMOOTH;
+// Runs the generator behind a progress window the user can stop; true on success. A failure
+// with a text is told under caption; one without (a stop) is not.
+template <class Generator>
+bool RunExport(Generator& generator, const wxString& title, const wxString& caption)
+{
+    int result = 0;
+    {
+        CKXProgressWindow progress(title, _("Please wait while processing..."),
+                                   KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE | KXPD_SMOOTH);
+        result = generator.Run(&progress);
+    }
+    if (result == 0)
+        return true;
+    const wxString error = generator.GetErrorMessage();
+    if (!error.empty())
+        Ask(wxString::Format(_("Error while exporting!\nError Message: %s"), error), caption, wxOK | wxCENTRE);
+    return false;
+}
+
+// After a success: the output (or the package's folder) opened when the user wants to see it.
+template <class Generator>
+void OfferOutput(const Generator& generator, const wxString& caption, const wxString& output)
+{
+    if (Ask(_("Exported successfully.\nWould you like to view the output now?"), caption, wxYES_NO) != wxYES)
+        return;
+    OpenOutput(generator.IsGenerateSCORM() ? wxFileName(generator.GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME)
+                                           : output);
+}
 
 } // namespace
 
@@ -73,22 +100,8 @@ void kxExportToImages(CKXProject* project)
         Ask(_("Invalid options!"), wxString(), wxOK | wxCENTRE);
         return;
     }
-    int result = 0;
-    {
-        CKXProgressWindow progress(title, _("Please wait while processing..."), kProgressStyle);
-        result = generator.Run(&progress);
-    }
-    if (result != 0) {
-        const wxString error = generator.GetErrorMessage();
-        if (!error.empty())
-            Ask(wxString::Format(_("Error while exporting!\nError Message: %s"), error), title, wxOK | wxCENTRE);
-        return;
-    }
-    if (Ask(_("Exported successfully.\nWould you like to view the output now?"), title, wxYES_NO) != wxYES)
-        return;
-    OpenOutput(generator.IsGenerateSCORM()
-                   ? wxFileName(generator.GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME)
-                   : generator.GetOutputLocation());
+    if (RunExport(generator, title, title))
+        OfferOutput(generator, title, generator.GetOutputLocation());
 }
 
 void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject* project)
@@ -107,23 +120,8 @@ void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject* project)
         Ask(_("Invalid options!"), wxString(), wxOK | wxCENTRE);
         return;
     }
-    int result = 0;
-    {
-        CKXProgressWindow progress(title, _("Please wait while processing..."), kProgressStyle);
-        result = generator.Run(&progress);
-    }
-    if (result != 0) {
-        const wxString error = generator.GetErrorMessage();
-        if (!error.empty())
-            Ask(wxString::Format(_("Error while exporting!\nError Message: %s"), error), wxString(),
-                wxOK | wxCENTRE);
-        return;
-    }
-    if (Ask(_("Exported successfully.\nWould you like to view the output now?"), kxPRODUCT_NAME, wxYES_NO) != wxYES)
-        return;
-    OpenOutput(generator.IsGenerateSCORM()
-                   ? wxFileName(generator.GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME)
-                   : generator.GetIndexFilePath());
+    if (RunExport(generator, title, wxString()))
+        OfferOutput(generator, kxPRODUCT_NAME, generator.GetIndexFilePath());
 }
 
 void kxExportToPDF(wxWindow* parent, CKXProject*)

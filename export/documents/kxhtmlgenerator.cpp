@@ -14,7 +14,6 @@
 #include "core/kxfileutils.h"
 #include "graphics/context/kxfreeimage.h"
 #include "core/kxtextutils.h"
-#include "export/html5/kxpngoptimizer.h"
 #include "export/html5/kxscormpackage.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
@@ -41,6 +40,12 @@ bool ReadUtf8File(const wxString& path, wxString& text)
     return !text.empty() || bytes.empty();
 }
 
+// Slide names and file names as page text.
+wxString Esc(const wxString& text)
+{
+    return kxEscapeHTML(text, kxESCAPE_HTML_TEXT);
+}
+
 } // namespace
 
 wxString kxHTMLNavigationGuide()
@@ -57,9 +62,7 @@ wxString kxHTMLNavigationGuide()
         _("P-key: Print mode / Show all Slides"), _("S-key: Statusbar off/on"));
 }
 
-CKXHTMLGenerator::CKXHTMLGenerator(CKXProject* project) : m_project(project) {}
-
-CKXHTMLGenerator::~CKXHTMLGenerator() = default;
+CKXHTMLGenerator::CKXHTMLGenerator(CKXProject* project) : CKXDocumentGenerator(project) {}
 
 bool CKXHTMLGenerator::SetOptions(wxJSONValue options)
 {
@@ -84,81 +87,24 @@ wxString CKXHTMLGenerator::GetIndexFilePath()
     return m_indexFilePath;
 }
 
-wxString CKXHTMLGenerator::GetSCORMPackagePath() const
-{
-    if (!m_project)
-        return wxString();
-    wxFileName package = wxFileName::DirName(m_outputDir);
-    package.AppendDir("SCORM_PACKAGE");
-    package.SetName(kxGetFileBaseName(m_project->GetFilePath()));
-    package.SetExt("zip");
-    return package.GetFullPath();
-}
-
-bool CKXHTMLGenerator::UpdateProgress(int value, const wxString& text)
-{
-    return !m_progress || m_progress->UpdateProgress(value, text);
-}
-
 int CKXHTMLGenerator::Run(CKXProgressManager* progress)
 {
-    m_progress = progress;
-    UpdateProgress(0, wxString());
-    if (m_options.generateScorm && !InitSCORMPackage())
+    if (!StartRun(progress, _("HTML Slides Show"), GetSCORMPackagePath()))
         return -1;
-
-    kxRefreshSlideTimes(m_project);
-    m_projectSlideRenderers.Create(m_project);
     bool ok = ExportSlides();
-    m_projectSlideRenderers.Clear();
-    if (ok)
-        ok = CopyTemplateFiles();
-    if (ok)
-        ok = WriteIndexFile();
-    if (ok && !UpdateProgress(100, wxString())) {
-        ok = false;
-        m_errorMessage.clear();
-    }
-    if (!ok) {
-        if (m_scorm)
-            m_scorm->Abandon();
+    ok = ok && CopyTemplateFiles() && WriteIndexFile();
+    if (!FinishRun(ok)) {
         RemoveOutputFiles();
         return -1;
     }
-    if (m_options.generateScorm && !FinalizeSCORMPackage())
-        return -1;
-    return 0;
-}
-
-bool CKXHTMLGenerator::InitSCORMPackage()
-{
-    m_scorm = std::make_unique<CKXDocumentScorm>();
-    if (m_scorm->Begin(m_project, m_options.scormOptions, _("HTML Slides Show"), GetSCORMPackagePath(),
-                       m_errorMessage))
-        return true;
-    m_scorm.reset();
-    return false;
-}
-
-bool CKXHTMLGenerator::FinalizeSCORMPackage()
-{
-    if (!m_scorm)
-        return true;
-    const bool ok = m_scorm->End(m_errorMessage);
-    m_scorm.reset();
-    return ok;
+    return EndPackage() ? 0 : -1;
 }
 
 void CKXHTMLGenerator::AddResource(const wxString& path, const wxString& folder)
 {
-    CKXScormPackage* package = m_scorm ? m_scorm->Package() : nullptr;
+    CKXScormPackage* package = Package();
     if (package && !package->AddResource(path, "webcontent", "asset", folder, wxArrayString(), false))
         wxLogError("%s", package->GetLastError());
-}
-
-wxString CKXHTMLGenerator::Escape(const wxString& text) const
-{
-    return kxEscapeHTML(text, kxESCAPE_HTML_TEXT);
 }
 
 bool CKXHTMLGenerator::ExportSlides()
@@ -173,10 +119,7 @@ bool CKXHTMLGenerator::ExportSlides()
         wxLogNull quiet;
         wxFileName::Mkdir(imageDir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
-    if (m_options.LoadsOptimizer()) {
-        m_optimizer = std::make_unique<CKXPNGOptimizer>(m_optimizerFolder);
-        m_optimizer->Load();
-    }
+    LoadOptimizer();
     int n = 0;
     {
         wxCriticalSectionLocker lock(m_project->GetLock());
@@ -198,11 +141,11 @@ bool CKXHTMLGenerator::ExportSlides()
         if (name.empty())
             name = kxFormatSlideName(i);
         if (!m_compact) {
-            m_slidesHtml += "<div class='slide'><h1>" + Escape(name) + "</h1>";
+            m_slidesHtml += "<div class='slide'><h1>" + Esc(name) + "</h1>";
         } else {
             const wxString title = slide->GetGroupTitle();
-            m_slidesHtml += "<div class='slide'><h1>" + Escape(title.empty() ? name : title) + "</h1>";
-            m_slidesHtml += "<h2>" + Escape(name) + "</h2>";
+            m_slidesHtml += "<div class='slide'><h1>" + Esc(title.empty() ? name : title) + "</h1>";
+            m_slidesHtml += "<h2>" + Esc(name) + "</h2>";
             while (next < n) {
                 CKXSlide* other = m_project->GetSlide(next);
                 ++next;
@@ -213,7 +156,7 @@ bool CKXHTMLGenerator::ExportSlides()
                     break;
                 }
                 const wxString otherName = other->GetName();
-                m_slidesHtml += "<h2>" + Escape(otherName.empty() ? kxFormatSlideName(next - 1) : otherName) + "</h2>";
+                m_slidesHtml += "<h2>" + Esc(otherName.empty() ? kxFormatSlideName(next - 1) : otherName) + "</h2>";
                 slide = other;
             }
         }
@@ -226,9 +169,7 @@ bool CKXHTMLGenerator::ExportSlides()
 
 bool CKXHTMLGenerator::ExportSlide(CKXSlide* slide, int number, const wxString& imageDir)
 {
-    const std::shared_ptr<fipImage> image =
-        kxRenderDocumentSlide(slide, m_projectSlideRenderers.Items(), m_options, number,
-                              _("Could not save as 8-bit color image."), m_errorMessage);
+    const std::shared_ptr<fipImage> image = RenderSlide(slide, number, _("Could not save as 8-bit color image."));
     if (!image)
         return false;
     const wxString fileName = wxString::Format(m_options.IsJPEG() ? "slide_%d.jpeg" : "slide_%d.png", number);
@@ -238,9 +179,8 @@ bool CKXHTMLGenerator::ExportSlide(CKXSlide* slide, int number, const wxString& 
         return false;
     }
     m_writtenFiles.Add(path);
-    if (m_optimizer && m_options.Optimizes())
-        m_optimizer->Optimize(path, m_options.pngOptLevel);
-    m_slidesHtml += "<div><img src='images/" + Escape(fileName) + "'></div></div>";
+    OptimizePicture(path);
+    m_slidesHtml += "<div><img src='images/" + Esc(fileName) + "'></div></div>";
     AddResource(path, "images/");
     return true;
 }
@@ -289,7 +229,7 @@ bool CKXHTMLGenerator::WriteIndexFile()
     m_writtenFiles.Add(page);
     m_indexFilePath = page;
 
-    if (CKXScormPackage* package = m_scorm ? m_scorm->Package() : nullptr) {
+    if (CKXScormPackage* package = Package()) {
         const wxJSONValue& title = m_options.scormOptions.ItemAt("item_title");
         const wxString itemTitle = title.IsString() ? title.AsString() : kxDocumentProjectName(m_project);
         if (!package->AddItem(page, itemTitle, "asset", "org_1", wxString(), false))

@@ -8,42 +8,28 @@
 // that fails or is stopped removes exactly the files it wrote.
 #pragma once
 
-#include <memory>
-
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "export/documents/kxdocumentexport.h"
 #include "platform/json/jsonvalue.h"
 
-class CKXDocumentScorm;
-class CKXPNGOptimizer;
 class CKXProgressManager;
 class CKXProject;
 
-class CKXHTMLGenerator
+class CKXHTMLGenerator : public CKXDocumentGenerator
 {
 public:
     explicit CKXHTMLGenerator(CKXProject* project);
-    ~CKXHTMLGenerator();
-    CKXHTMLGenerator(const CKXHTMLGenerator&) = delete;
-    CKXHTMLGenerator& operator=(const CKXHTMLGenerator&) = delete;
 
     // False when "output.location" or "template.location" is missing.
     bool SetOptions(wxJSONValue options);
     // 0 on success; -1 on failure (text in GetErrorMessage) or stop (empty text).
     int Run(CKXProgressManager* progress = nullptr);
-    wxString GetErrorMessage() const { return m_errorMessage; }
     wxString GetIndexFilePath();
-    wxString GetSCORMPackagePath() const;
-    bool IsGenerateSCORM() const { return m_options.generateScorm; }
-    // Where the optimiser library is looked for; empty (the default) is the program folder.
-    void SetOptimizerFolder(const wxString& folder) { m_optimizerFolder = folder; }
+    wxString GetSCORMPackagePath() const { return PackagePathIn(m_outputDir); }
 
 private:
-    bool UpdateProgress(int value, const wxString& text);
-    bool InitSCORMPackage();
-    bool FinalizeSCORMPackage();
     bool ExportSlides();
     bool ExportSlide(CKXSlide* slide, int number, const wxString& imageDir);
     bool CopyTemplateFiles();
@@ -51,24 +37,15 @@ private:
     bool ReplaceTags(wxString& text) const;
     void RemoveOutputFiles();
     void AddResource(const wxString& path, const wxString& folder);
-    wxString Escape(const wxString& text) const;
 
-    CKXProject* m_project;
-    CKXProgressManager* m_progress = nullptr;
     wxString m_templateDir;
     wxString m_outputDir;
-    wxString m_errorMessage;
     wxString m_indexFilePath;
     bool m_showNavGuide = false;
     bool m_compact = false;
-    KXDocumentImageOptions m_options;
     wxString m_slidesHtml;
     // Every file this run wrote, so a failure removes those and nothing of an earlier export.
     wxArrayString m_writtenFiles;
-    KXProjectSlideRenderers m_projectSlideRenderers;
-    std::unique_ptr<CKXDocumentScorm> m_scorm;
-    std::unique_ptr<CKXPNGOptimizer> m_optimizer;
-    wxString m_optimizerFolder;
 };
 
 // The navigation guide block of the page, its texts translated.

@@ -7,15 +7,12 @@
 
 #include "core/kxfileutils.h"
 #include "graphics/context/kxfreeimage.h"
-#include "export/html5/kxpngoptimizer.h"
 #include "export/html5/kxscormpackage.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 
-CKXImagesGenerator::CKXImagesGenerator(CKXProject* project) : m_project(project) {}
-
-CKXImagesGenerator::~CKXImagesGenerator() = default;
+CKXImagesGenerator::CKXImagesGenerator(CKXProject* project) : CKXDocumentGenerator(project) {}
 
 bool CKXImagesGenerator::SetOptions(wxJSONValue options)
 {
@@ -26,60 +23,14 @@ bool CKXImagesGenerator::SetOptions(wxJSONValue options)
     return true;
 }
 
-wxString CKXImagesGenerator::GetSCORMPackagePath() const
-{
-    if (!m_project)
-        return wxString();
-    wxFileName package = wxFileName::DirName(m_outputLocation);
-    package.AppendDir("SCORM_PACKAGE");
-    package.SetName(kxGetFileBaseName(m_project->GetFilePath()));
-    package.SetExt("zip");
-    return package.GetFullPath();
-}
-
-bool CKXImagesGenerator::UpdateProgress(int value, const wxString& text)
-{
-    return !m_progress || m_progress->UpdateProgress(value, text);
-}
-
 int CKXImagesGenerator::Run(CKXProgressManager* progress)
 {
-    m_progress = progress;
-    UpdateProgress(0, wxString());
-    if (m_options.generateScorm && !InitSCORMPackage())
+    if (!StartRun(progress, _("Images"), GetSCORMPackagePath()))
         return -1;
-    kxRefreshSlideTimes(m_project);
-    m_projectSlideRenderers.Create(m_project);
-    bool ok = ExportSlides();
-    m_projectSlideRenderers.Clear();
-    if (ok && !UpdateProgress(100, wxString())) {
-        ok = false;
-        m_errorMessage.clear();
-    }
-    if (!ok) {
-        // The pictures written stay; a begun package is dropped without a zip.
-        m_scorm.reset();
+    // After a failure the pictures written stay; a begun package is dropped without a zip.
+    if (!FinishRun(ExportSlides()))
         return -1;
-    }
-    return !m_options.generateScorm || FinalizeSCORMPackage() ? 0 : -1;
-}
-
-bool CKXImagesGenerator::InitSCORMPackage()
-{
-    m_scorm = std::make_unique<CKXDocumentScorm>();
-    if (m_scorm->Begin(m_project, m_options.scormOptions, _("Images"), GetSCORMPackagePath(), m_errorMessage))
-        return true;
-    m_scorm.reset();
-    return false;
-}
-
-bool CKXImagesGenerator::FinalizeSCORMPackage()
-{
-    if (!m_scorm)
-        return true;
-    const bool ok = m_scorm->End(m_errorMessage);
-    m_scorm.reset();
-    return ok;
+    return EndPackage() ? 0 : -1;
 }
 
 bool CKXImagesGenerator::ExportSlides()
@@ -100,10 +51,7 @@ bool CKXImagesGenerator::ExportSlides()
             return false;
         }
     }
-    if (m_options.LoadsOptimizer()) {
-        m_optimizer = std::make_unique<CKXPNGOptimizer>(m_optimizerFolder);
-        m_optimizer->Load();
-    }
+    LoadOptimizer();
     int n = 0;
     {
         wxCriticalSectionLocker lock(m_project->GetLock());
@@ -123,9 +71,7 @@ bool CKXImagesGenerator::ExportSlides()
 
 bool CKXImagesGenerator::ExportSlide(CKXSlide* slide, int index)
 {
-    const std::shared_ptr<fipImage> image =
-        kxRenderDocumentSlide(slide, m_projectSlideRenderers.Items(), m_options, index + 1,
-                              _("Could not save as 256 colors image."), m_errorMessage);
+    const std::shared_ptr<fipImage> image = RenderSlide(slide, index + 1, _("Could not save as 256 colors image."));
     if (!image)
         return false;
     const wxString fileName =
@@ -135,12 +81,8 @@ bool CKXImagesGenerator::ExportSlide(CKXSlide* slide, int index)
         m_errorMessage = wxString::Format(_("Couldn't write to: [%s]"), path);
         return false;
     }
-    if (m_optimizer && m_options.Optimizes() && m_options.pngOptLevel != 0 && m_optimizer->IsReady()) {
-        if (m_progress)
-            m_progress->UpdateStatus(wxString::Format("Optimizing [%s]...", fileName));
-        m_optimizer->Optimize(path, m_options.pngOptLevel);
-    }
-    if (CKXScormPackage* package = m_scorm ? m_scorm->Package() : nullptr) {
+    OptimizePicture(path, wxString::Format("Optimizing [%s]...", fileName));
+    if (CKXScormPackage* package = Package()) {
         if (!package->AddFileItem(path, "Images/" + kxAsciiName(fileName), slide->GetName(), "asset", "org_1", false))
             wxLogError("%s", package->GetLastError());
     }

@@ -19,6 +19,7 @@ namespace kxtest {
 inline std::string ValidateScormManifest(const std::filesystem::path& zip, const std::filesystem::path& dir,
                                          const std::string& schema)
 {
+    std::filesystem::create_directories(dir);
     for (const auto& [name, bytes] : ZipEntries(wxString::FromUTF8(zip.string()))) {
         const std::filesystem::path file = dir / name;
         std::filesystem::create_directories(file.parent_path());
