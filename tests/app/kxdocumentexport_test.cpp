@@ -148,7 +148,8 @@ TEST_F(DocumentExportMenu, TheHTMLDialogRestoresStoredOptionsAndChecksTheFolder)
     KXConfig::Get()->GetConfigTable()->SetValue("export.html", R"({"image.ratio": 50, "compact": false})");
     project->GetConfigsTable()->SetValue(
         "export.html", R"({"image.ratio": 35, "image.format": 17, "image.color_option": 1, "compact": false,
-                          "output.location": "/elsewhere", "scorm_options": {"scorm_version": 2, "package_id": "P7"}})");
+                          "output.location": "/elsewhere", "image.jpeg_quality": 300,
+                          "scorm_options": {"scorm_version": 2, "package_id": "P7"}})");
 
     std::vector<std::string> shown;
     kxtest::UiScript script;
@@ -157,7 +158,8 @@ TEST_F(DocumentExportMenu, TheHTMLDialogRestoresStoredOptionsAndChecksTheFolder)
         shown = {Selected(dialog, "sizechoice"), Selected(dialog, "formatchoice"), Selected(dialog, "colordepth"),
                  Named<wxCheckBox>(dialog, "compact")->GetValue() ? "compact" : "not compact",
                  Selected(dialog, "scorm"), Named<wxTextCtrl>(dialog, "scormid")->GetValue().utf8_string(),
-                 Named<wxDirPickerCtrl>(dialog, "outputdir")->GetPath().utf8_string()};
+                 Named<wxDirPickerCtrl>(dialog, "outputdir")->GetPath().utf8_string(),
+                 std::to_string(Named<wxSlider>(dialog, "quality")->GetValue())};
         // PNG with 256 colours, then JPEG: true colour.
         Choose(dialog, "formatchoice", 1);
         Named<wxChoice>(dialog, "colordepth")->SetSelection(1);
@@ -170,18 +172,25 @@ TEST_F(DocumentExportMenu, TheHTMLDialogRestoresStoredOptionsAndChecksTheFolder)
         Named<wxDirPickerCtrl>(dialog, "outputdir")->SetPath("   ");
         s.Click(Ok<HTMLDlg>());
     });
+    // A folder below a file cannot be made.
+    std::ofstream(m_dir / "afile") << "x";
     script.Then([&] { return m_ui->messages.size() == 1; }, [&](kxtest::UiScript& s) {
+        Named<wxDirPickerCtrl>(Modal<HTMLDlg>(), "outputdir")->SetPath(P(m_dir / "afile" / "out"));
+        s.Click(Ok<HTMLDlg>());
+    });
+    script.Then([&] { return m_ui->messages.size() == 2; }, [&](kxtest::UiScript& s) {
         Named<wxDirPickerCtrl>(Modal<HTMLDlg>(), "outputdir")->SetPath("  out  ");
         s.Click(Ok<HTMLDlg>());
     });
-    m_ui->answers = {wxOK, wxNO};
+    m_ui->answers = {wxOK, wxOK, wxNO};
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "HTML SlideShow", script, [&] { return !Modal<HTMLDlg>() && NoProgress(); }));
     EXPECT_EQ(shown, (std::vector<std::string>{"", "JPEG", "True Colors (24 bit)", "not compact", "SCORM 2004", "P7",
-                                               (m_dir / "demo" / "HTML").string(), "True Colors (24 bit)",
+                                               (m_dir / "demo" / "HTML").string(), "100", "True Colors (24 bit)",
                                                "disabled"}));
-    ASSERT_GE(m_ui->messages.size(), 2u);
+    ASSERT_GE(m_ui->messages.size(), 3u);
     EXPECT_EQ(m_ui->messages[0].text, "Please select output location!");
     EXPECT_EQ(m_ui->messages[0].caption, "Export To HTML SlideShow");
+    EXPECT_EQ(m_ui->messages[1].text, "Could not create output directory.");
     const wxJSONValue stored = project->GetConfigsTable()->GetJSONValue("export.html");
     EXPECT_EQ(stored["output.location"].AsString(), P(m_dir / "out"));
     EXPECT_EQ(stored["image.ratio"].AsInt(), 100) << "no size chosen";

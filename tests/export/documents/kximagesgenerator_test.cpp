@@ -12,6 +12,8 @@
 #include "export/documents/kxhtmlgenerator.h"
 #include "export/documents/kximagesgenerator.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "tests/export/documents/documenttestutil.h"
 #include "tests/export/html5/scormvalidate.h"
 #include "tests/export/html5/zipentries.h"
@@ -184,4 +186,20 @@ TEST_F(ImagesGenerator, TheOptimiserIsAskedOnlyForColourPNGPicturesAtALevel)
         EXPECT_EQ(html.Run(), -1) << "no template: fails after the pictures";
         EXPECT_EQ(fs::exists(log) ? kxtest::ReadBytes(log) : std::string(), c.html);
     }
+}
+
+// A background whose stored picture does not decode is left out; the slide is exported with
+// its colour and the run goes on to the next slide.
+TEST_F(ImagesGenerator, ASlideWhoseBackgroundCannotBeReadIsExportedWithoutIt)
+{
+    const fs::path broken = m_dir / "broken.png";
+    std::ofstream(broken, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "not a picture";
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    item->SetFormat("png");
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(item, Wx(broken), false));
+    AddSlide(0x0000FF)->SetBgImageAndRect(item, wxRect(0, 0, 64, 48));
+    AddSlide(0x00FF00);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"Slide_1.png", "Slide_2.png"}));
+    EXPECT_EQ(Identify(m_out / "Slide_1.png", "%[pixel:p{10,10}]"), "srgb(255,0,0)") << "the slide's colour";
 }
