@@ -217,7 +217,6 @@ int main(int argc, char** argv)
     kxbench::GuiBenchSession session(argc, argv, "documents");
     if (!session.Started())
         return 2;
-    wxInitAllImageHandlers();
     if (argc == 4 && std::string(argv[1]) == "--show")
         return ExportShow(argv[2], argv[3]);
 
