@@ -8,9 +8,6 @@
 // The peers read their input files inside their time; ours start from decoded bitmaps.
 // Usage: xvfb-run bench_export_documents [frames]   (default 20 bitmaps)
 //        bench_export_documents --show <bare|entry> <folder>   (one export, for the peak size)
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -202,12 +199,7 @@ long PeakRssOfChild(const std::string& self, const std::string& how, const fs::p
 {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const pid_t pid = kxbench::Spawn({self, "--show", how, dir.string()});
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss / 1024;
+    return kxbench::PeakRssOfChildMB({self, "--show", how, dir.string()});
 }
 
 } // namespace
