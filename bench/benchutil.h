@@ -51,6 +51,18 @@ inline bool Run(std::vector<std::string> argv, const std::filesystem::path& cwd 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Runs argv as Spawn starts it and waits; the child's peak resident size in MB, or -1 when it
+// could not run or failed.
+inline long PeakRssOfChildMB(std::vector<std::string> argv)
+{
+    const pid_t pid = Spawn(std::move(argv));
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss / 1024;
+}
+
 inline double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

@@ -1,10 +1,24 @@
 // The entry functions of the PDF, HTML slide-show and image export: what the project view calls.
-// Each runs its export to its end; until the exporter itself is built, an entry tells the user
-// that the output is not available yet and changes nothing. GUI thread only.
+// Each runs its export to its end: the options dialog, the generator behind a progress window,
+// the outcome told and, on request, the result opened. GUI thread only.
 #pragma once
+
+#include <functional>
+#include <vector>
+
+#include <wx/string.h>
 
 class CKXProject;
 class wxWindow;
+
+// How a finished export is shown; tests replace it. The default runs the argument vector
+// (the desktop's opener and the page or folder): nothing is ever handed to a shell, and an
+// output is opened, never run.
+struct KXDocumentExportHooks
+{
+    std::function<bool(const std::vector<wxString>& argv)> open;
+};
+KXDocumentExportHooks& kxDocumentExportHooks();
 
 void kxExportToImages(CKXProject* project);
 void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject* project);

@@ -90,8 +90,7 @@ CKXAjaxGenerator::~CKXAjaxGenerator()
     if (!m_scormTempPath.empty())
         kxForceRemoveFile(m_scormTempPath);
     m_handbook.reset();
-    if (m_pngOptLib && m_pngOptLib->IsLoaded())
-        m_pngOptLib->Unload();
+    m_pngOptimizer.reset();
 }
 
 void CKXAjaxGenerator::SetTemplate(KXExportTemplate* exportTemplate)

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include <wx/arrstr.h>
-#include <wx/dynlib.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 #include <wx/thread.h>
 
 #include "export/html5/kxajaxoptions.h"
+#include "export/html5/kxpngoptimizer.h"
 #include "media/kxmedia.h"
 #include "media/kxmediaconverter.h"
 #include "media/kxmediasettings.h"
@@ -203,9 +203,7 @@ private:
     wxString m_scormTempPath;
     wxString m_startPageIds[4];
     wxArrayString m_scormAssets;
-    std::unique_ptr<wxDynamicLibrary> m_pngOptLib;
-    using PNGOptimizeFunc = bool (*)(const char* path, int level);
-    PNGOptimizeFunc m_pngOptimize = nullptr;
+    std::unique_ptr<CKXPNGOptimizer> m_pngOptimizer;
     int m_slideIndex = 0;
     wxFileName m_dataFolder;
     int m_outputWidth = 0;

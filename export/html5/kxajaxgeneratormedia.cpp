@@ -273,33 +273,13 @@ bool CKXAjaxGenerator::WriteImage(const CKXGraphicsBitmap& bitmap, const wxStrin
 
 void CKXAjaxGenerator::InitPNGOptLib()
 {
-    if (m_pngOptLib && m_pngOptLib->IsLoaded())
-        return;
-    // From the program folder only: a name alone would be looked up along the library path.
-    const wxString path = KXConfig::Get()->GetAppDir() + wxFILE_SEP_PATH + "MWOptimizer" +
-                          wxDynamicLibrary::GetDllExt(wxDL_LIBRARY);
-    m_pngOptLib = std::make_unique<wxDynamicLibrary>();
-    m_pngOptimize = nullptr;
-    bool loaded;
-    {
-        wxLogNull quiet;
-        loaded = wxFileName::FileExists(path) && m_pngOptLib->Load(path, wxDL_NOW | wxDL_VERBATIM);
-    }
-    if (!loaded) {
-        wxLogWarning(_("Cannot load MWOptimizer library!\nPNG images will not be optimized."));
-        return;
-    }
-    m_pngOptimize = reinterpret_cast<PNGOptimizeFunc>(m_pngOptLib->GetSymbol("PNGOptimize"));
-    if (!m_pngOptimize) {
-        m_pngOptLib->Unload();
-        wxLogWarning(_("MWOptimizer library error!\nPNG images will not be optimized."));
-    }
+    if (!m_pngOptimizer)
+        m_pngOptimizer = std::make_unique<CKXPNGOptimizer>();
+    m_pngOptimizer->Load();
 }
 
 void CKXAjaxGenerator::OptPNGFile(const wxString& path)
 {
-    if (m_options.png_level == 0 || !m_pngOptimize)
-        return;
-    if (!m_pngOptimize(path.utf8_string().c_str(), m_options.png_level) && wxLog::GetVerbose())
-        wxLogInfo("OptimizePNG: failed to optimize [%s]", path);
+    if (m_pngOptimizer)
+        m_pngOptimizer->Optimize(path, m_options.png_level);
 }

@@ -17,30 +17,19 @@
 #include "export/video/kxvideogenerator.h"
 #include "model/base/kxprogress.h"
 #include "widgets/kxprogressdialog.h"
+#include "widgets/kxprogresswindow.h"
 
 namespace {
 
 // The generator's progress in a modal window that can be stopped.
-class VideoProgress : public CKXProgressManager
+class VideoProgress : public CKXProgressWindow
 {
 public:
     explicit VideoProgress(const wxString& title)
-        : m_dialog(std::make_unique<CKXProgressDialog>(title, _("Please wait while processing..."), 100, nullptr,
-                                                       KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE))
+        : CKXProgressWindow(title, _("Please wait while processing..."),
+                            KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE)
     {
-        m_dialog->CentreOnScreen();
-        m_dialog->Show();
-        m_dialog->SetFocus();
     }
-    bool UpdateProgress(int value, const wxString& text) override
-    {
-        if (value < 0)
-            return true;
-        return m_dialog->Update(std::min(value, 100), text);
-    }
-
-private:
-    std::unique_ptr<CKXProgressDialog> m_dialog;
 };
 
 int Ask(const wxString& text, const wxString& caption, long style)

@@ -67,12 +67,7 @@ int Export(CKXProject& project, const fs::path& out, int fps)
 
 long PeakRssOfChild(const std::string& self, int slides, const fs::path& dir)
 {
-    const pid_t pid = kxbench::Spawn({self, "--rss", std::to_string(slides), dir.string()});
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss / 1024;
+    return kxbench::PeakRssOfChildMB({self, "--rss", std::to_string(slides), dir.string()});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "export/html5/kxscormmanifest.h"
 #include "export/html5/kxscormpackage.h"
+#include "tests/export/html5/scormvalidate.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -64,35 +65,6 @@ std::string Serialise(const wxXmlDocument& doc)
     wxStringOutputStream out;
     doc.Save(out, 2);
     return out.GetString().utf8_string();
-}
-
-// Extracts the archive and validates its manifest against the schema file given, together
-// with the schemas of the extension namespaces the manifest uses (the package's own files:
-// the manifest's wildcards for them are strict).
-std::string ValidateManifest(const fs::path& zip, const fs::path& dir, const std::string& schema)
-{
-    for (const Entry& e : ReadZip(zip))
-        WriteFile(dir / e.name, e.bytes);
-    const bool v12 = schema == "imscp_rootv1p1p2.xsd";
-    const std::vector<std::pair<std::string, std::string>> imports =
-        v12 ? std::vector<std::pair<std::string, std::string>>{
-                  {"http://www.imsproject.org/xsd/imscp_rootv1p1p2", schema},
-                  {"http://www.adlnet.org/xsd/adlcp_rootv1p2", "adlcp_rootv1p2.xsd"}}
-            : std::vector<std::pair<std::string, std::string>>{
-                  {"http://www.imsglobal.org/xsd/imscp_v1p1", schema},
-                  {"http://www.adlnet.org/xsd/adlcp_v1p3", "adlcp_v1p3.xsd"},
-                  {"http://www.adlnet.org/xsd/adlseq_v1p3", "adlseq_v1p3.xsd"},
-                  {"http://www.adlnet.org/xsd/adlnav_v1p3", "adlnav_v1p3.xsd"},
-                  {"http://www.imsglobal.org/xsd/imsss", "imsss_v1p0.xsd"}};
-    std::string driver = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n";
-    for (const auto& [ns, file] : imports)
-        driver += "<xs:import namespace=\"" + ns + "\" schemaLocation=\"" + file + "\"/>\n";
-    WriteFile(dir / "driver.xsd", driver + "</xs:schema>\n");
-    const fs::path log = dir / "xmllint.log";
-    kxtest::ChildProcess lint({"/bin/sh", "-c", "xmllint --noout --schema \"$1\" \"$2\" 2>\"$3\"", "sh",
-                               (dir / "driver.xsd").string(), (dir / "imsmanifest.xml").string(), log.string()});
-    const auto rc = lint.Wait(std::chrono::seconds(60));
-    return rc == 0 ? std::string() : "xmllint failed: " + kxtest::ReadBytes(log);
 }
 
 class ScormPackage : public ::testing::Test
@@ -156,7 +128,7 @@ TEST_F(ScormPackage, Scorm2004PackageHoldsSchemasInOrderThenFilesAndAValidManife
     EXPECT_NE(manifest.find("<organizations default=\"demo\">"), std::string::npos);
     EXPECT_NE(manifest.find("identifier=\"demo-index_html\" identifierref=\"index_html\" isvisible=\"true\""),
               std::string::npos);
-    EXPECT_EQ(ValidateManifest(zip, m_dir / "x", "imscp_v1p1.xsd"), "");
+    EXPECT_EQ(kxtest::ValidateScormManifest(zip, m_dir / "x", "imscp_v1p1.xsd"), "");
 }
 
 TEST_F(ScormPackage, Scorm12ManifestUsesLowerCaseTypeAndValidates)
@@ -171,7 +143,7 @@ TEST_F(ScormPackage, Scorm12ManifestUsesLowerCaseTypeAndValidates)
     EXPECT_EQ(entries[3].name, "imsmd_rootv1p2p1.xsd");
     EXPECT_NE(entries.back().bytes.find("adlcp:scormtype=\"sco\""), std::string::npos);
     EXPECT_NE(entries.back().bytes.find("<schemaversion>1.2</schemaversion>"), std::string::npos);
-    EXPECT_EQ(ValidateManifest(zip, m_dir / "x", "imscp_rootv1p1p2.xsd"), "");
+    EXPECT_EQ(kxtest::ValidateScormManifest(zip, m_dir / "x", "imscp_rootv1p1p2.xsd"), "");
 }
 
 TEST_F(ScormPackage, CreateFailures)
@@ -314,7 +286,7 @@ TEST_F(ScormPackage, MetadataRecordsAreWrittenAndReferenced)
     const std::string manifest = entries.back().bytes;
     EXPECT_NE(manifest.find("<adlcp:location>pkg_metadata.xml</adlcp:location>"), std::string::npos);
     EXPECT_NE(manifest.find("<adlcp:location>doc/index_html.xml</adlcp:location>"), std::string::npos);
-    EXPECT_EQ(ValidateManifest(zip, m_dir / "x", "imscp_rootv1p1p2.xsd"), "");
+    EXPECT_EQ(kxtest::ValidateScormManifest(zip, m_dir / "x", "imscp_rootv1p1p2.xsd"), "");
 }
 
 TEST_F(ScormPackage, EntryNamesAreUtf8WithTheLanguageEncodingFlag)

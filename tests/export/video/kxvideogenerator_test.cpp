@@ -33,6 +33,7 @@
 #include "model/styles/kxeffect.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "platform/json/jsonreader.h"
+#include "tests/export/html5/scormvalidate.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
@@ -538,28 +539,7 @@ std::string ZipEntry(const fs::path& zip, const std::string& name)
 // The manifest checked by xmllint against the package's own schema files.
 std::string ValidateManifest(const fs::path& zip, const fs::path& dir, int version)
 {
-    fs::create_directories(dir);
-    for (const std::string& name : ZipNames(zip))
-        std::ofstream(dir / name, std::ios::binary) << ZipEntry(zip, name);
-    const std::vector<std::pair<std::string, std::string>> imports =
-        version == 1 ? std::vector<std::pair<std::string, std::string>>{
-                           {"http://www.imsproject.org/xsd/imscp_rootv1p1p2", "imscp_rootv1p1p2.xsd"},
-                           {"http://www.adlnet.org/xsd/adlcp_rootv1p2", "adlcp_rootv1p2.xsd"}}
-                     : std::vector<std::pair<std::string, std::string>>{
-                           {"http://www.imsglobal.org/xsd/imscp_v1p1", "imscp_v1p1.xsd"},
-                           {"http://www.adlnet.org/xsd/adlcp_v1p3", "adlcp_v1p3.xsd"},
-                           {"http://www.adlnet.org/xsd/adlseq_v1p3", "adlseq_v1p3.xsd"},
-                           {"http://www.adlnet.org/xsd/adlnav_v1p3", "adlnav_v1p3.xsd"},
-                           {"http://www.imsglobal.org/xsd/imsss", "imsss_v1p0.xsd"}};
-    std::string driver = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n";
-    for (const auto& [ns, file] : imports)
-        driver += "<xs:import namespace=\"" + ns + "\" schemaLocation=\"" + file + "\"/>\n";
-    std::ofstream(dir / "driver.xsd") << driver << "</xs:schema>\n";
-    const fs::path log = dir / "xmllint.log";
-    kxtest::ChildProcess lint({"/bin/sh", "-c", "xmllint --noout --schema \"$1\" \"$2\" 2>\"$3\"", "sh",
-                               (dir / "driver.xsd").string(), (dir / "imsmanifest.xml").string(), log.string()});
-    const auto rc = lint.Wait(std::chrono::seconds(60));
-    return rc == 0 ? std::string() : "xmllint failed: " + kxtest::ReadBytes(log);
+    return kxtest::ValidateScormManifest(zip, dir, version == 1 ? "imscp_rootv1p1p2.xsd" : "imscp_v1p1.xsd");
 }
 
 } // namespace

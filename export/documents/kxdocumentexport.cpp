@@ -1,0 +1,341 @@
+#include "export/documents/kxdocumentexport.h"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/kxconfig.h"
+#include "core/kxfileutils.h"
+#include "graphics/context/kxfreeimage.h"
+#include "core/kxuserpaths.h"
+#include "export/html5/kxpngoptimizer.h"
+#include "export/html5/kxscormpackage.h"
+#include "model/base/kxprogress.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/render/kxcontrolrenderer.h"
+#include "model/render/kxsliderenderer.h"
+
+namespace {
+
+void ReadBool(const wxJSONValue& options, const char* key, bool& member)
+{
+    const wxJSONValue& value = options.ItemAt(key);
+    if (value.IsBool())
+        member = value.AsBool();
+}
+
+void ReadInt(const wxJSONValue& options, const char* key, int& member)
+{
+    const wxJSONValue& value = options.ItemAt(key);
+    if (value.IsInt())
+        member = value.AsInt();
+}
+
+wxString ReadText(const wxJSONValue& options, const char* key, const wxString& fallback)
+{
+    const wxJSONValue& value = options.ItemAt(key);
+    return value.IsString() ? value.AsString() : fallback;
+}
+
+wxString ProgramFolder()
+{
+    const KXConfig* config = KXConfig::Get();
+    return config && !config->GetAppDir().empty() ? config->GetAppDir() : kxGetProgramDir();
+}
+
+} // namespace
+
+void KXDocumentImageOptions::Read(const wxJSONValue& options)
+{
+    ReadBool(options, "show_cursor_path", showCursorPath);
+    ReadBool(options, "show_closed_caption", showClosedCaption);
+    ReadBool(options, "show_start_by_event_ctrl", showStartByEventCtrl);
+    ReadBool(options, "export_active_area", exportActiveArea);
+    ReadInt(options, "image.ratio", ratio);
+    ReadInt(options, "image.format", format);
+    ReadInt(options, "image.jpeg_quality", jpegQuality);
+    ReadInt(options, "image.png_opt_level", pngOptLevel);
+    ReadInt(options, "image.color_option", colorOption);
+    ReadBool(options, "generate_scorm", generateScorm);
+    if (generateScorm && options.HasMember("scorm_options"))
+        scormOptions = options.ItemAt("scorm_options");
+}
+
+std::uint32_t KXDocumentImageOptions::RenderFlags() const
+{
+    std::uint32_t flags = showClosedCaption ? 0x7FBEFDFFu : 0x7FBEDDFFu;
+    if (!showCursorPath)
+        flags &= ~std::uint32_t(kxSLIDE_CURSOR);
+    flags &= ~std::uint32_t(kxSLIDE_ZOOM);
+    if (!showStartByEventCtrl)
+        flags &= ~std::uint32_t(kxSLIDE_HIDDEN);
+    if (exportActiveArea)
+        flags &= ~std::uint32_t(kxSLIDE_FULL);
+    // The modifier-key badges belong to the editor only.
+    flags &= ~0x02000000u;
+    return flags;
+}
+
+wxRect kxScaleRect(double ratio, const wxRect& rect)
+{
+    const int left = static_cast<int>(std::ceil(rect.x * ratio));
+    const int top = static_cast<int>(std::ceil(rect.y * ratio));
+    const int right = static_cast<int>(std::floor((rect.x + rect.width - 1) * ratio));
+    const int bottom = static_cast<int>(std::floor((rect.y + rect.height - 1) * ratio));
+    return wxRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+void kxRefreshSlideTimes(CKXProject* project)
+{
+    if (!project)
+        return;
+    for (CKXSlide* slide : project->GetSlideList())
+        slide->SetCachedDuration(-1);
+    project->SetTimingDirty(true);
+    project->UpdateSlideStartTimes();
+}
+
+void KXProjectSlideRenderers::Create(CKXProject* project)
+{
+    Clear();
+    CKXSlide* master = project ? project->GetProjectSlide() : nullptr;
+    if (!master)
+        return;
+    for (CKXControl* control : master->GetControls()) {
+        std::unique_ptr<CKXControlRenderer> item(KXControlFactory::Get()->CreateRenderer(control, project));
+        if (!item)
+            continue;
+        m_items.push_back(item.get());
+        m_owned.push_back(std::move(item));
+    }
+}
+
+void KXProjectSlideRenderers::Clear()
+{
+    m_items.clear();
+    m_owned.clear();
+}
+
+std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vector<CKXControlRenderer*>& items,
+                                                const KXDocumentImageOptions& options, int number,
+                                                const wxString& quantizeError, wxString& error)
+{
+    CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
+    renderer.SetItems(items);
+    renderer.SetFlags(options.RenderFlags());
+    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(options.Scale());
+    if (!image || !image->isValid()) {
+        error = wxString::Format(_("Couldn't export slide image: [%d]"), number);
+        return nullptr;
+    }
+    if (options.exportActiveArea) {
+        const wxRect r = kxScaleRect(options.Scale(), renderer.GetBoundingRect());
+        if (r.width <= 0 || r.height <= 0 || !image->crop(r.x, r.y, r.x + r.width, r.y + r.height))
+            return nullptr;
+    }
+    if (options.colorOption == 1 && !image->colorQuantize(FIQ_WUQUANT)) {
+        error = quantizeError;
+        return nullptr;
+    }
+    if (options.colorOption == 2 && !image->convertToGrayscale()) {
+        error = _("Could not save as grayscale image.");
+        return nullptr;
+    }
+    return image;
+}
+
+bool kxSaveDocumentImage(fipImage& image, const wxString& path, const KXDocumentImageOptions& options)
+{
+    if (options.IsJPEG()) {
+        // The JPEG writer takes no alpha channel.
+        if (image.getBitsPerPixel() == 32 && !image.convertTo24Bits())
+            return false;
+        return image.save(FIF_JPEG, path.utf8_string().c_str(), (options.jpegQuality & 0x7F) | JPEG_SUBSAMPLING_420);
+    }
+    return image.save(FIF_PNG, path.utf8_string().c_str(), PNG_Z_BEST_COMPRESSION);
+}
+
+wxString kxAsciiName(const wxString& text)
+{
+    wxString out;
+    for (wxUniChar c : text)
+        out += c.GetValue() > 127 ? wxUniChar('_') : c;
+    return out;
+}
+
+wxString kxDocumentProjectName(CKXProject* project)
+{
+    if (!project)
+        return wxString();
+    const wxString name = project->GetName();
+    return name.empty() ? kxGetFileBaseName(project->GetFilePath()) : name;
+}
+
+wxString kxScormTemplateFolder(int version)
+{
+    return ProgramFolder() + (version == 1 ? "/templates/SCORM/SCORM12/" : "/templates/SCORM/SCORM2004/");
+}
+
+CKXDocumentScorm::CKXDocumentScorm() = default;
+
+CKXDocumentScorm::~CKXDocumentScorm()
+{
+    Abandon();
+}
+
+bool CKXDocumentScorm::Begin(CKXProject* project, const wxJSONValue& settings, const wxString& kind,
+                             const wxString& packagePath, wxString& error)
+{
+    Abandon();
+    const wxString prefix = _("Generating SCORM package error.\n");
+    const wxJSONValue& version = settings.ItemAt("scorm_version");
+    const int scormVersion = version.IsInt() && version.AsInt() == 1 ? 1 : 2;
+    const wxString name = kxDocumentProjectName(project);
+    const wxFileName target(packagePath);
+    bool folder = wxDirExists(target.GetPath());
+    if (!folder) {
+        wxLogNull quiet;
+        folder = wxFileName::Mkdir(target.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    if (!folder) {
+        error = prefix + _("Could not create specified file path.");
+        return false;
+    }
+    m_path = packagePath;
+    m_tempPath = wxFileName(target.GetPath(), wxString::Format(".%s.%ld.part.zip", target.GetName(),
+                                                               static_cast<long>(getpid())))
+                     .GetFullPath();
+    m_package = std::make_unique<CKXScormPackage>(m_tempPath, kxScormTemplateFolder(scormVersion), scormVersion);
+    if (m_package->Create() != 0) {
+        error = prefix + m_package->GetLastError();
+        Abandon();
+        return false;
+    }
+    m_package->SetIdentifier(ReadText(settings, "package_id", _("SCORM_PACKAGE")));
+    m_package->SetVersion(ReadText(settings, "package_version", "1.0"));
+    m_package->AddOrganization("org_1", ReadText(settings, "organization_title", name + " " + kind), "hierarchical",
+                               true);
+    return true;
+}
+
+bool CKXDocumentScorm::End(wxString& error)
+{
+    if (!m_package)
+        return true;
+    bool ok = m_package->WriteManifest() == 0 && m_package->Close() == 0;
+    if (!ok)
+        error = _("Generating SCORM package error.\n") + m_package->GetLastError();
+    m_package.reset();
+    if (ok && !wxRenameFile(m_tempPath, m_path, true)) {
+        error = _("Generating SCORM package error.\n") + _("Could not create specified file. File access denied!");
+        ok = false;
+    }
+    if (!ok)
+        wxRemoveFile(m_tempPath);
+    m_tempPath.clear();
+    return ok;
+}
+
+void CKXDocumentScorm::Abandon()
+{
+    if (m_package) {
+        m_package.reset();
+        if (wxFileExists(m_tempPath))
+            wxRemoveFile(m_tempPath);
+    }
+    m_tempPath.clear();
+}
+
+CKXDocumentGenerator::CKXDocumentGenerator(CKXProject* project) : m_project(project) {}
+
+CKXDocumentGenerator::~CKXDocumentGenerator() = default;
+
+bool CKXDocumentGenerator::UpdateProgress(int value, const wxString& text)
+{
+    return !m_progress || m_progress->UpdateProgress(value, text);
+}
+
+wxString CKXDocumentGenerator::PackagePathIn(const wxString& folder) const
+{
+    if (!m_project)
+        return wxString();
+    wxFileName package = wxFileName::DirName(folder);
+    package.AppendDir("SCORM_PACKAGE");
+    package.SetName(kxGetFileBaseName(m_project->GetFilePath()));
+    package.SetExt("zip");
+    return package.GetFullPath();
+}
+
+bool CKXDocumentGenerator::StartRun(CKXProgressManager* progress, const wxString& kind, const wxString& packagePath)
+{
+    m_progress = progress;
+    UpdateProgress(0, wxString());
+    if (m_options.generateScorm) {
+        m_scorm = std::make_unique<CKXDocumentScorm>();
+        if (!m_scorm->Begin(m_project, m_options.scormOptions, kind, packagePath, m_errorMessage)) {
+            m_scorm.reset();
+            return false;
+        }
+    }
+    kxRefreshSlideTimes(m_project);
+    m_projectSlideRenderers.Create(m_project);
+    return true;
+}
+
+bool CKXDocumentGenerator::FinishRun(bool ok)
+{
+    m_projectSlideRenderers.Clear();
+    if (ok && !UpdateProgress(100, wxString())) {
+        ok = false;
+        m_errorMessage.clear();
+    }
+    if (!ok)
+        m_scorm.reset();
+    return ok;
+}
+
+bool CKXDocumentGenerator::EndPackage()
+{
+    if (!m_scorm)
+        return true;
+    const bool ok = m_scorm->End(m_errorMessage);
+    m_scorm.reset();
+    return ok;
+}
+
+CKXScormPackage* CKXDocumentGenerator::Package() const
+{
+    return m_scorm ? m_scorm->Package() : nullptr;
+}
+
+void CKXDocumentGenerator::LoadOptimizer()
+{
+    if (!m_options.LoadsOptimizer())
+        return;
+    m_optimizer = std::make_unique<CKXPNGOptimizer>(m_optimizerFolder);
+    m_optimizer->Load();
+}
+
+bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString& status)
+{
+    if (!m_optimizer || !m_optimizer->IsReady() || !m_options.Optimizes() || m_options.pngOptLevel <= 0)
+        return false;
+    if (m_progress && !status.empty())
+        m_progress->UpdateStatus(status);
+    m_optimizer->Optimize(path, m_options.pngOptLevel);
+    return true;
+}
+
+std::shared_ptr<fipImage> CKXDocumentGenerator::RenderSlide(CKXSlide* slide, int number,
+                                                            const wxString& quantizeError)
+{
+    return kxRenderDocumentSlide(slide, m_projectSlideRenderers.Items(), m_options, number, quantizeError,
+                                 m_errorMessage);
+}

@@ -1,0 +1,167 @@
+// What the HTML slide-show and images generators share: their image options, the renderer's
+// flag word, the whole-pixel scaling of the active area, the project slide's renderers, one
+// slide turned into a picture file, and the SCORM package both build step by step.
+// GUI thread or one worker; nothing here shows a window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "platform/json/jsonvalue.h"
+
+class CKXControlRenderer;
+class CKXPNGOptimizer;
+class CKXProgressManager;
+class CKXProject;
+class CKXScormPackage;
+class CKXSlide;
+class fipImage;
+
+// Image format codes of the options: the toolkit's bitmap types.
+inline constexpr int kxDOC_FORMAT_PNG = 15;
+inline constexpr int kxDOC_FORMAT_JPEG = 17;
+
+// The rendering and picture members of a document export's options. Each key is taken only
+// when present with its type (an integer must fit 32 signed bits); otherwise the member keeps
+// its value.
+struct KXDocumentImageOptions
+{
+    bool showClosedCaption = false;
+    bool showCursorPath = false;
+    bool showStartByEventCtrl = false;
+    bool exportActiveArea = false;
+    int ratio = 100;
+    int format = kxDOC_FORMAT_PNG;
+    int jpegQuality = 100;
+    int pngOptLevel = 0;
+    int colorOption = 0; // 0 true colour, 1 palette of 256, 2 greyscale
+    bool generateScorm = false;
+    wxJSONValue scormOptions; // read only when generateScorm is on
+
+    void Read(const wxJSONValue& options);
+    bool IsJPEG() const { return format == kxDOC_FORMAT_JPEG; }
+    // Only an exact PNG code loads the optimiser; greyscale pictures are never handed to it.
+    bool LoadsOptimizer() const { return format == kxDOC_FORMAT_PNG; }
+    bool Optimizes() const { return LoadsOptimizer() && colorOption != 2; }
+    double Scale() const { return ratio / 100.0; }
+    std::uint32_t RenderFlags() const;
+};
+
+// The rectangle at a scale in whole pixels, inner edges rounded inwards.
+wxRect kxScaleRect(double ratio, const wxRect& rect);
+
+// The cached durations dropped and the start times computed again.
+void kxRefreshSlideTimes(CKXProject* project);
+
+// The renderers of the project slide's objects, drawn over every slide, owned for one run.
+class KXProjectSlideRenderers
+{
+public:
+    void Create(CKXProject* project);
+    void Clear();
+    const std::vector<CKXControlRenderer*>& Items() const { return m_items; }
+
+private:
+    std::vector<std::unique_ptr<CKXControlRenderer>> m_owned;
+    std::vector<CKXControlRenderer*> m_items;
+};
+
+// One slide as a finished picture: rendered at the options' scale, cropped to the active area
+// when asked, its colours reduced. Null on failure with the text in error (left as it was when
+// the crop fails). number is the slide's 1-based position, quantizeError the exporter's text.
+std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vector<CKXControlRenderer*>& items,
+                                                const KXDocumentImageOptions& options, int number,
+                                                const wxString& quantizeError, wxString& error);
+// Saves with the options' encoder settings (JPEG quality keeps its low seven bits).
+bool kxSaveDocumentImage(fipImage& image, const wxString& path, const KXDocumentImageOptions& options);
+
+// Characters outside 7-bit ASCII become "_": the names a package stores.
+wxString kxAsciiName(const wxString& text);
+
+// A document export's SCORM package: opened before the export writes its files, closed with
+// its manifest at the end. The zip is built under a hidden name beside its place and renamed
+// only when complete, so a failure or an abandoned package leaves no zip and an older one stays.
+class CKXDocumentScorm
+{
+public:
+    CKXDocumentScorm();
+    ~CKXDocumentScorm();
+    CKXDocumentScorm(const CKXDocumentScorm&) = delete;
+    CKXDocumentScorm& operator=(const CKXDocumentScorm&) = delete;
+
+    // kind: the translated export kind of the default organisation title. False with the
+    // reason in error.
+    bool Begin(CKXProject* project, const wxJSONValue& settings, const wxString& kind, const wxString& packagePath,
+               wxString& error);
+    // Null before Begin and after End.
+    CKXScormPackage* Package() const { return m_package.get(); }
+    // Writes the manifest, closes and renames the zip into place; true without a package.
+    bool End(wxString& error);
+    void Abandon();
+
+private:
+    std::unique_ptr<CKXScormPackage> m_package;
+    wxString m_path;
+    wxString m_tempPath;
+};
+
+// The project's name, or its file's base name when it has none.
+wxString kxDocumentProjectName(CKXProject* project);
+// The folder of SCORM package templates for a version (1 = 1.2, else 2004), ending with "/".
+wxString kxScormTemplateFolder(int version);
+
+// What the HTML slide-show and images generators do alike around their own output: progress
+// and stop, the package begun before and closed after, the slide times and project slide
+// renderers of a run, the pictures rendered and optimised. One run per object.
+class CKXDocumentGenerator
+{
+public:
+    CKXDocumentGenerator(const CKXDocumentGenerator&) = delete;
+    CKXDocumentGenerator& operator=(const CKXDocumentGenerator&) = delete;
+
+    // The last failure's text; empty after a stop.
+    wxString GetErrorMessage() const { return m_errorMessage; }
+    bool IsGenerateSCORM() const { return m_options.generateScorm; }
+    // Where the optimiser library is looked for; empty (the default) is the program folder.
+    void SetOptimizerFolder(const wxString& folder) { m_optimizerFolder = folder; }
+
+protected:
+    explicit CKXDocumentGenerator(CKXProject* project);
+    ~CKXDocumentGenerator();
+
+    // False once the user stopped.
+    bool UpdateProgress(int value, const wxString& text);
+    // <folder>/SCORM_PACKAGE/<project file's base name>.zip; empty without a project.
+    wxString PackagePathIn(const wxString& folder) const;
+    // Progress at 0, the package begun when asked for (kind: the organisation title's), fresh
+    // slide times and the project slide's renderers; false when the package cannot be begun.
+    bool StartRun(CKXProgressManager* progress, const wxString& kind, const wxString& packagePath);
+    // The renderers dropped and, after success, progress at 100 (a stop there fails the run
+    // without a text); a failed run drops its package. The run's result.
+    bool FinishRun(bool ok);
+    // The package's manifest written and the zip put in place; true without a package.
+    bool EndPackage();
+    // Null unless a package is being built.
+    CKXScormPackage* Package() const;
+    // Loads the optimiser when the options ask for PNG.
+    void LoadOptimizer();
+    // Hands a saved picture to the optimiser when the options call for it, showing status
+    // first when given; true when it did.
+    bool OptimizePicture(const wxString& path, const wxString& status = wxString());
+    std::shared_ptr<fipImage> RenderSlide(CKXSlide* slide, int number, const wxString& quantizeError);
+
+    CKXProject* m_project;
+    CKXProgressManager* m_progress = nullptr;
+    wxString m_errorMessage;
+    KXDocumentImageOptions m_options;
+
+private:
+    KXProjectSlideRenderers m_projectSlideRenderers;
+    std::unique_ptr<CKXDocumentScorm> m_scorm;
+    std::unique_ptr<CKXPNGOptimizer> m_optimizer;
+    wxString m_optimizerFolder;
+};

@@ -1,0 +1,224 @@
+// The HTML slide-show generator on real project files: the slide blocks and placeholders of
+// the page, compact mode, the pictures, stop and failures removing exactly what the run wrote,
+// the SCORM package, and the page opened in headless Chromium.
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/kxconfig.h"
+#include "export/documents/kxhtmlgenerator.h"
+#include "model/base/kxprogress.h"
+#include "model/project/kxslide.h"
+#include "tests/export/documents/documenttestutil.h"
+#include "tests/export/html5/zipentries.h"
+#include "tests/support/wxtestenv.h"
+
+namespace {
+
+using namespace kxdoctest;
+
+static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Stops when asked to report the value given.
+class StopAt : public CKXProgressManager
+{
+public:
+    explicit StopAt(int value) : m_value(value) {}
+    bool UpdateProgress(int value, const wxString&) override { return value != m_value; }
+
+private:
+    int m_value;
+};
+
+class HTMLGenerator : public DocumentExportTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentExportTest::SetUp();
+        m_template = m_dir / "template";
+        UseTemplate("$HTML_SLIDES$");
+    }
+    // A template folder whose page is the text given.
+    void UseTemplate(const std::string& page)
+    {
+        WriteFile(m_template / "template.html", page);
+        WriteFile(m_template / "slideshow.js", "// script");
+        WriteFile(m_template / "slideshow.css", "/* style */");
+    }
+    int Run(const std::string& extra = {}, CKXProgressManager* progress = nullptr, wxString* error = nullptr)
+    {
+        wxJSONValue options = Json("{" + extra + "}");
+        options["output.location"] = Wx(m_out);
+        if (!options.HasMember("template.location"))
+            options["template.location"] = Wx(m_template);
+        CKXHTMLGenerator generator(&m_project);
+        generator.SetOptimizerFolder(PELLORA_PNGOPT_STUB_DIR);
+        EXPECT_TRUE(generator.SetOptions(options));
+        const int rc = generator.Run(progress);
+        if (error)
+            *error = generator.GetErrorMessage();
+        else
+            EXPECT_EQ(generator.GetErrorMessage(), "");
+        return rc;
+    }
+    std::string Page() const { return kxtest::ReadBytes(m_out / "index.html"); }
+
+    fs::path m_template;
+};
+
+} // namespace
+
+TEST_F(HTMLGenerator, EachSlideIsOneBlockWithItsNameEscapedAndItsPicture)
+{
+    AddSlide(0x0000FF);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Page(), "<div class='slide'><h1>Slide 1</h1><div><img src='images/slide_1.png'></div></div>");
+    EXPECT_EQ(Identify(m_out / "images" / "slide_1.png"), "64x48");
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"images", "index.html", "slideshow.css", "slideshow.js"}));
+
+    struct Case
+    {
+        const char* name;
+        const char* heading;
+    };
+    for (const Case& c : {Case{"<b> & 'x'", "&lt;b&gt; &amp; &#39;x&#39;"}, Case{"say \"hi\"", "say &quot;hi&quot;"},
+                          Case{"a  b", "a&nbsp; b"}}) {
+        SCOPED_TRACE(c.name);
+        m_project.GetSlide(0)->SetName(wxString::FromUTF8(c.name));
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(Page(), std::string("<div class='slide'><h1>") + c.heading +
+                              "</h1><div><img src='images/slide_1.png'></div></div>");
+    }
+}
+
+TEST_F(HTMLGenerator, CompactModeMakesOneBlockPerRunOfAGroupWithThePictureOfItsLastSlide)
+{
+    for (const char* group : {"A", "A", "A", "", "A"})
+        AddSlide(0x00FF00, wxString(), group);
+    m_project.GetSlide(1)->SetName("Second");
+    ASSERT_EQ(Run(R"("compact": true, "image.format": 17, "image.jpeg_quality": 60)"), 0);
+    EXPECT_EQ(Page(), "<div class='slide'><h1>A</h1><h2>Slide 1</h2><h2>Second</h2><h2>Slide 3</h2>"
+                      "<div><img src='images/slide_3.jpeg'></div></div>"
+                      "<div class='slide'><h1>Slide 4</h1><h2>Slide 4</h2><div><img src='images/slide_4.jpeg'></div></div>"
+                      "<div class='slide'><h1>A</h1><h2>Slide 5</h2><div><img src='images/slide_5.jpeg'></div></div>");
+    EXPECT_EQ(Names(m_out / "images"), (std::vector<std::string>{"slide_3.jpeg", "slide_4.jpeg", "slide_5.jpeg"}));
+    EXPECT_EQ(Identify(m_out / "images" / "slide_3.jpeg", "%m %Q"), "JPEG 60");
+}
+
+TEST_F(HTMLGenerator, PlaceholdersTakeTheScaledSizeTheProjectsVariablesAndTheGuide)
+{
+    m_project.SetSize(800, 600);
+    UseTemplate("{$width}x{$height} {$name} [$NAVIGATION_GUIDELINES$]$HTML_SLIDES$[$NAVIGATION_GUIDELINES$]");
+    struct Case
+    {
+        int width, ratio;
+        bool guide;
+        const char* start;
+    };
+    for (const Case& c : {Case{800, 50, false, "400x300 Demo [][]"}, Case{100, 33, false, "33x198 Demo [][]"},
+                          Case{800, 100, true, "800x600 Demo [<div class=\"slide\"><h1>Navigation Guidelines</h1>"}}) {
+        SCOPED_TRACE(c.start);
+        m_project.SetSize(c.width, 600);
+        ASSERT_EQ(Run("\"image.ratio\": " + std::to_string(c.ratio) + ", \"show.navguide\": " +
+                      (c.guide ? "true" : "false")),
+                  0);
+        EXPECT_EQ(Page().rfind(c.start, 0), 0u) << Page();
+    }
+    EXPECT_NE(Page().find("<dd>C-key: navigates to Table of Content<br/>M-key: Mouse navigation on/off<br/>"),
+              std::string::npos);
+    EXPECT_EQ(Names(m_out / "images"), std::vector<std::string>{}) << "a project without slides writes no picture";
+}
+
+TEST_F(HTMLGenerator, AStopRemovesWhatTheRunWroteAndKeepsAnEarlierExport)
+{
+    for (int i = 0; i < 10; ++i)
+        AddSlide(0x102030 * i);
+    for (const char* name : {"slideshow.css", "slideshow.js", "index.html"})
+        WriteFile(m_out / name, "earlier");
+    StopAt stop(30); // while slide 3 of 10 starts
+    wxString error = "unchanged";
+    EXPECT_EQ(Run({}, &stop, &error), -1);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Names(m_out / "images"), std::vector<std::string>{});
+    for (const char* name : {"slideshow.css", "slideshow.js", "index.html"})
+        EXPECT_EQ(kxtest::ReadBytes(m_out / name), "earlier") << name;
+}
+
+TEST_F(HTMLGenerator, FailuresSayWhyAndLeaveNothingOfTheRun)
+{
+    AddSlide(0xFFFFFF);
+    AddSlide(0x000000);
+    // No page in the template folder: found only after the pictures and copies were written.
+    fs::remove(m_template / "template.html");
+    wxString error;
+    EXPECT_EQ(Run({}, nullptr, &error), -1);
+    EXPECT_EQ(error, wxString::Format("Template file not exists: [%s]", Wx(m_template / "template.html")));
+    EXPECT_EQ(Names(m_out / "images"), std::vector<std::string>{});
+    EXPECT_EQ(Names(m_out), std::vector<std::string>{"images"});
+
+    // An output folder below a file cannot be made: the first picture says where.
+    WriteFile(m_dir / "afile", "x");
+    UseTemplate("$HTML_SLIDES$");
+    m_out = m_dir / "afile" / "out";
+    EXPECT_EQ(Run({}, nullptr, &error), -1);
+    EXPECT_EQ(error, wxString::Format("Couldn't write to: [%s]", Wx(m_out / "images" / "slide_1.png")));
+}
+
+TEST_F(HTMLGenerator, ThePackageHoldsThePageAsItsItemAndAFailedRunLeavesNoZip)
+{
+    AddSlide(0x336699, "One");
+    ASSERT_EQ(Run(R"("generate_scorm": true, "scorm_options": {"scorm_version": 1, "item_title": "Start"})"), 0);
+    const fs::path zip = m_out / "SCORM_PACKAGE" / "demo.zip";
+    std::vector<std::string> names;
+    std::string manifest;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(zip))) {
+        names.push_back(name);
+        if (name == "imsmanifest.xml")
+            manifest = bytes;
+    }
+    for (const char* name : {"index.html", "slideshow.js", "slideshow.css", "images/slide_1.png", "imsmanifest.xml"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_NE(manifest.find("identifier=\"org_1\""), std::string::npos);
+    EXPECT_NE(manifest.find("<title>Start</title>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("<title>Demo HTML Slides Show</title>"), std::string::npos) << manifest;
+    EXPECT_EQ(Names(m_out / "SCORM_PACKAGE"), std::vector<std::string>{"demo.zip"}) << "no temporary file left";
+
+    // A run that fails keeps the earlier package and leaves no other.
+    fs::remove(m_template / "slideshow.css");
+    wxString error;
+    EXPECT_EQ(Run(R"("generate_scorm": true)", nullptr, &error), -1);
+    EXPECT_TRUE(error.StartsWith("Couldn't copy file [")) << error;
+    EXPECT_EQ(Names(m_out / "SCORM_PACKAGE"), std::vector<std::string>{"demo.zip"});
+}
+
+TEST_F(HTMLGenerator, TheProgramsTemplateLoadsInChromiumWithEveryPictureDecoded)
+{
+    for (int i = 0; i < 3; ++i)
+        AddSlide(0x203040 * (i + 1), wxString::Format("Step %d", i + 1));
+    const wxString programTemplates = KXConfig::Get()->GetAppDir() + "/templates/html";
+    ASSERT_EQ(Run(R"("show.navguide": true, "image.color_option": 1, "template.location": ")" +
+                  programTemplates.utf8_string() + "\""),
+              0);
+    std::string why;
+    const std::string loaded = LoadPage(m_out / "index.html", &why);
+    if (loaded.empty())
+        GTEST_SKIP() << why;
+    const wxJSONValue page = Json(loaded);
+    EXPECT_EQ(page["slides"].AsInt(), 4) << loaded << " (the guide and three slides)";
+    EXPECT_EQ(page["decoded"].AsInt(), 3) << loaded;
+    EXPECT_EQ(page["broken"].Size(), 0) << loaded;
+    EXPECT_EQ(page["errors"].Size(), 0) << loaded;
+    EXPECT_EQ(page["missing"].Size(), 0) << loaded;
+    EXPECT_EQ(page["last"].AsInt(), 3) << "End shows the last slide";
+    EXPECT_EQ(page["widths"][0].AsInt(), 64);
+}
