@@ -27,6 +27,7 @@
 #include "dialogs/batch/kxinsertmultipleobjectsdlg.h"
 #include "dialogs/batch/kxmultipleobjectsanimationdlg.h"
 #include "dialogs/batch/kxmultipleobjectslidepanel.h"
+#include "dialogs/project/kxprojectconfigdlg.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxinputoptions.h"
@@ -443,14 +444,26 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
     KXConfig::Get()->GetConfigTable()->SetLong("ui.insert_multiple_objects.selected_index", 16);
     const size_t before = Steps();
     std::vector<bool> staysOpen;
+    std::vector<wxDialog*> settingsShown;
     m_watch.messageAnswer = wxID_NO;
     m_watch.script = [&](wxDialog* dialog) {
+        if (dynamic_cast<CKXProjectConfigDialog*>(dialog)) {
+            settingsShown.push_back(dialog);
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
         auto* type = Named<wxChoice>(dialog, "objecttype");
         auto* settings = Named<wxButton>(dialog, "objectsettings");
         EXPECT_EQ(type->GetStringSelection(), "Closed Caption");
         EXPECT_FALSE(settings->IsEnabled());
         ChooseRow(type, 14);
         EXPECT_TRUE(settings->IsEnabled());
+        // "Settings..." opens the project's defaults, kept for the next click.
+        for (int i = 0; i < 2; ++i) {
+            wxCommandEvent click(wxEVT_BUTTON, settings->GetId());
+            click.SetEventObject(settings);
+            settings->ProcessWindowEvent(click);
+        }
         Choose(Named<wxRadioButton>(dialog, "specifiedslides"), true, wxEVT_RADIOBUTTON);
         for (const char* text : {"0", "7-9"}) {
             Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue(text);
@@ -464,6 +477,9 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
 
     EXPECT_EQ(staysOpen, std::vector<bool>(2, true));
+    ASSERT_EQ(settingsShown.size(), 2u);
+    EXPECT_EQ(settingsShown[0], settingsShown[1]);
+    EXPECT_EQ(settingsShown[0]->GetTitle(), "Project Settings");
     ASSERT_EQ(m_watch.messages.size(), 3u);
     EXPECT_EQ(m_watch.messages[0], "Invalid slide indices");
     EXPECT_EQ(m_watch.messages[1], "Invalid slide indices");
@@ -627,6 +643,43 @@ TEST_F(BatchStyleChange, SameStyleTwiceClosesWithoutAStep)
     EXPECT_EQ(m_requests[0].sourceFilter, 2) << "a project style opens the project's styles";
     EXPECT_EQ(Steps(), before);
     EXPECT_EQ(Setting("ui.batchstylechange.style2uuid"), "not a uuid") << "settings kept";
+}
+
+// A library style the project's file refuses to take: the author is told, the dialog stays
+// open, and neither the objects nor the history change.
+TEST_F(BatchStyleChange, AStyleTheProjectCannotTakeChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("AB"));
+    ASSERT_NE(m_project->GetDatabase()->Execute("CREATE TEMP TRIGGER refuse_style BEFORE INSERT ON basestyles "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+              -1000);
+    PickInTurn({m_libraryStyle});
+    const size_t before = Steps();
+    std::vector<CKXBaseStyle*> styles;
+    for (CKXControl* object : m_shapes)
+        styles.push_back(object->GetStyle().GetBaseStyle());
+    std::vector<bool> staysOpen;
+    m_watch.script = [&](wxDialog* dialog) {
+        auto* select = Named<wxButton>(dialog, "selectnewstyle");
+        wxCommandEvent click(wxEVT_BUTTON, select->GetId());
+        click.SetEventObject(select);
+        select->ProcessWindowEvent(click);
+        PressOK(dialog);
+        staysOpen.push_back(dialog->IsModal());
+        dialog->EndModal(wxID_CANCEL);
+    };
+    CKXBatchStyleChangeDialog dialog(m_doc, FrameOf(m_doc), wxID_ANY, "Change Style for Multiple Objects");
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+
+    EXPECT_EQ(staysOpen, std::vector<bool>{true});
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().text, "\"Batch Blue\" could not be added to the project. Nothing was changed.");
+    EXPECT_EQ(Steps(), before);
+    for (size_t i = 0; i < m_shapes.size(); ++i)
+        EXPECT_EQ(m_shapes[i]->GetStyle().GetBaseStyle(), styles[i]);
+    const CKXBaseStyle* copy = m_project->GetStylesTable()->GetBaseStyleByUuid(m_libraryStyle->GetUuid());
+    EXPECT_TRUE(!copy || copy->IsDeleted());
+    EXPECT_EQ(Setting("ui.batchstylechange.style2uuid"), "") << "nothing stored";
 }
 
 } // namespace
