@@ -28,10 +28,26 @@
 
 namespace {
 
+// Marked for the catalogues; the dialog translates them as it lists them.
 constexpr std::array<const char*, size_t(KXInsertItem::Count)> kLabels = {
-    "Mouse Click", "Text Box",  "Key Stroke", "Mouse Hover", "Feedback", "Shape",       "Text Caption",
-    "Highlight",   "Spotlight", "Correct",    "Incorrect",   "Complete", "Incomplete",  "Timeout",
-    "Cursor Path", "Zoom-n-Pan", "Closed Caption"};
+    wxTRANSLATE("Mouse Click"),
+    wxTRANSLATE("Text Box"),
+    wxTRANSLATE("Key Stroke"),
+    wxTRANSLATE("Mouse Hover"),
+    wxTRANSLATE("Feedback"),
+    wxTRANSLATE("Shape"),
+    wxTRANSLATE("Text Caption"),
+    wxTRANSLATE("Highlight"),
+    wxTRANSLATE("Spotlight"),
+    wxTRANSLATE("Correct"),
+    wxTRANSLATE("Incorrect"),
+    wxTRANSLATE("Complete"),
+    wxTRANSLATE("Incomplete"),
+    wxTRANSLATE("Timeout"),
+    wxTRANSLATE("Cursor Path"),
+    wxTRANSLATE("Zoom-n-Pan"),
+    wxTRANSLATE("Closed Caption"),
+};
 
 // A feedback message attached to the slide's first interactive object that evaluates in a way
 // that produces its event; stack is its row among the messages right of that object.
