@@ -429,8 +429,9 @@ void CKestrixView::OnInsertInteraction(wxCommandEvent& event)
     // Stand-in ids tie the notes to the object's actions; the command numbers them from the
     // slide's counter.
     int standIn = 1;
-    std::vector<std::unique_ptr<CKXNote>> messages =
-        kxMakeInteractionMessages(*object, *options, project, [&standIn] { return standIn++; });
+    std::vector<std::unique_ptr<CKXNote>> messages = kxMakeInteractionMessages(
+        *object, *options, [project](int type) { return std::make_unique<CKXNote>(type, project); },
+        [&standIn] { return standIn++; });
     options.reset();
     KXControlPtrList list{object.get()};
     for (const auto& note : messages)

@@ -47,7 +47,7 @@ wxPoint kxRectCentre(const wxRect& rect)
 }
 
 std::vector<std::unique_ptr<CKXNote>> kxMakeInteractionMessages(CKXControl& object, const CKXInputOptions& options,
-                                                                CKXProject* project,
+                                                                const KXNoteMaker& makeNote,
                                                                 const std::function<int()>& nextId)
 {
     std::vector<std::unique_ptr<CKXNote>> notes;
@@ -59,7 +59,7 @@ std::vector<std::unique_ptr<CKXNote>> kxMakeInteractionMessages(CKXControl& obje
     const wxPoint anchor(rect.x + rect.width, rect.y);
     int offset = 10;
     const auto make = [&](int type) {
-        auto note = std::make_unique<CKXNote>(type, project);
+        std::unique_ptr<CKXNote> note = makeNote(type);
         note->SetId(nextId());
         note->MoveTo(anchor + wxPoint(10, offset));
         return note;

@@ -31,12 +31,15 @@ CKXControl* kxFirstActionObject(const CKXSlide* slide);
 // The top-left corner plus half the width and half the height, each halved toward zero.
 wxPoint kxRectCentre(const wxRect& rect);
 
+// Makes a new note of a note type with the defaults it takes.
+using KXNoteMaker = std::function<std::unique_ptr<CKXNote>(int noteType)>;
+
 // The correct, incorrect and hint notes the options ask for, in that order, stacked right of
 // the object's top edge; the object's event manager shows them on correct and incorrect and
 // shows and hides the hint on rollover and rollout. Each note takes its id from nextId before
 // the actions refer to it. Empty when the object has no event manager.
 std::vector<std::unique_ptr<CKXNote>> kxMakeInteractionMessages(CKXControl& object, const CKXInputOptions& options,
-                                                                CKXProject* project,
+                                                                const KXNoteMaker& makeNote,
                                                                 const std::function<int()>& nextId);
 
 // Gives a new shape note the slide's generated action text, fits it to the text and snaps it

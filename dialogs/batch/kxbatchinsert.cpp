@@ -70,6 +70,35 @@ constexpr MessageRow kMessageRows[] = {
     {KXInsertItem::Timeout, kxNOTE_TIMEOUT, kxEVENT_TIMEOUT, "", 3, true, false},
 };
 
+// The objects of one kind that one OK makes come out alike: the first is made with the
+// defaults the settings hold, the others are copies of it, which spares reading the settings
+// again for every slide.
+class KXLikeObjects
+{
+public:
+    template <class T, class Make>
+    std::unique_ptr<T> Next(int key, Make make)
+    {
+        std::unique_ptr<CKXControl>& first = m_firsts[key];
+        if (!first)
+            first = make();
+        return std::unique_ptr<T>(static_cast<T*>(first->Clone().release()));
+    }
+    KXNoteMaker Notes(CKXProject* project)
+    {
+        return [this, project](int type) {
+            return Next<CKXNote>(type, [&] { return std::make_unique<CKXNote>(type, project); });
+        };
+    }
+
+private:
+    std::map<int, std::unique_ptr<CKXControl>> m_firsts;
+};
+
+// Keys of the non-note kinds, past the note types.
+constexpr int kInteractionKey = 1000;
+constexpr int kFeedbackKey = 2000;
+
 int TakeSlideId(CKXSlide* slide)
 {
     const int id = slide->GetNextControlId();
@@ -125,18 +154,21 @@ void AddInteractions(KXCommand& command, CKXProject* project, const std::vector<
     const auto* row = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const auto& r) { return r.item == item; });
     CKXInputOptions options(row->kind, row->input, false);
     kxLoadOptions(options, project);
+    KXLikeObjects like;
+    const KXNoteMaker notes = like.Notes(project);
     for (CKXSlide* slide : slides) {
-        std::unique_ptr<CKXControl> object;
-        if (row->kind == kxCONTROL_TEXTINPUT)
-            object = std::make_unique<CKXTextInput>(false, project);
-        else
-            object = std::make_unique<CKXInputCtrl>(row->input, project);
+        const auto make = [&]() -> std::unique_ptr<CKXControl> {
+            if (row->kind == kxCONTROL_TEXTINPUT)
+                return std::make_unique<CKXTextInput>(false, project);
+            return std::make_unique<CKXInputCtrl>(row->input, project);
+        };
+        std::unique_ptr<CKXControl> object = like.Next<CKXControl>(kInteractionKey, make);
         object->SetId(TakeSlideId(slide));
-        std::vector<std::unique_ptr<CKXNote>> notes =
-            kxMakeInteractionMessages(*object, options, project, [slide] { return TakeSlideId(slide); });
+        std::vector<std::unique_ptr<CKXNote>> messages =
+            kxMakeInteractionMessages(*object, options, notes, [slide] { return TakeSlideId(slide); });
         std::vector<std::unique_ptr<CKXControl>> objects;
         objects.push_back(std::move(object));
-        for (auto& note : notes)
+        for (auto& note : messages)
             objects.push_back(std::move(note));
         AddObjects(command, std::move(objects), slide);
     }
@@ -146,8 +178,10 @@ void AddShapes(KXCommand& command, CKXProject* project, const std::vector<CKXSli
 {
     CKXNoteOptions options(kxNOTE_SHAPE);
     kxLoadOptions(options, project);
+    KXLikeObjects like;
+    const KXNoteMaker notes = like.Notes(project);
     for (CKXSlide* slide : slides) {
-        auto shape = std::make_unique<CKXNote>(kxNOTE_SHAPE, project);
+        std::unique_ptr<CKXNote> shape = notes(kxNOTE_SHAPE);
         kxPrepareNewShape(*shape, *slide, options, project);
         std::vector<std::unique_ptr<CKXControl>> objects;
         objects.push_back(std::move(shape));
@@ -173,11 +207,13 @@ void AddMessages(KXCommand& command, CKXProject* project, const std::vector<CKXS
 {
     const MessageRow& row =
         *std::find_if(std::begin(kMessageRows), std::end(kMessageRows), [&](const auto& r) { return r.item == item; });
+    KXLikeObjects like;
+    const KXNoteMaker notes = like.Notes(project);
     for (CKXSlide* slide : slides) {
         CKXControl* owner = MessageOwner(*slide, row);
         if (!owner)
             continue;
-        auto note = std::make_unique<CKXNote>(row.noteType, project);
+        std::unique_ptr<CKXNote> note = notes(row.noteType);
         note->SetId(TakeSlideId(slide));
         note->SetStartTime(-1);
         const wxSize size = note->GetRect().GetSize() + wxSize(10, 10);
@@ -245,19 +281,22 @@ bool kxAddBatchInsertActions(KXCommand& command, CKXProject* project, const std:
     case KXInsertItem::Feedback:
     case KXInsertItem::TextCaption:
     case KXInsertItem::Highlight:
-    case KXInsertItem::Spotlight:
+    case KXInsertItem::Spotlight: {
+        KXLikeObjects like;
+        const int type = item == KXInsertItem::TextCaption ? kxNOTE_TEXT_CAPTION
+                         : item == KXInsertItem::Highlight ? kxNOTE_HIGHLIGHT
+                                                           : kxNOTE_SPOTLIGHT;
         for (CKXSlide* slide : slides) {
             std::vector<std::unique_ptr<CKXControl>> one;
             if (item == KXInsertItem::Feedback)
-                one.push_back(std::make_unique<CKXControlFeedback>(project));
+                one.push_back(like.Next<CKXControl>(
+                    kFeedbackKey, [&] { return std::make_unique<CKXControlFeedback>(project); }));
             else
-                one.push_back(std::make_unique<CKXNote>(item == KXInsertItem::TextCaption ? kxNOTE_TEXT_CAPTION
-                                                        : item == KXInsertItem::Highlight ? kxNOTE_HIGHLIGHT
-                                                                                          : kxNOTE_SPOTLIGHT,
-                                                        project));
+                one.push_back(like.Notes(project)(type));
             AddObjects(command, std::move(one), slide);
         }
         return true;
+    }
     case KXInsertItem::Correct:
     case KXInsertItem::Incorrect:
     case KXInsertItem::Complete:

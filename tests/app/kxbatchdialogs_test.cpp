@@ -483,7 +483,8 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
     ASSERT_EQ(m_watch.messages.size(), 3u);
     EXPECT_EQ(m_watch.messages[0], "Invalid slide indices");
     EXPECT_EQ(m_watch.messages[1], "Invalid slide indices");
-    EXPECT_EQ(m_watch.messages[2], "Current cursor paths in specified slides will be replaced.\nDo you want to continue?");
+    EXPECT_EQ(m_watch.messages[2],
+              "Current cursor paths in specified slides will be replaced.\nDo you want to continue?");
     EXPECT_EQ(Steps(), before) << "No changes nothing";
     EXPECT_EQ(m_project->GetSlide(1)->GetCursorPath(), old);
     EXPECT_EQ(m_project->GetSlide(0)->GetCursorPath(), nullptr);
@@ -614,8 +615,9 @@ TEST_F(BatchStyleChange, SameStyleTwiceClosesWithoutAStep)
     projectStyle->SetName("Own");
     projectStyle->SetUuid(kxNewUuid());
     ASSERT_TRUE(m_project->GetStylesTable()->AddBaseStyle(projectStyle));
-    KXConfig::Get()->GetConfigTable()->SetString("ui.batchstylechange.style1uuid", kxUuidToString(projectStyle->GetUuid()));
-    KXConfig::Get()->GetConfigTable()->SetString("ui.batchstylechange.style2uuid", "not a uuid");
+    CKXConfigsTableMan* settings = KXConfig::Get()->GetConfigTable();
+    settings->SetString("ui.batchstylechange.style1uuid", kxUuidToString(projectStyle->GetUuid()));
+    settings->SetString("ui.batchstylechange.style2uuid", "not a uuid");
     PickInTurn({projectStyle});
     const size_t before = Steps();
     std::vector<bool> staysOpen;

@@ -110,9 +110,10 @@ TEST_F(BatchInsert, MouseClickBringsItsCorrectAndHintNotesWithConsecutiveIds)
         EXPECT_EQ(correct->GetRect().GetTopLeft(), anchor + wxPoint(10, 10));
         EXPECT_EQ(hint->GetRect().GetTopLeft(), anchor + wxPoint(10, correct->GetRect().height + 20));
         const CKXEventManager* events = area->GetEventManager();
-        EXPECT_EQ(Targets(events->FindListenerByType(kxEVENT_CORRECT)), (std::vector<std::pair<int, bool>>{{first + 1, true}}));
-        EXPECT_EQ(Targets(events->FindListenerByType(kxEVENT_ROLLOVER)), (std::vector<std::pair<int, bool>>{{first + 2, true}}));
-        EXPECT_EQ(Targets(events->FindListenerByType(kxEVENT_ROLLOUT)), (std::vector<std::pair<int, bool>>{{first + 2, false}}));
+        using Shown = std::vector<std::pair<int, bool>>;
+        EXPECT_EQ(Targets(events->FindListenerByType(kxEVENT_CORRECT)), (Shown{{first + 1, true}}));
+        EXPECT_EQ(Targets(events->FindListenerByType(kxEVENT_ROLLOVER)), (Shown{{first + 2, true}}));
+        EXPECT_EQ(Targets(events->FindListenerByType(kxEVENT_ROLLOUT)), (Shown{{first + 2, false}}));
         EXPECT_TRUE(Targets(events->FindListenerByType(kxEVENT_INCORRECT)).empty()) << "incorrect is off";
     }
     EXPECT_TRUE(Slide(0)->GetControls().empty());
@@ -286,7 +287,8 @@ TEST_F(BatchInsert, APathEndsASecondBeforeItsSlide)
     KXCommand& command = Build(KXInsertItem::CursorPath, {1}, nullptr, [](const wxString&) { return true; });
     ASSERT_TRUE(command.Do());
     const CKXCursorPath* made = Slide(1)->GetCursorPath();
-    EXPECT_EQ(made->GetFirstCursor()->GetStartDuration(), 5000 - (made->GetDuration() - made->GetFirstCursor()->GetStartDuration()) - 1000);
+    const int start = made->GetFirstCursor()->GetStartDuration();
+    EXPECT_EQ(start, 5000 - (made->GetDuration() - start) - 1000);
 }
 
 TEST_F(BatchInsert, ZoomAreasFollowTheLastOneByASecond)
