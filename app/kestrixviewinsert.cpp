@@ -61,7 +61,6 @@
 
 namespace {
 
-
 CKestrixView::KXInsertFileChooser& InsertFileChooser()
 {
     static CKestrixView::KXInsertFileChooser chooser;

@@ -107,12 +107,12 @@ std::unique_ptr<KXCommand> kxBuildBatchDeleteCommand(KXCommandDocument* document
                                                      const KXBatchKindSet& kinds);
 // One undoable "Change Transition Effects": per object of the kinds, in slide order, its
 // entrance (2032) and exit (2033) effect set to a copy of the given one (null: none).
+std::unique_ptr<KXCommand> kxBuildBatchEffectsCommand(KXCommandDocument* document,
+                                                      const std::vector<CKXSlide*>& slides,
+                                                      const KXBatchKindSet& kinds, const CKXEffect* entrance,
+                                                      const CKXEffect* exit);
 // Appends one 2005 per top-level object of slides, in slide order, that is no composite and
 // whose base style is current (null: objects without one), giving it wanted (null: none).
 // Both styles must already be the project's (KXCommand::ImportBaseStyle).
 void kxAddBatchStyleActions(KXCommand& command, const std::vector<CKXSlide*>& slides, CKXBaseStyle* current,
                             CKXBaseStyle* wanted);
-std::unique_ptr<KXCommand> kxBuildBatchEffectsCommand(KXCommandDocument* document,
-                                                      const std::vector<CKXSlide*>& slides,
-                                                      const KXBatchKindSet& kinds, const CKXEffect* entrance,
-                                                      const CKXEffect* exit);
