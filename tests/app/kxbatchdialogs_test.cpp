@@ -413,12 +413,15 @@ TEST_F(BatchDialogs, SlideMenuInsertsClickAreasIntoSlidesTwoToFourInOneUndoStep)
     const auto ok = [=] { return dialog() ? dialog()->FindWindow(wxID_OK) : nullptr; };
 
     kxtest::UiScript script;
-    script.Then(kxtest::UiScript::Settled(specified), [=](kxtest::UiScript& s) {
+    script.Then(kxtest::UiScript::Settled(specified), [=](kxtest::UiScript&) {
         EXPECT_EQ(type()->GetStringSelection(), "Feedback");
         EXPECT_FALSE(Named<wxWindow>(dialog(), "includemultislide")->IsShown());
-        ChooseRow(type(), 0);
-        s.Click(specified());
+        type()->SetFocus();
     });
+    // The keyboard moves a closed choice: Home takes its first entry, "Mouse Click".
+    script.Then([=] { return wxWindow::FindFocus() == type(); },
+                [](kxtest::UiScript& s) { s.Xdotool({"key", "Home"}); });
+    script.Then([=] { return type()->GetSelection() == 0; }, [=](kxtest::UiScript& s) { s.Click(specified()); });
     script.Then([=] { return range() && range()->IsEnabled() && wxWindow::FindFocus() == range(); },
                 [](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "60", "2-4"}); });
     script.Then([=] { return range()->GetValue() == "2-4"; }, [=](kxtest::UiScript& s) { s.Click(ok()); });
