@@ -28,6 +28,9 @@
 #include "dialogs/batch/kxmultipleobjectsanimationdlg.h"
 #include "dialogs/batch/kxmultipleobjectslidepanel.h"
 #include "dialogs/project/kxprojectconfigdlg.h"
+#include "editors/library/kxlibrarypage.h"
+#include "editors/library/kxselectlibstyledialog.h"
+#include "editors/library/kxstylethumbnailctrl.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxinputoptions.h"
@@ -493,6 +496,51 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
     EXPECT_EQ(m_project->GetSlide(0)->GetCursorPath(), nullptr);
     // The entry is stored even though nothing was inserted.
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetLong("ui.insert_multiple_objects.selected_index", -1), 14);
+}
+
+// The current style chosen in the program's own style picker, which opens on the project's
+// styles: a double-click on "Framed" takes it, OK with "None" as the new style takes the style
+// away from the objects of every slide that have it.
+TEST_F(BatchDialogs, EditMenuTakesAProjectStyleAwayThroughTheStylePicker)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("AB"));
+    auto* framed = new CKXBaseStyle(0);
+    framed->SetName("Framed");
+    framed->SetUuid(kxNewUuid());
+    ASSERT_TRUE(m_project->GetStylesTable()->AddBaseStyle(framed));
+    for (CKXControl* shape : m_shapes)
+        shape->GetStyle().SetBaseStyle(framed);
+    CKXBaseStyle* buttonStyle = m_buttons[0]->GetStyle().GetBaseStyle();
+    ASSERT_NE(buttonStyle, framed);
+    const size_t before = Steps();
+    const auto dialog = [] { return Modal<CKXBatchStyleChangeDialog>(); };
+    const auto select = [=] { return Named<wxWindow>(dialog(), "selectcurrentstyle"); };
+    const auto picker = [] { return Modal<CKXSelectLibStyleDialog>(); };
+    const auto grid = [=] { return picker() ? kxGetPickerThumbnailCtrl(picker()) : nullptr; };
+    const auto ok = [=] { return dialog() ? dialog()->FindWindow(wxID_OK) : nullptr; };
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(select), [=](kxtest::UiScript& s) { s.Click(select()); });
+    script.Then(kxtest::UiScript::SettledRect([=] { return kxtest::StyleCellOnScreen(grid(), framed); }),
+                [=](kxtest::UiScript& s) {
+                    EXPECT_EQ(grid()->GetSourceFilter(), kxLIB_SOURCE_PROJECT);
+                    s.Click(kxtest::StyleCellOnScreen(grid(), framed), 2);
+                });
+    script.Then([=] { return !picker() && Named<wxTextCtrl>(dialog(), "currentstyle")->GetValue() == "Framed"; },
+                [=](kxtest::UiScript& s) { s.Click(ok()); });
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("e", "Change Style for Multiple Objects", script, [&] { return !dialog(); }));
+
+    ASSERT_EQ(Steps(), before + 1);
+    EXPECT_EQ(LastStep(), "Change Style");
+    for (CKXControl* shape : m_shapes)
+        EXPECT_EQ(shape->GetStyle().GetBaseStyle(), nullptr);
+    EXPECT_EQ(m_buttons[0]->GetStyle().GetBaseStyle(), buttonStyle);
+    const wxString stored = KXConfig::Get()->GetConfigTable()->GetString("ui.batchstylechange.style1uuid", wxString());
+    EXPECT_EQ(stored, kxUuidToString(framed->GetUuid()));
+    m_doc->GetCommandProcessor()->Undo();
+    for (CKXControl* shape : m_shapes)
+        EXPECT_EQ(shape->GetStyle().GetBaseStyle(), framed);
 }
 
 class BatchStyleChange : public BatchDialogs
