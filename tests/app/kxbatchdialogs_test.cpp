@@ -78,6 +78,14 @@ std::vector<int> Describe(const CKXEffect* effect)
                   : std::vector<int>{-1};
 }
 
+// What a click on a button sends, for steps that do not need the pointer.
+void Press(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
 void PressOK(wxDialog* dialog)
 {
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -465,11 +473,8 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
         ChooseRow(type, 14);
         EXPECT_TRUE(settings->IsEnabled());
         // "Settings..." opens the project's defaults, kept for the next click.
-        for (int i = 0; i < 2; ++i) {
-            wxCommandEvent click(wxEVT_BUTTON, settings->GetId());
-            click.SetEventObject(settings);
-            settings->ProcessWindowEvent(click);
-        }
+        for (int i = 0; i < 2; ++i)
+            Press(settings);
         Choose(Named<wxRadioButton>(dialog, "specifiedslides"), true, wxEVT_RADIOBUTTON);
         for (const char* text : {"0", "7-9"}) {
             Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue(text);
@@ -679,10 +684,7 @@ TEST_F(BatchStyleChange, SameStyleTwiceClosesWithoutAStep)
         Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("5");
         PressOK(dialog);
         staysOpen.push_back(dialog->IsModal());
-        auto* select = Named<wxButton>(dialog, "selectnewstyle");
-        wxCommandEvent click(wxEVT_BUTTON, select->GetId());
-        click.SetEventObject(select);
-        select->ProcessWindowEvent(click);
+        Press(Named<wxButton>(dialog, "selectnewstyle"));
         EXPECT_EQ(Named<wxTextCtrl>(dialog, "newstyle")->GetValue(), "Own");
         Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("1-2");
         PressOK(dialog);
@@ -713,10 +715,7 @@ TEST_F(BatchStyleChange, AStyleTheProjectCannotTakeChangesNothing)
         styles.push_back(object->GetStyle().GetBaseStyle());
     std::vector<bool> staysOpen;
     m_watch.script = [&](wxDialog* dialog) {
-        auto* select = Named<wxButton>(dialog, "selectnewstyle");
-        wxCommandEvent click(wxEVT_BUTTON, select->GetId());
-        click.SetEventObject(select);
-        select->ProcessWindowEvent(click);
+        Press(Named<wxButton>(dialog, "selectnewstyle"));
         PressOK(dialog);
         staysOpen.push_back(dialog->IsModal());
         dialog->EndModal(wxID_CANCEL);
