@@ -22,6 +22,7 @@
 #include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "commands/kxcursorcmdaction.h"
+#include "commands/kxinsertplacement.h"
 #include "commands/kxprojectcmdaction.h"
 #include "commands/kxslidecmdaction.h"
 #include "commands/kxtrackcmdaction.h"
@@ -59,8 +60,6 @@
 #include "model/tracks/kxzoomarea.h"
 
 namespace {
-
-constexpr double kInsertCurveAngle = 0.5235987755982988;
 
 CKestrixView::KXInsertFileChooser& InsertFileChooser()
 {
@@ -108,27 +107,6 @@ bool InsertPickProjectImage(wxWindow* parent, CKXProject* project, CKXResourceIt
         return false;
     chosen = images[size_t(dialog.GetSelection())];
     return true;
-}
-
-// Text boxes, buttons and click, hover or key-stroke areas: what a slide's action is.
-bool InsertIsActionKind(int kind)
-{
-    return kind == kxCONTROL_TEXTINPUT || kind == kxCONTROL_BUTTON || kind == kxCONTROL_INPUT;
-}
-
-CKXControl* InsertFirstActionObject(const CKXSlide* slide)
-{
-    if (!slide)
-        return nullptr;
-    for (CKXControl* object : slide->GetControls())
-        if (InsertIsActionKind(object->GetKind()))
-            return object;
-    return nullptr;
-}
-
-wxPoint InsertRectCentre(const wxRect& rect)
-{
-    return rect.GetTopLeft() + wxPoint(rect.width / 2, rect.height / 2);
 }
 
 bool InsertIsStraight(const CKXCursor& stop)
@@ -385,31 +363,10 @@ void CKestrixView::OnInsertShape(wxCommandEvent& event)
     auto shape = std::make_unique<CKXNote>(kxNOTE_SHAPE, project);
     shape->SetShapeType(shapeType);
 
-    bool hasShape = false;
-    CKXControl* action = nullptr;
-    for (CKXControl* object : slide->GetControls()) {
-        if (object->GetKind() == kxCONTROL_NOTE && static_cast<CKXNote*>(object)->GetNoteType() == kxNOTE_SHAPE)
-            hasShape = true;
-        else if (!action && InsertIsActionKind(object->GetKind()))
-            action = object;
-        if (hasShape && action)
-            break;
-    }
     CKXNoteOptions options(kxNOTE_SHAPE);
     options.ResetToBuiltIn();
     options.ReadFromConfig(project->GetConfigsTable());
-    const bool tied = action && !hasShape;
-    if (tied && options.IsGenerateTextFromAction()) {
-        const wxString text = action->MakeCaptionText();
-        if (!text.empty())
-            shape->SetHtmlText(text);
-    }
-    if (options.IsAutofit())
-        shape->FitToText();
-    if (tied && options.IsSnapToAction())
-        shape->SnapToPoint(InsertRectCentre(action->GetRect()),
-                           wxRect(0, 0, project->GetWidth(), project->GetHeight()), project);
-    else
+    if (!kxPrepareNewShape(*shape, *slide, options, project))
         PlaceNewObject(shape.get());
     ApplyArmedStart(shape.get());
     auto command = std::make_unique<KXCommand>(doc, true, _("Insert Shape"), nullptr);
@@ -468,37 +425,14 @@ void CKestrixView::OnInsertInteraction(wxCommandEvent& event)
     }
     kxLoadOptions(*options, project);
 
-    const wxRect rect = object->GetRect();
-    const wxPoint anchor(rect.x + rect.width, rect.y);
-    int offset = 10;
-    KXControlPtrList list{object.get()};
-    std::vector<std::unique_ptr<CKXControl>> messages;
-    if (options->HasCorrect()) {
-        auto note = std::make_unique<CKXNote>(kxNOTE_CORRECT, project);
-        note->SetId(1);
-        note->MoveTo(anchor + wxPoint(10, 10));
-        offset = note->GetRect().height;
-        events->AddShowHideAction(note.get(), kxEVENT_CORRECT, wxString(), true);
-        offset += 20;
-        messages.push_back(std::move(note));
-    }
-    if (options->HasIncorrect()) {
-        auto note = std::make_unique<CKXNote>(kxNOTE_INCORRECT, project);
-        note->SetId(2);
-        note->MoveTo(anchor + wxPoint(10, offset));
-        events->AddShowHideAction(note.get(), kxEVENT_INCORRECT, "-2", true);
-        offset += note->GetRect().height + 10;
-        messages.push_back(std::move(note));
-    }
-    if (options->HasHint()) {
-        auto note = std::make_unique<CKXNote>(kxNOTE_HINT, project);
-        note->SetId(3);
-        note->MoveTo(anchor + wxPoint(10, offset));
-        events->AddShowHideAction(note.get(), kxEVENT_ROLLOVER, wxString(), true);
-        events->AddShowHideAction(note.get(), kxEVENT_ROLLOUT, wxString(), false);
-        messages.push_back(std::move(note));
-    }
+    // Stand-in ids tie the notes to the object's actions; the command numbers them from the
+    // slide's counter.
+    int standIn = 1;
+    std::vector<std::unique_ptr<CKXNote>> messages = kxMakeInteractionMessages(
+        *object, *options, [project](int type) { return std::make_unique<CKXNote>(type, project); },
+        [&standIn] { return standIn++; });
     options.reset();
+    KXControlPtrList list{object.get()};
     for (const auto& note : messages)
         list.push_back(note.get());
 
@@ -639,53 +573,19 @@ void CKestrixView::OnInsertCursorPath(wxCommandEvent&)
     CKXSlide* slide = GetCurrentSlide();
     if (!doc || !project || !slide)
         return;
-    wxPoint start(10, 10);
-    wxPoint end(400, 400);
-    if (const CKXCursorPath* existing = slide->GetCursorPath()) {
-        if (kxGetDocumentUI().Message(_("This slide already contains a cursor path.\nDo you want to replace it?"),
-                                      "Pellora", wxYES_NO, GetProjectFrame()) != wxYES)
-            return;
-        if (existing->GetCount() > 0) {
-            start = existing->GetFirstCursor()->GetPosition();
-            end = existing->GetLastCursor()->GetPosition();
-        }
-    }
+    const CKXCursorPath* existing = slide->GetCursorPath();
+    if (existing && kxGetDocumentUI().Message(_("This slide already contains a cursor path.\nDo you want to replace it?"),
+                                              "Pellora", wxYES_NO, GetProjectFrame()) != wxYES)
+        return;
     const int index = project->GetSlideIndex(slide);
-    if (CKXSlide* previous = index > 0 ? project->GetSlide(index - 1) : nullptr) {
-        const CKXCursorPath* path = previous->GetCursorPath();
-        if (path && path->GetCount() > 0)
-            start = path->GetLastCursor()->GetPosition();
-        else if (const CKXControl* action = InsertFirstActionObject(previous))
-            start = InsertRectCentre(action->GetRect());
-    }
-    if (const CKXControl* action = InsertFirstActionObject(slide)) {
-        end = InsertRectCentre(action->GetRect());
-    } else if (CKXSlide* next = index + 1 < project->GetSlideCount() ? project->GetSlide(index + 1) : nullptr) {
-        const CKXCursorPath* path = next->GetCursorPath();
-        if (path && path->GetCount() > 0)
-            end = path->GetFirstCursor()->GetPosition();
-    }
-
-    auto path = std::make_unique<CKXCursorPath>(project);
-    CKXCursor* first = path->InsertNewCursor(start, -1);
-    CKXCursor* last = path->InsertNewCursor(end, -1);
+    const CKXSlide* previous = index > 0 ? project->GetSlide(index - 1) : nullptr;
+    const CKXSlide* next = index + 1 < project->GetSlideCount() ? project->GetSlide(index + 1) : nullptr;
+    const KXPathEnds ends = kxNewCursorPathEnds(existing, slide, previous ? previous->GetCursorPath() : nullptr,
+                                                previous, next ? next->GetCursorPath() : nullptr);
     CKXCursorPathOptions options;
     options.LoadDefaults();
     options.ReadFromConfig(project->GetConfigsTable());
-    first->SetImage(kxGetResourceItem(options.GetCursorId(), project));
-    first->SetAngle(options.IsStraight() ? 0.0 : kInsertCurveAngle);
-    const KXClickDefaults& defaults = options.GetClick(1);
-    auto click = std::make_unique<CKXClickPoint>(1);
-    click->SetSound(kxGetResourceItem(defaults.soundId, project));
-    click->SetEffectType(defaults.effectType);
-    click->SetEffectRadius(defaults.effectRadius);
-    click->SetColour(defaults.effectColour);
-    last->SetClickPoint(std::move(click));
-
-    const int slideLength = slide->ComputeDuration();
-    const int pathLength = path->GetDuration();
-    if (pathLength < slideLength - 1000)
-        first->SetStartDuration(slideLength - pathLength - 1000);
+    std::unique_ptr<CKXCursorPath> path = kxMakeNewCursorPath(project, ends, options, slide->ComputeDuration());
 
     auto command = std::make_unique<KXCommand>(doc, true, _("Insert Cursor Path"), nullptr);
     command->AddInsertSlideContentActions({}, {}, path.release(), nullptr, slide, nullptr);
@@ -704,21 +604,7 @@ void CKestrixView::OnInsertClosedCaption(wxCommandEvent&)
         kxGetDocumentUI().Message(_("This slide already contains a closed caption.\nDo you want to replace it?"),
                                   "Pellora", wxYES_NO, GetProjectFrame()) != wxYES)
         return;
-    auto captions = std::make_unique<CKXClosedCaption>(project);
-    wxString text = kxHtmlToPlainText(slide->GetDescription());
-    if (text.empty())
-        text = kxHtmlToPlainText(slide->GetName());
-    if (text.empty())
-        text = _("Type your closed caption here");
-    auto node = std::make_unique<CKXCaptionNode>();
-    node->text = text;
-    node->SetStartTime(0);
-    node->duration = slide->GetStoredDuration();
-    CKXConfigsTableMan* settings = KXConfig::Get()->GetConfigTable();
-    node->voice = settings ? settings->GetString("tts.cc.voice", wxString()) : wxString();
-    node->volume = settings ? settings->GetInt("tts.cc.volume", 90) : 90;
-    node->speed = settings ? settings->GetInt("tts.cc.speed", 45) : 45;
-    captions->InsertNode(std::move(node), -1);
+    std::unique_ptr<CKXClosedCaption> captions = kxMakeSlideCaptions(*slide, project, true);
 
     auto command = std::make_unique<KXCommand>(doc, true, _("Insert Closed Caption"), nullptr);
     command->AddInsertSlideContentActions({}, {}, nullptr, captions.release(), slide, nullptr);
@@ -1025,7 +911,7 @@ void CKestrixView::OnCurvedCursorPath(wxCommandEvent&)
     auto command = std::make_unique<KXCommand>(doc, true, _("Curved Cursor Path"), nullptr);
     for (CKXCursor* stop : stops)
         if (InsertIsStraight(*stop))
-            command->AddAction(InsertCurveAction(stop, slide, kInsertCurveAngle));
+            command->AddAction(InsertCurveAction(stop, slide, kxCURVED_PATH_ANGLE));
     SubmitInsert(std::move(command));
 }
 

@@ -32,7 +32,9 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
+#include "dialogs/batch/kxbatchstylechangedialog.h"
 #include "dialogs/batch/kxdeletemultipleobjectsdlg.h"
+#include "dialogs/batch/kxinsertmultipleobjectsdlg.h"
 #include "dialogs/project/kxinsslidefromprojdlg.h"
 #include "dialogs/project/kxprojectconfigdlg.h"
 #include "dialogs/project/kxprojpropsdlg.h"
@@ -212,8 +214,13 @@ void CKestrixView::OnShrinkProject(wxCommandEvent&)
 
 void CKestrixView::OnInsertMultipleObjects(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Insert Multiple Slide Objects"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    // The dialog submits its command itself.
+    CKXInsertMultipleObjectsDlg dialog(doc, GetProjectFrame(), wxID_ANY, _("Insert Multiple Slide Objects"),
+                                       wxDefaultPosition, wxSize(440, 360), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }
 
 void CKestrixView::OnDeleteMultipleObjects(wxCommandEvent&)
@@ -229,8 +236,13 @@ void CKestrixView::OnDeleteMultipleObjects(wxCommandEvent&)
 
 void CKestrixView::OnBatchStyleChange(wxCommandEvent&)
 {
-    if (HasProject())
-        ReportCommandNotAvailable(_("Change Style for Multiple Objects"));
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    // The dialog submits its command itself.
+    CKXBatchStyleChangeDialog dialog(doc, GetProjectFrame(), wxID_ANY, _("Change Style for Multiple Objects"),
+                                     wxDefaultPosition, wxSize(366, 171), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }
 
 void CKestrixView::OnExportXliff(wxCommandEvent&)

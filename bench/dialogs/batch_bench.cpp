@@ -1,8 +1,9 @@
-// The batch delete and the batch effects over 1,000 slides of 50 objects (40 shapes, 10
-// buttons), each built and run as one command, beside the same edits as one command per
-// object; then every command undone. Prints the times and the heap the undo history holds
-// after the edits (glibc's count of allocated bytes), and the cost of a range text that
-// names two billion slides on a project of 1,000.
+// The batch delete, effects, insertion (a click area with its messages into every slide) and
+// style change over 1,000 slides of 50 objects (40 shapes, 10 buttons), each built and run as
+// one command, beside the same edits as one command per object; then every command undone.
+// Prints the times and the heap the undo history holds after the edits (glibc's count of
+// allocated bytes), and the cost of a range text that names two billion slides on a project
+// of 1,000.
 // Usage: bench_dialogs_batch [slides] [objects per slide]
 #include <malloc.h>
 
@@ -18,11 +19,14 @@
 #include "bench/benchutil.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "core/kxconfig.h"
+#include "dialogs/batch/kxbatchinsert.h"
 #include "dialogs/batch/kxbatchkinds.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxeffect.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxstylestable.h"
 
 namespace fs = std::filesystem;
 
@@ -168,6 +172,56 @@ int main(int argc, char** argv)
         }
     });
     Report("batch effects", effectsOne, effectsEach);
+
+    // Insertion: a click area with its default messages into every slide, beside one command
+    // per slide's new area.
+    const auto insertInto = [](BenchDocument& doc, CKXProject& project, const std::vector<int>& indices,
+                               std::vector<std::unique_ptr<KXCommand>>& history) {
+        auto command = std::make_unique<KXCommand>(&doc, true, "Insert", nullptr);
+        kxAddBatchInsertActions(*command, &project, indices, KXInsertItem::MouseClick, {});
+        command->Do();
+        history.push_back(std::move(command));
+    };
+    const Run insertOne = Measure(file, slides, objects, [&](BenchDocument& doc, CKXProject& project, auto& history) {
+        insertInto(doc, project, kxParseSlideRange("1-2000000000", project.GetSlideCount()), history);
+    });
+    const Run insertEach = Measure(file, slides, objects, [&](BenchDocument& doc, CKXProject& project, auto& history) {
+        for (int index = 0; index < project.GetSlideCount(); ++index)
+            insertInto(doc, project, {index}, history);
+    });
+    Report("batch insertion", insertOne, insertEach);
+
+    // Style change: every top-level object without a base style takes a project style.
+    const auto addStyle = [](CKXProject& project) {
+        auto* style = new CKXBaseStyle(0);
+        style->SetName("Bench");
+        if (!project.GetStylesTable()->AddBaseStyle(style))
+            std::exit(1);
+        return style;
+    };
+    const Run styleOne = Measure(file, slides, objects, [&](BenchDocument& doc, CKXProject& project, auto& history) {
+        CKXBaseStyle* style = addStyle(project);
+        auto command = std::make_unique<KXCommand>(&doc, true, "Change Style", nullptr);
+        kxAddBatchStyleActions(*command, allSlides(project), nullptr, style);
+        command->Do();
+        history.push_back(std::move(command));
+    });
+    const Run styleEach = Measure(file, slides, objects, [&](BenchDocument& doc, CKXProject& project, auto& history) {
+        CKXBaseStyle* style = addStyle(project);
+        for (CKXSlide* slide : allSlides(project))
+            for (CKXControl* object : slide->GetControls()) {
+                if (object->GetChildren() || object->GetStyle().GetBaseStyle())
+                    continue;
+                auto command = std::make_unique<KXCommand>(&doc, true, "Change Style", nullptr);
+                auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_BASE_STYLE, false);
+                change->AddControlParam(object, false);
+                change->AddBaseStyleParam(style);
+                command->AddAction(std::move(change));
+                command->Do();
+                history.push_back(std::move(command));
+            }
+    });
+    Report("batch style change", styleOne, styleEach);
 
     const auto parseStart = Clock::now();
     size_t named = 0;

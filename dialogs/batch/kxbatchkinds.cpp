@@ -368,3 +368,19 @@ std::unique_ptr<KXCommand> kxBuildBatchEffectsCommand(KXCommandDocument* documen
     }
     return command;
 }
+
+void kxAddBatchStyleActions(KXCommand& command, const std::vector<CKXSlide*>& slides, CKXBaseStyle* current,
+                            CKXBaseStyle* wanted)
+{
+    for (CKXSlide* slide : slides) {
+        for (CKXControl* object : slide->GetControls()) {
+            // A composite's parts are styled by the composite's own rules, not by a batch.
+            if (object->GetChildren() || !object->UsesBaseStyle(current, false))
+                continue;
+            auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_BASE_STYLE, false);
+            change->AddControlParam(object, false);
+            change->AddBaseStyleParam(wanted);
+            command.AddAction(std::move(change));
+        }
+    }
+}

@@ -111,3 +111,8 @@ std::unique_ptr<KXCommand> kxBuildBatchEffectsCommand(KXCommandDocument* documen
                                                       const std::vector<CKXSlide*>& slides,
                                                       const KXBatchKindSet& kinds, const CKXEffect* entrance,
                                                       const CKXEffect* exit);
+// Appends one 2005 per top-level object of slides, in slide order, that is no composite and
+// whose base style is current (null: objects without one), giving it wanted (null: none).
+// Both styles must already be the project's (KXCommand::ImportBaseStyle).
+void kxAddBatchStyleActions(KXCommand& command, const std::vector<CKXSlide*>& slides, CKXBaseStyle* current,
+                            CKXBaseStyle* wanted);

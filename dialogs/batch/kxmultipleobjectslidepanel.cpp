@@ -131,6 +131,15 @@ bool CKXMultipleObjectSlidePanel::IncludeMultiSlideObjects() const
     return m_includeMultiSlide->GetValue();
 }
 
+void CKXMultipleObjectSlidePanel::ShowMultiSlideChoice(bool show)
+{
+    if (!show)
+        m_includeMultiSlide->SetValue(false);
+    m_includeMultiSlide->Show(show);
+    Layout();
+    GetSizer()->SetSizeHints(this);
+}
+
 void CKXMultipleObjectSlidePanel::OnSpecifiedSlides(wxCommandEvent&)
 {
     m_range->Enable();

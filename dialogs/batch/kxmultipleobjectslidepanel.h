@@ -31,6 +31,8 @@ public:
     // Sorted, distinct, 0-based; empty when nothing valid is chosen.
     std::vector<int> GetSlideIndices() const;
     bool IncludeMultiSlideObjects() const;
+    // For dialogs that only work on the slides themselves.
+    void ShowMultiSlideChoice(bool show);
     // What a batch dialog's OK works on: the chosen slides, then the project slide when the
     // objects shown over several slides are included. Empty after telling the user why
     // nothing can be done, with dialog as the message's parent: "Invalid slide indices" (the

@@ -12,6 +12,7 @@
 #include "core/kxtextutils.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
+#include "model/project/kxslideduration.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
@@ -328,19 +329,24 @@ int CKXSlide::GetDuration()
 
 int CKXSlide::ComputeDuration() const
 {
-    int d = m_duration;
-    if (m_effect)
-        d = std::max(d, m_effect->GetDuration());
+    return kxComputeSlideDuration(*this, true);
+}
+
+int kxComputeSlideDuration(const CKXSlide& slide, bool withCursorPath)
+{
+    int d = slide.GetStoredDuration();
+    if (const CKXEffect* effect = slide.GetEffect())
+        d = std::max(d, effect->GetDuration());
     // Track times come from files: summed in 64 bits.
     std::int64_t tracks = d;
-    if (m_cursorPath)
-        tracks = std::max(tracks, std::int64_t(m_cursorPath->GetStartTime()) + m_cursorPath->GetDuration());
-    for (const auto& area : m_zoomAreas)
+    if (const CKXCursorPath* path = slide.GetCursorPath(); path && withCursorPath)
+        tracks = std::max(tracks, std::int64_t(path->GetStartTime()) + path->GetDuration());
+    for (const auto& area : slide.GetZoomAreas())
         tracks = std::max(tracks, std::int64_t(area->GetStartTime()) + area->GetDuration());
-    if (!m_captions->GetNodes().empty())
-        tracks = std::max<std::int64_t>(tracks, m_captions->GetDuration());
+    if (!slide.GetClosedCaption()->GetNodes().empty())
+        tracks = std::max<std::int64_t>(tracks, slide.GetClosedCaption()->GetDuration());
     d = int(std::min<std::int64_t>(tracks, INT32_MAX));
-    for (const CKXControl* control : m_controls) {
+    for (const CKXControl* control : slide.GetControls()) {
         if (control->GetStartTime() < 0)
             continue;
         // Objects lasting until the slide ends (-1) do not lengthen it.

@@ -2,12 +2,15 @@
 // the keyboard through xdotool, driven by pointer and keys where the user's road matters and
 // by their controls elsewhere; each OK is one step of the undo history, and the settings
 // hold the last choices.
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -18,12 +21,26 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxuuid.h"
+#include "dialogs/batch/kxbatchstylechangedialog.h"
 #include "dialogs/batch/kxdeletemultipleobjectsdlg.h"
+#include "dialogs/batch/kxinsertmultipleobjectsdlg.h"
 #include "dialogs/batch/kxmultipleobjectsanimationdlg.h"
 #include "dialogs/batch/kxmultipleobjectslidepanel.h"
+#include "dialogs/project/kxprojectconfigdlg.h"
+#include "editors/library/kxlibrarypage.h"
+#include "editors/library/kxselectlibstyledialog.h"
+#include "editors/library/kxstylethumbnailctrl.h"
+#include "editors/propgrid/kxpropgridentries.h"
 #include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/interactive/kxquestion.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxnote.h"
 #include "model/styles/kxeffect.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxstylestable.h"
+#include "model/tracks/kxcursorpath.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -59,6 +76,14 @@ std::vector<int> Describe(const CKXEffect* effect)
 {
     return effect ? std::vector<int>{effect->GetType(), effect->GetDuration(), effect->GetDirection()}
                   : std::vector<int>{-1};
+}
+
+// What a click on a button sends, for steps that do not need the pointer.
+void Press(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
 }
 
 void PressOK(wxDialog* dialog)
@@ -101,6 +126,19 @@ protected:
         return list.IsEmpty() ? wxString() : static_cast<wxCommand*>(list.GetLast()->GetData())->GetName();
     }
     static wxJSONValue Stored(const char* key) { return KXConfig::Get()->GetJSONValue(key); }
+    // The mouse-click areas of each slide.
+    std::vector<int> ClickAreas() const
+    {
+        std::vector<int> counts;
+        for (CKXSlide* slide : m_project->GetSlideList()) {
+            int count = 0;
+            for (const CKXControl* object : slide->GetControls())
+                if (const auto* area = dynamic_cast<const CKXInputCtrl*>(object))
+                    count += area->GetNoteType() == kxINPUT_MOUSE_CLICK ? 1 : 0;
+            counts.push_back(count);
+        }
+        return counts;
+    }
 
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
@@ -369,6 +407,331 @@ TEST_F(BatchDialogs, RangeChooserOpensOnTheSelectedSlides)
     Choose(Named<wxRadioButton>(one, "specifiedslides"), true, wxEVT_RADIOBUTTON);
     EXPECT_TRUE(Named<wxTextCtrl>(one, "slidesrange")->IsEnabled());
     EXPECT_EQ(one->GetSlideIndices(), (std::vector<int>{0, 2, 3, 4, 5, 8}));
+}
+
+// "Mouse Click" into slides 2 to 4 of five from the Slide menu: each gains a click area, in one
+// Undo step that takes all three back.
+TEST_F(BatchDialogs, SlideMenuInsertsClickAreasIntoSlidesTwoToFourInOneUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("ABCDE"));
+    // The last OK inserted feedback objects; the dialog opens on that entry.
+    KXConfig::Get()->GetConfigTable()->SetLong("ui.insert_multiple_objects.selected_index", 4);
+    const size_t before = Steps();
+    const auto dialog = [] { return Modal<CKXInsertMultipleObjectsDlg>(); };
+    const auto type = [=] { return Named<wxChoice>(dialog(), "objecttype"); };
+    const auto specified = [=] { return Named<wxWindow>(dialog(), "specifiedslides"); };
+    const auto range = [=] { return Named<wxTextCtrl>(dialog(), "slidesrange"); };
+    const auto ok = [=] { return dialog() ? dialog()->FindWindow(wxID_OK) : nullptr; };
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(specified), [=](kxtest::UiScript&) {
+        EXPECT_EQ(type()->GetStringSelection(), "Feedback");
+        EXPECT_FALSE(Named<wxWindow>(dialog(), "includemultislide")->IsShown());
+        type()->SetFocus();
+    });
+    // The keyboard moves a closed choice: Home takes its first entry, "Mouse Click".
+    script.Then([=] { return wxWindow::FindFocus() == type(); },
+                [](kxtest::UiScript& s) { s.Xdotool({"key", "Home"}); });
+    script.Then([=] { return type()->GetSelection() == 0; }, [=](kxtest::UiScript& s) { s.Click(specified()); });
+    script.Then([=] { return range() && range()->IsEnabled() && wxWindow::FindFocus() == range(); },
+                [](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "60", "2-4"}); });
+    script.Then([=] { return range()->GetValue() == "2-4"; }, [=](kxtest::UiScript& s) { s.Click(ok()); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Insert Objects to Slides...", script, [&] { return !dialog(); }));
+
+    ASSERT_EQ(Steps(), before + 1);
+    EXPECT_EQ(LastStep(), "Insert");
+    EXPECT_EQ(ClickAreas(), (std::vector<int>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetLong("ui.insert_multiple_objects.selected_index", -1), 0);
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(ClickAreas(), (std::vector<int>(5, 0)));
+}
+
+TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("ABC"));
+    // Only slide 2 has a cursor path.
+    auto path = std::make_unique<CKXCursorPath>(m_project);
+    path->InsertNewCursor(wxPoint(1, 1), -1);
+    path->InsertNewCursor(wxPoint(9, 9), -1);
+    CKXCursorPath* old = path.get();
+    m_project->GetSlide(1)->SetCursorPath(std::move(path));
+    KXConfig::Get()->GetConfigTable()->SetLong("ui.insert_multiple_objects.selected_index", 16);
+    const size_t before = Steps();
+    std::vector<bool> staysOpen;
+    std::vector<wxDialog*> settingsShown;
+    m_watch.messageAnswer = wxID_NO;
+    m_watch.script = [&](wxDialog* dialog) {
+        if (dynamic_cast<CKXProjectConfigDialog*>(dialog)) {
+            settingsShown.push_back(dialog);
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        auto* type = Named<wxChoice>(dialog, "objecttype");
+        auto* settings = Named<wxButton>(dialog, "objectsettings");
+        EXPECT_EQ(type->GetStringSelection(), "Closed Caption");
+        EXPECT_FALSE(settings->IsEnabled());
+        ChooseRow(type, 14);
+        EXPECT_TRUE(settings->IsEnabled());
+        // "Settings..." opens the project's defaults, kept for the next click.
+        for (int i = 0; i < 2; ++i)
+            Press(settings);
+        Choose(Named<wxRadioButton>(dialog, "specifiedslides"), true, wxEVT_RADIOBUTTON);
+        for (const char* text : {"0", "7-9"}) {
+            Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue(text);
+            PressOK(dialog);
+            staysOpen.push_back(dialog->IsModal());
+        }
+        Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("1-3");
+        PressOK(dialog);
+    };
+    CKXInsertMultipleObjectsDlg dialog(m_doc, FrameOf(m_doc), wxID_ANY, "Insert Multiple Slide Objects");
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+
+    EXPECT_EQ(staysOpen, std::vector<bool>(2, true));
+    ASSERT_EQ(settingsShown.size(), 2u);
+    EXPECT_EQ(settingsShown[0], settingsShown[1]);
+    EXPECT_EQ(settingsShown[0]->GetTitle(), "Project Settings");
+    ASSERT_EQ(m_watch.messages.size(), 3u);
+    EXPECT_EQ(m_watch.messages[0], "Invalid slide indices");
+    EXPECT_EQ(m_watch.messages[1], "Invalid slide indices");
+    EXPECT_EQ(m_watch.messages[2],
+              "Current cursor paths in specified slides will be replaced.\nDo you want to continue?");
+    EXPECT_EQ(Steps(), before) << "No changes nothing";
+    EXPECT_EQ(m_project->GetSlide(1)->GetCursorPath(), old);
+    EXPECT_EQ(m_project->GetSlide(0)->GetCursorPath(), nullptr);
+    // The entry is stored even though nothing was inserted.
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetLong("ui.insert_multiple_objects.selected_index", -1), 14);
+}
+
+// The current style chosen in the program's own style picker, which opens on the project's
+// styles: a double-click on "Framed" takes it, OK with "None" as the new style takes the style
+// away from the objects of every slide that have it.
+TEST_F(BatchDialogs, EditMenuTakesAProjectStyleAwayThroughTheStylePicker)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("AB"));
+    auto* framed = new CKXBaseStyle(0);
+    framed->SetName("Framed");
+    framed->SetUuid(kxNewUuid());
+    ASSERT_TRUE(m_project->GetStylesTable()->AddBaseStyle(framed));
+    for (CKXControl* shape : m_shapes)
+        shape->GetStyle().SetBaseStyle(framed);
+    CKXBaseStyle* buttonStyle = m_buttons[0]->GetStyle().GetBaseStyle();
+    ASSERT_NE(buttonStyle, framed);
+    const size_t before = Steps();
+    const auto dialog = [] { return Modal<CKXBatchStyleChangeDialog>(); };
+    const auto select = [=] { return Named<wxWindow>(dialog(), "selectcurrentstyle"); };
+    const auto picker = [] { return Modal<CKXSelectLibStyleDialog>(); };
+    const auto grid = [=] { return picker() ? kxGetPickerThumbnailCtrl(picker()) : nullptr; };
+    const auto ok = [=] { return dialog() ? dialog()->FindWindow(wxID_OK) : nullptr; };
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(select), [=](kxtest::UiScript& s) { s.Click(select()); });
+    script.Then(kxtest::UiScript::SettledRect([=] { return kxtest::StyleCellOnScreen(grid(), framed); }),
+                [=](kxtest::UiScript& s) {
+                    EXPECT_EQ(grid()->GetSourceFilter(), kxLIB_SOURCE_PROJECT);
+                    s.Click(kxtest::StyleCellOnScreen(grid(), framed), 2);
+                });
+    script.Then([=] { return !picker() && Named<wxTextCtrl>(dialog(), "currentstyle")->GetValue() == "Framed"; },
+                [=](kxtest::UiScript& s) { s.Click(ok()); });
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("e", "Change Style for Multiple Objects", script, [&] { return !dialog(); }));
+
+    ASSERT_EQ(Steps(), before + 1);
+    EXPECT_EQ(LastStep(), "Change Style");
+    for (CKXControl* shape : m_shapes)
+        EXPECT_EQ(shape->GetStyle().GetBaseStyle(), nullptr);
+    EXPECT_EQ(m_buttons[0]->GetStyle().GetBaseStyle(), buttonStyle);
+    const wxString stored = KXConfig::Get()->GetConfigTable()->GetString("ui.batchstylechange.style1uuid", wxString());
+    EXPECT_EQ(stored, kxUuidToString(framed->GetUuid()));
+    m_doc->GetCommandProcessor()->Undo();
+    for (CKXControl* shape : m_shapes)
+        EXPECT_EQ(shape->GetStyle().GetBaseStyle(), framed);
+}
+
+class BatchStyleChange : public BatchDialogs
+{
+protected:
+    void SetUp() override
+    {
+        BatchDialogs::SetUp();
+        KXTemplateManager* library = KXTemplateManager::Get();
+        if (!library->IsOpen()) {
+            const std::filesystem::path path = m_dir / "library.lwlib";
+            std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", path);
+            ASSERT_TRUE(library->Open(wxString::FromUTF8(path.string()), wxString()));
+            m_closeLibrary = true;
+        }
+        m_libraryStyle = new CKXBaseStyle(0);
+        m_libraryStyle->SetName("Batch Blue");
+        m_libraryStyle->SetUuid(kxNewUuid());
+        ASSERT_TRUE(library->GetStylesTable()->AddBaseStyle(m_libraryStyle));
+        ASSERT_LT(m_libraryStyle->GetId(), 10000);
+        m_picker = KXPropGridEntries::Get().pickLibraryItem;
+    }
+    void TearDown() override
+    {
+        KXPropGridEntries::Get().pickLibraryItem = m_picker;
+        BatchDialogs::TearDown();
+        if (m_closeLibrary)
+            KXTemplateManager::Get()->Close();
+    }
+    // The picker answers with the next style of the list, noting what it was asked.
+    void PickInTurn(std::vector<CKXBaseStyle*> answers)
+    {
+        KXPropGridEntries::Get().pickLibraryItem = [this, answers](const KXPickerRequest& request) mutable {
+            m_requests.push_back(request);
+            CKXBaseStyle* style = answers.front();
+            answers.erase(answers.begin());
+            return KXPickerAnswer{true, style};
+        };
+    }
+    static wxString Setting(const char* key) { return KXConfig::Get()->GetConfigTable()->GetString(key, wxString()); }
+
+    CKXBaseStyle* m_libraryStyle = nullptr;
+    std::vector<KXPickerRequest> m_requests;
+    std::function<KXPickerAnswer(const KXPickerRequest&)> m_picker;
+    bool m_closeLibrary = false;
+};
+
+// None to a library style over slides 2 and 3 from the Edit menu: the style joins the project
+// and every top-level, non-composite object without a base style takes it, in one Undo step.
+TEST_F(BatchStyleChange, EditMenuGivesObjectsWithoutStyleALibraryStyleInOneUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("ABC"));
+    for (CKXControl* object : m_shapes)
+        object->GetStyle().SetBaseStyle(nullptr);
+    auto* question = Add(m_project->GetSlide(1), std::make_unique<CKXQuestionControl>());
+    std::vector<CKXControl*> plain;
+    std::vector<std::pair<CKXControl*, CKXBaseStyle*>> kept;
+    for (int i = 0; i < 3; ++i)
+        for (CKXControl* object : m_project->GetSlide(i)->GetAllControls()) {
+            const bool changes = i > 0 && object->GetParent() == nullptr && !object->GetChildren() &&
+                                 object->GetStyle().GetBaseStyle() == nullptr;
+            if (changes)
+                plain.push_back(object);
+            else
+                kept.emplace_back(object, object->GetStyle().GetBaseStyle());
+        }
+    ASSERT_GE(plain.size(), 2u);
+    PickInTurn({m_libraryStyle});
+    const size_t before = Steps();
+    const auto dialog = [] { return Modal<CKXBatchStyleChangeDialog>(); };
+    const auto select = [=] { return Named<wxWindow>(dialog(), "selectnewstyle"); };
+    const auto specified = [=] { return Named<wxWindow>(dialog(), "specifiedslides"); };
+    const auto range = [=] { return Named<wxTextCtrl>(dialog(), "slidesrange"); };
+    const auto ok = [=] { return dialog() ? dialog()->FindWindow(wxID_OK) : nullptr; };
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(select), [=](kxtest::UiScript& s) {
+        EXPECT_EQ(Named<wxTextCtrl>(dialog(), "currentstyle")->GetValue(), "None");
+        s.Click(select());
+    });
+    script.Then([=] { return Named<wxTextCtrl>(dialog(), "newstyle")->GetValue() == "Batch Blue"; },
+                [=](kxtest::UiScript& s) { s.Click(specified()); });
+    script.Then([=] { return range() && range()->IsEnabled() && wxWindow::FindFocus() == range(); },
+                [](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "60", "2-3"}); });
+    script.Then([=] { return range()->GetValue() == "2-3"; }, [=](kxtest::UiScript& s) { s.Click(ok()); });
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("e", "Change Style for Multiple Objects", script, [&] { return !dialog(); }));
+
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].valueType, "kx_vt_base_style");
+    EXPECT_EQ(m_requests[0].sourceFilter, 2) << "none opens on the project's styles";
+    ASSERT_EQ(Steps(), before + 1);
+    EXPECT_EQ(LastStep(), "Change Style");
+    const auto* command = static_cast<KXCommand*>(m_doc->GetCommandProcessor()->GetCommands().GetLast()->GetData());
+    std::map<int, size_t> codes;
+    for (const auto& action : command->GetActions())
+        ++codes[action->GetCode()];
+    EXPECT_EQ(codes, (std::map<int, size_t>{{2005, plain.size()}, {4020, 1}}));
+    CKXBaseStyle* own = m_project->GetStylesTable()->GetBaseStyleByUuid(m_libraryStyle->GetUuid());
+    ASSERT_NE(own, nullptr);
+    EXPECT_GE(own->GetId(), 10000) << "the project's copy";
+    for (CKXControl* object : plain)
+        EXPECT_EQ(object->GetStyle().GetBaseStyle(), own);
+    for (const auto& [object, style] : kept)
+        EXPECT_EQ(object->GetStyle().GetBaseStyle(), style);
+    EXPECT_EQ(question->GetStyle().GetBaseStyle(), nullptr);
+    EXPECT_EQ(Setting("ui.batchstylechange.style1uuid"), "");
+    EXPECT_EQ(Setting("ui.batchstylechange.style2uuid"), kxUuidToString(m_libraryStyle->GetUuid()));
+
+    m_doc->GetCommandProcessor()->Undo();
+    for (CKXControl* object : plain)
+        EXPECT_EQ(object->GetStyle().GetBaseStyle(), nullptr);
+    const CKXBaseStyle* left = m_project->GetStylesTable()->GetBaseStyleByUuid(m_libraryStyle->GetUuid());
+    EXPECT_TRUE(!left || left->IsDeleted()) << "the copy leaves with the step";
+}
+
+// The stored styles are found again; the same style twice and ranges without slides change
+// nothing.
+TEST_F(BatchStyleChange, SameStyleTwiceClosesWithoutAStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("AB"));
+    auto* projectStyle = new CKXBaseStyle(0);
+    projectStyle->SetName("Own");
+    projectStyle->SetUuid(kxNewUuid());
+    ASSERT_TRUE(m_project->GetStylesTable()->AddBaseStyle(projectStyle));
+    CKXConfigsTableMan* settings = KXConfig::Get()->GetConfigTable();
+    settings->SetString("ui.batchstylechange.style1uuid", kxUuidToString(projectStyle->GetUuid()));
+    settings->SetString("ui.batchstylechange.style2uuid", "not a uuid");
+    PickInTurn({projectStyle});
+    const size_t before = Steps();
+    std::vector<bool> staysOpen;
+    m_watch.script = [&](wxDialog* dialog) {
+        EXPECT_EQ(Named<wxTextCtrl>(dialog, "currentstyle")->GetValue(), "Own");
+        EXPECT_EQ(Named<wxTextCtrl>(dialog, "newstyle")->GetValue(), "None");
+        Choose(Named<wxRadioButton>(dialog, "specifiedslides"), true, wxEVT_RADIOBUTTON);
+        Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("5");
+        PressOK(dialog);
+        staysOpen.push_back(dialog->IsModal());
+        Press(Named<wxButton>(dialog, "selectnewstyle"));
+        EXPECT_EQ(Named<wxTextCtrl>(dialog, "newstyle")->GetValue(), "Own");
+        Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("1-2");
+        PressOK(dialog);
+    };
+    CKXBatchStyleChangeDialog dialog(m_doc, FrameOf(m_doc), wxID_ANY, "Change Style for Multiple Objects");
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+
+    EXPECT_EQ(staysOpen, std::vector<bool>{true});
+    EXPECT_EQ(m_watch.messages, std::vector<wxString>{"Invalid slide indices"});
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].sourceFilter, 2) << "a project style opens the project's styles";
+    EXPECT_EQ(Steps(), before);
+    EXPECT_EQ(Setting("ui.batchstylechange.style2uuid"), "not a uuid") << "settings kept";
+}
+
+// A library style the project's file refuses to take: the author is told, the dialog stays
+// open, and neither the objects nor the history change.
+TEST_F(BatchStyleChange, AStyleTheProjectCannotTakeChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("AB"));
+    ASSERT_NE(m_project->GetDatabase()->Execute("CREATE TEMP TRIGGER refuse_style BEFORE INSERT ON basestyles "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+              -1000);
+    PickInTurn({m_libraryStyle});
+    const size_t before = Steps();
+    std::vector<CKXBaseStyle*> styles;
+    for (CKXControl* object : m_shapes)
+        styles.push_back(object->GetStyle().GetBaseStyle());
+    std::vector<bool> staysOpen;
+    m_watch.script = [&](wxDialog* dialog) {
+        Press(Named<wxButton>(dialog, "selectnewstyle"));
+        PressOK(dialog);
+        staysOpen.push_back(dialog->IsModal());
+        dialog->EndModal(wxID_CANCEL);
+    };
+    CKXBatchStyleChangeDialog dialog(m_doc, FrameOf(m_doc), wxID_ANY, "Change Style for Multiple Objects");
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+
+    EXPECT_EQ(staysOpen, std::vector<bool>{true});
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().text, "\"Batch Blue\" could not be added to the project. Nothing was changed.");
+    EXPECT_EQ(Steps(), before);
+    for (size_t i = 0; i < m_shapes.size(); ++i)
+        EXPECT_EQ(m_shapes[i]->GetStyle().GetBaseStyle(), styles[i]);
+    const CKXBaseStyle* copy = m_project->GetStylesTable()->GetBaseStyleByUuid(m_libraryStyle->GetUuid());
+    EXPECT_TRUE(!copy || copy->IsDeleted());
+    EXPECT_EQ(Setting("ui.batchstylechange.style2uuid"), "") << "nothing stored";
 }
 
 } // namespace

@@ -84,18 +84,6 @@ protected:
     {
         return wxRect(window->ClientToScreen(rect.GetPosition()), rect.GetSize());
     }
-    // The grid cell of a style on the screen, or empty.
-    static wxRect Cell(CKXStyleThumbnailCtrl* grid, const CKXBaseStyle* style)
-    {
-        if (!grid || !grid->IsShownOnScreen())
-            return {};
-        for (int i = 0; i < grid->GetCount(); ++i) {
-            wxRect rect;
-            if (grid->GetStyleAt(i) == style && grid->GetItemRect(i, rect, true))
-                return OnScreen(grid, rect);
-        }
-        return {};
-    }
     CKestrixDoc* m_doc = nullptr;
     CKXProject* m_project = nullptr;
 };
@@ -226,8 +214,8 @@ TEST_F(StylesPane, ChangeStyleOnTheQuestionStripRestylesEveryAnswerInOneStep)
         if (pickerGrid()->GetSourceFilter() != kxLIB_SOURCE_PROJECT)
             s.Click(picker()->GetPanel()->FindWindow(kxLIBSTYLE_PROJECT));
     });
-    script.Then(kxtest::UiScript::SettledRect([&] { return Cell(pickerGrid(), rings); }),
-                [&](kxtest::UiScript& s) { s.Click(Cell(pickerGrid(), rings), 2); });
+    script.Then(kxtest::UiScript::SettledRect([&] { return kxtest::StyleCellOnScreen(pickerGrid(), rings); }),
+                [&](kxtest::UiScript& s) { s.Click(kxtest::StyleCellOnScreen(pickerGrid(), rings), 2); });
     ASSERT_TRUE(kxtest::YieldUntil([&] { return History() > before || script.TimedOut(); }, 120000));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(History(), before + 1);

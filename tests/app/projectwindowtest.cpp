@@ -14,6 +14,7 @@
 #include "app/kxui.h"
 #include "common/kxlog.h"
 #include "core/kxlanguage.h"
+#include "editors/library/kxstylethumbnailctrl.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/resources/kxwavecache.h"
 #include "model/tracks/kxclosedcaption.h"
@@ -174,6 +175,18 @@ void ProjectWindowTest::Idle()
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+wxRect StyleCellOnScreen(CKXStyleThumbnailCtrl* grid, const CKXBaseStyle* style)
+{
+    if (!grid || !grid->IsShownOnScreen())
+        return {};
+    for (int i = 0; i < grid->GetCount(); ++i) {
+        wxRect rect;
+        if (grid->GetStyleAt(i) == style && grid->GetItemRect(i, rect, true))
+            return wxRect(grid->ClientToScreen(rect.GetPosition()), rect.GetSize());
+    }
+    return {};
 }
 
 bool PointerReaches(wxWindow* window)

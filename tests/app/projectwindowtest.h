@@ -27,6 +27,8 @@
 #include "tests/support/xtesthelpers.h"
 
 typedef struct _GtkWidget GtkWidget;
+class CKXBaseStyle;
+class CKXStyleThumbnailCtrl;
 
 namespace kxtest {
 
@@ -74,6 +76,10 @@ private:
     std::unique_ptr<ChildProcess> m_typist;
     bool m_found = false;
 };
+
+// The grid cell of a style in a style picker or the Styles page, on the screen; empty while the
+// grid is not shown or does not list the style.
+wxRect StyleCellOnScreen(CKXStyleThumbnailCtrl* grid, const CKXBaseStyle* style);
 
 // Whether the toolkit hands the pointer's events at its place now to window or a window inside
 // it: a pane laid out a moment ago can still lie under another's window until the toolkit's

@@ -9,6 +9,8 @@
 #include "model/resources/kxlogicalmedia.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxstylestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "tests/commands/commandtestutil.h"
 
@@ -250,4 +252,53 @@ TEST_F(Builders, ADiscardedPasteLeavesNoImportedResourceLive)
     ASSERT_TRUE(pasted->Undo());
     pasted.reset();
     EXPECT_TRUE(own->IsDeleted());
+}
+
+// Built-in styles (below 2000) and the project's own stay as they are; a library style
+// becomes the project's copy of the same uuid, added within the command when the project has
+// none yet, so that one Undo takes the copy back.
+TEST_F(Builders, BaseStylesOfTheLibraryAreCopiedInWithinTheCommand)
+{
+    const auto style = [](int id) {
+        auto made = std::make_unique<CKXBaseStyle>(0);
+        made->SetId(id);
+        made->SetUuid(kxNewUuid());
+        made->SetName(wxString::Format("style %d", id));
+        return made;
+    };
+    const std::unique_ptr<CKXBaseStyle> builtIn = style(5);
+    const std::unique_ptr<CKXBaseStyle> library = style(2500);
+    auto* own = style(0).release();
+    ASSERT_TRUE(m_project.GetStylesTable()->AddBaseStyle(own));
+    ASSERT_GE(own->GetId(), 10000);
+
+    std::unique_ptr<KXCommand> command = NewCommand();
+    for (CKXBaseStyle* kept : {static_cast<CKXBaseStyle*>(nullptr), builtIn.get(), own}) {
+        CKXBaseStyle* reference = kept;
+        command->ImportBaseStyle(reference, nullptr);
+        EXPECT_EQ(reference, kept);
+    }
+    EXPECT_TRUE(command->GetActions().empty());
+
+    CKXBaseStyle* reference = library.get();
+    command->ImportBaseStyle(reference, nullptr);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_NE(reference, library.get());
+    EXPECT_GE(reference->GetId(), 10000);
+    EXPECT_EQ(reference->GetUuid(), library->GetUuid());
+    EXPECT_EQ(m_project.GetStylesTable()->GetBaseStyleByUuid(library->GetUuid()), reference);
+    ASSERT_EQ(command->GetActions().size(), 1u);
+    EXPECT_EQ(command->GetActions().front()->GetCode(), kxPROJECT_CMD_ADD_BASE_STYLES);
+    EXPECT_TRUE(command->GetActions().front()->IsAlreadyApplied());
+    // Asked again, the project's copy answers and nothing more is added.
+    CKXBaseStyle* again = library.get();
+    command->ImportBaseStyle(again, nullptr);
+    EXPECT_EQ(again, reference);
+    EXPECT_EQ(command->GetActions().size(), 1u);
+
+    ASSERT_TRUE(command->Do());
+    ASSERT_TRUE(command->Undo());
+    EXPECT_TRUE(reference->IsDeleted());
+    ASSERT_TRUE(command->Do());
+    EXPECT_FALSE(reference->IsDeleted());
 }
