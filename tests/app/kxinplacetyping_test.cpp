@@ -1,16 +1,23 @@
 // Typing into a note edited in place, as a user does it under a window manager: the keys reach
 // the text from the first to the last, also after a click on the floating format toolbar, and
-// the canvas takes the keyboard back once the edit is over.
+// the canvas takes the keyboard back once the edit is over; a note with automatic size grows
+// with what is typed, and the text and the size are one step.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/regex.h>
 
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -94,7 +101,7 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
     ASSERT_TRUE(Click(ScreenPoint(edited), 2));
     ASSERT_TRUE(kxtest::YieldUntil([&] {
         m_editor = m_canvas->GetTextEditor();
-        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetOwnerItem();
+        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
     }, 60000));
     // Typed once the editor has opened, not while it opens: these keys go to the page alone.
     ASSERT_TRUE(Keys({"ctrl+a"}));
@@ -136,6 +143,77 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
         << "the arrow key did not reach the canvas";
     EXPECT_EQ(controls.back()->GetRect().y, other.y);
     EXPECT_EQ(controls.front()->GetRect(), edited);
+}
+
+TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloatingToolbarIsOneStepWithIt)
+{
+    const wxRect edited(60, 60, 80, 40);
+    const std::filesystem::path path = m_dir / "autofit.lwproj";
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {edited}, false));
+    m_doc = Open(path);
+    ASSERT_NE(m_doc, nullptr);
+    CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls().front();
+    note->SetFlags(note->GetFlags() | kxCTRL_AUTOFIT);
+    ASSERT_EQ(note->GetTextEditMode(), kxTEXTEDIT_RICH);
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    double sx = 1, sy = 1;
+    m_canvas->GetScale(&sx, &sy);
+    const int limit = int(std::max(220, note->GetContentRect(true).width) * sx + 0.5);
+
+    ASSERT_TRUE(Click(ScreenPoint(edited), 2));
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        m_editor = m_canvas->GetTextEditor();
+        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
+    }, 60000));
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000));
+    // A few words: the note follows the text's width on one line.
+    ASSERT_TRUE(Type("Typed into a note"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return note->GetRect().width > edited.width; }, 20000))
+        << "the note did not widen";
+    EXPECT_LE(m_editor->GetSize().x, limit);
+    const int oneLine = m_editor->GetSize().y;
+    // Past the limit the editor stays at it and the text wraps.
+    ASSERT_TRUE(Type(" and on, far past the width it had"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText().EndsWith("width it had"); }, 20000)) << PageText();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSize().y > oneLine; }, 20000)) << "no wrap";
+    EXPECT_EQ(m_editor->GetSize().x, limit);
+    const wxRect grown = note->GetRect();
+    EXPECT_GT(grown.height, edited.height);
+
+    // All of it bold, from the floating toolbar beside the text.
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        return m_editor->GetToolFrame() && (bar = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_BOLD));
+    }, 20000));
+    const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
+    ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+
+    // A click outside ends the edit: one "Change Text" step with the text and the size.
+    ASSERT_TRUE(Click(ScreenPoint(wxRect(400, 300, 10, 10))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    EXPECT_FALSE(m_editor->GetToolFrame()->IsShown());
+    wxCommandProcessor* history = m_doc->GetCommandProcessor();
+    ASSERT_EQ(history->GetCommands().GetCount(), 1u);
+    auto* step = dynamic_cast<KXCommand*>(static_cast<wxCommand*>(history->GetCommands().GetLast()->GetData()));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetName(), "Change Text");
+    std::vector<int> codes;
+    for (const auto& action : step->GetActions())
+        codes.push_back(action->GetCode());
+    EXPECT_EQ(codes, (std::vector<int>{kxCTRL_CMD_HTML_TEXT, kxCTRL_CMD_RECT}));
+    const wxString html = note->GetHtmlText();
+    EXPECT_EQ(PlainText(html), "Typed into a note and on, far past the width it had") << html;
+    EXPECT_TRUE(wxRegEx("<(b|strong)( [^>]*)?>Typed into").Matches(html)) << html;
+    EXPECT_GE(note->GetRect().height, grown.height);
+
+    // Undone, the text and the size go back together.
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(note->GetRect(), edited);
+    EXPECT_EQ(note->GetHtmlText(), "<p>Text</p>");
 }
 
 } // namespace
