@@ -80,6 +80,26 @@ protected:
     }
     bool Type(const std::string& text) { return kxtest::RunXdotoolPumping({"type", "--delay", "50", text}); }
     wxString PageText() const { return PlainText(m_editor->GetBodyInnerHTMLContent(0)); }
+    // A double-click on the note, and the editor open on it.
+    void OpenEditor(const wxRect& note)
+    {
+        ASSERT_TRUE(Click(ScreenPoint(note), 2));
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            m_editor = m_canvas->GetTextEditor();
+            return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
+        }, 60000));
+    }
+    // Bold on the floating toolbar, a window of its own the manager gives the keyboard on a click.
+    void ClickFloatingBold()
+    {
+        wxAuiToolBar* bar = nullptr;
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            return m_editor->GetToolFrame() && (bar = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_BOLD));
+        }, 20000));
+        const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
+        ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+    }
 
     std::unique_ptr<kxtest::ChildProcess> m_wm;
     CKestrixDoc* m_doc = nullptr;
@@ -98,11 +118,7 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
     m_canvas = ShowCanvas(m_doc);
     ASSERT_NE(m_canvas, nullptr);
 
-    ASSERT_TRUE(Click(ScreenPoint(edited), 2));
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        m_editor = m_canvas->GetTextEditor();
-        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
     // Typed once the editor has opened, not while it opens: these keys go to the page alone.
     ASSERT_TRUE(Keys({"ctrl+a"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
@@ -110,14 +126,7 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
     ASSERT_TRUE(Type("Hello"));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Hello"; }, 20000)) << PageText();
 
-    // Bold on the floating toolbar, a window of its own the manager gives the keyboard on a click.
-    wxAuiToolBar* bar = nullptr;
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        return m_editor->GetToolFrame() && (bar = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_BOLD));
-    }, 20000));
-    const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
-    ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(ClickFloatingBold());
     ASSERT_TRUE(Type(" you"));
     EXPECT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Hello you"; }, 20000)) << PageText();
 
@@ -161,11 +170,7 @@ TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloati
     m_canvas->GetScale(&sx, &sy);
     const int limit = int(std::max(220, note->GetContentRect(true).width) * sx + 0.5);
 
-    ASSERT_TRUE(Click(ScreenPoint(edited), 2));
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        m_editor = m_canvas->GetTextEditor();
-        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
     ASSERT_TRUE(Keys({"ctrl+a"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000));
     // A few words: the note follows the text's width on one line.
@@ -184,13 +189,7 @@ TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloati
 
     // All of it bold, from the floating toolbar beside the text.
     ASSERT_TRUE(Keys({"ctrl+a"}));
-    wxAuiToolBar* bar = nullptr;
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        return m_editor->GetToolFrame() && (bar = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_BOLD));
-    }, 20000));
-    const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
-    ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(ClickFloatingBold());
 
     // A click outside ends the edit: one "Change Text" step with the text and the size.
     ASSERT_TRUE(Click(ScreenPoint(wxRect(400, 300, 10, 10))));
