@@ -18,6 +18,7 @@
 #include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "widgets/kxdropdownpanels.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -34,14 +35,25 @@ wxString PlainText(wxString html)
     return html.Strip(wxString::both);
 }
 
-wxAuiToolBar* ToolBarWith(wxWindow* under, int id)
+// The shown toolbar with the tool under the window, the windows under skipped left out.
+wxAuiToolBar* ToolBarWith(wxWindow* under, int id, const wxWindow* skipped = nullptr)
 {
+    if (under == skipped)
+        return nullptr;
     if (auto* bar = dynamic_cast<wxAuiToolBar*>(under); bar && bar->IsShownOnScreen() && bar->FindTool(id))
         return bar;
     for (wxWindow* child : under->GetChildren())
-        if (wxAuiToolBar* bar = ToolBarWith(child, id))
+        if (wxAuiToolBar* bar = ToolBarWith(child, id, skipped))
             return bar;
     return nullptr;
+}
+
+// Whether the HTML colours some text in the colour (0xRRGGBB), in either way the engine writes it.
+bool Coloured(const wxString& html, long colour)
+{
+    const int r = int((colour >> 16) & 0xff), g = int((colour >> 8) & 0xff), b = int(colour & 0xff);
+    return html.Lower().Contains(wxString::Format("#%02x%02x%02x", r, g, b)) ||
+           html.Contains(wxString::Format("rgb(%d, %d, %d)", r, g, b));
 }
 
 class InplaceTyping : public kxtest::ProjectWindowTest
@@ -88,6 +100,40 @@ protected:
             m_editor = m_canvas->GetTextEditor();
             return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
         }, 60000));
+    }
+    // The drop-down arrow of a colour tool, then the palette's colour of the index (in reading
+    // order, black and white left out: the text may have either already) in the panel that
+    // opens; the colour picked.
+    void PickColour(wxAuiToolBar* bar, int id, int index, long& picked)
+    {
+        const wxRect tool = bar->GetToolRect(id);
+        ASSERT_TRUE(Click(bar->ClientToScreen(wxPoint(tool.GetRight() - 4, tool.y + tool.height / 2))));
+        CKXColourPanel* panel = nullptr;
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            for (wxWindow* child : bar->GetChildren())
+                if (auto* shown = dynamic_cast<CKXColourPanel*>(child); shown && shown->IsShownOnScreen())
+                    panel = shown;
+            return panel != nullptr;
+        }, 20000)) << "no colour panel under the arrow";
+        kxtest::YieldFor(300);
+        // Each colour's box, found by where the panel answers it.
+        std::vector<std::pair<long, wxRect>> palette;
+        const wxSize size = panel->GetClientSize();
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const CKXColourPanel::Hit hit = panel->HitTest(x, y);
+                if (hit.value <= 0 || hit.value == 0xFFFFFF || hit.more)
+                    continue;
+                auto box = std::find_if(palette.begin(), palette.end(), [&](const auto& p) { return p.first == hit.value; });
+                if (box == palette.end())
+                    palette.emplace_back(hit.value, wxRect(x, y, 1, 1));
+                else
+                    box->second.Union(wxRect(x, y, 1, 1));
+            }
+        ASSERT_GT(palette.size(), size_t(index));
+        picked = palette[size_t(index)].first;
+        const wxRect box = palette[size_t(index)].second;
+        ASSERT_TRUE(Click(panel->ClientToScreen(box.GetPosition() + box.GetSize() / 2)));
     }
     // Bold on the floating toolbar, a window of its own the manager gives the keyboard on a click.
     void ClickFloatingBold()
@@ -169,6 +215,9 @@ TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloati
     double sx = 1, sy = 1;
     m_canvas->GetScale(&sx, &sy);
     const int limit = int(std::max(220, note->GetContentRect(true).width) * sx + 0.5);
+    // The editor is made at idle time ahead of the first edit, hidden.
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_canvas->GetTextEditor() != nullptr; }, 20000));
+    EXPECT_FALSE(m_canvas->GetTextEditor()->IsShown());
 
     ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
     ASSERT_TRUE(Keys({"ctrl+a"}));
@@ -213,6 +262,47 @@ TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloati
     ASSERT_TRUE(history->Undo());
     EXPECT_EQ(note->GetRect(), edited);
     EXPECT_EQ(note->GetHtmlText(), "<p>Text</p>");
+}
+
+TEST_F(InplaceTyping, TheColourDropDownsOfTheFloatingAndTheFormatToolbarColourTheSelectedText)
+{
+    const wxRect edited(60, 60, 200, 100);
+    const std::filesystem::path path = m_dir / "colours.lwproj";
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {edited}, false));
+    m_doc = Open(path);
+    ASSERT_NE(m_doc, nullptr);
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000));
+
+    wxAuiToolBar* floating = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        return m_editor->GetToolFrame() && (floating = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_TEXT_COLOR));
+    }, 20000));
+    long first = -1;
+    ASSERT_NO_FATAL_FAILURE(PickColour(floating, kxID_FORMAT_TEXT_COLOR, 0, first));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return Coloured(m_editor->GetBodyInnerHTMLContent(4), first); }, 20000))
+        << m_editor->GetBodyInnerHTMLContent(4);
+
+    // The Format toolbar of the main window carries the same drop-down.
+    wxAuiToolBar* format = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        return (format = ToolBarWith(m_main, kxID_FORMAT_TEXT_COLOR, m_editor->GetToolFrame())) != nullptr;
+    }, 20000)) << "no Format toolbar with Text Color while editing";
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    long second = -1;
+    ASSERT_NO_FATAL_FAILURE(PickColour(format, kxID_FORMAT_TEXT_COLOR, 5, second));
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return Coloured(m_editor->GetBodyInnerHTMLContent(4), second); }, 20000))
+        << m_editor->GetBodyInnerHTMLContent(4);
+
+    ASSERT_TRUE(Click(ScreenPoint(wxRect(400, 300, 10, 10))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    const wxString html = m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetHtmlText();
+    EXPECT_TRUE(Coloured(html, second)) << html;
+    EXPECT_EQ(PlainText(html), "Text");
 }
 
 } // namespace
