@@ -92,6 +92,21 @@ protected:
     }
     bool Type(const std::string& text) { return kxtest::RunXdotoolPumping({"type", "--delay", "50", text}); }
     wxString PageText() const { return PlainText(m_editor->GetBodyInnerHTMLContent(0)); }
+    // A project of notes ("Text") at the rectangles, open in a project window.
+    void OpenNotes(const char* name, const std::vector<wxRect>& rects)
+    {
+        const std::filesystem::path path = m_dir / name;
+        ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, rects, false));
+        m_doc = Open(path);
+        ASSERT_NE(m_doc, nullptr);
+    }
+    // Ctrl+A in the editor, and all of a note's first text selected.
+    void SelectAllText()
+    {
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
+            << m_editor->GetSelectionText();
+    }
     // A double-click on the note, and the editor open on it.
     void OpenEditor(const wxRect& note)
     {
@@ -157,18 +172,13 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
 {
     const wxRect edited(60, 60, 200, 100);
     const wxRect other(360, 240, 150, 80);
-    const std::filesystem::path path = m_dir / "typing.lwproj";
-    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {edited, other}, false));
-    m_doc = Open(path);
-    ASSERT_NE(m_doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("typing.lwproj", {edited, other}));
     m_canvas = ShowCanvas(m_doc);
     ASSERT_NE(m_canvas, nullptr);
 
     ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
     // Typed once the editor has opened, not while it opens: these keys go to the page alone.
-    ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
-        << m_editor->GetSelectionText();
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
     ASSERT_TRUE(Type("Hello"));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Hello"; }, 20000)) << PageText();
 
@@ -203,10 +213,7 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
 TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloatingToolbarIsOneStepWithIt)
 {
     const wxRect edited(60, 60, 80, 40);
-    const std::filesystem::path path = m_dir / "autofit.lwproj";
-    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {edited}, false));
-    m_doc = Open(path);
-    ASSERT_NE(m_doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("autofit.lwproj", {edited}));
     CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls().front();
     note->SetFlags(note->GetFlags() | kxCTRL_AUTOFIT);
     ASSERT_EQ(note->GetTextEditMode(), kxTEXTEDIT_RICH);
@@ -220,8 +227,7 @@ TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloati
     EXPECT_FALSE(m_canvas->GetTextEditor()->IsShown());
 
     ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
-    ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
     // A few words: the note follows the text's width on one line.
     ASSERT_TRUE(Type("Typed into a note"));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return note->GetRect().width > edited.width; }, 20000))
@@ -267,15 +273,11 @@ TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloati
 TEST_F(InplaceTyping, TheColourDropDownsOfTheFloatingAndTheFormatToolbarColourTheSelectedText)
 {
     const wxRect edited(60, 60, 200, 100);
-    const std::filesystem::path path = m_dir / "colours.lwproj";
-    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {edited}, false));
-    m_doc = Open(path);
-    ASSERT_NE(m_doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("colours.lwproj", {edited}));
     m_canvas = ShowCanvas(m_doc);
     ASSERT_NE(m_canvas, nullptr);
     ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
-    ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
 
     wxAuiToolBar* floating = nullptr;
     ASSERT_TRUE(kxtest::YieldUntil([&] {
