@@ -225,6 +225,7 @@ void CKXChildFrame::InstallFormatDialogs()
     kxGetRichTextHooks().keyProfile = [] { return KXUI::Get()->GetKeyProfile(); };
     // The properties panel's rich-text rows.
     KXPropGridEntries::Get().editHTML = kxEditHTMLInDialog;
+    KXPropGridEntries::Get().editDefaultText = kxEditDefaultTextInDialog;
     // The event editor, from the canvas (centred) and from the properties panel's event row;
     // both parent it to the document's project window.
     kxSetEventEditorOpener([](KXCommandDocument* document, CKXControl* object) {
@@ -245,6 +246,7 @@ void CKXChildFrame::CreatePanes()
         if (CKXMainFrame* main = MainFrame())
             main->SetToolbarMode(mode);
     });
+    m_canvas->PrepareTextEditorAtIdle();
     // The menus of cursor stops show the program's pictures.
     CKXSlideSceneGraph::GetItemHooks().menuIcon = [](const wxString& name) {
         return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, KXICON_16);

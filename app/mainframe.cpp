@@ -498,6 +498,8 @@ void CKXMainFrame::OnPreferences(wxCommandEvent&)
     }
     if (!entries.editHTML)
         entries.editHTML = kxEditHTMLInDialog;
+    if (!entries.editDefaultText)
+        entries.editDefaultText = kxEditDefaultTextInDialog;
     CKXOptionDialog dialog(nullptr, wxID_ANY, _("Preferences"), wxDefaultPosition, wxSize(600, 490),
                            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog.ShowModal();

@@ -445,8 +445,14 @@ bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)
             wxString marker;
             if (RunEditorScript("document.querySelector('meta[name=\"pellora-editor\"]') ? 'yes' : 'no'", &marker,
                                 false) &&
-                marker == "yes")
+                marker == "yes") {
+                if (m_openPending) {
+                    m_openPending = false;
+                    ClearModifiedState();
+                    OnDOMContentLoaded();
+                }
                 return true;
+            }
         }
         HtmlEditorPumpUntil([] { return false; }, 10);
     }
@@ -506,15 +512,17 @@ void wxHTMLEditor::Exec(const wxString& script)
 
 bool wxHTMLEditor::OpenHTML(const wxString& location, const wxString& html, const wxString& bodyCss)
 {
+    LoadHTML(location, html, bodyCss);
+    return WaitUntilLoaded(kHtmlEditorScriptTimeoutMs * 6);
+}
+
+void wxHTMLEditor::LoadHTML(const wxString& location, const wxString& html, const wxString& bodyCss)
+{
     m_loaded = false;
+    m_openPending = true;
     m_layoutWidth = m_layoutMax = -1;
     m_contentCss = wxDefaultSize;
     m_view->SetPage(kxMakeEditorDocument(html, bodyCss), location);
-    if (!WaitUntilLoaded(kHtmlEditorScriptTimeoutMs * 6))
-        return false;
-    ClearModifiedState();
-    OnDOMContentLoaded();
-    return true;
 }
 
 void wxHTMLEditor::MakeEditable(bool editable, const wxString&)

@@ -35,6 +35,9 @@ public:
     // Opens a whole page (its rich text sanitised) at the address; false when the page does not
     // load in time.
     bool OpenHTML(const wxString& location, const wxString& html, const wxString& bodyCss = wxString());
+    // Starts opening a page and returns at once; the first wait for the page (WaitUntilLoaded,
+    // or any script) finishes opening it as OpenHTML does.
+    void LoadHTML(const wxString& location, const wxString& html, const wxString& bodyCss = wxString());
     void MakeEditable(bool editable, const wxString& mode);
     // Whether the body differs from what it was at the last ClearModifiedState (or load).
     bool GetIsModified();
@@ -176,6 +179,8 @@ private:
 
     wxWebView* m_view = nullptr;
     bool m_loaded = false;
+    // A page started by LoadHTML that no wait has finished opening yet.
+    bool m_openPending = false;
     wxString m_startHtml;
     CaretState m_state;
     wxString m_misspelled;

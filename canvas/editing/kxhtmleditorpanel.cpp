@@ -193,6 +193,9 @@ void CKXHTMLEditorPanel::ShowToolbars(bool show)
 {
     m_editBar->Show(show);
     m_formatBar->Show(show);
+    // The width the toolbars needed is no minimum of the panel without them.
+    SetMinSize(wxDefaultSize);
+    InvalidateBestSize();
 }
 
 void CKXHTMLEditorPanel::OnCommand(wxCommandEvent& event)
@@ -350,10 +353,39 @@ CKXHTMLEditorDialog::CKXHTMLEditorDialog(wxWindow* parent, wxWindowID id, const 
     SetSize(size);
 }
 
+namespace {
+
+constexpr long kHtmlEditorDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER;
+
+// Loads the page, runs the dialog and hands back the edited body after an OK that changed it.
+bool RunHtmlEditorDialog(CKXHTMLEditorDialog& dialog, const wxString& page, wxString& html)
+{
+    if (!dialog.GetPanel()->SetHTML(page))
+        return false;
+    if (dialog.ShowModal() != wxID_OK || !dialog.GetPanel()->IsModified())
+        return false;
+    html = dialog.GetPanel()->GetHTML();
+    return true;
+}
+
+} // namespace
+
+bool kxEditDefaultTextInDialog(wxWindow* parent, const wxString& page, wxString& html)
+{
+    CKXHTMLEditorDialog dialog(parent, wxID_ANY, _("Text Editor"), wxDefaultPosition, wxSize(460, 360),
+                               kHtmlEditorDialogStyle, wxString());
+    dialog.GetPanel()->ShowToolbars(false);
+    dialog.SetMinSize(wxSize(360, 240));
+    dialog.SetSize(wxSize(360, 240));
+    dialog.Layout();
+    dialog.CentreOnParent();
+    return RunHtmlEditorDialog(dialog, page, html);
+}
+
 bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html)
 {
-    CKXHTMLEditorDialog dialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(460, 360),
-                               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, wxString());
+    CKXHTMLEditorDialog dialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(460, 360), kHtmlEditorDialogStyle,
+                               wxString());
     // Beside the row that was clicked, kept on its display.
     const wxPoint pointer = wxGetMousePosition();
     const int display = wxDisplay::GetFromPoint(pointer);
@@ -362,10 +394,5 @@ bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString&
     place.x = std::max(area.x, std::min(place.x, area.GetRight() - dialog.GetSize().x));
     place.y = std::max(area.y, std::min(place.y, area.GetBottom() - dialog.GetSize().y));
     dialog.Move(place);
-    if (!dialog.GetPanel()->SetHTML(page))
-        return false;
-    if (dialog.ShowModal() != wxID_OK || !dialog.GetPanel()->IsModified())
-        return false;
-    html = dialog.GetPanel()->GetHTML();
-    return true;
+    return RunHtmlEditorDialog(dialog, page, html);
 }

@@ -76,3 +76,6 @@ private:
 // The properties panel's rich-text rows: edits the page in the dialog, placed beside the
 // row's window; true with the edited body when the dialog ended with OK and changed it.
 bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html);
+// An object kind's default text in the options: the same, in a small "Text Editor" without
+// toolbars, centred on the parent.
+bool kxEditDefaultTextInDialog(wxWindow* parent, const wxString& page, wxString& html);

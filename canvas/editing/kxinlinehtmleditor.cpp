@@ -156,7 +156,7 @@ CKXInlineHTMLEditor::~CKXInlineHTMLEditor()
         settings->SetBool(kQuickToolbarKey, m_showQuickToolbar);
 }
 
-void CKXInlineHTMLEditor::SetOwnerItem(CKXControlSceneItem* item)
+void CKXInlineHTMLEditor::SetSceneItem(CKXControlSceneItem* item)
 {
     m_owner = item;
     if (!item || !item->GetObject() || !item->GetRenderer())
@@ -167,6 +167,10 @@ void CKXInlineHTMLEditor::SetOwnerItem(CKXControlSceneItem* item)
 
 void CKXInlineHTMLEditor::ReplaceContent(const wxString& richText, const wxString& bodyCss)
 {
+    // A page made ahead of the first edit may still be loading, the engine starting, and it
+    // is not editable yet: editing commands do nothing on it then.
+    WaitUntilLoaded(30000);
+    MakeEditable(true, "html");
     EditSelectAll();
     EditDelete();
     RunEditorScript("document.body.innerHTML = ''; document.body.setAttribute('style', " + kxJsStringLiteral(bodyCss) +

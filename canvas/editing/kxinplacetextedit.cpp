@@ -48,8 +48,8 @@ void CKXNoteSceneItem::BeginTextEdit()
         return;
     KXEditorKeyHold typedMeanwhile(canvas);
     CKXInlineHTMLEditor* editor = canvas->GetTextEditor();
-    if (editor && editor->GetOwnerItem())
-        editor->GetOwnerItem()->EndTextEdit(true);
+    if (editor && editor->GetSceneItem())
+        editor->GetSceneItem()->EndTextEdit(true);
 
     m_editSavedFlags = GetRenderer()->GetFlags();
     m_editSavedRect = object->GetRect();
@@ -63,21 +63,18 @@ void CKXNoteSceneItem::BeginTextEdit()
     // The owner is set before the editor waits for its page, so that an item that goes
     // meanwhile (another slide chosen) leaves it idle instead of showing it over that slide.
     if (editor) {
-        editor->SetOwnerItem(this);
+        editor->SetSceneItem(this);
         editor->ReplaceContent(object->GetHtmlText(), css);
         editor->MakeEditable(false, "html");
         editor->MakeEditable(true, "html");
     } else {
-        editor = new CKXInlineHTMLEditor(canvas, kxID_INLINE_HTML_EDITOR, wxPoint(-1000, -1000), wxSize(1, 1),
-                                         wxWANTS_CHARS);
-        canvas->SetTextEditor(editor);
-        editor->Hide();
-        editor->SetOwnerItem(this);
+        editor = canvas->MakeTextEditor();
+        editor->SetSceneItem(this);
         editor->OpenHTML("about:blank", object->GetHtmlText(), css);
     }
     editor->BeginEdit();
     // Compared, not dereferenced: this item may be gone by now.
-    if (editor->GetOwnerItem() == this)
+    if (editor->GetSceneItem() == this)
         typedMeanwhile.Release(editor->GetWebView());
 }
 
@@ -85,16 +82,16 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
 {
     CKXSlideCanvas* canvas = InplaceCanvasOf(*this);
     CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
-    if (!editor || !editor->GetOwnerItem())
+    if (!editor || !editor->GetSceneItem())
         return;
-    if (editor->GetOwnerItem() != this) {
-        editor->GetOwnerItem()->EndTextEdit(commit);
+    if (editor->GetSceneItem() != this) {
+        editor->GetSceneItem()->EndTextEdit(commit);
         return;
     }
     // An edit ended while the editor still opened has nothing of the user's to keep.
     commit = commit && editor->IsShown();
     // Idle again before the command goes out: views it updates may end edits themselves.
-    editor->SetOwnerItem(nullptr);
+    editor->SetSceneItem(nullptr);
     CKXControl* object = GetObject();
     CKXSlideSceneGraph* graph = GetSlideGraph();
     Refresh();

@@ -122,9 +122,9 @@ CKXNoteSceneItem::~CKXNoteSceneItem()
     CKXSlideSceneGraph* graph = GetSlideGraph();
     auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
     CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
-    if (editor && editor->GetOwnerItem() == this) {
+    if (editor && editor->GetSceneItem() == this) {
         editor->EndEdit();
-        editor->SetOwnerItem(nullptr);
+        editor->SetSceneItem(nullptr);
     }
 }
 
@@ -635,8 +635,8 @@ void CKXNoteSceneItem::FormatText(wxCommandEvent& event)
     CKXControl* object = GetObject();
     CKXSlideSceneGraph* graph = GetSlideGraph();
     auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
-    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetOwnerItem()) {
-        if (editor->GetOwnerItem() == this)
+    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetSceneItem()) {
+        if (editor->GetSceneItem() == this)
             editor->ApplyFormatCommand(event);
         return;
     }
@@ -679,7 +679,7 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
     CKXSlideSceneGraph* graph = GetSlideGraph();
     auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
     if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
-        editor && editor->GetOwnerItem() == this && editor->UpdateFormatUI(event))
+        editor && editor->GetSceneItem() == this && editor->UpdateFormatUI(event))
         return;
     const CKXTextStyle* style = object->GetStyle().GetText();
     CKXTextStyle none;

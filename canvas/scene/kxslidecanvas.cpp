@@ -13,6 +13,7 @@
 #include "commands/kxcommand.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvasdroptarget.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
@@ -96,6 +97,7 @@ void CKXSlideCanvas::SetFocus()
 CKXSlideCanvas::~CKXSlideCanvas()
 {
     Unbind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
+    Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
     if (CKXSlideSceneGraph* graph = GetSlideGraph()) {
         if (CKXConfigsTableMan* settings = AppSettings())
             settings->SetBool(kSnapKey, graph->IsSnapEnabled());
@@ -116,9 +118,34 @@ CKXSlide* CKXSlideCanvas::GetSlide() const
     return graph ? graph->GetSlide() : nullptr;
 }
 
+CKXInlineHTMLEditor* CKXSlideCanvas::MakeTextEditor()
+{
+    if (!m_textEditor) {
+        m_textEditor = new CKXInlineHTMLEditor(this, kxID_INLINE_HTML_EDITOR, wxPoint(-1000, -1000), wxSize(1, 1),
+                                               wxWANTS_CHARS);
+        m_textEditor->Hide();
+    }
+    return m_textEditor;
+}
+
+void CKXSlideCanvas::PrepareTextEditorAtIdle()
+{
+    Bind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
+}
+
+void CKXSlideCanvas::OnIdlePrepareTextEditor(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
+    if (!m_textEditor)
+        MakeTextEditor()->LoadHTML("about:blank", wxString());
+}
+
 CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const
 {
-    return m_textEditor && m_textEditor->GetOwnerItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
+    return m_textEditor && m_textEditor->GetSceneItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
 }
 
 void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
@@ -127,8 +154,8 @@ void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
     if (keep == wxPoint(-1, -1))
         GetViewStart(&keep.x, &keep.y);
     // A text edit belongs to the slide being left: it ends there, kept, before its item goes.
-    if (m_textEditor && m_textEditor->GetOwnerItem() && slide != GetSlide())
-        m_textEditor->GetOwnerItem()->EndTextEdit(true);
+    if (m_textEditor && m_textEditor->GetSceneItem() && slide != GetSlide())
+        m_textEditor->GetSceneItem()->EndTextEdit(true);
     Freeze();
     if (CKXSlideSceneGraph* graph = GetSlideGraph())
         graph->SetSlide(slide);

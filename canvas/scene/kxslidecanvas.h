@@ -79,12 +79,17 @@ public:
     // The in-place rich-text editor, made by the first edit and kept between edits; a child
     // window of the canvas, so the canvas's destruction takes it along.
     CKXInlineHTMLEditor* GetTextEditor() const { return m_textEditor; }
-    void SetTextEditor(CKXInlineHTMLEditor* editor) { m_textEditor = editor; }
+    // The text editor, made hidden when there is none yet.
+    CKXInlineHTMLEditor* MakeTextEditor();
+    // Makes the text editor, its page loading, at the first idle time while the canvas shows,
+    // so that the browser engine starts before the first edit rather than at its double-click.
+    void PrepareTextEditorAtIdle();
     // The text editor while a note's text is edited in place; null otherwise.
     CKXInlineHTMLEditor* GetActiveTextEditor() const;
 
 private:
     void ShowZoomReadout();
+    void OnIdlePrepareTextEditor(wxIdleEvent& event);
     static void SetStatusField(const wxString& text);
 
     KXCommandDocument* m_document;

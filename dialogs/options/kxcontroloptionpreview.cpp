@@ -228,7 +228,7 @@ void CKXControlOptionPanel::OnChangeTextClicked(wxCommandEvent&)
 {
     const int sel = m_kindList->GetSelection();
     CKXControlOptions* record = GetRecord(sel);
-    const auto& edit = KXPropGridEntries::Get().editHTML;
+    const auto& edit = KXPropGridEntries::Get().editDefaultText;
     if (m_filling || !record || !edit)
         return;
     CKXBaseStyle* style = kxGetBaseStyle(record->GetStyle(), GetProject());
@@ -236,7 +236,7 @@ void CKXControlOptionPanel::OnChangeTextClicked(wxCommandEvent&)
     const wxString css = kxTextStyleToCss(style ? style->GetData().GetText() : nullptr);
     const wxString page = kxMakeEditorDocument(record->GetText(), css);
     wxString html;
-    if (!edit(this, _("Text Editor"), page, html))
+    if (!edit(this, page, html))
         return;
     record->SetText(html);
     MarkModified(sel);

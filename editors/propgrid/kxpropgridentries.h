@@ -46,6 +46,9 @@ struct KXPropGridEntries
     std::function<KXPickerAnswer(const KXPickerRequest&)> pickLibraryItem;
     // (parent, title, page to load) -> true with the edited body when confirmed and changed.
     std::function<bool(wxWindow*, const wxString&, const wxString&, wxString&)> editHTML;
+    // (parent, page to load) -> the same, for an object kind's default text: a small editor
+    // without toolbars.
+    std::function<bool(wxWindow*, const wxString&, wxString&)> editDefaultText;
     // Applies its own changes through the document's commands.
     std::function<void(wxWindow*, KXCommandDocument*, CKXControl*)> editEvents;
 

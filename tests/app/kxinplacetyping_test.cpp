@@ -1,16 +1,24 @@
 // Typing into a note edited in place, as a user does it under a window manager: the keys reach
 // the text from the first to the last, also after a click on the floating format toolbar, and
-// the canvas takes the keyboard back once the edit is over.
+// the canvas takes the keyboard back once the edit is over; a note with automatic size grows
+// with what is typed, and the text and the size are one step.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/regex.h>
 
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "commands/kxcommand.h"
+#include "commands/kxcontrolcmdaction.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "widgets/kxdropdownpanels.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -27,14 +35,25 @@ wxString PlainText(wxString html)
     return html.Strip(wxString::both);
 }
 
-wxAuiToolBar* ToolBarWith(wxWindow* under, int id)
+// The shown toolbar with the tool under the window, the windows under skipped left out.
+wxAuiToolBar* ToolBarWith(wxWindow* under, int id, const wxWindow* skipped = nullptr)
 {
+    if (under == skipped)
+        return nullptr;
     if (auto* bar = dynamic_cast<wxAuiToolBar*>(under); bar && bar->IsShownOnScreen() && bar->FindTool(id))
         return bar;
     for (wxWindow* child : under->GetChildren())
-        if (wxAuiToolBar* bar = ToolBarWith(child, id))
+        if (wxAuiToolBar* bar = ToolBarWith(child, id, skipped))
             return bar;
     return nullptr;
+}
+
+// Whether the HTML colours some text in the colour (0xRRGGBB), in either way the engine writes it.
+bool Coloured(const wxString& html, long colour)
+{
+    const int r = int((colour >> 16) & 0xff), g = int((colour >> 8) & 0xff), b = int(colour & 0xff);
+    return html.Lower().Contains(wxString::Format("#%02x%02x%02x", r, g, b)) ||
+           html.Contains(wxString::Format("rgb(%d, %d, %d)", r, g, b));
 }
 
 class InplaceTyping : public kxtest::ProjectWindowTest
@@ -73,6 +92,75 @@ protected:
     }
     bool Type(const std::string& text) { return kxtest::RunXdotoolPumping({"type", "--delay", "50", text}); }
     wxString PageText() const { return PlainText(m_editor->GetBodyInnerHTMLContent(0)); }
+    // A project of notes ("Text") at the rectangles, open in a project window.
+    void OpenNotes(const char* name, const std::vector<wxRect>& rects)
+    {
+        const std::filesystem::path path = m_dir / name;
+        ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, rects, false));
+        m_doc = Open(path);
+        ASSERT_NE(m_doc, nullptr);
+    }
+    // Ctrl+A in the editor, and all of a note's first text selected.
+    void SelectAllText()
+    {
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
+            << m_editor->GetSelectionText();
+    }
+    // A double-click on the note, and the editor open on it.
+    void OpenEditor(const wxRect& note)
+    {
+        ASSERT_TRUE(Click(ScreenPoint(note), 2));
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            m_editor = m_canvas->GetTextEditor();
+            return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
+        }, 60000));
+    }
+    // The drop-down arrow of a colour tool, then the palette's colour of the index (in reading
+    // order, black and white left out: the text may have either already) in the panel that
+    // opens; the colour picked.
+    void PickColour(wxAuiToolBar* bar, int id, int index, long& picked)
+    {
+        const wxRect tool = bar->GetToolRect(id);
+        ASSERT_TRUE(Click(bar->ClientToScreen(wxPoint(tool.GetRight() - 4, tool.y + tool.height / 2))));
+        CKXColourPanel* panel = nullptr;
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            for (wxWindow* child : bar->GetChildren())
+                if (auto* shown = dynamic_cast<CKXColourPanel*>(child); shown && shown->IsShownOnScreen())
+                    panel = shown;
+            return panel != nullptr;
+        }, 20000)) << "no colour panel under the arrow";
+        kxtest::YieldFor(300);
+        // Each colour's box, found by where the panel answers it.
+        std::vector<std::pair<long, wxRect>> palette;
+        const wxSize size = panel->GetClientSize();
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const CKXColourPanel::Hit hit = panel->HitTest(x, y);
+                if (hit.value <= 0 || hit.value == 0xFFFFFF || hit.more)
+                    continue;
+                auto box = std::find_if(palette.begin(), palette.end(), [&](const auto& p) { return p.first == hit.value; });
+                if (box == palette.end())
+                    palette.emplace_back(hit.value, wxRect(x, y, 1, 1));
+                else
+                    box->second.Union(wxRect(x, y, 1, 1));
+            }
+        ASSERT_GT(palette.size(), size_t(index));
+        picked = palette[size_t(index)].first;
+        const wxRect box = palette[size_t(index)].second;
+        ASSERT_TRUE(Click(panel->ClientToScreen(box.GetPosition() + box.GetSize() / 2)));
+    }
+    // Bold on the floating toolbar, a window of its own the manager gives the keyboard on a click.
+    void ClickFloatingBold()
+    {
+        wxAuiToolBar* bar = nullptr;
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            return m_editor->GetToolFrame() && (bar = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_BOLD));
+        }, 20000));
+        const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
+        ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+    }
 
     std::unique_ptr<kxtest::ChildProcess> m_wm;
     CKestrixDoc* m_doc = nullptr;
@@ -84,33 +172,17 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
 {
     const wxRect edited(60, 60, 200, 100);
     const wxRect other(360, 240, 150, 80);
-    const std::filesystem::path path = m_dir / "typing.lwproj";
-    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {edited, other}, false));
-    m_doc = Open(path);
-    ASSERT_NE(m_doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("typing.lwproj", {edited, other}));
     m_canvas = ShowCanvas(m_doc);
     ASSERT_NE(m_canvas, nullptr);
 
-    ASSERT_TRUE(Click(ScreenPoint(edited), 2));
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        m_editor = m_canvas->GetTextEditor();
-        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetOwnerItem();
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
     // Typed once the editor has opened, not while it opens: these keys go to the page alone.
-    ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
-        << m_editor->GetSelectionText();
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
     ASSERT_TRUE(Type("Hello"));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Hello"; }, 20000)) << PageText();
 
-    // Bold on the floating toolbar, a window of its own the manager gives the keyboard on a click.
-    wxAuiToolBar* bar = nullptr;
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        return m_editor->GetToolFrame() && (bar = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_BOLD));
-    }, 20000));
-    const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
-    ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(ClickFloatingBold());
     ASSERT_TRUE(Type(" you"));
     EXPECT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Hello you"; }, 20000)) << PageText();
 
@@ -136,6 +208,103 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
         << "the arrow key did not reach the canvas";
     EXPECT_EQ(controls.back()->GetRect().y, other.y);
     EXPECT_EQ(controls.front()->GetRect(), edited);
+}
+
+TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloatingToolbarIsOneStepWithIt)
+{
+    const wxRect edited(60, 60, 80, 40);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("autofit.lwproj", {edited}));
+    CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls().front();
+    note->SetFlags(note->GetFlags() | kxCTRL_AUTOFIT);
+    ASSERT_EQ(note->GetTextEditMode(), kxTEXTEDIT_RICH);
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    double sx = 1, sy = 1;
+    m_canvas->GetScale(&sx, &sy);
+    const int limit = int(std::max(220, note->GetContentRect(true).width) * sx + 0.5);
+    // The editor is made at idle time ahead of the first edit, hidden.
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_canvas->GetTextEditor() != nullptr; }, 20000));
+    EXPECT_FALSE(m_canvas->GetTextEditor()->IsShown());
+
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
+    // A few words: the note follows the text's width on one line.
+    ASSERT_TRUE(Type("Typed into a note"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return note->GetRect().width > edited.width; }, 20000))
+        << "the note did not widen";
+    EXPECT_LE(m_editor->GetSize().x, limit);
+    const int oneLine = m_editor->GetSize().y;
+    // Past the limit the editor stays at it and the text wraps.
+    ASSERT_TRUE(Type(" and on, far past the width it had"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText().EndsWith("width it had"); }, 20000)) << PageText();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSize().y > oneLine; }, 20000)) << "no wrap";
+    EXPECT_EQ(m_editor->GetSize().x, limit);
+    const wxRect grown = note->GetRect();
+    EXPECT_GT(grown.height, edited.height);
+
+    // All of it bold, from the floating toolbar beside the text.
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    ASSERT_NO_FATAL_FAILURE(ClickFloatingBold());
+
+    // A click outside ends the edit: one "Change Text" step with the text and the size.
+    ASSERT_TRUE(Click(ScreenPoint(wxRect(400, 300, 10, 10))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    EXPECT_FALSE(m_editor->GetToolFrame()->IsShown());
+    wxCommandProcessor* history = m_doc->GetCommandProcessor();
+    ASSERT_EQ(history->GetCommands().GetCount(), 1u);
+    auto* step = dynamic_cast<KXCommand*>(static_cast<wxCommand*>(history->GetCommands().GetLast()->GetData()));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetName(), "Change Text");
+    std::vector<int> codes;
+    for (const auto& action : step->GetActions())
+        codes.push_back(action->GetCode());
+    EXPECT_EQ(codes, (std::vector<int>{kxCTRL_CMD_HTML_TEXT, kxCTRL_CMD_RECT}));
+    const wxString html = note->GetHtmlText();
+    EXPECT_EQ(PlainText(html), "Typed into a note and on, far past the width it had") << html;
+    EXPECT_TRUE(wxRegEx("<(b|strong)( [^>]*)?>Typed into").Matches(html)) << html;
+    EXPECT_GE(note->GetRect().height, grown.height);
+
+    // Undone, the text and the size go back together.
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(note->GetRect(), edited);
+    EXPECT_EQ(note->GetHtmlText(), "<p>Text</p>");
+}
+
+TEST_F(InplaceTyping, TheColourDropDownsOfTheFloatingAndTheFormatToolbarColourTheSelectedText)
+{
+    const wxRect edited(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("colours.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
+
+    wxAuiToolBar* floating = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        return m_editor->GetToolFrame() && (floating = ToolBarWith(m_editor->GetToolFrame(), kxID_FORMAT_TEXT_COLOR));
+    }, 20000));
+    long first = -1;
+    ASSERT_NO_FATAL_FAILURE(PickColour(floating, kxID_FORMAT_TEXT_COLOR, 0, first));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return Coloured(m_editor->GetBodyInnerHTMLContent(4), first); }, 20000))
+        << m_editor->GetBodyInnerHTMLContent(4);
+
+    // The Format toolbar of the main window carries the same drop-down.
+    wxAuiToolBar* format = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        return (format = ToolBarWith(m_main, kxID_FORMAT_TEXT_COLOR, m_editor->GetToolFrame())) != nullptr;
+    }, 20000)) << "no Format toolbar with Text Color while editing";
+    ASSERT_TRUE(Keys({"ctrl+a"}));
+    long second = -1;
+    ASSERT_NO_FATAL_FAILURE(PickColour(format, kxID_FORMAT_TEXT_COLOR, 5, second));
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return Coloured(m_editor->GetBodyInnerHTMLContent(4), second); }, 20000))
+        << m_editor->GetBodyInnerHTMLContent(4);
+
+    ASSERT_TRUE(Click(ScreenPoint(wxRect(400, 300, 10, 10))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    const wxString html = m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetHtmlText();
+    EXPECT_TRUE(Coloured(html, second)) << html;
+    EXPECT_EQ(PlainText(html), "Text");
 }
 
 } // namespace

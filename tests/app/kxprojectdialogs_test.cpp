@@ -44,6 +44,7 @@
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
 #include "widgets/kxcolourpicker.h"
+#include "widgets/toolbarex.h"
 
 namespace {
 
@@ -160,6 +161,11 @@ TEST_F(ProjectDialogs, ProjectSettingsFromTheMenuGiveThisProjectItsOwnButtonText
                 [=](kxtest::UiScript& s) { ++reached; s.Click(changeText()); });
     script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return editor(); }), [=](kxtest::UiScript&) {
         ++reached;
+        // A small editor without toolbars, for a short text.
+        EXPECT_EQ(editor()->GetTitle(), "Text Editor");
+        EXPECT_FALSE(editor()->GetPanel()->GetEditToolBar()->IsShown());
+        EXPECT_FALSE(editor()->GetPanel()->GetFormatToolBar()->IsShown());
+        EXPECT_LT(editor()->GetSize().x, 460);
         wxHTMLEditor* html = editor()->GetPanel()->GetEditor();
         html->EditSelectAll();
         html->EditInsertHTML("<b>Go on</b>");
