@@ -891,6 +891,9 @@ void CKXMediaPanel::GenerateSpeech()
     output.SetUnspecified();
     ApplyAudioOptions(options, output);
     const wxString target = kxCreateTempFileName(kxGetMediaFormatText(options.GetFormatKey()));
+    // The converter says when it takes another sample format; the author has nothing to do
+    // about that, and its failures come back through GetLastError.
+    wxLogNull quiet;
     CKXMediaConverter converter;
     converter.SetOutputSettings(output);
     if (!converter.ConvertFile(wav, target, false)) {
