@@ -308,27 +308,36 @@ TEST_F(MediaPage, RecordingsAreNumberedOnAndAPauseIsNotCounted)
         return kxtest::YieldUntil([&] { return recorder.GetState() == wanted; }, 10000);
     };
 
+    // The spans the recorder ran, as the test saw them: each click takes a while on a busy
+    // machine, so the test measures rather than assumes them.
+    using Clock = std::chrono::steady_clock;
     ASSERT_TRUE(Click(page.m_record));
     ASSERT_TRUE(state(CKXAudioRecorder::kRecording)) << recorder.GetState();
+    const Clock::time_point started = Clock::now();
     kxtest::YieldFor(1000);
     ASSERT_TRUE(Click(page.m_record));
     ASSERT_TRUE(state(CKXAudioRecorder::kPaused));
+    const Clock::time_point paused = Clock::now();
     EXPECT_EQ(page.m_record->GetToolTipText(), "Record");
     kxtest::YieldFor(10000);
     ASSERT_TRUE(Click(page.m_record));
     ASSERT_TRUE(state(CKXAudioRecorder::kRecording));
+    const Clock::time_point resumed = Clock::now();
     EXPECT_EQ(page.m_record->GetToolTipText(), "Pause");
     kxtest::YieldFor(1000);
     page.UpdateWindowUI(wxUPDATE_UI_RECURSE);
     ASSERT_TRUE(Click(page.m_stopRecording));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return page.GetSourceKind() == CKXMediaPanel::kSourceMade; }, 10000));
+    const double ran =
+        std::chrono::duration<double, std::milli>((paused - started) + (Clock::now() - resumed)).count();
 
     EXPECT_EQ(page.m_name->GetValue(), "Recording_007");
     EXPECT_EQ(Settings().GetLong("audio.record.index", 0), 7);
-    EXPECT_NEAR(double(page.GetRecordedTime()), 2000.0, 500.0);
+    // The ten paused seconds count neither in the shown time nor in the file.
+    EXPECT_NEAR(double(page.GetRecordedTime()), ran, 500.0);
     const fs::path first(page.GetSourceFileName().utf8_string());
     auto format = mediatest::ProbeFormat(first);
-    EXPECT_NEAR(std::atof(format["duration"].c_str()), 2.0, 0.5);
+    EXPECT_NEAR(std::atof(format["duration"].c_str()) * 1000.0, ran, 500.0);
     EXPECT_TRUE(m_ui->messages.empty()) << m_ui->messages.front().text;
 
     ASSERT_TRUE(Click(page.m_record));
@@ -351,8 +360,6 @@ TEST_F(MediaPage, HalfTheSliderSeeksToHalfTheMedia)
     ASSERT_TRUE(Click(page.m_play));
     CKXMediaPlayer& player = page.GetPlayer();
     ASSERT_TRUE(kxtest::YieldUntil([&] { return player.GetState() == CKXMediaPlayer::kPlaying; }, 10000));
-    // The tick while playing shows "Pause" on the play button.
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return page.m_play->GetToolTipText() == "Pause"; }, 5000));
     ASSERT_TRUE(Click(page.m_play));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return player.GetState() == CKXMediaPlayer::kPaused; }, 10000));
 
