@@ -102,17 +102,16 @@ protected:
         };
         script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript& s) { s.Click(ok()); });
     }
-    // A project of one slide holding one image object at rect, opened on screen; the object then
-    // shows an opaque red picture of its size.
-    void OpenWithImage(const wxRect& rect)
+    // A project of one slide holding an object of kind at rect, opened on screen.
+    void OpenWith(int kind, const wxRect& rect)
     {
-        const std::filesystem::path path = m_dir / "image.lwproj";
+        const std::filesystem::path path = m_dir / "object.lwproj";
         {
             CKXProject project;
             ASSERT_EQ(project.Create(wxString::FromUTF8(path.string()), true, "Demo", wxString()), 0);
             auto* slide = new CKXSlide();
             ASSERT_EQ(project.AddSlide(slide), 0);
-            std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE);
+            std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kind);
             object->SetRect(rect);
             ASSERT_GE(slide->AddTopLevelControl(object.release(), -1), 0);
             ASSERT_EQ(project.Save(), 0);
@@ -121,6 +120,12 @@ protected:
         ASSERT_NE(m_doc, nullptr);
         m_canvas = ShowCanvas(m_doc);
         ASSERT_NE(m_canvas, nullptr);
+    }
+    // A project of one slide holding one image object at rect, opened on screen; the object then
+    // shows an opaque red picture of its size.
+    void OpenWithImage(const wxRect& rect)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWith(kxCONTROL_IMAGE, rect));
         wxImage red(rect.width, rect.height);
         red.SetRGB(wxRect(red.GetSize()), 255, 0, 0);
         auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
@@ -298,7 +303,6 @@ TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesI
 }
 
 
-// A project of one slide holding an object of kind at rect, opened on screen.
 class MediaDialogs : public FormatDialogs
 {
 protected:
@@ -306,24 +310,6 @@ protected:
     {
         FormatDialogs::TearDown();
         KXTextToSpeech::Shutdown();
-    }
-    void OpenWith(int kind, const wxRect& rect)
-    {
-        const std::filesystem::path path = m_dir / "media.lwproj";
-        {
-            CKXProject project;
-            ASSERT_EQ(project.Create(wxString::FromUTF8(path.string()), true, "Demo", wxString()), 0);
-            auto* slide = new CKXSlide();
-            ASSERT_EQ(project.AddSlide(slide), 0);
-            std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kind);
-            object->SetRect(rect);
-            ASSERT_GE(slide->AddTopLevelControl(object.release(), -1), 0);
-            ASSERT_EQ(project.Save(), 0);
-        }
-        m_doc = Open(path);
-        ASSERT_NE(m_doc, nullptr);
-        m_canvas = ShowCanvas(m_doc);
-        ASSERT_NE(m_canvas, nullptr);
     }
     // Steps that wait for the dialog, note its title and pages, then press Cancel.
     void LookThenCancel(kxtest::UiScript& script, wxString& title, std::vector<wxString>& pages)
