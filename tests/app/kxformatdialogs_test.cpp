@@ -365,6 +365,19 @@ TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
     EXPECT_GT(audio->GetResource()->GetDuration(), 200);
     EXPECT_EQ(m_doc->GetProject()->GetConfigsTable()->GetLong("audio.tts.index", 0), 1);
 
+    // A double click on the new object shows its sound by name; Cancel changes nothing.
+    wxString shownName;
+    kxtest::UiScript look;
+    look.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page() ? page()->m_name : nullptr; }),
+              [=, &shownName](kxtest::UiScript& s) {
+                  shownName = page()->m_name->GetValue();
+                  s.Click(ModalDialog()->FindWindow(wxID_CANCEL));
+              });
+    ASSERT_TRUE(ClickAt(audio->GetRect(), 1, 2));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return look.Done() && !ModalDialog(); }, 60000));
+    EXPECT_EQ(shownName, "Text2Speech_0001");
+    EXPECT_EQ(Steps(), before + 1);
+
     // Undo takes the object and the stored speech back in one step.
     m_doc->GetCommandProcessor()->Undo();
     EXPECT_EQ(slide->GetControls().size(), objects);
