@@ -627,6 +627,9 @@ void CKestrixView::OnPreviewCommand(wxCommandEvent& event)
     case 19437:
         doc->StartNarrationRecording();
         break;
+    case 19438:
+        doc->ShowRecordingOptions();
+        break;
     default:
         break;
     }

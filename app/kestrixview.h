@@ -218,6 +218,7 @@ public:
     void OnUpdateCurvedCursorPath(wxUpdateUIEvent& event);
     void OnInsertImage(wxCommandEvent& event);
     void OnInsertAudioFromFile(wxCommandEvent& event);
+    void OnInsertNewAudio(wxCommandEvent& event);
     void OnInsertVideo(wxCommandEvent& event);
     void OnInsertZoomNPan(wxCommandEvent& event);
     void OnChangeSlideBackground(wxCommandEvent& event);

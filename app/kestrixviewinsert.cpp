@@ -29,6 +29,7 @@
 #include "document/kestrixdoc.h"
 #include "document/kxdocumentui.h"
 #include "app/kestrixview.h"
+#include "canvas/editing/kxpropertiesdialog.h"
 #include "app/kxchildframe.h"
 #include "widgets/kxbusyinfo.h"
 #include "widgets/kxshapepopupmenu.h"
@@ -730,6 +731,38 @@ void CKestrixView::OnInsertAudioFromFile(wxCommandEvent&)
     object->SetResource(item);
     PlaceNewObject(object.get());
     InsertMediaObject(std::move(object), item, _("Insert Audio"), _("Could not insert audio"));
+}
+
+void CKestrixView::OnInsertNewAudio(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    if (!doc || !project || !slide)
+        return;
+    CKXPropertiesDialog dialog(GetFrame(), wxID_ANY, _("Audio"), wxDefaultPosition, wxSize(460, 480),
+                               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    CKXMediaPanel* page = dialog.CreateAudioPage();
+    dialog.Layout();
+    dialog.Fit();
+    dialog.CentreOnParent();
+    dialog.Activate();
+    dialog.SetTarget(doc);
+    if (dialog.ShowModal() == wxID_OK) {
+        auto command = std::make_unique<KXCommand>(doc, true, _("Insert Audio"), nullptr);
+        CKXResourceItemInfo* resource = kxStoreMediaPageResource(*page, *command, nullptr, GetFrame(),
+                                                                 _("Importing audio..."), _("Could not insert audio"));
+        // A library sound becomes the project's own, so the project does not depend on the library.
+        if (resource && resource->IsTemplateResource())
+            command->ImportResource(resource, nullptr);
+        auto object = std::make_unique<CKXControlAudio>(project);
+        object->SetResource(resource);
+        PlaceNewObject(object.get());
+        ApplyArmedStart(object.get());
+        command->AddInsertControlAction(object.release(), slide, nullptr);
+        SubmitInsert(std::move(command));
+    }
+    dialog.Reset();
 }
 
 void CKestrixView::OnInsertVideo(wxCommandEvent&)

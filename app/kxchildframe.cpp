@@ -19,6 +19,7 @@
 #include "editors/library/kxlibrarypage.h"
 #include "editors/library/kxlibrarypanel.h"
 #include "editors/library/kxselectlibimagedialog.h"
+#include "editors/library/kxselectlibmediadialog.h"
 #include "editors/library/kxselectlibstyledialog.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "app/kestrixview.h"
@@ -27,6 +28,7 @@
 #include "app/kxslidewindow.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "canvas/editing/kxaudiorecordingoptionsdlg.h"
 #include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxformctrlsceneitem.h"
@@ -218,6 +220,24 @@ void CKXChildFrame::InstallFormatDialogs()
         return kxPickLibraryImage(parent, document, _("Select an image..."), current, 0, false, chosen,
                                   sourceFilter);
     };
+    pages.chooseMedia = [](wxWindow* parent, KXCommandDocument* document, const wxString& title,
+                           CKXResourceItemInfo* current, int typeFilter, CKXResourceItemInfo*& chosen) {
+        KXPickerRequest request;
+        request.parent = parent;
+        request.document = document;
+        request.title = title;
+        request.current = current;
+        request.sourceFilter = current && !current->IsTemplateResource() ? 2 : 1;
+        request.typeFilter = typeFilter;
+        const KXPickerAnswer answer = kxPickLibraryMedia(request);
+        chosen = static_cast<CKXResourceItemInfo*>(answer.item);
+        return answer.confirmed;
+    };
+    // The Record tool's arrow and "Record Narration Options".
+    CKestrixDoc::SetRecordingOptionsDialog([](wxWindow* parent) {
+        CKXAudioRecordingOptionsDlg dialog(parent, wxID_ANY, _("Recording Options"));
+        dialog.ShowModal();
+    });
     pages.libraryImageAdded = [](CKXResourceItemInfo* item) {
         kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, {item});
     };

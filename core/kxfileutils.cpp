@@ -113,21 +113,15 @@ wxString kxGetFileBaseName(const wxString& path)
 
 wxString kxCreateTempFileName(const wxString& ext)
 {
-    wxLogNull quiet;
-    const wxString made = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + wxFILE_SEP_PATH + "kx_");
-    if (made.empty())
+    // Made under its final name in one step, mode 0600: no moment in which another process
+    // could take the name with the extension.
+    const wxString suffix = ext.empty() ? wxString() : "." + ext;
+    std::string pattern((wxFileName::GetTempDir() + wxFILE_SEP_PATH + "kx_XXXXXX" + suffix).fn_str());
+    const int fd = mkostemps(pattern.data(), int(std::string(suffix.fn_str()).size()), O_CLOEXEC);
+    if (fd < 0)
         return wxString();
-    wxString path = made;
-    if (!ext.empty()) {
-        path = made + "." + ext;
-        // Never replace a file that already has the name with the extension.
-        if (renameat2(AT_FDCWD, made.fn_str(), AT_FDCWD, path.fn_str(), RENAME_NOREPLACE) != 0) {
-            wxRemoveFile(made);
-            return wxString();
-        }
-    }
-    chmod(path.fn_str(), 0600);
-    return path;
+    close(fd);
+    return wxString(pattern.c_str(), *wxConvFileName);
 }
 
 wxString kxGetPrivateTempDir()

@@ -154,6 +154,10 @@ public:
     void TogglePreview();
     void StopPreview();
     void StartNarrationRecording();
+    // The "Recording Options" dialog over the project window, unless narration is being
+    // recorded. The dialog lives above the document; the application installs it.
+    void ShowRecordingOptions();
+    static void SetRecordingOptionsDialog(std::function<void(wxWindow* parent)> show);
     bool IsLoopPreview() const { return m_loopPreview; }
     void SetLoopPreview(bool loop) { m_loopPreview = loop; }
     void SetRecorderInputMeter(CKXAudioInputMeter* meter);

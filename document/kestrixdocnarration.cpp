@@ -422,6 +422,28 @@ void CKestrixDoc::StartNarrationRecording()
     StartPlayback(true);
 }
 
+namespace {
+
+std::function<void(wxWindow*)>& RecordingOptionsDialog()
+{
+    static std::function<void(wxWindow*)> show;
+    return show;
+}
+
+} // namespace
+
+void CKestrixDoc::SetRecordingOptionsDialog(std::function<void(wxWindow* parent)> show)
+{
+    RecordingOptionsDialog() = std::move(show);
+}
+
+void CKestrixDoc::ShowRecordingOptions()
+{
+    if (RecorderBusy(m_recorder.get()) || !RecordingOptionsDialog())
+        return;
+    RecordingOptionsDialog()(GetProjectFrame());
+}
+
 void CKestrixDoc::SetRecorderInputMeter(CKXAudioInputMeter* meter)
 {
     if (!m_recorder)

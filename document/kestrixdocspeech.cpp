@@ -103,6 +103,30 @@ wxString kxSpeechResourceName(const wxString& text)
     return text.length() > 32 ? text.Left(29) + "..." : text;
 }
 
+void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, wxInt64 audio, const wxString& check,
+                        wxWindow* parent)
+{
+    if (!object || audio <= length)
+        return;
+    CKXConfigsTableMan* store = KXConfig::Get() ? KXConfig::Get()->GetConfigTable() : nullptr;
+    bool always = store && store->GetBool(kExtendDoNextKey, false);
+    long selection = store ? store->GetLong(kExtendSelectionKey, wxID_YES) : wxID_YES;
+    if (!always) {
+        selection = kxGetDocumentUI().AskWithCheckBox(
+            _("Do you want to extend the object duration to match the new audio?"), check, always, parent);
+        if (store) {
+            store->SetLong(kExtendSelectionKey, selection);
+            store->SetBool(kExtendDoNextKey, always);
+        }
+    }
+    if (selection != wxID_YES)
+        return;
+    auto extend = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_DURATION, false);
+    extend->AddControlParam(object, false);
+    extend->AddLongParam(static_cast<long>(audio));
+    command.AddAction(std::move(extend));
+}
+
 bool CKestrixDoc::CanConvertObjectTextToAudio(const CKXControl* object, bool attached, const wxString& text)
 {
     if (!object || text.find_first_not_of(" \t\r\n") == wxString::npos)
@@ -242,25 +266,7 @@ bool CKestrixDoc::ConvertObjectTextToAudio(CKXControl* object, bool attached, co
         length = before ? before->GetDuration() : 0;
     else if (length == kxDURATION_SLIDE_END)
         length = object->GetDuration(kxDURATION_RESOLVE_SLIDE);
-    if (speech->GetDuration() > length) {
-        CKXConfigsTableMan* store = KXConfig::Get()->GetConfigTable();
-        bool always = store && store->GetBool(kExtendDoNextKey, false);
-        long selection = store ? store->GetLong(kExtendSelectionKey, wxID_YES) : wxID_YES;
-        if (!always) {
-            selection = ui.AskWithCheckBox(_("Do you want to extend the object duration to match the new audio?"),
-                                           _("Always do this from now on"), always, frame);
-            if (store) {
-                store->SetLong(kExtendSelectionKey, selection);
-                store->SetBool(kExtendDoNextKey, always);
-            }
-        }
-        if (selection == wxID_YES) {
-            auto extend = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_DURATION, false);
-            extend->AddControlParam(object, false);
-            extend->AddLongParam(static_cast<long>(speech->GetDuration()));
-            command->AddAction(std::move(extend));
-        }
-    }
+    kxAddExtendToAudio(*command, object, length, speech->GetDuration(), _("Always do this from now on"), frame);
     ui.StepTaskProgress(100, wxString());
     return SubmitCommand(std::move(command));
 }

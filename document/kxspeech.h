@@ -10,8 +10,11 @@
 #include "media/kxmediasettings.h"
 #include "platform/tts/kxtts.h"
 
+class CKXControl;
 class CKXMediaConverter;
 class CKXProject;
+class KXCommand;
+class wxWindow;
 
 enum
 {
@@ -36,3 +39,8 @@ int kxSpeakToWav(const KXTTSSettings& settings, const wxString& text, const wxSt
 int kxRunConversion(CKXMediaConverter& converter, const std::function<bool(int)>& keepGoing);
 // The name of speech made from an object's text: up to 32 characters, else 29 and "...".
 wxString kxSpeechResourceName(const wxString& text);
+// When audio (ms) runs longer than the object's length: asks whether the object is extended
+// to it, with check as the text of the box that keeps the answer (or takes the kept answer),
+// and adds the change to command on Yes.
+void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, wxInt64 audio, const wxString& check,
+                        wxWindow* parent);

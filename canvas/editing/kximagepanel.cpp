@@ -254,22 +254,3 @@ bool CKXImagePanel::ImportImageFile(const wxString& path)
     m_image = item.release();
     return true;
 }
-
-// ---- media page state (its controls are not built yet)
-
-CKXMediaPanel::CKXMediaPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxPanel(parent, id, pos, size, style)
-{
-}
-
-void CKXMediaPanel::SetResource(CKXResourceItemInfo* resource)
-{
-    Reset();
-    m_resource = resource;
-}
-
-void CKXMediaPanel::Reset()
-{
-    m_resource = nullptr;
-    m_speechText.clear();
-}

@@ -5,10 +5,13 @@
 #include <wx/toplevel.h>
 
 #include "commands/kxcontrolcmdaction.h"
+#include "commands/kxprojectcmdaction.h"
 #include "document/kxdocumentui.h"
+#include "document/kxspeech.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
 #include "canvas/objects/kximagesceneitem.h"
+#include "canvas/objects/kxmediasceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
@@ -21,6 +24,11 @@
 #include "model/styles/kxlinestyle.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "widgets/kxbusyinfo.h"
+#include "widgets/kxttssettingdialog.h"
 
 namespace {
 
@@ -57,6 +65,40 @@ std::unique_ptr<CKXControlCmdAction> FormatObjectAction(int code, CKXControl* ob
     auto action = std::make_unique<CKXControlCmdAction>(code, false);
     action->AddControlParam(object, false);
     return action;
+}
+
+// The object's length as the duration question compares it: "as long as its media" is the
+// media it has, "until the slide ends" the time left on the slide.
+wxInt64 FormatObjectLength(CKXControl& object)
+{
+    wxInt64 length = object.GetDuration(kxDURATION_STORED);
+    if (length == kxDURATION_MEDIA)
+        length = object.GetResource() ? object.GetResource()->GetDuration() : 0;
+    else if (length == kxDURATION_SLIDE_END)
+        length = object.GetDuration(kxDURATION_RESOLVE_SLIDE);
+    return length;
+}
+
+// The audio page's result for an object's sound: a new file stored, the change recorded
+// (2018) and, unless it is a click sound, the question whether the object grows to the audio.
+// True when something was added.
+bool AddAudioPageResult(KXCommand& command, CKXMediaPanel& page, CKXControl& object, wxWindow* window,
+                        bool clickSound)
+{
+    const size_t before = command.GetActions().size();
+    CKXResourceItemInfo* current = object.GetResource();
+    CKXResourceItemInfo* resource = kxStoreMediaPageResource(page, command, current, window, _("Importing media..."),
+                                                             _("Could not import resource from file."));
+    if (resource != current && (!resource || command.ImportResource(resource, nullptr))) {
+        const wxInt64 length = FormatObjectLength(object);
+        auto action = FormatObjectAction(kxCTRL_CMD_RESOURCE, &object);
+        action->AddResourceItemParam(resource, false);
+        command.AddAction(std::move(action));
+        if (!clickSound && resource)
+            kxAddExtendToAudio(command, &object, length, resource->GetDuration(), _("Always do this for the next time"),
+                               window);
+    }
+    return command.GetActions().size() != before;
 }
 
 } // namespace
@@ -140,6 +182,9 @@ std::unique_ptr<KXCommand> CKXNoteSceneItem::BuildFormatCommand(CKXPropertiesDia
             counted(_("Change Base Style"));
         }
     }
+    if (CKXMediaPanel* page = dialog.GetAudioPanel())
+        if (AddAudioPageResult(*command, *page, *object, FormatDocumentWindow(*this), HasClickSound()))
+            counted(HasClickSound() ? _("Change Click Sound") : _("Change Audio"));
     if (command->GetActions().empty())
         return nullptr;
     // The label is known only now.
@@ -166,6 +211,8 @@ void CKXNoteSceneItem::ShowProperties(const wxString& page)
         dialog->CreateLinePage();
         dialog->CreateTextPage();
         dialog->CreateShadowPage();
+        if (id == kxID_NOTE_DIALOG_AUDIO)
+            dialog->CreateAudioPage();
         dialog->Layout();
         dialog->Fit();
     }
@@ -179,6 +226,10 @@ void CKXNoteSceneItem::ShowProperties(const wxString& page)
     dialog->GetLinePanel()->LoadStyle(base, style.GetOwn().GetLine());
     dialog->GetTextPanel()->LoadStyle(base, style.GetOwn().GetText());
     dialog->GetShadowPanel()->LoadStyle(base, style.GetOwn().GetShadow());
+    if (CKXMediaPanel* audio = dialog->GetAudioPanel()) {
+        audio->SetResource(object->GetResource());
+        audio->SetSpeechText(kxHTMLToSpeechText(object->GetHtmlText()));
+    }
     if (!page.empty())
         dialog->SelectPage(page);
     if (dialog->ShowModal() == wxID_OK)
@@ -291,15 +342,9 @@ std::unique_ptr<KXCommand> CKXImageSceneItem::BuildFormatCommand(CKXPropertiesDi
         action->AddLongParam(page->GetHue());
         add(std::move(action), _("Change Image Hue"));
     }
-    if (CKXMediaPanel* audio = dialog.GetAudioPanel()) {
-        if (CKXResourceItemInfo* media = audio->GetResource(); media != object->GetResource()) {
-            if (!media || command->ImportResource(media, nullptr)) {
-                auto action = FormatObjectAction(kxCTRL_CMD_RESOURCE, object);
-                action->AddResourceItemParam(media, false);
-                add(std::move(action), _("Change Audio"));
-            }
-        }
-    }
+    if (CKXMediaPanel* audio = dialog.GetAudioPanel())
+        if (AddAudioPageResult(*command, *audio, *object, FormatDocumentWindow(*this), false))
+            label = label.empty() ? wxString(_("Change Audio")) : wxString(_("Change Properties"));
     if (command->GetActions().empty())
         return nullptr;
     command->SetLabel(label);
@@ -345,12 +390,95 @@ void CKXImageSceneItem::ShowProperties(const wxString& page)
     image->SetHue(object->GetHue());
     image->SetImage(object->GetImage());
     dialog->GetAudioPanel()->SetResource(object->GetResource());
+    dialog->GetAudioPanel()->SetSpeechText(wxString());
     if (!page.empty())
         dialog->SelectPage(page);
     if (dialog->ShowModal() == wxID_OK)
         if (std::unique_ptr<KXCommand> command = BuildFormatCommand(*dialog))
             document->SubmitCommand(std::move(command));
     dialog->Reset();
+}
+
+CKXResourceItemInfo* kxStoreMediaPageResource(CKXMediaPanel& page, KXCommand& command, CKXResourceItemInfo* fallback,
+                                              wxWindow* window, const wxString& busyText, const wxString& failure)
+{
+    page.StopPlayback();
+    CKXResourceItemInfo* chosen = page.CreateResourceItemInfo();
+    if (!chosen || chosen->GetId() >= 1)
+        return chosen;
+    std::unique_ptr<CKXResourceItemInfo> item(chosen);
+    KXCommandDocument* document = command.GetDocument();
+    CKXProject* project = document ? document->GetProject() : nullptr;
+    CKXResourcesTableMan* table = project ? project->GetResourcesTable() : nullptr;
+    bool stored = false;
+    if (table) {
+        if (window)
+            window->Update();
+        KXBusyInfo busy(busyText, window);
+        stored = table->AddItem(item.get(), page.GetSourceFileName(), false);
+    }
+    if (!stored) {
+        kxGetDocumentUI().Message(failure, "Pellora", wxOK | wxCENTRE, window);
+        return fallback;
+    }
+    CKXResourceItemInfo* added = item.release(); // the table's now
+    auto action = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
+    action->AddResourceItemParam(added, false);
+    command.AddAction(std::move(action));
+    return added;
+}
+
+namespace {
+
+// The Audio or Video page alone for an audio or video object; after OK one step that changes
+// its resource.
+void ShowMediaProperties(CKXControlSceneItem& item, bool video)
+{
+    CKXControl* object = item.GetObject();
+    CKXSlideSceneGraph* graph = item.GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    if (!object || !document)
+        return;
+    wxWindow* window = FormatDocumentWindow(item);
+    wxString title = video ? _("Properties") : _("Audio");
+    if (const wxString name = object->MakeAccName(); !name.empty())
+        title << " - " << name;
+    CKXPropertiesDialog dialog(window, wxID_ANY, title, wxDefaultPosition, kFormatDialogSize,
+                               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER);
+    CKXMediaPanel* page = video ? dialog.CreateVideoPage() : dialog.CreateAudioPage();
+    dialog.Layout();
+    dialog.Fit();
+    dialog.CentreOnParent();
+    dialog.Activate();
+    dialog.SetTarget(document);
+    page->SetResource(object->GetResource());
+    if (dialog.ShowModal() == wxID_OK) {
+        auto command =
+            std::make_unique<KXCommand>(document, true, video ? _("Change Resource") : _("Change Audio"), nullptr);
+        CKXResourceItemInfo* resource =
+            kxStoreMediaPageResource(*page, *command, object->GetResource(), window, _("Importing media..."),
+                                     _("Could not import resource from file."));
+        if (resource != object->GetResource() && (!resource || command->ImportResource(resource, nullptr))) {
+            auto action = FormatObjectAction(kxCTRL_CMD_RESOURCE, object);
+            action->AddResourceItemParam(resource, false);
+            command->AddAction(std::move(action));
+        }
+        if (!command->GetActions().empty())
+            document->SubmitCommand(std::move(command));
+    }
+    dialog.Reset();
+}
+
+} // namespace
+
+void CKXAudioSceneItem::ShowProperties(const wxString&)
+{
+    ShowMediaProperties(*this, false);
+}
+
+void CKXVideoSceneItem::ShowProperties(const wxString&)
+{
+    ShowMediaProperties(*this, true);
 }
 
 std::optional<KXCaptionStyleChoice> kxShowCaptionStyleDialog(wxWindow* parent, KXCommandDocument* document,

@@ -260,7 +260,7 @@ CKXMediaPanel* CKXPropertiesDialog::CreateAudioPage()
 {
     if (!m_audio) {
         m_audio = new CKXMediaPanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(389, 371), wxTAB_TRAVERSAL);
-        m_audio->SetMediaType(0);
+        m_audio->SetMediaType(false);
         AddPage(m_audio, _("Audio"), 5);
     }
     return m_audio;
@@ -270,7 +270,7 @@ CKXMediaPanel* CKXPropertiesDialog::CreateVideoPage()
 {
     if (!m_video) {
         m_video = new CKXMediaPanel(m_book, wxID_ANY, wxDefaultPosition, wxSize(389, 371), wxTAB_TRAVERSAL);
-        m_video->SetMediaType(1);
+        m_video->SetMediaType(true);
         AddPage(m_video, _("Video"), 6);
     }
     return m_video;

@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include "canvas/editing/kxmediapanel.h"
 #include "canvas/editing/kxstylepages.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 
@@ -146,6 +147,12 @@ CKXPropertiesDialog* kxFindPropertiesDialog(wxWindow* window, int id);
 // (parent the message's window) and the answer is false.
 class KXCommand;
 bool kxImportChosenBaseStyle(KXCommand& command, CKXBaseStyle*& base, wxWindow* parent);
+
+// The media page's resource after OK. A new one is stored in the command's project (busy
+// notice busyText over window) and recorded in command as already added; one that cannot be
+// stored is reported with failure and fallback is answered instead.
+CKXResourceItemInfo* kxStoreMediaPageResource(CKXMediaPanel& page, KXCommand& command, CKXResourceItemInfo* fallback,
+                                              wxWindow* window, const wxString& busyText, const wxString& failure);
 
 // The captions' style dialog (fill and text pages) loaded from the project's caption style;
 // nothing on Cancel or without a project.

@@ -61,6 +61,10 @@ struct KXStylePageHooks
     std::function<bool(wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
                        int sourceFilter, CKXResourceItemInfo*& chosen)>
         chooseImage;
+    // typeFilter: 2 audio, 16 video. True on OK with chosen set (null for none).
+    std::function<bool(wxWindow* parent, KXCommandDocument* document, const wxString& title,
+                       CKXResourceItemInfo* current, int typeFilter, CKXResourceItemInfo*& chosen)>
+        chooseMedia;
     // A picture the fill page stored in the resource library, for the library's windows.
     std::function<void(CKXResourceItemInfo* item)> libraryImageAdded;
 };
@@ -445,26 +449,4 @@ private:
 
     KXCommandDocument* m_document = nullptr;
     CKXResourceItemInfo* m_image = nullptr;
-};
-
-class CKXMediaPanel : public wxPanel
-{
-public:
-    CKXMediaPanel(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-                  const wxSize& size = wxSize(389, 371), long style = wxTAB_TRAVERSAL);
-
-    // 0 audio, 1 video.
-    void SetMediaType(int type) { m_mediaType = type; }
-    int GetMediaType() const { return m_mediaType; }
-    void SetDocument(KXCommandDocument* document) { m_document = document; }
-    void SetResource(CKXResourceItemInfo* resource);
-    CKXResourceItemInfo* GetResource() const { return m_resource; }
-    void SetSpeechText(const wxString& text) { m_speechText = text; }
-    void Reset();
-
-private:
-    KXCommandDocument* m_document = nullptr;
-    CKXResourceItemInfo* m_resource = nullptr;
-    wxString m_speechText;
-    int m_mediaType = 0;
 };

@@ -67,10 +67,8 @@ public:
     void BuildContextMenu(wxMenu* menu) override;
     wxString GetToolTip() const override;
     int GetToolbarMode() const override { return kxTOOLBAR_MODE_INPUT; }
-
-private:
     // A button or a mouse-click area: its sound is a click sound.
-    bool HasClickSound() const;
+    bool HasClickSound() const override;
 };
 
 class CKXComboBoxCtrlSceneItem : public CKXControlSceneItem

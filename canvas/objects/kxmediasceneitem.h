@@ -25,6 +25,8 @@ public:
     void BuildContextMenu(wxMenu* menu) override;
     wxString GetToolTip() const override;
     int GetToolbarMode() const override { return kxTOOLBAR_MODE_AUDIO; }
+    // The Audio page alone; OK changes the resource in one step.
+    void ShowProperties(const wxString& page) override;
 };
 
 class CKXVideoSceneItem : public CKXControlSceneItem
@@ -42,6 +44,8 @@ public:
     void BuildContextMenu(wxMenu* menu) override;
     wxString GetToolTip() const override;
     int GetToolbarMode() const override { return kxTOOLBAR_MODE_VIDEO; }
+    // The Video page alone; OK changes the resource in one step.
+    void ShowProperties(const wxString& page) override;
     // The video plays its own picture and sound on the preview surface.
     void OnPreviewState(int state) override;
 

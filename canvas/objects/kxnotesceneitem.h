@@ -116,6 +116,8 @@ public:
     static bool ApplyTextFormat(CKXTextStyle& style, const wxCommandEvent& event);
 
     CKXNote* GetNote() const;
+    // Whether the object's sound is a click sound (buttons and mouse-click areas).
+    virtual bool HasClickSound() const { return false; }
 
 protected:
     // The note's shape is one of the callouts, whose handle 0 is the tail's tip.

@@ -1,6 +1,7 @@
 // The format dialog as a user reaches it in a project window on a real X server: the pointer
 // opens an object's context menu, the keyboard picks "Style", the pointer chooses in the
 // dialog and presses OK; the history gains one step and the slide shows the change.
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -14,7 +15,15 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 
+#include "canvas/editing/kxaudiorecordingoptionsdlg.h"
 #include "canvas/editing/kxpropertiesdialog.h"
+#include "core/kxconfigstable.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "platform/tts/kxtts.h"
+#include "timeline/kxtimelinewindow.h"
+#include <wx/aui/auibar.h>
+#include <wx/bmpbuttn.h>
+#include <wx/textctrl.h>
 #include "canvas/scene/kxslidecanvas.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
@@ -93,17 +102,16 @@ protected:
         };
         script.Then(kxtest::UiScript::Settled(ok), [=](kxtest::UiScript& s) { s.Click(ok()); });
     }
-    // A project of one slide holding one image object at rect, opened on screen; the object then
-    // shows an opaque red picture of its size.
-    void OpenWithImage(const wxRect& rect)
+    // A project of one slide holding an object of kind at rect, opened on screen.
+    void OpenWith(int kind, const wxRect& rect)
     {
-        const std::filesystem::path path = m_dir / "image.lwproj";
+        const std::filesystem::path path = m_dir / "object.lwproj";
         {
             CKXProject project;
             ASSERT_EQ(project.Create(wxString::FromUTF8(path.string()), true, "Demo", wxString()), 0);
             auto* slide = new CKXSlide();
             ASSERT_EQ(project.AddSlide(slide), 0);
-            std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kxCONTROL_IMAGE);
+            std::unique_ptr<CKXControl> object = KXControlFactory::Get()->CreateControl(kind);
             object->SetRect(rect);
             ASSERT_GE(slide->AddTopLevelControl(object.release(), -1), 0);
             ASSERT_EQ(project.Save(), 0);
@@ -112,6 +120,12 @@ protected:
         ASSERT_NE(m_doc, nullptr);
         m_canvas = ShowCanvas(m_doc);
         ASSERT_NE(m_canvas, nullptr);
+    }
+    // A project of one slide holding one image object at rect, opened on screen; the object then
+    // shows an opaque red picture of its size.
+    void OpenWithImage(const wxRect& rect)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWith(kxCONTROL_IMAGE, rect));
         wxImage red(rect.width, rect.height);
         red.SetRGB(wxRect(red.GetSize()), 255, 0, 0);
         auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
@@ -288,6 +302,175 @@ TEST_F(FormatDialogs, ImageMenuEntryAndFillEditOpenTheDialogAndOKWithoutChangesI
     EXPECT_EQ(Steps(), before);
 }
 
+
+class MediaDialogs : public FormatDialogs
+{
+protected:
+    void TearDown() override
+    {
+        FormatDialogs::TearDown();
+        KXTextToSpeech::Shutdown();
+    }
+    // Steps that wait for the dialog, note its title and pages, then press Cancel.
+    void LookThenCancel(kxtest::UiScript& script, wxString& title, std::vector<wxString>& pages)
+    {
+        const auto cancel = [] {
+            CKXPropertiesDialog* dialog = ModalDialog();
+            return dialog ? dialog->FindWindow(wxID_CANCEL) : nullptr;
+        };
+        script.Then(kxtest::UiScript::Settled(cancel), [=, &title, &pages](kxtest::UiScript& s) {
+            CKXPropertiesDialog* dialog = ModalDialog();
+            title = dialog->GetTitle();
+            pages.clear();
+            pages.push_back(dialog->GetSelectedPageTitle());
+            pages.push_back(dialog->GetAudioPanel() ? "audio" : "");
+            pages.push_back(dialog->GetVideoPanel() ? "video" : "");
+            s.Click(cancel());
+        });
+    }
+};
+
+TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithNote(wxRect(60, 60, 120, 60), false));
+    CKXSlide* slide = m_doc->GetProject()->GetCurrentSlide();
+    const size_t objects = slide->GetControls().size();
+    const size_t before = Steps();
+    const auto page = []() -> CKXMediaPanel* {
+        CKXPropertiesDialog* dialog = ModalDialog();
+        return dialog ? dialog->GetAudioPanel() : nullptr;
+    };
+    kxtest::UiScript script;
+    wxString title;
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page() ? page()->m_speech : nullptr; }),
+                [=, &title](kxtest::UiScript& s) {
+                    title = ModalDialog()->GetTitle();
+                    const wxRect box = page()->m_speech->GetScreenRect();
+                    s.Xdotool({"mousemove", std::to_string(box.x + 20), std::to_string(box.y + 10), "click", "1",
+                               "type", "Hello"});
+                });
+    script.Then([=] { return page()->m_speech->GetValue() == "Hello"; },
+                [=](kxtest::UiScript& s) { s.Click(page()->m_generate); });
+    script.Then([=] { return page()->GetSourceKind() == CKXMediaPanel::kSourceMade; },
+                [=](kxtest::UiScript& s) { s.Click(ModalDialog()->FindWindow(wxID_OK)); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Audio", script, [&] { return Steps() == before + 1; }, "Create New..."));
+    EXPECT_EQ(title, "Audio");
+    EXPECT_EQ(LastStep(), "Insert Audio");
+    ASSERT_EQ(slide->GetControls().size(), objects + 1);
+    CKXControl* audio = slide->GetControls().back();
+    EXPECT_EQ(audio->GetKind(), kxCONTROL_AUDIO);
+    ASSERT_NE(audio->GetResource(), nullptr);
+    EXPECT_EQ(audio->GetResource()->GetName(), "Text2Speech_0001");
+    EXPECT_GE(audio->GetResource()->GetId(), 10000);
+    EXPECT_GT(audio->GetResource()->GetDuration(), 200);
+    EXPECT_EQ(m_doc->GetProject()->GetConfigsTable()->GetLong("audio.tts.index", 0), 1);
+
+    // A double click on the new object shows its sound by name; Cancel changes nothing.
+    wxString shownName;
+    kxtest::UiScript look;
+    look.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page() ? page()->m_name : nullptr; }),
+              [=, &shownName](kxtest::UiScript& s) {
+                  shownName = page()->m_name->GetValue();
+                  s.Click(ModalDialog()->FindWindow(wxID_CANCEL));
+              });
+    ASSERT_TRUE(ClickAt(audio->GetRect(), 1, 2));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return look.Done() && !ModalDialog(); }, 60000));
+    EXPECT_EQ(shownName, "Text2Speech_0001");
+    EXPECT_EQ(Steps(), before + 1);
+
+    // Undo takes the object and the stored speech back in one step.
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(slide->GetControls().size(), objects);
+}
+
+TEST_F(MediaDialogs, TheRecordToolArrowOpensRecordingOptionsThatEscapeDoesNotClose)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithNote(wxRect(60, 60, 120, 60), false));
+    wxAuiToolBar* bar = nullptr;
+    for (wxWindow* panel : FrameOf(m_doc)->GetChildren())
+        for (wxWindow* child : panel->GetChildren())
+            if (auto* tools = dynamic_cast<wxAuiToolBar*>(child); tools && tools->FindTool(19437))
+                bar = tools;
+    if (!bar)
+        for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node && !bar;
+             node = node->GetNext()) {
+            std::vector<wxWindow*> todo{node->GetData()};
+            while (!todo.empty() && !bar) {
+                wxWindow* window = todo.back();
+                todo.pop_back();
+                if (auto* tools = dynamic_cast<wxAuiToolBar*>(window); tools && tools->FindTool(19437))
+                    bar = tools;
+                for (wxWindow* child : window->GetChildren())
+                    todo.push_back(child);
+            }
+        }
+    ASSERT_NE(bar, nullptr);
+    const auto dialog = []() -> CKXAudioRecordingOptionsDlg* { return kxtest::Modal<CKXAudioRecordingOptionsDlg>(); };
+    wxString title;
+    bool stayed = false;
+    auto escaped = std::chrono::steady_clock::time_point::max();
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return dialog(); }, 3), [&](kxtest::UiScript& s) {
+        title = dialog()->GetTitle();
+        s.Xdotool({"key", "Escape"});
+        escaped = std::chrono::steady_clock::now();
+    });
+    script.Then([&] { return std::chrono::steady_clock::now() - escaped > std::chrono::seconds(1); },
+                [&](kxtest::UiScript& s) {
+                    stayed = dialog() != nullptr;
+                    if (stayed)
+                        s.Click(dialog()->m_okButton);
+                });
+    // The arrow at the right end of the Record tool.
+    ASSERT_TRUE(kxtest::PointInto(bar, [bar] {
+        const wxRect tool = bar->GetToolRect(19437);
+        return bar->ClientToScreen(wxPoint(tool.GetRight() - 3, tool.y + tool.height / 2));
+    }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !dialog(); }, 90000));
+    EXPECT_EQ(title, "Recording Options");
+    EXPECT_TRUE(stayed);
+}
+
+TEST_F(MediaDialogs, AudioEntriesAndMediaDoubleClicksOpenTheirPages)
+{
+    struct Case
+    {
+        int kind;
+        const char* entry; // empty: a double click
+        const char* title;
+        std::vector<wxString> pages;
+    };
+    const Case cases[] = {
+        {kxCONTROL_NOTE, "Audio", "Properties", {"Audio", "audio", ""}},
+        {kxCONTROL_IMAGE, "Audio", "Properties", {"Audio", "audio", ""}},
+        {kxCONTROL_AUDIO, "", "Audio", {"Audio", "audio", ""}},
+        {kxCONTROL_VIDEO, "", "Properties", {"Video", "", "video"}},
+    };
+    const wxRect rect(80, 80, 160, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NO_FATAL_FAILURE(OpenWith(c.kind, rect));
+        const size_t before = Steps();
+        wxString title;
+        std::vector<wxString> pages;
+        kxtest::UiScript script;
+        LookThenCancel(script, title, pages);
+        std::optional<kxtest::MenuEntryPicker> picker;
+        if (*c.entry) {
+            picker.emplace(c.entry);
+            ASSERT_TRUE(ClickAt(rect, 3));
+        } else {
+            ASSERT_TRUE(ClickAt(rect, 1, 2));
+        }
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !ModalDialog(); }, 60000));
+        EXPECT_TRUE(title.StartsWith(c.title)) << title;
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(Steps(), before);
+        CloseWindow(m_doc);
+        m_doc = nullptr;
+    }
+}
 } // namespace
 
 // Each way to the dialog from the canvas: it opens at least as large as its sizers ask, over

@@ -28,6 +28,11 @@ MenuEntryPicker::MenuEntryPicker(wxString label) : m_label(std::move(label))
     m_timer.Bind(wxEVT_TIMER, &MenuEntryPicker::OnTimer, this);
 }
 
+MenuEntryPicker::MenuEntryPicker(wxString label, wxString sub) : MenuEntryPicker(std::move(label))
+{
+    m_sub = std::move(sub);
+}
+
 MenuEntryPicker::~MenuEntryPicker()
 {
     m_timer.Stop();
@@ -38,7 +43,22 @@ MenuEntryPicker::~MenuEntryPicker()
 
 int MenuEntryPicker::FilterEvent(wxEvent& event)
 {
-    if (event.GetEventType() != wxEVT_MENU_OPEN || m_menu)
+    if (event.GetEventType() != wxEVT_MENU_OPEN)
+        return Event_Skip;
+    if (m_menu && m_descending && static_cast<wxMenuEvent&>(event).GetMenu() != m_menu) {
+        // The submenu opened: its entry is picked next.
+        m_descending = false;
+        m_label = m_sub;
+        m_sub.clear();
+        m_found = false;
+        if (m_typist)
+            m_typist->Wait(std::chrono::seconds(10));
+        m_typist.reset();
+        g_object_unref(m_widget);
+        m_widget = nullptr;
+        m_menu = nullptr;
+    }
+    if (m_menu)
         return Event_Skip;
     m_menu = static_cast<wxMenuEvent&>(event).GetMenu();
     if (m_menu) {
@@ -90,7 +110,8 @@ void MenuEntryPicker::Type()
             break;
         }
     }
-    argv.push_back(m_found ? "Return" : "Escape");
+    m_descending = m_found && !m_sub.empty();
+    argv.push_back(m_descending ? "Right" : m_found ? "Return" : "Escape");
     m_typed = std::chrono::steady_clock::now();
     m_typist = std::make_unique<ChildProcess>(argv);
 }
@@ -285,7 +306,7 @@ wxString ProjectWindowTest::StatusText(int field) const
 }
 
 void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
-                                     const std::function<bool()>& done)
+                                     const std::function<bool()>& done, const wxString& subEntry)
 {
     if (!m_display)
         m_display = OpenTestDisplay();
@@ -298,7 +319,7 @@ void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString
     FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), title));
     PumpUntil([&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == m_main; },
               std::chrono::seconds(5));
-    MenuEntryPicker picker(entry);
+    MenuEntryPicker picker(entry, subEntry);
     ASSERT_TRUE(RunXdotoolPumping({"key", "alt+" + mnemonic}));
     ASSERT_TRUE(YieldUntil([&] { return script.Done() && done(); }, 90000)) << "entry found: " << picker.Found();
 }

@@ -58,6 +58,9 @@ class MenuEntryPicker : public wxEventFilter
 {
 public:
     explicit MenuEntryPicker(wxString label);
+    // The entry sub of the submenu behind the entry label: Right opens the submenu, whose
+    // entry is then picked as above.
+    MenuEntryPicker(wxString label, wxString sub);
     ~MenuEntryPicker() override;
 
     int FilterEvent(wxEvent& event) override;
@@ -68,6 +71,8 @@ private:
     void Type();
 
     wxString m_label;
+    wxString m_sub;
+    bool m_descending = false;
     wxMenu* m_menu = nullptr;
     GtkWidget* m_widget = nullptr;
     wxTimer m_timer;
@@ -118,7 +123,7 @@ protected:
     // Opens a menu of the main frame by its mnemonic and picks the entry with the keys, as a
     // user does; the dialog it opens runs the script's steps, which must close it (done).
     void PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
-                      const std::function<bool()>& done);
+                      const std::function<bool()>& done, const wxString& subEntry = wxString());
 
     std::unique_ptr<wxDocManager> m_docs;
     std::unique_ptr<wxLog> m_log;
