@@ -24,8 +24,3 @@ void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject*)
 {
     ReportDocumentsNotAvailable(parent, _("HTML SlideShow"));
 }
-
-void kxExportToPDF(wxWindow* parent, CKXProject*)
-{
-    ReportDocumentsNotAvailable(parent, _("PDF Document"));
-}
