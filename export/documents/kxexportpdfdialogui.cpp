@@ -172,7 +172,7 @@ CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, cons
     m_scormVersionText->SetMinSize(wxSize(60, -1));
     m_scormVersionText->SetMaxSize(wxSize(60, -1));
     versionRow->Add(m_scormVersionText, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    versionRow->Add(new wxStaticText(box, wxID_ANY, _("Identifier")), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL,
+    versionRow->Add(new wxStaticText(box, wxID_ANY, _("Identifier")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
                     kBorder);
     m_scormIdentifierText = new wxTextCtrl(box, wxID_ANY, "SCORM_PACKAGE");
     m_scormIdentifierText->SetMinSize(wxSize(180, -1));
