@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include <FreeImagePlus.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -12,6 +11,7 @@
 #include <wx/log.h>
 
 #include "core/kxconfig.h"
+#include "graphics/context/kxfreeimage.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "export/html5/kxscormpackage.h"

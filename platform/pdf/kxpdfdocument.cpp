@@ -394,9 +394,12 @@ bool KXPdfDocument::Image(const wxString& file, double x, double y, double w, do
     cairo_surface_t* picture = nullptr;
     int width = 0;
     int height = 0;
-    if (JpegSize(data, width, height)) {
-        // The JPEG goes into the document as it is: the surface only gives it its size.
-        picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    const bool jpeg = JpegSize(data, width, height);
+    if (jpeg) {
+        // The JPEG goes into the document as it is. The surface carrying it is one pixel: the
+        // document keeps every picture's surface to the end, and full-size pixels nobody
+        // reads would cost megabytes a page.
+        picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
         auto* copy = static_cast<unsigned char*>(std::malloc(data.size()));
         if (!copy) {
             cairo_surface_destroy(picture);
@@ -411,16 +414,20 @@ bool KXPdfDocument::Image(const wxString& file, double x, double y, double w, do
         cairo_surface_destroy(picture);
         return false;
     }
-    width = cairo_image_surface_get_width(picture);
-    height = cairo_image_surface_get_height(picture);
+    if (!jpeg) {
+        width = cairo_image_surface_get_width(picture);
+        height = cairo_image_surface_get_height(picture);
+    }
     if (width <= 0 || height <= 0 || w <= 0 || h <= 0) {
         cairo_surface_destroy(picture);
         return false;
     }
+    const int surfaceWidth = cairo_image_surface_get_width(picture);
+    const int surfaceHeight = cairo_image_surface_get_height(picture);
     cairo_t* cr = m_cairo->cr;
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, w / width, h / height);
+    cairo_scale(cr, w / surfaceWidth, h / surfaceHeight);
     cairo_set_source_surface(cr, picture, 0, 0);
     // Painted whole and unpadded, so the PDF surface can take a JPEG's own data.
     cairo_paint(cr);
