@@ -136,29 +136,38 @@ TEST_F(PdfExportMenu, ChecksKeepTheDialogOpenAndCancelWritesNothing)
         picker()->SetPath(P(m_dir / "out") + "/");
         s.Click(Ok());
     });
-    // A relative name lands beside the project and gets ".pdf"; mismatched passwords stop.
+    // Below a file: no folder can be made there.
     script.Then([&] { return m_ui->messages.size() == 1; }, [&](kxtest::UiScript& s) {
+        std::ofstream(m_dir / "afile") << "x";
+        picker()->SetPath(P(m_dir / "afile" / "sub" / "h.pdf"));
+        s.Click(Ok());
+    });
+    // A relative name lands beside the project and gets ".pdf"; mismatched passwords stop.
+    script.Then([&] { return m_ui->messages.size() == 2; }, [&](kxtest::UiScript& s) {
         picker()->SetPath("notes.txt");
         text("password")->SetValue("one");
         s.Click(Ok());
     });
-    script.Then([&] { return m_ui->messages.size() == 2; }, [&](kxtest::UiScript& s) {
+    script.Then([&] { return m_ui->messages.size() == 3; }, [&](kxtest::UiScript& s) {
         corrected = picker()->GetPath().utf8_string();
         text("password")->SetValue("line\nbreak");
         text("confirmpassword")->SetValue("line\nbreak");
         s.Click(Ok());
     });
-    script.Then([&] { return m_ui->messages.size() == 3; },
+    script.Then([&] { return m_ui->messages.size() == 4; },
                 [&](kxtest::UiScript& s) { s.Click(Dialog()->FindWindow(wxID_CANCEL)); });
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "PDF Document", script, [&] { return !Dialog(); }));
 
     EXPECT_EQ(orientation, "Portrait");
     EXPECT_EQ(corrected, (m_dir / "notes.txt.pdf").string());
-    ASSERT_EQ(m_ui->messages.size(), 3u);
-    EXPECT_EQ(m_ui->messages[0].text, "Please specify output file!");
+    std::vector<std::string> texts;
+    for (const auto& message : m_ui->messages)
+        texts.push_back(message.text.utf8_string());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Please specify output file!", "Could not create specified file path.",
+                                               "Confirm password does not match",
+                                               "The password must not contain control characters."}));
+    ASSERT_FALSE(m_ui->messages.empty());
     EXPECT_EQ(m_ui->messages[0].caption, "Export To Adobe PDF");
-    EXPECT_EQ(m_ui->messages[1].text, "Confirm password does not match");
-    EXPECT_EQ(m_ui->messages[2].text, "The password must not contain control characters.");
     EXPECT_FALSE(fs::exists(m_dir / "notes.txt.pdf"));
     EXPECT_FALSE(fs::exists(m_dir / "tall"));
     EXPECT_FALSE(doc->GetProject()->GetConfigsTable()->GetJSONValue("export.pdf.params").IsObject())

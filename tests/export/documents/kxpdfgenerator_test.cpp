@@ -66,7 +66,7 @@ public:
     std::vector<wxString> texts;
 
 protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
     {
         if (level == wxLOG_Warning)
             texts.push_back(text);
@@ -335,4 +335,20 @@ TEST_F(PdfGenerator, UnusableOutputPathsFailWithTheirMessage)
     CKXPdfGenerator orphan(nullptr);
     EXPECT_EQ(orphan.Generate(), CKXPdfGenerator::kFailed);
     EXPECT_EQ(orphan.GetLastError(), "Export unspecified project!");
+}
+
+TEST_F(PdfGenerator, ASlideThatCannotBeDrawnLeavesItsPlaceEmpty)
+{
+    // Wider than any picture the graphics layer makes: no slide renders.
+    m_project.SetSize(40000, 100);
+    AddSlides({{"Too wide", ""}, {"Also too wide", ""}});
+    const fs::path out = m_dir / "empty-places.pdf";
+    Warnings warnings;
+    ASSERT_EQ(Export(out), 0);
+    EXPECT_EQ(warnings.texts, (std::vector<wxString>{"Couldn't export slide: [1]", "Couldn't export slide: [2]"}));
+    EXPECT_EQ(pdftest::PageCount(out), 3);
+    const std::string text = pdftest::Text(out, 2);
+    EXPECT_LT(text.find("Too wide"), text.find("Also too wide"));
+    const std::string images = pdftest::Run({"pdfimages", "-list", out.string()});
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
 }
