@@ -16,33 +16,9 @@
 #include "export/documents/kxpdfexportentry.h"
 #include "export/documents/kxexportpdfdialog.h"
 #include "export/documents/kxpdfgenerator.h"
-#include "model/base/kxprogress.h"
-#include "widgets/kxprogressdialog.h"
+#include "widgets/kxprogressdialogmanager.h"
 
 namespace {
-
-// The generator's progress in an application-modal window whose Cancel stops the run.
-class PdfProgress : public CKXProgressManager
-{
-public:
-    explicit PdfProgress(const wxString& title)
-        : m_dialog(std::make_unique<CKXProgressDialog>(title, _("Please wait while processing..."), 100, nullptr,
-                                                       KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE))
-    {
-        m_dialog->CentreOnScreen();
-        m_dialog->Show();
-        m_dialog->SetFocus();
-    }
-    bool UpdateProgress(int value, const wxString& text) override
-    {
-        if (value < 0)
-            return true;
-        return m_dialog->Update(std::min(value, 100), text);
-    }
-
-private:
-    std::unique_ptr<CKXProgressDialog> m_dialog;
-};
 
 int Ask(const wxString& text, const wxString& caption, long style)
 {
@@ -89,7 +65,7 @@ void kxExportToPDF(wxWindow* parent, CKXProject* project)
             generator->SetOptions(options);
             options["password"] = wxString();
         }
-        PdfProgress progress(caption);
+        CKXProgressDialogManager progress(caption);
         generator->SetProgress(&progress);
         result = generator->Generate();
         output = generator->GetOutputFile();

@@ -115,6 +115,8 @@ void CKXPdfGenerator::SetOptions(const wxJSONValue& options)
     ReadInt(options, "img_ratio", m_imgRatio);
     ReadInt(options, "img_format", m_imgFormat);
     ReadInt(options, "img_jpeg_quality", m_jpegQuality);
+    // Kept with the record only: the writer re-encodes a PNG picture's pixels, so an optimised
+    // file would change nothing in the document.
     ReadInt(options, "img_png_opt_level", m_pngOptLevel);
     ReadInt(options, "color_option", m_colorOption);
     ReadBool(options, "show_cursor_path", m_showCursorPath);

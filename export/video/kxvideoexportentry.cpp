@@ -15,33 +15,9 @@
 #include "document/kxdocumentui.h"
 #include "export/video/kxexportvideodialog.h"
 #include "export/video/kxvideogenerator.h"
-#include "model/base/kxprogress.h"
-#include "widgets/kxprogressdialog.h"
+#include "widgets/kxprogressdialogmanager.h"
 
 namespace {
-
-// The generator's progress in a modal window that can be stopped.
-class VideoProgress : public CKXProgressManager
-{
-public:
-    explicit VideoProgress(const wxString& title)
-        : m_dialog(std::make_unique<CKXProgressDialog>(title, _("Please wait while processing..."), 100, nullptr,
-                                                       KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE))
-    {
-        m_dialog->CentreOnScreen();
-        m_dialog->Show();
-        m_dialog->SetFocus();
-    }
-    bool UpdateProgress(int value, const wxString& text) override
-    {
-        if (value < 0)
-            return true;
-        return m_dialog->Update(std::min(value, 100), text);
-    }
-
-private:
-    std::unique_ptr<CKXProgressDialog> m_dialog;
-};
 
 int Ask(const wxString& text, const wxString& caption, long style)
 {
@@ -101,7 +77,7 @@ bool kxRunVideoBatchExport(CKXExportVideoDialog& dialog)
     generator->SetOptions(options);
     int result = 0;
     {
-        VideoProgress progress(_("Export To Video"));
+        CKXProgressDialogManager progress(_("Export To Video"));
         result = generator->Generate(dialog.GetProject(), &progress);
     }
     wxString target;
@@ -146,7 +122,7 @@ void kxExportToFlashVideo(wxWindow* parent, CKXProject* project)
     wxString output = options.ItemAt("output_file").IsString() ? options.ItemAt("output_file").AsString() : wxString();
     int result = 0;
     {
-        VideoProgress progress(caption);
+        CKXProgressDialogManager progress(caption);
         result = generator->Generate(project, &progress);
     }
     if (result == CKXVideoGenerator::kDone) {
