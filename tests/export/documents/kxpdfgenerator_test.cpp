@@ -291,14 +291,22 @@ TEST_F(PdfGenerator, APackageWrapsThePdfAndItsFailureKeepsThePdf)
     ASSERT_EQ(Export(out, R"("generate_scorm": true, "scorm_options": {"scorm_version": 1, "package_id": "PDF_1"})"),
               0);
     const fs::path package = m_dir / "out" / "SCORM_PACKAGE" / "Guide.zip";
+    const auto entries = [](const fs::path& zipFile) {
+        wxFFileInputStream file(Wx(zipFile));
+        wxZipInputStream zip(file);
+        std::vector<std::string> names;
+        while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
+            names.push_back(entry->GetName().utf8_string());
+        return names;
+    };
     ASSERT_TRUE(fs::exists(package));
-    wxFFileInputStream file(Wx(package));
-    wxZipInputStream zip(file);
-    std::vector<std::string> names;
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
-        names.push_back(entry->GetName().utf8_string());
+    auto names = entries(package);
     EXPECT_NE(std::find(names.begin(), names.end(), "Guide.pdf"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "imsmanifest.xml"), names.end());
+    // A name outside ASCII: the package keeps it, its entry does not.
+    ASSERT_EQ(Export(m_dir / "out" / "Guíde.pdf", R"("generate_scorm": true)"), 0);
+    names = entries(m_dir / "out" / "SCORM_PACKAGE" / "Guíde.zip");
+    EXPECT_NE(std::find(names.begin(), names.end(), "Gu_de.pdf"), names.end());
 
     // Without the package's template folder the package fails on its own: the PDF stays.
     fs::remove(out);
