@@ -96,6 +96,8 @@ protected:
         KXSingleton<KXConfig>::DestroyInstance();
     }
 
+    // The settings store of this test alone: the dialog falls back to it.
+    kxtest::TempHome m_home;
     kxtest::TempDir m_dir;
     CKXProject m_project;
     PdfDlgUI* m_ui = nullptr;
