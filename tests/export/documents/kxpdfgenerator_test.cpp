@@ -176,30 +176,40 @@ TEST_F(PdfGenerator, NoSlidesGiveTheIntroductionPageAlone)
 
 TEST_F(PdfGenerator, PageModesPlaceTheSlidesInOrder)
 {
+    m_project.SetBgColour(wxColour(0, 128, 255));
     AddSlides({{"Alpha", ""}, {"", ""}, {"Gamma", ""}});
     const struct
     {
         const char* options;
         int pages;
         size_t outlines;
+        const char* colour; // of the pictures, as pdfimages names it
     } modes[] = {
-        {R"("slide_per_page": 0)", 4, 4},
-        {R"("slide_per_page": 1)", 3, 4},
-        {R"("slide_per_page": 2, "img_ratio": 10)", 2, 4},
-        {R"("slide_per_page": 1, "desc_pos": 3, "page_orientation": 2, "img_format": 17)", 3, 4},
-        {R"("slide_per_page": 0, "desc_pos": 0, "add_bookmarks": false)", 4, 1},
+        {R"("slide_per_page": 0)", 4, 4, "rgb"},
+        {R"("slide_per_page": 1)", 3, 4, "rgb"},
+        {R"("slide_per_page": 2, "img_ratio": 10)", 2, 4, "rgb"},
+        {R"("slide_per_page": 1, "desc_pos": 3, "page_orientation": 2, "img_format": 17)", 3, 4, "rgb"},
+        {R"("slide_per_page": 0, "desc_pos": 0, "add_bookmarks": false)", 4, 1, "rgb"},
+        {R"("slide_per_page": 2, "desc_pos": 4, "color_option": 1)", 2, 4, "rgb"},
+        {R"("slide_per_page": 0, "desc_pos": 2, "color_option": 2)", 4, 4, "gray"},
+        {R"("slide_per_page": 0, "img_format": 17, "color_option": 2)", 4, 4, "gray"},
     };
     for (const auto& mode : modes) {
         const fs::path out = m_dir / "modes.pdf";
         ASSERT_EQ(Export(out, mode.options), 0) << mode.options;
         EXPECT_EQ(pdftest::PageCount(out), mode.pages) << mode.options;
-        // The unnamed slide is listed under its default name, and every page numbered.
+        // The unnamed slide is listed under its default name.
         const std::string text = pdftest::Text(out, 2);
         for (const char* name : {"Alpha", "Slide 2", "Gamma"})
             EXPECT_NE(text.find(name), std::string::npos) << name << " in " << mode.options;
         EXPECT_LT(text.find("Alpha"), text.find("Slide 2")) << mode.options;
         EXPECT_LT(text.find("Slide 2"), text.find("Gamma")) << mode.options;
         EXPECT_EQ(pdftest::Outlines(out).size(), mode.outlines) << mode.options;
+        const auto images = pdftest::Words(pdftest::Run({"pdfimages", "-list", out.string()}));
+        // Two header lines of 16 and 1 words, then 16 words a picture; the colour is the sixth.
+        ASSERT_EQ(images.size(), 17u + 3 * 16u) << mode.options;
+        for (size_t picture = 0; picture < 3; ++picture)
+            EXPECT_EQ(images[17 + picture * 16 + 5], mode.colour) << mode.options;
     }
 }
 
