@@ -21,6 +21,7 @@
 #include "platform/json/jsonvalue.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/platform/pdf/pdftesttools.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "widgets/kxprogressdialog.h"
 
@@ -172,4 +173,42 @@ TEST_F(PdfExportMenu, ChecksKeepTheDialogOpenAndCancelWritesNothing)
     EXPECT_FALSE(fs::exists(m_dir / "tall"));
     EXPECT_FALSE(doc->GetProject()->GetConfigsTable()->GetJSONValue("export.pdf.params").IsObject())
         << "nothing stored without OK";
+}
+
+TEST_F(PdfExportMenu, StopInTheProgressWindowKeepsTheEarlierFile)
+{
+    const fs::path path = m_dir / "long.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), true, "Long", wxString()), 0);
+        project.SetSize(1024, 768);
+        for (int i = 0; i < 200; ++i)
+            project.AddSlide(new CKXSlide());
+        ASSERT_EQ(project.Save(), 0);
+    }
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const fs::path pdf = m_dir / "long" / "PDF" / "long.pdf";
+    fs::create_directories(pdf.parent_path());
+    std::ofstream(pdf) << "earlier";
+
+    const auto stop = []() -> wxWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<CKXProgressDialog*>(window); progress && progress->IsShown())
+                return progress->FindWindow(wxID_CANCEL);
+        return nullptr;
+    };
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) { s.Click(Ok()); });
+    script.Then(kxtest::UiScript::Settled(stop), [&](kxtest::UiScript& s) { s.Click(stop()); });
+    m_ui->answers = {wxYES}; // replace the earlier file
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "PDF Document", script, [&] { return !Dialog() && !Running(); }));
+    ASSERT_EQ(m_ui->messages.size(), 1u) << "only the question before; nothing after the stop";
+    EXPECT_TRUE(m_ui->messages[0].text.EndsWith("already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(kxtest::ReadBytes(pdf), "earlier");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(pdf.parent_path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"long.pdf"}) << "no temporary file either";
 }
