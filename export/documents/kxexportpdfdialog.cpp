@@ -20,6 +20,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
+#include "core/kxtextutils.h"
 #include "document/kxdocumentui.h"
 #include "model/project/kxproject.h"
 
@@ -86,28 +87,9 @@ wxColour UnpackColour(long value)
                     static_cast<unsigned char>((value >> 16) & 0xFF));
 }
 
-bool HasNonAscii(const wxString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](wxUniChar c) { return c.GetValue() > 127; });
-}
-
 bool HasControlCharacter(const wxString& text)
 {
     return std::any_of(text.begin(), text.end(), [](wxUniChar c) { return c.GetValue() < 32 || c.GetValue() == 127; });
-}
-
-// Whether the folder exists or the nearest existing one above it may be written in.
-bool CanMakeFolder(const wxString& folder)
-{
-    if (wxFileName::DirExists(folder))
-        return wxFileName::IsDirWritable(folder);
-    wxFileName probe = wxFileName::DirName(folder);
-    while (!wxFileName::DirExists(probe.GetPath())) {
-        if (wxFileName::Exists(probe.GetPath()) || probe.GetDirCount() == 0)
-            return false;
-        probe.RemoveLastDir();
-    }
-    return wxFileName::IsDirWritable(probe.GetPath());
 }
 
 struct TextStyleControls
@@ -397,14 +379,14 @@ void CKXExportPdfDialog::OnOK(wxCommandEvent&)
     m_outputFilePicker->SetPath(path);
 
     const int scorm = m_scormChoice->GetSelection();
-    if ((scorm == 1 || scorm == 2) && HasNonAscii(name.GetName()) &&
+    if ((scorm == 1 || scorm == 2) && kxHasNonAscii(name.GetName()) &&
         KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true) &&
         Ask(_("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
                 _("Do you want to continue?"),
             wxYES_NO) != wxYES)
         return;
     // Refused here, with the dialog still open, rather than after the export has run.
-    if (!CanMakeFolder(name.GetPath())) {
+    if (!kxCanMakeFolder(name.GetPath())) {
         Ask(_("Could not create specified file path."), wxOK | wxCENTRE);
         return;
     }

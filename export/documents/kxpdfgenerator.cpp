@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -14,6 +13,7 @@
 #include "graphics/context/kxfreeimage.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
+#include "core/kxtextutils.h"
 #include "export/html5/kxscormpackage.h"
 #include "model/base/kxprogress.h"
 #include "model/objects/kxcontrol.h"
@@ -84,7 +84,7 @@ CKXPdfGenerator::~CKXPdfGenerator()
 {
     if (!m_tempImage.empty() && wxFileExists(m_tempImage))
         wxRemoveFile(m_tempImage);
-    m_password.Clear();
+    kxWipeText(m_password);
 }
 
 wxString CKXPdfGenerator::FontFamilyFor(int toolkitLanguage)
@@ -192,14 +192,10 @@ bool CKXPdfGenerator::CheckOutputFile()
         return false;
     if (wxFileName::FileExists(m_outputFile) && !wxFileName::IsFileWritable(m_outputFile))
         return false;
-    const wxString probe = wxFileName(output.GetPath(), wxString::Format(".%s.%ld.probe", output.GetFullName(),
-                                                                        static_cast<long>(getpid())))
-                               .GetFullPath();
     wxLogNull quiet;
-    wxFile file;
-    if (!file.Create(probe, true, wxS_IRUSR | wxS_IWUSR))
+    const wxString probe = kxCreateTempFileBeside(m_outputFile);
+    if (probe.empty())
         return false;
-    file.Close();
     wxRemoveFile(probe);
     return true;
 }
