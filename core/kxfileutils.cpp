@@ -288,6 +288,20 @@ bool kxSyncFile(const wxString& path)
     return ok;
 }
 
+bool kxCanMakeFolder(const wxString& folder)
+{
+    if (wxFileName::DirExists(folder))
+        return wxFileName::IsDirWritable(folder);
+    wxFileName probe = wxFileName::DirName(folder);
+    probe.MakeAbsolute();
+    while (!wxFileName::DirExists(probe.GetPath())) {
+        if (wxFileName::Exists(probe.GetPath()) || probe.GetDirCount() == 0)
+            return false;
+        probe.RemoveLastDir();
+    }
+    return wxFileName::IsDirWritable(probe.GetPath());
+}
+
 bool kxSyncFolder(const wxString& folder)
 {
     const int fd = open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()),

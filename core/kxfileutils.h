@@ -79,6 +79,9 @@ void kxFileChangePoint();
 // (".name-XXXXXX"), so a rename within one file system can put it in place. Empty when none
 // could be made.
 wxString kxCreateTempFileBeside(const wxString& path);
+// Whether a file can be written in folder: it exists and may be written in, or the nearest
+// existing folder above it may (where the missing levels would be made). Nothing is made.
+bool kxCanMakeFolder(const wxString& folder);
 // Writes the file's bytes, or the folder's entries, to the disk.
 bool kxSyncFile(const wxString& path);
 bool kxSyncFolder(const wxString& folder);

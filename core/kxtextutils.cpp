@@ -468,6 +468,11 @@ void CKXHTML2PlainTextParser::AddText(const wxString& text)
         m_text += piece;
 }
 
+bool kxHasNonAscii(const wxString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](wxUniChar c) { return c.GetValue() > 127; });
+}
+
 void kxWipeText(wxString& text)
 {
     for (wxString::iterator it = text.begin(); it != text.end(); ++it)

@@ -80,5 +80,8 @@ private:
     bool m_pendingSpace = false;
 };
 
+// Whether the text holds a character outside 7-bit ASCII.
+bool kxHasNonAscii(const wxString& text);
+
 // Overwrites the characters of a secret before the text lets its buffer go, then empties it.
 void kxWipeText(wxString& text);

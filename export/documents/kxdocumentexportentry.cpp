@@ -18,12 +18,6 @@
 
 namespace {
 
-void ReportDocumentsNotAvailable(wxWindow* parent, const wxString& output)
-{
-    wxMessageBox(wxString::Format(_("%s is not available yet in this version."), output),
-                 kxPRODUCT_NAME, wxOK | wxICON_INFORMATION, parent);
-}
-
 int Ask(const wxString& text, const wxString& caption, long style)
 {
     return kxGetDocumentUI().Message(text, caption, style, nullptr);
@@ -122,9 +116,4 @@ void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject* project)
     }
     if (RunExport(generator, title, wxString()))
         OfferOutput(generator, kxPRODUCT_NAME, generator.GetIndexFilePath());
-}
-
-void kxExportToPDF(wxWindow* parent, CKXProject*)
-{
-    ReportDocumentsNotAvailable(parent, _("PDF Document"));
 }

@@ -1,6 +1,7 @@
 // The entry functions of the PDF, HTML slide-show and image export: what the project view calls.
 // Each runs its export to its end: the options dialog, the generator behind a progress window,
 // the outcome told and, on request, the result opened. GUI thread only.
+// kxExportToPDF is kxpdfexportentry.cpp's.
 #pragma once
 
 #include <functional>

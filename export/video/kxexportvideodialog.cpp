@@ -22,6 +22,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
+#include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
 #include "model/project/kxproject.h"
@@ -52,27 +53,6 @@ void SelectText(wxChoice* choice, const wxString& text)
     const int index = text.empty() ? wxNOT_FOUND : choice->FindString(text, true);
     if (index != wxNOT_FOUND)
         choice->SetSelection(index);
-}
-
-bool HasNonAscii(const wxString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](wxUniChar c) { return c.GetValue() > 127; });
-}
-
-// Whether the folder exists or the nearest existing one above it is a folder the user may
-// write in; nothing is made.
-bool CanMakeFolder(const wxString& folder)
-{
-    if (wxFileName::DirExists(folder))
-        return true;
-    wxFileName probe = wxFileName::DirName(folder);
-    probe.MakeAbsolute();
-    while (!wxFileName::DirExists(probe.GetPath())) {
-        if (wxFileName::Exists(probe.GetPath()) || probe.GetDirCount() == 0)
-            return false;
-        probe.RemoveLastDir();
-    }
-    return wxFileName::IsDirWritable(probe.GetPath());
 }
 
 } // namespace
@@ -371,8 +351,8 @@ void CKXExportVideoDialog::OnOK(wxCommandEvent&)
 
     if (KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true)) {
         const wxFileName full(path);
-        const bool nameOutside = HasNonAscii(full.GetName());
-        const bool folderOutside = HasNonAscii(full.GetPath());
+        const bool nameOutside = kxHasNonAscii(full.GetName());
+        const bool folderOutside = kxHasNonAscii(full.GetPath());
         const bool scorm = m_scorm->GetSelection() > 0;
         const bool embedded = m_embed->GetValue();
         wxString warning;
@@ -394,7 +374,7 @@ void CKXExportVideoDialog::OnOK(wxCommandEvent&)
     }
 
     // A folder that cannot be made is refused here, with the dialog still open.
-    if (!CanMakeFolder(wxFileName(path).GetPath())) {
+    if (!kxCanMakeFolder(wxFileName(path).GetPath())) {
         Ask(_("Could not create specified file path."), wxOK | wxCENTRE);
         return;
     }

@@ -290,7 +290,7 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
         Command(id);
         ASSERT_EQ(catcher.messages.size(), shown + 1) << id;
         EXPECT_FALSE(catcher.autosaveDuring.back()) << id;
-        if (id != 19467 && id != 17080 && id != 17081 && id != 17078 && id != 17079 && id != 17083 && id != 17073) {
+        if (id != 19467 && id != 17080 && id != 17081 && id != 17078 && id != 17079 && id != 17083 && id != 17073 && id != 17074) {
             EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
         }
         EXPECT_TRUE(m_main->IsAutosaveAllowed()) << id;
@@ -301,6 +301,7 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
     // The video entries open the video export dialog in their own mode.
     EXPECT_EQ(catcher.messages[1], "Export To Video");
     EXPECT_EQ(catcher.messages[2], "Export To Flash Video");
+    EXPECT_EQ(catcher.messages[4], "Export To Adobe PDF");
     // The three HTML5 entries open one export dialog with their own flags, backups held off
     // while it is shown.
     EXPECT_EQ(catcher.messages[8], "Export To Handbook");

@@ -1,0 +1,344 @@
+#include "export/documents/kxexportpdfdialogui.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/combobox.h>
+#include <wx/filepicker.h>
+#include <wx/intl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr int kPdfBorder = 5;
+
+wxChoice* NewChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection)
+{
+    auto* choice = new wxChoice(parent, wxID_ANY);
+    for (const char* item : items)
+        choice->Append(wxGetTranslation(item));
+    if (selection >= 0)
+        choice->SetSelection(selection);
+    return choice;
+}
+
+// A label and its choice sharing one row equally.
+wxSizer* LabelledRow(wxStaticText* label, wxWindow* control)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(label, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    row->Add(control, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    return row;
+}
+
+} // namespace
+
+CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, const wxString& title,
+                                           const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_notebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    top->Add(m_notebook, 1, wxEXPAND | wxALL, kPdfBorder);
+
+    // General.
+    m_generalPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* general = new wxBoxSizer(wxVERTICAL);
+
+    auto* rendering = new wxStaticBoxSizer(wxHORIZONTAL, m_generalPanel, _("Rendering Options"));
+    wxWindow* box = rendering->GetStaticBox();
+    auto* firstGrid = new wxFlexGridSizer(0, 1, 0, 0);
+    m_eventObjectsCheck = new wxCheckBox(box, wxID_ANY, _("Include Objects Started by Event"));
+    m_eventObjectsCheck->SetToolTip(_("Check to include objects which are only triggered by events"));
+    firstGrid->Add(m_eventObjectsCheck, 0, wxALL, kPdfBorder);
+    m_bookmarksCheck = new wxCheckBox(box, wxID_ANY, _("Create Bookmarks"));
+    m_bookmarksCheck->SetValue(true);
+    firstGrid->Add(m_bookmarksCheck, 0, wxALL, kPdfBorder);
+    rendering->Add(firstGrid, 1, wxEXPAND | wxALL, kPdfBorder);
+    auto* secondGrid = new wxFlexGridSizer(0, 1, 0, 0);
+    m_activeAreaCheck = new wxCheckBox(box, wxID_ANY, _("Only Export Active Window Area"));
+    secondGrid->Add(m_activeAreaCheck, 0, wxALL, kPdfBorder);
+    rendering->Add(secondGrid, 1, wxEXPAND | wxALL, kPdfBorder);
+    general->Add(rendering, 0, wxEXPAND | wxALL, kPdfBorder);
+
+    auto* layoutBox = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Layout"));
+    box = layoutBox->GetStaticBox();
+    m_slidesPerPageLabel = new wxStaticText(box, wxID_ANY, _("Slides Per Page"));
+    m_slidesPerPageChoice = NewChoice(box, {wxTRANSLATE("One"), wxTRANSLATE("Two"), wxTRANSLATE("Contiguous"), wxTRANSLATE("Compact")}, 1);
+    m_orientationLabel = new wxStaticText(box, wxID_ANY, _("Page Orientation"));
+    m_orientationChoice = NewChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
+    m_descPosLabel = new wxStaticText(box, wxID_ANY, _("Description"));
+    m_descPosChoice = NewChoice(box, {wxTRANSLATE("None"), wxTRANSLATE("Top"), wxTRANSLATE("Left"), wxTRANSLATE("Right"), wxTRANSLATE("Bottom")}, 2);
+    m_descWidthLabel = new wxStaticText(box, wxID_ANY, _("Description Width"));
+    m_descWidthChoice = new wxChoice(box, wxID_ANY);
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* leftColumn = new wxBoxSizer(wxVERTICAL);
+    leftColumn->Add(LabelledRow(m_slidesPerPageLabel, m_slidesPerPageChoice), 0, wxEXPAND | wxALL, kPdfBorder);
+    leftColumn->Add(LabelledRow(m_orientationLabel, m_orientationChoice), 0, wxEXPAND | wxALL, kPdfBorder);
+    auto* rightColumn = new wxBoxSizer(wxVERTICAL);
+    rightColumn->Add(LabelledRow(m_descPosLabel, m_descPosChoice), 0, wxEXPAND | wxALL, kPdfBorder);
+    rightColumn->Add(LabelledRow(m_descWidthLabel, m_descWidthChoice), 0, wxEXPAND | wxALL, kPdfBorder);
+    columns->Add(leftColumn, 1, wxEXPAND | wxALL, kPdfBorder);
+    columns->AddSpacer(20);
+    columns->Add(rightColumn, 1, wxEXPAND | wxALL, kPdfBorder);
+    layoutBox->Add(columns, 0, wxEXPAND | wxALL, kPdfBorder);
+    general->Add(layoutBox, 0, wxEXPAND | wxALL, kPdfBorder);
+
+    m_imageSizer = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Image"));
+    box = m_imageSizer->GetStaticBox();
+    m_imageGrid = new wxFlexGridSizer(0, 5, 0, 0);
+    m_imageGrid->AddGrowableCol(1);
+    m_imageGrid->AddGrowableCol(2);
+    m_imageGrid->AddGrowableCol(4);
+    m_sizeLabel = new wxStaticText(box, wxID_ANY, _("Size"));
+    m_sizeChoice = new wxChoice(box, wxID_ANY);
+    m_colorDepthLabel = new wxStaticText(box, wxID_ANY, _("Color Depth"));
+    m_colorDepthChoice = NewChoice(box, {wxTRANSLATE("True Colors (24 bit)"), wxTRANSLATE("256 Colors (8 bit)"), wxTRANSLATE("Grayscale (8 bit)")}, 0);
+    m_imageGrid->Add(m_sizeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    m_imageGrid->Add(m_sizeChoice, 1, wxEXPAND | wxALL, kPdfBorder);
+    m_imageGrid->AddSpacer(40);
+    m_imageGrid->Add(m_colorDepthLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    m_imageGrid->Add(m_colorDepthChoice, 1, wxEXPAND | wxALL, kPdfBorder);
+    m_formatLabel = new wxStaticText(box, wxID_ANY, _("Format"));
+    m_formatChoice = NewChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
+    m_qualityLabel = new wxStaticText(box, wxID_ANY, _("Quality"));
+    m_qualityLabel->Hide();
+    m_optLevelLabel = new wxStaticText(box, wxID_ANY, _("Optimization Level"));
+    const wxString optTip = _("Choose level to optimize the data size of PNG image");
+    m_optLevelLabel->SetToolTip(optTip);
+    m_optLevelChoice = NewChoice(box, {wxTRANSLATE("None"), wxTRANSLATE("Low"), wxTRANSLATE("Normal"), wxTRANSLATE("High"), wxTRANSLATE("Ultra")}, 2);
+    m_optLevelChoice->SetToolTip(optTip);
+    m_qualitySlider = new wxSlider(box, wxID_ANY, 50, 1, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
+    m_qualitySlider->Hide();
+    m_qualityValueLabel = new wxStaticText(box, wxID_ANY, "100%");
+    m_qualityValueLabel->Hide();
+    m_imageGrid->Add(m_formatLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    m_imageGrid->Add(m_formatChoice, 1, wxEXPAND | wxALL, kPdfBorder);
+    m_imageGrid->AddSpacer(40);
+    auto* qualityLabels = new wxBoxSizer(wxHORIZONTAL);
+    qualityLabels->Add(m_qualityLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    qualityLabels->Add(m_optLevelLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    m_imageGrid->Add(qualityLabels, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    auto* qualityControls = new wxBoxSizer(wxHORIZONTAL);
+    qualityControls->Add(m_optLevelChoice, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    qualityControls->Add(m_qualitySlider, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    qualityControls->Add(m_qualityValueLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    m_imageGrid->Add(qualityControls, 1, wxEXPAND | wxALL, kPdfBorder);
+    m_imageSizer->Add(m_imageGrid, 1, wxEXPAND | wxALL, kPdfBorder);
+    general->Add(m_imageSizer, 0, wxEXPAND | wxALL, kPdfBorder);
+
+    auto* output = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Output"));
+    box = output->GetStaticBox();
+    auto* outputGrid = new wxFlexGridSizer(2, 2, 0, 0);
+    outputGrid->AddGrowableCol(1);
+    m_outputFileLabel = new wxStaticText(box, wxID_ANY, _("Output File"));
+    m_outputFilePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
+                                              _("PDF file (*.pdf)|*.pdf|All Files (*.*)|*.*"), wxDefaultPosition,
+                                              wxDefaultSize, wxFLP_SAVE | wxFLP_USE_TEXTCTRL);
+    outputGrid->Add(m_outputFileLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    outputGrid->Add(m_outputFilePicker, 1, wxEXPAND | wxALL, kPdfBorder);
+    output->Add(outputGrid, 0, wxEXPAND | wxALL, kPdfBorder);
+    general->Add(output, 0, wxEXPAND | wxALL, kPdfBorder);
+    m_generalPanel->SetSizer(general);
+    general->Fit(m_generalPanel);
+    m_notebook->AddPage(m_generalPanel, _("General"), true);
+
+    // Advanced.
+    m_advancedPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* advanced = new wxBoxSizer(wxVERTICAL);
+    auto* scorm = new wxStaticBoxSizer(wxVERTICAL, m_advancedPanel, _("SCORM Options"));
+    box = scorm->GetStaticBox();
+    auto* scormRow = new wxBoxSizer(wxHORIZONTAL);
+    scormRow->Add(new wxStaticText(box, wxID_ANY, _("Generate SCORM Package")), 1, wxALIGN_CENTER_VERTICAL | wxALL,
+                  kPdfBorder);
+    m_scormChoice = NewChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
+    m_scormChoice->SetMinSize(wxSize(180, -1));
+    m_scormChoice->SetMaxSize(wxSize(180, -1));
+    scormRow->Add(m_scormChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    scorm->Add(scormRow, 0, wxEXPAND | wxALL, kPdfBorder);
+    auto* scormGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    scormGrid->AddGrowableCol(1);
+    scormGrid->Add(new wxStaticText(box, wxID_ANY, _("Package Version")), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL,
+                   kPdfBorder);
+    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
+    m_scormVersionText = new wxTextCtrl(box, wxID_ANY, "1.0");
+    m_scormVersionText->SetMinSize(wxSize(60, -1));
+    m_scormVersionText->SetMaxSize(wxSize(60, -1));
+    versionRow->Add(m_scormVersionText, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    versionRow->Add(new wxStaticText(box, wxID_ANY, _("Identifier")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                    kPdfBorder);
+    m_scormIdentifierText = new wxTextCtrl(box, wxID_ANY, "SCORM_PACKAGE");
+    m_scormIdentifierText->SetMinSize(wxSize(180, -1));
+    m_scormIdentifierText->SetMaxSize(wxSize(180, -1));
+    versionRow->Add(m_scormIdentifierText, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    scormGrid->Add(versionRow, 1, wxEXPAND | wxALL, kPdfBorder);
+    scormGrid->Add(new wxStaticText(box, wxID_ANY, _("Organization Title")), 0,
+                   wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    m_scormOrganizationText = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
+    scormGrid->Add(m_scormOrganizationText, 1, wxEXPAND | wxALL, kPdfBorder);
+    scormGrid->Add(new wxStaticText(box, wxID_ANY, _("Item Title")), 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    m_scormItemText = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
+    scormGrid->Add(m_scormItemText, 1, wxEXPAND | wxALL, kPdfBorder);
+    scorm->Add(scormGrid, 1, wxEXPAND | wxALL, kPdfBorder);
+    advanced->Add(scorm, 0, wxEXPAND | wxALL, kPdfBorder);
+
+    auto* description = new wxStaticBoxSizer(wxVERTICAL, m_advancedPanel, _("Description"));
+    box = description->GetStaticBox();
+    auto* descriptionGrid = new wxFlexGridSizer(0, 2, 5, 30);
+    descriptionGrid->AddGrowableCol(1);
+    const auto addText = [](wxWindow* parent, wxFlexGridSizer* grid, const wxString& label, long style) {
+        grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+        auto* text = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style);
+        grid->Add(text, 1, wxEXPAND | wxALL, kPdfBorder);
+        return text;
+    };
+    m_titleText = addText(box, descriptionGrid, _("Title"), 0);
+    m_subjectText = addText(box, descriptionGrid, _("Subject"), 0);
+    m_keywordsText = addText(box, descriptionGrid, _("Keywords"), 0);
+    description->Add(descriptionGrid, 1, wxEXPAND | wxALL, kPdfBorder);
+    advanced->Add(description, 0, wxEXPAND | wxALL, kPdfBorder);
+
+    auto* protection = new wxStaticBoxSizer(wxVERTICAL, m_advancedPanel, _("Protection"));
+    box = protection->GetStaticBox();
+    auto* protectionGrid = new wxFlexGridSizer(0, 2, 5, 20);
+    protectionGrid->AddGrowableCol(1);
+    m_passwordText = addText(box, protectionGrid, _("Opening Password"), wxTE_PASSWORD);
+    m_confirmPasswordText = addText(box, protectionGrid, _("Confirm Password"), wxTE_PASSWORD);
+    protection->Add(protectionGrid, 1, wxEXPAND | wxALL, kPdfBorder);
+    advanced->Add(protection, 0, wxEXPAND | wxALL, kPdfBorder);
+    m_advancedPanel->SetSizer(advanced);
+    advanced->Fit(m_advancedPanel);
+    m_notebook->AddPage(m_advancedPanel, _("Advanced"), false);
+
+    // Text Style.
+    m_textStylePanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* textStyle = new wxBoxSizer(wxVERTICAL);
+    textStyle->Add(AddTextStyleBox(_("Group Title"), m_groupTitleSizeLabel, m_groupTitleSizeCombo,
+                                   m_groupTitleSpacingLabel, m_groupTitleSpacingChoice, m_groupTitleColorLabel,
+                                   m_groupTitleColorPicker),
+                   0, wxEXPAND | wxALL, kPdfBorder);
+    textStyle->Add(AddTextStyleBox(_("Slide Name"), m_slideNameSizeLabel, m_slideNameSizeCombo,
+                                   m_slideNameSpacingLabel, m_slideNameSpacingChoice, m_slideNameColorLabel,
+                                   m_slideNameColorPicker),
+                   0, wxEXPAND | wxALL, kPdfBorder);
+    textStyle->Add(AddTextStyleBox(_("Slide Description"), m_slideDescSizeLabel, m_slideDescSizeCombo,
+                                   m_slideDescSpacingLabel, m_slideDescSpacingChoice, m_slideDescColorLabel,
+                                   m_slideDescColorPicker),
+                   0, wxEXPAND | wxALL, kPdfBorder);
+    m_textStylePanel->SetSizer(textStyle);
+    textStyle->Fit(m_textStylePanel);
+    m_notebook->AddPage(m_textStylePanel, _("Text Style"), false);
+
+    m_buttonSizer = new wxStdDialogButtonSizer();
+    m_okButton = new wxButton(this, wxID_OK);
+    m_cancelButton = new wxButton(this, wxID_CANCEL);
+    m_buttonSizer->AddButton(m_okButton);
+    m_buttonSizer->AddButton(m_cancelButton);
+    m_buttonSizer->Realize();
+    top->Add(m_buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kPdfBorder);
+    SetSizer(top);
+    Layout();
+    Centre(wxBOTH);
+
+    // Names for tests and accessibility tools.
+    m_slidesPerPageChoice->SetName("slidesperpage");
+    m_orientationChoice->SetName("orientation");
+    m_descPosChoice->SetName("descpos");
+    m_descWidthChoice->SetName("descwidth");
+    m_formatChoice->SetName("format");
+    m_colorDepthChoice->SetName("colordepth");
+    m_sizeChoice->SetName("size");
+    m_outputFilePicker->SetName("outputfile");
+    m_scormChoice->SetName("scorm");
+    m_titleText->SetName("title");
+    m_subjectText->SetName("subject");
+    m_keywordsText->SetName("keywords");
+    m_passwordText->SetName("password");
+    m_confirmPasswordText->SetName("confirmpassword");
+    m_slideNameSizeCombo->SetName("slidenamesize");
+
+    for (wxStaticText* label : {m_slidesPerPageLabel, m_orientationLabel, m_descPosLabel, m_descWidthLabel})
+        label->Bind(wxEVT_UPDATE_UI, &CKXExportPDFDialogUI::OnUpdateLayoutLabels, this);
+    m_descPosChoice->Bind(wxEVT_CHOICE, &CKXExportPDFDialogUI::OnDescPosChanged, this);
+    m_formatChoice->Bind(wxEVT_CHOICE, &CKXExportPDFDialogUI::OnFormatChanged, this);
+    m_qualityValueLabel->Bind(wxEVT_UPDATE_UI, &CKXExportPDFDialogUI::OnUpdateQualityValue, this);
+    for (wxTextCtrl* text : {m_scormVersionText, m_scormIdentifierText, m_scormOrganizationText, m_scormItemText})
+        text->Bind(wxEVT_UPDATE_UI, &CKXExportPDFDialogUI::OnUpdateScormFields, this);
+    m_okButton->Bind(wxEVT_BUTTON, &CKXExportPDFDialogUI::OnOK, this);
+}
+
+CKXExportPDFDialogUI::~CKXExportPDFDialogUI()
+{
+    for (wxStaticText* label : {m_slidesPerPageLabel, m_orientationLabel, m_descPosLabel, m_descWidthLabel})
+        label->Unbind(wxEVT_UPDATE_UI, &CKXExportPDFDialogUI::OnUpdateLayoutLabels, this);
+    m_descPosChoice->Unbind(wxEVT_CHOICE, &CKXExportPDFDialogUI::OnDescPosChanged, this);
+    m_formatChoice->Unbind(wxEVT_CHOICE, &CKXExportPDFDialogUI::OnFormatChanged, this);
+    m_qualityValueLabel->Unbind(wxEVT_UPDATE_UI, &CKXExportPDFDialogUI::OnUpdateQualityValue, this);
+    for (wxTextCtrl* text : {m_scormVersionText, m_scormIdentifierText, m_scormOrganizationText, m_scormItemText})
+        text->Unbind(wxEVT_UPDATE_UI, &CKXExportPDFDialogUI::OnUpdateScormFields, this);
+    m_okButton->Unbind(wxEVT_BUTTON, &CKXExportPDFDialogUI::OnOK, this);
+}
+
+wxStaticBoxSizer* CKXExportPDFDialogUI::AddTextStyleBox(const wxString& title, wxStaticText*& sizeLabel,
+                                                        wxComboBox*& size, wxStaticText*& spacingLabel,
+                                                        wxChoice*& spacing, wxStaticText*& colourLabel,
+                                                        wxColourPickerCtrl*& colour)
+{
+    auto* group = new wxStaticBoxSizer(wxHORIZONTAL, m_textStylePanel, title);
+    wxWindow* box = group->GetStaticBox();
+    sizeLabel = new wxStaticText(box, wxID_ANY, _("Font Size (pt)"));
+    group->Add(sizeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    size = new wxComboBox(box, wxID_ANY, wxEmptyString);
+    size->SetMinSize(wxSize(60, -1));
+    group->Add(size, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    group->AddStretchSpacer();
+    spacingLabel = new wxStaticText(box, wxID_ANY, _("Line Spacing"));
+    group->Add(spacingLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    spacing = new wxChoice(box, wxID_ANY);
+    spacing->SetMinSize(wxSize(60, -1));
+    spacing->SetToolTip(_("The spacing is calculated by multiplying this value with current line height"));
+    group->Add(spacing, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    group->AddStretchSpacer();
+    colourLabel = new wxStaticText(box, wxID_ANY, _("Text Color"));
+    group->Add(colourLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    colour = new wxColourPickerCtrl(box, wxID_ANY, *wxBLACK);
+    group->Add(colour, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
+    return group;
+}
+
+void CKXExportPDFDialogUI::OnUpdateLayoutLabels(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportPDFDialogUI::OnDescPosChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportPDFDialogUI::OnFormatChanged(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportPDFDialogUI::OnUpdateQualityValue(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportPDFDialogUI::OnUpdateScormFields(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportPDFDialogUI::OnOK(wxCommandEvent& event)
+{
+    event.Skip();
+}

@@ -1,0 +1,107 @@
+// The layout of the PDF export dialog: the pages General, Advanced and Text Style above OK
+// and Cancel, every control with its label, items, initial value and tooltip, and its events
+// bound to virtual handlers that let the event pass on. CKXExportPdfDialog fills the lists
+// left empty here and gives the handlers their work.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxAuiNotebook;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxColourPickerCtrl;
+class wxComboBox;
+class wxFilePickerCtrl;
+class wxFlexGridSizer;
+class wxPanel;
+class wxSlider;
+class wxStaticBoxSizer;
+class wxStaticText;
+class wxStdDialogButtonSizer;
+class wxTextCtrl;
+class wxUpdateUIEvent;
+
+class CKXExportPDFDialogUI : public wxDialog
+{
+public:
+    CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style);
+    ~CKXExportPDFDialogUI() override;
+
+protected:
+    virtual void OnUpdateLayoutLabels(wxUpdateUIEvent& event);
+    virtual void OnDescPosChanged(wxCommandEvent& event);
+    virtual void OnFormatChanged(wxCommandEvent& event);
+    virtual void OnUpdateQualityValue(wxUpdateUIEvent& event);
+    virtual void OnUpdateScormFields(wxUpdateUIEvent& event);
+    virtual void OnOK(wxCommandEvent& event);
+
+    wxAuiNotebook* m_notebook;
+    wxPanel* m_generalPanel;
+    wxCheckBox* m_eventObjectsCheck;
+    wxCheckBox* m_bookmarksCheck;
+    wxCheckBox* m_activeAreaCheck;
+    wxStaticText* m_slidesPerPageLabel;
+    wxChoice* m_slidesPerPageChoice;
+    wxStaticText* m_orientationLabel;
+    wxChoice* m_orientationChoice;
+    wxStaticText* m_descPosLabel;
+    wxChoice* m_descPosChoice;
+    wxStaticText* m_descWidthLabel;
+    wxChoice* m_descWidthChoice;
+    wxStaticBoxSizer* m_imageSizer;
+    wxFlexGridSizer* m_imageGrid;
+    wxStaticText* m_sizeLabel;
+    wxChoice* m_sizeChoice;
+    wxStaticText* m_colorDepthLabel;
+    wxChoice* m_colorDepthChoice;
+    wxStaticText* m_formatLabel;
+    wxChoice* m_formatChoice;
+    wxStaticText* m_qualityLabel;
+    wxStaticText* m_optLevelLabel;
+    wxChoice* m_optLevelChoice;
+    wxSlider* m_qualitySlider;
+    wxStaticText* m_qualityValueLabel;
+    wxStaticText* m_outputFileLabel;
+    wxFilePickerCtrl* m_outputFilePicker;
+    wxPanel* m_advancedPanel;
+    wxChoice* m_scormChoice;
+    wxTextCtrl* m_scormVersionText;
+    wxTextCtrl* m_scormIdentifierText;
+    wxTextCtrl* m_scormOrganizationText;
+    wxTextCtrl* m_scormItemText;
+    wxTextCtrl* m_titleText;
+    wxTextCtrl* m_subjectText;
+    wxTextCtrl* m_keywordsText;
+    wxTextCtrl* m_passwordText;
+    wxTextCtrl* m_confirmPasswordText;
+    wxPanel* m_textStylePanel;
+    wxStaticText* m_groupTitleSizeLabel;
+    wxComboBox* m_groupTitleSizeCombo;
+    wxStaticText* m_groupTitleSpacingLabel;
+    wxChoice* m_groupTitleSpacingChoice;
+    wxStaticText* m_groupTitleColorLabel;
+    wxColourPickerCtrl* m_groupTitleColorPicker;
+    wxStaticText* m_slideNameSizeLabel;
+    wxComboBox* m_slideNameSizeCombo;
+    wxStaticText* m_slideNameSpacingLabel;
+    wxChoice* m_slideNameSpacingChoice;
+    wxStaticText* m_slideNameColorLabel;
+    wxColourPickerCtrl* m_slideNameColorPicker;
+    wxStaticText* m_slideDescSizeLabel;
+    wxComboBox* m_slideDescSizeCombo;
+    wxStaticText* m_slideDescSpacingLabel;
+    wxChoice* m_slideDescSpacingChoice;
+    wxStaticText* m_slideDescColorLabel;
+    wxColourPickerCtrl* m_slideDescColorPicker;
+    wxStdDialogButtonSizer* m_buttonSizer;
+    wxButton* m_okButton;
+    wxButton* m_cancelButton;
+
+private:
+    // One of the three boxes of the Text Style page.
+    wxStaticBoxSizer* AddTextStyleBox(const wxString& title, wxStaticText*& sizeLabel, wxComboBox*& size,
+                                      wxStaticText*& spacingLabel, wxChoice*& spacing, wxStaticText*& colourLabel,
+                                      wxColourPickerCtrl*& colour);
+};

@@ -1,0 +1,104 @@
+// Export > PDF Document: the options dialog, then the handout with a progress window that
+// can stop it, then the offer to view the result.
+#include <algorithm>
+#include <memory>
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/mimetype.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "common/kxproduct.h"
+#include "core/kxfileutils.h"
+#include "document/kxdocumentui.h"
+#include "export/documents/kxdocumentexportentry.h"
+#include "export/documents/kxpdfexportentry.h"
+#include "export/documents/kxexportpdfdialog.h"
+#include "export/documents/kxpdfgenerator.h"
+#include "widgets/kxprogressdialog.h"
+#include "widgets/kxprogresswindow.h"
+
+namespace {
+
+int Ask(const wxString& text, const wxString& caption, long style)
+{
+    return kxGetDocumentUI().Message(text, caption, style, nullptr);
+}
+
+void Open(const wxString& path)
+{
+    if (kxPdfExportHooks().open) {
+        kxPdfExportHooks().open(path);
+        return;
+    }
+    wxLaunchDefaultApplication(path);
+}
+
+} // namespace
+
+KXPdfExportHooks& kxPdfExportHooks()
+{
+    static KXPdfExportHooks hooks;
+    return hooks;
+}
+
+void kxExportToPDF(wxWindow* parent, CKXProject* project)
+{
+    if (!project)
+        return;
+    auto* dialog = new CKXExportPdfDialog(project, parent, wxID_ANY, _("Export To Adobe PDF"), wxDefaultPosition,
+                                          wxSize(480, 400), wxDEFAULT_DIALOG_STYLE);
+    if (dialog->ShowModal() != wxID_OK) {
+        dialog->Destroy();
+        return;
+    }
+    const wxString caption = _("Export To PDF");
+    int result = CKXPdfGenerator::kFailed;
+    wxString output;
+    wxString error;
+    wxString package;
+    {
+        auto generator = std::make_unique<CKXPdfGenerator>(project);
+        {
+            wxJSONValue options;
+            dialog->GetOptions(options);
+            generator->SetOptions(options);
+            options["password"] = wxString();
+        }
+        CKXProgressWindow progress(caption, _("Please wait while processing..."),
+                                   KXPD_CAN_CANCEL | KXPD_APP_MODAL | KXPD_AUTO_HIDE);
+        generator->SetProgress(&progress);
+        result = generator->Generate();
+        output = generator->GetOutputFile();
+        error = generator->GetLastError();
+        if (generator->IsGenerateSCORM())
+            package = generator->GetSCORMPackagePath();
+    }
+
+    const wxString question = _("Exported successfully.\nWould you like to view the output now?");
+    if (result == CKXPdfGenerator::kDone && !package.empty()) {
+        if (Ask(question, caption, wxYES_NO) == wxYES)
+            Open(wxFileName(package).GetPath());
+    } else if (result == CKXPdfGenerator::kDone) {
+        wxString command;
+        std::unique_ptr<wxFileType> type(
+            wxTheMimeTypesManager->GetFileTypeFromExtension(kxGetFileExt(output).Lower()));
+        if (type)
+            command = type->GetOpenCommand(output);
+        if (!command.empty()) {
+            if (Ask(question, caption, wxYES_NO) == wxYES)
+                Open(output);
+        } else if (Ask(wxString::Format(_("Exported successfully.\nBut %s could not find the application to view "
+                                          "output file.\nWould you like to view folder containing output?"),
+                                        kxPRODUCT_NAME),
+                       caption, wxYES_NO) == wxYES) {
+            Open(wxFileName(output).GetPath());
+        }
+    } else if (result == CKXPdfGenerator::kFailed && !error.empty()) {
+        Ask(error, caption, wxOK);
+    }
+    // The generator writes the PDF only when it is complete: nothing is left to delete, and
+    // an earlier file of the name stays after a failure or a stop.
+    dialog->Destroy();
+}
