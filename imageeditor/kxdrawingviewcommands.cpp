@@ -18,14 +18,24 @@
 #include "imageeditor/kxdrawinghooks.h"
 #include "imageeditor/kxdrawingscaleimagedialog.h"
 #include "imageeditor/kxdrawtools.h"
+#include "widgets/kxcommandtable.h"
 #include "widgets/kxdropdownpanels.h"
 #include "widgets/toolbarex.h"
 
 namespace {
 
 using V = CKXDrawingView;
-using CommandHandler = void (CKXDrawingView::*)(wxCommandEvent&);
-using UpdateHandler = void (CKXDrawingView::*)(wxUpdateUIEvent&);
+using Binding = KXCommandBinding<CKXDrawingView>;
+constexpr auto Cmd = &Binding::Cmd;
+constexpr auto M = &Binding::M;
+constexpr Binding U(int first, int last, Binding::UpdateHandler handler)
+{
+    return Binding::U(first, last, handler);
+}
+constexpr Binding U(int id, Binding::UpdateHandler handler)
+{
+    return Binding::U(id, handler);
+}
 
 enum : int
 {
@@ -77,33 +87,6 @@ enum : int
 
 constexpr double kZoomLimit = 4.0;
 
-// M menu or tool click, U update-UI, D tool drop-down, C choice, S spin (both of its events).
-struct Binding
-{
-    int first;
-    int last;
-    char kind;
-    CommandHandler command;
-    UpdateHandler update;
-};
-
-constexpr Binding Cmd(int first, int last, char kind, CommandHandler handler)
-{
-    return {first, last, kind, handler, nullptr};
-}
-constexpr Binding M(int id, CommandHandler handler)
-{
-    return Cmd(id, id, 'M', handler);
-}
-constexpr Binding U(int first, int last, UpdateHandler handler)
-{
-    return {first, last, 'U', nullptr, handler};
-}
-constexpr Binding U(int id, UpdateHandler handler)
-{
-    return U(id, id, handler);
-}
-
 const Binding kBindings[] = {
     M(kSelectRectId, &V::OnSelectTool), U(kSelectRectId, &V::OnUpdateSelectTool),
     Cmd(kLineId, kPolygonId, 'M', &V::OnSelectTool), U(kLineId, kPolygonId, &V::OnUpdateSelectTool),
@@ -143,44 +126,6 @@ const Binding kBindings[] = {
     M(kSaveAsId, &V::OnPassOn), U(kSaveAsId, &V::OnUpdatePassOn),
     M(kExitId, &V::OnPassOn),
 };
-
-template <class Tag>
-void Apply(CKXDrawingView* view, bool connect, const Tag& type, const Binding& row)
-{
-    if (connect)
-        view->Bind(type, row.command, view, row.first, row.last);
-    else
-        view->Unbind(type, row.command, view, row.first, row.last);
-}
-
-void ApplyAll(CKXDrawingView* view, bool connect)
-{
-    for (const Binding& row : kBindings) {
-        switch (row.kind) {
-        case 'M':
-            Apply(view, connect, wxEVT_MENU, row);
-            break;
-        case 'U':
-            if (connect)
-                view->Bind(wxEVT_UPDATE_UI, row.update, view, row.first, row.last);
-            else
-                view->Unbind(wxEVT_UPDATE_UI, row.update, view, row.first, row.last);
-            break;
-        case 'D':
-            Apply(view, connect, wxEVT_AUITOOLBAR_TOOL_DROPDOWN, row);
-            break;
-        case 'C':
-            Apply(view, connect, wxEVT_CHOICE, row);
-            break;
-        case 'S':
-            Apply(view, connect, wxEVT_SPINCTRL, row);
-            Apply(view, connect, wxEVT_TEXT, row);
-            break;
-        default:
-            break;
-        }
-    }
-}
 
 // The percentage the zoom shows as: 1.5 shows as 150.
 int ZoomPercent(double zoom)
@@ -232,7 +177,7 @@ void CKXDrawingView::ConnectCommands()
 {
     if (m_commandsBound)
         return;
-    ApplyAll(this, true);
+    kxApplyCommandTable(this, kBindings, true);
     m_commandsBound = true;
 }
 
@@ -240,7 +185,7 @@ void CKXDrawingView::DisconnectCommands()
 {
     if (!m_commandsBound)
         return;
-    ApplyAll(this, false);
+    kxApplyCommandTable(this, kBindings, false);
     m_commandsBound = false;
 }
 

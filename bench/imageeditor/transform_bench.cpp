@@ -14,6 +14,7 @@
 #include <wx/init.h>
 
 #include "bench/benchutil.h"
+#include "bench/imageeditor/picturebench.h"
 #include "graphics/image/kxresize.h"
 #include "imageeditor/kxdrawcommand.h"
 #include "imageeditor/kxdrawingdoc.h"
@@ -37,21 +38,11 @@ bool Convert(const std::vector<std::string>& args)
 int main()
 {
     wxInitializer initializer;
-    if (!initializer.IsOk() || !CKXGraphicsContext::StartupKXGraphics())
-        return 1;
-    wxInitAllImageHandlers();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kx_transform_bench";
-    std::filesystem::create_directories(dir);
-    const std::string in = (dir / "in.png").string();
+    std::string in;
+    if (!initializer.IsOk() || !kxbench::WriteBusyPicture(dir, &in))
+        return 1;
     const std::string out = (dir / "out.ppm").string();
-    {
-        wxImage picture(3840, 2160);
-        unsigned char* data = picture.GetData();
-        for (size_t i = 0; i < size_t(3840) * 2160 * 3; ++i)
-            data[i] = static_cast<unsigned char>((i * 7) ^ (i >> 11));
-        if (!picture.SaveFile(in, wxBITMAP_TYPE_PNG))
-            return 1;
-    }
 
     kxRegisterDrawCreators();
     std::vector<double> rotate, scale, convertRotate, convertScale;

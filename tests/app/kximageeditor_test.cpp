@@ -228,6 +228,8 @@ TEST_F(ImageEditorWindow, ScaleImageFromTheEditorsMenuHalvesThePictureInOneStepT
     CKXDrawingDoc* editor = OpenEditor(rect);
     ASSERT_NE(editor, nullptr);
 
+    // The ratio locked, as the dialog starts out for a new user.
+    KXConfig::Get()->GetConfigTable()->SetBool("ui.drawing.scaleimage.lock_ratio", true);
     const auto dialog = [] { return kxtest::Modal<CKXDrawingScaleImageDialog>(); };
     const auto field = [&](const char* name) { return kxtest::Named<wxSpinCtrl>(dialog(), name); };
     kxtest::UiScript script;

@@ -794,6 +794,9 @@ protected:
     {
         DrawingTest::SetUp();
         ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        // The store outlives a run: each test starts from the defaults.
+        Settings()->SetBool("ui.drawing.scaleimage.lock_ratio", true);
+        Settings()->SetLong("ui.drawing.scaleimage.interpolation", 0);
     }
     void TearDown() override
     {
