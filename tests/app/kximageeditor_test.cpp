@@ -30,6 +30,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
+#include "widgets/kxdropdownpanels.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -339,6 +340,67 @@ TEST_F(ImageEditorWindow, TabsSwitchTheToolbarsAndCloseInTheEditorClosesOnlyTheP
     EXPECT_NE(ViewOf(m_doc), nullptr);
     EXPECT_TRUE(m_docs->GetDocuments().Member(m_doc));
     EXPECT_TRUE(kxtest::YieldUntil(projectToolbars, 20000)) << m_main->GetToolbarMode();
+}
+
+// The Drawing toolbar's Pen Color arrow opens the colour panel; a swatch clicked there becomes
+// the pen's colour and the strip under the tool's icon; 128 typed into Pen Opacity becomes the
+// pen's alpha and stays through the next colour.
+TEST_F(ImageEditorWindow, PenColourFromTheToolbarsPanelAndOpacityTypedIntoItsField)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(17192)) != nullptr; }, 30000));
+
+    // The panel is a popup child of the toolbar.
+    const auto panel = [&]() -> CKXColourPanel* {
+        for (wxWindow* window : bar->GetChildren())
+            if (auto* colours = dynamic_cast<CKXColourPanel*>(window); colours && colours->IsShownOnScreen())
+                return colours;
+        return nullptr;
+    };
+    const auto pickSwatch = [&](int column) -> int {
+        // The arrow is the right end of the tool.
+        const wxRect tool = bar->GetToolRect(17192);
+        const wxPoint arrow = bar->ClientToScreen(wxPoint(tool.GetRight() - 3, tool.y + tool.height / 2));
+        EXPECT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return panel(); }, 3)));
+        if (!panel())
+            return -2;
+        const wxPoint box(3 + 22 * column + 11, 37 + 11);
+        const int value = panel()->HitTest(box.x, box.y).value;
+        const wxPoint at = panel()->ClientToScreen(box);
+        EXPECT_TRUE(Xdotool({"mousemove", Int(at.x), Int(at.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return !panel(); }, 10000));
+        return value;
+    };
+    const int first = pickSwatch(0);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPenColour() == first; }, 10000));
+    // The strip under the icon shows the colour once the toolbar has been brought up to date.
+    wxAuiToolBarItem* tool = bar->FindTool(17192);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return tool->GetUserData() == first; }, 10000));
+    const wxImage icon = tool->GetBitmapBundle().GetBitmap(wxSize(16, 16)).ConvertToImage();
+    EXPECT_EQ(wxColour(icon.GetRed(8, 14), icon.GetGreen(8, 14), icon.GetBlue(8, 14)),
+              wxColour((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF));
+
+    // Pen Opacity: its field's text clicked, 128 typed.
+    auto* opacity = dynamic_cast<wxSpinCtrl*>(bar->FindTool(17193)->GetWindow());
+    ASSERT_NE(opacity, nullptr);
+    const wxRect field = opacity->GetScreenRect();
+    ASSERT_TRUE(Xdotool({"mousemove", Int(field.x + field.height / 2), Int(field.y + field.height / 2), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return opacity->HasFocus(); }, 10000));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "128"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetDrawSettings().pen.GetColour().Alpha() == 128; }, 10000));
+
+    const int second = pickSwatch(1);
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPenColour() == second; }, 10000));
+    EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Alpha(), 128);
+    EXPECT_EQ(opacity->GetValue(), 128);
 }
 
 } // namespace
