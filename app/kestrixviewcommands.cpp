@@ -3,41 +3,23 @@
 // binding behind whatever the number of times the canvas's text editor takes the table over.
 #include <iterator>
 
-#include <wx/aui/auibar.h>
-
 #include "app/kestrixview.h"
+#include "widgets/kxcommandtable.h"
 
 namespace {
 
 using V = CKestrixView;
-using CommandHandler = void (CKestrixView::*)(wxCommandEvent&);
-using UpdateHandler = void (CKestrixView::*)(wxUpdateUIEvent&);
-
-// M menu, U update-UI, D tool drop-down, C choice, B button, X combo box, E text enter.
-struct Binding
+using Binding = KXCommandBinding<CKestrixView>;
+using CommandHandler = Binding::CommandHandler;
+constexpr auto Cmd = &Binding::Cmd;
+constexpr auto M = &Binding::M;
+constexpr Binding U(int first, int last, Binding::UpdateHandler handler)
 {
-    int first;
-    int last;
-    char kind;
-    CommandHandler command;
-    UpdateHandler update;
-};
-
-constexpr Binding Cmd(int first, int last, char kind, CommandHandler handler)
-{
-    return {first, last, kind, handler, nullptr};
+    return Binding::U(first, last, handler);
 }
-constexpr Binding M(int id, CommandHandler handler)
+constexpr Binding U(int id, Binding::UpdateHandler handler)
 {
-    return Cmd(id, id, 'M', handler);
-}
-constexpr Binding U(int first, int last, UpdateHandler handler)
-{
-    return {first, last, 'U', nullptr, handler};
-}
-constexpr Binding U(int id, UpdateHandler handler)
-{
-    return U(id, id, handler);
+    return Binding::U(id, handler);
 }
 
 // Handlers of work this program does not have yet do nothing (&V::OnCommandNotAvailable);
@@ -151,56 +133,13 @@ const Binding kBindings[] = {
     Cmd(19470, 19475, 'M', ToCanvas),
 };
 
-template <class Tag>
-void Apply(CKestrixView* view, bool connect, const Tag& type, const Binding& row)
-{
-    if (connect)
-        view->Bind(type, row.command, view, row.first, row.last);
-    else
-        view->Unbind(type, row.command, view, row.first, row.last);
-}
-
-void ApplyAll(CKestrixView* view, bool connect)
-{
-    for (const Binding& row : kBindings) {
-        switch (row.kind) {
-        case 'M':
-            Apply(view, connect, wxEVT_MENU, row);
-            break;
-        case 'U':
-            if (connect)
-                view->Bind(wxEVT_UPDATE_UI, row.update, view, row.first, row.last);
-            else
-                view->Unbind(wxEVT_UPDATE_UI, row.update, view, row.first, row.last);
-            break;
-        case 'D':
-            Apply(view, connect, wxEVT_AUITOOLBAR_TOOL_DROPDOWN, row);
-            break;
-        case 'C':
-            Apply(view, connect, wxEVT_CHOICE, row);
-            break;
-        case 'B':
-            Apply(view, connect, wxEVT_BUTTON, row);
-            break;
-        case 'X':
-            Apply(view, connect, wxEVT_COMBOBOX, row);
-            break;
-        case 'E':
-            Apply(view, connect, wxEVT_TEXT_ENTER, row);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
 } // namespace
 
 void CKestrixView::ConnectCommands()
 {
     if (m_commandsBound)
         return;
-    ApplyAll(this, true);
+    kxApplyCommandTable(this, kBindings, true);
     m_commandsBound = true;
 }
 
@@ -208,6 +147,6 @@ void CKestrixView::DisconnectCommands()
 {
     if (!m_commandsBound)
         return;
-    ApplyAll(this, false);
+    kxApplyCommandTable(this, kBindings, false);
     m_commandsBound = false;
 }

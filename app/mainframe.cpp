@@ -33,6 +33,7 @@
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawinghooks.h"
 #include "dialogs/kxaboutdialog.h"
 #include "dialogs/kxauimanager.h"
 #include "dialogs/options/kxoptiondialog.h"
@@ -223,6 +224,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     kxSetOptionServices(std::make_unique<CKXMainFrameOptionServices>(this));
     // An active image editor shows the Drawing toolbar.
     kxSetDrawingToolbarModeHandler([this](int mode) { SetToolbarMode(mode); });
+    InstallDrawingHooks();
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
     // The layout manager is the frame's first event handler and answers its own render events.
     m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
@@ -234,6 +236,7 @@ CKXMainFrame::~CKXMainFrame()
 {
     kxSetOptionServices(nullptr);
     kxSetDrawingToolbarModeHandler(nullptr);
+    kxGetDrawingHooks() = KXDrawingHooks();
     // Installs downloaded updates the user put off and starts the updater.
     m_updateChecker.reset();
     ReleaseTrayIcon();
@@ -250,6 +253,19 @@ CKXMainFrame::~CKXMainFrame()
     SaveLayout();
     m_toolbarManager->Clear();
     m_auiManager.UnInit();
+}
+
+void CKXMainFrame::InstallDrawingHooks()
+{
+    KXDrawingHooks& hooks = kxGetDrawingHooks();
+    hooks.bitmap = [](const wxString& name, int state, int size) { return KXUI::Get()->GetBitmap(name, state, size); };
+    hooks.commandBitmap = [](int id, int state, int size) { return KXUI::Get()->GetCommandBitmap(id, state, size); };
+    hooks.toolbarLabel = [](int n) { return KXUI::GetToolbarCaption(n); };
+    hooks.keyProfile = [] { return KXUI::Get()->GetKeyProfile(); };
+    hooks.attachRecentMenu = [this](wxMenu* menu) { AttachRecentMenu(menu); };
+    hooks.detachRecentMenu = [this](wxMenu* menu) { DetachRecentMenu(menu); };
+    hooks.fillLanguageMenu = [this](wxMenu* menu) { BuildLanguageMenu(menu); };
+    hooks.shortcutsChanged = wxEVT_KX_HOTKEYS_CHANGED;
 }
 
 void CKXMainFrame::CreateMainMenuBar()
@@ -530,9 +546,30 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
         CheckProjectRecovery();
         PopStatusText(0);
     }
+    FollowActiveChild();
     UpdateToolbarsForMode();
     UpdateTitle();
     event.Skip();
+}
+
+void CKXMainFrame::FollowActiveChild()
+{
+    // Tabs may report their activation before the tab they replace reports its deactivation,
+    // so the toolbars of an image editor follow the tab in front, looked at once things settle.
+    wxAuiMDIChildFrame* active = GetActiveChild();
+    const bool editor = wxDynamicCast(active, CKXDrawingFrame) != nullptr;
+    if (editor) {
+        SetToolbarMode(KXTOOLBARMODE_IMAGE);
+    } else if (m_editorWasActive) {
+        // The project window in front asks for its own toolbars again, whatever the editor's
+        // late deactivation asked for.
+        auto* project = dynamic_cast<CKXChildFrame*>(active);
+        wxView* view = project ? project->GetView() : nullptr;
+        SetToolbarMode(KXTOOLBARMODE_NONE);
+        if (view)
+            view->Activate(true);
+    }
+    m_editorWasActive = editor;
 }
 
 void CKXMainFrame::UpdateTitle()

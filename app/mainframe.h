@@ -136,6 +136,10 @@ public:
 
 private:
     void CreateMainMenuBar();
+    // What the image editor's windows take from the program: icons, shortcuts, recent projects.
+    void InstallDrawingHooks();
+    // The toolbar mode of an image editor follows the tab in front (idle time).
+    void FollowActiveChild();
     void UpdateTitle();
     // Schedules the tray icon and its popup for destruction and forgets them.
     void ReleaseTrayIcon();
@@ -202,6 +206,7 @@ private:
     std::unique_ptr<wxToolBarExManager> m_toolbarManager;
     int m_requestedToolbarMode = 1;
     int m_currentToolbarMode = 0;
+    bool m_editorWasActive = false;
     CKXStatusBar* m_statusBar = nullptr;
     // Owned by the menu bar.
     wxMenu* m_recentMenu = nullptr;

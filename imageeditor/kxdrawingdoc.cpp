@@ -1,7 +1,5 @@
 #include "imageeditor/kxdrawingdoc.h"
 
-#include <map>
-
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -18,6 +16,8 @@
 #include "imageeditor/kxdrawingcanvas.h"
 #include "imageeditor/kxdrawtool.h"
 #include "imageeditor/kxdrawtools.h"
+#include "imageeditor/kxdrawinghooks.h"
+#include "platform/keybinder/keybinder.h"
 
 wxDEFINE_EVENT(kxEVT_RESOURCE_SAVED, CKXResourceSavedEvent);
 
@@ -324,6 +324,20 @@ CKXDrawingFrame::CKXDrawingFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFr
     // realized widget is the one called.
     Create(doc, view, parent, id, title, pos, size, style, name);
     m_manager.SetManagedWindow(this);
+    const KXDrawingHooks& hooks = kxGetDrawingHooks();
+    if (hooks.bitmap) {
+        const wxBitmap bitmap = hooks.bitmap("edit_image", 1, 2);
+        if (bitmap.IsOk()) {
+            wxIcon icon;
+            icon.CopyFromBitmap(bitmap);
+            SetIcon(icon);
+            // The editor is a tab here: its icon is the tab's picture.
+            if (wxAuiMDIClientWindow* tabs = parent ? parent->GetClientWindow() : nullptr) {
+                if (const int page = tabs->GetPageIndex(this); page != wxNOT_FOUND)
+                    tabs->SetPageBitmap(static_cast<size_t>(page), bitmap);
+            }
+        }
+    }
     SetSizeHints(wxDefaultSize);
     InstallMenuBar();
 
@@ -334,14 +348,27 @@ CKXDrawingFrame::CKXDrawingFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFr
     m_manager.Update();
     if (auto* drawingView = wxDynamicCast(view, CKXDrawingView))
         drawingView->ConnectCommands();
+    if (hooks.shortcutsChanged != wxEVT_NULL)
+        Bind(wxEventTypeTag<wxCommandEvent>(hooks.shortcutsChanged), &CKXDrawingFrame::OnShortcutsChanged, this);
+    // The frame itself only: the canvas keeps its keys for the tools.
+    if (wxKeyProfile* profile = hooks.keyProfile ? hooks.keyProfile() : nullptr)
+        profile->Attach(this);
+    ApplyShortcuts();
 }
 
 CKXDrawingFrame::~CKXDrawingFrame()
 {
     if (!m_manager.GetManagedWindow())
         return;
+    const KXDrawingHooks& hooks = kxGetDrawingHooks();
+    if (wxKeyProfile* profile = hooks.keyProfile ? hooks.keyProfile() : nullptr)
+        profile->Detach(this);
     if (auto* drawingView = wxDynamicCast(GetView(), CKXDrawingView))
         drawingView->DisconnectCommands();
+    if (hooks.detachRecentMenu)
+        hooks.detachRecentMenu(m_recentMenu);
+    if (hooks.shortcutsChanged != wxEVT_NULL)
+        Unbind(wxEventTypeTag<wxCommandEvent>(hooks.shortcutsChanged), &CKXDrawingFrame::OnShortcutsChanged, this);
     if (m_canvas)
         m_manager.DetachPane(m_canvas);
     m_manager.UnInit();
@@ -357,28 +384,6 @@ bool CKXDrawingFrame::TryBefore(wxEvent& event)
 CKXDrawingDoc* CKXDrawingFrame::GetDrawingDoc() const
 {
     return wxDynamicCast(GetDocument(), CKXDrawingDoc);
-}
-
-void CKXDrawingFrame::InstallMenuBar()
-{
-    auto* bar = new wxMenuBar();
-    auto* file = new wxMenu();
-    file->Append(wxID_SAVE, _("&Save\tCtrl+S"));
-    file->Append(wxID_SAVEAS, _("Save As..."));
-    file->AppendSeparator();
-    file->Append(wxID_CLOSE, _("&Close"));
-    bar->Append(file, _("&File"));
-    auto* edit = new wxMenu();
-    edit->Append(CKXDrawingView::kUndoId, _("Undo\tCtrl+Z"));
-    edit->Append(CKXDrawingView::kRedoId, _("Redo\tCtrl+Y"));
-    edit->AppendSeparator();
-    edit->Append(CKXDrawingView::kCutId, _("Cut"));
-    edit->Append(CKXDrawingView::kCopyId, _("Copy"));
-    edit->Append(CKXDrawingView::kPasteId, _("Paste"));
-    edit->Append(CKXDrawingView::kDeleteId, _("Delete"));
-    bar->Append(edit, _("&Edit"));
-    m_menuBar = bar;
-    SetMenuBar(bar);
 }
 
 // ---- view
@@ -455,163 +460,6 @@ void CKXDrawingView::OnActivateView(bool activate, wxView* activeView, wxView*)
         return;
     SetStatusField(wxString::Format(_("Zoom level:  %d %%"), static_cast<int>(canvas->GetZoom() * 100 + 0.1)), 1);
     kxSetDrawingToolbarMode(4);
-}
-
-namespace {
-
-// The Drawing toolbar's tool buttons.
-const std::map<int, int>& ToolCommands()
-{
-    static const std::map<int, int> commands = {
-        {17178, KXDRAW_TOOL_LINE},     {17179, KXDRAW_TOOL_SPLINE},   {17180, KXDRAW_TOOL_POLYGON},
-        {17181, KXDRAW_TOOL_MOVEAREA}, {17182, KXDRAW_TOOL_AIRBRUSH}, {17183, KXDRAW_TOOL_ERASE},
-        {17184, KXDRAW_TOOL_FREEHAND}, {17186, KXDRAW_TOOL_FLOODFILL}, {17190, KXDRAW_TOOL_RICHTEXT},
-        {17191, KXDRAW_TOOL_AUTOSHAPE}, {17203, KXDRAW_TOOL_CROP},    {19367, KXDRAW_TOOL_BLUR},
-    };
-    return commands;
-}
-
-constexpr int kFirstZoomId = 16036;
-constexpr int kLastZoomId = 16048;
-
-} // namespace
-
-int kxDrawToolForCommand(int commandId)
-{
-    const auto found = ToolCommands().find(commandId);
-    return found == ToolCommands().end() ? KXDRAW_TOOL_NONE : found->second;
-}
-
-void CKXDrawingView::ConnectCommands()
-{
-    if (m_commandsBound)
-        return;
-    Bind(wxEVT_MENU, &CKXDrawingView::OnUndo, this, kUndoId);
-    Bind(wxEVT_MENU, &CKXDrawingView::OnRedo, this, kRedoId);
-    Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateUndo, this, kUndoId);
-    Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateRedo, this, kRedoId);
-    Bind(wxEVT_MENU, &CKXDrawingView::OnEdit, this, kCopyId, kDeleteId);
-    Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateEdit, this, kCopyId, kDeleteId);
-    for (const auto& [id, kind] : ToolCommands()) {
-        Bind(wxEVT_MENU, &CKXDrawingView::OnTool, this, id);
-        Bind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateTool, this, id);
-    }
-    Bind(wxEVT_MENU, &CKXDrawingView::OnZoom, this, kFirstZoomId, kLastZoomId);
-    m_commandsBound = true;
-}
-
-void CKXDrawingView::DisconnectCommands()
-{
-    if (!m_commandsBound)
-        return;
-    Unbind(wxEVT_MENU, &CKXDrawingView::OnUndo, this, kUndoId);
-    Unbind(wxEVT_MENU, &CKXDrawingView::OnRedo, this, kRedoId);
-    Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateUndo, this, kUndoId);
-    Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateRedo, this, kRedoId);
-    Unbind(wxEVT_MENU, &CKXDrawingView::OnEdit, this, kCopyId, kDeleteId);
-    Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateEdit, this, kCopyId, kDeleteId);
-    for (const auto& [id, kind] : ToolCommands()) {
-        Unbind(wxEVT_MENU, &CKXDrawingView::OnTool, this, id);
-        Unbind(wxEVT_UPDATE_UI, &CKXDrawingView::OnUpdateTool, this, id);
-    }
-    Unbind(wxEVT_MENU, &CKXDrawingView::OnZoom, this, kFirstZoomId, kLastZoomId);
-    m_commandsBound = false;
-}
-
-void CKXDrawingView::OnUndo(wxCommandEvent&)
-{
-    // An edit under way is dropped, not committed.
-    if (CKXDrawingCanvas* canvas = GetCanvas())
-        canvas->FinishTool(true);
-    if (wxDocument* doc = GetDocument(); doc && doc->GetCommandProcessor())
-        doc->GetCommandProcessor()->Undo();
-}
-
-void CKXDrawingView::OnRedo(wxCommandEvent&)
-{
-    if (CKXDrawingCanvas* canvas = GetCanvas())
-        canvas->FinishTool(true);
-    if (wxDocument* doc = GetDocument(); doc && doc->GetCommandProcessor())
-        doc->GetCommandProcessor()->Redo();
-}
-
-void CKXDrawingView::OnUpdateUndo(wxUpdateUIEvent& event)
-{
-    const wxDocument* doc = GetDocument();
-    event.Enable(doc && doc->GetCommandProcessor() && doc->GetCommandProcessor()->CanUndo());
-}
-
-void CKXDrawingView::OnUpdateRedo(wxUpdateUIEvent& event)
-{
-    const wxDocument* doc = GetDocument();
-    event.Enable(doc && doc->GetCommandProcessor() && doc->GetCommandProcessor()->CanRedo());
-}
-
-void CKXDrawingView::OnEdit(wxCommandEvent& event)
-{
-    CKXDrawingCanvas* canvas = GetCanvas();
-    if (!canvas)
-        return;
-    switch (event.GetId()) {
-    case kCutId:
-        canvas->Cut();
-        break;
-    case kCopyId:
-        canvas->CopySelection();
-        break;
-    case kPasteId:
-        canvas->Paste();
-        break;
-    case kDeleteId:
-        canvas->Delete();
-        break;
-    default:
-        break;
-    }
-}
-
-void CKXDrawingView::OnUpdateEdit(wxUpdateUIEvent& event)
-{
-    const CKXDrawingCanvas* canvas = GetCanvas();
-    if (!canvas) {
-        event.Enable(false);
-        return;
-    }
-    switch (event.GetId()) {
-    case kCutId:
-        event.Enable(canvas->CanCut());
-        break;
-    case kCopyId:
-        event.Enable(canvas->CanCopy());
-        break;
-    case kPasteId:
-        event.Enable(canvas->CanPaste());
-        break;
-    case kDeleteId:
-        event.Enable(canvas->CanDelete());
-        break;
-    default:
-        break;
-    }
-}
-
-void CKXDrawingView::OnTool(wxCommandEvent& event)
-{
-    if (CKXDrawingCanvas* canvas = GetCanvas())
-        canvas->SetTool(kxDrawToolForCommand(event.GetId()));
-}
-
-void CKXDrawingView::OnUpdateTool(wxUpdateUIEvent& event)
-{
-    const CKXDrawingCanvas* canvas = GetCanvas();
-    event.Enable(canvas != nullptr);
-    event.Check(canvas && canvas->GetTool() == kxDrawToolForCommand(event.GetId()));
-}
-
-void CKXDrawingView::OnZoom(wxCommandEvent& event)
-{
-    if (CKXDrawingCanvas* canvas = GetCanvas())
-        canvas->ZoomByCommand(event.GetId());
 }
 
 // ---- template

@@ -100,7 +100,11 @@ public:
 
     CKXDrawingCanvas* GetCanvas() const { return m_canvas; }
     CKXDrawingDoc* GetDrawingDoc() const;
+    // A new bar each time; hands back its "Recent Projects" and (empty) "Language" submenus.
+    static wxMenuBar* CreateMenuBar(wxMenu** recentMenu, wxMenu** languageMenu);
     void InstallMenuBar();
+    // The user changed shortcuts: the menus and the undo labels show the new ones.
+    void OnShortcutsChanged(wxCommandEvent& event);
 
 protected:
     // This tab's menus and the Drawing toolbar speak to this tab's view first, even while
@@ -108,8 +112,13 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
+    void ApplyShortcuts();
+
     wxAuiManager m_manager;
+    // Owned by the frame once set.
     wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_recentMenu = nullptr;
+    wxMenu* m_languageMenu = nullptr;
     CKXDrawingCanvas* m_canvas = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(CKXDrawingFrame);
@@ -129,27 +138,51 @@ public:
 
     CKXDrawingFrame* GetDrawingFrame() const { return m_frame; }
     CKXDrawingCanvas* GetCanvas() const;
+    CKXDrawingDoc* GetDrawingDoc() const;
+    // The command table (kxdrawingviewcommands.cpp); bound once, unbound exactly once.
     void ConnectCommands();
     void DisconnectCommands();
 
-    // The menu and toolbar commands the view answers.
-    static constexpr int kUndoId = 16006;
-    static constexpr int kRedoId = 16007;
-    static constexpr int kCopyId = 16008;
-    static constexpr int kCutId = 16009;
-    static constexpr int kPasteId = 16010;
-    static constexpr int kDeleteId = 16011;
-
-private:
+    void OnPassOn(wxCommandEvent& event);
+    void OnUpdatePassOn(wxUpdateUIEvent& event);
+    void OnUpdateNothing(wxUpdateUIEvent& event);
+    void OnUpdateNeedsCanvas(wxUpdateUIEvent& event);
+    void OnSelectTool(wxCommandEvent& event);
+    void OnUpdateSelectTool(wxUpdateUIEvent& event);
+    void OnDropDown(wxCommandEvent& event);
+    void OnChoice(wxCommandEvent& event);
+    void OnSpin(wxCommandEvent& event);
+    void OnUpdateSpin(wxUpdateUIEvent& event);
+    void OnUpdateColourTool(wxUpdateUIEvent& event);
+    void OnPickColour(wxCommandEvent& event);
+    void OnUpdatePickColour(wxUpdateUIEvent& event);
+    void OnAntialias(wxCommandEvent& event);
+    void OnUpdateAntialias(wxUpdateUIEvent& event);
+    void OnInsertImage(wxCommandEvent& event);
+    void OnTransform(wxCommandEvent& event);
+    void OnScaleImage(wxCommandEvent& event);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void OnUpdateUndo(wxUpdateUIEvent& event);
     void OnUpdateRedo(wxUpdateUIEvent& event);
     void OnEdit(wxCommandEvent& event);
     void OnUpdateEdit(wxUpdateUIEvent& event);
-    void OnTool(wxCommandEvent& event);
-    void OnUpdateTool(wxUpdateUIEvent& event);
     void OnZoom(wxCommandEvent& event);
+    void OnUpdateZoomLevel(wxUpdateUIEvent& event);
+    void OnUpdateZoomReset(wxUpdateUIEvent& event);
+    void OnUpdateZoomIn(wxUpdateUIEvent& event);
+    void OnUpdateZoomOut(wxUpdateUIEvent& event);
+    void OnUpdateZoomMenu(wxUpdateUIEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnUpdateSave(wxUpdateUIEvent& event);
+
+private:
+    // The composed picture with its alpha; invalid without a loaded document.
+    wxImage GetComposedImage();
+    // One undo step that replaces the whole picture. A picture past the pixel cap, or one
+    // that cannot be kept for undo, is refused with a message and records nothing.
+    bool SubmitWholeImage(const wxImage& image, const wxString& name);
+    bool RefusedByPixelCap(const wxSize& size) const;
 
     CKXDrawingFrame* m_frame = nullptr;
     bool m_commandsBound = false;

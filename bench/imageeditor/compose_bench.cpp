@@ -13,27 +13,18 @@
 #include <wx/init.h>
 
 #include "bench/benchutil.h"
+#include "bench/imageeditor/picturebench.h"
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawtools.h"
 
 int main()
 {
     wxInitializer initializer;
-    if (!initializer.IsOk() || !CKXGraphicsContext::StartupKXGraphics())
-        return 1;
-    wxInitAllImageHandlers();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kx_compose_bench";
-    std::filesystem::create_directories(dir);
-    const std::string in = (dir / "in.png").string();
+    std::string in;
+    if (!initializer.IsOk() || !kxbench::WriteBusyPicture(dir, &in))
+        return 1;
     const std::string out = (dir / "out.ppm").string();
-    {
-        wxImage picture(3840, 2160);
-        unsigned char* data = picture.GetData();
-        for (size_t i = 0; i < size_t(3840) * 2160 * 3; ++i)
-            data[i] = static_cast<unsigned char>((i * 7) ^ (i >> 11));
-        if (!picture.SaveFile(in, wxBITMAP_TYPE_PNG))
-            return 1;
-    }
 
     std::vector<double> compose;
     std::vector<double> convert;

@@ -2,18 +2,26 @@
 // opens an image's context menu, the keyboard picks "Edit Image...", the editor opens as a tab
 // with the Drawing toolbar, the Line tool is clicked there, two lines dragged over the picture and
 // Ctrl+S pressed; the project gains one "Edit Image" step and the object's picture the lines.
-// Ctrl+Z then takes one line back in the editor.
+// Ctrl+Z then takes one line back in the editor. The editor's own menus scale the picture and
+// close it; its tab and the project's switch the toolbars.
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/choice.h>
 #include <wx/cmdproc.h>
+#include <wx/menu.h>
+#include <wx/spinctrl.h>
 
 #include "app/kxui.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "imageeditor/kxdrawingcanvas.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawingscaleimagedialog.h"
 #include "imageeditor/kxdrawtool.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
@@ -22,6 +30,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
+#include "widgets/kxdropdownpanels.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -87,6 +96,27 @@ protected:
         m_image->SetImage(item);
         m_canvas->Refresh();
     }
+    // "Edit Image..." picked from the image's context menu, as a user opens the editor.
+    CKXDrawingDoc* OpenEditor(const wxRect& rect)
+    {
+        const size_t before = Editors().size();
+        {
+            kxtest::MenuEntryPicker picker("Edit Image...");
+            const wxRect view = m_canvas->SceneToViewRect(rect);
+            EXPECT_TRUE(kxtest::PointInto(
+                m_canvas, [&] { return m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2); }));
+            EXPECT_TRUE(Xdotool({"click", "3"}));
+            EXPECT_TRUE(kxtest::YieldUntil([&] { return Editors().size() == before + 1; }, 60000)) << picker.Found();
+        }
+        if (Editors().size() != before + 1)
+            return nullptr;
+        CKXDrawingDoc* editor = Editors().back();
+        auto* view = wxDynamicCast(editor->GetFirstView(), CKXDrawingView);
+        EXPECT_TRUE(view && view->GetCanvas());
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return view && view->GetCanvas() && view->GetCanvas()->IsShownOnScreen(); },
+                                       30000));
+        return view && view->GetCanvas() ? editor : nullptr;
+    }
     bool Xdotool(const std::vector<std::string>& args) { return kxtest::RunXdotoolPumping(args); }
     static std::string Int(int value) { return std::to_string(value); }
     // The main frame's toolbar that carries tool id, shown.
@@ -119,19 +149,10 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLinesAndCtrlSBecomeOneProj
     ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
     const size_t before = Steps();
 
-    {
-        kxtest::MenuEntryPicker picker("Edit Image...");
-        const wxRect view = m_canvas->SceneToViewRect(rect);
-        ASSERT_TRUE(kxtest::PointInto(
-            m_canvas, [&] { return m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2); }));
-        ASSERT_TRUE(Xdotool({"click", "3"}));
-        ASSERT_TRUE(kxtest::YieldUntil([&] { return Editors().size() == 1; }, 60000)) << picker.Found();
-    }
-    CKXDrawingDoc* editor = Editors().front();
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
     auto* view = wxDynamicCast(editor->GetFirstView(), CKXDrawingView);
-    ASSERT_NE(view, nullptr);
     CKXDrawingCanvas* canvas = view->GetCanvas();
-    ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(editor->GetImageSize(), rect.GetSize());
 
     // The tab shows the Drawing toolbar; its Line tool is clicked.
@@ -196,6 +217,190 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLinesAndCtrlSBecomeOneProj
     EXPECT_TRUE(editor->IsModified());
     EXPECT_EQ(editor->GetImage().GetPixel(80, 60), wxColour(255, 0, 0, 255));
     EXPECT_EQ(editor->GetImage().GetPixel(80, 30), wxColour(0, 0, 0, 255));
+}
+
+// The editor's own Image menu, picked with the keyboard: "Scale Image" asks for the new size,
+// the width typed as half the picture keeps the ratio, "Bicubic" is chosen and OK clicked; the
+// picture is half its size in one step that Ctrl+Z takes back.
+TEST_F(ImageEditorWindow, ScaleImageFromTheEditorsMenuHalvesThePictureInOneStepThatUndoTakesBack)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+
+    // The ratio locked, as the dialog starts out for a new user.
+    KXConfig::Get()->GetConfigTable()->SetBool("ui.drawing.scaleimage.lock_ratio", true);
+    const auto dialog = [] { return kxtest::Modal<CKXDrawingScaleImageDialog>(); };
+    const auto field = [&](const char* name) { return kxtest::Named<wxSpinCtrl>(dialog(), name); };
+    kxtest::UiScript script;
+    // How far the user got, for the message when a step never becomes ready.
+    int reached = 0;
+    // The width field's text part, left of its arrows.
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* { return dialog() ? field("width") : nullptr; }, 3),
+                [&](kxtest::UiScript& s) {
+                    ++reached;
+                    // The window manager's part: the new dialog takes the keyboard.
+                    kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(), "Scale Image"));
+                    const wxRect width = field("width")->GetScreenRect();
+                    s.Click(wxRect(width.x, width.y, width.height, width.height));
+                });
+    script.Then([&] { return field("width")->HasFocus(); }, [&](kxtest::UiScript& s) {
+        ++reached;
+        s.Xdotool({"key", "ctrl+a", "type", "80"});
+    });
+    script.Then([&] { return field("width")->GetValue() == 80 && field("height")->GetValue() == 60; },
+                [&](kxtest::UiScript& s) {
+                    ++reached;
+                    kxtest::Named<wxChoice>(dialog(), "interpolation")->SetFocus();
+                    s.Xdotool({"key", "Home", "Down", "Down"});
+                });
+    script.Then([&] { return kxtest::Named<wxChoice>(dialog(), "interpolation")->GetSelection() == 2; },
+                [&](kxtest::UiScript& s) {
+                    ++reached;
+                    s.Click(dialog()->FindWindow(wxID_OK));
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", "Scale Image", script, [&] {
+        return !dialog() && editor->GetImageSize() == wxSize(80, 60);
+    })) << "steps done: " << reached;
+    ASSERT_FALSE(script.TimedOut()) << "steps done: " << reached;
+    EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Scale");
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetInt("ui.drawing.scaleimage.interpolation", -1), 2);
+
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetImageSize() == rect.GetSize(); }, 20000));
+    EXPECT_FALSE(editor->GetCommandProcessor()->CanUndo());
+}
+
+// Clicking the tabs switches the toolbars between the editor's and the project's; the
+// editor's View menu offers only the Main and Drawing toolbars; File > Close in the editor
+// closes the picture and leaves the project open.
+TEST_F(ImageEditorWindow, TabsSwitchTheToolbarsAndCloseInTheEditorClosesOnlyThePicture)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    auto* frame = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetDrawingFrame();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ToolBarWith(kLineToolId) != nullptr; }, 30000));
+
+    int toolbarsMenu = 0;
+    wxMenu* toolbars = nullptr;
+    frame->GetMenuBar()->FindItem(19260, &toolbars);
+    ASSERT_NE(toolbars, nullptr);
+    for (const wxMenuItem* item : toolbars->GetMenuItems())
+        toolbarsMenu += item->GetId() == 19254 ? 1 : item->GetId() == 19260 ? 2 : 100;
+    EXPECT_EQ(toolbarsMenu, 3);
+    EXPECT_EQ(toolbars->FindItem(19254)->GetItemLabelText(), "Main");
+    EXPECT_EQ(toolbars->FindItem(19260)->GetItemLabelText(), "Drawing");
+
+    // The screen rectangle of a window's tab in the main window.
+    const auto tabOf = [&](wxWindow* page) {
+        wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+        wxAuiTabCtrl* strip = nullptr;
+        int index = -1;
+        if (!tabs->FindTab(page, &strip, &index) || !strip || !strip->IsShownOnScreen())
+            return wxRect();
+        const wxRect tab = strip->GetPage(size_t(index)).rect;
+        return tab.IsEmpty() ? wxRect() : wxRect(strip->ClientToScreen(tab.GetPosition()), tab.GetSize());
+    };
+    const auto clickTab = [&](wxWindow* page) {
+        ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return tabOf(page); }, 3),
+                                      std::chrono::seconds(30)));
+        const wxPoint at = tabOf(page).GetPosition() + wxPoint(12, tabOf(page).height / 2);
+        ASSERT_TRUE(Xdotool({"mousemove", Int(at.x), Int(at.y), "click", "1"}));
+    };
+    // The project's toolbars are those of its selection, the image the editor was opened from.
+    const auto projectToolbars = [&] {
+        const int mode = m_main->GetToolbarMode();
+        return mode != KXTOOLBARMODE_IMAGE && mode != KXTOOLBARMODE_NONE && !ToolBarWith(kLineToolId) &&
+               ToolBarWith(17208);
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_NO_FATAL_FAILURE(clickTab(FrameOf(m_doc)));
+        EXPECT_TRUE(kxtest::YieldUntil(projectToolbars, 20000)) << "project tab, mode " << m_main->GetToolbarMode();
+        ASSERT_NO_FATAL_FAILURE(clickTab(frame));
+        EXPECT_TRUE(kxtest::YieldUntil([&] {
+            return m_main->GetToolbarMode() == KXTOOLBARMODE_IMAGE && ToolBarWith(kLineToolId);
+        }, 20000)) << "editor tab, mode " << m_main->GetToolbarMode();
+    }
+
+    // The toolkit may tell the editor it lost the front only after the project's tab took it:
+    // the toolbars still follow the tab in front.
+    wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+    tabs->SetSelection(size_t(tabs->GetPageIndex(FrameOf(m_doc))));
+    frame->GetView()->Activate(false);
+    EXPECT_TRUE(kxtest::YieldUntil(projectToolbars, 20000)) << "late deactivation, mode " << m_main->GetToolbarMode();
+    ASSERT_NO_FATAL_FAILURE(clickTab(frame));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_main->GetToolbarMode() == KXTOOLBARMODE_IMAGE; }, 20000));
+
+    kxtest::UiScript nothing;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("f", "Close", nothing, [&] { return Editors().empty(); }));
+    kxtest::YieldFor(300);
+    EXPECT_NE(ViewOf(m_doc), nullptr);
+    EXPECT_TRUE(m_docs->GetDocuments().Member(m_doc));
+    EXPECT_TRUE(kxtest::YieldUntil(projectToolbars, 20000)) << m_main->GetToolbarMode();
+}
+
+// The Drawing toolbar's Pen Color arrow opens the colour panel; a swatch clicked there becomes
+// the pen's colour and the strip under the tool's icon; 128 typed into Pen Opacity becomes the
+// pen's alpha and stays through the next colour.
+TEST_F(ImageEditorWindow, PenColourFromTheToolbarsPanelAndOpacityTypedIntoItsField)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(17192)) != nullptr; }, 30000));
+
+    // The panel is a popup child of the toolbar.
+    const auto panel = [&]() -> CKXColourPanel* {
+        for (wxWindow* window : bar->GetChildren())
+            if (auto* colours = dynamic_cast<CKXColourPanel*>(window); colours && colours->IsShownOnScreen())
+                return colours;
+        return nullptr;
+    };
+    const auto pickSwatch = [&](int column) -> int {
+        // The arrow is the right end of the tool.
+        const wxRect tool = bar->GetToolRect(17192);
+        const wxPoint arrow = bar->ClientToScreen(wxPoint(tool.GetRight() - 3, tool.y + tool.height / 2));
+        EXPECT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return panel(); }, 3)));
+        if (!panel())
+            return -2;
+        const wxPoint box(3 + 22 * column + 11, 37 + 11);
+        const int value = panel()->HitTest(box.x, box.y).value;
+        const wxPoint at = panel()->ClientToScreen(box);
+        EXPECT_TRUE(Xdotool({"mousemove", Int(at.x), Int(at.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return !panel(); }, 10000));
+        return value;
+    };
+    const int first = pickSwatch(0);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPenColour() == first; }, 10000));
+    // The strip under the icon shows the colour once the toolbar has been brought up to date.
+    wxAuiToolBarItem* tool = bar->FindTool(17192);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return tool->GetUserData() == first; }, 10000));
+    const wxImage icon = tool->GetBitmapBundle().GetBitmap(wxSize(16, 16)).ConvertToImage();
+    EXPECT_EQ(wxColour(icon.GetRed(8, 14), icon.GetGreen(8, 14), icon.GetBlue(8, 14)),
+              wxColour((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF));
+
+    // Pen Opacity: its field's text clicked, 128 typed.
+    auto* opacity = dynamic_cast<wxSpinCtrl*>(bar->FindTool(17193)->GetWindow());
+    ASSERT_NE(opacity, nullptr);
+    const wxRect field = opacity->GetScreenRect();
+    ASSERT_TRUE(Xdotool({"mousemove", Int(field.x + field.height / 2), Int(field.y + field.height / 2), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return opacity->HasFocus(); }, 10000));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "128"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetDrawSettings().pen.GetColour().Alpha() == 128; }, 10000));
+
+    const int second = pickSwatch(1);
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPenColour() == second; }, 10000));
+    EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Alpha(), 128);
+    EXPECT_EQ(opacity->GetValue(), 128);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Edit > Preferences... from a project window, driven as a user drives it: the menu opened by
 // its mnemonic, the "Hotkeys" tab clicked, a command picked in the tree, a shortcut pressed in
 // the shortcut field, Assign and OK clicked; the new shortcut is then in the menu and works.
-// On the "Annotation" tab a kind is clicked in the list and its width typed; the next project
-// made inserts that kind at that width.
+// The same shortcut relabels the Undo item of every open image editor. On the "Annotation" tab
+// a kind is clicked in the list and its width typed; the next project made inserts that kind at
+// that width.
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@
 #include "core/kxconfigstable.h"
 #include "dialogs/options/kxcontroloptionpanel.h"
 #include "dialogs/options/kxoptiondialog.h"
+#include "imageeditor/kxdrawingcanvas.h"
+#include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawtool.h"
 #include "model/objects/kxnote.h"
 #include "model/objects/kxnoteoptions.h"
 #include "model/project/kxslide.h"
@@ -38,7 +42,8 @@ public:
     bool Do() override { return true; }
     bool Undo() override
     {
-        *m_undone = true;
+        if (m_undone)
+            *m_undone = true;
         return true;
     }
 
@@ -107,6 +112,35 @@ protected:
         }
         return top < 0 ? wxRect() : wxRect(list->ClientToScreen(wxPoint(0, top)), wxSize(size.x, bottom - top + 1));
     }
+    // The steps of the Hotkeys tab that give Undo the shortcut Ctrl+Shift+U and click OK;
+    // reached counts the steps done, for the message when one never becomes ready.
+    static void ScriptUndoShortcut(kxtest::UiScript& script, int& reached)
+    {
+        reached = 0;
+        const auto dialogSettled = kxtest::UiScript::Settled(
+            []() -> wxWindow* { return OpenDialog() ? OpenDialog()->GetNotebook() : nullptr; });
+        script.Then([=] { return dialogSettled() && !TabRect(kHotkeysTab).IsEmpty(); },
+                    [&reached](kxtest::UiScript& s) { ++reached; s.Click(TabRect(kHotkeysTab)); });
+        // The Edit menu's entry is picked and opened with the Right key; then Undo is picked.
+        // The page is made when its tab first shows and may still grow the dialog: the row is
+        // clicked once it has held its place for a few ticks.
+        script.Then(kxtest::UiScript::SettledRect([] { return TreeRect("Edit"); }, 3),
+                    [&reached](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Edit")); });
+        script.Then([] {
+            auto* tree = InKeyPanel<wxTreeCtrl>("commandtree");
+            return tree && tree->GetSelection().IsOk() && tree->GetItemText(tree->GetSelection()) == "Edit";
+        }, [&reached](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "Right"}); });
+        script.Then(kxtest::UiScript::SettledRect([] { return TreeRect("Undo"); }, 2),
+                    [&reached](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Undo")); });
+        script.Then([] { return KeyPanel() && KeyPanel()->GetSelCmdId() == kUndoId; },
+                    [&reached](kxtest::UiScript& s) { ++reached; s.Click(InKeyPanel<wxWindow>("newshortcut")); });
+        script.Then([] { return InKeyPanel<wxWindow>("newshortcut")->HasFocus(); },
+                    [&reached](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "ctrl+shift+u"}); });
+        script.Then([] { return InKeyPanel<wxWindow>("assign")->IsEnabled(); },
+                    [&reached](kxtest::UiScript& s) { ++reached; s.Click(InKeyPanel<wxWindow>("assign")); });
+        script.Then([] { return KeyPanel()->IsModified(); },
+                    [&reached](kxtest::UiScript& s) { ++reached; s.Click(OpenDialog()->FindWindow(wxID_OK)); });
+    }
     // The screen rectangle of a tree entry by its label under parent, once it is shown.
     static wxRect TreeRect(const wxString& label, wxTreeItemId* found = nullptr)
     {
@@ -146,32 +180,8 @@ TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabIsInTheMenuAndUndoes)
     doc->GetCommandProcessor()->Submit(new MarkCommand(&undone));
 
     kxtest::UiScript script;
-    // How far the user got, for the message when a step never becomes ready.
     static int reached;
-    reached = 0;
-    const auto dialogSettled =
-        kxtest::UiScript::Settled([]() -> wxWindow* { return OpenDialog() ? OpenDialog()->GetNotebook() : nullptr; });
-    script.Then([=] { return dialogSettled() && !TabRect(kHotkeysTab).IsEmpty(); },
-                [](kxtest::UiScript& s) { ++reached; s.Click(TabRect(kHotkeysTab)); });
-    // The Edit menu's entry is picked and opened with the Right key; then Undo is picked.
-    // The page is made when its tab first shows and may still grow the dialog: the row is
-    // clicked once it has held its place for a few ticks.
-    script.Then(kxtest::UiScript::SettledRect([] { return TreeRect("Edit"); }, 3),
-                [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Edit")); });
-    script.Then([] {
-        auto* tree = InKeyPanel<wxTreeCtrl>("commandtree");
-        return tree && tree->GetSelection().IsOk() && tree->GetItemText(tree->GetSelection()) == "Edit";
-    }, [](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "Right"}); });
-    script.Then(kxtest::UiScript::SettledRect([] { return TreeRect("Undo"); }, 2),
-                [](kxtest::UiScript& s) { ++reached; s.Click(TreeRect("Undo")); });
-    script.Then([] { return KeyPanel() && KeyPanel()->GetSelCmdId() == kUndoId; },
-                [](kxtest::UiScript& s) { ++reached; s.Click(InKeyPanel<wxWindow>("newshortcut")); });
-    script.Then([] { return InKeyPanel<wxWindow>("newshortcut")->HasFocus(); },
-                [](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "ctrl+shift+u"}); });
-    script.Then([] { return InKeyPanel<wxWindow>("assign")->IsEnabled(); },
-                [](kxtest::UiScript& s) { ++reached; s.Click(InKeyPanel<wxWindow>("assign")); });
-    script.Then([] { return KeyPanel()->IsModified(); },
-                [](kxtest::UiScript& s) { ++reached; s.Click(OpenDialog()->FindWindow(wxID_OK)); });
+    ScriptUndoShortcut(script, reached);
 
     // Edit > Preferences... by the keyboard: the menu's mnemonic, then its last entry.
     kxtest::PopupMenuTypist typist({"End", "Return"});
@@ -270,6 +280,56 @@ TEST_F(Preferences, ACaptionWidthSetOnTheAnnotationTabIsTheWidthOfTheNextCaption
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->GetNoteType(), kxNOTE_TEXT_CAPTION);
     EXPECT_EQ(caption->GetRect().width, 300);
+}
+
+// Preferences... from an image editor's own Edit menu with two editors open: the shortcut
+// given to Undo on the Hotkeys tab shows in the Undo item of both editors' menus, and in the
+// undo label their histories give.
+TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabRelabelsUndoInEveryImageEditor)
+{
+    kxRegisterImageTemplate(m_docs.get());
+    kxRegisterDrawCreators();
+    std::vector<CKXDrawingView*> editors;
+    for (const char* name : {"one.png", "two.png"}) {
+        const wxString path = wxString::FromUTF8((m_dir / name).string());
+        wxImage picture(40, 30);
+        ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+        wxDocument* doc = m_docs->CreateDocument(path, wxDOC_SILENT);
+        ASSERT_NE(doc, nullptr);
+        editors.push_back(wxDynamicCast(doc->GetFirstView(), CKXDrawingView));
+        ASSERT_NE(editors.back(), nullptr);
+        doc->GetCommandProcessor()->Submit(new MarkCommand(nullptr));
+    }
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editors.back()->GetCanvas()->IsShownOnScreen(); }, 30000));
+    for (CKXDrawingView* view : editors)
+        ASSERT_EQ(view->GetDrawingFrame()->GetMenuBar()->FindItem(kUndoId)->GetItemLabel().AfterFirst('\t'), "Ctrl+Z");
+
+    kxtest::UiScript script;
+    static int reached;
+    ScriptUndoShortcut(script, reached);
+    if (!m_display)
+        m_display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(m_display);
+    kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    kxtest::PopupMenuTypist typist({"End", "Return"});
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenDialog(); }, 120000))
+        << "dialog not done after step " << reached << (OpenDialog() ? ", dialog open" : ", no dialog");
+    ASSERT_FALSE(script.TimedOut());
+
+    for (CKXDrawingView* view : editors) {
+        EXPECT_TRUE(kxtest::YieldUntil([&] {
+            const wxMenuItem* item = view->GetDrawingFrame()->GetMenuBar()->FindItem(kUndoId);
+            return item && item->GetItemLabel().AfterFirst('\t') == "Ctrl+Shift+U";
+        }, 10000)) << view->GetDrawingFrame()->GetMenuBar()->FindItem(kUndoId)->GetItemLabel();
+        EXPECT_EQ(view->GetDocument()->GetCommandProcessor()->GetUndoMenuLabel().AfterFirst('\t'), "Ctrl+Shift+U");
+    }
+    for (CKXDrawingView* view : editors) {
+        view->GetDocument()->Modify(false);
+        view->GetDocument()->DeleteAllViews();
+    }
+    kxtest::YieldFor(200);
+    kxClearDrawCreators();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The image editor's core on a real X server: the tool registry and the shared geometry, the
 // checkpoint files and their cache, the document (compose, checkpoints, undo, save, its own
-// temporary file) and the canvas's zoom and coordinates in a real editor window.
+// temporary file), the canvas's zoom and coordinates in a real editor window, the commands its
+// menus send and the Scale Image dialog.
 #include <sys/resource.h>
 
 #include <csignal>
@@ -14,15 +15,23 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/tabmdi.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
 
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "imageeditor/kxdrawcommand.h"
 #include "imageeditor/kxdrawingcanvas.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawingscaleimagedialog.h"
 #include "imageeditor/kxdrawtools.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -611,6 +620,292 @@ TEST_F(DrawingWindowTest, ZoomIsClampedAndWindowPointsMapToImagePixelsByTruncati
     motion.SetPosition(wxPoint(5, 5));
     canvas->GetEventHandler()->ProcessEvent(motion);
     EXPECT_EQ(canvas->GetDrawingDoc(), nullptr);
+}
+
+template <class T>
+T* Named(wxWindow* parent, const char* name)
+{
+    return dynamic_cast<T*>(wxWindow::FindWindowByName(name, parent));
+}
+
+CKXDrawingScaleImageDialog* OpenScaleDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CKXDrawingScaleImageDialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// ---- the view's commands, as the editor's menus send them
+
+class DrawingCommandsTest : public DrawingWindowTest
+{
+protected:
+    // An editor on a w x h picture, red but for a blue top-left pixel, its view active.
+    CKXDrawingView* OpenEditor(int w, int h)
+    {
+        wxImage picture = Red(w, h);
+        picture.SetRGB(0, 0, 0, 0, 255);
+        CKXDrawingDoc* doc = OpenDoc(WritePicture("tmp.png", picture));
+        if (!doc)
+            return nullptr;
+        auto* view = wxDynamicCast(doc->GetFirstView(), CKXDrawingView);
+        if (view)
+            view->Activate(true);
+        return view;
+    }
+    // A command as the editor's menu bar in the main window sends it.
+    void Command(int id) const
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_main);
+        m_main->ProcessWindowEvent(command);
+    }
+    static wxMenuItem* Item(CKXDrawingView* view, int id)
+    {
+        wxMenuBar* bar = view->GetDrawingFrame()->GetMenuBar();
+        bar->UpdateMenus();
+        return bar->FindItem(id);
+    }
+    static wxString LastStepName(CKXDrawingDoc* doc)
+    {
+        const wxCommand* current = doc->GetCommandProcessor()->GetCurrentCommand();
+        return current ? current->GetName() : wxString();
+    }
+};
+
+TEST_F(DrawingCommandsTest, FlipsAndRotationsAreOneUndoStepEachThatUndoRestores)
+{
+    CKXDrawingView* view = OpenEditor(300, 200);
+    ASSERT_NE(view, nullptr);
+    auto* doc = view->GetDrawingDoc();
+    const wxString degrees(wxUniChar(176));
+    const struct
+    {
+        int id;
+        wxSize size;
+        wxString name;
+        wxPoint corner; // where the blue top-left pixel goes
+    } table[] = {
+        {17199, {200, 300}, "Rotate Right 90" + degrees, {199, 0}},
+        {17200, {200, 300}, "Rotate Left 90" + degrees, {0, 299}},
+        {17202, {300, 200}, "Flip Horizontal", {299, 0}},
+        {17201, {300, 200}, "Flip Vertical", {0, 199}},
+    };
+    wxCommandProcessor* history = doc->GetCommandProcessor();
+    for (const auto& row : table) {
+        ASSERT_FALSE(history->CanUndo());
+        Command(row.id);
+        EXPECT_EQ(doc->GetImageSize(), row.size) << row.name;
+        EXPECT_EQ(doc->GetImage().GetPixel(row.corner.x, row.corner.y), wxColour(0, 0, 255, 255)) << row.name;
+        EXPECT_EQ(LastStepName(doc), row.name);
+        EXPECT_TRUE(doc->IsModified()) << row.name;
+        // The Edit menu names the step to undo.
+        EXPECT_TRUE(Item(view, 16006)->GetItemLabelText().Contains(row.name)) << Item(view, 16006)->GetItemLabel();
+
+        // One step: a single Undo brings the opened picture back.
+        Command(16006);
+        EXPECT_EQ(doc->GetImageSize(), wxSize(300, 200)) << row.name;
+        EXPECT_EQ(doc->GetImage().GetPixel(0, 0), wxColour(0, 0, 255, 255)) << row.name;
+        EXPECT_FALSE(doc->IsModified()) << row.name;
+    }
+}
+
+TEST_F(DrawingCommandsTest, ZoomItemsFollowTheCanvasZoom)
+{
+    CKXDrawingView* view = OpenEditor(40, 30);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    const struct
+    {
+        double zoom;
+        bool zoomIn;
+        bool zoomOut;
+        bool reset;
+        int checked; // -1: none
+        int percent;
+    } table[] = {
+        {4.0, false, true, true, 16045, 400}, {3.5, true, true, true, -1, 350},
+        {0.1, true, false, true, -1, 10},     {0.2, true, true, true, -1, 20},
+        {1.5, true, true, true, 16041, 150},  {1.0, true, true, false, 16039, 100},
+    };
+    for (const auto& row : table) {
+        canvas->SetZoom(row.zoom);
+        EXPECT_EQ(Item(view, 16047)->IsEnabled(), row.zoomIn) << row.zoom;
+        EXPECT_EQ(Item(view, 16048)->IsEnabled(), row.zoomOut) << row.zoom;
+        EXPECT_EQ(Item(view, 16046)->IsEnabled(), row.reset) << row.zoom;
+        for (int id = 16036; id <= 16045; ++id)
+            EXPECT_EQ(Item(view, id)->IsChecked(), id == row.checked) << row.zoom << " " << id;
+        EXPECT_EQ(Item(view, 16050)->GetItemLabelText(), wxString::Format("Zoom (%d %%)", row.percent));
+    }
+    // A zoom item picked from the submenu zooms the canvas.
+    Command(16043);
+    EXPECT_DOUBLE_EQ(canvas->GetZoom(), 2.0);
+}
+
+TEST_F(DrawingCommandsTest, PenOpacityKeepsThroughColourChoicesAndChoicesNeedNoToolbar)
+{
+    CKXDrawingView* view = OpenEditor(40, 30);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    const auto choose = [&](int id, long value) {
+        wxCommandEvent choice(wxEVT_CHOICE, id);
+        if (id == 17192 || id == 17194)
+            choice.SetExtraLong(value);
+        else
+            choice.SetInt(static_cast<int>(value));
+        m_main->ProcessWindowEvent(choice);
+    };
+    const auto spin = [&](int id, int value) {
+        wxSpinEvent event(wxEVT_SPINCTRL, id);
+        event.SetPosition(value);
+        m_main->ProcessWindowEvent(event);
+    };
+    choose(17192, 0xFF0000);
+    spin(17193, 128);
+    EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour(), wxColour(255, 0, 0, 128));
+    choose(17192, 0x0000FF);
+    EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour(), wxColour(0, 0, 255, 128));
+    // No colour turns the pen off and keeps its alpha.
+    choose(17192, -1);
+    EXPECT_EQ(canvas->GetPenColour(), -1);
+    EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Alpha(), 128);
+
+    spin(17195, 64);
+    choose(17194, 0x00FF00);
+    EXPECT_EQ(canvas->GetDrawSettings().brush.GetColour(), wxColour(0, 255, 0, 64));
+    spin(19368, 9);
+    EXPECT_EQ(canvas->GetDrawSettings().blurRadius, 9);
+    choose(17196, 5);
+    EXPECT_EQ(canvas->GetPenWidth(), 5);
+    choose(17198, wxPENSTYLE_DOT);
+    EXPECT_EQ(canvas->GetPenStyle(), wxPENSTYLE_DOT);
+    // The tool buttons select their tools.
+    Command(17180);
+    EXPECT_EQ(canvas->GetTool(), KXDRAW_TOOL_POLYGON);
+}
+
+// ---- the Scale Image dialog
+
+class ScaleDialogTest : public DrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        // The store outlives a run: each test starts from the defaults.
+        Settings()->SetBool("ui.drawing.scaleimage.lock_ratio", true);
+        Settings()->SetLong("ui.drawing.scaleimage.interpolation", 0);
+    }
+    void TearDown() override
+    {
+        KXSingleton<KXConfig>::DestroyInstance();
+        DrawingTest::TearDown();
+    }
+    static CKXConfigsTableMan* Settings() { return KXConfig::Get()->GetConfigTable(); }
+    // A value typed into a field, as the field reports it.
+    static void Type(wxSpinCtrl* field, int value)
+    {
+        field->SetValue(value);
+        wxSpinEvent event(wxEVT_SPINCTRL, field->GetId());
+        event.SetEventObject(field);
+        event.SetPosition(value);
+        field->ProcessWindowEvent(event);
+    }
+};
+
+TEST_F(ScaleDialogTest, TypingTheWidthKeepsTheSourceRatioAndCancelStillStoresTheChoices)
+{
+    {
+        CKXDrawingScaleImageDialog dialog(nullptr, wxID_ANY, "Scale Image", wxDefaultPosition, wxSize(374, 223));
+        dialog.SetImageSize(wxSize(800, 600));
+        auto* width = Named<wxSpinCtrl>(&dialog, "width");
+        auto* height = Named<wxSpinCtrl>(&dialog, "height");
+        auto* interpolation = Named<wxChoice>(&dialog, "interpolation");
+        ASSERT_TRUE(width && height && interpolation);
+        EXPECT_TRUE(Named<wxCheckBox>(&dialog, "lockratio")->GetValue());
+
+        kxtest::UiScript script;
+        // The field's text part, left of its arrows.
+        script.Then(kxtest::UiScript::Settled([&] { return width; }, 3), [&](kxtest::UiScript& s) {
+            const wxRect field = width->GetScreenRect();
+            s.Click(wxRect(field.x, field.y, field.height, field.height));
+        });
+        script.Then([&] { return width->HasFocus(); },
+                    [](kxtest::UiScript& s) { s.Xdotool({"key", "ctrl+a", "type", "401"}); });
+        script.Then([&] { return width->GetValue() == 401 && height->GetValue() == 300; },
+                    [&](kxtest::UiScript& s) {
+                        interpolation->SetFocus();
+                        s.Xdotool({"key", "Home", "Down", "Down"});
+                    });
+        script.Then([&] { return interpolation->GetSelection() == 2; },
+                    [&](kxtest::UiScript& s) { s.Click(dialog.FindWindow(wxID_CANCEL)); });
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(height->GetValue(), 300);
+    }
+    EXPECT_EQ(Settings()->GetInt("ui.drawing.scaleimage.interpolation", -1), 2);
+    EXPECT_TRUE(Settings()->GetBool("ui.drawing.scaleimage.lock_ratio", false));
+
+    // The next dialog opens on "Bicubic".
+    CKXDrawingScaleImageDialog dialog(nullptr, wxID_ANY, "Scale Image");
+    EXPECT_EQ(dialog.GetFilter(), 1);
+}
+
+TEST_F(ScaleDialogTest, FieldsFollowTheSourceRatioResetAndReachLargePictures)
+{
+    CKXDrawingScaleImageDialog dialog(nullptr, wxID_ANY, "Scale Image");
+    dialog.SetImageSize(wxSize(800, 600));
+    auto* width = Named<wxSpinCtrl>(&dialog, "width");
+    auto* height = Named<wxSpinCtrl>(&dialog, "height");
+    auto* lock = Named<wxCheckBox>(&dialog, "lockratio");
+    auto* reset = Named<wxButton>(&dialog, "reset");
+    ASSERT_TRUE(width && height && lock && reset);
+
+    // Width, then height: the width follows the height by the source's ratio, not the width
+    // typed before.
+    Type(width, 401);
+    EXPECT_EQ(height->GetValue(), 300);
+    Type(height, 299);
+    EXPECT_EQ(width->GetValue(), 398);
+    // Too small for a pixel: the fields keep at least one.
+    Type(width, 1);
+    EXPECT_EQ(dialog.GetImageSize(), wxSize(1, 1));
+
+    lock->SetValue(false);
+    Type(width, 100);
+    EXPECT_EQ(height->GetValue(), 1);
+    wxCommandEvent click(wxEVT_BUTTON, reset->GetId());
+    click.SetEventObject(reset);
+    reset->ProcessWindowEvent(click);
+    EXPECT_EQ(dialog.GetImageSize(), wxSize(800, 600));
+
+    // A picture larger than the usual limit keeps its size.
+    dialog.SetImageSize(wxSize(4000, 3000));
+    EXPECT_EQ(dialog.GetImageSize(), wxSize(4000, 3000));
+    // No entry chosen: bilinear.
+    Named<wxChoice>(&dialog, "interpolation")->SetSelection(wxNOT_FOUND);
+    EXPECT_EQ(dialog.GetFilter(), 2);
+}
+
+TEST_F(DrawingCommandsTest, ScaleImageWithAnUnchangedSizeRecordsNothingEvenForLargePictures)
+{
+    for (const wxSize size : {wxSize(800, 600), wxSize(4000, 3000)}) {
+        CKXDrawingView* view = OpenEditor(size.x, size.y);
+        ASSERT_NE(view, nullptr);
+        CKXDrawingDoc* doc = view->GetDrawingDoc();
+        const size_t steps = doc->GetCommandProcessor()->GetCommands().GetCount();
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled([] { return OpenScaleDialog(); }, 3),
+                    [](kxtest::UiScript& s) { s.Click(OpenScaleDialog()->FindWindow(wxID_OK)); });
+        Command(17204);
+        EXPECT_TRUE(script.Done()) << size.x;
+        EXPECT_EQ(doc->GetImageSize(), size);
+        EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), steps) << size.x;
+        ASSERT_TRUE(m_docs->CloseDocument(doc, true));
+        kxtest::YieldFor(100);
+    }
 }
 
 } // namespace
