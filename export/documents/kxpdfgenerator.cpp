@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
-
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -14,6 +12,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "core/kxtextutils.h"
+#include "export/documents/kxdocumentexport.h"
 #include "export/html5/kxscormpackage.h"
 #include "model/base/kxprogress.h"
 #include "model/objects/kxcontrol.h"
@@ -345,20 +344,6 @@ void CKXPdfGenerator::ClearProjectSlideItems()
     m_projectItems.clear();
 }
 
-namespace {
-
-// Whole-pixel scaling of a rectangle: inner edges rounded inwards.
-wxRect ScaleRectInward(const wxRect& r, double s)
-{
-    const int left = static_cast<int>(std::ceil(r.x * s));
-    const int top = static_cast<int>(std::ceil(r.y * s));
-    const int right = static_cast<int>(std::floor((r.x + r.width - 1) * s));
-    const int bottom = static_cast<int>(std::floor((r.y + r.height - 1) * s));
-    return wxRect(left, top, right - left + 1, bottom - top + 1);
-}
-
-} // namespace
-
 int CKXPdfGenerator::WriteSlideImage(CKXSlide* slide, wxRect& bounds)
 {
     if (!m_tempImage.empty() && wxFileExists(m_tempImage))
@@ -381,7 +366,7 @@ int CKXPdfGenerator::WriteSlideImage(CKXSlide* slide, wxRect& bounds)
         return kPictureMissing;
     }
     if (m_exportActiveArea) {
-        const wxRect area = ScaleRectInward(bounds, scale);
+        const wxRect area = kxScaleRect(scale, bounds);
         if (!image->crop(area.x, area.y, area.x + area.width, area.y + area.height))
             return kPictureFailed;
     }
