@@ -340,7 +340,9 @@ TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
         CKXPropertiesDialog* dialog = ModalDialog();
         return dialog ? dialog->GetAudioPanel() : nullptr;
     };
-    kxtest::UiScript script;
+    // The first speech of the process starts the speech engine and the first conversion the
+    // codecs, which under the sanitizers on a machine running the whole suite takes minutes.
+    kxtest::UiScript script(std::chrono::minutes(4));
     wxString title;
     script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page() ? page()->m_speech : nullptr; }),
                 [=, &title](kxtest::UiScript& s) {
@@ -353,7 +355,8 @@ TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
                 [=](kxtest::UiScript& s) { s.Click(page()->m_generate); });
     script.Then([=] { return page()->GetSourceKind() == CKXMediaPanel::kSourceMade; },
                 [=](kxtest::UiScript& s) { s.Click(ModalDialog()->FindWindow(wxID_OK)); });
-    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Audio", script, [&] { return Steps() == before + 1; }, "Create New..."));
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("a", "Audio", script, [&] { return Steps() == before + 1; }, "Create New...", 8 * 60000));
     EXPECT_EQ(title, "Audio");
     EXPECT_EQ(LastStep(), "Insert Audio");
     ASSERT_EQ(slide->GetControls().size(), objects + 1);

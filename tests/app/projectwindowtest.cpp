@@ -306,7 +306,7 @@ wxString ProjectWindowTest::StatusText(int field) const
 }
 
 void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
-                                     const std::function<bool()>& done, const wxString& subEntry)
+                                     const std::function<bool()>& done, const wxString& subEntry, int waitMs)
 {
     if (!m_display)
         m_display = OpenTestDisplay();
@@ -321,7 +321,7 @@ void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString
               std::chrono::seconds(5));
     MenuEntryPicker picker(entry, subEntry);
     ASSERT_TRUE(RunXdotoolPumping({"key", "alt+" + mnemonic}));
-    ASSERT_TRUE(YieldUntil([&] { return script.Done() && done(); }, 90000)) << "entry found: " << picker.Found();
+    ASSERT_TRUE(YieldUntil([&] { return script.Done() && done(); }, waitMs)) << "entry found: " << picker.Found();
 }
 
 } // namespace kxtest

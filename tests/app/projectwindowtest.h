@@ -121,9 +121,11 @@ protected:
     void Command(int id, int checked = 0) const;
     wxString StatusText(int field) const;
     // Opens a menu of the main frame by its mnemonic and picks the entry with the keys, as a
-    // user does; the dialog it opens runs the script's steps, which must close it (done).
+    // user does; the dialog it opens runs the script's steps, which must close it (done) within
+    // waitMs.
     void PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
-                      const std::function<bool()>& done, const wxString& subEntry = wxString());
+                      const std::function<bool()>& done, const wxString& subEntry = wxString(),
+                      int waitMs = 90000);
 
     std::unique_ptr<wxDocManager> m_docs;
     std::unique_ptr<wxLog> m_log;
