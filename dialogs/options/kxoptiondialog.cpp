@@ -65,6 +65,19 @@ void kxSetOptionServices(std::unique_ptr<KXOptionServices> services)
     InstalledOptionServices() = std::move(services);
 }
 
+void kxFitOptionNotebook(wxDialog* dialog, wxAuiNotebook* notebook, std::initializer_list<const wxWindow*> pages)
+{
+    wxSize pageSize(0, 0);
+    for (const wxWindow* page : pages)
+        pageSize.IncTo(page->GetBestSize());
+    const int height = notebook->GetHeightForPageHeight(pageSize.y);
+    pageSize.IncTo(wxSize(height * 5 / 4, height));
+    notebook->SetMinSize(pageSize);
+    dialog->Layout();
+    dialog->Fit();
+    dialog->Centre(wxBOTH);
+}
+
 CKXOptionDialog::CKXOptionDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                                  const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style)
@@ -112,16 +125,7 @@ CKXOptionDialog::CKXOptionDialog(wxWindow* parent, wxWindowID id, const wxString
     SetSizer(top);
 
     // The tabs that decide the size; the shortcut tree and the text list scroll.
-    wxSize pageSize(0, 0);
-    for (const wxWindow* page : {static_cast<wxWindow*>(general), static_cast<wxWindow*>(interaction),
-                                 static_cast<wxWindow*>(annotation), static_cast<wxWindow*>(misc)})
-        pageSize.IncTo(page->GetBestSize());
-    const int height = m_notebook->GetHeightForPageHeight(pageSize.y);
-    pageSize.IncTo(wxSize(height * 5 / 4, height));
-    m_notebook->SetMinSize(pageSize);
-    Layout();
-    Fit();
-    Centre(wxBOTH);
+    kxFitOptionNotebook(this, m_notebook, {general, interaction, annotation, misc});
 
     m_ok->Bind(wxEVT_BUTTON, &CKXOptionDialog::OnOK, this);
     m_cancel->Bind(wxEVT_BUTTON, &CKXOptionDialog::OnCancel, this);

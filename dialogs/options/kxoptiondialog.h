@@ -8,6 +8,7 @@
 // below the windows it affects. GUI thread only.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,6 +83,13 @@ public:
 KXOptionServices& kxGetOptionServices();
 // Takes services; null puts the silent base back.
 void kxSetOptionServices(std::unique_ptr<KXOptionServices> services);
+
+class wxAuiNotebook;
+class wxWindow;
+
+// Sizes an options notebook for its largest page, no narrower than 5:4 of its height, and
+// fits and centres the dialog holding it: the options dialog and Project Settings alike.
+void kxFitOptionNotebook(wxDialog* dialog, wxAuiNotebook* notebook, std::initializer_list<const wxWindow*> pages);
 
 class CKXOptionDialog : public wxDialog
 {

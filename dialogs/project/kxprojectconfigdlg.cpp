@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "dialogs/options/kxcontroloptionpanel.h"
+#include "dialogs/options/kxoptiondialog.h"
 
 CKXProjectConfigDialog::CKXProjectConfigDialog(KXCommandDocument* document, wxWindow* parent, wxWindowID id,
                                                const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -47,14 +48,7 @@ CKXProjectConfigDialog::CKXProjectConfigDialog(KXCommandDocument* document, wxWi
     top->Add(buttons, 0, wxEXPAND | wxALL, 5);
     SetSizer(top);
 
-    wxSize pageSize = m_interaction->GetBestSize();
-    pageSize.IncTo(m_annotation->GetBestSize());
-    const int height = m_notebook->GetHeightForPageHeight(pageSize.y);
-    pageSize.IncTo(wxSize(height * 5 / 4, height));
-    m_notebook->SetMinSize(pageSize);
-    Layout();
-    Fit();
-    Centre(wxBOTH);
+    kxFitOptionNotebook(this, m_notebook, {m_interaction, m_annotation});
 
     m_ok->Bind(wxEVT_BUTTON, &CKXProjectConfigDialog::OnOK, this);
     m_apply->Bind(wxEVT_BUTTON, &CKXProjectConfigDialog::OnApply, this);
