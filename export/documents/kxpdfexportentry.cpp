@@ -5,13 +5,11 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/mimetype.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "common/kxproduct.h"
-#include "core/kxfileutils.h"
 #include "document/kxdocumentui.h"
+#include "document/kxexportoffer.h"
 #include "export/documents/kxdocumentexportentry.h"
 #include "export/documents/kxpdfexportentry.h"
 #include "export/documents/kxexportpdfdialog.h"
@@ -76,25 +74,8 @@ void kxExportToPDF(wxWindow* parent, CKXProject* project)
             package = generator->GetSCORMPackagePath();
     }
 
-    const wxString question = _("Exported successfully.\nWould you like to view the output now?");
-    if (result == CKXPdfGenerator::kDone && !package.empty()) {
-        if (Ask(question, caption, wxYES_NO) == wxYES)
-            Open(wxFileName(package).GetPath());
-    } else if (result == CKXPdfGenerator::kDone) {
-        wxString command;
-        std::unique_ptr<wxFileType> type(
-            wxTheMimeTypesManager->GetFileTypeFromExtension(kxGetFileExt(output).Lower()));
-        if (type)
-            command = type->GetOpenCommand(output);
-        if (!command.empty()) {
-            if (Ask(question, caption, wxYES_NO) == wxYES)
-                Open(output);
-        } else if (Ask(wxString::Format(_("Exported successfully.\nBut %s could not find the application to view "
-                                          "output file.\nWould you like to view folder containing output?"),
-                                        kxPRODUCT_NAME),
-                       caption, wxYES_NO) == wxYES) {
-            Open(wxFileName(output).GetPath());
-        }
+    if (result == CKXPdfGenerator::kDone) {
+        kxOfferExportedOutput(output, package.empty() ? wxString() : wxFileName(package).GetPath(), caption, Open);
     } else if (result == CKXPdfGenerator::kFailed && !error.empty()) {
         Ask(error, caption, wxOK);
     }

@@ -5,14 +5,13 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/mimetype.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "common/kxproduct.h"
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
 #include "document/kxdocumentui.h"
+#include "document/kxexportoffer.h"
 #include "export/video/kxexportvideodialog.h"
 #include "export/video/kxvideogenerator.h"
 #include "model/base/kxprogress.h"
@@ -39,38 +38,10 @@ int Ask(const wxString& text, const wxString& caption, long style)
 
 void Open(const wxString& path)
 {
-    if (kxVideoExportHooks().open) {
+    if (kxVideoExportHooks().open)
         kxVideoExportHooks().open(path);
-        return;
-    }
-    wxLaunchDefaultApplication(path);
-}
-
-// After a successful export: offer the package folder, the output, or its folder when no
-// application takes the output's type.
-void ReportResult(const wxString& output, const wxString& target, const wxString& caption)
-{
-    const wxString question = _("Exported successfully.\nWould you like to view the output now?");
-    if (!target.empty()) {
-        if (Ask(question, caption, wxYES_NO) == wxYES)
-            Open(target);
-        return;
-    }
-    wxString command;
-    std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(kxGetFileExt(output)));
-    if (type)
-        command = type->GetOpenCommand(output);
-    if (!command.empty()) {
-        if (Ask(question, caption, wxYES_NO) == wxYES)
-            Open(output);
-        return;
-    }
-    const wxString folderQuestion = wxString::Format(
-        _("Exported successfully.\nBut %s could not find the application to view output file.\nWould you like to "
-          "view folder containing output?"),
-        kxPRODUCT_NAME);
-    if (Ask(folderQuestion, caption, wxYES_NO) == wxYES)
-        Open(wxFileName(output).GetPath(wxPATH_GET_VOLUME));
+    else
+        wxLaunchDefaultApplication(path);
 }
 
 } // namespace
@@ -102,7 +73,7 @@ bool kxRunVideoBatchExport(CKXExportVideoDialog& dialog)
     // The generator leaves no partial file: an earlier video of the name stays.
     if (result != CKXVideoGenerator::kDone)
         return false;
-    ReportResult(output, target, dialog.GetTitle());
+    kxOfferExportedOutput(output, target, dialog.GetTitle(), Open);
     return true;
 }
 
@@ -139,17 +110,15 @@ void kxExportToFlashVideo(wxWindow* parent, CKXProject* project)
         result = generator->Generate(project, &progress);
     }
     if (result == CKXVideoGenerator::kDone) {
+        wxString package;
         if (generator->IsGenerateSCORM()) {
-            if (Ask(_("Exported successfully.\nWould you like to view the output now?"), caption, wxYES_NO) == wxYES)
-                Open(wxFileName(generator->GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME));
-        } else {
-            if (generator->IsEmbedInHTML()) {
-                const wxString folder = wxFileName(output).GetPath(wxPATH_GET_VOLUME);
-                output = wxFileName(folder, "index.html").GetFullPath();
-                kxAddFlashTrustedLocation(folder, KXSingleton<KXConfig>::Get()->GetDefaultProjectFolder());
-            }
-            ReportResult(output, wxString(), caption);
+            package = wxFileName(generator->GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME);
+        } else if (generator->IsEmbedInHTML()) {
+            const wxString folder = wxFileName(output).GetPath(wxPATH_GET_VOLUME);
+            output = wxFileName(folder, "index.html").GetFullPath();
+            kxAddFlashTrustedLocation(folder, KXSingleton<KXConfig>::Get()->GetDefaultProjectFolder());
         }
+        kxOfferExportedOutput(output, package, caption, Open);
     } else if (result == CKXVideoGenerator::kFailed) {
         Ask(generator->GetErrorMessage(), caption, wxOK | wxCENTRE);
     }

@@ -1,16 +1,13 @@
 #include "export/xliff/kxxliffentry.h"
 
-#include <memory>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/mimetype.h>
 #include <wx/utils.h>
 
-#include "common/kxproduct.h"
-#include "core/kxfileutils.h"
 #include "document/kxdocumentui.h"
+#include "document/kxexportoffer.h"
 #include "export/xliff/kxxliffdialog.h"
 #include "export/xliff/kxxlifftranslator.h"
 #include "model/project/kxproject.h"
@@ -29,27 +26,6 @@ void Open(const wxString& path)
         kxXliffHooks().open(path);
     else
         wxLaunchDefaultApplication(path);
-}
-
-// Offers the output, or its folder when no application takes the output's type.
-void OfferOutput(const wxString& output, const wxString& caption)
-{
-    wxString command;
-    if (std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(kxGetFileExt(output).Lower()));
-        type)
-        command = type->GetOpenCommand(output);
-    if (!command.empty()) {
-        if (Ask(_("Exported successfully.\nWould you like to view the output now?"), caption, wxYES_NO, nullptr) ==
-            wxYES)
-            Open(output);
-        return;
-    }
-    const wxString question = wxString::Format(
-        _("Exported successfully.\nBut %s could not find the application to view output file.\nWould you like to "
-          "view folder containing output?"),
-        kxPRODUCT_NAME);
-    if (Ask(question, caption, wxYES_NO, nullptr) == wxYES)
-        Open(wxFileName(output).GetPath(wxPATH_GET_VOLUME));
 }
 
 } // namespace
@@ -84,7 +60,7 @@ void kxExportToXliff(wxWindow* parent, CKXProject* project)
         Ask(translator.GetError(), caption, wxOK, parent);
         return;
     }
-    OfferOutput(path, caption);
+    kxOfferExportedOutput(path, wxString(), caption, Open);
 }
 
 bool kxImportXLIFF(wxWindow* parent, CKXProject* project, bool& cancelled)

@@ -1,0 +1,49 @@
+#include "document/kxexportoffer.h"
+
+#include <memory>
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/mimetype.h>
+#include <wx/utils.h>
+
+#include "common/kxproduct.h"
+#include "core/kxfileutils.h"
+#include "document/kxdocumentui.h"
+
+namespace {
+
+bool HasViewer(const wxString& output)
+{
+    const std::unique_ptr<wxFileType> type(
+        wxTheMimeTypesManager->GetFileTypeFromExtension(kxGetFileExt(output).Lower()));
+    return type && !type->GetOpenCommand(output).empty();
+}
+
+} // namespace
+
+void kxOfferExportedOutput(const wxString& output, const wxString& packageFolder, const wxString& caption,
+                           const std::function<void(const wxString&)>& open)
+{
+    const auto ask = [&caption](const wxString& text) {
+        return kxGetDocumentUI().Message(text, caption, wxYES_NO, nullptr) == wxYES;
+    };
+    const auto show = [&open](const wxString& path) {
+        if (open)
+            open(path);
+        else
+            wxLaunchDefaultApplication(path);
+    };
+    const wxString question = _("Exported successfully.\nWould you like to view the output now?");
+    if (!packageFolder.empty()) {
+        if (ask(question))
+            show(packageFolder);
+    } else if (HasViewer(output)) {
+        if (ask(question))
+            show(output);
+    } else if (ask(wxString::Format(_("Exported successfully.\nBut %s could not find the application to view "
+                                      "output file.\nWould you like to view folder containing output?"),
+                                    kxPRODUCT_NAME))) {
+        show(wxFileName(output).GetPath(wxPATH_GET_VOLUME));
+    }
+}

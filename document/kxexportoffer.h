@@ -1,0 +1,12 @@
+// The question every export asks once its output is written.
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+// Offers, through the installed KXDocumentUI, to open packageFolder when the export made a
+// package, else output — or output's folder when no application takes its type. open does
+// the opening (the system's default application when empty), so tests can watch it.
+void kxOfferExportedOutput(const wxString& output, const wxString& packageFolder, const wxString& caption,
+                           const std::function<void(const wxString&)>& open);
