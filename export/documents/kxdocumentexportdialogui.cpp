@@ -18,6 +18,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
+#include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
 #include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
@@ -345,23 +346,15 @@ void CKXDocumentExportDialogUI::PrepareControls()
 void CKXDocumentExportDialogUI::LoadCommonOptions(const wxJSONValue& stored, CKXProject* project,
                                                   const wxString& outputFolder)
 {
-    const auto flag = [&stored](const char* key, bool fallback) {
-        const wxJSONValue& value = stored.ItemAt(key);
-        return value.IsBool() ? value.AsBool() : fallback;
-    };
-    const auto number = [&stored](const char* key, int fallback) {
-        const wxJSONValue& value = stored.ItemAt(key);
-        return value.IsInt() ? value.AsInt() : fallback;
-    };
-    m_cursorPathCheck->SetValue(flag("show_cursor_path", false));
-    m_closedCaptionCheck->SetValue(flag("show_closed_caption", false));
-    m_eventObjectsCheck->SetValue(flag("show_start_by_event_ctrl", false));
-    m_activeAreaCheck->SetValue(flag("export_active_area", false));
+    m_cursorPathCheck->SetValue(kxJsonGetBool(stored, "show_cursor_path", false));
+    m_closedCaptionCheck->SetValue(kxJsonGetBool(stored, "show_closed_caption", false));
+    m_eventObjectsCheck->SetValue(kxJsonGetBool(stored, "show_start_by_event_ctrl", false));
+    m_activeAreaCheck->SetValue(kxJsonGetBool(stored, "export_active_area", false));
 
     // A ratio the list does not hold leaves Size without a selection.
-    m_sizeChoice->SetSelection(m_sizeChoice->FindString(wxString::Format("%d%%", number("image.ratio", 100)), true));
-    const int format = number("image.format", 15);
-    const int colour = number("image.color_option", 0);
+    m_sizeChoice->SetSelection(m_sizeChoice->FindString(wxString::Format("%d%%", kxJsonGetInt(stored, "image.ratio", 100)), true));
+    const int format = kxJsonGetInt(stored, "image.format", 15);
+    const int colour = kxJsonGetInt(stored, "image.color_option", 0);
     if (format == 17) {
         m_formatChoice->SetSelection(0);
         kxFillColorDepthChoice(*this, false);
@@ -372,8 +365,8 @@ void CKXDocumentExportDialogUI::LoadCommonOptions(const wxJSONValue& stored, CKX
         m_colorDepthChoice->SetSelection(colour == 1 || colour == 2 ? colour : 0);
     }
     m_imageSizer->Layout();
-    m_qualitySlider->SetValue(std::clamp(number("image.jpeg_quality", 80), 1, 100));
-    const int level = number("image.png_opt_level", 0);
+    m_qualitySlider->SetValue(std::clamp(kxJsonGetInt(stored, "image.jpeg_quality", 80), 1, 100));
+    const int level = kxJsonGetInt(stored, "image.png_opt_level", 0);
     m_optLevelChoice->SetSelection(level >= 0 && level < int(m_optLevelChoice->GetCount()) ? level : 0);
 
     m_outputDirPicker->SetPath(outputFolder);

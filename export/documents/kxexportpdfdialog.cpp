@@ -21,24 +21,13 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
+#include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
 #include "model/project/kxproject.h"
 
 namespace {
 
 const char* const kParamsKey = "export.pdf.params";
-
-bool MemberBool(const wxJSONValue& record, const char* key, bool fallback)
-{
-    const wxJSONValue& value = record.ItemAt(key);
-    return value.IsBool() ? value.AsBool() : fallback;
-}
-
-int MemberInt(const wxJSONValue& record, const char* key, int fallback)
-{
-    const wxJSONValue& value = record.ItemAt(key);
-    return value.IsInt() ? value.AsInt() : fallback;
-}
 
 void SelectIndex(wxChoice* choice, int index)
 {
@@ -166,20 +155,20 @@ void CKXExportPdfDialog::LoadParams()
     output.AppendDir("PDF");
     m_outputFilePicker->SetPath(output.GetFullPath());
 
-    const int descPos = MemberInt(record, "desc_pos", 0);
+    const int descPos = kxJsonGetInt(record, "desc_pos", 0);
     SelectIndex(m_descPosChoice, descPos);
     ShowDescWidth(descPos);
-    SelectIndex(m_slidesPerPageChoice, MemberInt(record, "slide_per_page", 0));
-    SelectText(m_descWidthChoice, wxString::Format("%d%%", MemberInt(record, "desc_column_width", 30)));
-    m_eventObjectsCheck->SetValue(MemberBool(record, "show_start_by_event_ctrl", false));
-    m_bookmarksCheck->SetValue(MemberBool(record, "add_bookmarks", true));
-    m_activeAreaCheck->SetValue(MemberBool(record, "export_active_area", false));
+    SelectIndex(m_slidesPerPageChoice, kxJsonGetInt(record, "slide_per_page", 0));
+    SelectText(m_descWidthChoice, wxString::Format("%d%%", kxJsonGetInt(record, "desc_column_width", 30)));
+    m_eventObjectsCheck->SetValue(kxJsonGetBool(record, "show_start_by_event_ctrl", false));
+    m_bookmarksCheck->SetValue(kxJsonGetBool(record, "add_bookmarks", true));
+    m_activeAreaCheck->SetValue(kxJsonGetBool(record, "export_active_area", false));
     const int landscapeDefault = m_project && m_project->GetWidth() > m_project->GetHeight() ? 2 : 1;
-    m_orientationChoice->SetSelection(MemberInt(record, "page_orientation", landscapeDefault) == 1 ? 0 : 1);
-    SelectText(m_sizeChoice, wxString::Format("%d%%", MemberInt(record, "img_ratio", 100)));
+    m_orientationChoice->SetSelection(kxJsonGetInt(record, "page_orientation", landscapeDefault) == 1 ? 0 : 1);
+    SelectText(m_sizeChoice, wxString::Format("%d%%", kxJsonGetInt(record, "img_ratio", 100)));
 
-    const int colorOption = MemberInt(record, "color_option", 0);
-    if (MemberInt(record, "img_format", 15) == 17) {
+    const int colorOption = kxJsonGetInt(record, "color_option", 0);
+    if (kxJsonGetInt(record, "img_format", 15) == 17) {
         m_formatChoice->SetSelection(0);
         FillColorDepthChoice(false);
         m_colorDepthChoice->SetSelection(colorOption == 2 ? 1 : 0);
@@ -189,8 +178,8 @@ void CKXExportPdfDialog::LoadParams()
         m_colorDepthChoice->SetSelection(colorOption == 1 || colorOption == 2 ? colorOption : 0);
     }
     m_imageSizer->Layout();
-    m_qualitySlider->SetValue(MemberInt(record, "img_jpeg_quality", 80));
-    SelectIndex(m_optLevelChoice, MemberInt(record, "img_png_opt_level", 0));
+    m_qualitySlider->SetValue(kxJsonGetInt(record, "img_jpeg_quality", 80));
+    SelectIndex(m_optLevelChoice, kxJsonGetInt(record, "img_png_opt_level", 0));
 
     m_titleText->ChangeValue(projectName);
     m_subjectText->ChangeValue(m_project ? m_project->GetDescription() : wxString());
@@ -201,7 +190,7 @@ void CKXExportPdfDialog::LoadParams()
     m_scormItemText->ChangeValue(displayName);
     const wxJSONValue& scorm = record.ItemAt("scorm_options");
     if (scorm.IsObject()) {
-        SelectIndex(m_scormChoice, MemberInt(scorm, "scorm_version", 0));
+        SelectIndex(m_scormChoice, kxJsonGetInt(scorm, "scorm_version", 0));
         if (scorm.ItemAt("package_version").IsString())
             m_scormVersionText->ChangeValue(scorm.ItemAt("package_version").AsString());
         if (scorm.ItemAt("package_id").IsString())

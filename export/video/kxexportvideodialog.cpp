@@ -36,18 +36,6 @@ wxString ParamsKey(int flash)
     return flash ? "export.flv.params" : "export.avi.params";
 }
 
-bool MemberBool(const wxJSONValue& record, const char* key, bool fallback)
-{
-    const wxJSONValue& value = record.ItemAt(key);
-    return value.IsBool() ? value.AsBool() : fallback;
-}
-
-int MemberInt(const wxJSONValue& record, const char* key, int fallback)
-{
-    const wxJSONValue& value = record.ItemAt(key);
-    return value.IsInt() ? value.AsInt() : fallback;
-}
-
 void SelectText(wxChoice* choice, const wxString& text)
 {
     const int index = text.empty() ? wxNOT_FOUND : choice->FindString(text, true);
@@ -115,23 +103,23 @@ void CKXExportVideoDialog::InitFromParams()
     wxJSONValue record;
     LoadParams(record, m_flash, m_project, true);
 
-    m_cursorPath->SetValue(MemberBool(record, "show_cursor_path", true));
-    m_zoom->SetValue(MemberBool(record, "show_zoom_area", true));
-    m_showCaptions->SetValue(MemberBool(record, "show_closed_caption", true));
-    m_subtitle->SetValue(MemberBool(record, "closed_caption_as_subtitle", true));
-    SelectText(m_videoSize, wxString::Format("%d%%", MemberInt(record, "video_ratio", 100)));
-    m_quality->SetValue(MemberInt(record, "video_quality", 30));
-    m_frameRate->SetValue(MemberInt(record, "video_framerate", 24));
-    m_keyFrame->SetValue(MemberInt(record, "video_pics_group", 72));
+    m_cursorPath->SetValue(kxJsonGetBool(record, "show_cursor_path", true));
+    m_zoom->SetValue(kxJsonGetBool(record, "show_zoom_area", true));
+    m_showCaptions->SetValue(kxJsonGetBool(record, "show_closed_caption", true));
+    m_subtitle->SetValue(kxJsonGetBool(record, "closed_caption_as_subtitle", true));
+    SelectText(m_videoSize, wxString::Format("%d%%", kxJsonGetInt(record, "video_ratio", 100)));
+    m_quality->SetValue(kxJsonGetInt(record, "video_quality", 30));
+    m_frameRate->SetValue(kxJsonGetInt(record, "video_framerate", 24));
+    m_keyFrame->SetValue(kxJsonGetInt(record, "video_pics_group", 72));
     if (record.ItemAt("video_format").IsInt()) {
         const int format = record.ItemAt("video_format").AsInt();
         if (format >= 0 && format < static_cast<int>(m_format->GetCount()))
             m_format->SetSelection(format);
     }
     ApplyFormat();
-    SelectText(m_bitRate, kxFormatBitrate(MemberInt(record, "audio_bitrate", 64000)));
-    SelectText(m_sampleRate, kxFormatSampleRate(MemberInt(record, "audio_samplerate", 44100)));
-    SelectText(m_channels, kxFormatChannels(MemberInt(record, "audio_channels", 2)));
+    SelectText(m_bitRate, kxFormatBitrate(kxJsonGetInt(record, "audio_bitrate", 64000)));
+    SelectText(m_sampleRate, kxFormatSampleRate(kxJsonGetInt(record, "audio_samplerate", 44100)));
+    SelectText(m_channels, kxFormatChannels(kxJsonGetInt(record, "audio_channels", 2)));
 
     m_scorm->SetSelection(0);
     m_packageVersion->ChangeValue("1.0");
@@ -141,7 +129,7 @@ void CKXExportVideoDialog::InitFromParams()
     m_itemTitle->ChangeValue(name);
     if (record.HasMember("scorm_options")) {
         const wxJSONValue& scorm = record.ItemAt("scorm_options");
-        const int version = MemberInt(scorm, "scorm_version", 0);
+        const int version = kxJsonGetInt(scorm, "scorm_version", 0);
         if (version >= 0 && version < static_cast<int>(m_scorm->GetCount()))
             m_scorm->SetSelection(version);
         if (scorm.ItemAt("package_version").IsString())
@@ -154,12 +142,12 @@ void CKXExportVideoDialog::InitFromParams()
         m_embed->SetValue(true);
         const wxJSONValue& embed = record.ItemAt("embed_in_html");
         if (embed.IsObject()) {
-            m_embed->SetValue(MemberBool(embed, "embed", m_embed->GetValue()));
+            m_embed->SetValue(kxJsonGetBool(embed, "embed", m_embed->GetValue()));
             if (embed.ItemAt("from_file").IsBool())
                 m_thumbFile->SetValue(embed.ItemAt("from_file").AsBool());
             if (embed.ItemAt("from_project").IsBool())
                 m_thumbSlide->SetValue(embed.ItemAt("from_project").AsBool());
-            const int slide = MemberInt(embed, "slide_index", -1);
+            const int slide = kxJsonGetInt(embed, "slide_index", -1);
             if (slide >= 0 && slide < static_cast<int>(m_slideIndex->GetCount()))
                 m_slideIndex->SetSelection(slide);
             if (embed.ItemAt("image_file").IsString())
