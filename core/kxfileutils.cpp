@@ -14,9 +14,11 @@
 #include <vector>
 
 #include <wx/cmdline.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/msgout.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -230,6 +232,24 @@ bool kxCopyTextFile(const wxString& source, const wxString& target, int encoding
         return false;
     const bool written = out.Write(text, encoding);
     return out.Close() && written;
+}
+
+bool kxReadUtf8File(const wxString& path, wxString& text)
+{
+    wxFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path))
+            return false;
+    }
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return false;
+    text = wxString::FromUTF8(bytes.data(), bytes.size());
+    return !text.empty() || bytes.empty();
 }
 
 bool kxSaveTextFile(const wxString& path, const wxString& text, int bomType)

@@ -62,6 +62,9 @@ bool kxForceRemoveFile(const wxString& path);
 // encoding of the byte-order-mark type, behind its mark.
 bool kxCopyTextFile(const wxString& source, const wxString& target, int encoding);
 
+// The whole file as text; false when it cannot be read or is not valid UTF-8.
+bool kxReadUtf8File(const wxString& path, wxString& text);
+
 // Writes text to a new file beside path and renames it over path, so a crash leaves the
 // old file or the new one, never a part. bomType kxBOM_NONE writes plain UTF-8.
 bool kxSaveTextFile(const wxString& path, const wxString& text, int bomType);

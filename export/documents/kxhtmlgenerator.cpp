@@ -21,25 +21,6 @@
 
 namespace {
 
-// The whole file as text, or false when it cannot be read or is no valid UTF-8.
-bool ReadUtf8File(const wxString& path, wxString& text)
-{
-    wxFile file;
-    {
-        wxLogNull quiet;
-        if (!file.Open(path))
-            return false;
-    }
-    const wxFileOffset length = file.Length();
-    if (length < 0)
-        return false;
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        return false;
-    text = wxString::FromUTF8(bytes.data(), bytes.size());
-    return !text.empty() || bytes.empty();
-}
-
 // Slide names and file names as page text.
 wxString Esc(const wxString& text)
 {
@@ -217,7 +198,7 @@ bool CKXHTMLGenerator::WriteIndexFile()
         wxFileName::Mkdir(m_outputDir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const wxString page = wxFileName(m_outputDir, "index.html").GetFullPath();
     wxString text;
-    if (!ReadUtf8File(templateFile, text)) {
+    if (!kxReadUtf8File(templateFile, text)) {
         m_errorMessage = _("Cannot read from template file");
         return false;
     }

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include "core/kxconfig.h"
+#include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "core/kxtextutils.h"
 #include "export/html5/kxscormpackage.h"
@@ -48,21 +49,6 @@ wxString UrlEncode(const wxString& name)
             out += wxString::Format("%%%02X", c);
     }
     return out;
-}
-
-bool ReadUtf8(const wxString& path, wxString& text)
-{
-    wxFile file;
-    if (!wxFileExists(path) || !file.Open(path))
-        return false;
-    const wxFileOffset length = file.Length();
-    if (length < 0)
-        return false;
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        return false;
-    text = wxString::FromUTF8(bytes.data(), bytes.size());
-    return true;
 }
 
 // Written under a temporary name beside the target and renamed over it: a reader never sees
@@ -137,7 +123,7 @@ void CKXVideoGenerator::PageTags(bool package, std::vector<std::pair<wxString, w
 
 bool CKXVideoGenerator::MakePageText(bool package, wxString& text) const
 {
-    if (!ReadUtf8(wxFileName(GetTemplatesRoot() + "/flv", "index.html").GetFullPath(), text))
+    if (!kxReadUtf8File(wxFileName(GetTemplatesRoot() + "/flv", "index.html").GetFullPath(), text))
         return false;
     // One pass over the template: a value is never read again for tags, so a file or project
     // name holding "{$...}" stays as it is.

@@ -214,6 +214,21 @@ TEST(FileUtils, CopyTextFileChangesEncoding)
     EXPECT_FALSE(kxCopyTextFile(W(source), W(dir / "no" / "dir.txt"), kxBOM_UTF8));
 }
 
+TEST(FileUtils, ReadUtf8FileTakesOnlyValidText)
+{
+    kxtest::TempDir dir;
+    Touch(dir / "ok.html", "caf\xC3\xA9");
+    Touch(dir / "empty.html", "");
+    Touch(dir / "latin1.html", "caf\xE9");
+    wxString text = "unchanged";
+    EXPECT_TRUE(kxReadUtf8File(W(dir / "ok.html"), text));
+    EXPECT_EQ(text, wxString::FromUTF8("caf\xC3\xA9"));
+    EXPECT_TRUE(kxReadUtf8File(W(dir / "empty.html"), text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(kxReadUtf8File(W(dir / "latin1.html"), text));
+    EXPECT_FALSE(kxReadUtf8File(W(dir / "missing.html"), text));
+}
+
 TEST(FileUtils, SaveTextFileReplacesWholeFilesOnly)
 {
     kxtest::TempDir dir;
