@@ -84,7 +84,9 @@ KXUpdateChecker::~KXUpdateChecker()
             wxLogError(_("Updater not found. Could not install updates."));
         } else {
             // Argument 1 stays one path whatever blanks it holds.
-            const wxString parameters = "\"" + wxStandardPaths::Get().GetExecutablePath() + "\" "
+            const wxString program =
+                m_programPath.empty() ? wxStandardPaths::Get().GetExecutablePath() : m_programPath;
+            const wxString parameters = "\"" + program + "\" "
                                         + m_selectedVersion->installer;
             if (!kxRunProcess(copy, parameters, false))
                 wxLogError(_("Could not install updates."));

@@ -45,6 +45,8 @@ public:
     // "{app}" names; both have working defaults and are set by tests.
     void SetServerAddress(const wxString& address) { m_serverAddress = address; }
     void SetAppDir(const wxString& folder) { m_appDir = folder; }
+    // The program the updater waits for and starts again; this program unless set.
+    void SetProgramPath(const wxString& path) { m_programPath = path; }
     // A checker that asks nothing: the answers to the install and restart questions.
     void SetAnswers(bool install, bool restart)
     {
@@ -84,6 +86,7 @@ private:
 
     wxString m_serverAddress;
     wxString m_appDir;
+    wxString m_programPath;
     bool m_answersSet = false;
     bool m_answerInstall = false;
     bool m_answerRestart = false;

@@ -404,11 +404,16 @@ void CKXMainFrame::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
-void CKXMainFrame::OnCheckUpdates(wxCommandEvent&)
+KXUpdateChecker& CKXMainFrame::GetUpdateChecker()
 {
     if (!m_updateChecker)
         m_updateChecker = std::make_unique<KXUpdateChecker>(this);
-    m_updateChecker->CheckUpdates(false);
+    return *m_updateChecker;
+}
+
+void CKXMainFrame::OnCheckUpdates(wxCommandEvent&)
+{
+    GetUpdateChecker().CheckUpdates(false);
 }
 
 void CKXMainFrame::OnExit(wxCommandEvent&)

@@ -59,6 +59,9 @@ public:
     bool IsAutosaveAllowed() const { return m_autosaveAllowed; }
 
     CKXAuiManager& GetAuiManager() { return m_auiManager; }
+    // The checker "Check for Updates..." drives, made on first use; it lives as long as this
+    // window, whose end starts an accepted update's install.
+    KXUpdateChecker& GetUpdateChecker();
     wxToolBarExManager* GetToolbarManager() const { return m_toolbarManager.get(); }
     CKXStatusBar* GetMainStatusBar() const { return m_statusBar; }
 

@@ -1,11 +1,13 @@
-// The updater program: waits for the main program to exit, runs the update steps, restarts it.
-#include <cstdio>
+// The updater program: waits for the main program to exit, runs the update commands, starts
+// the main program again. Everything it does comes from its command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "update/kxupdaterun.h"
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program> [command...]\n", argv[0]);
-        return 1;
-    }
-    return 0;
+    const std::vector<std::string> items(argv, argv + argc);
+    return kxRunUpdater(items, std::cerr);
 }

@@ -307,18 +307,32 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
 
 int kxStartProcess(const wxString& program, const wxString& parameters, long milliseconds)
 {
-    const wxArrayString args = wxCmdLineParser::ConvertStringToArgs(parameters, wxCMD_LINE_SPLIT_UNIX);
-    std::vector<std::string> storage;
-    storage.emplace_back(program.utf8_str().data());
-    for (const wxString& arg : args)
-        storage.emplace_back(arg.utf8_str().data());
-    std::vector<char*> argv;
-    for (std::string& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> argv;
+    argv.emplace_back(program.utf8_str().data());
+    for (const wxString& arg : wxCmdLineParser::ConvertStringToArgs(parameters, wxCMD_LINE_SPLIT_UNIX))
+        argv.emplace_back(arg.utf8_str().data());
+    return kxSpawnProcess(argv, milliseconds);
+}
 
+int kxSpawnProcess(const std::vector<std::string>& argv, long milliseconds, const KXSpawnOptions& options)
+{
+    if (argv.empty())
+        return -EINVAL;
+    std::vector<std::string> storage = argv;
+    std::vector<char*> pointers;
+    for (std::string& s : storage)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (options.detached)
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    const int err = posix_spawn(&pid, storage[0].c_str(), nullptr, nullptr, argv.data(), environ);
+    const int err = options.searchPath
+                        ? posix_spawnp(&pid, pointers[0], nullptr, &attributes, pointers.data(), environ)
+                        : posix_spawn(&pid, pointers[0], nullptr, &attributes, pointers.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     if (err != 0)
         return -err;
     if (milliseconds == 0)

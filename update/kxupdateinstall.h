@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -36,6 +38,19 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination,
 // it to end. The result is the exit status when waited (0 when not waiting), 128+signal for
 // a program killed by a signal, or -errno when the program could not be started.
 int kxStartProcess(const wxString& program, const wxString& parameters, long milliseconds);
+
+// How kxSpawnProcess starts a program.
+struct KXSpawnOptions
+{
+    // Looks a program name without "/" up on PATH.
+    bool searchPath = false;
+    // In a session of its own, so that it outlives the caller's terminal and process group.
+    bool detached = false;
+};
+
+// Starts argv[0] with the argument vector argv (no shell); milliseconds and the result as
+// kxStartProcess. -EINVAL for an empty vector.
+int kxSpawnProcess(const std::vector<std::string>& argv, long milliseconds, const KXSpawnOptions& options = {});
 
 // False when the program does not exist, cannot be started, or (when waiting) ends with a
 // non-zero status.

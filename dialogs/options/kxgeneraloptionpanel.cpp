@@ -324,10 +324,10 @@ void CKXGeneralOptionPanel::Save()
     }
     if (m_touched[kInterval] && m_interval->GetSelection() != wxNOT_FOUND)
         settings->SetLong("general.updateseconds", kxGetUpdateInterval(m_interval->GetSelection()));
-    if (m_touched[kLocation]) {
-        const wxString location = m_location->GetValue();
-        settings->SetString("project.location", wxFileName::DirExists(location) ? location : wxString());
-    }
+    // Stored whenever the page saves, so that a folder removed since it was chosen is dropped
+    // and new projects fall back to their own default.
+    const wxString location = m_location->GetValue();
+    settings->SetString("project.location", wxFileName::DirExists(location) ? location : wxString());
     m_defaults.duration = m_slideDuration->GetValue() * 1000;
     kxSaveSlideDefaults(m_defaults, settings);
     if (m_touched[kRecentFiles]) {
@@ -354,10 +354,10 @@ void CKXGeneralOptionPanel::ApplyTransitionEffect(int index)
 {
     const auto& effects = TransitionEffects();
     const int effect = index >= 0 && index < static_cast<int>(effects.size()) ? effects[size_t(index)].value : 0;
-    m_effectDurationLabel->Enable(effect != 0);
-    m_effectDuration->Enable(effect != 0);
-    m_directionLabel->Enable(effect != 0 && effect != 1);
-    m_direction->Enable(effect != 0 && effect != 1);
+    m_effectDurationLabel->Show(effect != 0);
+    m_effectDuration->Show(effect != 0);
+    m_directionLabel->Show(effect != 0 && effect != 1);
+    m_direction->Show(effect != 0 && effect != 1);
     m_projectBox->Layout();
     if (IsLoaded()) {
         m_defaults.effectType = effect;

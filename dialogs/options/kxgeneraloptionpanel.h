@@ -5,7 +5,8 @@
 // A setting is written only when the user changed its control (or Restore Defaults did), so
 // a stored value the control cannot show (a count above its range, a text that is no number)
 // is never replaced by whatever the control happened to start with. The slide-defaults
-// record is the exception: it is written whole whenever the page saves. GUI thread only.
+// record and the project folder are the exceptions: they are written whenever the page saves.
+// GUI thread only.
 #pragma once
 
 #include <bitset>

@@ -31,6 +31,7 @@ class CKXEmptyOptionPage : public wxPanel, public CKXOptionPage
 {
 public:
     explicit CKXEmptyOptionPage(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
+    void Load() override { SetLoaded(); }
 };
 
 } // namespace

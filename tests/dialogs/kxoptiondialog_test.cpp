@@ -4,6 +4,7 @@
 // program is told. Controls are changed the way the toolkit reports a user's change.
 #include "dialogs/options/kxoptiondialog.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/clrpicker.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -41,6 +43,7 @@ namespace {
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment);
 
 constexpr int kGeneral = 0;
+constexpr int kAnnotationText = 3;
 constexpr int kHotkeys = 4;
 constexpr int kMisc = 5;
 constexpr int kUndo = 16006;
@@ -207,12 +210,14 @@ TEST_F(OptionDialog, OpensOnTheRememberedTabWhenItIsOneOfTheSix)
     {
         const char* stored;
         int tab;
-    } cases[] = {{"4", kHotkeys}, {"6", kGeneral}, {"99", kGeneral}, {"-1", kGeneral}, {"two", kGeneral}};
+    } cases[] = {{"3", kAnnotationText}, {"4", kHotkeys}, {"6", kGeneral},
+                 {"99", kGeneral},       {"-1", kGeneral},  {"two", kGeneral}};
     for (const auto& c : cases) {
         Store("ui.options.page", c.stored);
         CKXOptionDialog dialog(nullptr, wxID_ANY, "Preferences");
         EXPECT_EQ(dialog.GetNotebook()->GetSelection(), c.tab) << c.stored;
-        EXPECT_EQ(dialog.GetNotebook()->GetPageText(size_t(c.tab)), c.tab == kHotkeys ? "Hotkeys" : "General");
+        const char* const labels[] = {"General", "", "", "Auto Annotation Text", "Hotkeys"};
+        EXPECT_EQ(dialog.GetNotebook()->GetPageText(size_t(c.tab)), labels[c.tab]);
         // General always loads; another tab only once it is shown.
         for (int n = 0; n < CKXOptionDialog::kPageCount; ++n)
             EXPECT_EQ(dialog.GetPage(n)->IsLoaded(), n == kGeneral || n == c.tab) << c.stored << " tab " << n;
@@ -292,7 +297,7 @@ TEST_F(OptionDialog, GeneralKeepsValuesItCannotShowAndWritesWhatWasTouched)
     EXPECT_EQ(Stored("general.autosaveminutes"), "75");
 }
 
-TEST_F(OptionDialog, TheTransitionEffectDecidesWhichControlsAreEnabled)
+TEST_F(OptionDialog, TheTransitionEffectDecidesWhichControlsAreShown)
 {
     const struct
     {
@@ -300,18 +305,74 @@ TEST_F(OptionDialog, TheTransitionEffectDecidesWhichControlsAreEnabled)
         int effect;
         bool duration;
         bool direction;
-    } cases[] = {{0, 0, false, false}, {1, 1, true, false}, {2, 2, true, true}, {3, 4, true, true}};
+    } cases[] = {{2, 2, true, true}, {1, 1, true, false}, {3, 4, true, true}, {0, 0, false, false}};
     RunDialog([&](CKXOptionDialog& dialog) {
         auto* page = dynamic_cast<CKXGeneralOptionPanel*>(Tab(dialog, kGeneral));
         ASSERT_NE(page, nullptr);
         for (const auto& c : cases) {
             Choose(Named<wxChoice>(page, "effect"), c.index);
-            EXPECT_EQ(Named<wxWindow>(page, "effectduration")->IsEnabled(), c.duration) << c.index;
-            EXPECT_EQ(Labelled<wxStaticText>(page, "Duration (ms)")->IsEnabled(), c.duration) << c.index;
-            EXPECT_EQ(Named<wxWindow>(page, "direction")->IsEnabled(), c.direction) << c.index;
+            EXPECT_EQ(Named<wxWindow>(page, "effectduration")->IsShown(), c.duration) << c.index;
+            EXPECT_EQ(Labelled<wxStaticText>(page, "Duration (ms)")->IsShown(), c.duration) << c.index;
+            EXPECT_EQ(Named<wxWindow>(page, "direction")->IsShown(), c.direction) << c.index;
+            EXPECT_EQ(Labelled<wxStaticText>(page, "Direction")->IsShown(), c.direction) << c.index;
             EXPECT_EQ(page->GetSlideDefaults().effectType, c.effect);
         }
     });
+}
+
+TEST_F(OptionDialog, GeneralOnAnEmptyStoreShowsTheDefaults)
+{
+    RunDialog([](CKXOptionDialog& dialog) {
+        wxWindow* page = Tab(dialog, kGeneral);
+        EXPECT_EQ(Named<wxSpinCtrl>(page, "autosave")->GetValue(), 10);
+        EXPECT_EQ(Named<wxSpinCtrl>(page, "slideduration")->GetValue(), 5);
+        EXPECT_EQ(Named<wxChoice>(page, "effect")->GetStringSelection(), "None");
+        EXPECT_FALSE(Named<wxWindow>(page, "effectduration")->IsShown());
+        EXPECT_FALSE(Named<wxWindow>(page, "direction")->IsShown());
+        EXPECT_EQ(Named<wxColourPickerCtrl>(page, "canvascolour")->GetColour(), wxColour(240, 240, 240));
+        EXPECT_EQ(Named<wxTextCtrl>(page, "location")->GetValue(), KXConfig::Get()->GetDefaultProjectFolder());
+        EXPECT_FALSE(ApplyEnabled(&dialog));
+    });
+}
+
+// The colour is written only when it differs from the stored one, and only then are the open
+// canvases told; the project folder is written on every save, empty once it no longer exists.
+TEST_F(OptionDialog, GeneralWritesTheColourOnlyWhenItChangedAndDropsAVanishedFolder)
+{
+    const wxString gone = wxString::FromUTF8((m_home.Path() / "gone").string() + "/");
+    Store("project.location", gone);
+    RunDialog([&gone](CKXOptionDialog& dialog) {
+        wxWindow* page = Tab(dialog, kGeneral);
+        EXPECT_EQ(Named<wxTextCtrl>(page, "location")->GetValue(), gone) << "shown as stored";
+        Spin(Named<wxSpinCtrl>(page, "autosave"), 20);
+        // Picked again as it was: no change.
+        auto* picker = Named<wxColourPickerCtrl>(page, "canvascolour");
+        ASSERT_NE(picker, nullptr);
+        wxColourPickerEvent same(picker, picker->GetId(), wxColour(240, 240, 240));
+        picker->GetEventHandler()->ProcessEvent(same);
+        Press(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(Stored("ui.canvas.color"), "(missing)");
+    EXPECT_TRUE(m_services->colours.empty());
+    const auto rows = AllSettings();
+    ASSERT_TRUE(rows.contains("project.location"));
+    EXPECT_EQ(rows.at("project.location"), "");
+    EXPECT_EQ(Stored("general.autosaveminutes"), "20");
+
+    const wxString folder = wxString::FromUTF8((m_home.Path() / "projects").string() + "/");
+    std::filesystem::create_directories(m_home.Path() / "projects");
+    Store("project.location", folder);
+    RunDialog([](CKXOptionDialog& dialog) {
+        auto* picker = Named<wxColourPickerCtrl>(Tab(dialog, kGeneral), "canvascolour");
+        ASSERT_NE(picker, nullptr);
+        picker->SetColour(wxColour(10, 20, 30));
+        wxColourPickerEvent picked(picker, picker->GetId(), wxColour(10, 20, 30));
+        picker->GetEventHandler()->ProcessEvent(picked);
+        Press(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(Table()->GetColour("ui.canvas.color", *wxBLACK), wxColour(10, 20, 30));
+    EXPECT_EQ(m_services->colours, std::vector<wxColour>{wxColour(10, 20, 30)});
+    EXPECT_EQ(Stored("project.location"), folder);
 }
 
 TEST_F(OptionDialog, MiscellaneousShowsAndStoresItsSettings)

@@ -1,0 +1,76 @@
+// The "General" tab of Edit > Preferences... as a user meets it with a project window open:
+// Escape leaves the dialog open, "Clear List" empties the recent projects at once, a new canvas
+// colour applied repaints the open canvas, and Cancel afterwards keeps all of it.
+#include <wx/button.h>
+#include <wx/clrpicker.h>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "dialogs/options/kxoptiondialog.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
+
+namespace {
+
+CKXOptionDialog* OpenOptions()
+{
+    return kxtest::Modal<CKXOptionDialog>();
+}
+
+template <class T>
+T* InOptions(const wxString& label)
+{
+    CKXOptionDialog* dialog = OpenOptions();
+    return dialog ? dynamic_cast<T*>(wxWindow::FindWindowByLabel(label, dialog)) : nullptr;
+}
+
+using GeneralPreferences = kxtest::ProjectWindowTest;
+
+TEST_F(GeneralPreferences, EscapeKeepsTheDialogClearListActsAtOnceAndAppliedColourSurvivesCancel)
+{
+    const wxColour picked(20, 90, 160);
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(m_dir / "colour.lwproj", {wxRect(40, 40, 120, 60)}, false));
+    CKestrixDoc* doc = Open(m_dir / "colour.lwproj");
+    ASSERT_NE(doc, nullptr);
+    CKXSlideCanvas* canvas = ShowCanvas(doc);
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->GetCanvasColour(), picked);
+    m_main->AddRecentFile(kxtest::P(m_dir / "one.lwproj"));
+    m_main->AddRecentFile(kxtest::P(m_dir / "two.lwproj"));
+    ASSERT_EQ(m_main->GetRecentFiles().GetCount(), 2u);
+
+    kxtest::UiScript script(std::chrono::seconds(30));
+    static int reached;
+    reached = 0;
+    const auto settled = kxtest::UiScript::Settled([] { return InOptions<wxButton>("Clear List"); }, 3);
+    script.Then(settled, [](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "Escape"}); });
+    script.Then(kxtest::UiScript::Settled([] { return InOptions<wxButton>("Clear List"); }, 3),
+                [](kxtest::UiScript& s) { ++reached; s.Click(InOptions<wxButton>("Clear List")); });
+    // The toolkit's own colour chooser is not driven: the picker reports the colour as it does
+    // after a user picked one there.
+    script.Then([this] { return m_main->GetRecentFiles().GetCount() == 0; }, [picked](kxtest::UiScript&) {
+        ++reached;
+        auto* picker = dynamic_cast<wxColourPickerCtrl*>(wxWindow::FindWindowByName("canvascolour", OpenOptions()));
+        ASSERT_NE(picker, nullptr);
+        picker->SetColour(picked);
+        wxColourPickerEvent event(picker, picker->GetId(), picked);
+        picker->GetEventHandler()->ProcessEvent(event);
+    });
+    script.Then([] { return OpenOptions()->FindWindow(wxID_APPLY)->IsEnabled(); },
+                [](kxtest::UiScript& s) { ++reached; s.Click(OpenOptions()->FindWindow(wxID_APPLY)); });
+    script.Then([] { return !OpenOptions()->FindWindow(wxID_APPLY)->IsEnabled(); },
+                [](kxtest::UiScript& s) { ++reached; s.Click(OpenOptions()->FindWindow(wxID_CANCEL)); });
+
+    // Edit > Preferences... by the keyboard: the menu's mnemonic, then its last entry.
+    kxtest::PopupMenuTypist typist({"End", "Return"});
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenOptions(); }, 120000))
+        << "dialog not done after step " << reached << (OpenOptions() ? ", dialog open" : ", no dialog");
+    ASSERT_FALSE(script.TimedOut()) << "after step " << reached;
+
+    EXPECT_EQ(m_main->GetRecentFiles().GetCount(), 0u);
+    EXPECT_EQ(canvas->GetCanvasColour(), picked) << "the open canvas kept its colour";
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetColour("ui.canvas.color", *wxBLACK), picked);
+}
+
+} // namespace
