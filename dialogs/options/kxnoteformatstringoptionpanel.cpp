@@ -21,7 +21,9 @@ CKXNoteFormatStringOptionPanel::CKXNoteFormatStringOptionPanel(wxWindow* parent,
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_list = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxDV_SINGLE | wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_VERT_RULES);
+                                    wxDV_SINGLE | wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_VERT_RULES |
+                                        wxDV_VARIABLE_LINE_HEIGHT);
+    m_list->SetIndent(0);
     m_list->SetName("formatstrings");
     m_list->AppendTextColumn(_("No."), wxDATAVIEW_CELL_INERT, 50);
     m_list->AppendTextColumn(_("Name"), wxDATAVIEW_CELL_INERT);

@@ -31,6 +31,7 @@
 #include "model/project/kxslide.h"
 #include "platform/atspi/kxatspi.h"
 #include "tests/support/atspitest.h"
+#include "tests/support/auitabs.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -76,15 +77,7 @@ CKXNoteFormatStringOptionPanel* TextPage()
 wxRect TabRect(int n)
 {
     CKXOptionDialog* dialog = OpenDialog();
-    if (!dialog)
-        return {};
-    wxAuiNotebook* book = dialog->GetNotebook();
-    wxAuiTabCtrl* strip = nullptr;
-    int index = -1;
-    if (!book->FindTab(book->GetPage(size_t(n)), &strip, &index) || !strip || !strip->IsShownOnScreen())
-        return {};
-    const wxRect tab = strip->GetPage(size_t(index)).rect;
-    return tab.IsEmpty() ? wxRect() : wxRect(strip->ClientToScreen(tab.GetPosition()), tab.GetSize());
+    return dialog ? kxtest::TabScreenRect(dialog->GetNotebook(), dialog->GetNotebook()->GetPage(size_t(n))) : wxRect();
 }
 
 // The screen rectangle of the "Value" cell of a row, once the loaded list shows it.
