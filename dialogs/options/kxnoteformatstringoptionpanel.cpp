@@ -6,8 +6,12 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "core/kxconfig.h"
+#include "model/objects/kxformatstringman.h"
+
 namespace {
 
+constexpr int kNumberColumn = 0;
 constexpr int kValueColumn = 2;
 
 } // namespace
@@ -17,7 +21,9 @@ CKXNoteFormatStringOptionPanel::CKXNoteFormatStringOptionPanel(wxWindow* parent,
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_list = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxDV_SINGLE | wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_VERT_RULES);
+                                    wxDV_SINGLE | wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_VERT_RULES |
+                                        wxDV_VARIABLE_LINE_HEIGHT);
+    m_list->SetIndent(0);
     m_list->SetName("formatstrings");
     m_list->AppendTextColumn(_("No."), wxDATAVIEW_CELL_INERT, 50);
     m_list->AppendTextColumn(_("Name"), wxDATAVIEW_CELL_INERT);
@@ -79,4 +85,51 @@ void CKXNoteFormatStringOptionPanel::OnPrefixModifiers(wxCommandEvent& event)
 {
     OnEdited();
     event.Skip();
+}
+
+void CKXNoteFormatStringOptionPanel::AppendRow(int id, const wxString& name, const wxString& value)
+{
+    wxVector<wxVariant> row;
+    row.push_back(wxVariant(wxString::Format("%d", id)));
+    row.push_back(wxVariant(name));
+    row.push_back(wxVariant(value));
+    m_list->AppendItem(row);
+}
+
+void CKXNoteFormatStringOptionPanel::Load()
+{
+    if (IsLoaded())
+        return;
+    KXFormatStringMan* templates = KXSingleton<KXFormatStringMan>::Get();
+    m_list->DeleteAllItems();
+    for (const auto& [id, name] : templates->GetDefaultFormatStrings())
+        AppendRow(id, name, templates->GetFormatString(id));
+    m_prefixModifiers->SetValue(templates->GetPrefixModifiers());
+    SetLoaded();
+}
+
+void CKXNoteFormatStringOptionPanel::Save()
+{
+    if (!IsModified())
+        return;
+    KXFormatStrings edited;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        long number = 0;
+        if (m_list->GetTextValue(static_cast<unsigned>(row), kNumberColumn).ToLong(&number, 10))
+            edited[row] = m_list->GetTextValue(static_cast<unsigned>(row), kValueColumn);
+    }
+    KXFormatStringMan* templates = KXSingleton<KXFormatStringMan>::Get();
+    templates->SetFormatStrings(edited);
+    templates->SetPrefixModifiers(m_prefixModifiers->GetValue());
+    templates->SaveToConfig(KXSingleton<KXConfig>::Get()->GetConfigTable());
+    SetModified(false);
+}
+
+void CKXNoteFormatStringOptionPanel::OnRestoreDefaults(wxCommandEvent&)
+{
+    m_list->DeleteAllItems();
+    for (const auto& [id, text] : KXSingleton<KXFormatStringMan>::Get()->GetDefaultFormatStrings())
+        AppendRow(id, text, text);
+    m_prefixModifiers->SetValue(true);
+    SetModified(true);
 }

@@ -1,7 +1,8 @@
 // The "Auto Annotation Text" page: the caption templates that notes made from captured actions
 // take their text from, listed as number, name and value, of which only the value is edited in
 // place. The columns follow the list's width: the number keeps its width, name and value share
-// the rest. GUI thread only.
+// the rest. The rows are the working copy: the templates in use change only when the page is
+// saved, and then as a whole. GUI thread only.
 #pragma once
 
 #include <wx/panel.h>
@@ -20,6 +21,9 @@ public:
     CKXNoteFormatStringOptionPanel(wxWindow* parent, wxWindowID id);
     ~CKXNoteFormatStringOptionPanel() override;
 
+    void Load() override;
+    void Save() override;
+
     wxDataViewListCtrl* GetList() const { return m_list; }
     wxCheckBox* GetPrefixModifiers() const { return m_prefixModifiers; }
 
@@ -28,7 +32,8 @@ protected:
     void OnItemActivated(wxDataViewEvent& event);
     void OnValueChanged(wxDataViewEvent& event);
     void OnPrefixModifiers(wxCommandEvent& event);
-    virtual void OnRestoreDefaults(wxCommandEvent& event) { event.Skip(); }
+    void OnRestoreDefaults(wxCommandEvent& event);
+    void AppendRow(int id, const wxString& name, const wxString& value);
 
     wxDataViewListCtrl* m_list = nullptr;
     wxCheckBox* m_prefixModifiers = nullptr;

@@ -14,6 +14,7 @@
 #include "dialogs/options/kxgeneraloptionpanel.h"
 #include "dialogs/options/kxhotkeyoptionpanel.h"
 #include "dialogs/options/kxmiscoptionpanel.h"
+#include "dialogs/options/kxnoteformatstringoptionpanel.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ std::unique_ptr<KXOptionServices>& InstalledOptionServices()
     static std::unique_ptr<KXOptionServices> services;
     return services;
 }
-
-// The annotation-text tab keeps its place in the tab order (the stored tab index counts it)
-// until its page is built; it has nothing to load or save.
-class CKXEmptyOptionPage : public wxPanel, public CKXOptionPage
-{
-public:
-    explicit CKXEmptyOptionPage(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
-    void Load() override { SetLoaded(); }
-};
 
 } // namespace
 
@@ -97,7 +89,7 @@ CKXOptionDialog::CKXOptionDialog(wxWindow* parent, wxWindowID id, const wxString
     auto* general = new CKXGeneralOptionPanel(m_notebook, wxID_ANY);
     auto* interaction = new CKXInputOptionPanel(m_notebook, wxID_ANY);
     auto* annotation = new CKXControlOptionPanel(m_notebook, wxID_ANY);
-    auto* annotationText = new CKXEmptyOptionPage(m_notebook);
+    auto* annotationText = new CKXNoteFormatStringOptionPanel(m_notebook, wxID_ANY);
     auto* hotkeys = new CKXHotkeyOptionPanel(m_notebook, wxID_ANY);
     auto* misc = new CKXMiscOptionPanel(m_notebook, wxID_ANY);
     const std::pair<wxWindow*, wxString> tabs[] = {

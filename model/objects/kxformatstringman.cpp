@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr const char kTemplatesMember[] = "templates";
+
 wxString ConfigKey()
 {
     return "note.formatstrings." + KXSingleton<KXLanguage>::Get()->GetCurrentCanonicalName();
@@ -93,10 +95,13 @@ void KXFormatStringMan::AddModifierPrefixes(wxString& text, int modifiers)
 bool KXFormatStringMan::SaveToJSON(wxJSONValue& json) const
 {
     const std::lock_guard<std::mutex> lock(m_lock);
-    json = wxJSONValue(wxJSONTYPE_ARRAY);
+    wxJSONValue texts(wxJSONTYPE_ARRAY);
     for (const auto& [id, text] : m_current)
         if (id >= 0 && id < kxFMT_COUNT)
-            json[id] = text;
+            texts[id] = text;
+    json = wxJSONValue(wxJSONTYPE_OBJECT);
+    json["prefixmods"] = m_prefixModifiers;
+    json[kTemplatesMember] = texts;
     return true;
 }
 
@@ -104,9 +109,12 @@ bool KXFormatStringMan::LoadFromJSON(const wxJSONValue& json)
 {
     const std::lock_guard<std::mutex> lock(m_lock);
     m_current.clear();
-    kxReadJSONBool(json, "prefixmods", m_prefixModifiers);
+    // Sets stored before the switch was kept are bare arrays of texts.
+    const wxJSONValue& texts = json.IsObject() ? json.ItemAt(kTemplatesMember) : json;
+    if (json.IsObject())
+        kxReadJSONBool(json, "prefixmods", m_prefixModifiers);
     for (int id = 0; id < kxFMT_COUNT; ++id) {
-        const wxJSONValue& text = json.ItemAt(id);
+        const wxJSONValue& text = texts.ItemAt(id);
         if (text.IsString())
             m_current[id] = text.AsString();
     }

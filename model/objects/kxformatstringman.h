@@ -1,7 +1,9 @@
 // Caption templates: the texts with which captured clicks and key strokes become captions
 // ("Click on [{$name}] {$type}"), built in per interface language, edited on an options page
 // and stored in the settings under "note.formatstrings.<canonical language name>" as a JSON
-// array whose element i is the text of template i.
+// object: the prefix switch as "prefixmods" and the texts as the array "templates", whose
+// element i is the text of template i. A bare array of texts, as older sets were stored, still
+// reads (the switch then stays as it is).
 //
 // Placeholders: "{$name}" the name of the item acted on, "{$type}" the name of its role,
 // "{$value}" the key stroke or the typed text. Names and roles come from other applications;
@@ -64,9 +66,10 @@ public:
     // it reads Alt, Shift, Ctrl from the left; nothing while the prefix switch is off.
     void AddModifierPrefixes(wxString& text, int modifiers);
 
-    // The current ids below kxFMT_COUNT as an array; an id without text leaves null.
+    // The prefix switch and the current ids below kxFMT_COUNT; an id without text leaves null.
     bool SaveToJSON(wxJSONValue& json) const;
-    // Replaces the current templates by the array's string elements 0 to 15.
+    // Replaces the current templates by the string elements 0 to 15 of the stored array, and
+    // takes the prefix switch when the value carries one.
     bool LoadFromJSON(const wxJSONValue& json);
     // The stored value of the current language; false for a null store or when nothing valid
     // is stored.

@@ -31,6 +31,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
 #include "widgets/kxdropdownpanels.h"
+#include "tests/support/auitabs.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -295,15 +296,7 @@ TEST_F(ImageEditorWindow, TabsSwitchTheToolbarsAndCloseInTheEditorClosesOnlyTheP
     EXPECT_EQ(toolbars->FindItem(19260)->GetItemLabelText(), "Drawing");
 
     // The screen rectangle of a window's tab in the main window.
-    const auto tabOf = [&](wxWindow* page) {
-        wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
-        wxAuiTabCtrl* strip = nullptr;
-        int index = -1;
-        if (!tabs->FindTab(page, &strip, &index) || !strip || !strip->IsShownOnScreen())
-            return wxRect();
-        const wxRect tab = strip->GetPage(size_t(index)).rect;
-        return tab.IsEmpty() ? wxRect() : wxRect(strip->ClientToScreen(tab.GetPosition()), tab.GetSize());
-    };
+    const auto tabOf = [&](wxWindow* page) { return kxtest::TabScreenRect(m_main->GetClientWindow(), page); };
     const auto clickTab = [&](wxWindow* page) {
         ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return tabOf(page); }, 3),
                                       std::chrono::seconds(30)));

@@ -26,6 +26,7 @@
 #include "model/project/kxslide.h"
 #include "platform/keybinder/keyconfigpanel.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/auitabs.h"
 #include "tests/support/wxguienv.h"
 
 namespace {
@@ -77,15 +78,8 @@ protected:
     static wxRect TabRect(int n)
     {
         CKXOptionDialog* dialog = OpenDialog();
-        if (!dialog)
-            return {};
-        wxAuiNotebook* book = dialog->GetNotebook();
-        wxAuiTabCtrl* strip = nullptr;
-        int index = -1;
-        if (!book->FindTab(book->GetPage(size_t(n)), &strip, &index) || !strip || !strip->IsShownOnScreen())
-            return {};
-        const wxRect tab = strip->GetPage(size_t(index)).rect;
-        return tab.IsEmpty() ? wxRect() : wxRect(strip->ClientToScreen(tab.GetPosition()), tab.GetSize());
+        return dialog ? kxtest::TabScreenRect(dialog->GetNotebook(), dialog->GetNotebook()->GetPage(size_t(n)))
+                      : wxRect();
     }
     static CKXControlOptionPanel* AnnotationPage()
     {

@@ -4,6 +4,8 @@
 // Controls are changed the way the toolkit reports a user's change.
 #include "dialogs/options/kxcontroloptionpanel.h"
 
+#include <array>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,6 +27,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxlanguage.h"
 #include "dialogs/options/kxnoteformatstringoptionpanel.h"
 #include "dialogs/options/kxoptiondialog.h"
 #include "dialogs/project/kxprojectconfigdlg.h"
@@ -33,7 +36,9 @@
 #include "media/kxmediaplayer.h"
 #include "model/interactive/kxinputoptions.h"
 #include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxformatstringman.h"
 #include "model/objects/kxnote.h"
 #include "model/objects/kxnoteoptions.h"
 #include "model/resources/kxresourceitem.h"
@@ -51,6 +56,7 @@ const auto* const kEnv =
 
 constexpr int kInteractionTab = 1;
 constexpr int kAnnotationTab = 2;
+constexpr int kAnnotationTextTab = 3;
 
 template <class T>
 T* Named(wxWindow* parent, const char* name)
@@ -186,6 +192,28 @@ protected:
         return keys;
     }
 
+    // The settings file as the sqlite3 program dumps it.
+    std::string DumpSettings()
+    {
+        EXPECT_TRUE(KXConfig::Get()->Commit());
+        const std::filesystem::path out = m_dir / "settings.sql";
+        std::filesystem::remove(out);
+        EXPECT_TRUE(kxtest::RunTool({"/usr/bin/sqlite3", KXConfig::Get()->GetConfigFile().utf8_string(),
+                                     ".output " + out.string(), ".dump"}));
+        return kxtest::ReadBytes(out);
+    }
+    // Runs Preferences modally while act works in it; ends it with Cancel unless act ended it.
+    static int RunPreferences(const std::function<void(CKXOptionDialog&)>& act)
+    {
+        CKXOptionDialog dialog(nullptr, wxID_ANY, "Preferences");
+        dialog.CallAfter([&dialog, act] {
+            act(dialog);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        return dialog.ShowModal();
+    }
+
     // An audio resource of the project, a tone of the given length.
     CKXResourceItemInfo* ProjectTone(double seconds)
     {
@@ -279,6 +307,84 @@ TEST_F(ObjectDefaults, TheEffectDecidesWhichTransitionControlsShowAndAnUnknownDi
     ASSERT_TRUE(page->SelectObjectKind("spotlight"));
     EXPECT_EQ(Named<wxChoice>(page, "entrance_effect")->GetCount(), 2u);
     EXPECT_EQ(Named<wxChoice>(page, "entrance_effect")->GetSelection(), 0);
+}
+
+// What each kind shows and enables in the Preferences dialog. A control is found by its label,
+// else by its name.
+TEST_F(ObjectDefaults, EachKindShowsOnlyItsGroupsAndEnablesOnlyItsControls)
+{
+    CKXControlFeedbackOptions feedback;
+    feedback.LoadDefaults();
+    feedback.SetShowMode(kxSHOW_ALL);
+    feedback.WriteToConfig(Store());
+    CKXOptionDialog dialog(nullptr, wxID_ANY, "Preferences");
+    dialog.Show();
+    const struct
+    {
+        int tab;
+        const char* kind;
+        std::vector<const char*> shown, hidden, enabled, disabled;
+    } cases[] = {
+        {kAnnotationTab, "Question Title", {"Text", "Preview", "Preferred Size"},
+         {"Timing", "Transition Effects", "Show in Mode"}, {}, {}},
+        {kAnnotationTab, "Audio", {"Audio Settings", "Show in Mode"},
+         {"Transition Effects", "Text", "Preview", "Preferred Size", "Timing", "Change Style"}, {}, {}},
+        {kAnnotationTab, "Image", {"Transition Effects"}, {"Audio Settings", "Text", "Preview"}, {}, {}},
+        {kAnnotationTab, "Shape", {"Snap to default interaction if any", "Change Shape"}, {"Cursor Highlight"},
+         {"Demonstration"}, {}},
+        {kAnnotationTab, "Feedback", {"Change Style", "Timing"}, {"Change Shape", "Transition Effects"}, {},
+         {"Demonstration"}},
+        {kAnnotationTab, "Cursor Path", {"Cursor Highlight", "Click Effect", "leftclicksound"},
+         {"Timing", "Preview"}, {"Demonstration"}, {}},
+        {kInteractionTab, "Mouse Hover", {"Scoring", "Transition Effects"}, {"Click Sound", "Question Button"},
+         {"Hint"}, {"Correct", "Incorrect", "Continue Presentation", "Go to Next Slide", "max_attempts", "points"}},
+        {kInteractionTab, "Button", {"Click Sound"}, {"Transition Effects"}, {}, {"Hint", "Correct", "points"}},
+        {kInteractionTab, "Radio Button", {"Preview"},
+         {"Default Action", "Scoring", "Transition Effects", "Show in Mode", "Attached Message", "Timing",
+          "Change Shape", "Preferred Size"},
+         {}, {}},
+        {kInteractionTab, "Question", {"Question Button", "Answer Layout"},
+         {"Preview", "Text", "Change Style", "Preferred Size"}, {"Incomplete", "Timeout"}, {"Hint"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialog.GetNotebook()->SetSelection(size_t(c.tab));
+        auto* page = dynamic_cast<CKXControlOptionPanel*>(dialog.GetPage(c.tab));
+        page->Load();
+        ASSERT_TRUE(page->SelectObjectKind(c.kind));
+        const auto expect = [&](const std::vector<const char*>& texts, bool (*state)(wxWindow*), bool value) {
+            for (const char* text : texts) {
+                wxWindow* window = wxWindow::FindWindowByLabel(text, page);
+                window = window ? window : wxWindow::FindWindowByName(text, page);
+                ASSERT_NE(window, nullptr) << text;
+                EXPECT_EQ(state(window), value) << text;
+            }
+        };
+        const auto shown = [](wxWindow* window) { return window->IsShown(); };
+        expect(c.shown, shown, true);
+        expect(c.hidden, shown, false);
+        expect(c.enabled, Enabled, true);
+        expect(c.disabled, Enabled, false);
+    }
+
+    auto* annotation = dynamic_cast<CKXControlOptionPanel*>(dialog.GetPage(kAnnotationTab));
+    ASSERT_TRUE(annotation->SelectObjectKind("Spotlight"));
+    const auto labels = [&](const char* name) {
+        std::vector<wxString> texts;
+        for (const wxString& text : Named<wxChoice>(annotation, name)->GetStrings())
+            texts.push_back(text);
+        return texts;
+    };
+    EXPECT_EQ(labels("entrance_effect"), (std::vector<wxString>{"None", "Fade In"}));
+    EXPECT_EQ(labels("exit_effect"), (std::vector<wxString>{"None", "Fade Out"}));
+    ASSERT_TRUE(annotation->SelectObjectKind("Text Caption"));
+    EXPECT_EQ(labels("exit_effect").size(), 5u);
+
+    // Demonstration was cleared for the feedback box; the record took no edit from it.
+    ASSERT_TRUE(annotation->SelectObjectKind("Feedback"));
+    EXPECT_FALSE(Labelled<wxCheckBox>(annotation, "Demonstration")->GetValue());
+    EXPECT_TRUE(Labelled<wxCheckBox>(annotation, "Tutorial")->GetValue());
+    EXPECT_FALSE(annotation->IsModified());
 }
 
 TEST_F(ObjectDefaults, InteractionValuesStayInRangeAndTheAnswerLayoutStoresMinusOneForFlexible)
@@ -390,6 +496,75 @@ TEST_F(ObjectDefaults, AMissingSoundIsKeptUntilItsRowIsChanged)
     EXPECT_EQ(written.GetClick(3).soundId, tone->GetId());
     EXPECT_EQ(written.GetClick(4).soundId, 4321);
     EXPECT_FALSE(annotation->IsModified());
+}
+
+// A sound chosen in a row reaches its kind's record when the user leaves the kind, and Save
+// writes it into the bound project's table alone (or the user's store without a project);
+// choosing the sound the row already has is no change.
+TEST_F(ObjectDefaults, AChosenClickSoundIsTakenWhenTheKindIsLeftAndSavedWhereThePageWrites)
+{
+    CKXResourceItemInfo* tone = ProjectTone(0.5);
+    KXPropGridEntries::Get().pickLibraryItem = [&](const KXPickerRequest&) { return KXPickerAnswer{true, tone}; };
+    // Project items as the resource library's lookup finds them.
+    struct RestoreLookup
+    {
+        KXResourceItemLookup old;
+        ~RestoreLookup() { kxSetResourceItemLookup(old); }
+    } const restore{kxSetResourceItemLookup([](int id, CKXProject* project) -> CKXResourceItemInfo* {
+        return project && id >= kxFIRST_PROJECT_RESOURCE_ID ? project->GetResourcesTable()->GetItemById(id) : nullptr;
+    })};
+    const wxString mouseKey =
+        CKXInputOptions(kxCONTROL_INPUT, kxINPUT_MOUSE_CLICK, false).GetConfigPrefix() + "clicksound";
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound ? "project settings" : "preferences");
+        m_project->SetModified(false);
+        const auto rows = m_project->GetConfigsTable()->GetValuesWithPrefix("");
+        const auto settings = AllSettings();
+
+        auto* annotation = MakePage<CKXControlOptionPanel>(bound ? m_doc.get() : nullptr);
+        ASSERT_TRUE(annotation->SelectObjectKind("Cursor Path"));
+        const int cursorPath = annotation->GetCurrentIndex();
+        Press(Named<CKXSoundButtonsPanel>(annotation, "leftclicksound")->GetSelectButton());
+        EXPECT_FALSE(annotation->IsEntryModified(cursorPath)) << "the row holds the change until the kind is left";
+        EXPECT_TRUE(annotation->IsModified());
+        ASSERT_TRUE(annotation->SelectObjectKind("Shape"));
+        EXPECT_TRUE(annotation->IsEntryModified(cursorPath));
+        EXPECT_EQ(annotation->GetCursorPathOptions()->GetClick(1).soundId, tone->GetId());
+
+        auto* interaction = MakePage<CKXInputOptionPanel>(bound ? m_doc.get() : nullptr);
+        ASSERT_TRUE(interaction->SelectObjectKind("Mouse Click"));
+        auto* row = Named<CKXSoundButtonsPanel>(interaction, "clicksound");
+        Press(row->GetSelectButton());
+        EXPECT_TRUE(row->IsSoundChanged());
+        ASSERT_TRUE(interaction->SelectObjectKind("Text Box"));
+        EXPECT_TRUE(interaction->IsEntryModified(0));
+        EXPECT_FALSE(row->IsSoundChanged());
+        if (bound) {
+            // Back on the kind, the project's sound shows; picking it again changes nothing.
+            ASSERT_TRUE(interaction->SelectObjectKind("Mouse Click"));
+            EXPECT_EQ(row->GetNameText()->GetValue(), "tone");
+            Press(row->GetSelectButton());
+            EXPECT_FALSE(row->IsSoundChanged());
+        }
+        interaction->Save();
+        annotation->Save();
+        EXPECT_FALSE(interaction->IsModified());
+
+        CKXConfigsTableMan* target = bound ? m_project->GetConfigsTable() : Store();
+        EXPECT_EQ(target->GetLong(mouseKey, 0), tone->GetId());
+        CKXCursorPathOptions path;
+        path.ReadFromConfig(target);
+        EXPECT_EQ(path.GetClick(1).soundId, tone->GetId());
+        if (bound) {
+            EXPECT_TRUE(m_project->IsModified());
+            EXPECT_TRUE(Changed(settings, AllSettings()).empty()) << "the user's store is left alone";
+        } else {
+            EXPECT_FALSE(m_project->IsModified());
+            EXPECT_EQ(m_project->GetConfigsTable()->GetValuesWithPrefix(""), rows);
+        }
+        annotation->Destroy();
+        interaction->Destroy();
+    }
 }
 
 // Bound to a project: no closed captions, the project's values over the application's, and
@@ -636,6 +811,144 @@ TEST_F(ObjectDefaults, TheTemplateListSplitsItsWidthAndEditsOnlyValuesInPlace)
     EXPECT_EQ(started, 0) << "numbers and names are not edited";
     activate(2);
     EXPECT_TRUE(kxtest::YieldUntil([&] { return started == 1; })) << "a value is";
+}
+
+// Every tab shown and every kind of both object pages viewed: OK leaves the settings file as
+// it was, down to the byte.
+TEST_F(ObjectDefaults, ViewingEveryTabAndKindThenOKLeavesTheSettingsFileAsItWas)
+{
+    const std::string before = DumpSettings();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(RunPreferences([](CKXOptionDialog& dialog) {
+                  for (int n = CKXOptionDialog::kPageCount - 1; n >= 0; --n) {
+                      dialog.GetNotebook()->SetSelection(size_t(n));
+                      kxtest::YieldFor(50);
+                      auto* page = dynamic_cast<CKXControlOptionPanel*>(dialog.GetPage(n));
+                      for (unsigned i = 0; page && i < page->GetKindList()->GetCount(); ++i)
+                          EXPECT_TRUE(page->SelectObjectKind(page->GetKindList()->GetString(i)));
+                      EXPECT_TRUE(dialog.GetPage(n)->IsLoaded()) << n;
+                  }
+                  EXPECT_FALSE(Enabled(dialog.FindWindow(wxID_APPLY)));
+                  Press(dialog.FindWindow(wxID_OK));
+              }),
+              wxID_OK);
+    EXPECT_EQ(DumpSettings(), before);
+}
+
+// ---- Auto Annotation Text
+
+class AnnotationText : public ObjectDefaults
+{
+protected:
+    void SetUp() override
+    {
+        ObjectDefaults::SetUp();
+        KXSingleton<KXFormatStringMan>::DestroyInstance();
+    }
+    void TearDown() override
+    {
+        KXSingleton<KXFormatStringMan>::DestroyInstance();
+        ObjectDefaults::TearDown();
+    }
+    static wxString Key() { return "note.formatstrings." + KXLanguage::Get()->GetCurrentCanonicalName(); }
+    static CKXNoteFormatStringOptionPanel* ShowTab(CKXOptionDialog& dialog)
+    {
+        dialog.GetNotebook()->SetSelection(kAnnotationTextTab);
+        return dynamic_cast<CKXNoteFormatStringOptionPanel*>(dialog.GetPage(kAnnotationTextTab));
+    }
+    // The rows as (number, name, value).
+    static std::vector<std::array<wxString, 3>> Rows(CKXNoteFormatStringOptionPanel* page)
+    {
+        std::vector<std::array<wxString, 3>> rows;
+        wxDataViewListCtrl* list = page->GetList();
+        for (unsigned row = 0; row < unsigned(list->GetItemCount()); ++row)
+            rows.push_back({list->GetTextValue(row, 0), list->GetTextValue(row, 1), list->GetTextValue(row, 2)});
+        return rows;
+    }
+    // A value given as the cell's editor hands it back.
+    static void EditValue(CKXNoteFormatStringOptionPanel* page, unsigned row, const wxString& text)
+    {
+        page->GetList()->SetTextValue(text, row, 2);
+        kxtest::YieldFor(20);
+    }
+    static void Untick(wxCheckBox* box)
+    {
+        box->SetValue(false);
+        Send(box, wxEVT_CHECKBOX, 0);
+    }
+};
+
+// A stored list that does not parse shows the built-in rows and stays until the page saves;
+// an edit or a restore reaches nothing before OK.
+TEST_F(AnnotationText, TheRowsAreTheBuiltInTemplatesAndOnlyOKStoresAnEdit)
+{
+    Store()->SetString(Key(), "[not a list");
+    const KXFormatStrings builtIn = KXFormatStringMan::Get()->GetDefaultFormatStrings();
+    ASSERT_EQ(builtIn.size(), 16u);
+    EXPECT_EQ(RunPreferences([&](CKXOptionDialog& dialog) {
+                  CKXNoteFormatStringOptionPanel* page = ShowTab(dialog);
+                  ASSERT_NE(page, nullptr);
+                  ASSERT_TRUE(page->IsLoaded());
+                  const auto rows = Rows(page);
+                  ASSERT_EQ(rows.size(), 16u);
+                  for (int id = 0; id < 16; ++id) {
+                      EXPECT_EQ(rows[size_t(id)][0], wxString::Format("%d", id));
+                      EXPECT_EQ(rows[size_t(id)][1], builtIn.at(id));
+                      EXPECT_EQ(rows[size_t(id)][2], builtIn.at(id)) << "Value = Name";
+                  }
+                  EXPECT_TRUE(page->GetPrefixModifiers()->GetValue());
+                  Press(dialog.FindWindow(wxID_OK));
+              }),
+              wxID_OK);
+    EXPECT_EQ(Store()->GetString(Key(), ""), "[not a list") << "viewing replaces nothing";
+
+    // An edit, then Cancel; Restore Defaults, then Cancel.
+    for (const bool restore : {false, true}) {
+        EXPECT_EQ(RunPreferences([&](CKXOptionDialog& dialog) {
+                      CKXNoteFormatStringOptionPanel* page = ShowTab(dialog);
+                      EditValue(page, 1, "Hit [{$name}]");
+                      EXPECT_TRUE(page->IsModified());
+                      if (restore)
+                          Press(Labelled<wxWindow>(page, "Restore Defaults"));
+                      EXPECT_EQ(KXFormatStringMan::Get()->GetFormatString(1), builtIn.at(1)) << "not before OK";
+                      Press(dialog.FindWindow(wxID_CANCEL));
+                  }),
+                  wxID_CANCEL);
+        EXPECT_EQ(Store()->GetString(Key(), ""), "[not a list") << restore;
+    }
+
+    // Row 2 edited and the prefix unticked: OK stores both, and the next caption uses them.
+    EXPECT_EQ(RunPreferences([&](CKXOptionDialog& dialog) {
+                  CKXNoteFormatStringOptionPanel* page = ShowTab(dialog);
+                  EditValue(page, 1, "Press on [{$name}] ({$type})");
+                  Untick(page->GetPrefixModifiers());
+                  Press(dialog.FindWindow(wxID_OK));
+              }),
+              wxID_OK);
+    const wxJSONValue stored = Store()->GetJSONValue(Key());
+    ASSERT_TRUE(stored.ItemAt("prefixmods").IsBool());
+    EXPECT_FALSE(stored.ItemAt("prefixmods").AsBool());
+    EXPECT_EQ(stored.ItemAt("templates").ItemAt(1).AsString(), "Press on [{$name}] ({$type})");
+    EXPECT_EQ(stored.ItemAt("templates").ItemAt(3).AsString(), builtIn.at(3));
+    EXPECT_EQ(KXFormatStringMan::Get()->FormatString(1, "<OK>", "button", ""), "Press on [&lt;OK&gt;] (button)");
+    wxString prefixed = "Click";
+    KXFormatStringMan::Get()->AddModifierPrefixes(prefixed, kxKEYMOD_CTRL);
+    EXPECT_EQ(prefixed, "Click");
+
+    // The next start shows the stored set; Restore Defaults and OK store the built-ins again.
+    KXSingleton<KXFormatStringMan>::DestroyInstance();
+    EXPECT_EQ(RunPreferences([&](CKXOptionDialog& dialog) {
+                  CKXNoteFormatStringOptionPanel* page = ShowTab(dialog);
+                  EXPECT_EQ(Rows(page)[1][2], "Press on [{$name}] ({$type})");
+                  EXPECT_FALSE(page->GetPrefixModifiers()->GetValue());
+                  Press(Labelled<wxWindow>(page, "Restore Defaults"));
+                  EXPECT_EQ(Rows(page)[1][2], builtIn.at(1));
+                  EXPECT_TRUE(page->GetPrefixModifiers()->GetValue());
+                  Press(dialog.FindWindow(wxID_OK));
+              }),
+              wxID_OK);
+    EXPECT_TRUE(Store()->GetJSONValue(Key()).ItemAt("prefixmods").AsBool());
+    EXPECT_EQ(KXFormatStringMan::Get()->GetFormatString(1), builtIn.at(1));
 }
 
 // ---- Project Settings

@@ -124,6 +124,8 @@ TEST_F(CaptionTemplates, StoredSetsOfTheCurrentLanguage)
         {R"(["Pick [{$name}]"])", "Pick [{$name}]", ""},
         {R"([null,"Hit [{$name}]",7])", "", "Hit [{$name}]"},
         {"[]", "Select [{$name}] {$type}", "Click on [{$name}] {$type}"},
+        {R"({"prefixmods":false,"templates":["Pick"]})", "Pick", ""},
+        {R"({"prefixmods":false})", "Select [{$name}] {$type}", "Click on [{$name}] {$type}"},
     };
     for (const auto& c : cases) {
         KXSingleton<KXFormatStringMan>::DestroyInstance();
@@ -144,13 +146,19 @@ TEST_F(CaptionTemplates, StoredSetsOfTheCurrentLanguage)
     Man()->SetFormatStrings(edited);
     EXPECT_EQ(Man()->GetFormatString(20), "");
     ASSERT_TRUE(Man()->SaveToConfig(Store()));
-    EXPECT_EQ(Compact(Store()->GetJSONValue(Key())),
+    Man()->SetPrefixModifiers(false);
+    ASSERT_TRUE(Man()->SaveToConfig(Store()));
+    const wxJSONValue stored = Store()->GetJSONValue(Key());
+    EXPECT_TRUE(stored.ItemAt("prefixmods").IsBool());
+    EXPECT_FALSE(stored.ItemAt("prefixmods").AsBool());
+    EXPECT_EQ(Compact(stored.ItemAt("templates")),
               R"(["Select [{$name}] {$type}","Click on [{$name}] {$type}","Click on [{$name}]",)"
               R"("Klick hier","Double click on [{$name}] {$type}","Double click on [{$name}]",)"
               R"("Double click here","Right click on [{$name}] {$type}","Right click on [{$name}]",)"
               R"("Right click here","Press [{$value}]",null,"Ctrl","Shift","Alt","+"])");
     KXSingleton<KXFormatStringMan>::DestroyInstance();
     EXPECT_EQ(Man()->FormatString(kxFMT_CLICK, "", "", ""), "Klick hier");
+    EXPECT_FALSE(Man()->GetPrefixModifiers()) << "the switch is read back with the texts";
     EXPECT_EQ(Man()->GetDefaultFormatStrings().at(kxFMT_CLICK), "Left click here");
 
     EXPECT_FALSE(Man()->LoadFromConfig(nullptr));
