@@ -1,5 +1,6 @@
 // The workbook's own data: its private picture folder, named styles, the blank workbook and
 // templates, cell references and the measures of its default font.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -55,10 +56,10 @@ double AttrDouble(const wxXmlNode* n, const wxString& name, double fallback)
 {
     if (!n || !n->HasAttribute(name))
         return fallback;
-    const wxScopedCharBuffer text = n->GetAttribute(name).utf8_str();
-    char* end = nullptr;
-    const double v = std::strtod(text.data(), &end);
-    return end != text.data() && std::isfinite(v) ? v : fallback;
+    const std::string text = n->GetAttribute(name).utf8_string();
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end != text.data() && std::isfinite(v) ? v : fallback;
 }
 
 bool AttrFlag(const wxXmlNode* n)
