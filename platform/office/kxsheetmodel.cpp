@@ -111,6 +111,8 @@ public:
             const wxVariant& v = a.At(0);
             const bool clear = v.IsNull() || (v.GetType() == "string" && v.GetString().empty());
             const wxString text = clear ? wxString() : ValueText(v);
+            if (text.length() > 32767)
+                kxDispatchFail(_("A cell holds at most 32767 characters."));
             ForEachCell([&](Cell& c) { c.value = text; c.hasValue = !clear; });
         });
         OnGet("Value", [this](const KXDispatchArgs&) {

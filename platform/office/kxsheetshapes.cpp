@@ -311,10 +311,11 @@ public:
             a.Expect(0, 2);
             Span span;
             if (a.Has(0)) {
+                // Start 0 is the first character, as 1 is: an empty frame is filled from 0.
                 const long start = a.Long(0);
-                if (start < 1)
+                if (start < 0)
                     kxDispatchFail("Invalid procedure call or argument.");
-                span.start = size_t(start - 1);
+                span.start = size_t(std::max(start, 1L) - 1);
             }
             if (a.Has(1)) {
                 span.len = a.Long(1);

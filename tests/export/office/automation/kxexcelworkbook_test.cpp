@@ -50,6 +50,44 @@ assert ws.row_dimensions[1].height == 50
                        {xlsx.string()}));
 }
 
+TEST(ExcelWorkbook, RunsAppendedThroughCharactersKeepTheirOwnFonts)
+{
+    // The way rich text is written into a shape: each run replaces the placeholder space at
+    // the end of the text, and a paragraph break is put in place of it first.
+    kxtest::TempDir dir;
+    const auto xlsx = dir / "runs.xlsx";
+    {
+        KXExcelApplication app(nullptr);
+        ASSERT_TRUE(app.CreateInstance());
+        KXExcelWorkbook book(KXExcelWorkbooks(app.GetWorkbooks()).Add());
+        KXExcelWorksheet sheet(KXExcelWorksheets(book.GetWorksheets()).GetItem(1));
+        KXExcelShape box(KXExcelShapes(sheet.GetShapes()).AddTextbox(1, 10, 10, 200, 80));
+        KXExcelTextFrame frame(box.GetTextFrame());
+        ASSERT_TRUE(frame.IsOk());
+        const struct
+        {
+            const char* text;
+            long bold, italic;
+        } runs[] = {{"Bold part", -1, 0}, {"then italic", 0, -1}};
+        for (const auto& run : runs) {
+            long n = long(KXExcelCharacters(frame.Characters()).GetText().length());
+            if (n > 0) {
+                KXExcelCharacters(frame.Characters(n)).Insert("\n ");
+                n = long(KXExcelCharacters(frame.Characters()).GetText().length());
+            }
+            KXExcelCharacters(frame.Characters(n)).Insert(wxString(run.text) + " ");
+            KXExcelFont font(KXExcelCharacters(frame.Characters(n)).GetFont());
+            ASSERT_TRUE(font.SetBold(run.bold) && font.SetItalic(run.italic));
+        }
+        EXPECT_EQ(KXExcelCharacters(frame.Characters()).GetText(), "Bold part\nthen italic ");
+        book.SaveAs(xlsx.string(), 51);
+    }
+    const std::string drawing = kxtest::PackagePart(xlsx, "xl/drawings/drawing1.xml");
+    for (const char* needle : {"txBox=\"1\"", "b=\"1\" i=\"0\"><a:latin typeface=\"Calibri\"/><a:cs typeface=\"Calibri\"/></a:rPr><a:t>Bold part</a:t>",
+                               "</a:p><a:p>", "b=\"0\" i=\"1\"><a:latin typeface=\"Calibri\"/><a:cs typeface=\"Calibri\"/></a:rPr><a:t>then italic </a:t>"})
+        EXPECT_NE(drawing.find(needle), std::string::npos) << needle << "\n" << drawing;
+}
+
 TEST(ExcelWorkbook, TemplateKeepsItsStyles)
 {
     kxtest::TempDir dir;
