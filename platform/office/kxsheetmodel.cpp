@@ -553,8 +553,11 @@ public:
             return wxVariant();
         });
         OnCall("Close", [this](const KXDispatchArgs& a) {
-            if (a.Has(0) && a.Bool(0))
+            if (a.Has(0) && a.Bool(0)) {
+                if (!wxFileName(m_book->fullName).IsAbsolute())
+                    kxDispatchFail(_("The workbook has not been saved to a file yet; use SaveAs."));
                 Write(m_book->fullName);
+            }
             auto& books = m_app->books;
             books.erase(std::remove(books.begin(), books.end(), m_book), books.end());
             return wxVariant();

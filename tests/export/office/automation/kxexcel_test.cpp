@@ -117,6 +117,8 @@ TEST(ExcelWrappers, FailedReadsGiveEachMembersOwnValue)
     EXPECT_DOUBLE_EQ(empty.GetSize(), 14.0);
     EXPECT_FALSE(empty.SetSize(12));
     EXPECT_EQ(KXExcelStyle(nullptr).GetFont(), nullptr);
+    EXPECT_EQ(KXExcelPageSetup(nullptr).GetPaperSize(), 9);
+    EXPECT_EQ(KXExcelWorksheets(nullptr).GetCount(), -1);
 }
 
 TEST(ExcelWrappers, CopiesShareTheObjectAndEveryReferenceEndsOnce)
