@@ -95,6 +95,22 @@ KXDispatch* KXDispatchArgs::Object(size_t i) const
     return p;
 }
 
+long KXDispatchArgs::Long(size_t i, long lo, long hi) const
+{
+    const long v = Long(i);
+    if (v < lo || v > hi)
+        kxDispatchFail("Invalid procedure call or argument.");
+    return v;
+}
+
+double KXDispatchArgs::Double(size_t i, double lo, double hi) const
+{
+    const double v = Double(i);
+    if (v < lo || v > hi)
+        kxDispatchFail("Invalid procedure call or argument.");
+    return v;
+}
+
 void KXDispatchArgs::Expect(size_t min, size_t max) const
 {
     if (m_args.size() < min || m_args.size() > max)
@@ -114,6 +130,24 @@ void KXDispatchObject::OnPut(const wxString& name, Putter h)
 void KXDispatchObject::OnCall(const wxString& name, Handler h)
 {
     m_members[name.Lower()].call = std::move(h);
+}
+
+void KXDispatchObject::Bind(const wxString& name, long& field, long lo, long hi)
+{
+    OnGet(name, [&field](const KXDispatchArgs&) { return wxVariant(field); });
+    OnPut(name, [&field, lo, hi](const KXDispatchArgs& a) { field = a.Long(a.Count() - 1, lo, hi); });
+}
+
+void KXDispatchObject::Bind(const wxString& name, double& field, double lo, double hi)
+{
+    OnGet(name, [&field](const KXDispatchArgs&) { return wxVariant(field); });
+    OnPut(name, [&field, lo, hi](const KXDispatchArgs& a) { field = a.Double(a.Count() - 1, lo, hi); });
+}
+
+void KXDispatchObject::BindFlag(const wxString& name, long& field)
+{
+    OnGet(name, [&field](const KXDispatchArgs&) { return wxVariant(field); });
+    OnPut(name, [&field](const KXDispatchArgs& a) { field = a.Bool(a.Count() - 1) ? -1 : 0; });
 }
 
 bool KXDispatchObject::Invoke(const wxString& member, int flags, const std::vector<wxVariant>& args,

@@ -69,6 +69,9 @@ public:
     bool Bool(size_t i) const;
     wxString String(size_t i) const;
     KXDispatch* Object(size_t i) const;
+    // The same, faulting unless the value lies in [lo, hi].
+    long Long(size_t i, long lo, long hi) const;
+    double Double(size_t i, double lo, double hi) const;
     // Faults unless the count lies in [min, max].
     void Expect(size_t min, size_t max) const;
 
@@ -92,6 +95,11 @@ protected:
     // A write: the new value is the last argument, any index before it.
     void OnPut(const wxString& name, Putter h);
     void OnCall(const wxString& name, Handler h);
+    // A read and a write of a field the object keeps alive, the write checked against [lo, hi].
+    void Bind(const wxString& name, long& field, long lo, long hi);
+    void Bind(const wxString& name, double& field, double lo, double hi);
+    // A three-state flag: any true value is stored as -1, false as 0.
+    void BindFlag(const wxString& name, long& field);
 
 private:
     struct Member

@@ -10,22 +10,6 @@
 
 namespace kxsheet {
 
-double CheckedDouble(const KXDispatchArgs& a, size_t i, double lo, double hi)
-{
-    const double v = a.Double(i);
-    if (v < lo || v > hi)
-        kxDispatchFail("Invalid procedure call or argument.");
-    return v;
-}
-
-long CheckedLong(const KXDispatchArgs& a, size_t i, long lo, long hi)
-{
-    const long v = a.Long(i);
-    if (v < lo || v > hi)
-        kxDispatchFail("Invalid procedure call or argument.");
-    return v;
-}
-
 namespace {
 
 // Cell operations walk every cell of a range; Excel's sheet is far larger than any export
@@ -66,7 +50,7 @@ public:
             m_write([&](Font& f) { f.name = name; });
         });
         OnPut("Size", [this](const KXDispatchArgs& a) {
-            const double size = CheckedDouble(a, 0, 1.0, 409.0);
+            const double size = a.Double(0, 1.0, 409.0);
             m_write([&](Font& f) { f.size = size; });
         });
         OnPut("Bold", [this](const KXDispatchArgs& a) {
@@ -84,7 +68,7 @@ public:
             m_write([&](Font& f) { f.underline = u; });
         });
         OnPut("Color", [this](const KXDispatchArgs& a) {
-            const long c = CheckedLong(a, 0, 0, 0xFFFFFF);
+            const long c = a.Long(0, 0, 0xFFFFFF);
             m_write([&](Font& f) { f.color = c; f.hasColor = true; });
         });
         OnPut("Superscript", [this](const KXDispatchArgs& a) {
@@ -141,7 +125,7 @@ public:
         });
         OnGet("ColumnWidth", [this](const KXDispatchArgs&) { return wxVariant(ColumnChars(m_r.c1)); });
         OnPut("ColumnWidth", [this](const KXDispatchArgs& a) {
-            const double w = CheckedDouble(a, 0, 0.0, MaxColumnWidth);
+            const double w = a.Double(0, 0.0, MaxColumnWidth);
             for (int c = m_r.c1; c <= m_r.c2; ++c)
                 m_sheet->columnWidths[c] = w;
         });
@@ -154,7 +138,7 @@ public:
             return wxVariant(h);
         });
         OnPut("RowHeight", [this](const KXDispatchArgs& a) {
-            const double h = CheckedDouble(a, 0, 0.0, MaxRowHeight);
+            const double h = a.Double(0, 0.0, MaxRowHeight);
             if (m_r.r2 - m_r.r1 >= 65536)
                 kxDispatchFail("Unable to set the RowHeight property of the Range class.");
             for (int r = m_r.r1; r <= m_r.r2; ++r)
@@ -353,18 +337,14 @@ public:
     explicit PageSetupView(SheetPtr sheet) : m_sheet(std::move(sheet))
     {
         PageSetup& p = m_sheet->page;
-        OnGet("Orientation", [&p](const KXDispatchArgs&) { return wxVariant(p.orientation); });
-        OnPut("Orientation", [&p](const KXDispatchArgs& a) { p.orientation = CheckedLong(a, 0, 1, 2); });
-        OnGet("PaperSize", [&p](const KXDispatchArgs&) { return wxVariant(p.paperSize); });
-        OnPut("PaperSize", [&p](const KXDispatchArgs& a) { p.paperSize = CheckedLong(a, 0, 1, 118); });
-        const std::pair<const char*, double PageSetup::*> margins[] = {
-            {"TopMargin", &PageSetup::top},       {"BottomMargin", &PageSetup::bottom},
-            {"LeftMargin", &PageSetup::left},     {"RightMargin", &PageSetup::right},
-            {"HeaderMargin", &PageSetup::header}, {"FooterMargin", &PageSetup::footer}};
-        for (const auto& [name, field] : margins) {
-            OnGet(name, [&p, field](const KXDispatchArgs&) { return wxVariant(p.*field); });
-            OnPut(name, [&p, field](const KXDispatchArgs& a) { p.*field = CheckedDouble(a, 0, 0.0, 1000.0); });
-        }
+        Bind("Orientation", p.orientation, 1, 2);
+        Bind("PaperSize", p.paperSize, 1, 118);
+        Bind("TopMargin", p.top, 0.0, 1000.0);
+        Bind("BottomMargin", p.bottom, 0.0, 1000.0);
+        Bind("LeftMargin", p.left, 0.0, 1000.0);
+        Bind("RightMargin", p.right, 0.0, 1000.0);
+        Bind("HeaderMargin", p.header, 0.0, 1000.0);
+        Bind("FooterMargin", p.footer, 0.0, 1000.0);
     }
 
 private:

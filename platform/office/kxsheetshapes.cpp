@@ -68,7 +68,7 @@ public:
     ColorView(ShapePtr shape, std::function<long&(Shape&)> field) : m_shape(std::move(shape)), m_field(std::move(field))
     {
         OnGet("RGB", [this](const KXDispatchArgs&) { return wxVariant(m_field(*m_shape)); });
-        OnPut("RGB", [this](const KXDispatchArgs& a) { m_field(*m_shape) = CheckedLong(a, 0, 0, 0xFFFFFF); });
+        OnPut("RGB", [this](const KXDispatchArgs& a) { m_field(*m_shape) = a.Long(0, 0, 0xFFFFFF); });
     }
 
 private:
@@ -90,8 +90,8 @@ public:
         OnGet("Count", [&stops](const KXDispatchArgs&) { return wxVariant(long(stops.size())); });
         OnCall("Insert", [this, &stops](const KXDispatchArgs& a) {
             a.Expect(2, 4);
-            GradientStop stop{CheckedLong(a, 0, 0, 0xFFFFFF), CheckedDouble(a, 1, 0.0, 1.0),
-                              a.Has(2) ? CheckedDouble(a, 2, 0.0, 1.0) : 0.0};
+            GradientStop stop{a.Long(0, 0, 0xFFFFFF), a.Double(1, 0.0, 1.0),
+                              a.Has(2) ? a.Double(2, 0.0, 1.0) : 0.0};
             const long index = a.Has(3) ? a.Long(3) : -1;
             if (index < -1 || index == 0 || index > long(stops.size()) + 1)
                 kxDispatchFail("Invalid procedure call or argument.");
@@ -138,12 +138,9 @@ public:
     FillView(BookPtr book, ShapePtr shape) : m_book(std::move(book)), m_shape(std::move(shape))
     {
         Fill& f = m_shape->fill;
-        OnGet("Visible", [&f](const KXDispatchArgs&) { return wxVariant(f.visible); });
-        OnPut("Visible", [&f](const KXDispatchArgs& a) { f.visible = a.Bool(0) ? -1 : 0; });
-        OnGet("Type", [&f](const KXDispatchArgs&) { return wxVariant(f.type); });
-        OnPut("Type", [&f](const KXDispatchArgs& a) { f.type = CheckedLong(a, 0, 1, 7); });
-        OnGet("Transparency", [&f](const KXDispatchArgs&) { return wxVariant(f.transparency); });
-        OnPut("Transparency", [&f](const KXDispatchArgs& a) { f.transparency = CheckedDouble(a, 0, 0.0, 1.0); });
+        BindFlag("Visible", f.visible);
+        Bind("Type", f.type, 1, 7);
+        Bind("Transparency", f.transparency, 0.0, 1.0);
         OnGet("ForeColor", [this](const KXDispatchArgs&) { return Colour(m_shape, [](Shape& s) -> long& { return s.fill.fore; }); });
         OnGet("BackColor", [this](const KXDispatchArgs&) { return Colour(m_shape, [](Shape& s) -> long& { return s.fill.back; }); });
         OnGet("GradientStops", [this](const KXDispatchArgs&) { return Obj(new StopsView(m_shape)); });
@@ -164,9 +161,9 @@ public:
         });
         OnCall("PresetGradient", [&f](const KXDispatchArgs& a) {
             a.Expect(3, 3);
-            const long style = CheckedLong(a, 0, 1, 7);
-            CheckedLong(a, 1, 1, 4);
-            CheckedLong(a, 2, 1, 24);
+            const long style = a.Long(0, 1, 7);
+            a.Long(1, 1, 4);
+            a.Long(2, 1, 24);
             // The preset's own colours are Office's; a light-to-dark grey stands in for them.
             f.stops = {{0xF2F2F2, 0, 0}, {0x7F7F7F, 1, 0}};
             f.angle = GradientAngle(style);
@@ -176,9 +173,9 @@ public:
         });
         OnCall("OneColorGradient", [&f](const KXDispatchArgs& a) {
             a.Expect(3, 3);
-            const long style = CheckedLong(a, 0, 1, 7);
-            const long variant = CheckedLong(a, 1, 1, 4);
-            const double degree = CheckedDouble(a, 2, 0.0, 1.0);
+            const long style = a.Long(0, 1, 7);
+            const long variant = a.Long(1, 1, 4);
+            const double degree = a.Double(2, 0.0, 1.0);
             const long other = Lighter(f.fore, degree);
             f.stops = variant == 2 || variant == 4 ? std::vector<GradientStop>{{other, 0, 0}, {f.fore, 1, 0}}
                                                    : std::vector<GradientStop>{{f.fore, 0, 0}, {other, 1, 0}};
@@ -200,20 +197,16 @@ public:
     explicit LineView(ShapePtr shape) : m_shape(std::move(shape))
     {
         Line& l = m_shape->line;
-        OnGet("Visible", [&l](const KXDispatchArgs&) { return wxVariant(l.visible); });
-        OnPut("Visible", [&l](const KXDispatchArgs& a) { l.visible = a.Bool(0) ? -1 : 0; });
-        OnGet("DashStyle", [&l](const KXDispatchArgs&) { return wxVariant(l.dash); });
-        OnPut("DashStyle", [&l](const KXDispatchArgs& a) { l.dash = CheckedLong(a, 0, 1, 12); });
-        OnGet("Transparency", [&l](const KXDispatchArgs&) { return wxVariant(l.transparency); });
-        OnPut("Transparency", [&l](const KXDispatchArgs& a) { l.transparency = CheckedDouble(a, 0, 0.0, 1.0); });
-        OnGet("Weight", [&l](const KXDispatchArgs&) { return wxVariant(l.weight); });
-        OnPut("Weight", [&l](const KXDispatchArgs& a) { l.weight = CheckedDouble(a, 0, 0.0, 1584.0); });
-        const std::pair<const char*, long Line::*> heads[] = {
-            {"BeginArrowheadStyle", &Line::beginStyle}, {"BeginArrowheadLength", &Line::beginLength},
-            {"BeginArrowheadWidth", &Line::beginWidth}, {"EndArrowheadStyle", &Line::endStyle},
-            {"EndArrowheadLength", &Line::endLength},   {"EndArrowheadWidth", &Line::endWidth}};
-        for (const auto& [name, field] : heads)
-            OnPut(name, [&l, field](const KXDispatchArgs& a) { l.*field = CheckedLong(a, 0, 1, 6); });
+        BindFlag("Visible", l.visible);
+        Bind("DashStyle", l.dash, 1, 12);
+        Bind("Transparency", l.transparency, 0.0, 1.0);
+        Bind("Weight", l.weight, 0.0, 1584.0);
+        Bind("BeginArrowheadStyle", l.beginStyle, 1, 6);
+        Bind("BeginArrowheadLength", l.beginLength, 1, 3);
+        Bind("BeginArrowheadWidth", l.beginWidth, 1, 3);
+        Bind("EndArrowheadStyle", l.endStyle, 1, 6);
+        Bind("EndArrowheadLength", l.endLength, 1, 3);
+        Bind("EndArrowheadWidth", l.endWidth, 1, 3);
         OnGet("ForeColor", [this](const KXDispatchArgs&) { return Colour(m_shape, [](Shape& s) -> long& { return s.line.fore; }); });
         OnGet("BackColor", [this](const KXDispatchArgs&) { return Colour(m_shape, [](Shape& s) -> long& { return s.line.back; }); });
     }
@@ -228,12 +221,11 @@ public:
     explicit ShadowView(ShapePtr shape) : m_shape(std::move(shape))
     {
         Shadow& s = m_shape->shadow;
-        OnGet("Visible", [&s](const KXDispatchArgs&) { return wxVariant(s.visible); });
-        OnPut("Visible", [&s](const KXDispatchArgs& a) { s.visible = a.Bool(0) ? -1 : 0; });
-        OnPut("Blur", [&s](const KXDispatchArgs& a) { s.blur = CheckedDouble(a, 0, 0.0, 100.0); });
-        OnPut("OffsetX", [&s](const KXDispatchArgs& a) { s.offsetX = CheckedDouble(a, 0, -4000.0, 4000.0); });
-        OnPut("OffsetY", [&s](const KXDispatchArgs& a) { s.offsetY = CheckedDouble(a, 0, -4000.0, 4000.0); });
-        OnPut("Transparency", [&s](const KXDispatchArgs& a) { s.transparency = CheckedDouble(a, 0, 0.0, 1.0); });
+        BindFlag("Visible", s.visible);
+        Bind("Blur", s.blur, 0.0, 100.0);
+        Bind("OffsetX", s.offsetX, -4000.0, 4000.0);
+        Bind("OffsetY", s.offsetY, -4000.0, 4000.0);
+        Bind("Transparency", s.transparency, 0.0, 1.0);
         OnGet("ForeColor", [this](const KXDispatchArgs&) { return Colour(m_shape, [](Shape& x) -> long& { return x.shadow.color; }); });
     }
 
@@ -346,7 +338,7 @@ protected:
     void AddMargins(TextFrame& f)
     {
         for (int i = 0; i < 4; ++i)
-            OnPut(MarginNames[i], [&f, i](const KXDispatchArgs& a) { f.margins[i] = CheckedDouble(a, 0, 0.0, 1000.0); });
+            Bind(MarginNames[i], f.margins[i], 0.0, 1000.0);
     }
 
     ShapePtr m_shape;
@@ -379,7 +371,7 @@ public:
             return wxVariant(it == m_shape->text.paragraphAlign.end() ? 1L : it->second);
         });
         OnPut("Alignment", [this](const KXDispatchArgs& a) {
-            const long v = CheckedLong(a, 0, 1, 7);
+            const long v = a.Long(0, 1, 7);
             for (int p : Touched())
                 m_shape->text.paragraphAlign[p] = v;
         });
@@ -484,10 +476,10 @@ public:
         TextFrame& f = m_shape->frame;
         OnGet("TextRange", [this](const KXDispatchArgs&) { return Obj(new TextRange2View(m_shape, {})); });
         OnGet("HasText", [this](const KXDispatchArgs&) { return wxVariant(!m_shape->text.chars.empty()); });
-        OnPut("AutoSize", [&f](const KXDispatchArgs& a) { f.autoSize = CheckedLong(a, 0, -2, 2); });
+        OnPut("AutoSize", [&f](const KXDispatchArgs& a) { f.autoSize = a.Long(0, -2, 2); });
         OnPut("WordWrap", [&f](const KXDispatchArgs& a) { f.wordWrap = a.Bool(0); });
         OnPut("VerticalAnchor", [&f](const KXDispatchArgs& a) {
-            switch (CheckedLong(a, 0, 1, 5)) {
+            switch (a.Long(0, 1, 5)) {
             case 3: f.valign = -4108; break;
             case 4: case 5: f.valign = -4107; break;
             default: f.valign = -4160; break;
@@ -502,14 +494,14 @@ public:
     explicit AdjustmentsView(ShapePtr shape) : m_shape(std::move(shape))
     {
         OnGet("Item", [this](const KXDispatchArgs& a) {
-            const auto it = m_shape->adjustments.find(CheckedLong(a, 0, 1, 8));
+            const auto it = m_shape->adjustments.find(a.Long(0, 1, 8));
             return wxVariant(it == m_shape->adjustments.end() ? 0.0 : it->second);
         });
         OnPut("Item", [this](const KXDispatchArgs& a) {
             a.Expect(2, 2);
             if (m_shape->kind != ShapeKind::AutoShape && m_shape->kind != ShapeKind::TextBox)
                 kxDispatchFail("The shape has no adjustments.");
-            m_shape->adjustments[CheckedLong(a, 0, 1, 8)] = CheckedDouble(a, 1, -100.0, 100.0);
+            m_shape->adjustments[a.Long(0, 1, 8)] = a.Double(1, -100.0, 100.0);
         });
     }
 
@@ -533,8 +525,8 @@ public:
     ShapeView(BookPtr book, ShapePtr shape) : m_book(std::move(book)), m_shape(std::move(shape))
     {
         Shape& s = *m_shape;
-        OnPut("LockAspectRatio", [&s](const KXDispatchArgs& a) { s.lockAspect = a.Bool(0) ? -1 : 0; });
-        OnPut("Placement", [&s](const KXDispatchArgs& a) { s.placement = CheckedLong(a, 0, 1, 3); });
+        BindFlag("LockAspectRatio", s.lockAspect);
+        Bind("Placement", s.placement, 1, 3);
         OnPut("Locked", [&s](const KXDispatchArgs& a) { s.locked = a.Bool(0); });
         OnPut("AutoShapeType", [&s](const KXDispatchArgs& a) {
             const long type = a.Long(0);
@@ -545,8 +537,8 @@ public:
         });
         OnGet("Width", [&s](const KXDispatchArgs&) { return wxVariant(s.width); });
         OnGet("Height", [&s](const KXDispatchArgs&) { return wxVariant(s.height); });
-        OnPut("Width", [&s](const KXDispatchArgs& a) { Resize(s, CheckedDouble(a, 0, 0.0, 169056.0), s.height, false); });
-        OnPut("Height", [&s](const KXDispatchArgs& a) { Resize(s, s.width, CheckedDouble(a, 0, 0.0, 169056.0), true); });
+        OnPut("Width", [&s](const KXDispatchArgs& a) { Resize(s, a.Double(0, 0.0, 169056.0), s.height, false); });
+        OnPut("Height", [&s](const KXDispatchArgs& a) { Resize(s, s.width, a.Double(0, 0.0, 169056.0), true); });
         OnGet("Left", [&s](const KXDispatchArgs&) { return wxVariant(s.left); });
         OnGet("Top", [&s](const KXDispatchArgs&) { return wxVariant(s.top); });
         OnGet("Type", [&s](const KXDispatchArgs&) {
@@ -599,9 +591,9 @@ private:
     void Scale(const KXDispatchArgs& a, bool horizontal)
     {
         a.Expect(2, 3);
-        const double factor = double(float(CheckedDouble(a, 0, 0.0, 1000.0)));
+        const double factor = double(float(a.Double(0, 0.0, 1000.0)));
         const bool original = a.Bool(1);
-        const long from = a.Has(2) ? CheckedLong(a, 2, 0, 2) : 0;
+        const long from = a.Has(2) ? a.Long(2, 0, 2) : 0;
         Shape& s = *m_shape;
         if (original && s.kind != ShapeKind::Picture)
             kxDispatchFail("This member can only be relative to the original size for pictures.");
@@ -728,7 +720,7 @@ public:
         });
         OnCall("AddTextbox", [this](const KXDispatchArgs& a) {
             a.Expect(5, 5);
-            CheckedLong(a, 0, 1, 6);
+            a.Long(0, 1, 6);
             auto s = NewShape(ShapeKind::TextBox, "TextBox");
             s->line.fore = 0x000000;
             s->line.visible = 0;

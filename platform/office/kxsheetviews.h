@@ -19,10 +19,6 @@ KXDispatch* NewFontView(FontReader read, FontWriter write);
 KXDispatch* NewRangeView(const BookPtr& book, const SheetPtr& sheet, const Rect& rect);
 KXDispatch* NewShapesView(const BookPtr& book, const SheetPtr& sheet);
 
-// Value helpers for handlers.
 inline wxVariant Obj(KXDispatch* p) { return kxDispatchVariant(p); }
-// A value between lo and hi or a fault.
-double CheckedDouble(const KXDispatchArgs& a, size_t i, double lo, double hi);
-long CheckedLong(const KXDispatchArgs& a, size_t i, long lo, long hi);
 
 } // namespace kxsheet
