@@ -80,11 +80,18 @@ TEST(ExcelWorkbook, RunsAppendedThroughCharactersKeepTheirOwnFonts)
             ASSERT_TRUE(font.SetBold(run.bold) && font.SetItalic(run.italic));
         }
         EXPECT_EQ(KXExcelCharacters(frame.Characters()).GetText(), "Bold part\nthen italic ");
+        // The newer text frame sees the same text, a paragraph at a time.
+        KXExcelTextFrame2 frame2(box.GetTextFrame2());
+        EXPECT_TRUE(frame2.GetHasText());
+        KXExcelTextRange2 second(KXExcelTextRange2(frame2.GetTextRange()).GetParagraphs(2, 1));
+        EXPECT_EQ(second.GetText(), "then italic ");
+        KXOfficeObject paragraph(second.GetParagraphFormat());
+        EXPECT_TRUE(paragraph.PutProperty("Alignment", wxVariant(2L)));
         book.SaveAs(xlsx.string(), 51);
     }
     const std::string drawing = kxtest::PackagePart(xlsx, "xl/drawings/drawing1.xml");
     for (const char* needle : {"txBox=\"1\"", "b=\"1\" i=\"0\"><a:latin typeface=\"Calibri\"/><a:cs typeface=\"Calibri\"/></a:rPr><a:t>Bold part</a:t>",
-                               "</a:p><a:p>", "b=\"0\" i=\"1\"><a:latin typeface=\"Calibri\"/><a:cs typeface=\"Calibri\"/></a:rPr><a:t>then italic </a:t>"})
+                               "</a:p><a:p><a:pPr algn=\"ctr\"/>", "b=\"0\" i=\"1\"><a:latin typeface=\"Calibri\"/><a:cs typeface=\"Calibri\"/></a:rPr><a:t>then italic </a:t>"})
         EXPECT_NE(drawing.find(needle), std::string::npos) << needle << "\n" << drawing;
 }
 
