@@ -36,35 +36,9 @@ void KXFlashTemplate::GetMargin(int& top, int& left, int& right, int& bottom) co
 
 void KXFlashTemplate::GetMovieParamValues(wxJSONValue& values) const
 {
-    values = wxJSONValue(wxJSONTYPE_OBJECT);
-    KXTemplateParamList params;
-    GetParams(params);
-    for (const auto& param : params) {
-        const wxString id = param->GetId();
-        if (param->HasValueList()) {
-            values[id] = param->GetIndexValue();
-            continue;
-        }
-        switch (param->GetDataType()) {
-        case kxTPL_BOOL:
-            values[id] = param->GetBoolValue();
-            break;
-        case kxTPL_INTEGER:
-            values[id] = param->GetIntValue();
-            break;
-        case kxTPL_FLOAT:
-            values[id] = param->GetFloatValue();
-            break;
-        case kxTPL_COLOR: {
-            const wxColour c = param->GetColourValue();
-            values[id] = c.IsOk() ? c.Red() * 65536 + c.Green() * 256 + c.Blue() : 0;
-            break;
-        }
-        default:
-            values[id] = param->GetValueAsText();
-            break;
-        }
-    }
+    GetTypedParamValues(values, [](const wxColour& c) {
+        return wxJSONValue(c.IsOk() ? c.Red() * 65536 + c.Green() * 256 + c.Blue() : 0);
+    });
 }
 
 wxString KXFlashTemplate::TooLargeMessage(const wxString& entryName, std::size_t) const

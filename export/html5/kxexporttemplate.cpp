@@ -395,6 +395,11 @@ void KXExportTemplate::SetParamValues(const wxJSONValue& values)
 
 void KXExportTemplate::GetParamValuesJSON(wxJSONValue& values) const
 {
+    GetTypedParamValues(values, [](const wxColour& colour) { return wxJSONValue(HtmlColour(colour)); });
+}
+
+void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&)) const
+{
     values = wxJSONValue(wxJSONTYPE_OBJECT);
     KXTemplateParamList params;
     GetParams(params);
@@ -417,7 +422,7 @@ void KXExportTemplate::GetParamValuesJSON(wxJSONValue& values) const
             values[id] = param->GetFloatValue();
             break;
         case kxTPL_COLOR:
-            values[id] = HtmlColour(param->GetColourValue());
+            values[id] = colourValue(param->GetColourValue());
             break;
         default:
             values[id] = param->GetValueAsText();

@@ -139,6 +139,9 @@ protected:
     // Names without the UTF-8 flag are decoded from the charset legacyNames ("CP437"); null
     // reads them as UTF-8.
     explicit KXExportTemplate(const char* legacyNames);
+    // Every parameter's value by id, typed by the parameter: choices as their index, colours
+    // as colourValue makes them.
+    void GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&)) const;
     // The last error for an entry past its limit of bytes.
     virtual wxString TooLargeMessage(const wxString& entryName, std::size_t limit) const;
 

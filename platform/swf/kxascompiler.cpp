@@ -177,9 +177,8 @@ private:
 
 std::vector<std::uint8_t> StringValue(std::string_view s)
 {
-    std::vector<std::uint8_t> v{0};
-    v.insert(v.end(), s.begin(), s.end());
-    v.push_back(0);
+    std::vector<std::uint8_t> v(s.size() + 2, 0); // type 0, the bytes, the terminator
+    std::copy(s.begin(), s.end(), v.begin() + 1);
     return v;
 }
 
