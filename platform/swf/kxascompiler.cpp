@@ -212,6 +212,7 @@ struct Loop
 {
     int breakLabel;
     int continueLabel; // -1 for a switch
+    bool forIn = false;
 };
 
 class Generator
@@ -391,15 +392,27 @@ private:
             c.Branch(aJump, n.kind == Kind::Break ? it->breakLabel : it->continueLabel, n.line);
             break;
         }
-        case Kind::Return:
+        case Kind::Return: {
             if (!m_frame->scope.function)
                 throw CompileError(n.line, "return outside a function");
             if (n.kids[0])
                 Expression(*n.kids[0], true);
             else
                 C().PushValue({3});
+            // The names of the for-in loops being left are still on the stack, below the value.
+            const auto forIns = std::count_if(m_frame->loops.begin(), m_frame->loops.end(), [](const Loop& l) { return l.forIn; });
+            if (forIns > 0) {
+                const int value = TakeRegister(n.line);
+                StoreRegister(value);
+                c.Op(aPop);
+                for (long i = 0; i < forIns; ++i)
+                    Drain(n.line);
+                PushRegister(value);
+                GiveBack(value);
+            }
             c.Op(aReturn);
             break;
+        }
         case Kind::Throw:
             Expression(*n.kids[0], true);
             c.Op(aThrow);
@@ -435,17 +448,28 @@ private:
         PushString(n.text);
         c.Op(aStackSwap);
         c.Op(n.prefix && m_frame->scope.function ? aDefineLocal : aSetVariable);
-        LoopBody(*n.kids[1], drain, top);
+        m_frame->loops.push_back({drain, top, true});
+        Statement(*n.kids[1]);
+        m_frame->loops.pop_back();
         c.Branch(aJump, top, n.line);
         c.Place(drain);
-        c.PushValue({2});
-        c.Op(aEquals2);
-        c.Op(aNot);
-        c.Branch(aIf, drain, n.line);
+        Drain(n.line);
         c.Branch(aJump, end, n.line);
         c.Place(done);
         c.Op(aPop);
         c.Place(end);
+    }
+
+    // Pops the names an enumeration left, down to and with its null.
+    void Drain(int line)
+    {
+        Code& c = C();
+        const int again = c.NewLabel();
+        c.Place(again);
+        c.PushValue({2});
+        c.Op(aEquals2);
+        c.Op(aNot);
+        c.Branch(aIf, again, line);
     }
 
     void Switch(const Node& n)

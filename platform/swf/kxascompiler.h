@@ -6,7 +6,8 @@
 // continue, return, try/catch/finally, throw; literals (numbers, strings with \uXXXX escapes,
 // arrays, objects with identifier, string or number keys), members, calls, new, delete,
 // typeof, instanceof, the arithmetic, bit, comparison and logical operators, ?:, ++/-- and
-// compound assignment. Strings are UTF-8 (SWF 6 and later).
+// compound assignment. Strings are UTF-8 (SWF 6 and later). Call arguments are evaluated
+// last first, as AVM1 takes them from the stack; array elements with effects are set in order.
 //
 // Every record stays within its 65,535-byte length: long strings are pushed in parts and
 // joined, and large array and object literals are built member by member. What cannot fit

@@ -246,6 +246,9 @@ struct Machine::Impl
         f.scope.push_back(locals);
         f.self = self;
         Exec(fn->code, fn->start, fn->start + fn->size, f);
+        // The stack is the caller's too in a player: what a function leaves spoils it.
+        if (!f.stack.empty())
+            throw Malformed("a function left " + std::to_string(f.stack.size()) + " values on the stack");
         return f.result;
     }
 

@@ -160,6 +160,8 @@ TEST(ActionScriptCompiler, CompiledCodeComputesWhatTheScriptSays)
         {"var o = {a: 1, b: 2, c: 3}; r = 0; for (var k in o) r += o[k] * (k == 'c' ? 10 : 1);", "33"},
         {"var o = {a: 1, b: 2, c: 3}; for (k in o) { if (k == 'b') break; } r = k;", "b"},
         {"function f(a, b) { return a * b; } r = f(3, 4);", "12"},
+        {"function f(o) { for (var k in o) for (var j in o) if (k + j == 'ba') return k + j; } r = f({a: 1, b: 2});",
+         "ba"},
         {"r = g(2); function g(n) { return n > 0 ? n + g(n - 1) : 0; }", "3"},
         {"r = (function (x) { return x + 1; })(1);", "2"},
         {"var o = {v: 4, get: function () { return this.v; }}; r = o.get();", "4"},
