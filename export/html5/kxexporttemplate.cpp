@@ -81,13 +81,13 @@ void KXTemplatePreset::SetValuesFrom(const KXTemplateParamList& params)
         m_values = wxJSONValue(wxJSONTYPE_OBJECT);
     for (const auto& param : params)
         if (param)
-            m_values[param->GetId()] = param->GetValueJSON();
+            m_values[param->GetId()] = param->GetValueOrDefault();
 }
 
 bool KXTemplatePreset::Matches(const KXTemplateParamList& params) const
 {
     for (const auto& param : params)
-        if (param && m_values.HasMember(param->GetId()) && param->GetValueJSON() != m_values[param->GetId()])
+        if (param && m_values.HasMember(param->GetId()) && param->GetValueOrDefault() != m_values[param->GetId()])
             return false;
     return true;
 }
@@ -408,24 +408,24 @@ void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*co
         if (id.empty())
             continue;
         if (param->HasValueList()) {
-            values[id] = param->GetIndexValue();
+            values[id] = param->GetValueIndex();
             continue;
         }
         switch (param->GetDataType()) {
         case kxTPL_BOOL:
-            values[id] = param->GetBoolValue();
+            values[id] = param->GetBool();
             break;
         case kxTPL_INTEGER:
-            values[id] = param->GetIntValue();
+            values[id] = param->GetLong();
             break;
         case kxTPL_FLOAT:
-            values[id] = param->GetFloatValue();
+            values[id] = param->GetDouble();
             break;
         case kxTPL_COLOR:
-            values[id] = colourValue(param->GetColourValue());
+            values[id] = colourValue(param->GetColour());
             break;
         default:
-            values[id] = param->GetValueAsText();
+            values[id] = param->GetValueText();
             break;
         }
     }
