@@ -86,6 +86,20 @@ TEST(FlashOptions, TemplateFormIsAnActionScriptLiteralWithoutTheScormBlock)
               wxNOT_FOUND);
 }
 
+TEST(FlashOptions, WriterKeysThatAreNotNamesStillCompile)
+{
+    // The player's texts and template values hold keys like these; bare, they broke the script.
+    wxJSONValue json(wxJSONTYPE_OBJECT);
+    for (const char* key : {"plain", "a-b", "with space", "1st", "if", "\xC3\xA9t\xC3\xA9", ""})
+        json[wxString::FromUTF8(key)] = 1;
+    json["nested"]["x.y"] = "v";
+    wxString text;
+    wxJSONWriter(wxJSONWRITER_STYLED | wxJSONWRITER_UNQUOTED_KEYS).Write(json, text);
+    EXPECT_NE(text.Find("\"a-b\": 1"), wxNOT_FOUND) << text;
+    std::string error;
+    EXPECT_NE(kxCompileActionScript(("var v = " + text + ";").utf8_string(), error), std::nullopt) << error << "\n" << text;
+}
+
 TEST(FlashOptions, ChoiceListsEndWithTheTerminatingRow)
 {
     const struct
