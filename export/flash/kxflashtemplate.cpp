@@ -2,7 +2,11 @@
 
 #include <wx/intl.h>
 
-KXFlashTemplate::KXFlashTemplate() : KXExportTemplate("CP437") {}
+KXFlashTemplate::KXFlashTemplate() : KXExportTemplate("CP437")
+{
+    // The export shows the text of the most recent failure, whatever succeeded since.
+    SetReadClearsError(false);
+}
 
 bool KXFlashTemplate::Open(const wxString& path)
 {

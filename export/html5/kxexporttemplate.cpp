@@ -324,7 +324,8 @@ wxString KXExportTemplate::TooLargeMessage(const wxString& entryName, std::size_
 
 bool KXExportTemplate::ReadEntryText(const wxString& name, wxString& text)
 {
-    m_lastError.clear(); // what an earlier read said is no reason for this one
+    if (m_readClearsError)
+        m_lastError.clear(); // what an earlier read said is no reason for this one
     wxZipEntry* entry = FindEntry(name);
     if (!entry)
         return false;

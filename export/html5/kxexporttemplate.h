@@ -142,6 +142,8 @@ protected:
     // Every parameter's value by id, typed by the parameter: choices as their index, colours
     // as colourValue makes them.
     void GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&)) const;
+    // Whether ReadEntryText starts by clearing the last error; otherwise only failures set it.
+    void SetReadClearsError(bool clears) { m_readClearsError = clears; }
     // The last error for an entry past its limit of bytes.
     virtual wxString TooLargeMessage(const wxString& entryName, std::size_t limit) const;
 
@@ -173,6 +175,7 @@ private:
     bool m_open = false;
     wxJSONValue m_manifest{nullptr};
     wxString m_lastError;
+    bool m_readClearsError = true;
     wxDateTime m_constructed;
 };
 

@@ -126,8 +126,10 @@ TEST_F(FlashTemplate, OpenFailuresCloseThePackageAndSayWhy)
         EXPECT_TRUE(tpl.GetTemplatePath().empty());
         EXPECT_EQ(tpl.GetParamCount(), 0);
         EXPECT_EQ(tpl.GetToolbar(), "");
-        // A later success keeps the text of the failure.
+        // Later successes keep the text of the failure.
+        wxString text;
         EXPECT_TRUE(tpl.Open(WxPath(Good())));
+        EXPECT_TRUE(tpl.ReadEntryText("dir/a.txt", text));
         EXPECT_EQ(tpl.GetLastError(), c.error);
     }
 }
