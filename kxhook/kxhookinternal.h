@@ -51,6 +51,8 @@ public:
     std::shared_ptr<KXHookEvent> TryPop();
     // Waits at most that long; null when nothing came.
     std::shared_ptr<KXHookEvent> PopFor(std::chrono::milliseconds wait);
+    // The message of the event waiting next; 0 when none waits.
+    std::uint32_t NextMessage();
 
 private:
     std::mutex m_mutex;
@@ -98,7 +100,7 @@ bool kxIsMouseMessage(std::uint32_t message);
 bool kxIsModifierKey(std::uint32_t virtualKey);
 // The system's virtual key of a key symbol (the unshifted symbol of a key); 0 when none.
 std::uint32_t kxKeysymToVirtualKey(std::uint32_t keysym);
-// The keyboard focus of that process; empty when it cannot be found.
-KXAtspiNode kxFindFocus(std::uint32_t pid);
-// Whether the keyboard focus of that process is a password entry.
-bool kxFocusIsSecret(std::uint32_t pid);
+enum class KXFocusAnswer { Found, NotFound, Unknown };
+// The keyboard focus of that process: found, shown not to exist (or the process is not on the
+// bus, so nothing can be known), or unknown because the bus or the application did not answer.
+KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus);
