@@ -157,6 +157,8 @@ struct KXHookInput::Impl
     int ReleaseOverdue();
     // Whether the recording holds that press, not yet handled.
     bool PressRecorded(std::uint32_t time);
+    // The source of the next key or press on the recording not yet handled; 0 none.
+    std::int32_t NextAction();
     // The hook clock when an event of that server time happened: events reach this thread
     // late when a press before them waited, and the time between two keys is theirs.
     std::uint32_t EventTime(std::uint32_t serverTime);
@@ -402,6 +404,22 @@ bool KXHookInput::Impl::PressRecorded(std::uint32_t time)
     return std::any_of(recorded.begin(), recorded.end(), isPress);
 }
 
+std::int32_t KXHookInput::Impl::NextAction()
+{
+    const auto source = [](const std::array<std::uint8_t, 32>& raw) {
+        const std::uint8_t type = raw[0] & 0x7f;
+        return type == XCB_KEY_PRESS ? 2 : type == XCB_BUTTON_PRESS ? 1 : 0;
+    };
+    for (const auto& raw : batch)
+        if (const std::int32_t s = source(raw))
+            return s;
+    std::lock_guard lock(recordMutex);
+    for (const auto& raw : recorded)
+        if (const std::int32_t s = source(raw))
+            return s;
+    return 0;
+}
+
 void KXHookInput::Impl::PressHook(const xcb_button_press_event_t* press)
 {
     std::uint32_t message = 0, mouseData = 0;
@@ -573,6 +591,8 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     if (event->source == 1 && event->processId == g.ownPid)
         return;
     event->parameter = event->message;
+    if (event->cls == 1)
+        event->nextAction = NextAction();
     const auto deadline = std::chrono::steady_clock::now() + (event->cls == 1 ? kPressWait : kLateWait);
     std::unique_lock lock(g.handoffMutex);
     g.queue.Push(event);

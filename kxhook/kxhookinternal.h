@@ -40,6 +40,9 @@ struct KXHookEvent
     std::uint32_t modsLatched = 0;
     std::uint32_t modsLocked = 0;
     std::uint32_t layout = 0;
+    // The next key or press already on the recording behind this event (0 none, else its
+    // source): the worker is behind the user.
+    std::int32_t nextAction = 0;
 };
 
 class KXHookEventQueue
@@ -51,8 +54,6 @@ public:
     std::shared_ptr<KXHookEvent> TryPop();
     // Waits at most that long; null when nothing came.
     std::shared_ptr<KXHookEvent> PopFor(std::chrono::milliseconds wait);
-    // The message of the event waiting next; 0 when none waits.
-    std::uint32_t NextMessage();
 
 private:
     std::mutex m_mutex;

@@ -632,9 +632,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                 element = std::make_unique<KXUIAElement>(focus.view.node);
                 view = focus.view;
                 // The slide takes the caret of the first keys of a typing and of its last; a
-                // key with another of the typing waiting behind it is neither, and not asked.
-                const std::uint32_t next = kxHookGlobals().queue.NextMessage();
-                if (focus.editable && (focus.keys <= 3 || !IsKeyEvent(next)))
+                // key with another key waiting behind it is neither, and not asked.
+                if (focus.editable && (focus.keys <= 3 || e.nextAction != 2))
                     readCaret(focus.view.node);
             }
         } else if (const KXMenuItemView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
@@ -649,8 +648,12 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             view = KXAccessibleView::Of(element->Node());
         }
         if (msg.kind == kKXKindPress) {
-            w.menuItems.clear();
-            w.menuOwner = kxAtspiIsMenu(view.role) ? e.processId : 0;
+            // A press that opens a submenu leaves the menus it came from open: their items,
+            // read already, still name the presses on them.
+            const bool menu = kxAtspiIsMenu(view.role);
+            if (!menu || e.processId != w.menuOwner)
+                w.menuItems.clear();
+            w.menuOwner = menu ? e.processId : 0;
         }
         if (element->Node()) {
             if (automationMode == 1)
@@ -659,8 +662,11 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         }
         // The element under a press names the action: it is asked first, before the slower
         // search for the focus can spend the event's budget. The caret of a press is worth
-        // only a short wait, and none while another action waits to be described.
-        if (msg.kind != kKXKindKey && kxClassifyMessage(kxHookGlobals().queue.NextMessage()) != 1) {
+        // only a short wait, only into text, and none while another action waits to be
+        // described.
+        const bool intoText =
+            view.states && ((*view.states >> static_cast<int>(KXAtspiState::Editable)) & 1u) != 0;
+        if (msg.kind != kKXKindKey && intoText && !e.nextAction) {
             KXAtspiBudget caretBudget(kPressCaretBudget);
             KXAtspiNode focus;
             if (kxLookUpFocus(e.processId, focus) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
@@ -890,12 +896,6 @@ std::shared_ptr<KXHookEvent> KXHookEventQueue::PopFor(std::chrono::milliseconds 
     auto event = std::move(m_events.front());
     m_events.pop_front();
     return event;
-}
-
-std::uint32_t KXHookEventQueue::NextMessage()
-{
-    std::lock_guard lock(m_mutex);
-    return m_events.empty() ? 0 : m_events.front()->message;
 }
 
 std::shared_ptr<KXHookEvent> KXHookEventQueue::TryPop()

@@ -322,7 +322,7 @@ TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
 INSTANTIATE_TEST_SUITE_P(, CaptureApps,
                          testing::Values(Setting{false, 0, "WithoutAWindowManager"},
                                          Setting{true, 0, "UnderAWindowManager"},
-                                         Setting{false, 30, "ProgramAnsweringLate"}),
+                                         Setting{false, 60, "ProgramAnsweringLate"}),
                          [](const testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 } // namespace
