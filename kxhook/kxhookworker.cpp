@@ -747,6 +747,9 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     const std::uint32_t t = e.time;
     const std::uint32_t m = e.message;
     const auto sinceLast = static_cast<std::int32_t>(t - st.lastTime);
+    // A press may move the focus, whether it is described or not.
+    if (e.cls == 1 && kxIsMouseMessage(m))
+        w.keyFocus.lasts = false;
     if (e.cls == 2 && sinceLast < 5)
         return;
     if (kxHookClockMs() - t > 100 && (m == 512 || m == 160 || m == 514 || m == 517))
@@ -759,6 +762,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         return;
     st.busy.exchange(1);
     BusyGuard busy{st};
+    ++w.eventSerial;
     st.lastMessage = m;
     st.lastTime = t;
     st.lastKey = key;
@@ -821,7 +825,6 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         return;
     }
 
-    ++w.eventSerial;
     if (keyEvent) {
         w.menuItems.clear();
         w.menuOwner = 0;
@@ -854,12 +857,12 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
             kxDescribeUIElement(w, *shared, msg, e, s.automationMode);
     }
 
-    // A typing goes on over characters and their corrections only: another key or a press may
-    // move the focus.
-    const bool typing = keyEvent && !replayMark && (msg.modifiers & ~kTypingModifiers) == 0
+    // A typing goes on over characters, their corrections and the modifiers pressed for them
+    // only: another key may move the focus.
+    const bool typing = (msg.modifiers & ~kTypingModifiers) == 0
                         && ((msg.char1 >= 0x20 && msg.char1 != 0x7F) || msg.virtualKey == kVkBackspace
-                            || msg.virtualKey == kVkDelete);
-    if (!typing && msg.kind != kKXKindOther)
+                            || msg.virtualKey == kVkDelete || msg.virtualKey == 0);
+    if (keyEvent && (replayMark || !typing))
         w.keyFocus.lasts = false;
 
     std::int32_t publishMode = 3;
