@@ -1,8 +1,9 @@
 // A capture of another program as a new user makes it, with the real hook library, on a
 // private X server and accessibility bus, with and without a window manager, and of a program
 // that answers late, as on a busy machine: clicks on a grid of small buttons and a tall one,
-// typing into a multi-line text view, menus opened and chosen from, an accelerator. Every action is one slide, in order, named after the element under it
-// and with its click area on the element's bounds.
+// typing into a multi-line text view, menus opened and chosen from, an accelerator. Every
+// action is one slide, in order, named after the element under it and with its click area on
+// the element's bounds.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -13,8 +13,8 @@
 // and menu item when it shows, "select <name>" when the pointer comes onto a menu item, "menu
 // <name>" when an item is chosen, "button <name>" when a button is clicked, "focus Notes" when
 // the text view takes the focus and "text <text>" when the text changes. A number after the
-// log file makes the program answer late, as on a busy machine: its main loop stops for that
-// many milliseconds between any two things it does.
+// log file makes the program answer late, as on a busy machine: whenever it is idle its main
+// loop sleeps that many milliseconds, so whatever comes in waits up to that long.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
