@@ -112,6 +112,8 @@ struct KXHookInput::Impl
     // Raw 32-byte device events from the reader thread to the input thread.
     std::mutex recordMutex;
     std::deque<std::array<std::uint8_t, 32>> recorded;
+    // Taken off the recording, not yet handled (input thread only).
+    std::deque<std::array<std::uint8_t, 32>> batch;
     FileDescriptor recordReady;
     FileDescriptor stopRequest;
     std::atomic<bool> stopping{false};
@@ -150,8 +152,13 @@ struct KXHookInput::Impl
     void HandleRecorded(const std::uint8_t* raw);
     void PressHook(const xcb_button_press_event_t* press);
     void Replay(std::uint32_t time);
-    // Lets go of presses whose place on the recording never came, handling them first.
+    // Lets go of presses held too long; those whose place on the recording has not come are
+    // handled first.
     int ReleaseOverdue();
+    // Whether the recording holds that press, not yet handled.
+    bool PressRecorded(std::uint32_t time);
+    // The source of the next key or press on the recording not yet handled; 0 none.
+    std::int32_t NextAction();
     // The hook clock when an event of that server time happened: events reach this thread
     // late when a press before them waited, and the time between two keys is theirs.
     std::uint32_t EventTime(std::uint32_t serverTime);
@@ -303,20 +310,26 @@ void KXHookInput::Impl::Run()
         }
         if (xcb_connection_has_error(ctrl.get()))
             return;
-        std::deque<std::array<std::uint8_t, 32>> batch;
         {
             std::lock_guard lock(recordMutex);
-            batch.swap(recorded);
+            batch.insert(batch.end(), recorded.begin(), recorded.end());
+            recorded.clear();
         }
-        for (const auto& raw : batch) {
+        const bool handled = !batch.empty();
+        while (!batch.empty() && !stopping) {
+            const std::array<std::uint8_t, 32> raw = batch.front();
+            batch.pop_front();
             HandleRecorded(raw.data());
             while (xcb_generic_event_t* event = xcb_poll_for_event(ctrl.get())) {
                 HandleControlEvent(event);
                 std::free(event);
             }
+            // Each event may wait for the worker: a press held meanwhile is not held longer
+            // than it may be.
+            ReleaseOverdue();
         }
         const int wait = ReleaseOverdue();
-        if (!batch.empty())
+        if (handled)
             continue;
         if (::poll(fds, 3, wait) < 0)
             continue;
@@ -364,15 +377,47 @@ int KXHookInput::Impl::ReleaseOverdue()
     while (!held.empty() && now - held.front().since >= kPressWait) {
         const HeldPress h = held.front();
         held.pop_front();
-        PressHook(reinterpret_cast<const xcb_button_press_event_t*>(h.raw.data()));
-        // Met later on the recording, it is not handled twice.
-        handledPresses.push_back(h.time);
+        // A press whose place has come waits behind the keys and moves before it, so that
+        // the actions keep their order: it is only let go here, and handled in its place.
+        if (!PressRecorded(h.time)) {
+            PressHook(reinterpret_cast<const xcb_button_press_event_t*>(h.raw.data()));
+            // Met later on the recording, it is not handled twice.
+            handledPresses.push_back(h.time);
+        }
         Replay(h.time);
     }
     if (held.empty())
         return -1;
     const auto left = kPressWait - (now - held.front().since);
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+}
+
+bool KXHookInput::Impl::PressRecorded(std::uint32_t time)
+{
+    const auto isPress = [time](const std::array<std::uint8_t, 32>& raw) {
+        return (raw[0] & 0x7f) == XCB_BUTTON_PRESS
+               && reinterpret_cast<const xcb_button_press_event_t*>(raw.data())->time == time;
+    };
+    if (std::any_of(batch.begin(), batch.end(), isPress))
+        return true;
+    std::lock_guard lock(recordMutex);
+    return std::any_of(recorded.begin(), recorded.end(), isPress);
+}
+
+std::int32_t KXHookInput::Impl::NextAction()
+{
+    const auto source = [](const std::array<std::uint8_t, 32>& raw) {
+        const std::uint8_t type = raw[0] & 0x7f;
+        return type == XCB_KEY_PRESS ? 2 : type == XCB_BUTTON_PRESS ? 1 : 0;
+    };
+    for (const auto& raw : batch)
+        if (const std::int32_t s = source(raw))
+            return s;
+    std::lock_guard lock(recordMutex);
+    for (const auto& raw : recorded)
+        if (const std::int32_t s = source(raw))
+            return s;
+    return 0;
 }
 
 void KXHookInput::Impl::PressHook(const xcb_button_press_event_t* press)
@@ -546,6 +591,8 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     if (event->source == 1 && event->processId == g.ownPid)
         return;
     event->parameter = event->message;
+    if (event->cls == 1)
+        event->nextAction = NextAction();
     const auto deadline = std::chrono::steady_clock::now() + (event->cls == 1 ? kPressWait : kLateWait);
     std::unique_lock lock(g.handoffMutex);
     g.queue.Push(event);

@@ -40,6 +40,9 @@ struct KXHookEvent
     std::uint32_t modsLatched = 0;
     std::uint32_t modsLocked = 0;
     std::uint32_t layout = 0;
+    // The next key or press already on the recording behind this event (0 none, else its
+    // source): the worker is behind the user.
+    std::int32_t nextAction = 0;
 };
 
 class KXHookEventQueue
@@ -98,7 +101,7 @@ bool kxIsMouseMessage(std::uint32_t message);
 bool kxIsModifierKey(std::uint32_t virtualKey);
 // The system's virtual key of a key symbol (the unshifted symbol of a key); 0 when none.
 std::uint32_t kxKeysymToVirtualKey(std::uint32_t keysym);
-// The keyboard focus of that process; empty when it cannot be found.
-KXAtspiNode kxFindFocus(std::uint32_t pid);
-// Whether the keyboard focus of that process is a password entry.
-bool kxFocusIsSecret(std::uint32_t pid);
+enum class KXFocusAnswer { Found, NotFound, Unknown };
+// The keyboard focus of that process: found, shown not to exist (or the process is not on the
+// bus, so nothing can be known), or unknown because the bus or the application did not answer.
+KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus);

@@ -1,7 +1,6 @@
 // The keyboard focus of another application, asked through the accessibility bus: where its
 // caret is, and whether it is a password entry. Runs on the worker thread only.
 #include "kxhook/kxhookinternal.h"
-#include "platform/atspi/kxatspiroles.h"
 
 namespace {
 
@@ -30,11 +29,9 @@ KXAtspiNode FindFocusBelow(const KXAtspiNode& app, bool& complete)
     return {};
 }
 
-enum class KXFocusAnswer { Found, NotFound, Unknown };
+} // namespace
 
-// The focus of pid: found, shown not to exist (or the process is not on the bus, so nothing
-// can be known), or unknown because the bus or the application did not answer.
-KXFocusAnswer LookUpFocus(std::uint32_t pid, KXAtspiNode& focus)
+KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus)
 {
     focus = {};
     if (!pid || !kxAtspiAvailable())
@@ -83,30 +80,3 @@ KXFocusAnswer LookUpFocus(std::uint32_t pid, KXAtspiNode& focus)
     return listed ? KXFocusAnswer::NotFound : KXFocusAnswer::Unknown;
 }
 
-} // namespace
-
-KXAtspiNode kxFindFocus(std::uint32_t pid)
-{
-    KXAtspiNode focus;
-    LookUpFocus(pid, focus);
-    return focus;
-}
-
-bool kxFocusIsSecret(std::uint32_t pid)
-{
-    KXAtspiNode focus;
-    switch (LookUpFocus(pid, focus)) {
-    case KXFocusAnswer::Found:
-        if (const int role = focus.Role(); role >= 0)
-            return kxAtspiIsPassword(role);
-        // A focus whose role did not come back may be a password entry.
-        return true;
-    case KXFocusAnswer::Unknown:
-        // A process on the bus that did not answer may be holding a password entry: its
-        // keys are not recorded in the clear.
-        return true;
-    case KXFocusAnswer::NotFound:
-        break;
-    }
-    return false;
-}

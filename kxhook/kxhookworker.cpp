@@ -27,12 +27,21 @@ constexpr std::size_t kModuleNameUnits = 98;
 // The longest an event may wait for the applications it describes: a class-1 event holds
 // the user's input for this long at most.
 constexpr auto kDescribeBudget = std::chrono::milliseconds(400);
+// A press goes on to its window once it has been held that long, but the element it landed on
+// names its slide: a program that answers late, as on a busy machine, is waited for longer.
+// It has mostly not even taken the press by then.
+constexpr auto kPressDescribeBudget = std::chrono::milliseconds(2000);
+constexpr auto kPressCaretBudget = std::chrono::milliseconds(200);
 // How often the items of open menus are read while no event comes, and how long the
 // application may take to say: its first answer about an open menu is slow.
 constexpr auto kMenuPoll = std::chrono::milliseconds(50);
 constexpr auto kMenuPollBudget = std::chrono::milliseconds(250);
 // How long an item that has closed may still name a press that came before it closed.
 constexpr std::uint32_t kClosedItemMs = 2000;
+// Modifiers a typed character may carry (Shift), and the keys that correct typing.
+constexpr std::uint32_t kTypingModifiers = 4;
+constexpr std::uint32_t kVkBackspace = 8;
+constexpr std::uint32_t kVkDelete = 46;
 // What a key typed into a password entry is recorded as.
 constexpr char16_t kSecretChar = u'*';
 constexpr std::uint32_t kSecretVirtualKey = 106;
@@ -87,11 +96,32 @@ struct KXAccessibleView
     }
 };
 
-// An item of an open menu as it showed, and when a look found it gone.
+// An item of an open menu and where it showed, and when a look found it gone. Only its bounds
+// are read while it shows, one question each, so that the items of a program that answers
+// late are known by the time the pointer reaches one; the rest is asked when a press lands on
+// it, of the item that lives on after its menu has closed.
 struct KXMenuItemView
 {
-    KXAccessibleView view;
+    KXAtspiNode node;
+    KXAtspiRect rect;
     std::optional<std::uint32_t> closedAt;
+};
+
+// The focus the keys of one typing go to, asked on its first key. A program that answers
+// late would otherwise be asked again for every key, and the keys typed meanwhile would wait
+// behind those questions, and the actions after them too.
+struct KXKeyFocus
+{
+    // The next key of the same typing may take it as it is.
+    bool lasts = false;
+    std::uint32_t pid = 0;
+    std::uint32_t window = 0;
+    std::uint32_t time = 0;
+    std::uint32_t event = 0; // the serial of the event that asked last
+    int keys = 0;            // keys of the typing so far
+    KXFocusAnswer answer = KXFocusAnswer::NotFound;
+    KXAccessibleView view;
+    bool editable = false;
 };
 
 struct KXWorker
@@ -120,6 +150,8 @@ struct KXWorker
     // mapped afresh for each event faulted in every page of its screenshot, ten times the grab.
     std::unique_ptr<KXHookShared> shared;
     std::vector<std::uint32_t> pixels;
+    KXKeyFocus keyFocus;
+    std::uint32_t eventSerial = 0;
 
     KXWorker()
     {
@@ -284,6 +316,54 @@ int kxTrackMouseGesture(KXMessageData& msg, const KXHookEvent& e, std::uint32_t 
     return 0;
 }
 
+// Keys typed one after another within this long, with nothing else between them, are one
+// typing.
+constexpr std::uint32_t kTypingPauseMs = 3000;
+
+const KXKeyFocus& FocusOfKey(KXWorker& w, const KXHookEvent& e)
+{
+    KXKeyFocus& f = w.keyFocus;
+    const bool same = f.pid == e.processId && f.window == e.window;
+    if (same && f.event == w.eventSerial)
+        return f;
+    if (same && f.lasts && e.time - f.time < kTypingPauseMs) {
+        f.time = e.time;
+        f.event = w.eventSerial;
+        ++f.keys;
+        return f;
+    }
+    f = KXKeyFocus{};
+    f.pid = e.processId;
+    f.window = e.window;
+    f.time = e.time;
+    f.event = w.eventSerial;
+    f.keys = 1;
+    KXAtspiNode node;
+    f.answer = kxLookUpFocus(e.processId, node);
+    if (f.answer == KXFocusAnswer::Found) {
+        f.view = KXAccessibleView::Of(node);
+        f.editable = f.view.states && ((*f.view.states >> static_cast<int>(KXAtspiState::Editable)) & 1u);
+    }
+    // Only a whole answer stands for the keys after this one.
+    f.lasts = f.answer == KXFocusAnswer::Found && f.view.role >= 0 && f.view.states && !KXAtspiBudget::Expired();
+    return f;
+}
+
+// A focus whose role did not come back may be a password entry, and so may that of a process
+// on the bus that did not answer: their keys are not recorded in the clear.
+bool IsSecret(const KXKeyFocus& f)
+{
+    switch (f.answer) {
+    case KXFocusAnswer::Found:
+        return f.view.role < 0 || kxAtspiIsPassword(f.view.role);
+    case KXFocusAnswer::Unknown:
+        return true;
+    case KXFocusAnswer::NotFound:
+        break;
+    }
+    return false;
+}
+
 int kxTranslateKey(KXWorker& w, KXMessageData& msg, const KXHookEvent& e, bool& describe)
 {
     KXWorkerState& st = kxHookGlobals().worker;
@@ -327,7 +407,7 @@ int kxTranslateKey(KXWorker& w, KXMessageData& msg, const KXHookEvent& e, bool& 
             std::u16string units;
             if (c)
                 AppendUTF16(units, c);
-            if (!units.empty() && c >= 0x20 && c != 0x7F && kxFocusIsSecret(e.processId)) {
+            if (!units.empty() && c >= 0x20 && c != 0x7F && IsSecret(FocusOfKey(w, e))) {
                 units = std::u16string(1, kSecretChar);
                 vk = kSecretVirtualKey;
             }
@@ -488,9 +568,10 @@ void DescribeAccessible(KXHookShared& shared, KXMessageData& msg, const KXAccess
 }
 
 // Reads the items of the open menus. Items read before are not asked again; an application
-// that does not answer in time leaves the items as they were. An item gone from the menus
-// still names a press that came before the look found it gone: the press may have closed
-// its menu and wait in the queue.
+// that does not answer in time leaves the items it was not asked about as they were, and those
+// it answered for are kept, so that a program that answers late is read over several looks.
+// An item gone from the menus still names a press that came before the look found it gone:
+// the press may have closed its menu and wait in the queue.
 void RememberMenuItems(KXWorker& w)
 {
     KXUIA* uia = Automation(w);
@@ -500,38 +581,35 @@ void RememberMenuItems(KXWorker& w)
     if (KXAtspiBudget::Expired())
         return;
     const std::uint32_t seen = kxHookClockMs();
-    const auto shows = [&](const KXAccessibleView& view) {
-        return std::any_of(showing.begin(), showing.end(), [&](const KXAtspiNode& n) { return n.SameAs(view.node); });
+    const auto shows = [&](const KXAtspiNode& node) {
+        return std::any_of(showing.begin(), showing.end(), [&](const KXAtspiNode& n) { return n.SameAs(node); });
     };
     // Closed items first: the showing ones after them lie on top.
     std::vector<KXMenuItemView> items;
     for (const KXMenuItemView& item : w.menuItems) {
         const std::uint32_t closedAt = item.closedAt.value_or(seen);
-        if (!shows(item.view) && seen - closedAt < kClosedItemMs)
-            items.push_back({item.view, closedAt});
+        if (!shows(item.node) && seen - closedAt < kClosedItemMs)
+            items.push_back({item.node, item.rect, closedAt});
     }
     for (const KXAtspiNode& node : showing) {
         const auto known = std::find_if(w.menuItems.begin(), w.menuItems.end(),
-                                        [&](const KXMenuItemView& item) { return item.view.node.SameAs(node); });
+                                        [&](const KXMenuItemView& item) { return item.node.SameAs(node); });
         // An item shown again may show elsewhere: it is read afresh.
-        KXAccessibleView view =
-            known != w.menuItems.end() && !known->closedAt ? known->view : KXAccessibleView::Of(node);
-        if (KXAtspiBudget::Expired())
-            return;
-        if (view.role >= 0 && view.rect)
-            items.push_back({std::move(view), std::nullopt});
+        if (known != w.menuItems.end() && !known->closedAt)
+            items.push_back(*known);
+        else if (const auto rect = node.Extents())
+            items.push_back({node, *rect, std::nullopt});
     }
     w.menuItems = std::move(items);
 }
 
 // The item of an open menu a press at that time landed on: the topmost that held the point
 // and had not closed before.
-const KXAccessibleView* MenuItemPressed(const KXWorker& w, int x, int y, std::uint32_t time)
+const KXMenuItemView* MenuItemPressed(const KXWorker& w, int x, int y, std::uint32_t time)
 {
     for (auto item = w.menuItems.rbegin(); item != w.menuItems.rend(); ++item)
-        if (item->view.rect->Contains(x, y)
-            && (!item->closedAt || static_cast<std::int32_t>(*item->closedAt - time) > 0))
-            return &item->view;
+        if (item->rect.Contains(x, y) && (!item->closedAt || static_cast<std::int32_t>(*item->closedAt - time) > 0))
+            return &*item;
     return nullptr;
 }
 
@@ -542,32 +620,40 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
     if (KXUIA* uia = Automation(w)) {
         // The focus of the event's application stands for its input thread: its caret, and
         // the object a key goes to.
-        const auto findFocus = [&] {
-            const KXAtspiNode focus = kxFindFocus(e.processId);
-            if (focus && focus.HasState(KXAtspiState::Editable)) {
-                if (const auto caret = focus.Caret())
-                    SetRect(msg.caretRect, *caret);
-            }
-            return focus;
+        const auto readCaret = [&](const KXAtspiNode& focus) {
+            if (const auto caret = focus.Caret())
+                SetRect(msg.caretRect, *caret);
         };
         std::unique_ptr<KXUIAElement> element;
         KXAccessibleView view;
         if (msg.kind == kKXKindKey) {
-            if (const KXAtspiNode focus = findFocus()) {
-                element = std::make_unique<KXUIAElement>(focus);
-                view = KXAccessibleView::Of(focus);
+            const KXKeyFocus& focus = FocusOfKey(w, e);
+            if (focus.answer == KXFocusAnswer::Found) {
+                element = std::make_unique<KXUIAElement>(focus.view.node);
+                view = focus.view;
+                // The slide takes the caret of the first keys of a typing and of its last; a
+                // key with another key waiting behind it is neither, and not asked.
+                if (focus.editable && (focus.keys <= 3 || e.nextAction != 2))
+                    readCaret(focus.view.node);
             }
-        } else if (const KXAccessibleView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
+        } else if (const KXMenuItemView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
             element = std::make_unique<KXUIAElement>(item->node);
-            view = *item;
+            view = KXAccessibleView::Of(item->node);
+            // Where it showed: a closed menu's item has no place on the screen.
+            if (view.role >= 0)
+                view.rect = item->rect;
         }
         if (!element) {
             element = uia->ElementFromPoint(msg.cursorX, msg.cursorY, e.processId);
             view = KXAccessibleView::Of(element->Node());
         }
         if (msg.kind == kKXKindPress) {
-            w.menuItems.clear();
-            w.menuOwner = kxAtspiIsMenu(view.role) ? e.processId : 0;
+            // A press that opens a submenu leaves the menus it came from open: their items,
+            // read already, still name the presses on them.
+            const bool menu = kxAtspiIsMenu(view.role);
+            if (!menu || e.processId != w.menuOwner)
+                w.menuItems.clear();
+            w.menuOwner = menu ? e.processId : 0;
         }
         if (element->Node()) {
             if (automationMode == 1)
@@ -575,9 +661,17 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             DescribeAccessible(shared, msg, view);
         }
         // The element under a press names the action: it is asked first, before the slower
-        // search for the focus can spend the event's budget.
-        if (msg.kind != kKXKindKey)
-            findFocus();
+        // search for the focus can spend the event's budget. The caret of a press is worth
+        // only a short wait, only into text, and none while another action waits to be
+        // described.
+        const bool intoText =
+            view.states && ((*view.states >> static_cast<int>(KXAtspiState::Editable)) & 1u) != 0;
+        if (msg.kind != kKXKindKey && intoText && !e.nextAction) {
+            KXAtspiBudget caretBudget(kPressCaretBudget);
+            KXAtspiNode focus;
+            if (kxLookUpFocus(e.processId, focus) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
+                readCaret(focus);
+        }
     }
     KXEventWindows windows(w.desktop);
     // A key's window is the one its focus is in, which a manager names active only later.
@@ -653,6 +747,9 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     const std::uint32_t t = e.time;
     const std::uint32_t m = e.message;
     const auto sinceLast = static_cast<std::int32_t>(t - st.lastTime);
+    // A press may move the focus, whether it is described or not.
+    if (e.cls == 1 && kxIsMouseMessage(m))
+        w.keyFocus.lasts = false;
     if (e.cls == 2 && sinceLast < 5)
         return;
     if (kxHookClockMs() - t > 100 && (m == 512 || m == 160 || m == 514 || m == 517))
@@ -665,12 +762,13 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         return;
     st.busy.exchange(1);
     BusyGuard busy{st};
+    ++w.eventSerial;
     st.lastMessage = m;
     st.lastTime = t;
     st.lastKey = key;
     // Applications that do not answer cost this event this long at most; its record still
     // goes out, without what they did not say.
-    KXAtspiBudget budget(kDescribeBudget);
+    KXAtspiBudget budget(kxIsMouseMessage(m) && e.cls == 1 ? kPressDescribeBudget : kDescribeBudget);
 
     if (!w.shared || !w.shared->IsCurrent())
         w.shared = KXHookShared::Open();
@@ -758,6 +856,14 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         if (describe)
             kxDescribeUIElement(w, *shared, msg, e, s.automationMode);
     }
+
+    // A typing goes on over characters, their corrections and the modifiers pressed for them
+    // only: another key may move the focus.
+    const bool typing = (msg.modifiers & ~kTypingModifiers) == 0
+                        && ((msg.char1 >= 0x20 && msg.char1 != 0x7F) || msg.virtualKey == kVkBackspace
+                            || msg.virtualKey == kVkDelete || msg.virtualKey == 0);
+    if (keyEvent && (replayMark || !typing))
+        w.keyFocus.lasts = false;
 
     std::int32_t publishMode = 3;
     shared->WithSettings([&](const KXHookSettings& o) { publishMode = o.publishMode; });

@@ -1,8 +1,9 @@
 // A capture of another program as a new user makes it, with the real hook library, on a
-// private X server and accessibility bus, with and without a window manager: clicks on a grid
-// of small buttons and a tall one, typing into a multi-line text view, menus opened and chosen
-// from, an accelerator. Every action is one slide, in order, named after the element under it
-// and with its click area on the element's bounds.
+// private X server and accessibility bus, with and without a window manager, and of a program
+// that answers late, as on a busy machine: clicks on a grid of small buttons and a tall one,
+// typing into a multi-line text view, menus opened and chosen from, an accelerator. Every
+// action is one slide, in order, named after the element under it and with its click area on
+// the element's bounds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,8 +58,16 @@ std::string Describe(const wxRect& r)
            std::to_string(r.height);
 }
 
-// Under a window manager (true) or without one.
-class CaptureApps : public testing::TestWithParam<bool>
+struct Setting
+{
+    bool windowManager = false;
+    // The program answers this late, as on a busy machine: each question about its elements
+    // waits up to that long, and a walk over them many times that.
+    int lateMs = 0;
+    const char* name = "";
+};
+
+class CaptureApps : public testing::TestWithParam<Setting>
 {
 protected:
     void SetUp() override
@@ -66,13 +75,14 @@ protected:
         ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
         m_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
         m_a11y.emplace("GTK_A11Y", std::nullopt);
-        if (GetParam()) {
+        if (GetParam().windowManager) {
             m_manager = kxtest::StartWindowManager();
             ASSERT_TRUE(m_manager) << "openbox did not start";
         }
         m_app = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
             KXTEST_WINDOW_PATH, "Walk", std::to_string(kWindowX), std::to_string(kWindowY),
-            std::to_string(kWindowWidth), std::to_string(kWindowHeight), "app", (m_home.Path() / "app.log").string()});
+            std::to_string(kWindowWidth), std::to_string(kWindowHeight), "app", (m_home.Path() / "app.log").string(),
+            std::to_string(GetParam().lateMs)});
         ASSERT_TRUE(m_app->Started());
         ASSERT_TRUE(kxtest::WaitUntil([&] { return BoundsOf(m_log, "Notes").has_value(); }, 60s));
         ASSERT_TRUE(kxtest::WaitUntil(
@@ -97,7 +107,7 @@ protected:
             if (e.GetInt() == kxCAPCMD_STOP)
                 KXCaptureManager::Get()->Stop(false);
         });
-        if (GetParam()) {
+        if (GetParam().windowManager) {
             // The author starts the capture from our own window, which is active: the first
             // click and the keys after it go to the other program all the same. The manager
             // places a new window as it likes: ours is moved off the program.
@@ -251,7 +261,9 @@ TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
         // Under a manager the author comes back from our window: the keys after the click go
         // to the program, though the manager names it active only after its focus moved.
         {"into the text",
-         [&, click = clicks("Notes", "focus Notes", wxPoint(20, 12))] { return (!GetParam() || ActivateSink()) && click(); },
+         [&, click = clicks("Notes", "focus Notes", wxPoint(20, 12))] {
+             return (!GetParam().windowManager || ActivateSink()) && click();
+         },
          "Click on [Notes] text box", "", ""},
         {"typing",
          [&] {
@@ -308,8 +320,10 @@ TEST_P(CaptureApps, EveryActionIsItsSlideInOrderNamedAfterItsElement)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, CaptureApps, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-    return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
-});
+INSTANTIATE_TEST_SUITE_P(, CaptureApps,
+                         testing::Values(Setting{false, 0, "WithoutAWindowManager"},
+                                         Setting{true, 0, "UnderAWindowManager"},
+                                         Setting{false, 60, "ProgramAnsweringLate"}),
+                         [](const testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -251,6 +251,38 @@ TEST_F(KXHookDescribe, PasswordEntryIsFlaggedAndItsTextNeverRecorded)
     }
 }
 
+TEST_F(KXHookDescribe, TypingThatTabsIntoThePasswordEntryKeepsWhatFollowsOut)
+{
+    // The keys of one typing share the focus asked on its first; Tab ends the typing.
+    ASSERT_TRUE(ClickUntil(kEntryX, kEntryY, [](const Record& r) { return r.accessibleRole == 42; }))
+        << m_seen.str();
+    std::vector<Record> keys;
+    const auto typed = [&](std::size_t count) {
+        return kxtest::WaitUntil(
+            [&] {
+                for (Record& r : Take())
+                    if (r.message == kKXMsgKeyDown)
+                        keys.push_back(std::move(r));
+                return keys.size() >= count;
+            },
+            30s);
+    };
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "type", "--delay", "60", "ab"}));
+    ASSERT_TRUE(typed(2));
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "Tab"}));
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "type", "--delay", "60", "qz"}));
+    ASSERT_TRUE(typed(5));
+    std::u16string chars;
+    for (const Record& r : keys) {
+        chars += static_cast<char16_t>(r.char1 ? r.char1 : u'_');
+        for (const std::u16string& text : r.texts) {
+            EXPECT_EQ(text.find(u'q'), std::u16string::npos);
+            EXPECT_EQ(text.find(u'z'), std::u16string::npos);
+        }
+    }
+    EXPECT_EQ(chars, u"ab\t**");
+}
+
 TEST_F(KXHookDescribe, ATargetThatDoesNotAnswerStillGetsItsRecord)
 {
     // The focus in the password entry, described once, so the bridge is known to answer

@@ -12,7 +12,9 @@
 // view named "Notes". It logs "at <name> x y w h" with the screen bounds of every button, menu
 // and menu item when it shows, "select <name>" when the pointer comes onto a menu item, "menu
 // <name>" when an item is chosen, "button <name>" when a button is clicked, "focus Notes" when
-// the text view takes the focus and "text <text>" when the text changes.
+// the text view takes the focus and "text <text>" when the text changes. A number after the
+// log file makes the program answer late, as on a busy machine: whenever it is idle its main
+// loop sleeps that many milliseconds, so whatever comes in waits up to that long.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -153,7 +155,7 @@ void OnTextChanged(GtkTextBuffer* buffer, gpointer)
     g_free(text);
 }
 
-int RunAppTarget(GtkWidget* window, const char* logPath)
+int RunAppTarget(GtkWidget* window, const char* logPath, int lateMs)
 {
     g_log = std::fopen(logPath, "w");
     if (!g_log)
@@ -218,6 +220,15 @@ int RunAppTarget(GtkWidget* window, const char* logPath)
     g_signal_connect_after(window, "map-event", G_CALLBACK(OnWindowMapped), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_widget_show_all(window);
+    if (lateMs > 0)
+        // Below every other source: what the program has to do still gets done, only late.
+        g_timeout_add_full(
+            G_PRIORITY_LOW, 1,
+            +[](gpointer ms) -> gboolean {
+                g_usleep(static_cast<gulong>(GPOINTER_TO_INT(ms)) * 1000);
+                return G_SOURCE_CONTINUE;
+            },
+            GINT_TO_POINTER(lateMs), nullptr);
     LogLine("ready");
     gtk_main();
     std::fclose(g_log);
@@ -277,7 +288,7 @@ int main(int argc, char** argv)
     if (argc > 7 && std::string_view(argv[6]) == "replay")
         return RunReplayTarget(window, argv[7]);
     if (argc > 7 && std::string_view(argv[6]) == "app")
-        return RunAppTarget(window, argv[7]);
+        return RunAppTarget(window, argv[7], arg(8, 0));
     if (argc > 6 && std::string_view(argv[6]) == "form") {
         GtkWidget* fixed = gtk_fixed_new();
         GtkWidget* bar = gtk_info_bar_new();
