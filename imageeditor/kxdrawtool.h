@@ -90,10 +90,17 @@ public:
 
     void SetIndex(int index) { m_index = index; }
     int GetIndex() const { return m_index; }
+    // True when the last Draw could not paint what the action stands for (its picture did not
+    // read back, the renderer gave nothing): a picture composed with it is not to be kept.
+    bool DrawFailed() const { return m_drawFailed; }
+
+protected:
+    void SetDrawFailed(bool failed) { m_drawFailed = failed; }
 
 private:
     int m_index = -1;
     bool m_fullImage = false;
+    bool m_drawFailed = false;
 };
 
 struct CKXDrawSettings

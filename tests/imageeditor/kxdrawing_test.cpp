@@ -35,6 +35,7 @@
 #include "imageeditor/kxdrawtools.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/imageeditor/drawingtest.h"
 
 namespace {
 
@@ -52,90 +53,7 @@ std::string FileBytes(const wxString& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Answers every modal dialog (message boxes, file choosers) with a fixed reply, unseen.
-class DialogAnswer : public wxModalDialogHook
-{
-public:
-    explicit DialogAnswer(int answer) : m_answer(answer) { Register(); }
-    ~DialogAnswer() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
-        ++shown;
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
-            message = box->GetMessage();
-        return m_answer;
-    }
-    void Exit(wxDialog*) override {}
-    int shown = 0;
-    wxString message;
-
-private:
-    int m_answer;
-};
-
-// Counts its replays; draws nothing.
-class CountingAction : public CKXDrawAction
-{
-public:
-    explicit CountingAction(int* draws) : m_draws(draws) {}
-    void Draw(CKXGraphicsContext*) override { ++*m_draws; }
-
-private:
-    int* m_draws;
-};
-
-class DrawingTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        kxRegisterDrawCreators();
-        m_docs = std::make_unique<wxDocManager>();
-        kxRegisterImageTemplate(m_docs.get());
-        m_dir = m_temp.Path();
-    }
-    void TearDown() override
-    {
-        // Nobody answers a question about unsaved changes here.
-        for (wxObject* object : m_docs->GetDocuments())
-            static_cast<wxDocument*>(object)->Modify(false);
-        m_docs->CloseDocuments(true);
-        m_docs.reset();
-        kxClearDrawCreators();
-    }
-    wxString WritePicture(const char* name, const wxImage& image) const
-    {
-        const wxString path = wxString::FromUTF8((m_dir / name).string());
-        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
-        return path;
-    }
-    // As the editor's openers do.
-    CKXDrawingDoc* OpenDoc(const wxString& path)
-    {
-        wxDocument* doc = kxFindImageTemplate(m_docs.get())->CreateDocument(path, wxDOC_SILENT);
-        if (doc && !doc->OnOpenDocument(path)) {
-            doc->DeleteAllViews();
-            return nullptr;
-        }
-        return wxDynamicCast(doc, CKXDrawingDoc);
-    }
-    static wxImage Red(int w, int h)
-    {
-        wxImage image(w, h);
-        image.SetRGB(wxRect(0, 0, w, h), 255, 0, 0);
-        return image;
-    }
-    static void Submit(CKXDrawingDoc* doc, CKXDrawAction* action)
-    {
-        auto* command = new CKXDrawCommand(doc, true, "Step");
-        command->AddAction(action);
-        ASSERT_TRUE(doc->GetCommandProcessor()->Submit(command, true));
-    }
-
-    kxtest::TempDir m_temp;
-    std::unique_ptr<wxDocManager> m_docs;
-    std::filesystem::path m_dir;
-};
+} // namespace
 
 // ---- registry and shared geometry
 
@@ -234,101 +152,6 @@ TEST_F(DrawingTest, HandleDragsStopAtTheOppositeSideAndTheKnobOnlyTurns)
 }
 
 // ---- tools driven as the canvas drives them
-
-namespace {
-
-// A mouse event in image pixels, the left button held for presses and drags.
-wxMouseEvent Mouse(wxEventType type, const wxPoint& at)
-{
-    wxMouseEvent event(type);
-    event.SetPosition(at);
-    event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
-    return event;
-}
-
-// Presses at the first point, drags through the others and releases at the last.
-void Drag(CKXDrawManipulator& tool, const std::vector<wxPoint>& path)
-{
-    wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, path.front());
-    tool.OnMouse(down);
-    for (const wxPoint& p : path) {
-        wxMouseEvent move = Mouse(wxEVT_MOTION, p);
-        tool.OnMouse(move);
-    }
-    wxMouseEvent up = Mouse(wxEVT_LEFT_UP, path.back());
-    tool.OnMouse(up);
-}
-
-} // namespace
-
-TEST_F(DrawingTest, ToolsDrivenByThePointerCommitWhatTheyShowed)
-{
-    // Red left half, blue right half.
-    wxImage halves = Red(20, 10);
-    halves.SetRGB(wxRect(10, 0, 10, 10), 0, 0, 255);
-    CKXDrawingDoc* doc = OpenDoc(WritePicture("halves.png", halves));
-    ASSERT_NE(doc, nullptr);
-    const auto use = [&](int kind, const std::function<void(CKXDrawManipulator&)>& drive) {
-        CKXDrawSettings settings;
-        settings.image = doc->GetImage();
-        settings.imageWidth = doc->GetImageSize().x;
-        settings.imageHeight = doc->GetImageSize().y;
-        settings.brush = wxBrush(*wxGREEN);
-        settings.noBrush = false;
-        settings.pen = wxPen(*wxBLACK, 3);
-        std::unique_ptr<CKXDrawAction> action(kxCreateDrawAction(kind));
-        std::unique_ptr<CKXDrawManipulator> tool(kxCreateDrawManipulator(kind));
-        tool->SetAction(action.get());
-        tool->ApplySettings(settings);
-        drive(*tool);
-        if (!tool->IsDone())
-            return false;
-        Submit(doc, action.release());
-        return true;
-    };
-    const auto pixel = [&](int x, int y) { return doc->GetImage().GetPixel(x, y); };
-
-    // A click fills the red half only.
-    ASSERT_TRUE(use(KXDRAW_TOOL_FLOODFILL, [](CKXDrawManipulator& tool) {
-        wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, {2, 2});
-        tool.OnMouse(down);
-    }));
-    EXPECT_EQ(pixel(5, 5), wxColour(0, 255, 0, 255));
-    EXPECT_EQ(pixel(15, 5), wxColour(0, 0, 255, 255));
-
-    // The eraser leaves transparent pixels along its stroke.
-    ASSERT_TRUE(use(KXDRAW_TOOL_ERASE, [](CKXDrawManipulator& tool) { Drag(tool, {{2, 5}, {17, 5}}); }));
-    EXPECT_EQ(pixel(8, 5).Alpha(), 0);
-    EXPECT_EQ(pixel(8, 1).Alpha(), 255);
-
-    // A rectangle dragged leftwards from the blue half moves those pixels; their place clears.
-    ASSERT_TRUE(use(KXDRAW_TOOL_MOVEAREA, [](CKXDrawManipulator& tool) {
-        Drag(tool, {{12, 0}, {16, 3}});
-        Drag(tool, {{13, 1}, {9, 1}});
-        tool.Finish();
-    }));
-    EXPECT_EQ(pixel(9, 1), wxColour(0, 0, 255, 255));
-    EXPECT_EQ(pixel(15, 1).Alpha(), 0);
-
-    // A press without a drag selects nothing: no crop.
-    EXPECT_FALSE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
-        Drag(tool, {{3, 3}, {3, 3}});
-        tool.Finish();
-    }));
-    // Crop keeps the rectangle dragged, committed with Return.
-    ASSERT_TRUE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
-        Drag(tool, {{14, 6}, {4, 2}});
-        wxKeyEvent enter(wxEVT_KEY_DOWN);
-        enter.m_keyCode = WXK_RETURN;
-        tool.OnKey(enter);
-    }));
-    EXPECT_EQ(doc->GetImageSize(), wxSize(10, 4));
-    EXPECT_EQ(pixel(0, 0), wxColour(0, 255, 0, 255));
-
-    // Undo takes the crop back.
-    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
-    EXPECT_EQ(doc->GetImageSize(), wxSize(20, 10));
-}
 
 // ---- checkpoints
 
@@ -443,7 +266,8 @@ TEST_F(DrawingTest, SavingWritesPngWhateverTheNameAndAFullDiskKeepsTheOldFile)
     ASSERT_NE(doc, nullptr);
     auto* line = static_cast<CKXDrawLine*>(kxCreateDrawAction(KXDRAW_TOOL_LINE));
     line->SetPen(wxPen(*wxBLUE, 3), false, false);
-    line->Points() = {{0, 5}, {19, 5}};
+    line->Start() = {0, 5};
+    line->End() = {19, 5};
     ASSERT_NO_FATAL_FAILURE(Submit(doc, line));
 
     const wxString jpg = wxString::FromUTF8((m_dir / "x.jpg").string());
@@ -908,4 +732,3 @@ TEST_F(DrawingCommandsTest, ScaleImageWithAnUnchangedSizeRecordsNothingEvenForLa
     }
 }
 
-} // namespace
