@@ -18,7 +18,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/cmdproc.h>
+#include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
@@ -567,6 +569,76 @@ TEST_F(DrawingCommandsTest, ZoomItemsFollowTheCanvasZoom)
     EXPECT_DOUBLE_EQ(canvas->GetZoom(), 2.0);
 }
 
+// A floating selection flipped from the menu mirrors only itself and adds no step until it is
+// put down; a picture pasted from the clipboard floats at window point (10, 10) and is put
+// down as one "Insert Image" step; clipboard bytes that are no picture are refused.
+TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStepsOnlyWhenPutDown)
+{
+    CKXDrawingView* view = OpenEditor(300, 200);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingDoc* doc = view->GetDrawingDoc();
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    canvas->SetZoom(1.0);
+    canvas->Scroll(0, 0);
+    // Pointer events at image points, as the window delivers them.
+    const auto mouse = [&](wxEventType type, const wxPoint& image) {
+        wxMouseEvent event(type);
+        event.SetEventObject(canvas);
+        event.SetPosition(canvas->ImageToCanvas(wxRect(image, wxSize(1, 1))).GetPosition());
+        event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    Command(17181);
+    ASSERT_EQ(canvas->GetTool(), KXDRAW_TOOL_MOVEAREA);
+    mouse(wxEVT_LEFT_DOWN, {0, 0});
+    mouse(wxEVT_MOTION, {10, 10});
+    mouse(wxEVT_LEFT_UP, {10, 10});
+    ASSERT_TRUE(canvas->CanFlipSelection());
+    Command(17202);
+    EXPECT_FALSE(doc->GetCommandProcessor()->CanUndo());
+    EXPECT_EQ(doc->GetImageSize(), wxSize(300, 200));
+    mouse(wxEVT_LEFT_DOWN, {100, 100});
+    mouse(wxEVT_LEFT_UP, {100, 100});
+    ASSERT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 1u);
+    EXPECT_EQ(LastStepName(doc), "Move Area");
+    // The blue pixel went to the selection's other side; the picture's own corner stays red.
+    EXPECT_EQ(doc->GetImage().GetPixel(9, 0), wxColour(0, 0, 255, 255));
+    EXPECT_EQ(doc->GetImage().GetPixel(0, 0), wxColour(255, 0, 0, 255));
+    EXPECT_EQ(doc->GetImage().GetPixel(299, 0), wxColour(255, 0, 0, 255));
+
+    wxImage picture(50, 40);
+    picture.SetRGB(wxRect(0, 0, 50, 40), 0, 255, 0);
+    kxCopyImageToClipboard(picture);
+    ASSERT_TRUE(canvas->CanPaste());
+    Command(16010);
+    auto* placing = dynamic_cast<CKXDrawImageManipulator*>(canvas->GetManipulator());
+    ASSERT_NE(placing, nullptr);
+    ASSERT_TRUE(placing->IsActive());
+    wxPoint at = canvas->CanvasToImage(wxPoint(10, 10));
+    at.x = std::max(0, at.x);
+    at.y = std::max(0, at.y);
+    mouse(wxEVT_LEFT_DOWN, {290, 190});
+    mouse(wxEVT_LEFT_UP, {290, 190});
+    ASSERT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
+    EXPECT_EQ(LastStepName(doc), "Insert Image");
+    EXPECT_EQ(doc->GetImage().GetPixel(at.x + 49, at.y + 39), wxColour(0, 255, 0, 255));
+    EXPECT_EQ(doc->GetImage().GetPixel(at.x + 50, at.y + 40), wxColour(255, 0, 0, 255));
+
+    // Bytes offered as PNG that decode to nothing: a message, nothing placed, no step.
+    {
+        auto* junk = new wxCustomDataObject(wxDataFormat("PNG"));
+        junk->SetData(4, "junk");
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(junk);
+        wxTheClipboard->Close();
+    }
+    DialogAnswer answer(wxID_OK);
+    Command(16010);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(canvas->GetManipulator(), nullptr);
+    EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
+}
+
 TEST_F(DrawingCommandsTest, PenOpacityKeepsThroughColourChoicesAndChoicesNeedNoToolbar)
 {
     CKXDrawingView* view = OpenEditor(40, 30);
@@ -600,6 +672,11 @@ TEST_F(DrawingCommandsTest, PenOpacityKeepsThroughColourChoicesAndChoicesNeedNoT
     EXPECT_EQ(canvas->GetDrawSettings().brush.GetColour(), wxColour(0, 255, 0, 64));
     spin(19368, 9);
     EXPECT_EQ(canvas->GetDrawSettings().blurRadius, 9);
+    // A radius typed past the spin's range is held at its end.
+    wxCommandEvent typed(wxEVT_TEXT, 19368);
+    typed.SetString("1000");
+    m_main->ProcessWindowEvent(typed);
+    EXPECT_EQ(canvas->GetDrawSettings().blurRadius, 255);
     choose(17196, 5);
     EXPECT_EQ(canvas->GetPenWidth(), 5);
     choose(17198, wxPENSTYLE_DOT);
