@@ -514,6 +514,9 @@ bool CKXDrawCropManipulator::OnMouse(wxMouseEvent& event)
             m_state = KXDRAW_CANCELLED;
         }
     } else if (event.LeftUp()) {
+        // The release ends the drag where it is, merged moves or not.
+        if (IsActive())
+            m_corner = p;
         Finish();
         m_cursor = wxCURSOR_ARROW;
         area = CropRect();

@@ -242,6 +242,12 @@ bool CKXDrawLineManipulator::Handle(wxMouseEvent& event, wxRect& area)
         return true;
     }
     if (event.LeftUp()) {
+        // The release ends the drag where it is: the window system may have merged the last
+        // moves into it.
+        if (IsActive()) {
+            Add(area, any, kxBoundingRect(line->GetStart(), line->GetEnd()));
+            line->End() = event.GetPosition();
+        }
         Finish();
         m_cursor = wxCURSOR_ARROW;
         Add(area, any, kxBoundingRect(line->GetStart(), line->GetEnd()));
@@ -293,6 +299,13 @@ bool CKXDrawFreeHandManipulator::Handle(wxMouseEvent& event, wxRect& area)
         return true;
     }
     if (event.LeftUp()) {
+        // As for the line: the release's position ends the stroke.
+        if (IsActive() && !points.empty() && points.back() != event.GetPosition()) {
+            if (event.ShiftDown() && points.size() >= 2)
+                points.back() = event.GetPosition();
+            else
+                points.push_back(event.GetPosition());
+        }
         Finish();
         if (points.size() >= 2)
             Add(area, any, kxBoundingRect(points[points.size() - 2], points.back()));
