@@ -264,9 +264,7 @@ void CKXDrawMoveAreaManipulator::Finish()
             return;
         }
     }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    Cancel();
 }
 
 void CKXDrawMoveAreaManipulator::DrawPending(CKXGraphicsContext* gc)
@@ -466,9 +464,7 @@ void CKXAirBrushManipulator::Finish()
         m_state = KXDRAW_DONE;
         return;
     }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    Cancel();
 }
 
 void CKXAirBrushManipulator::DrawPending(CKXGraphicsContext* gc)
@@ -542,9 +538,7 @@ void CKXDrawCropManipulator::Finish()
             return;
         }
     }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    Cancel();
 }
 
 void CKXDrawCropManipulator::DrawOverlay(CKXGraphicsContext* gc)
@@ -665,9 +659,7 @@ void CKXDrawBlurManipulator::Finish()
         m_state = KXDRAW_DONE;
         return;
     }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    Cancel();
 }
 
 void CKXDrawBlurManipulator::DrawOverlay(CKXGraphicsContext* gc)

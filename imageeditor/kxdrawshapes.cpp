@@ -87,9 +87,7 @@ void CKXDrawImageManipulator::Finish()
         m_state = KXDRAW_DONE;
         return;
     }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    Cancel();
 }
 
 void CKXDrawImageManipulator::DrawPending(CKXGraphicsContext* gc)
@@ -207,9 +205,7 @@ void CKXDrawAutoShapeManipulator::Finish()
         m_state = KXDRAW_DONE;
         return;
     }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    Cancel();
 }
 
 // ---- text
@@ -323,14 +319,10 @@ void CKXDrawRichTextManipulator::Finish()
             m_state = KXDRAW_DONE;
             return;
         }
-        m_state = KXDRAW_CANCELLED;
-        if (m_canvas)
-            m_canvas->Refresh(false);
+        Cancel();
         wxMessageBox(_("The text could not be drawn: the HTML renderer did not answer. Nothing was added."),
                      "Pellora", wxOK | wxCENTRE | wxICON_WARNING, m_canvas);
         return;
     }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    Cancel();
 }

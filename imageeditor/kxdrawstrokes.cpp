@@ -188,11 +188,34 @@ void CKXDrawStrokeManipulator::ApplySettings(const CKXDrawSettings& settings)
         Stroke()->SetBrush(settings.brush, settings.noBrush);
 }
 
-void CKXDrawStrokeManipulator::Cancel()
+void CKXDrawStrokeManipulator::FinishWith(size_t minimum)
 {
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    if (m_action && IsActive() && Stroke()->Points().size() >= minimum)
+        m_state = KXDRAW_DONE;
+    else
+        Cancel();
+}
+
+bool CKXDrawStrokeManipulator::MoveLastPoint(wxMouseEvent& event, wxRect& area,
+                                             wxRect (*bounds)(const std::vector<wxPoint>&))
+{
+    std::vector<wxPoint>& points = Stroke()->Points();
+    if (event.Dragging()) {
+        if (!IsActive()) {
+            m_state = KXDRAW_CANCELLED;
+            return false;
+        }
+        if (points.size() < 2)
+            return false;
+        bool any = false;
+        Add(area, any, bounds(points));
+        points.back() = event.GetPosition();
+        Add(area, any, bounds(points));
+        return true;
+    }
+    if (event.LeftUp())
+        ReleaseMouse();
+    return false;
 }
 
 bool CKXDrawStrokeManipulator::OnMouse(wxMouseEvent& event)
@@ -317,10 +340,7 @@ bool CKXDrawFreeHandManipulator::Handle(wxMouseEvent& event, wxRect& area)
 
 void CKXDrawFreeHandManipulator::Finish()
 {
-    if (m_action && IsActive() && !Stroke()->Points().empty())
-        m_state = KXDRAW_DONE;
-    else
-        Cancel();
+    FinishWith(1);
 }
 
 bool CKXDrawSplineManipulator::Handle(wxMouseEvent& event, wxRect& area)
@@ -347,29 +367,12 @@ bool CKXDrawSplineManipulator::Handle(wxMouseEvent& event, wxRect& area)
         CaptureMouse();
         return false;
     }
-    if (event.Dragging()) {
-        if (!IsActive()) {
-            m_state = KXDRAW_CANCELLED;
-            return false;
-        }
-        if (points.size() < 2)
-            return false;
-        Add(area, any, LastBounds(points));
-        points.back() = event.GetPosition();
-        Add(area, any, LastBounds(points));
-        return true;
-    }
-    if (event.LeftUp())
-        ReleaseMouse();
-    return false;
+    return MoveLastPoint(event, area, LastBounds);
 }
 
 void CKXDrawSplineManipulator::Finish()
 {
-    if (m_action && IsActive() && Stroke()->Points().size() > 1)
-        m_state = KXDRAW_DONE;
-    else
-        Cancel();
+    FinishWith(2);
 }
 
 bool CKXDrawPolygonManipulator::Handle(wxMouseEvent& event, wxRect& area)
@@ -409,29 +412,12 @@ bool CKXDrawPolygonManipulator::Handle(wxMouseEvent& event, wxRect& area)
             CaptureMouse();
         return true;
     }
-    if (event.Dragging()) {
-        if (!IsActive()) {
-            m_state = KXDRAW_CANCELLED;
-            return false;
-        }
-        if (points.size() < 2)
-            return false;
-        Add(area, any, ClosingBounds(points));
-        points.back() = event.GetPosition();
-        Add(area, any, ClosingBounds(points));
-        return true;
-    }
-    if (event.LeftUp())
-        ReleaseMouse();
-    return false;
+    return MoveLastPoint(event, area, ClosingBounds);
 }
 
 void CKXDrawPolygonManipulator::Finish()
 {
-    if (m_action && IsActive() && Stroke()->Points().size() > 2)
-        m_state = KXDRAW_DONE;
-    else
-        Cancel();
+    FinishWith(3);
 }
 
 // ---- eraser
@@ -494,13 +480,10 @@ bool CKXDrawEraseManipulator::OnMouse(wxMouseEvent& event)
 
 void CKXDrawEraseManipulator::Finish()
 {
-    if (m_action && IsActive() && !Erase()->Points().empty()) {
+    if (m_action && IsActive() && !Erase()->Points().empty())
         m_state = KXDRAW_DONE;
-        return;
-    }
-    m_state = KXDRAW_CANCELLED;
-    if (m_canvas)
-        m_canvas->Refresh(false);
+    else
+        Cancel();
 }
 
 void CKXDrawEraseManipulator::DrawOverlay(CKXGraphicsContext* gc)

@@ -29,6 +29,13 @@ void CKXDrawManipulator::RefreshImageRect(const wxRect& rect)
         m_canvas->RefreshImageRect(false, rect);
 }
 
+void CKXDrawManipulator::Cancel()
+{
+    m_state = KXDRAW_CANCELLED;
+    if (m_canvas)
+        m_canvas->Refresh(false);
+}
+
 void CKXDrawManipulator::SetCanvasCursor(int stockCursor)
 {
     if (m_canvas)

@@ -159,6 +159,8 @@ public:
 protected:
     // Repaints an area given in image pixels; nothing without a canvas.
     void RefreshImageRect(const wxRect& rect);
+    // Ends as cancelled and repaints the whole canvas, so no feedback stays behind.
+    void Cancel();
     void SetCanvasCursor(int stockCursor);
     void CaptureMouse();
     void ReleaseMouse();

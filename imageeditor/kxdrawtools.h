@@ -274,9 +274,12 @@ protected:
     // Handles one event; adds to area and returns true when it should be repainted.
     virtual bool Handle(wxMouseEvent& event, wxRect& area) = 0;
     virtual wxCursor Cursor() const { return wxCursor(static_cast<wxStockCursor>(m_cursor)); }
-    // Finishes as a cancelled stroke does: the whole canvas repaints.
-    void Cancel();
     CKXDrawStroke* Stroke() const { return static_cast<CKXDrawStroke*>(m_action); }
+    // Done with at least minimum points, else cancelled.
+    void FinishWith(size_t minimum);
+    // The clicked tools' drags and releases: the point placed last follows the pointer; bounds
+    // gives the points whose drawing its move changes.
+    bool MoveLastPoint(wxMouseEvent& event, wxRect& area, wxRect (*bounds)(const std::vector<wxPoint>&));
     // Whether a double click at p adds a point: on this toolkit the double click's own press
     // arrives first as a press and has added it already.
     bool DoubleClickAdds(const wxPoint& p) const;

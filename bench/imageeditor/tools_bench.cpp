@@ -21,21 +21,6 @@
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawtools.h"
 
-namespace {
-
-bool Convert(const std::vector<std::string>& args)
-{
-    for (const char* program : {"/usr/bin/convert", "/usr/local/bin/convert"}) {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), args.begin(), args.end());
-        if (kxbench::Run(argv))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 int main()
 {
     wxInitializer initializer;
@@ -92,11 +77,11 @@ int main()
         }
 
         auto start = std::chrono::steady_clock::now();
-        if (!Convert({busy, "-gaussian-blur", "6x2", out}))
+        if (!kxbench::Convert({busy, "-gaussian-blur", "6x2", out}))
             return 1;
         convertBlur.push_back(kxbench::Seconds(start));
         start = std::chrono::steady_clock::now();
-        if (!Convert({plain, "-fill", "red", "-draw", "color 10,10 floodfill", out}))
+        if (!kxbench::Convert({plain, "-fill", "red", "-draw", "color 10,10 floodfill", out}))
             return 1;
         convertFill.push_back(kxbench::Seconds(start));
     }
