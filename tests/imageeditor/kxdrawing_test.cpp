@@ -639,6 +639,55 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
 }
 
+// The air brush held still keeps spraying where the pointer is, tick after tick, and its
+// release is one "Air Brush" step.
+TEST_F(DrawingCommandsTest, TheAirBrushHeldStillSpraysAroundThePointerEveryTick)
+{
+    CKXDrawingView* view = OpenEditor(200, 150);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    canvas->SetZoom(1.0);
+    canvas->Scroll(0, 0);
+    canvas->SetPenWidth(1);
+    canvas->SetPenColour(0x0000FF);
+    canvas->GetDrawSettings().pen.SetColour(*wxBLUE);
+    Command(17182);
+    ASSERT_EQ(canvas->GetTool(), KXDRAW_TOOL_AIRBRUSH);
+    const wxPoint at = canvas->ImageToCanvas(wxRect(100, 75, 1, 1)).GetPosition();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->IsShownOnScreen(); }, 10000));
+    canvas->WarpPointer(at.x, at.y);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->ScreenToClient(wxGetMousePosition()) == at; }, 10000));
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(canvas);
+    down.SetPosition(at);
+    down.m_leftDown = true;
+    canvas->GetEventHandler()->ProcessEvent(down);
+    auto* brush = dynamic_cast<CKXAirBrushManipulator*>(canvas->GetManipulator());
+    ASSERT_NE(brush, nullptr);
+    // No pointer events at all: only the timer sprays, 51 dots a tick.
+    std::vector<wxPoint> dots;
+    const auto sprayed = [&] {
+        dots.clear();
+        const CKXGraphicsBitmap& layer = brush->GetLayer();
+        for (int y = 0; y < layer.GetHeight(); ++y)
+            for (int x = 0; x < layer.GetWidth(); ++x)
+                if (layer.GetPixel(x, y).Alpha() > 0)
+                    dots.emplace_back(x, y);
+        return dots.size();
+    };
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return sprayed() > 60; }, 10000));
+    for (const wxPoint& dot : dots)
+        EXPECT_LE(std::hypot(dot.x - 100, dot.y - 75), 16.5) << dot.x << "," << dot.y;
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(canvas);
+    up.SetPosition(at);
+    canvas->GetEventHandler()->ProcessEvent(up);
+    CKXDrawingDoc* doc = view->GetDrawingDoc();
+    EXPECT_EQ(LastStepName(doc), "Air Brush");
+    // Antialiased dots: some blue over the red.
+    EXPECT_GT(doc->GetImage().GetPixel(dots.front().x, dots.front().y).Blue(), 0);
+}
+
 TEST_F(DrawingCommandsTest, PenOpacityKeepsThroughColourChoicesAndChoicesNeedNoToolbar)
 {
     CKXDrawingView* view = OpenEditor(40, 30);
