@@ -196,10 +196,7 @@ bool CKXDrawMoveAreaManipulator::OnMouse(wxMouseEvent& event)
     } else if (event.Moving() && IsActive()) {
         m_cursor = proposed;
     }
-    SetCanvasCursor(m_cursor);
-    if (repaint && !IsDone())
-        RefreshImageRect(area);
-    return true;
+    return EndMouse(repaint, area);
 }
 
 bool CKXDrawMoveAreaManipulator::OnKey(wxKeyEvent& event)
@@ -519,10 +516,7 @@ bool CKXDrawCropManipulator::OnMouse(wxMouseEvent& event)
         repaint = true;
         ReleaseMouse();
     }
-    SetCanvasCursor(m_cursor);
-    if (repaint && !IsDone())
-        RefreshImageRect(kxInflateRect(area, 2));
-    return true;
+    return EndMouse(repaint, kxInflateRect(area, 2));
 }
 
 void CKXDrawCropManipulator::Finish()
@@ -635,10 +629,7 @@ bool CKXDrawBlurManipulator::OnMouse(wxMouseEvent& event)
     } else if (event.Moving()) {
         m_cursor = IsActive() ? proposed : static_cast<int>(wxCURSOR_CROSS);
     }
-    SetCanvasCursor(m_cursor);
-    if (repaint && !IsDone())
-        RefreshImageRect(area);
-    return true;
+    return EndMouse(repaint, area);
 }
 
 bool CKXDrawBlurManipulator::OnKey(wxKeyEvent& event)

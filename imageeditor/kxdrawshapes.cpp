@@ -192,10 +192,7 @@ bool CKXDrawAutoShapeManipulator::OnMouse(wxMouseEvent& event)
     } else if (event.Moving()) {
         m_cursor = IsActive() ? proposed : static_cast<int>(wxCURSOR_CROSS);
     }
-    SetCanvasCursor(m_cursor);
-    if (changed && !IsDone())
-        RefreshImageRect(area);
-    return true;
+    return EndMouse(changed, area);
 }
 
 void CKXDrawAutoShapeManipulator::Finish()
@@ -303,10 +300,7 @@ bool CKXDrawRichTextManipulator::OnMouse(wxMouseEvent& event)
     } else if (event.Moving()) {
         m_cursor = IsActive() ? proposed : static_cast<int>(wxCURSOR_CROSS);
     }
-    SetCanvasCursor(m_cursor);
-    if (changed && !IsDone())
-        RefreshImageRect(area);
-    return true;
+    return EndMouse(changed, area);
 }
 
 void CKXDrawRichTextManipulator::Finish()

@@ -36,6 +36,14 @@ void CKXDrawManipulator::Cancel()
         m_canvas->Refresh(false);
 }
 
+bool CKXDrawManipulator::EndMouse(bool repaint, const wxRect& area)
+{
+    SetCanvasCursor(m_cursor);
+    if (repaint && !IsDone())
+        RefreshImageRect(area);
+    return true;
+}
+
 void CKXDrawManipulator::SetCanvasCursor(int stockCursor)
 {
     if (m_canvas)

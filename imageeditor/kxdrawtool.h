@@ -161,6 +161,9 @@ protected:
     void RefreshImageRect(const wxRect& rect);
     // Ends as cancelled and repaints the whole canvas, so no feedback stays behind.
     void Cancel();
+    // The end of a mouse handler: shows the current cursor and repaints area when asked,
+    // unless the tool is done (its commit repaints). True: the event goes on to the canvas.
+    bool EndMouse(bool repaint, const wxRect& area);
     void SetCanvasCursor(int stockCursor);
     void CaptureMouse();
     void ReleaseMouse();
