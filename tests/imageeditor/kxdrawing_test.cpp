@@ -220,6 +220,59 @@ TEST_F(DrawingTest, TheCacheEvictsTheLeastRecentlyUsedByCountAndByBytes)
 
 // ---- document
 
+namespace {
+
+// Counts its replays and fails them while *failing is set, as an action whose picture no
+// longer reads back does.
+class FailingAction : public CKXDrawAction
+{
+public:
+    FailingAction(int* draws, const bool* failing) : m_draws(draws), m_failing(failing) {}
+    void Draw(CKXGraphicsContext*) override
+    {
+        ++*m_draws;
+        SetDrawFailed(*m_failing);
+    }
+
+private:
+    int* m_draws;
+    const bool* m_failing;
+};
+
+} // namespace
+
+TEST_F(DrawingTest, APictureComposedWithAFailedDrawIsNeitherCheckpointedNorCachedNorSaved)
+{
+    const wxString path = WritePicture("tmp.png", Red(40, 30));
+    CKXDrawingDoc* doc = OpenDoc(path);
+    ASSERT_NE(doc, nullptr);
+    int draws = 0;
+    int failedDraws = 0;
+    bool failing = true;
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NO_FATAL_FAILURE(Submit(doc, i == 3 ? static_cast<CKXDrawAction*>(new FailingAction(&failedDraws, &failing))
+                                                   : new CountingAction(&draws)));
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_FALSE(doc->HasState(10));
+    draws = 0;
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_EQ(draws, 11) << "composed again, not taken from a cache";
+    const std::string before = FileBytes(path);
+    {
+        DialogAnswer answer(wxID_OK);
+        EXPECT_FALSE(doc->OnSaveDocument(path));
+        EXPECT_EQ(answer.shown, 1);
+    }
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Once the part draws again, the picture is kept and saved as usual.
+    failing = false;
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_TRUE(doc->HasState(10));
+    EXPECT_TRUE(doc->OnSaveDocument(path));
+}
+
 TEST_F(DrawingTest, ComposeCheckpointsEveryTenthActionAndUndoReplaysOnlySinceTheLast)
 {
     CKXDrawingDoc* doc = OpenDoc(WritePicture("tmp.png", Red(40, 30)));
@@ -635,6 +688,12 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     DialogAnswer answer(wxID_OK);
     Command(16010);
     EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(canvas->GetManipulator(), nullptr);
+    // A picture wider than the editor takes: the same.
+    kxCopyImageToClipboard(wxImage(kxDRAWING_MAX_SIDE + 1, 1));
+    Command(16010);
+    EXPECT_EQ(answer.shown, 2);
+    EXPECT_NE(answer.message.Find("larger"), wxNOT_FOUND);
     EXPECT_EQ(canvas->GetManipulator(), nullptr);
     EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
 }
