@@ -16,6 +16,8 @@
 #include <wx/spinctrl.h>
 
 #include "app/kxui.h"
+#include "canvas/editing/kxhtmleditor.h"
+#include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "imageeditor/kxdrawingcanvas.h"
 #include "core/kxconfig.h"
@@ -432,6 +434,55 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetCommandProcessor()->CanRedo(); }, 20000));
     EXPECT_EQ(editor->GetImage().GetPixel(60, 20), wxColour(255, 255, 0, 255));
     EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Flood Fill");
+}
+
+// The Text tool clicked on the Drawing toolbar and the picture clicked open the HTML editor
+// titled "Insert Text"; the text written there and OK, then a press beside the block, add one
+// "Add Text" step that shows the text.
+TEST_F(ImageEditorWindow, TheTextToolWritesInTheHtmlEditorAndAPressBesideTheBlockAddsIt)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(17190)) && canvas->IsShownOnScreen(); }, 30000));
+    const auto imageRect = [canvas](const wxPoint& image) {
+        const wxRect at = canvas->ImageToCanvas(wxRect(image, wxSize(1, 1)));
+        return wxRect(canvas->ClientToScreen(at.GetPosition()), wxSize(1, 1));
+    };
+    const auto dialog = [] { return kxtest::Modal<CKXHTMLEditorDialog>(); };
+    const auto steps = [&] { return editor->GetCommandProcessor()->GetCommands().GetCount(); };
+    wxString title;
+
+    kxtest::UiScript script;
+    script.Then([] { return true; }, [&](kxtest::UiScript& s) {
+        const wxRect tool = bar->GetToolRect(17190);
+        s.Click(wxRect(bar->ClientToScreen(tool.GetPosition()), tool.GetSize()));
+    });
+    script.Then([&] { return canvas->GetTool() == KXDRAW_TOOL_RICHTEXT; },
+                [&](kxtest::UiScript& s) { s.Click(imageRect({10, 10})); });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return dialog(); }, 2), [&](kxtest::UiScript&) {
+        title = dialog()->GetTitle();
+        wxHTMLEditor* html = dialog()->GetPanel()->GetEditor();
+        html->EditSelectAll();
+        html->EditInsertHTML("<span style=\"background:#0000ff;color:#0000ff\">Text here</span>");
+    });
+    script.Then([] { return true; }, [=](kxtest::UiScript& s) { s.Click(dialog()->FindWindow(wxID_OK)); });
+    script.Then([=] { return !dialog(); }, [&](kxtest::UiScript& s) { s.Click(imageRect({150, 110})); });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return script.Done() && steps() == 1; }, std::chrono::seconds(90)))
+        << steps();
+    EXPECT_EQ(title, "Insert Text");
+    EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Add Text");
+    // Blue where the text went, inside the block's first lines; red beside it.
+    const CKXGraphicsBitmap image = editor->GetImage();
+    int blue = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 110; ++x)
+            blue += image.GetPixel(x, y).Blue() > 200 ? 1 : 0;
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(image.GetPixel(140, 100), wxColour(255, 0, 0, 255));
 }
 
 // The Drawing toolbar's Pen Color arrow opens the colour panel; a swatch clicked there becomes
