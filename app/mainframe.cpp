@@ -265,6 +265,7 @@ void CKXMainFrame::InstallDrawingHooks()
     hooks.attachRecentMenu = [this](wxMenu* menu) { AttachRecentMenu(menu); };
     hooks.detachRecentMenu = [this](wxMenu* menu) { DetachRecentMenu(menu); };
     hooks.fillLanguageMenu = [this](wxMenu* menu) { BuildLanguageMenu(menu); };
+    hooks.editHTML = kxEditHTMLInDialog;
     hooks.shortcutsChanged = wxEVT_KX_HOTKEYS_CHANGED;
 }
 

@@ -616,11 +616,13 @@ void CKXDrawingCanvas::Paste()
         }
     }
     wxTheClipboard->Close();
-    if (!picture.IsOk())
+    if (!picture.IsOk()) {
+        wxMessageBox(_("The picture on the clipboard could not be read."), "Pellora", wxOK | wxCENTRE, this);
         return;
+    }
     if (!picture.HasAlpha())
         picture.InitAlpha();
-    PlacePicture(CKXGraphicsBitmap(picture));
+    PlacePicture(picture);
 }
 
 void CKXDrawingCanvas::ImportImage()
@@ -632,6 +634,11 @@ void CKXDrawingCanvas::ImportImage()
                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty())
         return;
+    wxSize size;
+    if (kxReadImageHeader(path, size) == KXImageHeaderResult::TooLarge) {
+        ShowTooLarge();
+        return;
+    }
     wxImage picture;
     if (!kxLoadCheckedImage(path, picture)) {
         wxMessageBox(_("Could not read this image file"), "Pellora", wxOK | wxCENTRE, this);
@@ -639,11 +646,23 @@ void CKXDrawingCanvas::ImportImage()
     }
     if (!picture.HasAlpha())
         picture.InitAlpha();
-    PlacePicture(CKXGraphicsBitmap(picture));
+    PlacePicture(picture);
 }
 
-void CKXDrawingCanvas::PlacePicture(const CKXGraphicsBitmap& picture)
+void CKXDrawingCanvas::ShowTooLarge()
 {
+    wxMessageBox(wxString::Format(_("The picture is larger than %d x %d pixels."), kxDRAWING_MAX_SIDE,
+                                  kxDRAWING_MAX_SIDE),
+                 "Pellora", wxOK | wxCENTRE, this);
+}
+
+bool CKXDrawingCanvas::PlacePicture(const wxImage& image)
+{
+    if (image.GetWidth() > kxDRAWING_MAX_SIDE || image.GetHeight() > kxDRAWING_MAX_SIDE) {
+        ShowTooLarge();
+        return false;
+    }
+    const CKXGraphicsBitmap picture(image);
     m_settings.image = picture;
     wxPoint at = CanvasToImage(wxPoint(10, 10));
     at.x = std::max(0, at.x);
@@ -658,6 +677,7 @@ void CKXDrawingCanvas::PlacePicture(const CKXGraphicsBitmap& picture)
         m_manipulator->ApplySettings(m_settings);
     }
     Refresh(false);
+    return true;
 }
 
 // ---- other events

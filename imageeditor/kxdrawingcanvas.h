@@ -58,10 +58,14 @@ public:
     bool CanPaste() const;
     void Paste();
     void ImportImage();
+    // Starts the image tool with a picture at the image point under window point (10, 10);
+    // a picture over the editor's size limit is refused with a message.
+    bool PlacePicture(const wxImage& image);
     CKXDrawManipulator* GetManipulator() const { return m_manipulator.get(); }
 
     // Drawing settings.
     CKXDrawSettings& GetDrawSettings() { return m_settings; }
+    const CKXDrawSettings& GetDrawSettings() const { return m_settings; }
     int GetPenColour() const;
     int GetBrushColour() const;
     void SetPenColour(int value);
@@ -78,8 +82,8 @@ public:
 private:
     void LoadSettings();
     void SaveSettings() const;
-    void PlacePicture(const CKXGraphicsBitmap& picture);
     void DropTool();
+    void ShowTooLarge();
     void SetStatus(const wxString& text) const;
     wxString ZoomStatus() const;
 

@@ -198,6 +198,7 @@ CKXGraphicsBitmap CKXDrawingDoc::GetImage()
         return CKXGraphicsBitmap();
 
     m_composed = picture;
+    m_composeFailed = false;
     std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(m_composed));
     if (gc && gc->IsOk()) {
         gc->SetInterpolationQuality(2);
@@ -207,17 +208,26 @@ CKXGraphicsBitmap CKXDrawingDoc::GetImage()
             if (!action)
                 continue;
             action->Draw(gc.get());
+            // From here on the picture lacks a part: shown, but never kept as a checkpoint.
+            m_composeFailed = m_composeFailed || action->DrawFailed();
             const bool requested = action->IsCheckpoint();
             if (!requested)
                 ++sinceCheckpoint;
             if (requested || sinceCheckpoint >= kCheckpointEvery) {
-                StoreState(action->GetIndex(), m_composed);
+                if (!m_composeFailed)
+                    StoreState(action->GetIndex(), m_composed);
                 if (!requested)
                     sinceCheckpoint = 0;
             }
         }
     }
     gc.reset();
+    if (m_composeFailed) {
+        // Not cached either: the next request composes again.
+        CKXGraphicsBitmap partial = m_composed;
+        m_composed = CKXGraphicsBitmap();
+        return partial;
+    }
     return m_composed;
 }
 
@@ -269,6 +279,10 @@ bool CKXDrawingDoc::DoSaveDocument(const wxString& path)
     const CKXGraphicsBitmap composed = GetImage();
     if (composed.IsNull()) {
         ShowError(_("Could not save document, image content is empty"));
+        return false;
+    }
+    if (m_composeFailed) {
+        ShowError(_("Could not save document, a part of the image could not be drawn"));
         return false;
     }
     wxImage image = composed.ConvertToImage();

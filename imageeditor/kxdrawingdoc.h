@@ -74,6 +74,8 @@ private:
     bool m_savedElsewhere = false;
     std::vector<CKXDrawAction*> m_actions;
     CKXGraphicsBitmap m_composed;
+    // The last compose left out a part an action could not draw.
+    bool m_composeFailed = false;
     int m_counter = 0;
     std::unique_ptr<CKXDrawingStateCache> m_states;
     wxString m_ownTemporaryFile;

@@ -12,6 +12,7 @@
 
 class wxKeyProfile;
 class wxMenu;
+class wxWindow;
 
 struct KXDrawingHooks
 {
@@ -27,6 +28,9 @@ struct KXDrawingHooks
     std::function<void(wxMenu*)> detachRecentMenu;
     // Fills a "Language" submenu whose entries the main window answers.
     std::function<void(wxMenu*)> fillLanguageMenu;
+    // Runs the HTML editor dialog on page (a whole HTML page) with the title; true on OK, with
+    // html the edited body. Without it the text tool places no text.
+    std::function<bool(wxWindow* parent, const wxString& title, const wxString& page, wxString& html)> editHTML;
     // Queued to every window the key profile is attached to once the user changed shortcuts.
     wxEventType shortcutsChanged = wxEVT_NULL;
 };

@@ -2,6 +2,7 @@
 // the canvas's context menu all end here. ConnectCommands and DisconnectCommands walk the same
 // rows, so the pair leaves no binding behind. Tools, settings, clipboard and zoom go to the
 // canvas; flips, rotations and scaling of the whole picture become undo steps of the document.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "imageeditor/kxdrawtools.h"
 #include "widgets/kxcommandtable.h"
 #include "widgets/kxdropdownpanels.h"
+#include "widgets/kxshapepanel.h"
 #include "widgets/toolbarex.h"
 
 namespace {
@@ -95,8 +97,9 @@ const Binding kBindings[] = {
     M(kTextId, &V::OnSelectTool), U(kTextId, &V::OnUpdateSelectTool),
     M(kCropId, &V::OnSelectTool), U(kCropId, &V::OnUpdateSelectTool),
     M(kBlurId, &V::OnSelectTool), U(kBlurId, &V::OnUpdateSelectTool),
-    // Until the shape panel is there, a click on the tool itself picks the auto-shape tool.
-    M(kAutoShapeId, &V::OnSelectTool), Cmd(kAutoShapeId, kAutoShapeId, 'C', &V::OnChoice),
+    // A click on the tool itself picks the auto-shape tool with the shape chosen last.
+    M(kAutoShapeId, &V::OnSelectTool), Cmd(kAutoShapeId, kAutoShapeId, 'D', &V::OnDropDown),
+    Cmd(kAutoShapeId, kAutoShapeId, 'C', &V::OnChoice),
     U(kAutoShapeId, &V::OnUpdatePassOn),
     Cmd(kPenColourId, kPenColourId, 'D', &V::OnDropDown), Cmd(kPenColourId, kPenColourId, 'C', &V::OnChoice),
     U(kPenColourId, &V::OnUpdateColourTool),
@@ -257,6 +260,12 @@ void CKXDrawingView::OnDropDown(wxCommandEvent& event)
         panel = styles;
         break;
     }
+    case kAutoShapeId: {
+        auto* shapes = new CKXShapePanel(bar);
+        shapes->SetSelection(canvas ? canvas->GetDrawSettings().shapeIndex : -1);
+        panel = shapes;
+        break;
+    }
     default:
         return;
     }
@@ -320,7 +329,8 @@ void CKXDrawingView::OnSpin(wxCommandEvent& event)
         settings.brush.SetColour(withAlpha(settings.brush.GetColour()));
         break;
     case kBlurRadiusId:
-        settings.blurRadius = value;
+        // Typed text can pass the spin's range.
+        settings.blurRadius = std::clamp(value, CKXDrawBlurManipulator::kMinRadius, CKXDrawBlurManipulator::kMaxRadius);
         break;
     default:
         return;

@@ -29,6 +29,21 @@ void CKXDrawManipulator::RefreshImageRect(const wxRect& rect)
         m_canvas->RefreshImageRect(false, rect);
 }
 
+void CKXDrawManipulator::Cancel()
+{
+    m_state = KXDRAW_CANCELLED;
+    if (m_canvas)
+        m_canvas->Refresh(false);
+}
+
+bool CKXDrawManipulator::EndMouse(bool repaint, const wxRect& area)
+{
+    SetCanvasCursor(m_cursor);
+    if (repaint && !IsDone())
+        RefreshImageRect(area);
+    return true;
+}
+
 void CKXDrawManipulator::SetCanvasCursor(int stockCursor)
 {
     if (m_canvas)

@@ -90,10 +90,17 @@ public:
 
     void SetIndex(int index) { m_index = index; }
     int GetIndex() const { return m_index; }
+    // True when the last Draw could not paint what the action stands for (its picture did not
+    // read back, the renderer gave nothing): a picture composed with it is not to be kept.
+    bool DrawFailed() const { return m_drawFailed; }
+
+protected:
+    void SetDrawFailed(bool failed) { m_drawFailed = failed; }
 
 private:
     int m_index = -1;
     bool m_fullImage = false;
+    bool m_drawFailed = false;
 };
 
 struct CKXDrawSettings
@@ -152,6 +159,11 @@ public:
 protected:
     // Repaints an area given in image pixels; nothing without a canvas.
     void RefreshImageRect(const wxRect& rect);
+    // Ends as cancelled and repaints the whole canvas, so no feedback stays behind.
+    void Cancel();
+    // The end of a mouse handler: shows the current cursor and repaints area when asked,
+    // unless the tool is done (its commit repaints). True: the event goes on to the canvas.
+    bool EndMouse(bool repaint, const wxRect& area);
     void SetCanvasCursor(int stockCursor);
     void CaptureMouse();
     void ReleaseMouse();

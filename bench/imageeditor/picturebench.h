@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <wx/image.h>
 
+#include "bench/benchutil.h"
 #include "graphics/context/contextbase.h"
 
 namespace kxbench {
@@ -25,6 +27,18 @@ inline bool WriteBusyPicture(const std::filesystem::path& dir, std::string* path
     for (std::size_t i = 0; i < std::size_t(3840) * 2160 * 3; ++i)
         data[i] = static_cast<unsigned char>((i * 7) ^ (i >> 11));
     return picture.SaveFile(*path, wxBITMAP_TYPE_PNG);
+}
+
+// Runs ImageMagick's convert with args; false when it is missing or fails.
+inline bool Convert(const std::vector<std::string>& args)
+{
+    for (const char* program : {"/usr/bin/convert", "/usr/local/bin/convert"}) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        if (Run(argv))
+            return true;
+    }
+    return false;
 }
 
 } // namespace kxbench

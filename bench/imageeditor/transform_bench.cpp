@@ -20,21 +20,6 @@
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawtools.h"
 
-namespace {
-
-bool Convert(const std::vector<std::string>& args)
-{
-    for (const char* program : {"/usr/bin/convert", "/usr/local/bin/convert"}) {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), args.begin(), args.end());
-        if (kxbench::Run(argv))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 int main()
 {
     wxInitializer initializer;
@@ -86,11 +71,11 @@ int main()
         view.reset();
 
         start = std::chrono::steady_clock::now();
-        if (!Convert({in, "-rotate", "90", out}))
+        if (!kxbench::Convert({in, "-rotate", "90", out}))
             return 1;
         convertRotate.push_back(kxbench::Seconds(start));
         start = std::chrono::steady_clock::now();
-        if (!Convert({in, "-filter", "Lanczos", "-resize", "50%", out}))
+        if (!kxbench::Convert({in, "-filter", "Lanczos", "-resize", "50%", out}))
             return 1;
         convertScale.push_back(kxbench::Seconds(start));
     }

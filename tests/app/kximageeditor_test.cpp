@@ -16,6 +16,8 @@
 #include <wx/spinctrl.h>
 
 #include "app/kxui.h"
+#include "canvas/editing/kxhtmleditor.h"
+#include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "imageeditor/kxdrawingcanvas.h"
 #include "core/kxconfig.h"
@@ -31,6 +33,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
 #include "widgets/kxdropdownpanels.h"
+#include "widgets/kxshapepanel.h"
 #include "tests/support/auitabs.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -333,6 +336,146 @@ TEST_F(ImageEditorWindow, TabsSwitchTheToolbarsAndCloseInTheEditorClosesOnlyTheP
     EXPECT_NE(ViewOf(m_doc), nullptr);
     EXPECT_TRUE(m_docs->GetDocuments().Member(m_doc));
     EXPECT_TRUE(kxtest::YieldUntil(projectToolbars, 20000)) << m_main->GetToolbarMode();
+}
+
+// Flood Fill clicked on the Drawing toolbar and the picture clicked fills it; the Auto Shape
+// arrow's panel gives the rounded rectangle, dragged out and put down with a press beside it;
+// Ctrl+S brings both into the project's picture, and Ctrl+Z in the editor takes the shape
+// back first.
+TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachTheProjectAndUndoTakesTheShapeFirst)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    const size_t before = Steps();
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(17191)) && canvas->IsShownOnScreen(); }, 30000));
+    // Known colours whatever earlier editors left in the settings: black pen, yellow fill.
+    canvas->SetPenColour(0x000000);
+    canvas->SetBrushColour(0xFFFF00);
+    canvas->GetDrawSettings().pen.SetColour(*wxBLACK);
+    canvas->GetDrawSettings().pen.SetWidth(1);
+    canvas->GetDrawSettings().brush.SetColour(wxColour(255, 255, 0));
+    canvas->GetDrawSettings().noBrush = true;
+    const auto screenOf = [&](const wxPoint& image) {
+        const wxRect at = canvas->ImageToCanvas(wxRect(image, wxSize(1, 1)));
+        return canvas->ClientToScreen(at.GetPosition());
+    };
+    const auto steps = [&] { return editor->GetCommandProcessor()->GetCommands().GetCount(); };
+
+    const wxRect fillTool = bar->GetToolRect(17186);
+    const wxPoint fillAt = bar->ClientToScreen(fillTool.GetPosition() + fillTool.GetSize() / 2);
+    ASSERT_TRUE(Xdotool({"mousemove", Int(fillAt.x), Int(fillAt.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetTool() == KXDRAW_TOOL_FLOODFILL; }, 20000));
+    ASSERT_TRUE(kxtest::PointInto(canvas, [&] { return screenOf({140, 100}); }));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return steps() == 1; }, 20000));
+    EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Flood Fill");
+
+    // The arrow at the tool's right end opens the shapes; the second cell is the rounded one.
+    const auto shapes = [&]() -> CKXShapePanel* {
+        for (wxWindow* window : bar->GetChildren())
+            if (auto* panel = dynamic_cast<CKXShapePanel*>(window); panel && panel->IsShownOnScreen())
+                return panel;
+        return nullptr;
+    };
+    const wxRect shapeTool = bar->GetToolRect(17191);
+    const wxPoint arrow = bar->ClientToScreen(wxPoint(shapeTool.GetRight() - 3, shapeTool.y + shapeTool.height / 2));
+    ASSERT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return shapes(); }, 3)));
+    ASSERT_NE(shapes(), nullptr);
+    const wxRect cell = shapes()->GetCellRect(1);
+    const wxPoint cellAt = shapes()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
+    ASSERT_TRUE(Xdotool({"mousemove", Int(cellAt.x), Int(cellAt.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !shapes() && canvas->GetTool() == KXDRAW_TOOL_AUTOSHAPE; }, 10000));
+    EXPECT_EQ(canvas->GetDrawSettings().shapeIndex, 1);
+
+    // Dragged from (20, 20) to (100, 80), then a press beside it puts it down.
+    const wxPoint from = screenOf({20, 20});
+    const wxPoint to = screenOf({100, 80});
+    ASSERT_TRUE(kxtest::PointInto(canvas, [&] { return screenOf({20, 20}); }));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(Xdotool({"mousemove", "--sync", Int(from.x + (to.x - from.x) * step / 4),
+                             Int(from.y + (to.y - from.y) * step / 4), "sleep", "0.05"}));
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(kxtest::PointInto(canvas, [&] { return screenOf({140, 110}); }));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return steps() == 2; }, 20000));
+    EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Rounded Rectangle");
+
+    ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return Steps() == before + 1; }, 30000)) << Steps();
+    EXPECT_EQ(LastStep(), "Edit Image");
+    CKXResourceItemInfo* resource = m_image->GetImage();
+    ASSERT_NE(resource, nullptr);
+    const wxImage picture =
+        kxGetItemResourcesTable(resource, m_doc->GetProject()->GetResourcesTable())->LoadItemImage(resource);
+    ASSERT_TRUE(picture.IsOk());
+    const auto rgb = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(rgb(picture, 140, 100), wxColour(255, 255, 0));
+    EXPECT_EQ(rgb(picture, 60, 20), *wxBLACK);               // the top edge
+    EXPECT_EQ(rgb(picture, 20, 50), *wxBLACK);               // the left edge
+    EXPECT_EQ(rgb(picture, 60, 50), wxColour(255, 255, 0));  // not filled
+    EXPECT_EQ(rgb(picture, 20, 20), wxColour(255, 255, 0));  // the rounded corner
+
+    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetCommandProcessor()->CanRedo(); }, 20000));
+    EXPECT_EQ(editor->GetImage().GetPixel(60, 20), wxColour(255, 255, 0, 255));
+    EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Flood Fill");
+}
+
+// The Text tool clicked on the Drawing toolbar and the picture clicked open the HTML editor
+// titled "Insert Text"; the text written there and OK, then a press beside the block, add one
+// "Add Text" step that shows the text.
+TEST_F(ImageEditorWindow, TheTextToolWritesInTheHtmlEditorAndAPressBesideTheBlockAddsIt)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(17190)) && canvas->IsShownOnScreen(); }, 30000));
+    const auto imageRect = [canvas](const wxPoint& image) {
+        const wxRect at = canvas->ImageToCanvas(wxRect(image, wxSize(1, 1)));
+        return wxRect(canvas->ClientToScreen(at.GetPosition()), wxSize(1, 1));
+    };
+    const auto dialog = [] { return kxtest::Modal<CKXHTMLEditorDialog>(); };
+    const auto steps = [&] { return editor->GetCommandProcessor()->GetCommands().GetCount(); };
+    wxString title;
+
+    kxtest::UiScript script;
+    script.Then([] { return true; }, [&](kxtest::UiScript& s) {
+        const wxRect tool = bar->GetToolRect(17190);
+        s.Click(wxRect(bar->ClientToScreen(tool.GetPosition()), tool.GetSize()));
+    });
+    script.Then([&] { return canvas->GetTool() == KXDRAW_TOOL_RICHTEXT; },
+                [&](kxtest::UiScript& s) { s.Click(imageRect({10, 10})); });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return dialog(); }, 2), [&](kxtest::UiScript&) {
+        title = dialog()->GetTitle();
+        wxHTMLEditor* html = dialog()->GetPanel()->GetEditor();
+        html->EditSelectAll();
+        html->EditInsertHTML("<span style=\"background:#0000ff;color:#0000ff\">Text here</span>");
+    });
+    script.Then([] { return true; }, [=](kxtest::UiScript& s) { s.Click(dialog()->FindWindow(wxID_OK)); });
+    script.Then([=] { return !dialog(); }, [&](kxtest::UiScript& s) { s.Click(imageRect({150, 110})); });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return script.Done() && steps() == 1; }, std::chrono::seconds(90)))
+        << steps();
+    EXPECT_EQ(title, "Insert Text");
+    EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Add Text");
+    // Blue where the text went, inside the block's first lines; red beside it.
+    const CKXGraphicsBitmap image = editor->GetImage();
+    int blue = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 110; ++x)
+            blue += image.GetPixel(x, y).Blue() > 200 ? 1 : 0;
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(image.GetPixel(140, 100), wxColour(255, 0, 0, 255));
 }
 
 // The Drawing toolbar's Pen Color arrow opens the colour panel; a swatch clicked there becomes

@@ -18,7 +18,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/cmdproc.h>
+#include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
@@ -35,6 +37,7 @@
 #include "imageeditor/kxdrawtools.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/imageeditor/drawingtest.h"
 
 namespace {
 
@@ -52,90 +55,7 @@ std::string FileBytes(const wxString& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Answers every modal dialog (message boxes, file choosers) with a fixed reply, unseen.
-class DialogAnswer : public wxModalDialogHook
-{
-public:
-    explicit DialogAnswer(int answer) : m_answer(answer) { Register(); }
-    ~DialogAnswer() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
-        ++shown;
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
-            message = box->GetMessage();
-        return m_answer;
-    }
-    void Exit(wxDialog*) override {}
-    int shown = 0;
-    wxString message;
-
-private:
-    int m_answer;
-};
-
-// Counts its replays; draws nothing.
-class CountingAction : public CKXDrawAction
-{
-public:
-    explicit CountingAction(int* draws) : m_draws(draws) {}
-    void Draw(CKXGraphicsContext*) override { ++*m_draws; }
-
-private:
-    int* m_draws;
-};
-
-class DrawingTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        kxRegisterDrawCreators();
-        m_docs = std::make_unique<wxDocManager>();
-        kxRegisterImageTemplate(m_docs.get());
-        m_dir = m_temp.Path();
-    }
-    void TearDown() override
-    {
-        // Nobody answers a question about unsaved changes here.
-        for (wxObject* object : m_docs->GetDocuments())
-            static_cast<wxDocument*>(object)->Modify(false);
-        m_docs->CloseDocuments(true);
-        m_docs.reset();
-        kxClearDrawCreators();
-    }
-    wxString WritePicture(const char* name, const wxImage& image) const
-    {
-        const wxString path = wxString::FromUTF8((m_dir / name).string());
-        EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
-        return path;
-    }
-    // As the editor's openers do.
-    CKXDrawingDoc* OpenDoc(const wxString& path)
-    {
-        wxDocument* doc = kxFindImageTemplate(m_docs.get())->CreateDocument(path, wxDOC_SILENT);
-        if (doc && !doc->OnOpenDocument(path)) {
-            doc->DeleteAllViews();
-            return nullptr;
-        }
-        return wxDynamicCast(doc, CKXDrawingDoc);
-    }
-    static wxImage Red(int w, int h)
-    {
-        wxImage image(w, h);
-        image.SetRGB(wxRect(0, 0, w, h), 255, 0, 0);
-        return image;
-    }
-    static void Submit(CKXDrawingDoc* doc, CKXDrawAction* action)
-    {
-        auto* command = new CKXDrawCommand(doc, true, "Step");
-        command->AddAction(action);
-        ASSERT_TRUE(doc->GetCommandProcessor()->Submit(command, true));
-    }
-
-    kxtest::TempDir m_temp;
-    std::unique_ptr<wxDocManager> m_docs;
-    std::filesystem::path m_dir;
-};
+} // namespace
 
 // ---- registry and shared geometry
 
@@ -235,101 +155,6 @@ TEST_F(DrawingTest, HandleDragsStopAtTheOppositeSideAndTheKnobOnlyTurns)
 
 // ---- tools driven as the canvas drives them
 
-namespace {
-
-// A mouse event in image pixels, the left button held for presses and drags.
-wxMouseEvent Mouse(wxEventType type, const wxPoint& at)
-{
-    wxMouseEvent event(type);
-    event.SetPosition(at);
-    event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
-    return event;
-}
-
-// Presses at the first point, drags through the others and releases at the last.
-void Drag(CKXDrawManipulator& tool, const std::vector<wxPoint>& path)
-{
-    wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, path.front());
-    tool.OnMouse(down);
-    for (const wxPoint& p : path) {
-        wxMouseEvent move = Mouse(wxEVT_MOTION, p);
-        tool.OnMouse(move);
-    }
-    wxMouseEvent up = Mouse(wxEVT_LEFT_UP, path.back());
-    tool.OnMouse(up);
-}
-
-} // namespace
-
-TEST_F(DrawingTest, ToolsDrivenByThePointerCommitWhatTheyShowed)
-{
-    // Red left half, blue right half.
-    wxImage halves = Red(20, 10);
-    halves.SetRGB(wxRect(10, 0, 10, 10), 0, 0, 255);
-    CKXDrawingDoc* doc = OpenDoc(WritePicture("halves.png", halves));
-    ASSERT_NE(doc, nullptr);
-    const auto use = [&](int kind, const std::function<void(CKXDrawManipulator&)>& drive) {
-        CKXDrawSettings settings;
-        settings.image = doc->GetImage();
-        settings.imageWidth = doc->GetImageSize().x;
-        settings.imageHeight = doc->GetImageSize().y;
-        settings.brush = wxBrush(*wxGREEN);
-        settings.noBrush = false;
-        settings.pen = wxPen(*wxBLACK, 3);
-        std::unique_ptr<CKXDrawAction> action(kxCreateDrawAction(kind));
-        std::unique_ptr<CKXDrawManipulator> tool(kxCreateDrawManipulator(kind));
-        tool->SetAction(action.get());
-        tool->ApplySettings(settings);
-        drive(*tool);
-        if (!tool->IsDone())
-            return false;
-        Submit(doc, action.release());
-        return true;
-    };
-    const auto pixel = [&](int x, int y) { return doc->GetImage().GetPixel(x, y); };
-
-    // A click fills the red half only.
-    ASSERT_TRUE(use(KXDRAW_TOOL_FLOODFILL, [](CKXDrawManipulator& tool) {
-        wxMouseEvent down = Mouse(wxEVT_LEFT_DOWN, {2, 2});
-        tool.OnMouse(down);
-    }));
-    EXPECT_EQ(pixel(5, 5), wxColour(0, 255, 0, 255));
-    EXPECT_EQ(pixel(15, 5), wxColour(0, 0, 255, 255));
-
-    // The eraser leaves transparent pixels along its stroke.
-    ASSERT_TRUE(use(KXDRAW_TOOL_ERASE, [](CKXDrawManipulator& tool) { Drag(tool, {{2, 5}, {17, 5}}); }));
-    EXPECT_EQ(pixel(8, 5).Alpha(), 0);
-    EXPECT_EQ(pixel(8, 1).Alpha(), 255);
-
-    // A rectangle dragged leftwards from the blue half moves those pixels; their place clears.
-    ASSERT_TRUE(use(KXDRAW_TOOL_MOVEAREA, [](CKXDrawManipulator& tool) {
-        Drag(tool, {{12, 0}, {16, 3}});
-        Drag(tool, {{13, 1}, {9, 1}});
-        tool.Finish();
-    }));
-    EXPECT_EQ(pixel(9, 1), wxColour(0, 0, 255, 255));
-    EXPECT_EQ(pixel(15, 1).Alpha(), 0);
-
-    // A press without a drag selects nothing: no crop.
-    EXPECT_FALSE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
-        Drag(tool, {{3, 3}, {3, 3}});
-        tool.Finish();
-    }));
-    // Crop keeps the rectangle dragged, committed with Return.
-    ASSERT_TRUE(use(KXDRAW_TOOL_CROP, [](CKXDrawManipulator& tool) {
-        Drag(tool, {{14, 6}, {4, 2}});
-        wxKeyEvent enter(wxEVT_KEY_DOWN);
-        enter.m_keyCode = WXK_RETURN;
-        tool.OnKey(enter);
-    }));
-    EXPECT_EQ(doc->GetImageSize(), wxSize(10, 4));
-    EXPECT_EQ(pixel(0, 0), wxColour(0, 255, 0, 255));
-
-    // Undo takes the crop back.
-    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
-    EXPECT_EQ(doc->GetImageSize(), wxSize(20, 10));
-}
-
 // ---- checkpoints
 
 TEST_F(DrawingTest, AStateFileIsARawDumpAndAShortOneReadsAsNothing)
@@ -395,6 +220,59 @@ TEST_F(DrawingTest, TheCacheEvictsTheLeastRecentlyUsedByCountAndByBytes)
 
 // ---- document
 
+namespace {
+
+// Counts its replays and fails them while *failing is set, as an action whose picture no
+// longer reads back does.
+class FailingAction : public CKXDrawAction
+{
+public:
+    FailingAction(int* draws, const bool* failing) : m_draws(draws), m_failing(failing) {}
+    void Draw(CKXGraphicsContext*) override
+    {
+        ++*m_draws;
+        SetDrawFailed(*m_failing);
+    }
+
+private:
+    int* m_draws;
+    const bool* m_failing;
+};
+
+} // namespace
+
+TEST_F(DrawingTest, APictureComposedWithAFailedDrawIsNeitherCheckpointedNorCachedNorSaved)
+{
+    const wxString path = WritePicture("tmp.png", Red(40, 30));
+    CKXDrawingDoc* doc = OpenDoc(path);
+    ASSERT_NE(doc, nullptr);
+    int draws = 0;
+    int failedDraws = 0;
+    bool failing = true;
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NO_FATAL_FAILURE(Submit(doc, i == 3 ? static_cast<CKXDrawAction*>(new FailingAction(&failedDraws, &failing))
+                                                   : new CountingAction(&draws)));
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_FALSE(doc->HasState(10));
+    draws = 0;
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_EQ(draws, 11) << "composed again, not taken from a cache";
+    const std::string before = FileBytes(path);
+    {
+        DialogAnswer answer(wxID_OK);
+        EXPECT_FALSE(doc->OnSaveDocument(path));
+        EXPECT_EQ(answer.shown, 1);
+    }
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Once the part draws again, the picture is kept and saved as usual.
+    failing = false;
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    EXPECT_TRUE(doc->HasState(10));
+    EXPECT_TRUE(doc->OnSaveDocument(path));
+}
+
 TEST_F(DrawingTest, ComposeCheckpointsEveryTenthActionAndUndoReplaysOnlySinceTheLast)
 {
     CKXDrawingDoc* doc = OpenDoc(WritePicture("tmp.png", Red(40, 30)));
@@ -443,7 +321,8 @@ TEST_F(DrawingTest, SavingWritesPngWhateverTheNameAndAFullDiskKeepsTheOldFile)
     ASSERT_NE(doc, nullptr);
     auto* line = static_cast<CKXDrawLine*>(kxCreateDrawAction(KXDRAW_TOOL_LINE));
     line->SetPen(wxPen(*wxBLUE, 3), false, false);
-    line->Points() = {{0, 5}, {19, 5}};
+    line->Start() = {0, 5};
+    line->End() = {19, 5};
     ASSERT_NO_FATAL_FAILURE(Submit(doc, line));
 
     const wxString jpg = wxString::FromUTF8((m_dir / "x.jpg").string());
@@ -743,6 +622,131 @@ TEST_F(DrawingCommandsTest, ZoomItemsFollowTheCanvasZoom)
     EXPECT_DOUBLE_EQ(canvas->GetZoom(), 2.0);
 }
 
+// A floating selection flipped from the menu mirrors only itself and adds no step until it is
+// put down; a picture pasted from the clipboard floats at window point (10, 10) and is put
+// down as one "Insert Image" step; clipboard bytes that are no picture are refused.
+TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStepsOnlyWhenPutDown)
+{
+    CKXDrawingView* view = OpenEditor(300, 200);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingDoc* doc = view->GetDrawingDoc();
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    canvas->SetZoom(1.0);
+    canvas->Scroll(0, 0);
+    // Pointer events at image points, as the window delivers them.
+    const auto mouse = [&](wxEventType type, const wxPoint& image) {
+        wxMouseEvent event(type);
+        event.SetEventObject(canvas);
+        event.SetPosition(canvas->ImageToCanvas(wxRect(image, wxSize(1, 1))).GetPosition());
+        event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    Command(17181);
+    ASSERT_EQ(canvas->GetTool(), KXDRAW_TOOL_MOVEAREA);
+    mouse(wxEVT_LEFT_DOWN, {0, 0});
+    mouse(wxEVT_MOTION, {10, 10});
+    mouse(wxEVT_LEFT_UP, {10, 10});
+    ASSERT_TRUE(canvas->CanFlipSelection());
+    Command(17202);
+    EXPECT_FALSE(doc->GetCommandProcessor()->CanUndo());
+    EXPECT_EQ(doc->GetImageSize(), wxSize(300, 200));
+    mouse(wxEVT_LEFT_DOWN, {100, 100});
+    mouse(wxEVT_LEFT_UP, {100, 100});
+    ASSERT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 1u);
+    EXPECT_EQ(LastStepName(doc), "Move Area");
+    // The blue pixel went to the selection's other side; the picture's own corner stays red.
+    EXPECT_EQ(doc->GetImage().GetPixel(9, 0), wxColour(0, 0, 255, 255));
+    EXPECT_EQ(doc->GetImage().GetPixel(0, 0), wxColour(255, 0, 0, 255));
+    EXPECT_EQ(doc->GetImage().GetPixel(299, 0), wxColour(255, 0, 0, 255));
+
+    wxImage picture(50, 40);
+    picture.SetRGB(wxRect(0, 0, 50, 40), 0, 255, 0);
+    kxCopyImageToClipboard(picture);
+    ASSERT_TRUE(canvas->CanPaste());
+    Command(16010);
+    auto* placing = dynamic_cast<CKXDrawImageManipulator*>(canvas->GetManipulator());
+    ASSERT_NE(placing, nullptr);
+    ASSERT_TRUE(placing->IsActive());
+    wxPoint at = canvas->CanvasToImage(wxPoint(10, 10));
+    at.x = std::max(0, at.x);
+    at.y = std::max(0, at.y);
+    mouse(wxEVT_LEFT_DOWN, {290, 190});
+    mouse(wxEVT_LEFT_UP, {290, 190});
+    ASSERT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
+    EXPECT_EQ(LastStepName(doc), "Insert Image");
+    EXPECT_EQ(doc->GetImage().GetPixel(at.x + 49, at.y + 39), wxColour(0, 255, 0, 255));
+    EXPECT_EQ(doc->GetImage().GetPixel(at.x + 50, at.y + 40), wxColour(255, 0, 0, 255));
+
+    // Bytes offered as PNG that decode to nothing: a message, nothing placed, no step.
+    {
+        auto* junk = new wxCustomDataObject(wxDataFormat("PNG"));
+        junk->SetData(4, "junk");
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(junk);
+        wxTheClipboard->Close();
+    }
+    DialogAnswer answer(wxID_OK);
+    Command(16010);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(canvas->GetManipulator(), nullptr);
+    // A picture wider than the editor takes: the same.
+    kxCopyImageToClipboard(wxImage(kxDRAWING_MAX_SIDE + 1, 1));
+    Command(16010);
+    EXPECT_EQ(answer.shown, 2);
+    EXPECT_NE(answer.message.Find("larger"), wxNOT_FOUND);
+    EXPECT_EQ(canvas->GetManipulator(), nullptr);
+    EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
+}
+
+// The air brush held still keeps spraying where the pointer is, tick after tick, and its
+// release is one "Air Brush" step.
+TEST_F(DrawingCommandsTest, TheAirBrushHeldStillSpraysAroundThePointerEveryTick)
+{
+    CKXDrawingView* view = OpenEditor(200, 150);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    canvas->SetZoom(1.0);
+    canvas->Scroll(0, 0);
+    canvas->SetPenWidth(1);
+    canvas->SetPenColour(0x0000FF);
+    canvas->GetDrawSettings().pen.SetColour(*wxBLUE);
+    Command(17182);
+    ASSERT_EQ(canvas->GetTool(), KXDRAW_TOOL_AIRBRUSH);
+    const wxPoint at = canvas->ImageToCanvas(wxRect(100, 75, 1, 1)).GetPosition();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->IsShownOnScreen(); }, 10000));
+    canvas->WarpPointer(at.x, at.y);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->ScreenToClient(wxGetMousePosition()) == at; }, 10000));
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(canvas);
+    down.SetPosition(at);
+    down.m_leftDown = true;
+    canvas->GetEventHandler()->ProcessEvent(down);
+    auto* brush = dynamic_cast<CKXAirBrushManipulator*>(canvas->GetManipulator());
+    ASSERT_NE(brush, nullptr);
+    // No pointer events at all: only the timer sprays, 51 dots a tick.
+    std::vector<wxPoint> dots;
+    const auto sprayed = [&] {
+        dots.clear();
+        const CKXGraphicsBitmap& layer = brush->GetLayer();
+        for (int y = 0; y < layer.GetHeight(); ++y)
+            for (int x = 0; x < layer.GetWidth(); ++x)
+                if (layer.GetPixel(x, y).Alpha() > 0)
+                    dots.emplace_back(x, y);
+        return dots.size();
+    };
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return sprayed() > 60; }, 10000));
+    for (const wxPoint& dot : dots)
+        EXPECT_LE(std::hypot(dot.x - 100, dot.y - 75), 16.5) << dot.x << "," << dot.y;
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(canvas);
+    up.SetPosition(at);
+    canvas->GetEventHandler()->ProcessEvent(up);
+    CKXDrawingDoc* doc = view->GetDrawingDoc();
+    EXPECT_EQ(LastStepName(doc), "Air Brush");
+    // Antialiased dots: some blue over the red.
+    EXPECT_GT(doc->GetImage().GetPixel(dots.front().x, dots.front().y).Blue(), 0);
+}
+
 TEST_F(DrawingCommandsTest, PenOpacityKeepsThroughColourChoicesAndChoicesNeedNoToolbar)
 {
     CKXDrawingView* view = OpenEditor(40, 30);
@@ -776,6 +780,11 @@ TEST_F(DrawingCommandsTest, PenOpacityKeepsThroughColourChoicesAndChoicesNeedNoT
     EXPECT_EQ(canvas->GetDrawSettings().brush.GetColour(), wxColour(0, 255, 0, 64));
     spin(19368, 9);
     EXPECT_EQ(canvas->GetDrawSettings().blurRadius, 9);
+    // A radius typed past the spin's range is held at its end.
+    wxCommandEvent typed(wxEVT_TEXT, 19368);
+    typed.SetString("1000");
+    m_main->ProcessWindowEvent(typed);
+    EXPECT_EQ(canvas->GetDrawSettings().blurRadius, 255);
     choose(17196, 5);
     EXPECT_EQ(canvas->GetPenWidth(), 5);
     choose(17198, wxPENSTYLE_DOT);
@@ -908,4 +917,3 @@ TEST_F(DrawingCommandsTest, ScaleImageWithAnUnchangedSizeRecordsNothingEvenForLa
     }
 }
 
-} // namespace

@@ -2,7 +2,9 @@
 // hit tests and the choice events they send, on the private X server.
 #include "widgets/kxcolourpicker.h"
 #include "widgets/kxdropdownpanels.h"
+#include "widgets/kxshapepanel.h"
 #include "widgets/kxshapepopupmenu.h"
+#include "graphics/context/kxautoshape.h"
 #include "model/objects/kxnote.h"
 
 #include <gtest/gtest.h>
@@ -277,4 +279,37 @@ TEST_F(KXDropFixture, ShapePopupCellsNamesAndChoice)
     EXPECT_EQ(ids, (std::vector<int>{6999, 6999}));
     EXPECT_EQ(ints, (std::vector<int>{5, -1}));
     EXPECT_FALSE(menu->IsShown());
+}
+
+TEST_F(KXDropFixture, AutoShapePanelOffersTheTwentyFiveShapesByNameAndReportsTheIndex)
+{
+    auto* panel = new CKXShapePanel(frame.get());
+    panel->SetOwnerTool(17191, nullptr);
+    // Every shape has a cell of its own, named in its tooltip and drawn in its preview.
+    for (int i = 0; i < kxAUTOSHAPE_COUNT; ++i) {
+        const wxRect cell = panel->GetCellRect(i);
+        const wxPoint middle = cell.GetPosition() + cell.GetSize() / 2;
+        EXPECT_EQ(panel->HitTest(middle.x, middle.y), i);
+        kxdpMouse(panel, wxEVT_MOTION, middle.x, middle.y);
+        EXPECT_EQ(panel->GetToolTipText(), kxGetAutoShapeName(i)) << i;
+        bool drawn = false;
+        for (int y = cell.y; y < cell.GetBottom() && !drawn; ++y)
+            for (int x = cell.x; x < cell.GetRight() && !drawn; ++x)
+                drawn = panel->GetPreviews().GetPixel(x, y).Alpha() > 0;
+        EXPECT_TRUE(drawn) << i;
+    }
+    EXPECT_EQ(panel->GetCellRect(kxAUTOSHAPE_COUNT), wxRect());
+    const wxSize size = panel->GetClientSize();
+    EXPECT_EQ(panel->HitTest(1, 1), -1);
+    EXPECT_EQ(panel->HitTest(size.x - 1, size.y - 1), -1);
+
+    const wxRect rounded = panel->GetCellRect(1);
+    panel->Popup();
+    kxdpSettle();
+    kxdpMouse(panel, wxEVT_LEFT_DOWN, rounded.x + 5, rounded.y + 5);
+    kxdpMouse(panel, wxEVT_LEFT_UP, rounded.x + 5, rounded.y + 5);
+    kxdpSettle();
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(ids, (std::vector<int>{17191}));
+    EXPECT_EQ(ints, (std::vector<int>{1}));
 }

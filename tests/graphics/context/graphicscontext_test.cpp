@@ -149,7 +149,7 @@ TEST(GraphicsContext, CompositionInterpolationAndAntialias)
 {
     Canvas c(4, 4);
     EXPECT_TRUE(c.gc->IsAntialiased());
-    EXPECT_FALSE(c.gc->SetCompositionMode(2));
+    EXPECT_FALSE(c.gc->SetCompositionMode(3));
     EXPECT_FALSE(c.gc->SetInterpolationQuality(3));
     EXPECT_TRUE(c.gc->SetInterpolationQuality(2));
     c.gc->SetBrush(CKXGraphicsBrush(0xFFFFFFFFu));
@@ -158,6 +158,12 @@ TEST(GraphicsContext, CompositionInterpolationAndAntialias)
     c.gc->SetBrush(CKXGraphicsBrush(0x40000000u));
     c.gc->DrawRectangle(0, 0, 4, 4);
     EXPECT_EQ(c.At(1, 1), (Px{0, 0, 0, 0x40})) << "source copy replaces";
+    // Clear empties what is drawn whatever the brush, and only there.
+    ASSERT_TRUE(c.gc->SetCompositionMode(2));
+    c.gc->SetBrush(CKXGraphicsBrush(0xFFFF0000u));
+    c.gc->DrawRectangle(0, 0, 2, 4);
+    EXPECT_EQ(c.At(1, 1), (Px{0, 0, 0, 0})) << "clear";
+    EXPECT_EQ(c.At(3, 1), (Px{0, 0, 0, 0x40}));
     c.gc->SetAntialias(false);
     EXPECT_FALSE(c.gc->IsAntialiased());
 }
