@@ -105,11 +105,8 @@ wxString kxSpeechResourceName(const wxString& text)
     return text.length() > 32 ? text.Left(29) + "..." : text;
 }
 
-void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, wxInt64 audio, const wxString& check,
-                        wxWindow* parent)
+int kxAskExtendToAudio(const wxString& check, wxWindow* parent)
 {
-    if (!object || audio <= length)
-        return;
     CKXConfigsTableMan* store = KXConfig::Get() ? KXConfig::Get()->GetConfigTable() : nullptr;
     bool always = store && store->GetBool(kExtendDoNextKey, false);
     long selection = store ? store->GetLong(kExtendSelectionKey, wxID_YES) : wxID_YES;
@@ -121,6 +118,15 @@ void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, 
             store->SetBool(kExtendDoNextKey, always);
         }
     }
+    return selection == wxID_YES ? wxID_YES : wxID_NO;
+}
+
+void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, wxInt64 audio, const wxString& check,
+                        wxWindow* parent)
+{
+    if (!object || audio <= length)
+        return;
+    const int selection = kxAskExtendToAudio(check, parent);
     if (selection != wxID_YES)
         return;
     auto extend = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_DURATION, false);
