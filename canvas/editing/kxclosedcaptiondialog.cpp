@@ -190,8 +190,9 @@ void CKXClosedCaptionPanel::BuildLayout()
                              0, kMaxTime, 0, "starttime");
     m_end = new wxSpinCtrl(timeParent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
                            kMaxTime, 0, "endtime");
-    m_start->SetMinSize(wxSize(100, -1));
-    m_end->SetMinSize(wxSize(100, -1));
+    // Ten digits need more than the 100 pixels asked for in GTK's spin buttons.
+    m_start->SetMinSize(wxSize(std::max(100, m_start->GetBestSize().x), -1));
+    m_end->SetMinSize(wxSize(std::max(100, m_end->GetBestSize().x), -1));
     grid->Add(new wxStaticText(timeParent, wxID_ANY, _("Start Time")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(m_start, 0, wxALL, 5);
     grid->Add(new wxStaticText(timeParent, wxID_ANY, _("End Time")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
