@@ -463,8 +463,7 @@ void CKXClosedCaptionPanel::OnSelectionChanged()
         m_editor->MakeEditable(false, "html");
         m_editor->MakeEditable(true, "html");
         ApplySpelling();
-        if (m_autofocus->GetValue())
-            m_editor->FocusPage();
+        FocusEditorIfAsked();
     } else {
         m_start->SetValue(wxString());
         m_end->SetValue(wxString());
@@ -494,6 +493,12 @@ void CKXClosedCaptionPanel::OnSelectionChanged()
         m_voice->SetSelection(wxNOT_FOUND);
     }
     ConnectSpins(true);
+}
+
+void CKXClosedCaptionPanel::FocusEditorIfAsked()
+{
+    if (m_autofocus->GetValue() && m_editor->IsShown() && GetSelectedRows().size() == 1)
+        m_editor->FocusPage();
 }
 
 void CKXClosedCaptionPanel::ApplySpelling()
@@ -724,11 +729,22 @@ CKXClosedCaptionDialog::CKXClosedCaptionDialog(CKestrixDoc* document, CKXClosedC
     SetSizer(sizer);
     Fit();
     Bind(wxEVT_BUTTON, &CKXClosedCaptionDialog::OnOK, this, wxID_OK);
+    Bind(wxEVT_SHOW, &CKXClosedCaptionDialog::OnShow, this);
 }
 
 CKXClosedCaptionDialog::~CKXClosedCaptionDialog()
 {
     Unbind(wxEVT_BUTTON, &CKXClosedCaptionDialog::OnOK, this, wxID_OK);
+    Unbind(wxEVT_SHOW, &CKXClosedCaptionDialog::OnShow, this);
+}
+
+void CKXClosedCaptionDialog::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    // The first caption was selected before the dialog came up, when the editor could not
+    // take the keyboard yet.
+    if (event.IsShown())
+        CallAfter([this] { m_panel->FocusEditorIfAsked(); });
 }
 
 void CKXClosedCaptionDialog::OnOK(wxCommandEvent&)

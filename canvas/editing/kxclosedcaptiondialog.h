@@ -66,6 +66,8 @@ public:
     CKXResourceItemInfo* FindSpeechAudio() const;
     // The editor's text into the row it was loaded for, when it changed.
     void StoreEditorText();
+    // Gives the editor the keyboard when one caption is selected and the author asked for it.
+    void FocusEditorIfAsked();
 
     const KXCaptionRows& GetRows() const { return m_rows; }
     wxDataViewListCtrl* GetTable() const { return m_table; }
@@ -182,6 +184,7 @@ public:
 
 private:
     void OnOK(wxCommandEvent& event);
+    void OnShow(wxShowEvent& event);
 
     CKXClosedCaptionPanel* m_panel;
 };
