@@ -415,10 +415,19 @@ void CKXClosedCaptionPanel::ValidateToStatus()
 
 void CKXClosedCaptionPanel::StoreEditorText()
 {
-    if (m_editRow < 0 || size_t(m_editRow) >= m_rows.size() || !m_editor->IsLoaded() || !m_editor->GetIsModified())
+    // Every question to the page lets pending events run, update-UI among them, which would
+    // come back here.
+    if (m_storing || m_editRow < 0 || size_t(m_editRow) >= m_rows.size() || !m_editor->IsLoaded())
         return;
-    wxString html = m_editor->GetBodyInnerHTMLContent(4);
-    m_editor->ClearModifiedState();
+    m_storing = true;
+    const int row = m_editRow;
+    const bool modified = m_editor->GetIsModified();
+    wxString html = modified ? m_editor->GetBodyInnerHTMLContent(4) : wxString();
+    if (modified)
+        m_editor->ClearModifiedState();
+    m_storing = false;
+    if (!modified || row != m_editRow || size_t(row) >= m_rows.size())
+        return;
     if (html.EndsWith("<br>"))
         html.RemoveLast(4);
     m_rows[size_t(m_editRow)].text = html;
@@ -427,6 +436,8 @@ void CKXClosedCaptionPanel::StoreEditorText()
 
 void CKXClosedCaptionPanel::LoadEditor(int row)
 {
+    // While the page changes it belongs to no row.
+    m_editRow = -1;
     m_editor->EditSelectAll();
     m_editor->EditDelete();
     if (row >= 0)

@@ -155,6 +155,7 @@ private:
     wxFrame* m_volumePopup = nullptr;
     KXSpellingCommands m_spelling;
     bool m_spinsConnected = false;
+    bool m_storing = false;
     // The row whose text the editor holds; -1 when it holds none.
     int m_editRow = -1;
 
