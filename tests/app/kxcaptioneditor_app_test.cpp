@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -129,6 +130,51 @@ TEST_F(CaptionEditorWindow, TimelineCaptionRowOpensTheEditorAndOkIsOneStep)
     EXPECT_TRUE(m_captions->GetNodeText(0).Contains("Typed by hand")) << m_captions->GetNodeText(0);
     m_doc->GetCommandProcessor()->Undo();
     EXPECT_EQ(m_captions->GetNodeText(0), "Spoken words");
+}
+
+// The captions' toolbar, shown while the caption is selected, opens the same editor; Cancel
+// records nothing.
+TEST_F(CaptionEditorWindow, CaptionToolbarToolOpensTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    const size_t before = Steps();
+    const wxPoint caption = CaptionOnScreen();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping(
+        {"mousemove", std::to_string(caption.x), std::to_string(caption.y), "click", "1"}));
+    // The shown toolbar whose tool 16015 reads "Edit Captions".
+    const auto findBar = []() -> wxAuiToolBar* {
+        for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+            std::vector<wxWindow*> todo{node->GetData()};
+            while (!todo.empty()) {
+                wxWindow* window = todo.back();
+                todo.pop_back();
+                auto* tools = dynamic_cast<wxAuiToolBar*>(window);
+                if (tools && tools->IsShownOnScreen() && tools->FindTool(16015) &&
+                    tools->FindTool(16015)->GetLabel() == "Edit Captions")
+                    return tools;
+                for (wxWindow* child : window->GetChildren())
+                    todo.push_back(child);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return findBar() != nullptr; }, 10000));
+    wxAuiToolBar* bar = findBar();
+    const auto dialog = [] { return Modal<CKXClosedCaptionDialog>(); };
+    bool opened = false;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return dialog(); }, 3), [&](kxtest::UiScript& s) {
+        opened = dialog()->GetPanel()->GetRows().size() == 1;
+        s.Click(dialog()->FindWindow(wxID_CANCEL));
+    });
+    ASSERT_TRUE(kxtest::PointInto(bar, [bar] {
+        const wxRect tool = bar->GetToolRect(16015);
+        return bar->ClientToScreen(tool.GetPosition() + tool.GetSize() / 2);
+    }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !dialog(); }, 90000));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Steps(), before);
 }
 
 TEST_F(CaptionEditorWindow, EditMenuConvertsTheCaptionsOfSlideOneToNarration)
