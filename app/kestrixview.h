@@ -140,6 +140,7 @@ public:
     void OnShowToEndOfSlide(wxCommandEvent& event);
     void OnAudioTool(wxCommandEvent& event);
     void OnBatchTransitionEffects(wxCommandEvent& event);
+    void OnEditBatchConvertCCToAudio(wxCommandEvent& event);
     void OnIgnoredCommand(wxCommandEvent& event);
     // Keys act on slides while the project window's slide pane has the focus.
     bool IsSlidePaneFocused() const;

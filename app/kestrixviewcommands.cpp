@@ -117,7 +117,7 @@ const Binding kBindings[] = {
     M(19369, &V::OnInsertFeedback), U(19369, &V::OnUpdateNeedsCurrentSlide),
     M(19370, ToCanvas),
     Cmd(19416, 19418, 'M', &V::OnTextToSpeech),
-    M(19421, N), U(19421, &V::OnUpdateAlwaysEnabled),
+    M(19421, &V::OnEditBatchConvertCCToAudio), U(19421, &V::OnUpdateAlwaysEnabled),
     M(19422, &V::OnBatchTransitionEffects), U(19422, &V::OnUpdateNeedsSlides),
     M(19423, &V::OnShrinkProject), U(19423, &V::OnUpdateNeedsProject),
     M(19424, &V::OnToggleCanvasSnapping), U(19424, &V::OnUpdateCanvasSnapping),

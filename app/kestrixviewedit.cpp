@@ -28,6 +28,7 @@
 #include "app/kestrixview.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "app/kxchildframe.h"
+#include "dialogs/batch/kxbatchconvertcc2audiodlg.h"
 #include "dialogs/batch/kxmultipleobjectsanimationdlg.h"
 #include "app/kxslidewindow.h"
 #include "canvas/scene/kxslidebgactivewinsceneitem.h"
@@ -35,6 +36,7 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "common/kxproduct.h"
 #include "dialogs/kxgotoslidedlg.h"
+#include "widgets/kxttssettingdialog.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -817,6 +819,30 @@ void CKestrixView::OnBatchTransitionEffects(wxCommandEvent&)
                                           _("Change Transition Effects for Multiple Objects"), wxDefaultPosition,
                                           wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog.ShowModal();
+}
+
+void CKestrixView::OnEditBatchConvertCCToAudio(wxCommandEvent&)
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    if (!doc || !doc->GetProject())
+        return;
+    std::vector<CKXSlide*> slides;
+    bool extend = true;
+    {
+        CKXBatchConvertCC2AudioDlg dialog(doc, GetFrame(), wxID_ANY, _("Convert Closed Captions To Audio"),
+                                          wxDefaultPosition, wxSize(440, 360),
+                                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        slides = dialog.GetSlides();
+        extend = dialog.IsExtendDuration();
+    }
+    if (slides.empty())
+        return;
+    KXTTSSettings defaults;
+    kxLoadTTSSettings(defaults);
+    defaults.target = &KXTextToSpeech::Instance();
+    doc->ConvertCaptionsToAudio(slides, extend, defaults);
 }
 
 void CKestrixView::OnIgnoredCommand(wxCommandEvent&) {}

@@ -28,6 +28,7 @@
 #include "app/kxslidewindow.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
+#include "canvas/editing/kxclosedcaptiondialog.h"
 #include "canvas/editing/kxaudiorecordingoptionsdlg.h"
 #include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/editing/kxpropertiesdialog.h"
@@ -214,6 +215,10 @@ void CKXChildFrame::InstallFormatDialogs()
 {
     // The captions' "Style" on the canvas and on the timeline's caption row.
     CKXSlideSceneGraph::GetItemHooks().captionStyle = kxShowCaptionStyleDialog;
+    // "Edit Captions" on the canvas, the timeline's caption row and the toolbar.
+    CKXSlideSceneGraph::GetItemHooks().editCaptions = [](KXCommandDocument* document, CKXClosedCaption* captions) {
+        kxEditClosedCaptions(dynamic_cast<CKestrixDoc*>(document), captions);
+    };
     KXStylePageHooks& pages = kxGetStylePageHooks();
     pages.chooseImage = [](wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
                            int sourceFilter, CKXResourceItemInfo*& chosen) {

@@ -1,6 +1,7 @@
 // Spoken audio made from an object's text: the speech engine writes a WAV in the background,
 // the media converter turns it into the project's audio format, and one "Text to Audio"
 // command attaches it to the object or places an audio object beside it.
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "commands/kxtrackcmdaction.h"
 #include "document/kestrixdoc.h"
 #include "document/kxdocumentui.h"
+#include "document/kxcaptionspeech.h"
 #include "document/kxspeech.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -103,11 +105,8 @@ wxString kxSpeechResourceName(const wxString& text)
     return text.length() > 32 ? text.Left(29) + "..." : text;
 }
 
-void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, wxInt64 audio, const wxString& check,
-                        wxWindow* parent)
+int kxAskExtendToAudio(const wxString& check, wxWindow* parent)
 {
-    if (!object || audio <= length)
-        return;
     CKXConfigsTableMan* store = KXConfig::Get() ? KXConfig::Get()->GetConfigTable() : nullptr;
     bool always = store && store->GetBool(kExtendDoNextKey, false);
     long selection = store ? store->GetLong(kExtendSelectionKey, wxID_YES) : wxID_YES;
@@ -119,6 +118,15 @@ void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, 
             store->SetBool(kExtendDoNextKey, always);
         }
     }
+    return selection == wxID_YES ? wxID_YES : wxID_NO;
+}
+
+void kxAddExtendToAudio(KXCommand& command, CKXControl* object, wxInt64 length, wxInt64 audio, const wxString& check,
+                        wxWindow* parent)
+{
+    if (!object || audio <= length)
+        return;
+    const int selection = kxAskExtendToAudio(check, parent);
     if (selection != wxID_YES)
         return;
     auto extend = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_DURATION, false);
@@ -271,26 +279,6 @@ bool CKestrixDoc::ConvertObjectTextToAudio(CKXControl* object, bool attached, co
     return SubmitCommand(std::move(command));
 }
 
-namespace {
-
-// The speech of one slide's captions: the WAV of each spoken node, joined with the gaps as
-// silence into one file of the project's audio format.
-struct CaptionSpeech
-{
-    std::vector<wxString> wavs;
-    std::vector<KXMediaInput> segments;
-    wxString target;
-
-    ~CaptionSpeech()
-    {
-        for (const wxString& wav : wavs)
-            SpeechRemoveFile(wav);
-        SpeechRemoveFile(target);
-    }
-};
-
-} // namespace
-
 void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, bool extend,
                                          const KXTTSSettings& defaults)
 {
@@ -318,6 +306,7 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
 
     const int n = static_cast<int>(slides.size());
     bool abort = false;
+    std::vector<wxString> missingVoices;
     for (int i = 0; i < n && !abort; ++i) {
         if (!ui.StepTaskProgress(i * 100 / n, wxString::Format(_("Processing slide %d/%d"), i + 1, n))) {
             abort = true;
@@ -328,7 +317,7 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
         if (!own || own->GetNodes().empty())
             continue;
         std::unique_ptr<CKXClosedCaption> clone = own->Clone();
-        CaptionSpeech speech;
+        KXCaptionSpeech speech;
         bool skip = false;
         const int k = static_cast<int>(clone->GetNodes().size());
         for (int j = 0; j < k && !abort && !skip; ++j) {
@@ -337,59 +326,30 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
                 abort = true;
                 break;
             }
-            CKXCaptionNode& node = *clone->GetNodes()[static_cast<size_t>(j)];
-            if (j > 0) {
-                KXMediaInput silence;
-                silence.end = node.gap;
-                silence.freeze = true;
-                speech.segments.push_back(std::move(silence));
-            }
-            if (node.text.empty()) {
-                node.duration = 0;
+            wxString error;
+            const int spoken =
+                speech.AddNode(*clone->GetNodes()[static_cast<size_t>(j)], static_cast<size_t>(j), working, defaults,
+                               [&] { return ui.StepTaskProgress(nodeValue, wxString()); }, error);
+            if (spoken == kxSPEECH_DONE)
                 continue;
-            }
-            const wxString wav = kxCreateTempFileName("wav");
-            speech.wavs.push_back(wav);
-            working.speed = node.speed < 0 ? defaults.speed : node.speed;
-            working.volume = node.volume < 0 ? defaults.volume : node.volume;
-            working.voiceName = node.voice.empty() ? defaults.voiceName : node.voice;
-            working.ApplySettings();
-            const int spoken = kxSpeakToWav(working, wxTTSTransformer::HTMLToText(node.text), wav,
-                                            [&] { return ui.StepTaskProgress(nodeValue, wxString()); });
             if (spoken == kxSPEECH_CANCELLED) {
                 abort = true;
                 break;
             }
-            CKXMediaReader reader;
-            if (spoken == kxSPEECH_FAILED) {
-                logError(_("Error while start speaking text"));
-            } else if (!reader.Open(wav) || !reader.HasAudio()) {
-                logError(reader.GetLastError());
-            } else {
-                node.duration = static_cast<int>(reader.GetDuration());
-                KXMediaInput part;
-                part.path = wav;
-                part.end = node.duration;
-                speech.segments.push_back(std::move(part));
-                continue;
-            }
+            logError(spoken == kxSPEECH_FAILED ? _("Error while start speaking text") : error);
             if (askAbort())
                 abort = true;
             else
                 skip = true;
         }
+        for (const wxString& voice : speech.GetMissingVoices())
+            if (std::find(missingVoices.begin(), missingVoices.end(), voice) == missingVoices.end())
+                missingVoices.push_back(voice);
         if (abort || skip)
             continue;
-        const bool spoken = !speech.wavs.empty();
+        const bool spoken = speech.HasSpeech();
         if (spoken) {
-            for (KXMediaInput& segment : speech.segments)
-                if (segment.freeze)
-                    segment.path = speech.wavs.front();
-
-            converter.Reset();
-            converter.SetOutputSettings(output.settings);
-            speech.target = kxCreateTempFileName(output.extension);
-            if (!converter.ConvertSource(std::move(speech.segments), speech.target, false)) {
+            if (!speech.StartJoin(converter, output)) {
                 logError(converter.GetLastError());
                 converter.Reset();
                 abort = askAbort();
@@ -413,14 +373,14 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
         CKXResourceItemInfo* stored = nullptr;
         if (spoken) {
             CKXMediaReader reader;
-            if (!reader.Open(speech.target) || !reader.HasAudio()) {
+            if (!reader.Open(speech.GetTarget()) || !reader.HasAudio()) {
                 logError(reader.GetLastError());
                 abort = askAbort();
                 continue;
             }
             auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_CAPTION_SPEECH);
-            item->SetName(clone->GetNodes().front()->text.Left(32));
-            item->SetFormat(kxGetFileExt(speech.target).Lower());
+            item->SetName(kxCaptionSpeechWords(clone->GetNodes().front()->text).Left(32));
+            item->SetFormat(kxGetFileExt(speech.GetTarget()).Lower());
             item->SetDuration(static_cast<wxInt64>(reader.GetDuration()));
             reader.Close();
             item->SetTTSLink(-1);
@@ -428,7 +388,7 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
             clone->SaveNodes(nodes);
             item->SetTTSData(nodes);
             CKXResourcesTableMan* table = m_project->GetResourcesTable();
-            if (table && table->AddItem(item.get(), speech.target, false))
+            if (table && table->AddItem(item.get(), speech.GetTarget(), false))
                 stored = item.release(); // the table's now
         }
 
@@ -477,6 +437,8 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
     if (!abort)
         ui.StepTaskProgress(100, wxString());
     ui.EndTaskProgress();
+    if (!missingVoices.empty())
+        ui.Message(kxMissingVoicesMessage(missingVoices), "Pellora", wxOK | wxCENTRE, frame);
     if (!command->GetActions().empty())
         SubmitCommand(std::move(command));
 }

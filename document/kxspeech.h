@@ -39,6 +39,9 @@ int kxSpeakToWav(const KXTTSSettings& settings, const wxString& text, const wxSt
 int kxRunConversion(CKXMediaConverter& converter, const std::function<bool(int)>& keepGoing);
 // The name of speech made from an object's text: up to 32 characters, else 29 and "...".
 wxString kxSpeechResourceName(const wxString& text);
+// "Do you want to extend the object duration to match the new audio?" with check as the text
+// of the box that keeps the answer, or the kept answer without asking: wxID_YES or wxID_NO.
+int kxAskExtendToAudio(const wxString& check, wxWindow* parent);
 // When audio (ms) runs longer than the object's length: asks whether the object is extended
 // to it, with check as the text of the box that keeps the answer (or takes the kept answer),
 // and adds the change to command on Yes.

@@ -1,17 +1,23 @@
 // Speech to audio as the document makes it, beside the command-line tools on the same texts:
 // a 200-word text spoken to a WAV (and converted to the project's Ogg audio) against
-// `espeak-ng -w`, and three caption clips joined with silent gaps against an ffmpeg concat.
+// `espeak-ng -w`, three caption clips joined with silent gaps against an ffmpeg concat, and a
+// slide of ten captions spoken and joined against `espeak-ng -w` per caption, `sox` silences
+// and `ffmpeg -f concat`.
 // Prints wall-clock and CPU medians of five runs and their ratios.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/init.h>
 
+#include "document/kxcaptionspeech.h"
 #include "document/kxspeech.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "bench/benchutil.h"
 #include "media/kxcomplexmediareader.h"
 #include "media/kxmediaconverter.h"
@@ -161,6 +167,49 @@ int main()
         },
         RUSAGE_CHILDREN);
     Report("3 clips joined with gaps to Ogg", joinOurs, "ffmpeg concat", joinPeer);
+
+    // A slide of ten captions, 400 ms apart, spoken and joined as the caption editor and the
+    // batch conversion do.
+    CKXClosedCaption slide;
+    for (int i = 0; i < 10; ++i)
+        slide.AddNode(wxString::Format("Step %d: click the button and wait for the window.", i + 1), 400, 2000, -1);
+    const SpeechTiming captionsOurs = TimeRuns(
+        [&] {
+            std::unique_ptr<CKXClosedCaption> clone = slide.Clone();
+            KXCaptionSpeech speech;
+            KXTTSSettings working = settings;
+            for (size_t i = 0; i < clone->GetNodes().size(); ++i) {
+                wxString error;
+                if (speech.AddNode(*clone->GetNodes()[i], i, working, settings, [] { return true; }, error) !=
+                    kxSPEECH_DONE)
+                    return false;
+            }
+            return speech.StartJoin(converter, output) && ConvertAndWait(converter);
+        },
+        RUSAGE_SELF);
+    const fs::path list = dir / "captions.txt";
+    const SpeechTiming captionsPeer = TimeRuns(
+        [&] {
+            std::ofstream files(list);
+            const std::string silence = (dir / "gap.wav").string();
+            if (!kxbench::Run({"/usr/bin/sox", "-n", "-r", "22050", "-c", "1", silence, "trim", "0", "0.4"}))
+                return false;
+            for (int i = 0; i < 10; ++i) {
+                const std::string wav = (dir / ("caption" + std::to_string(i) + ".wav")).string();
+                const std::string words = "Step " + std::to_string(i + 1) + ": click the button and wait for the window.";
+                if (!kxbench::Run({"/usr/bin/espeak-ng", "-w", wav, "-s", "175", words}))
+                    return false;
+                if (i > 0)
+                    files << "file '" << silence << "'\n";
+                files << "file '" << wav << "'\n";
+            }
+            files.close();
+            return kxbench::Run({"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "concat", "-safe", "0", "-i",
+                                 list.string(), "-c:a", "libvorbis", "-ar", "44100", "-ac", "2", "-b:a", "128k",
+                                 (dir / "captions_peer.ogg").string()});
+        },
+        RUSAGE_CHILDREN);
+    Report("10 captions spoken and joined", captionsOurs, "espeak-ng + sox + ffmpeg", captionsPeer);
 
     KXTextToSpeech::Shutdown();
     fs::remove_all(dir);

@@ -32,8 +32,8 @@ struct KXCanvasItemHooks
     // The picture picker for a stop's cursor image: the chosen resource (of the library or
     // the project), null when cancelled.
     std::function<CKXResourceItemInfo*(CKXCursor* stop)> chooseCursorImage;
-    // The closed caption editor; it records its own changes.
-    std::function<void(CKXClosedCaption* captions)> editCaptions;
+    // The closed caption editor of the document's captions; it records its own changes.
+    std::function<void(KXCommandDocument* document, CKXClosedCaption* captions)> editCaptions;
     // The captions' style dialog of the document opened on a page (empty: the first), parent
     // the canvas's window; nothing on cancel.
     std::function<std::optional<KXCaptionStyleChoice>(wxWindow* parent, KXCommandDocument* document,

@@ -206,8 +206,10 @@ void CKXClosedCaptionSceneItem::OnDeactivated()
 
 void CKXClosedCaptionSceneItem::EditCaptions()
 {
-    if (const KXCanvasItemHooks& hooks = CKXSlideSceneGraph::GetItemHooks(); hooks.editCaptions && m_captions)
-        hooks.editCaptions(m_captions);
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    if (const KXCanvasItemHooks& hooks = CKXSlideSceneGraph::GetItemHooks(); hooks.editCaptions && m_captions && document)
+        hooks.editCaptions(document, m_captions);
 }
 
 void CKXClosedCaptionSceneItem::EditStyle(const wxString& page)
