@@ -192,6 +192,11 @@ void Insert(Story& s, long pos, const wxString& text, int fmt);
 // Deletes [start, end), never the story's final mark.
 void Erase(Story& s, long start, long end);
 
+// Inserts the main text of the .docx or .dotx package at path into a story at pos, which
+// moves past it. The package is read within the reader's limits and refused whole when it is
+// no such package or refers to anything outside itself; false with a reason naming it.
+bool ImportPackage(Document& doc, int story, long& pos, const wxString& path, wxString& error);
+
 // Writes doc as a word-processing package at path; false with a reason.
 bool WriteDocx(const Document& doc, const wxString& path, wxString& error);
 

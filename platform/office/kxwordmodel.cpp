@@ -409,8 +409,18 @@ public:
             m_app->active = m_doc;
             return wxVariant();
         });
-        OnCall("InsertFile", [](const KXDispatchArgs& a) -> wxVariant {
-            kxDispatchFail(wxString::Format("Inserting \"%s\" is not supported.", a.String(0)));
+        OnCall("InsertFile", [this](const KXDispatchArgs& a) {
+            // The file replaces the range, which is kept until the file has been read.
+            const wxString path = a.String(0);
+            const long start = std::min(m_span->start, Length(S()) - 1);
+            const long end = std::clamp(m_span->end, start, Length(S()) - 1);
+            long pos = end;
+            wxString error;
+            if (!ImportPackage(*m_doc, m_span->story, pos, path, error))
+                kxDispatchFail(error);
+            Erase(S(), start, end);
+            m_span->start = m_span->end = pos - (end - start);
+            return wxVariant();
         });
         OnGet("Font", [this](const KXDispatchArgs&) { return Obj(MakeFont()); });
         OnGet("ParagraphFormat", [this](const KXDispatchArgs&) { return Obj(new ParagraphFormatView(m_doc, m_span)); });
@@ -1403,9 +1413,15 @@ public:
                 return Obj(new DocumentView(ap->documents[size_t(i - 1)], ap));
             });
             docs->Call("Add", [ap](const KXDispatchArgs& a) {
-                if (a.Has(0) && !a.String(0).empty())
-                    kxDispatchFail(wxString::Format("Documents based on the template \"%s\" are not supported.", a.String(0)));
                 auto doc = std::make_shared<Document>();
+                if (a.Has(0) && !a.String(0).empty()) {
+                    long pos = 0;
+                    wxString error;
+                    if (!ImportPackage(*doc, 0, pos, a.String(0), error))
+                        kxDispatchFail(error);
+                    // The template's text, then the empty paragraph every document ends with.
+                    doc->saved = true;
+                }
                 ap->documents.push_back(doc);
                 ap->active = doc;
                 *ap->selection = Span{0, 0, 0};

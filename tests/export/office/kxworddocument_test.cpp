@@ -2,6 +2,7 @@
 // the saved package and by an outside reader of the format.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include <wx/log.h>
@@ -136,6 +137,64 @@ TEST(WordDocument, SavingAsDocIsRefusedAndWritesNothing)
     d.SaveAs((dir / "missing" / "x.docx").string(), 12);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     EXPECT_TRUE(d.GetFullName().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A small document of the word processor's own: a heading and a line with a placeholder.
+void WritePlain(const std::filesystem::path& path)
+{
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.SetStyle(-3);
+    sel.TypeText("Chapter");
+    sel.TypeParagraph();
+    sel.SetStyle(-1);
+    sel.TypeText("Placeholder $SlideName1");
+    doc.SaveAs(path.string(), 12);
+    app.Quit(0);
+}
+
+TEST(WordDocument, TemplatesAndInsertedFilesAreReadFromSafePackagesOnly)
+{
+    kxtest::TempDir dir;
+    WritePlain(dir / "plain.dotx.docx");
+    std::filesystem::rename(dir / "plain.dotx.docx", dir / "plain.dotx");
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+
+    KXWordDocument fromTemplate = app.GetDocuments().Add((dir / "plain.dotx").string(), false, 0, false);
+    ASSERT_TRUE(fromTemplate.IsOk());
+    EXPECT_EQ(fromTemplate.GetContent().GetText(), "Chapter\rPlaceholder $SlideName1\r\r");
+    KXWordRange first = fromTemplate.GetContent();
+    first.SetRange(0, 1);
+    EXPECT_EQ(first.GetStyle().GetNameLocal(), "Heading 2");
+
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.TypeText("before ");
+    sel.InsertFile((dir / "plain.dotx").string());
+    sel.TypeText("after");
+    EXPECT_EQ(doc.GetContent().GetText(), "before Chapter\rPlaceholder $SlideName1\rafter\r");
+
+    // Refused whole, with the file named: not a package, another kind of package, a package
+    // that points outside itself.
+    std::ofstream(dir / "notes.docx") << "just text";
+    kxtest::WriteSampleDocument(dir / "linked.docx", dir / "slide.png");
+    const std::filesystem::path refused[] = {dir / "notes.docx", dir / "linked.docx", dir / "missing.docx"};
+    for (const auto& path : refused) {
+        kxtest::ScopedCapture capture;
+        const wxString before = doc.GetContent().GetText();
+        app.GetSelection().InsertFile(path.string());
+        EXPECT_EQ(doc.GetContent().GetText(), before) << path;
+        EXPECT_TRUE(capture.log.Contains(path.filename().string())) << path;
+        EXPECT_FALSE(app.GetDocuments().Add(path.string(), false, 0, false).IsOk()) << path;
+    }
+    app.Quit(0);
 }
 
 } // namespace
