@@ -68,6 +68,25 @@ inline double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// One run of a child (started as Spawn starts it, in cwd): its wall time in seconds and its
+// peak resident size in MB, both -1 when it could not run or failed.
+struct ChildRun
+{
+    double seconds = -1;
+    long rssMB = -1;
+};
+
+inline ChildRun MeasureChild(std::vector<std::string> argv, const std::filesystem::path& cwd = {})
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(std::move(argv), cwd);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {Seconds(start), usage.ru_maxrss / 1024};
+}
+
 // CPU seconds (user and system) used so far by this process (RUSAGE_SELF) or by the children
 // it has waited for (RUSAGE_CHILDREN). On a busy, shared machine they move far less than the
 // wall clock, so the benchmarks print their ratios beside the wall-clock ones.

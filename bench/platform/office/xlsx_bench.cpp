@@ -92,23 +92,6 @@ int SaveWorkbook(int count, const fs::path& dir)
     return fs::exists(dir / ("model" + std::to_string(count) + ".xlsx")) ? 0 : 1;
 }
 
-struct Run
-{
-    double seconds = -1;
-    long rssMB = -1;
-};
-
-Run Measure(std::vector<std::string> argv, const fs::path& cwd = {})
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = kxbench::Spawn(std::move(argv), cwd);
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return {kxbench::Seconds(start), usage.ru_maxrss / 1024};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,7 +120,7 @@ int main(int argc, char** argv)
         const fs::path tree = dir / ("tree" + std::to_string(count));
         const fs::path peer = dir / ("zip" + std::to_string(count) + ".zip");
         for (int rep = 0; rep < 3; ++rep) {
-            const Run r = Measure({self, "--child", std::to_string(count), dir.string()});
+            const kxbench::ChildRun r = kxbench::MeasureChild({self, "--child", std::to_string(count), dir.string()});
             if (r.seconds < 0) {
                 std::fprintf(stderr, "the model's save failed\n");
                 return 1;
@@ -150,7 +133,7 @@ int main(int argc, char** argv)
                 kxbench::Run({"/usr/bin/unzip", "-q", xlsx.string(), "-d", tree.string()});
             }
             fs::remove(peer);
-            const Run z = Measure({"/usr/bin/zip", "-q", "-6", "-r", "-n", ".png", peer.string(), "."}, tree);
+            const kxbench::ChildRun z = kxbench::MeasureChild({"/usr/bin/zip", "-q", "-6", "-r", "-n", ".png", peer.string(), "."}, tree);
             theirs.push_back(z.seconds);
             theirRss = std::max(theirRss, z.rssMB);
         }
