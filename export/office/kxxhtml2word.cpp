@@ -53,6 +53,14 @@ protected:
         if (styled)
             RestoreStyle();
     }
+    // An element that only scopes its STYLE; an empty one changes nothing.
+    bool WalkContent(const wxHtmlTag& tag)
+    {
+        if (!HasContent(tag))
+            return false;
+        WalkStyled(tag);
+        return true;
+    }
 };
 
 #define KX_WORD_HANDLER(cls, tags)                                                                                      \
@@ -211,6 +219,7 @@ bool CKXXHTML2WordHyperlinkTagHandler::HandleTag(const wxHtmlTag& tag)
     return true;
 }
 
+// Images are not exported; a HEAD's content is walked by the toolkit like any other.
 bool CKXXHTML2WordImageTagHandler::HandleTag(const wxHtmlTag&)
 {
     return false;
@@ -223,26 +232,17 @@ bool CKXXHTML2WordHeadTagHandler::HandleTag(const wxHtmlTag&)
 
 bool CKXXHTML2WordHtmlTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (!HasContent(tag))
-        return false;
-    WalkStyled(tag);
-    return true;
+    return WalkContent(tag);
 }
 
 bool CKXXHTML2WordBodyTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (!HasContent(tag))
-        return false;
-    WalkStyled(tag);
-    return true;
+    return WalkContent(tag);
 }
 
 bool CKXXHTML2WordSpanTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (!HasContent(tag))
-        return false;
-    WalkStyled(tag);
-    return true;
+    return WalkContent(tag);
 }
 
 bool CKXXHTML2WordDivTagHandler::HandleTag(const wxHtmlTag& tag)
