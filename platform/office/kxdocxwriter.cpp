@@ -300,55 +300,32 @@ private:
             return;
         }
         const bool group = sh.type == 20;
-        wxXmlNode* alt = Element(r, "mc:AlternateContent");
-        wxXmlNode* choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpg" : "wps"}});
-        wxXmlNode* anchor = Element(Element(choice, "w:drawing"), "wp:anchor",
-                                    {{"distT", Emu(sh.wrapDistance[1])}, {"distB", Emu(sh.wrapDistance[3])},
-                                     {"distL", Emu(sh.wrapDistance[0])}, {"distR", Emu(sh.wrapDistance[2])},
-                                     {"simplePos", "0"}, {"relativeHeight", NextId()},
-                                     {"behindDoc", sh.wrapType == 5 ? "1" : "0"}, {"locked", "0"},
-                                     {"layoutInCell", "1"}, {"allowOverlap", "1"}});
-        Element(anchor, "wp:simplePos", {{"x", "0"}, {"y", "0"}});
-        static const char* const hRel[] = {"margin", "page", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
-        static const char* const vRel[] = {"margin", "page", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
-        kxopc::TextElement(Element(anchor, "wp:positionH", {{"relativeFrom", hRel[std::clamp(sh.relativeH, 0L, 7L)]}}),
-                           "wp:posOffset", Emu(sh.left).Prepend(sh.left < 0 ? "-" : ""));
-        kxopc::TextElement(Element(anchor, "wp:positionV", {{"relativeFrom", vRel[std::clamp(sh.relativeV, 0L, 7L)]}}),
-                           "wp:posOffset", Emu(sh.top).Prepend(sh.top < 0 ? "-" : ""));
         double w = sh.width, h = sh.height;
         if (sh.type == 13)
             Picture(nullptr, sh, w, h);
-        Element(anchor, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
-        Element(anchor, "wp:effectExtent", {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
-        switch (sh.wrapType) {
-        case 0: case 1: case 2: Attr(anchor, "wp:wrapSquare", "wrapText", "bothSides"); break;
-        case 4: Element(anchor, "wp:wrapTopAndBottom"); break;
-        default: Element(anchor, "wp:wrapNone"); break;
-        }
-        Element(anchor, "wp:docPr", {{"id", NextId()}, {"name", wxString::Format("Shape %d", f.objectIndex + 1)},
-                                     {"descr", sh.alternativeText}});
+        wxXmlNode* alt = Element(r, "mc:AlternateContent");
+        wxXmlNode* choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpc" : "wps"}});
+        wxXmlNode* anchor = Anchor(choice, sh, f.objectIndex, w, h);
         if (group) {
-            wxXmlNode* data = GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup");
-            wxXmlNode* wgp = Element(data, "wpg:wgp");
+            // A drawing canvas for the readers that know one; the same shapes as a group,
+            // which more readers show, for the others.
+            wxXmlNode* wpc = Element(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"), "wpc:wpc");
+            Element(wpc, "wpc:bg");
+            Element(wpc, "wpc:whole");
+            CanvasItems(wpc, sh);
+            wxXmlNode* wgp = Element(GraphicData(Anchor(Element(alt, "mc:Fallback"), sh, f.objectIndex, w, h),
+                                                 "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"),
+                                     "wpg:wgp");
             Element(wgp, "wpg:cNvGrpSpPr");
             wxXmlNode* xfrm = Element(Element(wgp, "wpg:grpSpPr"), "a:xfrm");
             Element(xfrm, "a:off", {{"x", "0"}, {"y", "0"}});
             Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
             Element(xfrm, "a:chOff", {{"x", "0"}, {"y", "0"}});
             Element(xfrm, "a:chExt", {{"cx", Emu(w)}, {"cy", Emu(h)}});
-            for (int item : sh.items) {
-                const Shape& child = m_doc.shapes[size_t(item)];
-                if (child.type < 0)
-                    continue;
-                if (child.type == 13) {
-                    double cw = child.width, ch = child.height;
-                    Picture(nullptr, child, cw, ch);
-                    Picture(wgp, child, cw, ch, "pic:pic");
-                } else {
-                    ShapeBody(wgp, child, child.width, child.height, true);
-                }
-            }
-        } else if (sh.type == 13) {
+            CanvasItems(wgp, sh);
+            return;
+        }
+        if (sh.type == 13) {
             wxXmlNode* data = GraphicData(anchor, "http://schemas.openxmlformats.org/drawingml/2006/picture");
             Picture(data, sh, w, h);
         } else {
@@ -362,6 +339,49 @@ private:
             wxXmlNode* rect = Element(pict, "v:rect", {{"style", wxString::Format("position:absolute;margin-left:%spt;margin-top:%spt;width:%spt;height:%spt",
                                                                                       Number(sh.left), Number(sh.top), Number(w), Number(h))}});
             Story(Element(Element(rect, "v:textbox"), "w:txbxContent"), sh.story);
+        }
+    }
+
+    wxXmlNode* Anchor(wxXmlNode* parent, const Shape& sh, int index, double w, double h)
+    {
+        wxXmlNode* anchor = Element(Element(parent, "w:drawing"), "wp:anchor",
+                                    {{"distT", Emu(sh.wrapDistance[1])}, {"distB", Emu(sh.wrapDistance[3])},
+                                     {"distL", Emu(sh.wrapDistance[0])}, {"distR", Emu(sh.wrapDistance[2])},
+                                     {"simplePos", "0"}, {"relativeHeight", NextId()},
+                                     {"behindDoc", sh.wrapType == 5 ? "1" : "0"}, {"locked", "0"},
+                                     {"layoutInCell", "1"}, {"allowOverlap", "1"}});
+        Element(anchor, "wp:simplePos", {{"x", "0"}, {"y", "0"}});
+        static const char* const hRel[] = {"margin", "page", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
+        static const char* const vRel[] = {"margin", "page", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
+        kxopc::TextElement(Element(anchor, "wp:positionH", {{"relativeFrom", hRel[std::clamp(sh.relativeH, 0L, 7L)]}}),
+                           "wp:posOffset", Emu(sh.left).Prepend(sh.left < 0 ? "-" : ""));
+        kxopc::TextElement(Element(anchor, "wp:positionV", {{"relativeFrom", vRel[std::clamp(sh.relativeV, 0L, 7L)]}}),
+                           "wp:posOffset", Emu(sh.top).Prepend(sh.top < 0 ? "-" : ""));
+        Element(anchor, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
+        Element(anchor, "wp:effectExtent", {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
+        switch (sh.wrapType) {
+        case 0: case 1: case 2: Attr(anchor, "wp:wrapSquare", "wrapText", "bothSides"); break;
+        case 4: Element(anchor, "wp:wrapTopAndBottom"); break;
+        default: Element(anchor, "wp:wrapNone"); break;
+        }
+        Element(anchor, "wp:docPr", {{"id", NextId()}, {"name", wxString::Format("Shape %d", index + 1)},
+                                     {"descr", sh.alternativeText}});
+        return anchor;
+    }
+
+    void CanvasItems(wxXmlNode* parent, const Shape& canvas)
+    {
+        for (int item : canvas.items) {
+            const Shape& child = m_doc.shapes[size_t(item)];
+            if (child.type < 0)
+                continue;
+            if (child.type == 13) {
+                double cw = child.width, ch = child.height;
+                Picture(nullptr, child, cw, ch);
+                Picture(parent, child, cw, ch);
+            } else {
+                ShapeBody(parent, child, child.width, child.height, true);
+            }
         }
     }
 
@@ -414,7 +434,7 @@ private:
     }
 
     // With a null parent, only fills in the size of a picture that was given none.
-    void Picture(wxXmlNode* parent, const Shape& sh, double& w, double& h, const char* tag = "pic:pic")
+    void Picture(wxXmlNode* parent, const Shape& sh, double& w, double& h)
     {
         const auto known = m_media.find(sh.picture);
         if (known == m_media.end()) {
@@ -436,7 +456,7 @@ private:
         }
         if (!parent)
             return;
-        wxXmlNode* pic = Element(parent, tag);
+        wxXmlNode* pic = Element(parent, "pic:pic");
         pic->AddAttribute("xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture");
         wxXmlNode* nv = Element(pic, "pic:nvPicPr");
         Element(nv, "pic:cNvPr", {{"id", NextId()}, {"name", "Picture"}, {"descr", sh.alternativeText}});
@@ -446,7 +466,7 @@ private:
         Element(Element(fill, "a:stretch"), "a:fillRect");
         wxXmlNode* spPr = Element(pic, "pic:spPr");
         wxXmlNode* xfrm = Element(spPr, "a:xfrm");
-        const bool child = wxString(tag) == "pic:pic" && sh.parent >= 0;
+        const bool child = sh.parent >= 0;
         Element(xfrm, "a:off", {{"x", child ? Emu(sh.left) : wxString("0")}, {"y", child ? Emu(sh.top) : wxString("0")}});
         Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
         Element(Element(spPr, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
@@ -607,6 +627,7 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
         {"xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
         {"xmlns:wps", "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"},
         {"xmlns:wpg", "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"},
+        {"xmlns:wpc", "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"},
         {"xmlns:mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
         {"xmlns:v", "urn:schemas-microsoft-com:vml"},
         {"mc:Ignorable", ""}};

@@ -52,7 +52,8 @@ TEST(WordDocument, TheSavedPackageHoldsWhatTheWrappersBuilt)
     EXPECT_NE(Part(docx, "word/footer1.xml").find(" PAGE "), std::string::npos);
     EXPECT_EQ(Count(xml, "<w:hyperlink "), 4u) << "a link over two runs is two hyperlinks, in the text box and its fallback";
     EXPECT_NE(Part(docx, "word/_rels/document.xml.rels").find("TargetMode=\"External\""), std::string::npos);
-    EXPECT_NE(xml.find("<wpg:wgp>"), std::string::npos) << "the canvas is a drawing group";
+    EXPECT_TRUE(std::regex_search(xml, std::regex("<mc:Choice Requires=\"wpc\">.*<wpc:wpc>.*</mc:Choice><mc:Fallback>.*<wpg:wgp>")))
+        << "a drawing canvas, and the same shapes as a group for readers without canvases";
     EXPECT_NE(xml.find("mc:AlternateContent"), std::string::npos);
     EXPECT_FALSE(Part(docx, "word/media/image1.png").empty());
 
