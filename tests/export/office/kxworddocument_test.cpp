@@ -42,6 +42,9 @@ TEST(WordDocument, TheSavedPackageHoldsWhatTheWrappersBuilt)
     ASSERT_FALSE(xml.empty());
 
     EXPECT_NE(xml.find("<w:pStyle w:val=\"Heading1\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:rPr><w:b w:val=\"1\"/></w:rPr><w:t xml:space=\"preserve\">Name1</w:t>"), std::string::npos)
+        << "a font change covers exactly its range";
+    EXPECT_NE(xml.find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<w:br/>"), std::string::npos) << "break 6 is a line break";
     EXPECT_TRUE(std::regex_search(xml, std::regex("<w:pPr>(<[^>]*>)*<w:sectPr>"))) << "break 2 ends a section in a paragraph";
     EXPECT_NE(xml.find("<w:gridSpan w:val=\"2\"/>"), std::string::npos);
