@@ -91,6 +91,8 @@ public:
         });
     }
 
+    CharFormat Current() const { return m_read(); }
+
 private:
     void Flag(const wxString& name, int CharFormat::*field)
     {
@@ -1549,6 +1551,14 @@ KXDispatch* AppView::MakeSelection(const std::shared_ptr<AppState>& ap)
 
 void RangeView::BindLate()
 {
+    OnPut("Font", [this](const KXDispatchArgs& a) {
+        const CharFormat from = ViewOf<FontView>(a, a.Count() - 1)->Current();
+        EachChar([&from](CharFormat& f) {
+            const int link = f.link;
+            f = from;
+            f.link = link;
+        });
+    });
     OnGet("Application", [this](const KXDispatchArgs&) { return Obj(new AppView(m_app)); });
     OnGet("Style", [this](const KXDispatchArgs&) {
         return Obj(new StyleView(m_doc, S().paras[size_t(ParagraphAt(S(), m_span->start))].style));

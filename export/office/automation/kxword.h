@@ -17,12 +17,3 @@
 #include "export/office/automation/kxwordmembers.inc"
 #include "export/office/automation/kxmembersundef.h"
 
-// SaveAs formats and the break types the exports insert.
-enum
-{
-    kxWordFormatDocument = 0,
-    kxWordFormatXMLDocument = 12,
-    kxWordPageBreak = 7,
-    kxWordSectionBreakNextPage = 2,
-    kxWordLineBreak = 6,
-};

@@ -202,3 +202,39 @@ TEST(WordDocument, TemplatesAndInsertedFilesAreReadFromSafePackagesOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WordDocument, StylesAndFontsCarryFromOneRangeToAnother)
+{
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.TypeText("source target");
+    KXWordRange source = doc.GetContent();
+    source.SetRange(0, 6);
+    KXWordFont font = source.GetFont();
+    font.SetName("Courier New");
+    font.SetSize(20);
+    KXWordRange target = doc.GetContent();
+    target.SetRange(7, 13);
+    EXPECT_TRUE(target.SetFont(source.GetFont()));
+    EXPECT_EQ(target.GetFont().GetName(), "Courier New");
+    EXPECT_DOUBLE_EQ(target.GetFont().GetSize(), 20.0);
+
+    KXWordStyles styles = doc.GetStyles();
+    KXWordStyle own = styles.Add("Slide Note", 1);
+    ASSERT_TRUE(own.IsOk());
+    {
+        wxLogNull quiet;
+        EXPECT_FALSE(styles.Add("Heading 1", 1).IsOk()) << "a built-in name is taken";
+    }
+    EXPECT_EQ(styles.Item("slide note").GetNameLocal(), "Slide Note");
+    EXPECT_EQ(styles.Item(-3).GetNameLocal(), "Heading 2");
+    EXPECT_TRUE(target.SetStyle(own));
+    EXPECT_EQ(target.GetStyle().GetNameLocal(), "Slide Note");
+    app.Quit(0);
+}
+
+} // namespace
