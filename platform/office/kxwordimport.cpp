@@ -53,6 +53,58 @@ CharFormat RunFormat(const wxXmlNode* r)
     return f;
 }
 
+void Blocks(Document& doc, Story& s, long& pos, const wxXmlNode* parent);
+
+// The first element named name at or below node, depth first.
+const wxXmlNode* Find(const wxXmlNode* node, const char* name)
+{
+    if (!node || node->GetName() == name)
+        return node;
+    for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
+        if (const wxXmlNode* found = Find(c, name))
+            return found;
+    return nullptr;
+}
+
+double Points(const wxXmlNode* node, const char* attribute)
+{
+    long long emu = 0;
+    return node && node->GetAttribute(attribute).ToLongLong(&emu) ? double(emu) / 12700.0 : 0.0;
+}
+
+// A text box of a drawing comes in as a text box of its own, anchored where it stood, so
+// that the placeholders in it are found like those of the main text.
+void TextBox(Document& doc, Story& s, long& pos, const wxXmlNode* drawing)
+{
+    const wxXmlNode* anchor = Find(drawing, "wp:anchor");
+    const wxXmlNode* content = Find(anchor, "w:txbxContent");
+    if (!content)
+        return;
+    Shape box;
+    box.type = 17;
+    const wxXmlNode* extent = Find(anchor, "wp:extent");
+    box.width = Points(extent, "cx");
+    box.height = Points(extent, "cy");
+    long long offset = 0;
+    if (const wxXmlNode* h = Find(Find(anchor, "wp:positionH"), "wp:posOffset"); h && h->GetNodeContent().ToLongLong(&offset))
+        box.left = double(offset) / 12700.0;
+    if (const wxXmlNode* v = Find(Find(anchor, "wp:positionV"), "wp:posOffset"); v && v->GetNodeContent().ToLongLong(&offset))
+        box.top = double(offset) / 12700.0;
+    box.story = doc.NewStory(5);
+    Story& text = *doc.stories[size_t(box.story)];
+    long at = 0;
+    Blocks(doc, text, at, content);
+    // The box's own last mark ends its last paragraph.
+    if (at > 0)
+        Erase(text, at - 1, at);
+    doc.shapes.push_back(box);
+    CharFormat f;
+    f.object = ObjectKind::Shape;
+    f.objectIndex = int(doc.shapes.size() - 1);
+    Insert(s, pos, wxString(ObjectChar), doc.Intern(f));
+    ++pos;
+}
+
 void Runs(Document& doc, Story& s, long& pos, const wxXmlNode* parent)
 {
     for (const wxXmlNode* c = parent->GetChildren(); c; c = c->GetNext()) {
@@ -74,6 +126,9 @@ void Runs(Document& doc, Story& s, long& pos, const wxXmlNode* parent)
         }
         Insert(s, pos, text, fmt);
         pos += long(text.length());
+        for (const wxXmlNode* t = c->GetChildren(); t; t = t->GetNext())
+            if (t->GetName() == "w:drawing" || t->GetName() == "mc:AlternateContent")
+                TextBox(doc, s, pos, t);
     }
 }
 

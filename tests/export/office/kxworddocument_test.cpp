@@ -159,6 +159,8 @@ void WritePlain(const std::filesystem::path& path)
     sel.TypeParagraph();
     sel.SetStyle(-1);
     sel.TypeText("Placeholder $SlideName1");
+    KXWordShape box = doc.GetShapes().AddTextbox(1, 200, 30, 120, 40, doc.GetContent());
+    box.GetTextFrame().GetTextRange().SetText("Note $SlideDescription1");
     doc.SaveAs(path.string(), 12);
     app.Quit(0);
 }
@@ -174,6 +176,10 @@ TEST(WordDocument, TemplatesAndInsertedFilesAreReadFromSafePackagesOnly)
     KXWordDocument fromTemplate = app.GetDocuments().Add((dir / "plain.dotx").string(), false, 0, false);
     ASSERT_TRUE(fromTemplate.IsOk());
     EXPECT_EQ(fromTemplate.GetContent().GetText(), "Chapter\rPlaceholder $SlideName1\r\r");
+    KXWordShape box = fromTemplate.GetShapes().Item(1);
+    EXPECT_DOUBLE_EQ(box.GetLeft(), 200.0);
+    EXPECT_EQ(fromTemplate.GetStoryRanges().Item(5).GetText(), "Note $SlideDescription1\r")
+        << "the template's text boxes are searched like its main text";
     KXWordRange first = fromTemplate.GetContent();
     first.SetRange(0, 1);
     EXPECT_EQ(first.GetStyle().GetNameLocal(), "Heading 2");
@@ -184,6 +190,7 @@ TEST(WordDocument, TemplatesAndInsertedFilesAreReadFromSafePackagesOnly)
     sel.InsertFile((dir / "plain.dotx").string());
     sel.TypeText("after");
     EXPECT_EQ(doc.GetContent().GetText(), "before Chapter\rPlaceholder $SlideName1\rafter\r");
+    EXPECT_EQ(doc.GetShapes().GetCount(), 1);
 
     // Refused whole, with the file named: not a package, another kind of package, a package
     // that points outside itself.
