@@ -59,6 +59,8 @@ TEST(WordDocument, TheSavedPackageHoldsWhatTheWrappersBuilt)
         << "a drawing canvas, and the same shapes as a group for readers without canvases";
     EXPECT_NE(xml.find("mc:AlternateContent"), std::string::npos);
     EXPECT_FALSE(Part(docx, "word/media/image1.png").empty());
+    EXPECT_TRUE(Part(docx, "word/media/image2.png").empty()) << "one picture file is stored once";
+    EXPECT_NE(xml.find("<wp:inline><wp:extent cx=\"609600\" cy=\"304800\"/>"), std::string::npos);
 
     const std::string numbering = Part(docx, "word/numbering.xml");
     EXPECT_NE(numbering.find("<w:lvlText w:val=\"%1.\"/>"), std::string::npos);

@@ -49,6 +49,12 @@ bool WriteSampleDocument(const std::filesystem::path& docx, const std::filesyste
     sel.InsertBreak(2);
     sel.TypeText("second section");
     sel.TypeParagraph();
+    KXWordInlineShape inlinePicture = sel.GetInlineShapes().AddPicture(png.string());
+    if (!inlinePicture.IsOk())
+        return false;
+    inlinePicture.SetWidth(48);
+    inlinePicture.SetHeight(24);
+    sel.TypeParagraph();
 
     KXWordTable table = doc.GetTables().Add(sel.GetRange(), 2, 2);
     if (!table.IsOk())
