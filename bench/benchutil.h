@@ -68,6 +68,25 @@ inline double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// One run of a child (started as Spawn starts it, in cwd): its wall time in seconds and its
+// peak resident size in MB, both -1 when it could not run or failed.
+struct ChildRun
+{
+    double seconds = -1;
+    long rssMB = -1;
+};
+
+inline ChildRun MeasureChild(std::vector<std::string> argv, const std::filesystem::path& cwd = {})
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(std::move(argv), cwd);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {Seconds(start), usage.ru_maxrss / 1024};
+}
+
 // CPU seconds (user and system) used so far by this process (RUSAGE_SELF) or by the children
 // it has waited for (RUSAGE_CHILDREN). On a busy, shared machine they move far less than the
 // wall clock, so the benchmarks print their ratios beside the wall-clock ones.
@@ -83,6 +102,46 @@ inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// A package the model saved at `out` (by running `model`, three times) beside `zip -6 -r`
+// packing the same tree with the pictures stored (-n .png, three times): median wall times,
+// peak sizes and the two files' sizes. False when the model's run failed.
+struct ZipComparison
+{
+    double model = 0, zip = 0;
+    long modelMB = 0, zipMB = 0;
+    uintmax_t modelBytes = 0, zipBytes = 0;
+};
+
+inline bool CompareWithZip(const std::vector<std::string>& model, const std::filesystem::path& out,
+                           const std::filesystem::path& work, ZipComparison& result)
+{
+    namespace fs = std::filesystem;
+    const fs::path tree = work / (out.stem().string() + "-tree");
+    const fs::path peer = work / (out.stem().string() + "-zip.zip");
+    std::vector<double> ours, theirs;
+    for (int rep = 0; rep < 3; ++rep) {
+        const ChildRun r = MeasureChild(model);
+        if (r.seconds < 0)
+            return false;
+        ours.push_back(r.seconds);
+        result.modelMB = std::max(result.modelMB, r.rssMB);
+        if (rep == 0) {
+            fs::remove_all(tree);
+            fs::create_directories(tree);
+            Run({"/usr/bin/unzip", "-q", out.string(), "-d", tree.string()});
+        }
+        fs::remove(peer);
+        const ChildRun z = MeasureChild({"/usr/bin/zip", "-q", "-6", "-r", "-n", ".png", peer.string(), "."}, tree);
+        theirs.push_back(z.seconds);
+        result.zipMB = std::max(result.zipMB, z.rssMB);
+    }
+    result.model = Median(ours);
+    result.zip = Median(theirs);
+    result.modelBytes = fs::file_size(out);
+    result.zipBytes = fs::file_size(peer);
+    return true;
 }
 
 // The machine's load, to print beside the figures: the first three fields of /proc/loadavg.

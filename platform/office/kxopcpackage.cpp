@@ -202,7 +202,15 @@ std::string ContentTypes::Xml() const
 wxString Relationships::Add(const wxString& type, const wxString& target)
 {
     m_rels.emplace_back(type, target);
+    m_external.push_back(false);
     return wxString::Format("rId%zu", m_rels.size());
+}
+
+wxString Relationships::AddExternal(const wxString& type, const wxString& target)
+{
+    const wxString id = Add(type, target);
+    m_external.back() = true;
+    return id;
 }
 
 std::string Relationships::Xml() const
@@ -211,9 +219,13 @@ std::string Relationships::Xml() const
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Relationships");
     root->AddAttribute("xmlns", RelsNamespace);
     doc.SetRoot(root);
-    for (size_t i = 0; i < m_rels.size(); ++i)
-        Element(root, "Relationship",
-                {{"Id", wxString::Format("rId%zu", i + 1)}, {"Type", m_rels[i].first}, {"Target", m_rels[i].second}});
+    for (size_t i = 0; i < m_rels.size(); ++i) {
+        wxXmlNode* rel = Element(root, "Relationship",
+                                 {{"Id", wxString::Format("rId%zu", i + 1)}, {"Type", m_rels[i].first},
+                                  {"Target", m_rels[i].second}});
+        if (m_external[i])
+            rel->AddAttribute("TargetMode", "External");
+    }
     return Serialize(doc);
 }
 

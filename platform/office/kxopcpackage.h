@@ -83,11 +83,14 @@ class Relationships
 {
 public:
     wxString Add(const wxString& type, const wxString& target);
+    // A target outside the package (a web address), written with TargetMode "External".
+    wxString AddExternal(const wxString& type, const wxString& target);
     bool Empty() const { return m_rels.empty(); }
     std::string Xml() const;
 
 private:
     std::vector<std::pair<wxString, wxString>> m_rels;
+    std::vector<bool> m_external;
 };
 
 class Writer

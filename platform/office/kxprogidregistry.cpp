@@ -1,6 +1,7 @@
 #include "platform/office/kxprogidregistry.h"
 
 #include "platform/office/kxsheetmodel.h"
+#include "platform/office/kxwordmodel.h"
 
 KXProgIdRegistry& KXProgIdRegistry::Get()
 {
@@ -11,6 +12,7 @@ KXProgIdRegistry& KXProgIdRegistry::Get()
 KXProgIdRegistry::KXProgIdRegistry()
 {
     Register("Excel.Application", [] { return kxCreateSheetApplication(); });
+    Register("Word.Application", [] { return kxCreateWordApplication(); });
 }
 
 void KXProgIdRegistry::Register(const wxString& progId, Factory factory)

@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "platform/office/kxofficepicture.h"
 #include "platform/office/kxsheetviews.h"
 
 namespace kxsheet {
@@ -15,46 +16,10 @@ namespace {
 
 using ShapePtr = std::shared_ptr<Shape>;
 
-// The picture formats a workbook can carry, by what the file holds rather than its name.
-bool DecodePicture(const wxString& path, double& widthPt, double& heightPt, wxString& extension, wxString& error)
-{
-    static const struct
-    {
-        wxBitmapType type;
-        const char* extension;
-    } kinds[] = {{wxBITMAP_TYPE_PNG, "png"}, {wxBITMAP_TYPE_JPEG, "jpeg"}, {wxBITMAP_TYPE_GIF, "gif"},
-                 {wxBITMAP_TYPE_BMP, "bmp"}};
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-        wxImage::AddHandler(new wxJPEGHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
-        wxImage::AddHandler(new wxGIFHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
-        wxImage::AddHandler(new wxBMPHandler);
-    error = wxString::Format(_("The picture \"%s\" cannot be read."), path);
-    if (!wxFileName::FileExists(path))
-        return false;
-    wxLogNull quiet;
-    if (!wxImage::CanRead(path))
-        return false;
-    for (const auto& kind : kinds) {
-        wxImage image;
-        if (wxImage::FindHandler(kind.type)->CanRead(path) && image.LoadFile(path, kind.type) && image.IsOk()) {
-            widthPt = image.GetWidth() * 72.0 / 96.0;
-            heightPt = image.GetHeight() * 72.0 / 96.0;
-            extension = kind.extension;
-            error.clear();
-            return true;
-        }
-    }
-    return false;
-}
-
 int AddPictureMedia(Book& book, const wxString& path, double& w, double& h)
 {
     wxString extension, error;
-    if (!DecodePicture(path, w, h, extension, error))
+    if (!kxDecodeOfficePicture(path, w, h, extension, error))
         kxDispatchFail(error);
     const int media = book.AddMedia(path, extension, error);
     if (media < 0)

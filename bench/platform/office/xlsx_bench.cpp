@@ -92,23 +92,6 @@ int SaveWorkbook(int count, const fs::path& dir)
     return fs::exists(dir / ("model" + std::to_string(count) + ".xlsx")) ? 0 : 1;
 }
 
-struct Run
-{
-    double seconds = -1;
-    long rssMB = -1;
-};
-
-Run Measure(std::vector<std::string> argv, const fs::path& cwd = {})
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = kxbench::Spawn(std::move(argv), cwd);
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return {kxbench::Seconds(start), usage.ru_maxrss / 1024};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -131,32 +114,12 @@ int main(int argc, char** argv)
     std::printf("%8s %12s %12s %8s %10s %10s %12s %12s\n", "pictures", "model s", "zip -6 s", "ratio", "model MB",
                 "zip MB", "model bytes", "zip bytes");
     for (int count : {50, kPictures}) {
-        std::vector<double> ours, theirs;
-        long ourRss = 0, theirRss = 0;
-        const fs::path xlsx = dir / ("model" + std::to_string(count) + ".xlsx");
-        const fs::path tree = dir / ("tree" + std::to_string(count));
-        const fs::path peer = dir / ("zip" + std::to_string(count) + ".zip");
-        for (int rep = 0; rep < 3; ++rep) {
-            const Run r = Measure({self, "--child", std::to_string(count), dir.string()});
-            if (r.seconds < 0) {
-                std::fprintf(stderr, "the model's save failed\n");
-                return 1;
-            }
-            ours.push_back(r.seconds);
-            ourRss = std::max(ourRss, r.rssMB);
-            if (rep == 0) {
-                fs::remove_all(tree);
-                fs::create_directories(tree);
-                kxbench::Run({"/usr/bin/unzip", "-q", xlsx.string(), "-d", tree.string()});
-            }
-            fs::remove(peer);
-            const Run z = Measure({"/usr/bin/zip", "-q", "-6", "-r", "-n", ".png", peer.string(), "."}, tree);
-            theirs.push_back(z.seconds);
-            theirRss = std::max(theirRss, z.rssMB);
+        kxbench::ZipComparison c;
+        if (!kxbench::CompareWithZip({self, "--child", std::to_string(count), dir.string()}, dir / ("model" + std::to_string(count) + ".xlsx"), dir, c)) {
+            std::fprintf(stderr, "the model's save failed\n");
+            return 1;
         }
-        const double a = kxbench::Median(ours), b = kxbench::Median(theirs);
-        std::printf("%8d %12.3f %12.3f %8.2f %10ld %10ld %12ju %12ju\n", count, a, b, a / b, ourRss, theirRss,
-                    uintmax_t(fs::file_size(xlsx)), uintmax_t(fs::file_size(peer)));
+        std::printf("%8d %12.3f %12.3f %8.2f %10ld %10ld %12ju %12ju\n", count, c.model, c.zip, c.model / c.zip, c.modelMB, c.zipMB, c.modelBytes, c.zipBytes);
     }
     fs::remove_all(dir);
     return 0;

@@ -4,40 +4,9 @@
 
 #include "platform/office/kxdispatch.h"
 
-#define KX_CLASS(cls)
-#define KX_END(cls)
-#define KX_DECL(cls, decl)
-#define KX_GET(cls, member, type, conv, nullValue)                                                                      \
-    type cls::Get##member() const                                                                                      \
-    {                                                                                                                  \
-        const wxVariant r = GetProperty(L## #member);                                                                  \
-        return r.IsNull() ? type(nullValue) : type(r.conv());                                                          \
-    }
-#define KX_GET_RAW(cls, member)                                                                                         \
-    wxVariant cls::Get##member() const { return GetProperty(L## #member); }
-#define KX_PUT(cls, member, ptype, make)                                                                                \
-    bool cls::Set##member(ptype value) { return PutProperty(L## #member, make); }
-#define KX_PUT_INDEXED(cls, member, itype, vtype, make)                                                                 \
-    bool cls::Set##member(itype index, vtype value) { return PutProperty(L## #member, wxVariant(index), make); }
-#define KX_OBJ(cls, member)                                                                                             \
-    KXDispatch* cls::Get##member() const { return GetDispatchProperty(L## #member); }
-#define KX_OBJ_ARGS(cls, member, params, ...)                                                                           \
-    KXDispatch* cls::Get##member params                                                                                \
-    {                                                                                                                  \
-        const wxVariant args[] = {__VA_ARGS__};                                                                        \
-        return GetDispatchProperty(L## #member, int(std::size(args)), args);                                           \
-    }
-#define KX_CALL(cls, member, params, ...)                                                                               \
-    void cls::member params { CallMethod(L## #member __VA_OPT__(, ) __VA_ARGS__); }
-#define KX_CALL_OBJ(cls, member, params, ...)                                                                           \
-    KXDispatch* cls::member params { return ObjectOf(CallMethod(L## #member __VA_OPT__(, ) __VA_ARGS__)); }
-#define KX_CALL_COUNTED(cls, member, params, ...)                                                                       \
-    KXDispatch* cls::member params                                                                                     \
-    {                                                                                                                  \
-        const wxVariant args[] = {__VA_ARGS__};                                                                        \
-        return ObjectOf(CallMethod(L## #member, int(std::size(args)), args));                                          \
-    }
+#include "export/office/automation/kxmembersdef.h"
 #include "export/office/automation/kxexcelmembers.inc"
+#include "export/office/automation/kxmembersundef.h"
 
 namespace {
 

@@ -4,20 +4,9 @@
 
 #include "export/office/automation/kxexcel.h"
 #include "platform/office/kxrecordingdispatch.h"
+#include "tests/export/office/automation/recorded.h"
 
 namespace {
-
-// A wrapper over a fresh recording dispatch, which the test keeps a reference on.
-template <class W>
-struct Recorded
-{
-    Recorded() : rec(KXRecordingDispatch::Create()), wrapper((rec->AddRef(), rec)) {}
-    ~Recorded() { rec->Release(); }
-    const KXRecordedCall& Last() const { return *rec->Last(); }
-
-    KXRecordingDispatch* rec;
-    W wrapper;
-};
 
 TEST(ExcelWrappers, OptionalTailsAndListsBecomeTheRightArguments)
 {

@@ -1,0 +1,20 @@
+// Member-table pass that forward-declares every class of a table, so a member may return a
+// wrapper declared further down. Include before the table, then kxmembersundef.h.
+#define KX_CLASS(cls) class cls;
+#define KX_END(cls)
+#define KX_DECL(cls, decl)
+#define KX_GET(cls, member, type, conv, nullValue)
+#define KX_GET_RAW(cls, member)
+#define KX_PUT(cls, member, ptype, make)
+#define KX_PUT_OBJ(cls, member, ptype)
+#define KX_PUT_INDEXED(cls, member, itype, vtype, make)
+#define KX_OBJ(cls, member)
+#define KX_OBJ_ARGS(cls, member, params, ...)
+#define KX_CALL(cls, member, params, ...)
+#define KX_CALL_OBJ(cls, member, params, ...)
+#define KX_CALL_COUNTED(cls, member, params, ...)
+#define KX_NAV(cls, member, result)
+#define KX_READ_OBJ(cls, member, result)
+#define KX_CALL_TO(cls, member, result, params, ...)
+#define KX_COUNTED_TO(cls, member, result, params, ...)
+#define KX_CALL_VALUE(cls, member, type, conv, nullValue, params, ...)

@@ -1,0 +1,19 @@
+// Ends a member-table pass.
+#undef KX_CLASS
+#undef KX_END
+#undef KX_DECL
+#undef KX_GET
+#undef KX_GET_RAW
+#undef KX_PUT
+#undef KX_PUT_OBJ
+#undef KX_PUT_INDEXED
+#undef KX_OBJ
+#undef KX_OBJ_ARGS
+#undef KX_CALL
+#undef KX_CALL_OBJ
+#undef KX_CALL_COUNTED
+#undef KX_NAV
+#undef KX_READ_OBJ
+#undef KX_CALL_TO
+#undef KX_COUNTED_TO
+#undef KX_CALL_VALUE

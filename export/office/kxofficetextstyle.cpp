@@ -1,0 +1,367 @@
+#include "export/office/kxofficetextstyle.h"
+
+#include <wx/colour.h>
+#include <wx/tokenzr.h>
+
+namespace {
+
+// The keys restored, in this order, from a record.
+const char* const BaseKeys[] = {"COLOR",       "TEXT-ALIGN",      "FONT-FAMILY", "FONT-SIZE",
+                                "FONT-STYLE",  "FONT-WEIGHT",     "TEXT-DECORATION", "MARGIN-LEFT",
+                                "MARGIN-TOP",  "MARGIN-RIGHT",    "MARGIN-BOTTOM"};
+
+bool ToNumber(const wxString& text, double& out)
+{
+    const wxString t = wxString(text).Trim(true).Trim(false);
+    return !t.empty() && t.ToCDouble(&out);
+}
+
+bool IsOneOf(const wxString& value, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (value.IsSameAs(w, false))
+            return true;
+    return false;
+}
+
+} // namespace
+
+double kxHtmlFontSizeToPoints(long size)
+{
+    switch (size) {
+    case 1: return 8.0;
+    case 2: return 10.0;
+    case 4: return 14.0;
+    case 5: return 18.0;
+    case 6: return 24.0;
+    case 7: return 36.0;
+    default: return 12.0;
+    }
+}
+
+KXOfficeTextStyle::KXOfficeTextStyle(KXOfficeTextTarget target, KXOfficeTextFormat& format, const double& pixelFactor)
+    : m_target(target), m_format(format), m_pixelFactor(pixelFactor)
+{
+}
+
+std::vector<std::pair<wxString, wxString>> KXOfficeTextStyle::SplitDeclarations(const wxString& style)
+{
+    std::vector<std::pair<wxString, wxString>> out;
+    wxStringTokenizer pieces(style, ";");
+    while (pieces.HasMoreTokens()) {
+        const wxString piece = pieces.GetNextToken();
+        const int colon = piece.Find(':');
+        if (piece.empty() || colon == wxNOT_FOUND)
+            continue;
+        wxString name = piece.Left(colon), value = piece.Mid(colon + 1);
+        name.Trim(true).Trim(false);
+        value.Trim(true).Trim(false);
+        if (!name.empty() && !value.empty())
+            out.emplace_back(name, value);
+    }
+    return out;
+}
+
+void KXOfficeTextStyle::Save(const wxString& key, const wxVariant& value)
+{
+    // A property given twice in one STYLE saves the value from before the second; the
+    // element's end then restores that one, as a browser's cascade would not, but as the
+    // exports always have.
+    if (!m_stack.empty())
+        m_stack.back()[key] = value;
+}
+
+bool KXOfficeTextStyle::SetStyleProperty(const wxString& rawName, const wxString& value)
+{
+    const wxString name = rawName.Upper();
+    KXOfficeTextFormat& f = m_format;
+    if (name == "COLOR") {
+        Save(name, wxVariant(f.colour));
+        f.colour = ParseColour(value);
+    } else if (name == "TEXT-ALIGN") {
+        Save(name, wxVariant(f.alignment));
+        f.alignment = ParseTextAlign(value);
+    } else if (name == "FONT-FAMILY") {
+        Save(name, wxVariant(f.fontFamily));
+        f.fontFamily = ParseFontFamily(value);
+    } else if (name == "FONT-SIZE") {
+        Save(name, wxVariant(f.fontSize));
+        f.fontSize = ParseLength(value);
+    } else if (name == "FONT-STYLE") {
+        Save(name, wxVariant(f.italic));
+        f.italic = ParseFontStyle(value);
+    } else if (name == "FONT-WEIGHT") {
+        Save(name, wxVariant(f.bold));
+        f.bold = ParseFontWeight(value);
+    } else if (name == "TEXT-DECORATION") {
+        Save(name, wxVariant(f.underline));
+        f.underline = ParseTextDecoration(value);
+    } else if (name == "MARGIN-LEFT") {
+        Save(name, wxVariant(f.marginLeft));
+        f.marginLeft = ParseLength(value);
+    } else if (name == "MARGIN-TOP") {
+        Save(name, wxVariant(f.marginTop));
+        f.marginTop = ParseLength(value);
+    } else if (name == "MARGIN-RIGHT") {
+        Save(name, wxVariant(f.marginRight));
+        f.marginRight = ParseLength(value);
+    } else if (name == "MARGIN-BOTTOM") {
+        Save(name, wxVariant(f.marginBottom));
+        f.marginBottom = ParseLength(value);
+    } else if (name == "FONT") {
+        wxArrayString names, values;
+        SplitFontShorthand(value, names, values);
+        for (size_t i = 0; i < names.size(); ++i)
+            SetStyleProperty(names[i], values[i]);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool KXOfficeTextStyle::SetListStyleProperty(const wxString& rawName, const wxString& rawValue, bool ordered)
+{
+    if (!rawName.IsSameAs("LIST-STYLE-TYPE", false) || m_stack.empty())
+        return false;
+    KXOfficeTextFormat& f = m_format;
+    Record& saved = m_listSaved[m_stack.size()];
+    const bool word = m_target == KXOfficeTextTarget::Word;
+    if (word) {
+        saved["NUMBER-FORMAT"] = wxVariant(f.numberFormat);
+        saved[ordered ? "NUMBER-STYLE" : "FONT-FACE"] = ordered ? wxVariant(f.numberStyle) : wxVariant(f.bulletFont);
+    } else {
+        saved["BULLET-TYPE"] = wxVariant(f.bulletType);
+        saved[ordered ? "BULLET-STYLE" : "BULLET-CHARACTER"] = wxVariant(ordered ? f.bulletStyle : f.bulletCharacter);
+    }
+    m_stack.back()["LIST-STYLE-TYPE"] = wxVariant(true);
+    const wxString value = rawValue.Upper();
+    if (!ordered) {
+        struct Mark
+        {
+            const char* name;
+            wchar_t wordChar;
+            const char* wordFont;
+            long pptChar;
+        };
+        static const Mark marks[] = {{"DISC", 0xF0B7, "Symbol", 9679},
+                                     {"SQUARE", 0xF0A7, "Wingdings", 9632},
+                                     {"CIRCLE", L'o', "Courier New", 9675},
+                                     {"NONE", L' ', "", 0}};
+        for (const Mark& m : marks) {
+            if (value != m.name)
+                continue;
+            if (word) {
+                f.numberFormat = wxString(m.wordChar);
+                f.bulletFont = m.wordFont;
+            } else if (value == "NONE") {
+                f.bulletType = 0;
+            } else {
+                f.bulletCharacter = m.pptChar;
+                f.bulletType = 1;
+            }
+        }
+        return false;
+    }
+    struct Numbering
+    {
+        const char* name;
+        long word;
+        long ppt;
+    };
+    static const Numbering styles[] = {
+        {"DECIMAL", 0, 3}, {"LOWER-ALPHA", 4, 0}, {"UPPER-ALPHA", 3, 1}, {"LOWER-ROMAN", 2, 6}, {"UPPER-ROMAN", 1, 7}};
+    for (const Numbering& n : styles) {
+        if (value != n.name)
+            continue;
+        if (word) {
+            f.numberFormat = "%1.";
+            f.numberStyle = n.word;
+        } else {
+            f.bulletType = 2;
+            f.bulletStyle = n.ppt;
+        }
+    }
+    return false;
+}
+
+void KXOfficeTextStyle::RestoreStyle()
+{
+    if (m_stack.empty())
+        return;
+    KXOfficeTextFormat& f = m_format;
+    const auto list = m_listSaved.find(m_stack.size());
+    if (list != m_listSaved.end()) {
+        for (const auto& [key, v] : list->second) {
+            if (key == "NUMBER-FORMAT")
+                f.numberFormat = v.GetString();
+            else if (key == "FONT-FACE")
+                f.bulletFont = v.GetString();
+            else if (key == "NUMBER-STYLE")
+                f.numberStyle = v.GetLong();
+            else if (key == "BULLET-TYPE")
+                f.bulletType = v.GetLong();
+            else if (key == "BULLET-STYLE")
+                f.bulletStyle = v.GetLong();
+            else if (key == "BULLET-CHARACTER")
+                f.bulletCharacter = v.GetLong();
+        }
+        m_listSaved.erase(list);
+    }
+    const Record& r = m_stack.back();
+    for (const char* key : BaseKeys) {
+        const auto it = r.find(key);
+        if (it == r.end())
+            continue;
+        const wxVariant& v = it->second;
+        const wxString k = key;
+        if (k == "COLOR")
+            f.colour = v.GetLong();
+        else if (k == "TEXT-ALIGN")
+            f.alignment = v.GetLong();
+        else if (k == "FONT-FAMILY")
+            f.fontFamily = v.GetString();
+        else if (k == "FONT-SIZE")
+            f.fontSize = v.GetDouble();
+        else if (k == "FONT-STYLE")
+            f.italic = v.GetLong();
+        else if (k == "FONT-WEIGHT")
+            f.bold = v.GetLong();
+        else if (k == "TEXT-DECORATION")
+            f.underline = v.GetLong();
+        else if (k == "MARGIN-LEFT")
+            f.marginLeft = v.GetDouble();
+        else if (k == "MARGIN-TOP")
+            f.marginTop = v.GetDouble();
+        else if (k == "MARGIN-RIGHT")
+            f.marginRight = v.GetDouble();
+        else if (k == "MARGIN-BOTTOM")
+            f.marginBottom = v.GetDouble();
+    }
+    m_stack.pop_back();
+}
+
+long KXOfficeTextStyle::ParseColour(const wxString& value) const
+{
+    wxColour c;
+    if (c.Set(value) && c.IsOk())
+        return long(c.Red()) + 256L * c.Green() + 65536L * c.Blue();
+    return m_target == KXOfficeTextTarget::Word ? m_format.colour : 0;
+}
+
+double KXOfficeTextStyle::ParseLength(const wxString& value) const
+{
+    double n = 0.0;
+    if (value.EndsWith("pt") && ToNumber(value.Left(value.length() - 2), n))
+        return n;
+    if (value.EndsWith("px") && ToNumber(value.Left(value.length() - 2), n))
+        return n * m_pixelFactor;
+    if (value.EndsWith("mm") && ToNumber(value.Left(value.length() - 2), n))
+        return n * 360.0 / 127.0;
+    return m_format.fontSize;
+}
+
+wxString KXOfficeTextStyle::ParseFontFamily(const wxString& value) const
+{
+    if (value.empty())
+        return m_format.fontFamily;
+    wxString name = value.BeforeFirst(',');
+    name.Trim(true).Trim(false);
+    if (name.length() >= 2 && name.StartsWith("'") && name.EndsWith("'")) {
+        name = name.Mid(1, name.length() - 2);
+        if (name.length() >= 2 && name.StartsWith("\"") && name.EndsWith("\""))
+            name = name.Mid(1, name.length() - 2);
+    }
+    return name.empty() ? m_format.fontFamily : name;
+}
+
+long KXOfficeTextStyle::ParseTextAlign(const wxString& value) const
+{
+    const bool word = m_target == KXOfficeTextTarget::Word;
+    if (value.IsSameAs("RIGHT", false))
+        return word ? 2 : 3;
+    if (value.IsSameAs("CENTER", false))
+        return word ? 1 : 2;
+    if (value.IsSameAs("JUSTIFY", false))
+        return word ? 3 : 4;
+    return m_format.alignment;
+}
+
+long KXOfficeTextStyle::ParseFontStyle(const wxString& value) const
+{
+    return IsOneOf(value, {"ITALIC", "OBLIQUE"}) ? On() : m_format.italic;
+}
+
+long KXOfficeTextStyle::ParseFontWeight(const wxString& value) const
+{
+    if (IsOneOf(value, {"BOLD", "BOLDER"}))
+        return On();
+    if (IsOneOf(value, {"NORMAL", "LIGHTER"}))
+        return 0;
+    long weight = 0;
+    if (value.ToLong(&weight, 10))
+        return weight >= 550 ? On() : 0;
+    return m_format.bold;
+}
+
+long KXOfficeTextStyle::ParseTextDecoration(const wxString& value) const
+{
+    return value.IsSameAs("underline", false) ? On() : m_format.underline;
+}
+
+void KXOfficeTextStyle::SplitFontShorthand(const wxString& value, wxArrayString& names, wxArrayString& values)
+{
+    wxString copy = value;
+    bool quoted = false;
+    for (auto it = copy.begin(); it != copy.end(); ++it) {
+        const wxUniChar ch = *it;
+        if (ch == '\'' || ch == '"')
+            quoted = !quoted;
+        else if (ch == ' ' && quoted)
+            *it = '%';
+    }
+    enum Position { Style, Variant, Weight, Size, Family, Past } pos = Style;
+    wxStringTokenizer tokens(copy, " ", wxTOKEN_STRTOK);
+    while (tokens.HasMoreTokens()) {
+        wxString token = tokens.GetNextToken();
+        token.Trim(true).Trim(false);
+        if (token.empty())
+            continue;
+        long number = 0;
+        if (pos == Style) {
+            pos = Variant;
+            if (IsOneOf(token, {"normal", "italic", "oblique", "inherit"})) {
+                names.Add("FONT-STYLE");
+                values.Add(token);
+                continue;
+            }
+        }
+        if (pos == Variant) {
+            pos = Weight;
+            if (IsOneOf(token, {"normal", "small-caps", "inherit"})) {
+                names.Add("FONT-VARIANT");
+                values.Add(token);
+                continue;
+            }
+        }
+        if (pos == Weight) {
+            pos = Size;
+            if (IsOneOf(token, {"normal", "bold", "bolder", "lighter"}) || token.ToLong(&number, 10)) {
+                names.Add("FONT-WEIGHT");
+                values.Add(token);
+                continue;
+            }
+        }
+        if (pos == Size) {
+            pos = Family;
+            names.Add("FONT-SIZE");
+            values.Add(token.BeforeFirst('/'));
+            continue;
+        }
+        if (pos == Family) {
+            pos = Past;
+            token.Replace("%", " ");
+            names.Add("FONT-FAMILY");
+            values.Add(token);
+        }
+    }
+}

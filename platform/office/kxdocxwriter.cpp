@@ -1,0 +1,668 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <wx/filename.h>
+#include <wx/xml/xml.h>
+
+#include "platform/office/kxofficepicture.h"
+#include "platform/office/kxopcpackage.h"
+#include "platform/office/kxworddata.h"
+
+namespace kxword {
+
+namespace {
+
+using kxopc::Element;
+using kxopc::Number;
+
+const char* const MainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const char* const DocType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+const char* const RelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+wxString Twips(double points)
+{
+    return wxString::Format("%ld", std::lround(points * 20.0));
+}
+
+wxString Emu(double points)
+{
+    return wxString::Format("%lld", static_cast<long long>(std::llround(std::max(0.0, points) * 12700.0)));
+}
+
+wxString Hex(long colour)
+{
+    return wxString::Format("%02X%02X%02X", int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+void Attr(wxXmlNode* parent, const char* name, const char* attr, const wxString& value)
+{
+    Element(parent, name, {{attr, value}});
+}
+
+class Writer
+{
+public:
+    Writer(const Document& doc, kxopc::Writer& package, kxopc::Relationships& rels)
+        : m_doc(doc), m_package(package), m_rels(rels)
+    {
+    }
+
+    void Story(wxXmlNode* parent, int story)
+    {
+        const kxword::Story& s = *m_doc.stories[size_t(story)];
+        long start = 0;
+        for (size_t p = 0; p < s.paras.size(); ++p) {
+            const long end = long(s.text.find('\r', size_t(start)));
+            Paragraph(parent, s, start, end, s.paras[p]);
+            start = end + 1;
+        }
+    }
+
+    std::vector<wxString> Errors;
+    bool anyToc = false;
+    std::set<wxString> m_extensions;
+
+private:
+    const CharFormat& Fmt(const kxword::Story& s, long i) const { return m_doc.formats[size_t(s.fmt[size_t(i)])]; }
+
+    void Paragraph(wxXmlNode* parent, const kxword::Story& s, long start, long end, const ParaFormat& pf)
+    {
+        if (end - start == 1 && s.text[size_t(start)] == ObjectChar && Fmt(s, start).object == ObjectKind::Table) {
+            Table(parent, m_doc.tables[size_t(Fmt(s, start).objectIndex)]);
+            if (!pf.sectionBreak)
+                return;
+        }
+        wxXmlNode* p = Element(parent, "w:p");
+        ParagraphProps(p, pf);
+        wxXmlNode* container = p;
+        int link = -1;
+        long i = start;
+        while (i < end) {
+            const int fmtIndex = s.fmt[size_t(i)];
+            const CharFormat& f = m_doc.formats[size_t(fmtIndex)];
+            if (f.link != link) {
+                link = f.link;
+                container = p;
+                if (link >= 0) {
+                    container = Element(p, "w:hyperlink");
+                    const wxString& target = m_doc.links[size_t(link)];
+                    if (target.StartsWith("#"))
+                        container->AddAttribute("w:anchor", target.Mid(1));
+                    else
+                        container->AddAttribute("r:id", m_rels.AddExternal(wxString(RelBase) + "hyperlink", target));
+                }
+            }
+            if (f.object != ObjectKind::None) {
+                Object(container, f);
+                ++i;
+                continue;
+            }
+            long j = i;
+            while (j < end && s.fmt[size_t(j)] == fmtIndex)
+                ++j;
+            Run(container, f, s.text.Mid(size_t(i), size_t(j - i)));
+            i = j;
+        }
+    }
+
+    void ParagraphProps(wxXmlNode* p, const ParaFormat& pf)
+    {
+        wxXmlNode* pPr = Element(p, "w:pPr");
+        if (pf.style <= -2 && pf.style >= -10)
+            Attr(pPr, "w:pStyle", "w:val", wxString::Format("Heading%ld", -pf.style - 1));
+        else if (pf.style > 0)
+            Attr(pPr, "w:pStyle", "w:val", wxString::Format("Own%ld", pf.style));
+        if (pf.keepWithNext == 1)
+            Element(pPr, "w:keepNext");
+        if (pf.keepTogether == 1)
+            Element(pPr, "w:keepLines");
+        if (pf.numId > 0) {
+            wxXmlNode* num = Element(pPr, "w:numPr");
+            Attr(num, "w:ilvl", "w:val", wxString::Format("%d", pf.level));
+            Attr(num, "w:numId", "w:val", wxString::Format("%d", pf.numId));
+        }
+        if (pf.spaceBefore >= 0 || pf.spaceAfter >= 0 || pf.lineRule == 0) {
+            wxXmlNode* spacing = Element(pPr, "w:spacing");
+            if (pf.spaceBefore >= 0)
+                spacing->AddAttribute("w:before", Twips(pf.spaceBefore));
+            if (pf.spaceAfter >= 0)
+                spacing->AddAttribute("w:after", Twips(pf.spaceAfter));
+            if (pf.lineRule == 0) {
+                spacing->AddAttribute("w:line", "240");
+                spacing->AddAttribute("w:lineRule", "auto");
+            }
+        }
+        if (pf.leftIndent >= 0 || pf.rightIndent >= 0) {
+            wxXmlNode* ind = Element(pPr, "w:ind");
+            if (pf.leftIndent >= 0)
+                ind->AddAttribute("w:left", Twips(pf.leftIndent));
+            if (pf.rightIndent >= 0)
+                ind->AddAttribute("w:right", Twips(pf.rightIndent));
+        }
+        static const char* const jc[] = {"left", "center", "right", "both"};
+        if (pf.align >= 0 && pf.align <= 3)
+            Attr(pPr, "w:jc", "w:val", jc[pf.align]);
+        if (pf.sectionBreak)
+            Section(pPr, false);
+    }
+
+public:
+    void Section(wxXmlNode* parent, bool last)
+    {
+        wxXmlNode* sect = Element(parent, "w:sectPr");
+        if (last && m_footer.size())
+            Element(sect, "w:footerReference", {{"w:type", "default"}, {"r:id", m_footer}});
+        const PageSetup& pg = m_doc.page;
+        wxXmlNode* size = Element(sect, "w:pgSz", {{"w:w", Twips(pg.width)}, {"w:h", Twips(pg.height)}});
+        if (pg.orientation == 1)
+            size->AddAttribute("w:orient", "landscape");
+        Element(sect, "w:pgMar", {{"w:top", Twips(pg.top)}, {"w:right", Twips(pg.right)}, {"w:bottom", Twips(pg.bottom)},
+                                  {"w:left", Twips(pg.left)}, {"w:header", Twips(pg.header)},
+                                  {"w:footer", Twips(pg.footer)}, {"w:gutter", "0"}});
+        if (last && m_doc.pageNumberAlign >= 0 && !m_doc.pageNumberFirst)
+            Element(sect, "w:titlePg");
+    }
+    wxString m_footer;
+
+private:
+    void Run(wxXmlNode* parent, const CharFormat& f, const wxString& text)
+    {
+        wxXmlNode* r = Element(parent, "w:r");
+        RunProps(r, f);
+        wxString pending;
+        auto flush = [&] {
+            if (pending.empty())
+                return;
+            wxXmlNode* t = kxopc::TextElement(r, "w:t", kxopc::XmlSafeText(pending));
+            t->AddAttribute("xml:space", "preserve");
+            pending.clear();
+        };
+        for (const wxUniChar ch : text) {
+            if (ch == '\v' || ch == '\f' || ch == '\t') {
+                flush();
+                if (ch == '\t')
+                    Element(r, "w:tab");
+                else if (ch == '\f')
+                    Attr(r, "w:br", "w:type", "page");
+                else
+                    Element(r, "w:br");
+            } else {
+                pending += ch;
+            }
+        }
+        flush();
+    }
+
+    static void RunProps(wxXmlNode* r, const CharFormat& f)
+    {
+        wxXmlNode* rPr = Element(r, "w:rPr");
+        if (!f.name.empty())
+            Element(rPr, "w:rFonts", {{"w:ascii", f.name}, {"w:hAnsi", f.name}, {"w:eastAsia", f.name}, {"w:cs", f.name}});
+        if (f.bold >= 0)
+            Attr(rPr, "w:b", "w:val", f.bold ? "1" : "0");
+        if (f.italic >= 0)
+            Attr(rPr, "w:i", "w:val", f.italic ? "1" : "0");
+        if (f.strike >= 0)
+            Attr(rPr, "w:strike", "w:val", f.strike ? "1" : "0");
+        if (f.color >= 0)
+            Attr(rPr, "w:color", "w:val", Hex(f.color));
+        if (f.size > 0)
+            Attr(rPr, "w:sz", "w:val", wxString::Format("%ld", std::lround(f.size * 2)));
+        if (f.underline >= 0)
+            Attr(rPr, "w:u", "w:val", f.underline ? "single" : "none");
+        if (f.superscript || f.subscript)
+            Attr(rPr, "w:vertAlign", "w:val", f.superscript ? "superscript" : "subscript");
+        if (f.link >= 0 && f.color < 0) {
+            Attr(rPr, "w:color", "w:val", "0563C1");
+            if (f.underline < 0)
+                Attr(rPr, "w:u", "w:val", "single");
+        }
+    }
+
+    void Table(wxXmlNode* parent, const kxword::Table& t)
+    {
+        wxXmlNode* tbl = Element(parent, "w:tbl");
+        wxXmlNode* pr = Element(tbl, "w:tblPr");
+        if (t.preferredWidthType == 2)
+            Element(pr, "w:tblW", {{"w:w", wxString::Format("%ld", std::lround(t.preferredWidth * 50))}, {"w:type", "pct"}});
+        else if (t.preferredWidthType == 3)
+            Element(pr, "w:tblW", {{"w:w", Twips(t.preferredWidth)}, {"w:type", "dxa"}});
+        else
+            Element(pr, "w:tblW", {{"w:w", "0"}, {"w:type", "auto"}});
+        if (t.borders) {
+            wxXmlNode* b = Element(pr, "w:tblBorders");
+            for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+                Element(b, side, {{"w:val", "single"}, {"w:sz", "4"}, {"w:space", "0"}, {"w:color", "auto"}});
+        }
+        wxXmlNode* grid = Element(tbl, "w:tblGrid");
+        const double full = m_doc.page.width - m_doc.page.left - m_doc.page.right;
+        for (int c = 0; c < t.columns; ++c) {
+            const double w = t.columnWidths[size_t(c)] > 0 ? t.columnWidths[size_t(c)] : full / t.columns;
+            Attr(grid, "w:gridCol", "w:w", Twips(w));
+        }
+        for (const Row& row : t.rows) {
+            wxXmlNode* tr = Element(tbl, "w:tr");
+            wxXmlNode* trPr = Element(tr, "w:trPr");
+            if (!t.allowPageBreaks)
+                Element(trPr, "w:cantSplit");
+            double height = row.height;
+            long rule = row.heightRule;
+            for (const Cell& c : row.cells)
+                if (c.height > 0 && height <= 0) {
+                    height = c.height;
+                    rule = c.heightRule;
+                }
+            if (height > 0 && rule != 0)
+                Element(trPr, "w:trHeight", {{"w:val", Twips(height)}, {"w:hRule", rule == 2 ? "exact" : "atLeast"}});
+            for (const Cell& c : row.cells) {
+                wxXmlNode* tc = Element(tr, "w:tc");
+                wxXmlNode* tcPr = Element(tc, "w:tcPr");
+                Element(tcPr, "w:tcW", {{"w:w", "0"}, {"w:type", "auto"}});
+                if (c.span > 1)
+                    Attr(tcPr, "w:gridSpan", "w:val", wxString::Format("%d", c.span));
+                Story(tc, c.story);
+            }
+        }
+    }
+
+    void Object(wxXmlNode* parent, const CharFormat& f)
+    {
+        if (f.object == ObjectKind::Toc) {
+            const Toc& toc = m_doc.tocs[size_t(f.objectIndex)];
+            anyToc = true;
+            wxXmlNode* r = Element(parent, "w:r");
+            Element(r, "w:fldChar", {{"w:fldCharType", "begin"}, {"w:dirty", "true"}});
+            r = Element(parent, "w:r");
+            wxString instr = wxString::Format(" TOC \\o \"%ld-%ld\" ", toc.upper, toc.lower);
+            if (toc.hyperlinks)
+                instr += "\\h ";
+            kxopc::TextElement(r, "w:instrText", instr)->AddAttribute("xml:space", "preserve");
+            Attr(Element(parent, "w:r"), "w:fldChar", "w:fldCharType", "separate");
+            Attr(Element(parent, "w:r"), "w:fldChar", "w:fldCharType", "end");
+            return;
+        }
+        if (f.object != ObjectKind::Shape)
+            return;
+        const Shape& sh = m_doc.shapes[size_t(f.objectIndex)];
+        if (sh.type < 0)
+            return;
+        wxXmlNode* r = Element(parent, "w:r");
+        if (sh.inlineShape) {
+            wxXmlNode* inl = Element(Element(r, "w:drawing"), "wp:inline");
+            double w = sh.width, h = sh.height;
+            Picture(nullptr, sh, w, h); // the size only
+            Element(inl, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
+            Element(inl, "wp:docPr", {{"id", NextId()}, {"name", "Picture"}, {"descr", sh.alternativeText}});
+            wxXmlNode* data = GraphicData(inl, "http://schemas.openxmlformats.org/drawingml/2006/picture");
+            Picture(data, sh, w, h);
+            return;
+        }
+        const bool group = sh.type == 20;
+        double w = sh.width, h = sh.height;
+        if (sh.type == 13)
+            Picture(nullptr, sh, w, h);
+        wxXmlNode* alt = Element(r, "mc:AlternateContent");
+        wxXmlNode* choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpc" : "wps"}});
+        wxXmlNode* anchor = Anchor(choice, sh, f.objectIndex, w, h);
+        if (group) {
+            // A drawing canvas for the readers that know one; the same shapes as a group,
+            // which more readers show, for the others.
+            wxXmlNode* wpc = Element(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"), "wpc:wpc");
+            Element(wpc, "wpc:bg");
+            Element(wpc, "wpc:whole");
+            CanvasItems(wpc, sh);
+            wxXmlNode* wgp = Element(GraphicData(Anchor(Element(alt, "mc:Fallback"), sh, f.objectIndex, w, h),
+                                                 "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"),
+                                     "wpg:wgp");
+            Element(wgp, "wpg:cNvGrpSpPr");
+            wxXmlNode* xfrm = Element(Element(wgp, "wpg:grpSpPr"), "a:xfrm");
+            Element(xfrm, "a:off", {{"x", "0"}, {"y", "0"}});
+            Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
+            Element(xfrm, "a:chOff", {{"x", "0"}, {"y", "0"}});
+            Element(xfrm, "a:chExt", {{"cx", Emu(w)}, {"cy", Emu(h)}});
+            CanvasItems(wgp, sh);
+            return;
+        }
+        if (sh.type == 13) {
+            wxXmlNode* data = GraphicData(anchor, "http://schemas.openxmlformats.org/drawingml/2006/picture");
+            Picture(data, sh, w, h);
+        } else {
+            wxXmlNode* data = GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingShape");
+            ShapeBody(data, sh, w, h, false);
+        }
+        // Readers without drawing shapes keep the text of a text box.
+        wxXmlNode* fallback = Element(alt, "mc:Fallback");
+        if (sh.story >= 0) {
+            wxXmlNode* pict = Element(fallback, "w:pict");
+            wxXmlNode* rect = Element(pict, "v:rect", {{"style", wxString::Format("position:absolute;margin-left:%spt;margin-top:%spt;width:%spt;height:%spt",
+                                                                                      Number(sh.left), Number(sh.top), Number(w), Number(h))}});
+            Story(Element(Element(rect, "v:textbox"), "w:txbxContent"), sh.story);
+        }
+    }
+
+    wxXmlNode* Anchor(wxXmlNode* parent, const Shape& sh, int index, double w, double h)
+    {
+        wxXmlNode* anchor = Element(Element(parent, "w:drawing"), "wp:anchor",
+                                    {{"distT", Emu(sh.wrapDistance[1])}, {"distB", Emu(sh.wrapDistance[3])},
+                                     {"distL", Emu(sh.wrapDistance[0])}, {"distR", Emu(sh.wrapDistance[2])},
+                                     {"simplePos", "0"}, {"relativeHeight", NextId()},
+                                     {"behindDoc", sh.wrapType == 5 ? "1" : "0"}, {"locked", "0"},
+                                     {"layoutInCell", "1"}, {"allowOverlap", "1"}});
+        Element(anchor, "wp:simplePos", {{"x", "0"}, {"y", "0"}});
+        static const char* const hRel[] = {"margin", "page", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
+        static const char* const vRel[] = {"margin", "page", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
+        kxopc::TextElement(Element(anchor, "wp:positionH", {{"relativeFrom", hRel[std::clamp(sh.relativeH, 0L, 7L)]}}),
+                           "wp:posOffset", Emu(sh.left).Prepend(sh.left < 0 ? "-" : ""));
+        kxopc::TextElement(Element(anchor, "wp:positionV", {{"relativeFrom", vRel[std::clamp(sh.relativeV, 0L, 7L)]}}),
+                           "wp:posOffset", Emu(sh.top).Prepend(sh.top < 0 ? "-" : ""));
+        Element(anchor, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
+        Element(anchor, "wp:effectExtent", {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
+        switch (sh.wrapType) {
+        case 0: case 1: case 2: Attr(anchor, "wp:wrapSquare", "wrapText", "bothSides"); break;
+        case 4: Element(anchor, "wp:wrapTopAndBottom"); break;
+        default: Element(anchor, "wp:wrapNone"); break;
+        }
+        Element(anchor, "wp:docPr", {{"id", NextId()}, {"name", wxString::Format("Shape %d", index + 1)},
+                                     {"descr", sh.alternativeText}});
+        return anchor;
+    }
+
+    void CanvasItems(wxXmlNode* parent, const Shape& canvas)
+    {
+        for (int item : canvas.items) {
+            const Shape& child = m_doc.shapes[size_t(item)];
+            if (child.type < 0)
+                continue;
+            if (child.type == 13) {
+                double cw = child.width, ch = child.height;
+                Picture(nullptr, child, cw, ch);
+                Picture(parent, child, cw, ch);
+            } else {
+                ShapeBody(parent, child, child.width, child.height, true);
+            }
+        }
+    }
+
+    wxXmlNode* GraphicData(wxXmlNode* parent, const char* uri)
+    {
+        Element(parent, "wp:cNvGraphicFramePr");
+        wxXmlNode* graphic = Element(parent, "a:graphic");
+        graphic->AddAttribute("xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main");
+        return Element(graphic, "a:graphicData", {{"uri", uri}});
+    }
+
+    void ShapeBody(wxXmlNode* parent, const Shape& sh, double w, double h, bool inGroup)
+    {
+        wxXmlNode* wsp = Element(parent, "wps:wsp");
+        if (inGroup)
+            Element(wsp, "wps:cNvPr", {{"id", NextId()}, {"name", "Shape"}, {"descr", sh.alternativeText}});
+        if (sh.story >= 0)
+            Element(wsp, "wps:cNvSpPr", {{"txBox", "1"}});
+        else
+            Element(wsp, "wps:cNvSpPr");
+        wxXmlNode* spPr = Element(wsp, "wps:spPr");
+        wxXmlNode* xfrm = Element(spPr, "a:xfrm");
+        Element(xfrm, "a:off", {{"x", inGroup ? Emu(sh.left) : wxString("0")}, {"y", inGroup ? Emu(sh.top) : wxString("0")}});
+        Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
+        static const std::map<long, const char*> geometry = {{1, "rect"}, {5, "roundRect"}, {9, "ellipse"}, {7, "triangle"}, {4, "diamond"}};
+        const auto g = geometry.find(sh.autoShapeType);
+        Element(Element(spPr, "a:prstGeom", {{"prst", sh.type == 9 ? "line" : g != geometry.end() ? g->second : "rect"}}), "a:avLst");
+        if (sh.fillVisible && sh.type != 9) {
+            wxXmlNode* colour = Attr2(Element(spPr, "a:solidFill"), "a:srgbClr", Hex(sh.fillColor));
+            if (sh.fillTransparency > 0)
+                Attr(colour, "a:alpha", "val", wxString::Format("%ld", std::lround((1 - sh.fillTransparency) * 100000)));
+        } else {
+            Element(spPr, "a:noFill");
+        }
+        wxXmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(sh.lineWeight)}});
+        if (sh.lineVisible)
+            Attr2(Element(ln, "a:solidFill"), "a:srgbClr", Hex(sh.lineColor));
+        else
+            Element(ln, "a:noFill");
+        if (sh.story >= 0)
+            Story(Element(Element(wsp, "wps:txbx"), "w:txbxContent"), sh.story);
+        static const char* const anchors[] = {"t", "t", "ctr", "b", "b", "b"};
+        Element(wsp, "wps:bodyPr", {{"lIns", Emu(sh.margins[0])}, {"tIns", Emu(sh.margins[1])}, {"rIns", Emu(sh.margins[2])},
+                                    {"bIns", Emu(sh.margins[3])}, {"anchor", anchors[std::clamp(sh.verticalAnchor, 0L, 5L)]}});
+    }
+
+    static wxXmlNode* Attr2(wxXmlNode* parent, const char* name, const wxString& val)
+    {
+        return Element(parent, name, {{"val", val}});
+    }
+
+    // With a null parent, only fills in the size of a picture that was given none.
+    void Picture(wxXmlNode* parent, const Shape& sh, double& w, double& h)
+    {
+        const auto known = m_media.find(sh.picture);
+        if (known == m_media.end()) {
+            double pw = 0, ph = 0;
+            wxString ext, error;
+            if (!kxDecodeOfficePicture(sh.picture, pw, ph, ext, error)) {
+                Errors.push_back(error);
+                return;
+            }
+            const wxString part = wxString::Format("word/media/image%zu.%s", m_media.size() + 1, ext);
+            m_package.AddFile(part, sh.picture);
+            m_media[sh.picture] = {m_rels.Add(wxString(RelBase) + "image", part.Mid(5)), pw, ph};
+            m_extensions.insert(ext);
+        }
+        const MediaRef& m = m_media[sh.picture];
+        if (w <= 0 || h <= 0) {
+            w = m.width;
+            h = m.height;
+        }
+        if (!parent)
+            return;
+        wxXmlNode* pic = Element(parent, "pic:pic");
+        pic->AddAttribute("xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+        wxXmlNode* nv = Element(pic, "pic:nvPicPr");
+        Element(nv, "pic:cNvPr", {{"id", NextId()}, {"name", "Picture"}, {"descr", sh.alternativeText}});
+        Element(nv, "pic:cNvPicPr");
+        wxXmlNode* fill = Element(pic, "pic:blipFill");
+        Element(fill, "a:blip", {{"r:embed", m.rel}});
+        Element(Element(fill, "a:stretch"), "a:fillRect");
+        wxXmlNode* spPr = Element(pic, "pic:spPr");
+        wxXmlNode* xfrm = Element(spPr, "a:xfrm");
+        const bool child = sh.parent >= 0;
+        Element(xfrm, "a:off", {{"x", child ? Emu(sh.left) : wxString("0")}, {"y", child ? Emu(sh.top) : wxString("0")}});
+        Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
+        Element(Element(spPr, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
+    }
+
+    wxString NextId() { return wxString::Format("%d", ++m_ids); }
+
+    struct MediaRef
+    {
+        wxString rel;
+        double width = 0, height = 0;
+    };
+
+    const Document& m_doc;
+    kxopc::Writer& m_package;
+    kxopc::Relationships& m_rels;
+    std::map<wxString, MediaRef> m_media;
+    int m_ids = 0;
+};
+
+std::string StylesXml(const Document& doc)
+{
+    wxXmlDocument x;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "w:styles");
+    root->AddAttribute("xmlns:w", MainNs);
+    x.SetRoot(root);
+    wxXmlNode* defaults = Element(Element(Element(root, "w:docDefaults"), "w:rPrDefault"), "w:rPr");
+    Element(defaults, "w:rFonts", {{"w:ascii", "Times New Roman"}, {"w:hAnsi", "Times New Roman"}, {"w:eastAsia", "Times New Roman"}, {"w:cs", "Times New Roman"}});
+    Attr(defaults, "w:sz", "w:val", "24");
+    auto style = [&](const wxString& id, const wxString& name, const wxString& base, const CharFormat* font, double size, bool bold) {
+        wxXmlNode* s = Element(root, "w:style", {{"w:type", "paragraph"}, {"w:styleId", id}});
+        if (id == "Normal")
+            s->AddAttribute("w:default", "1");
+        Attr(s, "w:name", "w:val", name);
+        if (!base.empty())
+            Attr(s, "w:basedOn", "w:val", base);
+        if (id.StartsWith("Heading")) {
+            Attr(s, "w:next", "w:val", "Normal");
+            wxXmlNode* pPr = Element(s, "w:pPr");
+            Element(pPr, "w:keepNext");
+            Element(pPr, "w:spacing", {{"w:before", "240"}, {"w:after", "60"}});
+            Attr(pPr, "w:outlineLvl", "w:val", id.Mid(7).Trim() == "" ? "0" : wxString::Format("%ld", wxAtol(id.Mid(7)) - 1));
+        }
+        wxXmlNode* rPr = Element(s, "w:rPr");
+        CharFormat f = font ? *font : CharFormat();
+        if (!f.name.empty())
+            Element(rPr, "w:rFonts", {{"w:ascii", f.name}, {"w:hAnsi", f.name}, {"w:eastAsia", f.name}, {"w:cs", f.name}});
+        if (f.bold > 0 || (f.bold < 0 && bold))
+            Element(rPr, "w:b");
+        if (f.italic > 0)
+            Element(rPr, "w:i");
+        if (f.color >= 0)
+            Attr(rPr, "w:color", "w:val", Hex(f.color));
+        const double sz = f.size > 0 ? f.size : size;
+        if (sz > 0)
+            Attr(rPr, "w:sz", "w:val", wxString::Format("%ld", std::lround(sz * 2)));
+    };
+    auto fontOf = [&doc](int n) -> const CharFormat* {
+        const auto it = doc.builtinStyleFonts.find(n);
+        return it == doc.builtinStyleFonts.end() ? nullptr : &it->second;
+    };
+    style("Normal", "Normal", "", fontOf(-1), 0, false);
+    static const double sizes[] = {16, 14, 13, 12, 11, 11, 11, 11, 11};
+    for (int n = 1; n <= 9; ++n)
+        style(wxString::Format("Heading%d", n), wxString::Format("heading %d", n), "Normal", fontOf(-1 - n), sizes[n - 1], true);
+    for (size_t i = 0; i < doc.styles.size(); ++i) {
+        const Style& s = doc.styles[i];
+        const long b = s.baseStyle;
+        const wxString base = b == 0 || b == -1 ? "Normal" : b < -1 ? wxString::Format("Heading%ld", -b - 1) : wxString::Format("Own%ld", b);
+        style(wxString::Format("Own%zu", i + 1), s.name, base, &s.font, 0, false);
+    }
+    return kxopc::Serialize(x);
+}
+
+std::string NumberingXml(const Document& doc)
+{
+    wxXmlDocument x;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "w:numbering");
+    root->AddAttribute("xmlns:w", MainNs);
+    x.SetRoot(root);
+    static const std::map<long, const char*> formats = {{0, "decimal"}, {1, "upperRoman"}, {2, "lowerRoman"}, {3, "upperLetter"}, {4, "lowerLetter"}, {23, "bullet"}, {-1, "none"}, {255, "none"}};
+    for (size_t i = 0; i < doc.lists.size(); ++i) {
+        wxXmlNode* abs = Element(root, "w:abstractNum", {{"w:abstractNumId", wxString::Format("%zu", i)}});
+        Attr(abs, "w:multiLevelType", "w:val", "hybridMultilevel");
+        for (int l = 0; l < 9; ++l) {
+            const ListLevel& lv = doc.lists[i].levels[l];
+            wxXmlNode* lvl = Element(abs, "w:lvl", {{"w:ilvl", wxString::Format("%d", l)}});
+            Attr(lvl, "w:start", "w:val", wxString::Format("%ld", lv.startAt));
+            const auto f = formats.find(lv.numberStyle);
+            Attr(lvl, "w:numFmt", "w:val", f != formats.end() ? f->second : "decimal");
+            Attr(lvl, "w:suff", "w:val", lv.trailing == 1 ? "space" : lv.trailing == 2 ? "nothing" : "tab");
+            wxString text = lv.numberFormat;
+            // Word's list levels number with "%1"; the file's level text counts from 1 too.
+            Attr(lvl, "w:lvlText", "w:val", kxopc::XmlSafeText(text));
+            Attr(lvl, "w:lvlJc", "w:val", "left");
+            const double text0 = std::max(lv.textPosition, lv.numberPosition + 18.0);
+            Element(Element(lvl, "w:pPr"), "w:ind", {{"w:left", Twips(text0)}, {"w:hanging", Twips(text0 - lv.numberPosition)}});
+            if (!lv.font.empty())
+                Element(Element(lvl, "w:rPr"), "w:rFonts", {{"w:ascii", lv.font}, {"w:hAnsi", lv.font}, {"w:hint", "default"}});
+        }
+    }
+    for (size_t i = 0; i < doc.lists.size(); ++i)
+        Attr(Element(root, "w:num", {{"w:numId", wxString::Format("%zu", i + 1)}}), "w:abstractNumId", "w:val",
+             wxString::Format("%zu", i));
+    return kxopc::Serialize(x);
+}
+
+} // namespace
+
+bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
+{
+    if (!path.Lower().EndsWith(".docx")) {
+        error = wxString::Format("\"%s\" does not end with .docx.", path);
+        return false;
+    }
+    kxopc::Writer package;
+    kxopc::Relationships rels;
+    kxopc::ContentTypes types;
+    types.AddDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+    types.AddDefault("xml", "application/xml");
+    types.AddOverride("word/document.xml", DocType);
+    types.AddOverride("word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+    types.AddOverride("word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+    rels.Add(wxString(RelBase) + "styles", "styles.xml");
+    rels.Add(wxString(RelBase) + "settings", "settings.xml");
+    if (!doc.lists.empty()) {
+        rels.Add(wxString(RelBase) + "numbering", "numbering.xml");
+        types.AddOverride("word/numbering.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml");
+        package.AddPart("word/numbering.xml", NumberingXml(doc));
+    }
+    Writer w(doc, package, rels);
+    if (doc.pageNumberAlign >= 0) {
+        w.m_footer = rels.Add(wxString(RelBase) + "footer", "footer1.xml");
+        types.AddOverride("word/footer1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
+        wxXmlDocument fx;
+        auto* ftr = new wxXmlNode(wxXML_ELEMENT_NODE, "w:ftr");
+        ftr->AddAttribute("xmlns:w", MainNs);
+        fx.SetRoot(ftr);
+        wxXmlNode* p = Element(ftr, "w:p");
+        static const char* const jc[] = {"left", "center", "right", "inside", "outside"};
+        Attr(Element(p, "w:pPr"), "w:jc", "w:val", jc[std::clamp(doc.pageNumberAlign, 0L, 4L)]);
+        Attr(Element(p, "w:r"), "w:fldChar", "w:fldCharType", "begin");
+        kxopc::TextElement(Element(p, "w:r"), "w:instrText", " PAGE ")->AddAttribute("xml:space", "preserve");
+        Attr(Element(p, "w:r"), "w:fldChar", "w:fldCharType", "separate");
+        kxopc::TextElement(Element(p, "w:r"), "w:t", "1");
+        Attr(Element(p, "w:r"), "w:fldChar", "w:fldCharType", "end");
+        package.AddPart("word/footer1.xml", kxopc::Serialize(fx));
+    }
+
+    wxXmlDocument x;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "w:document");
+    x.SetRoot(root);
+    const std::pair<const char*, const char*> ns[] = {
+        {"xmlns:w", MainNs},
+        {"xmlns:r", kxopc::OfficeRelsNamespace},
+        {"xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
+        {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+        {"xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
+        {"xmlns:wps", "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"},
+        {"xmlns:wpg", "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"},
+        {"xmlns:wpc", "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"},
+        {"xmlns:mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
+        {"xmlns:v", "urn:schemas-microsoft-com:vml"},
+        {"mc:Ignorable", ""}};
+    for (const auto& [k, v] : ns)
+        if (*v)
+            root->AddAttribute(k, v);
+    wxXmlNode* body = Element(root, "w:body");
+    w.Story(body, 0);
+    w.Section(body, true);
+    if (!w.Errors.empty()) {
+        error = w.Errors.front();
+        return false;
+    }
+    for (const wxString& ext : w.m_extensions)
+        types.AddDefault(ext, "image/" + ext);
+    package.AddPart("word/document.xml", kxopc::Serialize(x));
+    package.AddPart("word/styles.xml", StylesXml(doc));
+    {
+        wxXmlDocument sx;
+        auto* settings = new wxXmlNode(wxXML_ELEMENT_NODE, "w:settings");
+        settings->AddAttribute("xmlns:w", MainNs);
+        sx.SetRoot(settings);
+        // Fields written here carry no result yet; the reader updates them on opening.
+        if (w.anyToc)
+            Attr(settings, "w:updateFields", "w:val", "true");
+        Attr(settings, "w:defaultTabStop", "w:val", "720");
+        Element(Element(settings, "w:compat"), "w:compatSetting",
+                {{"w:name", "compatibilityMode"}, {"w:uri", "http://schemas.microsoft.com/office/word"}, {"w:val", "15"}});
+        package.AddPart("word/settings.xml", kxopc::Serialize(sx));
+    }
+    package.AddPart("word/_rels/document.xml.rels", rels.Xml());
+    kxopc::Relationships top;
+    top.Add(kxopc::RelOfficeDocument, "word/document.xml");
+    package.AddPart("_rels/.rels", top.Xml());
+    return package.Commit(path, types, error);
+}
+
+} // namespace kxword

@@ -1,0 +1,116 @@
+#include "platform/office/kxworddata.h"
+
+#include <algorithm>
+
+namespace kxword {
+
+bool ListDef::operator==(const ListDef& o) const
+{
+    for (int i = 0; i < 9; ++i) {
+        const ListLevel& a = levels[i];
+        const ListLevel& b = o.levels[i];
+        if (a.numberFormat != b.numberFormat || a.numberStyle != b.numberStyle || a.startAt != b.startAt ||
+            a.numberPosition != b.numberPosition || a.tabPosition != b.tabPosition || a.textPosition != b.textPosition ||
+            a.trailing != b.trailing || a.font != b.font)
+            return false;
+    }
+    return true;
+}
+
+Document::Document()
+{
+    formats.emplace_back();
+    NewStory(1);
+    // Bullets and numbers as the galleries offer them at first, one template each.
+    ListDef bullets, numbers;
+    for (int i = 0; i < 9; ++i) {
+        bullets.levels[i].numberFormat = wxString(wxUniChar(0xF0B7));
+        bullets.levels[i].numberStyle = 23;
+        bullets.levels[i].font = "Symbol";
+        bullets.levels[i].numberPosition = 18.0 * i;
+        numbers.levels[i].numberFormat = wxString::Format("%%%d.", i + 1);
+        numbers.levels[i].numberPosition = 18.0 * i;
+    }
+    galleries = {{bullets}, {numbers}, {numbers}};
+}
+
+int Document::Intern(const CharFormat& f)
+{
+    // Objects are one character each and never share a format; searching from the end finds
+    // the formats of the text being written first.
+    if (f.object == ObjectKind::None) {
+        for (size_t i = formats.size(); i-- > 0;)
+            if (formats[i] == f)
+                return int(i);
+    }
+    formats.push_back(f);
+    return int(formats.size() - 1);
+}
+
+int Document::NewStory(int type)
+{
+    auto s = std::make_unique<Story>();
+    s->type = type;
+    stories.push_back(std::move(s));
+    return int(stories.size() - 1);
+}
+
+int Document::ListFor(const ListDef& def)
+{
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (lists[i] == def)
+            return int(i + 1);
+    lists.push_back(def);
+    return int(lists.size());
+}
+
+long ParagraphAt(const Story& s, long pos)
+{
+    pos = std::clamp(pos, 0L, long(s.text.length()) - 1);
+    long n = 0;
+    for (auto it = s.text.begin(); pos > 0; ++it, --pos)
+        if (*it == '\r')
+            ++n;
+    return n;
+}
+
+long ParagraphStart(const Story& s, long paragraph)
+{
+    long pos = 0;
+    for (auto it = s.text.begin(); paragraph > 0 && it != s.text.end(); ++it, ++pos)
+        if (*it == '\r')
+            --paragraph;
+    return pos;
+}
+
+void Insert(Story& s, long pos, const wxString& input, int fmt)
+{
+    pos = std::clamp(pos, 0L, long(s.text.length()) - 1);
+    wxString text = input;
+    text.Replace("\r\n", "\r");
+    text.Replace("\n", "\r");
+    if (text.empty())
+        return;
+    const long paragraph = ParagraphAt(s, pos);
+    const long marks = long(std::count(text.begin(), text.end(), wxUniChar('\r')));
+    s.text.insert(size_t(pos), text);
+    s.fmt.insert(s.fmt.begin() + pos, text.length(), fmt);
+    s.paras.insert(s.paras.begin() + paragraph, size_t(marks), s.paras[size_t(paragraph)]);
+}
+
+void Erase(Story& s, long start, long end)
+{
+    const long last = long(s.text.length()) - 1;
+    start = std::clamp(start, 0L, last);
+    end = std::clamp(end, start, last);
+    if (start == end)
+        return;
+    const long paragraph = ParagraphAt(s, start);
+    const long marks = long(std::count(s.text.begin() + start, s.text.begin() + end, wxUniChar('\r')));
+    s.text.erase(size_t(start), size_t(end - start));
+    s.fmt.erase(s.fmt.begin() + start, s.fmt.begin() + end);
+    // The joined paragraph keeps the format of the mark that ends it.
+    s.paras.erase(s.paras.begin() + paragraph, s.paras.begin() + paragraph + marks);
+}
+
+} // namespace kxword

@@ -1,0 +1,1597 @@
+#include "platform/office/kxwordmodel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/filename.h>
+
+#include "platform/office/kxdispatch.h"
+#include "platform/office/kxworddata.h"
+
+namespace kxword {
+
+namespace {
+
+using DocPtr = std::shared_ptr<Document>;
+
+// Where a range or the selection lies.
+struct Span
+{
+    int story = 0;
+    long start = 0;
+    long end = 0;
+};
+
+struct AppState
+{
+    std::vector<DocPtr> documents;
+    DocPtr active;
+    std::shared_ptr<Span> selection = std::make_shared<Span>();
+};
+
+wxVariant Obj(KXDispatch* p)
+{
+    return kxDispatchVariant(p);
+}
+
+template <class V> V* ViewOf(const KXDispatchArgs& a, size_t i)
+{
+    auto* v = dynamic_cast<V*>(a.Object(i));
+    if (!v)
+        kxDispatchFail("Type mismatch.");
+    return v;
+}
+
+long Length(const Story& s)
+{
+    return long(s.text.length());
+}
+
+// A font over the characters of a range, or over a style's format.
+class FontView : public KXDispatchObject
+{
+public:
+    using Read = std::function<CharFormat()>;
+    using Write = std::function<void(const std::function<void(CharFormat&)>&)>;
+
+    FontView(Read read, Write write) : m_read(std::move(read)), m_write(std::move(write))
+    {
+        OnGet("Name", [this](const KXDispatchArgs&) { return wxVariant(m_read().name); });
+        OnGet("NameFarEast", [this](const KXDispatchArgs&) { return wxVariant(m_read().name); });
+        OnGet("Size", [this](const KXDispatchArgs&) {
+            const double s = m_read().size;
+            return wxVariant(s > 0 ? s : 12.0);
+        });
+        OnGet("Bold", [this](const KXDispatchArgs&) { return wxVariant(m_read().bold > 0); });
+        OnGet("Italic", [this](const KXDispatchArgs&) { return wxVariant(m_read().italic > 0); });
+        OnGet("Underline", [this](const KXDispatchArgs&) { return wxVariant(std::max(0L, m_read().underline)); });
+        OnGet("Color", [this](const KXDispatchArgs&) { return wxVariant(std::max(0L, m_read().color)); });
+        OnPut("Name", [this](const KXDispatchArgs& a) {
+            const wxString name = a.String(0);
+            m_write([&](CharFormat& f) { f.name = name; });
+        });
+        // One face name serves every script here.
+        OnPut("NameFarEast", [](const KXDispatchArgs& a) { a.String(0); });
+        OnPut("Size", [this](const KXDispatchArgs& a) {
+            const double size = a.Double(0, 1.0, 1638.0);
+            m_write([&](CharFormat& f) { f.size = size; });
+        });
+        Flag("Bold", &CharFormat::bold);
+        Flag("Italic", &CharFormat::italic);
+        Flag("StrikeThrough", &CharFormat::strike);
+        Flag("Subscript", &CharFormat::subscript);
+        Flag("Superscript", &CharFormat::superscript);
+        OnPut("Underline", [this](const KXDispatchArgs& a) {
+            const long u = a.Long(0, 0, 27);
+            m_write([&](CharFormat& f) { f.underline = u; });
+        });
+        OnPut("Color", [this](const KXDispatchArgs& a) {
+            const long c = a.Long(0, -16777216, 0xFFFFFF);
+            m_write([&](CharFormat& f) { f.color = c < 0 ? -1 : c; });
+        });
+    }
+
+    CharFormat Current() const { return m_read(); }
+
+private:
+    void Flag(const wxString& name, int CharFormat::*field)
+    {
+        OnPut(name, [this, field](const KXDispatchArgs& a) {
+            const int on = a.Bool(0) ? 1 : 0;
+            m_write([&](CharFormat& f) {
+                f.*field = on;
+                if (on && field == &CharFormat::subscript)
+                    f.superscript = 0;
+                if (on && field == &CharFormat::superscript)
+                    f.subscript = 0;
+            });
+        });
+    }
+
+    Read m_read;
+    Write m_write;
+};
+
+class RangeView;
+KXDispatch* MakeRange(const DocPtr& doc, const std::shared_ptr<AppState>& app, int story, long start, long end);
+
+class ParagraphFormatView : public KXDispatchObject
+{
+public:
+    ParagraphFormatView(DocPtr doc, std::shared_ptr<Span> span) : m_doc(std::move(doc)), m_span(std::move(span))
+    {
+        Set("Alignment", [](ParaFormat& p, const KXDispatchArgs& a) { p.align = a.Long(0, 0, 9); });
+        Set("LineSpacingRule", [](ParaFormat& p, const KXDispatchArgs& a) { p.lineRule = a.Long(0, 0, 5); });
+        Set("SpaceAfter", [](ParaFormat& p, const KXDispatchArgs& a) { p.spaceAfter = a.Double(0, 0, 1584); });
+        Set("SpaceBefore", [](ParaFormat& p, const KXDispatchArgs& a) { p.spaceBefore = a.Double(0, 0, 1584); });
+        Set("LeftIndent", [](ParaFormat& p, const KXDispatchArgs& a) { p.leftIndent = a.Double(0, -1584, 1584); });
+        Set("RightIndent", [](ParaFormat& p, const KXDispatchArgs& a) { p.rightIndent = a.Double(0, -1584, 1584); });
+        Set("KeepWithNext", [](ParaFormat& p, const KXDispatchArgs& a) { p.keepWithNext = a.Bool(0) ? 1 : 0; });
+        Set("KeepTogether", [](ParaFormat& p, const KXDispatchArgs& a) { p.keepTogether = a.Bool(0) ? 1 : 0; });
+        // The grid of east-Asian layouts is not kept; the write is accepted.
+        Set("DisableLineHeightGrid", [](ParaFormat&, const KXDispatchArgs& a) { a.Long(0); });
+    }
+
+private:
+    void Set(const wxString& name, std::function<void(ParaFormat&, const KXDispatchArgs&)> f)
+    {
+        OnPut(name, [this, f](const KXDispatchArgs& a) {
+            Story& s = *m_doc->stories[size_t(m_span->story)];
+            const long first = ParagraphAt(s, m_span->start);
+            const long last = ParagraphAt(s, std::max(m_span->start, m_span->end - 1));
+            for (long p = first; p <= last; ++p)
+                f(s.paras[size_t(p)], a);
+        });
+    }
+
+    DocPtr m_doc;
+    std::shared_ptr<Span> m_span;
+};
+
+class ListLevelView : public KXDispatchObject
+{
+public:
+    ListLevelView(DocPtr doc, ListLevel* level) : m_doc(std::move(doc))
+    {
+        OnPut("NumberFormat", [level](const KXDispatchArgs& a) { level->numberFormat = a.String(0); });
+        OnPut("NumberStyle", [level](const KXDispatchArgs& a) { level->numberStyle = a.Long(0, -1, 255); });
+        OnPut("StartAt", [level](const KXDispatchArgs& a) { level->startAt = a.Long(0, 0, 32767); });
+        OnPut("NumberPosition", [level](const KXDispatchArgs& a) { level->numberPosition = a.Double(0, -1584, 1584); });
+        OnPut("TabPosition", [level](const KXDispatchArgs& a) { level->tabPosition = a.Double(0, -1584, 1584); });
+        OnPut("TextPosition", [level](const KXDispatchArgs& a) { level->textPosition = a.Double(0, -1584, 1584); });
+        OnPut("TrailingCharacter", [level](const KXDispatchArgs& a) { level->trailing = a.Long(0, 0, 2); });
+        OnPut("ResetOnHigher", [](const KXDispatchArgs& a) { a.Long(0); });
+        OnPut("LinkedStyle", [](const KXDispatchArgs& a) { a.String(0); });
+        OnGet("Font", [this, level](const KXDispatchArgs&) {
+            return Obj(new FontView([level] { CharFormat f; f.name = level->font; return f; },
+                                    [level](const std::function<void(CharFormat&)>& change) {
+                                        CharFormat f;
+                                        f.name = level->font;
+                                        change(f);
+                                        level->font = f.name;
+                                    }));
+        });
+    }
+
+private:
+    DocPtr m_doc; // keeps the level alive
+};
+
+class ListTemplateView : public KXDispatchObject
+{
+public:
+    ListTemplateView(DocPtr doc, ListDef* def) : m_doc(std::move(doc)), m_def(def)
+    {
+        OnGet("ListLevels", [this](const KXDispatchArgs&) {
+            auto* levels = new KXDispatchObjectFns();
+            DocPtr d = m_doc;
+            ListDef* def = m_def;
+            levels->Call("Item", [d, def](const KXDispatchArgs& a) {
+                return Obj(new ListLevelView(d, &def->levels[a.Long(0, 1, 9) - 1]));
+            });
+            levels->Get("Count", [](const KXDispatchArgs&) { return wxVariant(9L); });
+            return Obj(levels);
+        });
+    }
+    const ListDef& Def() const { return *m_def; }
+
+    // A dispatch object whose members are given from outside, for small collections.
+    class KXDispatchObjectFns : public KXDispatchObject
+    {
+    public:
+        void Get(const wxString& n, Handler h) { OnGet(n, std::move(h)); }
+        void Call(const wxString& n, Handler h) { OnCall(n, std::move(h)); }
+        void Put(const wxString& n, Putter h) { OnPut(n, std::move(h)); }
+    };
+
+private:
+    DocPtr m_doc;
+    ListDef* m_def;
+};
+
+using Fns = ListTemplateView::KXDispatchObjectFns;
+
+class ListFormatView : public KXDispatchObject
+{
+public:
+    ListFormatView(DocPtr doc, std::shared_ptr<Span> span) : m_doc(std::move(doc)), m_span(std::move(span))
+    {
+        OnGet("ListLevelNumber", [this](const KXDispatchArgs&) {
+            const ParaFormat* p = Paras().front();
+            return wxVariant(long(p->numId ? p->level + 1 : 0));
+        });
+        OnPut("ListLevelNumber", [this](const KXDispatchArgs& a) {
+            const long level = a.Long(0, 1, 9);
+            for (ParaFormat* p : Paras())
+                p->level = int(level - 1);
+        });
+        OnCall("ApplyListTemplate", [this](const KXDispatchArgs& a) {
+            Apply(ViewOf<ListTemplateView>(a, 0)->Def());
+            return wxVariant();
+        });
+        OnCall("ApplyListTemplateWithLevel", [this](const KXDispatchArgs& a) {
+            Apply(ViewOf<ListTemplateView>(a, 0)->Def());
+            return wxVariant();
+        });
+        OnCall("ApplyBulletDefault", [this](const KXDispatchArgs&) {
+            Apply(m_doc->galleries[0][0]);
+            return wxVariant();
+        });
+        OnCall("ApplyNumberDefault", [this](const KXDispatchArgs&) {
+            Apply(m_doc->galleries[1][0]);
+            return wxVariant();
+        });
+        OnCall("RemoveNumbers", [this](const KXDispatchArgs&) {
+            for (ParaFormat* p : Paras())
+                p->numId = 0;
+            return wxVariant();
+        });
+        OnCall("ListIndent", [this](const KXDispatchArgs&) {
+            for (ParaFormat* p : Paras())
+                p->level = std::min(8, p->level + 1);
+            return wxVariant();
+        });
+        OnCall("ListOutdent", [this](const KXDispatchArgs&) {
+            for (ParaFormat* p : Paras())
+                p->level = std::max(0, p->level - 1);
+            return wxVariant();
+        });
+    }
+
+private:
+    std::vector<ParaFormat*> Paras() const
+    {
+        Story& s = *m_doc->stories[size_t(m_span->story)];
+        std::vector<ParaFormat*> out;
+        const long last = ParagraphAt(s, std::max(m_span->start, m_span->end - 1));
+        for (long p = ParagraphAt(s, m_span->start); p <= last; ++p)
+            out.push_back(&s.paras[size_t(p)]);
+        return out;
+    }
+
+    // The template is copied into the document's numbering; the paragraph's level takes the
+    // template's first level, so a list nested by level numbers keeps the marks it was given.
+    void Apply(const ListDef& templ)
+    {
+        for (ParaFormat* p : Paras()) {
+            ListDef def;
+            def.levels[p->level] = templ.levels[0];
+            p->numId = m_doc->ListFor(def);
+        }
+    }
+
+    DocPtr m_doc;
+    std::shared_ptr<Span> m_span;
+};
+
+// Find in one story, from a span; the span becomes the match.
+bool FindIn(Document& doc, Span& span, bool withinSpan, const KXDispatchArgs& a)
+{
+    a.Expect(1, 15);
+    const wxString what = a.String(0);
+    const bool matchCase = a.Has(1) && a.Bool(1);
+    const bool forward = !a.Has(6) || a.Bool(6);
+    const long wrap = a.Has(7) ? a.Long(7) : 0;
+    const wxString with = a.Has(9) ? a.String(9) : wxString();
+    const long replace = a.Has(10) ? a.Long(10, 0, 2) : 0;
+    if (what.empty() || !forward)
+        return false;
+    Story& s = *doc.stories[size_t(span.story)];
+    const wxString hay = matchCase ? s.text : s.text.Lower();
+    const wxString needle = matchCase ? what : what.Lower();
+    const long from = withinSpan ? span.start : span.end;
+    const long limit = withinSpan ? span.end : Length(s);
+    bool found = false;
+    long replaced = 0;
+    long at = from;
+    for (;;) {
+        size_t pos = hay.find(needle, size_t(at));
+        if ((pos == wxString::npos || long(pos + needle.length()) > limit) && wrap == 1 && !withinSpan && at == from) {
+            pos = hay.find(needle, 0);
+            if (pos != wxString::npos && long(pos) >= from)
+                pos = wxString::npos;
+        }
+        if (pos == wxString::npos || long(pos + needle.length()) > Length(s))
+            break;
+        found = true;
+        span.start = long(pos);
+        span.end = long(pos + needle.length());
+        if (replace == 0)
+            break;
+        const int fmt = s.fmt[pos];
+        Erase(s, span.start, span.end);
+        Insert(s, span.start, with, fmt);
+        span.end = span.start + long(with.length());
+        ++replaced;
+        if (replace == 1)
+            break;
+        at = span.end;
+        const_cast<wxString&>(hay) = matchCase ? s.text : s.text.Lower();
+    }
+    if (replaced)
+        doc.saved = false;
+    return found;
+}
+
+class RangeView : public KXDispatchObject
+{
+public:
+    RangeView(DocPtr doc, std::shared_ptr<AppState> app, std::shared_ptr<Span> span, bool selection)
+        : m_doc(std::move(doc)), m_app(std::move(app)), m_span(std::move(span)), selection_(selection)
+    {
+        OnGet("Start", [this](const KXDispatchArgs&) { return wxVariant(m_span->start); });
+        OnGet("End", [this](const KXDispatchArgs&) { return wxVariant(m_span->end); });
+        OnPut("Start", [this](const KXDispatchArgs& a) {
+            m_span->start = std::clamp(a.Long(0), 0L, Length(S()));
+            m_span->end = std::max(m_span->end, m_span->start);
+        });
+        OnPut("End", [this](const KXDispatchArgs& a) {
+            m_span->end = std::clamp(a.Long(0), 0L, Length(S()));
+            m_span->start = std::min(m_span->end, m_span->start);
+        });
+        OnCall("SetRange", [this](const KXDispatchArgs& a) {
+            const long start = std::clamp(a.Long(0), 0L, Length(S()));
+            m_span->start = start;
+            m_span->end = std::clamp(a.Long(1), start, Length(S()));
+            return wxVariant();
+        });
+        OnGet("StoryType", [this](const KXDispatchArgs&) { return wxVariant(long(S().type)); });
+        OnGet("Text", [this](const KXDispatchArgs&) {
+            wxString t = S().text.Mid(size_t(m_span->start), size_t(m_span->end - m_span->start));
+            t.Replace(wxString(ObjectChar), "");
+            return wxVariant(t);
+        });
+        OnPut("Text", [this](const KXDispatchArgs& a) {
+            // A range over a story's final mark keeps it: the mark cannot be replaced.
+            const wxString text = a.String(0);
+            const bool toMark = m_span->end >= Length(S());
+            const int fmt = FormatAt(m_span->start);
+            Erase(S(), m_span->start, m_span->end);
+            Insert(S(), m_span->start, text, fmt);
+            m_span->end = std::min(Length(S()), m_span->start + long(text.length()) + (toMark ? 1 : 0));
+            Changed();
+        });
+        OnCall("InsertAfter", [this](const KXDispatchArgs& a) {
+            // Text goes in front of the story's final mark, and the range grows over it.
+            const wxString text = a.String(0);
+            const long at = std::min(m_span->end, Length(S()) - 1);
+            const int fmt = FormatAt(at > 0 ? at - 1 : at);
+            const long before = Length(S());
+            Insert(S(), at, text, fmt);
+            m_span->end += Length(S()) - before;
+            Changed();
+            return wxVariant();
+        });
+        OnCall("InsertBefore", [this](const KXDispatchArgs& a) {
+            const wxString text = a.String(0);
+            const long before = Length(S());
+            Insert(S(), m_span->start, text, FormatAt(m_span->start));
+            m_span->end += Length(S()) - before;
+            Changed();
+            return wxVariant();
+        });
+        OnCall("Delete", [this, selection](const KXDispatchArgs& a) {
+            long count = 1;
+            if (selection && a.Has(1))
+                count = a.Long(1);
+            if (m_span->start == m_span->end)
+                m_span->end = std::min(Length(S()) - 1, m_span->start + count);
+            const long n = m_span->end - m_span->start;
+            Erase(S(), m_span->start, m_span->end);
+            m_span->end = m_span->start;
+            Changed();
+            return selection ? wxVariant(n) : wxVariant();
+        });
+        OnCall("InsertBreak", [this](const KXDispatchArgs& a) {
+            InsertBreak(a.Has(0) ? a.Long(0) : 7);
+            return wxVariant();
+        });
+        OnCall("Select", [this](const KXDispatchArgs&) {
+            *m_app->selection = *m_span;
+            m_app->active = m_doc;
+            return wxVariant();
+        });
+        OnCall("InsertFile", [this](const KXDispatchArgs& a) {
+            // The file replaces the range, which is kept until the file has been read.
+            const wxString path = a.String(0);
+            const long start = std::min(m_span->start, Length(S()) - 1);
+            const long end = std::clamp(m_span->end, start, Length(S()) - 1);
+            long pos = end;
+            wxString error;
+            if (!ImportPackage(*m_doc, m_span->story, pos, path, error))
+                kxDispatchFail(error);
+            Erase(S(), start, end);
+            m_span->start = m_span->end = pos - (end - start);
+            return wxVariant();
+        });
+        OnGet("Font", [this](const KXDispatchArgs&) { return Obj(MakeFont()); });
+        OnGet("ParagraphFormat", [this](const KXDispatchArgs&) { return Obj(new ParagraphFormatView(m_doc, m_span)); });
+        OnGet("ListFormat", [this](const KXDispatchArgs&) { return Obj(new ListFormatView(m_doc, m_span)); });
+        OnGet("Find", [this](const KXDispatchArgs&) { return Obj(MakeFind(selection_)); });
+        OnGet("Hyperlinks", [this](const KXDispatchArgs&) { return Obj(MakeHyperlinks()); });
+        BindLate();
+    }
+
+    Story& S() const { return *m_doc->stories[size_t(m_span->story)]; }
+    // The members that reach the styles, the application and the other stories.
+    void BindLate();
+    const Span& GetSpan() const { return *m_span; }
+    const DocPtr& Doc() const { return m_doc; }
+
+protected:
+    int FormatAt(long pos) const
+    {
+        const Story& s = S();
+        pos = std::clamp(pos, 0L, Length(s) - 1);
+        // Text typed next to an object or a link takes the format without them: a link
+        // covers only the text it was made on.
+        CharFormat f = m_doc->formats[size_t(s.fmt[size_t(pos)])];
+        if (f.object != ObjectKind::None)
+            return 0;
+        if (f.link < 0)
+            return s.fmt[size_t(pos)];
+        f.link = -1;
+        return m_doc->Intern(f);
+    }
+    void Changed() { m_doc->saved = false; }
+
+    void EachChar(const std::function<void(CharFormat&)>& change)
+    {
+        Story& s = S();
+        const long end = std::max(m_span->end, m_span->start);
+        for (long i = m_span->start; i < end && i < Length(s); ++i) {
+            CharFormat f = m_doc->formats[size_t(s.fmt[size_t(i)])];
+            if (f.object != ObjectKind::None)
+                continue;
+            change(f);
+            s.fmt[size_t(i)] = m_doc->Intern(f);
+        }
+        Changed();
+    }
+
+    KXDispatch* MakeFont()
+    {
+        return new FontView([this] { return m_doc->formats[size_t(FormatAt(m_span->start))]; },
+                            [this](const std::function<void(CharFormat&)>& change) { EachChar(change); });
+    }
+
+    KXDispatch* MakeHyperlinks()
+    {
+        auto* links = new Fns();
+        DocPtr doc = m_doc;
+        links->Call("Add", [doc](const KXDispatchArgs& a) {
+            a.Expect(2, 6);
+            auto* anchor = ViewOf<RangeView>(a, 0);
+            const wxString address = a.String(1);
+            if (address.empty() && !(a.Has(2) && !a.String(2).empty()))
+                kxDispatchFail("The address of a hyperlink is empty.");
+            doc->links.push_back(address + (a.Has(2) && !a.String(2).empty() ? "#" + a.String(2) : wxString()));
+            const int link = int(doc->links.size() - 1);
+            anchor->EachChar([link](CharFormat& f) { f.link = link; });
+            return Obj(new Fns());
+        });
+        return links;
+    }
+
+    KXDispatch* MakeFind(bool selection)
+    {
+        auto* find = new Fns();
+        DocPtr doc = m_doc;
+        std::shared_ptr<Span> span = m_span;
+        find->Call("Execute", [doc, span, selection](const KXDispatchArgs& a) {
+            return wxVariant(FindIn(*doc, *span, !selection, a));
+        });
+        return find;
+    }
+
+    void InsertBreak(long type)
+    {
+        Story& s = S();
+        const long at = std::min(m_span->start, Length(s) - 1);
+        Erase(s, m_span->start, m_span->end);
+        const int fmt = FormatAt(at);
+        switch (type) {
+        case 6: // line
+            Insert(s, at, "\v", fmt);
+            break;
+        case 7: // page
+            Insert(s, at, "\f", fmt);
+            break;
+        case 2: case 3: case 4: case 5: { // sections: the paragraph before the break ends one
+            Insert(s, at, "\r", fmt);
+            s.paras[size_t(ParagraphAt(s, at))].sectionBreak = true;
+            break;
+        }
+        default:
+            kxDispatchFail("Invalid procedure call or argument.");
+        }
+        m_span->start = m_span->end = at + 1;
+        Changed();
+    }
+
+    DocPtr m_doc;
+    std::shared_ptr<AppState> m_app;
+    std::shared_ptr<Span> m_span;
+    bool selection_ = false;
+};
+
+KXDispatch* MakeRange(const DocPtr& doc, const std::shared_ptr<AppState>& app, int story, long start, long end)
+{
+    return new RangeView(doc, app, std::make_shared<Span>(Span{story, start, end}), false);
+}
+
+// Built-in styles by number: -1 Normal, -2 .. -10 Heading 1 .. 9; the document's own from 1.
+wxString StyleName(const Document& doc, long style)
+{
+    if (style == 0 || style == -1)
+        return "Normal";
+    if (style <= -2 && style >= -10)
+        return wxString::Format("Heading %ld", -style - 1);
+    if (style >= 1 && size_t(style) <= doc.styles.size())
+        return doc.styles[size_t(style - 1)].name;
+    return wxString();
+}
+
+long StyleNumber(const Document& doc, const wxString& name)
+{
+    for (long n = -1; n >= -10; --n)
+        if (StyleName(doc, n).IsSameAs(name, false))
+            return n;
+    for (size_t i = 0; i < doc.styles.size(); ++i)
+        if (doc.styles[i].name.IsSameAs(name, false))
+            return long(i + 1);
+    kxDispatchFail("The requested member of the collection does not exist.");
+}
+
+class StyleView : public KXDispatchObject
+{
+public:
+    StyleView(DocPtr doc, long number) : m_doc(std::move(doc)), m_number(number == 0 ? -1 : number)
+    {
+        OnGet("NameLocal", [this](const KXDispatchArgs&) { return wxVariant(StyleName(*m_doc, m_number)); });
+        OnGet("Type", [this](const KXDispatchArgs&) {
+            return wxVariant(m_number > 0 ? m_doc->styles[size_t(m_number - 1)].type : 1L);
+        });
+        OnPut("BaseStyle", [this](const KXDispatchArgs& a) {
+            if (m_number > 0)
+                m_doc->styles[size_t(m_number - 1)].baseStyle = a.Long(0, -10, long(m_doc->styles.size()));
+        });
+        OnPut("LinkStyle", [](const KXDispatchArgs& a) { ViewOf<StyleView>(a, 0); });
+        OnGet("Font", [this](const KXDispatchArgs&) {
+            return Obj(new FontView([this] { return Font(); },
+                                    [this](const std::function<void(CharFormat&)>& change) { change(Font()); }));
+        });
+    }
+    long Number() const { return m_number; }
+
+private:
+    CharFormat& Font()
+    {
+        return m_number > 0 ? m_doc->styles[size_t(m_number - 1)].font : m_doc->builtinStyleFonts[int(m_number)];
+    }
+
+    DocPtr m_doc;
+    long m_number;
+};
+
+KXDispatch* MakeStyles(const DocPtr& doc)
+{
+    auto* styles = new Fns();
+    styles->Get("Count", [doc](const KXDispatchArgs&) { return wxVariant(long(10 + doc->styles.size())); });
+    styles->Call("Item", [doc](const KXDispatchArgs& a) {
+        const wxVariant& v = a.At(0);
+        long n = 0;
+        if (v.GetType() == "string")
+            n = StyleNumber(*doc, v.GetString());
+        else
+            n = a.Long(0);
+        if (StyleName(*doc, n).empty())
+            kxDispatchFail("The requested member of the collection does not exist.");
+        return Obj(new StyleView(doc, n));
+    });
+    styles->Call("Add", [doc](const KXDispatchArgs& a) {
+        const wxString name = a.String(0);
+        if (name.empty() || name.length() > 253)
+            kxDispatchFail("Invalid procedure call or argument.");
+        for (long n = -1; n >= -10; --n)
+            if (StyleName(*doc, n).IsSameAs(name, false))
+                kxDispatchFail("That name is already in use.");
+        for (const Style& s : doc->styles)
+            if (s.name.IsSameAs(name, false))
+                kxDispatchFail("That name is already in use.");
+        Style s;
+        s.name = name;
+        s.type = a.Has(1) ? a.Long(1, 1, 4) : 1;
+        doc->styles.push_back(s);
+        return Obj(new StyleView(doc, long(doc->styles.size())));
+    });
+    return styles;
+}
+
+// Puts an object character in a paragraph of its own at the range's start.
+long InsertObjectParagraph(Document& doc, Span& span, ObjectKind kind, int index)
+{
+    Story& s = *doc.stories[size_t(span.story)];
+    long at = std::min(span.start, Length(s) - 1);
+    const long paraStart = ParagraphStart(s, ParagraphAt(s, at));
+    if (at != paraStart) {
+        Insert(s, at, "\r", s.fmt[size_t(at > 0 ? at - 1 : 0)]);
+        ++at;
+    }
+    CharFormat f;
+    f.object = kind;
+    f.objectIndex = index;
+    Insert(s, at, wxString(ObjectChar) + "\r", doc.Intern(f));
+    s.fmt[size_t(at + 1)] = 0;
+    span.start = span.end = at + 2;
+    doc.saved = false;
+    return at;
+}
+
+class CellView : public KXDispatchObject
+{
+public:
+    CellView(DocPtr doc, std::shared_ptr<AppState> app, int table, int row, int column)
+    {
+        auto cell = [doc, table, row, column]() -> Cell& {
+            Row& r = doc->tables[size_t(table)].rows[size_t(row)];
+            if (size_t(column) >= r.cells.size())
+                kxDispatchFail("The requested member of the collection does not exist.");
+            return r.cells[size_t(column)];
+        };
+        OnGet("Range", [doc, app, cell](const KXDispatchArgs&) {
+            const int story = cell().story;
+            return Obj(MakeRange(doc, app, story, 0, Length(*doc->stories[size_t(story)]) - 1));
+        });
+        OnCall("Select", [doc, app, cell](const KXDispatchArgs&) {
+            const int story = cell().story;
+            *app->selection = Span{story, 0, Length(*doc->stories[size_t(story)]) - 1};
+            app->active = doc;
+            return wxVariant();
+        });
+        OnPut("Height", [cell](const KXDispatchArgs& a) { cell().height = a.Double(0, 0, 1584); });
+        OnPut("HeightRule", [cell](const KXDispatchArgs& a) { cell().heightRule = a.Long(0, 0, 2); });
+        OnGet("Height", [cell](const KXDispatchArgs&) { return wxVariant(cell().height); });
+        OnGet("Width", [doc, table, cell](const KXDispatchArgs&) {
+            const Table& t = doc->tables[size_t(table)];
+            const double full = doc->page.width - doc->page.left - doc->page.right;
+            return wxVariant(full * cell().span / std::max(1, t.columns));
+        });
+        for (const char* side : {"LeftPadding", "RightPadding"})
+            OnGet(side, [](const KXDispatchArgs&) { return wxVariant(5.4); });
+        for (const char* side : {"TopPadding", "BottomPadding"})
+            OnGet(side, [](const KXDispatchArgs&) { return wxVariant(0.0); });
+    }
+};
+
+KXDispatch* MakeRow(const DocPtr& doc, int table, int row)
+{
+    auto* r = new Fns();
+    auto get = [doc, table, row]() -> Row& { return doc->tables[size_t(table)].rows.at(size_t(row)); };
+    r->Call("SetHeight", [get](const KXDispatchArgs& a) {
+        Row& rw = get();
+        rw.height = a.Double(0, 0, 1584);
+        rw.heightRule = a.Has(1) ? a.Long(1, 0, 2) : 1;
+        return wxVariant();
+    });
+    r->Call("Delete", [doc, table, row](const KXDispatchArgs&) {
+        auto& rows = doc->tables[size_t(table)].rows;
+        if (rows.size() > 1 && size_t(row) < rows.size())
+            rows.erase(rows.begin() + row);
+        return wxVariant();
+    });
+    r->Get("Cells", [doc, table, row, get](const KXDispatchArgs&) {
+        auto* cells = new Fns();
+        cells->Call("Merge", [doc, get](const KXDispatchArgs&) {
+            // The row's cells become one, spanning their columns, with their text joined.
+            Row& rw = get();
+            if (rw.cells.size() < 2)
+                return wxVariant();
+            Cell& first = rw.cells.front();
+            Story& into = *doc->stories[size_t(first.story)];
+            for (size_t i = 1; i < rw.cells.size(); ++i) {
+                const Story& from = *doc->stories[size_t(rw.cells[i].story)];
+                if (from.text.length() > 1)
+                    Insert(into, Length(into) - 1, "\r" + from.text.Left(from.text.length() - 1), 0);
+                first.span += rw.cells[i].span;
+            }
+            rw.cells.resize(1);
+            doc->saved = false;
+            return wxVariant();
+        });
+        cells->Get("Count", [get](const KXDispatchArgs&) { return wxVariant(long(get().cells.size())); });
+        return Obj(cells);
+    });
+    return r;
+}
+
+class TableView : public KXDispatchObject
+{
+public:
+    TableView(DocPtr doc, std::shared_ptr<AppState> app, int index)
+    {
+        auto t = [doc, index]() -> Table& { return doc->tables[size_t(index)]; };
+        OnCall("Cell", [doc, app, index, t](const KXDispatchArgs& a) {
+            const long row = a.Long(0, 1, long(t().rows.size()));
+            const long column = a.Long(1, 1, 63);
+            return Obj(new CellView(doc, app, index, int(row - 1), int(column - 1)));
+        });
+        OnGet("Rows", [doc, index, t](const KXDispatchArgs&) {
+            auto* rows = new Fns();
+            rows->Get("Count", [t](const KXDispatchArgs&) { return wxVariant(long(t().rows.size())); });
+            rows->Call("Item", [doc, index, t](const KXDispatchArgs& a) {
+                return Obj(MakeRow(doc, index, int(a.Long(0, 1, long(t().rows.size())) - 1)));
+            });
+            rows->Call("Add", [doc, index, t](const KXDispatchArgs&) {
+                Table& tb = t();
+                Row r;
+                for (int c = 0; c < tb.columns; ++c)
+                    r.cells.push_back({doc->NewStory(1), 1, 0.0, 0});
+                tb.rows.push_back(r);
+                return Obj(MakeRow(doc, index, int(tb.rows.size() - 1)));
+            });
+            return Obj(rows);
+        });
+        OnGet("Columns", [t](const KXDispatchArgs&) {
+            auto* cols = new Fns();
+            cols->Put("PreferredWidthType", [](const KXDispatchArgs& a) { a.Long(0, 0, 3); });
+            cols->Put("PreferredWidth", [](const KXDispatchArgs& a) { a.Double(0); });
+            cols->Get("Count", [t](const KXDispatchArgs&) { return wxVariant(long(t().columns)); });
+            cols->Call("Item", [t](const KXDispatchArgs& a) {
+                const long c = a.Long(0, 1, long(t().columns));
+                auto* col = new Fns();
+                col->Put("Width", [t, c](const KXDispatchArgs& v) { t().columnWidths[size_t(c - 1)] = v.Double(0, 0, 1584); });
+                col->Put("PreferredWidth", [t, c](const KXDispatchArgs& v) { t().columnWidths[size_t(c - 1)] = v.Double(0, 0, 1584); });
+                col->Put("PreferredWidthType", [](const KXDispatchArgs& v) { v.Long(0, 0, 3); });
+                return Obj(col);
+            });
+            return Obj(cols);
+        });
+        OnGet("Borders", [t](const KXDispatchArgs&) {
+            auto* borders = new Fns();
+            borders->Put("Enable", [t](const KXDispatchArgs& a) { t().borders = a.Bool(0); });
+            borders->Call("Item", [](const KXDispatchArgs&) { return Obj(new Fns()); });
+            return Obj(borders);
+        });
+        OnCall("AutoFitBehavior", [](const KXDispatchArgs& a) {
+            a.Long(0, 0, 2);
+            return wxVariant();
+        });
+        OnCall("ConvertToText", [](const KXDispatchArgs&) -> wxVariant { kxDispatchFail("Not supported here."); });
+        OnPut("AllowPageBreaks", [t](const KXDispatchArgs& a) { t().allowPageBreaks = a.Bool(0); });
+        OnPut("PreferredWidthType", [t](const KXDispatchArgs& a) { t().preferredWidthType = a.Long(0, 0, 3); });
+        OnPut("PreferredWidth", [t](const KXDispatchArgs& a) { t().preferredWidth = a.Double(0, 0, 32767); });
+        OnGet("LeftPadding", [](const KXDispatchArgs&) { return wxVariant(5.4); });
+    }
+};
+
+KXDispatch* MakeTables(const DocPtr& doc, const std::shared_ptr<AppState>& app)
+{
+    auto* tables = new Fns();
+    tables->Get("Count", [doc](const KXDispatchArgs&) { return wxVariant(long(doc->tables.size())); });
+    tables->Call("Item", [doc, app](const KXDispatchArgs& a) {
+        return Obj(new TableView(doc, app, int(a.Long(0, 1, long(doc->tables.size())) - 1)));
+    });
+    tables->Call("Add", [doc, app](const KXDispatchArgs& a) {
+        a.Expect(3, 5);
+        auto* range = ViewOf<RangeView>(a, 0);
+        if (range->Doc() != doc)
+            kxDispatchFail("The range is in another document.");
+        const long rows = a.Long(1, 1, 32767);
+        const long columns = a.Long(2, 1, 63);
+        Table t;
+        t.columns = int(columns);
+        t.columnWidths.assign(size_t(columns), 0.0);
+        for (long r = 0; r < rows; ++r) {
+            Row row;
+            for (long c = 0; c < columns; ++c)
+                row.cells.push_back({doc->NewStory(range->S().type), 1, 0.0, 0});
+            t.rows.push_back(row);
+        }
+        doc->tables.push_back(std::move(t));
+        Span span = range->GetSpan();
+        InsertObjectParagraph(*doc, span, ObjectKind::Table, int(doc->tables.size() - 1));
+        return Obj(new TableView(doc, app, int(doc->tables.size() - 1)));
+    });
+    return tables;
+}
+
+KXDispatch* MakeTocs(const DocPtr& doc)
+{
+    auto* tocs = new Fns();
+    auto toc = [] {
+        auto* t = new Fns();
+        // Fields are saved marked for update; the reader brings them up to date.
+        t->Call("Update", [](const KXDispatchArgs&) { return wxVariant(); });
+        return Obj(t);
+    };
+    tocs->Get("Count", [doc](const KXDispatchArgs&) { return wxVariant(long(doc->tocs.size())); });
+    tocs->Call("Item", [doc, toc](const KXDispatchArgs& a) {
+        a.Long(0, 1, long(doc->tocs.size()));
+        return toc();
+    });
+    tocs->Call("Add", [doc, toc](const KXDispatchArgs& a) {
+        a.Expect(1, 10);
+        auto* range = ViewOf<RangeView>(a, 0);
+        Toc t;
+        if (a.Has(2))
+            t.upper = a.Long(2, 1, 9);
+        if (a.Has(3))
+            t.lower = a.Long(3, t.upper, 9);
+        t.hyperlinks = !a.Has(9) || a.Bool(9);
+        doc->tocs.push_back(t);
+        Span span = range->GetSpan();
+        InsertObjectParagraph(*doc, span, ObjectKind::Toc, int(doc->tocs.size() - 1));
+        return toc();
+    });
+    return tocs;
+}
+
+class ShapeView;
+KXDispatch* AddShape(const DocPtr& doc, const std::shared_ptr<AppState>& app, Shape shape, int canvas,
+                     const RangeView* anchor);
+
+class ShapeView : public KXDispatchObject
+{
+public:
+    ShapeView(DocPtr doc, std::shared_ptr<AppState> app, int index)
+    {
+        auto sh = [doc, index]() -> Shape& { return doc->shapes[size_t(index)]; };
+        auto num = [this, sh](const char* name, double Shape::*field) {
+            OnGet(name, [sh, field](const KXDispatchArgs&) { return wxVariant(sh().*field); });
+            OnPut(name, [sh, field](const KXDispatchArgs& a) { sh().*field = a.Double(0, -169056, 169056); });
+        };
+        num("Width", &Shape::width);
+        num("Height", &Shape::height);
+        num("Left", &Shape::left);
+        num("Top", &Shape::top);
+        OnPut("TopRelative", [](const KXDispatchArgs& a) { a.Double(0); });
+        OnPut("LeftRelative", [](const KXDispatchArgs& a) { a.Double(0); });
+        OnPut("RelativeHorizontalSize", [](const KXDispatchArgs& a) { a.Long(0); });
+        OnPut("RelativeVerticalSize", [](const KXDispatchArgs& a) { a.Long(0); });
+        OnGet("Type", [sh](const KXDispatchArgs&) { return wxVariant(sh().type); });
+        OnPut("AutoShapeType", [sh](const KXDispatchArgs& a) { sh().autoShapeType = a.Long(0, 1, 200); });
+        OnGet("RelativeHorizontalPosition", [sh](const KXDispatchArgs&) { return wxVariant(sh().relativeH); });
+        OnGet("RelativeVerticalPosition", [sh](const KXDispatchArgs&) { return wxVariant(sh().relativeV); });
+        OnPut("RelativeHorizontalPosition", [sh](const KXDispatchArgs& a) { sh().relativeH = a.Long(0, 0, 7); });
+        OnPut("RelativeVerticalPosition", [sh](const KXDispatchArgs& a) { sh().relativeV = a.Long(0, 0, 7); });
+        OnGet("AlternativeText", [sh](const KXDispatchArgs&) { return wxVariant(sh().alternativeText); });
+        OnPut("AlternativeText", [sh](const KXDispatchArgs& a) { sh().alternativeText = a.String(0); });
+        OnPut("LockAspectRatio", [](const KXDispatchArgs& a) { a.Long(0); });
+        OnCall("Select", [](const KXDispatchArgs&) { return wxVariant(); });
+        OnCall("ZOrder", [](const KXDispatchArgs& a) {
+            a.Long(0);
+            return wxVariant();
+        });
+        OnCall("Delete", [sh](const KXDispatchArgs&) {
+            // The shape stays in the table of shapes, only no longer drawn.
+            sh().width = sh().height = 0;
+            sh().type = -1;
+            return wxVariant();
+        });
+        OnCall("ConvertToInlineShape", [this, sh](const KXDispatchArgs&) {
+            sh().inlineShape = true;
+            AddRef();
+            return Obj(this);
+        });
+        OnGet("Anchor", [doc, app, index](const KXDispatchArgs&) -> wxVariant {
+            for (size_t si = 0; si < doc->stories.size(); ++si) {
+                const Story& s = *doc->stories[si];
+                for (size_t i = 0; i < s.fmt.size(); ++i) {
+                    const CharFormat& f = doc->formats[size_t(s.fmt[i])];
+                    if (f.object == ObjectKind::Shape && f.objectIndex == index) {
+                        const long p = ParagraphAt(s, long(i));
+                        return Obj(MakeRange(doc, app, int(si), ParagraphStart(s, p), ParagraphStart(s, p + 1)));
+                    }
+                }
+            }
+            return wxVariant();
+        });
+        OnGet("TextFrame", [doc, app, sh](const KXDispatchArgs&) {
+            if (sh().story < 0)
+                kxDispatchFail("This shape holds no text.");
+            auto* frame = new Fns();
+            frame->Get("HasText", [doc, sh](const KXDispatchArgs&) {
+                return wxVariant(doc->stories[size_t(sh().story)]->text.length() > 1);
+            });
+            frame->Get("TextRange", [doc, app, sh](const KXDispatchArgs&) {
+                const int story = sh().story;
+                return Obj(MakeRange(doc, app, story, 0, Length(*doc->stories[size_t(story)])));
+            });
+            const char* margins[] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
+            for (int i = 0; i < 4; ++i)
+                frame->Put(margins[i], [sh, i](const KXDispatchArgs& a) { sh().margins[i] = a.Double(0, 0, 1584); });
+            frame->Put("AutoSize", [](const KXDispatchArgs& a) { a.Long(0); });
+            frame->Put("WordWrap", [](const KXDispatchArgs& a) { a.Long(0); });
+            frame->Put("VerticalAnchor", [sh](const KXDispatchArgs& a) { sh().verticalAnchor = a.Long(0, 1, 5); });
+            return Obj(frame);
+        });
+        OnGet("WrapFormat", [sh](const KXDispatchArgs&) {
+            auto* wrap = new Fns();
+            wrap->Get("Type", [sh](const KXDispatchArgs&) { return wxVariant(sh().wrapType); });
+            wrap->Put("Type", [sh](const KXDispatchArgs& a) { sh().wrapType = a.Long(0, 0, 7); });
+            wrap->Get("Side", [sh](const KXDispatchArgs&) { return wxVariant(sh().wrapSide); });
+            wrap->Put("Side", [sh](const KXDispatchArgs& a) { sh().wrapSide = a.Long(0, 0, 3); });
+            const char* sides[] = {"DistanceLeft", "DistanceTop", "DistanceRight", "DistanceBottom"};
+            for (int i = 0; i < 4; ++i) {
+                wrap->Get(sides[i], [sh, i](const KXDispatchArgs&) { return wxVariant(sh().wrapDistance[i]); });
+                wrap->Put(sides[i], [sh, i](const KXDispatchArgs& a) { sh().wrapDistance[i] = a.Double(0, 0, 1584); });
+            }
+            return Obj(wrap);
+        });
+        auto colour = [](std::function<long&()> field) {
+            auto* c = new Fns();
+            c->Get("RGB", [field](const KXDispatchArgs&) { return wxVariant(field()); });
+            c->Put("RGB", [field](const KXDispatchArgs& a) { field() = a.Long(0, 0, 0xFFFFFF); });
+            return Obj(c);
+        };
+        OnGet("Fill", [sh, colour](const KXDispatchArgs&) {
+            auto* fill = new Fns();
+            fill->Put("Visible", [sh](const KXDispatchArgs& a) { sh().fillVisible = a.Bool(0); });
+            fill->Put("Transparency", [sh](const KXDispatchArgs& a) { sh().fillTransparency = a.Double(0, 0, 1); });
+            fill->Put("Type", [](const KXDispatchArgs& a) { a.Long(0); });
+            fill->Get("ForeColor", [sh, colour](const KXDispatchArgs&) { return colour([sh]() -> long& { return sh().fillColor; }); });
+            fill->Get("BackColor", [sh, colour](const KXDispatchArgs&) { return colour([sh]() -> long& { return sh().fillColor; }); });
+            fill->Get("GradientStops", [](const KXDispatchArgs&) {
+                auto* stops = new Fns();
+                stops->Call("Insert", [](const KXDispatchArgs&) { return wxVariant(); });
+                return Obj(stops);
+            });
+            for (const char* m : {"UserPicture", "UserTextured"})
+                fill->Call(m, [](const KXDispatchArgs& a) {
+                    a.String(0);
+                    return wxVariant();
+                });
+            return Obj(fill);
+        });
+        OnGet("Line", [sh, colour](const KXDispatchArgs&) {
+            auto* line = new Fns();
+            line->Put("Visible", [sh](const KXDispatchArgs& a) { sh().lineVisible = a.Bool(0); });
+            line->Put("Weight", [sh](const KXDispatchArgs& a) { sh().lineWeight = a.Double(0, 0, 1584); });
+            for (const char* m : {"Transparency"})
+                line->Put(m, [](const KXDispatchArgs& a) { a.Double(0); });
+            for (const char* m : {"DashStyle", "BeginArrowheadStyle", "EndArrowheadStyle", "BeginArrowheadLength",
+                                  "BeginArrowheadWidth", "EndArrowheadLength", "EndArrowheadWidth"})
+                line->Put(m, [](const KXDispatchArgs& a) { a.Long(0); });
+            line->Get("ForeColor", [sh, colour](const KXDispatchArgs&) { return colour([sh]() -> long& { return sh().lineColor; }); });
+            line->Get("BackColor", [sh, colour](const KXDispatchArgs&) { return colour([sh]() -> long& { return sh().lineColor; }); });
+            return Obj(line);
+        });
+        OnGet("Shadow", [colour](const KXDispatchArgs&) {
+            auto* shadow = new Fns();
+            for (const char* m : {"Blur", "OffsetX", "OffsetY", "Transparency"})
+                shadow->Put(m, [](const KXDispatchArgs& a) { a.Double(0); });
+            shadow->Put("Visible", [](const KXDispatchArgs& a) { a.Long(0); });
+            auto spare = std::make_shared<long>(0);
+            shadow->Get("ForeColor", [colour, spare](const KXDispatchArgs&) { return colour([spare]() -> long& { return *spare; }); });
+            return Obj(shadow);
+        });
+        OnGet("Adjustments", [](const KXDispatchArgs&) {
+            auto* adj = new Fns();
+            adj->Get("Count", [](const KXDispatchArgs&) { return wxVariant(0L); });
+            adj->Put("Item", [](const KXDispatchArgs& a) { a.Double(a.Count() - 1); });
+            return Obj(adj);
+        });
+        OnGet("CanvasItems", [doc, app, index, sh](const KXDispatchArgs&) {
+            if (sh().type != 20)
+                kxDispatchFail("This shape is no drawing canvas.");
+            auto* items = new Fns();
+            items->Get("Count", [sh](const KXDispatchArgs&) { return wxVariant(long(sh().items.size())); });
+            items->Call("Item", [doc, app, sh](const KXDispatchArgs& a) {
+                const long i = a.Long(0, 1, long(sh().items.size()));
+                return Obj(new ShapeView(doc, app, sh().items[size_t(i - 1)]));
+            });
+            BindAdders(*items, doc, app, index, false);
+            return Obj(items);
+        });
+    }
+
+    // The Add members of a shape collection: the document's (with an anchor) or a canvas's.
+    static void BindAdders(Fns& c, const DocPtr& doc, const std::shared_ptr<AppState>& app, int canvas, bool anchored)
+    {
+        const size_t extra = anchored ? 1 : 0;
+        auto anchorAt = [anchored](const KXDispatchArgs& a, size_t i) -> const RangeView* {
+            if (!anchored || !a.Has(i))
+                return nullptr;
+            return dynamic_cast<const RangeView*>(kxVariantDispatch(a.At(i)));
+        };
+        auto box = [](Shape& s, const KXDispatchArgs& a, size_t from) {
+            s.left = a.Double(from, -169056, 169056);
+            s.top = a.Double(from + 1, -169056, 169056);
+            s.width = a.Double(from + 2, 0, 169056);
+            s.height = a.Double(from + 3, 0, 169056);
+        };
+        c.Call("AddTextbox", [=](const KXDispatchArgs& a) {
+            a.Expect(5, 5 + extra);
+            Shape s;
+            s.type = 17;
+            a.Long(0, 1, 6);
+            box(s, a, 1);
+            s.story = doc->NewStory(5);
+            return Obj(AddShape(doc, app, s, canvas, anchorAt(a, 5)));
+        });
+        c.Call("AddShape", [=](const KXDispatchArgs& a) {
+            a.Expect(5, 5 + extra);
+            Shape s;
+            s.type = 1;
+            s.autoShapeType = a.Long(0, 1, 200);
+            box(s, a, 1);
+            return Obj(AddShape(doc, app, s, canvas, anchorAt(a, 5)));
+        });
+        c.Call("AddLine", [=](const KXDispatchArgs& a) {
+            a.Expect(4, 4 + extra);
+            Shape s;
+            s.type = 9;
+            const double x1 = a.Double(0), y1 = a.Double(1), x2 = a.Double(2), y2 = a.Double(3);
+            s.left = std::min(x1, x2);
+            s.top = std::min(y1, y2);
+            s.width = std::fabs(x2 - x1);
+            s.height = std::fabs(y2 - y1);
+            return Obj(AddShape(doc, app, s, canvas, anchorAt(a, 4)));
+        });
+        c.Call("AddPicture", [=](const KXDispatchArgs& a) {
+            a.Expect(1, 7 + extra);
+            Shape s;
+            s.type = 13;
+            s.picture = a.String(0);
+            if (!wxFileName::FileExists(s.picture))
+                kxDispatchFail(wxString::Format("The file \"%s\" could not be found.", s.picture));
+            if (a.Has(6))
+                box(s, a, 3);
+            return Obj(AddShape(doc, app, s, canvas, anchorAt(a, 7)));
+        });
+        if (anchored) {
+            c.Call("AddCanvas", [=](const KXDispatchArgs& a) {
+                a.Expect(4, 5);
+                Shape s;
+                s.type = 20;
+                box(s, a, 0);
+                return Obj(AddShape(doc, app, s, -1, anchorAt(a, 4)));
+            });
+        }
+        c.Call("Range", [=](const KXDispatchArgs& a) {
+            const wxVariant& list = a.At(0);
+            std::vector<int> picked;
+            for (size_t i = 0; i < list.GetCount(); ++i)
+                picked.push_back(int(list[i].GetLong()));
+            auto* range = new Fns();
+            range->Call("Group", [=](const KXDispatchArgs&) -> wxVariant {
+                // Shapes on one canvas already move as one; the canvas stands for the group.
+                if (canvas >= 0)
+                    return Obj(new ShapeView(doc, app, canvas));
+                kxDispatchFail("Only shapes on a drawing canvas can be grouped here.");
+            });
+            return Obj(range);
+        });
+    }
+};
+
+KXDispatch* AddShape(const DocPtr& doc, const std::shared_ptr<AppState>& app, Shape shape, int canvas,
+                     const RangeView* anchor)
+{
+    doc->shapes.push_back(std::move(shape));
+    const int index = int(doc->shapes.size() - 1);
+    if (canvas >= 0) {
+        doc->shapes[size_t(index)].parent = canvas;
+        doc->shapes[size_t(canvas)].items.push_back(index);
+    } else {
+        // An anchor character at the start of the anchor's paragraph (the first paragraph of
+        // the main text when there is no anchor).
+        int storyIndex = anchor ? anchor->GetSpan().story : 0;
+        if (anchor && anchor->Doc() != doc)
+            kxDispatchFail("The anchor is in another document.");
+        Story& s = *doc->stories[size_t(storyIndex)];
+        const long at = anchor ? ParagraphStart(s, ParagraphAt(s, anchor->GetSpan().start)) : 0;
+        CharFormat f;
+        f.object = ObjectKind::Shape;
+        f.objectIndex = index;
+        Insert(s, at, wxString(ObjectChar), doc->Intern(f));
+    }
+    doc->saved = false;
+    return new ShapeView(doc, app, index);
+}
+
+KXDispatch* MakeShapes(const DocPtr& doc, const std::shared_ptr<AppState>& app)
+{
+    auto* shapes = new Fns();
+    auto top = [doc] {
+        std::vector<int> out;
+        for (size_t i = 0; i < doc->shapes.size(); ++i)
+            if (doc->shapes[i].parent < 0 && doc->shapes[i].type >= 0)
+                out.push_back(int(i));
+        return out;
+    };
+    shapes->Get("Count", [top](const KXDispatchArgs&) { return wxVariant(long(top().size())); });
+    shapes->Call("Item", [doc, app, top](const KXDispatchArgs& a) {
+        const auto list = top();
+        return Obj(new ShapeView(doc, app, list[size_t(a.Long(0, 1, long(list.size())) - 1)]));
+    });
+    ShapeView::BindAdders(*shapes, doc, app, -1, true);
+    return shapes;
+}
+
+KXDispatch* MakePageSetup(const DocPtr& doc)
+{
+    auto* page = new Fns();
+    auto num = [page, doc](const char* name, double PageSetup::*field, double lo, double hi) {
+        page->Get(name, [doc, field](const KXDispatchArgs&) { return wxVariant(doc->page.*field); });
+        page->Put(name, [doc, field, lo, hi](const KXDispatchArgs& a) { doc->page.*field = a.Double(0, lo, hi); });
+    };
+    num("PageWidth", &PageSetup::width, 7.2, 1584);
+    num("PageHeight", &PageSetup::height, 7.2, 1584);
+    num("TopMargin", &PageSetup::top, 0, 1584);
+    num("BottomMargin", &PageSetup::bottom, 0, 1584);
+    num("LeftMargin", &PageSetup::left, 0, 1584);
+    num("RightMargin", &PageSetup::right, 0, 1584);
+    num("HeaderDistance", &PageSetup::header, 0, 1584);
+    num("FooterDistance", &PageSetup::footer, 0, 1584);
+    page->Put("Orientation", [doc](const KXDispatchArgs& a) {
+        const long o = a.Long(0, 0, 1);
+        if (o != doc->page.orientation)
+            std::swap(doc->page.width, doc->page.height);
+        doc->page.orientation = o;
+    });
+    page->Put("PaperSize", [](const KXDispatchArgs& a) { a.Long(0); });
+    page->Get("TextColumns", [](const KXDispatchArgs&) {
+        auto* cols = new Fns();
+        cols->Call("SetCount", [](const KXDispatchArgs& a) {
+            a.Long(0, 1, 45);
+            return wxVariant();
+        });
+        cols->Put("EvenlySpaced", [](const KXDispatchArgs& a) { a.Bool(0); });
+        cols->Put("LineBetween", [](const KXDispatchArgs& a) { a.Bool(0); });
+        cols->Put("FlowDirection", [](const KXDispatchArgs& a) { a.Long(0); });
+        cols->Put("Spacing", [](const KXDispatchArgs& a) { a.Double(0); });
+        auto column = [] {
+            auto* c = new Fns();
+            c->Put("Width", [](const KXDispatchArgs& a) { a.Double(0); });
+            return Obj(c);
+        };
+        cols->Call("Item", [column](const KXDispatchArgs&) { return column(); });
+        cols->Call("Add", [column](const KXDispatchArgs&) { return column(); });
+        return Obj(cols);
+    });
+    return page;
+}
+
+KXDispatch* MakeSections(const DocPtr& doc)
+{
+    auto* sections = new Fns();
+    sections->Get("First", [doc](const KXDispatchArgs&) {
+        auto* section = new Fns();
+        section->Get("Footers", [doc](const KXDispatchArgs&) {
+            auto* footers = new Fns();
+            footers->Call("Item", [doc](const KXDispatchArgs& a) {
+                a.Long(0, 1, 3);
+                auto* footer = new Fns();
+                footer->Get("PageNumbers", [doc](const KXDispatchArgs&) {
+                    auto* numbers = new Fns();
+                    numbers->Call("Add", [doc](const KXDispatchArgs& b) {
+                        doc->pageNumberAlign = b.Has(0) ? b.Long(0, 0, 4) : 1;
+                        doc->pageNumberFirst = !b.Has(1) || b.Bool(1);
+                        doc->saved = false;
+                        return Obj(new Fns());
+                    });
+                    return Obj(numbers);
+                });
+                return Obj(footer);
+            });
+            return Obj(footers);
+        });
+        return Obj(section);
+    });
+    return sections;
+}
+
+// The stories by type, in the order the ranges of a type follow one another.
+std::vector<int> StoriesOfType(const Document& doc, long type)
+{
+    std::vector<int> out;
+    if (type == 1) {
+        out.push_back(0);
+        return out;
+    }
+    for (const Shape& s : doc.shapes)
+        if (s.story >= 0 && s.type >= 0 && doc.stories[size_t(s.story)]->type == type)
+            out.push_back(s.story);
+    return out;
+}
+
+class DocumentView;
+KXDispatch* MakeListGalleries(const DocPtr& doc);
+
+KXDispatch* MakeListGalleries(const DocPtr& doc)
+{
+    // The galleries' templates belong to the active document: changing one changes no
+    // other document and nothing outside this run.
+    auto* galleries = new Fns();
+    galleries->Call("Item", [doc](const KXDispatchArgs& a) {
+        const long g = a.Long(0, 1, long(doc->galleries.size()));
+        auto* gallery = new Fns();
+        gallery->Get("ListTemplates", [doc, g](const KXDispatchArgs&) {
+            auto* templates = new Fns();
+            auto& list = doc->galleries[size_t(g - 1)];
+            templates->Get("Count", [&list](const KXDispatchArgs&) { return wxVariant(long(list.size())); });
+            templates->Call("Item", [doc, &list](const KXDispatchArgs& b) {
+                return Obj(new ListTemplateView(doc, &list[size_t(b.Long(0, 1, long(list.size())) - 1)]));
+            });
+            return Obj(templates);
+        });
+        return Obj(gallery);
+    });
+    return galleries;
+}
+
+class AppView;
+
+class DocumentView : public KXDispatchObject
+{
+public:
+    DocumentView(DocPtr doc, std::shared_ptr<AppState> app) : m_doc(std::move(doc)), m_app(std::move(app))
+    {
+        const DocPtr& d = m_doc;
+        const std::shared_ptr<AppState>& ap = m_app;
+        OnGet("Content", [d, ap](const KXDispatchArgs&) { return Obj(MakeRange(d, ap, 0, 0, Length(*d->stories[0]))); });
+        OnCall("Range", [d, ap](const KXDispatchArgs& a) {
+            const long len = Length(*d->stories[0]);
+            const long start = a.Has(0) ? std::clamp(a.Long(0), 0L, len) : 0;
+            const long end = a.Has(1) ? std::clamp(a.Long(1), start, len) : len;
+            return Obj(MakeRange(d, ap, 0, start, end));
+        });
+        OnCall("GoTo", [d, ap](const KXDispatchArgs& a) {
+            // Pages are laid out by the reader; any place to go is the start of the text.
+            a.Long(0);
+            return Obj(MakeRange(d, ap, 0, 0, 0));
+        });
+        OnGet("Tables", [d, ap](const KXDispatchArgs&) { return Obj(MakeTables(d, ap)); });
+        OnGet("TablesOfContents", [d](const KXDispatchArgs&) { return Obj(MakeTocs(d)); });
+        OnGet("Shapes", [d, ap](const KXDispatchArgs&) { return Obj(MakeShapes(d, ap)); });
+        OnGet("Styles", [d](const KXDispatchArgs&) { return Obj(MakeStyles(d)); });
+        OnGet("PageSetup", [d](const KXDispatchArgs&) { return Obj(MakePageSetup(d)); });
+        OnGet("Sections", [d](const KXDispatchArgs&) { return Obj(MakeSections(d)); });
+        OnGet("InlineShapes", [d](const KXDispatchArgs&) {
+            auto* shapes = new Fns();
+            shapes->Get("Count", [d](const KXDispatchArgs&) {
+                return wxVariant(long(std::count_if(d->shapes.begin(), d->shapes.end(),
+                                                    [](const Shape& s) { return s.inlineShape; })));
+            });
+            return Obj(shapes);
+        });
+        OnGet("StoryRanges", [d, ap](const KXDispatchArgs&) {
+            auto* ranges = new Fns();
+            ranges->Get("Count", [d](const KXDispatchArgs&) {
+                return wxVariant(StoriesOfType(*d, 5).empty() ? 1L : 2L);
+            });
+            ranges->Call("Item", [d, ap](const KXDispatchArgs& a) {
+                const auto stories = StoriesOfType(*d, a.Long(0, 1, 17));
+                if (stories.empty())
+                    kxDispatchFail("The requested member of the collection does not exist.");
+                return Obj(MakeRange(d, ap, stories.front(), 0, Length(*d->stories[size_t(stories.front())])));
+            });
+            return Obj(ranges);
+        });
+        OnGet("ActiveWindow", [d](const KXDispatchArgs&) {
+            auto* window = new Fns();
+            window->Get("Panes", [d](const KXDispatchArgs&) {
+                auto* panes = new Fns();
+                panes->Call("Item", [d](const KXDispatchArgs&) {
+                    auto* pane = new Fns();
+                    pane->Get("Pages", [d](const KXDispatchArgs&) {
+                        auto* pages = new Fns();
+                        pages->Call("Item", [d](const KXDispatchArgs&) {
+                            auto* page = new Fns();
+                            page->Get("Width", [d](const KXDispatchArgs&) { return wxVariant(long(d->page.width * 96 / 72)); });
+                            page->Get("Height", [d](const KXDispatchArgs&) { return wxVariant(long(d->page.height * 96 / 72)); });
+                            return Obj(page);
+                        });
+                        return Obj(pages);
+                    });
+                    return Obj(pane);
+                });
+                return Obj(panes);
+            });
+            return Obj(window);
+        });
+        OnCall("ComputeStatistics", [d](const KXDispatchArgs& a) {
+            const long what = a.Long(0, 0, 6);
+            const Story& s = *d->stories[0];
+            if (what == 2) { // pages: breaks and sections, at the least one
+                long pages = 1;
+                for (size_t i = 0; i < s.text.length(); ++i)
+                    if (s.text[i] == '\f')
+                        ++pages;
+                for (const ParaFormat& p : s.paras)
+                    if (p.sectionBreak)
+                        ++pages;
+                return wxVariant(pages);
+            }
+            if (what == 1) // lines
+                return wxVariant(long(s.paras.size()));
+            return wxVariant(long(s.text.length()));
+        });
+        OnCall("SaveAs", [d](const KXDispatchArgs& a) {
+            const wxString path = a.String(0);
+            const long format = a.Has(1) ? a.Long(1) : 12;
+            if (format == 0)
+                kxDispatchFail(wxString::Format("Saving \"%s\" as a Word 97-2003 document (.doc) is not supported; "
+                                                "save it as a .docx document.", path));
+            if (format != 12 && format != 16)
+                kxDispatchFail(wxString::Format("The file format %ld is not supported.", format));
+            wxString error;
+            if (!WriteDocx(*d, path, error))
+                kxDispatchFail(error);
+            d->fullName = wxFileName(path).GetFullPath();
+            d->saved = true;
+            return wxVariant();
+        });
+        OnCall("Save", [d](const KXDispatchArgs&) {
+            if (d->fullName.empty())
+                kxDispatchFail("The document has no file yet; use SaveAs.");
+            wxString error;
+            if (!WriteDocx(*d, d->fullName, error))
+                kxDispatchFail(error);
+            d->saved = true;
+            return wxVariant();
+        });
+        OnCall("Close", [d, ap](const KXDispatchArgs&) {
+            auto& docs = ap->documents;
+            docs.erase(std::remove(docs.begin(), docs.end(), d), docs.end());
+            if (ap->active == d)
+                ap->active = docs.empty() ? nullptr : docs.back();
+            return wxVariant();
+        });
+        OnCall("Activate", [d, ap](const KXDispatchArgs&) {
+            ap->active = d;
+            return wxVariant();
+        });
+        OnGet("FullName", [d](const KXDispatchArgs&) { return wxVariant(d->fullName); });
+        OnGet("Saved", [d](const KXDispatchArgs&) { return wxVariant(d->saved); });
+        // Passwords would need encryption the packages here do not carry; refused, never
+        // written in the clear.
+        for (const char* m : {"Password", "WritePassword"})
+            OnPut(m, [](const KXDispatchArgs&) { kxDispatchFail("Password protection is not supported."); });
+    }
+
+private:
+    DocPtr m_doc;
+    std::shared_ptr<AppState> m_app;
+};
+
+class AppView : public KXDispatchObject
+{
+public:
+    explicit AppView(std::shared_ptr<AppState> app) : m_app(std::move(app))
+    {
+        const std::shared_ptr<AppState>& ap = m_app;
+        OnGet("Version", [](const KXDispatchArgs&) { return wxVariant(wxString("16.0")); });
+        OnPut("Visible", [](const KXDispatchArgs& a) { a.Bool(0); });
+        OnCall("Quit", [ap](const KXDispatchArgs&) {
+            ap->documents.clear();
+            ap->active.reset();
+            return wxVariant();
+        });
+        OnCall("PixelsToPoints", [](const KXDispatchArgs& a) { return wxVariant(a.Double(0) * 72.0 / 96.0); });
+        OnCall("PointsToPixels", [](const KXDispatchArgs& a) { return wxVariant(a.Double(0) * 96.0 / 72.0); });
+        OnGet("ActiveDocument", [ap](const KXDispatchArgs&) {
+            if (!ap->active)
+                kxDispatchFail("This command is not available because no document is open.");
+            return Obj(new DocumentView(ap->active, ap));
+        });
+        OnGet("Selection", [ap](const KXDispatchArgs&) -> wxVariant {
+            if (!ap->active)
+                kxDispatchFail("This command is not available because no document is open.");
+            return Obj(MakeSelection(ap));
+        });
+        OnGet("ListGalleries", [ap](const KXDispatchArgs&) {
+            if (!ap->active)
+                kxDispatchFail("This command is not available because no document is open.");
+            return Obj(MakeListGalleries(ap->active));
+        });
+        OnGet("Documents", [ap](const KXDispatchArgs&) {
+            auto* docs = new Fns();
+            docs->Get("Count", [ap](const KXDispatchArgs&) { return wxVariant(long(ap->documents.size())); });
+            docs->Call("Item", [ap](const KXDispatchArgs& a) {
+                const long i = a.Long(0, 1, long(ap->documents.size()));
+                return Obj(new DocumentView(ap->documents[size_t(i - 1)], ap));
+            });
+            docs->Call("Add", [ap](const KXDispatchArgs& a) {
+                auto doc = std::make_shared<Document>();
+                if (a.Has(0) && !a.String(0).empty()) {
+                    long pos = 0;
+                    wxString error;
+                    if (!ImportPackage(*doc, 0, pos, a.String(0), error))
+                        kxDispatchFail(error);
+                    // The template's text, then the empty paragraph every document ends with.
+                    doc->saved = true;
+                }
+                ap->documents.push_back(doc);
+                ap->active = doc;
+                *ap->selection = Span{0, 0, 0};
+                return Obj(new DocumentView(doc, ap));
+            });
+            return Obj(docs);
+        });
+    }
+
+    static KXDispatch* MakeSelection(const std::shared_ptr<AppState>& ap);
+
+private:
+    std::shared_ptr<AppState> m_app;
+};
+
+// The selection: a range over the application's one selection span, with the typing
+// members besides.
+class SelectionView : public RangeView
+{
+public:
+    explicit SelectionView(const std::shared_ptr<AppState>& ap) : RangeView(ap->active, ap, ap->selection, true)
+    {
+        OnCall("TypeText", [this](const KXDispatchArgs& a) {
+            Type(a.String(0));
+            return wxVariant();
+        });
+        OnCall("TypeParagraph", [this](const KXDispatchArgs&) {
+            Type("\r");
+            return wxVariant();
+        });
+        OnCall("EndKey", [this](const KXDispatchArgs& a) {
+            const long unit = a.Has(0) ? a.Long(0) : 5;
+            const bool extend = a.Has(1) && a.Long(1) != 0;
+            Story& s = S();
+            long to = Length(s) - 1;
+            if (unit == 5) { // line: the end of the paragraph
+                const long p = ParagraphAt(s, m_span->end);
+                to = ParagraphStart(s, p + 1) - 1;
+            }
+            const long moved = to - m_span->end;
+            m_span->end = to;
+            if (!extend)
+                m_span->start = to;
+            return wxVariant(moved);
+        });
+        OnCall("MoveEnd", [this](const KXDispatchArgs& a) {
+            const long count = a.Has(1) ? a.Long(1) : 1;
+            const long to = std::clamp(m_span->end + count, m_span->start, Length(S()));
+            const long moved = to - m_span->end;
+            m_span->end = to;
+            return wxVariant(moved);
+        });
+        OnCall("MoveRight", [this](const KXDispatchArgs& a) {
+            const long count = a.Has(1) ? a.Long(1) : 1;
+            const bool extend = a.Has(2) && a.Long(2) != 0;
+            const long to = std::clamp(m_span->end + count, 0L, Length(S()) - 1);
+            const long moved = to - m_span->end;
+            m_span->end = to;
+            if (!extend)
+                m_span->start = to;
+            return wxVariant(moved);
+        });
+        OnGet("Range", [this](const KXDispatchArgs&) {
+            return Obj(MakeRange(m_doc, m_app, m_span->story, m_span->start, m_span->end));
+        });
+        OnGet("PageSetup", [this](const KXDispatchArgs&) { return Obj(MakePageSetup(m_doc)); });
+        OnGet("InlineShapes", [this](const KXDispatchArgs&) {
+            auto* shapes = new Fns();
+            DocPtr d = m_doc;
+            std::shared_ptr<AppState> ap2 = m_app;
+            std::shared_ptr<Span> span = m_span;
+            shapes->Call("AddPicture", [d, ap2, span](const KXDispatchArgs& a) {
+                Shape s;
+                s.type = 13;
+                s.inlineShape = true;
+                s.picture = a.String(0);
+                if (!wxFileName::FileExists(s.picture))
+                    kxDispatchFail(wxString::Format("The file \"%s\" could not be found.", s.picture));
+                d->shapes.push_back(s);
+                const int index = int(d->shapes.size() - 1);
+                CharFormat f;
+                f.object = ObjectKind::Shape;
+                f.objectIndex = index;
+                Story& st = *d->stories[size_t(span->story)];
+                const long at = std::min(span->start, Length(st) - 1);
+                Insert(st, at, wxString(ObjectChar), d->Intern(f));
+                span->start = span->end = at + 1;
+                d->saved = false;
+                auto* inl = new Fns();
+                inl->Put("Width", [d, index](const KXDispatchArgs& b) { d->shapes[size_t(index)].width = b.Double(0, 0, 1584); });
+                inl->Put("Height", [d, index](const KXDispatchArgs& b) { d->shapes[size_t(index)].height = b.Double(0, 0, 1584); });
+                inl->Get("Width", [d, index](const KXDispatchArgs&) { return wxVariant(d->shapes[size_t(index)].width); });
+                inl->Get("Height", [d, index](const KXDispatchArgs&) { return wxVariant(d->shapes[size_t(index)].height); });
+                inl->Call("ConvertToShape", [d, ap2, index](const KXDispatchArgs&) {
+                    d->shapes[size_t(index)].inlineShape = false;
+                    return Obj(new ShapeView(d, ap2, index));
+                });
+                for (const char* m : {"Select", "Delete"})
+                    inl->Call(m, [](const KXDispatchArgs&) { return wxVariant(); });
+                return Obj(inl);
+            });
+            return Obj(shapes);
+        });
+    }
+
+private:
+    void Type(const wxString& text)
+    {
+        Story& s = S();
+        const long at = std::min(m_span->start, Length(s) - 1);
+        Erase(s, at, m_span->end);
+        const long before = Length(s);
+        Insert(s, at, text, FormatAt(at > 0 ? at - 1 : at));
+        m_span->start = m_span->end = at + (Length(s) - before);
+        Changed();
+    }
+};
+
+KXDispatch* AppView::MakeSelection(const std::shared_ptr<AppState>& ap)
+{
+    return new SelectionView(ap);
+}
+
+} // namespace
+
+void RangeView::BindLate()
+{
+    OnPut("Font", [this](const KXDispatchArgs& a) {
+        const CharFormat from = ViewOf<FontView>(a, a.Count() - 1)->Current();
+        EachChar([&from](CharFormat& f) {
+            const int link = f.link;
+            f = from;
+            f.link = link;
+        });
+    });
+    OnGet("Application", [this](const KXDispatchArgs&) { return Obj(new AppView(m_app)); });
+    OnGet("Style", [this](const KXDispatchArgs&) {
+        return Obj(new StyleView(m_doc, S().paras[size_t(ParagraphAt(S(), m_span->start))].style));
+    });
+    OnPut("Style", [this](const KXDispatchArgs& a) {
+        const wxVariant& v = a.At(a.Count() - 1);
+        long n = 0;
+        if (kxVariantDispatch(v))
+            n = ViewOf<StyleView>(a, a.Count() - 1)->Number();
+        else if (v.GetType() == "string")
+            n = StyleNumber(*m_doc, v.GetString());
+        else
+            n = a.Long(a.Count() - 1);
+        if (StyleName(*m_doc, n).empty())
+            kxDispatchFail("The requested member of the collection does not exist.");
+        Story& s = S();
+        const long last = ParagraphAt(s, std::max(m_span->start, m_span->end - 1));
+        for (long p = ParagraphAt(s, m_span->start); p <= last; ++p)
+            s.paras[size_t(p)].style = n == -1 ? 0 : n;
+        Changed();
+    });
+    OnGet("NextStoryRange", [this](const KXDispatchArgs&) -> wxVariant {
+        const auto stories = StoriesOfType(*m_doc, S().type);
+        const auto it = std::find(stories.begin(), stories.end(), m_span->story);
+        if (it == stories.end() || it + 1 == stories.end())
+            return wxVariant();
+        return Obj(MakeRange(m_doc, m_app, *(it + 1), 0, Length(*m_doc->stories[size_t(*(it + 1))])));
+    });
+}
+
+} // namespace kxword
+
+KXDispatch* kxCreateWordApplication()
+{
+    return new kxword::AppView(std::make_shared<kxword::AppState>());
+}

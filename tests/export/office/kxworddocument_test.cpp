@@ -1,0 +1,249 @@
+// Documents written through the Word wrappers into the in-process word processor, checked in
+// the saved package and by an outside reader of the format.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include <wx/log.h>
+
+#include "export/office/automation/kxword.h"
+#include "platform/office/kxopcpackage.h"
+#include "tests/export/office/wordfixture.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+
+namespace {
+
+std::string Part(const std::filesystem::path& package, const wxString& name)
+{
+    kxopc::Reader reader;
+    wxString error;
+    if (!reader.Open(package.string(), error))
+        return std::string();
+    const std::string* part = reader.Part(name);
+    return part ? *part : std::string();
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(WordDocument, TheSavedPackageHoldsWhatTheWrappersBuilt)
+{
+    kxtest::TempDir dir;
+    const auto docx = dir / "lesson.docx";
+    ASSERT_TRUE(kxtest::WriteSampleDocument(docx, dir / "slide.png"));
+    const std::string xml = Part(docx, "word/document.xml");
+    ASSERT_FALSE(xml.empty());
+
+    EXPECT_NE(xml.find("<w:pStyle w:val=\"Heading1\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:rPr><w:b w:val=\"1\"/></w:rPr><w:t xml:space=\"preserve\">Name1</w:t>"), std::string::npos)
+        << "a font change covers exactly its range";
+    EXPECT_NE(xml.find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:br/>"), std::string::npos) << "break 6 is a line break";
+    EXPECT_TRUE(std::regex_search(xml, std::regex("<w:pPr>(<[^>]*>)*<w:sectPr>"))) << "break 2 ends a section in a paragraph";
+    EXPECT_NE(xml.find("<w:gridSpan w:val=\"2\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<w:trHeight w:val=\"1000\" w:hRule=\"exact\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("TOC \\o \"1-9\" \\h"), std::string::npos);
+    EXPECT_NE(xml.find("w:dirty=\"true\""), std::string::npos) << "the table of contents is marked for update";
+    EXPECT_NE(Part(docx, "word/settings.xml").find("updateFields"), std::string::npos);
+    EXPECT_NE(Part(docx, "word/footer1.xml").find(" PAGE "), std::string::npos);
+    EXPECT_EQ(Count(xml, "<w:hyperlink "), 4u) << "a link over two runs is two hyperlinks, in the text box and its fallback";
+    EXPECT_NE(Part(docx, "word/_rels/document.xml.rels").find("TargetMode=\"External\""), std::string::npos);
+    EXPECT_TRUE(std::regex_search(xml, std::regex("<mc:Choice Requires=\"wpc\">.*<wpc:wpc>.*</mc:Choice><mc:Fallback>.*<wpg:wgp>")))
+        << "a drawing canvas, and the same shapes as a group for readers without canvases";
+    EXPECT_NE(xml.find("mc:AlternateContent"), std::string::npos);
+    EXPECT_FALSE(Part(docx, "word/media/image1.png").empty());
+    EXPECT_TRUE(Part(docx, "word/media/image2.png").empty()) << "one picture file is stored once";
+    EXPECT_NE(xml.find("<wp:inline><wp:extent cx=\"609600\" cy=\"304800\"/>"), std::string::npos);
+
+    const std::string numbering = Part(docx, "word/numbering.xml");
+    EXPECT_NE(numbering.find("<w:lvlText w:val=\"%1.\"/>"), std::string::npos);
+    for (const char* start : {"<w:start w:val=\"1\"/>", "<w:start w:val=\"2\"/>", "<w:start w:val=\"3\"/>"})
+        EXPECT_NE(numbering.find(start), std::string::npos) << start;
+    EXPECT_NE(numbering.find("w:ascii=\"Courier New\""), std::string::npos) << "the nested bullet's font";
+
+    const std::string read = kxtest::DocxParagraphs(docx);
+    ASSERT_FALSE(read.empty()) << "python3-docx could not open the document";
+    EXPECT_NE(read.find("Lesson"), std::string::npos);
+    EXPECT_NE(read.find("Name: $SlideName1 here"), std::string::npos) << read;
+    EXPECT_NE(read.find("left"), std::string::npos);
+}
+
+TEST(WordDocument, FindReplacesAcrossRunsInTheBodyAndTextBoxes)
+{
+    kxtest::TempDir dir;
+    const auto docx = dir / "lesson.docx";
+    ASSERT_TRUE(kxtest::WriteSampleDocument(docx, dir / "slide.png"));
+    KXWordApplication app;
+    // The sample stays open in the running word processor; only the test's own instance.
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.TypeText("Title $Slide");
+    KXWordRange all = doc.GetContent();
+    const long split = all.GetEnd() - 1;
+    sel.TypeText("Name1!");
+    KXWordRange second = doc.GetContent();
+    second.SetRange(split, split + 5);
+    second.GetFont().SetItalic(1);
+    KXWordShape box = doc.GetShapes().AddTextbox(1, 0, 0, 100, 50, doc.GetContent());
+    box.GetTextFrame().GetTextRange().SetText("in box $SlideName1");
+    KXWordShape other = doc.GetShapes().AddTextbox(1, 0, 60, 100, 50, doc.GetContent());
+    other.GetTextFrame().GetTextRange().SetText("second box $SlideName1");
+
+    // The export's search: every story, text frames through their chain.
+    int replaced = 0;
+    for (long type : {1L, 5L}) {
+        for (KXWordRange story = doc.GetStoryRanges().Item(type); story.IsOk(); story = story.GetNextStoryRange()) {
+            KXWordFind find = story.GetFind();
+            ASSERT_TRUE(find.IsOk());
+            if (find.Execute("$SlideName1", true, false, false, false, false, true, 0, false, "Intro", 1))
+                ++replaced;
+        }
+    }
+    EXPECT_EQ(replaced, 3);
+    EXPECT_EQ(doc.GetContent().GetText().ToStdString().find("Title Intro!"), 0u);
+    EXPECT_EQ(box.GetTextFrame().GetTextRange().GetText(), "in box Intro\r");
+
+    // The selection's search wraps round and leaves the match selected.
+    app.GetSelection().GetRange().Select();
+    KXWordFind find = app.GetSelection().GetFind();
+    EXPECT_TRUE(find.Execute("Intro", true, false, false, false, false, true, 1, true, "", 0));
+    EXPECT_EQ(app.GetSelection().GetRange().GetText(), "Intro");
+    EXPECT_FALSE(find.Execute("absent", true, false, false, false, false, true, 1, true, "", 1));
+    app.Quit(0);
+}
+
+TEST(WordDocument, SavingAsDocIsRefusedAndWritesNothing)
+{
+    kxtest::TempDir dir;
+    const auto doc = dir / "old.doc";
+    {
+        wxLogNull quiet;
+        kxtest::WriteSampleDocument(doc, dir / "slide.png", 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(doc));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()) ||
+                std::distance(std::filesystem::directory_iterator(dir.Path()), {}) == 1)
+        << "only the picture the sample made";
+
+    // The refusal names the format; a failed save leaves no partial file either.
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument d = app.GetDocuments().Add("", false, 0, false);
+    kxtest::ScopedCapture capture;
+    d.SaveAs((dir / "x.doc").string(), 0);
+    EXPECT_TRUE(capture.log.Contains(".doc"));
+    d.SaveAs((dir / "missing" / "x.docx").string(), 12);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    EXPECT_TRUE(d.GetFullName().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A small document of the word processor's own: a heading and a line with a placeholder.
+void WritePlain(const std::filesystem::path& path)
+{
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.SetStyle(-3);
+    sel.TypeText("Chapter");
+    sel.TypeParagraph();
+    sel.SetStyle(-1);
+    sel.TypeText("Placeholder $SlideName1");
+    KXWordShape box = doc.GetShapes().AddTextbox(1, 200, 30, 120, 40, doc.GetContent());
+    box.GetTextFrame().GetTextRange().SetText("Note $SlideDescription1");
+    doc.SaveAs(path.string(), 12);
+    app.Quit(0);
+}
+
+TEST(WordDocument, TemplatesAndInsertedFilesAreReadFromSafePackagesOnly)
+{
+    kxtest::TempDir dir;
+    WritePlain(dir / "plain.dotx.docx");
+    std::filesystem::rename(dir / "plain.dotx.docx", dir / "plain.dotx");
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+
+    KXWordDocument fromTemplate = app.GetDocuments().Add((dir / "plain.dotx").string(), false, 0, false);
+    ASSERT_TRUE(fromTemplate.IsOk());
+    EXPECT_EQ(fromTemplate.GetContent().GetText(), "Chapter\rPlaceholder $SlideName1\r\r");
+    KXWordShape box = fromTemplate.GetShapes().Item(1);
+    EXPECT_DOUBLE_EQ(box.GetLeft(), 200.0);
+    EXPECT_EQ(fromTemplate.GetStoryRanges().Item(5).GetText(), "Note $SlideDescription1\r")
+        << "the template's text boxes are searched like its main text";
+    KXWordRange first = fromTemplate.GetContent();
+    first.SetRange(0, 1);
+    EXPECT_EQ(first.GetStyle().GetNameLocal(), "Heading 2");
+
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.TypeText("before ");
+    sel.InsertFile((dir / "plain.dotx").string());
+    sel.TypeText("after");
+    EXPECT_EQ(doc.GetContent().GetText(), "before Chapter\rPlaceholder $SlideName1\rafter\r");
+    EXPECT_EQ(doc.GetShapes().GetCount(), 1);
+
+    // Refused whole, with the file named: not a package, another kind of package, a package
+    // that points outside itself.
+    std::ofstream(dir / "notes.docx") << "just text";
+    kxtest::WriteSampleDocument(dir / "linked.docx", dir / "slide.png");
+    const std::filesystem::path refused[] = {dir / "notes.docx", dir / "linked.docx", dir / "missing.docx"};
+    for (const auto& path : refused) {
+        kxtest::ScopedCapture capture;
+        const wxString before = doc.GetContent().GetText();
+        app.GetSelection().InsertFile(path.string());
+        EXPECT_EQ(doc.GetContent().GetText(), before) << path;
+        EXPECT_TRUE(capture.log.Contains(path.filename().string())) << path;
+        EXPECT_FALSE(app.GetDocuments().Add(path.string(), false, 0, false).IsOk()) << path;
+    }
+    app.Quit(0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WordDocument, StylesAndFontsCarryFromOneRangeToAnother)
+{
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.TypeText("source target");
+    KXWordRange source = doc.GetContent();
+    source.SetRange(0, 6);
+    KXWordFont font = source.GetFont();
+    font.SetName("Courier New");
+    font.SetSize(20);
+    KXWordRange target = doc.GetContent();
+    target.SetRange(7, 13);
+    EXPECT_TRUE(target.SetFont(source.GetFont()));
+    EXPECT_EQ(target.GetFont().GetName(), "Courier New");
+    EXPECT_DOUBLE_EQ(target.GetFont().GetSize(), 20.0);
+
+    KXWordStyles styles = doc.GetStyles();
+    KXWordStyle own = styles.Add("Slide Note", 1);
+    ASSERT_TRUE(own.IsOk());
+    {
+        wxLogNull quiet;
+        EXPECT_FALSE(styles.Add("Heading 1", 1).IsOk()) << "a built-in name is taken";
+    }
+    EXPECT_EQ(styles.Item("slide note").GetNameLocal(), "Slide Note");
+    EXPECT_EQ(styles.Item(-3).GetNameLocal(), "Heading 2");
+    EXPECT_TRUE(target.SetStyle(own));
+    EXPECT_EQ(target.GetStyle().GetNameLocal(), "Slide Note");
+    app.Quit(0);
+}
+
+} // namespace
