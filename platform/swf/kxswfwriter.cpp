@@ -3,6 +3,7 @@
 #include "platform/swf/kxswfbits.h"
 #include "platform/swf/kxswfclip.h"
 #include "platform/swf/kxswfreader.h"
+#include "platform/swf/kxswfshape.h"
 
 #include <zlib.h>
 
@@ -163,13 +164,7 @@ bool KXSWFMovie::AddAction(std::span<const std::uint8_t> actions)
 
 bool KXSWFMovie::PlaceCharacter(std::uint16_t id, std::uint16_t depth, const std::string& name)
 {
-    KXSWFBuffer body;
-    body.U8(name.empty() ? 0x02 : 0x22); // HasCharacter, and HasName with a name
-    body.U16(depth);
-    body.U16(id);
-    if (!name.empty())
-        body.String(name);
-    return AddTag(kxSWFTagPlaceObject2, body.Data());
+    return AddTag(kxSWFTagPlaceObject2, kxSWFPlaceObject(id, depth, name));
 }
 
 bool KXSWFMovie::NextFrame()

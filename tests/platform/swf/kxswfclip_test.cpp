@@ -1,5 +1,6 @@
 #include "platform/swf/kxswfbits.h"
 #include "platform/swf/kxswfreader.h"
+#include "platform/swf/kxswfshape.h"
 #include "platform/swf/kxswfwriter.h"
 #include "tests/platform/swf/swftesttools.h"
 #include "tests/support/testsupport.h"
@@ -15,26 +16,10 @@ using swftest::U16At;
 
 namespace {
 
+// A square with an outline, from the shape builder the exporter uses.
 std::vector<std::uint8_t> SolidShape(std::uint16_t id)
 {
-    KXSWFBuffer b;
-    b.U16(id);
-    b.Rect(0, 200, 0, 200);
-    b.U8(1);
-    b.U8(0x00);
-    b.Bytes(std::vector<std::uint8_t>{255, 0, 0, 255});
-    b.U8(0); // no line styles
-    b.Bits(1, 4);
-    b.Bits(0, 4);
-    b.Bits(0, 1); // style change: fill 0, move to (0, 0)
-    b.Bits(0x03, 5);
-    b.Bits(1, 5);
-    b.SBits(0, 1), b.SBits(0, 1);
-    b.Bits(1, 1);
-    b.Bits(1, 1), b.Bits(1, 1), b.Bits(0, 4); // a straight horizontal edge
-    b.Bits(0, 1), b.Bits(0, 1), b.SBits(1, 2);
-    b.Bits(0, 6); // end
-    return b.Take();
+    return kxSWFRectShape(id, 200, 200, 0xFF0000FF, 20, 0x000000FF);
 }
 
 // A prebuilt clip as the template ships them: a bitmap-filled shape in an exported sprite,
