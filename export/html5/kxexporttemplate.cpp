@@ -5,9 +5,11 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "export/html5/kxziparchiver.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
@@ -33,7 +35,8 @@ wxString HtmlColour(const wxColour& colour)
 wxString kxTemplateEntryName(const wxString& name)
 {
     wxString internal = name;
-    internal.Replace(wxString(wxFileName::GetPathSeparator()), "/");
+    // Names come with either separator, whatever the system's own.
+    internal.Replace("\\", "/");
     for (;;) {
         if (internal.StartsWith("/"))
             internal.erase(0, 1);
@@ -78,13 +81,13 @@ void KXTemplatePreset::SetValuesFrom(const KXTemplateParamList& params)
         m_values = wxJSONValue(wxJSONTYPE_OBJECT);
     for (const auto& param : params)
         if (param)
-            m_values[param->GetId()] = param->GetValueJSON();
+            m_values[param->GetId()] = param->GetValueOrDefault();
 }
 
 bool KXTemplatePreset::Matches(const KXTemplateParamList& params) const
 {
     for (const auto& param : params)
-        if (param && m_values.HasMember(param->GetId()) && param->GetValueJSON() != m_values[param->GetId()])
+        if (param && m_values.HasMember(param->GetId()) && param->GetValueOrDefault() != m_values[param->GetId()])
             return false;
     return true;
 }
@@ -96,7 +99,11 @@ void KXTemplatePreset::ApplyTo(KXTemplateParamList& params) const
             param->SetValue(m_values[param->GetId()]);
 }
 
-KXExportTemplate::KXExportTemplate() : m_constructed(wxDateTime::Now())
+KXExportTemplate::KXExportTemplate() : KXExportTemplate(nullptr) {}
+
+KXExportTemplate::KXExportTemplate(const char* legacyNames)
+    : m_nameConv(legacyNames ? static_cast<wxMBConv*>(new wxCSConv(legacyNames)) : new wxMBConvUTF8),
+      m_constructed(wxDateTime::Now())
 {
     ResetDescription();
 }
@@ -145,13 +152,17 @@ bool KXExportTemplate::Open(const wxString& path)
         m_lastError = cannotOpen;
         return false;
     }
-    m_zip = std::make_unique<wxZipInputStream>(*m_file, wxConvUTF8);
+    m_zip = std::make_unique<wxZipInputStream>(*m_file, *m_nameConv);
     if (!m_zip->IsOk()) {
         m_lastError = cannotOpen;
         return false;
     }
-    while (wxZipEntry* entry = m_zip->GetNextEntry())
-        m_entries[kxTemplateEntryName(entry->GetName(wxPATH_UNIX))].reset(entry);
+    while (wxZipEntry* entry = m_zip->GetNextEntry()) {
+        std::unique_ptr<wxZipEntry> owned(entry);
+        const wxString name = kxTemplateEntryName(entry->GetName(wxPATH_UNIX));
+        if (kxIsContainedRelativePath(name))
+            m_entries[name] = std::move(owned);
+    }
     if (m_entries.empty() && m_zip->GetLastError() != wxSTREAM_EOF) {
         m_lastError = cannotOpen;
         return false;
@@ -243,6 +254,16 @@ void KXExportTemplate::GetParams(KXTemplateParamList& params) const
             params.push_back(std::move(param));
 }
 
+std::unique_ptr<KXExportTemplateParam> KXExportTemplate::FindParam(const wxString& id) const
+{
+    for (int i = 0; i < GetParamCount(); ++i) {
+        const wxJSONValue& element = m_manifest["params"][i];
+        if (element.ItemAt("id").IsValid() && element.ItemAt("id").AsString() == id)
+            return GetParam(i);
+    }
+    return nullptr;
+}
+
 void KXExportTemplate::SetParams(const KXTemplateParamList& params)
 {
     wxJSONValue list(wxJSONTYPE_ARRAY);
@@ -271,9 +292,7 @@ std::unique_ptr<KXTemplateFile> KXExportTemplate::GetFile(int index) const
 
 bool KXExportTemplate::ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes)
 {
-    const wxString name = entry.GetName(wxPATH_UNIX);
-    const wxString tooLarge = wxString::Format(_("The template entry [%s] is larger than %d MB: the template %s is not used."),
-                                               name, static_cast<int>(limit >> 20), m_path);
+    const wxString tooLarge = TooLargeMessage(entry.GetName(wxPATH_UNIX), limit);
     if (entry.GetSize() > static_cast<wxFileOffset>(limit)) {
         m_lastError = tooLarge;
         return false;
@@ -297,9 +316,16 @@ bool KXExportTemplate::ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std:
     return true;
 }
 
+wxString KXExportTemplate::TooLargeMessage(const wxString& entryName, std::size_t limit) const
+{
+    return wxString::Format(_("The template entry [%s] is larger than %d MB: the template %s is not used."),
+                            entryName, static_cast<int>(limit >> 20), m_path);
+}
+
 bool KXExportTemplate::ReadEntryText(const wxString& name, wxString& text)
 {
-    m_lastError.clear(); // what an earlier read said is no reason for this one
+    if (m_readClearsError)
+        m_lastError.clear(); // what an earlier read said is no reason for this one
     wxZipEntry* entry = FindEntry(name);
     if (!entry)
         return false;
@@ -370,6 +396,11 @@ void KXExportTemplate::SetParamValues(const wxJSONValue& values)
 
 void KXExportTemplate::GetParamValuesJSON(wxJSONValue& values) const
 {
+    GetTypedParamValues(values, [](const wxColour& colour) { return wxJSONValue(HtmlColour(colour)); });
+}
+
+void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&)) const
+{
     values = wxJSONValue(wxJSONTYPE_OBJECT);
     KXTemplateParamList params;
     GetParams(params);
@@ -378,24 +409,24 @@ void KXExportTemplate::GetParamValuesJSON(wxJSONValue& values) const
         if (id.empty())
             continue;
         if (param->HasValueList()) {
-            values[id] = param->GetIndexValue();
+            values[id] = param->GetValueIndex();
             continue;
         }
         switch (param->GetDataType()) {
         case kxTPL_BOOL:
-            values[id] = param->GetBoolValue();
+            values[id] = param->GetBool();
             break;
         case kxTPL_INTEGER:
-            values[id] = param->GetIntValue();
+            values[id] = param->GetLong();
             break;
         case kxTPL_FLOAT:
-            values[id] = param->GetFloatValue();
+            values[id] = param->GetDouble();
             break;
         case kxTPL_COLOR:
-            values[id] = HtmlColour(param->GetColourValue());
+            values[id] = colourValue(param->GetColour());
             break;
         default:
-            values[id] = param->GetValueAsText();
+            values[id] = param->GetValueText();
             break;
         }
     }

@@ -6,8 +6,9 @@
 // or closes it meanwhile. No locks.
 //
 // Entries are looked up by their internal name: "/" as separator, no leading "/" or "./",
-// letter case kept. Entry names are read as UTF-8 (the zip language-encoding flag, or names
-// that are plain ASCII).
+// letter case kept. Entry names flagged UTF-8 (zip flag bit 11) are read as UTF-8, the others
+// in the package kind's legacy encoding (UTF-8 here). An entry whose name would leave the
+// package folder ("..") is not taken into the table.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include "platform/json/jsonvalue.h"
 
 class wxFFileInputStream;
+class wxMBConv;
 class wxZipEntry;
 class wxZipInputStream;
 
@@ -82,7 +84,7 @@ class KXExportTemplate
 {
 public:
     KXExportTemplate();
-    ~KXExportTemplate();
+    virtual ~KXExportTemplate();
     KXExportTemplate(const KXExportTemplate&) = delete;
     KXExportTemplate& operator=(const KXExportTemplate&) = delete;
 
@@ -110,6 +112,8 @@ public:
     // An independent copy owned by the caller; null when closed, out of range or null.
     std::unique_ptr<KXExportTemplateParam> GetParam(int index) const;
     void GetParams(KXTemplateParamList& params) const;
+    // A copy of the first parameter whose "id" is exactly id; null when none.
+    std::unique_ptr<KXExportTemplateParam> FindParam(const wxString& id) const;
     // Replaces "params" of the manifest document (never the archive) by copies.
     void SetParams(const KXTemplateParamList& params);
 
@@ -131,6 +135,18 @@ public:
 
     const std::vector<KXTemplatePreset>& GetPresets() const { return m_presets; }
 
+protected:
+    // Names without the UTF-8 flag are decoded from the charset legacyNames ("CP437"); null
+    // reads them as UTF-8.
+    explicit KXExportTemplate(const char* legacyNames);
+    // Every parameter's value by id, typed by the parameter: choices as their index, colours
+    // as colourValue makes them.
+    void GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&)) const;
+    // Whether ReadEntryText starts by clearing the last error; otherwise only failures set it.
+    void SetReadClearsError(bool clears) { m_readClearsError = clears; }
+    // The last error for an entry past its limit of bytes.
+    virtual wxString TooLargeMessage(const wxString& entryName, std::size_t limit) const;
+
 private:
     bool ParseManifest();
     void ResetDescription();
@@ -140,6 +156,7 @@ private:
     // holds more than limit bytes (judged by what is read, not by what the archive claims).
     bool ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes);
 
+    std::unique_ptr<wxMBConv> m_nameConv;
     std::unique_ptr<wxFFileInputStream> m_file;
     std::unique_ptr<wxZipInputStream> m_zip;
     std::map<wxString, std::unique_ptr<wxZipEntry>> m_entries;
@@ -158,6 +175,7 @@ private:
     bool m_open = false;
     wxJSONValue m_manifest{nullptr};
     wxString m_lastError;
+    bool m_readClearsError = true;
     wxDateTime m_constructed;
 };
 

@@ -119,14 +119,14 @@ void KXExportTemplateParam::GetValueListTexts(wxArrayString& texts) const
             texts.Add(AnyText(v));
 }
 
-void KXExportTemplateParam::GetValueListInts(std::vector<int>& values) const
+void KXExportTemplateParam::GetValueListLongs(std::vector<int>& values) const
 {
     if (HasValueList())
         for (const wxJSONValue& v : ItemAt("valuelist").AsArray())
             values.push_back(v.AsInt());
 }
 
-void KXExportTemplateParam::GetValueListFloats(std::vector<double>& values) const
+void KXExportTemplateParam::GetValueListDoubles(std::vector<double>& values) const
 {
     if (HasValueList())
         for (const wxJSONValue& v : ItemAt("valuelist").AsArray())
@@ -142,7 +142,7 @@ const wxJSONValue* KXExportTemplateParam::ListElement(const char* member) const
     return element.IsValid() && !element.IsNull() ? &element : nullptr;
 }
 
-wxJSONValue KXExportTemplateParam::GetValueJSON() const
+wxJSONValue KXExportTemplateParam::GetValueOrDefault() const
 {
     if (HasMember("value"))
         return ItemAt("value");
@@ -151,12 +151,12 @@ wxJSONValue KXExportTemplateParam::GetValueJSON() const
     return wxJSONValue(nullptr);
 }
 
-bool KXExportTemplateParam::GetBoolValue() const
+bool KXExportTemplateParam::GetBool() const
 {
     return HasMember("value") ? ItemAt("value").AsBool() : GetDefaultBool();
 }
 
-int KXExportTemplateParam::GetIntValue() const
+int KXExportTemplateParam::GetLong() const
 {
     if (HasMember("value")) {
         if (!HasValueList())
@@ -164,10 +164,10 @@ int KXExportTemplateParam::GetIntValue() const
         if (const wxJSONValue* element = ListElement("value"))
             return element->AsInt();
     }
-    return GetDefaultInt();
+    return GetDefaultLong();
 }
 
-double KXExportTemplateParam::GetFloatValue() const
+double KXExportTemplateParam::GetDouble() const
 {
     if (HasMember("value")) {
         if (!HasValueList())
@@ -175,21 +175,21 @@ double KXExportTemplateParam::GetFloatValue() const
         if (const wxJSONValue* element = ListElement("value"))
             return element->AsDouble();
     }
-    return GetDefaultFloat();
+    return GetDefaultDouble();
 }
 
-wxColour KXExportTemplateParam::GetColourValue() const
+wxColour KXExportTemplateParam::GetColour() const
 {
     return HasMember("value") ? ColourFromText(ItemAt("value").AsString()) : GetDefaultColour();
 }
 
-int KXExportTemplateParam::GetIndexValue() const
+int KXExportTemplateParam::GetValueIndex() const
 {
     const wxJSONValue& v = ItemAt("value");
     return HasValueList() && v.IsInt() ? v.AsInt() : GetDefaultIndex();
 }
 
-wxString KXExportTemplateParam::GetValueAsText() const
+wxString KXExportTemplateParam::GetValueText() const
 {
     if (HasMember("value")) {
         if (!HasValueList()) {
@@ -199,7 +199,7 @@ wxString KXExportTemplateParam::GetValueAsText() const
             return AnyText(*element);
         }
     }
-    return GetDefaultAsText();
+    return GetDefaultText();
 }
 
 bool KXExportTemplateParam::GetDefaultBool() const
@@ -207,7 +207,7 @@ bool KXExportTemplateParam::GetDefaultBool() const
     return HasMember("defaultvalue") ? ItemAt("defaultvalue").AsBool() : true;
 }
 
-int KXExportTemplateParam::GetDefaultInt() const
+int KXExportTemplateParam::GetDefaultLong() const
 {
     if (HasValueList()) {
         const wxJSONValue* element = ListElement("defaultvalue");
@@ -216,7 +216,7 @@ int KXExportTemplateParam::GetDefaultInt() const
     return ItemAt("defaultvalue").AsInt();
 }
 
-double KXExportTemplateParam::GetDefaultFloat() const
+double KXExportTemplateParam::GetDefaultDouble() const
 {
     if (!HasMember("defaultvalue"))
         return 0.0;
@@ -244,7 +244,7 @@ int KXExportTemplateParam::GetDefaultIndex() const
     return HasValueList() && v.IsInt() ? v.AsInt() : -1;
 }
 
-wxString KXExportTemplateParam::GetDefaultAsText() const
+wxString KXExportTemplateParam::GetDefaultText() const
 {
     if (!HasMember("defaultvalue"))
         return wxString();
@@ -254,9 +254,9 @@ wxString KXExportTemplateParam::GetDefaultAsText() const
     return element ? AnyText(*element) : wxString();
 }
 
-void KXExportTemplateParam::SetColourValue(const wxColour& colour)
+void KXExportTemplateParam::SetColour(const wxColour& colour)
 {
-    SetTextValue(colour.IsOk() ? colour.GetAsString(wxC2S_CSS_SYNTAX) : wxString());
+    SetValueText(colour.IsOk() ? colour.GetAsString(wxC2S_CSS_SYNTAX) : wxString());
 }
 
 wxString KXExportTemplateParam::ToJSONText() const

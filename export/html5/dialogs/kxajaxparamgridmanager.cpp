@@ -18,7 +18,7 @@ wxString ParamGridPageTitle()
 // A usable index of the parameter's list, or -1: "value", else the default's.
 int ParamGridListIndex(const KXExportTemplateParam& param, int count)
 {
-    int index = param.GetIndexValue();
+    int index = param.GetValueIndex();
     if (index < 0 || index >= count)
         index = param.GetDefaultIndex();
     return index >= 0 && index < count ? index : -1;
@@ -32,14 +32,14 @@ wxPGProperty* ParamGridListProperty(const KXExportTemplateParam& param, const wx
     switch (param.GetDataType()) {
     case kxTPL_INTEGER: {
         std::vector<int> values;
-        param.GetValueListInts(values);
+        param.GetValueListLongs(values);
         for (size_t i = 0; i < values.size(); ++i)
             choices.Add(wxString::Format("%d", values[i]), int(i));
         break;
     }
     case kxTPL_FLOAT: {
         std::vector<double> values;
-        param.GetValueListFloats(values);
+        param.GetValueListDoubles(values);
         for (size_t i = 0; i < values.size(); ++i)
             choices.Add(wxString::FromCDouble(values[i], 6), int(i));
         break;
@@ -125,24 +125,24 @@ bool CKXAjaxParamGridManager::SetParams(KXTemplateParamList* params)
             property = ParamGridListProperty(*param, label, id);
         } else {
             switch (kind) {
-            case kxTPL_BOOL: property = new wxBoolProperty(label, id, param->GetBoolValue()); break;
-            case kxTPL_INTEGER: property = new wxIntProperty(label, id, param->GetIntValue()); break;
-            case kxTPL_FLOAT: property = new wxFloatProperty(label, id, param->GetFloatValue()); break;
-            case kxTPL_COLOR: property = new wxColourProperty(label, id, param->GetColourValue()); break;
-            default: property = new wxStringProperty(label, id, param->GetValueAsText()); break;
+            case kxTPL_BOOL: property = new wxBoolProperty(label, id, param->GetBool()); break;
+            case kxTPL_INTEGER: property = new wxIntProperty(label, id, param->GetLong()); break;
+            case kxTPL_FLOAT: property = new wxFloatProperty(label, id, param->GetDouble()); break;
+            case kxTPL_COLOR: property = new wxColourProperty(label, id, param->GetColour()); break;
+            default: property = new wxStringProperty(label, id, param->GetValueText()); break;
             }
         }
         page->Append(property);
         if (!param->HasValueList() && kind == kxTPL_INTEGER) {
             if (param->HasMin())
-                property->SetAttribute(wxPG_ATTR_MIN, long(param->GetMinInt()));
+                property->SetAttribute(wxPG_ATTR_MIN, long(param->GetMinLong()));
             if (param->HasMax())
-                property->SetAttribute(wxPG_ATTR_MAX, long(param->GetMaxInt()));
+                property->SetAttribute(wxPG_ATTR_MAX, long(param->GetMaxLong()));
         } else if (!param->HasValueList() && kind == kxTPL_FLOAT) {
             if (param->HasMin())
-                property->SetAttribute(wxPG_ATTR_MIN, param->GetMinFloat());
+                property->SetAttribute(wxPG_ATTR_MIN, param->GetMinDouble());
             if (param->HasMax())
-                property->SetAttribute(wxPG_ATTR_MAX, param->GetMaxFloat());
+                property->SetAttribute(wxPG_ATTR_MAX, param->GetMaxDouble());
         }
         property->SetHelpString(wxGetTranslation(param->GetDescription()));
     }
@@ -175,16 +175,16 @@ void CKXAjaxParamGridManager::RefreshValues()
             continue;
         }
         switch (kind) {
-        case kxTPL_BOOL: property->SetValue(param->GetBoolValue()); break;
-        case kxTPL_INTEGER: property->SetValue(long(param->GetIntValue())); break;
-        case kxTPL_FLOAT: property->SetValue(param->GetFloatValue()); break;
+        case kxTPL_BOOL: property->SetValue(param->GetBool()); break;
+        case kxTPL_INTEGER: property->SetValue(long(param->GetLong())); break;
+        case kxTPL_FLOAT: property->SetValue(param->GetDouble()); break;
         case kxTPL_COLOR: {
             wxVariant value;
-            value << param->GetColourValue();
+            value << param->GetColour();
             property->SetValue(value);
             break;
         }
-        default: property->SetValue(param->GetValueAsText()); break;
+        default: property->SetValue(param->GetValueText()); break;
         }
     }
     Thaw();
@@ -216,21 +216,21 @@ void CKXAjaxParamGridManager::OnPropertyChanged(wxPropertyGridEvent& event)
         return;
     const int kind = param->GetDataType();
     if (param->HasValueList() && kind != kxTPL_BOOL && kind != kxTPL_COLOR) {
-        param->SetIntValue(int(value.GetLong()));
+        param->SetLong(int(value.GetLong()));
     } else {
         const wxString type = value.GetType();
         if (type == "bool") {
-            param->SetBoolValue(value.GetBool());
+            param->SetBool(value.GetBool());
         } else if (type == "long") {
-            param->SetIntValue(int(value.GetLong()));
+            param->SetLong(int(value.GetLong()));
         } else if (type == "double") {
-            param->SetFloatValue(float(value.GetDouble()));
+            param->SetDouble(float(value.GetDouble()));
         } else if (type == "string") {
-            param->SetTextValue(value.GetString());
+            param->SetValueText(value.GetString());
         } else if (type == "wxColour") {
             wxColour colour;
             colour << value;
-            param->SetColourValue(colour);
+            param->SetColour(colour);
         } else {
             return;
         }

@@ -1,0 +1,163 @@
+// A workbook of N pictures (one per row, with a title cell each) saved as .xlsx by the
+// spreadsheet model, beside `zip -6 -r` packing the same package tree with the pictures
+// stored (-n .png), for N = 50 and 500: wall time and peak resident size, each run in a child
+// process. The model copies each picture into its private folder when it is added and
+// streams it into the package, so its peak size should stay flat as N grows.
+// Usage: bench_platform_office [work folder]   (default: a folder in the temp folder)
+//        bench_platform_office --child <count> <folder>   (one measured save)
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "bench/benchutil.h"
+#include "platform/office/kxautomationobject.h"
+#include "platform/office/kxdispatch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPictures = 500;
+
+fs::path Picture(const fs::path& dir, int i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "p%03d.png", i);
+    return dir / "pictures" / name;
+}
+
+bool MakePictures(const fs::path& dir)
+{
+    fs::create_directories(dir / "pictures");
+    wxImage::AddHandler(new wxPNGHandler);
+    std::mt19937 random(7);
+    for (int i = 0; i < kPictures; ++i) {
+        wxImage image(160, 120);
+        unsigned char* data = image.GetData();
+        for (int p = 0; p < 160 * 120 * 3; ++p)
+            data[p] = (unsigned char)((p / 3 % 160) + (random() % 32));
+        if (!image.SaveFile(Picture(dir, i).string(), wxBITMAP_TYPE_PNG))
+            return false;
+    }
+    return true;
+}
+
+KXAutomationObject* Object(const KXAutomationObject& from, const wxString& member, std::vector<wxVariant> args = {})
+{
+    auto* obj = new KXAutomationObject();
+    from.GetObject(*obj, member, int(args.size()), args.data());
+    return obj;
+}
+
+int SaveWorkbook(int count, const fs::path& dir)
+{
+    wxInitializer init;
+    wxLog::EnableLogging(false);
+    KXAutomationObject app;
+    if (!app.CreateInstance("Excel.Application"))
+        return 1;
+    std::unique_ptr<KXAutomationObject> books(Object(app, "Workbooks"));
+    const wxVariant added = books->CallMethod("Add");
+    KXAutomationObject book(static_cast<KXDispatch*>(added.GetVoidPtr()));
+    std::unique_ptr<KXAutomationObject> sheet(Object(*std::unique_ptr<KXAutomationObject>(Object(book, "Worksheets")), "Item",
+                                                     {wxVariant(1L)}));
+    std::unique_ptr<KXAutomationObject> cells(Object(*sheet, "Cells"));
+    std::unique_ptr<KXAutomationObject> shapes(Object(*sheet, "Shapes"));
+    for (int i = 0; i < count; ++i) {
+        const long row = 2 * i + 1;
+        std::unique_ptr<KXAutomationObject> title(Object(*cells, "Item", {wxVariant(row), wxVariant(1L)}));
+        title->PutProperty("Value", wxVariant(wxString::Format("Slide %d", i + 1)));
+        std::unique_ptr<KXAutomationObject> picRow(Object(*cells, "Item", {wxVariant(row + 1), wxVariant(1L)}));
+        picRow->PutProperty("RowHeight", wxVariant(95.0));
+        const double top = picRow->GetProperty("Top").GetDouble();
+        const wxVariant args[] = {wxVariant(wxString(Picture(dir, i).string())), wxVariant(0L), wxVariant(-1L), wxVariant(0.0),
+                                  wxVariant(top), wxVariant(-1.0), wxVariant(-1.0)};
+        const wxVariant pic = shapes->CallMethod("AddPicture", 7, args);
+        if (pic.IsNull())
+            return 1;
+        static_cast<KXDispatch*>(pic.GetVoidPtr())->Release();
+    }
+    book.CallMethod("SaveAs", wxVariant(wxString((dir / ("model" + std::to_string(count) + ".xlsx")).string())),
+                    wxVariant(51L));
+    return fs::exists(dir / ("model" + std::to_string(count) + ".xlsx")) ? 0 : 1;
+}
+
+struct Run
+{
+    double seconds = -1;
+    long rssMB = -1;
+};
+
+Run Measure(std::vector<std::string> argv, const fs::path& cwd = {})
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = kxbench::Spawn(std::move(argv), cwd);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {kxbench::Seconds(start), usage.ru_maxrss / 1024};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--child")
+        return SaveWorkbook(std::stoi(argv[2]), argv[3]);
+
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pellora-bench-xlsx";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        wxInitializer init;
+        if (!MakePictures(dir)) {
+            std::fprintf(stderr, "cannot write the pictures\n");
+            return 1;
+        }
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
+    std::printf("%8s %12s %12s %8s %10s %10s %12s %12s\n", "pictures", "model s", "zip -6 s", "ratio", "model MB",
+                "zip MB", "model bytes", "zip bytes");
+    for (int count : {50, kPictures}) {
+        std::vector<double> ours, theirs;
+        long ourRss = 0, theirRss = 0;
+        const fs::path xlsx = dir / ("model" + std::to_string(count) + ".xlsx");
+        const fs::path tree = dir / ("tree" + std::to_string(count));
+        const fs::path peer = dir / ("zip" + std::to_string(count) + ".zip");
+        for (int rep = 0; rep < 3; ++rep) {
+            const Run r = Measure({self, "--child", std::to_string(count), dir.string()});
+            if (r.seconds < 0) {
+                std::fprintf(stderr, "the model's save failed\n");
+                return 1;
+            }
+            ours.push_back(r.seconds);
+            ourRss = std::max(ourRss, r.rssMB);
+            if (rep == 0) {
+                fs::remove_all(tree);
+                fs::create_directories(tree);
+                kxbench::Run({"/usr/bin/unzip", "-q", xlsx.string(), "-d", tree.string()});
+            }
+            fs::remove(peer);
+            const Run z = Measure({"/usr/bin/zip", "-q", "-6", "-r", "-n", ".png", peer.string(), "."}, tree);
+            theirs.push_back(z.seconds);
+            theirRss = std::max(theirRss, z.rssMB);
+        }
+        const double a = kxbench::Median(ours), b = kxbench::Median(theirs);
+        std::printf("%8d %12.3f %12.3f %8.2f %10ld %10ld %12ju %12ju\n", count, a, b, a / b, ourRss, theirRss,
+                    uintmax_t(fs::file_size(xlsx)), uintmax_t(fs::file_size(peer)));
+    }
+    fs::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,432 @@
+// The workbook's own data: its private picture folder, named styles, the blank workbook and
+// templates, cell references and the measures of its default font.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <pango/pangocairo.h>
+#include <wx/filename.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "platform/office/kxopcpackage.h"
+#include "platform/office/kxsheetdata.h"
+
+namespace kxsheet {
+
+namespace {
+
+constexpr const char* RelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr const char* RelTheme = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
+constexpr const char* RelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+
+constexpr const char* BlankStyles =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/>"
+    "<scheme val=\"minor\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "<dxfs count=\"0\"/><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" defaultPivotStyle=\"PivotStyleLight16\"/>"
+    "</styleSheet>";
+
+wxXmlNode* Child(const wxXmlNode* parent, const wxString& name)
+{
+    for (wxXmlNode* n = parent ? parent->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->GetType() == wxXML_ELEMENT_NODE && n->GetName() == name)
+            return n;
+    return nullptr;
+}
+
+std::vector<wxXmlNode*> Children(const wxXmlNode* parent, const wxString& name)
+{
+    std::vector<wxXmlNode*> out;
+    for (wxXmlNode* n = parent ? parent->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->GetType() == wxXML_ELEMENT_NODE && n->GetName() == name)
+            out.push_back(n);
+    return out;
+}
+
+double AttrDouble(const wxXmlNode* n, const wxString& name, double fallback)
+{
+    if (!n || !n->HasAttribute(name))
+        return fallback;
+    const std::string text = n->GetAttribute(name).utf8_string();
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end != text.data() && std::isfinite(v) ? v : fallback;
+}
+
+bool AttrFlag(const wxXmlNode* n)
+{
+    if (!n)
+        return false;
+    const wxString v = n->GetAttribute("val", "1");
+    return v != "0" && v != "false";
+}
+
+Font ParseFont(const wxXmlNode* f)
+{
+    Font font;
+    if (!f)
+        return font;
+    if (const wxXmlNode* name = Child(f, "name"))
+        font.name = name->GetAttribute("val", font.name);
+    font.size = AttrDouble(Child(f, "sz"), "val", font.size);
+    font.bold = Child(f, "b") && AttrFlag(Child(f, "b"));
+    font.italic = Child(f, "i") && AttrFlag(Child(f, "i"));
+    if (const wxXmlNode* u = Child(f, "u"))
+        font.underline = u->GetAttribute("val", "single") == "none" ? 0 : 2;
+    if (const wxXmlNode* c = Child(f, "color"); c && c->HasAttribute("rgb")) {
+        unsigned long argb = 0;
+        if (c->GetAttribute("rgb").ToULong(&argb, 16)) {
+            font.hasColor = true;
+            font.color = long(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16));
+        }
+    }
+    if (const wxXmlNode* v = Child(f, "vertAlign")) {
+        font.superscript = v->GetAttribute("val") == "superscript";
+        font.subscript = v->GetAttribute("val") == "subscript";
+    }
+    return font;
+}
+
+// Named styles from the styles part; "Normal" first, whatever the part's order.
+void ParseStyles(Book& book)
+{
+    const wxXmlNode* root = book.stylesXml->GetRoot();
+    const auto fonts = Children(Child(root, "fonts"), "font");
+    const auto xfs = Children(Child(root, "cellStyleXfs"), "xf");
+    book.styles.clear();
+    for (const wxXmlNode* cs : Children(Child(root, "cellStyles"), "cellStyle")) {
+        NamedStyle style;
+        style.name = cs->GetAttribute("name");
+        long xf = 0;
+        if (style.name.empty() || !cs->GetAttribute("xfId", "0").ToLong(&xf) || xf < 0 || size_t(xf) >= xfs.size() ||
+            book.FindStyle(style.name) >= 0)
+            continue;
+        style.xfId = int(xf);
+        long font = 0;
+        if (xfs[size_t(xf)]->GetAttribute("fontId", "0").ToLong(&font) && font >= 0 && size_t(font) < fonts.size())
+            style.font = ParseFont(fonts[size_t(font)]);
+        if (cs->GetAttribute("builtinId") == "0")
+            book.styles.insert(book.styles.begin(), style);
+        else
+            book.styles.push_back(style);
+    }
+    if (book.styles.empty() || book.styles.front().name != "Normal") {
+        NamedStyle normal;
+        normal.name = "Normal";
+        normal.font = fonts.empty() ? Font() : ParseFont(fonts.front());
+        normal.xfId = xfs.empty() ? -1 : 0;
+        if (normal.xfId < 0)
+            normal.fontChanged = true;
+        const int existing = book.FindStyle("Normal");
+        if (existing > 0)
+            book.styles.erase(book.styles.begin() + existing);
+        book.styles.insert(book.styles.begin(), normal);
+    }
+    const Font base = book.styles.front().font;
+    book.metrics = std::make_unique<Metrics>(base.name, base.size);
+}
+
+std::unique_ptr<wxXmlDocument> ParseText(const char* text)
+{
+    wxMemoryInputStream in(text, strlen(text));
+    auto doc = std::make_unique<wxXmlDocument>();
+    doc->Load(in);
+    return doc;
+}
+
+// Pango measures at the screen resolution the sizes of a workbook are reckoned in.
+struct FontMeasurer
+{
+    FontMeasurer()
+    {
+        map = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 96.0);
+        context = pango_font_map_create_context(map);
+        layout = pango_layout_new(context);
+    }
+    ~FontMeasurer()
+    {
+        g_object_unref(layout);
+        g_object_unref(context);
+        g_object_unref(map);
+    }
+    FontMeasurer(const FontMeasurer&) = delete;
+    FontMeasurer& operator=(const FontMeasurer&) = delete;
+
+    // Logical extents in pixels.
+    PangoRectangle Measure(const wxString& text, const Font& font)
+    {
+        PangoFontDescription* desc = pango_font_description_new();
+        pango_font_description_set_family(desc, font.name.utf8_str());
+        pango_font_description_set_size(desc, int(font.size * PANGO_SCALE));
+        pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_layout_set_font_description(layout, desc);
+        pango_font_description_free(desc);
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        pango_layout_set_text(layout, utf8.data(), int(utf8.length()));
+        PangoRectangle logical{};
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        return logical;
+    }
+
+    PangoFontMap* map;
+    PangoContext* context;
+    PangoLayout* layout;
+};
+
+FontMeasurer& Measurer()
+{
+    static FontMeasurer measurer;
+    return measurer;
+}
+
+} // namespace
+
+Metrics::Metrics(const wxString& face, double size)
+{
+    Font font;
+    font.name = face;
+    font.size = size;
+    int widest = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        widest = std::max(widest, Measurer().Measure(wxString(d), font).width);
+    m_digit = std::max(1, widest);
+    m_rowHeight = (std::ceil(LineHeight(font) * 96.0 / 72.0) + 2) * 0.75;
+}
+
+double Metrics::FileWidth(double w) const
+{
+    if (w <= 0)
+        return 0;
+    return std::trunc((w * m_digit + 5) / m_digit * 256) / 256;
+}
+
+double Metrics::ColumnPoints(double w) const
+{
+    if (w <= 0)
+        return 0;
+    const double px = std::trunc(((256 * FileWidth(w) + std::trunc(128.0 / m_digit)) / 256) * m_digit);
+    return px * 0.75;
+}
+
+double Metrics::TextWidth(const wxString& text, const Font& font) const
+{
+    return Measurer().Measure(text, font).width * 0.75;
+}
+
+double Metrics::LineHeight(const Font& font) const
+{
+    return Measurer().Measure("0", font).height * 0.75;
+}
+
+Book::Book() = default;
+
+Book::~Book()
+{
+    if (!spoolDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(spoolDir.utf8_string()), ec);
+    }
+}
+
+int Book::FindStyle(const wxString& name) const
+{
+    for (size_t i = 0; i < styles.size(); ++i)
+        if (styles[i].name.IsSameAs(name, false))
+            return int(i);
+    return -1;
+}
+
+int Book::AddMedia(const wxString& sourcePath, const wxString& extension, wxString& error)
+{
+    // The picture is copied at once, as the program it stands for embeds it when it is
+    // added: the caller may delete its file before the workbook is saved, and the workbook
+    // keeps no picture in memory.
+    if (spoolDir.empty()) {
+        std::string templ = (std::filesystem::temp_directory_path() / "kx_sheet_XXXXXX").string();
+        if (!mkdtemp(templ.data())) {
+            error = _("Cannot create a temporary folder for the workbook's pictures.");
+            return -1;
+        }
+        spoolDir = wxString::FromUTF8(templ);
+    }
+    const wxString copy = wxFileName(spoolDir, wxString::Format("%zu.%s", media.size() + 1, extension)).GetFullPath();
+    if (!wxCopyFile(sourcePath, copy, true)) {
+        error = wxString::Format(_("Cannot copy the picture \"%s\"."), sourcePath);
+        return -1;
+    }
+    media.push_back({copy, extension});
+    return int(media.size() - 1);
+}
+
+wxString Book::NewSheetName()
+{
+    for (;;) {
+        const wxString name = wxString::Format("Sheet%d", ++sheetCounter);
+        bool taken = false;
+        for (const auto& s : sheets)
+            taken = taken || s->name.IsSameAs(name, false);
+        if (!taken)
+            return name;
+    }
+}
+
+void LoadBlank(Book& book)
+{
+    book.stylesXml = ParseText(BlankStyles);
+    ParseStyles(book);
+    auto sheet = std::make_shared<Sheet>();
+    sheet->name = book.NewSheetName();
+    book.sheets.push_back(sheet);
+}
+
+bool LoadTemplate(Book& book, const wxString& path, wxString& error)
+{
+    kxopc::Reader reader;
+    if (!reader.Open(path, error))
+        return false;
+    const wxString main = reader.Target("", kxopc::RelOfficeDocument);
+    if (main.empty() || !reader.Has(main)) {
+        error = wxString::Format(_("\"%s\" is not a workbook: it has no workbook part."), path);
+        return false;
+    }
+    const auto workbook = reader.Xml(main, error);
+    if (!workbook)
+        return false;
+    const auto rels = reader.Relationships(main);
+    for (const kxopc::Relationship& rel : rels) {
+        if (rel.type == RelStyles && !book.stylesXml) {
+            book.stylesXml = reader.Xml(rel.target, error);
+            if (!book.stylesXml)
+                return false;
+        } else if (rel.type == RelTheme && book.themeXml.empty()) {
+            book.themeXml = *reader.Part(rel.target);
+        }
+    }
+    if (!book.stylesXml)
+        book.stylesXml = ParseText(BlankStyles);
+    ParseStyles(book);
+
+    for (const wxXmlNode* s : Children(Child(workbook->GetRoot(), "sheets"), "sheet")) {
+        auto sheet = std::make_shared<Sheet>();
+        sheet->name = s->GetAttribute("name");
+        if (!IsValidSheetName(sheet->name) || book.sheets.size() >= 255)
+            continue;
+        wxString id;
+        for (const wxXmlAttribute* a = s->GetAttributes(); a; a = a->GetNext())
+            if (a->GetName().EndsWith(":id"))
+                id = a->GetValue();
+        for (const kxopc::Relationship& rel : rels) {
+            if (rel.id != id || rel.type != RelWorksheet)
+                continue;
+            wxString ignored;
+            const auto doc = reader.Xml(rel.target, ignored);
+            const wxXmlNode* root = doc ? doc->GetRoot() : nullptr;
+            if (const wxXmlNode* m = Child(root, "pageMargins")) {
+                PageSetup& p = sheet->page;
+                p.left = AttrDouble(m, "left", p.left / 72) * 72;
+                p.right = AttrDouble(m, "right", p.right / 72) * 72;
+                p.top = AttrDouble(m, "top", p.top / 72) * 72;
+                p.bottom = AttrDouble(m, "bottom", p.bottom / 72) * 72;
+                p.header = AttrDouble(m, "header", p.header / 72) * 72;
+                p.footer = AttrDouble(m, "footer", p.footer / 72) * 72;
+            }
+            if (const wxXmlNode* ps = Child(root, "pageSetup")) {
+                sheet->page.paperSize = long(AttrDouble(ps, "paperSize", 9));
+                sheet->page.orientation = ps->GetAttribute("orientation") == "landscape" ? 2 : 1;
+            }
+        }
+        book.sheets.push_back(sheet);
+    }
+    if (book.sheets.empty())
+        book.sheets.push_back(std::make_shared<Sheet>());
+    for (auto& sheet : book.sheets)
+        if (sheet->name.empty())
+            sheet->name = book.NewSheetName();
+    return true;
+}
+
+wxString CellName(int row, int col)
+{
+    wxString letters;
+    for (int c = col; c > 0; c = (c - 1) / 26)
+        letters.Prepend(wxUniChar('A' + (c - 1) % 26));
+    return wxString::Format("%s%d", letters, row);
+}
+
+bool ParseReference(const wxString& ref, Rect& rect)
+{
+    auto one = [](const wxString& text, int& row, int& col) {
+        size_t i = 0;
+        if (i < text.length() && text[i] == '$')
+            ++i;
+        col = 0;
+        const size_t letters = i;
+        while (i < text.length() && wxIsalpha(text[i]) && col <= MaxCols)
+            col = col * 26 + (wxToupper(text[i++]) - 'A' + 1);
+        if (i == letters || i - letters > 3)
+            return false;
+        if (i < text.length() && text[i] == '$')
+            ++i;
+        long r = 0;
+        if (i == text.length() || !text.Mid(i).ToLong(&r) || !wxIsdigit(text[i]))
+            return false;
+        row = int(r);
+        return row >= 1 && row <= MaxRows && col >= 1 && col <= MaxCols;
+    };
+    const wxString first = ref.BeforeFirst(':');
+    const wxString second = ref.Contains(":") ? ref.AfterFirst(':') : first;
+    Rect r;
+    if (!one(first, r.r1, r.c1) || !one(second, r.r2, r.c2))
+        return false;
+    rect = {std::min(r.r1, r.r2), std::min(r.c1, r.c2), std::max(r.r1, r.r2), std::max(r.c1, r.c2)};
+    return true;
+}
+
+bool IsValidSheetName(const wxString& name)
+{
+    if (name.empty() || name.length() > 31 || name.StartsWith("'") || name.EndsWith("'"))
+        return false;
+    for (wxUniChar c : name)
+        if (wxString("[]:*?/\\").Find(c) != wxNOT_FOUND || c < 0x20)
+            return false;
+    return true;
+}
+
+wxString PresetGeometry(long type)
+{
+    static const char* const presets[] = {
+        "rect", "parallelogram", "trapezoid", "diamond", "roundRect", "octagon", "triangle", "rtTriangle", "ellipse",
+        "hexagon", "plus", "pentagon", "can", "cube", "bevel", "foldedCorner", "smileyFace", "donut", "noSmoking",
+        "blockArc", "heart", "lightningBolt", "sun", "moon", "arc", "bracketPair", "bracePair", "plaque",
+        "leftBracket", "rightBracket", "leftBrace", "rightBrace", "rightArrow", "leftArrow", "upArrow", "downArrow",
+        "leftRightArrow", "upDownArrow", "quadArrow", "leftRightUpArrow", "bentArrow", "uturnArrow", "leftUpArrow",
+        "bentUpArrow", "curvedRightArrow", "curvedLeftArrow", "curvedUpArrow", "curvedDownArrow", "stripedRightArrow",
+        "notchedRightArrow", "homePlate", "chevron", "rightArrowCallout", "leftArrowCallout", "upArrowCallout",
+        "downArrowCallout", "leftRightArrowCallout", "upDownArrowCallout", "quadArrowCallout", "wedgeRoundRectCallout",
+        "flowChartProcess", "flowChartAlternateProcess", "flowChartDecision", "flowChartInputOutput",
+        "flowChartPredefinedProcess", "flowChartInternalStorage", "flowChartDocument", "flowChartMultidocument",
+        "flowChartTerminator", "flowChartPreparation", "flowChartManualInput", "flowChartManualOperation",
+        "flowChartConnector", "flowChartOffpageConnector", "flowChartPunchedCard", "flowChartPunchedTape",
+        "flowChartSummingJunction", "flowChartOr", "flowChartCollate", "flowChartSort", "flowChartExtract",
+        "flowChartMerge", "flowChartOnlineStorage", "flowChartDelay", "flowChartMagneticTape",
+        "flowChartMagneticDisk", "flowChartMagneticDrum", "flowChartDisplay", "irregularSeal1", "irregularSeal2",
+        "star4", "star5", "star8", "star16", "star24", "star32", "ribbon2", "ribbon", "ellipseRibbon2",
+        "ellipseRibbon", "verticalScroll", "horizontalScroll", "wave", "doubleWave", "wedgeRectCallout",
+        "wedgeRoundRectCallout", "wedgeEllipseCallout", "cloudCallout"};
+    if (type < 1 || type > long(std::size(presets)))
+        return {};
+    return presets[type - 1];
+}
+
+} // namespace kxsheet
