@@ -337,4 +337,23 @@ TEST_F(SWFGenerator, ScormPackageHoldsAnOrganizationPerMode)
     EXPECT_TRUE(swftest::YaswfpSummary(out / "course.swf", &why)) << why;
 }
 
+// The launch page with the Standard template plays in a browser-side SWF player: the page's
+// script puts the movie in, the player loads it, and no script error comes up.
+TEST_F(SWFGenerator, TheLaunchPagePlaysInABrowser)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "@ruffle-rs/ruffle") || !fs::exists("/usr/bin/chromium") || !fs::exists("/usr/bin/node"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    ASSERT_TRUE(m_template.Open(P(kPlayerFolder / "Standard.mftpl"))) << m_template.GetLastError();
+    const fs::path out = m_dir / "out";
+    ASSERT_EQ(Export(out), kxSWF_OK);
+
+    const fs::path result = m_dir / "played.json";
+    kxtest::ChildProcess node({"/bin/sh", "-c", "/usr/bin/node \"$1\" \"$2\" >\"$3\" 2>&1", "sh",
+                               (fs::path(PELLORA_SOURCE_DIR) / "tests/export/flash/play-flash.mjs").string(),
+                               out.string(), result.string()});
+    ASSERT_EQ(node.Wait(std::chrono::seconds(120)), 0) << Read(result);
+    EXPECT_EQ(Read(result), "{\"errors\":[],\"missing\":[],\"player\":true,\"state\":2}\n");
+}
+
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
