@@ -160,6 +160,15 @@ std::int32_t KXSWFInput::SBits(int count)
     return std::int32_t(value);
 }
 
+void KXSWFInput::SkipRect()
+{
+    Align();
+    const int bits = int(Bits(5));
+    for (int i = 0; i < 4; ++i)
+        Bits(bits);
+    Align();
+}
+
 void KXSWFInput::SkipMatrix()
 {
     Align();

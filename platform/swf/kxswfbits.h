@@ -111,7 +111,8 @@ public:
     std::uint32_t Bits(int count);
     std::int32_t SBits(int count);
     void Align() { m_bitCount = 0; }
-    // Skips a MATRIX or a CXFORM (with alpha or without).
+    // Skips a RECT, a MATRIX or a CXFORM (with alpha or without).
+    void SkipRect();
     void SkipMatrix();
     void SkipColorTransform(bool withAlpha);
 

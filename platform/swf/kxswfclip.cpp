@@ -32,6 +32,8 @@ private:
     }
     bool Define(KXSWFTag& tag, std::size_t at);
     bool Refer(KXSWFTag& tag, std::size_t at);
+    // Remaps the id that in reads next; a cut-short tag is left to the caller's check.
+    bool ReferNext(KXSWFTag& tag, KXSWFInput& in);
     bool RemapShape(KXSWFTag& tag);
     bool RemapFillStyle(KXSWFTag& tag, KXSWFInput& in, int shape);
     bool RemapFillStyles(KXSWFTag& tag, KXSWFInput& in, int shape);
@@ -69,6 +71,13 @@ bool ClipRemapper::Refer(KXSWFTag& tag, std::size_t at)
     return true;
 }
 
+bool ClipRemapper::ReferNext(KXSWFTag& tag, KXSWFInput& in)
+{
+    const std::size_t at = in.Position();
+    in.U16();
+    return !in.Ok() || Refer(tag, at);
+}
+
 bool ClipRemapper::RemapFillStyle(KXSWFTag& tag, KXSWFInput& in, int shape)
 {
     const std::uint8_t type = in.U8();
@@ -81,10 +90,9 @@ bool ClipRemapper::RemapFillStyle(KXSWFTag& tag, KXSWFInput& in, int shape)
         if (type == 0x13)
             in.Skip(2);
     } else if (type >= 0x40 && type <= 0x43) {
-        const std::size_t at = in.Position();
-        const std::uint16_t bitmap = in.U16();
         // 0xFFFF is the conventional "no bitmap".
-        if (in.Ok() && bitmap != 0xFFFF && !Refer(tag, at))
+        const std::size_t at = in.Position();
+        if (in.U16() != 0xFFFF && in.Ok() && !Refer(tag, at))
             return false;
         in.SkipMatrix();
     } else {
@@ -138,15 +146,9 @@ bool ClipRemapper::RemapShape(KXSWFTag& tag)
         return false;
     KXSWFInput in(tag.body);
     in.Skip(2);
-    auto skipRect = [&in] {
-        in.Align();
-        const int bits = int(in.Bits(5));
-        in.Bits(bits), in.Bits(bits), in.Bits(bits), in.Bits(bits);
-        in.Align();
-    };
-    skipRect();
+    in.SkipRect();
     if (shape == 4) {
-        skipRect();
+        in.SkipRect();
         in.U8();
     }
     if (!RemapFillStyles(tag, in, shape) || !RemapLineStyles(tag, in, shape))
@@ -197,9 +199,7 @@ bool ClipRemapper::RemapText(KXSWFTag& tag)
         return false;
     KXSWFInput in(tag.body);
     in.Skip(2);
-    const int rectBits = int(in.Bits(5));
-    for (int i = 0; i < 4; ++i)
-        in.Bits(rectBits);
+    in.SkipRect();
     in.SkipMatrix();
     const int glyphBits = in.U8();
     const int advanceBits = in.U8();
@@ -207,12 +207,8 @@ bool ClipRemapper::RemapText(KXSWFTag& tag)
         const std::uint8_t flags = in.U8();
         if (flags == 0)
             return in.Ok() || Fail(tag, "cut short");
-        if (flags & 0x08) {
-            const std::size_t at = in.Position();
-            in.U16();
-            if (in.Ok() && !Refer(tag, at))
-                return false;
-        }
+        if ((flags & 0x08) && !ReferNext(tag, in))
+            return false;
         if (flags & 0x04)
             in.Skip(tag.code == kxSWFTagDefineText2 ? 4 : 3);
         if (flags & 0x01)
@@ -235,10 +231,7 @@ bool ClipRemapper::RemapEditText(KXSWFTag& tag)
         return false;
     KXSWFInput in(tag.body);
     in.Skip(2);
-    const int rectBits = int(in.Bits(5));
-    for (int i = 0; i < 4; ++i)
-        in.Bits(rectBits);
-    in.Align();
+    in.SkipRect();
     const std::uint8_t flags = in.U8();
     in.U8();
     const std::size_t at = in.Position();
@@ -375,9 +368,7 @@ bool ClipRemapper::Remap(KXSWFTag& tag, bool topLevel, bool& definition, bool& d
         KXSWFInput in(tag.body);
         const std::uint16_t count = in.U16();
         for (std::uint16_t i = 0; i < count && in.Ok(); ++i) {
-            const std::size_t at = in.Position();
-            in.U16();
-            if (in.Ok() && !Refer(tag, at))
+            if (!ReferNext(tag, in))
                 return false;
             in.SkipString();
         }

@@ -220,9 +220,7 @@ TEST(SWFPrebuiltClip, KeepsItsExportNamesUnderFreshIds)
         if (tag->code == kxSWFTagDefineEditText) {
             KXSWFInput in(tag->body);
             in.Skip(2);
-            const int bits = int(in.Bits(5));
-            for (int k = 0; k < 4; ++k)
-                in.Bits(bits);
+            in.SkipRect();
             in.Skip(2);
             const std::uint16_t font = in.U16();
             EXPECT_EQ(defined.at(font)->code, kxSWFTagDefineFont2);

@@ -16,7 +16,7 @@ std::optional<std::string> YaswfpSummary(const std::filesystem::path& movie, std
 {
     const std::filesystem::path out = movie.string() + ".summary";
     std::filesystem::remove(out);
-    const bool ran = kxtest::RunTool({"/usr/bin/python3", std::string(SWF_FIXTURES_DIR) + "/swfsummary.py",
+    const bool ran = kxtest::RunTool({"/usr/bin/python3", "-B", std::string(SWF_FIXTURES_DIR) + "/swfsummary.py",
                                       movie.string(), out.string()},
                                      std::chrono::seconds(60));
     const std::string text = kxtest::ReadBytes(out);
