@@ -356,4 +356,29 @@ TEST_F(SWFGenerator, TheLaunchPagePlaysInABrowser)
     EXPECT_EQ(Read(result), "{\"errors\":[],\"missing\":[],\"player\":true,\"state\":2}\n");
 }
 
+// Player and template text files come in whatever encoding their author saved.
+TEST(SWFGeneratorText, ReadsTextByItsMarkElseUTF8ElseLatin1)
+{
+    kxtest::TempDir dir;
+    const std::pair<std::string, const char*> cases[] = {
+        {"\xEF\xBB\xBFvar \xC3\xA9;", "var \xC3\xA9;"},   // UTF-8 with its mark
+        {"var \xC3\xA9;", "var \xC3\xA9;"},                  // UTF-8 without
+        {std::string("\xFF\xFEv\0\xE9\0", 6), "v\xC3\xA9"},   // UTF-16 LE
+        {"var \xE9;", "var \xC3\xA9;"},                      // not UTF-8: Latin-1
+    };
+    int i = 0;
+    for (const auto& [bytes, utf8] : cases) {
+        const fs::path file = dir / ("t" + std::to_string(i++));
+        std::ofstream(file, std::ios::binary) << bytes;
+        EXPECT_EQ(CSWFGenerator::ReadTextFile(P(file)).utf8_string(), utf8) << i;
+    }
+    EXPECT_TRUE(CSWFGenerator::ReadTextFile(P(dir / "missing")).empty());
+
+    // Writing replaces what was there, as UTF-8 without a mark.
+    const fs::path out = dir / "w.txt";
+    std::ofstream(out) << "old, and longer than the new text";
+    ASSERT_TRUE(CSWFGenerator::WriteTextFile(P(out), wxString::FromUTF8("n\xC3\xA9w")));
+    EXPECT_EQ(kxtest::ReadBytes(out), "n\xC3\xA9w");
+}
+
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
