@@ -12,6 +12,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "export/html5/kxajaximagequeue.h"
+#include "export/html5/kxexportoutput.h"
 #include "export/html5/kxexporttemplate.h"
 #include "export/html5/kxplayerlanguage.h"
 #include "export/html5/kxscormpackage.h"
@@ -56,20 +57,6 @@ KXAjaxMediaFormat MakeFormat(const wxString& extension, int audioCodec, int vide
     return format;
 }
 
-// The canonical name of one of our language numbers, also when the interface languages are
-// not loaded (a preview, a test): the toolkit knows every language.
-wxString CanonicalLanguageName(int language)
-{
-    KXLanguage* languages = KXLanguage::Get();
-    wxString name = languages ? languages->GetCanonicalName(language) : wxString();
-    if (name.empty()) {
-        const int toolkit = kxMapLanguageToToolkit(language);
-        if (toolkit != wxLANGUAGE_UNKNOWN)
-            name = wxLocale::GetLanguageCanonicalName(toolkit);
-    }
-    return name;
-}
-
 } // namespace
 
 CKXAjaxGenerator::CKXAjaxGenerator()
@@ -108,7 +95,7 @@ void CKXAjaxGenerator::SetTemplate(KXExportTemplate* exportTemplate)
 void CKXAjaxGenerator::SetOptions(const KXAjaxOptions& options)
 {
     m_options = options;
-    m_languageName = CanonicalLanguageName(options.language_id);
+    m_languageName = kxCanonicalLanguageName(options.language_id);
 }
 
 void CKXAjaxGenerator::SetEventHandler(wxEvtHandler* handler, int eventId, int converterId)
@@ -303,18 +290,7 @@ void CKXAjaxGenerator::ScaleRect(wxRect& rect) const
 
 void CKXAjaxGenerator::WriteLanguageEntries()
 {
-    wxJSONValue entries(wxJSONTYPE_OBJECT);
-    wxTranslations catalogue;
-    if (KXConfig* config = KXConfig::Get(); config && !config->GetAppDir().empty())
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(config->GetAppDir() + wxFILE_SEP_PATH + "locales");
-    const wxString language = CanonicalLanguageName(m_options.language_id);
-    if (!language.empty()) {
-        wxLogNull quiet;
-        catalogue.SetLanguage(language);
-        catalogue.AddCatalog("messages");
-    }
-    kxGetPlayerLanguageEntries(entries, 2, &catalogue);
-    wxJSONWriter(wxJSONWRITER_NONE).Write(entries, m_languageEntriesText);
+    m_languageEntriesText = kxWritePlayerLanguageEntries(m_options.language_id, 2, wxJSONWRITER_NONE);
 }
 
 void CKXAjaxGenerator::CollectMediaStats()

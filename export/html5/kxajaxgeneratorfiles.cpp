@@ -12,6 +12,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
 #include "export/html5/kxajaxgenerator.h"
+#include "export/html5/kxexportoutput.h"
 #include "export/html5/kxexporttemplate.h"
 #include "export/html5/kxscormpackage.h"
 #include "export/html5/kxziparchiver.h"
@@ -22,46 +23,6 @@
 #include "graphics/context/kxfreeimage.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-wxString FromPath(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
-struct OperationMode
-{
-    int bit;
-    const char* page;
-    const char* organization;
-    const char* title;
-};
-
-const OperationMode kModes[4] = {
-    {1, "demo", "demo", wxTRANSLATE("Demonstration")},
-    {2, "tutorial", "tuto", wxTRANSLATE("Tutorial")},
-    {4, "practice", "prac", wxTRANSLATE("Practice")},
-    {8, "test", "test", wxTRANSLATE("Test")},
-};
-
-// JSON put into a page: "<" written as an escape, so that no string in it can end (or open)
-// a script element around it. Outside strings JSON has no "<", and inside them the escape
-// reads back as the same character, so the texts stay as authored.
-wxString ScriptSafeJSON(const wxString& json)
-{
-    wxString safe = json;
-    safe.Replace("<", "\\u003c");
-    return safe;
-}
-
-bool MakeFolderFor(const wxString& path)
-{
-    const wxFileName name(path);
-    return name.DirExists() || wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-}
-
-} // namespace
 
 wxString CKXAjaxGenerator::GetSCORMPackagePath() const
 {
@@ -83,9 +44,7 @@ wxString CKXAjaxGenerator::GetHandbookPath() const
 
 wxString CKXAjaxGenerator::RelativeToOutput(const wxString& path) const
 {
-    const fs::path relative = kxToFsPath(path).lexically_normal().lexically_relative(kxToFsPath(m_outputFolder).lexically_normal());
-    const wxString name = FromPath(relative.generic_string());
-    return kxIsContainedRelativePath(name) ? name : wxString();
+    return kxRelativeToFolder(m_outputFolder, path);
 }
 
 void CKXAjaxGenerator::NoteWrittenFile(const wxString& path)
@@ -116,24 +75,11 @@ void CKXAjaxGenerator::RemoveWrittenFiles()
 
 wxString CKXAjaxGenerator::ResolveDestination(const KXTemplateFile& entry)
 {
-    const wxString dest = entry.GetDest();
-    wxString name = dest;
-    name.Replace("\\", "/");
-    if (!kxIsContainedRelativePath(name)) {
-        m_errorText = wxString::Format(_("Invalid destination [%s] of template entry [%s]"), dest, entry.GetSrc());
-        return wxString();
-    }
-    // A link planted in the output folder would carry the write elsewhere.
-    fs::path path = kxToFsPath(m_outputFolder);
-    for (const fs::path& part : fs::path(name.utf8_string())) {
-        path /= part;
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(path, ec))) {
-            m_errorText = wxString::Format(_("Invalid destination [%s] of template entry [%s]"), dest, entry.GetSrc());
-            return wxString();
-        }
-    }
-    return FromPath(path);
+    const wxString path = kxResolveOutputPath(m_outputFolder, entry.GetDest());
+    if (path.empty())
+        m_errorText =
+            wxString::Format(_("Invalid destination [%s] of template entry [%s]"), entry.GetDest(), entry.GetSrc());
+    return path;
 }
 
 bool CKXAjaxGenerator::WriteTextFile(const wxString& path, const wxString& text)
@@ -180,7 +126,7 @@ bool CKXAjaxGenerator::ProcessTemplateFile(const KXTemplateFile& entry)
     }
     const int kind = destination.GetExt().Lower().Contains("js") ? kxESCAPE_SCRIPT : kxESCAPE_HTML_TEXT;
     const wxString tagError = wxString::Format(_("Error while processing application-defined tags in file:\n%s"), src);
-    if (!MakeFolderFor(path)) {
+    if (!kxMakeFolderFor(path)) {
         m_errorText = wxString::Format(_("Could not write to file: %s"), path);
         return false;
     }
@@ -213,7 +159,7 @@ bool CKXAjaxGenerator::ProcessTemplateFile(const KXTemplateFile& entry)
     }
     const int modes = m_options.opmodes & 15;
     for (int i = 0; i < 4; ++i) {
-        const OperationMode& mode = kModes[i];
+        const KXOperationMode& mode = kxOperationModes[i];
         wxFileName page(destination);
         page.SetName(mode.page);
         const wxString pagePath = page.GetFullPath();
@@ -256,15 +202,15 @@ bool CKXAjaxGenerator::ReplaceTags(wxString& text, int kind, int initialMode)
     tags.emplace_back("{$width}", wxString::Format("%d", m_project->GetWidth() * zoom / 100));
     tags.emplace_back("{$height}", wxString::Format("%d", m_project->GetHeight() * zoom / 100));
     tags.emplace_back("{$language}", m_languageName);
-    tags.emplace_back("{$language_entries}", ScriptSafeJSON(m_languageEntriesText));
+    tags.emplace_back("{$language_entries}", kxScriptSafeJSON(m_languageEntriesText));
     std::vector<std::pair<wxString, wxString>> projectTags;
     if (!m_project->GetTemplateVariables(text, kind, projectTags))
         return false;
     // The zoomed size above comes first and wins over the project's own.
     tags.insert(tags.end(), projectTags.begin(), projectTags.end());
-    tags.emplace_back("{$slides_data}", ScriptSafeJSON(m_slidesDataText));
-    tags.emplace_back("{$options}", ScriptSafeJSON(m_playerOptionsText));
-    tags.emplace_back("{$template_params}", ScriptSafeJSON(m_templateParamsText));
+    tags.emplace_back("{$slides_data}", kxScriptSafeJSON(m_slidesDataText));
+    tags.emplace_back("{$options}", kxScriptSafeJSON(m_playerOptionsText));
+    tags.emplace_back("{$template_params}", kxScriptSafeJSON(m_templateParamsText));
     tags.emplace_back("{$export_scorm}", m_scormPackage ? "true" : "false");
     tags.emplace_back("{$scorm_api_wrapper}",
                       m_scormPackage ? "<script type=\"text/javascript\" src=\"player/APIWrapper.js\"></script>"
@@ -287,7 +233,7 @@ bool CKXAjaxGenerator::CopyZipEntryToFile(const KXTemplateFile& entry)
     if (path.empty())
         return false;
     const bool inFolder = entry.GetDest().Contains("/") || entry.GetDest().Contains("\\");
-    if (!MakeFolderFor(path) || (wxFileName::FileExists(path) && !kxForceRemoveFile(path)) ||
+    if (!kxMakeFolderFor(path) || (wxFileName::FileExists(path) && !kxForceRemoveFile(path)) ||
         !m_template->ExtractEntry(entry.GetSrc(), path)) {
         m_errorText = wxString::Format(_("Couldn't copy from entry [%s] to [%s]"), entry.GetSrc(), path);
         return false;
@@ -319,7 +265,7 @@ bool CKXAjaxGenerator::InitSCORMPackage()
                                     (m_options.scorm_ver == 1 ? "/templates/SCORM/SCORM12/" : "/templates/SCORM/SCORM2004/");
     // Written beside its place and renamed there once whole.
     const wxString target = GetSCORMPackagePath();
-    if (!MakeFolderFor(target) || (m_scormTempPath = kxCreateTempFileBeside(target)).empty()) {
+    if (!kxMakeFolderFor(target) || (m_scormTempPath = kxCreateTempFileBeside(target)).empty()) {
         m_errorText = _("Generating SCORM package error.\n") + _("Could not create output file.");
         return false;
     }
@@ -332,7 +278,7 @@ bool CKXAjaxGenerator::InitSCORMPackage()
                                                                         : m_options.GetScormPackageId());
     m_scormPackage->SetVersion(m_options.GetScormPackageVersion());
     const int modes = m_options.opmodes & 15;
-    for (const OperationMode& mode : kModes) {
+    for (const KXOperationMode& mode : kxOperationModes) {
         if (!(m_options.opmodes & mode.bit))
             continue;
         const wxString org = m_options.GetScormOrganization();
@@ -366,7 +312,7 @@ bool CKXAjaxGenerator::FinalizeSCORMPackage()
         return false;
     };
     for (int i = 0; i < 4; ++i) {
-        if (!(m_options.opmodes & kModes[i].bit))
+        if (!(m_options.opmodes & kxOperationModes[i].bit))
             continue;
         for (const wxString& asset : m_scormAssets)
             if (!m_scormPackage->AddDependency(m_startPageIds[i], asset))

@@ -298,7 +298,7 @@ TEST(ActionScriptCompiler, AnIndependentReaderParsesTheRecords)
     const fs::path file = fs::temp_directory_path() / ("kxas_" + std::to_string(::getpid()) + ".swf");
     std::ofstream(file, std::ios::binary) << movie;
 
-    const std::string command = "/usr/bin/python3 " + std::string(AS_FIXTURES_DIR) + "/parse_actions.py " +
+    const std::string command = "/usr/bin/python3 -B " + std::string(AS_FIXTURES_DIR) + "/parse_actions.py " +
                                 file.string() + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -1,0 +1,64 @@
+// Opens a Flash export's launch page in headless Chromium over a local server, with the
+// browser-side SWF player from tests/templates/html5/node_modules put into the page, and prints
+// one line of JSON: whether the player took the movie, its state, and the page's script errors
+// (and the player's own error reports), and the files the page asked for that are not there.
+// Usage: node play-flash.mjs <export folder> [page]
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const out = path.resolve(process.argv[2]);
+const startPage = process.argv[3] || 'demo.html';
+const playerDir = path.resolve(here, '../../templates/html5/node_modules/@ruffle-rs/ruffle');
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.swf': 'application/x-shockwave-flash', '.css': 'text/css' };
+const result = { errors: [], missing: [], player: false, state: null };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const [root, rel] = name.startsWith('/swfplayer/') ? [playerDir, name.slice('/swfplayer/'.length)] : [out, name];
+  const file = path.join(root, rel);
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) {
+    if (name !== '/favicon.ico') result.missing.push(name);
+    res.writeHead(404).end();
+    return;
+  }
+  let body = fs.readFileSync(file);
+  if (root === out && rel === '/' + startPage)
+    body = body.toString('utf8').replace('<head>', '<head><script src="/swfplayer/ruffle.js"></script>');
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  res.end(body);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const browser = await launchHeadlessChromium();
+try {
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  page.on('pageerror', (e) => result.errors.push(String(e)));
+  page.on('console', (m) => {
+    // A failed request shows as a console error too; those are listed under missing.
+    if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) result.errors.push('console: ' + m.text());
+  });
+  await page.goto(`http://127.0.0.1:${server.address().port}/${startPage}`);
+  // The player replaces the page's object element and reports readyState 2 once the movie
+  // has loaded.
+  const end = Date.now() + 30000;
+  while (Date.now() < end) {
+    const state = await page.evaluate(() => {
+      const player = document.querySelector('ruffle-object, ruffle-embed, ruffle-player');
+      return player ? { found: true, ready: player.readyState ?? null } : { found: false };
+    });
+    result.player = state.found;
+    result.state = state.ready ?? null;
+    if (state.found && state.ready === 2) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  // Let the movie run its frames up to the start of the player.
+  await new Promise((r) => setTimeout(r, 1500));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(JSON.stringify(result));
