@@ -133,7 +133,7 @@ bool CKestrixApp::OnInit()
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
     kxRegisterDrawCreators();
-    // The speech engines start on first use, media once the welcome page shows.
+    // The speech engines start on first use, media once the first page or slide shows.
 
     if (!KXLanguage::Get()->LoadLanguages(0))
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
@@ -185,10 +185,6 @@ void CKestrixApp::FinishStartup()
                 RefreshWindowTree(top);
         });
     });
-    if (!KXMedia_Initialize())
-        wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not function "
-                     "properly!"));
-
     kxSetLibraryBusyHandler(
         [](const wxString& text) -> std::shared_ptr<void> { return std::make_shared<wxBusyInfo>(text); });
     kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile());
@@ -199,6 +195,13 @@ void CKestrixApp::FinishStartup()
 
     m_startupFinished = true;
     OpenCommandLineFiles();
+    // Media (its libraries and the sound devices) comes once the page or the project's first
+    // slide is on screen: nothing before needs it.
+    CallAfter([] {
+        if (!KXMedia_Initialize())
+            wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not "
+                         "function properly!"));
+    });
 }
 
 bool CKestrixApp::StartIPCServer()

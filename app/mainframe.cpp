@@ -47,6 +47,7 @@
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "platform/keybinder/keybinder.h"
+#include "platform/lazyload/kxwebviewdata.h"
 
 namespace {
 
@@ -547,7 +548,7 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
         PushStatusText(_("Loading HTML Rendering Engine..."), 0);
         // The engine needs no start of its own here (its profile folder is made by the editor
         // that uses it); what can fail is its absence.
-        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        if (!wxWebView::IsBackendAvailable(kxWebViewBackend()))
             wxLogError("Error initializing HTML Rendering Engine");
         CheckProjectRecovery();
         PopStatusText(0);

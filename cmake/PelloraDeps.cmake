@@ -76,3 +76,17 @@ set_target_properties(Deps::espeak PROPERTIES INTERFACE_LINK_LIBRARIES "${ESPEAK
 find_package(Boost 1.74 REQUIRED)
 add_library(Deps::boost INTERFACE IMPORTED GLOBAL)
 set_target_properties(Deps::boost PROPERTIES INTERFACE_LINK_LIBRARIES "Boost::headers;Threads::Threads;rt")
+
+# What the shipped program binds on first use rather than at start (cmake/PelloraLazy.cmake):
+# the libraries only some features need, which would otherwise double its start-up.
+include(PelloraLazy)
+pellora_lazy_dependency(Deps::wxgui web MATCH "webview")
+# The engine's module loader asks every program to export all its symbols, which only its own
+# plug-ins need (they come with the library, loaded later).
+pellora_lazy_dependency(Deps::webkit web MATCH "webkit2gtk|javascriptcoregtk|soup" OPTIONS "export-dynamic")
+pellora_lazy_dependency(Deps::ffmpeg media)
+pellora_lazy_dependency(Deps::portaudio audio MATCH "portaudio")
+pellora_lazy_dependency(Deps::espeak speech)
+pellora_lazy_dependency(Deps::qpdf pdf MATCH "qpdf")
+pellora_lazy_dependency(Deps::curl net MATCH "curl")
+pellora_lazy_dependency(Deps::freeimage freeimage)

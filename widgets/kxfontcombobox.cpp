@@ -202,6 +202,21 @@ wxCoord CKXFontComboBox::OnMeasureItemWidth(size_t item) const
     return m_widths[item];
 }
 
+wxSize CKXFontComboBox::DoGetBestSize() const
+{
+    // The base class measures every face drawn in itself, which loads every installed font
+    // whenever the field is laid out; the names in one preview font come close enough.
+    static wxCoord widest = 0;
+    if (widest == 0) {
+        wxClientDC dc(const_cast<CKXFontComboBox*>(this));
+        dc.SetFont(FontPreviewFont(wxString()));
+        for (const wxString& face : GetFaceList())
+            widest = std::max(widest, dc.GetTextExtent(face).GetWidth());
+        widest = std::min(widest + FontFaceIcon().GetWidth() + 6, kFontItemMaxWidth);
+    }
+    return GetSizeFromTextSize(widest);
+}
+
 wxBEGIN_EVENT_TABLE(CKXComboBoxExtraInputHandler, wxEvtHandler)
     EVT_KEY_DOWN(CKXComboBoxExtraInputHandler::OnKey)
     EVT_KEY_UP(CKXComboBoxExtraInputHandler::OnKey)

@@ -26,6 +26,7 @@ protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
     wxCoord OnMeasureItemWidth(size_t item) const override;
+    wxSize DoGetBestSize() const override;
 
 private:
     friend class CKXComboBoxExtraInputHandler;

@@ -19,6 +19,7 @@
 #include "canvas/editing/kxspelling.h"
 #include "clipboard/kxhtmlclipboard.h"
 #include "core/kxtextutils.h"
+#include "platform/lazyload/kxwebviewdata.h"
 
 namespace {
 
@@ -248,16 +249,17 @@ wxHTMLEditor::wxHTMLEditor(int firstMenuId, int idCount, wxWindow* parent, wxWin
     , m_firstMenuId(firstMenuId)
     , m_idCount(idCount)
 {
-    m_view = wxWebView::New(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize);
+    m_view = wxWebView::New(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, kxWebViewBackend(), 0,
+                            kxWebViewName());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_view, 1, wxEXPAND);
     SetSizer(sizer);
     ConfigureEngine();
     // The engine's own menu never shows: its handler lets ours run, which shows the editors'.
     m_view->EnableContextMenu(true);
-    m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &wxHTMLEditor::OnNavigating, this);
-    m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) { event.Veto(); });
-    m_view->Bind(wxEVT_WEBVIEW_LOADED, &wxHTMLEditor::OnLoaded, this);
+    m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NAVIGATING"), &wxHTMLEditor::OnNavigating, this);
+    m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NEWWINDOW"), [](wxWebViewEvent& event) { event.Veto(); });
+    m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), &wxHTMLEditor::OnLoaded, this);
     if (m_idCount > 0)
         Bind(wxEVT_MENU, &wxHTMLEditor::OnSuggestion, this, m_firstMenuId, m_firstMenuId + m_idCount - 1);
 }

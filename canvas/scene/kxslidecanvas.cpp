@@ -81,6 +81,7 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
         SetDropTarget(new CKXSlideCanvasDropTarget(this));
     }
     Bind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
+    Bind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
     if (settings)
         m_colour = settings->GetColour(kColourKey, m_colour);
 }
@@ -97,6 +98,7 @@ void CKXSlideCanvas::SetFocus()
 CKXSlideCanvas::~CKXSlideCanvas()
 {
     Unbind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
+    Unbind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
     if (CKXSlideSceneGraph* graph = GetSlideGraph()) {
         if (CKXConfigsTableMan* settings = AppSettings())
@@ -133,10 +135,20 @@ void CKXSlideCanvas::PrepareTextEditorAtIdle()
     Bind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
 }
 
+void CKXSlideCanvas::OnPaintNoteSlide(wxPaintEvent& event)
+{
+    event.Skip();
+    if (GetSlide() && !m_slidePainted) {
+        m_slidePainted = true;
+        // Idle may have come and gone before this paint.
+        wxWakeUpIdle();
+    }
+}
+
 void CKXSlideCanvas::OnIdlePrepareTextEditor(wxIdleEvent& event)
 {
     event.Skip();
-    if (!IsShownOnScreen())
+    if (!IsShownOnScreen() || !m_slidePainted)
         return;
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
     if (!m_textEditor)

@@ -90,6 +90,7 @@ public:
 private:
     void ShowZoomReadout();
     void OnIdlePrepareTextEditor(wxIdleEvent& event);
+    void OnPaintNoteSlide(wxPaintEvent& event);
     static void SetStatusField(const wxString& text);
 
     KXCommandDocument* m_document;
@@ -97,4 +98,7 @@ private:
     std::function<void(int)> m_toolbarMode;
     KXCanvasMenus m_menus;
     CKXInlineHTMLEditor* m_textEditor = nullptr;
+    // A slide has been painted: the editor's engine, seconds to start the first time, waits
+    // for that.
+    bool m_slidePainted = false;
 };

@@ -10,6 +10,7 @@
 #include <wx/webview.h>
 
 #include "export/html5/dialogs/kxajaxparamgridmanager.h"
+#include "platform/lazyload/kxwebviewdata.h"
 
 CKXAjaxTemplateEditorDlgUI::CKXAjaxTemplateEditorDlgUI(wxWindow* parent, wxWindowID id, const wxString& title,
                                                        const wxPoint& pos, const wxSize& size, long style)
@@ -50,7 +51,7 @@ CKXAjaxTemplateEditorDlgUI::CKXAjaxTemplateEditorDlgUI(wxWindow* parent, wxWindo
     m_rightPanel = new wxPanel(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* previewBox = new wxStaticBoxSizer(new wxStaticBox(m_rightPanel, wxID_ANY, _("Preview")), wxVERTICAL);
     m_webView = wxWebView::New(previewBox->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                               wxWebViewBackendDefault, wxBORDER_THEME);
+                               kxWebViewBackend(), wxBORDER_THEME, kxWebViewName());
     previewBox->Add(m_webView, 1, wxEXPAND | wxALL, 5);
     m_rightPanel->SetSizer(previewBox);
     m_rightPanel->Layout();

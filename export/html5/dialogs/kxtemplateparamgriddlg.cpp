@@ -34,6 +34,7 @@
 #include "media/kxmedia.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "platform/lazyload/kxwebviewdata.h"
 
 namespace {
 
@@ -173,9 +174,9 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
     Bind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnFirstIdle, this);
     m_loadTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &CKXTemplateParamGridDlg::OnLoadTimer, this);
-    m_webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CKXTemplateParamGridDlg::OnCreateBrowser, this);
-    m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CKXTemplateParamGridDlg::OnNavigating, this);
-    m_webView->Bind(wxEVT_WEBVIEW_LOADED, &CKXTemplateParamGridDlg::OnPreviewLoaded, this);
+    m_webView->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NEWWINDOW"), &CKXTemplateParamGridDlg::OnCreateBrowser, this);
+    m_webView->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NAVIGATING"), &CKXTemplateParamGridDlg::OnNavigating, this);
+    m_webView->Bind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), &CKXTemplateParamGridDlg::OnPreviewLoaded, this);
     m_okButton->Bind(wxEVT_BUTTON, &CKXTemplateParamGridDlg::OnOK, this);
     m_presetChoice->Bind(wxEVT_CHOICE, &CKXTemplateParamGridDlg::OnPresetSelected, this);
     Bind(kxEVT_THREAD_PROGRESS, [](CKXThreadEvent&) {});
@@ -201,9 +202,9 @@ CKXTemplateParamGridDlg::~CKXTemplateParamGridDlg()
     if (KXConfig::Get()->GetConfigTable())
         KXConfig::Get()->GetConfigTable()->SetSize(kTemplateEditorSizeKey, GetSize());
     Unbind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnFirstIdle, this);
-    m_webView->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &CKXTemplateParamGridDlg::OnCreateBrowser, this);
-    m_webView->Unbind(wxEVT_WEBVIEW_NAVIGATING, &CKXTemplateParamGridDlg::OnNavigating, this);
-    m_webView->Unbind(wxEVT_WEBVIEW_LOADED, &CKXTemplateParamGridDlg::OnPreviewLoaded, this);
+    m_webView->Unbind(kxWebViewEventType("wxEVT_WEBVIEW_NEWWINDOW"), &CKXTemplateParamGridDlg::OnCreateBrowser, this);
+    m_webView->Unbind(kxWebViewEventType("wxEVT_WEBVIEW_NAVIGATING"), &CKXTemplateParamGridDlg::OnNavigating, this);
+    m_webView->Unbind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), &CKXTemplateParamGridDlg::OnPreviewLoaded, this);
     m_okButton->Unbind(wxEVT_BUTTON, &CKXTemplateParamGridDlg::OnOK, this);
     m_presetChoice->Unbind(wxEVT_CHOICE, &CKXTemplateParamGridDlg::OnPresetSelected, this);
     Unbind(kxEVT_THREAD_QUESTION, &CKXTemplateParamGridDlg::OnExportPreviewError, this);

@@ -1,5 +1,6 @@
 // The slide canvas window on a real X server: zoom commands and the read-out, the double
-// click on the empty slide, and the click that narrows the slide selection.
+// click on the empty slide, the click that narrows the slide selection, and when the text
+// editor is made.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +62,16 @@ TEST_F(Canvas, ZoomCommandsStepAndStopAtTheLimits)
     EXPECT_EQ(ZoomText(), "Zoom:  360 %") << m_canvas->GetZoom();
     m_canvas->ZoomByCommand(16037);
     EXPECT_EQ(ZoomText(), "Zoom:  50 %");
+}
+
+TEST_F(Canvas, TheTextEditorIsMadeAtIdleOnlyOnceASlideHasBeenPainted)
+{
+    // Its engine takes seconds to start the first time: the slide shows first.
+    m_canvas->PrepareTextEditorAtIdle();
+    kxtest::YieldFor(300);
+    EXPECT_EQ(m_canvas->GetTextEditor(), nullptr) << "no slide on the canvas yet";
+    Open();
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return m_canvas->GetTextEditor() != nullptr; }, std::chrono::seconds(60)));
 }
 
 TEST_F(Canvas, TheZoomOfASlideSizeIsKeptFromCloseToOpen)

@@ -1,0 +1,53 @@
+// Libraries that only some features need, bound on first use. A program built with
+// pellora_lazy_libraries() links a stub for every function it calls in such a library; the
+// first call of any function of a group loads the group's libraries (and what they need)
+// and binds every stub of the group, so the program starts without them.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+class KXLazyGroup
+{
+public:
+    // slots: one jump target per symbol, filled when the group loads.
+    KXLazyGroup(const char* name, const char* const* libraries, std::size_t libraryCount,
+                const char* const* symbols, std::size_t symbolCount, void** slots);
+    KXLazyGroup(const KXLazyGroup&) = delete;
+    KXLazyGroup& operator=(const KXLazyGroup&) = delete;
+
+    // The function a stub stands for, the group loaded first. A library or a function that is
+    // not there ends the program with the reason, as the loader would have at start.
+    void* Resolve(std::size_t index);
+    // Loads the group now; false with the reason in `error` when it cannot.
+    bool Load(std::string* error = nullptr);
+    bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+    const char* GetName() const { return m_name; }
+
+    // The group of that name in this program, or null (a program built without stubs).
+    static KXLazyGroup* Find(const std::string& name);
+
+private:
+    void LoadOnce();
+
+    const char* m_name;
+    const char* const* m_libraries;
+    std::size_t m_libraryCount;
+    const char* const* m_symbols;
+    std::size_t m_symbolCount;
+    void** m_slots;
+    std::once_flag m_once;
+    std::atomic<bool> m_loaded{false};
+    std::string m_error;
+};
+
+// Loads the named group if this program binds it on first use; true when its functions can
+// be called (also in a program linked with the libraries themselves).
+bool kxLoadLazyLibraries(const std::string& group, std::string* error = nullptr);
+
+// A data object of a library: a program binding the library on first use must not refer to
+// its data (the loader would need the library at start), so it looks it up here, the group
+// loaded first. Null when the library has no such object.
+void* kxLazyData(const std::string& group, const char* name);

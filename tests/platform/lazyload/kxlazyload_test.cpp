@@ -1,0 +1,111 @@
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "platform/lazyload/kxlazyload.h"
+
+// Stubs of this program (tests/platform/lazyload/*.syms); the library itself is not linked.
+extern "C" {
+double kxLazyTestEverything(long, long, long, long, long, long, long, double, double, double, double, double, double,
+                            double, double, double);
+long kxLazyTestCube(long);
+double kxLazyTestSum(int, ...);
+long kxLazyTestSquare(long);
+long kxLazyTestAbsent(long);
+long kxLazyTestNotInTheLibrary(long);
+}
+
+namespace {
+
+bool LibraryInProcess()
+{
+    void* handle = dlopen("libkxlazytest.so", RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+KXLazyGroup& Group(const char* name)
+{
+    KXLazyGroup* group = KXLazyGroup::Find(name);
+    EXPECT_NE(group, nullptr) << name;
+    return *group;
+}
+
+} // namespace
+
+// One test, in this order: the library must still be out of the process at its start.
+TEST(LazyLibraries, LoadOnTheFirstCallWithEveryArgumentOfThatCall)
+{
+    ASSERT_FALSE(LibraryInProcess()) << "nothing loads it before the first call";
+    ASSERT_FALSE(Group("args").IsLoaded());
+
+    // Registers and stack alike: 7 integers, 9 doubles, the last of each kind on the stack.
+    double expected = 0;
+    for (int i = 0; i < 7; ++i)
+        expected += (100 + i) * (i + 1);
+    for (int i = 0; i < 9; ++i)
+        expected += (0.5 + i) * (i + 11);
+    EXPECT_DOUBLE_EQ(kxLazyTestEverything(100, 101, 102, 103, 104, 105, 106, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5,
+                                          8.5),
+                     expected);
+    EXPECT_TRUE(LibraryInProcess());
+    EXPECT_TRUE(Group("args").IsLoaded());
+    EXPECT_EQ(kxLazyTestCube(-3), -27) << "the group's other stubs are bound as well";
+
+    // Another group over the same library binds on its own first call, a variadic one.
+    EXPECT_FALSE(Group("varargs").IsLoaded());
+    EXPECT_DOUBLE_EQ(kxLazyTestSum(4, 0.25, 1.0, 2.0, 4.0), 7.25);
+    EXPECT_TRUE(Group("varargs").IsLoaded());
+
+    // Data is looked up, never referred to; a library's data needs its group loaded.
+    const auto* value = static_cast<const int*>(kxLazyData("args", "kxLazyTestValue"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, 42);
+    EXPECT_EQ(kxLazyData("args", "kxLazyTestNoSuchValue"), nullptr);
+}
+
+TEST(LazyLibraries, ThreadsCallingFirstAtOnceAllReachTheFunction)
+{
+    ASSERT_FALSE(Group("threads").IsLoaded());
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<long> results(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            results[size_t(i)] = kxLazyTestSquare(i + 2);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(results[size_t(i)], long(i + 2) * (i + 2)) << i;
+}
+
+TEST(LazyLibraries, AGroupThatCannotLoadSaysWhyAndItsCallsEndTheProgram)
+{
+    struct Case
+    {
+        const char* group;
+        const char* reason;
+        long (*call)(long);
+    };
+    for (const Case& c : {Case{"nolibrary", "libkxlazynosuchlibrary.so.7", kxLazyTestAbsent},
+                          Case{"nosymbol", "kxLazyTestNotInTheLibrary", kxLazyTestNotInTheLibrary}}) {
+        SCOPED_TRACE(c.group);
+        std::string error;
+        EXPECT_FALSE(kxLoadLazyLibraries(c.group, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_FALSE(Group(c.group).IsLoaded());
+        EXPECT_DEATH(c.call(1), c.reason);
+    }
+    EXPECT_TRUE(kxLoadLazyLibraries("a group this program does not bind lazily"))
+        << "its libraries came with the program";
+}
