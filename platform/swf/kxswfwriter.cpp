@@ -9,10 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -224,11 +229,20 @@ bool KXSWFMovie::Save(const std::string& path, int level, std::string& error) co
         return false;
     }
 
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    // Written beside the target and renamed over it when whole: a failed save keeps an
+    // earlier file of the name, and never removes what it did not create.
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    std::FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!out) {
         error = std::string("cannot create the file: ") + std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+            std::remove(temp.c_str());
+        }
         return false;
     }
+    fchmod(fd, 0644);
     const bool compress = level >= 1 && level <= 9;
     KXSWFBuffer head;
     head.Bytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(compress ? "CWS" : "FWS"), 3));
@@ -255,8 +269,12 @@ bool KXSWFMovie::Save(const std::string& path, int level, std::string& error) co
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
         error = std::string("cannot write the file: ") + std::strerror(savedErrno);
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
+        std::remove(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::string("cannot write the file: ") + std::strerror(errno);
+        std::remove(temp.c_str());
         return false;
     }
     return true;

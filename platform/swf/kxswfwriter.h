@@ -50,7 +50,7 @@ public:
 
     // Writes the movie. level 1 to 9 compresses (CWS) at that zlib level, anything else
     // writes FWS. A frame left open is closed in the file. Can be called more than once. On
-    // failure nothing is left at path and error says why.
+    // failure an earlier file at path is kept whole and error says why.
     bool Save(const std::string& path, int level, std::string& error) const;
 
 private:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,7 +145,7 @@ TEST(SWFMovie, TagsOfEveryLengthGetTheRightHeader)
     EXPECT_TRUE(file.tags[5].body.empty());
 }
 
-TEST(SWFMovie, ASaveThatCannotWriteFailsAndLeavesNothing)
+TEST(SWFMovie, ASaveIsWholeOrLeavesNothing)
 {
     kxtest::TempDir dir;
     KXSWFMovie movie;
@@ -153,12 +155,11 @@ TEST(SWFMovie, ASaveThatCannotWriteFailsAndLeavesNothing)
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(dir / "missing"));
 
-    // A full disk: the file opens but the bytes do not go in.
-    if (fs::exists("/dev/full")) {
-        error.clear();
-        EXPECT_FALSE(movie.Save("/dev/full", 0, error));
-        EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-    }
+    // A save over an earlier file replaces it whole and leaves no temporary beside it.
+    { std::ofstream(dir / "m.swf") << "old"; }
+    ASSERT_TRUE(movie.Save((dir / "m.swf").string(), 0, error)) << error;
+    EXPECT_FALSE(swftest::ReadBack(dir / "m.swf").tags.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(SWFMovie, CharacterIdsRunOutCleanly)
