@@ -68,6 +68,20 @@ void KXDocumentImageOptions::Read(const wxJSONValue& options)
         scormOptions = options.ItemAt("scorm_options");
 }
 
+void KXDocumentImageOptions::ReadOffice(const wxJSONValue& options, const char* colorKey)
+{
+    ReadBool(options, "show_start_by_event_ctrl", showStartByEventCtrl);
+    ReadBool(options, "export_active_area", exportActiveArea);
+    ReadInt(options, "img_ratio", ratio);
+    ReadInt(options, "img_format", format);
+    ReadInt(options, "img_jpeg_quality", jpegQuality);
+    ReadInt(options, "img_png_opt_level", pngOptLevel);
+    ReadInt(options, colorKey, colorOption);
+    ReadBool(options, "generate_scorm", generateScorm);
+    if (generateScorm && options.HasMember("scorm_options"))
+        scormOptions = options.ItemAt("scorm_options");
+}
+
 std::uint32_t KXDocumentImageOptions::RenderFlags() const
 {
     std::uint32_t flags = showClosedCaption ? 0x7FBEFDFFu : 0x7FBEDDFFu;
@@ -135,20 +149,29 @@ std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vect
         error = wxString::Format(_("Couldn't export slide image: [%d]"), number);
         return nullptr;
     }
-    if (options.exportActiveArea) {
-        const wxRect r = kxScaleRect(options.Scale(), renderer.GetBoundingRect());
-        if (r.width <= 0 || r.height <= 0 || !image->crop(r.x, r.y, r.x + r.width, r.y + r.height))
-            return nullptr;
-    }
-    if (options.colorOption == 1 && !image->colorQuantize(FIQ_WUQUANT)) {
-        error = quantizeError;
+    const wxRect bounds = renderer.GetBoundingRect();
+    if (!kxFinishDocumentSlide(*image, options.exportActiveArea ? &bounds : nullptr, options, quantizeError, error))
         return nullptr;
-    }
-    if (options.colorOption == 2 && !image->convertToGrayscale()) {
-        error = _("Could not save as grayscale image.");
-        return nullptr;
-    }
     return image;
+}
+
+bool kxFinishDocumentSlide(fipImage& image, const wxRect* crop, const KXDocumentImageOptions& options,
+                           const wxString& quantizeError, wxString& error)
+{
+    if (crop) {
+        const wxRect r = kxScaleRect(options.Scale(), *crop);
+        if (r.width <= 0 || r.height <= 0 || !image.crop(r.x, r.y, r.x + r.width, r.y + r.height))
+            return false;
+    }
+    if (options.colorOption == 1 && !image.colorQuantize(FIQ_WUQUANT)) {
+        error = quantizeError;
+        return false;
+    }
+    if (options.colorOption == 2 && !image.convertToGrayscale()) {
+        error = _("Could not save as grayscale image.");
+        return false;
+    }
+    return true;
 }
 
 bool kxSaveDocumentImage(fipImage& image, const wxString& path, const KXDocumentImageOptions& options)

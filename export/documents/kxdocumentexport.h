@@ -43,6 +43,9 @@ struct KXDocumentImageOptions
     wxJSONValue scormOptions; // read only when generateScorm is on
 
     void Read(const wxJSONValue& options);
+    // The same members under the Office exports' keys ("img_ratio", ...); colorKey names the
+    // colour option, which the two Office exports spell differently.
+    void ReadOffice(const wxJSONValue& options, const char* colorKey);
     bool IsJPEG() const { return format == kxDOC_FORMAT_JPEG; }
     // Only an exact PNG code loads the optimiser; greyscale pictures are never handed to it.
     bool LoadsOptimizer() const { return format == kxDOC_FORMAT_PNG; }
@@ -76,6 +79,11 @@ private:
 std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vector<CKXControlRenderer*>& items,
                                                 const KXDocumentImageOptions& options, int number,
                                                 const wxString& quantizeError, wxString& error);
+// A rendered slide finished as kxRenderDocumentSlide does: cropped to crop (slide pixels, null
+// for none) at the options' scale, its colours reduced. False when the crop fails (error left
+// as it was) or with the reduction's text in error.
+bool kxFinishDocumentSlide(fipImage& image, const wxRect* crop, const KXDocumentImageOptions& options,
+                           const wxString& quantizeError, wxString& error);
 // Saves with the options' encoder settings (JPEG quality keeps its low seven bits).
 bool kxSaveDocumentImage(fipImage& image, const wxString& path, const KXDocumentImageOptions& options);
 
