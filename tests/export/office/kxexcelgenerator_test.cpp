@@ -14,10 +14,13 @@
 #include "model/base/kxprogress.h"
 #include "model/project/kxslide.h"
 #include "tests/export/documents/documenttestutil.h"
+#include "tests/support/wxtestenv.h"
 #include "tests/export/html5/scormvalidate.h"
 #include "tests/export/html5/zipentries.h"
 
 namespace {
+
+const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
 
 using namespace kxdoctest;
 
@@ -111,10 +114,27 @@ protected:
         return rc;
     }
 
-    void AddSlides(int count)
+    // Slides "Step 1", "Step 2", ... of different colours, described; the last one.
+    CKXSlide* AddSlides(int count)
     {
-        for (int i = 0; i < count; ++i)
-            AddSlide(0x102030 * (i + 1), wxString::Format("Step %d", i + 1))->SetDescription("Do this");
+        CKXSlide* slide = nullptr;
+        for (int i = 0; i < count; ++i) {
+            slide = AddSlide(0x102030 * (i + 1), wxString::Format("Step %d", i + 1));
+            slide->SetDescription("Do this");
+        }
+        return slide;
+    }
+
+    // The first picture of the workbook written out, named as in the package.
+    fs::path FirstPicture(const Sheet& sheet)
+    {
+        for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_xlsx)))
+            if (!sheet.pictures.empty() && name == sheet.pictures[0]) {
+                const fs::path picture = m_dir / fs::path(name).filename();
+                std::ofstream(picture, std::ios::binary) << bytes;
+                return picture;
+            }
+        return {};
     }
 
     fs::path m_xlsx;
@@ -213,12 +233,7 @@ TEST_F(ExcelGenerator, PicturesTakeTheColourAndFormatOptions)
         const Sheet sheet = ReadSheet(m_xlsx);
         ASSERT_EQ(sheet.pictures.size(), 2u);
         EXPECT_NE(sheet.pictures[0].find(c.ext), std::string::npos) << sheet.pictures[0];
-        for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_xlsx)))
-            if (name == sheet.pictures[0]) {
-                const fs::path picture = m_dir / fs::path(name).filename();
-                std::ofstream(picture, std::ios::binary) << bytes;
-                EXPECT_EQ(Identify(picture, "%[colorspace]"), c.type);
-            }
+        EXPECT_EQ(Identify(FirstPicture(sheet), "%[colorspace]"), c.type);
         std::string calls = fs::exists(log) ? kxtest::ReadBytes(log) : std::string();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), c.optimised) << calls;
     }
@@ -323,4 +338,14 @@ TEST_F(ExcelGenerator, AProjectWithoutSlidesGivesTheNamedEmptySheet)
     const Sheet sheet = ReadSheet(m_xlsx);
     EXPECT_EQ(sheet.title, "Demo");
     EXPECT_TRUE(sheet.cells.empty());
+}
+
+// With the active area, the picture is the slide's own rectangle in whole pixels at the ratio.
+TEST_F(ExcelGenerator, TheActiveAreaCropsThePictureToTheSlidesRectangle)
+{
+    AddSlides(1)->SetActiveWindowRect(wxRect(8, 8, 20, 10));
+    ASSERT_EQ(Run(R"("export_active_area": true, "img_ratio": 50, "desc_pos": 0)"), 0);
+    const Sheet sheet = ReadSheet(m_xlsx);
+    ASSERT_EQ(sheet.pictures.size(), 1u);
+    EXPECT_EQ(Identify(FirstPicture(sheet)), "10x5");
 }
