@@ -21,6 +21,12 @@ class CKXScormPackage;
 class CKXSlide;
 class fipImage;
 
+// An options record's member copied into target only when present with target's type (an
+// integer must fit 32 signed bits); otherwise target keeps its value.
+void kxReadOption(const wxJSONValue& options, const char* key, bool& target);
+void kxReadOption(const wxJSONValue& options, const char* key, int& target);
+void kxReadOption(const wxJSONValue& options, const char* key, wxString& target);
+
 // Image format codes of the options: the toolkit's bitmap types.
 inline constexpr int kxDOC_FORMAT_PNG = 15;
 inline constexpr int kxDOC_FORMAT_JPEG = 17;

@@ -28,20 +28,6 @@ const wxString ExcelFormatError = _("Excel 97-2003 workbooks (.xls) are not writ
 constexpr std::uint32_t SlideFlags = 0x7FBEFDFFu;
 constexpr std::uint32_t ActiveAreaSlideFlags = 0x77BEFDFFu;
 
-void ReadInt(const wxJSONValue& options, const char* key, int& member)
-{
-    const wxJSONValue& value = options.ItemAt(key);
-    if (value.IsInt())
-        member = value.AsInt();
-}
-
-void ReadText(const wxJSONValue& options, const char* key, wxString& member)
-{
-    const wxJSONValue& value = options.ItemAt(key);
-    if (value.IsString())
-        member = value.AsString();
-}
-
 // The workbook format Excel saves to: Open XML for ".xlsx" in any case, else the classic
 // binary workbook (which this system does not write).
 long SaveFormat(const wxString& path, int version)
@@ -83,14 +69,12 @@ CKXExcelWrapper::~CKXExcelWrapper()
 
 void CKXExcelWrapper::SetOptions(const wxJSONValue& options)
 {
-    ReadText(options, "template", m_template);
-    ReadText(options, "output_file", m_outputFile);
-    ReadInt(options, "desc_pos", m_descPos);
-    ReadInt(options, "slide_per_page", m_slidePerPage);
-    ReadInt(options, "desc_column_width", m_descColumnPercent);
-    const wxJSONValue& portrait = options.ItemAt("porttrait");
-    if (portrait.IsBool())
-        m_portrait = portrait.AsBool();
+    kxReadOption(options, "template", m_template);
+    kxReadOption(options, "output_file", m_outputFile);
+    kxReadOption(options, "desc_pos", m_descPos);
+    kxReadOption(options, "slide_per_page", m_slidePerPage);
+    kxReadOption(options, "desc_column_width", m_descColumnPercent);
+    kxReadOption(options, "porttrait", m_portrait);
     m_options.ReadOffice(options, "img_color_option");
 }
 
@@ -292,7 +276,7 @@ bool CKXExcelWrapper::CreateSCORMPackage()
 {
     const wxJSONValue& settings = m_options.scormOptions;
     wxString itemTitle = kxDocumentProjectName(m_project);
-    ReadText(settings, "item_title", itemTitle);
+    kxReadOption(settings, "item_title", itemTitle);
     CKXDocumentScorm scorm;
     if (!scorm.Begin(m_project, settings, _("WorkBook"), GetSCORMPackagePath(), m_errorMessage))
         return false;

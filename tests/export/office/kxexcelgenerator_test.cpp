@@ -349,3 +349,13 @@ TEST_F(ExcelGenerator, TheActiveAreaCropsThePictureToTheSlidesRectangle)
     ASSERT_EQ(sheet.pictures.size(), 1u);
     EXPECT_EQ(Identify(FirstPicture(sheet)), "10x5");
 }
+
+// A slide that gives no picture (here: drawn at no size) leaves its cell empty; the rows go on.
+TEST_F(ExcelGenerator, SlidesThatCannotBeDrawnLeaveTheirCellsEmpty)
+{
+    AddSlides(2);
+    ASSERT_EQ(Run(R"("img_ratio": 0, "desc_pos": 0)"), 0);
+    const Sheet sheet = ReadSheet(m_xlsx);
+    EXPECT_EQ(TitleCells(sheet), (std::vector<std::string>{"A1", "A4"}));
+    EXPECT_TRUE(sheet.pictures.empty());
+}
