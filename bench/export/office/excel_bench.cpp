@@ -56,15 +56,25 @@ void Report(const char* what, const char* peer, const Figures& ours, const Figur
 bool MakeProject(CKXProject& project, const fs::path& dir, int slides, const std::vector<fs::path>& frames)
 {
     fs::create_directories(dir);
-    if (frames.empty() || project.Create(Wx(dir / "course.lwproj"), true, "Course", wxString()) != 0)
+    if (frames.empty()) {
+        std::fprintf(stderr, "no background pictures (ffmpeg)\n");
         return false;
+    }
+    if (const int rc = project.Create(Wx(dir / "course.lwproj"), true, "Course", wxString()); rc != 0) {
+        std::fprintf(stderr, "could not create the project file: %d\n", rc);
+        return false;
+    }
     project.SetSize(Width, Height);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     std::vector<CKXResourceItemInfo*> pictures;
     for (const fs::path& frame : frames) {
         auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
         const wxImage image(Wx(frame), wxBITMAP_TYPE_PNG);
-        if (!project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1))
+        if (!project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1)) {
+            std::fprintf(stderr, "could not store %s\n", frame.c_str());
             return false;
+        }
         pictures.push_back(item);
     }
     for (int i = 0; i < slides; ++i) {
