@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,6 +62,28 @@ inline long PeakRssOfChildMB(std::vector<std::string> argv)
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss / 1024;
+}
+
+// count frames of a moving test picture at width x height, f001.png ... in dir, each with a PPM
+// beside it for encoders that read only that; the PNG paths, or empty when ffmpeg failed.
+inline std::vector<std::filesystem::path> MakeTestFrames(const std::filesystem::path& dir, int width, int height,
+                                                         int count)
+{
+    std::filesystem::create_directories(dir);
+    const std::string source =
+        "testsrc2=size=" + std::to_string(width) + "x" + std::to_string(height) + ":rate=5";
+    if (!Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v",
+              std::to_string(count), (dir / "f%03d.png").string()}) ||
+        !Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", (dir / "f%03d.png").string(),
+              (dir / "f%03d.ppm").string()}))
+        return {};
+    std::vector<std::filesystem::path> frames;
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.png", i);
+        frames.push_back(dir / name);
+    }
+    return frames;
 }
 
 inline double Seconds(std::chrono::steady_clock::time_point since)

@@ -24,20 +24,6 @@
 
 namespace {
 
-void ReadBool(const wxJSONValue& options, const char* key, bool& member)
-{
-    const wxJSONValue& value = options.ItemAt(key);
-    if (value.IsBool())
-        member = value.AsBool();
-}
-
-void ReadInt(const wxJSONValue& options, const char* key, int& member)
-{
-    const wxJSONValue& value = options.ItemAt(key);
-    if (value.IsInt())
-        member = value.AsInt();
-}
-
 wxString ReadText(const wxJSONValue& options, const char* key, const wxString& fallback)
 {
     const wxJSONValue& value = options.ItemAt(key);
@@ -52,18 +38,53 @@ wxString ProgramFolder()
 
 } // namespace
 
+void kxReadOption(const wxJSONValue& options, const char* key, bool& target)
+{
+    const wxJSONValue& value = options.ItemAt(key);
+    if (value.IsBool())
+        target = value.AsBool();
+}
+
+void kxReadOption(const wxJSONValue& options, const char* key, int& target)
+{
+    const wxJSONValue& value = options.ItemAt(key);
+    if (value.IsInt())
+        target = value.AsInt();
+}
+
+void kxReadOption(const wxJSONValue& options, const char* key, wxString& target)
+{
+    const wxJSONValue& value = options.ItemAt(key);
+    if (value.IsString())
+        target = value.AsString();
+}
+
 void KXDocumentImageOptions::Read(const wxJSONValue& options)
 {
-    ReadBool(options, "show_cursor_path", showCursorPath);
-    ReadBool(options, "show_closed_caption", showClosedCaption);
-    ReadBool(options, "show_start_by_event_ctrl", showStartByEventCtrl);
-    ReadBool(options, "export_active_area", exportActiveArea);
-    ReadInt(options, "image.ratio", ratio);
-    ReadInt(options, "image.format", format);
-    ReadInt(options, "image.jpeg_quality", jpegQuality);
-    ReadInt(options, "image.png_opt_level", pngOptLevel);
-    ReadInt(options, "image.color_option", colorOption);
-    ReadBool(options, "generate_scorm", generateScorm);
+    kxReadOption(options, "show_cursor_path", showCursorPath);
+    kxReadOption(options, "show_closed_caption", showClosedCaption);
+    kxReadOption(options, "show_start_by_event_ctrl", showStartByEventCtrl);
+    kxReadOption(options, "export_active_area", exportActiveArea);
+    kxReadOption(options, "image.ratio", ratio);
+    kxReadOption(options, "image.format", format);
+    kxReadOption(options, "image.jpeg_quality", jpegQuality);
+    kxReadOption(options, "image.png_opt_level", pngOptLevel);
+    kxReadOption(options, "image.color_option", colorOption);
+    kxReadOption(options, "generate_scorm", generateScorm);
+    if (generateScorm && options.HasMember("scorm_options"))
+        scormOptions = options.ItemAt("scorm_options");
+}
+
+void KXDocumentImageOptions::ReadOffice(const wxJSONValue& options, const char* colorKey)
+{
+    kxReadOption(options, "show_start_by_event_ctrl", showStartByEventCtrl);
+    kxReadOption(options, "export_active_area", exportActiveArea);
+    kxReadOption(options, "img_ratio", ratio);
+    kxReadOption(options, "img_format", format);
+    kxReadOption(options, "img_jpeg_quality", jpegQuality);
+    kxReadOption(options, "img_png_opt_level", pngOptLevel);
+    kxReadOption(options, colorKey, colorOption);
+    kxReadOption(options, "generate_scorm", generateScorm);
     if (generateScorm && options.HasMember("scorm_options"))
         scormOptions = options.ItemAt("scorm_options");
 }
@@ -135,20 +156,29 @@ std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vect
         error = wxString::Format(_("Couldn't export slide image: [%d]"), number);
         return nullptr;
     }
-    if (options.exportActiveArea) {
-        const wxRect r = kxScaleRect(options.Scale(), renderer.GetBoundingRect());
-        if (r.width <= 0 || r.height <= 0 || !image->crop(r.x, r.y, r.x + r.width, r.y + r.height))
-            return nullptr;
-    }
-    if (options.colorOption == 1 && !image->colorQuantize(FIQ_WUQUANT)) {
-        error = quantizeError;
+    const wxRect bounds = renderer.GetBoundingRect();
+    if (!kxFinishDocumentSlide(*image, options.exportActiveArea ? &bounds : nullptr, options, quantizeError, error))
         return nullptr;
-    }
-    if (options.colorOption == 2 && !image->convertToGrayscale()) {
-        error = _("Could not save as grayscale image.");
-        return nullptr;
-    }
     return image;
+}
+
+bool kxFinishDocumentSlide(fipImage& image, const wxRect* crop, const KXDocumentImageOptions& options,
+                           const wxString& quantizeError, wxString& error)
+{
+    if (crop) {
+        const wxRect r = kxScaleRect(options.Scale(), *crop);
+        if (r.width <= 0 || r.height <= 0 || !image.crop(r.x, r.y, r.x + r.width, r.y + r.height))
+            return false;
+    }
+    if (options.colorOption == 1 && !image.colorQuantize(FIQ_WUQUANT)) {
+        error = quantizeError;
+        return false;
+    }
+    if (options.colorOption == 2 && !image.convertToGrayscale()) {
+        error = _("Could not save as grayscale image.");
+        return false;
+    }
+    return true;
 }
 
 bool kxSaveDocumentImage(fipImage& image, const wxString& path, const KXDocumentImageOptions& options)

@@ -21,6 +21,12 @@ class CKXScormPackage;
 class CKXSlide;
 class fipImage;
 
+// An options record's member copied into target only when present with target's type (an
+// integer must fit 32 signed bits); otherwise target keeps its value.
+void kxReadOption(const wxJSONValue& options, const char* key, bool& target);
+void kxReadOption(const wxJSONValue& options, const char* key, int& target);
+void kxReadOption(const wxJSONValue& options, const char* key, wxString& target);
+
 // Image format codes of the options: the toolkit's bitmap types.
 inline constexpr int kxDOC_FORMAT_PNG = 15;
 inline constexpr int kxDOC_FORMAT_JPEG = 17;
@@ -43,6 +49,9 @@ struct KXDocumentImageOptions
     wxJSONValue scormOptions; // read only when generateScorm is on
 
     void Read(const wxJSONValue& options);
+    // The same members under the Office exports' keys ("img_ratio", ...); colorKey names the
+    // colour option, which the two Office exports spell differently.
+    void ReadOffice(const wxJSONValue& options, const char* colorKey);
     bool IsJPEG() const { return format == kxDOC_FORMAT_JPEG; }
     // Only an exact PNG code loads the optimiser; greyscale pictures are never handed to it.
     bool LoadsOptimizer() const { return format == kxDOC_FORMAT_PNG; }
@@ -76,6 +85,11 @@ private:
 std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vector<CKXControlRenderer*>& items,
                                                 const KXDocumentImageOptions& options, int number,
                                                 const wxString& quantizeError, wxString& error);
+// A rendered slide finished as kxRenderDocumentSlide does: cropped to crop (slide pixels, null
+// for none) at the options' scale, its colours reduced. False when the crop fails (error left
+// as it was) or with the reduction's text in error.
+bool kxFinishDocumentSlide(fipImage& image, const wxRect* crop, const KXDocumentImageOptions& options,
+                           const wxString& quantizeError, wxString& error);
 // Saves with the options' encoder settings (JPEG quality keeps its low seven bits).
 bool kxSaveDocumentImage(fipImage& image, const wxString& path, const KXDocumentImageOptions& options);
 

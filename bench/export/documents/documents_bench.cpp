@@ -63,17 +63,7 @@ void Report(const char* what, const char* peer, const Figures& ours, const Figur
 // The frames of a moving test picture, as PNG (and PPM for the JPEG peer).
 std::vector<fs::path> MakeFrames(const fs::path& dir, int count)
 {
-    fs::create_directories(dir);
-    if (!kxbench::Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                       "testsrc2=size=1280x720:rate=5", "-frames:v", std::to_string(count),
-                       (dir / "f%03d.png").string()}) ||
-        !kxbench::Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-i", (dir / "f%03d.png").string(),
-                       (dir / "f%03d.ppm").string()}))
-        return {};
-    std::vector<fs::path> frames;
-    for (int i = 1; i <= count; ++i)
-        frames.push_back(dir / wxString::Format("f%03d.png", i).utf8_string());
-    return frames;
+    return kxbench::MakeTestFrames(dir, 1280, 720, count);
 }
 
 template <class Each>

@@ -51,7 +51,7 @@ TEST(DocumentExport, ScaledRectanglesKeepWholePixelsInside)
         wxRect in, out;
     };
     for (const Case& c : {Case{0.5, {10, 11, 100, 50}, {5, 6, 50, 25}}, Case{1.0, {3, 4, 5, 6}, {3, 4, 5, 6}},
-                          Case{0.33, {0, 0, 100, 10}, {0, 0, 33, 3}}, Case{1.5, {1, 1, 2, 2}, {2, 2, 2, 2}}}) {
+                          Case{0.33, {0, 0, 100, 10}, {0, 0, 33, 3}}, Case{1.5, {1, 1, 2, 2}, {2, 2, 2, 2}}, Case{0.5, {3, 3, 5, 5}, {2, 2, 2, 2}}}) {
         SCOPED_TRACE(c.ratio);
         EXPECT_EQ(kxScaleRect(c.ratio, c.in), c.out);
     }

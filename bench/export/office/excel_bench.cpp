@@ -1,0 +1,188 @@
+// The Excel export's slide pictures beside the usual programs on the same backgrounds (time
+// and bytes), and a 100-slide workbook end to end (time and peak resident size):
+// - slides of 1920x1080 rendered, finished and saved as PNG at the strongest compression,
+//   beside `convert -define png:compression-level=9` on the background pictures;
+// - the same as JPEG quality 80, 4:2:0, beside `cjpeg -quality 80 -sample 2x2` (from PPM);
+// - the whole workbook generator on the project, in a child of its own for the peak size.
+// Our side renders each slide; the peers only re-encode the picture it shows.
+// Usage: xvfb-run bench_export_excel [slides]   (default 100)
+//        bench_export_excel --workbook <folder> <slides>   (one export, for the peak size)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/image.h>
+
+#include "bench/benchutil.h"
+#include "bench/guibenchutil.h"
+#include "export/documents/kxdocumentexport.h"
+#include "export/office/kxexcelgenerator.h"
+#include "graphics/context/kxfreeimage.h"
+#include "model/project/kxslide.h"
+#include "model/render/kxsliderenderer.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+constexpr int Backgrounds = 10;
+
+wxString Wx(const fs::path& p)
+{
+    return wxString::FromUTF8(p.string());
+}
+
+struct Figures
+{
+    double seconds = 0;
+    std::uintmax_t bytes = 0;
+};
+
+void Report(const char* what, const char* peer, const Figures& ours, const Figures& theirs)
+{
+    std::printf("%-5s ours %.3f s %10ju B   %-44s %.3f s %10ju B   time ratio %.2fx  size ratio %.2fx\n", what,
+                ours.seconds, ours.bytes, peer, theirs.seconds, theirs.bytes, ours.seconds / theirs.seconds,
+                double(ours.bytes) / double(theirs.bytes));
+}
+
+// slides slides whose backgrounds are the frames in turn, described and named.
+bool MakeProject(CKXProject& project, const fs::path& dir, int slides, const std::vector<fs::path>& frames)
+{
+    fs::create_directories(dir);
+    if (frames.empty()) {
+        std::fprintf(stderr, "no background pictures (ffmpeg)\n");
+        return false;
+    }
+    if (const int rc = project.Create(Wx(dir / "course.lwproj"), true, "Course", wxString()); rc != 0) {
+        std::fprintf(stderr, "could not create the project file: %d\n", rc);
+        return false;
+    }
+    project.SetSize(Width, Height);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    std::vector<CKXResourceItemInfo*> pictures;
+    for (const fs::path& frame : frames) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        const wxImage image(Wx(frame), wxBITMAP_TYPE_PNG);
+        if (!project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1)) {
+            std::fprintf(stderr, "could not store %s\n", frame.c_str());
+            return false;
+        }
+        pictures.push_back(item);
+    }
+    for (int i = 0; i < slides; ++i) {
+        auto* slide = new CKXSlide(&project);
+        slide->SetStoredDuration(3000);
+        slide->SetName(wxString::Format("Step %d", i + 1));
+        slide->SetDescription("Click the button to go on.");
+        slide->SetBgImageAndRect(pictures[size_t(i) % pictures.size()], wxRect(0, 0, Width, Height));
+        project.AddSlide(slide);
+    }
+    return project.Save() == 0;
+}
+
+// The generator's picture step on every slide: render, finish, save.
+Figures OurPictures(CKXProject& project, const KXDocumentImageOptions& options, const fs::path& dir)
+{
+    fs::create_directories(dir);
+    Figures figures;
+    const auto t0 = std::chrono::steady_clock::now();
+    int n = 0;
+    for (CKXSlide* slide : project.GetSlideList()) {
+        const fs::path out = dir / wxString::Format("s%03d.%s", ++n, options.IsJPEG() ? "jpg" : "png").utf8_string();
+        CKXSlideRenderer renderer(slide, true, 0x7FBEFDFFu);
+        std::shared_ptr<fipImage> image = renderer.RenderToFipImage(options.Scale());
+        wxString error;
+        if (!image || !kxFinishDocumentSlide(*image, nullptr, options, wxString(), error) ||
+            !kxSaveDocumentImage(*image, Wx(out), options))
+            std::fprintf(stderr, "failed: %s\n", out.c_str());
+    }
+    figures.seconds = kxbench::Seconds(t0);
+    for (const auto& entry : fs::directory_iterator(dir))
+        figures.bytes += entry.file_size();
+    return figures;
+}
+
+template <class Each>
+Figures PeerPictures(const std::vector<fs::path>& frames, int slides, const fs::path& dir, Each each)
+{
+    fs::create_directories(dir);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < slides; ++i)
+        if (!each(frames[size_t(i) % frames.size()], dir / wxString::Format("s%03d", i + 1).utf8_string()))
+            std::fprintf(stderr, "peer failed on slide %d\n", i + 1);
+    Figures figures{kxbench::Seconds(t0), 0};
+    for (const auto& entry : fs::directory_iterator(dir))
+        figures.bytes += entry.file_size();
+    return figures;
+}
+
+int ExportWorkbook(const fs::path& dir, int slides)
+{
+    CKXProject project;
+    if (!MakeProject(project, dir, slides, kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds)))
+        return 1;
+    const auto t0 = std::chrono::steady_clock::now();
+    CKXExcelWrapper generator(&project);
+    wxJSONValue options;
+    options["output_file"] = Wx(dir / "Course.xlsx");
+    generator.SetOptions(options);
+    const int rc = generator.Generate();
+    std::printf("%d slides, workbook: %.2f s, result %d\n", slides, kxbench::Seconds(t0), rc);
+    project.Close(false);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    kxbench::GuiBenchSession session(argc, argv, "excel");
+    if (!session.Started())
+        return 2;
+    if (argc == 4 && std::string(argv[1]) == "--workbook")
+        return ExportWorkbook(argv[2], std::atoi(argv[3]));
+
+    const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const fs::path dir = session.GetWorkDir() / "work";
+    std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
+    const std::vector<fs::path> frames = kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds);
+    CKXProject project;
+    if (!MakeProject(project, dir / "project", slides, frames)) {
+        std::fprintf(stderr, "could not make the project\n");
+        return 1;
+    }
+    std::printf("%d slides of %dx%d:\n", slides, Width, Height);
+    KXDocumentImageOptions png;
+    KXDocumentImageOptions jpeg;
+    jpeg.format = kxDOC_FORMAT_JPEG;
+    jpeg.jpegQuality = 80;
+    Report("PNG", "convert -define png:compression-level=9", OurPictures(project, png, dir / "ours_png"),
+           PeerPictures(frames, slides, dir / "convert", [](const fs::path& in, const fs::path& out) {
+               return kxbench::Run({"/usr/bin/convert", in.string(), "-define", "png:compression-level=9",
+                                    out.string() + ".png"});
+           }));
+    Report("JPEG", "cjpeg -quality 80 -sample 2x2", OurPictures(project, jpeg, dir / "ours_jpg"),
+           PeerPictures(frames, slides, dir / "cjpeg", [](const fs::path& in, const fs::path& out) {
+               fs::path ppm = in;
+               ppm.replace_extension(".ppm");
+               return kxbench::Run({"/usr/bin/cjpeg", "-quality", "80", "-sample", "2x2", "-outfile",
+                                    out.string() + ".jpg", ppm.string()});
+           }));
+    project.Close(false);
+
+    const fs::path child = dir / "workbook";
+    fs::create_directories(child);
+    const auto t0 = std::chrono::steady_clock::now();
+    const long rss = kxbench::PeakRssOfChildMB({argv[0], "--workbook", child.string(), std::to_string(slides)});
+    std::printf("%d slides, workbook end to end, whole child: %.2f s, peak resident size %ld MB%s\n", slides,
+                kxbench::Seconds(t0), rss, fs::exists(child / "Course.xlsx") ? "" : "  (NOT WRITTEN)");
+    return 0;
+}
