@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include "core/kxvaluetext.h"
 #include "media/kxmediautils.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
@@ -45,12 +46,6 @@ void TakeRectPart(const wxJSONValue& json, const char* key, int& field)
     const wxJSONValue& v = json.ItemAt(key);
     if (v.IsNumber())
         field = v.AsInt();
-}
-
-bool TakeParamBool(const wxJSONValue& json, const char* key, bool fallback)
-{
-    const wxJSONValue& v = json.ItemAt(key);
-    return v.IsBool() ? v.AsBool() : fallback;
 }
 
 int NearestOf(int value, std::initializer_list<int> allowed, int fallback)
@@ -120,12 +115,12 @@ bool KXCaptureSettings::FromJSON(const wxJSONValue& json)
     TakeBool(json, "annot.key.success", annotKeySuccess);
     TakeBool(json, "annot.key.failure", annotKeyFailure);
     TakeBool(json, "annot.key.hint", annotKeyHint);
-    annotInsideActiveArea = TakeParamBool(json, "annot.inside.activearea", false);
+    annotInsideActiveArea = kxJsonGetBool(json, "annot.inside.activearea", false);
     // Older files only had the message categories.
-    simMouse = TakeParamBool(json, "sim.mouse", capmode == 0 && (msgcat & 1) != 0);
-    simKey = TakeParamBool(json, "sim.key", capmode == 0 && (msgcat & 2) != 0);
+    simMouse = kxJsonGetBool(json, "sim.mouse", capmode == 0 && (msgcat & 1) != 0);
+    simKey = kxJsonGetBool(json, "sim.key", capmode == 0 && (msgcat & 2) != 0);
     msgcat |= 3;
-    enableAutomation = TakeParamBool(json, "enable.automation", true);
+    enableAutomation = kxJsonGetBool(json, "enable.automation", true);
     TakeInt(json, "cursorcaptype", cursorcaptype);
     TakeBool(json, "rendercursor", rendercursor);
     if (const wxJSONValue& h = json.ItemAt("cursorhilight"); h.IsString())
@@ -140,7 +135,7 @@ bool KXCaptureSettings::FromJSON(const wxJSONValue& json)
     TakeKey(json, "hkfullmotionstop", hkfullmotionstop);
     TakeKey(json, "hkcap4nextstep", hkcap4nextstep);
     TakeBool(json, "recordaudio", recordaudio);
-    clicksound = TakeParamBool(json, "clicksound", recordaudio);
+    clicksound = kxJsonGetBool(json, "clicksound", recordaudio);
     TakeInt(json, "audiodevice", audiodevice);
     TakeInt(json, "audioinputsource", audioinputsource);
     if (json.HasMember("audio")) {
