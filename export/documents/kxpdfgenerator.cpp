@@ -42,25 +42,11 @@ bool ReadBool(const wxJSONValue& options, const char* key, bool& target)
     return true;
 }
 
-void ReadInt(const wxJSONValue& options, const char* key, int& target)
-{
-    const wxJSONValue& value = options.ItemAt(key);
-    if (value.IsInt())
-        target = value.AsInt();
-}
-
 void ReadLong(const wxJSONValue& options, const char* key, long& target)
 {
     const wxJSONValue& value = options.ItemAt(key);
     if (value.IsInt())
         target = value.AsInt();
-}
-
-void ReadString(const wxJSONValue& options, const char* key, wxString& target)
-{
-    const wxJSONValue& value = options.ItemAt(key);
-    if (value.IsString())
-        target = value.AsString();
 }
 
 // Every character outside 7-bit ASCII becomes "_".
@@ -107,41 +93,41 @@ wxString CKXPdfGenerator::GetDataRoot() const
 
 void CKXPdfGenerator::SetOptions(const wxJSONValue& options)
 {
-    ReadString(options, "output_file", m_outputFile);
-    ReadInt(options, "desc_pos", m_descPos);
-    ReadInt(options, "slide_per_page", m_slidePerPage);
-    ReadInt(options, "desc_column_width", m_descColumnWidth);
-    ReadInt(options, "img_ratio", m_imgRatio);
-    ReadInt(options, "img_format", m_imgFormat);
-    ReadInt(options, "img_jpeg_quality", m_jpegQuality);
+    kxReadOption(options, "output_file", m_outputFile);
+    kxReadOption(options, "desc_pos", m_descPos);
+    kxReadOption(options, "slide_per_page", m_slidePerPage);
+    kxReadOption(options, "desc_column_width", m_descColumnWidth);
+    kxReadOption(options, "img_ratio", m_imgRatio);
+    kxReadOption(options, "img_format", m_imgFormat);
+    kxReadOption(options, "img_jpeg_quality", m_jpegQuality);
     // Kept with the record only: the writer re-encodes a PNG picture's pixels, so an optimised
     // file would change nothing in the document.
-    ReadInt(options, "img_png_opt_level", m_pngOptLevel);
-    ReadInt(options, "color_option", m_colorOption);
+    kxReadOption(options, "img_png_opt_level", m_pngOptLevel);
+    kxReadOption(options, "color_option", m_colorOption);
     ReadBool(options, "show_cursor_path", m_showCursorPath);
     ReadBool(options, "show_zoom_area", m_showZoomArea);
     ReadBool(options, "show_closed_caption", m_showClosedCaption);
     ReadBool(options, "show_start_by_event_ctrl", m_showStartByEvent);
     ReadBool(options, "add_bookmarks", m_addBookmarks);
     ReadBool(options, "export_active_area", m_exportActiveArea);
-    ReadInt(options, "page_orientation", m_orientation);
+    kxReadOption(options, "page_orientation", m_orientation);
     ReadBool(options, "add_author_info", m_addAuthorInfo);
     ReadBool(options, "add_creator_info", m_addCreatorInfo);
-    ReadString(options, "password", m_password);
-    ReadString(options, "title", m_title);
-    ReadString(options, "subject", m_subject);
-    ReadString(options, "keyword", m_keyword);
+    kxReadOption(options, "password", m_password);
+    kxReadOption(options, "title", m_title);
+    kxReadOption(options, "subject", m_subject);
+    kxReadOption(options, "keyword", m_keyword);
     ReadBool(options, "generate_scorm", m_generateScorm);
     if (m_generateScorm && options.ItemAt("scorm_options").IsObject())
         m_scormOptions = options.ItemAt("scorm_options");
-    ReadInt(options, "slide_name_font_size", m_nameStyle.size);
-    ReadInt(options, "slide_name_line_spacing", m_nameStyle.spacing);
+    kxReadOption(options, "slide_name_font_size", m_nameStyle.size);
+    kxReadOption(options, "slide_name_line_spacing", m_nameStyle.spacing);
     ReadLong(options, "slide_name_font_color", m_nameStyle.colour);
-    ReadInt(options, "slide_desc_font_size", m_descStyle.size);
-    ReadInt(options, "slide_desc_line_spacing", m_descStyle.spacing);
+    kxReadOption(options, "slide_desc_font_size", m_descStyle.size);
+    kxReadOption(options, "slide_desc_line_spacing", m_descStyle.spacing);
     ReadLong(options, "slide_desc_font_color", m_descStyle.colour);
-    ReadInt(options, "group_title_font_size", m_groupStyle.size);
-    ReadInt(options, "group_title_line_spacing", m_groupStyle.spacing);
+    kxReadOption(options, "group_title_font_size", m_groupStyle.size);
+    kxReadOption(options, "group_title_line_spacing", m_groupStyle.spacing);
     ReadLong(options, "group_title_font_color", m_groupStyle.colour);
     // Values no dialog writes, but a stored record may hold: kept within what the layout
     // can draw.
