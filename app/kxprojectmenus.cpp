@@ -1,5 +1,7 @@
 #include "app/kxprojectmenus.h"
 
+#include <utility>
+
 #include <wx/intl.h>
 #include <wx/menu.h>
 
@@ -37,12 +39,14 @@ wxString Translated(const char* text)
     return text ? wxGetTranslation(text) : wxString();
 }
 
+thread_local bool t_withoutIcons = false;
+
 wxMenuItem* MakeItem(wxMenu* menu, const Row& row, wxMenu* submenu = nullptr, const wxString& label = wxString())
 {
     auto* item = new wxMenuItem(menu, row.id, label.empty() ? Translated(row.label) : label, Translated(row.help),
                                 submenu ? wxITEM_NORMAL : row.kind, submenu);
     KXUI* ui = KXUI::Get();
-    switch (row.icon) {
+    switch (t_withoutIcons ? MenuIcon::None : row.icon) {
     case MenuIcon::None:
         break;
     // This toolkit draws a disabled item's picture greyed by itself and takes no picture of
@@ -246,7 +250,7 @@ wxMenu* CreateShapeMenu()
     auto* menu = new wxMenu;
     for (int type = 0; type < kShapeCount; ++type) {
         auto* item = new wxMenuItem(menu, 16066 + type, kxGetShapeName(type));
-        const wxImage preview = kxGetShapeIcon(type).ConvertToImage();
+        const wxImage preview = t_withoutIcons ? wxImage() : kxGetShapeIcon(type).ConvertToImage();
         if (preview.IsOk())
             item->SetBitmap(wxBitmap(preview));
         menu->Append(item);
@@ -300,6 +304,13 @@ wxMenu* CreateHelpMenu()
 }
 
 } // namespace
+
+KXMenusWithoutIcons::KXMenusWithoutIcons() : m_before(std::exchange(t_withoutIcons, true)) {}
+
+KXMenusWithoutIcons::~KXMenusWithoutIcons()
+{
+    t_withoutIcons = m_before;
+}
 
 wxMenuBar* kxCreateProjectMenuBar(wxMenu** recentProjectsMenu, wxMenu** languageMenu)
 {

@@ -9,6 +9,20 @@ class wxMenuBar;
 // The bar's empty "Recent Projects" and "Language" submenus come back through the two out
 // parameters (each may be null), for the recent-projects history and the language list.
 wxMenuBar* kxCreateProjectMenuBar(wxMenu** recentProjectsMenu, wxMenu** languageMenu);
+
+// While one lives, the menus built on this thread carry no pictures: a bar built only to read
+// its commands and shortcuts would load every icon for nothing.
+class KXMenusWithoutIcons
+{
+public:
+    KXMenusWithoutIcons();
+    ~KXMenusWithoutIcons();
+    KXMenusWithoutIcons(const KXMenusWithoutIcons&) = delete;
+    KXMenusWithoutIcons& operator=(const KXMenusWithoutIcons&) = delete;
+
+private:
+    bool m_before;
+};
 wxMenu* kxCreateAnnotationsMenu();
 wxMenu* kxCreateInteractionsMenu();
 wxMenu* kxCreateSlideBackgroundMenu();

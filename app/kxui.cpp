@@ -306,6 +306,7 @@ void KXUI::BuildKeyProfile()
             return;
         }
     }
+    const KXMenusWithoutIcons withoutIcons;
     const std::unique_ptr<wxMenuBar> bar(CreateHotkeyMenuBar());
     m_keyProfile->SetName(_("MenuBar"));
     m_keyProfile->ImportMenuBarCmd(bar.get());

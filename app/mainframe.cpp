@@ -203,7 +203,9 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     CreateMainStatusBar();
 
     CreateToolbarInfos();
-    BuildToolbarPanes(wxString(), KXTOOLBARMODE_NONE);
+    // The others come once the window shows, or when a mode asks for them first.
+    BuildToolbarPanesWhere([](const wxToolBarExInfo& info) { return BelongsToMode(info, KXTOOLBARMODE_NONE); },
+                           [](const wxToolBarExInfo&) { return true; });
 
     // Project windows are the tabs of the client window, which fills what the panes leave.
     m_auiManager.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(kClientPane).CenterPane().PaneBorder(false));
@@ -358,6 +360,7 @@ void CKXMainFrame::CallAfterFirstPaint(std::function<void()> task)
 void CKXMainFrame::RunAfterFirstPaint()
 {
     m_firstPaintTimer.Stop();
+    CallAfter([this] { BuildMissingToolbarPanes(0); });
     if (auto task = std::exchange(m_afterFirstPaint, nullptr))
         task();
 }

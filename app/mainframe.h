@@ -72,6 +72,9 @@ public:
     void UpdateToolbarsForMode();
     // All toolbars for an empty name, else the one named exactly so.
     void BuildToolbarPanes(const wxString& name, int mode);
+    // The panes of the toolbars a mode shows (every toolbar for mode 0) that are not built
+    // yet, hidden: a new window builds only what its first mode shows.
+    void BuildMissingToolbarPanes(int mode);
     void ShowToolbar(int key, bool show, bool update);
     void CustomizeToolbars(const wxString& name, wxWindow* parent);
 
@@ -200,6 +203,8 @@ private:
     void OnWelcomeSize(wxSizeEvent& event);
     void OnWelcomeEraseBackground(wxEraseEvent& event);
     void RunAfterFirstPaint();
+    void BuildToolbarPanesWhere(const std::function<bool(const wxToolBarExInfo&)>& which,
+                                const std::function<bool(const wxToolBarExInfo&)>& shown);
     wxRect WelcomeItemRect(int index) const;
     void OnRecentFile(wxCommandEvent& event);
     void OnRemoveRecentFile(wxCommandEvent& event);

@@ -535,10 +535,28 @@ bool CKXMainFrame::BelongsToMode(const wxToolBarExInfo& info, int mode)
 
 void CKXMainFrame::BuildToolbarPanes(const wxString& name, int mode)
 {
+    BuildToolbarPanesWhere([&name](const wxToolBarExInfo& info) { return name.empty() || info.GetName() == name; },
+                           [mode](const wxToolBarExInfo& info) { return BelongsToMode(info, mode); });
+}
+
+void CKXMainFrame::BuildMissingToolbarPanes(int mode)
+{
+    BuildToolbarPanesWhere(
+        [this, mode](const wxToolBarExInfo& info) {
+            return !m_auiManager.GetPane(info.GetName()).IsOk() && (mode == 0 || BelongsToMode(info, mode));
+        },
+        [](const wxToolBarExInfo&) { return false; });
+}
+
+void CKXMainFrame::BuildToolbarPanesWhere(const std::function<bool(const wxToolBarExInfo&)>& which,
+                                          const std::function<bool(const wxToolBarExInfo&)>& shown)
+{
+    bool built = false;
     for (int i = 0; i < m_toolbarManager->GetCount(); ++i) {
         wxToolBarExInfo* info = m_toolbarManager->GetInfo(i);
-        if (!name.empty() && info->GetName() != name)
+        if (!which(*info))
             continue;
+        built = true;
         long style = wxAUI_TB_OVERFLOW;
         style |= wxBORDER_NONE;
         if (info->IsUsingLabels())
@@ -598,12 +616,13 @@ void CKXMainFrame::BuildToolbarPanes(const wxString& name, int mode)
             .BottomDockable()
             .LeftDockable(false)
             .RightDockable(false)
-            .Show(BelongsToMode(*info, mode));
+            .Show(shown(*info));
         if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM)
             pane.Top();
         m_auiManager.AddPane(toolbar, pane);
     }
-    m_auiManager.UpdateLayout();
+    if (built)
+        m_auiManager.UpdateLayout();
 }
 
 void CKXMainFrame::UpdateToolbarsForMode()
@@ -614,6 +633,7 @@ void CKXMainFrame::UpdateToolbarsForMode()
     m_currentToolbarMode = mode;
     if (mode == KXTOOLBARMODE_NONE)
         Refresh();
+    BuildMissingToolbarPanes(mode);
 
     std::map<int, wxString> shown;
     std::map<int, wxString> hidden;
@@ -641,6 +661,9 @@ void CKXMainFrame::UpdateToolbarsForMode()
 void CKXMainFrame::ShowToolbar(int key, bool show, bool update)
 {
     const wxString name = KXUI::GetToolbarName(key);
+    if (show && !m_auiManager.GetPane(name).IsOk())
+        BuildToolbarPanesWhere([&name](const wxToolBarExInfo& info) { return info.GetName() == name; },
+                               [](const wxToolBarExInfo&) { return false; });
     wxAuiPaneInfo& pane = m_auiManager.GetPane(name);
     if (!pane.IsOk() || pane.IsShown() == show)
         return;

@@ -51,10 +51,13 @@ protected:
 
     static CKXConfigsTableMan* Settings() { return KXConfig::Get()->GetConfigTable(); }
 
-    CKXMainFrame* Open()
+    // Shown: as once the window has painted, when the toolbars its first mode hides are built.
+    CKXMainFrame* Open(bool shown = true)
     {
         m_frame = new CKXMainFrame(&m_docs, nullptr, wxID_ANY, "Pellora", wxDefaultPosition, wxSize(1200, 800),
                                    wxDEFAULT_FRAME_STYLE, "mainframe");
+        if (shown)
+            m_frame->BuildMissingToolbarPanes(0);
         return m_frame;
     }
     void Close()
@@ -235,6 +238,20 @@ TEST_F(MainFrame, EachModeShowsItsToolbars)
         expected.insert(c.extra.begin(), c.extra.end());
         EXPECT_EQ(ShownToolbars(), expected) << c.mode;
     }
+}
+
+// A new window builds only the Main toolbar; a mode builds the ones it shows when it comes.
+TEST_F(MainFrame, ToolbarsAreBuiltWhenTheirModeFirstComes)
+{
+    Open(false);
+    for (int key = 0; key < KXUI::kToolbarCount; ++key)
+        EXPECT_EQ(m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key)).IsOk(), key == 0) << key;
+    SwitchTo(KXTOOLBARMODE_SLIDE);
+    for (const char* name : {"Main Toolbar", "Insert Toolbar", "Slide Toolbar", "Alignment Toolbar"})
+        EXPECT_TRUE(m_frame->GetAuiManager().GetPane(name).IsShown()) << name;
+    EXPECT_FALSE(m_frame->GetAuiManager().GetPane("Drawing Toolbar").IsOk());
+    m_frame->ShowToolbar(6, true, true);
+    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Drawing Toolbar").IsShown());
 }
 
 TEST_F(MainFrame, RequestsBeforeTheNextIdleCollapseIntoTheLast)
