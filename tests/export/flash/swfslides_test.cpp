@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/image.h>
 
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
@@ -25,6 +26,9 @@
 #include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/render/kxsliderenderer.h"
+#include "model/styles/kxfillstyle.h"
+#include "graphics/context/contextbase.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxcursorpath.h"
@@ -442,6 +446,58 @@ TEST_F(SWFSlides, MediaThatCannotBeConvertedFailsTheExport)
         ADD_FAILURE() << "left behind: " << left;
     for (const fs::path& left : TempFilesIn(kxGetPrivateTempDir().utf8_string()))
         ADD_FAILURE() << "left behind: " << left;
+}
+
+// Slide 2 as a browser-side SWF player shows it matches the slide renderer's picture of it:
+// the background clip with the object's clip over it, each pixel within 8 per channel but at
+// the edges of what is drawn (at most 1% of the pixels).
+TEST_F(SWFSlides, ASlideInTheBrowserLooksAsTheRendererDrawsIt)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "@ruffle-rs/ruffle") || !fs::exists("/usr/bin/chromium") || !fs::exists("/usr/bin/node"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    CKXSlide* first = AddSlide(0x336699);
+    first->SetStoredDuration(300);
+    CKXSlide* second = AddSlide(0x99CC33);
+    second->SetStoredDuration(60000);
+    auto box = std::make_unique<CKXControlImage>();
+    box->SetRect(wxRect(40, 30, 120, 80));
+    box->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFFCC2244));
+    Add(second, std::move(box), 5);
+    ASSERT_EQ(Export(), kxSWF_OK);
+
+    CKXGraphicsBitmap bitmap(320, 240);
+    {
+        CKXSlideRenderer renderer(second, true, 0x7FBEDDFF & ~std::uint32_t(0x02000000 | 0x8000 | 0x10000));
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        ASSERT_TRUE(context && context->IsOk());
+        renderer.Draw(*context);
+    }
+    const wxImage expected = bitmap.ConvertToImage(true);
+    const wxPoint probe(100, 70);
+    const std::string until = wxString::Format("%d,%d,%d,%d,%d", probe.x, probe.y, expected.GetRed(probe.x, probe.y),
+                                               expected.GetGreen(probe.x, probe.y), expected.GetBlue(probe.x, probe.y))
+                                  .utf8_string();
+
+    const fs::path result = m_dir / "played.json";
+    const fs::path shot = m_dir / "slide2.png";
+    kxtest::ChildProcess node({"/bin/sh", "-c", "/usr/bin/node \"$1\" \"$2\" demo.html \"$3\" \"$4\" >\"$5\" 2>&1", "sh",
+                               (fs::path(PELLORA_SOURCE_DIR) / "tests/export/flash/play-flash.mjs").string(),
+                               m_out.string(), shot.string(), until, result.string()});
+    ASSERT_EQ(node.Wait(std::chrono::seconds(120)), 0) << kxtest::ReadBytes(result);
+    EXPECT_NE(kxtest::ReadBytes(result).find("\"errors\":[]"), std::string::npos) << kxtest::ReadBytes(result);
+    wxImage shown;
+    ASSERT_TRUE(shown.LoadFile(P(shot), wxBITMAP_TYPE_PNG)) << kxtest::ReadBytes(result);
+    ASSERT_EQ(shown.GetSize(), expected.GetSize());
+    int off = 0;
+    for (int y = 0; y < expected.GetHeight(); ++y)
+        for (int x = 0; x < expected.GetWidth(); ++x)
+            off += std::abs(shown.GetRed(x, y) - expected.GetRed(x, y)) > 8 ||
+                   std::abs(shown.GetGreen(x, y) - expected.GetGreen(x, y)) > 8 ||
+                   std::abs(shown.GetBlue(x, y) - expected.GetBlue(x, y)) > 8;
+    EXPECT_LE(off, 320 * 240 / 100);
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
