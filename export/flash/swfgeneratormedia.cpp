@@ -47,7 +47,9 @@ KXMediaSettings MediaSettings(bool video)
         settings.pixelFormat = AV_PIX_FMT_YUV420P;
     } else {
         settings.videoCodec = AV_CODEC_ID_NONE;
-        settings.sampleFormat = AV_SAMPLE_FMT_S16;
+        // Signed 16-bit in the planar layout the MP3 encoder takes, so the writer does not
+        // substitute another format (and say so in the log).
+        settings.sampleFormat = AV_SAMPLE_FMT_S16P;
     }
     return settings;
 }

@@ -31,9 +31,14 @@ public:
         texts.push_back(text);
         return stopAt.empty() || text != stopAt;
     }
+    // The calls that only let events run (during media conversions); stopStatusAt > 0 answers
+    // "stop" at that call.
+    bool UpdateStatus(const wxString&) override { return ++statusCalls != stopStatusAt; }
     std::vector<int> values;
     std::vector<wxString> texts;
     wxString stopAt;
+    int statusCalls = 0;
+    int stopStatusAt = 0;
 };
 
 } // namespace flashtest

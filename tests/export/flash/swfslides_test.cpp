@@ -448,6 +448,25 @@ TEST_F(SWFSlides, MediaThatCannotBeConvertedFailsTheExport)
         ADD_FAILURE() << "left behind: " << left;
 }
 
+// A cancel while the media engine converts stops it at the next poll.
+TEST_F(SWFSlides, ACancelDuringAConversionStopsTheExport)
+{
+    CKXResourceItemInfo* talk = AddMedia(
+        kxRESOURCE_AUDIO, {"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=8000:duration=300", "-ac", "1"},
+        "talk.wav", "wav", 300000);
+    auto audio = std::make_unique<CKXControlAudio>();
+    audio->SetResource(talk);
+    Add(AddSlide(), std::move(audio), 10);
+    // The first call comes before the conversion starts, the second at its first poll.
+    m_progress.stopStatusAt = 2;
+
+    EXPECT_EQ(Export(), kxSWF_STOPPED);
+    EXPECT_EQ(m_progress.statusCalls, 2);
+    EXPECT_FALSE(fs::exists(m_out / "course.swf"));
+    for (const fs::path& left : TempFilesIn(kxGetPrivateTempDir().utf8_string()))
+        ADD_FAILURE() << "left behind: " << left;
+}
+
 // Slide 2 as a browser-side SWF player shows it matches the slide renderer's picture of it:
 // the background clip with the object's clip over it, each pixel within 8 per channel but at
 // the edges of what is drawn (at most 1% of the pixels).
