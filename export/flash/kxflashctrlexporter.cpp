@@ -165,11 +165,7 @@ std::unique_ptr<CKXFlashCtrlExporter> kxCreateFlashCtrlExporter(CKXControl* cont
 bool CKXFlashCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     CKXControl* c = m_control;
-    json["id"] = c->GetId();
-    json["kind"] = c->GetKind();
-    json["startTime"] = c->GetStartTime();
-    json["duration"] = c->GetDuration(kxDURATION_RESOLVE_MEDIA);
-    json["showMode"] = c->GetShowMode();
+    kxAjaxWriteCommonKeys(c, json);
     bool result = true;
     if (c->GetEventManager()) {
         wxJSONValue evt(wxJSONTYPE_OBJECT);
@@ -462,16 +458,12 @@ void CKXFlashCompCtrlExporter::Widen(const CKXFlashCtrlExporter& child)
 bool CKXFlashCompCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     m_rect = wxRect(0, 0, 0, 0);
-    bool result = CKXFlashCtrlExporter::WriteJSON(json);
-    wxJSONValue ctrls(wxJSONTYPE_ARRAY);
-    for (const auto& child : m_children) {
+    const bool result = CKXFlashCtrlExporter::WriteJSON(json);
+    const bool children = kxWriteEntries(m_children, json, "ctrls");
+    // After the children wrote theirs: a nested composite knows its rectangle only then.
+    for (const auto& child : m_children)
         Widen(*child);
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = child->WriteJSON(value) && result;
-        ctrls.Append(std::move(value));
-    }
-    json["ctrls"] = ctrls;
-    return result;
+    return children && result;
 }
 
 void CKXFlashCompCtrlExporter::CollectMedia(KXFlashMediaList& list)
@@ -510,9 +502,9 @@ bool CKXFlashAnswerCtrlExporter::WriteJSON(wxJSONValue& json)
         }
         if (!key)
             continue;
-        Widen(*child);
         wxJSONValue value(wxJSONTYPE_OBJECT);
         result = child->WriteJSON(value) && result;
+        Widen(*child);
         json[key] = value;
     }
     json["reportid"] = kxAjaxReportId(m_control);

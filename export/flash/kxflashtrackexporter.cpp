@@ -154,15 +154,7 @@ bool CKXFlashCursorPathExporter::WriteJSON(wxJSONValue& json)
 {
     json["id"] = "cursor";
     json["showMode"] = m_path->GetShowMode();
-    wxJSONValue cursors(wxJSONTYPE_ARRAY);
-    bool result = true;
-    for (const auto& stop : m_stops) {
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = stop->WriteJSON(value) && result;
-        cursors.Append(std::move(value));
-    }
-    json["cursors"] = cursors;
-    return result;
+    return kxWriteEntries(m_stops, json, "cursors");
 }
 
 bool CKXFlashCursorPathExporter::AddToSlideClip(KXSWFSpriteBuilder& slideClip)

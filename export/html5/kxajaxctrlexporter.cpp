@@ -53,6 +53,15 @@ std::unique_ptr<CKXGraphicsContext> kxAjaxMakeRectContext(CKXGraphicsBitmap& bit
     return context;
 }
 
+void kxAjaxWriteCommonKeys(const CKXControl* c, wxJSONValue& json)
+{
+    json["id"] = c->GetId();
+    json["kind"] = c->GetKind();
+    json["startTime"] = c->GetStartTime();
+    json["duration"] = c->GetDuration(kxDURATION_RESOLVE_MEDIA);
+    json["showMode"] = c->GetShowMode();
+}
+
 void kxAjaxWriteEffects(const CKXControl* c, wxJSONValue& json)
 {
     if (c->GetKind() != kxCONTROL_AUDIO && (!c->GetParent() || c->GetStartTime() < 0)) {
@@ -152,11 +161,7 @@ std::unique_ptr<CKXAjaxCtrlExporter> CKXAjaxCtrlExporter::Create(CKXControl* con
 bool CKXAjaxCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     CKXControl* c = m_control;
-    json["id"] = c->GetId();
-    json["kind"] = c->GetKind();
-    json["startTime"] = c->GetStartTime();
-    json["duration"] = c->GetDuration(kxDURATION_RESOLVE_MEDIA);
-    json["showMode"] = c->GetShowMode();
+    kxAjaxWriteCommonKeys(c, json);
     bool result = true;
     if (c->GetEventManager()) {
         wxJSONValue evt(wxJSONTYPE_OBJECT);
@@ -467,18 +472,15 @@ void CKXAjaxCompCtrlExporter::CollectResources(KXAjaxResourceList& list)
 bool CKXAjaxCompCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     m_rect = wxRect(0, 0, 0, 0);
-    bool result = CKXAjaxCtrlExporter::WriteJSON(json);
-    wxJSONValue ctrls(wxJSONTYPE_ARRAY);
+    const bool result = CKXAjaxCtrlExporter::WriteJSON(json);
+    const bool children = kxWriteEntries(m_children, json, "ctrls");
+    // After the children wrote theirs: a nested composite knows its rectangle only then.
     for (const auto& child : m_children) {
         const wxRect& r = child->GetRect();
         if (!r.IsEmpty())
             m_rect = m_rect.IsEmpty() ? r : m_rect.Union(r);
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = child->WriteJSON(value) && result;
-        ctrls.Append(std::move(value));
     }
-    json["ctrls"] = ctrls;
-    return result;
+    return children && result;
 }
 
 bool CKXAjaxAnswerCtrlExporter::WriteJSON(wxJSONValue& json)

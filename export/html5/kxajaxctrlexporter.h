@@ -18,6 +18,8 @@
 
 #include <wx/gdicmn.h>
 
+#include "platform/json/jsonvalue.h"
+
 class CKXAjaxGenerator;
 class CKXControl;
 class CKXControlRenderer;
@@ -26,7 +28,6 @@ class CKXGraphicsContext;
 class CKXProject;
 class CKXResourceItemInfo;
 class CKXSAction;
-class wxJSONValue;
 
 // What the generator writes besides the objects: 0 an image as stored, 1 an image scaled by
 // the zoom, 2 audio, 3 audio that is also a click sound, 4 video.
@@ -44,6 +45,23 @@ using KXAjaxResourceList = std::vector<std::pair<CKXResourceItemInfo*, int>>;
 wxJSONValue kxAjaxRectJSON(const wxRect& rect);
 // Escaped for an HTML attribute, "<" and ">" included, so the player can set it as it is.
 wxString kxAjaxAccText(const wxString& text);
+// "id", "kind", "startTime", "duration" (a media length resolved) and "showMode".
+void kxAjaxWriteCommonKeys(const CKXControl* control, wxJSONValue& json);
+// Each exporter's entry (WriteJSON) appended to an array under key; false when any of them
+// answered false, though every one is written.
+template <class Exporters>
+bool kxWriteEntries(const Exporters& exporters, wxJSONValue& json, const wxString& key)
+{
+    wxJSONValue entries(wxJSONTYPE_ARRAY);
+    bool result = true;
+    for (const auto& exporter : exporters) {
+        wxJSONValue value(wxJSONTYPE_OBJECT);
+        result = exporter->WriteJSON(value) && result;
+        entries.Append(std::move(value));
+    }
+    json[key] = entries;
+    return result;
+}
 // "ineff" and "outeff" of an object with their clipped lengths: not for audio, and inside a
 // composite only for an object that starts before it.
 void kxAjaxWriteEffects(const CKXControl* control, wxJSONValue& json);

@@ -220,15 +220,7 @@ bool CKXAjaxCursorPathExporter::WriteJSON(wxJSONValue& json)
 {
     json["id"] = "cursor";
     json["showMode"] = m_path->GetShowMode();
-    wxJSONValue cursors(wxJSONTYPE_ARRAY);
-    bool result = true;
-    for (const auto& cursor : m_cursors) {
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = cursor->WriteJSON(value) && result;
-        cursors.Append(std::move(value));
-    }
-    json["cursors"] = cursors;
-    return result;
+    return kxWriteEntries(m_cursors, json, "cursors");
 }
 
 bool CKXAjaxCursorPathExporter::ExportCursorImages()
