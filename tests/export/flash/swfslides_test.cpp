@@ -3,6 +3,7 @@
 // the cursor and zoom tracks at other zooms, the sounds and videos made with the media engine
 // (checked with ffprobe), and media that cannot be converted.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,8 @@
 #include "export/flash/kxflashtemplate.h"
 #include "export/flash/swfgenerator.h"
 #include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolvideo.h"
@@ -39,6 +42,7 @@
 #include "platform/swf/kxswfreader.h"
 #include "tests/export/flash/flashtestsupport.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/model/render/fakehtmlclient.h"
 #include "tests/platform/swf/avm1machine.h"
 #include "tests/platform/swf/swftesttools.h"
 #include "tests/support/testsupport.h"
@@ -327,6 +331,49 @@ TEST_F(SWFSlides, ObjectsAndTracksFollowTheZoom)
                                 [](const KXSWFTag& t) { return t.code == kxSWFTagShowFrame; }),
                   11);
     }
+}
+
+// A question's rectangle covers its answers, whose own rectangles are known only once they
+// have written their entries; its clip holds its parts by name.
+TEST_F(SWFSlides, AQuestionCoversItsAnswers)
+{
+    // Text comes from a stand-in for the renderer program: only the layout matters here.
+    kxtest::FakeHTMLClient text;
+    CKXSlide* slide = AddSlide();
+    auto question = std::make_unique<CKXQuestionControl>(kxQUESTION_FILL_IN_BLANKS, false, &m_project);
+    CKXQuestionControl* made = Add(slide, std::move(question), 40);
+    // One answer's field far beyond every other part of the question.
+    CKXAnswerControl* moved = nullptr;
+    for (CKXControl* child : *made->GetChildren())
+        if (child->GetKind() == kxCONTROL_ANSWER)
+            moved = static_cast<CKXAnswerControl*>(child);
+    ASSERT_TRUE(moved && moved->GetInput());
+    moved->GetInput()->SetRect(wxRect(500, 400, 60, 20));
+    ASSERT_EQ(Export(), kxSWF_OK) << (m_progress.texts.empty() ? std::string() : m_progress.texts.back().utf8_string());
+    const Movie movie = Open(m_out / "course.swf");
+
+    const auto rect = [&movie](const std::string& expression) {
+        wxRect r;
+        EXPECT_EQ(std::sscanf(movie.Eval(expression).c_str(), "{h:%d,l:%d,t:%d,w:%d}", &r.height, &r.x, &r.y, &r.width), 4)
+            << movie.Eval(expression);
+        return r;
+    };
+    const wxRect whole = rect("g_arrSlides[0].ctrls[0].rect");
+    EXPECT_EQ(movie.Eval("g_arrSlides[0].ctrls[0].type"), "5");
+    int answers = 0;
+    const int children = std::stoi(movie.Eval("g_arrSlides[0].ctrls[0].ctrls.length"));
+    for (int i = 0; i < children; ++i) {
+        const std::string act = "g_arrSlides[0].ctrls[0].ctrls[" + std::to_string(i) + "].act";
+        if (movie.Eval(act) == "undefined")
+            continue;
+        ++answers;
+        const wxRect input = rect(act + ".rect");
+        EXPECT_TRUE(whole.Contains(input)) << i;
+    }
+    EXPECT_GE(answers, 2);
+    const std::vector<std::string> parts = PlacedNames(movie.Clip("slide_0"));
+    EXPECT_EQ(parts, (std::vector<std::string>{"ctrl_40"}));
+    EXPECT_TRUE(whole.Contains(wxRect(500, 400, 60, 20))) << "the moved answer";
 }
 
 // The player compares answers in its own codes: a right click as a left one, keys as the main
