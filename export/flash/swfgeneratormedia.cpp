@@ -38,6 +38,9 @@ KXMediaSettings MediaSettings(bool video)
     settings.sampleRate = 44100;
     settings.channels = 2;
     settings.audioParams["bit_rate"] = 64000L;
+    // Signed 16-bit in the planar layout the MP3 encoder takes, so the writer does not
+    // substitute another format (and say so in the log).
+    settings.sampleFormat = AV_SAMPLE_FMT_S16P;
     if (video) {
         settings.videoCodec = AV_CODEC_ID_FLV1;
         settings.width = -1;
@@ -47,9 +50,6 @@ KXMediaSettings MediaSettings(bool video)
         settings.pixelFormat = AV_PIX_FMT_YUV420P;
     } else {
         settings.videoCodec = AV_CODEC_ID_NONE;
-        // Signed 16-bit in the planar layout the MP3 encoder takes, so the writer does not
-        // substitute another format (and say so in the log).
-        settings.sampleFormat = AV_SAMPLE_FMT_S16P;
     }
     return settings;
 }

@@ -10,16 +10,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    std::vector<std::uint8_t> out(size);
-    if (compress2(out.data(), &size, data.data(), uLong(data.size()), Z_BEST_SPEED) != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
-}
-
 void TagInto(KXSWFBuffer& b, const KXSWFTag& tag)
 {
     b.U16(std::uint16_t(tag.code << 6 | 0x3F));
@@ -80,35 +70,58 @@ std::vector<std::uint8_t> kxSWFLosslessBitmap(std::uint16_t id, int width, int h
 {
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || !pixels)
         return {};
-    std::vector<std::uint8_t> raw;
-    raw.reserve(std::size_t(width) * std::size_t(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = pixels + std::size_t(y) * stride;
-        for (int x = 0; x < width; ++x) {
+    KXSWFBuffer head;
+    head.U16(id);
+    head.U8(5);
+    head.U16(std::uint16_t(width));
+    head.U16(std::uint16_t(height));
+    std::vector<std::uint8_t> body = head.Take();
+    // Row by row through deflate: a slide-sized picture never sits in memory twice.
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK)
+        return {};
+    std::vector<std::uint8_t> row(std::size_t(width) * 4);
+    std::uint8_t out[65536];
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        const std::uint8_t* source = pixels + std::size_t(y) * stride;
+        std::uint8_t* target = row.data();
+        for (int x = 0; x < width; ++x, source += 4, target += 4) {
             std::uint32_t p = 0;
-            std::memcpy(&p, row + std::size_t(x) * 4, 4);
-            const std::uint8_t a = std::uint8_t(p >> 24), r = std::uint8_t(p >> 16), g = std::uint8_t(p >> 8),
-                               b = std::uint8_t(p);
+            std::memcpy(&p, source, 4);
+            const std::uint32_t a = p >> 24, r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
             if (withAlpha) {
-                raw.insert(raw.end(), {a, r, g, b}); // premultiplied, as the tag wants it
-            } else if (a == 0) {
-                raw.insert(raw.end(), {0, 0, 0, 0});
+                // Premultiplied, as the tag wants it.
+                target[0] = std::uint8_t(a), target[1] = std::uint8_t(r), target[2] = std::uint8_t(g),
+                target[3] = std::uint8_t(b);
+            } else if (a == 255 || a == 0) {
+                target[0] = 0, target[1] = std::uint8_t(r), target[2] = std::uint8_t(g), target[3] = std::uint8_t(b);
             } else {
-                const auto plain = [a](std::uint8_t c) { return std::uint8_t(std::min(255, c * 255 / a)); };
-                raw.insert(raw.end(), {0, plain(r), plain(g), plain(b)});
+                target[0] = 0;
+                target[1] = std::uint8_t(std::min(255u, r * 255 / a));
+                target[2] = std::uint8_t(std::min(255u, g * 255 / a));
+                target[3] = std::uint8_t(std::min(255u, b * 255 / a));
             }
         }
+        zs.next_in = row.data();
+        zs.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        int rc = Z_OK;
+        do {
+            zs.next_out = out;
+            zs.avail_out = sizeof out;
+            rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            body.insert(body.end(), out, out + (sizeof out - zs.avail_out));
+        } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     }
-    const std::vector<std::uint8_t> packed = Deflated(raw);
-    if (packed.empty())
+    deflateEnd(&zs);
+    if (!ok)
         return {};
-    KXSWFBuffer body;
-    body.U16(id);
-    body.U8(5);
-    body.U16(std::uint16_t(width));
-    body.U16(std::uint16_t(height));
-    body.Bytes(packed);
-    return body.Take();
+    return body;
 }
 
 std::vector<std::uint8_t> kxSWFBitmapShape(std::uint16_t id, std::uint16_t bitmapId, int width, int height)
