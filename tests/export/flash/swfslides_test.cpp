@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <wx/defs.h>
 #include <wx/image.h>
 
@@ -278,6 +279,40 @@ TEST_F(SWFSlides, EverySlideAndTheProjectSlideBecomeClipsExportedByName)
         ADD_FAILURE() << "left behind: " << left;
     for (const fs::path& left : TempFilesIn(kxGetPrivateTempDir().utf8_string()))
         ADD_FAILURE() << "left behind: " << left;
+}
+
+// The background bitmap in true colour keeps the slide's colour; in greyscale it is grey.
+TEST_F(SWFSlides, BackgroundsFollowTheColourDepth)
+{
+    AddSlide(0x2266CC);
+    std::set<std::vector<std::uint8_t>> seen[3];
+    for (int depth : {0, 1, 2}) {
+        m_options.ColorDepth = depth;
+        ASSERT_EQ(Export(), kxSWF_OK) << depth;
+        const Movie movie = Open(m_out / "course.swf");
+        // The clip places a shape whose bitmap fill names the picture.
+        const KXSWFTag& shape = movie.defines.at(swftest::U16At(movie.Clip("slide_0_bg").at(0).body, 3));
+        KXSWFInput in(shape.body);
+        in.Skip(2);
+        in.SkipRect();
+        in.Align();
+        in.Skip(2); // fill count and type
+        const KXSWFTag& bitmap = movie.defines.at(in.U16());
+        ASSERT_EQ(bitmap.code, kxSWFTagDefineBitsLossless) << "backgrounds are opaque";
+        ASSERT_EQ(swftest::U16At(bitmap.body, 3), 320);
+        std::vector<std::uint8_t> pixels(320 * 240 * 4);
+        uLongf size = uLongf(pixels.size());
+        ASSERT_EQ(uncompress(pixels.data(), &size, bitmap.body.data() + 7, uLong(bitmap.body.size() - 7)), Z_OK);
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            seen[depth].insert({pixels[i + 1], pixels[i + 2], pixels[i + 3]});
+    }
+    ASSERT_EQ(seen[0].size(), 1u);
+    const std::vector<std::uint8_t> colour = *seen[0].begin();
+    EXPECT_NE(colour[0], colour[2]) << "a colour, not a grey";
+    EXPECT_EQ(seen[1], seen[0]) << "one colour fits in 256";
+    ASSERT_EQ(seen[2].size(), 1u);
+    const std::vector<std::uint8_t> grey = *seen[2].begin();
+    EXPECT_TRUE(grey[0] == grey[1] && grey[1] == grey[2]) << int(grey[0]) << " " << int(grey[1]) << " " << int(grey[2]);
 }
 
 TEST_F(SWFSlides, ObjectsAndTracksFollowTheZoom)
