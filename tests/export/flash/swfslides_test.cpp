@@ -506,28 +506,49 @@ TEST_F(SWFSlides, EachSoundGoesInOnceAndVideosLieBesideTheMovie)
         ADD_FAILURE() << "left behind: " << left;
 }
 
-// A sound that cannot be read ends the export with its name and reason, and leaves neither a
-// movie nor a temporary file.
+// A sound or video that cannot be read ends the export with its name and reason, and leaves
+// neither a movie, nor a half-written video, nor a temporary file.
 TEST_F(SWFSlides, MediaThatCannotBeConvertedFailsTheExport)
 {
     std::ofstream(m_dir / "broken.wav") << "RIFF and then nothing a decoder could use";
-    CKXResourceItemInfo* broken = AddMedia(kxRESOURCE_AUDIO, {}, "broken.wav", "wav", 800);
-    broken->SetName("Broken beep");
-    auto audio = std::make_unique<CKXControlAudio>();
-    audio->SetResource(broken);
-    Add(AddSlide(), std::move(audio), 10);
+    std::ofstream(m_dir / "broken.mp4") << "not a video at all";
+    const struct
+    {
+        int kind;
+        const char* file;
+        const char* message;
+    } cases[] = {{kxRESOURCE_AUDIO, "broken.wav", "Could not export audio Broken\n"},
+                 {kxRESOURCE_VIDEO, "broken.mp4", "Could not export video Broken\n"}};
+    int id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_project.Close(false);
+        ASSERT_EQ(m_project.Create(P(m_dir / (std::string(c.file) + ".lwproj")), false, "Course", wxString()), 0);
+        m_progress = flashtest::FakeProgress();
+        CKXResourceItemInfo* broken = AddMedia(c.kind, {}, c.file, wxString(c.file).AfterLast('.'), 800);
+        broken->SetName("Broken");
+        std::unique_ptr<CKXControl> media;
+        if (c.kind == kxRESOURCE_AUDIO)
+            media = std::make_unique<CKXControlAudio>();
+        else
+            media = std::make_unique<CKXControlVideo>();
+        media->SetRect(wxRect(10, 10, 64, 48));
+        media->SetResource(broken);
+        Add(AddSlide(), std::move(media), ++id);
 
-    EXPECT_EQ(Export(), kxSWF_STOPPED);
-    const auto error = std::find(m_progress.values.begin(), m_progress.values.end(), -1);
-    ASSERT_NE(error, m_progress.values.end());
-    const wxString message = m_progress.texts[std::size_t(error - m_progress.values.begin())];
-    EXPECT_TRUE(message.StartsWith("Could not export audio Broken beep\n")) << message;
-    EXPECT_GT(message.AfterFirst('\n').length(), 0u) << "with the reason";
-    EXPECT_FALSE(fs::exists(m_out / "course.swf"));
-    for (const fs::path& left : TempFilesIn(m_out))
-        ADD_FAILURE() << "left behind: " << left;
-    for (const fs::path& left : TempFilesIn(kxGetPrivateTempDir().utf8_string()))
-        ADD_FAILURE() << "left behind: " << left;
+        EXPECT_EQ(Export(), kxSWF_STOPPED);
+        const auto error = std::find(m_progress.values.begin(), m_progress.values.end(), -1);
+        ASSERT_NE(error, m_progress.values.end());
+        const wxString message = m_progress.texts[std::size_t(error - m_progress.values.begin())];
+        EXPECT_TRUE(message.StartsWith(c.message)) << message;
+        EXPECT_GT(message.AfterFirst('\n').length(), 0u) << "with the reason";
+        EXPECT_FALSE(fs::exists(m_out / "course.swf"));
+        EXPECT_FALSE(fs::exists(m_out / "data" / ("vid_" + std::to_string(broken->GetId()) + ".flv")));
+        for (const fs::path& left : TempFilesIn(m_out))
+            ADD_FAILURE() << "left behind: " << left;
+        for (const fs::path& left : TempFilesIn(kxGetPrivateTempDir().utf8_string()))
+            ADD_FAILURE() << "left behind: " << left;
+    }
 }
 
 // A cancel while the media engine converts stops it at the next poll.
