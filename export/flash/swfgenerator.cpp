@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include <stdlib.h>
+
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -15,6 +17,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "core/kxtextutils.h"
+#include "graphics/context/contextbase.h"
 #include "export/flash/kxflashtemplate.h"
 #include "export/html5/kxexportoutput.h"
 #include "export/html5/kxexporttemplateparam.h"
@@ -25,6 +28,7 @@
 #include "platform/json/jsonwriter.h"
 #include "platform/swf/kxascompiler.h"
 #include "platform/swf/kxswfbits.h"
+#include "platform/swf/kxswfcontent.h"
 #include "platform/swf/kxswfshape.h"
 #include "platform/swf/kxswfwriter.h"
 
@@ -126,7 +130,17 @@ bool CSWFGenerator::Progress(int value, const wxString& text)
 
 wxString CSWFGenerator::MakeTempFileName(const wxString& suffix)
 {
-    const wxString path = m_outputFolder + wxString::Format("tmp_%u", m_tempCounter++) + suffix;
+    // Never the output folder: a failed export leaves nothing there, and nobody else can
+    // swap a file the movie reads back.
+    if (m_tempFolder.empty()) {
+        const wxString base = kxGetPrivateTempDir();
+        if (!base.empty()) {
+            std::string folder = (Separated(base) + "swf_XXXXXX").utf8_string();
+            if (mkdtemp(folder.data()))
+                m_tempFolder = Separated(wxString::FromUTF8(folder));
+        }
+    }
+    const wxString path = m_tempFolder + wxString::Format("tmp_%u", m_tempCounter++) + suffix;
     m_tempFiles.push_back(path);
     return path;
 }
@@ -199,12 +213,18 @@ void CSWFGenerator::CleanTempFiles(bool quiet)
             wxLogWarning(_("Delete temp file failed: %s"), path);
     }
     m_tempFiles.clear();
+    if (!m_tempFolder.empty()) {
+        wxFileName::Rmdir(m_tempFolder, wxPATH_RMDIR_RECURSIVE);
+        m_tempFolder.clear();
+    }
 }
 
 void CSWFGenerator::Reset(bool quiet)
 {
     m_movie.reset();
+    m_slideClip.reset();
     CleanTempFiles(quiet);
+    m_effectNames.clear();
     DiscardSCORMPackage();
 }
 
@@ -344,6 +364,67 @@ bool CSWFGenerator::AddScript(const wxString& text, const wxString& what)
     return true;
 }
 
+std::uint16_t CSWFGenerator::DefineTag(std::uint16_t code, const std::function<std::vector<std::uint8_t>(std::uint16_t)>& body)
+{
+    if (!m_movie)
+        return 0;
+    const std::uint16_t id = m_movie->NewCharacterId();
+    if (!id)
+        return 0;
+    const std::vector<std::uint8_t> bytes = body(id);
+    return !bytes.empty() && m_movie->AddTag(code, bytes) ? id : 0;
+}
+
+std::uint16_t CSWFGenerator::DefineBitmapShape(const CKXGraphicsBitmap& bitmap, bool opaque)
+{
+    cairo_surface_t* surface = bitmap.IsNull() ? nullptr : bitmap.GetSurface();
+    if (!surface)
+        return 0;
+    return DefinePixelsShape(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                             cairo_image_surface_get_data(surface),
+                             std::size_t(cairo_image_surface_get_stride(surface)), opaque);
+}
+
+std::uint16_t CSWFGenerator::DefinePixelsShape(int width, int height, const std::uint8_t* pixels, std::size_t stride,
+                                               bool opaque)
+{
+    const std::uint16_t bitmapId = DefineTag(opaque ? kxSWFTagDefineBitsLossless : kxSWFTagDefineBitsLossless2,
+                                             [&](std::uint16_t id) {
+                                                 return kxSWFLosslessBitmap(id, width, height, pixels, stride, !opaque);
+                                             });
+    if (!bitmapId)
+        return 0;
+    return DefineTag(kxSWFTagDefineShape3,
+                     [&](std::uint16_t id) { return kxSWFBitmapShape(id, bitmapId, width, height); });
+}
+
+std::uint16_t CSWFGenerator::DefineClip(const KXSWFSpriteBuilder& clip)
+{
+    if (!m_movie)
+        return 0;
+    const std::uint16_t id = m_movie->NewCharacterId();
+    if (!id || !m_movie->AddTag(kxSWFTagDefineSprite, clip.Body(id)))
+        return 0;
+    return id;
+}
+
+bool CSWFGenerator::ExportName(std::uint16_t id, const wxString& name)
+{
+    return m_movie && id && m_movie->AddTag(kxSWFTagExportAssets, kxSWFExportAssets({{id, name.utf8_string()}}));
+}
+
+bool CSWFGenerator::AddClipScript(KXSWFSpriteBuilder& clip, const wxString& text)
+{
+    std::string error;
+    const auto code = kxCompileActionScript(text.utf8_string(), error);
+    if (!code) {
+        wxLogError("%s", wxString::FromUTF8(error));
+        return false;
+    }
+    clip.AddAction(*code);
+    return true;
+}
+
 int CSWFGenerator::AddParamsScript()
 {
     wxString text = ReadTextFile(m_templateFolder + "params.as");
@@ -410,57 +491,6 @@ int CSWFGenerator::AddPlayerScripts()
         if (!AddScript(ReadTextFile(m_templateFolder + name), name))
             return kxSWF_SCRIPT_FAILED;
     }
-    return kxSWF_OK;
-}
-
-int CSWFGenerator::ExportSlides()
-{
-    // The slide data the player reads; the slides' pictures and objects come with their own
-    // exporters.
-    wxJSONValue slides(wxJSONTYPE_ARRAY);
-    std::vector<CKXSlide*> list(m_project->GetSlideList().begin(), m_project->GetSlideList().end());
-    list.push_back(m_project->GetProjectSlide());
-    const int count = int(list.size());
-    for (int i = 0; i < count; ++i) {
-        CKXSlide* slide = list[std::size_t(i)];
-        const bool projectSlide = i == count - 1;
-        const wxString text = projectSlide ? wxString(_("Exporting objects show over multiple slides"))
-                                           : wxString::Format(_("Exporting slide %d..."), i + 1);
-        if (!Progress(i * 90 / count + 3, text))
-            return kxSWF_STOPPED;
-        wxJSONValue entry(wxJSONTYPE_OBJECT);
-        entry["id"] = slide ? slide->GetId() : 0;
-        entry["name"] = slide ? slide->GetName() : wxString();
-        entry["startTime"] = slide ? slide->GetStartTime() : 0;
-        entry["duration"] = slide ? slide->GetDuration() : 0;
-        entry["ctrls"] = wxJSONValue(wxJSONTYPE_ARRAY);
-        slides.Append(entry);
-    }
-    if (!Progress(93, wxString()))
-        return kxSWF_STOPPED;
-
-    // Frame 3: the overlay the player lays over a slide, under an opaque white cover.
-    const std::int32_t w = std::int32_t(std::lround(m_slideWidth * 20)), h = std::int32_t(std::lround(m_slideHeight * 20));
-    const std::uint16_t overlayShape = m_movie->NewCharacterId(), overlay = m_movie->NewCharacterId(),
-                        cover = m_movie->NewCharacterId();
-    if (!overlayShape || !overlay || !cover || !m_movie->AddTag(kxSWFTagDefineShape3, kxSWFRectShape(overlayShape, w, h, 0xFFFFFF00)) ||
-        !m_movie->AddTag(kxSWFTagDefineSprite, kxSWFSprite(overlay, {{kxSWFTagPlaceObject2, kxSWFPlaceObject(overlayShape, 1)}})) ||
-        !m_movie->AddTag(kxSWFTagExportAssets, kxSWFExportAssets({{overlay, "overlay"}})) ||
-        !m_movie->AddTag(kxSWFTagDefineShape3, kxSWFRectShape(cover, w, h, 0xFFFFFFFF)) ||
-        !m_movie->PlaceCharacter(cover, 1, "kxCover") || !m_movie->NextFrame())
-        return kxSWF_FAILED;
-
-    // Frame 4: the slide data; frame 5 is left empty.
-    KXSWFBuffer remove;
-    remove.U16(1);
-    wxString data;
-    wxJSONWriter(wxJSONWRITER_STYLED | wxJSONWRITER_UNQUOTED_KEYS, 0, 3).Write(slides, data);
-    if (!m_movie->AddTag(kxSWFTagRemoveObject2, remove.Data()))
-        return kxSWF_FAILED;
-    if (!AddScript("var g_arrSlides = " + data + ";", "g_arrSlides"))
-        return kxSWF_FAILED;
-    if (!m_movie->NextFrame() || !m_movie->NextFrame())
-        return kxSWF_FAILED;
     return kxSWF_OK;
 }
 

@@ -7,7 +7,11 @@
 // the progress interface are not owned.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -16,9 +20,13 @@
 
 #include "export/flash/kxflashoptions.h"
 
+class CKXGraphicsBitmap;
 class CKXProgressManager;
 class CKXProject;
+class CKXResourceItemInfo;
+class KXSWFSpriteBuilder;
 class CKXScormPackage;
+class CKXSlide;
 class KXFlashTemplate;
 class KXSWFMovie;
 class KXTemplateFile;
@@ -59,6 +67,7 @@ public:
 
     // Services of the generator's steps.
     bool ReportError(const wxString& message);
+    // A numbered file in a private folder of this export, removed at clean-up.
     wxString MakeTempFileName(const wxString& suffix);
     void ScaleRect(wxRect& rect) const;
     static wxString ReadTextFile(const wxString& path);
@@ -66,6 +75,29 @@ public:
     static wxString GetScormContentFolder() { return "FlashSimulation/"; }
     void CleanTempFiles(bool quiet);
     void Reset(bool quiet);
+
+    // Services of the slide exporters. The definitions go to the movie at once; each returns
+    // the new character id, 0 when the movie takes no more.
+    CKXProject* GetProject() const { return m_project; }
+    const KXFlashOptions& GetOptions() const { return m_options; }
+    // A shape showing the bitmap at its size (with its alpha unless opaque).
+    std::uint16_t DefineBitmapShape(const CKXGraphicsBitmap& bitmap, bool opaque = false);
+    // The same from rows of native-endian premultiplied ARGB pixels.
+    std::uint16_t DefinePixelsShape(int width, int height, const std::uint8_t* pixels, std::size_t stride, bool opaque);
+    std::uint16_t DefineClip(const KXSWFSpriteBuilder& clip);
+    // A definition whose body is made for the new id.
+    std::uint16_t DefineTag(std::uint16_t code, const std::function<std::vector<std::uint8_t>(std::uint16_t)>& body);
+    // Exports a defined character under a name the player attaches it by.
+    bool ExportName(std::uint16_t id, const wxString& name);
+    // Compiles script text into an action of the clip; false when it does not compile.
+    bool AddClipScript(KXSWFSpriteBuilder& clip, const wxString& text);
+    // Names of the click-effect clips exported so far, in export order.
+    std::vector<wxString>& GetEffectNames() { return m_effectNames; }
+
+    // Media of the slides: a sound defined in the movie (0 when the conversion failed and the
+    // user went on), and a video file in the output's data folder.
+    int ExportAudio(CKXResourceItemInfo* resource, std::uint16_t& sound);
+    int ExportVideo(CKXResourceItemInfo* resource);
 
     // Output files and launch pages.
     bool ReplaceTags(wxString& text, int mode);
@@ -90,6 +122,13 @@ private:
     int AddToolbarClip();
     int AddPlayerScripts();
     int ExportSlides();
+    int ExportSlideBackground(CKXSlide* slide, int index, CKXGraphicsBitmap& bitmap, KXSWFSpriteBuilder& holder);
+    int ExportSlideMedia(std::vector<std::pair<CKXResourceItemInfo*, int>>& media, std::set<int>& audio,
+                         std::set<int>& video);
+    void ExportCaptionBackground(KXSWFSpriteBuilder& holder);
+    // Runs a conversion to target on the converter thread, polling every 200 ms; kxSWF_OK,
+    // kxSWF_STOPPED, or kxSWF_FAILED with the reason in error.
+    int ConvertMedia(CKXResourceItemInfo* resource, const wxString& target, bool video, wxString& error);
     int AddStartAction();
     // Compiles script text and adds it to the current frame; false with the reason logged.
     bool AddScript(const wxString& text, const wxString& what);
@@ -119,6 +158,10 @@ private:
     std::unique_ptr<KXSWFMovie> m_movie;
     int m_swfVersion;
     std::vector<wxString> m_tempFiles;
+    wxString m_tempFolder;
+    std::vector<wxString> m_effectNames;
+    std::unique_ptr<KXSWFSpriteBuilder> m_slideClip;
+    int m_slideIndex = 0;
     unsigned m_tempCounter = 1;
     int m_errorMode = 2;
 };

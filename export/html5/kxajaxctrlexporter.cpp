@@ -30,25 +30,6 @@ namespace {
 // video frame.
 constexpr std::uint32_t kEditingOnlyFlags = 0x10000 | 0x200 | 0x400000;
 
-wxString ReportIdOf(const CKXControl* control)
-{
-    const wxString id = control->GetReportId();
-    return id.empty() ? control->GetGlobalId() : id;
-}
-
-// A bitmap with a context that draws slide pixels into it: shifted by the rectangle's corner
-// and scaled by the zoom. Null when the context cannot be made.
-std::unique_ptr<CKXGraphicsContext> MakeContext(CKXGraphicsBitmap& bitmap, const wxRect& rect, int zoom)
-{
-    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
-    if (!context || !context->IsOk())
-        return nullptr;
-    context->Translate(-rect.x, -rect.y);
-    if (zoom != 100)
-        context->Scale(zoom / 100.0, zoom / 100.0);
-    return context;
-}
-
 } // namespace
 
 wxJSONValue kxAjaxRectJSON(const wxRect& rect)
@@ -59,6 +40,80 @@ wxJSONValue kxAjaxRectJSON(const wxRect& rect)
     json["w"] = rect.width;
     json["h"] = rect.height;
     return json;
+}
+
+std::unique_ptr<CKXGraphicsContext> kxAjaxMakeRectContext(CKXGraphicsBitmap& bitmap, const wxRect& rect, int zoom)
+{
+    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+    if (!context || !context->IsOk())
+        return nullptr;
+    context->Translate(-rect.x, -rect.y);
+    if (zoom != 100)
+        context->Scale(zoom / 100.0, zoom / 100.0);
+    return context;
+}
+
+void kxAjaxWriteCommonKeys(const CKXControl* c, wxJSONValue& json)
+{
+    json["id"] = c->GetId();
+    json["kind"] = c->GetKind();
+    json["startTime"] = c->GetStartTime();
+    json["duration"] = c->GetDuration(kxDURATION_RESOLVE_MEDIA);
+    json["showMode"] = c->GetShowMode();
+}
+
+void kxAjaxWriteEffects(const CKXControl* c, wxJSONValue& json)
+{
+    if (c->GetKind() != kxCONTROL_AUDIO && (!c->GetParent() || c->GetStartTime() < 0)) {
+        int entrance = -1;
+        int exit = -1;
+        c->GetEffectDurations(entrance, exit);
+        const auto write = [&json](const CKXEffect* effect, int duration, const char* key) {
+            if (!effect || duration <= 0)
+                return;
+            wxJSONValue value(wxJSONTYPE_OBJECT);
+            effect->Save(value);
+            value["duration"] = duration;
+            json[key] = value;
+        };
+        write(c->GetEntranceEffect(), entrance, "ineff");
+        write(c->GetExitEffect(), exit, "outeff");
+    }
+}
+
+wxString kxAjaxReportId(const CKXControl* control)
+{
+    const wxString id = control->GetReportId();
+    return id.empty() ? control->GetGlobalId() : id;
+}
+
+wxRect kxAjaxLeafTextRect(CKXControlRenderer& renderer)
+{
+    wxRect text = renderer.GetPreferredTextRect();
+    const wxRect content = renderer.GetContentRect(true);
+    text.x = content.x;
+    text.width = content.width;
+    return text;
+}
+
+wxRect kxAjaxSingleLineTextRect(CKXControl* control, CKXControlRenderer* renderer, CKXProject* project)
+{
+    if (!renderer)
+        return wxRect();
+    wxRect text;
+    if (control->GetHtmlText().empty()) {
+        // An empty box still shows its caret line where typed text will go. The stand-in
+        // letter goes into a copy: the live object belongs to the window, which may paint it
+        // while an export runs on another thread.
+        const std::unique_ptr<CKXControl> copy = control->Clone();
+        copy->SetPlainText("a");
+        const std::unique_ptr<CKXControlRenderer> measure(KXControlFactory::Get()->CreateRenderer(copy.get(), project));
+        if (measure)
+            text = kxAjaxLeafTextRect(*measure);
+    } else {
+        text = kxAjaxLeafTextRect(*renderer);
+    }
+    return text.Intersect(renderer->GetContentRect(true));
 }
 
 wxString kxAjaxAccText(const wxString& text)
@@ -106,11 +161,7 @@ std::unique_ptr<CKXAjaxCtrlExporter> CKXAjaxCtrlExporter::Create(CKXControl* con
 bool CKXAjaxCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     CKXControl* c = m_control;
-    json["id"] = c->GetId();
-    json["kind"] = c->GetKind();
-    json["startTime"] = c->GetStartTime();
-    json["duration"] = c->GetDuration(kxDURATION_RESOLVE_MEDIA);
-    json["showMode"] = c->GetShowMode();
+    kxAjaxWriteCommonKeys(c, json);
     bool result = true;
     if (c->GetEventManager()) {
         wxJSONValue evt(wxJSONTYPE_OBJECT);
@@ -122,21 +173,7 @@ bool CKXAjaxCtrlExporter::WriteJSON(wxJSONValue& json)
         json[c->GetKind() == kxCONTROL_VIDEO ? "video" : "audio"] = resource->GetId();
         json["meddur"] = static_cast<long long>(resource->GetDuration());
     }
-    if (c->GetKind() != kxCONTROL_AUDIO && (!c->GetParent() || c->GetStartTime() < 0)) {
-        int entrance = -1;
-        int exit = -1;
-        c->GetEffectDurations(entrance, exit);
-        const auto write = [&json](const CKXEffect* effect, int duration, const char* key) {
-            if (!effect || duration <= 0)
-                return;
-            wxJSONValue value(wxJSONTYPE_OBJECT);
-            effect->Save(value);
-            value["duration"] = duration;
-            json[key] = value;
-        };
-        write(c->GetEntranceEffect(), entrance, "ineff");
-        write(c->GetExitEffect(), exit, "outeff");
-    }
+    kxAjaxWriteEffects(c, json);
     if (m_generator->GetOptions().UseAccText)
         json["acctext"] = kxAjaxAccText(c->GetAccText());
     return result;
@@ -179,37 +216,12 @@ bool CKXAjaxLeafCtrlExporter::UsesHtmlText()
 
 wxRect CKXAjaxLeafCtrlExporter::LeafTextRect()
 {
-    return m_renderer ? LeafTextRectOf(*m_renderer) : wxRect();
-}
-
-wxRect CKXAjaxLeafCtrlExporter::LeafTextRectOf(CKXControlRenderer& renderer)
-{
-    wxRect text = renderer.GetPreferredTextRect();
-    const wxRect content = renderer.GetContentRect(true);
-    text.x = content.x;
-    text.width = content.width;
-    return text;
+    return m_renderer ? kxAjaxLeafTextRect(*m_renderer) : wxRect();
 }
 
 wxRect CKXAjaxLeafCtrlExporter::SingleLineTextRect()
 {
-    if (!m_renderer)
-        return wxRect();
-    wxRect text;
-    if (m_control->GetHtmlText().empty()) {
-        // An empty box still shows its caret line where typed text will go. The stand-in
-        // letter goes into a copy: the live object belongs to the window, which may paint it
-        // while this thread runs.
-        const std::unique_ptr<CKXControl> copy = m_control->Clone();
-        copy->SetPlainText("a");
-        const std::unique_ptr<CKXControlRenderer> renderer(
-            KXControlFactory::Get()->CreateRenderer(copy.get(), m_generator->GetProject()));
-        if (renderer)
-            text = LeafTextRectOf(*renderer);
-    } else {
-        text = LeafTextRect();
-    }
-    return text.Intersect(m_renderer->GetContentRect(true));
+    return kxAjaxSingleLineTextRect(m_control, m_renderer.get(), m_generator->GetProject());
 }
 
 wxRect CKXAjaxLeafCtrlExporter::GetTextRect()
@@ -241,7 +253,7 @@ bool CKXAjaxLeafCtrlExporter::ExportImages()
         return false;
     CKXGraphicsBitmap bitmap(m_rect.width, m_rect.height);
     {
-        std::unique_ptr<CKXGraphicsContext> context = MakeContext(bitmap, m_rect, m_generator->GetOptions().GetZoomPercent());
+        std::unique_ptr<CKXGraphicsContext> context = kxAjaxMakeRectContext(bitmap, m_rect, m_generator->GetOptions().GetZoomPercent());
         if (!context)
             return false;
         std::uint32_t flags = m_renderer->GetFlags() & ~kEditingOnlyFlags;
@@ -260,7 +272,7 @@ bool CKXAjaxNoteCtrlExporter::WriteJSON(wxJSONValue& json)
     // The items of a sequence question report one by one.
     const CKXQuestionControl* question = kxFindParentQuestion(m_control);
     if (question && question->GetQuestionType() == kxQUESTION_SEQUENCE)
-        json["reportid"] = ReportIdOf(m_control);
+        json["reportid"] = kxAjaxReportId(m_control);
     return result;
 }
 
@@ -270,7 +282,7 @@ bool CKXAjaxInputCtrlExporter::WriteJSON(wxJSONValue& json)
     const int type = static_cast<CKXInputCtrl*>(m_control)->GetInputKind();
     json["type"] = type;
     if (!m_control->GetParent() && (type == kxINPUT_MOUSE_CLICK || type == kxINPUT_KEY_STROKE))
-        json["reportid"] = ReportIdOf(m_control);
+        json["reportid"] = kxAjaxReportId(m_control);
     if ((m_control->GetFlags() & kxCTRL_PLAYER_HINT) && type != kxINPUT_KEY_STROKE)
         json["flags"] = static_cast<unsigned int>(kxCTRL_PLAYER_HINT);
     return result;
@@ -281,7 +293,7 @@ bool CKXAjaxTxtInputCtrlExporter::WriteJSON(wxJSONValue& json)
     const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
     json["flags"] = static_cast<unsigned int>(m_control->GetFlags() & ~std::uint32_t(kxCTRL_IGNORE_PAUSING | kxCTRL_LOOP));
     if (!m_control->GetParent())
-        json["reportid"] = ReportIdOf(m_control);
+        json["reportid"] = kxAjaxReportId(m_control);
     return result;
 }
 
@@ -460,18 +472,15 @@ void CKXAjaxCompCtrlExporter::CollectResources(KXAjaxResourceList& list)
 bool CKXAjaxCompCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     m_rect = wxRect(0, 0, 0, 0);
-    bool result = CKXAjaxCtrlExporter::WriteJSON(json);
-    wxJSONValue ctrls(wxJSONTYPE_ARRAY);
+    const bool result = CKXAjaxCtrlExporter::WriteJSON(json);
+    const bool children = kxWriteEntries(m_children, json, "ctrls");
+    // After the children wrote theirs: a nested composite knows its rectangle only then.
     for (const auto& child : m_children) {
         const wxRect& r = child->GetRect();
         if (!r.IsEmpty())
             m_rect = m_rect.IsEmpty() ? r : m_rect.Union(r);
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = child->WriteJSON(value) && result;
-        ctrls.Append(std::move(value));
     }
-    json["ctrls"] = ctrls;
-    return result;
+    return children && result;
 }
 
 bool CKXAjaxAnswerCtrlExporter::WriteJSON(wxJSONValue& json)
@@ -495,7 +504,7 @@ bool CKXAjaxAnswerCtrlExporter::WriteJSON(wxJSONValue& json)
         result = child->WriteJSON(value) && result;
         json[key] = value;
     }
-    json["reportid"] = ReportIdOf(m_control);
+    json["reportid"] = kxAjaxReportId(m_control);
     return result;
 }
 
@@ -504,6 +513,6 @@ bool CKXAjaxQuestionCtrlExporter::WriteJSON(wxJSONValue& json)
     const bool result = CKXAjaxCompCtrlExporter::WriteJSON(json);
     json["rect"] = kxAjaxRectJSON(m_rect);
     json["type"] = static_cast<CKXQuestionControl*>(m_control)->GetQuestionType();
-    json["reportid"] = ReportIdOf(m_control);
+    json["reportid"] = kxAjaxReportId(m_control);
     return result;
 }

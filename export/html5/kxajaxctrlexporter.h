@@ -18,12 +18,16 @@
 
 #include <wx/gdicmn.h>
 
+#include "platform/json/jsonvalue.h"
+
 class CKXAjaxGenerator;
 class CKXControl;
 class CKXControlRenderer;
+class CKXGraphicsBitmap;
+class CKXGraphicsContext;
+class CKXProject;
 class CKXResourceItemInfo;
 class CKXSAction;
-class wxJSONValue;
 
 // What the generator writes besides the objects: 0 an image as stored, 1 an image scaled by
 // the zoom, 2 audio, 3 audio that is also a click sound, 4 video.
@@ -41,6 +45,37 @@ using KXAjaxResourceList = std::vector<std::pair<CKXResourceItemInfo*, int>>;
 wxJSONValue kxAjaxRectJSON(const wxRect& rect);
 // Escaped for an HTML attribute, "<" and ">" included, so the player can set it as it is.
 wxString kxAjaxAccText(const wxString& text);
+// "id", "kind", "startTime", "duration" (a media length resolved) and "showMode".
+void kxAjaxWriteCommonKeys(const CKXControl* control, wxJSONValue& json);
+// Each exporter's entry (WriteJSON) appended to an array under key; false when any of them
+// answered false, though every one is written.
+template <class Exporters>
+bool kxWriteEntries(const Exporters& exporters, wxJSONValue& json, const wxString& key)
+{
+    wxJSONValue entries(wxJSONTYPE_ARRAY);
+    bool result = true;
+    for (const auto& exporter : exporters) {
+        wxJSONValue value(wxJSONTYPE_OBJECT);
+        result = exporter->WriteJSON(value) && result;
+        entries.Append(std::move(value));
+    }
+    json[key] = entries;
+    return result;
+}
+// "ineff" and "outeff" of an object with their clipped lengths: not for audio, and inside a
+// composite only for an object that starts before it.
+void kxAjaxWriteEffects(const CKXControl* control, wxJSONValue& json);
+// A context on bitmap that draws the slide's rect into it, scaled by zoom percent; null when
+// none can be made.
+std::unique_ptr<CKXGraphicsContext> kxAjaxMakeRectContext(CKXGraphicsBitmap& bitmap, const wxRect& rect, int zoom);
+// The identifier a result is reported under: the object's own, else its global one.
+wxString kxAjaxReportId(const CKXControl* control);
+// Where an object's text sits, in slide pixels: the preferred text rectangle's height, the
+// content's left and width.
+wxRect kxAjaxLeafTextRect(CKXControlRenderer& renderer);
+// The same for a single-line box, kept inside the content, measured with a stand-in letter on
+// a copy of the object while the box is empty.
+wxRect kxAjaxSingleLineTextRect(CKXControl* control, CKXControlRenderer* renderer, CKXProject* project);
 
 class CKXAjaxCtrlExporter
 {
@@ -89,9 +124,6 @@ public:
 protected:
     // The leaf rule: the preferred text rectangle's height, the content's left and width.
     wxRect LeafTextRect();
-    static wxRect LeafTextRectOf(CKXControlRenderer& renderer);
-    // A single-line box: the leaf rule kept inside the content, measured with a stand-in
-    // letter on a copy of the object while the box is empty.
     wxRect SingleLineTextRect();
 
     std::unique_ptr<CKXControlRenderer> m_renderer;

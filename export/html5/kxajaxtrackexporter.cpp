@@ -15,9 +15,7 @@
 #include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonvalue.h"
 
-namespace {
-
-wxJSONValue PointJSON(int x, int y)
+wxJSONValue kxAjaxPointJSON(int x, int y)
 {
     wxJSONValue json(wxJSONTYPE_OBJECT);
     json["t"] = y;
@@ -25,7 +23,79 @@ wxJSONValue PointJSON(int x, int y)
     return json;
 }
 
-} // namespace
+void kxWriteCursorStopJSON(CKXCursor* cursor, CKXCursor* next, CKXResourceItemInfo* clickSound, const wxRect& rect,
+                           const wxPoint& hotspot, int zoom, wxJSONValue& json)
+{
+    const wxPoint p = cursor->GetPosition();
+    const int x = p.x * zoom / 100;
+    const int y = p.y * zoom / 100;
+    json["rect"] = kxAjaxRectJSON(rect);
+    json["pos"] = kxAjaxPointJSON(x, y);
+    json["rpos"] = kxAjaxPointJSON(x - rect.x, y - rect.y);
+    json["cpos"] = kxAjaxPointJSON(hotspot.x * zoom / 100, hotspot.y * zoom / 100);
+    const CKXClickPoint* click = cursor->GetClickPoint();
+    if (next) {
+        json["start"] = cursor->GetStartDuration();
+        json["move"] = cursor->GetMoveDuration(next);
+        json["stop"] = cursor->GetStopDuration();
+    } else {
+        int start = cursor->GetStartDuration();
+        const CKXCursorPath* path = cursor->GetPath();
+        if (path && path->IsShowToEnd()) {
+            start = -1;
+        } else if (click) {
+            // The last stop stays while its click still sounds or shows.
+            if (clickSound)
+                start = std::max(start, click->GetTime() + static_cast<int>(clickSound->GetDuration()));
+            if (click->GetEffectType() != 0)
+                start = std::max(start, click->GetTime() + CKXClickPoint::GetEffectDuration());
+        }
+        json["start"] = start;
+        json["move"] = 0;
+        json["stop"] = 0;
+    }
+    if (click) {
+        json["click"] = click->GetTime();
+        if (clickSound)
+            json["sound"] = clickSound->GetId();
+    }
+}
+
+void kxWriteZoomAreaJSON(CKXZoomArea* area, int zoom, wxJSONValue& json)
+{
+    int x = 0;
+    int y = 0;
+    area->GetPosition(&x, &y);
+    json["pos"] = kxAjaxPointJSON(x * zoom / 100, y * zoom / 100);
+    json["scale"] = area->GetScale();
+    json["startTime"] = area->GetStartTime();
+    json["inDuration"] = area->GetDuration();
+    json["showMode"] = area->GetShowMode();
+}
+
+wxJSONValue kxCaptionNodesJSON(CKXClosedCaption* caption, CKXProject* project,
+                               const std::function<void(wxRect&)>& scale, const wxString& textKey)
+{
+    CKXClosedCaptionRenderer renderer(caption, project);
+    renderer.SetFlags(renderer.GetFlags() & ~std::uint32_t(0x1 | 0x200 | 0x10000 | 0x400000));
+    wxJSONValue nodes(wxJSONTYPE_ARRAY);
+    long long time = 0;
+    for (const auto& node : caption->GetNodes()) {
+        wxRect rect = renderer.MeasureBox(node->text);
+        if (!rect.IsEmpty()) {
+            scale(rect);
+            wxJSONValue value(wxJSONTYPE_OBJECT);
+            value["startTime"] = time + node->gap;
+            value["duration"] = node->duration;
+            value[textKey] = node->text;
+            value["rect"] = kxAjaxRectJSON(rect);
+            nodes.Append(std::move(value));
+        }
+        // A node without a box still takes its time.
+        time += static_cast<long long>(node->gap) + node->duration;
+    }
+    return nodes;
+}
 
 wxString kxGetClickEffectImageName(const CKXClickPoint* click)
 {
@@ -57,42 +127,12 @@ CKXAjaxCursorExporter::~CKXAjaxCursorExporter() = default;
 bool CKXAjaxCursorExporter::WriteJSON(wxJSONValue& json)
 {
     const int z = m_generator->GetOptions().GetZoomPercent();
-    const wxPoint p = m_cursor->GetPosition();
-    const int x = p.x * z / 100;
-    const int y = p.y * z / 100;
-    json["rect"] = kxAjaxRectJSON(m_rect);
-    json["pos"] = PointJSON(x, y);
-    json["rpos"] = PointJSON(x - m_rect.x, y - m_rect.y);
     m_renderer->LoadBitmap();
-    const wxPoint hot = m_renderer->GetHotspot();
-    json["cpos"] = PointJSON(hot.x * z / 100, hot.y * z / 100);
+    kxWriteCursorStopJSON(m_cursor, m_next, m_clickSound, m_rect, m_renderer->GetHotspot(), z, json);
     const CKXClickPoint* click = m_cursor->GetClickPoint();
-    if (m_next) {
-        json["start"] = m_cursor->GetStartDuration();
-        json["move"] = m_cursor->GetMoveDuration(m_next);
-        json["stop"] = m_cursor->GetStopDuration();
-    } else {
-        int start = m_cursor->GetStartDuration();
-        const CKXCursorPath* path = m_cursor->GetPath();
-        if (path && path->IsShowToEnd()) {
-            start = -1;
-        } else if (click) {
-            // The last stop stays while its click still sounds or shows.
-            if (m_clickSound)
-                start = std::max(start, click->GetTime() + static_cast<int>(m_clickSound->GetDuration()));
-            if (click->GetEffectType() != 0)
-                start = std::max(start, click->GetTime() + CKXClickPoint::GetEffectDuration());
-        }
-        json["start"] = start;
-        json["move"] = 0;
-        json["stop"] = 0;
-    }
     if (m_cursor->GetImage())
         json["img"] = m_generator->GetCursorImageName(m_index);
     if (click) {
-        json["click"] = click->GetTime();
-        if (m_clickSound)
-            json["sound"] = m_clickSound->GetId();
         const wxString effect = kxGetClickEffectImageName(click);
         if (click->GetEffectType() != 0 && !effect.empty()) {
             wxJSONValue eff(wxJSONTYPE_OBJECT);
@@ -180,15 +220,7 @@ bool CKXAjaxCursorPathExporter::WriteJSON(wxJSONValue& json)
 {
     json["id"] = "cursor";
     json["showMode"] = m_path->GetShowMode();
-    wxJSONValue cursors(wxJSONTYPE_ARRAY);
-    bool result = true;
-    for (const auto& cursor : m_cursors) {
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = cursor->WriteJSON(value) && result;
-        cursors.Append(std::move(value));
-    }
-    json["cursors"] = cursors;
-    return result;
+    return kxWriteEntries(m_cursors, json, "cursors");
 }
 
 bool CKXAjaxCursorPathExporter::ExportCursorImages()
@@ -218,37 +250,13 @@ void CKXAjaxCursorPathExporter::CollectClickSounds(KXAjaxResourceList& list)
 
 bool CKXAjaxZoomAreaExporter::WriteJSON(wxJSONValue& json)
 {
-    const int z = m_generator->GetOptions().GetZoomPercent();
-    int x = 0;
-    int y = 0;
-    m_area->GetPosition(&x, &y);
-    json["pos"] = PointJSON(x * z / 100, y * z / 100);
-    json["scale"] = m_area->GetScale();
-    json["startTime"] = m_area->GetStartTime();
-    json["inDuration"] = m_area->GetDuration();
-    json["showMode"] = m_area->GetShowMode();
+    kxWriteZoomAreaJSON(m_area, m_generator->GetOptions().GetZoomPercent(), json);
     return true;
 }
 
 bool CKXAjaxClosedCaptionExporter::WriteJSON(wxJSONValue& json)
 {
-    CKXClosedCaptionRenderer renderer(m_caption, m_generator->GetProject());
-    renderer.SetFlags(renderer.GetFlags() & ~std::uint32_t(0x1 | 0x200 | 0x10000 | 0x400000));
-    wxJSONValue nodes(wxJSONTYPE_ARRAY);
-    long long time = 0;
-    for (const auto& node : m_caption->GetNodes()) {
-        wxRect rect = renderer.MeasureBox(node->text);
-        if (!rect.IsEmpty()) {
-            m_generator->ScaleRect(rect);
-            wxJSONValue value(wxJSONTYPE_OBJECT);
-            value["startTime"] = time + node->gap;
-            value["duration"] = node->duration;
-            value["fshtml"] = node->text;
-            value["rect"] = kxAjaxRectJSON(rect);
-            nodes.Append(std::move(value));
-        }
-        time += static_cast<long long>(node->gap) + node->duration;
-    }
-    json["nodes"] = nodes;
+    json["nodes"] = kxCaptionNodesJSON(m_caption, m_generator->GetProject(),
+                                       [this](wxRect& rect) { m_generator->ScaleRect(rect); }, "fshtml");
     return true;
 }

@@ -5,6 +5,7 @@
 // keeps the names already written.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,27 @@ class CKXClosedCaption;
 class CKXCursor;
 class CKXCursorPath;
 class CKXCursorRenderer;
+class CKXProject;
 class CKXZoomArea;
 class wxJSONValue;
 
 // "eff_<type>_<RGBA>_<radius>.png" (red in the low byte); empty without a click or effect.
 wxString kxGetClickEffectImageName(const CKXClickPoint* click);
+
+// {"t": y, "l": x}.
+wxJSONValue kxAjaxPointJSON(int x, int y);
+// The keys of a cursor stop both players read: its image rect, position, hot spot (scaled by
+// zoom percent), "start", "move", "stop", and the click's time and sound. The last stop (no
+// next) stays while its click sounds or shows, or to the slide's end (start -1) when the path
+// says so.
+void kxWriteCursorStopJSON(CKXCursor* cursor, CKXCursor* next, CKXResourceItemInfo* clickSound, const wxRect& rect,
+                           const wxPoint& hotspot, int zoom, wxJSONValue& json);
+// A zoom-and-pan area: its position scaled by zoom percent, scale, times and show mode.
+void kxWriteZoomAreaJSON(CKXZoomArea* area, int zoom, wxJSONValue& json);
+// The caption's nodes that show a box, each timed on the slide, with its text under textKey
+// and its box passed through scale.
+wxJSONValue kxCaptionNodesJSON(CKXClosedCaption* caption, CKXProject* project,
+                               const std::function<void(wxRect&)>& scale, const wxString& textKey);
 
 // One stop of a cursor path.
 class CKXAjaxCursorExporter

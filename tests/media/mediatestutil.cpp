@@ -69,6 +69,11 @@ std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesyst
     return Sections(Probe({"-show_streams"}, file));
 }
 
+std::vector<std::map<std::string, std::string>> ProbeCountedStreams(const std::filesystem::path& file)
+{
+    return Sections(Probe({"-count_packets", "-show_streams"}, file));
+}
+
 std::map<std::string, std::string> ProbeFormat(const std::filesystem::path& file)
 {
     auto sections = Sections(Probe({"-show_format"}, file));

@@ -21,6 +21,8 @@ bool MakeMedia(const std::vector<std::string>& args, const std::filesystem::path
 std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesystem::path& file);
 // The container's values ("duration", "size", "format_name", ...).
 std::map<std::string, std::string> ProbeFormat(const std::filesystem::path& file);
+// The streams with their packets counted by reading the file ("nb_read_packets").
+std::vector<std::map<std::string, std::string>> ProbeCountedStreams(const std::filesystem::path& file);
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
 

@@ -21,12 +21,17 @@
 #include "platform/swf/kxswfbits.h"
 #include "platform/swf/kxswfreader.h"
 #include "tests/export/html5/scormvalidate.h"
+#include "tests/export/flash/flashtestsupport.h"
 #include "tests/export/html5/zipentries.h"
 #include "tests/platform/swf/swftesttools.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
 namespace fs = std::filesystem;
+
+using flashtest::Entry;
+using flashtest::FakeProgress;
+using flashtest::MakePackage;
 
 namespace {
 
@@ -36,46 +41,6 @@ wxString P(const fs::path& p)
 }
 
 const fs::path kPlayerFolder = fs::path(PELLORA_TEMPLATES_DIR) / "flash";
-
-struct Entry
-{
-    std::string src, dest, type, action, bytes;
-};
-
-// A Flash template package: the template block's extra members (toolbar, margin) as JSON
-// text, and its files.
-void MakePackage(const fs::path& path, const std::string& templateExtra, const std::vector<Entry>& entries)
-{
-    std::string files;
-    for (const Entry& e : entries)
-        files += std::string(files.empty() ? "" : ",") + "{\"src\":\"" + e.src + "\",\"dest\":\"" + e.dest +
-                 "\",\"type\":\"" + e.type + "\",\"action\":\"" + e.action + "\"}";
-    const std::string manifest = "{\"template\":{\"name\":\"T\",\"uuid\":\"u-1\",\"entry\":\"demo.html\"" +
-                                 templateExtra + "},\"params\":[],\"files\":[" + files + "]}";
-    wxFileOutputStream file(P(path));
-    wxZipOutputStream zip(file);
-    zip.PutNextEntry("manifest.json");
-    zip.Write(manifest.data(), manifest.size());
-    for (const Entry& e : entries) {
-        zip.PutNextEntry(wxString::FromUTF8(e.src));
-        zip.Write(e.bytes.data(), e.bytes.size());
-    }
-    zip.Close();
-}
-
-class FakeProgress : public CKXProgressManager
-{
-public:
-    bool UpdateProgress(int value, const wxString& text) override
-    {
-        values.push_back(value);
-        texts.push_back(text);
-        return stopAt.empty() || text != stopAt;
-    }
-    std::vector<int> values;
-    std::vector<wxString> texts;
-    wxString stopAt;
-};
 
 class SWFGenerator : public ::testing::Test
 {
