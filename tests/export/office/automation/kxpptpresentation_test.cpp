@@ -49,7 +49,9 @@ TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide1.xml.rels"), "TargetMode=\"External\""));
     EXPECT_EQ(kxtest::PackagePart(pptx, "ppt/media/image1.png"), kxtest::ReadBytes(dir / "p.png"));
     const std::string second = kxtest::PackagePart(pptx, "ppt/slides/slide2.xml");
-    for (const char* needle : {"advTm=\"5000\"", "<p:grpSp>", "<a:tbl>", "Cell text", "prst=\"ellipse\"", "prst=\"diamond\""})
+    for (const char* needle : {"advTm=\"5000\"", "<p:grpSp>", "<a:tbl>", "Cell text", "prst=\"ellipse\"", "prst=\"diamond\"",
+                               "<a:audioFile r:link=", "<p14:media", "presetClass=\"mediacall\"", "cmd=\"playFrom(0.0)\"",
+                               "cmd=\"stop\""})
         EXPECT_TRUE(Has(second, needle)) << needle << "\n" << second;
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide2.xml.rels"), "slideLayout2.xml"));
 }
@@ -106,7 +108,7 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     EXPECT_EQ(timed.GetAdvanceOnTime(), -1);
     EXPECT_DOUBLE_EQ(timed.GetAdvanceTime(), 5.0);
     KXPptShapes more(last.GetShapes());
-    ASSERT_EQ(more.GetCount(), 2);
+    ASSERT_EQ(more.GetCount(), 3);
     EXPECT_EQ(KXPptShape(more.Item(1)).GetType(), 19);
     EXPECT_EQ(KXPptShape(more.Item(1)).GetTable().Cell(2, 1).GetShape().GetTextFrame().GetTextRange().GetText(), "Cell text");
     KXPptShape group(more.Item(2));
@@ -114,6 +116,13 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     KXPptGroupItems items(group.GetGroupItems());
     ASSERT_EQ(items.GetCount(), 2);
     EXPECT_EQ(KXPptShape(items.Item(2)).GetAutoShapeType(), 4);
+
+    // The sound comes back as a media shape whose sound is the file that went in.
+    KXPptShape sound(more.Item(3));
+    EXPECT_EQ(sound.GetType(), 16);
+    EXPECT_EQ(sound.GetMediaType(), 2);
+    EXPECT_NE(sound.GetSoundFormat().Export((dir / "out.wav").string()), 0);
+    EXPECT_EQ(kxtest::ReadBytes(dir / "out.wav"), kxtest::ReadBytes(dir / "click.wav"));
 }
 
 TEST(PptPresentation, TimelineEffectsSurviveSaveAndOpen)
