@@ -211,6 +211,28 @@ long TransitionFrom(const TransitionName& name)
     return name.element.empty() ? 0 : 3849; // drawn by a newer program: shown as a fade
 }
 
+bool IsAudio(const wxString& extension)
+{
+    static const char* const audio[] = {"mp3", "wav", "wma", "m4a", "aac", "ogg", "oga", "flac", "mid", "midi", "aif", "aiff", "au"};
+    return std::find(std::begin(audio), std::end(audio), extension) != std::end(audio);
+}
+
+wxString ContentTypeOf(const wxString& extension)
+{
+    static const std::pair<const char*, const char*> types[] = {
+        {"png", "image/png"},        {"jpeg", "image/jpeg"},         {"jpg", "image/jpeg"},
+        {"gif", "image/gif"},        {"bmp", "image/bmp"},           {"mp3", "audio/mpeg"},
+        {"wav", "audio/wav"},        {"wma", "audio/x-ms-wma"},      {"m4a", "audio/mp4"},
+        {"mid", "audio/midi"},       {"mp4", "video/mp4"},           {"m4v", "video/mp4"},
+        {"avi", "video/x-msvideo"},  {"wmv", "video/x-ms-wmv"},      {"mov", "video/quicktime"},
+        {"webm", "video/webm"},      {"mpg", "video/mpeg"},          {"mpeg", "video/mpeg"},
+        {"swf", "application/x-shockwave-flash"}};
+    for (const auto& [ext, type] : types)
+        if (extension == ext)
+            return type;
+    return IsAudio(extension) ? "audio/" + extension : "video/" + extension;
+}
+
 wxString HexOf(long rgb)
 {
     return wxString::Format("%02X%02X%02X", int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));

@@ -88,18 +88,6 @@ bool On(const wxXmlNode* n, const char* local)
     return v == "1" || v == "true" || v == "on";
 }
 
-wxString PartContentType(const wxString& ext)
-{
-    static const std::pair<const char*, const char*> types[] = {
-        {"png", "image/png"},   {"jpeg", "image/jpeg"}, {"jpg", "image/jpeg"}, {"gif", "image/gif"},
-        {"bmp", "image/bmp"},   {"mp3", "audio/mpeg"},  {"wav", "audio/wav"},  {"mp4", "video/mp4"},
-        {"wmv", "video/x-ms-wmv"}, {"avi", "video/x-msvideo"}};
-    for (const auto& t : types)
-        if (ext == t.first)
-            return t.second;
-    return "application/octet-stream";
-}
-
 class SlideReader
 {
 public:
@@ -160,7 +148,7 @@ private:
         kxppt::Blob b;
         b.bytes = std::make_shared<const std::string>(*bytes);
         b.extension = wxFileName(target).GetExt().Lower();
-        b.contentType = PartContentType(b.extension);
+        b.contentType = ContentTypeOf(b.extension);
         const int index = m_p.AddBlob(std::move(b));
         m_blobs[target] = index;
         return index;
