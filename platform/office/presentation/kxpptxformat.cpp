@@ -64,10 +64,11 @@ struct PlaceholderRow
     const char* name;
 };
 
-const PlaceholderRow Placeholders[] = {{1, "title"},  {2, "body"},     {3, "ctrTitle"}, {4, "subTitle"},
-                                    {5, "dt"},     {6, "sldNum"},   {7, "ftr"},      {8, "hdr"},
-                                    {9, "obj"},    {10, "chart"},   {11, "tbl"},     {12, "clipArt"},
-                                    {13, "dgm"},   {14, "media"},   {15, "sldImg"},  {18, "pic"}};
+// PpPlaceholderType values; "obj" is also what a placeholder without a type is.
+const PlaceholderRow Placeholders[] = {{1, "title"},  {2, "body"},   {3, "ctrTitle"}, {4, "subTitle"},
+                                       {7, "obj"},    {8, "chart"},  {9, "clipArt"},  {10, "media"},
+                                       {11, "dgm"},   {12, "tbl"},   {13, "sldNum"},  {14, "hdr"},
+                                       {15, "ftr"},   {16, "dt"},    {18, "pic"}};
 
 struct TransitionRow
 {
@@ -182,7 +183,7 @@ wxString PlaceholderOf(long type)
 long PlaceholderFrom(const wxString& type)
 {
     if (type.empty())
-        return 2;
+        return 7;
     for (const PlaceholderRow& p : Placeholders)
         if (type == p.name)
             return p.type;

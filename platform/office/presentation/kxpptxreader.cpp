@@ -108,11 +108,17 @@ public:
         slide.name = Attr(cSld, "name");
         if (const wxXmlNode* bgPr = Path(cSld, {"bg", "bgPr"}))
             FillFrom(bgPr, slide.background);
+        for (const auto& [id, rel] : m_rels)
+            if (rel.type.EndsWith("/slideLayout")) {
+                slide.layout = LayoutOf(rel.target);
+                // A placeholder without a box of its own takes its layout's, else its master's.
+                InheritedBoxes(rel.target);
+                for (const kxopc::Relationship& up : m_package.Relationships(rel.target))
+                    if (up.type.EndsWith("/slideMaster"))
+                        InheritedBoxes(up.target);
+            }
         int next = 2;
         Tree(Child(cSld, "spTree"), slide.shapes, next);
-        for (const auto& [id, rel] : m_rels)
-            if (rel.type.EndsWith("/slideLayout"))
-                slide.layout = LayoutOf(rel.target);
         Each(root, nullptr, [&](const wxXmlNode* n) {
             if (Is(n, "transition"))
                 TransitionFrom(n, slide.transition);
@@ -131,6 +137,54 @@ private:
         std::unique_ptr<wxXmlDocument> doc = m_package.Xml(part, ignored);
         const wxString type = doc ? Attr(doc->GetRoot(), "type") : wxString();
         return type == "blank" ? 12 : 11;
+    }
+
+    struct InheritedBox
+    {
+        wxString type;
+        wxString idx;
+        double left, top, width, height;
+    };
+
+    void InheritedBoxes(const wxString& part)
+    {
+        wxString ignored;
+        std::unique_ptr<wxXmlDocument> doc = m_package.Xml(part, ignored);
+        if (!doc)
+            return;
+        Each(Path(doc->GetRoot(), {"cSld", "spTree"}), "sp", [&](const wxXmlNode* sp) {
+            const wxXmlNode* ph = Path(sp, {"nvSpPr", "nvPr", "ph"});
+            const wxXmlNode* xfrm = Path(sp, {"spPr", "xfrm"});
+            if (!ph || !xfrm)
+                return;
+            kxppt::Shape box;
+            Box(xfrm, box);
+            m_inherited.push_back({Attr(ph, "type", "body"), Attr(ph, "idx"), box.left, box.top, box.width, box.height});
+        });
+    }
+
+    // The box a placeholder inherits: the first of the same index, else of the same type.
+    void Inherit(const wxXmlNode* ph, kxppt::Shape& s) const
+    {
+        const wxString idx = Attr(ph, "idx");
+        const wxString type = Attr(ph, "type", "body");
+        auto sameType = [](const wxString& a, const wxString& b) {
+            auto norm = [](const wxString& t) { return t == "ctrTitle" ? wxString("title") : t == "obj" ? wxString("body") : t; };
+            return norm(a) == norm(b);
+        };
+        const InheritedBox* found = nullptr;
+        for (const InheritedBox& b : m_inherited)
+            if (!idx.empty() && b.idx == idx && sameType(b.type, type)) {
+                found = &b;
+                break;
+            }
+        for (const InheritedBox& b : m_inherited)
+            if (!found && sameType(b.type, type))
+                found = &b;
+        if (found) {
+            s.left = found->left, s.top = found->top;
+            s.width = found->width, s.height = found->height;
+        }
     }
 
     // A picture or media part, read once however many shapes use it.
@@ -405,6 +459,8 @@ private:
                 if (ph)
                     s->placeholder = PlaceholderFrom(Attr(ph, "type"));
                 Properties(Child(n, "spPr"), *s);
+                if (ph && !Path(n, {"spPr", "xfrm"}))
+                    Inherit(ph, *s);
                 s->text = std::make_unique<TextBody>();
                 if (const wxXmlNode* tx = Child(n, "txBody"))
                     Body(tx, *s->text);
@@ -594,6 +650,7 @@ private:
     std::map<wxString, int>& m_blobs;
     std::map<wxString, kxopc::Relationship> m_rels;
     std::map<long long, ShapePtr> m_byId;
+    std::vector<InheritedBox> m_inherited;
 };
 
 bool IsCompoundFile(const wxString& path)

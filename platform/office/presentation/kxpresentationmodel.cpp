@@ -790,12 +790,9 @@ void Scale(Shape& s, const KXDispatchArgs& a, bool width)
     const double factor = a.Double(0, 0.0, 1000.0);
     const bool original = a.Has(1) && a.Bool(1);
     double& side = width ? s.width : s.height;
-    if (original && s.type == Picture && s.blob >= 0) {
-        // The picture's own size is what it was added with; a read-back picture keeps its box.
-        side *= factor;
-        return;
-    }
-    side *= factor;
+    const double natural = width ? s.naturalWidth : s.naturalHeight;
+    // Relative to the original size only where it is known: a picture added here.
+    side = (original && natural > 0 ? natural : side) * factor;
 }
 
 KXDispatch* MakeAnimationSettings(const PresPtr& pres, const ShapePtr& s)
@@ -1231,6 +1228,7 @@ KXDispatch* MakeShapes(const PresPtr& pres, const SlidePtr& slide)
         s->type = Picture;
         s->name = NewShapeName(*slide, "Picture");
         s->blob = AddPictureBlob(*pres, a.String(0), w, h);
+        s->naturalWidth = w, s->naturalHeight = h;
         s->lockAspect = -1;
         s->left = a.Has(3) ? Coordinate(a, 3) : 0.0;
         s->top = a.Has(4) ? Coordinate(a, 4) : 0.0;

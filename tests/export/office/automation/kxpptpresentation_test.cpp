@@ -97,6 +97,8 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     KXPptShape picture(shapes.Item(4));
     EXPECT_EQ(picture.GetType(), 13);
     EXPECT_DOUBLE_EQ(picture.GetWidth(), 48.0);
+    picture.ScaleWidth(2.0, 0, 0);
+    EXPECT_DOUBLE_EQ(picture.GetWidth(), 96.0);
 
     KXPptSlideShowTransition transition(first.GetSlideShowTransition());
     EXPECT_EQ(transition.GetEntryEffect(), 2820);
@@ -268,6 +270,34 @@ TEST(PptPresentation, SlideSizesStayWithinTheFormatsBounds)
     ASSERT_TRUE(opened.IsOk());
     EXPECT_DOUBLE_EQ(opened.GetPageSetup().GetSlideWidth(), 4032.0);
     EXPECT_TRUE(capture.log.Contains("7874"));
+}
+
+TEST(PptPresentation, PlaceholdersWithoutABoxTakeTheirMastersBox)
+{
+    kxtest::TempDir dir;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlides(pres.GetSlides()).Add(1, 11);
+    pres.SaveAs((dir / "a.pptx").string(), 24);
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels",
+                             "ppt/slides/_rels/slide1.xml.rels", "ppt/slideLayouts/slideLayout1.xml",
+                             "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "ppt/slideMasters/slideMaster1.xml",
+                             "ppt/slideMasters/_rels/slideMaster1.xml.rels"})
+        parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+    std::string slide = kxtest::PackagePart(dir / "a.pptx", "ppt/slides/slide1.xml");
+    const size_t title = slide.find("<p:ph type=\"title\"/>");
+    const size_t from = slide.find("<a:xfrm>", title), to = slide.find("</a:xfrm>", title);
+    ASSERT_TRUE(title != std::string::npos && from != std::string::npos && to != std::string::npos) << slide;
+    slide.erase(from, to + 9 - from);
+    parts.emplace_back("ppt/slides/slide1.xml", slide);
+    WriteZip(dir / "bare.pptx", parts);
+    KXPptPresentation opened(program.List().Open((dir / "bare.pptx").string(), 0, 0, 0));
+    KXPptShape shape(KXPptSlide(KXPptSlides(opened.GetSlides()).Item(1)).GetShapes().GetTitle());
+    ASSERT_TRUE(shape.IsOk());
+    EXPECT_DOUBLE_EQ(shape.GetLeft(), 960 * 0.0625);
+    EXPECT_DOUBLE_EQ(shape.GetWidth(), 960 * 0.875);
+    EXPECT_DOUBLE_EQ(shape.GetHeight(), 540 * 0.18);
 }
 
 TEST(PptPresentation, ExternalTargetsAreNeverFollowed)
