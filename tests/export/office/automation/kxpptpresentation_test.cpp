@@ -51,7 +51,7 @@ TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
     const std::string second = kxtest::PackagePart(pptx, "ppt/slides/slide2.xml");
     for (const char* needle : {"advTm=\"5000\"", "<p:grpSp>", "<a:tbl>", "Cell text", "prst=\"ellipse\"", "prst=\"diamond\"",
                                "<a:audioFile r:link=", "<p14:media", "presetClass=\"mediacall\"", "cmd=\"playFrom(0.0)\"",
-                               "cmd=\"stop\""})
+                               "cmd=\"stop\"", "<p:bg><p:bgPr><a:blipFill"})
         EXPECT_TRUE(Has(second, needle)) << needle << "\n" << second;
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide2.xml.rels"), "slideLayout2.xml"));
 }
@@ -109,6 +109,7 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     KXPptSlideShowTransition timed(last.GetSlideShowTransition());
     EXPECT_EQ(timed.GetAdvanceOnTime(), -1);
     EXPECT_DOUBLE_EQ(timed.GetAdvanceTime(), 5.0);
+    EXPECT_EQ(KXPptFillFormat(last.GetBackground().GetFill()).GetType(), 6) << "a picture background";
     KXPptShapes more(last.GetShapes());
     ASSERT_EQ(more.GetCount(), 3);
     EXPECT_EQ(KXPptShape(more.Item(1)).GetType(), 19);

@@ -69,6 +69,8 @@ bool WriteSamplePresentation(const std::filesystem::path& pptx, const std::files
     ok = ok && transition.SetEntryEffect(2820) && transition.SetSpeed(2) && transition.SetDuration(1.5);
 
     KXPptSlide second(slides.Add(2, 12));
+    ok = ok && second.SetFollowMasterBackground(0);
+    KXPptFillFormat(second.GetBackground().GetFill()).UserPicture(png.string());
     KXPptShapes more(second.GetShapes());
     KXPptShape table(more.AddTable(2, 2, 50, 50, 400, 100));
     ok = ok && KXPptTable(table.GetTable()).Cell(2, 1).GetShape().GetTextFrame().GetTextRange().SetText("Cell text");
