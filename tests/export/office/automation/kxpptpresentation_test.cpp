@@ -154,6 +154,24 @@ TEST(PptPresentation, TimelineEffectsSurviveSaveAndOpen)
     EXPECT_TRUE(Has(xml, "presetID=\"10\" presetClass=\"entr\"")) << "the effect read back is written again";
 }
 
+TEST(PptPresentation, EntryEffectsComeBackAsTheyWent)
+{
+    // The effects the export writes and the import reads, and a few more.
+    const long effects[] = {0, 257, 513, 769, 1281, 1282, 1283, 1284, 1285, 1286, 1287, 1288, 1537, 1793, 2565, 2566,
+                            2567, 2568, 2817, 2818, 2819, 2820, 3585, 3588, 3849, 3852, 3855};
+    kxtest::TempDir dir;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlides slides(pres.GetSlides());
+    for (size_t i = 0; i < std::size(effects); ++i)
+        ASSERT_TRUE(KXPptSlide(slides.Add(long(i) + 1, 12)).GetSlideShowTransition().SetEntryEffect(effects[i]));
+    pres.SaveAs((dir / "fx.pptx").string(), 24);
+    KXPptSlides back(KXPptPresentation(program.List().Open((dir / "fx.pptx").string(), 0, 0, 0)).GetSlides());
+    ASSERT_EQ(back.GetCount(), long(std::size(effects)));
+    for (size_t i = 0; i < std::size(effects); ++i)
+        EXPECT_EQ(KXPptSlide(back.Item(long(i) + 1)).GetSlideShowTransition().GetEntryEffect(), effects[i]) << effects[i];
+}
+
 TEST(PptPresentation, TextRangesCountParagraphsBreaksAndUtf16Units)
 {
     Program program;
