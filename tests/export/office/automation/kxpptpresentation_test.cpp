@@ -40,7 +40,7 @@ TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
     const std::string first = kxtest::PackagePart(pptx, "ppt/slides/slide1.xml");
     for (const char* needle : {"<a:srgbClr val=\"FF0000\"><a:alpha val=\"50000\"/></a:srgbClr>",
                                // a blur of 40 went as 25 points
-                               "blurRad=\"317500\"", "<p:ph type=\"title\"/>", "Lesson One",
+                               "blurRad=\"317500\"", "<a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"808080\"/></a:solidFill><a:prstDash val=\"dash\"/>", "<p:ph type=\"title\"/>", "Lesson One",
                                "presetID=\"10\" presetClass=\"entr\"", "<p:cond delay=\"2000\"/>",
                                "filter=\"fade\"><p:cBhvr><p:cTn id=\"7\" dur=\"500\"", "<p:wipe dir=\"d\"/>",
                                "p14:dur=\"1500\"", "spd=\"med\"", "<a:buChar char=\"\xE2\x80\xA2\"/>", "lvl=\"1\"",
@@ -85,6 +85,8 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     EXPECT_DOUBLE_EQ(box.GetWidth(), 200.0);
     EXPECT_EQ(box.GetFill().GetForeColor().GetRGB(), 255);
     EXPECT_DOUBLE_EQ(box.GetFill().GetTransparency(), 0.5);
+    EXPECT_EQ(box.GetLine().GetDashStyle(), 4);
+    EXPECT_DOUBLE_EQ(box.GetLine().GetWeight(), 2.0);
 
     KXPptTextRange text(KXPptShape(shapes.Item(3)).GetTextFrame().GetTextRange());
     EXPECT_EQ(text.GetText(), "First point\rSecond point\rVisit us");

@@ -49,6 +49,8 @@ bool WriteSamplePresentation(const std::filesystem::path& pptx, const std::files
     KXPptShadowFormat shadow(box.GetShadow());
     ok = ok && shadow.SetVisible(-1) && shadow.SetBlur(40) && shadow.SetOffsetX(3) && shadow.SetOffsetY(4);
     ok = ok && box.GetTextFrame().GetTextRange().SetText("Boxed");
+    KXPptLineFormat line(box.GetLine());
+    ok = ok && line.SetDashStyle(4) && line.SetWeight(2) && line.GetForeColor().SetRGB(0x808080);
 
     KXPptShape text(shapes.AddTextbox(1, 300, 150, 300, 200));
     KXPptTextRange range(text.GetTextFrame().GetTextRange());
