@@ -29,12 +29,21 @@ struct Program
     KXPptApplication app;
 };
 
-TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
+// The sample presentation of pptfixture.h, saved in a folder of its own.
+class PptSample : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        kxtest::WritePng(dir / "p.png", 64, 32);
+        ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
+    }
     kxtest::TempDir dir;
-    kxtest::WritePng(dir / "p.png", 64, 32);
-    const auto pptx = dir / "lesson.pptx";
-    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
+    const std::filesystem::path pptx = dir / "lesson.pptx";
+};
+
+TEST_F(PptSample, SavedPackageCarriesSizesColoursTimingAndTransitions)
+{
 
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/presentation.xml"), "<p:sldSz cx=\"9144000\" cy=\"6858000\"/>"));
     const std::string first = kxtest::PackagePart(pptx, "ppt/slides/slide1.xml");
@@ -56,12 +65,8 @@ TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide2.xml.rels"), "slideLayout2.xml"));
 }
 
-TEST(PptPresentation, OpenReadsBackWhatWasSaved)
+TEST_F(PptSample, OpenReadsBackWhatWasSaved)
 {
-    kxtest::TempDir dir;
-    kxtest::WritePng(dir / "p.png", 64, 32);
-    const auto pptx = dir / "lesson.pptx";
-    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
 
     Program program;
     KXPptPresentation pres(program.List().Open(pptx.string(), 0, 0, 0));
@@ -130,12 +135,8 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     EXPECT_EQ(kxtest::ReadBytes(dir / "out.wav"), kxtest::ReadBytes(dir / "click.wav"));
 }
 
-TEST(PptPresentation, TimelineEffectsSurviveSaveAndOpen)
+TEST_F(PptSample, TimelineEffectsSurviveSaveAndOpen)
 {
-    kxtest::TempDir dir;
-    kxtest::WritePng(dir / "p.png", 64, 32);
-    const auto pptx = dir / "lesson.pptx";
-    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
     Program program;
     KXPptPresentation pres(program.List().Open(pptx.string(), 0, 0, 0));
     KXPptSlide first(KXPptSlides(pres.GetSlides()).Item(1));
