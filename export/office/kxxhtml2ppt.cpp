@@ -47,6 +47,14 @@ protected:
         if (styled)
             Walker().Style().RestoreStyle();
     }
+    // An element that only scopes its STYLE; an empty one changes nothing.
+    bool WalkContent(const wxHtmlTag& tag)
+    {
+        if (!ElementHasContent(tag))
+            return false;
+        WalkStyled(tag);
+        return true;
+    }
     // The content walked with field set to value, the old value put back after.
     template <class Field, class Value> bool WalkWith(const wxHtmlTag& tag, Field& field, Value value, bool styled)
     {
@@ -223,26 +231,17 @@ bool CKXXHTML2PptHeadTagHandler::HandleTag(const wxHtmlTag&)
 
 bool CKXXHTML2PptHtmlTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (!ElementHasContent(tag))
-        return false;
-    WalkStyled(tag);
-    return true;
+    return WalkContent(tag);
 }
 
 bool CKXXHTML2PptBodyTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (!ElementHasContent(tag))
-        return false;
-    WalkStyled(tag);
-    return true;
+    return WalkContent(tag);
 }
 
 bool CKXXHTML2PptSpanTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (!ElementHasContent(tag))
-        return false;
-    WalkStyled(tag);
-    return true;
+    return WalkContent(tag);
 }
 
 bool CKXXHTML2PptDivTagHandler::HandleTag(const wxHtmlTag& tag)
