@@ -91,8 +91,11 @@ bool On(const wxXmlNode* n, const char* local)
 class SlideReader
 {
 public:
-    SlideReader(const kxopc::Reader& package, const wxString& part, Presentation& p, std::map<wxString, int>& blobs)
-        : m_package(package), m_part(part), m_p(p), m_blobs(blobs)
+    using Scheme = std::map<wxString, long>;
+
+    SlideReader(const kxopc::Reader& package, const wxString& part, Presentation& p, std::map<wxString, int>& blobs,
+                const Scheme& scheme)
+        : m_package(package), m_part(part), m_p(p), m_blobs(blobs), m_scheme(scheme)
     {
         for (const kxopc::Relationship& r : package.Relationships(part))
             m_rels[r.id] = r;
@@ -208,16 +211,18 @@ private:
         return index;
     }
 
-    static long ColorFrom(const wxXmlNode* holder, double* transparency)
+    long ColorFrom(const wxXmlNode* holder, double* transparency) const
     {
         const wxXmlNode* c = Child(holder, "srgbClr");
         if (!c)
             c = Child(holder, "sysClr");
         if (!c) {
-            // A theme colour: the built-in scheme's value stands in for it.
+            // A theme colour: the presentation's theme gives its value.
             const wxXmlNode* scheme = Child(holder, "schemeClr");
-            const wxString v = Attr(scheme, "val");
-            long rgb = v == "bg1" || v == "lt1" ? 0xFFFFFF : v == "accent1" ? 0xC47244 : 0;
+            wxString v = Attr(scheme, "val");
+            v = v == "tx1" ? "dk1" : v == "bg1" ? "lt1" : v == "tx2" ? "dk2" : v == "bg2" ? "lt2" : v;
+            const auto it = m_scheme.find(v);
+            const long rgb = it == m_scheme.end() ? 0 : it->second;
             if (transparency)
                 if (const wxXmlNode* alpha = Child(scheme, "alpha"))
                     *transparency = 1.0 - double(Num(alpha, "val", 100000)) / 100000.0;
@@ -289,7 +294,7 @@ private:
         }
     }
 
-    static void ShadowFrom(const wxXmlNode* effects, Shadow& s)
+    void ShadowFrom(const wxXmlNode* effects, Shadow& s) const
     {
         const wxXmlNode* o = Child(effects, "outerShdw");
         if (!o)
@@ -651,7 +656,35 @@ private:
     std::map<wxString, kxopc::Relationship> m_rels;
     std::map<long long, ShapePtr> m_byId;
     std::vector<InheritedBox> m_inherited;
+    const Scheme& m_scheme;
 };
+
+// The colours of the presentation's theme by scheme name; the built-in theme's where the
+// package has none.
+SlideReader::Scheme ThemeColours(const kxopc::Reader& package, const wxString& presentationPart)
+{
+    SlideReader::Scheme scheme = {{"dk1", 0x000000}, {"lt1", 0xFFFFFF}, {"dk2", 0x6A5444}, {"lt2", 0xE7E6E7},
+                                  {"accent1", 0xC47244}, {"accent2", 0x317DED}, {"accent3", 0xA5A5A5},
+                                  {"accent4", 0x00C0FF}, {"accent5", 0xD59B5B}, {"accent6", 0x47AD70},
+                                  {"hlink", 0xC16305}, {"folHlink", 0x724F95}};
+    for (const kxopc::Relationship& m : package.Relationships(presentationPart)) {
+        if (!m.type.EndsWith("/slideMaster"))
+            continue;
+        for (const kxopc::Relationship& t : package.Relationships(m.target)) {
+            wxString ignored;
+            std::unique_ptr<wxXmlDocument> doc = t.type.EndsWith("/theme") ? package.Xml(t.target, ignored) : nullptr;
+            Each(Path(doc ? doc->GetRoot() : nullptr, {"themeElements", "clrScheme"}), nullptr, [&](const wxXmlNode* c) {
+                if (const wxXmlNode* rgb = Child(c, "srgbClr"))
+                    scheme[Local(c->GetName())] = RgbFrom(Attr(rgb, "val"));
+                else if (const wxXmlNode* sys = Child(c, "sysClr"))
+                    scheme[Local(c->GetName())] = RgbFrom(Attr(sys, "lastClr", "000000"));
+            });
+            if (doc)
+                return scheme;
+        }
+    }
+    return scheme;
+}
 
 bool IsCompoundFile(const wxString& path)
 {
@@ -696,6 +729,7 @@ bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
     for (const kxopc::Relationship& r : package.Relationships(main))
         rels[r.id] = r;
     std::map<wxString, int> blobs;
+    const SlideReader::Scheme scheme = ThemeColours(package, main);
     bool ok = true;
     Each(Child(root, "sldIdLst"), "sldId", [&](const wxXmlNode* id) {
         const auto rel = rels.find(RelId(id));
@@ -704,7 +738,7 @@ bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
         SlidePtr slide = p.NewSlide(12);
         slide->id = int(Num(id, "id", slide->id));
         p.nextSlideId = std::max(p.nextSlideId, slide->id + 1);
-        if (!SlideReader(package, rel->second.target, p, blobs).Read(*slide, reason)) {
+        if (!SlideReader(package, rel->second.target, p, blobs, scheme).Read(*slide, reason)) {
             ok = false;
             return;
         }

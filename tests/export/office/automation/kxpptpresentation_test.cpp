@@ -294,12 +294,13 @@ TEST(PptPresentation, SlideSizesStayWithinTheFormatsBounds)
     EXPECT_TRUE(capture.log.Contains("7874"));
 }
 
-TEST(PptPresentation, PlaceholdersWithoutABoxTakeTheirMastersBox)
+TEST(PptPresentation, OtherWritersMarkupTakesBoxesAndColoursFromLayoutsAndTheme)
 {
     kxtest::TempDir dir;
     Program program;
     KXPptPresentation pres(program.List().Add(0));
-    KXPptSlides(pres.GetSlides()).Add(1, 11);
+    KXPptSlide made(KXPptSlides(pres.GetSlides()).Add(1, 11));
+    KXPptShape(KXPptShapes(made.GetShapes()).AddShape(1, 10, 10, 50, 50)).GetFill().GetForeColor().SetRGB(255);
     pres.SaveAs((dir / "a.pptx").string(), 24);
     std::vector<std::pair<std::string, std::string>> parts;
     for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels",
@@ -307,19 +308,30 @@ TEST(PptPresentation, PlaceholdersWithoutABoxTakeTheirMastersBox)
                              "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "ppt/slideMasters/slideMaster1.xml",
                              "ppt/slideMasters/_rels/slideMaster1.xml.rels"})
         parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+    // A title placeholder without a box, a fill in a theme colour, a theme of other colours.
     std::string slide = kxtest::PackagePart(dir / "a.pptx", "ppt/slides/slide1.xml");
     const size_t title = slide.find("<p:ph type=\"title\"/>");
     const size_t from = slide.find("<a:xfrm>", title), to = slide.find("</a:xfrm>", title);
     ASSERT_TRUE(title != std::string::npos && from != std::string::npos && to != std::string::npos) << slide;
     slide.erase(from, to + 9 - from);
+    const std::string red = "<a:srgbClr val=\"FF0000\"/>";
+    ASSERT_NE(slide.find(red), std::string::npos) << slide;
+    slide.replace(slide.find(red), red.size(), "<a:schemeClr val=\"accent2\"/>");
     parts.emplace_back("ppt/slides/slide1.xml", slide);
+    std::string theme = kxtest::PackagePart(dir / "a.pptx", "ppt/theme/theme1.xml");
+    ASSERT_NE(theme.find("ED7D31"), std::string::npos);
+    theme.replace(theme.find("ED7D31"), 6, "123456");
+    parts.emplace_back("ppt/theme/theme1.xml", theme);
     WriteZip(dir / "bare.pptx", parts);
+
     KXPptPresentation opened(program.List().Open((dir / "bare.pptx").string(), 0, 0, 0));
-    KXPptShape shape(KXPptSlide(KXPptSlides(opened.GetSlides()).Item(1)).GetShapes().GetTitle());
+    KXPptShapes shapes(KXPptSlide(KXPptSlides(opened.GetSlides()).Item(1)).GetShapes());
+    KXPptShape shape(shapes.GetTitle());
     ASSERT_TRUE(shape.IsOk());
     EXPECT_DOUBLE_EQ(shape.GetLeft(), 960 * 0.0625);
     EXPECT_DOUBLE_EQ(shape.GetWidth(), 960 * 0.875);
     EXPECT_DOUBLE_EQ(shape.GetHeight(), 540 * 0.18);
+    EXPECT_EQ(KXPptShape(shapes.Item(2)).GetFill().GetForeColor().GetRGB(), 0x563412);
 }
 
 TEST(PptPresentation, ExternalTargetsAreNeverFollowed)
