@@ -239,6 +239,7 @@ struct Presentation
     std::vector<Blob> blobs;
     wxString fullName;
     long saved = -1;
+    bool readOnly = false; // opened read-only: Save refused, SaveAs allowed
     int nextSlideId = 256;
 
     SlidePtr NewSlide(long layout);

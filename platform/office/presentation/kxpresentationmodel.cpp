@@ -1441,11 +1441,14 @@ KXDispatch* MakePresentation(const AppPtr& app, const PresPtr& pres)
             kxDispatchFail(error);
         pres->fullName = wxFileName(path).GetFullPath();
         pres->saved = -1;
+        pres->readOnly = false;
         return wxVariant();
     });
     v->Call("Save", [pres](const KXDispatchArgs&) {
         if (pres->fullName.empty())
             kxDispatchFail(_("The presentation has no file yet; use SaveAs."));
+        if (pres->readOnly)
+            kxDispatchFail(wxString::Format(_("\"%s\" is open read-only; use SaveAs."), pres->fullName));
         wxString error;
         if (!WritePackage(*pres, pres->fullName, error))
             kxDispatchFail(error);
@@ -1513,6 +1516,7 @@ KXDispatch* MakeApplication()
                 kxDispatchFail(error);
             if (!(a.Has(2) && a.Bool(2)))
                 pres->fullName = wxFileName(path).GetFullPath();
+            pres->readOnly = a.Has(1) && a.Bool(1);
             app->presentations.push_back(pres);
             return Obj(MakePresentation(app, pres));
         });

@@ -127,6 +127,14 @@ TEST_F(PptSample, OpenReadsBackWhatWasSaved)
     ASSERT_EQ(items.GetCount(), 2);
     EXPECT_EQ(KXPptShape(items.Item(2)).GetAutoShapeType(), 4);
 
+    // A file opened read-only is saved only under another name.
+    KXPptPresentation locked(program.List().Open(pptx.string(), -1, 0, 0));
+    const auto before = std::filesystem::last_write_time(pptx);
+    locked.Save();
+    EXPECT_EQ(std::filesystem::last_write_time(pptx), before);
+    locked.SaveAs((dir / "copy.pptx").string(), 24);
+    EXPECT_TRUE(std::filesystem::exists(dir / "copy.pptx"));
+
     // The sound comes back as a media shape whose sound is the file that went in.
     KXPptShape sound(more.Item(3));
     EXPECT_EQ(sound.GetType(), 16);
