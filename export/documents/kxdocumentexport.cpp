@@ -38,6 +38,13 @@ wxString ProgramFolder()
 
 } // namespace
 
+KXLoggingOff::KXLoggingOff() : m_was(wxLog::EnableLogging(false)) {}
+
+KXLoggingOff::~KXLoggingOff()
+{
+    wxLog::EnableLogging(m_was);
+}
+
 void kxReadOption(const wxJSONValue& options, const char* key, bool& target)
 {
     const wxJSONValue& value = options.ItemAt(key);

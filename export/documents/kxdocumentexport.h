@@ -27,6 +27,24 @@ void kxReadOption(const wxJSONValue& options, const char* key, bool& target);
 void kxReadOption(const wxJSONValue& options, const char* key, int& target);
 void kxReadOption(const wxJSONValue& options, const char* key, wxString& target);
 
+// Renderer flags of an Office export's slide picture: the background and the slide's objects,
+// with or without what reaches outside the slide's own rectangle.
+inline constexpr std::uint32_t kxOFFICE_SLIDE_FLAGS = 0x7FBEFDFFu;
+inline constexpr std::uint32_t kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS = 0x77BEFDFFu;
+
+// The toolkit's logging switched off for as long as the object lives, then restored.
+class KXLoggingOff
+{
+public:
+    KXLoggingOff();
+    ~KXLoggingOff();
+    KXLoggingOff(const KXLoggingOff&) = delete;
+    KXLoggingOff& operator=(const KXLoggingOff&) = delete;
+
+private:
+    bool m_was;
+};
+
 // Image format codes of the options: the toolkit's bitmap types.
 inline constexpr int kxDOC_FORMAT_PNG = 15;
 inline constexpr int kxDOC_FORMAT_JPEG = 17;

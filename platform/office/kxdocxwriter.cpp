@@ -237,11 +237,8 @@ private:
                 Element(b, side, {{"w:val", "single"}, {"w:sz", "4"}, {"w:space", "0"}, {"w:color", "auto"}});
         }
         wxXmlNode* grid = Element(tbl, "w:tblGrid");
-        const double full = m_doc.page.width - m_doc.page.left - m_doc.page.right;
-        for (int c = 0; c < t.columns; ++c) {
-            const double w = t.columnWidths[size_t(c)] > 0 ? t.columnWidths[size_t(c)] : full / t.columns;
+        for (double w : ColumnWidths(t, m_doc.page.width - m_doc.page.left - m_doc.page.right))
             Attr(grid, "w:gridCol", "w:w", Twips(w));
-        }
         for (const Row& row : t.rows) {
             wxXmlNode* tr = Element(tbl, "w:tr");
             wxXmlNode* trPr = Element(tr, "w:trPr");

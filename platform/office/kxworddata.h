@@ -84,7 +84,8 @@ struct Table
 {
     std::vector<Row> rows;
     int columns = 0;
-    std::vector<double> columnWidths; // points, 0 unset
+    std::vector<double> columnWidths; // points, 0 unset; percent of the text width for type 2
+    std::vector<long> columnWidthTypes;
     long preferredWidthType = 0;
     double preferredWidth = 0.0;
     bool borders = false;
@@ -185,6 +186,9 @@ struct Document
 
 // Story editing that keeps a story's formats and paragraphs in step with its text.
 long ParagraphAt(const Story& s, long pos);
+// Each column's width in points within the text width: the widths set (in points or percent),
+// the rest shared by the columns without one.
+std::vector<double> ColumnWidths(const Table& t, double textWidth);
 long ParagraphStart(const Story& s, long paragraph);
 // Inserts text at pos with format fmt; "\n" becomes a paragraph mark. New paragraphs take
 // the format of the paragraph they split.

@@ -64,6 +64,26 @@ int Document::ListFor(const ListDef& def)
     return int(lists.size());
 }
 
+std::vector<double> ColumnWidths(const Table& t, double textWidth)
+{
+    std::vector<double> widths(size_t(std::max(0, t.columns)), 0.0);
+    double used = 0;
+    int unset = 0;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        const double w = c < t.columnWidths.size() ? t.columnWidths[c] : 0.0;
+        const long type = c < t.columnWidthTypes.size() ? t.columnWidthTypes[c] : 0;
+        widths[c] = type == 2 ? textWidth * w / 100.0 : w;
+        if (widths[c] > 0)
+            used += widths[c];
+        else
+            ++unset;
+    }
+    for (double& w : widths)
+        if (w <= 0)
+            w = std::max(textWidth - used, 0.0) / unset;
+    return widths;
+}
+
 long ParagraphAt(const Story& s, long pos)
 {
     pos = std::clamp(pos, 0L, long(s.text.length()) - 1);
