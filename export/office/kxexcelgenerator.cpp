@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 
 #include "core/kxfileutils.h"
+#include "export/office/kxexcelshapes.h"
 #include "export/html5/kxscormpackage.h"
 #include "graphics/context/kxfreeimage.h"
 #include "model/base/kxprogress.h"
@@ -75,6 +76,7 @@ void CKXExcelWrapper::SetOptions(const wxJSONValue& options)
     kxReadOption(options, "slide_per_page", m_slidePerPage);
     kxReadOption(options, "desc_column_width", m_descColumnPercent);
     kxReadOption(options, "porttrait", m_portrait);
+    kxReadOption(options, "use_native_object", m_useNativeObject);
     m_options.ReadOffice(options, "img_color_option");
 }
 
@@ -158,7 +160,8 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
 
     RemovePictureFiles();
     m_slidePicturePath = kxCreatePrivateTempFileName(m_options.IsJPEG() ? "jpg" : "png");
-    if (m_slidePicturePath.empty()) {
+    m_objectPicturePath = kxCreatePrivateTempFileName("png");
+    if (m_slidePicturePath.empty() || m_objectPicturePath.empty()) {
         m_errorMessage = _("Couldn't write image data");
         return kxFAILED;
     }
@@ -290,9 +293,11 @@ bool CKXExcelWrapper::CreateSCORMPackage()
 
 void CKXExcelWrapper::RemovePictureFiles()
 {
-    if (!m_slidePicturePath.empty() && wxFileExists(m_slidePicturePath))
-        wxRemoveFile(m_slidePicturePath);
-    m_slidePicturePath.clear();
+    for (wxString* path : {&m_slidePicturePath, &m_objectPicturePath}) {
+        if (!path->empty() && wxFileExists(*path))
+            wxRemoveFile(*path);
+        path->clear();
+    }
 }
 
 void CKXExcelWrapper::MeasureSlides()
@@ -337,9 +342,8 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     const wxRect crop = m_options.exportActiveArea ? slide->GetActiveWindowRect() : area;
     m_currentArea = area;
 
-    // The slide's objects are drawn into its picture: they are not written as shapes of their own.
-    CKXSlideRenderer renderer(slide, true, SlideFlags);
-    renderer.SetItems(m_projectItems.Items());
+    // The picture is the background only: the objects go over it on their own.
+    CKXSlideRenderer renderer(slide, false, SlideFlags);
     if (m_options.exportActiveArea)
         renderer.SetFlags(ActiveAreaSlideFlags);
     std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
@@ -365,7 +369,55 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     if (!AddPicture(m_slidePicturePath, x0 + sx * (crop.x - area.x), y0 + sy * (crop.y - area.y), crop.width * sx,
                     crop.height * sy))
         return kxFAILED;
+    return WriteControls(slide, x0, y0, sx, sy, area);
+}
+
+int CKXExcelWrapper::WriteControls(CKXSlide* slide, double x0, double y0, double sx, double sy, const wxRect& area)
+{
+    KXExcelShapes shapes(m_sheet.GetShapes());
+    if (!shapes.IsOk())
+        return kxFAILED;
+    const CKXOfficeShapeBuilder builder(m_project, {m_useNativeObject, m_options.showStartByEventCtrl});
+    CKXExcelShapeWriter writer(
+        shapes, GetExcelVersion(),
+        [this](const wxImage& image, wxString& path) {
+            path = m_objectPicturePath;
+            return kxSetPngSaveOptions(image, path);
+        },
+        [this] { return Update(m_step, wxString()); });
+    const double ox = x0 - sx * area.x, oy = y0 - sy * area.y;
+    const double pixelScale = sx * 96.0 / 72.0;
+    auto write = [&](CKXControl* control) {
+        KXOfficeShape shape;
+        if (!builder.Describe(control, area, pixelScale, shape))
+            return kxDONE;
+        return writer.WriteControl(shape, ox, oy, sx, sy);
+    };
+    if (CKXSlide* projectSlide = m_project->GetProjectSlide()) {
+        for (CKXControl* control : projectSlide->GetControls())
+            if (slide->IsControlInTimeRange(control))
+                if (const int result = write(control); result != kxDONE)
+                    return result;
+    }
+    for (CKXControl* control : slide->GetControls())
+        if (const int result = write(control); result != kxDONE)
+            return result;
     return kxDONE;
+}
+
+bool CKXExcelWrapper::kxSetPngSaveOptions(const wxImage& picture, const wxString& path)
+{
+    if (!picture.IsOk())
+        return false;
+    wxImage image = picture;
+    // The optimiser recompresses what it gets: the file is written without compression then.
+    const bool optimizes = m_options.LoadsOptimizer() && m_options.pngOptLevel >= 0;
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, optimizes ? 0 : 9);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+        return false;
+    OptimizePicture(path);
+    return true;
 }
 
 bool CKXExcelWrapper::AddPicture(const wxString& path, double left, double top, double width, double height)

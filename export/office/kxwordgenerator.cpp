@@ -18,6 +18,7 @@
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
 #include "platform/office/kxopcpackage.h"
 

@@ -22,6 +22,12 @@
 #include "platform/json/jsonvalue.h"
 
 class CKXControl;
+class wxImage;
+struct KXOfficeFill;
+struct KXOfficeLine;
+struct KXOfficeShadow;
+struct KXOfficeShape;
+struct KXOfficeText;
 class CKXProgressManager;
 class CKXProject;
 class CKXSlide;
@@ -113,8 +119,17 @@ public:
 
     // The slide on a drawing canvas.
     int ExportSlideToCanvas(CKXSlide* slide, KXWordShape& canvas, bool keepCanvasSize);
+    // One slide object (a composite as one group of its parts); 0 also for an object left out.
+    int WriteControlToCanvas(CKXControl* control, double ox, double oy, double sx, double sy, KXWordShape& canvas);
 
 private:
+    int WriteShapeToCanvas(const KXOfficeShape& shape, double ox, double oy, double sx, double sy,
+                           KXWordCanvasItems& items);
+    bool SaveObjectPicture(const wxImage& picture);
+    bool SetShapeFill(KXWordShape& shape, const KXOfficeFill& fill);
+    bool SetShapeLine(KXWordShape& shape, const KXOfficeLine& line, double scale);
+    bool SetShapeShadow(KXWordShape& shape, const KXOfficeShadow& shadow, double scale);
+    bool WriteShapeText(KXWordShape& shape, const KXOfficeText& text, double scale);
     int CreateTableDocument();
     int CreateTemplateDocument();
     int CreateSCORMPackage();

@@ -1,5 +1,5 @@
-// The contents of the Word document: the introduction, the table of contents, the table and
-// template layouts of the slides, and each slide drawn on a drawing canvas.
+// The contents of the Word document: the introduction, the table of contents, and the table
+// and template layouts of the slides.
 #include <algorithm>
 #include <memory>
 
@@ -8,10 +8,8 @@
 #include "document/kxdocumentui.h"
 #include "export/office/kxwordgenerator.h"
 #include "export/office/kxxhtml2word.h"
-#include "graphics/context/kxfreeimage.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
-#include "model/render/kxsliderenderer.h"
 
 namespace {
 
@@ -327,57 +325,4 @@ bool CKXWordGenerator::WriteXHTMLToRange(const wxString& xhtml, KXWordRange& ran
     parser->SetPixelFactors(PixelsToPoints(1, false), PixelsToPoints(1, true));
     parser->Parse(xhtml);
     return true;
-}
-
-int CKXWordGenerator::ExportSlideToCanvas(CKXSlide* slide, KXWordShape& canvas, bool keepCanvasSize)
-{
-    if (!slide || !canvas.IsOk())
-        return kxFAILED;
-    canvas.SetAlternativeText(wxString());
-    const wxRect area = GetSlideArea(slide);
-    const wxRect picture = m_options.exportActiveArea ? slide->GetActiveWindowRect() : area;
-    m_currentArea = area;
-
-    // The slide's objects are drawn into its picture.
-    CKXSlideRenderer renderer(slide, true, kxOFFICE_SLIDE_FLAGS);
-    renderer.SetItems(m_projectItems.Items());
-    std::uint32_t flags = m_options.exportActiveArea ? kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS : kxOFFICE_SLIDE_FLAGS;
-    if (!m_options.showStartByEventCtrl)
-        flags &= ~std::uint32_t(kxSLIDE_HIDDEN);
-    renderer.SetFlags(flags);
-    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
-    if (!image || !image->isValid()) {
-        m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
-        return kxFAILED;
-    }
-    if (!kxFinishDocumentSlide(*image, m_options.exportActiveArea ? &picture : nullptr, m_options,
-                               _("Could not save as 8-bit color image."), m_errorMessage) ||
-        !kxSaveDocumentImage(*image, m_slidePicturePath, m_options))
-        return kxFAILED;
-    OptimizePicture(m_slidePicturePath);
-
-    const double dw = PixelsToPoints(m_options.ratio * area.width / 100.0, false);
-    const double dh = PixelsToPoints(m_options.ratio * area.height / 100.0, true);
-    const double cw = canvas.GetWidth();
-    const double ch = canvas.GetHeight();
-    double width = cw;
-    double height = ch;
-    if (!keepCanvasSize) {
-        if (cw >= dw && ch >= dh) {
-            width = dw;
-            height = dh;
-        } else if (cw / ch < dw / dh) {
-            height = cw * dh / dw;
-        } else {
-            width = ch * dw / dh;
-        }
-    }
-    const double sx = width / area.width;
-    const double sy = height / area.height;
-    KXWordCanvasItems items(canvas.GetCanvasItems());
-    if (!items.IsOk())
-        return kxFAILED;
-    KXWordShape placed(items.AddPicture(m_slidePicturePath, false, true, sx * (picture.x - area.x),
-                                        sy * (picture.y - area.y), sx * picture.width, sy * picture.height));
-    return placed.IsOk() ? kxDONE : kxFAILED;
 }

@@ -376,6 +376,16 @@ private:
                 double cw = child.width, ch = child.height;
                 Picture(nullptr, child, cw, ch);
                 Picture(parent, child, cw, ch);
+            } else if (child.type == 6) {
+                // A group keeps its members' canvas positions: its child space is its own box.
+                wxXmlNode* grp = Element(parent, "wpg:grpSp");
+                Element(grp, "wpg:cNvGrpSpPr");
+                wxXmlNode* xfrm = Element(Element(grp, "wpg:grpSpPr"), "a:xfrm");
+                Element(xfrm, "a:off", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
+                Element(xfrm, "a:ext", {{"cx", Emu(child.width)}, {"cy", Emu(child.height)}});
+                Element(xfrm, "a:chOff", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
+                Element(xfrm, "a:chExt", {{"cx", Emu(child.width)}, {"cy", Emu(child.height)}});
+                CanvasItems(grp, child);
             } else {
                 ShapeBody(parent, child, child.width, child.height, true);
             }

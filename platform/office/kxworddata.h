@@ -158,6 +158,22 @@ struct PageSetup
     long orientation = 0;
 };
 
+// The pictures a document holds: copies made when they were added (as Word embeds them), so
+// the files they came from may be rewritten or deleted at once; removed with the document.
+class KeptPictures
+{
+public:
+    KeptPictures() = default;
+    KeptPictures(const KeptPictures&) = delete;
+    KeptPictures& operator=(const KeptPictures&) = delete;
+    ~KeptPictures();
+    // The copy's path; empty when the file cannot be copied.
+    wxString Keep(const wxString& path);
+
+private:
+    std::vector<wxString> m_paths;
+};
+
 struct Document
 {
     Document();
@@ -178,6 +194,7 @@ struct Document
     bool pageNumberFirst = true;
     wxString fullName;
     bool saved = true;
+    std::shared_ptr<KeptPictures> pictures = std::make_shared<KeptPictures>();
 
     int Intern(const CharFormat& f);
     int NewStory(int type);

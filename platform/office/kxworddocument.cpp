@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
 namespace kxword {
 
 bool ListDef::operator==(const ListDef& o) const
@@ -62,6 +66,22 @@ int Document::ListFor(const ListDef& def)
             return int(i + 1);
     lists.push_back(def);
     return int(lists.size());
+}
+
+KeptPictures::~KeptPictures()
+{
+    for (const wxString& path : m_paths)
+        wxRemoveFile(path);
+}
+
+wxString KeptPictures::Keep(const wxString& path)
+{
+    wxLogNull quiet;
+    const wxString copy = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kx_picture");
+    if (copy.empty())
+        return wxString();
+    m_paths.push_back(copy);
+    return wxCopyFile(path, copy, true) ? copy : wxString();
 }
 
 std::vector<double> ColumnWidths(const Table& t, double textWidth)

@@ -976,6 +976,9 @@ public:
             return wxVariant();
         });
         OnGet("TextFrame", [doc, app, sh](const KXDispatchArgs&) {
+            // An auto shape takes text as a text box does; its text story is made on demand.
+            if (sh().story < 0 && sh().type == 1)
+                sh().story = doc->NewStory(5);
             if (sh().story < 0)
                 kxDispatchFail("This shape holds no text.");
             auto* frame = new Fns();
@@ -1124,6 +1127,9 @@ public:
             s.picture = a.String(0);
             if (!wxFileName::FileExists(s.picture))
                 kxDispatchFail(wxString::Format("The file \"%s\" could not be found.", s.picture));
+            // Saved with the document unless asked not to: the file as it is now.
+            if (!(a.Has(2) && !a.Bool(2)) && (s.picture = doc->pictures->Keep(s.picture)).empty())
+                kxDispatchFail("The picture could not be inserted.");
             if (a.Has(6))
                 box(s, a, 3);
             return Obj(AddShape(doc, app, s, canvas, anchorAt(a, 7)));
@@ -1144,10 +1150,48 @@ public:
                 picked.push_back(int(list[i].GetLong()));
             auto* range = new Fns();
             range->Call("Group", [=](const KXDispatchArgs&) -> wxVariant {
-                // Shapes on one canvas already move as one; the canvas stands for the group.
-                if (canvas >= 0)
-                    return Obj(new ShapeView(doc, app, canvas));
-                kxDispatchFail("Only shapes on a drawing canvas can be grouped here.");
+                if (canvas < 0)
+                    kxDispatchFail("Only shapes on a drawing canvas can be grouped here.");
+                // The picked items (1-based, in the canvas's order) become one item of the
+                // canvas, a group in the place of its first member, spanning them all.
+                std::vector<int>& items = doc->shapes[size_t(canvas)].items;
+                std::vector<int> members;
+                for (int n : picked) {
+                    if (n < 1 || size_t(n) > items.size())
+                        kxDispatchFail("The index into the specified collection is out of bounds.");
+                    if (std::find(members.begin(), members.end(), items[size_t(n - 1)]) == members.end())
+                        members.push_back(items[size_t(n - 1)]);
+                }
+                if (members.size() < 2)
+                    kxDispatchFail("This command needs two shapes or more.");
+                Shape group;
+                group.type = 6;
+                group.parent = canvas;
+                double right = -1e9, bottom = -1e9;
+                group.left = group.top = 1e9;
+                for (int m : members) {
+                    const Shape& member = doc->shapes[size_t(m)];
+                    group.left = std::min(group.left, member.left);
+                    group.top = std::min(group.top, member.top);
+                    right = std::max(right, member.left + member.width);
+                    bottom = std::max(bottom, member.top + member.height);
+                }
+                group.width = right - group.left;
+                group.height = bottom - group.top;
+                std::sort(members.begin(), members.end(), [&items](int a, int b) {
+                    return std::find(items.begin(), items.end(), a) < std::find(items.begin(), items.end(), b);
+                });
+                group.items = members;
+                doc->shapes.push_back(group);
+                const int index = int(doc->shapes.size() - 1);
+                std::vector<int>& list = doc->shapes[size_t(canvas)].items;
+                const auto first = std::find(list.begin(), list.end(), members.front());
+                *first = index;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&members](int i) { return std::find(members.begin(), members.end(), i) != members.end(); }),
+                           list.end());
+                doc->saved = false;
+                return Obj(new ShapeView(doc, app, index));
             });
             return Obj(range);
         });
@@ -1594,6 +1638,8 @@ public:
                 s.picture = a.String(0);
                 if (!wxFileName::FileExists(s.picture))
                     kxDispatchFail(wxString::Format("The file \"%s\" could not be found.", s.picture));
+                if ((s.picture = d->pictures->Keep(s.picture)).empty())
+                    kxDispatchFail("The picture could not be inserted.");
                 d->shapes.push_back(s);
                 const int index = int(d->shapes.size() - 1);
                 CharFormat f;

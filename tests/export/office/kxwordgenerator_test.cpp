@@ -3,15 +3,22 @@
 // canvases), the template layout's passes and placeholders, and what a failed or stopped run
 // leaves behind.
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include "export/office/kxwordgenerator.h"
 #include "model/base/kxprogress.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
+#include "model/styles/kxstyle.h"
 #include "tests/export/documents/documenttestutil.h"
+#include "tests/export/html5/zipentries.h"
 #include "tests/support/wxtestenv.h"
 
 namespace {
@@ -77,6 +84,9 @@ protected:
     {
         DocumentExportTest::SetUp();
         m_docx = m_out / "Demo.docx";
+        // The program loads every image handler at start; objects' pictures are PNG.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
     }
 
     int Run(const std::string& extra, wxString* error = nullptr, CKXProgressManager* progress = nullptr)
@@ -170,6 +180,12 @@ TEST_F(WordGenerator, TableLayoutWritesIntroductionContentsAndSlideBlocks)
     }
     ASSERT_EQ(document.ItemAt("canvases").Size(), 3);
     EXPECT_EQ(document.ItemAt("canvases").ItemAt(0).AsInt(), 1) << "the slide picture on its canvas";
+    // One picture file serves every slide in turn: each slide keeps its own picture.
+    std::set<std::string> pictures;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_docx)))
+        if (name.rfind("word/media/", 0) == 0)
+            pictures.insert(bytes);
+    EXPECT_EQ(pictures.size(), 3u);
 }
 
 TEST_F(WordGenerator, DescriptionPlacesAndCompactGroups)
@@ -304,4 +320,74 @@ TEST(WordPlaceholders, MatchOnlyWithoutAFollowingDigit)
     for (const Case& c : cases)
         EXPECT_EQ(kxHasPlaceholder(wxString::FromUTF8(c.text), c.placeholder), c.found) << c.text;
     EXPECT_EQ(kxToHalfWidthAscii(wxString::FromUTF8("＄SlideName１")), "$SlideName1");
+}
+
+namespace {
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+CKXNote* MakeNote(int shape, const wxRect& rect, int noteType = kxNOTE_SHAPE)
+{
+    auto* note = new CKXNote;
+    note->SetShapeType(shape);
+    note->SetNoteType(noteType);
+    note->SetRect(rect);
+    note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFF3366CCu));
+    return note;
+}
+
+// The canvas of the first slide as written: what lies between <wpc:wpc> and its end.
+std::string FirstCanvas(const fs::path& docx)
+{
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(docx)))
+        if (name == "word/document.xml") {
+            const size_t start = bytes.find("<wpc:wpc>");
+            const size_t end = bytes.find("</wpc:wpc>", start);
+            return start == std::string::npos ? std::string() : bytes.substr(start, end - start);
+        }
+    return std::string();
+}
+
+} // namespace
+
+TEST_F(WordGenerator, SlideObjectsGoOnTheCanvasAsShapesPicturesAndGroups)
+{
+    m_project.SetSize(400, 300);
+    CKXSlide* slide = AddSlide(0xFFFFFF, "Objects");
+    CKXNote* callout = MakeNote(kxSHAPE_RECTANGLE, wxRect(10, 10, 120, 60));
+    callout->SetHtmlText("<p>Click <b>here</b></p>");
+    ASSERT_GE(slide->AddTopLevelControl(callout), 0);
+    // Half of it lies left of the slide: its picture is cut there and keeps its scale.
+    ASSERT_GE(slide->AddTopLevelControl(MakeNote(kxSHAPE_OVAL, wxRect(-50, 200, 100, 40), kxNOTE_SPOTLIGHT)), 0);
+    ASSERT_GE(slide->AddTopLevelControl(new CKXControlAudio), 0);
+    auto* question = new CKXQuestionControl;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_GE(question->AddChildControl(MakeNote(kxSHAPE_RECTANGLE, wxRect(150, 100 + 40 * i, 200, 30)), -1), 0);
+    ASSERT_GE(slide->AddTopLevelControl(question), 0);
+
+    ASSERT_EQ(Run(R"("desc_pos": 0, "table_of_contents": false)"), 0);
+    const std::string canvas = FirstCanvas(m_docx);
+    ASSERT_FALSE(canvas.empty());
+    // The background and the spotlight as pictures; the callout and the two parts as shapes,
+    // the parts one group; the audio left out.
+    EXPECT_EQ(Count(canvas, "<pic:pic"), 2) << canvas;
+    EXPECT_EQ(Count(canvas, "<wps:wsp"), 3) << canvas;
+    ASSERT_EQ(Count(canvas, "<wpg:grpSp>"), 1) << canvas;
+    const size_t group = canvas.find("<wpg:grpSp>");
+    EXPECT_EQ(Count(canvas.substr(group, canvas.find("</wpg:grpSp>") - group), "<wps:wsp"), 2);
+    EXPECT_NE(canvas.find(">Click</w:t>"), std::string::npos) << canvas;
+    EXPECT_NE(canvas.find("> here</w:t>"), std::string::npos) << canvas;
+
+    // Without native objects every object is a picture of itself; the parts still one group.
+    ASSERT_EQ(Run(R"("desc_pos": 0, "table_of_contents": false, "use_native_object": false)"), 0);
+    const std::string pictures = FirstCanvas(m_docx);
+    EXPECT_EQ(Count(pictures, "<pic:pic"), 5) << pictures;
+    EXPECT_EQ(Count(pictures, "<wps:wsp"), 0);
+    EXPECT_EQ(Count(pictures, "<wpg:grpSp>"), 1);
 }
