@@ -21,7 +21,7 @@
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
-#include "export/office/kxwordgenerator.h"
+#include "export/office/kxofficeversion.h"
 #include "model/project/kxproject.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "document/kxdocumentui.h"
 #include "export/documents/kxdocumentexportentry.h"
 #include "export/office/kxexportworddialog.h"
+#include "export/office/kxofficeversion.h"
 #include "export/office/kxwordgenerator.h"
 #include "widgets/kxprogressdialog.h"
 #include "widgets/kxprogresswindow.h"

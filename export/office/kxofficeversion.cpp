@@ -6,10 +6,12 @@
 #include <wx/intl.h>
 
 #include "export/office/automation/kxexcel.h"
+#include "export/office/automation/kxword.h"
 
 namespace {
 
 int g_excelVersion = -1;
+int g_wordVersion = -1;
 
 } // namespace
 
@@ -45,4 +47,12 @@ int kxDetectExcelVersion(wxWindow* parent)
 void kxResetExcelVersion()
 {
     g_excelVersion = -1;
+}
+
+int kxDetectWordVersion(wxWindow* parent)
+{
+    KXWordApplication app;
+    return kxDetectOfficeVersion(
+        parent, _("Detecting Microsoft Word..."), g_wordVersion, app, "Word.Application",
+        [&app] { return app.GetVersion(); }, [&app] { app.Quit(0); });
 }

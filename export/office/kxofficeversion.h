@@ -23,3 +23,6 @@ int kxDetectOfficeVersion(wxWindow* parent, const wxString& busyText, int& cache
 int kxDetectExcelVersion(wxWindow* parent);
 // Forgets the version found, so the next call probes again; for tests.
 void kxResetExcelVersion();
+// The installed Word's major version (16 here), or -1 when none starts or its version does
+// not read as a number.
+int kxDetectWordVersion(wxWindow* parent);

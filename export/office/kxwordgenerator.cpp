@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <wx/busyinfo.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -45,25 +44,6 @@ int ParseVersion(const wxString& text)
 }
 
 } // namespace
-
-int kxDetectWordVersion(wxWindow* parent)
-{
-    static int version = -1;
-    if (version >= 0)
-        return version;
-    KXLoggingOff quiet;
-    std::unique_ptr<wxBusyInfo> busy;
-    if (parent)
-        busy = std::make_unique<wxBusyInfo>(_("Detecting Microsoft Word..."), parent);
-    KXWordApplication app;
-    if (!app.CreateInstance())
-        return version;
-    const int found = ParseVersion(app.GetVersion());
-    app.Quit(0);
-    if (found >= 0)
-        version = found;
-    return version;
-}
 
 wxString kxToHalfWidthAscii(const wxString& text)
 {

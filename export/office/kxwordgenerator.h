@@ -31,11 +31,6 @@ struct KXOfficeText;
 class CKXProgressManager;
 class CKXProject;
 class CKXSlide;
-class wxWindow;
-
-// The major version of the installed Word (16 here), detected once with a busy notice over
-// parent and then kept; negative while no Word could be started or its version read.
-int kxDetectWordVersion(wxWindow* parent);
 
 // Full-width forms (U+FF01 to U+FF5E) folded to their ASCII characters.
 wxString kxToHalfWidthAscii(const wxString& text);
