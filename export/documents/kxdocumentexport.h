@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,24 @@ struct KXDocumentImageOptions
 
 // The rectangle at a scale in whole pixels, inner edges rounded inwards.
 wxRect kxScaleRect(double ratio, const wxRect& rect);
+
+// Each slide's export area and the largest picture of a run, in slide pixels: with the active
+// area the bounds of what each slide shows, else the whole project for every slide.
+class KXSlideAreas
+{
+public:
+    void Measure(CKXProject* project, const KXDocumentImageOptions& options);
+    wxRect Area(CKXSlide* slide) const;
+    int MaxWidth() const { return m_maxWidth; }
+    int MaxHeight() const { return m_maxHeight; }
+
+private:
+    CKXProject* m_project = nullptr;
+    bool m_activeArea = false;
+    std::map<const CKXSlide*, wxRect> m_areas;
+    int m_maxWidth = 1;
+    int m_maxHeight = 1;
+};
 
 // The cached durations dropped and the start times computed again.
 void kxRefreshSlideTimes(CKXProject* project);

@@ -302,38 +302,14 @@ void CKXExcelWrapper::RemovePictureFiles()
 
 void CKXExcelWrapper::MeasureSlides()
 {
-    m_maxWidth = 1;
-    m_maxHeight = 1;
-    if (!m_options.exportActiveArea) {
-        m_maxWidth = std::max(1, m_project->GetWidth());
-        m_maxHeight = std::max(1, m_project->GetHeight());
-        return;
-    }
-    m_slideAreas.clear();
-    const std::uint32_t flags = m_options.showStartByEventCtrl ? 0x75BE1DFFu : 0x75BC1DFFu;
-    KXProjectSlideRenderers projectItems;
-    projectItems.Create(m_project);
-    for (CKXSlide* slide : m_project->GetSlideList()) {
-        CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
-        renderer.SetItems(projectItems.Items());
-        renderer.SetFlags(flags);
-        const wxRect rect = renderer.GetBoundingRect();
-        m_slideAreas[slide] = rect;
-        if (rect.width > 0 && rect.height > 0) {
-            m_maxWidth = std::max(m_maxWidth, rect.width);
-            m_maxHeight = std::max(m_maxHeight, rect.height);
-        }
-    }
+    m_slideAreas.Measure(m_project, m_options);
+    m_maxWidth = m_slideAreas.MaxWidth();
+    m_maxHeight = m_slideAreas.MaxHeight();
 }
 
 wxRect CKXExcelWrapper::GetSlideArea(CKXSlide* slide) const
 {
-    if (m_options.exportActiveArea) {
-        const auto it = m_slideAreas.find(slide);
-        if (it != m_slideAreas.end())
-            return it->second;
-    }
-    return wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight());
+    return m_slideAreas.Area(slide);
 }
 
 int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)

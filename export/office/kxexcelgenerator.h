@@ -113,7 +113,7 @@ private:
     long m_imageColumn = 1;
     int m_maxWidth = 1; // pixels
     int m_maxHeight = 1;
-    std::map<const CKXSlide*, wxRect> m_slideAreas;
+    KXSlideAreas m_slideAreas;
     wxRect m_currentArea;
     KXProjectSlideRenderers m_projectItems;
 

@@ -1,5 +1,7 @@
 #include "export/office/kxexcelshapes.h"
 
+#include "export/office/kxofficeshapeformat.h"
+
 #include "export/office/kxxhtml2excel.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/styles/kxtextstyle.h"
@@ -156,69 +158,17 @@ bool CKXExcelShapeWriter::SetShapeType(KXExcelShape& shape, const KXOfficeShape&
 
 bool CKXExcelShapeWriter::SetFill(KXExcelShape& shape, const KXOfficeFill& fill)
 {
-    KXExcelFillFormat format(shape.GetFill());
-    if (!format.IsOk())
-        return false;
-    switch (fill.kind) {
-    case KXOfficeFill::None: return format.SetVisible(0);
-    case KXOfficeFill::Solid: {
-        KXExcelColorFormat colour(format.GetForeColor());
-        return colour.IsOk() && colour.SetRGB(fill.rgb) && format.SetTransparency(fill.transparency) &&
-               format.SetVisible(-1);
-    }
-    case KXOfficeFill::Picture:
-    case KXOfficeFill::Texture: {
-        wxString path;
-        if (!m_save(fill.image, path))
-            return false;
-        if (!format.SetVisible(-1))
-            return false;
-        if (fill.kind == KXOfficeFill::Picture)
-            format.UserPicture(path);
-        else
-            format.UserTextured(path);
-        return true;
-    }
-    case KXOfficeFill::Keep: return true;
-    }
-    return true;
+    return kxApplyOfficeFill<KXExcelFillFormat, KXExcelColorFormat>(shape, fill, m_save);
 }
 
 bool CKXExcelShapeWriter::SetLine(KXExcelShape& shape, const KXOfficeLine& line, double scale)
 {
-    KXExcelLineFormat format(shape.GetLine());
-    if (!format.IsOk())
-        return false;
-    switch (line.kind) {
-    case KXOfficeLine::None: return format.SetVisible(0);
-    case KXOfficeLine::Solid: {
-        if (!format.SetWeight(line.width * scale))
-            return false;
-        format.SetDashStyle(line.dashStyle);
-        if (!format.SetTransparency(line.transparency) || !format.SetVisible(-1))
-            return false;
-        KXExcelColorFormat colour(format.GetForeColor());
-        return colour.IsOk() && colour.SetRGB(line.rgb);
-    }
-    case KXOfficeLine::Keep: return true;
-    }
-    return true;
+    return kxApplyOfficeLine<KXExcelLineFormat, KXExcelColorFormat>(shape, line, scale);
 }
 
 bool CKXExcelShapeWriter::SetShadow(KXExcelShape& shape, const KXOfficeShadow& shadow, double scale)
 {
-    if (!shadow.shown || m_version <= 9)
-        return true;
-    KXExcelShadowFormat format(shape.GetShadow());
-    if (!format.IsOk() || !format.SetVisible(-1))
-        return false;
-    if (m_version >= 12 && !format.SetBlur(shadow.blur * scale))
-        return false;
-    if (!format.SetOffsetX(shadow.offsetX * scale) || !format.SetOffsetY(shadow.offsetY * scale) ||
-        !format.SetTransparency(shadow.transparency))
-        return false;
-    KXExcelColorFormat colour(format.GetForeColor());
-    return colour.IsOk() && colour.SetRGB(shadow.rgb);
+    return m_version <= 9 || kxApplyOfficeShadow<KXExcelShadowFormat, KXExcelColorFormat>(shape, shadow, scale, m_version >= 12);
 }
 
 bool CKXExcelShapeWriter::WriteText(KXExcelShape& shape, const KXOfficeText& text, double scale)

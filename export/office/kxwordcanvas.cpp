@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
+#include "export/office/kxofficeshapeformat.h"
 #include "export/office/kxofficeshapes.h"
 #include "export/office/kxwordgenerator.h"
 #include "graphics/context/kxfreeimage.h"
@@ -223,65 +224,20 @@ bool CKXWordGenerator::SaveObjectPicture(const wxImage& picture)
 
 bool CKXWordGenerator::SetShapeFill(KXWordShape& shape, const KXOfficeFill& fill)
 {
-    KXWordFillFormat format(shape.GetFill());
-    if (!format.IsOk())
-        return false;
-    switch (fill.kind) {
-    case KXOfficeFill::None: return format.SetVisible(0);
-    case KXOfficeFill::Solid: {
-        KXWordColorFormat colour(format.GetForeColor());
-        return colour.IsOk() && colour.SetRGB(fill.rgb) && format.SetTransparency(fill.transparency) &&
-               format.SetVisible(-1);
-    }
-    case KXOfficeFill::Picture:
-    case KXOfficeFill::Texture:
-        if (!SaveObjectPicture(fill.image) || !format.SetVisible(-1))
-            return false;
-        if (fill.kind == KXOfficeFill::Picture)
-            format.UserPicture(m_objectPicturePath);
-        else
-            format.UserTextured(m_objectPicturePath);
-        return true;
-    case KXOfficeFill::Keep: return true;
-    }
-    return true;
+    return kxApplyOfficeFill<KXWordFillFormat, KXWordColorFormat>(shape, fill, [this](const wxImage& image, wxString& path) {
+        path = m_objectPicturePath;
+        return SaveObjectPicture(image);
+    });
 }
 
 bool CKXWordGenerator::SetShapeLine(KXWordShape& shape, const KXOfficeLine& line, double scale)
 {
-    KXWordLineFormat format(shape.GetLine());
-    if (!format.IsOk())
-        return false;
-    switch (line.kind) {
-    case KXOfficeLine::None: return format.SetVisible(0);
-    case KXOfficeLine::Solid: {
-        if (!format.SetWeight(line.width * scale))
-            return false;
-        format.SetDashStyle(line.dashStyle);
-        if (!format.SetTransparency(line.transparency) || !format.SetVisible(-1))
-            return false;
-        KXWordColorFormat colour(format.GetForeColor());
-        return colour.IsOk() && colour.SetRGB(line.rgb);
-    }
-    case KXOfficeLine::Keep: return true;
-    }
-    return true;
+    return kxApplyOfficeLine<KXWordLineFormat, KXWordColorFormat>(shape, line, scale);
 }
 
 bool CKXWordGenerator::SetShapeShadow(KXWordShape& shape, const KXOfficeShadow& shadow, double scale)
 {
-    if (!shadow.shown)
-        return true;
-    KXWordShadowFormat format(shape.GetShadow());
-    if (!format.IsOk() || !format.SetVisible(-1))
-        return false;
-    if (GetWordVersion() >= 14 && !format.SetBlur(shadow.blur * scale))
-        return false;
-    if (!format.SetOffsetX(shadow.offsetX * scale) || !format.SetOffsetY(shadow.offsetY * scale) ||
-        !format.SetTransparency(shadow.transparency))
-        return false;
-    KXWordColorFormat colour(format.GetForeColor());
-    return colour.IsOk() && colour.SetRGB(shadow.rgb);
+    return kxApplyOfficeShadow<KXWordShadowFormat, KXWordColorFormat>(shape, shadow, scale, GetWordVersion() >= 14);
 }
 
 bool CKXWordGenerator::WriteShapeText(KXWordShape& shape, const KXOfficeText& text, double scale)

@@ -109,7 +109,6 @@ CKXWordGenerator::CKXWordGenerator(CKXProject* project) : CKXDocumentGenerator(p
 CKXWordGenerator::~CKXWordGenerator()
 {
     RemoveFiles();
-    m_slideAreas.clear();
     QuitWord();
 }
 
@@ -249,20 +248,15 @@ int CKXWordGenerator::Generate(CKXProgressManager* progress)
 
 int CKXWordGenerator::CreateTableDocument()
 {
-    if (!UpdateProgress(0, _("Creating new document...")))
-        return kxSTOPPED;
-    CloseDocument(false);
-    if (!NewDocument(m_template)) {
-        m_errorMessage = "Could not create new document.";
-        return kxFAILED;
-    }
-    if (!SetOrientation(m_portrait ? 0 : 1) || !WriteIntroduction() ||
-        (m_tableOfContents && !WriteTableOfContents()))
-        return kxFAILED;
-    return WriteTableLayout();
+    return CreateDocument(true);
 }
 
 int CKXWordGenerator::CreateTemplateDocument()
+{
+    return CreateDocument(false);
+}
+
+int CKXWordGenerator::CreateDocument(bool table)
 {
     if (!UpdateProgress(0, _("Creating new document...")))
         return kxSTOPPED;
@@ -271,9 +265,11 @@ int CKXWordGenerator::CreateTemplateDocument()
         m_errorMessage = "Could not create new document.";
         return kxFAILED;
     }
-    if (!WriteIntroduction() || (m_tableOfContents && !WriteTableOfContents()))
+    // The template decides the orientation of its own layout.
+    if ((table && !SetOrientation(m_portrait ? 0 : 1)) || !WriteIntroduction() ||
+        (m_tableOfContents && !WriteTableOfContents()))
         return kxFAILED;
-    return WriteTemplateLayout();
+    return table ? WriteTableLayout() : WriteTemplateLayout();
 }
 
 int CKXWordGenerator::CreateSCORMPackage()
@@ -691,37 +687,14 @@ double CKXWordGenerator::PixelsToPoints(double pixels, bool vertical)
 
 void CKXWordGenerator::MeasureSlides()
 {
-    m_maxWidth = std::max(1, m_project->GetWidth());
-    m_maxHeight = std::max(1, m_project->GetHeight());
-    m_slideAreas.clear();
-    if (!m_options.exportActiveArea)
-        return;
-    m_maxWidth = 1;
-    m_maxHeight = 1;
-    const std::uint32_t flags = m_options.showStartByEventCtrl ? 0x75BE1DFFu : 0x75BC1DFFu;
-    KXProjectSlideRenderers projectItems;
-    projectItems.Create(m_project);
-    for (CKXSlide* slide : m_project->GetSlideList()) {
-        CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
-        renderer.SetItems(projectItems.Items());
-        renderer.SetFlags(flags);
-        const wxRect rect = renderer.GetBoundingRect();
-        m_slideAreas[slide] = rect;
-        if (rect.width > 0 && rect.height > 0) {
-            m_maxWidth = std::max(m_maxWidth, rect.width);
-            m_maxHeight = std::max(m_maxHeight, rect.height);
-        }
-    }
+    m_slideAreas.Measure(m_project, m_options);
+    m_maxWidth = m_slideAreas.MaxWidth();
+    m_maxHeight = m_slideAreas.MaxHeight();
 }
 
 wxRect CKXWordGenerator::GetSlideArea(CKXSlide* slide) const
 {
-    if (m_options.exportActiveArea) {
-        const auto it = m_slideAreas.find(slide);
-        if (it != m_slideAreas.end())
-            return it->second;
-    }
-    return wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight());
+    return m_slideAreas.Area(slide);
 }
 
 wxString CKXWordGenerator::SlideName(CKXSlide* slide, int index) const

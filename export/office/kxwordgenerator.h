@@ -11,7 +11,6 @@
 // document UI); progress and stop go through the progress manager.
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -126,6 +125,7 @@ private:
     bool SetShapeShadow(KXWordShape& shape, const KXOfficeShadow& shadow, double scale);
     bool WriteShapeText(KXWordShape& shape, const KXOfficeText& text, double scale);
     int CreateTableDocument();
+    int CreateDocument(bool table);
     int CreateTemplateDocument();
     int CreateSCORMPackage();
     void RemoveFiles();
@@ -165,7 +165,7 @@ private:
     // Slide pictures, in slide pixels.
     int m_maxWidth = 1;
     int m_maxHeight = 1;
-    std::map<const CKXSlide*, wxRect> m_slideAreas;
+    KXSlideAreas m_slideAreas;
     wxRect m_currentArea;
     KXProjectSlideRenderers m_projectItems;
 
