@@ -245,6 +245,26 @@ wxString kxAsciiName(const wxString& text)
     return out;
 }
 
+wxString kxPackagePathBeside(const wxString& output)
+{
+    if (output.empty())
+        return wxString();
+    const wxFileName file(output);
+    wxFileName package = wxFileName::DirName(file.GetPath(wxPATH_GET_VOLUME));
+    package.AppendDir("SCORM_PACKAGE");
+    package.SetName(file.GetName());
+    package.SetExt("zip");
+    return package.GetFullPath();
+}
+
+wxString kxPartPathBeside(const wxString& output, const wxString& ext)
+{
+    const wxFileName file(output);
+    return wxFileName(file.GetPath(), wxString::Format(".%s.%ld.part.%s", file.GetName(), static_cast<long>(getpid()),
+                                                       ext))
+        .GetFullPath();
+}
+
 wxString kxDocumentProjectName(CKXProject* project)
 {
     if (!project)

@@ -160,6 +160,13 @@ private:
     wxString m_tempPath;
 };
 
+// The SCORM package of an exported document: <output's folder>/SCORM_PACKAGE/<output's
+// name>.zip; empty without an output.
+wxString kxPackagePathBeside(const wxString& output);
+// The hidden file beside output that a document is written to before it is renamed into
+// place: ".<name>.<process>.part.<ext>".
+wxString kxPartPathBeside(const wxString& output, const wxString& ext);
+
 // The project's name, or its file's base name when it has none.
 wxString kxDocumentProjectName(CKXProject* project);
 // The folder of SCORM package templates for a version (1 = 1.2, else 2004), ending with "/".

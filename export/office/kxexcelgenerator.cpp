@@ -1,7 +1,5 @@
 #include "export/office/kxexcelgenerator.h"
 
-#include <unistd.h>
-
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -82,14 +80,7 @@ void CKXExcelWrapper::SetOptions(const wxJSONValue& options)
 
 wxString CKXExcelWrapper::GetSCORMPackagePath() const
 {
-    if (m_outputFile.empty())
-        return wxString();
-    const wxFileName output(m_outputFile);
-    wxFileName package = wxFileName::DirName(output.GetPath());
-    package.AppendDir("SCORM_PACKAGE");
-    package.SetName(output.GetName());
-    package.SetExt("zip");
-    return package.GetFullPath();
+    return kxPackagePathBeside(m_outputFile);
 }
 
 bool CKXExcelWrapper::Update(int value, const wxString& text)
@@ -130,9 +121,7 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
     }
     // The workbook goes to a hidden file beside the output; making it now tells whether the
     // folder can be written before Excel is started.
-    m_savePath = wxFileName(output.GetPath(), wxString::Format(".%s.%ld.part.xlsx", output.GetName(),
-                                                               static_cast<long>(getpid())))
-                     .GetFullPath();
+    m_savePath = kxPartPathBeside(m_outputFile, "xlsx");
     {
         wxFile placeholder;
         if (!placeholder.Create(m_savePath, true, wxS_IRUSR | wxS_IWUSR)) {

@@ -1,7 +1,5 @@
 #include "export/office/kxwordgenerator.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include <wx/file.h>
@@ -149,14 +147,7 @@ void CKXWordGenerator::SetOptions(const wxJSONValue& options)
 
 wxString CKXWordGenerator::GetSCORMPackagePath() const
 {
-    if (m_outputFile.empty())
-        return wxString();
-    const wxFileName output(m_outputFile);
-    wxFileName package = wxFileName::DirName(output.GetPath(wxPATH_GET_VOLUME));
-    package.AppendDir("SCORM_PACKAGE");
-    package.SetName(output.GetName());
-    package.SetExt("zip");
-    return package.GetFullPath();
+    return kxPackagePathBeside(m_outputFile);
 }
 
 int CKXWordGenerator::Generate(CKXProgressManager* progress)
@@ -196,9 +187,7 @@ int CKXWordGenerator::Generate(CKXProgressManager* progress)
     }
     // The document goes to a hidden file beside the output; making it now tells whether the
     // folder can be written before Word is started, and leaves the output as it is.
-    m_savePath = wxFileName(output.GetPath(), wxString::Format(".%s.%ld.part.docx", output.GetName(),
-                                                               static_cast<long>(getpid())))
-                     .GetFullPath();
+    m_savePath = kxPartPathBeside(m_outputFile, "docx");
     {
         wxFile placeholder;
         if ((wxFileExists(m_outputFile) && !wxFileName::IsFileWritable(m_outputFile)) ||
