@@ -167,11 +167,13 @@ public:
     KeptPictures(const KeptPictures&) = delete;
     KeptPictures& operator=(const KeptPictures&) = delete;
     ~KeptPictures();
-    // The copy's path; empty when the file cannot be copied.
+    // The copy's path; empty when the file cannot be read or copied. A picture with the same
+    // bytes as one kept before is kept once.
     wxString Keep(const wxString& path);
 
 private:
     std::vector<wxString> m_paths;
+    std::multimap<size_t, wxString> m_byHash;
 };
 
 struct Document

@@ -1,7 +1,10 @@
 #include "platform/office/kxworddata.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -74,14 +77,44 @@ KeptPictures::~KeptPictures()
         wxRemoveFile(path);
 }
 
+namespace {
+
+bool ReadAll(const wxString& path, std::string& bytes)
+{
+    wxFile file;
+    if (!file.Open(path))
+        return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    bytes.resize(size_t(length));
+    return file.Read(bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+} // namespace
+
 wxString KeptPictures::Keep(const wxString& path)
 {
     wxLogNull quiet;
+    std::string bytes;
+    if (!ReadAll(path, bytes))
+        return wxString();
+    const size_t hash = std::hash<std::string>()(bytes);
+    const auto [first, last] = m_byHash.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        std::string kept;
+        if (ReadAll(it->second, kept) && kept == bytes)
+            return it->second;
+    }
     const wxString copy = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kx_picture");
     if (copy.empty())
         return wxString();
     m_paths.push_back(copy);
-    return wxCopyFile(path, copy, true) ? copy : wxString();
+    wxFile out;
+    if (!out.Open(copy, wxFile::write) || out.Write(bytes.data(), bytes.size()) != bytes.size())
+        return wxString();
+    m_byHash.emplace(hash, copy);
+    return copy;
 }
 
 std::vector<double> ColumnWidths(const Table& t, double textWidth)

@@ -1218,6 +1218,14 @@ KXDispatch* AddShape(const DocPtr& doc, const std::shared_ptr<AppState>& app, Sh
         f.object = ObjectKind::Shape;
         f.objectIndex = index;
         Insert(s, at, wxString(ObjectChar), doc->Intern(f));
+        // The selection stays on the text it was on.
+        Span& selection = *app->selection;
+        if (app->active == doc && selection.story == storyIndex) {
+            if (selection.start >= at)
+                ++selection.start;
+            if (selection.end >= at)
+                ++selection.end;
+        }
     }
     doc->saved = false;
     return new ShapeView(doc, app, index);
@@ -1226,10 +1234,20 @@ KXDispatch* AddShape(const DocPtr& doc, const std::shared_ptr<AppState>& app, Sh
 KXDispatch* MakeShapes(const DocPtr& doc, const std::shared_ptr<AppState>& app)
 {
     auto* shapes = new Fns();
+    // The shapes anchored in the text, in the order of their shapes: one whose anchor was
+    // deleted with its text is no longer in the document.
     auto top = [doc] {
+        std::vector<char> anchored(doc->shapes.size(), 0);
+        for (const auto& story : doc->stories)
+            for (size_t i = 0; i < story->text.length(); ++i)
+                if (story->text[i] == ObjectChar) {
+                    const CharFormat& f = doc->formats[size_t(story->fmt[i])];
+                    if (f.object == ObjectKind::Shape && size_t(f.objectIndex) < anchored.size())
+                        anchored[size_t(f.objectIndex)] = 1;
+                }
         std::vector<int> out;
         for (size_t i = 0; i < doc->shapes.size(); ++i)
-            if (doc->shapes[i].parent < 0 && doc->shapes[i].type >= 0)
+            if (doc->shapes[i].parent < 0 && doc->shapes[i].type >= 0 && anchored[i])
                 out.push_back(int(i));
         return out;
     };

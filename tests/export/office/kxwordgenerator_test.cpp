@@ -121,8 +121,15 @@ protected:
         EXPECT_TRUE(app.CreateInstance());
         KXWordDocument doc(KXWordDocuments(app.GetDocuments()).Add(wxString(), false, 0, false));
         KXWordSelection selection(app.GetSelection());
+        KXWordShapes shapes(doc.GetShapes());
         for (const std::string& line : lines) {
-            selection.TypeText(line);
+            // "canvas:<text>" is a drawing canvas with that alternative text.
+            if (line.rfind("canvas:", 0) == 0) {
+                KXWordShape canvas(shapes.AddCanvas(0, 0, 200, 150, selection.GetRange()));
+                EXPECT_TRUE(canvas.SetAlternativeText(wxString::FromUTF8(line.substr(7))));
+            } else {
+                selection.TypeText(wxString::FromUTF8(line));
+            }
             selection.TypeParagraph();
         }
         doc.SaveAs(Wx(saved), 12);
@@ -239,19 +246,28 @@ TEST_F(WordGenerator, DescriptionPlacesAndCompactGroups)
 TEST_F(WordGenerator, TemplateRunsOnePassPerSlotsAndKeepsLongerPlaceholders)
 {
     AddSlides(7);
-    const fs::path layout = MakeTemplate({"See $SlideName12 later", "A: $SlideName1 - $SlideDescription1",
-                                          "B: $SlideName2 - $SlideDescription2", "C: $SlideName3 - $SlideDescription3"});
+    const fs::path layout = MakeTemplate({"See $SlideName12 later", "canvas:Slide $SlideImage12",
+                                          "A: $SlideName1 - $SlideDescription1", "canvas:Slide $SlideImage1",
+                                          "B: $SlideName2 - $SlideDescription2", "canvas:Slide $SlideImage2",
+                                          "C: $SlideName3 - $SlideDescription3", "canvas:Slide $SlideImage3"});
     const std::string options = R"("use_template_layout": true, "table_of_contents": false, "template": ")" +
                                 layout.string() + "\"";
     ASSERT_EQ(Run(options), 0);
+    const wxJSONValue document = ReadDocument(m_docx);
     std::string text;
-    for (const std::string& paragraph : Paragraphs(ReadDocument(m_docx)))
-        text += paragraph + "|";
-    // Each copy ends with the template's last paragraph and the section break.
-    const std::string expected = "See $SlideName12 later|A: Step 1 - Do 1|B: Step 2 - Do 2|C: Step 3 - Do 3|||"
-                                 "See $SlideName12 later|A: Step 4 - Do 4|B: Step 5 - Do 5|C: Step 6 - Do 6|||"
+    for (const std::string& paragraph : Paragraphs(document))
+        if (!paragraph.empty())
+            text += paragraph + "|";
+    const std::string expected = "See $SlideName12 later|A: Step 1 - Do 1|B: Step 2 - Do 2|C: Step 3 - Do 3|"
+                                 "See $SlideName12 later|A: Step 4 - Do 4|B: Step 5 - Do 5|C: Step 6 - Do 6|"
                                  "See $SlideName12 later|A: Step 7 - Do 7|B:   -  |C:   -  |";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
+    // The slides' pictures on the numbered canvases; the canvas of slot 12 and the last
+    // pass's unused ones stay empty.
+    std::string pictures;
+    for (int i = 0; i < document.ItemAt("canvases").Size(); ++i)
+        pictures += std::to_string(document.ItemAt("canvases").ItemAt(i).AsInt());
+    EXPECT_EQ(pictures, "011101110100");
 
     // No slot at all: the question, and No stops the run.
     const fs::path empty = MakeTemplate({"Nothing to fill"});
