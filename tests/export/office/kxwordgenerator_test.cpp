@@ -314,6 +314,16 @@ TEST_F(WordGenerator, FailuresAndStopsLeaveAnEarlierDocumentAlone)
     std::vector<std::string> left = Names(m_out);
     EXPECT_EQ(left, (std::vector<std::string>{"Demo.docx"})) << "no hidden part file stays behind";
 
+    // A package that cannot be made fails the run but keeps the finished document.
+    const fs::path packaged = m_out / "Packaged.docx";
+    std::ofstream(m_out / "SCORM_PACKAGE") << "a file where the package's folder goes";
+    EXPECT_EQ(Run(R"("generate_scorm": true, "scorm_options": {"scorm_version": 1}, "output_file": ")" +
+                      packaged.string() + "\"",
+                  &error),
+              -1);
+    EXPECT_TRUE(error.StartsWith("Generating SCORM package error.\n")) << error;
+    EXPECT_EQ(Paragraphs(ReadDocument(packaged)).at(0), "Demo\n");
+
     // An extension in capitals is a ".docx" too.
     const fs::path upper = m_out / "LOUD.DOCX";
     ASSERT_EQ(Run(R"("output_file": ")" + upper.string() + "\""), 0);
