@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/filefn.h>
@@ -37,6 +38,13 @@ wxString ProgramFolder()
 }
 
 } // namespace
+
+KXLoggingOff::KXLoggingOff() : m_was(wxLog::EnableLogging(false)) {}
+
+KXLoggingOff::~KXLoggingOff()
+{
+    wxLog::EnableLogging(m_was);
+}
 
 void kxReadOption(const wxJSONValue& options, const char* key, bool& target)
 {
@@ -111,6 +119,43 @@ wxRect kxScaleRect(double ratio, const wxRect& rect)
     const int right = static_cast<int>(std::floor((rect.x + rect.width - 1) * ratio));
     const int bottom = static_cast<int>(std::floor((rect.y + rect.height - 1) * ratio));
     return wxRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+void KXSlideAreas::Measure(CKXProject* project, const KXDocumentImageOptions& options)
+{
+    m_project = project;
+    m_activeArea = options.exportActiveArea;
+    m_areas.clear();
+    m_maxWidth = std::max(1, project->GetWidth());
+    m_maxHeight = std::max(1, project->GetHeight());
+    if (!m_activeArea)
+        return;
+    m_maxWidth = 1;
+    m_maxHeight = 1;
+    const std::uint32_t flags = options.showStartByEventCtrl ? 0x75BE1DFFu : 0x75BC1DFFu;
+    KXProjectSlideRenderers projectItems;
+    projectItems.Create(project);
+    for (CKXSlide* slide : project->GetSlideList()) {
+        CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
+        renderer.SetItems(projectItems.Items());
+        renderer.SetFlags(flags);
+        const wxRect rect = renderer.GetBoundingRect();
+        m_areas[slide] = rect;
+        if (rect.width > 0 && rect.height > 0) {
+            m_maxWidth = std::max(m_maxWidth, rect.width);
+            m_maxHeight = std::max(m_maxHeight, rect.height);
+        }
+    }
+}
+
+wxRect KXSlideAreas::Area(CKXSlide* slide) const
+{
+    if (m_activeArea) {
+        const auto it = m_areas.find(slide);
+        if (it != m_areas.end())
+            return it->second;
+    }
+    return m_project ? wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight()) : wxRect();
 }
 
 void kxRefreshSlideTimes(CKXProject* project)
@@ -198,6 +243,26 @@ wxString kxAsciiName(const wxString& text)
     for (wxUniChar c : text)
         out += c.GetValue() > 127 ? wxUniChar('_') : c;
     return out;
+}
+
+wxString kxPackagePathBeside(const wxString& output)
+{
+    if (output.empty())
+        return wxString();
+    const wxFileName file(output);
+    wxFileName package = wxFileName::DirName(file.GetPath(wxPATH_GET_VOLUME));
+    package.AppendDir("SCORM_PACKAGE");
+    package.SetName(file.GetName());
+    package.SetExt("zip");
+    return package.GetFullPath();
+}
+
+wxString kxPartPathBeside(const wxString& output, const wxString& ext)
+{
+    const wxFileName file(output);
+    return wxFileName(file.GetPath(), wxString::Format(".%s.%ld.part.%s", file.GetName(), static_cast<long>(getpid()),
+                                                       ext))
+        .GetFullPath();
 }
 
 wxString kxDocumentProjectName(CKXProject* project)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,24 @@ class fipImage;
 void kxReadOption(const wxJSONValue& options, const char* key, bool& target);
 void kxReadOption(const wxJSONValue& options, const char* key, int& target);
 void kxReadOption(const wxJSONValue& options, const char* key, wxString& target);
+
+// Renderer flags of an Office export's slide picture: the background and the slide's objects,
+// with or without what reaches outside the slide's own rectangle.
+inline constexpr std::uint32_t kxOFFICE_SLIDE_FLAGS = 0x7FBEFDFFu;
+inline constexpr std::uint32_t kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS = 0x77BEFDFFu;
+
+// The toolkit's logging switched off for as long as the object lives, then restored.
+class KXLoggingOff
+{
+public:
+    KXLoggingOff();
+    ~KXLoggingOff();
+    KXLoggingOff(const KXLoggingOff&) = delete;
+    KXLoggingOff& operator=(const KXLoggingOff&) = delete;
+
+private:
+    bool m_was;
+};
 
 // Image format codes of the options: the toolkit's bitmap types.
 inline constexpr int kxDOC_FORMAT_PNG = 15;
@@ -62,6 +81,24 @@ struct KXDocumentImageOptions
 
 // The rectangle at a scale in whole pixels, inner edges rounded inwards.
 wxRect kxScaleRect(double ratio, const wxRect& rect);
+
+// Each slide's export area and the largest picture of a run, in slide pixels: with the active
+// area the bounds of what each slide shows, else the whole project for every slide.
+class KXSlideAreas
+{
+public:
+    void Measure(CKXProject* project, const KXDocumentImageOptions& options);
+    wxRect Area(CKXSlide* slide) const;
+    int MaxWidth() const { return m_maxWidth; }
+    int MaxHeight() const { return m_maxHeight; }
+
+private:
+    CKXProject* m_project = nullptr;
+    bool m_activeArea = false;
+    std::map<const CKXSlide*, wxRect> m_areas;
+    int m_maxWidth = 1;
+    int m_maxHeight = 1;
+};
 
 // The cached durations dropped and the start times computed again.
 void kxRefreshSlideTimes(CKXProject* project);
@@ -122,6 +159,13 @@ private:
     wxString m_path;
     wxString m_tempPath;
 };
+
+// The SCORM package of an exported document: <output's folder>/SCORM_PACKAGE/<output's
+// name>.zip; empty without an output.
+wxString kxPackagePathBeside(const wxString& output);
+// The hidden file beside output that a document is written to before it is renamed into
+// place: ".<name>.<process>.part.<ext>".
+wxString kxPartPathBeside(const wxString& output, const wxString& ext);
 
 // The project's name, or its file's base name when it has none.
 wxString kxDocumentProjectName(CKXProject* project);

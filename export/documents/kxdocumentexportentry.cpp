@@ -23,25 +23,6 @@ int Ask(const wxString& text, const wxString& caption, long style)
     return kxGetDocumentUI().Message(text, caption, style, nullptr);
 }
 
-// The desktop opens the page or folder in the application it associates with it.
-void OpenOutput(const wxString& target)
-{
-    const std::vector<wxString> argv = {"xdg-open", target};
-    if (kxDocumentExportHooks().open) {
-        kxDocumentExportHooks().open(argv);
-        return;
-    }
-    wxString program;
-    wxString path;
-    if (!wxGetEnv("PATH", &path) || !wxFindFileInPath(&program, path, argv[0]))
-        return;
-    std::vector<const wchar_t*> args = {program.wc_str()};
-    for (size_t i = 1; i < argv.size(); ++i)
-        args.push_back(argv[i].wc_str());
-    args.push_back(nullptr);
-    wxExecute(args.data(), wxEXEC_ASYNC);
-}
-
 // Runs the generator behind a progress window the user can stop; true on success. A failure
 // with a text is told under caption; one without (a stop) is not.
 template <class Generator>
@@ -67,7 +48,7 @@ void OfferOutput(const Generator& generator, const wxString& caption, const wxSt
 {
     if (Ask(_("Exported successfully.\nWould you like to view the output now?"), caption, wxYES_NO) != wxYES)
         return;
-    OpenOutput(generator.IsGenerateSCORM() ? wxFileName(generator.GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME)
+    kxOpenExportTarget(generator.IsGenerateSCORM() ? wxFileName(generator.GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME)
                                            : output);
 }
 
@@ -77,6 +58,24 @@ KXDocumentExportHooks& kxDocumentExportHooks()
 {
     static KXDocumentExportHooks hooks;
     return hooks;
+}
+
+void kxOpenExportTarget(const wxString& target)
+{
+    const std::vector<wxString> argv = {"xdg-open", target};
+    if (kxDocumentExportHooks().open) {
+        kxDocumentExportHooks().open(argv);
+        return;
+    }
+    wxString program;
+    wxString path;
+    if (!wxGetEnv("PATH", &path) || !wxFindFileInPath(&program, path, argv[0]))
+        return;
+    std::vector<const wchar_t*> args = {program.wc_str()};
+    for (size_t i = 1; i < argv.size(); ++i)
+        args.push_back(argv[i].wc_str());
+    args.push_back(nullptr);
+    wxExecute(args.data(), wxEXEC_ASYNC);
 }
 
 void kxExportToImages(CKXProject* project)

@@ -20,6 +20,8 @@ struct KXDocumentExportHooks
     std::function<bool(const std::vector<wxString>& argv)> open;
 };
 KXDocumentExportHooks& kxDocumentExportHooks();
+// The desktop opens the page, document or folder in the application it associates with it.
+void kxOpenExportTarget(const wxString& target);
 
 void kxExportToImages(CKXProject* project);
 void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject* project);

@@ -1,7 +1,5 @@
 #include "export/office/kxexcelgenerator.h"
 
-#include <unistd.h>
-
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -10,6 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "core/kxfileutils.h"
+#include "export/office/kxexcelshapes.h"
 #include "export/html5/kxscormpackage.h"
 #include "graphics/context/kxfreeimage.h"
 #include "model/base/kxprogress.h"
@@ -75,19 +74,13 @@ void CKXExcelWrapper::SetOptions(const wxJSONValue& options)
     kxReadOption(options, "slide_per_page", m_slidePerPage);
     kxReadOption(options, "desc_column_width", m_descColumnPercent);
     kxReadOption(options, "porttrait", m_portrait);
+    kxReadOption(options, "use_native_object", m_useNativeObject);
     m_options.ReadOffice(options, "img_color_option");
 }
 
 wxString CKXExcelWrapper::GetSCORMPackagePath() const
 {
-    if (m_outputFile.empty())
-        return wxString();
-    const wxFileName output(m_outputFile);
-    wxFileName package = wxFileName::DirName(output.GetPath());
-    package.AppendDir("SCORM_PACKAGE");
-    package.SetName(output.GetName());
-    package.SetExt("zip");
-    return package.GetFullPath();
+    return kxPackagePathBeside(m_outputFile);
 }
 
 bool CKXExcelWrapper::Update(int value, const wxString& text)
@@ -128,9 +121,7 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
     }
     // The workbook goes to a hidden file beside the output; making it now tells whether the
     // folder can be written before Excel is started.
-    m_savePath = wxFileName(output.GetPath(), wxString::Format(".%s.%ld.part.xlsx", output.GetName(),
-                                                               static_cast<long>(getpid())))
-                     .GetFullPath();
+    m_savePath = kxPartPathBeside(m_outputFile, "xlsx");
     {
         wxFile placeholder;
         if (!placeholder.Create(m_savePath, true, wxS_IRUSR | wxS_IWUSR)) {
@@ -158,7 +149,8 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
 
     RemovePictureFiles();
     m_slidePicturePath = kxCreatePrivateTempFileName(m_options.IsJPEG() ? "jpg" : "png");
-    if (m_slidePicturePath.empty()) {
+    m_objectPicturePath = kxCreatePrivateTempFileName("png");
+    if (m_slidePicturePath.empty() || m_objectPicturePath.empty()) {
         m_errorMessage = _("Couldn't write image data");
         return kxFAILED;
     }
@@ -290,45 +282,23 @@ bool CKXExcelWrapper::CreateSCORMPackage()
 
 void CKXExcelWrapper::RemovePictureFiles()
 {
-    if (!m_slidePicturePath.empty() && wxFileExists(m_slidePicturePath))
-        wxRemoveFile(m_slidePicturePath);
-    m_slidePicturePath.clear();
+    for (wxString* path : {&m_slidePicturePath, &m_objectPicturePath}) {
+        if (!path->empty() && wxFileExists(*path))
+            wxRemoveFile(*path);
+        path->clear();
+    }
 }
 
 void CKXExcelWrapper::MeasureSlides()
 {
-    m_maxWidth = 1;
-    m_maxHeight = 1;
-    if (!m_options.exportActiveArea) {
-        m_maxWidth = std::max(1, m_project->GetWidth());
-        m_maxHeight = std::max(1, m_project->GetHeight());
-        return;
-    }
-    m_slideAreas.clear();
-    const std::uint32_t flags = m_options.showStartByEventCtrl ? 0x75BE1DFFu : 0x75BC1DFFu;
-    KXProjectSlideRenderers projectItems;
-    projectItems.Create(m_project);
-    for (CKXSlide* slide : m_project->GetSlideList()) {
-        CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
-        renderer.SetItems(projectItems.Items());
-        renderer.SetFlags(flags);
-        const wxRect rect = renderer.GetBoundingRect();
-        m_slideAreas[slide] = rect;
-        if (rect.width > 0 && rect.height > 0) {
-            m_maxWidth = std::max(m_maxWidth, rect.width);
-            m_maxHeight = std::max(m_maxHeight, rect.height);
-        }
-    }
+    m_slideAreas.Measure(m_project, m_options);
+    m_maxWidth = m_slideAreas.MaxWidth();
+    m_maxHeight = m_slideAreas.MaxHeight();
 }
 
 wxRect CKXExcelWrapper::GetSlideArea(CKXSlide* slide) const
 {
-    if (m_options.exportActiveArea) {
-        const auto it = m_slideAreas.find(slide);
-        if (it != m_slideAreas.end())
-            return it->second;
-    }
-    return wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight());
+    return m_slideAreas.Area(slide);
 }
 
 int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
@@ -337,9 +307,8 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     const wxRect crop = m_options.exportActiveArea ? slide->GetActiveWindowRect() : area;
     m_currentArea = area;
 
-    // The slide's objects are drawn into its picture: they are not written as shapes of their own.
-    CKXSlideRenderer renderer(slide, true, SlideFlags);
-    renderer.SetItems(m_projectItems.Items());
+    // The picture is the background only: the objects go over it on their own.
+    CKXSlideRenderer renderer(slide, false, SlideFlags);
     if (m_options.exportActiveArea)
         renderer.SetFlags(ActiveAreaSlideFlags);
     std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
@@ -365,7 +334,55 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     if (!AddPicture(m_slidePicturePath, x0 + sx * (crop.x - area.x), y0 + sy * (crop.y - area.y), crop.width * sx,
                     crop.height * sy))
         return kxFAILED;
+    return WriteControls(slide, x0, y0, sx, sy, area);
+}
+
+int CKXExcelWrapper::WriteControls(CKXSlide* slide, double x0, double y0, double sx, double sy, const wxRect& area)
+{
+    KXExcelShapes shapes(m_sheet.GetShapes());
+    if (!shapes.IsOk())
+        return kxFAILED;
+    const CKXOfficeShapeBuilder builder(m_project, {m_useNativeObject, m_options.showStartByEventCtrl});
+    CKXExcelShapeWriter writer(
+        shapes, GetExcelVersion(),
+        [this](const wxImage& image, wxString& path) {
+            path = m_objectPicturePath;
+            return kxSetPngSaveOptions(image, path);
+        },
+        [this] { return Update(m_step, wxString()); });
+    const double ox = x0 - sx * area.x, oy = y0 - sy * area.y;
+    const double pixelScale = sx * 96.0 / 72.0;
+    auto write = [&](CKXControl* control) {
+        KXOfficeShape shape;
+        if (!builder.Describe(control, area, pixelScale, shape))
+            return kxDONE;
+        return writer.WriteControl(shape, ox, oy, sx, sy);
+    };
+    if (CKXSlide* projectSlide = m_project->GetProjectSlide()) {
+        for (CKXControl* control : projectSlide->GetControls())
+            if (slide->IsControlInTimeRange(control))
+                if (const int result = write(control); result != kxDONE)
+                    return result;
+    }
+    for (CKXControl* control : slide->GetControls())
+        if (const int result = write(control); result != kxDONE)
+            return result;
     return kxDONE;
+}
+
+bool CKXExcelWrapper::kxSetPngSaveOptions(const wxImage& picture, const wxString& path)
+{
+    if (!picture.IsOk())
+        return false;
+    wxImage image = picture;
+    // The optimiser recompresses what it gets: the file is written without compression then.
+    const bool optimizes = m_options.LoadsOptimizer() && m_options.pngOptLevel >= 0;
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, optimizes ? 0 : 9);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+        return false;
+    OptimizePicture(path);
+    return true;
 }
 
 bool CKXExcelWrapper::AddPicture(const wxString& path, double left, double top, double width, double height)

@@ -1,7 +1,8 @@
 // The Excel workbook generator: one worksheet holding, for each slide, a title row, its
 // description and a picture of the slide, laid out to fit the printed page (one or two slides
 // a page, one contiguous run, or one block per group of slides), saved as ".xlsx" and, when
-// asked, wrapped in a SCORM package beside it.
+// asked, wrapped in a SCORM package beside it. The slide's objects lie over its picture as
+// native shapes, or as pictures of their own when native objects are off.
 //
 // One generator per export: construct, SetOptions, Generate once, read the results, destroy.
 // The workbook is written to a hidden file beside the output and renamed into place only once
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include "export/documents/kxdocumentexport.h"
@@ -60,6 +62,10 @@ private:
     void MeasureSlides();
     wxRect GetSlideArea(CKXSlide* slide) const;
     int ExportSlide(CKXSlide* slide, KXExcelRange& cell);
+    // The slide's objects over its picture, as native shapes or pictures of their own.
+    int WriteControls(CKXSlide* slide, double x0, double y0, double sx, double sy, const wxRect& area);
+    // An object picture written as PNG (and optimised) to the object-picture file.
+    bool kxSetPngSaveOptions(const wxImage& image, const wxString& path);
     bool AddPicture(const wxString& path, double left, double top, double width, double height);
 
     // Worksheet layout.
@@ -84,6 +90,7 @@ private:
     int m_slidePerPage = PAGE_CONTIGUOUS;
     int m_descColumnPercent = 20;
     bool m_portrait = true;
+    bool m_useNativeObject = true;
 
     // Excel.
     KXExcelApplication m_app;
@@ -106,12 +113,13 @@ private:
     long m_imageColumn = 1;
     int m_maxWidth = 1; // pixels
     int m_maxHeight = 1;
-    std::map<const CKXSlide*, wxRect> m_slideAreas;
+    KXSlideAreas m_slideAreas;
     wxRect m_currentArea;
     KXProjectSlideRenderers m_projectItems;
 
     // Files and progress.
     wxString m_slidePicturePath;
+    wxString m_objectPicturePath;
     wxString m_savePath; // the hidden file the workbook is saved to before it is renamed
     int m_step = 0;
 };

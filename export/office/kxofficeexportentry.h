@@ -1,6 +1,10 @@
 // The entry functions of the Word, Excel and PowerPoint export and the PowerPoint import: what the
 // project view calls. Each runs to its end; until the exporter itself is built, an entry tells the
 // user that the output is not available yet and changes nothing. GUI thread only.
+//
+// kxExportToWord: Word detected, the options dialog, the document written behind a progress
+// window the user can stop, the outcome told and, on request, the document (or the SCORM
+// package's folder) opened.
 #pragma once
 
 #include <vector>

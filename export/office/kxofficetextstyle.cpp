@@ -305,7 +305,10 @@ long KXOfficeTextStyle::ParseFontWeight(const wxString& value) const
 
 long KXOfficeTextStyle::ParseTextDecoration(const wxString& value) const
 {
-    return value.IsSameAs("underline", false) ? On() : m_format.underline;
+    // Excel's underline is a style number: 2 is a single line.
+    if (value.IsSameAs("underline", false))
+        return m_target == KXOfficeTextTarget::Excel ? 2 : On();
+    return m_format.underline;
 }
 
 void KXOfficeTextStyle::SplitFontShorthand(const wxString& value, wxArrayString& names, wxArrayString& values)
@@ -319,7 +322,10 @@ void KXOfficeTextStyle::SplitFontShorthand(const wxString& value, wxArrayString&
         else if (ch == ' ' && quoted)
             *it = '%';
     }
-    enum Position { Style, Variant, Weight, Size, Family, Past } pos = Style;
+    // Style, variant and weight come in any order, each at most once, before the size; the
+    // first token that is none of them is the size, the next the family.
+    enum Position { Keywords, Size, Family, Past } pos = Keywords;
+    bool style = false, variant = false, weight = false;
     wxStringTokenizer tokens(copy, " ", wxTOKEN_STRTOK);
     while (tokens.HasMoreTokens()) {
         wxString token = tokens.GetNextToken();
@@ -327,29 +333,26 @@ void KXOfficeTextStyle::SplitFontShorthand(const wxString& value, wxArrayString&
         if (token.empty())
             continue;
         long number = 0;
-        if (pos == Style) {
-            pos = Variant;
-            if (IsOneOf(token, {"normal", "italic", "oblique", "inherit"})) {
+        if (pos == Keywords) {
+            if (!style && IsOneOf(token, {"normal", "italic", "oblique", "inherit"})) {
+                style = true;
                 names.Add("FONT-STYLE");
                 values.Add(token);
                 continue;
             }
-        }
-        if (pos == Variant) {
-            pos = Weight;
-            if (IsOneOf(token, {"normal", "small-caps", "inherit"})) {
+            if (!variant && IsOneOf(token, {"normal", "small-caps", "inherit"})) {
+                variant = true;
                 names.Add("FONT-VARIANT");
                 values.Add(token);
                 continue;
             }
-        }
-        if (pos == Weight) {
-            pos = Size;
-            if (IsOneOf(token, {"normal", "bold", "bolder", "lighter"}) || token.ToLong(&number, 10)) {
+            if (!weight && (IsOneOf(token, {"normal", "bold", "bolder", "lighter"}) || token.ToLong(&number, 10))) {
+                weight = true;
                 names.Add("FONT-WEIGHT");
                 values.Add(token);
                 continue;
             }
+            pos = Size;
         }
         if (pos == Size) {
             pos = Family;

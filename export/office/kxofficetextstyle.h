@@ -1,8 +1,9 @@
 // The CSS of rich text as the Office walkers apply it: the current text format of a walk, the
 // STYLE declarations that change it for one element, and the stack that puts the old values
-// back when the element ends. The Word and PowerPoint walkers share the rules; the numbers
-// they write differ by target (on is 1 in Word and -1 in PowerPoint, alignments and list
-// fields have each application's own values). Display-free; one walker's thread.
+// back when the element ends. The Word, PowerPoint and Excel walkers share the rules; the
+// numbers they write differ by target (on is 1 in Word and -1 in PowerPoint and Excel, Excel
+// underlines with 2, alignments and list fields have each application's own values).
+// Display-free; one walker's thread.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@ enum class KXOfficeTextTarget
 {
     Word,
     PowerPoint,
+    Excel,
 };
 
 // The format that new runs of a walk get.

@@ -237,11 +237,8 @@ private:
                 Element(b, side, {{"w:val", "single"}, {"w:sz", "4"}, {"w:space", "0"}, {"w:color", "auto"}});
         }
         wxXmlNode* grid = Element(tbl, "w:tblGrid");
-        const double full = m_doc.page.width - m_doc.page.left - m_doc.page.right;
-        for (int c = 0; c < t.columns; ++c) {
-            const double w = t.columnWidths[size_t(c)] > 0 ? t.columnWidths[size_t(c)] : full / t.columns;
+        for (double w : ColumnWidths(t, m_doc.page.width - m_doc.page.left - m_doc.page.right))
             Attr(grid, "w:gridCol", "w:w", Twips(w));
-        }
         for (const Row& row : t.rows) {
             wxXmlNode* tr = Element(tbl, "w:tr");
             wxXmlNode* trPr = Element(tr, "w:trPr");
@@ -379,6 +376,16 @@ private:
                 double cw = child.width, ch = child.height;
                 Picture(nullptr, child, cw, ch);
                 Picture(parent, child, cw, ch);
+            } else if (child.type == 6) {
+                // A group keeps its members' canvas positions: its child space is its own box.
+                wxXmlNode* grp = Element(parent, "wpg:grpSp");
+                Element(grp, "wpg:cNvGrpSpPr");
+                wxXmlNode* xfrm = Element(Element(grp, "wpg:grpSpPr"), "a:xfrm");
+                Element(xfrm, "a:off", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
+                Element(xfrm, "a:ext", {{"cx", Emu(child.width)}, {"cy", Emu(child.height)}});
+                Element(xfrm, "a:chOff", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
+                Element(xfrm, "a:chExt", {{"cx", Emu(child.width)}, {"cy", Emu(child.height)}});
+                CanvasItems(grp, child);
             } else {
                 ShapeBody(parent, child, child.width, child.height, true);
             }

@@ -84,7 +84,8 @@ struct Table
 {
     std::vector<Row> rows;
     int columns = 0;
-    std::vector<double> columnWidths; // points, 0 unset
+    std::vector<double> columnWidths; // points, 0 unset; percent of the text width for type 2
+    std::vector<long> columnWidthTypes;
     long preferredWidthType = 0;
     double preferredWidth = 0.0;
     bool borders = false;
@@ -157,6 +158,24 @@ struct PageSetup
     long orientation = 0;
 };
 
+// The pictures a document holds: copies made when they were added (as Word embeds them), so
+// the files they came from may be rewritten or deleted at once; removed with the document.
+class KeptPictures
+{
+public:
+    KeptPictures() = default;
+    KeptPictures(const KeptPictures&) = delete;
+    KeptPictures& operator=(const KeptPictures&) = delete;
+    ~KeptPictures();
+    // The copy's path; empty when the file cannot be read or copied. A picture with the same
+    // bytes as one kept before is kept once.
+    wxString Keep(const wxString& path);
+
+private:
+    std::vector<wxString> m_paths;
+    std::multimap<size_t, wxString> m_byHash;
+};
+
 struct Document
 {
     Document();
@@ -177,6 +196,7 @@ struct Document
     bool pageNumberFirst = true;
     wxString fullName;
     bool saved = true;
+    std::shared_ptr<KeptPictures> pictures = std::make_shared<KeptPictures>();
 
     int Intern(const CharFormat& f);
     int NewStory(int type);
@@ -185,6 +205,9 @@ struct Document
 
 // Story editing that keeps a story's formats and paragraphs in step with its text.
 long ParagraphAt(const Story& s, long pos);
+// Each column's width in points within the text width: the widths set (in points or percent),
+// the rest shared by the columns without one.
+std::vector<double> ColumnWidths(const Table& t, double textWidth);
 long ParagraphStart(const Story& s, long paragraph);
 // Inserts text at pos with format fmt; "\n" becomes a paragraph mark. New paragraphs take
 // the format of the paragraph they split.

@@ -1,6 +1,13 @@
 #include "platform/office/kxworddata.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 
 namespace kxword {
 
@@ -62,6 +69,72 @@ int Document::ListFor(const ListDef& def)
             return int(i + 1);
     lists.push_back(def);
     return int(lists.size());
+}
+
+KeptPictures::~KeptPictures()
+{
+    for (const wxString& path : m_paths)
+        wxRemoveFile(path);
+}
+
+namespace {
+
+bool ReadAll(const wxString& path, std::string& bytes)
+{
+    wxFile file;
+    if (!file.Open(path))
+        return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    bytes.resize(size_t(length));
+    return file.Read(bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+} // namespace
+
+wxString KeptPictures::Keep(const wxString& path)
+{
+    wxLogNull quiet;
+    std::string bytes;
+    if (!ReadAll(path, bytes))
+        return wxString();
+    const size_t hash = std::hash<std::string>()(bytes);
+    const auto [first, last] = m_byHash.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        std::string kept;
+        if (ReadAll(it->second, kept) && kept == bytes)
+            return it->second;
+    }
+    const wxString copy = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kx_picture");
+    if (copy.empty())
+        return wxString();
+    m_paths.push_back(copy);
+    wxFile out;
+    if (!out.Open(copy, wxFile::write) || out.Write(bytes.data(), bytes.size()) != bytes.size())
+        return wxString();
+    m_byHash.emplace(hash, copy);
+    return copy;
+}
+
+std::vector<double> ColumnWidths(const Table& t, double textWidth)
+{
+    std::vector<double> widths(size_t(std::max(0, t.columns)), 0.0);
+    double used = 0;
+    int unset = 0;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        const double w = c < t.columnWidths.size() ? t.columnWidths[c] : 0.0;
+        const long type = c < t.columnWidthTypes.size() ? t.columnWidthTypes[c] : 0;
+        widths[c] = type == 2 ? textWidth * w / 100.0 : w;
+        if (widths[c] > 0)
+            used += widths[c];
+        else
+            ++unset;
+    }
+    for (double& w : widths)
+        if (w <= 0)
+            w = std::max(textWidth - used, 0.0) / unset;
+    return widths;
 }
 
 long ParagraphAt(const Story& s, long pos)

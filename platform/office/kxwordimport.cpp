@@ -73,15 +73,19 @@ double Points(const wxXmlNode* node, const char* attribute)
 }
 
 // A text box of a drawing comes in as a text box of its own, anchored where it stood, so
-// that the placeholders in it are found like those of the main text.
+// that the placeholders in it are found like those of the main text. A drawing canvas comes
+// in empty, with its size, place and alternative text: a place for drawing on.
 void TextBox(Document& doc, Story& s, long& pos, const wxXmlNode* drawing)
 {
     const wxXmlNode* anchor = Find(drawing, "wp:anchor");
-    const wxXmlNode* content = Find(anchor, "w:txbxContent");
-    if (!content)
+    const bool canvas = Find(anchor, "wpc:wpc") != nullptr;
+    const wxXmlNode* content = canvas ? nullptr : Find(anchor, "w:txbxContent");
+    if (!content && !canvas)
         return;
     Shape box;
-    box.type = 17;
+    box.type = canvas ? 20 : 17;
+    if (const wxXmlNode* properties = Find(anchor, "wp:docPr"))
+        box.alternativeText = properties->GetAttribute("descr");
     const wxXmlNode* extent = Find(anchor, "wp:extent");
     box.width = Points(extent, "cx");
     box.height = Points(extent, "cy");
@@ -90,13 +94,15 @@ void TextBox(Document& doc, Story& s, long& pos, const wxXmlNode* drawing)
         box.left = double(offset) / 12700.0;
     if (const wxXmlNode* v = Find(Find(anchor, "wp:positionV"), "wp:posOffset"); v && v->GetNodeContent().ToLongLong(&offset))
         box.top = double(offset) / 12700.0;
-    box.story = doc.NewStory(5);
-    Story& text = *doc.stories[size_t(box.story)];
-    long at = 0;
-    Blocks(doc, text, at, content);
-    // The box's own last mark ends its last paragraph.
-    if (at > 0)
-        Erase(text, at - 1, at);
+    if (content) {
+        box.story = doc.NewStory(5);
+        Story& text = *doc.stories[size_t(box.story)];
+        long at = 0;
+        Blocks(doc, text, at, content);
+        // The box's own last mark ends its last paragraph.
+        if (at > 0)
+            Erase(text, at - 1, at);
+    }
     doc.shapes.push_back(box);
     CharFormat f;
     f.object = ObjectKind::Shape;

@@ -27,6 +27,10 @@ struct AppState
     std::vector<DocPtr> documents;
     DocPtr active;
     std::shared_ptr<Span> selection = std::make_shared<Span>();
+    // A font set on the empty selection: the format the next text typed there takes, as long
+    // as the selection stays where it was set.
+    int typingFormat = -1;
+    Span typingAt;
 };
 
 wxVariant Obj(KXDispatch* p)
@@ -333,6 +337,40 @@ bool FindIn(Document& doc, Span& span, bool withinSpan, const KXDispatchArgs& a)
     return found;
 }
 
+int FormatIn(Document& doc, const Story& s, long pos)
+{
+    pos = std::clamp(pos, 0L, Length(s) - 1);
+    // Text typed next to an object or a link takes the format without them: a link
+    // covers only the text it was made on.
+    CharFormat f = doc.formats[size_t(s.fmt[size_t(pos)])];
+    if (f.object != ObjectKind::None)
+        return 0;
+    if (f.link < 0)
+        return s.fmt[size_t(pos)];
+    f.link = -1;
+    return doc.Intern(f);
+}
+
+// The format of a span's text, or for an empty span the one text typed there takes.
+int TypingFormat(Document& doc, const Span& span)
+{
+    const Story& s = *doc.stories[size_t(span.story)];
+    return FormatIn(doc, s, span.start == span.end && span.start > 0 ? span.start - 1 : span.start);
+}
+
+void EachCharOf(Document& doc, const Span& span, const std::function<void(CharFormat&)>& change)
+{
+    Story& s = *doc.stories[size_t(span.story)];
+    const long end = std::max(span.end, span.start);
+    for (long i = span.start; i < end && i < Length(s); ++i) {
+        CharFormat f = doc.formats[size_t(s.fmt[size_t(i)])];
+        if (f.object != ObjectKind::None)
+            continue;
+        change(f);
+        s.fmt[size_t(i)] = doc.Intern(f);
+    }
+}
+
 class RangeView : public KXDispatchObject
 {
 public:
@@ -409,6 +447,7 @@ public:
         OnCall("Select", [this](const KXDispatchArgs&) {
             *m_app->selection = *m_span;
             m_app->active = m_doc;
+            m_app->typingFormat = -1;
             return wxVariant();
         });
         OnCall("InsertFile", [this](const KXDispatchArgs& a) {
@@ -439,40 +478,40 @@ public:
     const DocPtr& Doc() const { return m_doc; }
 
 protected:
-    int FormatAt(long pos) const
-    {
-        const Story& s = S();
-        pos = std::clamp(pos, 0L, Length(s) - 1);
-        // Text typed next to an object or a link takes the format without them: a link
-        // covers only the text it was made on.
-        CharFormat f = m_doc->formats[size_t(s.fmt[size_t(pos)])];
-        if (f.object != ObjectKind::None)
-            return 0;
-        if (f.link < 0)
-            return s.fmt[size_t(pos)];
-        f.link = -1;
-        return m_doc->Intern(f);
-    }
+    int FormatAt(long pos) const { return FormatIn(*m_doc, S(), pos); }
     void Changed() { m_doc->saved = false; }
 
     void EachChar(const std::function<void(CharFormat&)>& change)
     {
-        Story& s = S();
-        const long end = std::max(m_span->end, m_span->start);
-        for (long i = m_span->start; i < end && i < Length(s); ++i) {
-            CharFormat f = m_doc->formats[size_t(s.fmt[size_t(i)])];
-            if (f.object != ObjectKind::None)
-                continue;
-            change(f);
-            s.fmt[size_t(i)] = m_doc->Intern(f);
-        }
+        EachCharOf(*m_doc, *m_span, change);
         Changed();
     }
 
     KXDispatch* MakeFont()
     {
-        return new FontView([this] { return m_doc->formats[size_t(FormatAt(m_span->start))]; },
-                            [this](const std::function<void(CharFormat&)>& change) { EachChar(change); });
+        // The font holds what it needs, not this view, which may be gone before it.
+        DocPtr doc = m_doc;
+        std::shared_ptr<AppState> app = m_app;
+        std::shared_ptr<Span> span = m_span;
+        const bool selection = selection_;
+        const auto format = [doc, app, span, selection] {
+            if (selection && app->typingFormat >= 0 && span->start == span->end && span->start == app->typingAt.start &&
+                span->story == app->typingAt.story)
+                return app->typingFormat;
+            return TypingFormat(*doc, *span);
+        };
+        return new FontView([doc, format] { return doc->formats[size_t(format())]; },
+                            [doc, app, span, selection, format](const std::function<void(CharFormat&)>& change) {
+                                if (selection && span->start == span->end) {
+                                    CharFormat f = doc->formats[size_t(format())];
+                                    change(f);
+                                    app->typingFormat = doc->Intern(f);
+                                    app->typingAt = *span;
+                                    return;
+                                }
+                                EachCharOf(*doc, *span, change);
+                                doc->saved = false;
+                            });
     }
 
     KXDispatch* MakeHyperlinks()
@@ -508,8 +547,10 @@ protected:
     {
         Story& s = S();
         const long at = std::min(m_span->start, Length(s) - 1);
+        const bool pending = selection_ && m_app->typingFormat >= 0 && m_span->start == m_span->end &&
+                             m_span->start == m_app->typingAt.start && m_span->story == m_app->typingAt.story;
         Erase(s, m_span->start, m_span->end);
-        const int fmt = FormatAt(at);
+        const int fmt = pending ? m_app->typingFormat : FormatAt(at);
         switch (type) {
         case 6: // line
             Insert(s, at, "\v", fmt);
@@ -526,6 +567,8 @@ protected:
             kxDispatchFail("Invalid procedure call or argument.");
         }
         m_span->start = m_span->end = at + 1;
+        if (pending)
+            m_app->typingAt = *m_span;
         Changed();
     }
 
@@ -577,17 +620,22 @@ public:
                 m_doc->styles[size_t(m_number - 1)].baseStyle = a.Long(0, -10, long(m_doc->styles.size()));
         });
         OnPut("LinkStyle", [](const KXDispatchArgs& a) { ViewOf<StyleView>(a, 0); });
+        // The font outlives this view: it holds the document, not the view.
         OnGet("Font", [this](const KXDispatchArgs&) {
-            return Obj(new FontView([this] { return Font(); },
-                                    [this](const std::function<void(CharFormat&)>& change) { change(Font()); }));
+            DocPtr doc = m_doc;
+            const long number = m_number;
+            return Obj(new FontView([doc, number] { return Font(*doc, number); },
+                                    [doc, number](const std::function<void(CharFormat&)>& change) {
+                                        change(Font(*doc, number));
+                                    }));
         });
     }
     long Number() const { return m_number; }
 
 private:
-    CharFormat& Font()
+    static CharFormat& Font(Document& doc, long number)
     {
-        return m_number > 0 ? m_doc->styles[size_t(m_number - 1)].font : m_doc->builtinStyleFonts[int(m_number)];
+        return number > 0 ? doc.styles[size_t(number - 1)].font : doc.builtinStyleFonts[int(number)];
     }
 
     DocPtr m_doc;
@@ -671,11 +719,22 @@ public:
         });
         OnPut("Height", [cell](const KXDispatchArgs& a) { cell().height = a.Double(0, 0, 1584); });
         OnPut("HeightRule", [cell](const KXDispatchArgs& a) { cell().heightRule = a.Long(0, 0, 2); });
-        OnGet("Height", [cell](const KXDispatchArgs&) { return wxVariant(cell().height); });
-        OnGet("Width", [doc, table, cell](const KXDispatchArgs&) {
+        // A cell is as high as its row unless it was given a height of its own.
+        OnGet("Height", [doc, table, row, cell](const KXDispatchArgs&) {
+            const double own = cell().height;
+            return wxVariant(own > 0 ? own : doc->tables[size_t(table)].rows[size_t(row)].height);
+        });
+        OnGet("Width", [doc, table, row, column, cell](const KXDispatchArgs&) {
             const Table& t = doc->tables[size_t(table)];
-            const double full = doc->page.width - doc->page.left - doc->page.right;
-            return wxVariant(full * cell().span / std::max(1, t.columns));
+            const std::vector<double> widths = ColumnWidths(t, doc->page.width - doc->page.left - doc->page.right);
+            const Row& r = t.rows[size_t(row)];
+            size_t first = 0;
+            for (int c = 0; c < column && size_t(c) < r.cells.size(); ++c)
+                first += size_t(std::max(1, r.cells[size_t(c)].span));
+            double width = 0;
+            for (size_t c = first; c < first + size_t(std::max(1, cell().span)) && c < widths.size(); ++c)
+                width += widths[c];
+            return wxVariant(width);
         });
         for (const char* side : {"LeftPadding", "RightPadding"})
             OnGet(side, [](const KXDispatchArgs&) { return wxVariant(5.4); });
@@ -759,10 +818,18 @@ public:
             cols->Get("Count", [t](const KXDispatchArgs&) { return wxVariant(long(t().columns)); });
             cols->Call("Item", [t](const KXDispatchArgs& a) {
                 const long c = a.Long(0, 1, long(t().columns));
+                // Tables read from a file may come without the column lists.
+                t().columnWidths.resize(size_t(t().columns), 0.0);
+                t().columnWidthTypes.resize(size_t(t().columns), 0);
                 auto* col = new Fns();
-                col->Put("Width", [t, c](const KXDispatchArgs& v) { t().columnWidths[size_t(c - 1)] = v.Double(0, 0, 1584); });
+                col->Put("Width", [t, c](const KXDispatchArgs& v) {
+                    t().columnWidths[size_t(c - 1)] = v.Double(0, 0, 1584);
+                    t().columnWidthTypes[size_t(c - 1)] = 3;
+                });
                 col->Put("PreferredWidth", [t, c](const KXDispatchArgs& v) { t().columnWidths[size_t(c - 1)] = v.Double(0, 0, 1584); });
-                col->Put("PreferredWidthType", [](const KXDispatchArgs& v) { v.Long(0, 0, 3); });
+                col->Put("PreferredWidthType", [t, c](const KXDispatchArgs& v) {
+                    t().columnWidthTypes[size_t(c - 1)] = v.Long(0, 0, 3);
+                });
                 return Obj(col);
             });
             return Obj(cols);
@@ -802,6 +869,7 @@ KXDispatch* MakeTables(const DocPtr& doc, const std::shared_ptr<AppState>& app)
         Table t;
         t.columns = int(columns);
         t.columnWidths.assign(size_t(columns), 0.0);
+        t.columnWidthTypes.assign(size_t(columns), 0);
         for (long r = 0; r < rows; ++r) {
             Row row;
             for (long c = 0; c < columns; ++c)
@@ -908,6 +976,9 @@ public:
             return wxVariant();
         });
         OnGet("TextFrame", [doc, app, sh](const KXDispatchArgs&) {
+            // An auto shape takes text as a text box does; its text story is made on demand.
+            if (sh().story < 0 && sh().type == 1)
+                sh().story = doc->NewStory(5);
             if (sh().story < 0)
                 kxDispatchFail("This shape holds no text.");
             auto* frame = new Fns();
@@ -1056,6 +1127,9 @@ public:
             s.picture = a.String(0);
             if (!wxFileName::FileExists(s.picture))
                 kxDispatchFail(wxString::Format("The file \"%s\" could not be found.", s.picture));
+            // Saved with the document unless asked not to: the file as it is now.
+            if (!(a.Has(2) && !a.Bool(2)) && (s.picture = doc->pictures->Keep(s.picture)).empty())
+                kxDispatchFail("The picture could not be inserted.");
             if (a.Has(6))
                 box(s, a, 3);
             return Obj(AddShape(doc, app, s, canvas, anchorAt(a, 7)));
@@ -1076,10 +1150,48 @@ public:
                 picked.push_back(int(list[i].GetLong()));
             auto* range = new Fns();
             range->Call("Group", [=](const KXDispatchArgs&) -> wxVariant {
-                // Shapes on one canvas already move as one; the canvas stands for the group.
-                if (canvas >= 0)
-                    return Obj(new ShapeView(doc, app, canvas));
-                kxDispatchFail("Only shapes on a drawing canvas can be grouped here.");
+                if (canvas < 0)
+                    kxDispatchFail("Only shapes on a drawing canvas can be grouped here.");
+                // The picked items (1-based, in the canvas's order) become one item of the
+                // canvas, a group in the place of its first member, spanning them all.
+                std::vector<int>& items = doc->shapes[size_t(canvas)].items;
+                std::vector<int> members;
+                for (int n : picked) {
+                    if (n < 1 || size_t(n) > items.size())
+                        kxDispatchFail("The index into the specified collection is out of bounds.");
+                    if (std::find(members.begin(), members.end(), items[size_t(n - 1)]) == members.end())
+                        members.push_back(items[size_t(n - 1)]);
+                }
+                if (members.size() < 2)
+                    kxDispatchFail("This command needs two shapes or more.");
+                Shape group;
+                group.type = 6;
+                group.parent = canvas;
+                double right = -1e9, bottom = -1e9;
+                group.left = group.top = 1e9;
+                for (int m : members) {
+                    const Shape& member = doc->shapes[size_t(m)];
+                    group.left = std::min(group.left, member.left);
+                    group.top = std::min(group.top, member.top);
+                    right = std::max(right, member.left + member.width);
+                    bottom = std::max(bottom, member.top + member.height);
+                }
+                group.width = right - group.left;
+                group.height = bottom - group.top;
+                std::sort(members.begin(), members.end(), [&items](int a, int b) {
+                    return std::find(items.begin(), items.end(), a) < std::find(items.begin(), items.end(), b);
+                });
+                group.items = members;
+                doc->shapes.push_back(group);
+                const int index = int(doc->shapes.size() - 1);
+                std::vector<int>& list = doc->shapes[size_t(canvas)].items;
+                const auto first = std::find(list.begin(), list.end(), members.front());
+                *first = index;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&members](int i) { return std::find(members.begin(), members.end(), i) != members.end(); }),
+                           list.end());
+                doc->saved = false;
+                return Obj(new ShapeView(doc, app, index));
             });
             return Obj(range);
         });
@@ -1106,6 +1218,14 @@ KXDispatch* AddShape(const DocPtr& doc, const std::shared_ptr<AppState>& app, Sh
         f.object = ObjectKind::Shape;
         f.objectIndex = index;
         Insert(s, at, wxString(ObjectChar), doc->Intern(f));
+        // The selection stays on the text it was on.
+        Span& selection = *app->selection;
+        if (app->active == doc && selection.story == storyIndex) {
+            if (selection.start >= at)
+                ++selection.start;
+            if (selection.end >= at)
+                ++selection.end;
+        }
     }
     doc->saved = false;
     return new ShapeView(doc, app, index);
@@ -1114,10 +1234,20 @@ KXDispatch* AddShape(const DocPtr& doc, const std::shared_ptr<AppState>& app, Sh
 KXDispatch* MakeShapes(const DocPtr& doc, const std::shared_ptr<AppState>& app)
 {
     auto* shapes = new Fns();
+    // The shapes anchored in the text, in the order of their shapes: one whose anchor was
+    // deleted with its text is no longer in the document.
     auto top = [doc] {
+        std::vector<char> anchored(doc->shapes.size(), 0);
+        for (const auto& story : doc->stories)
+            for (size_t i = 0; i < story->text.length(); ++i)
+                if (story->text[i] == ObjectChar) {
+                    const CharFormat& f = doc->formats[size_t(story->fmt[i])];
+                    if (f.object == ObjectKind::Shape && size_t(f.objectIndex) < anchored.size())
+                        anchored[size_t(f.objectIndex)] = 1;
+                }
         std::vector<int> out;
         for (size_t i = 0; i < doc->shapes.size(); ++i)
-            if (doc->shapes[i].parent < 0 && doc->shapes[i].type >= 0)
+            if (doc->shapes[i].parent < 0 && doc->shapes[i].type >= 0 && anchored[i])
                 out.push_back(int(i));
         return out;
     };
@@ -1259,9 +1389,32 @@ public:
             return Obj(MakeRange(d, ap, 0, start, end));
         });
         OnCall("GoTo", [d, ap](const KXDispatchArgs& a) {
-            // Pages are laid out by the reader; any place to go is the start of the text.
-            a.Long(0);
-            return Obj(MakeRange(d, ap, 0, 0, 0));
+            // Lines are paragraphs here, as the line count is; pages begin after each page
+            // or section break. Any other place to go is the start of the text.
+            const long what = a.Long(0);
+            const long which = a.Has(1) ? a.Long(1) : 1;
+            const long count = a.Has(2) ? a.Long(2) : 1;
+            const Story& s = *d->stories[0];
+            std::vector<long> starts;
+            if (what == 3) {
+                for (long p = 0; p < long(s.paras.size()); ++p)
+                    starts.push_back(ParagraphStart(s, p));
+            } else if (what == 1) {
+                starts.push_back(0);
+                for (long i = 0; i < Length(s); ++i)
+                    if (s.text[size_t(i)] == '\f' ||
+                        (s.text[size_t(i)] == '\r' && s.paras[size_t(ParagraphAt(s, i))].sectionBreak))
+                        starts.push_back(i + 1);
+                while (starts.size() > 1 && starts.back() >= Length(s))
+                    starts.pop_back();
+            }
+            long at = 0;
+            if (!starts.empty()) {
+                const long last = long(starts.size());
+                const long n = which == -1 ? last : std::clamp(count, 1L, last);
+                at = starts[size_t(n - 1)];
+            }
+            return Obj(MakeRange(d, ap, 0, at, at));
         });
         OnGet("Tables", [d, ap](const KXDispatchArgs&) { return Obj(MakeTables(d, ap)); });
         OnGet("TablesOfContents", [d](const KXDispatchArgs&) { return Obj(MakeTocs(d)); });
@@ -1427,6 +1580,7 @@ public:
                 ap->documents.push_back(doc);
                 ap->active = doc;
                 *ap->selection = Span{0, 0, 0};
+                ap->typingFormat = -1;
                 return Obj(new DocumentView(doc, ap));
             });
             return Obj(docs);
@@ -1502,6 +1656,8 @@ public:
                 s.picture = a.String(0);
                 if (!wxFileName::FileExists(s.picture))
                     kxDispatchFail(wxString::Format("The file \"%s\" could not be found.", s.picture));
+                if ((s.picture = d->pictures->Keep(s.picture)).empty())
+                    kxDispatchFail("The picture could not be inserted.");
                 d->shapes.push_back(s);
                 const int index = int(d->shapes.size() - 1);
                 CharFormat f;
@@ -1534,10 +1690,15 @@ private:
     {
         Story& s = S();
         const long at = std::min(m_span->start, Length(s) - 1);
+        const bool pending = m_app->typingFormat >= 0 && m_span->start == m_span->end &&
+                             m_span->start == m_app->typingAt.start && m_span->story == m_app->typingAt.story;
+        const int fmt = pending ? m_app->typingFormat : FormatAt(at > 0 ? at - 1 : at);
         Erase(s, at, m_span->end);
         const long before = Length(s);
-        Insert(s, at, text, FormatAt(at > 0 ? at - 1 : at));
+        Insert(s, at, text, fmt);
         m_span->start = m_span->end = at + (Length(s) - before);
+        if (pending)
+            m_app->typingAt = *m_span;
         Changed();
     }
 };

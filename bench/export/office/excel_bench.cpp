@@ -17,27 +17,23 @@
 #include <wx/image.h>
 
 #include "bench/benchutil.h"
+#include "bench/export/office/officebenchproject.h"
 #include "bench/guibenchutil.h"
 #include "export/documents/kxdocumentexport.h"
 #include "export/office/kxexcelgenerator.h"
 #include "graphics/context/kxfreeimage.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxsliderenderer.h"
-#include "model/resources/kxresourceitem.h"
-#include "model/resources/kxresourcestable.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Width = 1920;
-constexpr int Height = 1080;
-constexpr int Backgrounds = 10;
-
-wxString Wx(const fs::path& p)
-{
-    return wxString::FromUTF8(p.string());
-}
+using kxbench::Backgrounds;
+using kxbench::Height;
+using kxbench::MakeOfficeProject;
+using kxbench::Width;
+using kxbench::Wx;
 
 struct Figures
 {
@@ -50,42 +46,6 @@ void Report(const char* what, const char* peer, const Figures& ours, const Figur
     std::printf("%-5s ours %.3f s %10ju B   %-44s %.3f s %10ju B   time ratio %.2fx  size ratio %.2fx\n", what,
                 ours.seconds, ours.bytes, peer, theirs.seconds, theirs.bytes, ours.seconds / theirs.seconds,
                 double(ours.bytes) / double(theirs.bytes));
-}
-
-// slides slides whose backgrounds are the frames in turn, described and named.
-bool MakeProject(CKXProject& project, const fs::path& dir, int slides, const std::vector<fs::path>& frames)
-{
-    fs::create_directories(dir);
-    if (frames.empty()) {
-        std::fprintf(stderr, "no background pictures (ffmpeg)\n");
-        return false;
-    }
-    if (const int rc = project.Create(Wx(dir / "course.lwproj"), true, "Course", wxString()); rc != 0) {
-        std::fprintf(stderr, "could not create the project file: %d\n", rc);
-        return false;
-    }
-    project.SetSize(Width, Height);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    std::vector<CKXResourceItemInfo*> pictures;
-    for (const fs::path& frame : frames) {
-        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
-        const wxImage image(Wx(frame), wxBITMAP_TYPE_PNG);
-        if (!project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1)) {
-            std::fprintf(stderr, "could not store %s\n", frame.c_str());
-            return false;
-        }
-        pictures.push_back(item);
-    }
-    for (int i = 0; i < slides; ++i) {
-        auto* slide = new CKXSlide(&project);
-        slide->SetStoredDuration(3000);
-        slide->SetName(wxString::Format("Step %d", i + 1));
-        slide->SetDescription("Click the button to go on.");
-        slide->SetBgImageAndRect(pictures[size_t(i) % pictures.size()], wxRect(0, 0, Width, Height));
-        project.AddSlide(slide);
-    }
-    return project.Save() == 0;
 }
 
 // The generator's picture step on every slide: render, finish, save.
@@ -127,7 +87,7 @@ Figures PeerPictures(const std::vector<fs::path>& frames, int slides, const fs::
 int ExportWorkbook(const fs::path& dir, int slides)
 {
     CKXProject project;
-    if (!MakeProject(project, dir, slides, kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds)))
+    if (!MakeOfficeProject(project, dir, slides, kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds)))
         return 1;
     const auto t0 = std::chrono::steady_clock::now();
     CKXExcelWrapper generator(&project);
@@ -155,7 +115,7 @@ int main(int argc, char** argv)
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
     const std::vector<fs::path> frames = kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds);
     CKXProject project;
-    if (!MakeProject(project, dir / "project", slides, frames)) {
+    if (!MakeOfficeProject(project, dir / "project", slides, frames)) {
         std::fprintf(stderr, "could not make the project\n");
         return 1;
     }

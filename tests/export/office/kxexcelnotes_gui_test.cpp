@@ -1,5 +1,5 @@
-// A slide's note, its text drawn by the renderer program on the test's display, is part of
-// the slide's picture in the workbook.
+// A slide's note, its text drawn by the renderer program on the test's display, becomes a
+// picture of its own over the slide's picture when native objects are off.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -40,7 +40,7 @@ class ExcelNotes : public DocumentExportTest
 {
 };
 
-TEST_F(ExcelNotes, ANotesTextIsInItsSlidesPicture)
+TEST_F(ExcelNotes, ANotesTextIsInItsOwnPicture)
 {
     m_project.SetSize(320, 100);
     auto* note = new CKXNote;
@@ -55,6 +55,7 @@ TEST_F(ExcelNotes, ANotesTextIsInItsSlidesPicture)
     wxJSONValue options;
     options["output_file"] = Wx(xlsx);
     options["desc_pos"] = 0;
+    options["use_native_object"] = false;
     CKXExcelWrapper generator(&m_project);
     generator.SetOptions(options);
     ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
@@ -64,9 +65,15 @@ TEST_F(ExcelNotes, ANotesTextIsInItsSlidesPicture)
         if (entry.first.rfind("xl/media/", 0) == 0)
             pictures.push_back(std::move(entry));
     std::sort(pictures.begin(), pictures.end());
-    ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_GT(DarkPixels(pictures[0].second), 50) << pictures[0].first;
-    EXPECT_EQ(DarkPixels(pictures[1].second), 0) << pictures[1].first;
+    // Two white slide pictures and the note's.
+    ASSERT_EQ(pictures.size(), 3u);
+    int withText = 0;
+    for (const auto& [name, png] : pictures) {
+        const int dark = DarkPixels(png);
+        EXPECT_TRUE(dark == 0 || dark > 50) << name;
+        withText += dark > 50;
+    }
+    EXPECT_EQ(withText, 1);
 }
 
 } // namespace

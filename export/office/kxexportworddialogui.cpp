@@ -1,0 +1,280 @@
+#include "export/office/kxexportworddialogui.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filepicker.h>
+#include <wx/intl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr int kBorder = 5;
+
+wxChoice* NewChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection)
+{
+    auto* choice = new wxChoice(parent, wxID_ANY);
+    for (const char* item : items)
+        choice->Append(wxGetTranslation(item));
+    if (selection >= 0)
+        choice->SetSelection(selection);
+    return choice;
+}
+
+// A label and its control sharing one row equally.
+wxSizer* LabelledRow(wxStaticText* label, wxWindow* control)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(label, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    row->Add(control, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    return row;
+}
+
+} // namespace
+
+CKXExportWordDialogUI::CKXExportWordDialogUI(wxWindow* parent, wxWindowID id, const wxString& title,
+                                             const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_notebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    top->Add(m_notebook, 1, wxEXPAND | wxALL, kBorder);
+
+    // General.
+    m_generalPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* general = new wxBoxSizer(wxVERTICAL);
+
+    auto* rendering = new wxStaticBoxSizer(wxHORIZONTAL, m_generalPanel, _("Rendering Options"));
+    wxWindow* box = rendering->GetStaticBox();
+    auto* firstGrid = new wxFlexGridSizer(0, 1, 0, 0);
+    m_eventObjectsCheck = new wxCheckBox(box, wxID_ANY, _("Include Objects Started by Event"));
+    m_eventObjectsCheck->SetToolTip(_("Check to include objects which are only triggered by events"));
+    firstGrid->Add(m_eventObjectsCheck, 0, wxALL, kBorder);
+    m_tableOfContentsCheck = new wxCheckBox(box, wxID_ANY, _("Create Table of Contents"));
+    m_tableOfContentsCheck->SetValue(true);
+    firstGrid->Add(m_tableOfContentsCheck, 0, wxALL, kBorder);
+    rendering->Add(firstGrid, 1, wxEXPAND | wxALL, kBorder);
+    auto* secondGrid = new wxFlexGridSizer(0, 1, 0, 0);
+    m_activeAreaCheck = new wxCheckBox(box, wxID_ANY, _("Only Export Active Window Area"));
+    secondGrid->Add(m_activeAreaCheck, 0, wxALL, kBorder);
+    rendering->Add(secondGrid, 1, wxEXPAND | wxALL, kBorder);
+    general->Add(rendering, 0, wxEXPAND | wxALL, kBorder);
+
+    auto* layoutBox = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Layout"));
+    box = layoutBox->GetStaticBox();
+    m_slidesPerPageLabel = new wxStaticText(box, wxID_ANY, _("Slides Per Page"));
+    m_slidesPerPageChoice = NewChoice(
+        box, {wxTRANSLATE("One"), wxTRANSLATE("Two"), wxTRANSLATE("Contiguous"), wxTRANSLATE("Compact")}, 0);
+    m_orientationLabel = new wxStaticText(box, wxID_ANY, _("Page Orientation"));
+    m_orientationChoice = NewChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
+    m_nativeObjectsCheck = new wxCheckBox(box, wxID_ANY, _("Use Native Objects"));
+    m_nativeObjectsCheck->SetToolTip(_("Use Microsoft Word auto-shapes, images, text boxes, and text for representing "
+                                       "slide objects. Otherwise, each object is exported as an image."));
+    m_nativeObjectsCheck->SetValue(true);
+    m_descPosLabel = new wxStaticText(box, wxID_ANY, _("Description"));
+    m_descPosChoice = NewChoice(box,
+                                {wxTRANSLATE("None"), wxTRANSLATE("Top"), wxTRANSLATE("Left"), wxTRANSLATE("Right"),
+                                 wxTRANSLATE("Bottom")},
+                                0);
+    m_descWidthLabel = new wxStaticText(box, wxID_ANY, _("Description Width"));
+    m_descWidthChoice = new wxChoice(box, wxID_ANY);
+    m_templateLayoutCheck = new wxCheckBox(box, wxID_ANY, _("Use Template Layout"));
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* leftColumn = new wxBoxSizer(wxVERTICAL);
+    leftColumn->Add(LabelledRow(m_slidesPerPageLabel, m_slidesPerPageChoice), 0, wxEXPAND | wxALL, kBorder);
+    leftColumn->Add(LabelledRow(m_orientationLabel, m_orientationChoice), 0, wxEXPAND | wxALL, kBorder);
+    leftColumn->Add(m_nativeObjectsCheck, 0, wxALL, 2 * kBorder);
+    auto* rightColumn = new wxBoxSizer(wxVERTICAL);
+    rightColumn->Add(LabelledRow(m_descPosLabel, m_descPosChoice), 0, wxEXPAND | wxALL, kBorder);
+    rightColumn->Add(LabelledRow(m_descWidthLabel, m_descWidthChoice), 0, wxEXPAND | wxALL, kBorder);
+    rightColumn->Add(m_templateLayoutCheck, 0, wxALL, 2 * kBorder);
+    columns->Add(leftColumn, 1, wxEXPAND | wxALL, kBorder);
+    columns->AddSpacer(20);
+    columns->Add(rightColumn, 1, wxEXPAND | wxALL, kBorder);
+    layoutBox->Add(columns, 0, wxEXPAND | wxALL, kBorder);
+    general->Add(layoutBox, 0, wxEXPAND | wxALL, kBorder);
+
+    m_imageSizer = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Image"));
+    box = m_imageSizer->GetStaticBox();
+    m_imageGrid = new wxFlexGridSizer(0, 5, 0, 0);
+    m_imageGrid->AddGrowableCol(1);
+    m_imageGrid->AddGrowableCol(4);
+    m_sizeLabel = new wxStaticText(box, wxID_ANY, _("Size"));
+    m_sizeChoice = new wxChoice(box, wxID_ANY);
+    m_colorDepthLabel = new wxStaticText(box, wxID_ANY, _("Color Depth"));
+    m_colorDepthChoice = new wxChoice(box, wxID_ANY);
+    m_imageGrid->Add(m_sizeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_imageGrid->Add(m_sizeChoice, 1, wxEXPAND | wxALL, kBorder);
+    m_imageGrid->AddSpacer(40);
+    m_imageGrid->Add(m_colorDepthLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_imageGrid->Add(m_colorDepthChoice, 1, wxEXPAND | wxALL, kBorder);
+    m_formatLabel = new wxStaticText(box, wxID_ANY, _("Format"));
+    m_formatChoice = NewChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
+    m_qualityLabel = new wxStaticText(box, wxID_ANY, _("Quality"));
+    m_optLevelLabel = new wxStaticText(box, wxID_ANY, _("Optimization Level"));
+    const wxString optTip = _("Choose level to optimize the data size of PNG image");
+    m_optLevelLabel->SetToolTip(optTip);
+    m_optLevelChoice = NewChoice(box,
+                                 {wxTRANSLATE("None"), wxTRANSLATE("Low"), wxTRANSLATE("Normal"), wxTRANSLATE("High"),
+                                  wxTRANSLATE("Ultra")},
+                                 0);
+    m_optLevelChoice->SetToolTip(optTip);
+    m_qualitySlider = new wxSlider(box, wxID_ANY, 80, 1, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
+    m_qualityValueLabel = new wxStaticText(box, wxID_ANY, "80%");
+    m_imageGrid->Add(m_formatLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_imageGrid->Add(m_formatChoice, 1, wxEXPAND | wxALL, kBorder);
+    m_imageGrid->AddSpacer(40);
+    auto* qualityLabels = new wxBoxSizer(wxHORIZONTAL);
+    qualityLabels->Add(m_qualityLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    qualityLabels->Add(m_optLevelLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_imageGrid->Add(qualityLabels, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    auto* qualityControls = new wxBoxSizer(wxHORIZONTAL);
+    qualityControls->Add(m_optLevelChoice, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    qualityControls->Add(m_qualitySlider, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    qualityControls->Add(m_qualityValueLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_imageGrid->Add(qualityControls, 1, wxEXPAND | wxALL, kBorder);
+    m_imageSizer->Add(m_imageGrid, 1, wxEXPAND | wxALL, kBorder);
+    general->Add(m_imageSizer, 0, wxEXPAND | wxALL, kBorder);
+
+    auto* output = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Output"));
+    box = output->GetStaticBox();
+    auto* outputGrid = new wxFlexGridSizer(2, 2, 0, 0);
+    outputGrid->AddGrowableCol(1);
+    auto* templateLabel = new wxStaticText(box, wxID_ANY, _("Template"));
+    m_templatePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
+                                            "Word Template (*.dot;*.dotx)|*.dot;*.dotx", wxDefaultPosition,
+                                            wxDefaultSize, wxFLP_OPEN | wxFLP_USE_TEXTCTRL);
+    m_templatePicker->SetToolTip(_("Optional template"));
+    outputGrid->Add(templateLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    outputGrid->Add(m_templatePicker, 1, wxEXPAND | wxALL, kBorder);
+    auto* outputLabel = new wxStaticText(box, wxID_ANY, _("Output File"));
+    m_outputFilePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
+                                              "Word Document (*.doc;*.docx)|*.doc;*.docx", wxDefaultPosition,
+                                              wxDefaultSize, wxFLP_SAVE | wxFLP_USE_TEXTCTRL);
+    outputGrid->Add(outputLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    outputGrid->Add(m_outputFilePicker, 1, wxEXPAND | wxALL, kBorder);
+    output->Add(outputGrid, 0, wxEXPAND | wxALL, kBorder);
+    general->Add(output, 0, wxEXPAND | wxALL, kBorder);
+    m_generalPanel->SetSizer(general);
+    general->Fit(m_generalPanel);
+    m_notebook->AddPage(m_generalPanel, _("General"), true);
+
+    // Advanced.
+    m_advancedPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* advanced = new wxBoxSizer(wxVERTICAL);
+    auto* scorm = new wxStaticBoxSizer(wxVERTICAL, m_advancedPanel, _("SCORM Options"));
+    box = scorm->GetStaticBox();
+    auto* scormRow = new wxBoxSizer(wxHORIZONTAL);
+    scormRow->Add(new wxStaticText(box, wxID_ANY, _("Generate SCORM Package")), 1, wxALIGN_CENTER_VERTICAL | wxALL,
+                  kBorder);
+    m_scormChoice = NewChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
+    scormRow->Add(m_scormChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    scorm->Add(scormRow, 0, wxEXPAND | wxALL, kBorder);
+    auto* scormGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    scormGrid->AddGrowableCol(1);
+    const auto addText = [&](const wxString& label) {
+        scormGrid->Add(new wxStaticText(box, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+        auto* text = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
+        scormGrid->Add(text, 1, wxEXPAND | wxALL, kBorder);
+        return text;
+    };
+    m_scormVersionText = addText(_("Package Version"));
+    m_scormIdentifierText = addText(_("Identifier"));
+    m_scormOrganizationText = addText(_("Organization Title"));
+    m_scormItemText = addText(_("Item Title"));
+    scorm->Add(scormGrid, 1, wxEXPAND | wxALL, kBorder);
+    advanced->Add(scorm, 0, wxEXPAND | wxALL, kBorder);
+    m_advancedPanel->SetSizer(advanced);
+    advanced->Fit(m_advancedPanel);
+    m_notebook->AddPage(m_advancedPanel, _("Advanced"), false);
+
+    m_buttonSizer = new wxStdDialogButtonSizer();
+    m_okButton = new wxButton(this, wxID_OK);
+    m_cancelButton = new wxButton(this, wxID_CANCEL);
+    m_buttonSizer->AddButton(m_okButton);
+    m_buttonSizer->AddButton(m_cancelButton);
+    m_buttonSizer->Realize();
+    top->Add(m_buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    SetSizer(top);
+    Layout();
+    Centre(wxBOTH);
+
+    // Names for tests and accessibility tools.
+    m_slidesPerPageChoice->SetName("slidesperpage");
+    m_orientationChoice->SetName("orientation");
+    m_descPosChoice->SetName("descpos");
+    m_descWidthChoice->SetName("descwidth");
+    m_descWidthLabel->SetName("descwidthlabel");
+    m_templateLayoutCheck->SetName("templatelayout");
+    m_nativeObjectsCheck->SetName("nativeobjects");
+    m_tableOfContentsCheck->SetName("tableofcontents");
+    m_formatChoice->SetName("format");
+    m_colorDepthChoice->SetName("colordepth");
+    m_sizeChoice->SetName("size");
+    m_templatePicker->SetName("template");
+    m_outputFilePicker->SetName("outputfile");
+    m_scormChoice->SetName("scorm");
+
+    for (wxWindow* window : LayoutWindows())
+        window->Bind(wxEVT_UPDATE_UI, &CKXExportWordDialogUI::OnUpdateLayoutOptions, this);
+    m_descPosChoice->Bind(wxEVT_CHOICE, &CKXExportWordDialogUI::OnDescriptionChoice, this);
+    m_formatChoice->Bind(wxEVT_CHOICE, &CKXExportWordDialogUI::OnImageFormatChoice, this);
+    m_qualityValueLabel->Bind(wxEVT_UPDATE_UI, &CKXExportWordDialogUI::OnUpdateQualityLabel, this);
+    for (wxTextCtrl* text : {m_scormVersionText, m_scormIdentifierText, m_scormOrganizationText, m_scormItemText})
+        text->Bind(wxEVT_UPDATE_UI, &CKXExportWordDialogUI::OnUpdateScormOptions, this);
+    m_okButton->Bind(wxEVT_BUTTON, &CKXExportWordDialogUI::OnOK, this);
+}
+
+CKXExportWordDialogUI::~CKXExportWordDialogUI()
+{
+    for (wxWindow* window : LayoutWindows())
+        window->Unbind(wxEVT_UPDATE_UI, &CKXExportWordDialogUI::OnUpdateLayoutOptions, this);
+    m_descPosChoice->Unbind(wxEVT_CHOICE, &CKXExportWordDialogUI::OnDescriptionChoice, this);
+    m_formatChoice->Unbind(wxEVT_CHOICE, &CKXExportWordDialogUI::OnImageFormatChoice, this);
+    m_qualityValueLabel->Unbind(wxEVT_UPDATE_UI, &CKXExportWordDialogUI::OnUpdateQualityLabel, this);
+    for (wxTextCtrl* text : {m_scormVersionText, m_scormIdentifierText, m_scormOrganizationText, m_scormItemText})
+        text->Unbind(wxEVT_UPDATE_UI, &CKXExportWordDialogUI::OnUpdateScormOptions, this);
+    m_okButton->Unbind(wxEVT_BUTTON, &CKXExportWordDialogUI::OnOK, this);
+}
+
+std::array<wxWindow*, 8> CKXExportWordDialogUI::LayoutWindows() const
+{
+    return {m_slidesPerPageLabel, m_slidesPerPageChoice, m_orientationLabel, m_orientationChoice,
+            m_descPosLabel,       m_descPosChoice,       m_descWidthLabel,   m_descWidthChoice};
+}
+
+void CKXExportWordDialogUI::OnUpdateLayoutOptions(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportWordDialogUI::OnDescriptionChoice(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportWordDialogUI::OnImageFormatChoice(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportWordDialogUI::OnUpdateQualityLabel(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportWordDialogUI::OnUpdateScormOptions(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXExportWordDialogUI::OnOK(wxCommandEvent& event)
+{
+    event.Skip();
+}

@@ -1,0 +1,215 @@
+// Export > Microsoft Word in a real project window on a real X server: the menu entry picked with
+// the keyboard, the dialog's controls, OK clicked with the pointer, the document converted by
+// LibreOffice and read back with pdftotext; the options stored only when they changed, a
+// ".doc" refused, and a stop in the progress window that keeps an earlier document.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/filepicker.h>
+#include <wx/stattext.h>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "export/documents/kxdocumentexportentry.h"
+#include "export/office/kxexportworddialog.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "platform/json/jsonreader.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+#include "widgets/kxprogressdialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using kxtest::Modal;
+using kxtest::Named;
+using kxtest::P;
+
+class WordExportMenu : public kxtest::ShownProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        kxDocumentExportHooks() = KXDocumentExportHooks();
+        m_ui->answers.assign(8, wxNO);
+        ShownProjectWindowTest::TearDown();
+    }
+
+    // A saved project of named slides, with a Word record of its own when given.
+    fs::path MakeProject(const std::string& file, const std::vector<std::string>& names, const char* record = nullptr,
+                         wxSize size = wxSize(320, 240))
+    {
+        const fs::path path = m_dir / file;
+        CKXProject project;
+        EXPECT_EQ(project.Create(P(path), true, "Guide", wxString()), 0);
+        project.SetSize(size.x, size.y);
+        for (const std::string& name : names) {
+            auto* slide = new CKXSlide();
+            slide->SetName(wxString::FromUTF8(name));
+            slide->SetBgColor(0x3060A0);
+            project.AddSlide(slide);
+        }
+        if (record) {
+            wxJSONValue value;
+            wxJSONReader().Parse(record, &value);
+            project.GetConfigsTable()->SetJSON("export.word.params", value);
+        }
+        EXPECT_EQ(project.Save(), 0);
+        return path;
+    }
+
+    static CKXExportWordDialog* Dialog() { return Modal<CKXExportWordDialog>(); }
+    static wxWindow* Ok()
+    {
+        CKXExportWordDialog* dialog = Dialog();
+        return dialog ? dialog->FindWindow(wxID_OK) : nullptr;
+    }
+    static bool Running()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<CKXProgressDialog*>(window); progress && progress->IsShown())
+                return true;
+        return false;
+    }
+    // A choice picked as the user's click on an entry reports it.
+    static void Choose(const char* name, int index)
+    {
+        auto* choice = Named<wxChoice>(Dialog(), name);
+        choice->SetSelection(index);
+        wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+        chosen.SetEventObject(choice);
+        chosen.SetInt(index);
+        choice->GetEventHandler()->ProcessEvent(chosen);
+    }
+    static wxFilePickerCtrl* Output() { return Named<wxFilePickerCtrl>(Dialog(), "outputfile"); }
+};
+
+} // namespace
+
+TEST_F(WordExportMenu, ExportMicrosoftWordWritesTheSlidesInOrder)
+{
+    const std::vector<std::string> names = {"Open the file", "Pick a colour", "Save the work"};
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj", names, R"({"desc_pos": 2, "desc_column_width": 35})"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    std::vector<wxString> opened;
+    kxDocumentExportHooks().open = [&](const std::vector<wxString>& argv) {
+        opened = argv;
+        return true;
+    };
+
+    std::string proposed, width;
+    bool hiddenByTop = false, shownByRight = false;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        proposed = Output()->GetPath().utf8_string();
+        width = Named<wxChoice>(Dialog(), "descwidth")->GetStringSelection().utf8_string();
+        Choose("descpos", 1);
+        hiddenByTop = !Named<wxChoice>(Dialog(), "descwidth")->IsShown() &&
+                      !Named<wxStaticText>(Dialog(), "descwidthlabel")->IsShown();
+        Choose("descpos", 3);
+        shownByRight = Named<wxChoice>(Dialog(), "descwidth")->IsShown();
+        Choose("descpos", 2);
+        Output()->SetPath("report");
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxYES}; // view the result
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Word", script, [&] { return !Dialog() && !Running(); }));
+
+    EXPECT_EQ(proposed, (m_dir / "guide" / "Word" / "guide.docx").string());
+    EXPECT_EQ(width, "40%") << "a stored width outside the list keeps the dialog's own";
+    EXPECT_TRUE(hiddenByTop);
+    EXPECT_TRUE(shownByRight);
+    const fs::path docx = m_dir / "report.docx";
+    ASSERT_TRUE(fs::exists(docx));
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().text, "Exported successfully.\nWould you like to view the output now?");
+    EXPECT_EQ(m_ui->messages.back().caption, "Export To Microsoft Word");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "xdg-open");
+    EXPECT_TRUE(opened[1] == P(docx) || opened[1] == P(docx.parent_path())) << opened[1];
+
+    const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.word.params");
+    EXPECT_EQ(stored.ItemAt("desc_column_width").AsInt(), 40);
+    EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(docx));
+    EXPECT_TRUE(stored == KXConfig::Get()->GetJSONValue("export.word.params"));
+    EXPECT_TRUE(doc->GetProject()->IsModified());
+
+    // LibreOffice opens the document; the slide names come out in order.
+    const fs::path pdfDir = m_dir / "pdf";
+    kxtest::ChildProcess soffice({"/usr/bin/soffice", "-env:UserInstallation=file://" + (m_dir / "profile").string(),
+                                  "--headless", "--norestore", "--convert-to", "pdf", "--outdir", pdfDir.string(),
+                                  docx.string()});
+    ASSERT_TRUE(soffice.Started());
+    const auto status = soffice.Wait(std::chrono::seconds(240));
+    ASSERT_TRUE(status.has_value()) << "the conversion did not end in time";
+    ASSERT_TRUE(kxtest::RunTool(
+        {"/usr/bin/pdftotext", (pdfDir / "report.pdf").string(), (m_dir / "report.txt").string()}));
+    const std::string text = kxtest::ReadBytes(m_dir / "report.txt");
+    size_t last = 0;
+    for (const std::string& name : names) {
+        const size_t at = text.find(name, last);
+        ASSERT_NE(at, std::string::npos) << name << "\n" << text;
+        last = at + name.size();
+    }
+
+    // The same options again: the settings are written, the project stays unmodified.
+    doc->GetProject()->SetModified(false);
+    kxtest::UiScript again;
+    again.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Output()->SetPath("report");
+        s.Click(Ok());
+    });
+    m_ui->messages.clear();
+    m_ui->answers = {wxYES, wxNO}; // replace the file, do not view it
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Word", again, [&] { return !Dialog() && !Running(); }));
+    ASSERT_EQ(m_ui->messages.size(), 2u);
+    EXPECT_EQ(m_ui->messages[0].text, P(docx) + " already exists.\nDo you want to replace it?");
+    EXPECT_FALSE(doc->GetProject()->IsModified());
+}
+
+TEST_F(WordExportMenu, OldFormatIsRefusedAndAStopKeepsTheEarlierDocument)
+{
+    CKestrixDoc* doc = Open(MakeProject("long.lwproj", std::vector<std::string>(150, "Step"), nullptr, wxSize(1024, 768)));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const fs::path docx = m_dir / "long" / "Word" / "long.docx";
+    fs::create_directories(docx.parent_path());
+    std::ofstream(docx) << "earlier";
+
+    const auto stop = []() -> wxWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<CKXProgressDialog*>(window); progress && progress->IsShown())
+                return progress->FindWindow(wxID_CANCEL);
+        return nullptr;
+    };
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Output()->SetPath(P(m_dir / "old.DOC"));
+        s.Click(Ok());
+    });
+    script.Then([&] { return m_ui->messages.size() == 1; }, [&](kxtest::UiScript& s) {
+        Output()->SetPath(P(docx));
+        s.Click(Ok());
+    });
+    script.Then(kxtest::UiScript::Settled(stop), [&](kxtest::UiScript& s) { s.Click(stop()); });
+    m_ui->answers = {wxOK, wxYES}; // the refusal, then replace the earlier file
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Word", script, [&] { return !Dialog() && !Running(); }));
+
+    ASSERT_EQ(m_ui->messages.size(), 2u) << "nothing told after the stop";
+    EXPECT_EQ(m_ui->messages[0].text, "Word 97-2003 documents (.doc) are not written; choose a .docx file.");
+    EXPECT_TRUE(m_ui->messages[1].text.EndsWith("already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(kxtest::ReadBytes(docx), "earlier");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(docx.parent_path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"long.docx"}) << "no hidden part file either";
+    EXPECT_FALSE(fs::exists(m_dir / "old.DOC"));
+}

@@ -1,0 +1,419 @@
+// The Word document generator on real project files: documents read back with python3-docx
+// (the introduction, the table of contents and page number fields, the slide table with its
+// canvases), the template layout's passes and placeholders, and what a failed or stopped run
+// leaves behind.
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include "export/office/kxwordgenerator.h"
+#include "model/base/kxprogress.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxslide.h"
+#include "model/styles/kxstyle.h"
+#include "tests/export/documents/documenttestutil.h"
+#include "tests/export/html5/zipentries.h"
+#include "tests/support/wxtestenv.h"
+
+namespace {
+
+const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+
+using namespace kxdoctest;
+
+wxJSONValue ReadDocument(const fs::path& docx)
+{
+    kxtest::TempDir tmp;
+    const fs::path out = tmp / "dump.json";
+    EXPECT_TRUE(kxtest::RunTool({"/usr/bin/python3", PELLORA_DUMPDOCX, docx.string(), out.string()},
+                                std::chrono::seconds(60)));
+    return Json(kxtest::ReadBytes(out));
+}
+
+// The texts of the body's paragraphs, tables left out.
+std::vector<std::string> Paragraphs(const wxJSONValue& document)
+{
+    std::vector<std::string> texts;
+    const wxJSONValue& body = document.ItemAt("body");
+    for (int i = 0; i < body.Size(); ++i)
+        if (body.ItemAt(i).HasMember("paragraph"))
+            texts.push_back(body.ItemAt(i).ItemAt("paragraph").ItemAt("text").AsString().utf8_string());
+    return texts;
+}
+
+wxJSONValue FirstTable(const wxJSONValue& document)
+{
+    const wxJSONValue& body = document.ItemAt("body");
+    for (int i = 0; i < body.Size(); ++i)
+        if (body.ItemAt(i).HasMember("table"))
+            return body.ItemAt(i).ItemAt("table");
+    return wxJSONValue();
+}
+
+std::string Text(const wxJSONValue& table, int row, int column)
+{
+    return table.ItemAt("rows").ItemAt(row).ItemAt(column).ItemAt("text").AsString().utf8_string();
+}
+
+int Canvases(const wxJSONValue& table, int row, int column)
+{
+    return table.ItemAt("rows").ItemAt(row).ItemAt(column).ItemAt("canvases").AsInt();
+}
+
+// Stops the run at the first update whose text is stopAt.
+class Stopper : public CKXProgressManager
+{
+public:
+    explicit Stopper(wxString text) : m_text(std::move(text)) {}
+    bool UpdateProgress(int, const wxString& text) override { return text != m_text; }
+
+private:
+    wxString m_text;
+};
+
+class WordGenerator : public DocumentExportTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentExportTest::SetUp();
+        m_docx = m_out / "Demo.docx";
+        // The program loads every image handler at start; objects' pictures are PNG.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+    }
+
+    int Run(const std::string& extra, wxString* error = nullptr, CKXProgressManager* progress = nullptr)
+    {
+        wxJSONValue options = Json("{" + extra + "}");
+        if (!options.HasMember("output_file"))
+            options["output_file"] = Wx(m_docx);
+        CKXWordGenerator generator(&m_project);
+        generator.SetOptions(options);
+        const int rc = generator.Generate(progress);
+        if (error)
+            *error = generator.GetLastError();
+        else
+            EXPECT_EQ(generator.GetLastError(), "");
+        return rc;
+    }
+
+    void AddSlides(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            AddSlide(0x102030 * (i + 1), wxString::Format("Step %d", i + 1))
+                ->SetDescription(wxString::Format("Do %d", i + 1));
+    }
+
+    // A template holding text placeholders for slots 1 to 3; "$SlideName12" comes first, so a
+    // search for slot 1 that takes any following digit meets it before its own.
+    fs::path MakeTemplate(const std::vector<std::string>& lines)
+    {
+        static int made = 0;
+        const fs::path saved = m_dir / ("layout" + std::to_string(++made) + ".docx");
+        KXWordApplication app;
+        EXPECT_TRUE(app.CreateInstance());
+        KXWordDocument doc(KXWordDocuments(app.GetDocuments()).Add(wxString(), false, 0, false));
+        KXWordSelection selection(app.GetSelection());
+        KXWordShapes shapes(doc.GetShapes());
+        for (const std::string& line : lines) {
+            // "canvas:<text>" is a drawing canvas with that alternative text.
+            if (line.rfind("canvas:", 0) == 0) {
+                KXWordShape canvas(shapes.AddCanvas(0, 0, 200, 150, selection.GetRange()));
+                EXPECT_TRUE(canvas.SetAlternativeText(wxString::FromUTF8(line.substr(7))));
+            } else {
+                selection.TypeText(wxString::FromUTF8(line));
+            }
+            selection.TypeParagraph();
+        }
+        doc.SaveAs(Wx(saved), 12);
+        doc.Close(0);
+        app.Quit(0);
+        fs::path path = saved;
+        path.replace_extension(".dotx");
+        fs::rename(saved, path);
+        return path;
+    }
+
+    fs::path m_docx;
+};
+
+} // namespace
+
+TEST_F(WordGenerator, TableLayoutWritesIntroductionContentsAndSlideBlocks)
+{
+    m_project.SetAuthor("Ann");
+    m_project.SetHomepage("https://example.org");
+    AddSlides(3);
+    ASSERT_EQ(Run(R"("desc_pos": 2, "desc_column_width": 30, "slide_per_page": 0)"), 0);
+    const wxJSONValue document = ReadDocument(m_docx);
+
+    // The name at 18 pt bold, the five lines, then a section break before the contents.
+    const wxJSONValue first = document.ItemAt("body").ItemAt(0).ItemAt("paragraph");
+    EXPECT_EQ(first.ItemAt("text").AsString(), "Demo\n");
+    EXPECT_EQ(first.ItemAt("size").AsDouble(), 18.0);
+    EXPECT_TRUE(first.ItemAt("bold").AsBool());
+    const wxJSONValue second = document.ItemAt("body").ItemAt(1).ItemAt("paragraph");
+    EXPECT_EQ(second.ItemAt("text").AsString(), "Project Name: Demo\nDescription: \nAuthor: Ann\nCopyright: \n"
+                                                "Homepage: https://example.org");
+    EXPECT_EQ(second.ItemAt("size").AsDouble(), 12.0);
+    EXPECT_TRUE(second.ItemAt("section").AsBool());
+    const std::vector<std::string> paragraphs = Paragraphs(document);
+    ASSERT_GE(paragraphs.size(), 3u);
+    EXPECT_EQ(paragraphs[2], "Table of Contents");
+    ASSERT_EQ(document.ItemAt("instr").Size(), 1);
+    EXPECT_NE(document.ItemAt("instr").ItemAt(0).AsString().Find("TOC \\o \"1-9\""), wxNOT_FOUND);
+    ASSERT_EQ(document.ItemAt("footer").Size(), 1);
+    EXPECT_EQ(document.ItemAt("footer").ItemAt(0).AsString().Trim().Trim(false), "PAGE");
+
+    // Left, 30 %: the description in column 1, the picture on a canvas in column 2.
+    const wxJSONValue table = FirstTable(document);
+    ASSERT_TRUE(table.IsObject());
+    const wxJSONValue& grid = table.ItemAt("grid");
+    ASSERT_EQ(grid.Size(), 2);
+    EXPECT_NEAR(grid.ItemAt(0).AsInt() / double(grid.ItemAt(0).AsInt() + grid.ItemAt(1).AsInt()), 0.30, 0.01);
+    ASSERT_EQ(table.ItemAt("rows").Size(), 6);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Text(table, 2 * i, 0), "Step " + std::to_string(i + 1));
+        EXPECT_EQ(Text(table, 2 * i + 1, 0), "Do " + std::to_string(i + 1));
+        EXPECT_EQ(Canvases(table, 2 * i + 1, 0), 0);
+        EXPECT_EQ(Canvases(table, 2 * i + 1, 1), 1);
+    }
+    ASSERT_EQ(document.ItemAt("canvases").Size(), 3);
+    EXPECT_EQ(document.ItemAt("canvases").ItemAt(0).AsInt(), 1) << "the slide picture on its canvas";
+    // One picture file serves every slide in turn: each slide keeps its own picture.
+    std::set<std::string> pictures;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_docx)))
+        if (name.rfind("word/media/", 0) == 0)
+            pictures.insert(bytes);
+    EXPECT_EQ(pictures.size(), 3u);
+}
+
+TEST_F(WordGenerator, DescriptionPlacesAndCompactGroups)
+{
+    struct Case
+    {
+        const char* options;
+        int rows;
+        int columns;
+        int nameRow;
+        int imageRow, imageColumn;
+        int descRow, descColumn;
+    };
+    const Case cases[] = {
+        {R"("desc_pos": 1)", 9, 1, 0, 2, 0, 1, 0},
+        {R"("desc_pos": 4)", 9, 1, 0, 1, 0, 2, 0},
+        {R"("desc_pos": 3, "desc_column_width": 30)", 6, 2, 0, 1, 0, 1, 1},
+        {R"("desc_pos": 0)", 6, 1, 0, 1, 0, -1, -1},
+    };
+    AddSlides(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ASSERT_EQ(Run(c.options), 0);
+        const wxJSONValue table = FirstTable(ReadDocument(m_docx));
+        ASSERT_EQ(table.ItemAt("rows").Size(), c.rows);
+        ASSERT_EQ(table.ItemAt("grid").Size(), c.columns);
+        const int block = c.rows / 3;
+        EXPECT_EQ(Text(table, block + c.nameRow, 0), "Step 2");
+        EXPECT_EQ(Canvases(table, block + c.imageRow, c.imageColumn), 1);
+        if (c.descRow >= 0) {
+            EXPECT_EQ(Text(table, block + c.descRow, c.descColumn), "Do 2");
+        }
+    }
+
+    // Three slides of one group and one of none: two blocks; the group's names and
+    // descriptions share its description cell, under the group's title.
+    m_project.GetSlide(0)->SetGroupTitle("Basics");
+    m_project.GetSlide(1)->SetGroupTitle("Basics");
+    m_project.GetSlide(2)->SetGroupTitle("Basics");
+    AddSlide(0x808080, "Alone");
+    ASSERT_EQ(Run(R"("desc_pos": 4, "slide_per_page": 3)"), 0);
+    const wxJSONValue table = FirstTable(ReadDocument(m_docx));
+    ASSERT_EQ(table.ItemAt("rows").Size(), 6);
+    EXPECT_EQ(Text(table, 0, 0), "Basics");
+    EXPECT_EQ(Canvases(table, 1, 0), 1);
+    EXPECT_EQ(Text(table, 2, 0), "Step 1\nDo 1\nStep 2\nDo 2\nStep 3\nDo 3");
+    EXPECT_EQ(Text(table, 3, 0), "Alone");
+    EXPECT_EQ(Text(table, 5, 0), "Alone");
+}
+
+TEST_F(WordGenerator, TemplateRunsOnePassPerSlotsAndKeepsLongerPlaceholders)
+{
+    AddSlides(7);
+    const fs::path layout = MakeTemplate({"See $SlideName12 later", "canvas:Slide $SlideImage12",
+                                          "A: $SlideName1 - $SlideDescription1", "canvas:Slide $SlideImage1",
+                                          "B: $SlideName2 - $SlideDescription2", "canvas:Slide $SlideImage2",
+                                          "C: $SlideName3 - $SlideDescription3", "canvas:Slide $SlideImage3"});
+    const std::string options = R"("use_template_layout": true, "table_of_contents": false, "template": ")" +
+                                layout.string() + "\"";
+    ASSERT_EQ(Run(options), 0);
+    const wxJSONValue document = ReadDocument(m_docx);
+    std::string text;
+    for (const std::string& paragraph : Paragraphs(document))
+        if (!paragraph.empty())
+            text += paragraph + "|";
+    const std::string expected = "See $SlideName12 later|A: Step 1 - Do 1|B: Step 2 - Do 2|C: Step 3 - Do 3|"
+                                 "See $SlideName12 later|A: Step 4 - Do 4|B: Step 5 - Do 5|C: Step 6 - Do 6|"
+                                 "See $SlideName12 later|A: Step 7 - Do 7|B:   -  |C:   -  |";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    // The slides' pictures on the numbered canvases; the canvas of slot 12 and the last
+    // pass's unused ones stay empty.
+    std::string pictures;
+    for (int i = 0; i < document.ItemAt("canvases").Size(); ++i)
+        pictures += std::to_string(document.ItemAt("canvases").ItemAt(i).AsInt());
+    EXPECT_EQ(pictures, "011101110100");
+
+    // No slot at all: the question, and No stops the run.
+    const fs::path empty = MakeTemplate({"Nothing to fill"});
+    const std::string plain = R"("use_template_layout": true, "template": ")" + empty.string() + "\"";
+    fs::remove(m_docx);
+    wxString error;
+    EXPECT_EQ(Run(plain, &error), 1);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(fs::exists(m_docx));
+}
+
+TEST_F(WordGenerator, FailuresAndStopsLeaveAnEarlierDocumentAlone)
+{
+    AddSlides(3);
+    fs::create_directories(m_out);
+    std::ofstream(m_docx) << "earlier";
+    std::ofstream(m_dir / "broken.dotx") << "not a package";
+
+    struct Case
+    {
+        std::string options;
+        int result;
+        std::string error;
+    };
+    const Case cases[] = {
+        // No file can be made there, not even by the superuser.
+        {R"("output_file": "/proc/report.docx")", -1, "Could not create specified file. Access denied!"},
+        {R"("template": ")" + (m_dir / "broken.dotx").string() + "\"", -1, "Could not create new document."},
+        {R"("output_file": ")" + (m_out / "old.doc").string() + "\"", -1,
+         "Word 97-2003 documents (.doc) are not written; choose a .docx file."},
+        {R"("output_file": "")", -1, "Unspecified output file!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        wxString error;
+        EXPECT_EQ(Run(c.options, &error), c.result);
+        EXPECT_EQ(error.utf8_string(), c.error);
+    }
+    Stopper stop(wxString::Format("Exporting slide %d...", 2));
+    wxString error;
+    EXPECT_EQ(Run("", &error, &stop), 1);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(kxtest::ReadBytes(m_docx), "earlier");
+    std::vector<std::string> left = Names(m_out);
+    EXPECT_EQ(left, (std::vector<std::string>{"Demo.docx"})) << "no hidden part file stays behind";
+
+    // A package that cannot be made fails the run but keeps the finished document.
+    const fs::path packaged = m_out / "Packaged.docx";
+    std::ofstream(m_out / "SCORM_PACKAGE") << "a file where the package's folder goes";
+    EXPECT_EQ(Run(R"("generate_scorm": true, "scorm_options": {"scorm_version": 1}, "output_file": ")" +
+                      packaged.string() + "\"",
+                  &error),
+              -1);
+    EXPECT_TRUE(error.StartsWith("Generating SCORM package error.\n")) << error;
+    EXPECT_EQ(Paragraphs(ReadDocument(packaged)).at(0), "Demo\n");
+
+    // An extension in capitals is a ".docx" too.
+    const fs::path upper = m_out / "LOUD.DOCX";
+    ASSERT_EQ(Run(R"("output_file": ")" + upper.string() + "\""), 0);
+    EXPECT_EQ(Paragraphs(ReadDocument(upper)).at(0), "Demo\n");
+}
+
+TEST(WordPlaceholders, MatchOnlyWithoutAFollowingDigit)
+{
+    struct Case
+    {
+        const char* text;
+        const char* placeholder;
+        bool found;
+    };
+    const Case cases[] = {
+        {"$SlideName12", "$SlideName1", false},  {"$SlideName12 and $SlideName1", "$SlideName1", true},
+        {"$SlideName1.", "$SlideName1", true},   {"x$SlideImage1", "$SlideImage1", true},
+        {"$SlideImage10", "$SlideImage1", false}, {"", "$SlideName1", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kxHasPlaceholder(wxString::FromUTF8(c.text), c.placeholder), c.found) << c.text;
+    EXPECT_EQ(kxToHalfWidthAscii(wxString::FromUTF8("＄SlideName１")), "$SlideName1");
+}
+
+namespace {
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+CKXNote* MakeNote(int shape, const wxRect& rect, int noteType = kxNOTE_SHAPE)
+{
+    auto* note = new CKXNote;
+    note->SetShapeType(shape);
+    note->SetNoteType(noteType);
+    note->SetRect(rect);
+    note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFF3366CCu));
+    return note;
+}
+
+// The canvas of the first slide as written: what lies between <wpc:wpc> and its end.
+std::string FirstCanvas(const fs::path& docx)
+{
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(docx)))
+        if (name == "word/document.xml") {
+            const size_t start = bytes.find("<wpc:wpc>");
+            const size_t end = bytes.find("</wpc:wpc>", start);
+            return start == std::string::npos ? std::string() : bytes.substr(start, end - start);
+        }
+    return std::string();
+}
+
+} // namespace
+
+TEST_F(WordGenerator, SlideObjectsGoOnTheCanvasAsShapesPicturesAndGroups)
+{
+    m_project.SetSize(400, 300);
+    CKXSlide* slide = AddSlide(0xFFFFFF, "Objects");
+    CKXNote* callout = MakeNote(kxSHAPE_RECTANGLE, wxRect(10, 10, 120, 60));
+    callout->SetHtmlText("<p>Click <b>here</b></p>");
+    ASSERT_GE(slide->AddTopLevelControl(callout), 0);
+    // Half of it lies left of the slide: its picture is cut there and keeps its scale.
+    ASSERT_GE(slide->AddTopLevelControl(MakeNote(kxSHAPE_OVAL, wxRect(-50, 200, 100, 40), kxNOTE_SPOTLIGHT)), 0);
+    ASSERT_GE(slide->AddTopLevelControl(new CKXControlAudio), 0);
+    auto* question = new CKXQuestionControl;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_GE(question->AddChildControl(MakeNote(kxSHAPE_RECTANGLE, wxRect(150, 100 + 40 * i, 200, 30)), -1), 0);
+    ASSERT_GE(slide->AddTopLevelControl(question), 0);
+
+    ASSERT_EQ(Run(R"("desc_pos": 0, "table_of_contents": false)"), 0);
+    const std::string canvas = FirstCanvas(m_docx);
+    ASSERT_FALSE(canvas.empty());
+    // The background and the spotlight as pictures; the callout and the two parts as shapes,
+    // the parts one group; the audio left out.
+    EXPECT_EQ(Count(canvas, "<pic:pic"), 2) << canvas;
+    EXPECT_EQ(Count(canvas, "<wps:wsp"), 3) << canvas;
+    ASSERT_EQ(Count(canvas, "<wpg:grpSp>"), 1) << canvas;
+    const size_t group = canvas.find("<wpg:grpSp>");
+    EXPECT_EQ(Count(canvas.substr(group, canvas.find("</wpg:grpSp>") - group), "<wps:wsp"), 2);
+    EXPECT_NE(canvas.find(">Click</w:t>"), std::string::npos) << canvas;
+    EXPECT_NE(canvas.find("> here</w:t>"), std::string::npos) << canvas;
+
+    // Without native objects every object is a picture of itself; the parts still one group.
+    ASSERT_EQ(Run(R"("desc_pos": 0, "table_of_contents": false, "use_native_object": false)"), 0);
+    const std::string pictures = FirstCanvas(m_docx);
+    EXPECT_EQ(Count(pictures, "<pic:pic"), 5) << pictures;
+    EXPECT_EQ(Count(pictures, "<wps:wsp"), 0);
+    EXPECT_EQ(Count(pictures, "<wpg:grpSp>"), 1);
+}
