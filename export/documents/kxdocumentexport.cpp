@@ -355,12 +355,17 @@ void CKXDocumentGenerator::LoadOptimizer()
 
 bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString& status)
 {
-    if (!m_optimizer || !m_optimizer->IsReady() || !m_options.Optimizes() || m_options.pngOptLevel <= 0)
+    if (!OptimizesPictures())
         return false;
     if (m_progress && !status.empty())
         m_progress->UpdateStatus(status);
     m_optimizer->Optimize(path, m_options.pngOptLevel);
     return true;
+}
+
+bool CKXDocumentGenerator::OptimizesPictures() const
+{
+    return m_optimizer && m_optimizer->IsReady() && m_options.Optimizes() && m_options.pngOptLevel > 0;
 }
 
 std::shared_ptr<fipImage> CKXDocumentGenerator::RenderSlide(CKXSlide* slide, int number,

@@ -166,6 +166,9 @@ protected:
     // Hands a saved picture to the optimiser when the options call for it, showing status
     // first when given; true when it did.
     bool OptimizePicture(const wxString& path, const wxString& status = wxString());
+    // Whether OptimizePicture would hand a PNG to the optimiser: it is loaded, the options
+    // allow it and their level is 1 or more.
+    bool OptimizesPictures() const;
     std::shared_ptr<fipImage> RenderSlide(CKXSlide* slide, int number, const wxString& quantizeError);
 
     CKXProject* m_project;

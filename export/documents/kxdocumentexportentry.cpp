@@ -23,8 +23,9 @@ int Ask(const wxString& text, const wxString& caption, long style)
     return kxGetDocumentUI().Message(text, caption, style, nullptr);
 }
 
-// The desktop opens the page or folder in the application it associates with it.
-void OpenOutput(const wxString& target)
+} // namespace
+
+void kxOpenExportOutput(const wxString& target)
 {
     const std::vector<wxString> argv = {"xdg-open", target};
     if (kxDocumentExportHooks().open) {
@@ -41,6 +42,8 @@ void OpenOutput(const wxString& target)
     args.push_back(nullptr);
     wxExecute(args.data(), wxEXEC_ASYNC);
 }
+
+namespace {
 
 // Runs the generator behind a progress window the user can stop; true on success. A failure
 // with a text is told under caption; one without (a stop) is not.
@@ -67,7 +70,7 @@ void OfferOutput(const Generator& generator, const wxString& caption, const wxSt
 {
     if (Ask(_("Exported successfully.\nWould you like to view the output now?"), caption, wxYES_NO) != wxYES)
         return;
-    OpenOutput(generator.IsGenerateSCORM() ? wxFileName(generator.GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME)
+    kxOpenExportOutput(generator.IsGenerateSCORM() ? wxFileName(generator.GetSCORMPackagePath()).GetPath(wxPATH_GET_VOLUME)
                                            : output);
 }
 

@@ -20,6 +20,9 @@ struct KXDocumentExportHooks
     std::function<bool(const std::vector<wxString>& argv)> open;
 };
 KXDocumentExportHooks& kxDocumentExportHooks();
+// The desktop opens target (a page, a file or a folder) in the application it associates with
+// it, through the hooks' opener when one is set.
+void kxOpenExportOutput(const wxString& target);
 
 void kxExportToImages(CKXProject* project);
 void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject* project);

@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "common/kxlog.h"
 #include "core/kxfileutils.h"
 #include "export/html5/kxscormpackage.h"
 #include "graphics/context/kxfreeimage.h"
@@ -34,19 +35,6 @@ long SaveFormat(const wxString& path, int version)
 {
     return version >= 12 && kxGetFileExt(path) == "xlsx" ? 51 : -4143;
 }
-
-// Restores the log's state on every return of the run.
-class LogOff
-{
-public:
-    LogOff() : m_was(wxLog::EnableLogging(false)) {}
-    ~LogOff() { wxLog::EnableLogging(m_was); }
-    LogOff(const LogOff&) = delete;
-    LogOff& operator=(const LogOff&) = delete;
-
-private:
-    bool m_was;
-};
 
 } // namespace
 
@@ -97,7 +85,7 @@ bool CKXExcelWrapper::Update(int value, const wxString& text)
 
 int CKXExcelWrapper::Generate(CKXProgressManager* progress)
 {
-    LogOff quiet;
+    KXLoggingOff quiet;
     m_errorMessage.clear();
     m_progress = progress;
     if (!m_project) {
