@@ -208,6 +208,18 @@ wxString kxDocumentProjectName(CKXProject* project)
     return name.empty() ? kxGetFileBaseName(project->GetFilePath()) : name;
 }
 
+wxString kxPackagePathBeside(const wxString& output)
+{
+    if (output.empty())
+        return wxString();
+    const wxFileName file(output);
+    wxFileName package = wxFileName::DirName(file.GetPath());
+    package.AppendDir("SCORM_PACKAGE");
+    package.SetName(file.GetName());
+    package.SetExt("zip");
+    return package.GetFullPath();
+}
+
 wxString kxScormTemplateFolder(int version)
 {
     return ProgramFolder() + (version == 1 ? "/templates/SCORM/SCORM12/" : "/templates/SCORM/SCORM2004/");
@@ -361,6 +373,22 @@ bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString&
         m_progress->UpdateStatus(status);
     m_optimizer->Optimize(path, m_options.pngOptLevel);
     return true;
+}
+
+bool CKXDocumentGenerator::PackageOutputFile(const wxString& output, const wxString& kind)
+{
+    const wxJSONValue& settings = m_options.scormOptions;
+    wxString itemTitle = kxDocumentProjectName(m_project);
+    kxReadOption(settings, "item_title", itemTitle);
+    CKXDocumentScorm scorm;
+    if (!scorm.Begin(m_project, settings, kind, kxPackagePathBeside(output), m_errorMessage))
+        return false;
+    const wxString name = kxAsciiName(wxFileName(output).GetFullName());
+    if (!scorm.Package()->AddFileItem(output, name, itemTitle, "asset", "org_1", false)) {
+        m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
+        return false;
+    }
+    return scorm.End(m_errorMessage);
 }
 
 bool CKXDocumentGenerator::OptimizesPictures() const

@@ -123,6 +123,8 @@ private:
     wxString m_tempPath;
 };
 
+// <output's folder>/SCORM_PACKAGE/<output's name>.zip; empty without an output.
+wxString kxPackagePathBeside(const wxString& output);
 // The project's name, or its file's base name when it has none.
 wxString kxDocumentProjectName(CKXProject* project);
 // The folder of SCORM package templates for a version (1 = 1.2, else 2004), ending with "/".
@@ -170,6 +172,10 @@ protected:
     // allow it and their level is 1 or more.
     bool OptimizesPictures() const;
     std::shared_ptr<fipImage> RenderSlide(CKXSlide* slide, int number, const wxString& quantizeError);
+    // The Office exports' package: output, saved already, as the one item (titled "item_title",
+    // else the project's name) of a package at kxPackagePathBeside(output); kind goes into the
+    // default organisation title. False with the reason in m_errorMessage.
+    bool PackageOutputFile(const wxString& output, const wxString& kind);
 
     CKXProject* m_project;
     CKXProgressManager* m_progress = nullptr;

@@ -11,7 +11,6 @@
 
 #include "common/kxlog.h"
 #include "core/kxfileutils.h"
-#include "export/html5/kxscormpackage.h"
 #include "graphics/context/kxfreeimage.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
@@ -68,14 +67,7 @@ void CKXExcelWrapper::SetOptions(const wxJSONValue& options)
 
 wxString CKXExcelWrapper::GetSCORMPackagePath() const
 {
-    if (m_outputFile.empty())
-        return wxString();
-    const wxFileName output(m_outputFile);
-    wxFileName package = wxFileName::DirName(output.GetPath());
-    package.AppendDir("SCORM_PACKAGE");
-    package.SetName(output.GetName());
-    package.SetExt("zip");
-    return package.GetFullPath();
+    return kxPackagePathBeside(m_outputFile);
 }
 
 bool CKXExcelWrapper::Update(int value, const wxString& text)
@@ -262,18 +254,7 @@ bool CKXExcelWrapper::SaveWorkbook(const wxString& path)
 
 bool CKXExcelWrapper::CreateSCORMPackage()
 {
-    const wxJSONValue& settings = m_options.scormOptions;
-    wxString itemTitle = kxDocumentProjectName(m_project);
-    kxReadOption(settings, "item_title", itemTitle);
-    CKXDocumentScorm scorm;
-    if (!scorm.Begin(m_project, settings, _("WorkBook"), GetSCORMPackagePath(), m_errorMessage))
-        return false;
-    const wxString name = kxAsciiName(wxFileName(m_outputFile).GetFullName());
-    if (!scorm.Package()->AddFileItem(m_outputFile, name, itemTitle, "asset", "org_1", false)) {
-        m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
-        return false;
-    }
-    return scorm.End(m_errorMessage);
+    return PackageOutputFile(m_outputFile, _("WorkBook"));
 }
 
 void CKXExcelWrapper::RemovePictureFiles()

@@ -49,17 +49,13 @@ CKXExportPptDialog::CKXExportPptDialog(CKXProject* project, wxWindow* parent, wx
                                        const wxPoint& pos, const wxSize& size, long style)
     : CKXExportPptDialogUI(parent, id, title, pos, size, style), m_project(project)
 {
-    m_sizeChoice->Clear();
+    m_image.size->Clear();
     for (int percent = 10; percent <= 150; percent += 10)
-        m_sizeChoice->Append(wxString::Format("%d%%", percent));
-    m_sizeChoice->SetSelection(9);
-    m_scormVersionText->ChangeValue("1.0");
+        m_image.size->Append(wxString::Format("%d%%", percent));
+    m_image.size->SetSelection(9);
+    m_scorm.version->ChangeValue("1.0");
 
-    const wxSize general = m_generalPanel->GetBestSize();
-    const wxSize advanced = m_advancedPanel->GetBestSize();
-    const wxSize page(std::max(general.x, advanced.x), std::max(general.y, advanced.y));
-    const int h = m_notebook->GetHeightForPageHeight(page.y);
-    m_notebook->SetMinSize(wxSize(std::max(page.x, h * 5 / 4), std::max(page.y, h)));
+    kxSizeExportNotebook(m_notebook, m_generalPanel, m_advancedPanel);
 
     for (wxFilePickerCtrl* picker : {m_templatePicker, m_outputFilePicker})
         if (wxWindow* browse = picker->GetPickerCtrl())
@@ -114,73 +110,48 @@ void CKXExportPptDialog::InitFromParams()
     m_nativeObjectsCheck->SetValue(kxJsonGetBool(params, "use_native_object", true));
     m_advanceChoice->SetSelection(kxJsonGetBool(params, "advance_auto", true) ? 0 : 1);
 
-    const int ratio = m_sizeChoice->FindString(wxString::Format("%d%%", kxJsonGetInt(params, "img_ratio", 100)), true);
+    const int ratio = m_image.size->FindString(wxString::Format("%d%%", kxJsonGetInt(params, "img_ratio", 100)), true);
     if (ratio != wxNOT_FOUND)
-        m_sizeChoice->SetSelection(ratio);
+        m_image.size->SetSelection(ratio);
 
     const int colorOption = kxJsonGetInt(params, "color_option", 0);
     const bool png = kxJsonGetInt(params, "img_format", 15) != 17;
-    m_formatChoice->SetSelection(png ? 1 : 0);
+    m_image.format->SetSelection(png ? 1 : 0);
     ApplyImageFormat(png);
     if (png)
-        m_colorDepthChoice->SetSelection(colorOption == 1 || colorOption == 2 ? colorOption : 0);
+        m_image.colorDepth->SetSelection(colorOption == 1 || colorOption == 2 ? colorOption : 0);
     else
-        m_colorDepthChoice->SetSelection(colorOption == 2 ? 1 : 0);
-    m_imageSizer->Layout();
-    m_qualitySlider->SetValue(kxJsonGetInt(params, "img_jpeg_quality", 80));
-    SelectIndex(m_optLevelChoice, kxJsonGetInt(params, "img_png_opt_level", 0));
+        m_image.colorDepth->SetSelection(colorOption == 2 ? 1 : 0);
+    m_image.sizer->Layout();
+    m_image.quality->SetValue(kxJsonGetInt(params, "img_jpeg_quality", 80));
+    SelectIndex(m_image.optLevel, kxJsonGetInt(params, "img_png_opt_level", 0));
 
-    m_scormChoice->SetSelection(0);
-    m_scormVersionText->ChangeValue("1.0");
-    m_scormIdentifierText->ChangeValue("SCORM_PACKAGE");
-    m_scormOrganizationText->ChangeValue(titleBase + " " + _("Presentation"));
-    m_scormItemText->ChangeValue(titleBase);
+    m_scorm.scorm->SetSelection(0);
+    m_scorm.version->ChangeValue("1.0");
+    m_scorm.identifier->ChangeValue("SCORM_PACKAGE");
+    m_scorm.organization->ChangeValue(titleBase + " " + _("Presentation"));
+    m_scorm.item->ChangeValue(titleBase);
     const wxJSONValue& scorm = params.ItemAt("scorm_options");
     if (scorm.IsObject()) {
-        SelectIndex(m_scormChoice, kxJsonGetInt(scorm, "scorm_version", 0));
-        SetText(m_scormVersionText, scorm, "package_version");
-        SetText(m_scormIdentifierText, scorm, "package_id");
+        SelectIndex(m_scorm.scorm, kxJsonGetInt(scorm, "scorm_version", 0));
+        SetText(m_scorm.version, scorm, "package_version");
+        SetText(m_scorm.identifier, scorm, "package_id");
     }
 }
 
 void CKXExportPptDialog::ApplyImageFormat(bool png)
 {
-    m_optLevelLabel->Show(png);
-    m_optLevelChoice->Show(png);
-    m_qualityLabel->Show(!png);
-    m_qualitySlider->Show(!png);
-    m_qualityValueLabel->Show(!png);
-    const wxString selected = m_colorDepthChoice->GetStringSelection();
-    m_colorDepthChoice->Clear();
-    m_colorDepthChoice->Append(_("True Colors (24 bit)"));
-    if (png)
-        m_colorDepthChoice->Append(_("256 Colors (8 bit)"));
-    m_colorDepthChoice->Append(_("Grayscale (8 bit)"));
-    const int index = m_colorDepthChoice->FindString(selected, true);
-    m_colorDepthChoice->SetSelection(index == wxNOT_FOUND ? 0 : index);
-    if (wxSizerItem* item = m_imageGrid->GetItem(m_colorDepthChoice))
-        item->SetFlag(png ? (item->GetFlag() | wxEXPAND) : (item->GetFlag() & ~wxEXPAND));
+    kxApplyExportImageFormat(m_image, png);
 }
 
 int CKXExportPptDialog::GetImageRatio() const
 {
-    wxString text = m_sizeChoice->GetStringSelection();
-    text.Replace("%", wxString());
-    long value = 0;
-    return text.ToLong(&value, 10) && value >= 1 ? static_cast<int>(value) : 100;
+    return kxExportChoicePercent(m_image.size, 100);
 }
 
 int CKXExportPptDialog::GetColorOption() const
 {
-    const int colour = m_colorDepthChoice->GetSelection();
-    switch (m_formatChoice->GetSelection()) {
-    case 0:
-        return colour == 1 ? 2 : 0;
-    case 1:
-        return colour == 1 || colour == 2 ? colour : 0;
-    default:
-        return 0;
-    }
+    return kxExportColorOption(m_image);
 }
 
 void CKXExportPptDialog::GetParams(wxJSONValue& params) const
@@ -195,17 +166,17 @@ void CKXExportPptDialog::GetParams(wxJSONValue& params) const
     params["export_active_area"] = m_activeAreaCheck->GetValue();
     params["advance_auto"] = m_advanceChoice->GetSelection() == 0;
     params["img_ratio"] = GetImageRatio();
-    params["img_format"] = m_formatChoice->GetSelection() == 0 ? 17 : 15;
-    params["img_jpeg_quality"] = m_qualitySlider->GetValue();
-    params["img_png_opt_level"] = m_optLevelChoice->GetSelection();
+    params["img_format"] = m_image.format->GetSelection() == 0 ? 17 : 15;
+    params["img_jpeg_quality"] = m_image.quality->GetValue();
+    params["img_png_opt_level"] = m_image.optLevel->GetSelection();
     params["color_option"] = GetColorOption();
-    params["generate_scorm"] = m_scormChoice->GetSelection() != 0;
+    params["generate_scorm"] = m_scorm.scorm->GetSelection() != 0;
     wxJSONValue& scorm = params["scorm_options"];
-    scorm["scorm_version"] = m_scormChoice->GetSelection();
-    scorm["package_version"] = m_scormVersionText->GetValue();
-    scorm["package_id"] = m_scormIdentifierText->GetValue();
-    scorm["organization_title"] = m_scormOrganizationText->GetValue();
-    scorm["item_title"] = m_scormItemText->GetValue();
+    scorm["scorm_version"] = m_scorm.scorm->GetSelection();
+    scorm["package_version"] = m_scorm.version->GetValue();
+    scorm["package_id"] = m_scorm.identifier->GetValue();
+    scorm["organization_title"] = m_scorm.organization->GetValue();
+    scorm["item_title"] = m_scorm.item->GetValue();
 }
 
 void CKXExportPptDialog::SaveParams()
@@ -224,19 +195,19 @@ void CKXExportPptDialog::OnImageFormatChoice(wxCommandEvent& event)
 {
     if (event.GetSelection() == 0 || event.GetSelection() == 1)
         ApplyImageFormat(event.GetSelection() == 1);
-    m_imageSizer->Layout();
+    m_image.sizer->Layout();
 }
 
 void CKXExportPptDialog::OnUpdateQualityLabel(wxUpdateUIEvent& event)
 {
-    const wxString text = wxString::Format("%d", m_qualitySlider->GetValue()) + "%";
-    if (m_qualityValueLabel->GetLabel() != text)
+    const wxString text = wxString::Format("%d", m_image.quality->GetValue()) + "%";
+    if (m_image.qualityValue->GetLabel() != text)
         event.SetText(text);
 }
 
 void CKXExportPptDialog::OnUpdateScormOptions(wxUpdateUIEvent& event)
 {
-    const int scorm = m_scormChoice->GetSelection();
+    const int scorm = m_scorm.scorm->GetSelection();
     event.Enable(scorm == 1 || scorm == 2);
 }
 
@@ -248,15 +219,8 @@ int CKXExportPptDialog::Ask(const wxString& text, const wxString& caption, long 
 void CKXExportPptDialog::OnOK(wxCommandEvent&)
 {
     const wxString title = GetTitle();
-    wxString path = m_outputFilePicker->GetPath();
-    const bool folderOnly = path.EndsWith("/");
-    wxFileName name(path);
-    name.Normalize(wxPATH_NORM_TILDE);
-    if (!name.IsAbsolute() && m_project)
-        name.MakeAbsolute(wxFileName(m_project->GetFilePath()).GetPath());
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    if (path.empty() || folderOnly || path.Find(wxUniChar(0)) != wxNOT_FOUND || !name.IsOk() ||
-        name.GetFullName().empty() || wxFileName::DirExists(name.GetFullPath())) {
+    wxFileName name;
+    if (!kxResolveExportOutput(m_outputFilePicker->GetPath(), m_project, name)) {
         Ask(_("Please specify output file!"), title, wxOK | wxCENTRE);
         return;
     }
@@ -264,7 +228,7 @@ void CKXExportPptDialog::OnOK(wxCommandEvent&)
     const wxString ext = name.GetExt().Lower();
     if (ext != "ppt" && ext != "pptx")
         name.SetFullName(name.GetFullName() + (version >= 12 ? ".pptx" : ".ppt"));
-    path = name.GetFullPath();
+    const wxString path = name.GetFullPath();
     m_outputFilePicker->SetPath(path);
 
     if (name.GetExt().Lower() == "pptx" && version < 12) {
@@ -278,12 +242,7 @@ void CKXExportPptDialog::OnOK(wxCommandEvent&)
             wxOK | wxCENTRE);
         return;
     }
-    const int scorm = m_scormChoice->GetSelection();
-    if ((scorm == 1 || scorm == 2) && kxHasNonAscii(name.GetName()) &&
-        KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true) &&
-        Ask(_("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
-                _("Do you want to continue?"),
-            title, wxYES_NO) != wxYES)
+    if (!kxAcceptScormFileName(m_scorm.scorm->GetSelection(), name.GetName(), title))
         return;
     // Refused here, with the dialog still open, rather than after PowerPoint has run.
     if (!kxCanMakeFolder(name.GetPath())) {

@@ -10,7 +10,6 @@
 #include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -19,22 +18,6 @@ namespace {
 
 constexpr int kBorder = 5;
 const int kAll = int(wxALL) | int(wxALIGN_CENTER_VERTICAL);
-
-wxChoice* MakeChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection)
-{
-    auto* choice = new wxChoice(parent, wxID_ANY);
-    for (const char* item : items)
-        choice->Append(wxGetTranslation(item));
-    if (selection >= 0)
-        choice->SetSelection(selection);
-    return choice;
-}
-
-void FixWidth(wxWindow* window, int width)
-{
-    window->SetMinSize(wxSize(width, -1));
-    window->SetMaxSize(wxSize(width, -1));
-}
 
 } // namespace
 
@@ -68,7 +51,7 @@ CKXExportPptDialogUI::CKXExportPptDialogUI(wxWindow* parent, wxWindowID id, cons
     left->Add(m_slideDescCheck, 0, wxALL, kBorder);
     auto* advanceRow = new wxBoxSizer(wxHORIZONTAL);
     m_advanceLabel = new wxStaticText(box, wxID_ANY, _("Advance Slides"));
-    m_advanceChoice = MakeChoice(box, {wxTRANSLATE("Automatic"), wxTRANSLATE("Manual")}, 0);
+    m_advanceChoice = kxMakeExportChoice(box, {wxTRANSLATE("Automatic"), wxTRANSLATE("Manual")}, 0);
     advanceRow->Add(m_advanceLabel, 0, kAll, kBorder);
     advanceRow->Add(m_advanceChoice, 1, kAll, kBorder);
     left->Add(advanceRow, 0, wxEXPAND);
@@ -83,53 +66,8 @@ CKXExportPptDialogUI::CKXExportPptDialogUI(wxWindow* parent, wxWindowID id, cons
     layout->Add(right, 1, wxEXPAND | wxALL, kBorder);
     general->Add(layout, 0, wxEXPAND | wxALL, kBorder);
 
-    // Image: row one Size and Color Depth, row two Format and, in its PNG or JPEG form, the
-    // optimisation level or the quality.
-    m_imageSizer = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Image"));
-    box = m_imageSizer->GetStaticBox();
-    m_imageGrid = new wxFlexGridSizer(0, 5, 0, 0);
-    for (int column : {1, 2, 4})
-        m_imageGrid->AddGrowableCol(column);
-    m_sizeLabel = new wxStaticText(box, wxID_ANY, _("Size"));
-    m_sizeChoice = new wxChoice(box, wxID_ANY);
-    m_colorDepthLabel = new wxStaticText(box, wxID_ANY, _("Color Depth"));
-    m_colorDepthChoice = MakeChoice(
-        box, {wxTRANSLATE("True Colors (24 bit)"), wxTRANSLATE("256 Colors (8 bit)"), wxTRANSLATE("Grayscale (8 bit)")},
-        0);
-    m_formatLabel = new wxStaticText(box, wxID_ANY, _("Format"));
-    m_formatChoice = MakeChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
-    m_qualityLabel = new wxStaticText(box, wxID_ANY, _("Quality"));
-    m_qualityLabel->Hide();
-    const wxString optimizeTip = _("Choose level to optimize the data size of PNG image");
-    m_optLevelLabel = new wxStaticText(box, wxID_ANY, _("Optimization Level"));
-    m_optLevelLabel->SetToolTip(optimizeTip);
-    m_optLevelChoice = MakeChoice(
-        box, {wxTRANSLATE("None"), wxTRANSLATE("Low"), wxTRANSLATE("Normal"), wxTRANSLATE("High"), wxTRANSLATE("Ultra")},
-        2);
-    m_optLevelChoice->SetToolTip(optimizeTip);
-    m_qualitySlider = new wxSlider(box, wxID_ANY, 50, 1, 100);
-    m_qualitySlider->Hide();
-    m_qualityValueLabel = new wxStaticText(box, wxID_ANY, "100%");
-    m_qualityValueLabel->Hide();
-    m_imageGrid->Add(m_sizeLabel, 0, kAll, kBorder);
-    m_imageGrid->Add(m_sizeChoice, 1, wxEXPAND | wxALL, kBorder);
-    m_imageGrid->AddSpacer(40);
-    m_imageGrid->Add(m_colorDepthLabel, 0, kAll, kBorder);
-    m_imageGrid->Add(m_colorDepthChoice, 1, wxEXPAND | wxALL, kBorder);
-    m_imageGrid->Add(m_formatLabel, 0, kAll, kBorder);
-    m_imageGrid->Add(m_formatChoice, 1, wxEXPAND | wxALL, kBorder);
-    m_imageGrid->AddSpacer(40);
-    auto* qualityLabels = new wxBoxSizer(wxHORIZONTAL);
-    qualityLabels->Add(m_qualityLabel, 0, kAll, kBorder);
-    qualityLabels->Add(m_optLevelLabel, 0, kAll, kBorder);
-    m_imageGrid->Add(qualityLabels, 0, wxALIGN_CENTER_VERTICAL);
-    auto* qualityControls = new wxBoxSizer(wxHORIZONTAL);
-    qualityControls->Add(m_optLevelChoice, 1, kAll, kBorder);
-    qualityControls->Add(m_qualitySlider, 1, kAll, kBorder);
-    qualityControls->Add(m_qualityValueLabel, 0, kAll, kBorder);
-    m_imageGrid->Add(qualityControls, 1, wxEXPAND);
-    m_imageSizer->Add(m_imageGrid, 1, wxEXPAND | wxALL, kBorder);
-    general->Add(m_imageSizer, 0, wxEXPAND | wxALL, kBorder);
+    m_image = kxAddExportImageGroup(m_generalPanel, kBorder);
+    general->Add(m_image.sizer, 0, wxEXPAND | wxALL, kBorder);
 
     // The pickers neither ask about overwriting nor insist on an existing file: OK does both.
     auto* output = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Output"));
@@ -158,37 +96,8 @@ CKXExportPptDialogUI::CKXExportPptDialogUI(wxWindow* parent, wxWindowID id, cons
     // Advanced: the SCORM package.
     m_advancedPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* advanced = new wxBoxSizer(wxVERTICAL);
-    auto* scorm = new wxStaticBoxSizer(wxVERTICAL, m_advancedPanel, _("SCORM Options"));
-    box = scorm->GetStaticBox();
-    auto* scormRow = new wxBoxSizer(wxHORIZONTAL);
-    scormRow->Add(new wxStaticText(box, wxID_ANY, _("Generate SCORM Package")), 1, kAll, kBorder);
-    m_scormChoice = MakeChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
-    FixWidth(m_scormChoice, 180);
-    scormRow->Add(m_scormChoice, 0, kAll, kBorder);
-    scorm->Add(scormRow, 0, wxEXPAND | wxALL, kBorder);
-    auto* scormGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    scormGrid->AddGrowableCol(1);
-    const auto rightLabel = [box](const wxString& text) {
-        return new wxStaticText(box, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
-    };
-    m_scormVersionText = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
-    FixWidth(m_scormVersionText, 60);
-    m_scormIdentifierText = new wxTextCtrl(box, wxID_ANY, "SCORM_PACKAGE");
-    FixWidth(m_scormIdentifierText, 180);
-    m_scormOrganizationText = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
-    m_scormItemText = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
-    scormGrid->Add(rightLabel(_("Package Version")), 0, kAll | wxALIGN_RIGHT, kBorder);
-    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
-    versionRow->Add(m_scormVersionText, 0, kAll, kBorder);
-    versionRow->Add(rightLabel(_("Identifier")), 0, kAll, kBorder);
-    versionRow->Add(m_scormIdentifierText, 0, kAll, kBorder);
-    scormGrid->Add(versionRow, 1, wxEXPAND);
-    scormGrid->Add(rightLabel(_("Organization Title")), 0, kAll | wxALIGN_RIGHT, kBorder);
-    scormGrid->Add(m_scormOrganizationText, 1, wxEXPAND | wxALL, kBorder);
-    scormGrid->Add(new wxStaticText(box, wxID_ANY, _("Item Title")), 0, kAll, kBorder);
-    scormGrid->Add(m_scormItemText, 1, wxEXPAND | wxALL, kBorder);
-    scorm->Add(scormGrid, 1, wxEXPAND | wxALL, kBorder);
-    advanced->Add(scorm, 0, wxEXPAND | wxALL, kBorder);
+    m_scorm = kxAddExportScormGroup(m_advancedPanel, kBorder);
+    advanced->Add(m_scorm.sizer, 0, wxEXPAND | wxALL, kBorder);
     m_advancedPanel->SetSizer(advanced);
     advanced->Fit(m_advancedPanel);
     m_notebook->AddPage(m_advancedPanel, _("Advanced"), false);
@@ -211,31 +120,31 @@ CKXExportPptDialogUI::CKXExportPptDialogUI(wxWindow* parent, wxWindowID id, cons
     m_advanceChoice->SetName("advance");
     m_fullScreenCheck->SetName("fullscreen");
     m_nativeObjectsCheck->SetName("nativeobjects");
-    m_sizeChoice->SetName("size");
-    m_colorDepthChoice->SetName("colordepth");
-    m_formatChoice->SetName("format");
-    m_optLevelChoice->SetName("optlevel");
-    m_qualitySlider->SetName("quality");
+    m_image.size->SetName("size");
+    m_image.colorDepth->SetName("colordepth");
+    m_image.format->SetName("format");
+    m_image.optLevel->SetName("optlevel");
+    m_image.quality->SetName("quality");
     m_templatePicker->SetName("template");
     m_outputFilePicker->SetName("outputfile");
-    m_scormChoice->SetName("scorm");
-    m_scormVersionText->SetName("packageversion");
-    m_scormIdentifierText->SetName("packageid");
-    m_scormOrganizationText->SetName("organizationtitle");
-    m_scormItemText->SetName("itemtitle");
+    m_scorm.scorm->SetName("scorm");
+    m_scorm.version->SetName("packageversion");
+    m_scorm.identifier->SetName("packageid");
+    m_scorm.organization->SetName("organizationtitle");
+    m_scorm.item->SetName("itemtitle");
 
-    m_formatChoice->Bind(wxEVT_CHOICE, &CKXExportPptDialogUI::OnImageFormatChoice, this);
-    m_qualityValueLabel->Bind(wxEVT_UPDATE_UI, &CKXExportPptDialogUI::OnUpdateQualityLabel, this);
-    for (wxTextCtrl* text : {m_scormVersionText, m_scormIdentifierText, m_scormOrganizationText, m_scormItemText})
+    m_image.format->Bind(wxEVT_CHOICE, &CKXExportPptDialogUI::OnImageFormatChoice, this);
+    m_image.qualityValue->Bind(wxEVT_UPDATE_UI, &CKXExportPptDialogUI::OnUpdateQualityLabel, this);
+    for (wxTextCtrl* text : {m_scorm.version, m_scorm.identifier, m_scorm.organization, m_scorm.item})
         text->Bind(wxEVT_UPDATE_UI, &CKXExportPptDialogUI::OnUpdateScormOptions, this);
     m_okButton->Bind(wxEVT_BUTTON, &CKXExportPptDialogUI::OnOK, this);
 }
 
 CKXExportPptDialogUI::~CKXExportPptDialogUI()
 {
-    m_formatChoice->Unbind(wxEVT_CHOICE, &CKXExportPptDialogUI::OnImageFormatChoice, this);
-    m_qualityValueLabel->Unbind(wxEVT_UPDATE_UI, &CKXExportPptDialogUI::OnUpdateQualityLabel, this);
-    for (wxTextCtrl* text : {m_scormVersionText, m_scormIdentifierText, m_scormOrganizationText, m_scormItemText})
+    m_image.format->Unbind(wxEVT_CHOICE, &CKXExportPptDialogUI::OnImageFormatChoice, this);
+    m_image.qualityValue->Unbind(wxEVT_UPDATE_UI, &CKXExportPptDialogUI::OnUpdateQualityLabel, this);
+    for (wxTextCtrl* text : {m_scorm.version, m_scorm.identifier, m_scorm.organization, m_scorm.item})
         text->Unbind(wxEVT_UPDATE_UI, &CKXExportPptDialogUI::OnUpdateScormOptions, this);
     m_okButton->Unbind(wxEVT_BUTTON, &CKXExportPptDialogUI::OnOK, this);
 }

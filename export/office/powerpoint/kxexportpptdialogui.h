@@ -7,18 +7,16 @@
 
 #include <wx/dialog.h>
 
+#include "export/documents/kxexportdialogparts.h"
+
 class wxAuiNotebook;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxFilePickerCtrl;
-class wxFlexGridSizer;
 class wxPanel;
-class wxSlider;
-class wxStaticBoxSizer;
 class wxStaticText;
 class wxStdDialogButtonSizer;
-class wxTextCtrl;
 class wxUpdateUIEvent;
 
 class CKXExportPptDialogUI : public wxDialog
@@ -44,29 +42,13 @@ protected:
     wxChoice* m_advanceChoice;
     wxCheckBox* m_fullScreenCheck;
     wxCheckBox* m_nativeObjectsCheck;
-    wxStaticBoxSizer* m_imageSizer;
-    wxFlexGridSizer* m_imageGrid;
-    wxStaticText* m_sizeLabel;
-    wxChoice* m_sizeChoice;
-    wxStaticText* m_colorDepthLabel;
-    wxChoice* m_colorDepthChoice;
-    wxStaticText* m_formatLabel;
-    wxChoice* m_formatChoice;
-    wxStaticText* m_qualityLabel;
-    wxStaticText* m_optLevelLabel;
-    wxChoice* m_optLevelChoice;
-    wxSlider* m_qualitySlider;
-    wxStaticText* m_qualityValueLabel;
+    KXExportImageGroup m_image;
     wxStaticText* m_templateLabel;
     wxFilePickerCtrl* m_templatePicker;
     wxStaticText* m_outputFileLabel;
     wxFilePickerCtrl* m_outputFilePicker;
     wxPanel* m_advancedPanel;
-    wxChoice* m_scormChoice;
-    wxTextCtrl* m_scormVersionText;
-    wxTextCtrl* m_scormIdentifierText;
-    wxTextCtrl* m_scormOrganizationText;
-    wxTextCtrl* m_scormItemText;
+    KXExportScormGroup m_scorm;
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_okButton;
     wxButton* m_cancelButton;

@@ -4,7 +4,6 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 
-#include "export/html5/kxscormpackage.h"
 #include "model/project/kxproject.h"
 
 CKXPptGenerator::CKXPptGenerator(CKXProject* project) : CKXDocumentGenerator(project)
@@ -47,14 +46,7 @@ wxString CKXPptGenerator::GetTitle()
 
 wxString CKXPptGenerator::GetSCORMPackagePath() const
 {
-    if (m_outputFile.empty())
-        return wxString();
-    const wxFileName output(m_outputFile);
-    wxFileName package = wxFileName::DirName(output.GetPath());
-    package.AppendDir("SCORM_PACKAGE");
-    package.SetName(output.GetName());
-    package.SetExt("zip");
-    return package.GetFullPath();
+    return kxPackagePathBeside(m_outputFile);
 }
 
 bool CKXPptGenerator::kxSetPngSaveOptions(wxImage& image, const wxString& path)
@@ -73,18 +65,7 @@ bool CKXPptGenerator::kxSetPngSaveOptions(wxImage& image, const wxString& path)
 
 bool CKXPptGenerator::CreateSCORMPackage()
 {
-    const wxJSONValue& settings = m_options.scormOptions;
-    wxString itemTitle = kxDocumentProjectName(m_project);
-    kxReadOption(settings, "item_title", itemTitle);
-    CKXDocumentScorm scorm;
-    if (!scorm.Begin(m_project, settings, _("Presentation"), GetSCORMPackagePath(), m_errorMessage))
-        return false;
-    const wxString name = kxAsciiName(wxFileName(m_outputFile).GetFullName());
-    if (!scorm.Package()->AddFileItem(m_outputFile, name, itemTitle, "asset", "org_1", false)) {
-        m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
-        return false;
-    }
-    return scorm.End(m_errorMessage);
+    return PackageOutputFile(m_outputFile, _("Presentation"));
 }
 
 int CKXPptGenerator::Generate(CKXProgressManager* progress)

@@ -61,26 +61,19 @@ public:
                              wxSize(520, 450), wxDEFAULT_DIALOG_STYLE)
     {
     }
-    using CKXExportPptDialogUI::m_colorDepthChoice;
-    using CKXExportPptDialogUI::m_formatChoice;
-    using CKXExportPptDialogUI::m_optLevelChoice;
+    using CKXExportPptDialogUI::m_image;
     using CKXExportPptDialogUI::m_outputFilePicker;
-    using CKXExportPptDialogUI::m_qualitySlider;
-    using CKXExportPptDialogUI::m_scormChoice;
-    using CKXExportPptDialogUI::m_scormIdentifierText;
-    using CKXExportPptDialogUI::m_scormItemText;
-    using CKXExportPptDialogUI::m_scormOrganizationText;
-    using CKXExportPptDialogUI::m_sizeChoice;
+    using CKXExportPptDialogUI::m_scorm;
     using CKXExportPptDialogUI::m_slideDescCheck;
     using CKXExportPptDialogUI::m_templatePicker;
 
     void ChooseFormat(int index)
     {
-        m_formatChoice->SetSelection(index);
-        wxCommandEvent event(wxEVT_CHOICE, m_formatChoice->GetId());
-        event.SetEventObject(m_formatChoice);
+        m_image.format->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, m_image.format->GetId());
+        event.SetEventObject(m_image.format);
         event.SetInt(index);
-        m_formatChoice->GetEventHandler()->ProcessEvent(event);
+        m_image.format->GetEventHandler()->ProcessEvent(event);
     }
     // OK clicked; true when the dialog ended with wxID_OK.
     bool PressOk()
@@ -150,9 +143,9 @@ TEST_F(PptExportDialog, FirstShowingProposesTheOutputAndTheDefaults)
     EXPECT_EQ(params.GetMemberNames().size(), 16u);
     EXPECT_EQ(params.ItemAt("output_file").AsString(), Wx(m_dir / "Demo" / "PowerPoint" / "Demo.pptx"));
     EXPECT_TRUE(dialog.m_slideDescCheck->GetValue());
-    EXPECT_EQ(dialog.m_sizeChoice->GetCount(), 15u);
-    EXPECT_EQ(dialog.m_optLevelChoice->GetStringSelection(), "None");
-    EXPECT_FALSE(dialog.m_qualitySlider->IsShown());
+    EXPECT_EQ(dialog.m_image.size->GetCount(), 15u);
+    EXPECT_EQ(dialog.m_image.optLevel->GetStringSelection(), "None");
+    EXPECT_FALSE(dialog.m_image.quality->IsShown());
     const char* expected[][2] = {
         {"template", "\"\""},          {"show_start_by_event_ctrl", "false"}, {"add_description", "true"},
         {"add_slide_name", "true"},    {"full_screen", "true"},               {"use_native_object", "true"},
@@ -177,7 +170,7 @@ TEST_F(PptExportDialog, TheProjectsRecordComesFirstThenTheApplications)
                                                Json(R"({"img_ratio": 50, "add_description": false})"));
     {
         Dialog dialog(&m_project);
-        EXPECT_EQ(dialog.m_sizeChoice->GetStringSelection(), "50%");
+        EXPECT_EQ(dialog.m_image.size->GetStringSelection(), "50%");
         EXPECT_FALSE(dialog.m_slideDescCheck->GetValue());
     }
     m_project.SetName("Tour");
@@ -192,16 +185,16 @@ TEST_F(PptExportDialog, TheProjectsRecordComesFirstThenTheApplications)
     // 75 is no item of the list: 100 stays selected and goes back.
     EXPECT_EQ(params.ItemAt("img_ratio").AsInt(), 100);
     EXPECT_TRUE(dialog.m_slideDescCheck->GetValue()) << "the application's record is not merged in";
-    EXPECT_EQ(dialog.m_colorDepthChoice->GetStringSelection(), "Grayscale (8 bit)");
+    EXPECT_EQ(dialog.m_image.colorDepth->GetStringSelection(), "Grayscale (8 bit)");
     EXPECT_EQ(params.ItemAt("img_jpeg_quality").AsInt(), 55);
     EXPECT_FALSE(params.ItemAt("advance_auto").AsBool());
     EXPECT_EQ(params.ItemAt("template").AsString(), "/t/a.potx");
     // Only the extension of a stored output is kept; the binary one is proposed as .pptx.
     EXPECT_EQ(params.ItemAt("output_file").AsString(), Wx(m_dir / "Demo" / "PowerPoint" / "Demo.pptx"));
-    EXPECT_EQ(dialog.m_scormChoice->GetSelection(), 2);
-    EXPECT_EQ(dialog.m_scormIdentifierText->GetValue(), "P7");
-    EXPECT_EQ(dialog.m_scormOrganizationText->GetValue(), "Tour Presentation") << "titles are proposed afresh";
-    EXPECT_EQ(dialog.m_scormItemText->GetValue(), "Tour");
+    EXPECT_EQ(dialog.m_scorm.scorm->GetSelection(), 2);
+    EXPECT_EQ(dialog.m_scorm.identifier->GetValue(), "P7");
+    EXPECT_EQ(dialog.m_scorm.organization->GetValue(), "Tour Presentation") << "titles are proposed afresh";
+    EXPECT_EQ(dialog.m_scorm.item->GetValue(), "Tour");
 }
 
 TEST_F(PptExportDialog, AProjectValueThatDoesNotParseGivesWayToTheApplications)
@@ -209,7 +202,7 @@ TEST_F(PptExportDialog, AProjectValueThatDoesNotParseGivesWayToTheApplications)
     KXConfig::Get()->GetConfigTable()->SetJSON("export.powerpoint.params", Json(R"({"img_ratio": 50})"));
     m_project.GetConfigsTable()->SetValue("export.powerpoint.params", wxString("{not json"));
     Dialog dialog(&m_project);
-    EXPECT_EQ(dialog.m_sizeChoice->GetStringSelection(), "50%");
+    EXPECT_EQ(dialog.m_image.size->GetStringSelection(), "50%");
 }
 
 TEST_F(PptExportDialog, TheColourListFollowsTheFormat)
@@ -230,12 +223,12 @@ TEST_F(PptExportDialog, TheColourListFollowsTheFormat)
     };
     for (const auto& c : cases) {
         dialog.ChooseFormat(c.format);
-        dialog.m_colorDepthChoice->SetSelection(c.colour);
+        dialog.m_image.colorDepth->SetSelection(c.colour);
         dialog.ChooseFormat(c.thenFormat);
-        EXPECT_EQ(dialog.m_colorDepthChoice->GetStringSelection(), c.shown) << c.format << "/" << c.colour;
+        EXPECT_EQ(dialog.m_image.colorDepth->GetStringSelection(), c.shown) << c.format << "/" << c.colour;
         EXPECT_EQ(dialog.GetColorOption(), c.option) << c.format << "/" << c.colour;
-        EXPECT_EQ(dialog.m_qualitySlider->IsShown(), c.thenFormat == 0);
-        EXPECT_EQ(dialog.m_optLevelChoice->IsShown(), c.thenFormat == 1);
+        EXPECT_EQ(dialog.m_image.quality->IsShown(), c.thenFormat == 0);
+        EXPECT_EQ(dialog.m_image.optLevel->IsShown(), c.thenFormat == 1);
     }
 }
 
@@ -314,7 +307,7 @@ TEST_F(PptExportDialog, OkWritesTheApplicationAlwaysAndTheProjectWhenItDiffers)
     EXPECT_FALSE(m_project.IsModified());
     EXPECT_TRUE(AppParams().IsObject());
 
-    dialog.m_sizeChoice->SetStringSelection("50%");
+    dialog.m_image.size->SetStringSelection("50%");
     ASSERT_TRUE(dialog.PressOk());
     EXPECT_TRUE(m_project.IsModified());
     EXPECT_EQ(ProjectParams().ItemAt("img_ratio").AsInt(), 50);
@@ -339,7 +332,7 @@ TEST_F(PptExportDialog, ANonAsciiNameAsksOnlyWhenAPackageIsMade)
         KXConfig::Get()->GetConfigTable()->SetBool("export.warning_none_ansi_path", c.warn);
         Dialog dialog(&m_project);
         dialog.m_outputFilePicker->SetPath(Wx(m_dir / "Präsentation.pptx"));
-        dialog.m_scormChoice->SetSelection(c.scorm);
+        dialog.m_scorm.scorm->SetSelection(c.scorm);
         m_ui->messages.clear();
         m_ui->answer = c.answer;
         EXPECT_EQ(dialog.PressOk(), c.accepted) << c.scorm << c.warn;
