@@ -9,16 +9,19 @@
 // output (progress and stop go through the progress manager).
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/string.h>
 
 #include "export/documents/kxdocumentexport.h"
+#include "export/office/powerpoint/kxpptautomation.h"
 #include "platform/json/jsonvalue.h"
 
 class CKXProgressManager;
 class CKXProject;
+class CKXSlide;
 class wxImage;
 
-class CKXPptGenerator : public CKXDocumentGenerator
+class CKXPptGenerator : public CKXPptAutomation, public CKXDocumentGenerator
 {
 public:
     // Results of Generate and of each step: 0 done, 1 stopped by the user (or an open copy
@@ -36,6 +39,8 @@ public:
     // "scorm_options" is taken only when "generate_scorm" is true.
     void SetOptions(wxJSONValue options);
     int Generate(CKXProgressManager* progress = nullptr);
+    // The slide loop: 0, 1 when the user stopped, or a failure.
+    int ExportSlides();
     wxString GetLastError() const { return m_errorMessage; }
     // "Export To Microsoft PowerPoint", translated: the caption of the run's questions.
     static wxString GetTitle();
@@ -46,6 +51,19 @@ public:
     // rewrite the file (loaded, level 1 or more), which then gets it uncompressed; the
     // optimiser runs after the save. False when the image is not valid or cannot be saved.
     bool kxSetPngSaveOptions(wxImage& image, const wxString& path);
+
+    // The slide about the project that opens every presentation: its name as the title over a
+    // table of name, description, author and copyright, all sized from the slide's width.
+    bool AddInformationSlide();
+    // Text into a shape at the top left, in size points with bold and italic as -1 or 0; an
+    // empty font name keeps the shape's font. False when the shape has no text to write to.
+    bool SetShapeText(KXPptShape& shape, const wxString& text, const wxString& fontName, double size, long bold,
+                      long italic);
+    bool SetTableCellText(KXPptTable& table, long row, long column, const wxString& text, const wxString& fontName,
+                          double size, long bold, long italic);
+    bool SetTableColumnWidth(KXPptTable& table, long column, double width);
+    bool SetShapeFill(KXPptShape& shape, const wxColour& colour);
+    bool SetShapeLine(KXPptShape& shape, const wxColour& colour);
 
     // The options, as SetOptions left them.
     const wxString& GetOutputFile() const { return m_outputFile; }
@@ -59,6 +77,20 @@ public:
 
 private:
     bool CreateSCORMPackage();
+    // The slide size and the image, title and description rectangles, in points.
+    bool SetupPageLayout();
+    int WriteSlideImage(CKXSlide* slide, int number);
+    // The presentation saved to the hidden file and put in place once it opens as a package.
+    bool SavePresentation();
+    void RemoveTemporaryFiles();
+
+    struct Box
+    {
+        double left = 0;
+        double top = 0;
+        double width = 0;
+        double height = 0;
+    };
 
     wxString m_outputFile;
     wxString m_template;
@@ -67,4 +99,13 @@ private:
     bool m_advanceAuto = true;
     bool m_fullScreen = true;
     bool m_useNativeObject = true;
+
+    Box m_imageBox;
+    Box m_titleBox;
+    Box m_descriptionBox;
+    int m_contentWidth = 1; // pixels
+    int m_contentHeight = 1;
+    KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only
+    wxString m_slideImagePath;
+    wxString m_savePath; // the hidden file the presentation is saved to before it is renamed
 };

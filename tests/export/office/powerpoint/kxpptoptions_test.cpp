@@ -118,6 +118,8 @@ wxImage Stripes()
 
 std::uintmax_t SavedAt(int level, const fs::path& path)
 {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     wxImage image = Stripes();
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, level);
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
@@ -129,8 +131,6 @@ std::uintmax_t SavedAt(int level, const fs::path& path)
 
 TEST(PptPngWriter, CompressesUnlessTheOptimiserRewritesTheFile)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     kxtest::TempDir dir;
     const fs::path log = dir / "optimizer.log";
     kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
