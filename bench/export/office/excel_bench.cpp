@@ -17,6 +17,7 @@
 #include <wx/image.h>
 
 #include "bench/benchutil.h"
+#include "bench/export/office/officebench.h"
 #include "bench/guibenchutil.h"
 #include "export/documents/kxdocumentexport.h"
 #include "export/office/kxexcelgenerator.h"
@@ -52,40 +53,9 @@ void Report(const char* what, const char* peer, const Figures& ours, const Figur
                 double(ours.bytes) / double(theirs.bytes));
 }
 
-// slides slides whose backgrounds are the frames in turn, described and named.
 bool MakeProject(CKXProject& project, const fs::path& dir, int slides, const std::vector<fs::path>& frames)
 {
-    fs::create_directories(dir);
-    if (frames.empty()) {
-        std::fprintf(stderr, "no background pictures (ffmpeg)\n");
-        return false;
-    }
-    if (const int rc = project.Create(Wx(dir / "course.lwproj"), true, "Course", wxString()); rc != 0) {
-        std::fprintf(stderr, "could not create the project file: %d\n", rc);
-        return false;
-    }
-    project.SetSize(Width, Height);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    std::vector<CKXResourceItemInfo*> pictures;
-    for (const fs::path& frame : frames) {
-        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
-        const wxImage image(Wx(frame), wxBITMAP_TYPE_PNG);
-        if (!project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1)) {
-            std::fprintf(stderr, "could not store %s\n", frame.c_str());
-            return false;
-        }
-        pictures.push_back(item);
-    }
-    for (int i = 0; i < slides; ++i) {
-        auto* slide = new CKXSlide(&project);
-        slide->SetStoredDuration(3000);
-        slide->SetName(wxString::Format("Step %d", i + 1));
-        slide->SetDescription("Click the button to go on.");
-        slide->SetBgImageAndRect(pictures[size_t(i) % pictures.size()], wxRect(0, 0, Width, Height));
-        project.AddSlide(slide);
-    }
-    return project.Save() == 0;
+    return kxbench::MakeSlideProject(project, dir, slides, Width, Height, frames);
 }
 
 // The generator's picture step on every slide: render, finish, save.
