@@ -1,8 +1,5 @@
 #include "export/office/kxexcelgenerator.h"
 
-#include <unistd.h>
-
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -11,13 +8,13 @@
 
 #include "common/kxlog.h"
 #include "core/kxfileutils.h"
+#include "export/office/kxofficesavefile.h"
 #include "graphics/context/kxfreeimage.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
-#include "platform/office/kxopcpackage.h"
 
 namespace {
 
@@ -92,9 +89,7 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
         m_errorMessage = ExcelFormatError;
         return kxFAILED;
     }
-    const wxFileName output(m_outputFile);
-    if (!wxFileExists(m_outputFile) && !wxDirExists(output.GetPath()) &&
-        !wxFileName::Mkdir(output.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+    if (!kxMakeOfficeOutputFolder(m_outputFile)) {
         m_errorMessage = _("Could not create output directory.");
         return kxFAILED;
     }
@@ -108,16 +103,10 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
     }
     // The workbook goes to a hidden file beside the output; making it now tells whether the
     // folder can be written before Excel is started.
-    m_savePath = wxFileName(output.GetPath(), wxString::Format(".%s.%ld.part.xlsx", output.GetName(),
-                                                               static_cast<long>(getpid())))
-                     .GetFullPath();
-    {
-        wxFile placeholder;
-        if (!placeholder.Create(m_savePath, true, wxS_IRUSR | wxS_IWUSR)) {
-            m_savePath.clear();
-            m_errorMessage = _("Could not create specified output file. Access denied!");
-            return kxFAILED;
-        }
+    m_savePath = kxReserveOfficeSaveFile(m_outputFile);
+    if (m_savePath.empty()) {
+        m_errorMessage = _("Could not create specified output file. Access denied!");
+        return kxFAILED;
     }
 
     m_step = 0;
@@ -243,10 +232,7 @@ bool CKXExcelWrapper::SaveWorkbook(const wxString& path)
     m_workbook = KXExcelWorkbook();
     m_sheet = KXExcelWorksheet();
     m_cells = KXExcelRange();
-    // Excel's answer to SaveAs is not reported; the file it left must open as a package.
-    kxopc::Reader check;
-    wxString why;
-    if (!wxFileExists(m_savePath) || !check.Open(m_savePath, why) || !wxRenameFile(m_savePath, path, true))
+    if (!kxCommitOfficeSaveFile(m_savePath, path))
         return false;
     m_savePath.clear();
     return true;

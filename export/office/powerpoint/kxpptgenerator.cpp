@@ -1,9 +1,6 @@
 #include "export/office/powerpoint/kxpptgenerator.h"
 
-#include <unistd.h>
-
 #include <wx/display.h>
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/gdicmn.h>
@@ -15,12 +12,12 @@
 #include "core/kxfileutils.h"
 #include "core/kxfontnames.h"
 #include "document/kxdocumentui.h"
+#include "export/office/kxofficesavefile.h"
 #include "graphics/context/kxfreeimage.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
-#include "platform/office/kxopcpackage.h"
 
 namespace {
 
@@ -157,9 +154,7 @@ int CKXPptGenerator::Generate(CKXProgressManager* progress)
         m_errorMessage = _("PowerPoint 97-2003 presentations (.ppt) are not written; choose a .pptx file.");
         return kxFAILED;
     }
-    const wxFileName output(m_outputFile);
-    if (!wxFileExists(m_outputFile) && !wxDirExists(output.GetPath()) &&
-        !wxFileName::Mkdir(output.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+    if (!kxMakeOfficeOutputFolder(m_outputFile)) {
         m_errorMessage = _("Could not create specified file path.");
         return kxFAILED;
     }
@@ -173,16 +168,10 @@ int CKXPptGenerator::Generate(CKXProgressManager* progress)
     // The presentation goes to a hidden file beside the output; making it now tells whether
     // the folder can be written before PowerPoint is started, and leaves an earlier output as
     // it is until the new one is complete.
-    m_savePath = wxFileName(output.GetPath(), wxString::Format(".%s.%ld.part.pptx", output.GetName(),
-                                                               static_cast<long>(getpid())))
-                     .GetFullPath();
-    {
-        wxFile placeholder;
-        if (!placeholder.Create(m_savePath, true, wxS_IRUSR | wxS_IWUSR)) {
-            m_savePath.clear();
-            m_errorMessage = _("Could not create specified file. Access denied!");
-            return kxFAILED;
-        }
+    m_savePath = kxReserveOfficeSaveFile(m_outputFile);
+    if (m_savePath.empty()) {
+        m_errorMessage = _("Could not create specified file. Access denied!");
+        return kxFAILED;
     }
     m_slideImagePath = kxCreatePrivateTempFileName(m_options.IsJPEG() ? "jpg" : "png");
     if (m_slideImagePath.empty()) {
@@ -231,10 +220,7 @@ bool CKXPptGenerator::SavePresentation()
     wxRemoveFile(m_savePath);
     SaveAs(m_savePath);
     ClosePresentation();
-    // PowerPoint does not report how SaveAs went: the file it left must open as a package.
-    kxopc::Reader check;
-    wxString why;
-    if (!wxFileExists(m_savePath) || !check.Open(m_savePath, why) || !wxRenameFile(m_savePath, m_outputFile, true))
+    if (!kxCommitOfficeSaveFile(m_savePath, m_outputFile))
         return false;
     m_savePath.clear();
     return true;
