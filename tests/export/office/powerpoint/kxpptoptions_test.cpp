@@ -173,3 +173,15 @@ TEST(PptPngWriter, CompressesUnlessTheOptimiserRewritesTheFile)
     wxImage image = Stripes();
     EXPECT_FALSE(generator.kxSetPngSaveOptions(image, wxString::FromUTF8((dir / "missing" / "x.png").string())));
 }
+
+TEST(PptAutomation, VersionTextsAndOpenPresentations)
+{
+    const std::pair<const char*, int> versions[] = {{"16.0", 16}, {"12", 12}, {"11.0.8173", 11}, {"", -1}, {"abc", -1},
+                                                    {"-3.1", -1}};
+    for (const auto& [text, major] : versions)
+        EXPECT_EQ(kxParseOfficeMajorVersion(text), major) << text;
+    // The presentation program runs only inside an export here: none is found running, so
+    // nothing is reported open and there is nothing to close.
+    EXPECT_FALSE(kxIsPresentationOpen("/tmp/deck.pptx"));
+    EXPECT_FALSE(kxCloseOpenPresentation("/tmp/deck.pptx"));
+}
