@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include "export/office/powerpoint/kxpptgenerator.h"
 #include "model/base/kxprogress.h"
@@ -38,6 +39,21 @@ public:
 
 private:
     int m_percent;
+};
+
+// Notes whether logging was on whenever the run reported progress.
+class LogWatch : public CKXProgressManager
+{
+public:
+    bool UpdateProgress(int, const wxString&) override
+    {
+        loggedDuringRun = loggedDuringRun || wxLog::IsEnabled();
+        ++updates;
+        return updates < stopAfter;
+    }
+    bool loggedDuringRun = false;
+    int updates = 0;
+    int stopAfter = 1000;
 };
 
 class PptGenerator : public DocumentExportTest
@@ -168,3 +184,32 @@ TEST_F(PptGenerator, OnlyACompleteRunReplacesTheOutput)
         << "no temporary file is left";
 }
 
+
+TEST_F(PptGenerator, LoggingIsOffDuringARunAndBackAfterEveryEnd)
+{
+    AddSlide(0x808080, "One");
+    AddSlide(0x404040, "Two");
+    const struct
+    {
+        bool loggingBefore;
+        int stopAfter;
+        int result;
+    } cases[] = {{true, 1000, 0}, {true, 2, 1}, {false, 1000, 0}};
+    for (const auto& c : cases) {
+        wxLog::EnableLogging(c.loggingBefore);
+        CKXPptGenerator generator(&m_project);
+        generator.SetOptions(Options(m_out / "deck.pptx"));
+        LogWatch watch;
+        watch.stopAfter = c.stopAfter;
+        EXPECT_EQ(generator.Generate(&watch), c.result);
+        EXPECT_GT(watch.updates, 0);
+        EXPECT_FALSE(watch.loggedDuringRun);
+        EXPECT_EQ(wxLog::IsEnabled(), c.loggingBefore);
+    }
+    wxLog::EnableLogging(true);
+    // A failure before PowerPoint starts restores it too.
+    CKXPptGenerator failing(&m_project);
+    EXPECT_EQ(failing.Generate(), -1);
+    EXPECT_EQ(failing.GetLastError(), "Unspecified output file!");
+    EXPECT_TRUE(wxLog::IsEnabled());
+}
