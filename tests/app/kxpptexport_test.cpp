@@ -212,9 +212,19 @@ TEST_F(PptExportMenu, ATypedNameLandsBesideTheProjectAndTheRecordIsWrittenBack)
         Output()->SetPath("report.txt");
         s.Click(Ok());
     });
-    m_ui->answers = {wxNO};
+    // Viewing the result: the desktop's opener gets the presentation or, when no application
+    // takes its type, its folder, as an argument vector.
+    std::vector<wxString> opened;
+    kxDocumentExportHooks().open = [&opened](const std::vector<wxString>& argv) {
+        opened = argv;
+        return true;
+    };
+    m_ui->answers = {wxYES};
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft PowerPoint", script, [&] { return !Dialog() && !Running(); }));
     EXPECT_TRUE(fs::exists(m_dir / "report.txt.pptx"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "xdg-open");
+    EXPECT_TRUE(opened[1] == P(m_dir / "report.txt.pptx") || opened[1] == P(m_dir.Path())) << opened[1];
     const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue(kParamsKey);
     EXPECT_EQ(stored.ItemAt("img_ratio").AsInt(), 100);
     EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(m_dir / "report.txt.pptx"));

@@ -311,6 +311,7 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
             return kxFAILED;
     }
 
+    m_exportRect = wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight());
     // The slide's objects are drawn into its picture: they are not written as shapes of their own.
     std::shared_ptr<fipImage> image = kxRenderDocumentSlide(slide, m_projectItems->Items(), m_options, number,
                                                             _("Could not save as 256 colors image."), m_errorMessage);
@@ -366,6 +367,14 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
             return kxFAILED;
     }
     return kxDONE;
+}
+
+wxRect CKXPptGenerator::ClipToExportRect(const wxRect& rect) const
+{
+    if (m_exportRect.Contains(rect))
+        return rect;
+    const wxRect part = rect.Intersect(m_exportRect);
+    return part.IsEmpty() ? wxRect() : part;
 }
 
 bool CKXPptGenerator::AddInformationSlide()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "export/documents/kxdocumentexport.h"
@@ -65,6 +66,10 @@ public:
     bool SetShapeFill(KXPptShape& shape, const wxColour& colour);
     bool SetShapeLine(KXPptShape& shape, const wxColour& colour);
 
+    // rect unchanged when the slide being written holds it whole, else the part of it on that
+    // slide (empty when none is): where the object exporters place their shapes.
+    wxRect ClipToExportRect(const wxRect& rect) const;
+
     // The options, as SetOptions left them.
     const wxString& GetOutputFile() const { return m_outputFile; }
     const wxString& GetTemplate() const { return m_template; }
@@ -103,6 +108,7 @@ private:
     Box m_imageBox;
     Box m_titleBox;
     Box m_descriptionBox;
+    wxRect m_exportRect; // the slide being written, in project pixels
     int m_contentWidth = 1; // pixels
     int m_contentHeight = 1;
     KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only

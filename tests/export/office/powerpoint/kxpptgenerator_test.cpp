@@ -213,3 +213,21 @@ TEST_F(PptGenerator, LoggingIsOffDuringARunAndBackAfterEveryEnd)
     EXPECT_EQ(failing.GetLastError(), "Unspecified output file!");
     EXPECT_TRUE(wxLog::IsEnabled());
 }
+
+TEST_F(PptGenerator, ShapesAreClippedToTheSlideBeingWritten)
+{
+    AddSlide(0x808080, "One");
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(Options(m_out / "deck.pptx"));
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    // The project is 64 by 48 pixels.
+    const std::pair<wxRect, wxRect> cases[] = {
+        {wxRect(10, 10, 20, 20), wxRect(10, 10, 20, 20)},
+        {wxRect(0, 0, 64, 48), wxRect(0, 0, 64, 48)},
+        {wxRect(50, 40, 30, 30), wxRect(50, 40, 14, 8)},
+        {wxRect(-5, -5, 10, 10), wxRect(0, 0, 5, 5)},
+        {wxRect(100, 100, 5, 5), wxRect()},
+    };
+    for (const auto& [rect, clipped] : cases)
+        EXPECT_EQ(generator.ClipToExportRect(rect), clipped) << rect.x << "," << rect.y;
+}
