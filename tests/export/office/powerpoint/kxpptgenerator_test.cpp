@@ -231,3 +231,27 @@ TEST_F(PptGenerator, ShapesAreClippedToTheSlideBeingWritten)
     for (const auto& [rect, clipped] : cases)
         EXPECT_EQ(generator.ClipToExportRect(rect), clipped) << rect.x << "," << rect.y;
 }
+
+TEST_F(PptGenerator, ASCORMPackageHoldsThePresentationUnderAnAsciiName)
+{
+    AddSlide(0x808080, "One");
+    wxJSONValue options = Options(m_out / "Präsentation.pptx");
+    options["generate_scorm"] = true;
+    options["scorm_options"]["scorm_version"] = 1;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    const fs::path zip = m_out / "SCORM_PACKAGE" / "Präsentation.zip";
+    EXPECT_EQ(generator.GetSCORMPackagePath(), Wx(zip));
+    std::string manifest;
+    bool presentation = false;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(zip))) {
+        presentation = presentation || name == "Pr_sentation.pptx";
+        if (name == "imsmanifest.xml")
+            manifest = bytes;
+    }
+    EXPECT_TRUE(presentation);
+    EXPECT_NE(manifest.find("Demo Presentation"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("ADL SCORM"), std::string::npos);
+    EXPECT_NE(manifest.find("1.2"), std::string::npos);
+}
