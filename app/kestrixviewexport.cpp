@@ -10,6 +10,7 @@
 #include "export/flash/kxflashexportentry.h"
 #include "export/html5/kxhtml5exportentry.h"
 #include "export/office/kxofficeexportentry.h"
+#include "export/office/powerpoint/kxpptexportentry.h"
 #include "export/video/kxvideoexportentry.h"
 
 template <class Entry>

@@ -47,6 +47,21 @@ private:
     wxLog* m_fileLogger;
 };
 
+// Switches the toolkit's logging off for the object's life and puts back the state it found,
+// on every way out of the scope: Office automation runs keep their failing calls out of the
+// log and off the screen this way.
+class KXLoggingOff
+{
+public:
+    KXLoggingOff() : m_was(wxLog::EnableLogging(false)) {}
+    ~KXLoggingOff() { wxLog::EnableLogging(m_was); }
+    KXLoggingOff(const KXLoggingOff&) = delete;
+    KXLoggingOff& operator=(const KXLoggingOff&) = delete;
+
+private:
+    bool m_was;
+};
+
 // Above this size the log file is dropped at start-up instead of appended to.
 inline constexpr long long kxLOG_FILE_MAX_SIZE = 2048000;
 

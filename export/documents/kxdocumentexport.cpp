@@ -39,13 +39,6 @@ wxString ProgramFolder()
 
 } // namespace
 
-KXLoggingOff::KXLoggingOff() : m_was(wxLog::EnableLogging(false)) {}
-
-KXLoggingOff::~KXLoggingOff()
-{
-    wxLog::EnableLogging(m_was);
-}
-
 void kxReadOption(const wxJSONValue& options, const char* key, bool& target)
 {
     const wxJSONValue& value = options.ItemAt(key);
@@ -420,12 +413,33 @@ void CKXDocumentGenerator::LoadOptimizer()
 
 bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString& status)
 {
-    if (!m_optimizer || !m_optimizer->IsReady() || !m_options.Optimizes() || m_options.pngOptLevel <= 0)
+    if (!OptimizesPictures())
         return false;
     if (m_progress && !status.empty())
         m_progress->UpdateStatus(status);
     m_optimizer->Optimize(path, m_options.pngOptLevel);
     return true;
+}
+
+bool CKXDocumentGenerator::PackageOutputFile(const wxString& output, const wxString& kind)
+{
+    const wxJSONValue& settings = m_options.scormOptions;
+    wxString itemTitle = kxDocumentProjectName(m_project);
+    kxReadOption(settings, "item_title", itemTitle);
+    CKXDocumentScorm scorm;
+    if (!scorm.Begin(m_project, settings, kind, kxPackagePathBeside(output), m_errorMessage))
+        return false;
+    const wxString name = kxAsciiName(wxFileName(output).GetFullName());
+    if (!scorm.Package()->AddFileItem(output, name, itemTitle, "asset", "org_1", false)) {
+        m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
+        return false;
+    }
+    return scorm.End(m_errorMessage);
+}
+
+bool CKXDocumentGenerator::OptimizesPictures() const
+{
+    return m_optimizer && m_optimizer->IsReady() && m_options.Optimizes() && m_options.pngOptLevel > 0;
 }
 
 std::shared_ptr<fipImage> CKXDocumentGenerator::RenderSlide(CKXSlide* slide, int number,

@@ -33,19 +33,6 @@ void kxReadOption(const wxJSONValue& options, const char* key, wxString& target)
 inline constexpr std::uint32_t kxOFFICE_SLIDE_FLAGS = 0x7FBEFDFFu;
 inline constexpr std::uint32_t kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS = 0x77BEFDFFu;
 
-// The toolkit's logging switched off for as long as the object lives, then restored.
-class KXLoggingOff
-{
-public:
-    KXLoggingOff();
-    ~KXLoggingOff();
-    KXLoggingOff(const KXLoggingOff&) = delete;
-    KXLoggingOff& operator=(const KXLoggingOff&) = delete;
-
-private:
-    bool m_was;
-};
-
 // Image format codes of the options: the toolkit's bitmap types.
 inline constexpr int kxDOC_FORMAT_PNG = 15;
 inline constexpr int kxDOC_FORMAT_JPEG = 17;
@@ -210,7 +197,14 @@ protected:
     // Hands a saved picture to the optimiser when the options call for it, showing status
     // first when given; true when it did.
     bool OptimizePicture(const wxString& path, const wxString& status = wxString());
+    // Whether OptimizePicture would hand a PNG to the optimiser: it is loaded, the options
+    // allow it and their level is 1 or more.
+    bool OptimizesPictures() const;
     std::shared_ptr<fipImage> RenderSlide(CKXSlide* slide, int number, const wxString& quantizeError);
+    // The Office exports' package: output, saved already, as the one item (titled "item_title",
+    // else the project's name) of a package at kxPackagePathBeside(output); kind goes into the
+    // default organisation title. False with the reason in m_errorMessage.
+    bool PackageOutputFile(const wxString& output, const wxString& kind);
 
     CKXProject* m_project;
     CKXProgressManager* m_progress = nullptr;

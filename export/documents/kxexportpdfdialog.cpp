@@ -42,15 +42,6 @@ void SelectText(wxChoice* choice, const wxString& text)
         choice->SetSelection(index);
 }
 
-// The selected item's text without "%" as a whole number; fallback when it is none or below 1.
-int Percent(const wxChoice* choice, int fallback)
-{
-    wxString text = choice->GetStringSelection();
-    text.Replace("%", wxString());
-    long value = 0;
-    return text.ToLong(&value, 10) && value >= 1 ? static_cast<int>(value) : fallback;
-}
-
 int FontSize(const wxComboBox* combo, int fallback)
 {
     long value = 0;
@@ -118,11 +109,7 @@ CKXExportPdfDialog::CKXExportPdfDialog(CKXProject* project, wxWindow* parent, wx
         choice->SetStringSelection("1.5");
     }
 
-    const wxSize general = m_generalPanel->GetBestSize();
-    const wxSize advanced = m_advancedPanel->GetBestSize();
-    const wxSize page(std::max(general.x, advanced.x), std::max(general.y, advanced.y));
-    const int h = m_notebook->GetHeightForPageHeight(page.y);
-    m_notebook->SetMinSize(wxSize(std::max(page.x, h * 5 / 4), std::max(page.y, h)));
+    kxSizeExportNotebook(m_notebook, m_generalPanel, m_advancedPanel);
 
     m_outputFilePicker->SetLabel(_("Browse"));
     if (wxWindow* browse = m_outputFilePicker->GetPickerCtrl())
@@ -217,21 +204,7 @@ void CKXExportPdfDialog::LoadParams()
 
 void CKXExportPdfDialog::FillColorDepthChoice(bool png)
 {
-    m_optLevelLabel->Show(png);
-    m_optLevelChoice->Show(png);
-    m_qualityLabel->Show(!png);
-    m_qualitySlider->Show(!png);
-    m_qualityValueLabel->Show(!png);
-    const wxString selected = m_colorDepthChoice->GetStringSelection();
-    m_colorDepthChoice->Clear();
-    m_colorDepthChoice->Append(_("True Colors (24 bit)"));
-    if (png)
-        m_colorDepthChoice->Append(_("256 Colors (8 bit)"));
-    m_colorDepthChoice->Append(_("Grayscale (8 bit)"));
-    const int index = m_colorDepthChoice->FindString(selected, true);
-    m_colorDepthChoice->SetSelection(index == wxNOT_FOUND ? 0 : index);
-    if (wxSizerItem* item = m_imageGrid->GetItem(m_colorDepthChoice))
-        item->SetFlag(png ? (item->GetFlag() | wxEXPAND) : (item->GetFlag() & ~wxEXPAND));
+    kxApplyExportImageFormat(m_image, png);
 }
 
 void CKXExportPdfDialog::ShowDescWidth(int descPos)
@@ -251,20 +224,17 @@ int CKXExportPdfDialog::GetPageOrientation() const
 
 int CKXExportPdfDialog::GetImageRatio() const
 {
-    return Percent(m_sizeChoice, 100);
+    return kxExportChoicePercent(m_sizeChoice, 100);
 }
 
 int CKXExportPdfDialog::GetDescColumnWidth() const
 {
-    return Percent(m_descWidthChoice, 30);
+    return kxExportChoicePercent(m_descWidthChoice, 30);
 }
 
 int CKXExportPdfDialog::GetColorOption() const
 {
-    const int colour = m_colorDepthChoice->GetSelection();
-    if (m_formatChoice->GetSelection() == 0)
-        return colour == 1 ? 2 : 0;
-    return colour == 1 || colour == 2 ? colour : 0;
+    return kxExportColorOption(m_image);
 }
 
 void CKXExportPdfDialog::GetOptions(wxJSONValue& options) const
@@ -350,29 +320,17 @@ int CKXExportPdfDialog::Ask(const wxString& text, long style) const
 
 void CKXExportPdfDialog::OnOK(wxCommandEvent&)
 {
-    wxString path = m_outputFilePicker->GetPath();
-    const bool folderOnly = path.EndsWith("/");
-    wxFileName name(path);
-    name.Normalize(wxPATH_NORM_TILDE);
-    if (!name.IsAbsolute() && m_project)
-        name.MakeAbsolute(wxFileName(m_project->GetFilePath()).GetPath());
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    if (path.empty() || folderOnly || path.Find(wxUniChar(0)) != wxNOT_FOUND || !name.IsOk() ||
-        name.GetFullName().empty() || wxFileName::DirExists(name.GetFullPath())) {
+    wxFileName name;
+    if (!kxResolveExportOutput(m_outputFilePicker->GetPath(), m_project, name)) {
         Ask(_("Please specify output file!"), wxOK | wxCENTRE);
         return;
     }
     if (!name.GetExt().IsSameAs("pdf", false))
         name.SetFullName(name.GetFullName() + ".pdf");
-    path = name.GetFullPath();
+    const wxString path = name.GetFullPath();
     m_outputFilePicker->SetPath(path);
 
-    const int scorm = m_scormChoice->GetSelection();
-    if ((scorm == 1 || scorm == 2) && kxHasNonAscii(name.GetName()) &&
-        KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true) &&
-        Ask(_("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
-                _("Do you want to continue?"),
-            wxYES_NO) != wxYES)
+    if (!kxAcceptScormFileName(m_scormChoice->GetSelection(), name.GetName(), GetTitle()))
         return;
     // Refused here, with the dialog still open, rather than after the export has run.
     if (!kxCanMakeFolder(name.GetPath())) {

@@ -19,15 +19,6 @@ namespace {
 
 constexpr int kPdfBorder = 5;
 
-wxChoice* NewChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection)
-{
-    auto* choice = new wxChoice(parent, wxID_ANY);
-    for (const char* item : items)
-        choice->Append(wxGetTranslation(item));
-    if (selection >= 0)
-        choice->SetSelection(selection);
-    return choice;
-}
 
 // A label and its choice sharing one row equally.
 wxSizer* LabelledRow(wxStaticText* label, wxWindow* control)
@@ -71,11 +62,11 @@ CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, cons
     auto* layoutBox = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Layout"));
     box = layoutBox->GetStaticBox();
     m_slidesPerPageLabel = new wxStaticText(box, wxID_ANY, _("Slides Per Page"));
-    m_slidesPerPageChoice = NewChoice(box, {wxTRANSLATE("One"), wxTRANSLATE("Two"), wxTRANSLATE("Contiguous"), wxTRANSLATE("Compact")}, 1);
+    m_slidesPerPageChoice = kxMakeExportChoice(box, {wxTRANSLATE("One"), wxTRANSLATE("Two"), wxTRANSLATE("Contiguous"), wxTRANSLATE("Compact")}, 1);
     m_orientationLabel = new wxStaticText(box, wxID_ANY, _("Page Orientation"));
-    m_orientationChoice = NewChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
+    m_orientationChoice = kxMakeExportChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
     m_descPosLabel = new wxStaticText(box, wxID_ANY, _("Description"));
-    m_descPosChoice = NewChoice(box, {wxTRANSLATE("None"), wxTRANSLATE("Top"), wxTRANSLATE("Left"), wxTRANSLATE("Right"), wxTRANSLATE("Bottom")}, 2);
+    m_descPosChoice = kxMakeExportChoice(box, {wxTRANSLATE("None"), wxTRANSLATE("Top"), wxTRANSLATE("Left"), wxTRANSLATE("Right"), wxTRANSLATE("Bottom")}, 2);
     m_descWidthLabel = new wxStaticText(box, wxID_ANY, _("Description Width"));
     m_descWidthChoice = new wxChoice(box, wxID_ANY);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -91,47 +82,20 @@ CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, cons
     layoutBox->Add(columns, 0, wxEXPAND | wxALL, kPdfBorder);
     general->Add(layoutBox, 0, wxEXPAND | wxALL, kPdfBorder);
 
-    m_imageSizer = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Image"));
-    box = m_imageSizer->GetStaticBox();
-    m_imageGrid = new wxFlexGridSizer(0, 5, 0, 0);
-    m_imageGrid->AddGrowableCol(1);
-    m_imageGrid->AddGrowableCol(2);
-    m_imageGrid->AddGrowableCol(4);
-    m_sizeLabel = new wxStaticText(box, wxID_ANY, _("Size"));
-    m_sizeChoice = new wxChoice(box, wxID_ANY);
-    m_colorDepthLabel = new wxStaticText(box, wxID_ANY, _("Color Depth"));
-    m_colorDepthChoice = NewChoice(box, {wxTRANSLATE("True Colors (24 bit)"), wxTRANSLATE("256 Colors (8 bit)"), wxTRANSLATE("Grayscale (8 bit)")}, 0);
-    m_imageGrid->Add(m_sizeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    m_imageGrid->Add(m_sizeChoice, 1, wxEXPAND | wxALL, kPdfBorder);
-    m_imageGrid->AddSpacer(40);
-    m_imageGrid->Add(m_colorDepthLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    m_imageGrid->Add(m_colorDepthChoice, 1, wxEXPAND | wxALL, kPdfBorder);
-    m_formatLabel = new wxStaticText(box, wxID_ANY, _("Format"));
-    m_formatChoice = NewChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
-    m_qualityLabel = new wxStaticText(box, wxID_ANY, _("Quality"));
-    m_qualityLabel->Hide();
-    m_optLevelLabel = new wxStaticText(box, wxID_ANY, _("Optimization Level"));
-    const wxString optTip = _("Choose level to optimize the data size of PNG image");
-    m_optLevelLabel->SetToolTip(optTip);
-    m_optLevelChoice = NewChoice(box, {wxTRANSLATE("None"), wxTRANSLATE("Low"), wxTRANSLATE("Normal"), wxTRANSLATE("High"), wxTRANSLATE("Ultra")}, 2);
-    m_optLevelChoice->SetToolTip(optTip);
-    m_qualitySlider = new wxSlider(box, wxID_ANY, 50, 1, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
-    m_qualitySlider->Hide();
-    m_qualityValueLabel = new wxStaticText(box, wxID_ANY, "100%");
-    m_qualityValueLabel->Hide();
-    m_imageGrid->Add(m_formatLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    m_imageGrid->Add(m_formatChoice, 1, wxEXPAND | wxALL, kPdfBorder);
-    m_imageGrid->AddSpacer(40);
-    auto* qualityLabels = new wxBoxSizer(wxHORIZONTAL);
-    qualityLabels->Add(m_qualityLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    qualityLabels->Add(m_optLevelLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    m_imageGrid->Add(qualityLabels, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    auto* qualityControls = new wxBoxSizer(wxHORIZONTAL);
-    qualityControls->Add(m_optLevelChoice, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    qualityControls->Add(m_qualitySlider, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    qualityControls->Add(m_qualityValueLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    m_imageGrid->Add(qualityControls, 1, wxEXPAND | wxALL, kPdfBorder);
-    m_imageSizer->Add(m_imageGrid, 1, wxEXPAND | wxALL, kPdfBorder);
+    m_image = kxAddExportImageGroup(m_generalPanel, kPdfBorder);
+    m_imageSizer = m_image.sizer;
+    m_imageGrid = m_image.grid;
+    m_sizeLabel = m_image.sizeLabel;
+    m_sizeChoice = m_image.size;
+    m_colorDepthLabel = m_image.colorDepthLabel;
+    m_colorDepthChoice = m_image.colorDepth;
+    m_formatLabel = m_image.formatLabel;
+    m_formatChoice = m_image.format;
+    m_qualityLabel = m_image.qualityLabel;
+    m_optLevelLabel = m_image.optLevelLabel;
+    m_optLevelChoice = m_image.optLevel;
+    m_qualitySlider = m_image.quality;
+    m_qualityValueLabel = m_image.qualityValue;
     general->Add(m_imageSizer, 0, wxEXPAND | wxALL, kPdfBorder);
 
     auto* output = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Output"));
@@ -153,41 +117,13 @@ CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, cons
     // Advanced.
     m_advancedPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* advanced = new wxBoxSizer(wxVERTICAL);
-    auto* scorm = new wxStaticBoxSizer(wxVERTICAL, m_advancedPanel, _("SCORM Options"));
-    box = scorm->GetStaticBox();
-    auto* scormRow = new wxBoxSizer(wxHORIZONTAL);
-    scormRow->Add(new wxStaticText(box, wxID_ANY, _("Generate SCORM Package")), 1, wxALIGN_CENTER_VERTICAL | wxALL,
-                  kPdfBorder);
-    m_scormChoice = NewChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
-    m_scormChoice->SetMinSize(wxSize(180, -1));
-    m_scormChoice->SetMaxSize(wxSize(180, -1));
-    scormRow->Add(m_scormChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    scorm->Add(scormRow, 0, wxEXPAND | wxALL, kPdfBorder);
-    auto* scormGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    scormGrid->AddGrowableCol(1);
-    scormGrid->Add(new wxStaticText(box, wxID_ANY, _("Package Version")), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL,
-                   kPdfBorder);
-    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
-    m_scormVersionText = new wxTextCtrl(box, wxID_ANY, "1.0");
-    m_scormVersionText->SetMinSize(wxSize(60, -1));
-    m_scormVersionText->SetMaxSize(wxSize(60, -1));
-    versionRow->Add(m_scormVersionText, 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    versionRow->Add(new wxStaticText(box, wxID_ANY, _("Identifier")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                    kPdfBorder);
-    m_scormIdentifierText = new wxTextCtrl(box, wxID_ANY, "SCORM_PACKAGE");
-    m_scormIdentifierText->SetMinSize(wxSize(180, -1));
-    m_scormIdentifierText->SetMaxSize(wxSize(180, -1));
-    versionRow->Add(m_scormIdentifierText, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    scormGrid->Add(versionRow, 1, wxEXPAND | wxALL, kPdfBorder);
-    scormGrid->Add(new wxStaticText(box, wxID_ANY, _("Organization Title")), 0,
-                   wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    m_scormOrganizationText = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
-    scormGrid->Add(m_scormOrganizationText, 1, wxEXPAND | wxALL, kPdfBorder);
-    scormGrid->Add(new wxStaticText(box, wxID_ANY, _("Item Title")), 0, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    m_scormItemText = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
-    scormGrid->Add(m_scormItemText, 1, wxEXPAND | wxALL, kPdfBorder);
-    scorm->Add(scormGrid, 1, wxEXPAND | wxALL, kPdfBorder);
-    advanced->Add(scorm, 0, wxEXPAND | wxALL, kPdfBorder);
+    const KXExportScormGroup scorm = kxAddExportScormGroup(m_advancedPanel, kPdfBorder);
+    m_scormChoice = scorm.scorm;
+    m_scormVersionText = scorm.version;
+    m_scormIdentifierText = scorm.identifier;
+    m_scormOrganizationText = scorm.organization;
+    m_scormItemText = scorm.item;
+    advanced->Add(scorm.sizer, 0, wxEXPAND | wxALL, kPdfBorder);
 
     auto* description = new wxStaticBoxSizer(wxVERTICAL, m_advancedPanel, _("Description"));
     box = description->GetStaticBox();

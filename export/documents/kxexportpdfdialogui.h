@@ -6,6 +6,8 @@
 
 #include <wx/dialog.h>
 
+#include "export/documents/kxexportdialogparts.h"
+
 class wxAuiNotebook;
 class wxButton;
 class wxCheckBox;
@@ -37,6 +39,7 @@ protected:
     virtual void OnUpdateScormFields(wxUpdateUIEvent& event);
     virtual void OnOK(wxCommandEvent& event);
 
+    KXExportImageGroup m_image;
     wxAuiNotebook* m_notebook;
     wxPanel* m_generalPanel;
     wxCheckBox* m_eventObjectsCheck;

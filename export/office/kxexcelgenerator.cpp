@@ -1,22 +1,22 @@
 #include "export/office/kxexcelgenerator.h"
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "common/kxlog.h"
 #include "core/kxfileutils.h"
-#include "export/office/kxexcelshapes.h"
 #include "export/html5/kxscormpackage.h"
+#include "export/office/kxexcelshapes.h"
+#include "export/office/kxofficesavefile.h"
 #include "graphics/context/kxfreeimage.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
-#include "platform/office/kxopcpackage.h"
 
 namespace {
 
@@ -33,19 +33,6 @@ long SaveFormat(const wxString& path, int version)
 {
     return version >= 12 && kxGetFileExt(path) == "xlsx" ? 51 : -4143;
 }
-
-// Restores the log's state on every return of the run.
-class LogOff
-{
-public:
-    LogOff() : m_was(wxLog::EnableLogging(false)) {}
-    ~LogOff() { wxLog::EnableLogging(m_was); }
-    LogOff(const LogOff&) = delete;
-    LogOff& operator=(const LogOff&) = delete;
-
-private:
-    bool m_was;
-};
 
 } // namespace
 
@@ -90,7 +77,7 @@ bool CKXExcelWrapper::Update(int value, const wxString& text)
 
 int CKXExcelWrapper::Generate(CKXProgressManager* progress)
 {
-    LogOff quiet;
+    KXLoggingOff quiet;
     m_errorMessage.clear();
     m_progress = progress;
     if (!m_project) {
@@ -105,9 +92,7 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
         m_errorMessage = ExcelFormatError;
         return kxFAILED;
     }
-    const wxFileName output(m_outputFile);
-    if (!wxFileExists(m_outputFile) && !wxDirExists(output.GetPath()) &&
-        !wxFileName::Mkdir(output.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+    if (!kxMakeOfficeOutputFolder(m_outputFile)) {
         m_errorMessage = _("Could not create output directory.");
         return kxFAILED;
     }
@@ -121,14 +106,10 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
     }
     // The workbook goes to a hidden file beside the output; making it now tells whether the
     // folder can be written before Excel is started.
-    m_savePath = kxPartPathBeside(m_outputFile, "xlsx");
-    {
-        wxFile placeholder;
-        if (!placeholder.Create(m_savePath, true, wxS_IRUSR | wxS_IWUSR)) {
-            m_savePath.clear();
-            m_errorMessage = _("Could not create specified output file. Access denied!");
-            return kxFAILED;
-        }
+    m_savePath = kxReserveOfficeSaveFile(m_outputFile);
+    if (m_savePath.empty()) {
+        m_errorMessage = _("Could not create specified output file. Access denied!");
+        return kxFAILED;
     }
 
     m_step = 0;
@@ -255,10 +236,7 @@ bool CKXExcelWrapper::SaveWorkbook(const wxString& path)
     m_workbook = KXExcelWorkbook();
     m_sheet = KXExcelWorksheet();
     m_cells = KXExcelRange();
-    // Excel's answer to SaveAs is not reported; the file it left must open as a package.
-    kxopc::Reader check;
-    wxString why;
-    if (!wxFileExists(m_savePath) || !check.Open(m_savePath, why) || !wxRenameFile(m_savePath, path, true))
+    if (!kxCommitOfficeSaveFile(m_savePath, path))
         return false;
     m_savePath.clear();
     return true;
@@ -266,18 +244,7 @@ bool CKXExcelWrapper::SaveWorkbook(const wxString& path)
 
 bool CKXExcelWrapper::CreateSCORMPackage()
 {
-    const wxJSONValue& settings = m_options.scormOptions;
-    wxString itemTitle = kxDocumentProjectName(m_project);
-    kxReadOption(settings, "item_title", itemTitle);
-    CKXDocumentScorm scorm;
-    if (!scorm.Begin(m_project, settings, _("WorkBook"), GetSCORMPackagePath(), m_errorMessage))
-        return false;
-    const wxString name = kxAsciiName(wxFileName(m_outputFile).GetFullName());
-    if (!scorm.Package()->AddFileItem(m_outputFile, name, itemTitle, "asset", "org_1", false)) {
-        m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
-        return false;
-    }
-    return scorm.End(m_errorMessage);
+    return PackageOutputFile(m_outputFile, _("WorkBook"));
 }
 
 void CKXExcelWrapper::RemovePictureFiles()

@@ -98,11 +98,6 @@ void kxExportToExcel(wxWindow* parent, CKXProject*)
     ReportOfficeNotAvailable(parent, _("Microsoft Excel"));
 }
 
-void kxExportToPowerPoint(wxWindow* parent, CKXProject*)
-{
-    ReportOfficeNotAvailable(parent, _("Microsoft PowerPoint"));
-}
-
 bool kxImportPowerPoint(wxWindow* parent, const wxString&, CKXProject*, int, int, std::vector<CKXSlide*>*,
                         std::vector<CKXResourceItemInfo*>*)
 {

@@ -1,4 +1,4 @@
-// The entry functions of the Word, Excel and PowerPoint export and the PowerPoint import: what the
+// The entry functions of the Word and Excel export and the PowerPoint import: what the
 // project view calls. Each runs to its end; until the exporter itself is built, an entry tells the
 // user that the output is not available yet and changes nothing. GUI thread only.
 //
@@ -18,7 +18,6 @@ class wxWindow;
 
 void kxExportToWord(wxWindow* parent, CKXProject* project);
 void kxExportToExcel(wxWindow* parent, CKXProject* project);
-void kxExportToPowerPoint(wxWindow* parent, CKXProject* project);
 
 // Imports chosen slides of a presentation into project at index, appending the slides and
 // the resources it added to the lists; false when nothing was imported.

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "common/kxlog.h"
 #include "core/kxfileutils.h"
 #include "core/kxfontnames.h"
 #include "document/kxdocumentui.h"
 #include "export/html5/kxscormpackage.h"
+#include "export/office/kxofficesavefile.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
-#include "platform/office/kxopcpackage.h"
 
 namespace {
 
@@ -187,15 +187,12 @@ int CKXWordGenerator::Generate(CKXProgressManager* progress)
     }
     // The document goes to a hidden file beside the output; making it now tells whether the
     // folder can be written before Word is started, and leaves the output as it is.
-    m_savePath = kxPartPathBeside(m_outputFile, "docx");
-    {
-        wxFile placeholder;
-        if ((wxFileExists(m_outputFile) && !wxFileName::IsFileWritable(m_outputFile)) ||
-            !placeholder.Create(m_savePath, true, wxS_IRUSR | wxS_IWUSR)) {
-            m_savePath.clear();
-            m_errorMessage = _("Could not create specified file. Access denied!");
-            return kxFAILED;
-        }
+    m_savePath.clear();
+    if (!wxFileExists(m_outputFile) || wxFileName::IsFileWritable(m_outputFile))
+        m_savePath = kxReserveOfficeSaveFile(m_outputFile);
+    if (m_savePath.empty()) {
+        m_errorMessage = _("Could not create specified file. Access denied!");
+        return kxFAILED;
     }
     if (!UpdateProgress(0, _("Starting Microsoft Word...")))
         return kxSTOPPED;
@@ -346,10 +343,7 @@ bool CKXWordGenerator::SaveDocument(const wxString& path)
     }
     wxRemoveFile(m_savePath);
     m_doc.SaveAs(m_savePath, format);
-    // Word's answer to SaveAs is not reported; the file it left must open as a package.
-    kxopc::Reader check;
-    wxString why;
-    if (!wxFileExists(m_savePath) || !check.Open(m_savePath, why) || !wxRenameFile(m_savePath, path, true))
+    if (!kxCommitOfficeSaveFile(m_savePath, path))
         return false;
     m_savePath.clear();
     return true;

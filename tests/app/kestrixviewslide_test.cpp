@@ -290,7 +290,8 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
         Command(id);
         ASSERT_EQ(catcher.messages.size(), shown + 1) << id;
         EXPECT_FALSE(catcher.autosaveDuring.back()) << id;
-        if (id != 19467 && id != 17080 && id != 17081 && id != 17078 && id != 17079 && id != 17083 && id != 17073 && id != 17074) {
+        if (id != 19467 && id != 17080 && id != 17081 && id != 17078 && id != 17079 && id != 17083 && id != 17073 && id != 17074 &&
+            id != 17077) {
             EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
         }
         EXPECT_TRUE(m_main->IsAutosaveAllowed()) << id;
@@ -298,6 +299,7 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
     // The images and HTML slide-show entries open their option dialogs.
     EXPECT_EQ(catcher.messages[0], "Export To Images");
     EXPECT_EQ(catcher.messages[3], "Export To HTML SlideShow");
+    EXPECT_EQ(catcher.messages[7], "Export To Microsoft PowerPoint");
     // The video entries open the video export dialog in their own mode.
     EXPECT_EQ(catcher.messages[1], "Export To Video");
     EXPECT_EQ(catcher.messages[2], "Export To Flash Video");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -117,6 +118,15 @@ int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, doubl
         kxDispatchFail(error);
     Blob b;
     b.path = wxFileName(path).GetFullPath();
+    // The picture is embedded as it is now: the caller may rewrite or remove the file before
+    // the presentation is saved.
+    wxFFile in(path, "rb");
+    std::string data;
+    if (in.IsOpened()) {
+        data.resize(size_t(std::max<wxFileOffset>(0, in.Length())));
+        if (in.Read(data.data(), data.size()) == data.size())
+            b.bytes = std::make_shared<const std::string>(std::move(data));
+    }
     b.extension = extension;
     b.contentType = format::ContentTypeOf(extension);
     return p.AddBlob(std::move(b));

@@ -1,0 +1,201 @@
+#include "export/documents/kxexportdialogparts.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include <wx/aui/auibook.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "core/kxtextutils.h"
+#include "document/kxdocumentui.h"
+#include "model/project/kxproject.h"
+
+namespace {
+
+void FixWidth(wxWindow* window, int width)
+{
+    window->SetMinSize(wxSize(width, -1));
+    window->SetMaxSize(wxSize(width, -1));
+}
+
+} // namespace
+
+wxChoice* kxMakeExportChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection)
+{
+    auto* choice = new wxChoice(parent, wxID_ANY);
+    for (const char* item : items)
+        choice->Append(wxGetTranslation(item));
+    if (selection >= 0)
+        choice->SetSelection(selection);
+    return choice;
+}
+
+int kxExportChoicePercent(const wxChoice* choice, int fallback)
+{
+    wxString text = choice->GetStringSelection();
+    text.Replace("%", wxString());
+    long value = 0;
+    return text.ToLong(&value, 10) && value >= 1 ? static_cast<int>(value) : fallback;
+}
+
+KXExportImageGroup kxAddExportImageGroup(wxWindow* page, int border)
+{
+    const int centred = int(wxALL) | int(wxALIGN_CENTER_VERTICAL);
+    KXExportImageGroup g;
+    g.sizer = new wxStaticBoxSizer(wxVERTICAL, page, _("Image"));
+    wxWindow* box = g.sizer->GetStaticBox();
+    g.grid = new wxFlexGridSizer(0, 5, 0, 0);
+    for (int column : {1, 2, 4})
+        g.grid->AddGrowableCol(column);
+    g.sizeLabel = new wxStaticText(box, wxID_ANY, _("Size"));
+    g.size = new wxChoice(box, wxID_ANY);
+    g.colorDepthLabel = new wxStaticText(box, wxID_ANY, _("Color Depth"));
+    g.colorDepth = kxMakeExportChoice(
+        box, {wxTRANSLATE("True Colors (24 bit)"), wxTRANSLATE("256 Colors (8 bit)"), wxTRANSLATE("Grayscale (8 bit)")},
+        0);
+    g.formatLabel = new wxStaticText(box, wxID_ANY, _("Format"));
+    g.format = kxMakeExportChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
+    g.qualityLabel = new wxStaticText(box, wxID_ANY, _("Quality"));
+    g.qualityLabel->Hide();
+    const wxString optimizeTip = _("Choose level to optimize the data size of PNG image");
+    g.optLevelLabel = new wxStaticText(box, wxID_ANY, _("Optimization Level"));
+    g.optLevelLabel->SetToolTip(optimizeTip);
+    g.optLevel = kxMakeExportChoice(
+        box, {wxTRANSLATE("None"), wxTRANSLATE("Low"), wxTRANSLATE("Normal"), wxTRANSLATE("High"), wxTRANSLATE("Ultra")},
+        2);
+    g.optLevel->SetToolTip(optimizeTip);
+    g.quality = new wxSlider(box, wxID_ANY, 50, 1, 100);
+    g.quality->Hide();
+    g.qualityValue = new wxStaticText(box, wxID_ANY, "100%");
+    g.qualityValue->Hide();
+
+    g.grid->Add(g.sizeLabel, 0, centred, border);
+    g.grid->Add(g.size, 1, wxEXPAND | wxALL, border);
+    g.grid->AddSpacer(40);
+    g.grid->Add(g.colorDepthLabel, 0, centred, border);
+    g.grid->Add(g.colorDepth, 1, wxEXPAND | wxALL, border);
+    g.grid->Add(g.formatLabel, 0, centred, border);
+    g.grid->Add(g.format, 1, wxEXPAND | wxALL, border);
+    g.grid->AddSpacer(40);
+    auto* labels = new wxBoxSizer(wxHORIZONTAL);
+    labels->Add(g.qualityLabel, 0, centred, border);
+    labels->Add(g.optLevelLabel, 0, centred, border);
+    g.grid->Add(labels, 0, wxALIGN_CENTER_VERTICAL);
+    auto* controls = new wxBoxSizer(wxHORIZONTAL);
+    controls->Add(g.optLevel, 1, centred, border);
+    controls->Add(g.quality, 1, centred, border);
+    controls->Add(g.qualityValue, 0, centred, border);
+    g.grid->Add(controls, 1, wxEXPAND);
+    g.sizer->Add(g.grid, 1, wxEXPAND | wxALL, border);
+    return g;
+}
+
+void kxApplyExportImageFormat(const KXExportImageGroup& g, bool png)
+{
+    g.optLevelLabel->Show(png);
+    g.optLevel->Show(png);
+    g.qualityLabel->Show(!png);
+    g.quality->Show(!png);
+    g.qualityValue->Show(!png);
+    const wxString selected = g.colorDepth->GetStringSelection();
+    g.colorDepth->Clear();
+    g.colorDepth->Append(_("True Colors (24 bit)"));
+    if (png)
+        g.colorDepth->Append(_("256 Colors (8 bit)"));
+    g.colorDepth->Append(_("Grayscale (8 bit)"));
+    const int index = g.colorDepth->FindString(selected, true);
+    g.colorDepth->SetSelection(index == wxNOT_FOUND ? 0 : index);
+    if (wxSizerItem* item = g.grid->GetItem(g.colorDepth))
+        item->SetFlag(png ? (item->GetFlag() | wxEXPAND) : (item->GetFlag() & ~wxEXPAND));
+}
+
+int kxExportColorOption(const KXExportImageGroup& g)
+{
+    const int colour = g.colorDepth->GetSelection();
+    switch (g.format->GetSelection()) {
+    case 0:
+        return colour == 1 ? 2 : 0;
+    case 1:
+        return colour == 1 || colour == 2 ? colour : 0;
+    default:
+        return 0;
+    }
+}
+
+KXExportScormGroup kxAddExportScormGroup(wxWindow* page, int border)
+{
+    const int centred = int(wxALL) | int(wxALIGN_CENTER_VERTICAL);
+    KXExportScormGroup g;
+    g.sizer = new wxStaticBoxSizer(wxVERTICAL, page, _("SCORM Options"));
+    wxWindow* box = g.sizer->GetStaticBox();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(box, wxID_ANY, _("Generate SCORM Package")), 1, centred, border);
+    g.scorm = kxMakeExportChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
+    FixWidth(g.scorm, 180);
+    row->Add(g.scorm, 0, centred, border);
+    g.sizer->Add(row, 0, wxEXPAND | wxALL, border);
+
+    const auto rightLabel = [box](const wxString& text) {
+        return new wxStaticText(box, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
+    };
+    g.version = new wxTextCtrl(box, wxID_ANY, "1.0");
+    FixWidth(g.version, 60);
+    g.identifier = new wxTextCtrl(box, wxID_ANY, "SCORM_PACKAGE");
+    FixWidth(g.identifier, 180);
+    g.organization = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
+    g.item = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
+    auto* grid = new wxFlexGridSizer(0, 2, 0, 0);
+    grid->AddGrowableCol(1);
+    grid->Add(rightLabel(_("Package Version")), 0, centred | wxALIGN_RIGHT, border);
+    auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
+    versionRow->Add(g.version, 0, centred, border);
+    versionRow->Add(rightLabel(_("Identifier")), 0, centred, border);
+    versionRow->Add(g.identifier, 1, centred, border);
+    grid->Add(versionRow, 1, wxEXPAND);
+    grid->Add(rightLabel(_("Organization Title")), 0, centred | wxALIGN_RIGHT, border);
+    grid->Add(g.organization, 1, wxEXPAND | wxALL, border);
+    grid->Add(new wxStaticText(box, wxID_ANY, _("Item Title")), 0, centred, border);
+    grid->Add(g.item, 1, wxEXPAND | wxALL, border);
+    g.sizer->Add(grid, 1, wxEXPAND | wxALL, border);
+    return g;
+}
+
+void kxSizeExportNotebook(wxAuiNotebook* notebook, wxWindow* first, wxWindow* second)
+{
+    const wxSize a = first->GetBestSize();
+    const wxSize b = second->GetBestSize();
+    const wxSize page(std::max(a.x, b.x), std::max(a.y, b.y));
+    const int h = notebook->GetHeightForPageHeight(page.y);
+    notebook->SetMinSize(wxSize(std::max(page.x, h * 5 / 4), std::max(page.y, h)));
+}
+
+bool kxResolveExportOutput(const wxString& typed, CKXProject* project, wxFileName& name)
+{
+    name.Assign(typed);
+    name.Normalize(wxPATH_NORM_TILDE);
+    if (!name.IsAbsolute() && project)
+        name.MakeAbsolute(wxFileName(project->GetFilePath()).GetPath());
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return !typed.empty() && !typed.EndsWith("/") && typed.Find(wxUniChar(0)) == wxNOT_FOUND && name.IsOk() &&
+           !name.GetFullName().empty() && !wxFileName::DirExists(name.GetFullPath());
+}
+
+bool kxAcceptScormFileName(int scormChoice, const wxString& name, const wxString& caption)
+{
+    if ((scormChoice != 1 && scormChoice != 2) || !kxHasNonAscii(name) ||
+        !KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true))
+        return true;
+    return kxGetDocumentUI().Message(
+               _("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
+                   _("Do you want to continue?"),
+               caption, wxYES_NO, nullptr) == wxYES;
+}

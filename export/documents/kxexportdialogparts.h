@@ -1,0 +1,78 @@
+// What the PDF and the Office export dialogs build and check alike: the "Image" group (size,
+// colour depth, format, and the optimisation level or JPEG quality the format calls for), the
+// "SCORM Options" group, a notebook sized for its two pages, and the output path typed into a
+// picker made absolute against the project. GUI thread only.
+#pragma once
+
+#include <initializer_list>
+
+#include <wx/string.h>
+
+class CKXProject;
+class wxChoice;
+class wxFileName;
+class wxFlexGridSizer;
+class wxSlider;
+class wxStaticBoxSizer;
+class wxStaticText;
+class wxTextCtrl;
+class wxWindow;
+class wxAuiNotebook;
+
+// A choice of the translated items, with selection chosen.
+wxChoice* kxMakeExportChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection);
+
+// The selected item's text without "%" as a whole number; fallback when it is none or below 1.
+int kxExportChoicePercent(const wxChoice* choice, int fallback);
+
+// The Image group's controls; the windows belong to the page.
+struct KXExportImageGroup
+{
+    wxStaticBoxSizer* sizer = nullptr;
+    wxFlexGridSizer* grid = nullptr;
+    wxStaticText* sizeLabel = nullptr;
+    wxChoice* size = nullptr; // empty: the dialog fills it
+    wxStaticText* colorDepthLabel = nullptr;
+    wxChoice* colorDepth = nullptr;
+    wxStaticText* formatLabel = nullptr;
+    wxChoice* format = nullptr; // "JPEG", "PNG"
+    wxStaticText* qualityLabel = nullptr;
+    wxStaticText* optLevelLabel = nullptr;
+    wxChoice* optLevel = nullptr;
+    wxSlider* quality = nullptr;
+    wxStaticText* qualityValue = nullptr;
+};
+
+// The group in its first, PNG, form: "Normal" optimisation, the quality controls hidden.
+KXExportImageGroup kxAddExportImageGroup(wxWindow* page, int border);
+// Switches the group between its PNG form (optimisation level; three colour depths) and its
+// JPEG form (quality; true colour and greyscale), keeping the chosen colour depth when the new
+// list has it. Lays nothing out.
+void kxApplyExportImageFormat(const KXExportImageGroup& group, bool png);
+// 0 true colour, 1 256 colours, 2 greyscale, from the Format and Color Depth choices.
+int kxExportColorOption(const KXExportImageGroup& group);
+
+// The SCORM Options group's controls; the windows belong to the page.
+struct KXExportScormGroup
+{
+    wxStaticBoxSizer* sizer = nullptr;
+    wxChoice* scorm = nullptr; // "No", "SCORM 1.2", "SCORM 2004"
+    wxTextCtrl* version = nullptr;
+    wxTextCtrl* identifier = nullptr;
+    wxTextCtrl* organization = nullptr;
+    wxTextCtrl* item = nullptr;
+};
+
+KXExportScormGroup kxAddExportScormGroup(wxWindow* page, int border);
+
+// The notebook's least size: room for the larger page, and at least 5 : 4.
+void kxSizeExportNotebook(wxAuiNotebook* notebook, wxWindow* first, wxWindow* second);
+
+// The picker's text with "~" and dots resolved, made absolute against the project file's
+// folder; false when it names no file (empty, a folder, or ending in a separator).
+bool kxResolveExportOutput(const wxString& typed, CKXProject* project, wxFileName& name);
+
+// Asks through the document UI, under caption, whether to go on with a SCORM package whose
+// file name has characters outside ASCII, unless the user switched the question off; true to
+// go on (also when no package is made or the name is plain).
+bool kxAcceptScormFileName(int scormChoice, const wxString& name, const wxString& caption);

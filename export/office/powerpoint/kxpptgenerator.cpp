@@ -1,0 +1,497 @@
+#include "export/office/powerpoint/kxpptgenerator.h"
+
+#include <wx/display.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+
+#include "common/kxlog.h"
+#include "common/kxproduct.h"
+#include "core/kxfileutils.h"
+#include "core/kxfontnames.h"
+#include "document/kxdocumentui.h"
+#include "export/office/kxofficesavefile.h"
+#include "graphics/context/kxfreeimage.h"
+#include "model/base/kxprogress.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/render/kxcontrolrenderer.h"
+
+namespace {
+
+constexpr long kLayoutTitleOnly = 11;
+constexpr long kLayoutBlank = 12;
+// One project pixel at 100 % is this many points.
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+long OfficeRGB(const wxColour& colour)
+{
+    return long(colour.Red()) + long(colour.Green()) * 256 + long(colour.Blue()) * 65536;
+}
+
+// A rendered picture of 24 or 32 bits as an opaque wxImage (FreeImage keeps its rows bottom up).
+wxImage ToWxImage(fipImage& picture)
+{
+    const unsigned bytes = picture.getBitsPerPixel() / 8;
+    if (bytes != 3 && bytes != 4)
+        return wxImage();
+    const int width = static_cast<int>(picture.getWidth());
+    const int height = static_cast<int>(picture.getHeight());
+    wxImage image(width, height, false);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < height; ++y) {
+        const BYTE* line = picture.getScanLine(unsigned(height - 1 - y));
+        for (int x = 0; x < width; ++x, out += 3, line += bytes) {
+            out[0] = line[FI_RGBA_RED];
+            out[1] = line[FI_RGBA_GREEN];
+            out[2] = line[FI_RGBA_BLUE];
+        }
+    }
+    return image;
+}
+
+double Transparency(const wxColour& colour)
+{
+    return 1.0 - colour.Alpha() / 255.0;
+}
+
+} // namespace
+
+CKXPptGenerator::CKXPptGenerator(CKXProject* project) : CKXDocumentGenerator(project)
+{
+    Reset();
+}
+
+CKXPptGenerator::~CKXPptGenerator()
+{
+    RemoveTemporaryFiles();
+}
+
+void CKXPptGenerator::RemoveTemporaryFiles()
+{
+    for (wxString* path : {&m_slideImagePath, &m_savePath}) {
+        if (!path->empty() && wxFileExists(*path))
+            wxRemoveFile(*path);
+        path->clear();
+    }
+}
+
+void CKXPptGenerator::Reset()
+{
+    m_outputFile.clear();
+    m_template.clear();
+    m_options = KXDocumentImageOptions();
+    m_options.jpegQuality = 80;
+    m_addDescription = false;
+    m_addSlideName = true;
+    m_advanceAuto = true;
+    m_fullScreen = true;
+    m_useNativeObject = true;
+    m_errorMessage.clear();
+}
+
+void CKXPptGenerator::SetOptions(wxJSONValue options)
+{
+    kxReadOption(options, "output_file", m_outputFile);
+    kxReadOption(options, "template", m_template);
+    kxReadOption(options, "add_description", m_addDescription);
+    kxReadOption(options, "add_slide_name", m_addSlideName);
+    kxReadOption(options, "advance_auto", m_advanceAuto);
+    kxReadOption(options, "full_screen", m_fullScreen);
+    kxReadOption(options, "use_native_object", m_useNativeObject);
+    m_options.ReadOffice(options, "color_option");
+}
+
+wxString CKXPptGenerator::GetTitle()
+{
+    return _("Export To Microsoft PowerPoint");
+}
+
+wxString CKXPptGenerator::GetSCORMPackagePath() const
+{
+    return kxPackagePathBeside(m_outputFile);
+}
+
+bool CKXPptGenerator::kxSetPngSaveOptions(wxImage& image, const wxString& path)
+{
+    if (!image.IsOk())
+        return false;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    // Level 0 leaves the compression to the optimiser, so it is used only when the optimiser
+    // will really rewrite the file; otherwise the picture would stay uncompressed.
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, OptimizesPictures() ? 0 : 9);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+        return false;
+    OptimizePicture(path);
+    return true;
+}
+
+bool CKXPptGenerator::CreateSCORMPackage()
+{
+    return PackageOutputFile(m_outputFile, _("Presentation"));
+}
+
+int CKXPptGenerator::Generate(CKXProgressManager* progress)
+{
+    KXLoggingOff quiet;
+    m_progress = progress;
+    UpdateProgress(0, wxString());
+    RemoveTemporaryFiles();
+    m_errorMessage.clear();
+    if (!m_project) {
+        m_errorMessage = _("Export unspecified project!");
+        return kxFAILED;
+    }
+    if (m_outputFile.empty()) {
+        m_errorMessage = _("Unspecified output file!");
+        return kxFAILED;
+    }
+    if (kxGetFileExt(m_outputFile).Lower() != "pptx") {
+        m_errorMessage = _("PowerPoint 97-2003 presentations (.ppt) are not written; choose a .pptx file.");
+        return kxFAILED;
+    }
+    if (!kxMakeOfficeOutputFolder(m_outputFile)) {
+        m_errorMessage = _("Could not create specified file path.");
+        return kxFAILED;
+    }
+    if (kxIsPresentationOpen(m_outputFile)) {
+        if (kxGetDocumentUI().Message(
+                wxString::Format(_("%s is opening.\nDo you want to close it and continue?"), m_outputFile),
+                kxPRODUCT_NAME, wxYES_NO, nullptr) != wxYES)
+            return kxSTOPPED;
+        kxCloseOpenPresentation(m_outputFile);
+    }
+    // The presentation goes to a hidden file beside the output; making it now tells whether
+    // the folder can be written before PowerPoint is started, and leaves an earlier output as
+    // it is until the new one is complete.
+    m_savePath = kxReserveOfficeSaveFile(m_outputFile);
+    if (m_savePath.empty()) {
+        m_errorMessage = _("Could not create specified file. Access denied!");
+        return kxFAILED;
+    }
+    m_slideImagePath = kxCreatePrivateTempFileName(m_options.IsJPEG() ? "jpg" : "png");
+    if (m_slideImagePath.empty()) {
+        m_errorMessage = _("Couldn't write image data");
+        return kxFAILED;
+    }
+
+    if (!Start()) {
+        m_errorMessage = "Could not start Microsoft PowerPoint.\nMake sure it is installed";
+        return kxFAILED;
+    }
+    if (!NewPresentation(m_template)) {
+        m_errorMessage = "Could not create new Presentation.";
+        return kxFAILED;
+    }
+    m_errorMessage = _("Error while generating presentation.");
+    if (!SetupPageLayout() || !AddInformationSlide()) {
+        ClosePresentation();
+        return kxFAILED;
+    }
+    kxRefreshSlideTimes(m_project);
+    const int result = ExportSlides();
+    if (result != kxDONE) {
+        ClosePresentation();
+        if (result == kxSTOPPED)
+            m_errorMessage.clear();
+        return result;
+    }
+    if (!UpdateProgress(100, _("Saving..."))) {
+        ClosePresentation();
+        m_errorMessage.clear();
+        return kxSTOPPED;
+    }
+    if (!SavePresentation()) {
+        m_errorMessage = _("Could not save the presentation.");
+        return kxFAILED;
+    }
+    m_errorMessage.clear();
+    if (m_options.generateScorm && !CreateSCORMPackage())
+        return kxFAILED;
+    return kxDONE;
+}
+
+bool CKXPptGenerator::SavePresentation()
+{
+    wxRemoveFile(m_savePath);
+    SaveAs(m_savePath);
+    ClosePresentation();
+    if (!kxCommitOfficeSaveFile(m_savePath, m_outputFile))
+        return false;
+    m_savePath.clear();
+    return true;
+}
+
+int CKXPptGenerator::ExportSlides()
+{
+    if (!m_project)
+        return kxFAILED;
+    if (m_options.LoadsOptimizer())
+        LoadOptimizer();
+    else
+        m_options.pngOptLevel = -1;
+    KXProjectSlideRenderers projectItems;
+    projectItems.Create(m_project);
+    m_projectItems = &projectItems;
+    const auto& slides = m_project->GetSlideList();
+    const int count = static_cast<int>(slides.size());
+    int i = 0;
+    int result = kxDONE;
+    for (CKXSlide* slide : slides) {
+        const int progress = static_cast<int>(double(i) / count * 100);
+        if (!UpdateProgress(progress, wxString::Format(_("Exporting slide %d..."), i + 1))) {
+            result = kxSTOPPED;
+            break;
+        }
+        result = WriteSlideImage(slide, i + 1);
+        if (result != kxDONE)
+            break;
+        ++i;
+    }
+    m_projectItems = nullptr;
+    return result;
+}
+
+bool CKXPptGenerator::SetupPageLayout()
+{
+    m_contentWidth = std::max(1, m_project->GetWidth());
+    m_contentHeight = std::max(1, m_project->GetHeight());
+    const double scale = m_options.ratio / 100.0 * kPointsPerPixel;
+    const double w = m_contentWidth * scale;
+    const double h = m_contentHeight * scale;
+    if (m_fullScreen) {
+        m_imageBox = {0, 0, w, h};
+        m_titleBox = {0, 0, w, h / 12};
+        m_descriptionBox = {0, h * 11 / 12, w, h / 12};
+        return SetSlideSize(w, h);
+    }
+    // Room around the image for the bands, in the display's proportions.
+    const double band = h / 10;
+    const double gap = 0.1 * h;
+    const double neededWidth = 1.2 * w;
+    const double neededHeight = 1.2 * h + (m_addSlideName ? band : 0) + (m_addDescription ? band : 0) +
+                                (m_addSlideName || m_addDescription ? gap : 0);
+    const wxSize mm = wxGetDisplaySizeMM();
+    const double dw = mm.x > 0 ? mm.x * 360.0 / 127.0 : 4.0;
+    const double dh = mm.y > 0 ? mm.y * 360.0 / 127.0 : 3.0;
+    double slideWidth = neededWidth;
+    double slideHeight = neededHeight;
+    if (dw / dh < neededWidth / neededHeight)
+        slideHeight = neededWidth * dh / dw;
+    else
+        slideWidth = neededHeight * dw / dh;
+    const double left = (slideWidth - neededWidth) / 2 + 0.1 * w;
+    const double top = (slideHeight - neededHeight) / 2 + 0.1 * h;
+    const double nameBand = m_addSlideName ? band : 0;
+    const double descriptionBand = m_addDescription ? band : 0;
+    m_titleBox = {left, top, w, band};
+    m_descriptionBox = {left, top + nameBand, w, band};
+    m_imageBox = {left, top + nameBand + descriptionBand + (nameBand + descriptionBand > 0 ? gap : 0), w, h};
+    return SetSlideSize(slideWidth, slideHeight);
+}
+
+int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
+{
+    if (!slide)
+        return kxFAILED;
+    KXPptSlide pptSlide = AddSlide(m_addSlideName ? kLayoutTitleOnly : kLayoutBlank);
+    if (!pptSlide.IsOk())
+        return kxFAILED;
+    if (m_advanceAuto) {
+        KXPptSlideShowTransition transition = pptSlide.GetSlideShowTransition();
+        double seconds = slide->GetDuration() / 1000.0;
+        if (seconds <= 0)
+            seconds = 0.01;
+        if (!transition.IsOk() || !transition.SetAdvanceOnClick(kxMSO_TRUE) || !transition.SetAdvanceOnTime(kxMSO_TRUE) ||
+            !transition.SetAdvanceTime(seconds))
+            return kxFAILED;
+    }
+
+    m_exportRect = wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight());
+    // The slide's objects are drawn into its picture: they are not written as shapes of their own.
+    std::shared_ptr<fipImage> image = kxRenderDocumentSlide(slide, m_projectItems->Items(), m_options, number,
+                                                            _("Could not save as 256 colors image."), m_errorMessage);
+    if (!image)
+        return kxFAILED;
+    // True-colour PNG pictures go through the PNG writer of the object pictures, whose
+    // compression matches the usual tools; palette and grey pictures keep their depth.
+    bool saved = false;
+    if (!m_options.IsJPEG() && m_options.colorOption == 0) {
+        wxImage picture = ToWxImage(*image);
+        saved = kxSetPngSaveOptions(picture, m_slideImagePath);
+    } else {
+        saved = kxSaveDocumentImage(*image, m_slideImagePath, m_options);
+        if (saved)
+            OptimizePicture(m_slideImagePath);
+    }
+    if (!saved) {
+        m_errorMessage = _("Couldn't write image data");
+        return kxFAILED;
+    }
+
+    // The picture keeps its own proportions, centred in the image rectangle.
+    const double width = image->getWidth() * kPointsPerPixel;
+    const double height = image->getHeight() * kPointsPerPixel;
+    KXPptShapes shapes = pptSlide.GetShapes();
+    if (!shapes.IsOk())
+        return kxFAILED;
+    KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE,
+                                           m_imageBox.left + (m_imageBox.width - width) / 2,
+                                           m_imageBox.top + (m_imageBox.height - height) / 2, width, height);
+    if (!picture.IsOk())
+        return kxFAILED;
+
+    if (m_addSlideName) {
+        wxString name = slide->GetName();
+        if (name.empty())
+            name = kxFormatSlideName(number - 1);
+        KXPptShape title = shapes.GetHasTitle() ? shapes.GetTitle() : shapes.AddTitle();
+        if (!title.IsOk() || !title.SetLeft(m_titleBox.left) || !title.SetTop(m_titleBox.top) ||
+            !title.SetWidth(m_titleBox.width) || !title.SetHeight(m_titleBox.height) ||
+            !SetShapeText(title, name, wxString(), std::max(8.0, m_titleBox.height * 0.45), kxMSO_TRUE, kxMSO_FALSE))
+            return kxFAILED;
+        // The title lies over the picture.
+        title.ZOrder(0);
+    }
+    if (m_addDescription && !slide->GetDescription().empty()) {
+        wxString text = slide->GetDescription();
+        text.Replace("\n", "\r\n");
+        KXPptShape box = shapes.AddTextbox(1, m_descriptionBox.left, m_descriptionBox.top, m_descriptionBox.width,
+                                           m_descriptionBox.height);
+        if (!box.IsOk() ||
+            !SetShapeText(box, text, wxString(), std::max(6.0, m_descriptionBox.height * 0.3), kxMSO_FALSE, kxMSO_FALSE))
+            return kxFAILED;
+    }
+    return kxDONE;
+}
+
+wxRect CKXPptGenerator::ClipToExportRect(const wxRect& rect) const
+{
+    if (m_exportRect.Contains(rect))
+        return rect;
+    const wxRect part = rect.Intersect(m_exportRect);
+    return part.IsEmpty() ? wxRect() : part;
+}
+
+bool CKXPptGenerator::AddInformationSlide()
+{
+    double w = 0;
+    double h = 0;
+    if (!GetSlideSize(w, h))
+        return false;
+    const double k = w * 0.002;
+    KXPptSlide slide = AddSlide(kLayoutTitleOnly);
+    if (!slide.IsOk())
+        return false;
+    KXPptShapes shapes = slide.GetShapes();
+    if (!shapes.IsOk())
+        return false;
+    if (shapes.GetHasTitle() == 0)
+        shapes.AddTitle();
+    KXPptShape title = shapes.GetTitle();
+    if (!title.IsOk() || !title.SetLeft(w / 10) || !title.SetTop(h / 10) || !title.SetWidth(w * 8 / 10) ||
+        !title.SetHeight(h * 2 / 10))
+        return false;
+    const wxString name = m_project ? m_project->GetName() : wxString();
+    if (!SetShapeText(title, name, wxString(), 24 * k, kxMSO_TRUE, kxMSO_FALSE))
+        return false;
+
+    KXPptShape tableShape = shapes.AddTable(4, 2, w / 10, h * 4 / 10, w * 8 / 10, h * 5 / 10);
+    if (GetVersion() < 12)
+        SetShapeLine(tableShape, wxColour(255, 255, 255, 0));
+    KXPptTable table = tableShape.GetTable();
+    if (!table.IsOk())
+        return false;
+    if (!SetTableColumnWidth(table, 1, w * 3 / 10) || !SetTableColumnWidth(table, 2, w * 5 / 10))
+        return false;
+    wxString description = m_project ? m_project->GetDescription() : wxString();
+    description.Replace("\n", "\r\n");
+    const struct
+    {
+        long row;
+        long column;
+        wxString text;
+    } cells[] = {
+        {1, 1, _("Project Name:")},
+        {2, 1, _("Description:")},
+        {3, 1, _("Author:")},
+        {4, 1, _("Copyright:")},
+        {1, 2, name},
+        {2, 2, description},
+        {3, 2, m_project ? m_project->GetAuthor() : wxString()},
+        {4, 2, m_project ? m_project->GetCopyright() : wxString()},
+    };
+    for (const auto& cell : cells)
+        if (!SetTableCellText(table, cell.row, cell.column, cell.text, wxString(), 16 * k, kxMSO_FALSE, kxMSO_FALSE))
+            return false;
+    return true;
+}
+
+bool CKXPptGenerator::SetShapeText(KXPptShape& shape, const wxString& text, const wxString& fontName, double size,
+                                   long bold, long italic)
+{
+    KXPptTextFrame frame = shape.GetTextFrame();
+    if (!frame.IsOk())
+        return false;
+    frame.SetVerticalAnchor(1);
+    KXPptTextRange range = frame.GetTextRange();
+    if (!range.IsOk())
+        return false;
+    KXPptParagraphFormat paragraph = range.GetParagraphFormat();
+    if (!paragraph.IsOk())
+        return false;
+    paragraph.SetAlignment(1);
+    range.SetText(text);
+    KXPptFont font = range.GetFont();
+    if (!font.IsOk())
+        return false;
+    // Each write is best effort: only the objects must be there.
+    font.SetSize(size);
+    font.SetBold(bold);
+    font.SetItalic(italic);
+    if (!fontName.empty())
+        font.SetName(kxGetLocalFontFaceName(fontName));
+    return true;
+}
+
+bool CKXPptGenerator::SetTableCellText(KXPptTable& table, long row, long column, const wxString& text,
+                                       const wxString& fontName, double size, long bold, long italic)
+{
+    KXPptCell cell = table.Cell(row, column);
+    if (!cell.IsOk())
+        return false;
+    KXPptShape shape = cell.GetShape();
+    return shape.IsOk() && SetShapeText(shape, text, fontName, size, bold, italic);
+}
+
+bool CKXPptGenerator::SetTableColumnWidth(KXPptTable& table, long column, double width)
+{
+    KXPptColumns columns = table.GetColumns();
+    if (!columns.IsOk())
+        return false;
+    KXPptColumn item = columns.Item(column);
+    return item.IsOk() && item.SetWidth(width);
+}
+
+bool CKXPptGenerator::SetShapeFill(KXPptShape& shape, const wxColour& colour)
+{
+    KXPptFillFormat fill = shape.GetFill();
+    if (!fill.IsOk())
+        return false;
+    KXPptColorFormat fore = fill.GetForeColor();
+    return fore.IsOk() && fore.SetRGB(OfficeRGB(colour)) && fill.SetTransparency(Transparency(colour)) &&
+           fill.SetVisible(kxMSO_TRUE);
+}
+
+bool CKXPptGenerator::SetShapeLine(KXPptShape& shape, const wxColour& colour)
+{
+    KXPptLineFormat line = shape.GetLine();
+    if (!line.IsOk() || !line.SetWeight(1) || !line.SetTransparency(Transparency(colour)) || !line.SetVisible(kxMSO_TRUE))
+        return false;
+    KXPptColorFormat fore = line.GetForeColor();
+    return fore.IsOk() && fore.SetRGB(OfficeRGB(colour));
+}

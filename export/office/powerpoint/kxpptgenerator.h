@@ -1,0 +1,117 @@
+// The PowerPoint export: one generator per run drives PowerPoint through automation and builds
+// a presentation of an information slide and one slide per project slide, saved as ".pptx"
+// and, when asked, wrapped in a SCORM package beside it.
+//
+// One generator per export: construct, SetOptions, Generate once, read the results, destroy.
+// The presentation is saved to a hidden file beside the output and renamed into place only
+// once it was saved as a valid package, so a failed or stopped run leaves an earlier file as
+// it was. GUI thread; it shows no window itself except the question about an open copy of the
+// output (progress and stop go through the progress manager).
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "export/documents/kxdocumentexport.h"
+#include "export/office/powerpoint/kxpptautomation.h"
+#include "platform/json/jsonvalue.h"
+
+class CKXProgressManager;
+class CKXProject;
+class CKXSlide;
+class wxImage;
+
+class CKXPptGenerator : public CKXPptAutomation, public CKXDocumentGenerator
+{
+public:
+    // Results of Generate and of each step: 0 done, 1 stopped by the user (or an open copy
+    // of the output the user would not close), -1 failed with the text in GetLastError.
+    static constexpr int kxDONE = 0;
+    static constexpr int kxSTOPPED = 1;
+    static constexpr int kxFAILED = -1;
+
+    explicit CKXPptGenerator(CKXProject* project);
+    ~CKXPptGenerator();
+
+    // The option fields back to their first values.
+    void Reset();
+    // Each member taken only when present with its type; anything else keeps the field.
+    // "scorm_options" is taken only when "generate_scorm" is true.
+    void SetOptions(wxJSONValue options);
+    int Generate(CKXProgressManager* progress = nullptr);
+    // The slide loop: 0, 1 when the user stopped, or a failure.
+    int ExportSlides();
+    wxString GetLastError() const { return m_errorMessage; }
+    // "Export To Microsoft PowerPoint", translated: the caption of the run's questions.
+    static wxString GetTitle();
+    // <output's folder>/SCORM_PACKAGE/<output's name>.zip; empty without an output.
+    wxString GetSCORMPackagePath() const;
+
+    // The generator's PNG writer for object pictures: zlib level 9 unless the optimiser will
+    // rewrite the file (loaded, level 1 or more), which then gets it uncompressed; the
+    // optimiser runs after the save. False when the image is not valid or cannot be saved.
+    bool kxSetPngSaveOptions(wxImage& image, const wxString& path);
+
+    // The slide about the project that opens every presentation: its name as the title over a
+    // table of name, description, author and copyright, all sized from the slide's width.
+    bool AddInformationSlide();
+    // Text into a shape at the top left, in size points with bold and italic as -1 or 0; an
+    // empty font name keeps the shape's font. False when the shape has no text to write to.
+    bool SetShapeText(KXPptShape& shape, const wxString& text, const wxString& fontName, double size, long bold,
+                      long italic);
+    bool SetTableCellText(KXPptTable& table, long row, long column, const wxString& text, const wxString& fontName,
+                          double size, long bold, long italic);
+    bool SetTableColumnWidth(KXPptTable& table, long column, double width);
+    bool SetShapeFill(KXPptShape& shape, const wxColour& colour);
+    bool SetShapeLine(KXPptShape& shape, const wxColour& colour);
+
+    // rect unchanged when the slide being written holds it whole, else the part of it on that
+    // slide (empty when none is): where the object exporters place their shapes.
+    wxRect ClipToExportRect(const wxRect& rect) const;
+
+    // The options, as SetOptions left them.
+    const wxString& GetOutputFile() const { return m_outputFile; }
+    const wxString& GetTemplate() const { return m_template; }
+    const KXDocumentImageOptions& GetImageOptions() const { return m_options; }
+    bool IsAddDescription() const { return m_addDescription; }
+    bool IsAddSlideName() const { return m_addSlideName; }
+    bool IsAdvanceAuto() const { return m_advanceAuto; }
+    bool IsFullScreen() const { return m_fullScreen; }
+    bool IsUseNativeObject() const { return m_useNativeObject; }
+
+private:
+    bool CreateSCORMPackage();
+    // The slide size and the image, title and description rectangles, in points.
+    bool SetupPageLayout();
+    int WriteSlideImage(CKXSlide* slide, int number);
+    // The presentation saved to the hidden file and put in place once it opens as a package.
+    bool SavePresentation();
+    void RemoveTemporaryFiles();
+
+    struct Box
+    {
+        double left = 0;
+        double top = 0;
+        double width = 0;
+        double height = 0;
+    };
+
+    wxString m_outputFile;
+    wxString m_template;
+    bool m_addDescription = false;
+    bool m_addSlideName = true;
+    bool m_advanceAuto = true;
+    bool m_fullScreen = true;
+    bool m_useNativeObject = true;
+
+    Box m_imageBox;
+    Box m_titleBox;
+    Box m_descriptionBox;
+    wxRect m_exportRect; // the slide being written, in project pixels
+    int m_contentWidth = 1; // pixels
+    int m_contentHeight = 1;
+    KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only
+    wxString m_slideImagePath;
+    wxString m_savePath; // the hidden file the presentation is saved to before it is renamed
+};

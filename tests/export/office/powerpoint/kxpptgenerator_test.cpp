@@ -1,0 +1,257 @@
+// The PowerPoint generator against the presentation model: the information slide as the model
+// holds it, whole runs on real project files (the output appears only once it is a complete
+// package, an earlier file survives a stop or a failure), and presentations open in the model.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+
+#include "export/office/powerpoint/kxpptgenerator.h"
+#include "model/base/kxprogress.h"
+#include "model/project/kxslide.h"
+#include "tests/export/documents/documenttestutil.h"
+#include "tests/export/html5/zipentries.h"
+#include "tests/support/wxtestenv.h"
+
+namespace {
+
+const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+
+using namespace kxdoctest;
+
+// The generator with the presentation it builds in reach.
+class Generator : public CKXPptGenerator
+{
+public:
+    explicit Generator(CKXProject* project) : CKXPptGenerator(project) {}
+    using CKXPptAutomation::m_presentation;
+};
+
+// Stops the run once the progress passes its mark.
+class StopAt : public CKXProgressManager
+{
+public:
+    explicit StopAt(int percent) : m_percent(percent) {}
+    bool UpdateProgress(int value, const wxString&) override { return value < m_percent; }
+
+private:
+    int m_percent;
+};
+
+// Notes whether logging was on whenever the run reported progress.
+class LogWatch : public CKXProgressManager
+{
+public:
+    bool UpdateProgress(int, const wxString&) override
+    {
+        loggedDuringRun = loggedDuringRun || wxLog::IsEnabled();
+        ++updates;
+        return updates < stopAfter;
+    }
+    bool loggedDuringRun = false;
+    int updates = 0;
+    int stopAfter = 1000;
+};
+
+class PptGenerator : public DocumentExportTest
+{
+protected:
+    wxJSONValue Options(const fs::path& output)
+    {
+        wxJSONValue options;
+        options["output_file"] = Wx(output);
+        return options;
+    }
+    static std::string Text(KXPptShape shape)
+    {
+        return shape.GetTextFrame().GetTextRange().GetText().utf8_string();
+    }
+    static double Size(KXPptShape shape) { return shape.GetTextFrame().GetTextRange().GetFont().GetSize(); }
+};
+
+} // namespace
+
+TEST_F(PptGenerator, TheInformationSlideScalesFromTheSlideWidth)
+{
+    m_project.SetName("Tour");
+    m_project.SetDescription("One\nTwo");
+    m_project.SetAuthor("Ann");
+    Generator generator(&m_project);
+    ASSERT_TRUE(generator.Start());
+    ASSERT_TRUE(generator.NewPresentation(wxString()));
+    ASSERT_TRUE(generator.SetSlideSize(720, 540));
+    ASSERT_TRUE(generator.AddInformationSlide());
+
+    KXPptSlides slides = generator.m_presentation.GetSlides();
+    ASSERT_EQ(slides.GetCount(), 1);
+    KXPptShapes shapes = slides.Item(1).GetShapes();
+    KXPptShape title = shapes.GetTitle();
+    EXPECT_EQ(Text(title), "Tour");
+    EXPECT_DOUBLE_EQ(Size(title), 34.56);
+    EXPECT_EQ(title.GetTextFrame().GetTextRange().GetFont().GetBold(), -1);
+    EXPECT_DOUBLE_EQ(title.GetLeft(), 72);
+    EXPECT_DOUBLE_EQ(title.GetTop(), 54);
+    KXPptTable table = shapes.Item(shapes.GetCount()).GetTable();
+    ASSERT_TRUE(table.IsOk());
+    // The description's line break arrives as a paragraph break ("\r\n"), which the text range
+    // gives back as PowerPoint does, one "\r" between paragraphs.
+    const char* cells[4][2] = {{"Project Name:", "Tour"}, {"Description:", "One\rTwo"}, {"Author:", "Ann"},
+                               {"Copyright:", ""}};
+    for (long row = 1; row <= 4; ++row)
+        for (long column = 1; column <= 2; ++column) {
+            KXPptShape cell = table.Cell(row, column).GetShape();
+            EXPECT_EQ(Text(cell), cells[row - 1][column - 1]) << row << "," << column;
+            EXPECT_DOUBLE_EQ(Size(cell), 23.04) << row << "," << column;
+        }
+}
+
+TEST_F(PptGenerator, ShapeTextNeedsATextFrameAndKeepsTheFontWithoutAName)
+{
+    Generator generator(&m_project);
+    KXPptShape empty;
+    EXPECT_FALSE(generator.SetShapeText(empty, "x", wxString(), 10, 0, 0));
+    ASSERT_TRUE(generator.Start());
+    ASSERT_TRUE(generator.NewPresentation(wxString()));
+    KXPptShapes shapes = generator.AddSlide(12).GetShapes();
+    KXPptShape box = shapes.AddTextbox(1, 10, 10, 200, 50);
+    const wxString before = box.GetTextFrame().GetTextRange().GetFont().GetName();
+    ASSERT_TRUE(generator.SetShapeText(box, "Hello", wxString(), 12, 0, -1));
+    EXPECT_EQ(box.GetTextFrame().GetTextRange().GetFont().GetName(), before);
+    EXPECT_EQ(box.GetTextFrame().GetTextRange().GetFont().GetItalic(), -1);
+    ASSERT_TRUE(generator.SetShapeText(box, "Hello", "Arial", 12, 0, 0));
+    EXPECT_EQ(box.GetTextFrame().GetTextRange().GetFont().GetName(), "Arial");
+    EXPECT_TRUE(generator.SetShapeFill(box, wxColour(255, 0, 0, 128)));
+    EXPECT_EQ(box.GetFill().GetForeColor().GetRGB(), 255);
+    EXPECT_NEAR(box.GetFill().GetTransparency(), 1 - 128 / 255.0, 1e-9);
+}
+
+TEST_F(PptGenerator, AProjectWithoutSlidesGivesTheInformationSlideAlone)
+{
+    const fs::path pptx = m_out / "deck.pptx";
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(Options(pptx));
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    EXPECT_EQ(generator.GetLastError(), "");
+    int slides = 0;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(pptx)))
+        slides += name.rfind("ppt/slides/slide", 0) == 0 && name.find(".xml") != std::string::npos &&
+                  name.find("_rels") == std::string::npos;
+    EXPECT_EQ(slides, 1);
+    EXPECT_EQ(Names(m_out), std::vector<std::string>{"deck.pptx"});
+}
+
+TEST_F(PptGenerator, OnlyACompleteRunReplacesTheOutput)
+{
+    for (int i = 0; i < 4; ++i)
+        AddSlide(0x204060 * (i + 1), wxString::Format("Step %d", i + 1));
+    fs::create_directories(m_out);
+    std::ofstream(m_dir / "afile") << "x";
+    const struct
+    {
+        fs::path output;
+        int stopAt; // percent at which the progress says stop; 101 never
+        int result;
+        std::string error;
+    } cases[] = {
+        {m_out / "deck.pptx", 50, 1, ""},
+        {m_out / "deck.pptx", 101, 0, ""},
+        {m_out / "Caps.PPTX", 101, 0, ""},
+        {m_out / "old.ppt", 101, -1, "PowerPoint 97-2003 presentations (.ppt) are not written; choose a .pptx file."},
+        {m_dir / "afile" / "sub" / "x.pptx", 101, -1, "Could not create specified file path."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.string() + " stop at " + std::to_string(c.stopAt));
+        const bool existed = fs::exists(c.output);
+        if (!existed && c.output.parent_path() == m_out)
+            std::ofstream(c.output, std::ios::binary) << "earlier";
+        CKXPptGenerator generator(&m_project);
+        generator.SetOptions(Options(c.output));
+        StopAt progress(c.stopAt);
+        EXPECT_EQ(generator.Generate(&progress), c.result);
+        EXPECT_EQ(generator.GetLastError().utf8_string(), c.error);
+        if (c.output.parent_path() == m_out) {
+            const std::string bytes = kxtest::ReadBytes(c.output);
+            EXPECT_EQ(bytes == "earlier", c.result != 0);
+            if (c.result == 0) {
+                EXPECT_GE(kxtest::ZipEntries(Wx(c.output)).size(), 10u) << "a package";
+            }
+        }
+    }
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"Caps.PPTX", "deck.pptx", "old.ppt"}))
+        << "no temporary file is left";
+}
+
+
+TEST_F(PptGenerator, LoggingIsOffDuringARunAndBackAfterEveryEnd)
+{
+    AddSlide(0x808080, "One");
+    AddSlide(0x404040, "Two");
+    const struct
+    {
+        bool loggingBefore;
+        int stopAfter;
+        int result;
+    } cases[] = {{true, 1000, 0}, {true, 2, 1}, {false, 1000, 0}};
+    for (const auto& c : cases) {
+        wxLog::EnableLogging(c.loggingBefore);
+        CKXPptGenerator generator(&m_project);
+        generator.SetOptions(Options(m_out / "deck.pptx"));
+        LogWatch watch;
+        watch.stopAfter = c.stopAfter;
+        EXPECT_EQ(generator.Generate(&watch), c.result);
+        EXPECT_GT(watch.updates, 0);
+        EXPECT_FALSE(watch.loggedDuringRun);
+        EXPECT_EQ(wxLog::IsEnabled(), c.loggingBefore);
+    }
+    wxLog::EnableLogging(true);
+    // A failure before PowerPoint starts restores it too.
+    CKXPptGenerator failing(&m_project);
+    EXPECT_EQ(failing.Generate(), -1);
+    EXPECT_EQ(failing.GetLastError(), "Unspecified output file!");
+    EXPECT_TRUE(wxLog::IsEnabled());
+}
+
+TEST_F(PptGenerator, ShapesAreClippedToTheSlideBeingWritten)
+{
+    AddSlide(0x808080, "One");
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(Options(m_out / "deck.pptx"));
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    // The project is 64 by 48 pixels.
+    const std::pair<wxRect, wxRect> cases[] = {
+        {wxRect(10, 10, 20, 20), wxRect(10, 10, 20, 20)},
+        {wxRect(0, 0, 64, 48), wxRect(0, 0, 64, 48)},
+        {wxRect(50, 40, 30, 30), wxRect(50, 40, 14, 8)},
+        {wxRect(-5, -5, 10, 10), wxRect(0, 0, 5, 5)},
+        {wxRect(100, 100, 5, 5), wxRect()},
+    };
+    for (const auto& [rect, clipped] : cases)
+        EXPECT_EQ(generator.ClipToExportRect(rect), clipped) << rect.x << "," << rect.y;
+}
+
+TEST_F(PptGenerator, ASCORMPackageHoldsThePresentationUnderAnAsciiName)
+{
+    AddSlide(0x808080, "One");
+    wxJSONValue options = Options(m_out / "Präsentation.pptx");
+    options["generate_scorm"] = true;
+    options["scorm_options"]["scorm_version"] = 1;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    const fs::path zip = m_out / "SCORM_PACKAGE" / "Präsentation.zip";
+    EXPECT_EQ(generator.GetSCORMPackagePath(), Wx(zip));
+    std::string manifest;
+    bool presentation = false;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(zip))) {
+        presentation = presentation || name == "Pr_sentation.pptx";
+        if (name == "imsmanifest.xml")
+            manifest = bytes;
+    }
+    EXPECT_TRUE(presentation);
+    EXPECT_NE(manifest.find("Demo Presentation"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("ADL SCORM"), std::string::npos);
+    EXPECT_NE(manifest.find("1.2"), std::string::npos);
+}
