@@ -20,11 +20,6 @@ void kxExportToWord(wxWindow* parent, CKXProject*)
     ReportOfficeNotAvailable(parent, _("Microsoft Word"));
 }
 
-void kxExportToExcel(wxWindow* parent, CKXProject*)
-{
-    ReportOfficeNotAvailable(parent, _("Microsoft Excel"));
-}
-
 void kxExportToPowerPoint(wxWindow* parent, CKXProject*)
 {
     ReportOfficeNotAvailable(parent, _("Microsoft PowerPoint"));
