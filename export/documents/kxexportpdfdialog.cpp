@@ -23,32 +23,18 @@
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
+#include "export/documents/kxexportdialogtools.h"
 #include "model/project/kxproject.h"
 
 namespace {
 
 const char* const kParamsKey = "export.pdf.params";
 
-void SelectIndex(wxChoice* choice, int index)
-{
-    if (index >= 0 && index < static_cast<int>(choice->GetCount()))
-        choice->SetSelection(index);
-}
-
 void SelectText(wxChoice* choice, const wxString& text)
 {
     const int index = choice->FindString(text, true);
     if (index != wxNOT_FOUND)
         choice->SetSelection(index);
-}
-
-// The selected item's text without "%" as a whole number; fallback when it is none or below 1.
-int Percent(const wxChoice* choice, int fallback)
-{
-    wxString text = choice->GetStringSelection();
-    text.Replace("%", wxString());
-    long value = 0;
-    return text.ToLong(&value, 10) && value >= 1 ? static_cast<int>(value) : fallback;
 }
 
 int FontSize(const wxComboBox* combo, int fallback)
@@ -156,16 +142,16 @@ void CKXExportPdfDialog::LoadParams()
     m_outputFilePicker->SetPath(output.GetFullPath());
 
     const int descPos = kxJsonGetInt(record, "desc_pos", 0);
-    SelectIndex(m_descPosChoice, descPos);
+    kxSelectIndex(m_descPosChoice, descPos);
     ShowDescWidth(descPos);
-    SelectIndex(m_slidesPerPageChoice, kxJsonGetInt(record, "slide_per_page", 0));
-    SelectText(m_descWidthChoice, wxString::Format("%d%%", kxJsonGetInt(record, "desc_column_width", 30)));
+    kxSelectIndex(m_slidesPerPageChoice, kxJsonGetInt(record, "slide_per_page", 0));
+    kxSelectPercent(m_descWidthChoice, kxJsonGetInt(record, "desc_column_width", 30));
     m_eventObjectsCheck->SetValue(kxJsonGetBool(record, "show_start_by_event_ctrl", false));
     m_bookmarksCheck->SetValue(kxJsonGetBool(record, "add_bookmarks", true));
     m_activeAreaCheck->SetValue(kxJsonGetBool(record, "export_active_area", false));
     const int landscapeDefault = m_project && m_project->GetWidth() > m_project->GetHeight() ? 2 : 1;
     m_orientationChoice->SetSelection(kxJsonGetInt(record, "page_orientation", landscapeDefault) == 1 ? 0 : 1);
-    SelectText(m_sizeChoice, wxString::Format("%d%%", kxJsonGetInt(record, "img_ratio", 100)));
+    kxSelectPercent(m_sizeChoice, kxJsonGetInt(record, "img_ratio", 100));
 
     const int colorOption = kxJsonGetInt(record, "color_option", 0);
     if (kxJsonGetInt(record, "img_format", 15) == 17) {
@@ -179,7 +165,7 @@ void CKXExportPdfDialog::LoadParams()
     }
     m_imageSizer->Layout();
     m_qualitySlider->SetValue(kxJsonGetInt(record, "img_jpeg_quality", 80));
-    SelectIndex(m_optLevelChoice, kxJsonGetInt(record, "img_png_opt_level", 0));
+    kxSelectIndex(m_optLevelChoice, kxJsonGetInt(record, "img_png_opt_level", 0));
 
     m_titleText->ChangeValue(projectName);
     m_subjectText->ChangeValue(m_project ? m_project->GetDescription() : wxString());
@@ -188,14 +174,7 @@ void CKXExportPdfDialog::LoadParams()
     m_scormIdentifierText->ChangeValue("SCORM_PACKAGE");
     m_scormOrganizationText->ChangeValue(displayName + " " + _("PDF Document"));
     m_scormItemText->ChangeValue(displayName);
-    const wxJSONValue& scorm = record.ItemAt("scorm_options");
-    if (scorm.IsObject()) {
-        SelectIndex(m_scormChoice, kxJsonGetInt(scorm, "scorm_version", 0));
-        if (scorm.ItemAt("package_version").IsString())
-            m_scormVersionText->ChangeValue(scorm.ItemAt("package_version").AsString());
-        if (scorm.ItemAt("package_id").IsString())
-            m_scormIdentifierText->ChangeValue(scorm.ItemAt("package_id").AsString());
-    }
+    kxLoadScormFields(record, m_scormChoice, m_scormVersionText, m_scormIdentifierText);
 
     const TextStyleControls styles[] = {
         {"group_title", 16, m_groupTitleSizeCombo, m_groupTitleSpacingChoice, m_groupTitleColorPicker},
@@ -222,16 +201,7 @@ void CKXExportPdfDialog::FillColorDepthChoice(bool png)
     m_qualityLabel->Show(!png);
     m_qualitySlider->Show(!png);
     m_qualityValueLabel->Show(!png);
-    const wxString selected = m_colorDepthChoice->GetStringSelection();
-    m_colorDepthChoice->Clear();
-    m_colorDepthChoice->Append(_("True Colors (24 bit)"));
-    if (png)
-        m_colorDepthChoice->Append(_("256 Colors (8 bit)"));
-    m_colorDepthChoice->Append(_("Grayscale (8 bit)"));
-    const int index = m_colorDepthChoice->FindString(selected, true);
-    m_colorDepthChoice->SetSelection(index == wxNOT_FOUND ? 0 : index);
-    if (wxSizerItem* item = m_imageGrid->GetItem(m_colorDepthChoice))
-        item->SetFlag(png ? (item->GetFlag() | wxEXPAND) : (item->GetFlag() & ~wxEXPAND));
+    kxRefillColorDepth(m_colorDepthChoice, m_imageGrid, png);
 }
 
 void CKXExportPdfDialog::ShowDescWidth(int descPos)
@@ -251,20 +221,17 @@ int CKXExportPdfDialog::GetPageOrientation() const
 
 int CKXExportPdfDialog::GetImageRatio() const
 {
-    return Percent(m_sizeChoice, 100);
+    return kxSelectedPercent(m_sizeChoice, 100);
 }
 
 int CKXExportPdfDialog::GetDescColumnWidth() const
 {
-    return Percent(m_descWidthChoice, 30);
+    return kxSelectedPercent(m_descWidthChoice, 30);
 }
 
 int CKXExportPdfDialog::GetColorOption() const
 {
-    const int colour = m_colorDepthChoice->GetSelection();
-    if (m_formatChoice->GetSelection() == 0)
-        return colour == 1 ? 2 : 0;
-    return colour == 1 || colour == 2 ? colour : 0;
+    return kxColorOptionOf(m_formatChoice->GetSelection(), m_colorDepthChoice->GetSelection());
 }
 
 void CKXExportPdfDialog::GetOptions(wxJSONValue& options) const
@@ -311,12 +278,7 @@ void CKXExportPdfDialog::SaveParams()
     wxJSONValue record;
     GetOptions(record);
     record.Remove("password");
-    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetJSON(kParamsKey, record);
-    CKXConfigsTableMan* projectConfigs = m_project ? m_project->GetConfigsTable() : nullptr;
-    if (projectConfigs && !(projectConfigs->GetJSONValue(kParamsKey) == record)) {
-        projectConfigs->SetJSON(kParamsKey, record);
-        m_project->SetModified(true);
-    }
+    kxStoreExportOptions(kParamsKey, record, m_project);
 }
 
 void CKXExportPdfDialog::OnDescPosChanged(wxCommandEvent& event)
@@ -332,15 +294,12 @@ void CKXExportPdfDialog::OnFormatChanged(wxCommandEvent& event)
 
 void CKXExportPdfDialog::OnUpdateQualityValue(wxUpdateUIEvent& event)
 {
-    const wxString text = wxString::Format("%d%%", m_qualitySlider->GetValue());
-    if (m_qualityValueLabel->GetLabel() != text)
-        event.SetText(text);
+    kxUpdateQualityLabel(event, m_qualitySlider, m_qualityValueLabel);
 }
 
 void CKXExportPdfDialog::OnUpdateScormFields(wxUpdateUIEvent& event)
 {
-    const int scorm = m_scormChoice->GetSelection();
-    event.Enable(scorm == 1 || scorm == 2);
+    kxUpdateScormField(event, m_scormChoice);
 }
 
 int CKXExportPdfDialog::Ask(const wxString& text, long style) const
@@ -350,29 +309,17 @@ int CKXExportPdfDialog::Ask(const wxString& text, long style) const
 
 void CKXExportPdfDialog::OnOK(wxCommandEvent&)
 {
-    wxString path = m_outputFilePicker->GetPath();
-    const bool folderOnly = path.EndsWith("/");
-    wxFileName name(path);
-    name.Normalize(wxPATH_NORM_TILDE);
-    if (!name.IsAbsolute() && m_project)
-        name.MakeAbsolute(wxFileName(m_project->GetFilePath()).GetPath());
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    if (path.empty() || folderOnly || path.Find(wxUniChar(0)) != wxNOT_FOUND || !name.IsOk() ||
-        name.GetFullName().empty() || wxFileName::DirExists(name.GetFullPath())) {
+    wxFileName name;
+    if (!kxResolveOutputFile(m_outputFilePicker->GetPath(), m_project, name)) {
         Ask(_("Please specify output file!"), wxOK | wxCENTRE);
         return;
     }
     if (!name.GetExt().IsSameAs("pdf", false))
         name.SetFullName(name.GetFullName() + ".pdf");
-    path = name.GetFullPath();
+    const wxString path = name.GetFullPath();
     m_outputFilePicker->SetPath(path);
 
-    const int scorm = m_scormChoice->GetSelection();
-    if ((scorm == 1 || scorm == 2) && kxHasNonAscii(name.GetName()) &&
-        KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true) &&
-        Ask(_("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
-                _("Do you want to continue?"),
-            wxYES_NO) != wxYES)
+    if (!kxAcceptScormFileName(m_scormChoice->GetSelection(), name.GetName(), GetTitle()))
         return;
     // Refused here, with the dialog still open, rather than after the export has run.
     if (!kxCanMakeFolder(name.GetPath())) {

@@ -19,9 +19,9 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
-#include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
+#include "export/documents/kxexportdialogtools.h"
 #include "export/office/kxexcelgenerator.h"
 #include "export/office/kxofficeversion.h"
 #include "model/project/kxproject.h"
@@ -29,28 +29,6 @@
 namespace {
 
 const char* const kExcelParamsKey = "export.excel.params";
-
-void SelectIndex(wxChoice* choice, int index)
-{
-    if (index >= 0 && index < static_cast<int>(choice->GetCount()))
-        choice->SetSelection(index);
-}
-
-void SelectPercent(wxChoice* choice, int percent)
-{
-    const int index = choice->FindString(wxString::Format("%d%%", percent), true);
-    if (index != wxNOT_FOUND)
-        choice->SetSelection(index);
-}
-
-// The selected item's number before "%"; fallback when there is none or it is below 1.
-int SelectedPercent(const wxChoice* choice, int fallback)
-{
-    wxString text = choice->GetStringSelection();
-    text.Replace("%", wxString());
-    long value = 0;
-    return text.ToLong(&value, 10) && value >= 1 ? static_cast<int>(value) : fallback;
-}
 
 } // namespace
 
@@ -117,16 +95,16 @@ void CKXExportExcelDialog::LoadOptions()
     m_templatePicker->SetPath(record.ItemAt("template").IsString() ? record.ItemAt("template").AsString()
                                                                    : wxString());
     const int descPos = kxJsonGetInt(record, "desc_pos", 1);
-    SelectIndex(m_descPosChoice, descPos);
+    kxSelectIndex(m_descPosChoice, descPos);
     ShowDescWidth(descPos);
-    SelectIndex(m_slidesPerPageChoice, kxJsonGetInt(record, "slide_per_page", 0));
-    SelectPercent(m_descWidthChoice, kxJsonGetInt(record, "desc_column_width", 30));
+    kxSelectIndex(m_slidesPerPageChoice, kxJsonGetInt(record, "slide_per_page", 0));
+    kxSelectPercent(m_descWidthChoice, kxJsonGetInt(record, "desc_column_width", 30));
     m_eventObjectsCheck->SetValue(kxJsonGetBool(record, "show_start_by_event_ctrl", false));
     const bool portraitDefault = !m_project || m_project->GetWidth() <= m_project->GetHeight();
     m_orientationChoice->SetSelection(kxJsonGetBool(record, "porttrait", portraitDefault) ? 0 : 1);
     m_nativeObjectsCheck->SetValue(kxJsonGetBool(record, "use_native_object", true));
     m_activeAreaCheck->SetValue(kxJsonGetBool(record, "export_active_area", false));
-    SelectPercent(m_sizeChoice, kxJsonGetInt(record, "img_ratio", 100));
+    kxSelectPercent(m_sizeChoice, kxJsonGetInt(record, "img_ratio", 100));
 
     const int colorOption = kxJsonGetInt(record, "img_color_option", 0);
     if (kxJsonGetInt(record, "img_format", 15) == 17) {
@@ -140,40 +118,24 @@ void CKXExportExcelDialog::LoadOptions()
     }
     m_imageSizer->Layout();
     m_qualitySlider->SetValue(kxJsonGetInt(record, "img_jpeg_quality", 80));
-    SelectIndex(m_optLevelChoice, kxJsonGetInt(record, "img_png_opt_level", 0));
+    kxSelectIndex(m_optLevelChoice, kxJsonGetInt(record, "img_png_opt_level", 0));
 
     m_scormChoice->SetSelection(0);
     m_scormVersionText->ChangeValue("1.0");
     m_scormIdentifierText->ChangeValue("SCORM_PACKAGE");
     m_scormOrganizationText->ChangeValue(courseTitle);
     m_scormItemText->ChangeValue(courseTitle);
-    const wxJSONValue& scorm = record.ItemAt("scorm_options");
-    if (scorm.IsObject()) {
-        SelectIndex(m_scormChoice, kxJsonGetInt(scorm, "scorm_version", 0));
-        if (scorm.ItemAt("package_version").IsString())
-            m_scormVersionText->ChangeValue(scorm.ItemAt("package_version").AsString());
-        if (scorm.ItemAt("package_id").IsString())
-            m_scormIdentifierText->ChangeValue(scorm.ItemAt("package_id").AsString());
-    }
+    kxLoadScormFields(record, m_scormChoice, m_scormVersionText, m_scormIdentifierText);
 }
 
 void CKXExportExcelDialog::kxFillColorDepthChoice(bool png)
 {
-    const wxString selected = m_colorDepthChoice->GetStringSelection();
     m_optLevelLabel->Show(png);
     m_optLevelChoice->Show(png);
     m_qualityLabel->Show(!png);
     m_qualitySlider->Show(!png);
     m_qualityValueLabel->Show(!png);
-    m_colorDepthChoice->Clear();
-    m_colorDepthChoice->Append(_("True Colors (24 bit)"));
-    if (png)
-        m_colorDepthChoice->Append(_("256 Colors (8 bit)"));
-    m_colorDepthChoice->Append(_("Grayscale (8 bit)"));
-    const int index = m_colorDepthChoice->FindString(selected, true);
-    m_colorDepthChoice->SetSelection(index == wxNOT_FOUND ? 0 : index);
-    if (wxSizerItem* item = m_imageGrid->GetItem(m_colorDepthChoice))
-        item->SetFlag(png ? (item->GetFlag() | wxEXPAND) : (item->GetFlag() & ~wxEXPAND));
+    kxRefillColorDepth(m_colorDepthChoice, m_imageGrid, png);
 }
 
 void CKXExportExcelDialog::ShowDescWidth(int descPos)
@@ -185,20 +147,17 @@ void CKXExportExcelDialog::ShowDescWidth(int descPos)
 
 int CKXExportExcelDialog::GetImageRatio() const
 {
-    return SelectedPercent(m_sizeChoice, 100);
+    return kxSelectedPercent(m_sizeChoice, 100);
 }
 
 int CKXExportExcelDialog::GetDescColumnWidth() const
 {
-    return SelectedPercent(m_descWidthChoice, 30);
+    return kxSelectedPercent(m_descWidthChoice, 30);
 }
 
 int CKXExportExcelDialog::GetColorOption() const
 {
-    const int colour = m_colorDepthChoice->GetSelection();
-    if (m_formatChoice->GetSelection() == 0)
-        return colour == 1 ? 2 : 0;
-    return colour == 1 || colour == 2 ? colour : 0;
+    return kxColorOptionOf(m_formatChoice->GetSelection(), m_colorDepthChoice->GetSelection());
 }
 
 void CKXExportExcelDialog::GetOptions(wxJSONValue& options) const
@@ -230,12 +189,7 @@ void CKXExportExcelDialog::SaveOptions()
 {
     wxJSONValue record;
     GetOptions(record);
-    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetJSON(kExcelParamsKey, record);
-    CKXConfigsTableMan* projectConfigs = m_project ? m_project->GetConfigsTable() : nullptr;
-    if (projectConfigs && !(projectConfigs->GetJSONValue(kExcelParamsKey) == record)) {
-        projectConfigs->SetJSON(kExcelParamsKey, record);
-        m_project->SetModified(true);
-    }
+    kxStoreExportOptions(kExcelParamsKey, record, m_project);
 }
 
 void CKXExportExcelDialog::OnDescriptionChoice(wxCommandEvent& event)
@@ -251,15 +205,12 @@ void CKXExportExcelDialog::OnImageFormatChoice(wxCommandEvent& event)
 
 void CKXExportExcelDialog::OnQualityLabelUpdateUI(wxUpdateUIEvent& event)
 {
-    const wxString text = wxString::Format("%d", m_qualitySlider->GetValue()) + "%";
-    if (m_qualityValueLabel->GetLabel() != text)
-        event.SetText(text);
+    kxUpdateQualityLabel(event, m_qualitySlider, m_qualityValueLabel);
 }
 
 void CKXExportExcelDialog::OnScormFieldUpdateUI(wxUpdateUIEvent& event)
 {
-    const int scorm = m_scormChoice->GetSelection();
-    event.Enable(scorm == 1 || scorm == 2);
+    kxUpdateScormField(event, m_scormChoice);
 }
 
 int CKXExportExcelDialog::Ask(const wxString& text, long style) const
@@ -269,22 +220,15 @@ int CKXExportExcelDialog::Ask(const wxString& text, long style) const
 
 void CKXExportExcelDialog::OnOK(wxCommandEvent&)
 {
-    wxString path = m_outputFilePicker->GetPath();
-    const bool folderOnly = path.EndsWith("/");
-    wxFileName name(path);
-    name.Normalize(wxPATH_NORM_TILDE);
-    if (!name.IsAbsolute() && m_project)
-        name.MakeAbsolute(wxFileName(m_project->GetFilePath()).GetPath());
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    if (path.empty() || folderOnly || path.Find(wxUniChar(0)) != wxNOT_FOUND || !name.IsOk() ||
-        name.GetFullName().empty() || wxFileName::DirExists(name.GetFullPath())) {
+    wxFileName name;
+    if (!kxResolveOutputFile(m_outputFilePicker->GetPath(), m_project, name)) {
         Ask(_("Please specify output file!"), wxOK | wxCENTRE);
         return;
     }
     const int version = kxDetectExcelVersion(this);
     if (!name.GetExt().IsSameAs("xls", false) && !name.GetExt().IsSameAs("xlsx", false))
         name.SetFullName(name.GetFullName() + (version >= 12 ? ".xlsx" : ".xls"));
-    path = name.GetFullPath();
+    const wxString path = name.GetFullPath();
     m_outputFilePicker->SetPath(path);
 
     // Only Open XML workbooks are written here: a binary name is refused before anything runs.
@@ -297,12 +241,7 @@ void CKXExportExcelDialog::OnOK(wxCommandEvent&)
                                   kxPRODUCT_NAME, wxOK, this);
         return;
     }
-    const int scorm = m_scormChoice->GetSelection();
-    if ((scorm == 1 || scorm == 2) && kxHasNonAscii(name.GetName()) &&
-        KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true) &&
-        Ask(_("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
-                _("Do you want to continue?"),
-            wxYES_NO) != wxYES)
+    if (!kxAcceptScormFileName(m_scormChoice->GetSelection(), name.GetName(), GetTitle()))
         return;
     if (wxFileName::FileExists(path) &&
         Ask(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path),
