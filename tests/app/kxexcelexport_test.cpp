@@ -15,11 +15,14 @@
 #include "core/kxconfigstable.h"
 #include "export/office/kxexcelexportentry.h"
 #include "export/office/kxexportexceldialog.h"
+#include "export/office/kxofficeversion.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxstyle.h"
 #include "platform/json/jsonvalue.h"
+#include "platform/office/kxprogidregistry.h"
+#include "platform/office/kxsheetmodel.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
 #include "widgets/kxprogressdialog.h"
@@ -209,4 +212,21 @@ TEST_F(ExcelExportMenu, ChecksKeepTheDialogOpenAndABinaryWorkbookIsRefused)
     EXPECT_EQ(doc->GetProject()->GetConfigsTable()->GetJSONValue("export.excel.params").ItemAt("desc_column_width").AsInt(),
               35)
         << "nothing stored without OK";
+}
+
+TEST_F(ExcelExportMenu, WithoutExcelTheCommandSaysSoAndShowsNoDialog)
+{
+    CKestrixDoc* doc = Open(MakeProject("none.lwproj", 800, 600));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    KXProgIdRegistry::Get().Register("Excel.Application", {});
+    kxResetExcelVersion();
+    Command(17075);
+    KXProgIdRegistry::Get().Register("Excel.Application", [] { return kxCreateSheetApplication(); });
+    kxResetExcelVersion();
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0].text,
+              "Could not find any version of Microsoft Excel.\nPlease make sure it was installed properly on this computer");
+    EXPECT_EQ(m_ui->messages[0].caption, "Pellora");
+    EXPECT_FALSE(fs::exists(m_dir / "none"));
 }
