@@ -23,17 +23,12 @@
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
+#include "export/documents/kxexportdialogtools.h"
 #include "model/project/kxproject.h"
 
 namespace {
 
 const char* const kParamsKey = "export.pdf.params";
-
-void SelectIndex(wxChoice* choice, int index)
-{
-    if (index >= 0 && index < static_cast<int>(choice->GetCount()))
-        choice->SetSelection(index);
-}
 
 void SelectText(wxChoice* choice, const wxString& text)
 {
@@ -143,16 +138,16 @@ void CKXExportPdfDialog::LoadParams()
     m_outputFilePicker->SetPath(output.GetFullPath());
 
     const int descPos = kxJsonGetInt(record, "desc_pos", 0);
-    SelectIndex(m_descPosChoice, descPos);
+    kxSelectIndex(m_descPosChoice, descPos);
     ShowDescWidth(descPos);
-    SelectIndex(m_slidesPerPageChoice, kxJsonGetInt(record, "slide_per_page", 0));
-    SelectText(m_descWidthChoice, wxString::Format("%d%%", kxJsonGetInt(record, "desc_column_width", 30)));
+    kxSelectIndex(m_slidesPerPageChoice, kxJsonGetInt(record, "slide_per_page", 0));
+    kxSelectPercent(m_descWidthChoice, kxJsonGetInt(record, "desc_column_width", 30));
     m_eventObjectsCheck->SetValue(kxJsonGetBool(record, "show_start_by_event_ctrl", false));
     m_bookmarksCheck->SetValue(kxJsonGetBool(record, "add_bookmarks", true));
     m_activeAreaCheck->SetValue(kxJsonGetBool(record, "export_active_area", false));
     const int landscapeDefault = m_project && m_project->GetWidth() > m_project->GetHeight() ? 2 : 1;
     m_orientationChoice->SetSelection(kxJsonGetInt(record, "page_orientation", landscapeDefault) == 1 ? 0 : 1);
-    SelectText(m_sizeChoice, wxString::Format("%d%%", kxJsonGetInt(record, "img_ratio", 100)));
+    kxSelectPercent(m_sizeChoice, kxJsonGetInt(record, "img_ratio", 100));
 
     const int colorOption = kxJsonGetInt(record, "color_option", 0);
     if (kxJsonGetInt(record, "img_format", 15) == 17) {
@@ -166,7 +161,7 @@ void CKXExportPdfDialog::LoadParams()
     }
     m_imageSizer->Layout();
     m_qualitySlider->SetValue(kxJsonGetInt(record, "img_jpeg_quality", 80));
-    SelectIndex(m_optLevelChoice, kxJsonGetInt(record, "img_png_opt_level", 0));
+    kxSelectIndex(m_optLevelChoice, kxJsonGetInt(record, "img_png_opt_level", 0));
 
     m_titleText->ChangeValue(projectName);
     m_subjectText->ChangeValue(m_project ? m_project->GetDescription() : wxString());
@@ -175,14 +170,7 @@ void CKXExportPdfDialog::LoadParams()
     m_scormIdentifierText->ChangeValue("SCORM_PACKAGE");
     m_scormOrganizationText->ChangeValue(displayName + " " + _("PDF Document"));
     m_scormItemText->ChangeValue(displayName);
-    const wxJSONValue& scorm = record.ItemAt("scorm_options");
-    if (scorm.IsObject()) {
-        SelectIndex(m_scormChoice, kxJsonGetInt(scorm, "scorm_version", 0));
-        if (scorm.ItemAt("package_version").IsString())
-            m_scormVersionText->ChangeValue(scorm.ItemAt("package_version").AsString());
-        if (scorm.ItemAt("package_id").IsString())
-            m_scormIdentifierText->ChangeValue(scorm.ItemAt("package_id").AsString());
-    }
+    kxLoadScormFields(record, m_scormChoice, m_scormVersionText, m_scormIdentifierText);
 
     const TextStyleControls styles[] = {
         {"group_title", 16, m_groupTitleSizeCombo, m_groupTitleSpacingChoice, m_groupTitleColorPicker},
@@ -281,12 +269,7 @@ void CKXExportPdfDialog::SaveParams()
     wxJSONValue record;
     GetOptions(record);
     record.Remove("password");
-    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetJSON(kParamsKey, record);
-    CKXConfigsTableMan* projectConfigs = m_project ? m_project->GetConfigsTable() : nullptr;
-    if (projectConfigs && !(projectConfigs->GetJSONValue(kParamsKey) == record)) {
-        projectConfigs->SetJSON(kParamsKey, record);
-        m_project->SetModified(true);
-    }
+    kxStoreExportOptions(kParamsKey, record, m_project);
 }
 
 void CKXExportPdfDialog::OnDescPosChanged(wxCommandEvent& event)
@@ -302,15 +285,12 @@ void CKXExportPdfDialog::OnFormatChanged(wxCommandEvent& event)
 
 void CKXExportPdfDialog::OnUpdateQualityValue(wxUpdateUIEvent& event)
 {
-    const wxString text = wxString::Format("%d%%", m_qualitySlider->GetValue());
-    if (m_qualityValueLabel->GetLabel() != text)
-        event.SetText(text);
+    kxUpdateQualityLabel(event, m_qualitySlider, m_qualityValueLabel);
 }
 
 void CKXExportPdfDialog::OnUpdateScormFields(wxUpdateUIEvent& event)
 {
-    const int scorm = m_scormChoice->GetSelection();
-    event.Enable(scorm == 1 || scorm == 2);
+    kxUpdateScormField(event, m_scormChoice);
 }
 
 int CKXExportPdfDialog::Ask(const wxString& text, long style) const

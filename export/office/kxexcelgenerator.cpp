@@ -20,8 +20,6 @@
 
 namespace {
 
-const wxString ExcelFormatError = _("Excel 97-2003 workbooks (.xls) are not written; choose an .xlsx file.");
-
 // Excel's own renderer flags for a slide picture: the background, with or without the
 // objects reaching outside the slide's own rectangle.
 constexpr std::uint32_t SlideFlags = 0x7FBEFDFFu;
@@ -51,6 +49,11 @@ CKXExcelWrapper::~CKXExcelWrapper()
     m_workbook = KXExcelWorkbook();
     if (m_app.IsOk())
         m_app.Quit();
+}
+
+wxString CKXExcelWrapper::BinaryFormatMessage()
+{
+    return _("Excel 97-2003 workbooks (.xls) are not written; choose an .xlsx file.");
 }
 
 void CKXExcelWrapper::SetOptions(const wxJSONValue& options)
@@ -89,7 +92,7 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
         return kxFAILED;
     }
     if (SaveFormat(m_outputFile, 16) != 51) {
-        m_errorMessage = ExcelFormatError;
+        m_errorMessage = BinaryFormatMessage();
         return kxFAILED;
     }
     if (!kxMakeOfficeOutputFolder(m_outputFile)) {

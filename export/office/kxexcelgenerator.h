@@ -40,6 +40,9 @@ public:
     explicit CKXExcelWrapper(CKXProject* project);
     ~CKXExcelWrapper();
 
+    // Why a binary (".xls") output is refused.
+    static wxString BinaryFormatMessage();
+
     void SetOptions(const wxJSONValue& options);
     int Generate(CKXProgressManager* progress = nullptr);
     wxString GetLastError() const { return m_errorMessage; }

@@ -61,18 +61,23 @@ int CKXExcelShapeWriter::WriteControl(const KXOfficeShape& shape, double ox, dou
     return kxDONE;
 }
 
-int CKXExcelShapeWriter::WriteControlPicture(const KXOfficeShape& shape, double ox, double oy, double sx, double sy)
+KXExcelShape CKXExcelShapeWriter::AddPicture(const KXOfficeShape& shape, double ox, double oy, double sx, double sy,
+                                             bool naturalSize)
 {
     wxString path;
     if (!m_save(shape.picture, path))
-        return kxFAILED;
+        return KXExcelShape();
     const wxRect& r = shape.rect;
+    const double width = naturalSize ? -1.0 : r.width * sx;
+    const double height = naturalSize ? -1.0 : r.height * sy;
+    return KXExcelShape(m_shapes.AddPicture(path, 0, -1, float(ox + r.x * sx), float(oy + r.y * sy), float(width),
+                                            float(height)));
+}
+
+int CKXExcelShapeWriter::WriteControlPicture(const KXOfficeShape& shape, double ox, double oy, double sx, double sy)
+{
     // A whole picture keeps the size Excel gives it; a clipped one was cropped to its part.
-    const double width = shape.fitsNaturalSize ? -1.0 : r.width * sx;
-    const double height = shape.fitsNaturalSize ? -1.0 : r.height * sy;
-    KXExcelShape picture(m_shapes.AddPicture(path, 0, -1, float(ox + r.x * sx), float(oy + r.y * sy), float(width),
-                                             float(height)));
-    return picture.IsOk() ? kxDONE : kxFAILED;
+    return AddPicture(shape, ox, oy, sx, sy, shape.fitsNaturalSize).IsOk() ? kxDONE : kxFAILED;
 }
 
 int CKXExcelShapeWriter::WriteShapeControl(const KXOfficeShape& shape, double ox, double oy, double sx, double sy)
@@ -91,12 +96,7 @@ int CKXExcelShapeWriter::WriteShapeControl(const KXOfficeShape& shape, double ox
 
 int CKXExcelShapeWriter::WriteImageControl(const KXOfficeShape& shape, double ox, double oy, double sx, double sy)
 {
-    wxString path;
-    if (!m_save(shape.picture, path))
-        return kxFAILED;
-    const wxRect& r = shape.rect;
-    KXExcelShape picture(m_shapes.AddPicture(path, 0, -1, float(ox + r.x * sx), float(oy + r.y * sy),
-                                             float(r.width * sx), float(r.height * sy)));
+    KXExcelShape picture = AddPicture(shape, ox, oy, sx, sy, false);
     if (!picture.IsOk())
         return kxFAILED;
     if (!SetFill(picture, shape.fill) || !SetLine(picture, shape.line, sx) || !SetShadow(picture, shape.shadow, sx))
@@ -109,13 +109,8 @@ int CKXExcelShapeWriter::WriteSkinControl(const KXOfficeShape& shape, double ox,
     std::vector<long> indices;
     const bool hasText = shape.text.native && shape.textRect.width > 0 && shape.textRect.height > 0;
     if (shape.picture.IsOk()) {
-        wxString path;
-        if (!m_save(shape.picture, path))
-            return kxFAILED;
-        const wxRect& r = shape.rect;
         const long before = m_shapes.GetCount();
-        KXExcelShape picture(m_shapes.AddPicture(path, 0, -1, float(ox + r.x * sx), float(oy + r.y * sy),
-                                                 float(r.width * sx), float(r.height * sy)));
+        KXExcelShape picture = AddPicture(shape, ox, oy, sx, sy, false);
         if (!picture.IsOk() || !SetFill(picture, KXOfficeFill()) || !SetLine(picture, shape.line, sx))
             return kxFAILED;
         if (!shape.text.native && !SetShadow(picture, shape.shadow, sx))

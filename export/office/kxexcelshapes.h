@@ -37,6 +37,8 @@ public:
     bool WriteText(KXExcelShape& shape, const KXOfficeText& text, double scale);
 
 private:
+    // The description's picture saved and added over its rectangle; empty on failure.
+    KXExcelShape AddPicture(const KXOfficeShape& shape, double ox, double oy, double sx, double sy, bool naturalSize);
     int WriteControlPicture(const KXOfficeShape& shape, double ox, double oy, double sx, double sy);
     int WriteShapeControl(const KXOfficeShape& shape, double ox, double oy, double sx, double sy);
     int WriteImageControl(const KXOfficeShape& shape, double ox, double oy, double sx, double sy);

@@ -93,11 +93,6 @@ void kxExportToWord(wxWindow* parent, CKXProject* project)
     dialog->Destroy();
 }
 
-void kxExportToExcel(wxWindow* parent, CKXProject*)
-{
-    ReportOfficeNotAvailable(parent, _("Microsoft Excel"));
-}
-
 bool kxImportPowerPoint(wxWindow* parent, const wxString&, CKXProject*, int, int, std::vector<CKXSlide*>*,
                         std::vector<CKXResourceItemInfo*>*)
 {

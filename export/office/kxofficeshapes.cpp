@@ -37,6 +37,17 @@ bool IsEmpty(const wxRect& rect)
     return rect.width <= 0 || rect.height <= 0;
 }
 
+// A picture shape's place: the object's rectangle in the area, inside its solid line.
+wxRect PictureRect(const CKXControl* control, const wxRect& area, const KXOfficeLine& line)
+{
+    wxRect rect = Clip(control->GetRect(), area);
+    if (line.kind == KXOfficeLine::Solid) {
+        const int inset = static_cast<int>(line.width);
+        rect.Deflate(inset, inset);
+    }
+    return rect;
+}
+
 CKXNote* ShapedNote(CKXControl* control)
 {
     const int kind = control->GetKind();
@@ -160,9 +171,7 @@ wxImage CKXOfficeShapeBuilder::RenderGradientImage(CKXControl* control) const
         return wxImage();
     const double w = bounds.width, h = bounds.height;
 
-    std::vector<double> stops(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        stops[static_cast<size_t>(i)] = positions[i] / 1000.0;
+    const std::vector<double> stops = kxAdjustsToDoubles(positions, count);
     CKXGraphicsBrush brush;
     if (gradient->GetGradientStyle() == 1) {
         brush = CKXGraphicsBrush(count, stops.data(), colours, w / 2, h / 2, w / 2, h / 2,
@@ -376,11 +385,7 @@ bool CKXOfficeShapeBuilder::Describe(CKXControl* control, const wxRect& area, do
         if (!image.IsOk())
             return false;
         kxApplyImageOpacity(image, imageControl->GetAlpha());
-        wxRect rect = Clip(control->GetRect(), area);
-        if (shape.line.kind == KXOfficeLine::Solid) {
-            const int inset = static_cast<int>(shape.line.width);
-            rect.Deflate(inset, inset);
-        }
+        const wxRect rect = PictureRect(control, area, shape.line);
         if (IsEmpty(rect))
             return false;
         shape.form = KXOfficeShapeForm::Image;
@@ -395,11 +400,7 @@ bool CKXOfficeShapeBuilder::Describe(CKXControl* control, const wxRect& area, do
         shape.picture = RenderSkinImage(control);
         shape.fill = KXOfficeFill();
         if (shape.picture.IsOk()) {
-            wxRect rect = Clip(control->GetRect(), area);
-            if (shape.line.kind == KXOfficeLine::Solid) {
-                const int inset = static_cast<int>(shape.line.width);
-                rect.Deflate(inset, inset);
-            }
+            const wxRect rect = PictureRect(control, area, shape.line);
             if (IsEmpty(rect))
                 return false;
             shape.rect = rect;

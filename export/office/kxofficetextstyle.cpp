@@ -26,6 +26,24 @@ bool IsOneOf(const wxString& value, std::initializer_list<const char*> words)
 
 } // namespace
 
+wxString kxFoldRunSpaces(const wxString& run, bool lineStart, bool& spacePending)
+{
+    wxString text = run;
+    if (text.StartsWith(" ")) {
+        text.Trim(false);
+        spacePending = !lineStart;
+    }
+    if (spacePending && !text.empty()) {
+        text = " " + text;
+        spacePending = false;
+    }
+    if (text.EndsWith(" ")) {
+        text.Trim(true);
+        spacePending = true;
+    }
+    return text;
+}
+
 double kxHtmlFontSizeToPoints(long size)
 {
     switch (size) {

@@ -4,6 +4,7 @@
 
 #include <wx/busyinfo.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include "export/office/automation/kxexcel.h"
 #include "export/office/automation/kxword.h"
@@ -21,6 +22,8 @@ int kxDetectOfficeVersion(wxWindow* parent, const wxString& busyText, int& cache
 {
     if (cache >= 0)
         return cache;
+    // A program that does not start is an answer here, not an error for the log to show.
+    wxLogNull quiet;
     std::unique_ptr<wxBusyInfo> busy;
     if (parent)
         busy = std::make_unique<wxBusyInfo>(busyText, parent);

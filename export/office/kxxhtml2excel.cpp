@@ -238,20 +238,8 @@ void CKXXHTML2ExcelCharactersParser::AddText(const wxString& input)
 {
     if (input.empty())
         return;
-    wxString text = input;
-    if (text.StartsWith(" ")) {
-        text.Trim(false);
-        // Spaces that open a line are dropped; between runs they stay one space.
-        spacePending = !lineBreakPending;
-    }
-    if (spacePending) {
-        text = " " + text;
-        spacePending = false;
-    }
-    if (text.EndsWith(" ")) {
-        text.Trim(true);
-        spacePending = true;
-    }
+    // Spaces that open a line are dropped; between runs they stay one space.
+    const wxString text = kxFoldRunSpaces(input, lineBreakPending, spacePending);
     if (text.empty())
         return;
     // Every write goes to the placeholder space that ends the text; the length is Excel's.

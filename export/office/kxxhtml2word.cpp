@@ -355,20 +355,8 @@ void CKXXHTML2WordRangeParser::AddText(const wxString& input)
 {
     if (input.empty())
         return;
-    wxString text = input;
-    if (text.StartsWith(" ")) {
-        text.Trim(false);
-        // A space that opens a paragraph is dropped; between runs it stays one space.
-        m_state.pendingSpace = !m_state.paragraphPending;
-    }
-    if (m_state.pendingSpace && !text.empty()) {
-        text = " " + text;
-        m_state.pendingSpace = false;
-    }
-    if (text.EndsWith(" ")) {
-        text.Trim(true);
-        m_state.pendingSpace = true;
-    }
+    // A space that opens a paragraph is dropped; between runs it stays one space.
+    const wxString text = kxFoldRunSpaces(input, m_state.paragraphPending, m_state.pendingSpace);
     if (text.empty())
         return;
     if (m_state.paragraphPending) {

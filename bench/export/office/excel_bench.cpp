@@ -3,14 +3,18 @@
 // - slides of 1920x1080 rendered, finished and saved as PNG at the strongest compression,
 //   beside `convert -define png:compression-level=9` on the background pictures;
 // - the same as JPEG quality 80, 4:2:0, beside `cjpeg -quality 80 -sample 2x2` (from PPM);
-// - the whole workbook generator on the project, in a child of its own for the peak size.
+// - the whole workbook generator on the project, in a child of its own for the peak size;
+// - a project with 20 objects on each slide exported with native shapes, beside the same
+//   project exported with every object as a picture (time, bytes, peak resident size).
 // Our side renders each slide; the peers only re-encode the picture it shows.
 // Usage: xvfb-run bench_export_excel [slides]   (default 100)
 //        bench_export_excel --workbook <folder> <slides>   (one export, for the peak size)
+//        bench_export_excel --objects <folder> <slides> <native 0|1>   (one export with objects)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,8 @@
 #include "export/documents/kxdocumentexport.h"
 #include "export/office/kxexcelgenerator.h"
 #include "graphics/context/kxfreeimage.h"
+#include "model/styles/kxstyle.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxsliderenderer.h"
 
@@ -100,6 +106,54 @@ int ExportWorkbook(const fs::path& dir, int slides)
     return rc;
 }
 
+// The workbook of a project whose slides hold 20 notes each (shapes, fills, lines, shadows,
+// rich text), with native shapes or with pictures only.
+int ExportObjects(const fs::path& dir, int slides, bool native)
+{
+    CKXProject project;
+    if (!MakeOfficeProject(project, dir, slides, kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds)))
+        return 1;
+    for (CKXSlide* slide : project.GetSlideList()) {
+        for (int i = 0; i < 20; ++i) {
+            auto* note = new CKXNote;
+            note->SetShapeType(i % kxSHAPE_COUNT);
+            note->SetRect(wxRect(40 + (i % 5) * 370, 60 + (i / 5) * 250, 320, 180));
+            note->SetHtmlText(wxString::Format("<p>Step <b>%d</b></p><p>Click <i>Next</i> to go on.</p>", i + 1));
+            note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFFFFF2CCu));
+            auto line = std::make_unique<CKXLineSolidStyle>();
+            line->SetWidth(2);
+            line->SetColour(0xFF806020u);
+            note->GetStyle().GetOwn().SetLine(std::move(line));
+            if (i % 2 == 0) {
+                auto shadow = std::make_unique<CKXDropShadow>();
+                shadow->SetType(1);
+                shadow->SetDistance(5);
+                shadow->SetAngle(45);
+                shadow->SetRadius(4);
+                shadow->SetColour(0x80000000u);
+                note->GetStyle().GetOwn().SetShadow(std::move(shadow));
+            }
+            slide->AddTopLevelControl(note);
+        }
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    CKXExcelWrapper generator(&project);
+    wxJSONValue options;
+    options["output_file"] = Wx(dir / "Course.xlsx");
+    options["use_native_object"] = native;
+    generator.SetOptions(options);
+    const int rc = generator.Generate();
+    std::printf("%d slides with objects, %s: %.2f s, result %d\n", slides, native ? "native" : "pictures",
+                kxbench::Seconds(t0), rc);
+    project.Close(false);
+    // The process's own high-water mark: a spawned child's rusage starts from its parent's.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            std::ofstream(dir / "peak.txt") << std::atol(line.c_str() + 6) / 1024;
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +163,8 @@ int main(int argc, char** argv)
         return 2;
     if (argc == 4 && std::string(argv[1]) == "--workbook")
         return ExportWorkbook(argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::string(argv[1]) == "--objects")
+        return ExportObjects(argv[2], std::atoi(argv[3]), std::atoi(argv[4]) != 0);
 
     const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const fs::path dir = session.GetWorkDir() / "work";
@@ -144,5 +200,20 @@ int main(int argc, char** argv)
     const long rss = kxbench::PeakRssOfChildMB({argv[0], "--workbook", child.string(), std::to_string(slides)});
     std::printf("%d slides, workbook end to end, whole child: %.2f s, peak resident size %ld MB%s\n", slides,
                 kxbench::Seconds(t0), rss, fs::exists(child / "Course.xlsx") ? "" : "  (NOT WRITTEN)");
+
+    // Native shapes beside pictures only, each export in a child of its own.
+    Figures figures[2];
+    long peaks[2] = {0, 0};
+    for (int native = 1; native >= 0; --native) {
+        const fs::path out = dir / (native ? "native" : "pictures");
+        fs::create_directories(out);
+        const auto start = std::chrono::steady_clock::now();
+        kxbench::Run({argv[0], "--objects", out.string(), std::to_string(slides), std::to_string(native)});
+        figures[native].seconds = kxbench::Seconds(start);
+        std::ifstream(out / "peak.txt") >> peaks[native];
+        figures[native].bytes = fs::exists(out / "Course.xlsx") ? fs::file_size(out / "Course.xlsx") : 0;
+    }
+    Report("OBJ", "pictures only (same project)", figures[1], figures[0]);
+    std::printf("      peak resident size: native %ld MB, pictures only %ld MB\n", peaks[1], peaks[0]);
     return 0;
 }

@@ -13,8 +13,11 @@
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolfeedback.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/styles/kxstyle.h"
 #include "platform/office/kxdispatch.h"
 #include "platform/office/kxprogidregistry.h"
@@ -162,6 +165,38 @@ TEST_F(ExcelShapes, WithoutNativeObjectsEveryObjectIsAPicture)
     EXPECT_EQ(Count(drawing, "<xdr:pic>"), 4) << drawing;
     EXPECT_EQ(Count(drawing, "<xdr:sp>") + Count(drawing, "<xdr:sp "), 0);
     EXPECT_EQ(Count(drawing, "<xdr:grpSp>"), 1);
+}
+
+TEST_F(ExcelShapes, ImagesAndSkinsBecomePicturesWithTheirText)
+{
+    m_project.SetSize(400, 300);
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    wxImage picture(40, 40);
+    picture.SetRGB(wxRect(0, 0, 40, 40), 200, 30, 30);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddImageItem(item, picture, wxBITMAP_TYPE_PNG, 1));
+    item->SetMargin(5, 5, 5, 5);
+    CKXSlide* slide = AddSlide(0xFFFFFF);
+    auto* image = new CKXControlImage;
+    image->SetImage(item);
+    image->SetRect(wxRect(10, 10, 80, 80));
+    ASSERT_GE(slide->AddTopLevelControl(image), 0);
+    CKXNote* skinned = MakeNote(kxSHAPE_RECTANGLE, wxRect(120, 10, 200, 100));
+    auto fill = std::make_unique<CKXFillImageStyle>();
+    fill->SetImage(item);
+    fill->SetMode(1);
+    skinned->GetStyle().GetOwn().SetFill(std::move(fill));
+    skinned->SetHtmlText("<p>Skinned</p>");
+    ASSERT_GE(slide->AddTopLevelControl(skinned), 0);
+
+    const std::string drawing = Export();
+    // The slide picture, the image, and the skin's picture grouped with its text box.
+    EXPECT_EQ(Count(drawing, "<xdr:pic>"), 3) << drawing;
+    const size_t group = drawing.find("<xdr:grpSp>");
+    ASSERT_NE(group, std::string::npos) << drawing;
+    const std::string inside = drawing.substr(group, drawing.find("</xdr:grpSp>") - group);
+    EXPECT_EQ(Count(inside, "<xdr:pic>"), 1) << inside;
+    EXPECT_NE(inside.find("txBox=\"1\""), std::string::npos) << inside;
+    EXPECT_NE(inside.find("<a:t>Skinned</a:t>"), std::string::npos) << inside;
 }
 
 TEST(OfficeShapeDescription, AdjustmentsFollowTheShapeAndTheVersion)
