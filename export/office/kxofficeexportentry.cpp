@@ -29,10 +29,3 @@ void kxExportToPowerPoint(wxWindow* parent, CKXProject*)
 {
     ReportOfficeNotAvailable(parent, _("Microsoft PowerPoint"));
 }
-
-bool kxImportPowerPoint(wxWindow* parent, const wxString&, CKXProject*, int, int, std::vector<CKXSlide*>*,
-                        std::vector<CKXResourceItemInfo*>*)
-{
-    ReportOfficeNotAvailable(parent, _("Slides From PowerPoint"));
-    return false;
-}

@@ -13,6 +13,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
+#include "export/office/automation/kxppt.h"
 #include "graphics/image/kximagefuncs.h"
 
 namespace {
@@ -34,6 +35,40 @@ CKXConfigsTableMan* Settings()
 {
     return KXConfig::Get()->GetConfigTable();
 }
+
+// The chooser's thumbnails from the working copy's slides.
+class PresentationPictures : public KXPptSlidePictureSource
+{
+public:
+    explicit PresentationPictures(const KXPptPresentation& presentation) : m_presentation(presentation) {}
+
+    int GetSlideCount() override
+    {
+        const KXPptSlides slides = m_presentation.GetSlides();
+        return m_presentation.IsOk() && slides.IsOk() ? int(slides.GetCount()) : 0;
+    }
+    wxSize GetSlideSize() override
+    {
+        const KXPptPageSetup setup = m_presentation.GetPageSetup();
+        return wxSize(int(setup.GetSlideWidth()), int(setup.GetSlideHeight()));
+    }
+    bool ExportSlide(int index, const wxString& file, int width, int height) override
+    {
+        if (!m_presentation.IsOk())
+            return false;
+        const KXPptSlides slides = m_presentation.GetSlides();
+        if (!slides.IsOk())
+            return false;
+        KXPptSlide slide = slides.Item(index + 1);
+        if (!slide.IsOk())
+            return false;
+        slide.Export(file, "bmp", width, height);
+        return true;
+    }
+
+private:
+    KXPptPresentation m_presentation;
+};
 
 } // namespace
 
@@ -114,6 +149,11 @@ void CKXPptSlideThumbnailCtrl::SetSlideSource(std::unique_ptr<KXPptSlidePictureS
     for (int i = 0; i < count; ++i)
         Append(new CKXPptSlideThumbnailItem);
     Thaw();
+}
+
+void CKXPptSlideThumbnailCtrl::SetPresentation(const KXPptPresentation& presentation)
+{
+    SetSlideSource(std::make_unique<PresentationPictures>(presentation));
 }
 
 const CKXGraphicsFont& CKXPptSlideThumbnailCtrl::GetLabelFont(const CKXGraphicsContext& context)
@@ -228,6 +268,11 @@ CKXImportPPTDialog::~CKXImportPPTDialog()
 void CKXImportPPTDialog::SetSlideSource(std::unique_ptr<KXPptSlidePictureSource> source)
 {
     m_thumbnails->SetSlideSource(std::move(source));
+}
+
+void CKXImportPPTDialog::SetPresentation(const KXPptPresentation& presentation)
+{
+    m_thumbnails->SetPresentation(presentation);
 }
 
 void CKXImportPPTDialog::ForceSlidesAsBackgrounds()

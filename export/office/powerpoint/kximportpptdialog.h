@@ -13,6 +13,7 @@
 
 #include "widgets/thumbnailctrl.h"
 
+class KXPptPresentation;
 class wxButton;
 class wxRadioButton;
 class wxStaticText;
@@ -55,6 +56,8 @@ public:
 
     // One empty item per slide of source (none for null); the control keeps the source.
     void SetSlideSource(std::unique_ptr<KXPptSlidePictureSource> source);
+    // The slides of the presentation, which the control shares.
+    void SetPresentation(const KXPptPresentation& presentation);
 
     void PaintItems(wxDC& dc) override;
     // Set by an item drawn without its thumbnail.
@@ -82,6 +85,7 @@ public:
     ~CKXImportPPTDialog() override;
 
     void SetSlideSource(std::unique_ptr<KXPptSlidePictureSource> source);
+    void SetPresentation(const KXPptPresentation& presentation);
     // For a presentation program too old for objects: pictures only.
     void ForceSlidesAsBackgrounds();
     // The chosen slide indices (0-based) in the order they were chosen.

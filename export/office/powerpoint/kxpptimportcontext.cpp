@@ -30,6 +30,8 @@ KXPptImportContext::~KXPptImportContext()
     ResetWorkingCopy();
     if (!m_workingFolder.empty())
         kxRemoveDir(m_workingFolder, kxRD_TREE);
+    // Released, never told to quit.
+    application = KXPptApplication();
 }
 
 bool KXPptImportContext::MakeWorkingCopy(const wxString& path)
@@ -55,6 +57,12 @@ bool KXPptImportContext::MakeWorkingCopy(const wxString& path)
 
 void KXPptImportContext::ResetWorkingCopy()
 {
+    if (presentation.IsOk()) {
+        // Never offered for saving: the changes of the import stay in the copy.
+        presentation.SetSaved(-1);
+        presentation.Close();
+    }
+    presentation = KXPptPresentation();
     if (!m_workingCopy.empty()) {
         kxForceRemoveFile(m_workingCopy);
         m_workingCopy.clear();

@@ -10,6 +10,8 @@
 
 #include <wx/string.h>
 
+#include "export/office/automation/kxppt.h"
+
 class CKXProgressDialog;
 class CKXProject;
 class CKXResourceItemInfo;
@@ -37,7 +39,8 @@ public:
     // A copy of path in the working folder, with the source's lower-case extension; false with the
     // error text set when it cannot be made.
     bool MakeWorkingCopy(const wxString& path);
-    // Deletes the working copy and the progress dialog and starts the insert index anew.
+    // Closes the working copy without saving and deletes it, drops the progress dialog and starts
+    // the insert index anew.
     void ResetWorkingCopy();
 
     const wxString& GetWorkingFolder() const { return m_workingFolder; }
@@ -47,6 +50,8 @@ public:
     // Points to project pixels.
     static constexpr double kPointsToPixels = 1.3333333333333333;
 
+    KXPptApplication application;
+    KXPptPresentation presentation;
     CKXProject* project = nullptr;
     CKXSlide* currentSlide = nullptr;
     int version = -1;

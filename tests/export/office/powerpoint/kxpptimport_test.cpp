@@ -1,0 +1,162 @@
+// The import of chosen slides from a real .pptx through the presentation program and its
+// working copy: the project size on the screen, slides in order, shapes as notes, pictures and
+// media, transitions, links left alone, and the author's file never touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <openssl/sha.h>
+
+#include "core/kxconfig.h"
+#include "export/office/powerpoint/kxpptimport.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/styles/kxeffect.h"
+#include "tests/export/office/powerpoint/pptdeck.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString P(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+std::string Sha256(const fs::path& path)
+{
+    const std::string bytes = kxtest::ReadBytes(path);
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return std::string(reinterpret_cast<char*>(digest), sizeof digest);
+}
+
+class PptImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        ASSERT_EQ(m_project.Create(P(m_dir / "p.lwproj"), true, "P", wxString()), 0);
+    }
+    void TearDown() override { KXConfig::DestroyInstance(); }
+
+    kxtest::TempHome m_home;
+    kxtest::TempDir m_dir;
+    CKXProject m_project;
+};
+
+// Slide 2 of the deck holds what the shape import meets.
+void AddShapes(KXPptPresentation& deck)
+{
+    KXPptSlide slide = deck.GetSlides().Item(2);
+    KXPptShapes shapes = slide.GetShapes();
+    KXPptShape box = shapes.AddTextbox(1, 72, 72, 72, 36);
+    box.GetTextFrame().GetTextRange().SetText("Hello");
+    KXPptShape turned = shapes.AddShape(1, 300, 100, 100, 50);
+    turned.PutProperty("Rotation", wxVariant(30.0));
+    wxArrayInt ovals;
+    for (int i = 0; i < 3; ++i) {
+        shapes.AddShape(9, 100 + 60 * i, 300, 50, 50);
+        ovals.Add(int(shapes.GetCount()));
+    }
+    shapes.Range(ovals).Group();
+    KXPptSlideShowTransition transition = slide.GetSlideShowTransition();
+    transition.SetEntryEffect(2820);
+    transition.SetDuration(0.75);
+    transition.SetAdvanceOnTime(-1);
+    transition.SetAdvanceTime(3);
+}
+
+} // namespace
+
+TEST_F(PptImportTest, ChosenSlidesBecomeProjectSlidesWithTheirObjects)
+{
+    const fs::path deck = m_dir / "deck.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 3, AddShapes));
+    const std::string before = Sha256(deck);
+
+    std::vector<CKXSlide*> slides;
+    std::vector<CKXResourceItemInfo*> resources;
+    wxString folder;
+    {
+        KXPptImportContext context(nullptr);
+        folder = context.GetWorkingFolder();
+        ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+        context.slides = &slides;
+        context.resources = &resources;
+        // Chosen out of order: imported in the deck's order.
+        ASSERT_EQ(kxImportPptSlides(context, &m_project, {2, 0, 1}, true, 0, false), kxPPT_IMPORT_DONE);
+    }
+    EXPECT_FALSE(fs::exists(folder.utf8_str().data()));
+    EXPECT_EQ(Sha256(deck), before);
+
+    // 960 x 720 pixels fit the test's 1920 x 1080 screen.
+    EXPECT_EQ(m_project.GetWidth(), 960);
+    EXPECT_EQ(m_project.GetHeight(), 720);
+    ASSERT_EQ(m_project.GetSlideCount(), 3);
+    ASSERT_EQ(slides.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_project.GetSlide(i), slides[size_t(i)]);
+        ASSERT_NE(slides[size_t(i)]->GetBgImage(), nullptr);
+        EXPECT_EQ(slides[size_t(i)]->GetBgImage()->GetSize(), wxSize(960, 720));
+    }
+
+    CKXSlide* second = slides[1];
+    const KXControlList& controls = second->GetControls();
+    // "Slide 2", the 72 x 36 point text box, the turned rectangle, three ovals.
+    ASSERT_EQ(controls.size(), 6u);
+    auto* hello = dynamic_cast<CKXNote*>(controls[1]);
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->GetShapeType(), 0);
+    EXPECT_EQ(hello->GetRect(), wxRect(96, 96, 97, 49));
+    EXPECT_NE(hello->GetHtmlText().Find(">Hello</span>"), wxNOT_FOUND) << hello->GetHtmlText();
+    EXPECT_NE(dynamic_cast<CKXControlImage*>(controls[2]), nullptr) << "a turned shape is a picture";
+    for (size_t i = 3; i < 6; ++i) {
+        auto* oval = dynamic_cast<CKXNote*>(controls[i]);
+        ASSERT_NE(oval, nullptr) << i;
+        EXPECT_EQ(oval->GetShapeType(), 10) << i;
+    }
+    ASSERT_NE(second->GetEffect(), nullptr);
+    EXPECT_EQ(second->GetEffect()->GetType(), 4);
+    EXPECT_EQ(second->GetEffect()->GetDirection(), 4);
+    EXPECT_EQ(second->GetEffect()->GetDuration(), 750);
+    EXPECT_EQ(second->GetStoredDuration(), 3000);
+    // A background for each slide, and the turned shape's picture.
+    EXPECT_EQ(resources.size(), 4u);
+}
+
+TEST_F(PptImportTest, ANewProjectShrinksToTheScreenAndAnOpenOneStretches)
+{
+    const fs::path deck = m_dir / "deck.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1));
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck)));
+    m_project.SetSize(1024, 768);
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {}, false, 0, true), kxPPT_IMPORT_DONE);
+    EXPECT_DOUBLE_EQ(context.horizontalScale, 1024.0 / 960);
+    EXPECT_DOUBLE_EQ(context.verticalScale, 768.0 / 720);
+    EXPECT_EQ(m_project.GetSlideCount(), 0);
+}
+
+TEST_F(PptImportTest, UnreadableInputIsRefusedWithAClearText)
+{
+    const fs::path binary = m_dir / "old.ppt";
+    std::ofstream(binary, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "rest";
+    const fs::path text = m_dir / "notes.pptx";
+    std::ofstream(text) << "not a presentation";
+    KXPptImportContext context(nullptr);
+    EXPECT_FALSE(kxOpenPresentation(context, P(binary)));
+    EXPECT_NE(context.errorText.Find("binary PowerPoint presentation"), wxNOT_FOUND) << context.errorText;
+    EXPECT_TRUE(context.GetWorkingCopy().empty());
+    EXPECT_FALSE(kxOpenPresentation(context, P(text)));
+    EXPECT_EQ(context.errorText, "Could not open input file.");
+    EXPECT_FALSE(kxOpenPresentation(context, P(m_dir / "missing.pptx")));
+    EXPECT_EQ(context.errorText, "Could not read from input file.");
+}
