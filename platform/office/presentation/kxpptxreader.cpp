@@ -1,0 +1,674 @@
+// The package reader: a .pptx package back into the model, within the package reader's limits.
+// Elements are matched by their local names, whatever prefix the writing program chose.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/xml/xml.h>
+
+#include "platform/office/kxopcpackage.h"
+#include "platform/office/presentation/kxpptxformat.h"
+#include "platform/office/presentation/kxpresentationdata.h"
+
+namespace kxppt {
+
+namespace {
+
+using namespace format;
+
+wxString Local(const wxString& name)
+{
+    return name.AfterLast(':');
+}
+
+bool Is(const wxXmlNode* n, const char* local)
+{
+    return n && n->GetType() == wxXML_ELEMENT_NODE && Local(n->GetName()) == local;
+}
+
+const wxXmlNode* Child(const wxXmlNode* n, const char* local)
+{
+    for (const wxXmlNode* c = n ? n->GetChildren() : nullptr; c; c = c->GetNext())
+        if (Is(c, local))
+            return c;
+    return nullptr;
+}
+
+const wxXmlNode* Path(const wxXmlNode* n, std::initializer_list<const char*> locals)
+{
+    for (const char* l : locals)
+        n = Child(n, l);
+    return n;
+}
+
+template <class F> void Each(const wxXmlNode* n, const char* local, F f)
+{
+    for (const wxXmlNode* c = n ? n->GetChildren() : nullptr; c; c = c->GetNext())
+        if (!local || Is(c, local))
+            f(c);
+}
+
+wxString Attr(const wxXmlNode* n, const char* local, const wxString& fallback = wxString())
+{
+    for (const wxXmlAttribute* a = n ? n->GetAttributes() : nullptr; a; a = a->GetNext())
+        if (Local(a->GetName()) == local)
+            return a->GetValue();
+    return fallback;
+}
+
+// The relationship id of an element: its "id" attribute in the relationships namespace, told
+// from a plain "id" by its prefix.
+wxString RelId(const wxXmlNode* n)
+{
+    for (const wxXmlAttribute* a = n ? n->GetAttributes() : nullptr; a; a = a->GetNext())
+        if (a->GetName().Contains(":") && Local(a->GetName()) == "id")
+            return a->GetValue();
+    return wxString();
+}
+
+long long Num(const wxXmlNode* n, const char* local, long long fallback = 0)
+{
+    long long v = 0;
+    return Attr(n, local).ToLongLong(&v) ? v : fallback;
+}
+
+double Points(const wxXmlNode* n, const char* local, double fallback = 0.0)
+{
+    long long v = 0;
+    return Attr(n, local).ToLongLong(&v) ? double(v) / EmuPerPoint : fallback;
+}
+
+bool On(const wxXmlNode* n, const char* local)
+{
+    const wxString v = Attr(n, local);
+    return v == "1" || v == "true" || v == "on";
+}
+
+wxString PartContentType(const wxString& ext)
+{
+    static const std::pair<const char*, const char*> types[] = {
+        {"png", "image/png"},   {"jpeg", "image/jpeg"}, {"jpg", "image/jpeg"}, {"gif", "image/gif"},
+        {"bmp", "image/bmp"},   {"mp3", "audio/mpeg"},  {"wav", "audio/wav"},  {"mp4", "video/mp4"},
+        {"wmv", "video/x-ms-wmv"}, {"avi", "video/x-msvideo"}};
+    for (const auto& t : types)
+        if (ext == t.first)
+            return t.second;
+    return "application/octet-stream";
+}
+
+class SlideReader
+{
+public:
+    SlideReader(const kxopc::Reader& package, const wxString& part, Presentation& p, std::map<wxString, int>& blobs)
+        : m_package(package), m_part(part), m_p(p), m_blobs(blobs)
+    {
+        for (const kxopc::Relationship& r : package.Relationships(part))
+            m_rels[r.id] = r;
+    }
+
+    bool Read(Slide& slide, wxString& error)
+    {
+        std::unique_ptr<wxXmlDocument> doc = m_package.Xml(m_part, error);
+        if (!doc)
+            return false;
+        const wxXmlNode* root = doc->GetRoot();
+        const wxXmlNode* cSld = Child(root, "cSld");
+        slide.name = Attr(cSld, "name");
+        if (const wxXmlNode* bgPr = Path(cSld, {"bg", "bgPr"}))
+            FillFrom(bgPr, slide.background);
+        int next = 2;
+        Tree(Child(cSld, "spTree"), slide.shapes, next);
+        for (const auto& [id, rel] : m_rels)
+            if (rel.type.EndsWith("/slideLayout"))
+                slide.layout = LayoutOf(rel.target);
+        Each(root, nullptr, [&](const wxXmlNode* n) {
+            if (Is(n, "transition"))
+                TransitionFrom(n, slide.transition);
+            else if (Is(n, "AlternateContent"))
+                Alternate(n, slide.transition);
+            else if (Is(n, "timing"))
+                Timing(n, slide);
+        });
+        return true;
+    }
+
+private:
+    long LayoutOf(const wxString& part) const
+    {
+        wxString ignored;
+        std::unique_ptr<wxXmlDocument> doc = m_package.Xml(part, ignored);
+        const wxString type = doc ? Attr(doc->GetRoot(), "type") : wxString();
+        return type == "blank" ? 12 : 11;
+    }
+
+    // A picture or media part, read once however many shapes use it.
+    int Blob(const wxString& rid)
+    {
+        const auto rel = m_rels.find(rid);
+        if (rel == m_rels.end())
+            return -1;
+        const wxString& target = rel->second.target;
+        if (const auto it = m_blobs.find(target); it != m_blobs.end())
+            return it->second;
+        const std::string* bytes = m_package.Part(target);
+        if (!bytes)
+            return -1;
+        kxppt::Blob b;
+        b.bytes = std::make_shared<const std::string>(*bytes);
+        b.extension = wxFileName(target).GetExt().Lower();
+        b.contentType = PartContentType(b.extension);
+        const int index = m_p.AddBlob(std::move(b));
+        m_blobs[target] = index;
+        return index;
+    }
+
+    static long ColorFrom(const wxXmlNode* holder, double* transparency)
+    {
+        const wxXmlNode* c = Child(holder, "srgbClr");
+        if (!c)
+            c = Child(holder, "sysClr");
+        if (!c) {
+            // A theme colour: the built-in scheme's value stands in for it.
+            const wxXmlNode* scheme = Child(holder, "schemeClr");
+            const wxString v = Attr(scheme, "val");
+            long rgb = v == "bg1" || v == "lt1" ? 0xFFFFFF : v == "accent1" ? 0xC47244 : 0;
+            if (transparency)
+                if (const wxXmlNode* alpha = Child(scheme, "alpha"))
+                    *transparency = 1.0 - double(Num(alpha, "val", 100000)) / 100000.0;
+            return rgb;
+        }
+        const long rgb = RgbFrom(Is(c, "sysClr") ? Attr(c, "lastClr", "000000") : Attr(c, "val"));
+        if (transparency) {
+            const wxXmlNode* alpha = Child(c, "alpha");
+            *transparency = alpha ? std::clamp(1.0 - double(Num(alpha, "val", 100000)) / 100000.0, 0.0, 1.0) : 0.0;
+        }
+        return rgb;
+    }
+
+    void FillFrom(const wxXmlNode* holder, Fill& f)
+    {
+        if (Child(holder, "noFill")) {
+            f.kind = FillKind::None;
+        } else if (const wxXmlNode* solid = Child(holder, "solidFill")) {
+            f.kind = FillKind::Solid;
+            f.color = ColorFrom(solid, &f.transparency);
+        } else if (const wxXmlNode* blip = Child(holder, "blipFill")) {
+            f.blob = Blob(Attr(Child(blip, "blip"), "embed"));
+            f.kind = f.blob < 0 ? FillKind::None : Child(blip, "tile") ? FillKind::Texture : FillKind::Picture;
+            if (const wxXmlNode* amt = Path(blip, {"blip", "alphaModFix"}))
+                f.transparency = 1.0 - double(Num(amt, "amt", 100000)) / 100000.0;
+        } else if (const wxXmlNode* grad = Child(holder, "gradFill")) {
+            f.kind = FillKind::Gradient;
+            Each(Child(grad, "gsLst"), "gs", [&](const wxXmlNode* gs) {
+                GradientStop s;
+                s.position = double(Num(gs, "pos")) / 100000.0;
+                s.color = ColorFrom(gs, &s.transparency);
+                f.stops.push_back(s);
+            });
+            if (!f.stops.empty()) {
+                f.color = f.stops.front().color;
+                f.backColor = f.stops.back().color;
+            }
+            f.angle = double(Num(Child(grad, "lin"), "ang", 5400000)) / 60000.0;
+        }
+    }
+
+    void LineFrom(const wxXmlNode* ln, Line& l)
+    {
+        if (!ln)
+            return;
+        l.set = true;
+        l.weight = Points(ln, "w", 0.75);
+        if (Child(ln, "noFill"))
+            l.visible = false;
+        else if (const wxXmlNode* solid = Child(ln, "solidFill"))
+            l.color = ColorFrom(solid, &l.transparency);
+        l.dash = DashFrom(Attr(Child(ln, "prstDash"), "val", "solid"));
+        static const char* const heads[] = {"none", "triangle", "stealth", "diamond", "oval", "arrow"};
+        static const char* const sizes[] = {"sm", "med", "lg"};
+        auto index = [](const char* const* names, size_t n, const wxString& v, long fallback) {
+            for (size_t i = 0; i < n; ++i)
+                if (v == names[i])
+                    return long(i + 1);
+            return fallback;
+        };
+        for (const bool end : {false, true}) {
+            const wxXmlNode* e = Child(ln, end ? "tailEnd" : "headEnd");
+            long* a = end ? l.endArrow : l.beginArrow;
+            if (!e)
+                continue;
+            a[1] = index(heads, 6, Attr(e, "type", "none"), 1);
+            a[2] = index(sizes, 3, Attr(e, "w", "med"), 2);
+            a[0] = index(sizes, 3, Attr(e, "len", "med"), 2);
+        }
+    }
+
+    static void ShadowFrom(const wxXmlNode* effects, Shadow& s)
+    {
+        const wxXmlNode* o = Child(effects, "outerShdw");
+        if (!o)
+            return;
+        s.visible = true;
+        s.blur = Points(o, "blurRad");
+        const double dist = Points(o, "dist");
+        const double dir = double(Num(o, "dir")) / 60000.0 * M_PI / 180.0;
+        s.offsetX = dist * std::cos(dir);
+        s.offsetY = dist * std::sin(dir);
+        s.color = ColorFrom(o, &s.transparency);
+    }
+
+    static void Box(const wxXmlNode* xfrm, kxppt::Shape& s)
+    {
+        if (!xfrm)
+            return;
+        s.rotation = double(Num(xfrm, "rot")) / 60000.0;
+        s.flipH = On(xfrm, "flipH");
+        s.flipV = On(xfrm, "flipV");
+        const wxXmlNode* off = Child(xfrm, "off");
+        const wxXmlNode* ext = Child(xfrm, "ext");
+        s.left = Points(off, "x");
+        s.top = Points(off, "y");
+        s.width = Points(ext, "cx");
+        s.height = Points(ext, "cy");
+    }
+
+    void NonVisual(const wxXmlNode* nv, kxppt::Shape& s)
+    {
+        const wxXmlNode* c = Child(nv, "cNvPr");
+        s.name = Attr(c, "name");
+        if (On(c, "hidden"))
+            s.visible = 0;
+        if (const wxXmlNode* link = Child(c, "hlinkClick")) {
+            const auto rel = m_rels.find(RelId(link));
+            s.hasClickLink = true;
+            s.clickLink = rel == m_rels.end() ? wxString() : rel->second.target;
+            if (const wxXmlNode* snd = Child(link, "snd"))
+                s.clickSound = Blob(Attr(snd, "embed"));
+        }
+    }
+
+    void Geometry(const wxXmlNode* spPr, kxppt::Shape& s)
+    {
+        const wxXmlNode* geom = Child(spPr, "prstGeom");
+        if (geom && s.type == AutoShape)
+            s.autoShapeType = AutoShapeOf(Attr(geom, "prst", "rect"));
+        Each(Child(geom, "avLst"), "gd", [&](const wxXmlNode* gd) {
+            long long v = 0;
+            if (Attr(gd, "fmla").AfterFirst(' ').ToLongLong(&v))
+                s.adjustments.push_back(double(v) / 100000.0);
+        });
+    }
+
+    void Properties(const wxXmlNode* spPr, kxppt::Shape& s)
+    {
+        Box(Child(spPr, "xfrm"), s);
+        Geometry(spPr, s);
+        FillFrom(spPr, s.fill);
+        LineFrom(Child(spPr, "ln"), s.line);
+        ShadowFrom(Child(spPr, "effectLst"), s.shadow);
+    }
+
+    void RunFrom(const wxXmlNode* rPr, RunFormat& f)
+    {
+        if (!rPr)
+            return;
+        const long long sz = Num(rPr, "sz", 0);
+        if (sz > 0)
+            f.size = double(sz) / 100.0;
+        f.bold = On(rPr, "b") ? -1 : 0;
+        f.italic = On(rPr, "i") ? -1 : 0;
+        const wxString u = Attr(rPr, "u", "none");
+        f.underline = u != "none" ? -1 : 0;
+        const long long baseline = Num(rPr, "baseline", 0);
+        f.baseline = baseline > 0 ? 1 : baseline < 0 ? -1 : 0;
+        if (const wxXmlNode* solid = Child(rPr, "solidFill"))
+            f.color = ColorFrom(solid, nullptr);
+        if (const wxXmlNode* latin = Child(rPr, "latin"))
+            f.name = Attr(latin, "typeface");
+        if (f.name.StartsWith("+"))
+            f.name.clear();
+        if (const wxXmlNode* link = Child(rPr, "hlinkClick")) {
+            const auto rel = m_rels.find(RelId(link));
+            f.hasLink = true;
+            f.link = rel == m_rels.end() ? wxString() : rel->second.target;
+        }
+    }
+
+    void Body(const wxXmlNode* tx, TextBody& body)
+    {
+        const wxXmlNode* pr = Child(tx, "bodyPr");
+        body.wordWrap = Attr(pr, "wrap", "square") == "none" ? 0 : -1;
+        body.margins[0] = Points(pr, "lIns", 7.2);
+        body.margins[1] = Points(pr, "tIns", 3.6);
+        body.margins[2] = Points(pr, "rIns", 7.2);
+        body.margins[3] = Points(pr, "bIns", 3.6);
+        const wxString anchor = Attr(pr, "anchor", "t");
+        body.anchor = anchor == "ctr" ? 3 : anchor == "b" ? 4 : 1;
+        body.autoSize = Child(pr, "spAutoFit") ? 1 : Child(pr, "normAutofit") ? 2 : 0;
+        for (int i = 0; i < 5; ++i)
+            if (const wxXmlNode* lvl = Child(Child(tx, "lstStyle"), wxString::Format("lvl%dpPr", i + 1).c_str())) {
+                body.leftMargin[i] = Points(lvl, "marL");
+                body.firstMargin[i] = body.leftMargin[i] + Points(lvl, "indent");
+            }
+        std::u16string text;
+        std::vector<int> fmt;
+        std::vector<ParaFormat> paras;
+        Each(tx, "p", [&](const wxXmlNode* p) {
+            if (!paras.empty()) {
+                text.push_back(u'\r');
+                fmt.push_back(fmt.empty() ? 0 : fmt.back());
+            }
+            ParaFormat pf;
+            const wxXmlNode* pPr = Child(p, "pPr");
+            pf.align = AlignFrom(Attr(pPr, "algn", "l"));
+            pf.level = std::clamp<long>(long(Num(pPr, "lvl", 0)) + 1, 1, MaxIndentLevel);
+            if (const wxXmlNode* sb = Path(pPr, {"spcBef", "spcPts"}))
+                pf.spaceBefore = double(Num(sb, "val")) / 100.0;
+            if (const wxXmlNode* sa = Path(pPr, {"spcAft", "spcPts"}))
+                pf.spaceAfter = double(Num(sa, "val")) / 100.0;
+            if (const wxXmlNode* ch = Child(pPr, "buChar")) {
+                pf.bulletType = 1;
+                const std::u16string c = ToUtf16(Attr(ch, "char"));
+                pf.bulletChar = c.empty() ? 8226 : long(c[0]);
+            } else if (const wxXmlNode* num = Child(pPr, "buAutoNum")) {
+                pf.bulletType = 2;
+                pf.bulletStyle = AutoNumberFrom(Attr(num, "type"));
+                pf.bulletStart = long(Num(num, "startAt", 1));
+            }
+            paras.push_back(pf);
+            Each(p, nullptr, [&](const wxXmlNode* r) {
+                RunFormat f;
+                if (Is(r, "r") || Is(r, "fld")) {
+                    RunFrom(Child(r, "rPr"), f);
+                    const wxXmlNode* t = Child(r, "t");
+                    const std::u16string piece = ToUtf16(t ? t->GetNodeContent() : wxString());
+                    text += piece;
+                    fmt.insert(fmt.end(), piece.size(), body.Intern(f));
+                } else if (Is(r, "br")) {
+                    RunFrom(Child(r, "rPr"), f);
+                    text.push_back(u'\v');
+                    fmt.push_back(body.Intern(f));
+                } else if (Is(r, "endParaRPr") && paras.size() == 1 && text.empty()) {
+                    RunFrom(r, f);
+                    body.emptyFormat = body.Intern(f);
+                }
+            });
+        });
+        if (paras.empty())
+            paras.emplace_back();
+        body.text = std::move(text);
+        body.fmt = std::move(fmt);
+        body.paras = std::move(paras);
+    }
+
+    void Tree(const wxXmlNode* tree, std::vector<ShapePtr>& shapes, int& next)
+    {
+        Each(tree, nullptr, [&](const wxXmlNode* n) {
+            auto s = std::make_shared<kxppt::Shape>();
+            if (Is(n, "sp")) {
+                const wxXmlNode* nv = Child(n, "nvSpPr");
+                NonVisual(nv, *s);
+                const wxXmlNode* ph = Path(nv, {"nvPr", "ph"});
+                s->type = ph ? Placeholder : On(Child(nv, "cNvSpPr"), "txBox") ? TextBox : AutoShape;
+                if (ph)
+                    s->placeholder = PlaceholderFrom(Attr(ph, "type"));
+                Properties(Child(n, "spPr"), *s);
+                s->text = std::make_unique<TextBody>();
+                if (const wxXmlNode* tx = Child(n, "txBody"))
+                    Body(tx, *s->text);
+            } else if (Is(n, "pic")) {
+                const wxXmlNode* nv = Child(n, "nvPicPr");
+                NonVisual(nv, *s);
+                s->lockAspect = On(Path(nv, {"cNvPicPr", "picLocks"}), "noChangeAspect") ? -1 : 0;
+                s->type = Picture;
+                s->blob = Blob(Attr(Path(n, {"blipFill", "blip"}), "embed"));
+                const wxXmlNode* nvPr = Child(nv, "nvPr");
+                const wxXmlNode* audio = Child(nvPr, "audioFile");
+                const wxXmlNode* video = Child(nvPr, "videoFile");
+                if (audio || video) {
+                    s->type = Media;
+                    s->mediaType = audio ? 2 : 3;
+                    const wxXmlNode* media = Path(nvPr, {"extLst", "ext", "media"});
+                    s->media = media ? Blob(Attr(media, "embed")) : -1;
+                    if (s->media < 0)
+                        s->media = Blob(Attr(audio ? audio : video, "link"));
+                }
+                Properties(Child(n, "spPr"), *s);
+            } else if (Is(n, "cxnSp")) {
+                NonVisual(Child(n, "nvCxnSpPr"), *s);
+                s->type = LineShape;
+                Properties(Child(n, "spPr"), *s);
+            } else if (Is(n, "grpSp")) {
+                NonVisual(Child(n, "nvGrpSpPr"), *s);
+                s->type = Group;
+                Box(Path(n, {"grpSpPr", "xfrm"}), *s);
+                s->id = next++;
+                m_byId[Num(Path(n, {"nvGrpSpPr", "cNvPr"}), "id", -1)] = s;
+                Tree(n, s->children, next);
+                shapes.push_back(s);
+                return;
+            } else if (Is(n, "graphicFrame")) {
+                NonVisual(Child(n, "nvGraphicFramePr"), *s);
+                Box(Child(n, "xfrm"), *s);
+                const wxXmlNode* tbl = Path(n, {"graphic", "graphicData", "tbl"});
+                if (!tbl)
+                    return; // charts and other embedded objects are not kept
+                s->type = TableShape;
+                s->table = std::make_unique<Table>();
+                Table& t = *s->table;
+                Each(Child(tbl, "tblGrid"), "gridCol", [&](const wxXmlNode* c) { t.columnWidths.push_back(Points(c, "w")); });
+                t.columns = int(t.columnWidths.size());
+                Each(tbl, "tr", [&](const wxXmlNode* tr) {
+                    t.rowHeights.push_back(Points(tr, "h"));
+                    int c = 0;
+                    Each(tr, "tc", [&](const wxXmlNode* tc) {
+                        if (c++ >= t.columns)
+                            return;
+                        auto cell = std::make_shared<kxppt::Shape>();
+                        cell->type = TextBox;
+                        cell->text = std::make_unique<TextBody>();
+                        if (const wxXmlNode* tx = Child(tc, "txBody"))
+                            Body(tx, *cell->text);
+                        FillFrom(Child(tc, "tcPr"), cell->fill);
+                        t.cells.push_back(cell);
+                    });
+                    for (; c < t.columns; ++c) {
+                        auto cell = std::make_shared<kxppt::Shape>();
+                        cell->type = TextBox;
+                        cell->text = std::make_unique<TextBody>();
+                        t.cells.push_back(cell);
+                    }
+                });
+                t.rows = int(t.rowHeights.size());
+                if (t.rows == 0 || t.columns == 0)
+                    return;
+            } else {
+                return;
+            }
+            s->id = next++;
+            m_byId[Num(Child(Child(n, Is(n, "sp") ? "nvSpPr" : Is(n, "pic") ? "nvPicPr" : Is(n, "cxnSp") ? "nvCxnSpPr" : "nvGraphicFramePr"), "cNvPr"), "id", -1)] = s;
+            shapes.push_back(s);
+        });
+    }
+
+    void Alternate(const wxXmlNode* alt, Transition& t)
+    {
+        // The newer form carries the exact duration; it is read when present.
+        for (const char* branch : {"Choice", "Fallback"})
+            if (const wxXmlNode* tr = Path(alt, {branch, "transition"})) {
+                TransitionFrom(tr, t);
+                return;
+            }
+    }
+
+    static void TransitionFrom(const wxXmlNode* tr, Transition& t)
+    {
+        const wxString spd = Attr(tr, "spd", "fast");
+        t.speed = spd == "slow" ? 1 : spd == "med" ? 2 : 3;
+        const long long dur = Num(tr, "dur", -1);
+        t.duration = dur >= 0 ? double(dur) / 1000.0 : -1.0;
+        t.advanceOnClick = Attr(tr, "advClick", "1") == "0" ? 0 : -1;
+        const long long tm = Num(tr, "advTm", -1);
+        t.advanceOnTime = tm >= 0 ? -1 : 0;
+        t.advanceTime = tm >= 0 ? double(tm) / 1000.0 : 0.0;
+        t.entryEffect = 0;
+        Each(tr, nullptr, [&](const wxXmlNode* e) {
+            if (Is(e, "sndAc") || Is(e, "extLst"))
+                return;
+            TransitionName name;
+            name.element = Local(e->GetName());
+            name.dir = Attr(e, "dir");
+            if (name.element == "split")
+                name.dir = Attr(e, "orient", "horz") + (Attr(e, "dir", "out") == "out" ? "Out" : "In");
+            name.throughBlack = On(e, "thruBlk");
+            t.entryEffect = TransitionFrom(name);
+        });
+    }
+
+    static long TransitionFrom(const TransitionName& name) { return format::TransitionFrom(name); }
+
+    static long Direction(long subtype)
+    {
+        switch (subtype) {
+        case 1: return 10;
+        case 2: return 2;
+        case 4: return 11;
+        case 8: return 4;
+        case 9: return 12;
+        case 3: return 13;
+        case 6: return 14;
+        case 12: return 15;
+        default: return 0;
+        }
+    }
+
+    void Timing(const wxXmlNode* timing, Slide& slide)
+    {
+        std::function<void(const wxXmlNode*)> walk = [&](const wxXmlNode* n) {
+            Each(n, nullptr, [&](const wxXmlNode* c) {
+                if (Is(c, "cTn") && !Attr(c, "presetClass").empty()) {
+                    EffectFrom(c, slide);
+                    return;
+                }
+                walk(c);
+            });
+        };
+        walk(timing);
+    }
+
+    void EffectFrom(const wxXmlNode* tn, Slide& slide)
+    {
+        Effect e;
+        const wxString cls = Attr(tn, "presetClass");
+        const wxString node = Attr(tn, "nodeType");
+        e.trigger = node == "clickEffect" ? 1 : node == "afterEffect" ? 3 : 2;
+        e.delay = std::max(0.0, double(Num(Path(tn, {"stCondLst", "cond"}), "delay", 0)) / 1000.0);
+        e.direction = Direction(long(Num(tn, "presetSubtype", 0)));
+        e.smoothStart = Num(tn, "accel", 0) > 0 ? -1 : 0;
+        e.smoothEnd = Num(tn, "decel", 0) > 0 ? -1 : 0;
+        long long spid = -1;
+        double duration = -1;
+        wxString command;
+        std::function<void(const wxXmlNode*)> walk = [&](const wxXmlNode* n) {
+            Each(n, nullptr, [&](const wxXmlNode* c) {
+                if (Is(c, "spTgt") && spid < 0)
+                    spid = Num(c, "spid", -1);
+                if (Is(c, "cmd"))
+                    command = Attr(c, "cmd");
+                if ((Is(c, "animEffect") || Is(c, "anim")) && duration < 0)
+                    duration = double(Num(Path(c, {"cBhvr", "cTn"}), "dur", 500)) / 1000.0;
+                walk(c);
+            });
+        };
+        walk(Child(tn, "childTnLst"));
+        const auto it = m_byId.find(spid);
+        if (it == m_byId.end())
+            return;
+        e.shape = it->second;
+        if (cls == "mediacall") {
+            e.effectId = command.StartsWith("playFrom") ? 83 : command == "togglePause" ? 84 : 85;
+        } else {
+            e.effectId = long(Num(tn, "presetID", 1));
+            e.exit = cls == "exit" ? -1 : 0;
+        }
+        if (duration >= 0)
+            e.duration = duration;
+        slide.effects.push_back(e);
+    }
+
+    const kxopc::Reader& m_package;
+    wxString m_part;
+    Presentation& m_p;
+    std::map<wxString, int>& m_blobs;
+    std::map<wxString, kxopc::Relationship> m_rels;
+    std::map<long long, ShapePtr> m_byId;
+};
+
+bool IsCompoundFile(const wxString& path)
+{
+    static const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    wxFFile f(path, "rb");
+    unsigned char head[8] = {};
+    return f.IsOpened() && f.Read(head, 8) == 8 && std::equal(std::begin(magic), std::end(magic), head);
+}
+
+} // namespace
+
+bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
+{
+    auto fail = [&](const wxString& reason) {
+        error = wxString::Format(_("\"%s\" cannot be opened as a presentation: %s"), path, reason);
+        return false;
+    };
+    if (!wxFileName::FileExists(path))
+        return fail(_("the file does not exist."));
+    if (IsCompoundFile(path))
+        return fail(_("it is a PowerPoint 97-2003 presentation (.ppt), which is not supported; save it as .pptx."));
+    kxopc::Reader package;
+    wxString reason;
+    if (!package.Open(path, reason))
+        return fail(reason);
+    const wxString main = package.Target("", kxopc::RelOfficeDocument);
+    if (main.empty() || !package.Has(main))
+        return fail(_("the package holds no presentation part."));
+    std::unique_ptr<wxXmlDocument> doc = package.Xml(main, reason);
+    if (!doc)
+        return fail(reason);
+    const wxXmlNode* root = doc->GetRoot();
+    if (!Is(root, "presentation"))
+        return fail(_("the package holds no presentation part."));
+
+    Presentation p;
+    if (const wxXmlNode* size = Child(root, "sldSz")) {
+        p.width = ClampSlideSide(Points(size, "cx", 720.0), "width");
+        p.height = ClampSlideSide(Points(size, "cy", 540.0), "height");
+    }
+    std::map<wxString, kxopc::Relationship> rels;
+    for (const kxopc::Relationship& r : package.Relationships(main))
+        rels[r.id] = r;
+    std::map<wxString, int> blobs;
+    bool ok = true;
+    Each(Child(root, "sldIdLst"), "sldId", [&](const wxXmlNode* id) {
+        const auto rel = rels.find(RelId(id));
+        if (!ok || rel == rels.end() || !package.Has(rel->second.target))
+            return;
+        SlidePtr slide = p.NewSlide(12);
+        slide->id = int(Num(id, "id", slide->id));
+        p.nextSlideId = std::max(p.nextSlideId, slide->id + 1);
+        if (!SlideReader(package, rel->second.target, p, blobs).Read(*slide, reason)) {
+            ok = false;
+            return;
+        }
+        p.slides.push_back(slide);
+    });
+    if (!ok)
+        return fail(reason);
+    out = std::move(p);
+    return true;
+}
+
+} // namespace kxppt

@@ -1,0 +1,294 @@
+// Presentations written through the wrappers into the presentation model, their package
+// markup, and the same packages opened again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <wx/ffile.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "export/office/automation/kxppt.h"
+#include "tests/export/office/automation/excelfixture.h"
+#include "tests/export/office/automation/pptfixture.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& needle)
+{
+    return text.find(needle) != std::string::npos;
+}
+
+struct Program
+{
+    Program() { app.CreateInstance(); }
+    ~Program() { app.Quit(); }
+    KXPptPresentations List() const { return app.GetPresentations(); }
+    KXPptApplication app;
+};
+
+TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
+{
+    kxtest::TempDir dir;
+    kxtest::WritePng(dir / "p.png", 64, 32);
+    const auto pptx = dir / "lesson.pptx";
+    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
+
+    EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/presentation.xml"), "<p:sldSz cx=\"9144000\" cy=\"6858000\"/>"));
+    const std::string first = kxtest::PackagePart(pptx, "ppt/slides/slide1.xml");
+    for (const char* needle : {"<a:srgbClr val=\"FF0000\"><a:alpha val=\"50000\"/></a:srgbClr>",
+                               // a blur of 40 went as 25 points
+                               "blurRad=\"317500\"", "<p:ph type=\"title\"/>", "Lesson One",
+                               "presetID=\"10\" presetClass=\"entr\"", "<p:cond delay=\"2000\"/>",
+                               "filter=\"fade\"><p:cBhvr><p:cTn id=\"7\" dur=\"500\"", "<p:wipe dir=\"d\"/>",
+                               "p14:dur=\"1500\"", "spd=\"med\"", "<a:buChar char=\"\xE2\x80\xA2\"/>", "lvl=\"1\"",
+                               "<a:hlinkClick r:id=", "<p:pic>", "<a:ext cx=\"609600\" cy=\"304800\"/>"})
+        EXPECT_TRUE(Has(first, needle)) << needle << "\n" << first;
+    EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide1.xml.rels"), "TargetMode=\"External\""));
+    EXPECT_EQ(kxtest::PackagePart(pptx, "ppt/media/image1.png"), kxtest::ReadBytes(dir / "p.png"));
+    const std::string second = kxtest::PackagePart(pptx, "ppt/slides/slide2.xml");
+    for (const char* needle : {"advTm=\"5000\"", "<p:grpSp>", "<a:tbl>", "Cell text", "prst=\"ellipse\"", "prst=\"diamond\""})
+        EXPECT_TRUE(Has(second, needle)) << needle << "\n" << second;
+    EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide2.xml.rels"), "slideLayout2.xml"));
+}
+
+TEST(PptPresentation, OpenReadsBackWhatWasSaved)
+{
+    kxtest::TempDir dir;
+    kxtest::WritePng(dir / "p.png", 64, 32);
+    const auto pptx = dir / "lesson.pptx";
+    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
+
+    Program program;
+    KXPptPresentation pres(program.List().Open(pptx.string(), 0, 0, 0));
+    ASSERT_TRUE(pres.IsOk());
+    EXPECT_DOUBLE_EQ(pres.GetPageSetup().GetSlideWidth(), 720.0);
+    EXPECT_DOUBLE_EQ(pres.GetPageSetup().GetSlideHeight(), 540.0);
+    KXPptSlides slides(pres.GetSlides());
+    ASSERT_EQ(slides.GetCount(), 2);
+
+    KXPptSlide first(slides.Item(1));
+    KXPptShapes shapes(first.GetShapes());
+    ASSERT_EQ(shapes.GetCount(), 4);
+    EXPECT_EQ(shapes.GetHasTitle(), -1);
+    EXPECT_EQ(KXPptShape(shapes.GetTitle()).GetTextFrame().GetTextRange().GetText(), "Lesson One");
+    EXPECT_EQ(shapes.GetTitle().GetPlaceholderFormat().GetType(), 1);
+
+    KXPptShape box(shapes.Item(2));
+    EXPECT_EQ(box.GetType(), 1);
+    EXPECT_EQ(box.GetAutoShapeType(), 1);
+    EXPECT_DOUBLE_EQ(box.GetLeft(), 40.0);
+    EXPECT_DOUBLE_EQ(box.GetWidth(), 200.0);
+    EXPECT_EQ(box.GetFill().GetForeColor().GetRGB(), 255);
+    EXPECT_DOUBLE_EQ(box.GetFill().GetTransparency(), 0.5);
+
+    KXPptTextRange text(KXPptShape(shapes.Item(3)).GetTextFrame().GetTextRange());
+    EXPECT_EQ(text.GetText(), "First point\rSecond point\rVisit us");
+    KXPptTextRange second(text.Paragraphs(2, -1));
+    EXPECT_EQ(second.GetText(), "Second point\r");
+    EXPECT_EQ(second.GetIndentLevel(), 2);
+    EXPECT_EQ(second.GetFont().GetBold(), -1);
+    EXPECT_EQ(second.GetFont().GetColor().GetRGB(), 0x00FF00);
+
+    KXPptShape picture(shapes.Item(4));
+    EXPECT_EQ(picture.GetType(), 13);
+    EXPECT_DOUBLE_EQ(picture.GetWidth(), 48.0);
+
+    KXPptSlideShowTransition transition(first.GetSlideShowTransition());
+    EXPECT_EQ(transition.GetEntryEffect(), 2820);
+    EXPECT_DOUBLE_EQ(transition.GetDuration(), 1.5);
+    EXPECT_EQ(transition.GetAdvanceOnTime(), 0);
+
+    KXPptSlide last(slides.Item(2));
+    KXPptSlideShowTransition timed(last.GetSlideShowTransition());
+    EXPECT_EQ(timed.GetAdvanceOnTime(), -1);
+    EXPECT_DOUBLE_EQ(timed.GetAdvanceTime(), 5.0);
+    KXPptShapes more(last.GetShapes());
+    ASSERT_EQ(more.GetCount(), 2);
+    EXPECT_EQ(KXPptShape(more.Item(1)).GetType(), 19);
+    EXPECT_EQ(KXPptShape(more.Item(1)).GetTable().Cell(2, 1).GetShape().GetTextFrame().GetTextRange().GetText(), "Cell text");
+    KXPptShape group(more.Item(2));
+    EXPECT_EQ(group.GetType(), 6);
+    KXPptGroupItems items(group.GetGroupItems());
+    ASSERT_EQ(items.GetCount(), 2);
+    EXPECT_EQ(KXPptShape(items.Item(2)).GetAutoShapeType(), 4);
+}
+
+TEST(PptPresentation, TimelineEffectsSurviveSaveAndOpen)
+{
+    kxtest::TempDir dir;
+    kxtest::WritePng(dir / "p.png", 64, 32);
+    const auto pptx = dir / "lesson.pptx";
+    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
+    Program program;
+    KXPptPresentation pres(program.List().Open(pptx.string(), 0, 0, 0));
+    KXPptSlide first(KXPptSlides(pres.GetSlides()).Item(1));
+    // Each effect written is read back with its kind, target, delay and length.
+    KXPptEffect effect(first.GetTimeLine().GetMainSequence().AddEffect(KXPptShape(), 1, 0, 2));
+    EXPECT_FALSE(effect.IsOk()) << "an effect needs a shape of the slide";
+    KXPptShape box(KXPptShapes(first.GetShapes()).Item(2));
+    KXPptEffect out(first.GetTimeLine().GetMainSequence().AddEffect(box, 22, 0, 2));
+    ASSERT_TRUE(out.IsOk());
+    EXPECT_TRUE(out.SetExit(-1) && out.GetTiming().SetTriggerDelayTime(4.5) && out.GetTiming().SetDuration(0.25) &&
+                out.GetEffectParameters().SetDirection(10));
+    const auto again = dir / "again.pptx";
+    pres.SaveAs(again.string(), 24);
+    const std::string xml = kxtest::PackagePart(again, "ppt/slides/slide1.xml");
+    EXPECT_TRUE(Has(xml, "presetID=\"22\" presetClass=\"exit\" presetSubtype=\"1\"")) << xml;
+    EXPECT_TRUE(Has(xml, "filter=\"wipe(down)\"")) << xml;
+    EXPECT_TRUE(Has(xml, "<p:cond delay=\"4500\"/>")) << xml;
+    EXPECT_TRUE(Has(xml, "presetID=\"10\" presetClass=\"entr\"")) << "the effect read back is written again";
+}
+
+TEST(PptPresentation, TextRangesCountParagraphsBreaksAndUtf16Units)
+{
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlide slide(KXPptSlides(pres.GetSlides()).Add(1, 12));
+    KXPptTextRange range(KXPptShapes(slide.GetShapes()).AddTextbox(1, 0, 0, 100, 100).GetTextFrame().GetTextRange());
+    range.InsertAfter("A\vb");
+    range.InsertAfter("\r\n");
+    KXPptTextRange smile(range.InsertAfter(wxString::FromUTF8("\xF0\x9F\x98\x80!")));
+    EXPECT_EQ(range.GetText(), wxString::FromUTF8("A\vb\r\xF0\x9F\x98\x80!"));
+    EXPECT_EQ(KXPptTextRange(range.Paragraphs(1, -1)).GetText(), "A\vb\r");
+    EXPECT_EQ(KXPptTextRange(range.Paragraphs(3, -1)).IsOk(), false);
+    // A character outside the basic plane counts as two units, as automation counts it.
+    KXPptTextRange last(range.Paragraphs(2, -1));
+    EXPECT_EQ(last.GetText(), wxString::FromUTF8("\xF0\x9F\x98\x80!"));
+    KXDispatch* p = last.GetDispatch();
+    KXOfficeObject probe(p);
+    EXPECT_EQ(probe.GetProperty("Length").GetLong(), 3);
+    EXPECT_TRUE(smile.GetFont().SetItalic(-1));
+    EXPECT_EQ(KXPptTextRange(range.Runs(2, -1)).GetText(), wxString::FromUTF8("\xF0\x9F\x98\x80!"));
+
+    // Levels deeper than the format keeps are held at its last.
+    EXPECT_TRUE(last.SetIndentLevel(12));
+    EXPECT_EQ(last.GetIndentLevel(), 9);
+    kxtest::TempDir dir;
+    pres.SaveAs((dir / "t.pptx").string(), 24);
+    const std::string xml = kxtest::PackagePart(dir / "t.pptx", "ppt/slides/slide1.xml");
+    EXPECT_TRUE(Has(xml, "lvl=\"8\"")) << xml;
+    EXPECT_TRUE(Has(xml, "<a:t>A</a:t></a:r><a:br>")) << xml;
+}
+
+TEST(PptPresentation, SaveAsRefusesTheBinaryFormatAndWritesNothing)
+{
+    kxtest::ScopedCapture capture;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlides(pres.GetSlides()).Add(1, 12);
+    kxtest::TempDir dir;
+    pres.SaveAs((dir / "old.ppt").string(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "old.ppt"));
+    EXPECT_TRUE(capture.log.Contains(".ppt) is not supported"));
+    pres.SaveAs((dir / "odd.pptx").string(), 32);
+    EXPECT_FALSE(std::filesystem::exists(dir / "odd.pptx"));
+}
+
+void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    wxFFileOutputStream file(path.string());
+    wxZipOutputStream zip(file);
+    for (const auto& [name, bytes] : parts) {
+        zip.PutNextEntry(name);
+        zip.WriteAll(bytes.data(), bytes.size());
+    }
+    zip.Close();
+}
+
+TEST(PptPresentation, OpenRefusesWhatIsNoPresentationNamingTheFile)
+{
+    kxtest::TempDir dir;
+    const std::string types = "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    const std::string rels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"ppt/presentation.xml\"/></Relationships>";
+    std::ofstream(dir / "text.pptx") << "just some words";
+    std::ofstream(dir / "old.ppt", std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(504, '\0');
+    WriteZip(dir / "empty.pptx", {{"[Content_Types].xml", types}, {"_rels/.rels", rels}});
+    WriteZip(dir / "huge.pptx", {{"[Content_Types].xml", types}, {"_rels/.rels", rels},
+                                 {"ppt/presentation.xml", std::string(33u << 20, ' ')}});
+    struct Case
+    {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"text.pptx", ""}, Case{"old.ppt", "(.ppt)"}, Case{"empty.pptx", "no presentation part"},
+                          Case{"huge.pptx", ""}, Case{"missing.pptx", "does not exist"}}) {
+        kxtest::ScopedCapture capture;
+        Program program;
+        const std::string path = (dir / c.file).string();
+        EXPECT_FALSE(KXPptPresentation(program.List().Open(path, 0, 0, 0)).IsOk()) << c.file;
+        EXPECT_EQ(program.List().GetCount(), 0) << c.file;
+        EXPECT_TRUE(capture.log.Contains(path)) << c.file;
+        EXPECT_TRUE(capture.log.Contains(c.reason)) << c.file;
+    }
+}
+
+TEST(PptPresentation, SlideSizesStayWithinTheFormatsBounds)
+{
+    kxtest::ScopedCapture capture;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptPageSetup page(pres.GetPageSetup());
+    EXPECT_TRUE(page.SetSlideWidth(5000));
+    EXPECT_TRUE(page.SetSlideHeight(10));
+    EXPECT_DOUBLE_EQ(page.GetSlideWidth(), 4032.0);
+    EXPECT_DOUBLE_EQ(page.GetSlideHeight(), 72.0);
+    EXPECT_TRUE(capture.log.Contains("5000"));
+
+    // A package that claims more is clamped as it is read, with a note.
+    kxtest::TempDir dir;
+    KXPptSlides(pres.GetSlides()).Add(1, 12);
+    pres.SaveAs((dir / "big.pptx").string(), 24);
+    std::string xml = kxtest::PackagePart(dir / "big.pptx", "ppt/presentation.xml");
+    const std::string from = "cx=\"51206400\"";
+    ASSERT_TRUE(Has(xml, from)) << xml;
+    xml.replace(xml.find(from), from.size(), "cx=\"99999999\"");
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/_rels/presentation.xml.rels", "ppt/slides/slide1.xml",
+                             "ppt/slides/_rels/slide1.xml.rels"})
+        parts.emplace_back(part, kxtest::PackagePart(dir / "big.pptx", part));
+    parts.emplace_back("ppt/presentation.xml", xml);
+    WriteZip(dir / "bigger.pptx", parts);
+    capture.log.records.clear();
+    KXPptPresentation opened(program.List().Open((dir / "bigger.pptx").string(), 0, 0, 0));
+    ASSERT_TRUE(opened.IsOk());
+    EXPECT_DOUBLE_EQ(opened.GetPageSetup().GetSlideWidth(), 4032.0);
+    EXPECT_TRUE(capture.log.Contains("7874"));
+}
+
+TEST(PptPresentation, ExternalTargetsAreNeverFollowed)
+{
+    kxtest::TempDir dir;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlides(pres.GetSlides()).Add(1, 12);
+    pres.SaveAs((dir / "a.pptx").string(), 24);
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels"})
+        parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+    parts.emplace_back("ppt/slides/slide1.xml",
+                       "<p:sld xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+                       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><p:cSld><p:spTree>"
+                       "<p:pic><p:nvPicPr><p:cNvPr id=\"2\" name=\"Outside\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>"
+                       "<p:blipFill><a:blip r:embed=\"rId9\"/></p:blipFill><p:spPr/></p:pic></p:spTree></p:cSld></p:sld>");
+    parts.emplace_back("ppt/slides/_rels/slide1.xml.rels",
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                       "Target=\"file:///etc/hostname\" TargetMode=\"External\"/></Relationships>");
+    WriteZip(dir / "outside.pptx", parts);
+    KXPptPresentation opened(program.List().Open((dir / "outside.pptx").string(), 0, 0, 0));
+    ASSERT_TRUE(opened.IsOk());
+    KXPptShape picture(KXPptSlide(KXPptSlides(opened.GetSlides()).Item(1)).GetShapes().Item(1));
+    EXPECT_EQ(picture.GetName(), "Outside");
+    opened.SaveAs((dir / "b.pptx").string(), 24);
+    EXPECT_TRUE(kxtest::PackagePart(dir / "b.pptx", "ppt/media/image1.hostname").empty());
+    EXPECT_FALSE(Has(kxtest::PackagePart(dir / "b.pptx", "ppt/slides/_rels/slide1.xml.rels"), "hostname"));
+}
+
+} // namespace
