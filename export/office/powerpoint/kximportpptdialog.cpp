@@ -44,7 +44,7 @@ public:
 
     int GetSlideCount() override
     {
-        const KXPptSlides slides = m_presentation.GetSlides();
+        KXPptSlides slides = m_presentation.GetSlides();
         return m_presentation.IsOk() && slides.IsOk() ? int(slides.GetCount()) : 0;
     }
     wxSize GetSlideSize() override
@@ -56,7 +56,7 @@ public:
     {
         if (!m_presentation.IsOk())
             return false;
-        const KXPptSlides slides = m_presentation.GetSlides();
+        KXPptSlides slides = m_presentation.GetSlides();
         if (!slides.IsOk())
             return false;
         KXPptSlide slide = slides.Item(index + 1);

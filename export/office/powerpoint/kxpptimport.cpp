@@ -185,7 +185,7 @@ int kxImportPptSlides(KXPptImportContext& context, CKXProject* project, std::vec
         }
     }
 
-    const KXPptSlides slides = context.presentation.GetSlides();
+    KXPptSlides slides = context.presentation.GetSlides();
     if (slides.IsOk()) {
         std::sort(indices.begin(), indices.end());
         const int n = int(indices.size());
@@ -235,7 +235,7 @@ int kxImportSlideBackground(KXPptImportContext& context, const KXPptSlide& sourc
         context.slides->push_back(added);
 
     if (!asBackgrounds) {
-        const KXPptShapes shapes = slide.GetShapes();
+        KXPptShapes shapes = slide.GetShapes();
         // A slide this busy is kept as one picture.
         if (kxCountPptShapes(shapes) < 500) {
             const int result = kxImportPptShapes(context, shapes);

@@ -37,8 +37,8 @@ int kxImportPptSlides(KXPptImportContext& context, CKXProject* project, std::vec
 int kxImportSlideBackground(KXPptImportContext& context, const KXPptSlide& slide, bool asBackgrounds);
 
 // Shapes, group members included at any depth.
-int kxCountPptShapes(const KXPptShapes& shapes);
-int kxImportPptShapes(KXPptImportContext& context, const KXPptShapes& shapes);
+int kxCountPptShapes(KXPptShapes shapes);
+int kxImportPptShapes(KXPptImportContext& context, KXPptShapes shapes);
 int kxImportPptShape(KXPptImportContext& context, KXPptShape shape);
 int kxImportPptPlaceholder(KXPptImportContext& context, KXPptShape& shape);
 int kxImportShapeAsPicture(KXPptImportContext& context, KXPptShape& shape);
@@ -46,4 +46,4 @@ int kxImportMediaShape(KXPptImportContext& context, KXPptShape& shape);
 int kxImportShapeAsNote(KXPptImportContext& context, KXPptShape& shape);
 
 // The frame's text as note rich text; reads the presentation and changes nothing there.
-wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, const KXPptTextRange& range);
+wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextRange range);

@@ -38,7 +38,7 @@ int GroupMembers(const KXPptShape& shape)
 {
     if (shape.GetType() != 6)
         return 0;
-    const KXPptGroupItems items = shape.GetGroupItems();
+    KXPptGroupItems items = shape.GetGroupItems();
     if (!items.IsOk())
         return 0;
     const int count = int(items.GetCount());
@@ -164,7 +164,7 @@ std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPpt
 
 } // namespace
 
-int kxCountPptShapes(const KXPptShapes& shapes)
+int kxCountPptShapes(KXPptShapes shapes)
 {
     if (!shapes.IsOk())
         return 0;
@@ -178,7 +178,7 @@ int kxCountPptShapes(const KXPptShapes& shapes)
     return total;
 }
 
-int kxImportPptShapes(KXPptImportContext& context, const KXPptShapes& shapes)
+int kxImportPptShapes(KXPptImportContext& context, KXPptShapes shapes)
 {
     if (!shapes.IsOk())
         return kxPPT_IMPORT_DONE;
@@ -200,7 +200,7 @@ int kxImportPptShape(KXPptImportContext& context, KXPptShape shape)
     int result = kxPPT_IMPORT_DONE;
     switch (shape.GetType()) {
     case 6: {
-        const KXPptGroupItems items = shape.GetGroupItems();
+        KXPptGroupItems items = shape.GetGroupItems();
         if (items.IsOk()) {
             const int count = int(items.GetCount());
             for (int i = 1; i <= count && result == kxPPT_IMPORT_DONE; ++i)
@@ -410,7 +410,7 @@ int kxImportShapeAsNote(KXPptImportContext& context, KXPptShape& shape)
     return AddToSlide(context, note.release());
 }
 
-wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, const KXPptTextRange& range)
+wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextRange range)
 {
     KXPptTextFrameData frame;
     frame.text = range.GetText();
