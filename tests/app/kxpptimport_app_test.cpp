@@ -1,10 +1,15 @@
 // Slide > Slides From PowerPoint in a real project window: the author picks a saved .pptx,
 // ticks slides 2 and 4 in the chooser with the mouse and confirms; both slides follow the
-// current one as one step, and Edit > Undo takes them out with their resources.
+// current one as one step, and Edit > Undo takes them out with their resources. A new project of
+// the PowerPoint kind is made from the same deck.
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include <wx/textctrl.h>
+
+#include "capture/kxcaptureprofiles.h"
+#include "dialogs/kxnewprojectdlg.h"
 #include "export/office/powerpoint/kximportpptdialog.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -27,6 +32,8 @@ protected:
     void TearDown() override
     {
         CKestrixView::SetInsertFileChooser({});
+        // The new-project form loads the capture profiles.
+        KXSingleton<KXCaptureProfiles>::DestroyInstance();
         ShownProjectWindowTest::TearDown();
     }
 
@@ -90,4 +97,37 @@ TEST_F(PptImportMenu, TwoTickedSlidesFollowTheCurrentOneAndUndoTakesThemOut)
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("e", "Undo Import From Presentation", none,
                                          [&] { return project->GetSlideCount() == 1; }));
     EXPECT_EQ(project->GetSlide(0), first);
+}
+
+TEST_F(PptImportMenu, ANewPowerPointProjectHoldsTheChosenSlidesAtTheDecksSize)
+{
+    const fs::path deck = m_dir / "talk.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 5));
+    const fs::path path = m_dir / "from-deck.lwproj";
+    kxtest::DialogWatch watch;
+    watch.script = [&](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<CKXImportPPTDialog*>(dialog)) {
+            chooser->GetThumbnailCtrl()->SelectAll();
+            chooser->EndModal(wxID_OK);
+            return;
+        }
+        auto* form = dynamic_cast<CKXNewProjectDlg*>(dialog);
+        ASSERT_NE(form, nullptr);
+        form->SelectKind(kxNEWPROJECT_POWERPOINT);
+        kxtest::Named<wxTextCtrl>(dialog, "presentation")->SetValue(P(deck));
+        kxtest::Named<wxTextCtrl>(dialog, "location")->SetValue(P(path));
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    };
+    m_main->DoNewProject(15);
+    ASSERT_EQ(m_docs->GetDocuments().GetCount(), 1u);
+    auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    EXPECT_EQ(project->GetSlideCount(), 5);
+    // 720 x 540 points are 960 x 720 pixels, which the test's screen holds.
+    EXPECT_EQ(project->GetWidth(), 960);
+    EXPECT_EQ(project->GetHeight(), 720);
+    EXPECT_EQ(watch.titles.size(), 2u);
+    EXPECT_TRUE(fs::exists(path));
 }
