@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include <openssl/sha.h>
+#include <wx/regex.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include "core/kxconfig.h"
 #include "export/office/powerpoint/kxpptimport.h"
@@ -15,6 +18,7 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/styles/kxeffect.h"
 #include "tests/export/office/powerpoint/pptdeck.h"
 #include "tests/support/testsupport.h"
@@ -74,7 +78,66 @@ void AddShapes(KXPptPresentation& deck)
     transition.SetAdvanceTime(3);
 }
 
+// Rewrites the package at path, turning every picture relationship of slide 1 into a link to
+// target outside the package.
+bool LinkPicturesOutside(const fs::path& path, const wxString& target)
+{
+    const fs::path rewritten = path.string() + ".new";
+    {
+        wxFFileInputStream file(P(path));
+        wxZipInputStream in(file);
+        wxFFileOutputStream outFile(P(rewritten));
+        wxZipOutputStream out(outFile);
+        while (std::unique_ptr<wxZipEntry> entry{in.GetNextEntry()}) {
+            std::string bytes;
+            char buffer[4096];
+            while (in.Read(buffer, sizeof buffer).LastRead() > 0)
+                bytes.append(buffer, in.LastRead());
+            if (entry->GetName(wxPATH_UNIX) == "ppt/slides/_rels/slide1.xml.rels") {
+                wxString xml = wxString::FromUTF8(bytes);
+                wxRegEx picture("Target=\"[^\"]*\"( Type=\"[^\"]*/image\")|(Type=\"[^\"]*/image\") Target=\"[^\"]*\"");
+                if (!picture.IsValid() || picture.ReplaceAll(&xml, "\\1\\2 Target=\"" + target + "\" TargetMode=\"External\"") == 0)
+                    return false;
+                bytes = xml.utf8_string();
+            }
+            out.PutNextEntry(entry->GetName());
+            out.Write(bytes.data(), bytes.size());
+        }
+    }
+    fs::rename(rewritten, path);
+    return true;
+}
+
 } // namespace
+
+TEST_F(PptImportTest, APictureLinkedOutsideTheDeckIsNeverRead)
+{
+    // A red picture the link would show, were it followed.
+    const fs::path red = m_dir / "red.png";
+    wxImage image(40, 40);
+    image.SetRGB(wxRect(0, 0, 40, 40), 255, 0, 0);
+    ASSERT_TRUE(image.SaveFile(P(red), wxBITMAP_TYPE_PNG));
+    const fs::path deck = m_dir / "linked.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [&](KXPptPresentation& presentation) {
+        presentation.GetSlides().Item(1).GetShapes().AddPicture(P(red), 0, -1, 100, 100, 400, 300);
+    }));
+    ASSERT_TRUE(LinkPicturesOutside(deck, "file://" + P(red)));
+
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, true), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+    ASSERT_NE(slides[0]->GetBgImage(), nullptr);
+    const wxImage background = m_project.GetResourcesTable()->LoadItemImage(slides[0]->GetBgImage());
+    ASSERT_TRUE(background.IsOk());
+    int reds = 0;
+    for (int y = 0; y < background.GetHeight(); y += 4)
+        for (int x = 0; x < background.GetWidth(); x += 4)
+            reds += background.GetRed(x, y) > 200 && background.GetGreen(x, y) < 60;
+    EXPECT_EQ(reds, 0);
+}
 
 TEST_F(PptImportTest, ChosenSlidesBecomeProjectSlidesWithTheirObjects)
 {
