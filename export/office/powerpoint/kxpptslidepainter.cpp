@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 #include <wx/font.h>
 #include <wx/image.h>
@@ -300,7 +301,18 @@ private:
         long align = 1;
     };
 
+    // Fonts are made once a body and format: making one is the slowest step of a slide.
     CKXGraphicsFont FontFor(const RunFormat& format, long fallbackColour)
+    {
+        for (const auto& [known, colour, font] : m_fonts) {
+            if (known == format && colour == fallbackColour)
+                return font;
+        }
+        m_fonts.emplace_back(format, fallbackColour, MakeFont(format, fallbackColour));
+        return std::get<2>(m_fonts.back());
+    }
+
+    CKXGraphicsFont MakeFont(const RunFormat& format, long fallbackColour)
     {
         wxFont font(wxFontInfo()
                         .Family(wxFONTFAMILY_SWISS)
@@ -392,6 +404,7 @@ private:
     CKXGraphicsContext& m_context;
     const Presentation& m_presentation;
     double m_sx, m_sy, m_dx, m_dy;
+    std::vector<std::tuple<RunFormat, long, CKXGraphicsFont>> m_fonts;
 };
 
 // The box a shape's outline sweeps when it turns about its centre, in points.

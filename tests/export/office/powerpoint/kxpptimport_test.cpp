@@ -12,6 +12,7 @@
 #include <wx/zipstrm.h>
 
 #include "core/kxconfig.h"
+#include "export/office/powerpoint/kximportpptdialog.h"
 #include "export/office/powerpoint/kxpptimport.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxnote.h"
@@ -222,4 +223,44 @@ TEST_F(PptImportTest, UnreadableInputIsRefusedWithAClearText)
     EXPECT_EQ(context.errorText, "Could not open input file.");
     EXPECT_FALSE(kxOpenPresentation(context, P(m_dir / "missing.pptx")));
     EXPECT_EQ(context.errorText, "Could not read from input file.");
+}
+
+TEST_F(PptImportTest, ACancelledChooserOrABinaryDeckImportsNothingAndLeavesNoCopy)
+{
+    const fs::path deck = m_dir / "deck.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 2));
+    const fs::path binary = m_dir / "old.ppt";
+    std::ofstream(binary, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "rest";
+    // The working copies go to a temporary folder of the test's own.
+    const fs::path temp = m_dir / "tmp";
+    fs::create_directories(temp);
+    const char* const kept = std::getenv("TMPDIR");
+    const std::string oldTemp = kept ? kept : "";
+    setenv("TMPDIR", temp.c_str(), 1);
+
+    kxtest::DialogWatch watch;
+    bool chooserSeen = false;
+    watch.script = [&](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<CKXImportPPTDialog*>(dialog)) {
+            chooserSeen = chooser->GetThumbnailCtrl()->GetCount() == 2 &&
+                          !fs::is_empty(temp); // the working copy exists while the chooser is open
+            chooser->EndModal(wxID_CANCEL);
+        }
+    };
+    std::vector<CKXSlide*> slides;
+    std::vector<CKXResourceItemInfo*> resources;
+    EXPECT_FALSE(kxImportPowerPoint(nullptr, P(deck), &m_project, 0, 0, &slides, &resources));
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_FALSE(kxImportPowerPoint(nullptr, P(binary), &m_project, 0, 0, &slides, &resources));
+    if (kept)
+        setenv("TMPDIR", oldTemp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    EXPECT_EQ(m_project.GetSlideCount(), 0);
+    EXPECT_TRUE(slides.empty());
+    EXPECT_TRUE(resources.empty());
+    EXPECT_TRUE(fs::is_empty(temp));
+    ASSERT_EQ(watch.messages.size(), 1u);
+    EXPECT_NE(watch.messages[0].Find("binary PowerPoint presentation"), wxNOT_FOUND) << watch.messages[0];
 }
