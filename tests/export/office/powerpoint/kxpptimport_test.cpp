@@ -14,6 +14,7 @@
 #include "core/kxconfig.h"
 #include "export/office/powerpoint/kximportpptdialog.h"
 #include "export/office/powerpoint/kxpptimport.h"
+#include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
@@ -22,6 +23,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxeffect.h"
 #include "tests/export/office/powerpoint/pptdeck.h"
+#include "tests/media/mediatestutil.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -263,4 +265,31 @@ TEST_F(PptImportTest, ACancelledChooserOrABinaryDeckImportsNothingAndLeavesNoCop
     EXPECT_TRUE(fs::is_empty(temp));
     ASSERT_EQ(watch.messages.size(), 1u);
     EXPECT_NE(watch.messages[0].Find("binary PowerPoint presentation"), wxNOT_FOUND) << watch.messages[0];
+}
+
+TEST_F(PptImportTest, ASoundBecomesAnAudioObjectWithItsOwnBytes)
+{
+    const fs::path tone = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=1"}, tone));
+    const fs::path deck = m_dir / "sound.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [&](KXPptPresentation& presentation) {
+        presentation.GetSlides().Item(1).GetShapes().AddMediaObject2(P(tone), 0, -1, 150, 75, 36, 36);
+    }));
+    std::vector<CKXResourceItemInfo*> resources;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck)));
+    context.resources = &resources;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(m_project.GetSlideCount(), 1);
+    CKXControlAudio* audio = nullptr;
+    for (CKXControl* control : m_project.GetSlide(0)->GetControls())
+        if (auto* found = dynamic_cast<CKXControlAudio*>(control))
+            audio = found;
+    ASSERT_NE(audio, nullptr);
+    // At the shape's corner, with the size of every new audio object.
+    EXPECT_EQ(audio->GetRect(), wxRect(200, 100, 48, 48));
+    ASSERT_NE(audio->GetResource(), nullptr);
+    EXPECT_EQ(audio->GetResource()->GetType(), 2);
+    EXPECT_NEAR(double(audio->GetResource()->GetDuration()), 1000.0, 50.0);
+    EXPECT_EQ(m_project.GetResourcesTable()->GetItemDataSize(audio->GetResource()), fs::file_size(tone));
 }
