@@ -26,20 +26,6 @@
 
 namespace {
 
-// Logging stays off for the whole run: failing automation calls reach neither the log nor the
-// screen; the run reports through its own error text.
-class LoggingOff
-{
-public:
-    LoggingOff() : m_was(wxLog::EnableLogging(false)) {}
-    ~LoggingOff() { wxLog::EnableLogging(m_was); }
-    LoggingOff(const LoggingOff&) = delete;
-    LoggingOff& operator=(const LoggingOff&) = delete;
-
-private:
-    bool m_was;
-};
-
 void ShowError(const wxString& text)
 {
     wxMessageBox(text, kxPRODUCT_NAME, wxOK | wxCENTRE, nullptr);
@@ -118,7 +104,9 @@ bool kxCanImportPptObjects(KXPptImportContext& context)
 bool kxImportPowerPoint(wxWindow* parent, const wxString& path, CKXProject* project, int flag, int index,
                         std::vector<CKXSlide*>* slides, std::vector<CKXResourceItemInfo*>* resources)
 {
-    LoggingOff quiet;
+    // Logging stays off for the whole run: failing automation calls reach neither the log nor
+    // the screen; the run reports through its own error text.
+    wxLogNull quiet;
     KXPptImportContext context(parent);
     if (!kxOpenPresentation(context, path)) {
         ShowError(context.errorText);
