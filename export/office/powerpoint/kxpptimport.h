@@ -10,9 +10,11 @@
 
 #include "export/office/powerpoint/kxpptimportcontext.h"
 
+class CKXNote;
 class CKXProject;
 class CKXResourceItemInfo;
 class CKXSlide;
+class KXPptAdjustments;
 class KXPptShape;
 class KXPptShapes;
 class KXPptSlide;
@@ -44,6 +46,9 @@ int kxImportPptPlaceholder(KXPptImportContext& context, KXPptShape& shape);
 int kxImportShapeAsPicture(KXPptImportContext& context, KXPptShape& shape);
 int kxImportMediaShape(KXPptImportContext& context, KXPptShape& shape);
 int kxImportShapeAsNote(KXPptImportContext& context, KXPptShape& shape);
+// The adjust values of a rounded rectangle, cross or callout note; presentation programs before
+// version 12 count callout tips from the shape's corner.
+void kxApplyCalloutAdjustments(KXPptImportContext& context, CKXNote& note, KXPptAdjustments adjustments);
 
 // The frame's text as note rich text; reads the presentation and changes nothing there.
 wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextRange range);

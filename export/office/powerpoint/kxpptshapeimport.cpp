@@ -100,34 +100,6 @@ int AddToSlide(KXPptImportContext& context, CKXControl* control)
     return kxPPT_IMPORT_DONE;
 }
 
-void ApplyCalloutAdjustments(KXPptImportContext& context, CKXNote& note, const KXPptAdjustments& adjustments)
-{
-    if (!adjustments.IsOk())
-        return;
-    const int version = kxGetPptMajorVersion(context);
-    const double a1 = adjustments.GetItem(1), a2 = adjustments.GetItem(2);
-    const auto set = [&](int i, double value) { note.SetAdjustValue(i, kxRoundHalfAway(value * 1000)); };
-    switch (note.GetShapeType()) {
-    case 1:
-    case 9:
-        set(0, 2 * a1);
-        break;
-    case 2:
-    case 3:
-    case 8:
-        if (version >= 12) {
-            set(0, 2 * a1);
-            set(1, 2 * a2);
-        } else {
-            set(0, 2 * a1 - 1);
-            set(1, 2 * a2 - 1);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPptShape& shape)
 {
     const KXPptLineFormat line = shape.GetLine();
@@ -163,6 +135,34 @@ std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPpt
 }
 
 } // namespace
+
+void kxApplyCalloutAdjustments(KXPptImportContext& context, CKXNote& note, KXPptAdjustments adjustments)
+{
+    if (!adjustments.IsOk())
+        return;
+    const int version = kxGetPptMajorVersion(context);
+    const double a1 = adjustments.GetItem(1), a2 = adjustments.GetItem(2);
+    const auto set = [&](int i, double value) { note.SetAdjust(i, value); };
+    switch (note.GetShapeType()) {
+    case 1:
+    case 9:
+        set(0, 2 * a1);
+        break;
+    case 2:
+    case 3:
+    case 8:
+        if (version >= 12) {
+            set(0, 2 * a1);
+            set(1, 2 * a2);
+        } else {
+            set(0, 2 * a1 - 1);
+            set(1, 2 * a2 - 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
 
 int kxCountPptShapes(KXPptShapes shapes)
 {
@@ -383,7 +383,7 @@ int kxImportShapeAsNote(KXPptImportContext& context, KXPptShape& shape)
     }
 
     note->SetShapeType(t);
-    ApplyCalloutAdjustments(context, *note, shape.GetAdjustments());
+    kxApplyCalloutAdjustments(context, *note, shape.GetAdjustments());
     note->GetStyle().GetOwn().SetLine(OutlineOf(context, shape));
     KXPptFillFormat fill = shape.GetFill();
     if (!fill.IsOk() || fill.GetVisible() != -1) {

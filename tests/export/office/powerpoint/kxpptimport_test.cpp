@@ -293,3 +293,27 @@ TEST_F(PptImportTest, ASoundBecomesAnAudioObjectWithItsOwnBytes)
     EXPECT_NEAR(double(audio->GetResource()->GetDuration()), 1000.0, 50.0);
     EXPECT_EQ(m_project.GetResourcesTable()->GetItemDataSize(audio->GetResource()), fs::file_size(tone));
 }
+
+TEST_F(PptImportTest, CalloutTipsFollowTheVersionOfTheProgram)
+{
+    const fs::path deck = m_dir / "callout.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [&](KXPptPresentation& presentation) {
+        KXPptAdjustments adjustments =
+            presentation.GetSlides().Item(1).GetShapes().AddShape(105, 100, 100, 200, 100).GetAdjustments();
+        adjustments.SetItem(1, -0.2);
+        adjustments.SetItem(2, 1.3);
+    }));
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck)));
+    KXPptShapes shapes = context.presentation.GetSlides().Item(1).GetShapes();
+    KXPptShape callout = shapes.Item(shapes.GetCount());
+    ASSERT_EQ(callout.GetAutoShapeType(), 105);
+    const std::pair<int, std::vector<int>> cases[] = {{11, {-1400, 1600}}, {12, {-400, 2600}}};
+    for (const auto& [version, values] : cases) {
+        context.version = version;
+        CKXNote note(kxNOTE_SHAPE, &m_project);
+        note.SetShapeType(2);
+        kxApplyCalloutAdjustments(context, note, callout.GetAdjustments());
+        EXPECT_EQ(note.GetAdjustValues(), values) << version;
+    }
+}
