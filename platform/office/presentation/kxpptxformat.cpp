@@ -64,10 +64,11 @@ struct PlaceholderRow
     const char* name;
 };
 
-const PlaceholderRow Placeholders[] = {{1, "title"},  {2, "body"},     {3, "ctrTitle"}, {4, "subTitle"},
-                                    {5, "dt"},     {6, "sldNum"},   {7, "ftr"},      {8, "hdr"},
-                                    {9, "obj"},    {10, "chart"},   {11, "tbl"},     {12, "clipArt"},
-                                    {13, "dgm"},   {14, "media"},   {15, "sldImg"},  {18, "pic"}};
+// PpPlaceholderType values; "obj" is also what a placeholder without a type is.
+const PlaceholderRow Placeholders[] = {{1, "title"},  {2, "body"},   {3, "ctrTitle"}, {4, "subTitle"},
+                                       {7, "obj"},    {8, "chart"},  {9, "clipArt"},  {10, "media"},
+                                       {11, "dgm"},   {12, "tbl"},   {13, "sldNum"},  {14, "hdr"},
+                                       {15, "ftr"},   {16, "dt"},    {18, "pic"}};
 
 struct TransitionRow
 {
@@ -182,7 +183,7 @@ wxString PlaceholderOf(long type)
 long PlaceholderFrom(const wxString& type)
 {
     if (type.empty())
-        return 2;
+        return 7;
     for (const PlaceholderRow& p : Placeholders)
         if (type == p.name)
             return p.type;
@@ -209,6 +210,28 @@ long TransitionFrom(const TransitionName& name)
         if (name.element == t.element)
             return t.effect;
     return name.element.empty() ? 0 : 3849; // drawn by a newer program: shown as a fade
+}
+
+bool IsAudio(const wxString& extension)
+{
+    static const char* const audio[] = {"mp3", "wav", "wma", "m4a", "aac", "ogg", "oga", "flac", "mid", "midi", "aif", "aiff", "au"};
+    return std::find(std::begin(audio), std::end(audio), extension) != std::end(audio);
+}
+
+wxString ContentTypeOf(const wxString& extension)
+{
+    static const std::pair<const char*, const char*> types[] = {
+        {"png", "image/png"},        {"jpeg", "image/jpeg"},         {"jpg", "image/jpeg"},
+        {"gif", "image/gif"},        {"bmp", "image/bmp"},           {"mp3", "audio/mpeg"},
+        {"wav", "audio/wav"},        {"wma", "audio/x-ms-wma"},      {"m4a", "audio/mp4"},
+        {"mid", "audio/midi"},       {"mp4", "video/mp4"},           {"m4v", "video/mp4"},
+        {"avi", "video/x-msvideo"},  {"wmv", "video/x-ms-wmv"},      {"mov", "video/quicktime"},
+        {"webm", "video/webm"},      {"mpg", "video/mpeg"},          {"mpeg", "video/mpeg"},
+        {"swf", "application/x-shockwave-flash"}};
+    for (const auto& [ext, type] : types)
+        if (extension == ext)
+            return type;
+    return IsAudio(extension) ? "audio/" + extension : "video/" + extension;
 }
 
 wxString HexOf(long rgb)

@@ -49,6 +49,10 @@ struct TransitionName
 TransitionName TransitionOf(long entryEffect);
 long TransitionFrom(const TransitionName& name);
 
+// The content type of a picture or media part by its extension (lower case, no dot).
+wxString ContentTypeOf(const wxString& extension);
+bool IsAudio(const wxString& extension);
+
 // Colour text "RRGGBB" <-> 0x00BBGGRR.
 wxString HexOf(long rgb);
 long RgbFrom(const wxString& hex);

@@ -88,23 +88,14 @@ bool On(const wxXmlNode* n, const char* local)
     return v == "1" || v == "true" || v == "on";
 }
 
-wxString PartContentType(const wxString& ext)
-{
-    static const std::pair<const char*, const char*> types[] = {
-        {"png", "image/png"},   {"jpeg", "image/jpeg"}, {"jpg", "image/jpeg"}, {"gif", "image/gif"},
-        {"bmp", "image/bmp"},   {"mp3", "audio/mpeg"},  {"wav", "audio/wav"},  {"mp4", "video/mp4"},
-        {"wmv", "video/x-ms-wmv"}, {"avi", "video/x-msvideo"}};
-    for (const auto& t : types)
-        if (ext == t.first)
-            return t.second;
-    return "application/octet-stream";
-}
-
 class SlideReader
 {
 public:
-    SlideReader(const kxopc::Reader& package, const wxString& part, Presentation& p, std::map<wxString, int>& blobs)
-        : m_package(package), m_part(part), m_p(p), m_blobs(blobs)
+    using Scheme = std::map<wxString, long>;
+
+    SlideReader(const kxopc::Reader& package, const wxString& part, Presentation& p, std::map<wxString, int>& blobs,
+                const Scheme& scheme)
+        : m_package(package), m_part(part), m_p(p), m_blobs(blobs), m_scheme(scheme)
     {
         for (const kxopc::Relationship& r : package.Relationships(part))
             m_rels[r.id] = r;
@@ -120,11 +111,17 @@ public:
         slide.name = Attr(cSld, "name");
         if (const wxXmlNode* bgPr = Path(cSld, {"bg", "bgPr"}))
             FillFrom(bgPr, slide.background);
+        for (const auto& [id, rel] : m_rels)
+            if (rel.type.EndsWith("/slideLayout")) {
+                slide.layout = LayoutOf(rel.target);
+                // A placeholder without a box of its own takes its layout's, else its master's.
+                InheritedBoxes(rel.target);
+                for (const kxopc::Relationship& up : m_package.Relationships(rel.target))
+                    if (up.type.EndsWith("/slideMaster"))
+                        InheritedBoxes(up.target);
+            }
         int next = 2;
         Tree(Child(cSld, "spTree"), slide.shapes, next);
-        for (const auto& [id, rel] : m_rels)
-            if (rel.type.EndsWith("/slideLayout"))
-                slide.layout = LayoutOf(rel.target);
         Each(root, nullptr, [&](const wxXmlNode* n) {
             if (Is(n, "transition"))
                 TransitionFrom(n, slide.transition);
@@ -145,6 +142,54 @@ private:
         return type == "blank" ? 12 : 11;
     }
 
+    struct InheritedBox
+    {
+        wxString type;
+        wxString idx;
+        double left, top, width, height;
+    };
+
+    void InheritedBoxes(const wxString& part)
+    {
+        wxString ignored;
+        std::unique_ptr<wxXmlDocument> doc = m_package.Xml(part, ignored);
+        if (!doc)
+            return;
+        Each(Path(doc->GetRoot(), {"cSld", "spTree"}), "sp", [&](const wxXmlNode* sp) {
+            const wxXmlNode* ph = Path(sp, {"nvSpPr", "nvPr", "ph"});
+            const wxXmlNode* xfrm = Path(sp, {"spPr", "xfrm"});
+            if (!ph || !xfrm)
+                return;
+            kxppt::Shape box;
+            Box(xfrm, box);
+            m_inherited.push_back({Attr(ph, "type", "body"), Attr(ph, "idx"), box.left, box.top, box.width, box.height});
+        });
+    }
+
+    // The box a placeholder inherits: the first of the same index, else of the same type.
+    void Inherit(const wxXmlNode* ph, kxppt::Shape& s) const
+    {
+        const wxString idx = Attr(ph, "idx");
+        const wxString type = Attr(ph, "type", "body");
+        auto sameType = [](const wxString& a, const wxString& b) {
+            auto norm = [](const wxString& t) { return t == "ctrTitle" ? wxString("title") : t == "obj" ? wxString("body") : t; };
+            return norm(a) == norm(b);
+        };
+        const InheritedBox* found = nullptr;
+        for (const InheritedBox& b : m_inherited)
+            if (!idx.empty() && b.idx == idx && sameType(b.type, type)) {
+                found = &b;
+                break;
+            }
+        for (const InheritedBox& b : m_inherited)
+            if (!found && sameType(b.type, type))
+                found = &b;
+        if (found) {
+            s.left = found->left, s.top = found->top;
+            s.width = found->width, s.height = found->height;
+        }
+    }
+
     // A picture or media part, read once however many shapes use it.
     int Blob(const wxString& rid)
     {
@@ -160,22 +205,24 @@ private:
         kxppt::Blob b;
         b.bytes = std::make_shared<const std::string>(*bytes);
         b.extension = wxFileName(target).GetExt().Lower();
-        b.contentType = PartContentType(b.extension);
+        b.contentType = ContentTypeOf(b.extension);
         const int index = m_p.AddBlob(std::move(b));
         m_blobs[target] = index;
         return index;
     }
 
-    static long ColorFrom(const wxXmlNode* holder, double* transparency)
+    long ColorFrom(const wxXmlNode* holder, double* transparency) const
     {
         const wxXmlNode* c = Child(holder, "srgbClr");
         if (!c)
             c = Child(holder, "sysClr");
         if (!c) {
-            // A theme colour: the built-in scheme's value stands in for it.
+            // A theme colour: the presentation's theme gives its value.
             const wxXmlNode* scheme = Child(holder, "schemeClr");
-            const wxString v = Attr(scheme, "val");
-            long rgb = v == "bg1" || v == "lt1" ? 0xFFFFFF : v == "accent1" ? 0xC47244 : 0;
+            wxString v = Attr(scheme, "val");
+            v = v == "tx1" ? "dk1" : v == "bg1" ? "lt1" : v == "tx2" ? "dk2" : v == "bg2" ? "lt2" : v;
+            const auto it = m_scheme.find(v);
+            const long rgb = it == m_scheme.end() ? 0 : it->second;
             if (transparency)
                 if (const wxXmlNode* alpha = Child(scheme, "alpha"))
                     *transparency = 1.0 - double(Num(alpha, "val", 100000)) / 100000.0;
@@ -247,7 +294,7 @@ private:
         }
     }
 
-    static void ShadowFrom(const wxXmlNode* effects, Shadow& s)
+    void ShadowFrom(const wxXmlNode* effects, Shadow& s) const
     {
         const wxXmlNode* o = Child(effects, "outerShdw");
         if (!o)
@@ -417,6 +464,8 @@ private:
                 if (ph)
                     s->placeholder = PlaceholderFrom(Attr(ph, "type"));
                 Properties(Child(n, "spPr"), *s);
+                if (ph && !Path(n, {"spPr", "xfrm"}))
+                    Inherit(ph, *s);
                 s->text = std::make_unique<TextBody>();
                 if (const wxXmlNode* tx = Child(n, "txBody"))
                     Body(tx, *s->text);
@@ -606,7 +655,36 @@ private:
     std::map<wxString, int>& m_blobs;
     std::map<wxString, kxopc::Relationship> m_rels;
     std::map<long long, ShapePtr> m_byId;
+    std::vector<InheritedBox> m_inherited;
+    const Scheme& m_scheme;
 };
+
+// The colours of the presentation's theme by scheme name; the built-in theme's where the
+// package has none.
+SlideReader::Scheme ThemeColours(const kxopc::Reader& package, const wxString& presentationPart)
+{
+    SlideReader::Scheme scheme = {{"dk1", 0x000000}, {"lt1", 0xFFFFFF}, {"dk2", 0x6A5444}, {"lt2", 0xE7E6E7},
+                                  {"accent1", 0xC47244}, {"accent2", 0x317DED}, {"accent3", 0xA5A5A5},
+                                  {"accent4", 0x00C0FF}, {"accent5", 0xD59B5B}, {"accent6", 0x47AD70},
+                                  {"hlink", 0xC16305}, {"folHlink", 0x724F95}};
+    for (const kxopc::Relationship& m : package.Relationships(presentationPart)) {
+        if (!m.type.EndsWith("/slideMaster"))
+            continue;
+        for (const kxopc::Relationship& t : package.Relationships(m.target)) {
+            wxString ignored;
+            std::unique_ptr<wxXmlDocument> doc = t.type.EndsWith("/theme") ? package.Xml(t.target, ignored) : nullptr;
+            Each(Path(doc ? doc->GetRoot() : nullptr, {"themeElements", "clrScheme"}), nullptr, [&](const wxXmlNode* c) {
+                if (const wxXmlNode* rgb = Child(c, "srgbClr"))
+                    scheme[Local(c->GetName())] = RgbFrom(Attr(rgb, "val"));
+                else if (const wxXmlNode* sys = Child(c, "sysClr"))
+                    scheme[Local(c->GetName())] = RgbFrom(Attr(sys, "lastClr", "000000"));
+            });
+            if (doc)
+                return scheme;
+        }
+    }
+    return scheme;
+}
 
 bool IsCompoundFile(const wxString& path)
 {
@@ -651,6 +729,7 @@ bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
     for (const kxopc::Relationship& r : package.Relationships(main))
         rels[r.id] = r;
     std::map<wxString, int> blobs;
+    const SlideReader::Scheme scheme = ThemeColours(package, main);
     bool ok = true;
     Each(Child(root, "sldIdLst"), "sldId", [&](const wxXmlNode* id) {
         const auto rel = rels.find(RelId(id));
@@ -659,7 +738,7 @@ bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
         SlidePtr slide = p.NewSlide(12);
         slide->id = int(Num(id, "id", slide->id));
         p.nextSlideId = std::max(p.nextSlideId, slide->id + 1);
-        if (!SlideReader(package, rel->second.target, p, blobs).Read(*slide, reason)) {
+        if (!SlideReader(package, rel->second.target, p, blobs, scheme).Read(*slide, reason)) {
             ok = false;
             return;
         }

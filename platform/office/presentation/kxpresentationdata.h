@@ -176,6 +176,7 @@ struct Shape
     Shadow shadow;
     std::unique_ptr<TextBody> text;
     int blob = -1;  // picture, or a media shape's poster
+    double naturalWidth = 0, naturalHeight = 0; // a picture's own size, 0 when not known
     int media = -1; // a media shape's sound or movie
     long mediaType = 1; // PpMediaType: 2 sound, 3 movie
     std::vector<ShapePtr> children; // of a group
@@ -238,6 +239,7 @@ struct Presentation
     std::vector<Blob> blobs;
     wxString fullName;
     long saved = -1;
+    bool readOnly = false; // opened read-only: Save refused, SaveAs allowed
     int nextSlideId = 256;
 
     SlidePtr NewSlide(long layout);

@@ -12,6 +12,7 @@
 #include "platform/office/kxdispatch.h"
 #include "platform/office/kxofficepicture.h"
 #include "platform/office/kxprogidregistry.h"
+#include "platform/office/presentation/kxpptxformat.h"
 
 namespace kxppt {
 
@@ -109,13 +110,6 @@ KXDispatch* MakeColor(std::shared_ptr<void> keep, long* rgb)
     return c;
 }
 
-wxString PictureContentType(const wxString& extension)
-{
-    if (extension == "jpeg" || extension == "jpg")
-        return "image/jpeg";
-    return "image/" + extension;
-}
-
 int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, double& heightPt)
 {
     wxString extension, error;
@@ -124,7 +118,7 @@ int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, doubl
     Blob b;
     b.path = wxFileName(path).GetFullPath();
     b.extension = extension;
-    b.contentType = PictureContentType(extension);
+    b.contentType = format::ContentTypeOf(extension);
     return p.AddBlob(std::move(b));
 }
 
@@ -607,7 +601,7 @@ KXDispatch* MakeSoundEffect(const PresPtr& pres, std::function<void(int)> setSou
         Blob b;
         b.path = wxFileName(path).GetFullPath();
         b.extension = wxFileName(path).GetExt().Lower();
-        b.contentType = b.extension == "wav" ? "audio/wav" : "audio/" + b.extension;
+        b.contentType = format::ContentTypeOf(b.extension);
         setSound(pres->AddBlob(std::move(b)));
         return wxVariant();
     });
@@ -796,12 +790,9 @@ void Scale(Shape& s, const KXDispatchArgs& a, bool width)
     const double factor = a.Double(0, 0.0, 1000.0);
     const bool original = a.Has(1) && a.Bool(1);
     double& side = width ? s.width : s.height;
-    if (original && s.type == Picture && s.blob >= 0) {
-        // The picture's own size is what it was added with; a read-back picture keeps its box.
-        side *= factor;
-        return;
-    }
-    side *= factor;
+    const double natural = width ? s.naturalWidth : s.naturalHeight;
+    // Relative to the original size only where it is known: a picture added here.
+    side = (original && natural > 0 ? natural : side) * factor;
 }
 
 KXDispatch* MakeAnimationSettings(const PresPtr& pres, const ShapePtr& s)
@@ -1121,26 +1112,6 @@ bool IsTitle(const ShapePtr& s)
     return s->type == Placeholder && (s->placeholder == 1 || s->placeholder == 3);
 }
 
-bool IsAudio(const wxString& extension)
-{
-    static const wxString audio[] = {"mp3", "wav", "wma", "m4a", "aac", "ogg", "oga", "flac", "mid", "midi", "aif", "aiff", "au"};
-    return std::find(std::begin(audio), std::end(audio), extension) != std::end(audio);
-}
-
-wxString MediaContentType(const wxString& ext)
-{
-    static const std::pair<const char*, const char*> types[] = {
-        {"mp3", "audio/mpeg"}, {"wav", "audio/wav"},     {"wma", "audio/x-ms-wma"}, {"m4a", "audio/mp4"},
-        {"aac", "audio/aac"},  {"ogg", "audio/ogg"},     {"mid", "audio/midi"},     {"mp4", "video/mp4"},
-        {"m4v", "video/mp4"},  {"avi", "video/x-msvideo"}, {"wmv", "video/x-ms-wmv"}, {"mov", "video/quicktime"},
-        {"webm", "video/webm"}, {"mkv", "video/x-matroska"}, {"flv", "video/x-flv"}, {"mpg", "video/mpeg"},
-        {"mpeg", "video/mpeg"}, {"swf", "application/x-shockwave-flash"}};
-    for (const auto& t : types)
-        if (ext == t.first)
-            return t.second;
-    return IsAudio(ext) ? "audio/" + ext : "video/" + ext;
-}
-
 // The picture a media shape shows while it does not play: a small grey frame.
 int PosterBlob(Presentation& p)
 {
@@ -1257,6 +1228,7 @@ KXDispatch* MakeShapes(const PresPtr& pres, const SlidePtr& slide)
         s->type = Picture;
         s->name = NewShapeName(*slide, "Picture");
         s->blob = AddPictureBlob(*pres, a.String(0), w, h);
+        s->naturalWidth = w, s->naturalHeight = h;
         s->lockAspect = -1;
         s->left = a.Has(3) ? Coordinate(a, 3) : 0.0;
         s->top = a.Has(4) ? Coordinate(a, 4) : 0.0;
@@ -1279,10 +1251,10 @@ KXDispatch* MakeShapes(const PresPtr& pres, const SlidePtr& slide)
             Blob b;
             b.path = wxFileName(path).GetFullPath();
             b.extension = wxFileName(path).GetExt().Lower();
-            b.contentType = MediaContentType(b.extension);
+            b.contentType = format::ContentTypeOf(b.extension);
             auto s = std::make_shared<Shape>();
             s->type = Media;
-            s->mediaType = IsAudio(b.extension) ? 2 : 3;
+            s->mediaType = format::IsAudio(b.extension) ? 2 : 3;
             s->name = wxFileName(path).GetName();
             s->media = pres->AddBlob(std::move(b));
             s->blob = PosterBlob(*pres);
@@ -1469,11 +1441,14 @@ KXDispatch* MakePresentation(const AppPtr& app, const PresPtr& pres)
             kxDispatchFail(error);
         pres->fullName = wxFileName(path).GetFullPath();
         pres->saved = -1;
+        pres->readOnly = false;
         return wxVariant();
     });
     v->Call("Save", [pres](const KXDispatchArgs&) {
         if (pres->fullName.empty())
             kxDispatchFail(_("The presentation has no file yet; use SaveAs."));
+        if (pres->readOnly)
+            kxDispatchFail(wxString::Format(_("\"%s\" is open read-only; use SaveAs."), pres->fullName));
         wxString error;
         if (!WritePackage(*pres, pres->fullName, error))
             kxDispatchFail(error);
@@ -1541,6 +1516,7 @@ KXDispatch* MakeApplication()
                 kxDispatchFail(error);
             if (!(a.Has(2) && a.Bool(2)))
                 pres->fullName = wxFileName(path).GetFullPath();
+            pres->readOnly = a.Has(1) && a.Bool(1);
             app->presentations.push_back(pres);
             return Obj(MakePresentation(app, pres));
         });

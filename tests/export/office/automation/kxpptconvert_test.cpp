@@ -37,11 +37,31 @@ TEST(PptConversion, LibreOfficeConvertsOnePagePerSlide)
     for (const char* expected : {"Lesson One", "Boxed", "First point", "Second point", "Visit us", "Cell text"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
-    // What the suite accepted opens here too, with the same slides.
+    // The suite's own .pptx of the same slides opens here, placeholders placed by its layouts.
+    const auto theirs = dir / "theirs";
+    kxtest::ChildProcess resave({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                 "--headless", "--norestore", "--convert-to", "pptx", "--outdir", theirs.string(),
+                                 pptx.string()});
+    ASSERT_TRUE(resave.Started());
+    ASSERT_EQ(resave.Wait(std::chrono::seconds(180)).value_or(-1), 0);
     KXPptApplication app;
     ASSERT_TRUE(app.CreateInstance());
-    KXPptPresentation pres(app.GetPresentations().Open(pptx.string(), -1, 0, 0));
-    EXPECT_EQ(KXPptSlides(pres.GetSlides()).GetCount(), 2);
+    KXPptPresentation pres(app.GetPresentations().Open((theirs / "lesson.pptx").string(), -1, 0, 0));
+    ASSERT_TRUE(pres.IsOk());
+    EXPECT_DOUBLE_EQ(pres.GetPageSetup().GetSlideWidth(), 720.0);
+    KXPptSlides slides(pres.GetSlides());
+    ASSERT_EQ(slides.GetCount(), 2);
+    KXPptShapes shapes(KXPptSlide(slides.Item(1)).GetShapes());
+    wxString all;
+    for (long i = 1; i <= shapes.GetCount(); ++i) {
+        KXPptShape shape(shapes.Item(i));
+        if (shape.GetHasTextFrame())
+            all += shape.GetTextFrame().GetTextRange().GetText() + "|";
+        EXPECT_GT(shape.GetWidth(), 0.0) << shape.GetName();
+    }
+    for (const char* expected : {"Lesson One", "Boxed", "First point", "Visit us"})
+        EXPECT_TRUE(all.Contains(expected)) << expected << " in " << all;
+    EXPECT_EQ(KXPptSlide(slides.Item(1)).GetSlideShowTransition().GetEntryEffect(), 2820);
 }
 
 } // namespace

@@ -29,18 +29,27 @@ struct Program
     KXPptApplication app;
 };
 
-TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
+// The sample presentation of pptfixture.h, saved in a folder of its own.
+class PptSample : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        kxtest::WritePng(dir / "p.png", 64, 32);
+        ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
+    }
     kxtest::TempDir dir;
-    kxtest::WritePng(dir / "p.png", 64, 32);
-    const auto pptx = dir / "lesson.pptx";
-    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
+    const std::filesystem::path pptx = dir / "lesson.pptx";
+};
+
+TEST_F(PptSample, SavedPackageCarriesSizesColoursTimingAndTransitions)
+{
 
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/presentation.xml"), "<p:sldSz cx=\"9144000\" cy=\"6858000\"/>"));
     const std::string first = kxtest::PackagePart(pptx, "ppt/slides/slide1.xml");
     for (const char* needle : {"<a:srgbClr val=\"FF0000\"><a:alpha val=\"50000\"/></a:srgbClr>",
                                // a blur of 40 went as 25 points
-                               "blurRad=\"317500\"", "<p:ph type=\"title\"/>", "Lesson One",
+                               "blurRad=\"317500\"", "<a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"808080\"/></a:solidFill><a:prstDash val=\"dash\"/>", "<p:ph type=\"title\"/>", "Lesson One",
                                "presetID=\"10\" presetClass=\"entr\"", "<p:cond delay=\"2000\"/>",
                                "filter=\"fade\"><p:cBhvr><p:cTn id=\"7\" dur=\"500\"", "<p:wipe dir=\"d\"/>",
                                "p14:dur=\"1500\"", "spd=\"med\"", "<a:buChar char=\"\xE2\x80\xA2\"/>", "lvl=\"1\"",
@@ -49,17 +58,15 @@ TEST(PptPresentation, SavedPackageCarriesSizesColoursTimingAndTransitions)
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide1.xml.rels"), "TargetMode=\"External\""));
     EXPECT_EQ(kxtest::PackagePart(pptx, "ppt/media/image1.png"), kxtest::ReadBytes(dir / "p.png"));
     const std::string second = kxtest::PackagePart(pptx, "ppt/slides/slide2.xml");
-    for (const char* needle : {"advTm=\"5000\"", "<p:grpSp>", "<a:tbl>", "Cell text", "prst=\"ellipse\"", "prst=\"diamond\""})
+    for (const char* needle : {"advTm=\"5000\"", "<p:grpSp>", "<a:tbl>", "Cell text", "prst=\"ellipse\"", "prst=\"diamond\"",
+                               "<a:audioFile r:link=", "<p14:media", "presetClass=\"mediacall\"", "cmd=\"playFrom(0.0)\"",
+                               "cmd=\"stop\"", "<p:bg><p:bgPr><a:blipFill"})
         EXPECT_TRUE(Has(second, needle)) << needle << "\n" << second;
     EXPECT_TRUE(Has(kxtest::PackagePart(pptx, "ppt/slides/_rels/slide2.xml.rels"), "slideLayout2.xml"));
 }
 
-TEST(PptPresentation, OpenReadsBackWhatWasSaved)
+TEST_F(PptSample, OpenReadsBackWhatWasSaved)
 {
-    kxtest::TempDir dir;
-    kxtest::WritePng(dir / "p.png", 64, 32);
-    const auto pptx = dir / "lesson.pptx";
-    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
 
     Program program;
     KXPptPresentation pres(program.List().Open(pptx.string(), 0, 0, 0));
@@ -83,6 +90,8 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     EXPECT_DOUBLE_EQ(box.GetWidth(), 200.0);
     EXPECT_EQ(box.GetFill().GetForeColor().GetRGB(), 255);
     EXPECT_DOUBLE_EQ(box.GetFill().GetTransparency(), 0.5);
+    EXPECT_EQ(box.GetLine().GetDashStyle(), 4);
+    EXPECT_DOUBLE_EQ(box.GetLine().GetWeight(), 2.0);
 
     KXPptTextRange text(KXPptShape(shapes.Item(3)).GetTextFrame().GetTextRange());
     EXPECT_EQ(text.GetText(), "First point\rSecond point\rVisit us");
@@ -95,6 +104,8 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     KXPptShape picture(shapes.Item(4));
     EXPECT_EQ(picture.GetType(), 13);
     EXPECT_DOUBLE_EQ(picture.GetWidth(), 48.0);
+    picture.ScaleWidth(2.0, 0, 0);
+    EXPECT_DOUBLE_EQ(picture.GetWidth(), 96.0);
 
     KXPptSlideShowTransition transition(first.GetSlideShowTransition());
     EXPECT_EQ(transition.GetEntryEffect(), 2820);
@@ -105,8 +116,9 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     KXPptSlideShowTransition timed(last.GetSlideShowTransition());
     EXPECT_EQ(timed.GetAdvanceOnTime(), -1);
     EXPECT_DOUBLE_EQ(timed.GetAdvanceTime(), 5.0);
+    EXPECT_EQ(KXPptFillFormat(last.GetBackground().GetFill()).GetType(), 6) << "a picture background";
     KXPptShapes more(last.GetShapes());
-    ASSERT_EQ(more.GetCount(), 2);
+    ASSERT_EQ(more.GetCount(), 3);
     EXPECT_EQ(KXPptShape(more.Item(1)).GetType(), 19);
     EXPECT_EQ(KXPptShape(more.Item(1)).GetTable().Cell(2, 1).GetShape().GetTextFrame().GetTextRange().GetText(), "Cell text");
     KXPptShape group(more.Item(2));
@@ -114,14 +126,25 @@ TEST(PptPresentation, OpenReadsBackWhatWasSaved)
     KXPptGroupItems items(group.GetGroupItems());
     ASSERT_EQ(items.GetCount(), 2);
     EXPECT_EQ(KXPptShape(items.Item(2)).GetAutoShapeType(), 4);
+
+    // A file opened read-only is saved only under another name.
+    KXPptPresentation locked(program.List().Open(pptx.string(), -1, 0, 0));
+    const auto before = std::filesystem::last_write_time(pptx);
+    locked.Save();
+    EXPECT_EQ(std::filesystem::last_write_time(pptx), before);
+    locked.SaveAs((dir / "copy.pptx").string(), 24);
+    EXPECT_TRUE(std::filesystem::exists(dir / "copy.pptx"));
+
+    // The sound comes back as a media shape whose sound is the file that went in.
+    KXPptShape sound(more.Item(3));
+    EXPECT_EQ(sound.GetType(), 16);
+    EXPECT_EQ(sound.GetMediaType(), 2);
+    EXPECT_NE(sound.GetSoundFormat().Export((dir / "out.wav").string()), 0);
+    EXPECT_EQ(kxtest::ReadBytes(dir / "out.wav"), kxtest::ReadBytes(dir / "click.wav"));
 }
 
-TEST(PptPresentation, TimelineEffectsSurviveSaveAndOpen)
+TEST_F(PptSample, TimelineEffectsSurviveSaveAndOpen)
 {
-    kxtest::TempDir dir;
-    kxtest::WritePng(dir / "p.png", 64, 32);
-    const auto pptx = dir / "lesson.pptx";
-    ASSERT_TRUE(kxtest::WriteSamplePresentation(pptx, dir / "p.png"));
     Program program;
     KXPptPresentation pres(program.List().Open(pptx.string(), 0, 0, 0));
     KXPptSlide first(KXPptSlides(pres.GetSlides()).Item(1));
@@ -140,6 +163,24 @@ TEST(PptPresentation, TimelineEffectsSurviveSaveAndOpen)
     EXPECT_TRUE(Has(xml, "filter=\"wipe(down)\"")) << xml;
     EXPECT_TRUE(Has(xml, "<p:cond delay=\"4500\"/>")) << xml;
     EXPECT_TRUE(Has(xml, "presetID=\"10\" presetClass=\"entr\"")) << "the effect read back is written again";
+}
+
+TEST(PptPresentation, EntryEffectsComeBackAsTheyWent)
+{
+    // The effects the export writes and the import reads, and a few more.
+    const long effects[] = {0, 257, 513, 769, 1281, 1282, 1283, 1284, 1285, 1286, 1287, 1288, 1537, 1793, 2565, 2566,
+                            2567, 2568, 2817, 2818, 2819, 2820, 3585, 3588, 3849, 3852, 3855};
+    kxtest::TempDir dir;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlides slides(pres.GetSlides());
+    for (size_t i = 0; i < std::size(effects); ++i)
+        ASSERT_TRUE(KXPptSlide(slides.Add(long(i) + 1, 12)).GetSlideShowTransition().SetEntryEffect(effects[i]));
+    pres.SaveAs((dir / "fx.pptx").string(), 24);
+    KXPptSlides back(KXPptPresentation(program.List().Open((dir / "fx.pptx").string(), 0, 0, 0)).GetSlides());
+    ASSERT_EQ(back.GetCount(), long(std::size(effects)));
+    for (size_t i = 0; i < std::size(effects); ++i)
+        EXPECT_EQ(KXPptSlide(back.Item(long(i) + 1)).GetSlideShowTransition().GetEntryEffect(), effects[i]) << effects[i];
 }
 
 TEST(PptPresentation, TextRangesCountParagraphsBreaksAndUtf16Units)
@@ -259,6 +300,46 @@ TEST(PptPresentation, SlideSizesStayWithinTheFormatsBounds)
     ASSERT_TRUE(opened.IsOk());
     EXPECT_DOUBLE_EQ(opened.GetPageSetup().GetSlideWidth(), 4032.0);
     EXPECT_TRUE(capture.log.Contains("7874"));
+}
+
+TEST(PptPresentation, OtherWritersMarkupTakesBoxesAndColoursFromLayoutsAndTheme)
+{
+    kxtest::TempDir dir;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlide made(KXPptSlides(pres.GetSlides()).Add(1, 11));
+    KXPptShape(KXPptShapes(made.GetShapes()).AddShape(1, 10, 10, 50, 50)).GetFill().GetForeColor().SetRGB(255);
+    pres.SaveAs((dir / "a.pptx").string(), 24);
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels",
+                             "ppt/slides/_rels/slide1.xml.rels", "ppt/slideLayouts/slideLayout1.xml",
+                             "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "ppt/slideMasters/slideMaster1.xml",
+                             "ppt/slideMasters/_rels/slideMaster1.xml.rels"})
+        parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+    // A title placeholder without a box, a fill in a theme colour, a theme of other colours.
+    std::string slide = kxtest::PackagePart(dir / "a.pptx", "ppt/slides/slide1.xml");
+    const size_t title = slide.find("<p:ph type=\"title\"/>");
+    const size_t from = slide.find("<a:xfrm>", title), to = slide.find("</a:xfrm>", title);
+    ASSERT_TRUE(title != std::string::npos && from != std::string::npos && to != std::string::npos) << slide;
+    slide.erase(from, to + 9 - from);
+    const std::string red = "<a:srgbClr val=\"FF0000\"/>";
+    ASSERT_NE(slide.find(red), std::string::npos) << slide;
+    slide.replace(slide.find(red), red.size(), "<a:schemeClr val=\"accent2\"/>");
+    parts.emplace_back("ppt/slides/slide1.xml", slide);
+    std::string theme = kxtest::PackagePart(dir / "a.pptx", "ppt/theme/theme1.xml");
+    ASSERT_NE(theme.find("ED7D31"), std::string::npos);
+    theme.replace(theme.find("ED7D31"), 6, "123456");
+    parts.emplace_back("ppt/theme/theme1.xml", theme);
+    WriteZip(dir / "bare.pptx", parts);
+
+    KXPptPresentation opened(program.List().Open((dir / "bare.pptx").string(), 0, 0, 0));
+    KXPptShapes shapes(KXPptSlide(KXPptSlides(opened.GetSlides()).Item(1)).GetShapes());
+    KXPptShape shape(shapes.GetTitle());
+    ASSERT_TRUE(shape.IsOk());
+    EXPECT_DOUBLE_EQ(shape.GetLeft(), 960 * 0.0625);
+    EXPECT_DOUBLE_EQ(shape.GetWidth(), 960 * 0.875);
+    EXPECT_DOUBLE_EQ(shape.GetHeight(), 540 * 0.18);
+    EXPECT_EQ(KXPptShape(shapes.Item(2)).GetFill().GetForeColor().GetRGB(), 0x563412);
 }
 
 TEST(PptPresentation, ExternalTargetsAreNeverFollowed)

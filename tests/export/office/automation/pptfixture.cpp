@@ -1,8 +1,34 @@
 #include "tests/export/office/automation/pptfixture.h"
 
+#include <fstream>
+
 #include "export/office/automation/kxppt.h"
 
 namespace kxtest {
+
+void WriteWav(const std::filesystem::path& path, int samples)
+{
+    // 8 kHz mono 8-bit PCM: a 44-byte header and a square wave.
+    auto le = [](std::ofstream& out, unsigned long v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.put(char((v >> (8 * i)) & 0xFF));
+    };
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    le(out, 36 + samples, 4);
+    out << "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);
+    le(out, 1, 2);
+    le(out, 8000, 4);
+    le(out, 8000, 4);
+    le(out, 1, 2);
+    le(out, 8, 2);
+    out << "data";
+    le(out, samples, 4);
+    for (int i = 0; i < samples; ++i)
+        out.put(char(i / 10 % 2 ? 200 : 56));
+}
 
 bool WriteSamplePresentation(const std::filesystem::path& pptx, const std::filesystem::path& png, long format)
 {
@@ -23,6 +49,8 @@ bool WriteSamplePresentation(const std::filesystem::path& pptx, const std::files
     KXPptShadowFormat shadow(box.GetShadow());
     ok = ok && shadow.SetVisible(-1) && shadow.SetBlur(40) && shadow.SetOffsetX(3) && shadow.SetOffsetY(4);
     ok = ok && box.GetTextFrame().GetTextRange().SetText("Boxed");
+    KXPptLineFormat line(box.GetLine());
+    ok = ok && line.SetDashStyle(4) && line.SetWeight(2) && line.GetForeColor().SetRGB(0x808080);
 
     KXPptShape text(shapes.AddTextbox(1, 300, 150, 300, 200));
     KXPptTextRange range(text.GetTextFrame().GetTextRange());
@@ -43,6 +71,8 @@ bool WriteSamplePresentation(const std::filesystem::path& pptx, const std::files
     ok = ok && transition.SetEntryEffect(2820) && transition.SetSpeed(2) && transition.SetDuration(1.5);
 
     KXPptSlide second(slides.Add(2, 12));
+    ok = ok && second.SetFollowMasterBackground(0);
+    KXPptFillFormat(second.GetBackground().GetFill()).UserPicture(png.string());
     KXPptShapes more(second.GetShapes());
     KXPptShape table(more.AddTable(2, 2, 50, 50, 400, 100));
     ok = ok && KXPptTable(table.GetTable()).Cell(2, 1).GetShape().GetTextFrame().GetTextRange().SetText("Cell text");
@@ -51,6 +81,12 @@ bool WriteSamplePresentation(const std::filesystem::path& pptx, const std::files
     pair.Add(2);
     pair.Add(3);
     ok = ok && KXPptShapeRange(more.Range(pair)).Group().IsOk();
+    const auto wav = png.parent_path() / "click.wav";
+    WriteWav(wav, 4000);
+    KXPptShape sound(more.AddMediaObject2(wav.string(), 0, -1, 600, 20, -1, -1));
+    KXPptMainSequence sequence(second.GetTimeLine().GetMainSequence());
+    ok = ok && sound.IsOk() && sequence.AddEffect(sound, 83, 0, 2).GetTiming().SetTriggerDelayTime(1) &&
+         sequence.AddEffect(sound, 85, 0, 2).GetTiming().SetTriggerDelayTime(3);
     KXPptSlideShowTransition timed(second.GetSlideShowTransition());
     ok = ok && timed.SetAdvanceOnTime(-1) && timed.SetAdvanceTime(5);
     if (!ok)

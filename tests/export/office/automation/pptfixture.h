@@ -12,4 +12,7 @@ namespace kxtest {
 // empty or a write was refused.
 bool WriteSamplePresentation(const std::filesystem::path& pptx, const std::filesystem::path& png, long format = 24);
 
+// A short 8 kHz mono WAV of samples samples.
+void WriteWav(const std::filesystem::path& path, int samples);
+
 } // namespace kxtest

@@ -1,0 +1,173 @@
+// The rich-text walker into PowerPoint: against a fake text range that notes, run by run,
+// every value the walker sets, and against the presentation model itself.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "export/office/kxxhtml2ppt.h"
+#include "platform/office/kxdispatch.h"
+
+namespace {
+
+struct PptRun
+{
+    wxString text;
+    std::map<wxString, wxString> set; // "Font.Bold" -> "-1"
+};
+
+struct PptLog
+{
+    wxString text;
+    std::vector<wxString> inserts; // every InsertAfter, breaks included
+    std::vector<PptRun> runs;
+};
+
+// The range (empty prefix), a run ("Run" with its index) or an object reached from a run,
+// whose writes land in that run under its prefix.
+class FakePptNode : public KXDispatch
+{
+public:
+    FakePptNode(PptLog& log, const wxString& prefix, int run) : m_log(log), m_prefix(prefix), m_run(run) {}
+
+    bool Invoke(const wxString& member, int flags, const std::vector<wxVariant>& args, wxVariant& result,
+                wxString&) override
+    {
+        result.MakeNull();
+        static const std::map<wxString, wxString> paths = {{"Font", "Font"},       {"Color", "Color"},
+                                                           {"ParagraphFormat", "Para"}, {"Bullet", "Bullet"},
+                                                           {"ActionSettings", "Actions"}, {"Hyperlink", "Link"}};
+        if (m_prefix.empty() && member == "Text" && (flags & KX_DISPATCH_PROPERTYGET)) {
+            result = wxVariant(m_log.text);
+        } else if (m_prefix.empty() && member == "InsertAfter") {
+            const wxString text = args.at(0).GetString();
+            m_log.text += text;
+            m_log.inserts.push_back(text);
+            if (text != "\r\n")
+                m_log.runs.push_back({text, {}});
+            result = kxDispatchVariant(new FakePptNode(m_log, "Run", int(m_log.runs.size()) - 1));
+        } else if (paths.count(member) && (flags & KX_DISPATCH_PROPERTYGET)) {
+            result = kxDispatchVariant(new FakePptNode(m_log, paths.at(member), m_run));
+        } else if (member == "Item") {
+            result = kxDispatchVariant(new FakePptNode(m_log, "Action", m_run));
+        } else if ((flags & KX_DISPATCH_PROPERTYPUT) && m_run >= 0) {
+            const wxString key = m_prefix == "Run" ? member : m_prefix + "." + member;
+            m_log.runs[size_t(m_run)].set[key] = args.back().MakeString();
+        }
+        return true;
+    }
+
+private:
+    PptLog& m_log;
+    wxString m_prefix;
+    int m_run;
+};
+
+PptLog WalkPpt(const wxString& html, double scale = 1.0)
+{
+    PptLog log;
+    {
+        CKXXHTML2PptTextRangeParser walker{KXPptTextRange(new FakePptNode(log, "", -1))};
+        walker.SetScale(scale);
+        walker.SetPixelFactors(0.75, 0.75);
+        walker.Parse(html);
+    }
+    return log;
+}
+
+wxString RunValue(const PptRun& run, const wxString& key)
+{
+    const auto it = run.set.find(key);
+    return it == run.set.end() ? wxString("-") : it->second;
+}
+
+TEST(XhtmlToPpt, ParagraphBreaksGoBetweenRunsOnly)
+{
+    const PptLog two = WalkPpt("<P>One</P><P>Two</P>");
+    EXPECT_EQ(two.inserts, (std::vector<wxString>{"One", "\r\n", "Two"}));
+    // Consecutive paragraph starts give one break; source line breaks vanish.
+    EXPECT_EQ(WalkPpt("<P>One</P><P></P><BR><DIV>Two</DIV>").text, "One\r\nTwo");
+    EXPECT_EQ(WalkPpt("one\ntwo").text, "onetwo");
+    const PptLog spaced = WalkPpt("Hello <B>World</B>");
+    ASSERT_EQ(spaced.runs.size(), 2u);
+    EXPECT_EQ(spaced.runs[1].text, " World");
+    EXPECT_EQ(RunValue(spaced.runs[1], "Font.Bold"), "-1");
+    EXPECT_EQ(RunValue(spaced.runs[0], "Font.Bold"), "0");
+    EXPECT_EQ(WalkPpt("<P>A </P><P>B</P>").inserts, (std::vector<wxString>{"A", "\r\n", " B"}));
+    EXPECT_EQ(WalkPpt("<P>   lead</P>").text, "lead");
+    EXPECT_EQ(WalkPpt("a&amp;b&nbsp;").text, wxString("a&b") + wxUniChar(0xA0));
+    // Images insert nothing; tags without a handler keep their text in the current format.
+    const PptLog img = WalkPpt("<IMG SRC=\"x.png\"><STRONG>x</STRONG>");
+    ASSERT_EQ(img.runs.size(), 1u);
+    EXPECT_EQ(img.runs[0].text, "x");
+    EXPECT_EQ(RunValue(img.runs[0], "Font.Bold"), "0");
+}
+
+TEST(XhtmlToPpt, ListsGiveBulletsNumbersAndLevels)
+{
+    const PptLog ul = WalkPpt("<UL><LI>a</LI><LI>b<UL><LI>c<UL><LI>d</LI></UL></LI></UL></LI></UL><P>after</P>");
+    ASSERT_EQ(ul.runs.size(), 5u);
+    struct Want
+    {
+        const char* type;
+        const char* character;
+        const char* level;
+    };
+    const Want want[] = {{"1", "8226", "2"}, {"1", "8226", "2"}, {"1", "9702", "3"}, {"1", "9642", "4"}, {"0", "-", "1"}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(RunValue(ul.runs[i], "Bullet.Type"), want[i].type) << i;
+        EXPECT_EQ(RunValue(ul.runs[i], "Bullet.Character"), want[i].character) << i;
+        EXPECT_EQ(RunValue(ul.runs[i], "IndentLevel"), want[i].level) << i;
+    }
+    const PptLog ol = WalkPpt("<OL><LI>x</LI></OL><OL style=\"list-style-type: upper-roman\"><LI>y</LI></OL>");
+    EXPECT_EQ(RunValue(ol.runs[0], "Bullet.Type"), "2");
+    EXPECT_EQ(RunValue(ol.runs[0], "Bullet.Style"), "3");
+    EXPECT_EQ(RunValue(ol.runs[1], "Bullet.Style"), "7");
+    // A second paragraph of one item keeps the level without a bullet.
+    const PptLog item = WalkPpt("<UL><LI><P>first</P><P>second</P></LI></UL>");
+    ASSERT_EQ(item.runs.size(), 2u);
+    EXPECT_EQ(RunValue(item.runs[0], "Bullet.Type"), "1");
+    EXPECT_EQ(RunValue(item.runs[1], "Bullet.Type"), "0");
+    EXPECT_EQ(RunValue(item.runs[1], "IndentLevel"), "2");
+}
+
+TEST(XhtmlToPpt, StylesAttributesAndLinksFormatTheRuns)
+{
+    const PptLog margins = WalkPpt("<DIV style=\"margin-left: 56pt\">deep</DIV><DIV style=\"margin-left: 27pt\">flat</DIV>");
+    EXPECT_EQ(RunValue(margins.runs[0], "IndentLevel"), "3");
+    EXPECT_EQ(RunValue(margins.runs[1], "IndentLevel"), "1");
+    const PptLog align = WalkPpt("<P ALIGN=left>l</P><DIV style=\"text-align: center\"><P style=\"text-align: left\">c</P></DIV>");
+    EXPECT_EQ(RunValue(align.runs[0], "Para.Alignment"), "1");
+    EXPECT_EQ(RunValue(align.runs[1], "Para.Alignment"), "2");
+    const PptLog sizes = WalkPpt("<FONT SIZE=7>big</FONT><FONT SIZE=3>mid</FONT><FONT SIZE=x>same</FONT>", 2.0);
+    EXPECT_EQ(RunValue(sizes.runs[0], "Font.Size"), "72");
+    EXPECT_EQ(RunValue(sizes.runs[1], "Font.Size"), "24");
+    EXPECT_EQ(RunValue(sizes.runs[2], "Font.Size"), "24");
+    const PptLog colours = WalkPpt("<FONT COLOR=\"#0000FF\" FACE=\"Verdana\">blue</FONT><SUB>low</SUB>");
+    EXPECT_EQ(RunValue(colours.runs[0], "Color.RGB"), wxString::Format("%ld", 0xFF0000L));
+    EXPECT_EQ(RunValue(colours.runs[0], "Font.Name"), "Verdana");
+    EXPECT_EQ(RunValue(colours.runs[1], "Font.Subscript"), "-1");
+    const PptLog links = WalkPpt("<A HREF=\"x\">in<A>ner</A></A><A>top</A>");
+    EXPECT_EQ(RunValue(links.runs[0], "Link.Address"), "x");
+    EXPECT_EQ(RunValue(links.runs[1], "Link.Address"), "x");
+    EXPECT_EQ(RunValue(links.runs[2], "Link.Address"), "");
+}
+
+TEST(XhtmlToPpt, WalksIntoThePresentationModel)
+{
+    KXPptApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXPptSlide slide(KXPptSlides(KXPptPresentation(app.GetPresentations().Add(0)).GetSlides()).Add(1, 12));
+    KXPptTextRange range(KXPptShapes(slide.GetShapes()).AddTextbox(1, 0, 0, 300, 200).GetTextFrame().GetTextRange());
+    {
+        CKXXHTML2PptTextRangeParser walker(range);
+        walker.Parse("<P>Intro <B>bold</B></P><UL><LI>one</LI><LI>two</LI></UL>");
+    }
+    EXPECT_EQ(range.GetText(), "Intro bold\rone\rtwo");
+    KXPptTextRange item(range.Paragraphs(3, -1));
+    EXPECT_EQ(item.GetIndentLevel(), 2);
+    EXPECT_EQ(KXPptTextRange(range.Runs(2, -1)).GetFont().GetBold(), -1);
+    EXPECT_EQ(KXPptTextRange(range.Paragraphs(1, -1)).GetFont().GetSize(), 12.0);
+}
+
+} // namespace
