@@ -40,7 +40,7 @@
 #include "dialogs/project/kxprojpropsdlg.h"
 #include "dialogs/project/kxshrinkprojectdialog.h"
 #include "editors/library/kxinsertimagespanel.h"
-#include "export/office/kxofficeexportentry.h"
+#include "export/office/powerpoint/kxpptimport.h"
 #include "export/xliff/kxxliffentry.h"
 #include "graphics/context/contextbase.h"
 #include "imageeditor/kxdrawingdoc.h"
@@ -667,15 +667,12 @@ void CKestrixView::OnInsertPowerPointSlides(wxCommandEvent&)
     CKXProject* project = GetProject();
     if (!project)
         return;
-    wxFileDialog chooser(GetFrame(), _("Select PowerPoint Presentation"), wxString(), wxString(),
-                         "PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (chooser.ShowModal() != wxID_OK)
+    const wxString path = AskInsertFile(GetFrame(), _("Select PowerPoint Presentation"),
+                                        "PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx");
+    if (path.empty())
         return;
     if (CKXMainFrame* main = SlideCommandsMainFrame())
         main->Update();
-    const wxString path = chooser.GetPath();
-    if (path.empty())
-        return;
     CKXSlide* current = project->GetCurrentSlide();
     int index = project->GetCurrentSlideIndex();
     {

@@ -11,7 +11,7 @@
 #include "dialogs/kxnewprojectdlg.h"
 #include "document/kestrixdoc.h"
 #include "document/kxdocumentui.h"
-#include "export/office/kxofficeexportentry.h"
+#include "export/office/powerpoint/kxpptimport.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/project/kxslide.h"

@@ -6,9 +6,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mimetype.h>
-#include <wx/msgdlg.h>
 
-#include "common/kxproduct.h"
 #include "core/kxfileutils.h"
 #include "document/kxdocumentui.h"
 #include "export/documents/kxdocumentexportentry.h"
@@ -19,12 +17,6 @@
 #include "widgets/kxprogresswindow.h"
 
 namespace {
-
-void ReportOfficeNotAvailable(wxWindow* parent, const wxString& output)
-{
-    wxMessageBox(wxString::Format(_("%s is not available yet in this version."), output),
-                 kxPRODUCT_NAME, wxOK | wxICON_INFORMATION, parent);
-}
 
 // The package's folder after a SCORM export; otherwise the document when the desktop knows
 // an application for its type, else its folder.
@@ -91,11 +83,4 @@ void kxExportToWord(wxWindow* parent, CKXProject* project)
     // and an earlier file of the name stays after a failure or a stop.
     wxLog::EnableLogging(logging);
     dialog->Destroy();
-}
-
-bool kxImportPowerPoint(wxWindow* parent, const wxString&, CKXProject*, int, int, std::vector<CKXSlide*>*,
-                        std::vector<CKXResourceItemInfo*>*)
-{
-    ReportOfficeNotAvailable(parent, _("Slides From PowerPoint"));
-    return false;
 }

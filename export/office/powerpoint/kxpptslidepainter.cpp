@@ -1,0 +1,507 @@
+#include "export/office/powerpoint/kxpptslidepainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+#include <wx/font.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include "graphics/context/contextbase.h"
+#include "platform/office/presentation/kxpresentationmodel.h"
+
+using namespace kxppt;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// What the built-in template gives a shape that sets nothing of its own.
+constexpr long kThemeFill = 0xC47244;  // 0x00BBGGRR of (68, 114, 196)
+constexpr long kThemeLine = 0x8F522F;  // (47, 82, 143)
+constexpr long kThemeText = 0x000000;
+constexpr long kThemeBackground = 0xFFFFFF;
+const wxString kThemeFace = "Liberation Sans";
+
+std::uint32_t Argb(long bgr, double transparency)
+{
+    const double opacity = std::clamp(1.0 - transparency, 0.0, 1.0);
+    const std::uint32_t a = std::uint32_t(std::lround(opacity * 255));
+    const std::uint32_t r = std::uint32_t(bgr & 0xFF), g = std::uint32_t((bgr >> 8) & 0xFF),
+                        b = std::uint32_t((bgr >> 16) & 0xFF);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+wxColour Colour(long bgr)
+{
+    return wxColour((unsigned char)(bgr & 0xFF), (unsigned char)((bgr >> 8) & 0xFF), (unsigned char)((bgr >> 16) & 0xFF));
+}
+
+// Picture bytes of the package or of a file added to the model; nothing else is ever read.
+CKXGraphicsBitmap LoadBlob(const Presentation& presentation, int index)
+{
+    if (index < 0 || index >= int(presentation.blobs.size()))
+        return CKXGraphicsBitmap();
+    const Blob& blob = presentation.blobs[size_t(index)];
+    wxImage image;
+    wxLogNull quiet;
+    if (blob.bytes) {
+        wxMemoryInputStream in(blob.bytes->data(), blob.bytes->size());
+        image.LoadFile(in, wxBITMAP_TYPE_ANY);
+    } else if (!blob.path.empty()) {
+        image.LoadFile(blob.path, wxBITMAP_TYPE_ANY);
+    }
+    return image.IsOk() ? CKXGraphicsBitmap(image) : CKXGraphicsBitmap();
+}
+
+struct Box
+{
+    double x, y, w, h;
+};
+
+double Adjust(const Shape& shape, size_t i, double fallback)
+{
+    return i < shape.adjustments.size() ? shape.adjustments[i] : fallback;
+}
+
+// The outline of a preset in the box; a shape kind without its own outline is a rectangle.
+void AddPreset(CKXGraphicsPath& path, const Shape& shape, const Box& b)
+{
+    const double x = b.x, y = b.y, w = b.w, h = b.h, r = x + w, bottom = y + h, cx = x + w / 2, cy = y + h / 2;
+    switch (shape.autoShapeType) {
+    case 4: // diamond
+        path.MoveToPoint(cx, y);
+        path.AddLineToPoint(r, cy);
+        path.AddLineToPoint(cx, bottom);
+        path.AddLineToPoint(x, cy);
+        path.CloseSubpath();
+        return;
+    case 5: // rounded rectangle
+        path.AddRoundedRectangle(x, y, w, h, std::min(w, h) * std::clamp(Adjust(shape, 0, 0.16667), 0.0, 0.5));
+        return;
+    case 7: // isosceles triangle
+        path.MoveToPoint(x + w * std::clamp(Adjust(shape, 0, 0.5), 0.0, 1.0), y);
+        path.AddLineToPoint(r, bottom);
+        path.AddLineToPoint(x, bottom);
+        path.CloseSubpath();
+        return;
+    case 9: // oval
+        path.AddEllipse(x, y, w, h);
+        return;
+    case 11: { // cross
+        const double t = std::min(w, h) * std::clamp(Adjust(shape, 0, 0.25), 0.0, 0.5);
+        path.MoveToPoint(x + t, y);
+        path.AddLineToPoint(r - t, y);
+        path.AddLineToPoint(r - t, y + t);
+        path.AddLineToPoint(r, y + t);
+        path.AddLineToPoint(r, bottom - t);
+        path.AddLineToPoint(r - t, bottom - t);
+        path.AddLineToPoint(r - t, bottom);
+        path.AddLineToPoint(x + t, bottom);
+        path.AddLineToPoint(x + t, bottom - t);
+        path.AddLineToPoint(x, bottom - t);
+        path.AddLineToPoint(x, y + t);
+        path.AddLineToPoint(x + t, y + t);
+        path.CloseSubpath();
+        return;
+    }
+    case 33: { // right arrow
+        const double shaft = h * std::clamp(Adjust(shape, 0, 0.5), 0.0, 1.0) / 2;
+        const double head = r - std::min(w, h * std::clamp(Adjust(shape, 1, 0.5), 0.0, 1.0));
+        path.MoveToPoint(x, cy - shaft);
+        path.AddLineToPoint(head, cy - shaft);
+        path.AddLineToPoint(head, y);
+        path.AddLineToPoint(r, cy);
+        path.AddLineToPoint(head, bottom);
+        path.AddLineToPoint(head, cy + shaft);
+        path.AddLineToPoint(x, cy + shaft);
+        path.CloseSubpath();
+        return;
+    }
+    case 105:
+    case 106:
+    case 107: { // callouts: the body and a tail to the tip the adjustments place
+        const double tipX = cx + Adjust(shape, 0, -0.2) * w, tipY = cy + Adjust(shape, 1, 0.6) * h;
+        if (shape.autoShapeType == 107)
+            path.AddEllipse(x, y, w, h);
+        else if (shape.autoShapeType == 106)
+            path.AddRoundedRectangle(x, y, w, h, std::min(w, h) / 6);
+        else
+            path.AddRectangle(x, y, w, h);
+        path.MoveToPoint(cx - w / 12, cy);
+        path.AddLineToPoint(tipX, tipY);
+        path.AddLineToPoint(cx + w / 12, cy);
+        path.CloseSubpath();
+        return;
+    }
+    default:
+        path.AddRectangle(x, y, w, h);
+        return;
+    }
+}
+
+class Painter
+{
+public:
+    Painter(CKXGraphicsContext& context, const Presentation& presentation, double sx, double sy, double dx, double dy)
+        : m_context(context), m_presentation(presentation), m_sx(sx), m_sy(sy), m_dx(dx), m_dy(dy)
+    {
+    }
+
+    void DrawShape(const Shape& shape)
+    {
+        if (shape.visible == 0)
+            return;
+        if (shape.type == Group) {
+            for (const ShapePtr& child : shape.children) {
+                if (child)
+                    DrawShape(*child);
+            }
+            return;
+        }
+        const Box box{shape.left * m_sx + m_dx, shape.top * m_sy + m_dy, shape.width * m_sx, shape.height * m_sy};
+        m_context.PushState();
+        if (shape.rotation != 0) {
+            const double cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+            m_context.Translate(cx, cy);
+            m_context.Rotate(shape.rotation * kPi / 180);
+            m_context.Translate(-cx, -cy);
+        }
+        if (shape.type == LineShape)
+            DrawLineShape(shape, box);
+        else if (shape.type == TableShape && shape.table)
+            DrawTable(shape, box);
+        else
+            DrawBody(shape, box);
+        m_context.PopState();
+    }
+
+    void FillBox(const Fill& fill, const Box& box, const CKXGraphicsPath& path, long fallback)
+    {
+        switch (fill.kind) {
+        case FillKind::None:
+            return;
+        case FillKind::Default:
+            if (fallback < 0)
+                return;
+            m_context.SetBrush(CKXGraphicsBrush(Argb(fallback, 0)));
+            break;
+        case FillKind::Solid:
+            m_context.SetBrush(CKXGraphicsBrush(Argb(fill.color, fill.transparency)));
+            break;
+        case FillKind::Gradient: {
+            std::vector<double> positions;
+            std::vector<std::uint32_t> colours;
+            for (const GradientStop& stop : fill.stops) {
+                positions.push_back(std::clamp(stop.position, 0.0, 1.0));
+                colours.push_back(Argb(stop.color, stop.transparency));
+            }
+            if (positions.empty()) {
+                positions = {0.0, 1.0};
+                colours = {Argb(fill.color, fill.transparency), Argb(fill.backColor, fill.transparency)};
+            }
+            const double a = fill.angle * kPi / 180, cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+            const double hx = std::cos(a) * box.w / 2, hy = std::sin(a) * box.h / 2;
+            m_context.SetBrush(CKXGraphicsBrush(int(positions.size()), positions.data(), colours.data(), cx - hx,
+                                                cy - hy, cx + hx, cy + hy));
+            break;
+        }
+        case FillKind::Picture:
+        case FillKind::Texture: {
+            const CKXGraphicsBitmap picture = LoadBlob(m_presentation, fill.blob);
+            if (picture.IsNull())
+                return;
+            m_context.PushState();
+            m_context.Clip(box.x, box.y, box.w, box.h);
+            m_context.DrawBitmap(picture, box.x, box.y, box.w, box.h, int(std::lround((1 - fill.transparency) * 255)));
+            m_context.PopState();
+            return;
+        }
+        }
+        m_context.SetPen(KXNullGraphicsPen);
+        m_context.FillPath(path, KXFillRule(0));
+    }
+
+    void StrokeOutline(const Line& line, const CKXGraphicsPath& path, bool themed)
+    {
+        if (line.set ? !line.visible : !themed)
+            return;
+        const long colour = line.set ? line.color : kThemeLine;
+        const double weight = line.set ? line.weight : 0.75;
+        const int width = std::max(1, int(std::lround(weight * (m_sx + m_sy) / 2)));
+        m_context.SetPen(CKXGraphicsPen(Argb(colour, line.set ? line.transparency : 0), width, 0, 0, nullptr));
+        m_context.StrokePath(path);
+    }
+
+private:
+    void DrawLineShape(const Shape& shape, const Box& box)
+    {
+        CKXGraphicsPath path = m_context.CreatePath();
+        const double x1 = shape.flipH ? box.x + box.w : box.x, x2 = shape.flipH ? box.x : box.x + box.w;
+        const double y1 = shape.flipV ? box.y + box.h : box.y, y2 = shape.flipV ? box.y : box.y + box.h;
+        path.MoveToPoint(x1, y1);
+        path.AddLineToPoint(x2, y2);
+        StrokeOutline(shape.line, path, true);
+    }
+
+    void DrawBody(const Shape& shape, const Box& box)
+    {
+        CKXGraphicsPath path = m_context.CreatePath();
+        const bool themed = shape.type == AutoShape;
+        if (shape.type == Picture || shape.type == Media) {
+            path.AddRectangle(box.x, box.y, box.w, box.h);
+            const CKXGraphicsBitmap picture = LoadBlob(m_presentation, shape.blob);
+            if (!picture.IsNull())
+                m_context.DrawBitmap(picture, box.x, box.y, box.w, box.h);
+            StrokeOutline(shape.line, path, false);
+            return;
+        }
+        AddPreset(path, shape, box);
+        FillBox(shape.fill, box, path, themed ? kThemeFill : -1);
+        StrokeOutline(shape.line, path, themed);
+        if (shape.text)
+            DrawText(*shape.text, box, themed ? 0xFFFFFF : kThemeText);
+    }
+
+    void DrawTable(const Shape& shape, const Box& box)
+    {
+        const Table& table = *shape.table;
+        double y = box.y;
+        for (int r = 0; r < table.rows; ++r) {
+            const double h = (r < int(table.rowHeights.size()) ? table.rowHeights[size_t(r)] : shape.height / std::max(1, table.rows)) * m_sy;
+            double x = box.x;
+            for (int c = 0; c < table.columns; ++c) {
+                const double w = (c < int(table.columnWidths.size()) ? table.columnWidths[size_t(c)]
+                                                                      : shape.width / std::max(1, table.columns)) * m_sx;
+                const size_t at = size_t(r) * size_t(table.columns) + size_t(c);
+                CKXGraphicsPath cell = m_context.CreatePath();
+                cell.AddRectangle(x, y, w, h);
+                m_context.SetPen(CKXGraphicsPen(0xFF000000u, 1, 0, 0, nullptr));
+                m_context.StrokePath(cell);
+                if (at < table.cells.size() && table.cells[at] && table.cells[at]->text)
+                    DrawText(*table.cells[at]->text, Box{x, y, w, h}, kThemeText);
+                x += w;
+            }
+            y += h;
+        }
+    }
+
+    struct Piece
+    {
+        wxString text;
+        CKXGraphicsFont font;
+        double width = 0, height = 0;
+    };
+    struct TextLine
+    {
+        std::vector<Piece> pieces;
+        double width = 0, height = 0;
+        long align = 1;
+    };
+
+    // Fonts are made once a body and format: making one is the slowest step of a slide.
+    CKXGraphicsFont FontFor(const RunFormat& format, long fallbackColour)
+    {
+        for (const auto& [known, colour, font] : m_fonts) {
+            if (known == format && colour == fallbackColour)
+                return font;
+        }
+        m_fonts.emplace_back(format, fallbackColour, MakeFont(format, fallbackColour));
+        return std::get<2>(m_fonts.back());
+    }
+
+    CKXGraphicsFont MakeFont(const RunFormat& format, long fallbackColour)
+    {
+        wxFont font(wxFontInfo()
+                        .Family(wxFONTFAMILY_SWISS)
+                        .FaceName(format.name.empty() ? kThemeFace : format.name)
+                        .Bold(format.bold != 0)
+                        .Italic(format.italic != 0)
+                        .Underlined(format.underline != 0));
+        font.SetPixelSize(wxSize(0, std::max(1, int(std::lround(format.size * m_sy)))));
+        return m_context.CreateFont(font, Colour(format.color < 0 ? fallbackColour : format.color));
+    }
+
+    // Paragraphs split at "\r", lines at "\v" and, with word wrap, between words.
+    void DrawText(const TextBody& body, const Box& box, long fallbackColour)
+    {
+        const double left = box.x + body.margins[0] * m_sx, top = box.y + body.margins[1] * m_sy;
+        const double right = box.x + box.w - body.margins[2] * m_sx, bottom = box.y + box.h - body.margins[3] * m_sy;
+        const double room = std::max(1.0, right - left);
+        std::vector<TextLine> lines;
+        size_t start = 0;
+        for (size_t p = 0; start <= body.text.size(); ++p) {
+            size_t end = body.text.find(u'\r', start);
+            if (end == std::u16string::npos)
+                end = body.text.size();
+            const ParaFormat& para = body.paras.empty() ? ParaFormat() : body.paras[std::min(p, body.paras.size() - 1)];
+            const double indent = (std::max(1L, para.level) - 1) * 30.0 * m_sx;
+            lines.push_back(TextLine{{}, indent, 0, para.align});
+            size_t i = start;
+            while (i < end) {
+                // A word: up to the next space (kept with it), line break or change of format.
+                const int format = i < body.fmt.size() ? body.fmt[i] : body.emptyFormat;
+                size_t j = i;
+                while (j < end && body.text[j] != u'\v' && (j < body.fmt.size() ? body.fmt[j] : body.emptyFormat) == format) {
+                    ++j;
+                    if (body.text[j - 1] == u' ')
+                        break;
+                }
+                if (j == i) { // a line break
+                    lines.push_back(TextLine{{}, indent, 0, para.align});
+                    ++i;
+                    continue;
+                }
+                const RunFormat& run = body.formats[size_t(std::clamp(format, 0, int(body.formats.size()) - 1))];
+                Piece piece{FromUtf16(body.text.substr(i, j - i)), FontFor(run, fallbackColour)};
+                m_context.SetFont(piece.font);
+                m_context.GetTextExtent(piece.text, &piece.width, &piece.height);
+                if (body.wordWrap != 0 && !lines.back().pieces.empty() && lines.back().width + piece.width > room)
+                    lines.push_back(TextLine{{}, indent, 0, para.align});
+                TextLine& line = lines.back();
+                line.width += piece.width;
+                line.height = std::max(line.height, piece.height);
+                line.pieces.push_back(std::move(piece));
+                i = j;
+            }
+            if (lines.back().height == 0) {
+                const RunFormat& run = body.formats[size_t(std::clamp(body.emptyFormat, 0, int(body.formats.size()) - 1))];
+                lines.back().height = run.size * m_sy * 1.2;
+            }
+            start = end + 1;
+        }
+        double total = 0;
+        for (const TextLine& line : lines)
+            total += line.height;
+        double y = top;
+        if (body.anchor == 3)
+            y = top + (bottom - top - total) / 2;
+        else if (body.anchor == 4 || body.anchor == 5)
+            y = bottom - total;
+        m_context.PushState();
+        m_context.Clip(box.x, box.y, box.w, box.h);
+        for (const TextLine& line : lines) {
+            double x = left;
+            const double free = room - line.width;
+            if (line.align == 2)
+                x = left + free / 2;
+            else if (line.align == 3)
+                x = left + free;
+            else if (!line.pieces.empty())
+                x = left;
+            for (const Piece& piece : line.pieces) {
+                m_context.SetFont(piece.font);
+                m_context.DrawText(piece.text, x, y + line.height - piece.height);
+                x += piece.width;
+            }
+            y += line.height;
+        }
+        m_context.PopState();
+    }
+
+    CKXGraphicsContext& m_context;
+    const Presentation& m_presentation;
+    double m_sx, m_sy, m_dx, m_dy;
+    std::vector<std::tuple<RunFormat, long, CKXGraphicsFont>> m_fonts;
+};
+
+// The box a shape's outline sweeps when it turns about its centre, in points.
+void AddRotatedBounds(const Shape& shape, double& x0, double& y0, double& x1, double& y1)
+{
+    if (shape.type == Group && !shape.children.empty()) {
+        for (const ShapePtr& child : shape.children) {
+            if (child)
+                AddRotatedBounds(*child, x0, y0, x1, y1);
+        }
+        return;
+    }
+    const double a = shape.rotation * kPi / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const double w = c * shape.width + s * shape.height, h = s * shape.width + c * shape.height;
+    const double cx = shape.left + shape.width / 2, cy = shape.top + shape.height / 2;
+    x0 = std::min(x0, cx - w / 2);
+    y0 = std::min(y0, cy - h / 2);
+    x1 = std::max(x1, cx + w / 2);
+    y1 = std::max(y1, cy + h / 2);
+}
+
+bool SavePicture(const CKXGraphicsBitmap& bitmap, const wxString& path, bool bmp, wxString& error)
+{
+    if (bitmap.IsNull()) {
+        error = "nothing to draw";
+        return false;
+    }
+    wxImage image = bitmap.ConvertToImage(bmp);
+    wxLogNull quiet;
+    if (!image.IsOk() || !image.SaveFile(path, bmp ? wxBITMAP_TYPE_BMP : wxBITMAP_TYPE_PNG)) {
+        error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CKXGraphicsBitmap kxRenderPresentationSlide(const Presentation& presentation, const Slide& slide, int width, int height)
+{
+    if (width <= 0 || height <= 0 || presentation.width <= 0 || presentation.height <= 0)
+        return CKXGraphicsBitmap();
+    CKXGraphicsBitmap bitmap(width, height);
+    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+    if (!context || !context->IsOk())
+        return CKXGraphicsBitmap();
+    Painter painter(*context, presentation, width / presentation.width, height / presentation.height, 0, 0);
+    CKXGraphicsPath page = context->CreatePath();
+    page.AddRectangle(0, 0, width, height);
+    context->SetBrush(CKXGraphicsBrush(Argb(kThemeBackground, 0)));
+    context->SetPen(KXNullGraphicsPen);
+    context->FillPath(page, KXFillRule(0));
+    painter.FillBox(slide.background, {0, 0, double(width), double(height)}, page, -1);
+    for (const ShapePtr& shape : slide.shapes) {
+        if (shape)
+            painter.DrawShape(*shape);
+    }
+    context.reset();
+    return bitmap;
+}
+
+CKXGraphicsBitmap kxRenderPresentationShapes(const Presentation& presentation, const std::vector<ShapePtr>& shapes)
+{
+    double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+    for (const ShapePtr& shape : shapes) {
+        if (shape)
+            AddRotatedBounds(*shape, x0, y0, x1, y1);
+    }
+    const int width = int(std::ceil(x1 - x0)), height = int(std::ceil(y1 - y0));
+    if (x1 < x0 || width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return CKXGraphicsBitmap();
+    CKXGraphicsBitmap bitmap(width, height);
+    bitmap.Clear();
+    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
+    if (!context || !context->IsOk())
+        return CKXGraphicsBitmap();
+    Painter painter(*context, presentation, 1.0, 1.0, -x0, -y0);
+    for (const ShapePtr& shape : shapes) {
+        if (shape)
+            painter.DrawShape(*shape);
+    }
+    context.reset();
+    return bitmap;
+}
+
+void kxInstallPresentationPainters()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    kxSetPresentationPainters(
+        [](const Presentation& presentation, const Slide& slide, const wxString& path, const wxString& filter, long width,
+           long height, wxString& error) {
+            return SavePicture(kxRenderPresentationSlide(presentation, slide, int(width), int(height)), path,
+                               filter.Lower() == "bmp", error);
+        },
+        [](const Presentation& presentation, const std::vector<ShapePtr>& shapes, const wxString& path, long,
+           wxString& error) { return SavePicture(kxRenderPresentationShapes(presentation, shapes), path, false, error); });
+}

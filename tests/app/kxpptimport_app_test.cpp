@@ -1,0 +1,133 @@
+// Slide > Slides From PowerPoint in a real project window: the author picks a saved .pptx,
+// ticks slides 2 and 4 in the chooser with the mouse and confirms; both slides follow the
+// current one as one step, and Edit > Undo takes them out with their resources. A new project of
+// the PowerPoint kind is made from the same deck.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+
+#include "capture/kxcaptureprofiles.h"
+#include "dialogs/kxnewprojectdlg.h"
+#include "export/office/powerpoint/kximportpptdialog.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/export/office/powerpoint/pptdeck.h"
+#include "tests/support/wxguienv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using kxtest::Modal;
+using kxtest::P;
+
+class PptImportMenu : public kxtest::ShownProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        CKestrixView::SetInsertFileChooser({});
+        // The new-project form loads the capture profiles.
+        KXSingleton<KXCaptureProfiles>::DestroyInstance();
+        ShownProjectWindowTest::TearDown();
+    }
+
+    static size_t Steps(CKestrixDoc* doc) { return doc->GetCommandProcessor()->GetCommands().GetCount(); }
+};
+
+// The middle of item index of the chooser's grid, on the screen; empty while it is not shown.
+wxRect ItemOnScreen(int index)
+{
+    CKXImportPPTDialog* dialog = Modal<CKXImportPPTDialog>();
+    CKXPptSlideThumbnailCtrl* grid = dialog ? dialog->GetThumbnailCtrl() : nullptr;
+    wxRect rect;
+    if (!grid || !grid->IsShownOnScreen() || !grid->GetItemRect(index, rect, true))
+        return wxRect();
+    return wxRect(grid->ClientToScreen(rect.GetTopLeft()), rect.GetSize());
+}
+
+} // namespace
+
+TEST_F(PptImportMenu, TwoTickedSlidesFollowTheCurrentOneAndUndoTakesThemOut)
+{
+    const fs::path deck = m_dir / "talk.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 5));
+    const fs::path path = m_dir / "course.lwproj";
+    MakeNotesProject(path, {wxRect(20, 20, 200, 80)}, false);
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    ASSERT_EQ(project->GetSlideCount(), 1);
+    CKXSlide* first = project->GetSlide(0);
+    project->SelectSlide(0, true);
+    const size_t resourcesBefore = project->GetResourcesTable()->GetItems().size();
+    CKestrixView::SetInsertFileChooser([&](wxWindow*, const wxString&, const wxString&) { return P(deck); });
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::SettledRect([] { return ItemOnScreen(3); }, 2), [](kxtest::UiScript& s) {
+        const wxRect second = ItemOnScreen(1), fourth = ItemOnScreen(3);
+        s.Xdotool({"mousemove", std::to_string(second.x + second.width / 2), std::to_string(second.y + second.height / 2),
+                   "click", "1", "keydown", "ctrl", "mousemove", std::to_string(fourth.x + fourth.width / 2),
+                   std::to_string(fourth.y + fourth.height / 2), "click", "1", "keyup", "ctrl"});
+    });
+    script.Then([] { return Modal<CKXImportPPTDialog>() && Modal<CKXImportPPTDialog>()->GetSelections().size() == 2; },
+                [](kxtest::UiScript& s) { s.Click(Modal<CKXImportPPTDialog>()->FindWindow(wxID_OK)); });
+    const size_t steps = Steps(doc);
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("s", "Slides From PowerPoint", script, [&] { return project->GetSlideCount() == 3; }));
+
+    EXPECT_EQ(project->GetSlide(0), first);
+    for (int i = 1; i <= 2; ++i) {
+        CKXSlide* slide = project->GetSlide(i);
+        ASSERT_NE(slide->GetBgImage(), nullptr) << i;
+        ASSERT_FALSE(slide->GetControls().empty()) << i;
+        EXPECT_NE(slide->GetControls().front()->GetHtmlText().Find(i == 1 ? ">Slide 2</span>" : ">Slide 4</span>"),
+                  wxNOT_FOUND)
+            << slide->GetControls().front()->GetHtmlText();
+    }
+    EXPECT_EQ(Steps(doc), steps + 1);
+    EXPECT_GT(project->GetResourcesTable()->GetItems().size(), resourcesBefore);
+
+    kxtest::UiScript none;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("e", "Undo Import From Presentation", none,
+                                         [&] { return project->GetSlideCount() == 1; }));
+    EXPECT_EQ(project->GetSlide(0), first);
+}
+
+TEST_F(PptImportMenu, ANewPowerPointProjectHoldsTheChosenSlidesAtTheDecksSize)
+{
+    const fs::path deck = m_dir / "talk.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 5));
+    const fs::path path = m_dir / "from-deck.lwproj";
+    kxtest::DialogWatch watch;
+    watch.script = [&](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<CKXImportPPTDialog*>(dialog)) {
+            chooser->GetThumbnailCtrl()->SelectAll();
+            chooser->EndModal(wxID_OK);
+            return;
+        }
+        auto* form = dynamic_cast<CKXNewProjectDlg*>(dialog);
+        ASSERT_NE(form, nullptr);
+        form->SelectKind(kxNEWPROJECT_POWERPOINT);
+        kxtest::Named<wxTextCtrl>(dialog, "presentation")->SetValue(P(deck));
+        kxtest::Named<wxTextCtrl>(dialog, "location")->SetValue(P(path));
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    };
+    m_main->DoNewProject(15);
+    ASSERT_EQ(m_docs->GetDocuments().GetCount(), 1u);
+    auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    EXPECT_EQ(project->GetSlideCount(), 5);
+    // 720 x 540 points are 960 x 720 pixels, which the test's screen holds.
+    EXPECT_EQ(project->GetWidth(), 960);
+    EXPECT_EQ(project->GetHeight(), 720);
+    EXPECT_EQ(watch.titles.size(), 2u);
+    EXPECT_TRUE(fs::exists(path));
+}

@@ -1,0 +1,319 @@
+// The import of chosen slides from a real .pptx through the presentation program and its
+// working copy: the project size on the screen, slides in order, shapes as notes, pictures and
+// media, transitions, links left alone, and the author's file never touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <openssl/sha.h>
+#include <wx/regex.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "core/kxconfig.h"
+#include "export/office/powerpoint/kximportpptdialog.h"
+#include "export/office/powerpoint/kxpptimport.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/styles/kxeffect.h"
+#include "tests/export/office/powerpoint/pptdeck.h"
+#include "tests/media/mediatestutil.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString P(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+std::string Sha256(const fs::path& path)
+{
+    const std::string bytes = kxtest::ReadBytes(path);
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return std::string(reinterpret_cast<char*>(digest), sizeof digest);
+}
+
+class PptImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        ASSERT_EQ(m_project.Create(P(m_dir / "p.lwproj"), true, "P", wxString()), 0);
+    }
+    void TearDown() override { KXConfig::DestroyInstance(); }
+
+    kxtest::TempHome m_home;
+    kxtest::TempDir m_dir;
+    CKXProject m_project;
+};
+
+// Slide 2 of the deck holds what the shape import meets.
+void AddShapes(KXPptPresentation& deck)
+{
+    KXPptSlide slide = deck.GetSlides().Item(2);
+    KXPptShapes shapes = slide.GetShapes();
+    KXPptShape box = shapes.AddTextbox(1, 72, 72, 72, 36);
+    box.GetTextFrame().GetTextRange().SetText("Hello");
+    KXPptShape turned = shapes.AddShape(1, 300, 100, 100, 50);
+    turned.PutProperty("Rotation", wxVariant(30.0));
+    wxArrayInt ovals;
+    for (int i = 0; i < 3; ++i) {
+        shapes.AddShape(9, 100 + 60 * i, 300, 50, 50);
+        ovals.Add(int(shapes.GetCount()));
+    }
+    shapes.Range(ovals).Group();
+    KXPptSlideShowTransition transition = slide.GetSlideShowTransition();
+    transition.SetEntryEffect(2820);
+    transition.SetDuration(0.75);
+    transition.SetAdvanceOnTime(-1);
+    transition.SetAdvanceTime(3);
+}
+
+// Rewrites the package at path, turning every picture relationship of slide 1 into a link to
+// target outside the package.
+bool LinkPicturesOutside(const fs::path& path, const wxString& target)
+{
+    const fs::path rewritten = path.string() + ".new";
+    {
+        wxFFileInputStream file(P(path));
+        wxZipInputStream in(file);
+        wxFFileOutputStream outFile(P(rewritten));
+        wxZipOutputStream out(outFile);
+        while (std::unique_ptr<wxZipEntry> entry{in.GetNextEntry()}) {
+            std::string bytes;
+            char buffer[4096];
+            while (in.Read(buffer, sizeof buffer).LastRead() > 0)
+                bytes.append(buffer, in.LastRead());
+            if (entry->GetName(wxPATH_UNIX) == "ppt/slides/_rels/slide1.xml.rels") {
+                wxString xml = wxString::FromUTF8(bytes);
+                wxRegEx picture("Target=\"[^\"]*\"( Type=\"[^\"]*/image\")|(Type=\"[^\"]*/image\") Target=\"[^\"]*\"");
+                if (!picture.IsValid() || picture.ReplaceAll(&xml, "\\1\\2 Target=\"" + target + "\" TargetMode=\"External\"") == 0)
+                    return false;
+                bytes = xml.utf8_string();
+            }
+            out.PutNextEntry(entry->GetName());
+            out.Write(bytes.data(), bytes.size());
+        }
+    }
+    fs::rename(rewritten, path);
+    return true;
+}
+
+} // namespace
+
+TEST_F(PptImportTest, APictureLinkedOutsideTheDeckIsNeverRead)
+{
+    // A red picture the link would show, were it followed.
+    const fs::path red = m_dir / "red.png";
+    wxImage image(40, 40);
+    image.SetRGB(wxRect(0, 0, 40, 40), 255, 0, 0);
+    ASSERT_TRUE(image.SaveFile(P(red), wxBITMAP_TYPE_PNG));
+    const fs::path deck = m_dir / "linked.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [&](KXPptPresentation& presentation) {
+        presentation.GetSlides().Item(1).GetShapes().AddPicture(P(red), 0, -1, 100, 100, 400, 300);
+    }));
+    ASSERT_TRUE(LinkPicturesOutside(deck, "file://" + P(red)));
+
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, true), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+    ASSERT_NE(slides[0]->GetBgImage(), nullptr);
+    const wxImage background = m_project.GetResourcesTable()->LoadItemImage(slides[0]->GetBgImage());
+    ASSERT_TRUE(background.IsOk());
+    int reds = 0;
+    for (int y = 0; y < background.GetHeight(); y += 4)
+        for (int x = 0; x < background.GetWidth(); x += 4)
+            reds += background.GetRed(x, y) > 200 && background.GetGreen(x, y) < 60;
+    EXPECT_EQ(reds, 0);
+}
+
+TEST_F(PptImportTest, ChosenSlidesBecomeProjectSlidesWithTheirObjects)
+{
+    const fs::path deck = m_dir / "deck.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 3, AddShapes));
+    const std::string before = Sha256(deck);
+
+    std::vector<CKXSlide*> slides;
+    std::vector<CKXResourceItemInfo*> resources;
+    wxString folder;
+    {
+        KXPptImportContext context(nullptr);
+        folder = context.GetWorkingFolder();
+        ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+        context.slides = &slides;
+        context.resources = &resources;
+        // Chosen out of order: imported in the deck's order.
+        ASSERT_EQ(kxImportPptSlides(context, &m_project, {2, 0, 1}, true, 0, false), kxPPT_IMPORT_DONE);
+    }
+    EXPECT_FALSE(fs::exists(folder.utf8_str().data()));
+    EXPECT_EQ(Sha256(deck), before);
+
+    // 960 x 720 pixels fit the test's 1920 x 1080 screen.
+    EXPECT_EQ(m_project.GetWidth(), 960);
+    EXPECT_EQ(m_project.GetHeight(), 720);
+    ASSERT_EQ(m_project.GetSlideCount(), 3);
+    ASSERT_EQ(slides.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_project.GetSlide(i), slides[size_t(i)]);
+        ASSERT_NE(slides[size_t(i)]->GetBgImage(), nullptr);
+        EXPECT_EQ(slides[size_t(i)]->GetBgImage()->GetSize(), wxSize(960, 720));
+    }
+
+    CKXSlide* second = slides[1];
+    const KXControlList& controls = second->GetControls();
+    // "Slide 2", the 72 x 36 point text box, the turned rectangle, three ovals.
+    ASSERT_EQ(controls.size(), 6u);
+    auto* hello = dynamic_cast<CKXNote*>(controls[1]);
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->GetShapeType(), 0);
+    EXPECT_EQ(hello->GetRect(), wxRect(96, 96, 97, 49));
+    EXPECT_NE(hello->GetHtmlText().Find(">Hello</span>"), wxNOT_FOUND) << hello->GetHtmlText();
+    EXPECT_NE(dynamic_cast<CKXControlImage*>(controls[2]), nullptr) << "a turned shape is a picture";
+    for (size_t i = 3; i < 6; ++i) {
+        auto* oval = dynamic_cast<CKXNote*>(controls[i]);
+        ASSERT_NE(oval, nullptr) << i;
+        EXPECT_EQ(oval->GetShapeType(), 10) << i;
+    }
+    ASSERT_NE(second->GetEffect(), nullptr);
+    EXPECT_EQ(second->GetEffect()->GetType(), 4);
+    EXPECT_EQ(second->GetEffect()->GetDirection(), 4);
+    EXPECT_EQ(second->GetEffect()->GetDuration(), 750);
+    EXPECT_EQ(second->GetStoredDuration(), 3000);
+    // A background for each slide, and the turned shape's picture.
+    EXPECT_EQ(resources.size(), 4u);
+}
+
+TEST_F(PptImportTest, ANewProjectShrinksToTheScreenAndAnOpenOneStretches)
+{
+    const fs::path deck = m_dir / "deck.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1));
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck)));
+    m_project.SetSize(1024, 768);
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {}, false, 0, true), kxPPT_IMPORT_DONE);
+    EXPECT_DOUBLE_EQ(context.horizontalScale, 1024.0 / 960);
+    EXPECT_DOUBLE_EQ(context.verticalScale, 768.0 / 720);
+    EXPECT_EQ(m_project.GetSlideCount(), 0);
+}
+
+TEST_F(PptImportTest, UnreadableInputIsRefusedWithAClearText)
+{
+    const fs::path binary = m_dir / "old.ppt";
+    std::ofstream(binary, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "rest";
+    const fs::path text = m_dir / "notes.pptx";
+    std::ofstream(text) << "not a presentation";
+    KXPptImportContext context(nullptr);
+    EXPECT_FALSE(kxOpenPresentation(context, P(binary)));
+    EXPECT_NE(context.errorText.Find("binary PowerPoint presentation"), wxNOT_FOUND) << context.errorText;
+    EXPECT_TRUE(context.GetWorkingCopy().empty());
+    EXPECT_FALSE(kxOpenPresentation(context, P(text)));
+    EXPECT_EQ(context.errorText, "Could not open input file.");
+    EXPECT_FALSE(kxOpenPresentation(context, P(m_dir / "missing.pptx")));
+    EXPECT_EQ(context.errorText, "Could not read from input file.");
+}
+
+TEST_F(PptImportTest, ACancelledChooserOrABinaryDeckImportsNothingAndLeavesNoCopy)
+{
+    const fs::path deck = m_dir / "deck.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 2));
+    const fs::path binary = m_dir / "old.ppt";
+    std::ofstream(binary, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "rest";
+    // The working copies go to a temporary folder of the test's own.
+    const fs::path temp = m_dir / "tmp";
+    fs::create_directories(temp);
+    const char* const kept = std::getenv("TMPDIR");
+    const std::string oldTemp = kept ? kept : "";
+    setenv("TMPDIR", temp.c_str(), 1);
+
+    kxtest::DialogWatch watch;
+    bool chooserSeen = false;
+    watch.script = [&](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<CKXImportPPTDialog*>(dialog)) {
+            chooserSeen = chooser->GetThumbnailCtrl()->GetCount() == 2 &&
+                          !fs::is_empty(temp); // the working copy exists while the chooser is open
+            chooser->EndModal(wxID_CANCEL);
+        }
+    };
+    std::vector<CKXSlide*> slides;
+    std::vector<CKXResourceItemInfo*> resources;
+    EXPECT_FALSE(kxImportPowerPoint(nullptr, P(deck), &m_project, 0, 0, &slides, &resources));
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_FALSE(kxImportPowerPoint(nullptr, P(binary), &m_project, 0, 0, &slides, &resources));
+    if (kept)
+        setenv("TMPDIR", oldTemp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    EXPECT_EQ(m_project.GetSlideCount(), 0);
+    EXPECT_TRUE(slides.empty());
+    EXPECT_TRUE(resources.empty());
+    EXPECT_TRUE(fs::is_empty(temp));
+    ASSERT_EQ(watch.messages.size(), 1u);
+    EXPECT_NE(watch.messages[0].Find("binary PowerPoint presentation"), wxNOT_FOUND) << watch.messages[0];
+}
+
+TEST_F(PptImportTest, ASoundBecomesAnAudioObjectWithItsOwnBytes)
+{
+    const fs::path tone = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=1"}, tone));
+    const fs::path deck = m_dir / "sound.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [&](KXPptPresentation& presentation) {
+        presentation.GetSlides().Item(1).GetShapes().AddMediaObject2(P(tone), 0, -1, 150, 75, 36, 36);
+    }));
+    std::vector<CKXResourceItemInfo*> resources;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck)));
+    context.resources = &resources;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(m_project.GetSlideCount(), 1);
+    CKXControlAudio* audio = nullptr;
+    for (CKXControl* control : m_project.GetSlide(0)->GetControls())
+        if (auto* found = dynamic_cast<CKXControlAudio*>(control))
+            audio = found;
+    ASSERT_NE(audio, nullptr);
+    // At the shape's corner, with the size of every new audio object.
+    EXPECT_EQ(audio->GetRect(), wxRect(200, 100, 48, 48));
+    ASSERT_NE(audio->GetResource(), nullptr);
+    EXPECT_EQ(audio->GetResource()->GetType(), 2);
+    EXPECT_NEAR(double(audio->GetResource()->GetDuration()), 1000.0, 50.0);
+    EXPECT_EQ(m_project.GetResourcesTable()->GetItemDataSize(audio->GetResource()), fs::file_size(tone));
+}
+
+TEST_F(PptImportTest, CalloutTipsFollowTheVersionOfTheProgram)
+{
+    const fs::path deck = m_dir / "callout.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [&](KXPptPresentation& presentation) {
+        KXPptAdjustments adjustments =
+            presentation.GetSlides().Item(1).GetShapes().AddShape(105, 100, 100, 200, 100).GetAdjustments();
+        adjustments.SetItem(1, -0.2);
+        adjustments.SetItem(2, 1.3);
+    }));
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck)));
+    KXPptShapes shapes = context.presentation.GetSlides().Item(1).GetShapes();
+    KXPptShape callout = shapes.Item(shapes.GetCount());
+    ASSERT_EQ(callout.GetAutoShapeType(), 105);
+    const std::pair<int, std::vector<int>> cases[] = {{11, {-1400, 1600}}, {12, {-400, 2600}}};
+    for (const auto& [version, values] : cases) {
+        context.version = version;
+        CKXNote note(kxNOTE_SHAPE, &m_project);
+        note.SetShapeType(2);
+        kxApplyCalloutAdjustments(context, note, callout.GetAdjustments());
+        EXPECT_EQ(note.GetAdjustValues(), values) << version;
+    }
+}

@@ -1,0 +1,132 @@
+// Slide and shape pictures of the presentation model: fills, outlines, hidden shapes, rotation,
+// groups, pictures and text land where the slide puts them, at the size asked for.
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include "export/office/powerpoint/kxpptslidepainter.h"
+#include "graphics/context/contextbase.h"
+
+using namespace kxppt;
+
+namespace {
+
+ShapePtr Rectangle(double left, double top, double width, double height, long colour)
+{
+    auto shape = std::make_shared<Shape>();
+    shape->left = left;
+    shape->top = top;
+    shape->width = width;
+    shape->height = height;
+    shape->fill.kind = FillKind::Solid;
+    shape->fill.color = colour;
+    shape->line.set = true;
+    shape->line.visible = false;
+    return shape;
+}
+
+// Red, green, blue of a pixel.
+std::tuple<int, int, int> At(const CKXGraphicsBitmap& bitmap, int x, int y)
+{
+    const wxColour c = bitmap.GetPixel(x, y);
+    return {c.Red(), c.Green(), c.Blue()};
+}
+
+constexpr long kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+
+} // namespace
+
+TEST(PptSlidePainter, ShapesLandAtScaleAndHiddenOnesAreLeftOut)
+{
+    Presentation deck;
+    deck.width = 720;
+    deck.height = 540;
+    Slide slide;
+    slide.shapes.push_back(Rectangle(0, 0, 360, 270, kRed));
+    ShapePtr hidden = Rectangle(360, 270, 360, 270, kBlue);
+    hidden->visible = 0;
+    slide.shapes.push_back(hidden);
+    auto group = std::make_shared<Shape>();
+    group->type = Group;
+    group->children = {Rectangle(360, 0, 100, 100, kGreen), Rectangle(500, 0, 100, 100, kBlue)};
+    slide.shapes.push_back(group);
+
+    const CKXGraphicsBitmap picture = kxRenderPresentationSlide(deck, slide, 960, 720);
+    ASSERT_EQ(picture.GetWidth(), 960);
+    ASSERT_EQ(picture.GetHeight(), 720);
+    EXPECT_EQ(At(picture, 10, 10), std::make_tuple(255, 0, 0));
+    EXPECT_EQ(At(picture, 470, 350), std::make_tuple(255, 0, 0)); // 360 x 270 points at 4/3
+    EXPECT_EQ(At(picture, 490, 370), std::make_tuple(255, 255, 255));
+    EXPECT_EQ(At(picture, 900, 700), std::make_tuple(255, 255, 255));
+    EXPECT_EQ(At(picture, 500, 50), std::make_tuple(0, 255, 0));
+    EXPECT_EQ(At(picture, 700, 50), std::make_tuple(0, 0, 255));
+}
+
+TEST(PptSlidePainter, ARotatedShapePictureHoldsItsTurnedOutline)
+{
+    Presentation deck;
+    ShapePtr shape = Rectangle(100, 100, 100, 50, kRed);
+    shape->rotation = 90;
+    const CKXGraphicsBitmap picture = kxRenderPresentationShapes(deck, {shape});
+    // Turned a quarter, the 100 x 50 box stands 50 x 100, one pixel a point.
+    ASSERT_EQ(picture.GetWidth(), 50);
+    ASSERT_EQ(picture.GetHeight(), 100);
+    EXPECT_EQ(At(picture, 25, 50), std::make_tuple(255, 0, 0));
+    EXPECT_EQ(picture.GetPixel(25, 50).Alpha(), 255);
+
+    ShapePtr turned = Rectangle(0, 0, 100, 100, kRed);
+    turned->rotation = 45;
+    const CKXGraphicsBitmap diamond = kxRenderPresentationShapes(deck, {turned});
+    EXPECT_EQ(diamond.GetWidth(), 142);
+    // The corners of the turned square's bounds stay clear.
+    EXPECT_EQ(diamond.GetPixel(3, 3).Alpha(), 0);
+    EXPECT_EQ(diamond.GetPixel(71, 71).Alpha(), 255);
+}
+
+TEST(PptSlidePainter, PicturesAndTextAreDrawn)
+{
+    Presentation deck;
+    deck.width = 200;
+    deck.height = 100;
+    wxImage green(4, 4);
+    green.SetRGB(wxRect(0, 0, 4, 4), 0, 200, 0);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(green.SaveFile(out, wxBITMAP_TYPE_PNG));
+    Blob blob;
+    auto bytes = std::make_shared<std::string>(out.GetLength(), '\0');
+    out.CopyTo(bytes->data(), bytes->size());
+    blob.bytes = bytes;
+    blob.extension = "png";
+    deck.blobs.push_back(blob);
+
+    Slide slide;
+    auto picture = std::make_shared<Shape>();
+    picture->type = Picture;
+    picture->blob = 0;
+    picture->left = 0;
+    picture->top = 0;
+    picture->width = 50;
+    picture->height = 50;
+    slide.shapes.push_back(picture);
+    auto text = std::make_shared<Shape>();
+    text->type = TextBox;
+    text->left = 100;
+    text->top = 0;
+    text->width = 100;
+    text->height = 100;
+    text->fill.kind = FillKind::None;
+    text->text = std::make_unique<TextBody>();
+    text->text->SetText(u"WWWW");
+    text->text->formats[0].size = 40;
+    text->text->formats[0].color = 0;
+    slide.shapes.push_back(text);
+
+    const CKXGraphicsBitmap drawn = kxRenderPresentationSlide(deck, slide, 200, 100);
+    EXPECT_EQ(At(drawn, 25, 25), std::make_tuple(0, 200, 0));
+    int dark = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            dark += drawn.GetPixel(x, y).Red() < 100;
+    EXPECT_GT(dark, 100) << "the text was not drawn";
+}
