@@ -17,6 +17,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
 #include "document/kxdocumentui.h"
+#include "export/documents/kxexportdialogtools.h"
 #include "model/project/kxproject.h"
 
 namespace {
@@ -106,29 +107,12 @@ void kxApplyExportImageFormat(const KXExportImageGroup& g, bool png)
     g.qualityLabel->Show(!png);
     g.quality->Show(!png);
     g.qualityValue->Show(!png);
-    const wxString selected = g.colorDepth->GetStringSelection();
-    g.colorDepth->Clear();
-    g.colorDepth->Append(_("True Colors (24 bit)"));
-    if (png)
-        g.colorDepth->Append(_("256 Colors (8 bit)"));
-    g.colorDepth->Append(_("Grayscale (8 bit)"));
-    const int index = g.colorDepth->FindString(selected, true);
-    g.colorDepth->SetSelection(index == wxNOT_FOUND ? 0 : index);
-    if (wxSizerItem* item = g.grid->GetItem(g.colorDepth))
-        item->SetFlag(png ? (item->GetFlag() | wxEXPAND) : (item->GetFlag() & ~wxEXPAND));
+    kxRefillColorDepth(g.colorDepth, g.grid, png);
 }
 
 int kxExportColorOption(const KXExportImageGroup& g)
 {
-    const int colour = g.colorDepth->GetSelection();
-    switch (g.format->GetSelection()) {
-    case 0:
-        return colour == 1 ? 2 : 0;
-    case 1:
-        return colour == 1 || colour == 2 ? colour : 0;
-    default:
-        return 0;
-    }
+    return kxColorOptionOf(g.format->GetSelection(), g.colorDepth->GetSelection());
 }
 
 KXExportScormGroup kxAddExportScormGroup(wxWindow* page, int border)
