@@ -6,7 +6,6 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 
-#include "export/html5/dialogs/kxtemplateparamgriddlg.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ bool CKXAjaxParamGridManager::SetParams(KXTemplateParamList* params)
     SelectPage(page);
     for (const auto& held : *params) {
         const KXExportTemplateParam* param = held.get();
-        if (!param || !param->IsEditable())
+        if (!Listed(param))
             continue;
         const wxString id = param->GetId();
         const wxString label = wxGetTranslation(param->GetName());
@@ -162,7 +161,7 @@ void CKXAjaxParamGridManager::RefreshValues()
     Freeze();
     for (const auto& held : *m_params) {
         const KXExportTemplateParam* param = held.get();
-        if (!param || !param->IsEditable())
+        if (!Listed(param))
             continue;
         wxPGProperty* property = page->GetPropertyByName(param->GetId());
         if (!property)
@@ -212,7 +211,7 @@ void CKXAjaxParamGridManager::OnPropertyChanged(wxPropertyGridEvent& event)
     if (value.IsNull())
         return;
     KXExportTemplateParam* param = FindParam(property->GetName());
-    if (!param || !param->IsEditable())
+    if (!Listed(param))
         return;
     const int kind = param->GetDataType();
     if (param->HasValueList() && kind != kxTPL_BOOL && kind != kxTPL_COLOR) {
