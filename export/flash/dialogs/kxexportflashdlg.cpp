@@ -405,7 +405,7 @@ void CKXExportFlashDlg::OnCancel(wxCommandEvent&)
 void CKXExportFlashDlg::OnClose(wxCommandEvent&)
 {
     if (!IsExporting()) {
-        EndModal(wxID_OK);
+        Finish();
         return;
     }
     m_cancelRequested = true;
@@ -521,10 +521,15 @@ void CKXExportFlashDlg::ExportSWF(const wxString& folder, const wxString& fileNa
     m_generator.reset();
     if (m_closeAfterExport) {
         kxGetDocumentUI().ShowProgress(false, wxString());
-        EndModal(wxID_OK);
+        Finish();
         return;
     }
     SetBusy(false);
+}
+
+void CKXExportFlashDlg::Finish()
+{
+    EndDialog(wxID_OK);
 }
 
 void CKXExportFlashDlg::LetEventsRun()

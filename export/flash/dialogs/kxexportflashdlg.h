@@ -85,6 +85,8 @@ private:
     wxString StoredText(const wxString& key) const;
     int Message(const wxString& text, long style);
     void LetEventsRun();
+    // Ends the dialog with wxID_OK.
+    void Finish();
 
     CKXProject* m_project = nullptr;
     std::unique_ptr<CSWFGenerator> m_generator;

@@ -189,7 +189,7 @@ void CKXFlashTemplateParamsEditorDlg::OnOK(wxCommandEvent&)
 {
     if (m_template)
         m_template->SetParams(m_records);
-    EndModal(wxID_OK);
+    EndDialog(wxID_OK);
 }
 
 void CKXFlashTemplateParamsEditorDlg::OnFirstIdle(wxIdleEvent& event)
