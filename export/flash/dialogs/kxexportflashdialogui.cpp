@@ -1,5 +1,8 @@
 #include "export/flash/dialogs/kxexportflashdialogui.h"
 
+#include <algorithm>
+
+#include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -25,7 +28,12 @@ wxSpinCtrl* FlashUISpin(wxWindow* parent, int min, int max, int initial, int wid
 {
     auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, min, max, initial);
-    spin->SetMinSize(wxSize(width, -1));
+    // Never narrower than the toolkit needs for the entry and its two buttons, which is more
+    // than the toolkit's best size tells.
+    gint minimum = 0;
+    gint natural = 0;
+    gtk_widget_get_preferred_width(static_cast<GtkWidget*>(spin->GetHandle()), &minimum, &natural);
+    spin->SetMinSize(wxSize(std::max({width, spin->GetBestSize().x, int(natural)}), -1));
     return spin;
 }
 
@@ -239,6 +247,8 @@ CKXExportFlashDialogUI::CKXExportFlashDialogUI(wxWindow* parent, wxWindowID id, 
     mainSizer->Add(m_buttonBarSizer, 0, wxEXPAND | wxALL, 5);
 
     SetSizer(mainSizer);
+    // The toolkit shows the dialog before its init-dialog event: it must fit its pages already.
+    FitNotebookToPages();
     Layout();
     Centre(wxBOTH);
     Bindings(true);
@@ -247,6 +257,23 @@ CKXExportFlashDialogUI::CKXExportFlashDialogUI(wxWindow* parent, wxWindowID id, 
 CKXExportFlashDialogUI::~CKXExportFlashDialogUI()
 {
     Bindings(false);
+}
+
+void CKXExportFlashDialogUI::FitNotebookToPages()
+{
+    wxSize best;
+    for (wxPanel* page : {m_generalPanel, m_advancedPanel, m_miscPanel}) {
+        page->GetSizer()->Fit(page);
+        best.IncTo(page->GetBestSize());
+    }
+    const int height = m_notebook->GetHeightForPageHeight(best.y);
+    // The notebook's frame around a page comes off the room it gives the page: a page given
+    // less than its best size squeezes its spin controls below what the toolkit draws.
+    constexpr int frame = 16;
+    m_notebook->SetMinSize(wxSize(std::max(best.x + frame, height * 5 / 4), std::max(best.y, height) + frame));
+    // By the client area: the whole window's size is a guess until the window manager tells
+    // the size of its frame, and a minimum fixed from that guess would squeeze the pages.
+    GetSizer()->SetSizeHints(this);
 }
 
 void CKXExportFlashDialogUI::Bindings(bool bind)

@@ -29,6 +29,9 @@ public:
     ~CKXExportFlashDialogUI() override;
 
 protected:
+    // The notebook at least as large as its largest page, and the dialog around it.
+    void FitNotebookToPages();
+
     virtual void OnTemplateChanged(wxCommandEvent& event) = 0;
     virtual void OnEditTemplateParams(wxCommandEvent& event) = 0;
     virtual void OnTutorialClicked(wxCommandEvent& event) = 0;

@@ -203,17 +203,7 @@ void CKXExportFlashDlg::OnInitDialog(wxInitDialogEvent& event)
     const int methodIndex = FlashRowIndex(kxGetReportMethodItems(), options.ReportMethod);
 
     // 9: the notebook as large as its largest page.
-    wxSize best;
-    for (wxWindow* page : {static_cast<wxWindow*>(m_generalPanel), static_cast<wxWindow*>(m_advancedPanel),
-                           static_cast<wxWindow*>(m_miscPanel)}) {
-        const wxSize size = page->GetBestSize();
-        best.x = std::max(best.x, size.x);
-        best.y = std::max(best.y, size.y);
-    }
-    const int height = m_notebook->GetHeightForPageHeight(best.y);
-    m_notebook->SetMinSize(wxSize(std::max(best.x, height * 5 / 4), std::max(best.y, height)));
-    Fit();
-    SetMinSize(GetSize());
+    FitNotebookToPages();
 
     // 10: beside the project file, never restored.
     if (m_project) {
@@ -459,7 +449,6 @@ void CKXExportFlashDlg::SetBusy(bool busy)
     m_progressGauge->Show(busy);
     m_cancelButton->Show(busy);
     m_buttonBarSizer->Layout();
-    Layout();
     m_notebook->Enable(!busy);
     m_exportButton->Enable(!busy);
     m_closeButton->Enable(!busy);

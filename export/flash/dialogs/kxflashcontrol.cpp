@@ -37,6 +37,14 @@ constexpr const char* kHostPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <style>html,body{margin:0;height:100%;overflow:hidden}#stage{width:100%;height:100%;display:flex;align-items:center;justify-content:center}</style>
 <script>
+var kxErrors = [];
+window.addEventListener('error', function (e) { kxErrors.push(String(e.message)); });
+window.addEventListener('unhandledrejection', function (e) { kxErrors.push(String(e.reason)); });
+// The player's texts fail on a language the engine makes of a plain "C" locale.
+try { Intl.getCanonicalLocales(navigator.language); } catch (e) {
+  Object.defineProperty(Navigator.prototype, 'language', { get: function () { return 'en-US'; } });
+  Object.defineProperty(Navigator.prototype, 'languages', { get: function () { return ['en-US']; } });
+}
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = { publicPath: 'player/', polyfills: false, autoplay: 'on', unmuteOverlay: 'hidden',
   splashScreen: false, warnOnUnsupportedContent: false, allowScriptAccess: true, letterbox: 'on', logLevel: 'error' };
@@ -222,10 +230,12 @@ void CKXFlashControl::ShowHostPage()
     if (!m_moviePath.empty()) {
         const wxFileName movie(m_moviePath);
         roots["flash/movie"] = movie.GetPath();
-        query = "?m=" + wxURI(movie.GetFullName()).BuildURI();
-        query.Replace("&", "%26");
-        query.Replace("#", "%23");
-        query.Replace("?", "%3F");
+        wxString name = wxURI(movie.GetFullName()).BuildURI();
+        name.Replace("&", "%26");
+        name.Replace("#", "%23");
+        name.Replace("?", "%3F");
+        name.Replace("+", "%2B");
+        query = "?m=" + name;
     }
     kxServePreviewFolders(m_view, roots);
     // A new address per load, so that the load of this page is told apart from any other.
@@ -307,7 +317,7 @@ int CKXFlashControl::GetScaleMode() const
 void CKXFlashControl::ApplyScale()
 {
     if (m_view && m_pageReady)
-        m_view->RunScript(wxString::Format("kxSetScale(%d)", m_scaleMode));
+        m_view->RunScript(wxString::Format("kxSetScale(%d), ''", m_scaleMode));
 }
 
 wxString CKXFlashControl::CallFunction(const wxString& name, const std::vector<wxVariant>& args, int count)

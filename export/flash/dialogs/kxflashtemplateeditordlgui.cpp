@@ -42,6 +42,7 @@ CKXFlashTemplateEditorDlgUI::CKXFlashTemplateEditorDlgUI(wxWindow* parent, wxWin
     leftSizer->Add(paramsBox, 1, wxEXPAND | wxALL, 5);
     m_leftPanel->SetSizer(leftSizer);
     m_leftPanel->Layout();
+    leftSizer->Fit(m_leftPanel);
 
     m_rightPanel = new wxPanel(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* previewBox = new wxStaticBoxSizer(new wxStaticBox(m_rightPanel, wxID_ANY, _("Preview")), wxVERTICAL);
@@ -56,6 +57,7 @@ CKXFlashTemplateEditorDlgUI::CKXFlashTemplateEditorDlgUI(wxWindow* parent, wxWin
     previewBox->Add(scaleButtons, 0, wxEXPAND | wxALL, 5);
     m_rightPanel->SetSizer(previewBox);
     m_rightPanel->Layout();
+    previewBox->Fit(m_rightPanel);
 
     m_splitter->SplitVertically(m_leftPanel, m_rightPanel, 240);
     mainSizer->Add(m_splitter, 1, wxEXPAND | wxALL, 5);

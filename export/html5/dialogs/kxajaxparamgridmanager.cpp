@@ -74,8 +74,13 @@ CKXAjaxParamGridManager::CKXAjaxParamGridManager(wxWindow* parent, wxWindowID id
             event.Skip();
             if (event.GetSize().x < 100 || HasFlag(wxPG_DESCRIPTION))
                 return;
-            SetWindowStyleFlag(GetWindowStyleFlag() | wxPG_DESCRIPTION);
-            SetDescBoxHeight(60);
+            // After the grid's own handler has taken the new size in.
+            CallAfter([this] {
+                if (HasFlag(wxPG_DESCRIPTION) || GetClientSize().x < 100)
+                    return;
+                SetWindowStyleFlag(GetWindowStyleFlag() | wxPG_DESCRIPTION);
+                SetDescBoxHeight(60);
+            });
         });
     }
     GetGrid()->SetMarginColour(wxColour(233, 236, 250));

@@ -41,8 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const auto* const kEditorEnv =
-    testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}));
+// The toolkit's environment is set up by the export dialog's tests of this program.
 
 constexpr const char* kEditorUuid = "3c9d1e22-7a4b-4f0e-9b6c-5d8e2f1a0b47";
 const fs::path kPlayerModules =
@@ -116,7 +115,7 @@ public:
 };
 
 template <class Pred>
-bool EdPumpUntil(Pred pred, std::chrono::seconds timeout = std::chrono::seconds(120))
+bool EdPumpUntil(Pred pred, std::chrono::seconds timeout = std::chrono::seconds(60))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!pred()) {
@@ -355,10 +354,16 @@ TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesThePa
     dlg.Show();
     CKXFlashControl* control = dlg.m_flashControl;
     ASSERT_TRUE(control->HasPlayer());
-    ASSERT_TRUE(EdPumpUntil([&] { return control->GetReadyState() == 4; })) << "the movie never loaded";
-    EXPECT_TRUE(wxFileExists(dlg.GetPreviewDir() + "/preview.swf"));
     auto* view = dynamic_cast<wxWebView*>(control->GetChildren().GetFirst()->GetData());
     ASSERT_NE(view, nullptr);
+    const auto pageState = [view] {
+        wxString state;
+        view->RunScript("String([typeof kxCallFunction, typeof window.customElements, window.isSecureContext, typeof WebAssembly, kxPlayer && kxPlayer.readyState, kxPlayer && kxPlayer.constructor.name, kxErrors.join('|')])",
+                        &state);
+        return view->GetCurrentURL() + " " + state;
+    };
+    ASSERT_TRUE(EdPumpUntil([&] { return control->GetReadyState() == 4; })) << "the movie never loaded: " << pageState();
+    EXPECT_TRUE(wxFileExists(dlg.GetPreviewDir() + "/preview.swf"));
     // Half a second after loading, every parameter reaches the page, then the toolbar call.
     wxString calls;
     ASSERT_TRUE(EdPumpUntil([&] {
