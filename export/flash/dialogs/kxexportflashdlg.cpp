@@ -542,18 +542,8 @@ bool CKXExportFlashDlg::UpdateProgress(int value, const wxString& text)
         return false;
     wxString message = text.empty() ? _("An error occurred while exporting project.") : text;
     message += _("\nWould you like to continue?");
-    int mode;
-    if (kxFlashExportHooks().errorQuestion) {
-        mode = kxFlashExportHooks().errorQuestion(message, GetTitle());
-    } else {
-        wxArrayString buttons;
-        buttons.Add(_("Yes"));
-        buttons.Add(_("No"));
-        CKXMessageBox box(buttons, message, GetTitle(), this, wxART_QUESTION, false,
-                          _("Do not show this message again."));
-        const int answer = box.ShowModal();
-        mode = answer == 1 ? 2 : box.IsCheckBoxChecked() ? 1 : 0;
-    }
+    const int mode = kxFlashExportHooks().errorQuestion ? kxFlashExportHooks().errorQuestion(message, GetTitle())
+                                                        : kxAskToContinueExport(message, GetTitle(), this);
     m_generator->SetErrorMode(mode);
     return !m_cancelRequested;
 }

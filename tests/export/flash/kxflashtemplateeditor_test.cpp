@@ -114,19 +114,6 @@ public:
     }
 };
 
-template <class Pred>
-bool EdPumpUntil(Pred pred, std::chrono::seconds timeout = std::chrono::seconds(60))
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
 // Every file below root, by path.
 std::set<fs::path> EdFiles(const fs::path& root)
 {
@@ -362,14 +349,16 @@ TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesThePa
                         &state);
         return view->GetCurrentURL() + " " + state;
     };
-    ASSERT_TRUE(EdPumpUntil([&] { return control->GetReadyState() == 4; })) << "the movie never loaded: " << pageState();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return control->GetReadyState() == 4; }, 60000)) << "the movie never loaded: " << pageState();
     EXPECT_TRUE(wxFileExists(dlg.GetPreviewDir() + "/preview.swf"));
     // Half a second after loading, every parameter reaches the page, then the toolbar call.
     wxString calls;
-    ASSERT_TRUE(EdPumpUntil([&] {
-        return view->RunScript("JSON.stringify(kxCalls.map(function (c) { return c.name; }))", &calls) &&
-               calls.Contains("updateToolbarDisplay");
-    }));
+    ASSERT_TRUE(kxtest::YieldUntil(
+        [&] {
+            return view->RunScript("JSON.stringify(kxCalls.map(function (c) { return c.name; }))", &calls) &&
+                   calls.Contains("updateToolbarDisplay");
+        },
+        60000));
     EXPECT_TRUE(calls.StartsWith("[\"setTemplateParam\"")) << calls;
     // A text with markup arrives as the text itself.
     control->CallFunction("setTemplateParam", {wxVariant("title"), wxVariant("a<b")}, 2);
