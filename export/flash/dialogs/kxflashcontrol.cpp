@@ -4,6 +4,7 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <map>
@@ -254,7 +255,7 @@ void CKXFlashControl::OnPageLoaded(wxWebViewEvent& event)
     // The engine may report the blank page it starts with under the requested address: the
     // page is ours only once it answers with its own function.
     wxString answer;
-    if (m_view->GetCurrentURL() == m_hostURL && m_view->RunScript("typeof kxCallFunction", &answer) &&
+    if (m_view->GetCurrentURL() == m_hostURL && Script("String(typeof kxCallFunction)", answer) &&
         answer == "function") {
         m_pageReady = true;
         ApplyScale();
@@ -270,7 +271,7 @@ void CKXFlashControl::OnPoll(wxTimerEvent&)
         // settled on another address.
         wxString answer;
         if (!m_view->IsBusy() && m_view->GetCurrentURL() == m_hostURL &&
-            m_view->RunScript("typeof kxCallFunction", &answer) && answer == "function") {
+            Script("String(typeof kxCallFunction)", answer) && answer == "function") {
             m_pageReady = true;
             ApplyScale();
         } else if (!m_view->IsBusy() && m_view->GetCurrentURL() != m_hostURL) {
@@ -284,7 +285,7 @@ void CKXFlashControl::OnPoll(wxTimerEvent&)
     }
     wxString answer;
     long state = 0;
-    if (m_view->RunScript("kxReadyState()", &answer) && answer.ToLong(&state))
+    if (Script("String(kxReadyState())", answer) && answer.ToLong(&state))
         SetReadyState(state);
     if (m_readyState == 4)
         m_poll.Stop();
@@ -314,10 +315,18 @@ int CKXFlashControl::GetScaleMode() const
     return m_view ? m_scaleMode : 3;
 }
 
+bool CKXFlashControl::Script(const wxString& code, wxString& answer) const
+{
+    // A failure is an answer of its own here; the engine's complaints are not the user's.
+    wxLogNull quiet;
+    return m_view->RunScript(code, &answer);
+}
+
 void CKXFlashControl::ApplyScale()
 {
+    wxString ignored;
     if (m_view && m_pageReady)
-        m_view->RunScript(wxString::Format("kxSetScale(%d), ''", m_scaleMode));
+        Script(wxString::Format("String(kxSetScale(%d))", m_scaleMode), ignored);
 }
 
 wxString CKXFlashControl::CallFunction(const wxString& name, const std::vector<wxVariant>& args, int count)
@@ -325,7 +334,7 @@ wxString CKXFlashControl::CallFunction(const wxString& name, const std::vector<w
     if (!m_view || !m_pageReady)
         return wxString();
     wxString answer;
-    if (!m_view->RunScript("kxCallFunction(" + kxJsStringLiteral(BuildRequest(name, args, count)) + ")", &answer))
+    if (!Script("String(kxCallFunction(" + kxJsStringLiteral(BuildRequest(name, args, count)) + "))", answer))
         return wxString();
     return answer;
 }

@@ -56,6 +56,7 @@ private:
     void OnPageLoaded(wxWebViewEvent& event);
     void OnPoll(wxTimerEvent& event);
     void ApplyScale();
+    bool Script(const wxString& code, wxString& answer) const;
     void SetReadyState(long state);
 
     wxWebView* m_view = nullptr;

@@ -289,8 +289,28 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
         m_loadTimer.Stop();
         return;
     }
-    if (!m_webView->IsBusy() && m_webView->GetCurrentURL() != m_previewURL)
+    if (m_webView->IsBusy())
+        return;
+    if (m_webView->GetCurrentURL() != m_previewURL)
         m_webView->LoadURL(m_previewURL);
+    else if (PreviewPageAnswers())
+        OnPreviewPageReady();
+}
+
+bool CKXTemplateParamGridDlg::PreviewPageAnswers() const
+{
+    // The engine may report the blank page it starts with as finished under the preview's
+    // address: the page counts once the document shown is the one at that address.
+    wxString answer;
+    return m_webView->GetCurrentURL() == m_previewURL && m_webView->RunScript("String(location.href)", &answer) &&
+           answer == m_previewURL;
+}
+
+void CKXTemplateParamGridDlg::OnPreviewPageReady()
+{
+    m_loadTimer.Stop();
+    m_pageLoaded = true;
+    UpdatePreview();
 }
 
 void CKXTemplateParamGridDlg::OnCreateBrowser(wxWebViewEvent& event)
@@ -311,11 +331,12 @@ void CKXTemplateParamGridDlg::OnPreviewLoaded(wxWebViewEvent& event)
     if (m_previewURL.empty())
         return;
     // The blank page the view starts with loads as well.
-    if (event.GetURL() != m_previewURL)
+    if (event.GetURL() != m_previewURL || m_pageLoaded)
         return;
-    m_loadTimer.Stop();
-    m_pageLoaded = true;
-    UpdatePreview();
+    if (PreviewPageAnswers())
+        OnPreviewPageReady();
+    else if (!m_loadTimer.IsRunning() && m_loadRetries > 0)
+        m_loadTimer.Start(500);
 }
 
 void CKXTemplateParamGridDlg::UpdatePreview()

@@ -75,6 +75,8 @@ private:
     void OnNavigating(wxWebViewEvent& event);
     void OnPreviewLoaded(wxWebViewEvent& event);
     void OnLoadTimer(wxTimerEvent& event);
+    bool PreviewPageAnswers() const;
+    void OnPreviewPageReady();
     // Ends the preview export and drops the demo project and its file.
     void ReleasePreviewExport();
     void RemovePreviewFolder();
