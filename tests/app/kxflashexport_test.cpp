@@ -9,8 +9,11 @@
 #include <wx/utils.h>
 
 #include "export/flash/dialogs/kxexportflashdlg.h"
+#include "export/flash/dialogs/kxflashtemplateeditor.h"
 #include "export/flash/swfgenerator.h"
+#include "core/kxconfigstable.h"
 #include "model/project/kxproject.h"
+#include "platform/json/jsonvalue.h"
 #include "model/project/kxslide.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
@@ -27,10 +30,8 @@ wxButton* FlashButton(const wxString& label)
     CKXExportFlashDlg* dialog = Modal<CKXExportFlashDlg>();
     if (!dialog)
         return nullptr;
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
-            return button;
-    return nullptr;
+    // Anywhere in the dialog, the pages included.
+    return dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog));
 }
 
 class FlashExportMenu : public kxtest::ShownProjectWindowTest
@@ -121,4 +122,36 @@ TEST_F(FlashExportMenu, ExportFlashSimulationWritesTheMovieAndCancelKeepsTheDial
     EXPECT_TRUE(keptOpen);
     ASSERT_EQ(m_ui->messages.size(), messages + 1) << "only the overwrite question";
     EXPECT_TRUE(m_ui->messages.back().text.EndsWith("already exists.\nDo you want to overwrite?"));
+}
+
+TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const auto editor = [] { return Modal<CKXFlashTemplateParamsEditorDlg>(); };
+    wxString title;
+    wxString previewDir;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([] { return FlashButton("Settings..."); }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Settings...")); });
+    // The preview is built on the editor's first idle time; OK once it is there.
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* {
+                    CKXFlashTemplateParamsEditorDlg* dialog = editor();
+                    return dialog && !dialog->GetPreviewDir().empty() ? dialog->FindWindow(wxID_OK) : nullptr;
+                }),
+                [&](kxtest::UiScript& s) {
+                    title = editor()->GetTitle();
+                    previewDir = editor()->GetPreviewDir();
+                    s.Click(editor()->FindWindow(wxID_OK));
+                });
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* { return editor() ? nullptr : FlashButton("Close"); }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Close")); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", script, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_EQ(title, "Template Parameters");
+    EXPECT_TRUE(fs::exists(fs::path(previewDir.utf8_string()) / "preview.swf")) << previewDir;
+    // OK stored the template's values in the project.
+    const wxJSONValue stored =
+        doc->GetProject()->GetConfigsTable()->GetJSONValue("export.flash.template.params.9b2e4f10-6c3a-4d8e-8f51-2a7c0d4e9b13");
+    EXPECT_TRUE(stored.IsObject());
 }
