@@ -74,21 +74,6 @@ void MakeEditorTemplate(const fs::path& path, const std::string& uuid)
     zip.Close();
 }
 
-// Answers the preset name box with its proposed text.
-class EdNameAnswer : public wxModalDialogHook
-{
-public:
-    EdNameAnswer() { Register(); }
-    ~EdNameAnswer() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* box = dynamic_cast<wxTextEntryDialog*>(dialog))
-            proposed.push_back(box->GetValue());
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-    std::vector<wxString> proposed;
-};
 
 class EdDlg : public CKXFlashTemplateParamsEditorDlg
 {
@@ -202,7 +187,7 @@ TEST_F(FlashTemplateEditor, TheGridEditsCopiesWithinTheirBoundsAndOkWritesThemBa
 
 TEST_F(FlashTemplateEditor, PresetsFollowTheValuesAndSaveProposesTheNextNumber)
 {
-    EdNameAnswer answer;
+    kxtest::TextEntryAnswer answer;
     {
         EdDlg dlg;
         dlg.SetTemplate(&m_template);
