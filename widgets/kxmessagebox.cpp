@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -76,4 +77,14 @@ void CKXMessageBox::OnClose(wxCloseEvent& event)
     if (IsModal())
         EndModal(-1);
     event.Skip();
+}
+
+int kxAskToContinueExport(const wxString& message, const wxString& caption, wxWindow* parent)
+{
+    wxArrayString buttons;
+    buttons.Add(_("Yes"));
+    buttons.Add(_("No"));
+    CKXMessageBox box(buttons, message, caption, parent, wxART_QUESTION, false, _("Do not show this message again."));
+    const int answer = box.ShowModal();
+    return answer == 1 ? 2 : box.IsCheckBoxChecked() ? 1 : 0;
 }

@@ -30,3 +30,8 @@ private:
     std::vector<int> m_buttonIds;
     wxCheckBox* m_checkBox = nullptr;
 };
+
+// The question after an error of a running export: the message with "\nWould you like to
+// continue?", Yes and No, and "Do not show this message again.". 0 go on, 1 go on and ask
+// no more, 2 stop.
+int kxAskToContinueExport(const wxString& message, const wxString& caption, wxWindow* parent);

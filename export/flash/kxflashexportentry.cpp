@@ -1,21 +1,14 @@
 #include "export/flash/kxflashexportentry.h"
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
-#include "common/kxproduct.h"
+#include "export/flash/dialogs/kxexportflashdlg.h"
 
-namespace {
-
-void ReportFlashNotAvailable(wxWindow* parent, const wxString& output)
+void kxExportToFlash(wxWindow* parent, CKXProject* project)
 {
-    wxMessageBox(wxString::Format(_("%s is not available yet in this version."), output),
-                 kxPRODUCT_NAME, wxOK | wxICON_INFORMATION, parent);
-}
-
-} // namespace
-
-void kxExportToFlash(wxWindow* parent, CKXProject*)
-{
-    ReportFlashNotAvailable(parent, _("Flash Simulation"));
+    if (!project)
+        return;
+    CKXExportFlashDlg dialog(project, parent, wxID_ANY, _("Export To Flash Simulation"), wxDefaultPosition,
+                             wxDefaultSize, wxCAPTION | wxRESIZE_BORDER);
+    dialog.ShowModal();
 }

@@ -1,6 +1,5 @@
-// The entry functions of the Flash export: what the project view calls. Each runs its export to
-// its end; until the exporter itself is built, an entry tells the user that the output is not
-// available yet and changes nothing. GUI thread only.
+// The entry of the Flash export that the project view calls: shows the Flash export dialog
+// modally for the project and returns when it closes. GUI thread only.
 #pragma once
 
 class CKXProject;

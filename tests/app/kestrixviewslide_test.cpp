@@ -290,9 +290,6 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
         Command(id);
         ASSERT_EQ(catcher.messages.size(), shown + 1) << id;
         EXPECT_FALSE(catcher.autosaveDuring.back()) << id;
-        if (id == 17082) {
-            EXPECT_TRUE(catcher.messages.back().Contains("not available yet")) << id;
-        }
         EXPECT_TRUE(m_main->IsAutosaveAllowed()) << id;
     }
     // The images and HTML slide-show entries open their option dialogs.
@@ -308,6 +305,7 @@ TEST_F(SlideCommands, EveryExportEntryRunsWithBackupsHeldOffAndAllowsThemAfterwa
     EXPECT_EQ(catcher.messages[8], "Export To Handbook");
     EXPECT_EQ(catcher.messages[9], "Export To HTML5 Simulation");
     EXPECT_EQ(catcher.messages[10], "Export To AJAX Simulation");
+    EXPECT_EQ(catcher.messages[11], "Export To Flash Simulation");
 }
 
 TEST_F(SlideCommands, BlankSlidesGoAfterTheCurrentOneAndScreenshotOptionsAreStored)

@@ -24,6 +24,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/textdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -367,6 +368,22 @@ private:
     std::chrono::steady_clock::time_point m_stepStart;
     bool m_timedOut = false;
     std::optional<std::chrono::steady_clock::time_point> m_leftOpenSince;
+};
+
+// Answers every text prompt with the text it proposes, and records the proposals.
+class TextEntryAnswer : public wxModalDialogHook
+{
+public:
+    TextEntryAnswer() { Register(); }
+    ~TextEntryAnswer() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxTextEntryDialog*>(dialog))
+            proposed.push_back(box->GetValue());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<wxString> proposed;
 };
 
 } // namespace kxtest

@@ -1112,15 +1112,10 @@ void CKXAjaxGeneratorDlg::OnGeneratorError(CKXThreadEvent& event)
         if (Hooks().errorQuestion) {
             answer = Hooks().errorQuestion(message, GetTitle());
         } else {
-            wxArrayString buttons;
-            buttons.Add(_("Yes"));
-            buttons.Add(_("No"));
-            CKXMessageBox box(buttons, message, GetTitle(), this, wxART_QUESTION, false,
-                              _("Do not show this message again."));
-            const int result = box.ShowModal();
-            answer = result == 1                 ? CKXAjaxGenerator::kAnswerStop
-                     : box.IsCheckBoxChecked() ? CKXAjaxGenerator::kAnswerContinueAll
-                                               : CKXAjaxGenerator::kAnswerContinue;
+            const int mode = kxAskToContinueExport(message, GetTitle(), this);
+            answer = mode == 2   ? CKXAjaxGenerator::kAnswerStop
+                     : mode == 1 ? CKXAjaxGenerator::kAnswerContinueAll
+                                 : CKXAjaxGenerator::kAnswerContinue;
         }
         m_generator.SetErrorAnswer(answer);
         m_generator.Resume();

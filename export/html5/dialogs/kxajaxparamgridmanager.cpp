@@ -6,7 +6,6 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 
-#include "export/html5/dialogs/kxtemplateparamgriddlg.h"
 
 namespace {
 
@@ -75,8 +74,13 @@ CKXAjaxParamGridManager::CKXAjaxParamGridManager(wxWindow* parent, wxWindowID id
             event.Skip();
             if (event.GetSize().x < 100 || HasFlag(wxPG_DESCRIPTION))
                 return;
-            SetWindowStyleFlag(GetWindowStyleFlag() | wxPG_DESCRIPTION);
-            SetDescBoxHeight(60);
+            // After the grid's own handler has taken the new size in.
+            CallAfter([this] {
+                if (HasFlag(wxPG_DESCRIPTION) || GetClientSize().x < 100)
+                    return;
+                SetWindowStyleFlag(GetWindowStyleFlag() | wxPG_DESCRIPTION);
+                SetDescBoxHeight(60);
+            });
         });
     }
     GetGrid()->SetMarginColour(wxColour(233, 236, 250));
@@ -115,7 +119,7 @@ bool CKXAjaxParamGridManager::SetParams(KXTemplateParamList* params)
     SelectPage(page);
     for (const auto& held : *params) {
         const KXExportTemplateParam* param = held.get();
-        if (!param || !param->IsEditable())
+        if (!Listed(param))
             continue;
         const wxString id = param->GetId();
         const wxString label = wxGetTranslation(param->GetName());
@@ -162,7 +166,7 @@ void CKXAjaxParamGridManager::RefreshValues()
     Freeze();
     for (const auto& held : *m_params) {
         const KXExportTemplateParam* param = held.get();
-        if (!param || !param->IsEditable())
+        if (!Listed(param))
             continue;
         wxPGProperty* property = page->GetPropertyByName(param->GetId());
         if (!property)
@@ -212,7 +216,7 @@ void CKXAjaxParamGridManager::OnPropertyChanged(wxPropertyGridEvent& event)
     if (value.IsNull())
         return;
     KXExportTemplateParam* param = FindParam(property->GetName());
-    if (!param || !param->IsEditable())
+    if (!Listed(param))
         return;
     const int kind = param->GetDataType();
     if (param->HasValueList() && kind != kxTPL_BOOL && kind != kxTPL_COLOR) {

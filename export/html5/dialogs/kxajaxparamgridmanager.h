@@ -8,7 +8,14 @@
 
 #include "export/html5/kxexporttemplate.h"
 
-class CKXTemplateParamGridDlg;
+// What the grid tells its editor after each accepted edit, in this order.
+class KXParamGridOwner
+{
+public:
+    virtual ~KXParamGridOwner() = default;
+    virtual void SelectMatchingPreset() = 0;
+    virtual void UpdatePreview() = 0;
+};
 
 class CKXAjaxParamGridManager : public wxPropertyGridManager
 {
@@ -22,16 +29,22 @@ public:
     bool SetParams(KXTemplateParamList* params);
     // Every row shows its parameter's value again (after a preset was applied).
     void RefreshValues();
-    void SetOwner(CKXTemplateParamGridDlg* owner) { m_owner = owner; }
+    void SetOwner(KXParamGridOwner* owner) { m_owner = owner; }
 
     // The first parameter whose id equals name, ignoring case; null when none.
     KXExportTemplateParam* FindParam(const wxString& name) const;
 
     void OnPropertyChanged(wxPropertyGridEvent& event);
 
+protected:
+    // Rows also for parameters the template marks as not editable.
+    void ListEveryParam() { m_listAll = true; }
+
 private:
     wxPropertyGridPage* ParamsPage();
+    bool Listed(const KXExportTemplateParam* param) const { return param && (m_listAll || param->IsEditable()); }
 
     KXTemplateParamList* m_params = nullptr;
-    CKXTemplateParamGridDlg* m_owner = nullptr;
+    KXParamGridOwner* m_owner = nullptr;
+    bool m_listAll = false;
 };

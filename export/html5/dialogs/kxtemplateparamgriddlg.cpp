@@ -1,14 +1,6 @@
 #include "export/html5/dialogs/kxtemplateparamgriddlg.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
-#include <gio/gio.h>
-#include <libsoup/soup.h>
-#include <webkit2/webkit2.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -16,7 +8,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/splitter.h>
-#include <wx/textdlg.h>
 #include <wx/timer.h>
 #include <wx/webview.h>
 
@@ -26,8 +17,8 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
-#include "core/kxuuid.h"
 #include "export/html5/dialogs/kxajaxparamgridmanager.h"
+#include "export/html5/dialogs/kxpreviewscheme.h"
 #include "export/html5/kxajaxgenerator.h"
 #include "export/html5/kxajaxoptions.h"
 #include "export/html5/kxziparchiver.h"
@@ -52,122 +43,21 @@ bool ParamGridIsUuidText(const wxString& uuid)
     return true;
 }
 
-// The preview page comes from a scheme of our own that serves the preview folder and nothing
-// else: a template's page must not read the user's files, nor send anything anywhere.
-constexpr const char* kPreviewScheme = "kxpreview";
 constexpr const char* kPreviewOrigin = "kxpreview://template/";
-constexpr const char* kPreviewPolicy =
-    "default-src kxpreview: data: blob: 'unsafe-inline' 'unsafe-eval'; form-action 'none'; base-uri kxpreview:";
-constexpr std::size_t kPreviewFileLimit = 64u << 20;
-
-// The view and folder of the preview on show; WebKit calls the handler on the GUI thread.
-WebKitWebView* g_previewView = nullptr;
-wxString g_previewRoot;
-
-const char* ParamGridMimeType(const wxString& ext)
-{
-    static const std::pair<const char*, const char*> kTypes[] = {
-        {"html", "text/html"}, {"htm", "text/html"},        {"js", "text/javascript"}, {"css", "text/css"},
-        {"json", "application/json"}, {"png", "image/png"}, {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"}, {"svg", "image/svg+xml"},     {"mp3", "audio/mpeg"},     {"mp4", "video/mp4"},
-        {"woff", "font/woff"}, {"woff2", "font/woff2"},     {"xml", "text/xml"},       {"txt", "text/plain"},
-    };
-    for (const auto& [known, type] : kTypes)
-        if (ext.IsSameAs(known, false))
-            return type;
-    return "application/octet-stream";
-}
-
-// The file below the preview folder that the request names, read whole; false for anything
-// outside it (also through a link), missing or too large.
-bool ParamGridReadPreviewFile(WebKitURISchemeRequest* request, std::string& bytes, wxString& ext)
-{
-    if (g_previewRoot.empty() || webkit_uri_scheme_request_get_web_view(request) != g_previewView)
-        return false;
-    const char* rawPath = webkit_uri_scheme_request_get_path(request);
-    char* decoded = rawPath ? g_uri_unescape_string(rawPath, nullptr) : nullptr;
-    if (!decoded)
-        return false;
-    wxString relative = wxString::FromUTF8(decoded);
-    g_free(decoded);
-    while (relative.StartsWith("/"))
-        relative.erase(0, 1);
-    if (!kxIsContainedRelativePath(relative))
-        return false;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path root = fs::canonical(kxToFsPath(g_previewRoot), ec);
-    if (ec)
-        return false;
-    const fs::path file = fs::canonical(root / kxToFsPath(relative), ec);
-    if (ec || !fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kPreviewFileLimit)
-        return false;
-    if (std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first != root.end())
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    ext = kxGetFileExt(wxString::FromUTF8(file.string()));
-    return !in.bad();
-}
-
-void ParamGridServePreview(WebKitURISchemeRequest* request, gpointer)
-{
-    std::string bytes;
-    wxString ext;
-    if (!ParamGridReadPreviewFile(request, bytes, ext)) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    const gsize size = bytes.size();
-    GBytes* data = g_bytes_new(bytes.data(), size);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-    g_bytes_unref(data);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_content_type(response, ParamGridMimeType(ext));
-    // Every document of the preview, frames and pictures with scripts included, may load
-    // only from this scheme: no file, no network.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", kPreviewPolicy);
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-}
-
-void ParamGridRegisterPreviewScheme(WebKitWebView* view)
-{
-    static WebKitWebContext* registered = nullptr;
-    WebKitWebContext* context = webkit_web_view_get_context(view);
-    if (!context || context == registered)
-        return;
-    webkit_web_context_register_uri_scheme(context, kPreviewScheme, ParamGridServePreview, nullptr, nullptr);
-    // Its pages load their own data files with requests of their own.
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(webkit_web_context_get_security_manager(context),
-                                                                kPreviewScheme);
-    registered = context;
-}
 
 } // namespace
 
 CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id, const wxString& title,
                                                  const wxPoint& pos, const wxSize& size, long style)
-    : CKXAjaxTemplateEditorDlgUI(parent, id, title.empty() ? _("Template Parameters") : title, pos, size, style)
+    : CKXAjaxTemplateEditorDlgUI(parent, id, title.empty() ? _("Template Parameters") : title, pos, size, style),
+      m_presets(m_presetChoice, &CKXTemplateParamGridDlg::GetUserPresetsKey)
 {
     m_paramGrid->SetOwner(this);
     if (KXConfig::Get()->GetConfigTable())
         SetSize(KXConfig::Get()->GetConfigTable()->GetSize(kTemplateEditorSizeKey, GetSize()));
     Centre();
 
-    if (auto* view = static_cast<WebKitWebView*>(m_webView->GetNativeBackend())) {
-        ParamGridRegisterPreviewScheme(view);
-        WebKitSettings* settings = webkit_web_view_get_settings(view);
-        webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-        webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
+    kxPreparePreviewView(m_webView);
 
     // OnFirstIdle sets the sash instead.
     m_splitter->Unbind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnSplitterIdle, this);
@@ -187,10 +77,7 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
 
 CKXTemplateParamGridDlg::~CKXTemplateParamGridDlg()
 {
-    if (g_previewView == m_webView->GetNativeBackend()) {
-        g_previewView = nullptr;
-        g_previewRoot.clear();
-    }
+    kxServePreviewFolders(m_webView, {});
     m_loadTimer.Stop();
     // A preview export cut short would leave a partial page that later dialogs take for the
     // cached preview.
@@ -198,7 +85,7 @@ CKXTemplateParamGridDlg::~CKXTemplateParamGridDlg()
     ReleasePreviewExport();
     if (unfinished)
         RemovePreviewFolder();
-    SaveUserPresets();
+    m_presets.Store();
     if (KXConfig::Get()->GetConfigTable())
         KXConfig::Get()->GetConfigTable()->SetSize(kTemplateEditorSizeKey, GetSize());
     Unbind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnFirstIdle, this);
@@ -264,49 +151,19 @@ wxString CKXTemplateParamGridDlg::BuildPreviewScript(const KXTemplateParamList& 
 
 void CKXTemplateParamGridDlg::SetTemplate(KXExportTemplate* exportTemplate)
 {
-    SaveUserPresets();
+    m_presets.Store();
     m_template = exportTemplate;
     if (!m_template || !m_template->IsOpen())
         return;
-    LoadUserPresets();
     m_params.clear();
     m_template->GetParams(m_params);
     m_paramGrid->SetParams(&m_params);
-    m_presetChoice->Clear();
-    for (const KXTemplatePreset& preset : m_template->GetPresets())
-        m_presetChoice->Append(preset.GetName());
-    for (const auto& preset : m_userPresets)
-        m_presetChoice->Append(preset->GetName());
-    m_presetChoice->Append(_("Custom"));
-    SelectMatchingPreset();
-}
-
-int CKXTemplateParamGridDlg::TemplatePresetCount() const
-{
-    return m_template ? int(m_template->GetPresets().size()) : 0;
+    m_presets.Bind(m_template, &m_params);
 }
 
 void CKXTemplateParamGridDlg::SelectMatchingPreset()
 {
-    int index = 0;
-    if (m_template) {
-        for (const KXTemplatePreset& preset : m_template->GetPresets()) {
-            if (preset.Matches(m_params)) {
-                m_presetChoice->SetSelection(index);
-                return;
-            }
-            ++index;
-        }
-    }
-    for (const auto& preset : m_userPresets) {
-        if (preset->Matches(m_params)) {
-            m_presetChoice->SetSelection(index);
-            return;
-        }
-        ++index;
-    }
-    if (m_presetChoice->GetCount() > 0)
-        m_presetChoice->SetSelection(int(m_presetChoice->GetCount()) - 1);
+    m_presets.SelectMatching();
 }
 
 void CKXTemplateParamGridDlg::OnFirstIdle(wxIdleEvent& event)
@@ -418,8 +275,7 @@ void CKXTemplateParamGridDlg::OpenPreviewPage()
 {
     m_pageLoaded = false;
     m_loadRetries = 60;
-    g_previewView = static_cast<WebKitWebView*>(m_webView->GetNativeBackend());
-    g_previewRoot = m_previewFolder;
+    kxServePreviewFolders(m_webView, {{"template", m_previewFolder}});
     m_previewURL = wxString(kPreviewOrigin) + "demo.html";
     m_webView->LoadURL(m_previewURL);
     m_loadTimer.Start(500);
@@ -433,8 +289,28 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
         m_loadTimer.Stop();
         return;
     }
-    if (!m_webView->IsBusy() && m_webView->GetCurrentURL() != m_previewURL)
+    if (m_webView->IsBusy())
+        return;
+    if (m_webView->GetCurrentURL() != m_previewURL)
         m_webView->LoadURL(m_previewURL);
+    else if (PreviewPageAnswers())
+        OnPreviewPageReady();
+}
+
+bool CKXTemplateParamGridDlg::PreviewPageAnswers() const
+{
+    // The engine may report the blank page it starts with as finished under the preview's
+    // address: the page counts once the document shown is the one at that address.
+    wxString answer;
+    return m_webView->GetCurrentURL() == m_previewURL && m_webView->RunScript("String(location.href)", &answer) &&
+           answer == m_previewURL;
+}
+
+void CKXTemplateParamGridDlg::OnPreviewPageReady()
+{
+    m_loadTimer.Stop();
+    m_pageLoaded = true;
+    UpdatePreview();
 }
 
 void CKXTemplateParamGridDlg::OnCreateBrowser(wxWebViewEvent& event)
@@ -455,11 +331,12 @@ void CKXTemplateParamGridDlg::OnPreviewLoaded(wxWebViewEvent& event)
     if (m_previewURL.empty())
         return;
     // The blank page the view starts with loads as well.
-    if (event.GetURL() != m_previewURL)
+    if (event.GetURL() != m_previewURL || m_pageLoaded)
         return;
-    m_loadTimer.Stop();
-    m_pageLoaded = true;
-    UpdatePreview();
+    if (PreviewPageAnswers())
+        OnPreviewPageReady();
+    else if (!m_loadTimer.IsRunning() && m_loadRetries > 0)
+        m_loadTimer.Start(500);
 }
 
 void CKXTemplateParamGridDlg::UpdatePreview()
@@ -470,89 +347,30 @@ void CKXTemplateParamGridDlg::UpdatePreview()
         wxLogError(_("Error while updating template preview"));
 }
 
-void CKXTemplateParamGridDlg::LoadUserPresets()
-{
-    if (!m_template || !KXConfig::Get()->GetConfigTable())
-        return;
-    const wxJSONValue stored = KXConfig::Get()->GetConfigTable()->GetJSONValue(GetUserPresetsKey(m_template->GetUuid()));
-    if (!stored.IsArray())
-        return;
-    for (int i = 0; i < stored.Size(); ++i) {
-        auto preset = std::make_unique<KXTemplatePreset>();
-        preset->FromJSON(stored.ItemAt(i));
-        m_userPresets.push_back(std::move(preset));
-    }
-}
-
-void CKXTemplateParamGridDlg::SaveUserPresets()
-{
-    if (m_template && KXConfig::Get()->GetConfigTable()) {
-        wxJSONValue list(wxJSONTYPE_ARRAY);
-        for (const auto& preset : m_userPresets) {
-            wxJSONValue value;
-            preset->ToJSON(value);
-            list.Append(value);
-        }
-        KXConfig::Get()->GetConfigTable()->SetJSON(GetUserPresetsKey(m_template->GetUuid()), list);
-    }
-    m_userPresets.clear();
-}
-
 void CKXTemplateParamGridDlg::OnSavePreset(wxCommandEvent&)
 {
-    const int count = int(m_presetChoice->GetCount());
-    const wxString name = wxGetTextFromUser(_("Enter preset name"), "Pellora", wxString::Format(_("Preset %d"), count + 1),
-                                            this, wxDefaultCoord, wxDefaultCoord, true);
-    if (name.empty())
-        return;
-    wxJSONValue record(wxJSONTYPE_OBJECT);
-    record["id"] = kxUuidToString(kxNewUuid());
-    record["name"] = name;
-    auto preset = std::make_unique<KXTemplatePreset>();
-    preset->FromJSON(record);
-    preset->SetValuesFrom(m_params);
-    m_userPresets.push_back(std::move(preset));
-    const int index = count > 0 ? count - 1 : 0;
-    m_presetChoice->Insert(name, unsigned(index));
-    m_presetChoice->SetSelection(index);
+    m_presets.SaveNew(this);
 }
 
 void CKXTemplateParamGridDlg::OnUpdateDeletePreset(wxUpdateUIEvent& event)
 {
-    const int selection = m_presetChoice->GetSelection();
-    event.Enable(selection >= TemplatePresetCount() && selection < int(m_presetChoice->GetCount()) - 1);
+    event.Enable(m_presets.CanDeleteSelected());
 }
 
 void CKXTemplateParamGridDlg::OnDeletePreset(wxCommandEvent&)
 {
-    const int selection = m_presetChoice->GetSelection();
-    const int first = TemplatePresetCount();
-    if (selection < first || selection >= int(m_presetChoice->GetCount()) - 1)
-        return;
-    m_userPresets.erase(m_userPresets.begin() + (selection - first));
-    m_presetChoice->Delete(unsigned(selection));
-    m_presetChoice->SetSelection(selection);
-    wxCommandEvent selected(wxEVT_CHOICE, m_presetChoice->GetId());
-    selected.SetInt(selection);
-    OnPresetSelected(selected);
+    if (m_presets.DeleteSelected()) {
+        m_paramGrid->RefreshValues();
+        UpdatePreview();
+    }
 }
 
 void CKXTemplateParamGridDlg::OnPresetSelected(wxCommandEvent&)
 {
-    const int selection = m_presetChoice->GetSelection();
-    if (selection < 0 || selection >= int(m_presetChoice->GetCount()) - 1)
-        return;
-    const int first = TemplatePresetCount();
-    const KXTemplatePreset* preset = nullptr;
-    if (selection < first)
-        preset = &m_template->GetPresets()[size_t(selection)];
-    else if (size_t(selection - first) < m_userPresets.size())
-        preset = m_userPresets[size_t(selection - first)].get();
-    if (!preset)
-        return;
-    preset->ApplyTo(m_params);
-    m_paramGrid->RefreshValues();
-    UpdatePreview();
+    if (m_presets.ApplySelected()) {
+        m_paramGrid->RefreshValues();
+        UpdatePreview();
+    }
 }
 
 void CKXTemplateParamGridDlg::OnOK(wxCommandEvent&)

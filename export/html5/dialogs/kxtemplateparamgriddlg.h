@@ -14,7 +14,9 @@
 
 #include <wx/timer.h>
 
+#include "export/html5/dialogs/kxajaxparamgridmanager.h"
 #include "export/html5/dialogs/kxajaxtemplateeditordlgui.h"
+#include "export/html5/dialogs/kxtemplatepresetchoice.h"
 #include "export/html5/kxexporttemplate.h"
 
 class CKXAjaxGenerator;
@@ -22,7 +24,7 @@ class CKXProject;
 class CKXThreadEvent;
 class wxWebViewEvent;
 
-class CKXTemplateParamGridDlg : public CKXAjaxTemplateEditorDlgUI
+class CKXTemplateParamGridDlg : public CKXAjaxTemplateEditorDlgUI, public KXParamGridOwner
 {
 public:
     CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxString(),
@@ -34,9 +36,9 @@ public:
     // the template bound before.
     void SetTemplate(KXExportTemplate* exportTemplate);
     // Pushes the current values into the preview page, once it has loaded.
-    virtual void UpdatePreview();
+    void UpdatePreview() override;
     // Selects the first preset that matches the current values, else "Custom".
-    virtual void SelectMatchingPreset();
+    void SelectMatchingPreset() override;
 
     // TemplateParams["<id>"]=<value>; per parameter, then the page's update call. Ids and
     // texts are JSON strings, numbers are written in the C locale.
@@ -73,16 +75,15 @@ private:
     void OnNavigating(wxWebViewEvent& event);
     void OnPreviewLoaded(wxWebViewEvent& event);
     void OnLoadTimer(wxTimerEvent& event);
-    void LoadUserPresets();
-    void SaveUserPresets();
-    int TemplatePresetCount() const;
+    bool PreviewPageAnswers() const;
+    void OnPreviewPageReady();
     // Ends the preview export and drops the demo project and its file.
     void ReleasePreviewExport();
     void RemovePreviewFolder();
 
     KXExportTemplate* m_template = nullptr;
     KXTemplateParamList m_params;
-    std::vector<std::unique_ptr<KXTemplatePreset>> m_userPresets;
+    KXTemplatePresetChoice m_presets;
     wxString m_previewFolder;
     wxString m_previewURL;
     bool m_pageLoaded = false;

@@ -136,21 +136,6 @@ public:
     int matches = 0;
 };
 
-// Answers the preset name box with its proposed text.
-class PresetNameAnswer : public wxModalDialogHook
-{
-public:
-    PresetNameAnswer() { Register(); }
-    ~PresetNameAnswer() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* box = dynamic_cast<wxTextEntryDialog*>(dialog))
-            proposed.push_back(box->GetValue());
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-    std::vector<wxString> proposed;
-};
 
 template <class Pred>
 bool GridPumpUntil(Pred pred, std::chrono::seconds timeout = std::chrono::seconds(90))
@@ -296,7 +281,7 @@ TEST_F(TemplateParamGrid, UserPresetsAreProposedInsertedBeforeCustomDeletableAnd
         EXPECT_FALSE(dlg->DeleteEnabled()) << "a template preset";
         ASSERT_TRUE(dlg->Grid()->ChangePropertyValue("n", 7L));
 
-        PresetNameAnswer answer;
+        kxtest::TextEntryAnswer answer;
         dlg->Click(dlg->SaveButton());
         ASSERT_EQ(answer.proposed.size(), 1u);
         EXPECT_EQ(answer.proposed[0], "Preset 4");

@@ -1,0 +1,159 @@
+// Export > Flash Simulation in a real project window on a real X server: the menu entry picked
+// with the keyboard, "Export" clicked with the pointer, the movie and its launch page written
+// by the real generator; then a run that "Cancel" stops, the dialog kept, and "Close".
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/utils.h>
+
+#include "export/flash/dialogs/kxexportflashdlg.h"
+#include "export/flash/dialogs/kxflashtemplateeditor.h"
+#include "export/flash/swfgenerator.h"
+#include "core/kxconfigstable.h"
+#include "model/project/kxproject.h"
+#include "platform/json/jsonvalue.h"
+#include "model/project/kxslide.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using kxtest::Modal;
+using kxtest::P;
+
+wxButton* FlashButton(const wxString& label)
+{
+    CKXExportFlashDlg* dialog = Modal<CKXExportFlashDlg>();
+    if (!dialog)
+        return nullptr;
+    // Anywhere in the dialog, the pages included.
+    return dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog));
+}
+
+class FlashExportMenu : public kxtest::ShownProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        kxFlashExportHooks() = KXFlashExportHooks();
+        m_ui->answers.assign(8, wxNO);
+        ShownProjectWindowTest::TearDown();
+    }
+
+    fs::path MakeProject(const std::string& file)
+    {
+        const fs::path path = m_dir / file;
+        CKXProject project;
+        EXPECT_EQ(project.Create(P(path), true, "Guide", wxString()), 0);
+        project.SetSize(320, 240);
+        for (int i = 0; i < 3; ++i) {
+            auto* slide = new CKXSlide();
+            slide->SetStoredDuration(2000);
+            project.AddSlide(slide);
+        }
+        EXPECT_EQ(project.Save(), 0);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(FlashExportMenu, ExportFlashSimulationWritesTheMovieAndCancelKeepsTheDialog)
+{
+    // A name outside ASCII: the movie is "content.swf".
+    CKestrixDoc* doc = Open(MakeProject("\xc3\x9c" "bung.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const fs::path out = m_dir / "\xc3\x9c" "bung" / "Flash";
+    std::vector<wxString> opened;
+    kxFlashExportHooks().openPage = [&](const wxString& page) { opened.push_back(page); };
+
+    // The dialog stays open while the real generator runs, which a loaded machine can make
+    // take minutes.
+    kxtest::UiScript first(std::chrono::minutes(5));
+    first.Then(kxtest::UiScript::Settled([] { return FlashButton("Export"); }),
+               [](kxtest::UiScript& s) { s.Click(FlashButton("Export")); });
+    m_ui->answers = {wxYES}; // view the output
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", first, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_TRUE(fs::exists(out / "content.swf"));
+    EXPECT_TRUE(fs::exists(out / "demo.html"));
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().text, "Exported successfully.\nWould you like to view the output now?");
+    EXPECT_EQ(m_ui->messages.back().caption, "Export To Flash Simulation");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].EndsWith("demo.html")) << opened[0];
+
+    // The second run goes on until it is told to stop.
+    bool stopped = false;
+    kxFlashExportHooks().runExport = [&](CSWFGenerator&, CKXProject*, const wxString&, const wxString&,
+                                         CKXProgressManager* progress) {
+        for (int i = 0; i < 6000; ++i) {
+            if (!progress->UpdateProgress(i % 100, "Exporting")) {
+                stopped = true;
+                return int(kxSWF_STOPPED);
+            }
+            wxMilliSleep(10);
+        }
+        return int(kxSWF_OK);
+    };
+    const size_t messages = m_ui->messages.size();
+    bool keptOpen = false;
+    m_ui->answers = {wxYES}; // overwrite content.swf
+    kxtest::UiScript second;
+    second.Then(kxtest::UiScript::Settled([] { return FlashButton("Export"); }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Export")); });
+    second.Then(kxtest::UiScript::Settled([] {
+                    wxButton* cancel = FlashButton("Cancel");
+                    return cancel && cancel->IsShown() && cancel->IsEnabled() ? cancel : nullptr;
+                }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Cancel")); });
+    second.Then(kxtest::UiScript::Settled([&] {
+                    wxButton* close = FlashButton("Close");
+                    return stopped && close && close->IsEnabled() ? close : nullptr;
+                }),
+                [&](kxtest::UiScript& s) {
+                    keptOpen = Modal<CKXExportFlashDlg>() != nullptr;
+                    s.Click(FlashButton("Close"));
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", second, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(keptOpen);
+    ASSERT_EQ(m_ui->messages.size(), messages + 1) << "only the overwrite question";
+    EXPECT_TRUE(m_ui->messages.back().text.EndsWith("already exists.\nDo you want to overwrite?"));
+}
+
+TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const auto editor = [] { return Modal<CKXFlashTemplateParamsEditorDlg>(); };
+    wxString title;
+    wxString previewDir;
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled([] { return FlashButton("Settings..."); }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Settings...")); });
+    // The preview is built on the editor's first idle time; OK once it is there.
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* {
+                    CKXFlashTemplateParamsEditorDlg* dialog = editor();
+                    return dialog && !dialog->GetPreviewDir().empty() ? dialog->FindWindow(wxID_OK) : nullptr;
+                }),
+                [&](kxtest::UiScript& s) {
+                    title = editor()->GetTitle();
+                    previewDir = editor()->GetPreviewDir();
+                    s.Click(editor()->FindWindow(wxID_OK));
+                });
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* { return editor() ? nullptr : FlashButton("Close"); }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Close")); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", script, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_EQ(title, "Template Parameters");
+    EXPECT_TRUE(fs::exists(fs::path(previewDir.utf8_string()) / "preview.swf")) << previewDir;
+    // OK stored the template's values in the project.
+    const wxJSONValue stored =
+        doc->GetProject()->GetConfigsTable()->GetJSONValue("export.flash.template.params.9b2e4f10-6c3a-4d8e-8f51-2a7c0d4e9b13");
+    EXPECT_TRUE(stored.IsObject());
+}
