@@ -18,6 +18,7 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
+#include "model/styles/kxeffect.h"
 
 namespace {
 
@@ -58,6 +59,48 @@ double Transparency(const wxColour& colour)
 }
 
 } // namespace
+
+long kxGetEntryEffect(const CKXEffect* effect)
+{
+    if (!effect)
+        return 0;
+    const int direction = effect->GetDirection();
+    switch (effect->GetType()) {
+    case kxEFFECT_NONE: return 0;
+    case kxEFFECT_FADE: return 3849; // ppEffectFadeSmoothly
+    case kxEFFECT_FLY:
+    case kxEFFECT_PEEK:
+        switch (direction) {
+        case 1: return 1282; // ppEffectCoverUp
+        case 3: return 1281; // ppEffectCoverLeft
+        case 4: return 1284; // ppEffectCoverDown
+        case 5: return 1286; // ppEffectCoverRightUp
+        case 6: return 1285; // ppEffectCoverLeftUp
+        case 7: return 1288; // ppEffectCoverRightDown
+        case 8: return 1287; // ppEffectCoverLeftDown
+        default: return 1283; // ppEffectCoverRight
+        }
+    case kxEFFECT_WIPE:
+        switch (direction) {
+        case 1: return 2818; // ppEffectWipeUp
+        case 3: return 2817; // ppEffectWipeLeft
+        case 4: return 2820; // ppEffectWipeDown
+        case 5: return 2566; // ppEffectStripsRightUp
+        case 6: return 2565; // ppEffectStripsLeftUp
+        case 7: return 2568; // ppEffectStripsRightDown
+        case 8: return 2567; // ppEffectStripsLeftDown
+        default: return 2819; // ppEffectWipeRight
+        }
+    default: return 513; // ppEffectRandom
+    }
+}
+
+long kxGetTransitionSpeed(int ms)
+{
+    if (ms <= 1500)
+        return 3;
+    return ms <= 2500 ? 2 : 1;
+}
 
 CKXPptGenerator::CKXPptGenerator(CKXProject* project) : CKXDocumentGenerator(project)
 {
@@ -258,8 +301,10 @@ int CKXPptGenerator::ExportSlides()
 
 bool CKXPptGenerator::SetupPageLayout()
 {
-    m_contentWidth = std::max(1, m_project->GetWidth());
-    m_contentHeight = std::max(1, m_project->GetHeight());
+    // With the active area the layout fits the largest area any slide shows.
+    m_areas.Measure(m_project, m_options);
+    m_contentWidth = m_areas.MaxWidth();
+    m_contentHeight = m_areas.MaxHeight();
     const double scale = m_options.ratio / 100.0 * kPointsPerPixel;
     const double w = m_contentWidth * scale;
     const double h = m_contentHeight * scale;
@@ -294,24 +339,56 @@ bool CKXPptGenerator::SetupPageLayout()
     return SetSlideSize(slideWidth, slideHeight);
 }
 
+bool CKXPptGenerator::SetSlideTransition(KXPptSlide& pptSlide, CKXSlide* slide)
+{
+    const CKXEffect* effect = slide->GetEffect();
+    if (!m_advanceAuto && !effect)
+        return true;
+    KXPptSlideShowTransition transition = pptSlide.GetSlideShowTransition();
+    if (!transition.IsOk())
+        return false;
+    if (m_advanceAuto) {
+        // PowerPoint reads an advance time of 0 as "never": a slide of no duration still moves on.
+        double seconds = slide->GetDuration() / 1000.0;
+        if (seconds <= 0)
+            seconds = 0.01;
+        if (!transition.SetAdvanceOnClick(kxMSO_TRUE) || !transition.SetAdvanceOnTime(kxMSO_TRUE) ||
+            !transition.SetAdvanceTime(seconds))
+            return false;
+    }
+    if (effect) {
+        if (!transition.SetEntryEffect(kxGetEntryEffect(effect)) ||
+            !transition.SetSpeed(kxGetTransitionSpeed(effect->GetDuration())))
+            return false;
+        // Older versions know only the speed.
+        transition.SetDuration(effect->GetDuration() / 1000.0);
+    }
+    return true;
+}
+
+bool CKXPptGenerator::SetSlideBackgroundPicture(KXPptSlide& pptSlide, const wxString& file)
+{
+    KXPptShapeRange background = pptSlide.GetBackground();
+    if (!background.IsOk())
+        return false;
+    KXPptFillFormat fill = background.GetFill();
+    if (!fill.IsOk())
+        return false;
+    if (!pptSlide.SetFollowMasterBackground(kxMSO_FALSE) || !pptSlide.SetDisplayMasterShapes(kxMSO_FALSE))
+        return false;
+    fill.UserPicture(file);
+    return true;
+}
+
 int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
 {
     if (!slide)
         return kxFAILED;
     KXPptSlide pptSlide = AddSlide(m_addSlideName ? kLayoutTitleOnly : kLayoutBlank);
-    if (!pptSlide.IsOk())
+    if (!pptSlide.IsOk() || !SetSlideTransition(pptSlide, slide))
         return kxFAILED;
-    if (m_advanceAuto) {
-        KXPptSlideShowTransition transition = pptSlide.GetSlideShowTransition();
-        double seconds = slide->GetDuration() / 1000.0;
-        if (seconds <= 0)
-            seconds = 0.01;
-        if (!transition.IsOk() || !transition.SetAdvanceOnClick(kxMSO_TRUE) || !transition.SetAdvanceOnTime(kxMSO_TRUE) ||
-            !transition.SetAdvanceTime(seconds))
-            return kxFAILED;
-    }
 
-    m_exportRect = wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight());
+    m_exportRect = m_areas.Area(slide);
     // The slide's objects are drawn into its picture: they are not written as shapes of their own.
     std::shared_ptr<fipImage> image = kxRenderDocumentSlide(slide, m_projectItems->Items(), m_options, number,
                                                             _("Could not save as 256 colors image."), m_errorMessage);
@@ -325,7 +402,7 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         saved = kxSetPngSaveOptions(picture, m_slideImagePath);
     } else {
         saved = kxSaveDocumentImage(*image, m_slideImagePath, m_options);
-        if (saved)
+        if (saved && m_options.Optimizes())
             OptimizePicture(m_slideImagePath);
     }
     if (!saved) {
@@ -333,17 +410,23 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         return kxFAILED;
     }
 
-    // The picture keeps its own proportions, centred in the image rectangle.
-    const double width = image->getWidth() * kPointsPerPixel;
-    const double height = image->getHeight() * kPointsPerPixel;
+    // Points per project pixel, and the export area centred in the image rectangle.
+    const wxRect& area = m_exportRect;
+    m_scaleX = m_imageBox.width / m_contentWidth;
+    m_scaleY = m_imageBox.height / m_contentHeight;
+    const double x0 = (m_imageBox.width - m_scaleX * area.width) / 2 + m_imageBox.left;
+    const double y0 = (m_imageBox.height - m_scaleY * area.height) / 2 + m_imageBox.top;
     KXPptShapes shapes = pptSlide.GetShapes();
     if (!shapes.IsOk())
         return kxFAILED;
-    KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE,
-                                           m_imageBox.left + (m_imageBox.width - width) / 2,
-                                           m_imageBox.top + (m_imageBox.height - height) / 2, width, height);
-    if (!picture.IsOk())
-        return kxFAILED;
+    if (!m_fullScreen || m_options.exportActiveArea || !SetSlideBackgroundPicture(pptSlide, m_slideImagePath)) {
+        KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE, x0, y0,
+                                               m_scaleX * area.width, m_scaleY * area.height);
+        if (!picture.IsOk())
+            return kxFAILED;
+    }
+    m_originX = x0 - m_scaleX * area.x;
+    m_originY = y0 - m_scaleY * area.y;
 
     if (m_addSlideName) {
         wxString name = slide->GetName();

@@ -17,10 +17,16 @@
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "platform/json/jsonvalue.h"
 
+class CKXEffect;
 class CKXProgressManager;
 class CKXProject;
 class CKXSlide;
 class wxImage;
+
+// PowerPoint's slide transition (PpEntryEffect) for a slide's entrance effect; 0 for none.
+long kxGetEntryEffect(const CKXEffect* effect);
+// PowerPoint's transition speed for an effect lasting ms: 3 fast, 2 medium, 1 slow.
+long kxGetTransitionSpeed(int ms);
 
 class CKXPptGenerator : public CKXPptAutomation, public CKXDocumentGenerator
 {
@@ -70,6 +76,13 @@ public:
     // slide (empty when none is): where the object exporters place their shapes.
     wxRect ClipToExportRect(const wxRect& rect) const;
 
+    // Where project pixels land on the slide being written: slide point = origin + pixel x
+    // scale. Set for each slide before its objects are written.
+    double GetOriginX() const { return m_originX; }
+    double GetOriginY() const { return m_originY; }
+    double GetScaleX() const { return m_scaleX; }
+    double GetScaleY() const { return m_scaleY; }
+
     // The options, as SetOptions left them.
     const wxString& GetOutputFile() const { return m_outputFile; }
     const wxString& GetTemplate() const { return m_template; }
@@ -85,6 +98,10 @@ private:
     // The slide size and the image, title and description rectangles, in points.
     bool SetupPageLayout();
     int WriteSlideImage(CKXSlide* slide, int number);
+    // Advance timing and the entrance transition; false when a put other than the duration fails.
+    bool SetSlideTransition(KXPptSlide& pptSlide, CKXSlide* slide);
+    // The picture as the slide's background in place of the master's; false when it cannot be.
+    bool SetSlideBackgroundPicture(KXPptSlide& pptSlide, const wxString& file);
     // The presentation saved to the hidden file and put in place once it opens as a package.
     bool SavePresentation();
     void RemoveTemporaryFiles();
@@ -111,6 +128,11 @@ private:
     wxRect m_exportRect; // the slide being written, in project pixels
     int m_contentWidth = 1; // pixels
     int m_contentHeight = 1;
+    KXSlideAreas m_areas;
+    double m_originX = 0;
+    double m_originY = 0;
+    double m_scaleX = 1;
+    double m_scaleY = 1;
     KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only
     wxString m_slideImagePath;
     wxString m_savePath; // the hidden file the presentation is saved to before it is renamed
