@@ -18,6 +18,8 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
+#include "model/render/kxsliderenderer.h"
+#include "export/office/powerpoint/kxpptshapes.h"
 #include "model/styles/kxeffect.h"
 
 namespace {
@@ -114,7 +116,7 @@ CKXPptGenerator::~CKXPptGenerator()
 
 void CKXPptGenerator::RemoveTemporaryFiles()
 {
-    for (wxString* path : {&m_slideImagePath, &m_savePath}) {
+    for (wxString* path : {&m_slideImagePath, &m_objectImagePath, &m_savePath}) {
         if (!path->empty() && wxFileExists(*path))
             wxRemoveFile(*path);
         path->clear();
@@ -217,7 +219,8 @@ int CKXPptGenerator::Generate(CKXProgressManager* progress)
         return kxFAILED;
     }
     m_slideImagePath = kxCreatePrivateTempFileName(m_options.IsJPEG() ? "jpg" : "png");
-    if (m_slideImagePath.empty()) {
+    m_objectImagePath = kxCreatePrivateTempFileName("png");
+    if (m_slideImagePath.empty() || m_objectImagePath.empty()) {
         m_errorMessage = _("Couldn't write image data");
         return kxFAILED;
     }
@@ -286,6 +289,7 @@ int CKXPptGenerator::ExportSlides()
     int result = kxDONE;
     for (CKXSlide* slide : slides) {
         const int progress = static_cast<int>(double(i) / count * 100);
+        m_currentProgress = progress;
         if (!UpdateProgress(progress, wxString::Format(_("Exporting slide %d..."), i + 1))) {
             result = kxSTOPPED;
             break;
@@ -389,10 +393,18 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         return kxFAILED;
 
     m_exportRect = m_areas.Area(slide);
-    // The slide's objects are drawn into its picture: they are not written as shapes of their own.
-    std::shared_ptr<fipImage> image = kxRenderDocumentSlide(slide, m_projectItems->Items(), m_options, number,
-                                                            _("Could not save as 256 colors image."), m_errorMessage);
-    if (!image)
+    const wxRect crop = m_options.exportActiveArea ? slide->GetActiveWindowRect() : m_exportRect;
+    // The picture is the slide alone: its objects go over it as shapes of their own.
+    CKXSlideRenderer renderer(slide, false, kxOFFICE_SLIDE_FLAGS);
+    if (m_options.exportActiveArea)
+        renderer.SetFlags(kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS);
+    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
+    if (!image || !image->isValid()) {
+        m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
+        return kxFAILED;
+    }
+    if (!kxFinishDocumentSlide(*image, m_options.exportActiveArea ? &crop : nullptr, m_options,
+                               _("Could not save as 256 colors image."), m_errorMessage))
         return kxFAILED;
     // True-colour PNG pictures go through the PNG writer of the object pictures, whose
     // compression matches the usual tools; palette and grey pictures keep their depth.
@@ -420,13 +432,27 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
     if (!shapes.IsOk())
         return kxFAILED;
     if (!m_fullScreen || m_options.exportActiveArea || !SetSlideBackgroundPicture(pptSlide, m_slideImagePath)) {
-        KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE, x0, y0,
-                                               m_scaleX * area.width, m_scaleY * area.height);
+        KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE,
+                                               x0 + m_scaleX * (crop.x - area.x), y0 + m_scaleY * (crop.y - area.y),
+                                               m_scaleX * crop.width, m_scaleY * crop.height);
         if (!picture.IsOk())
             return kxFAILED;
     }
     m_originX = x0 - m_scaleX * area.x;
     m_originY = y0 - m_scaleY * area.y;
+
+    // Objects shown over all slides first, each only on the slides its time span reaches.
+    if (CKXSlide* projectSlide = m_project->GetProjectSlide()) {
+        for (CKXControl* control : projectSlide->GetControls())
+            if (slide->IsControlInTimeRange(control))
+                if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
+                    result != kxDONE)
+                    return result;
+    }
+    for (CKXControl* control : slide->GetControls())
+        if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
+            result != kxDONE)
+            return result;
 
     if (m_addSlideName) {
         wxString name = slide->GetName();
@@ -450,6 +476,29 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
             return kxFAILED;
     }
     return kxDONE;
+}
+
+int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy,
+                                   double sx, double sy)
+{
+    KXPptShapes shapes = pptSlide.GetShapes();
+    if (!shapes.IsOk())
+        return kxFAILED;
+    const CKXOfficeShapeBuilder builder(m_project, {m_useNativeObject, m_options.showStartByEventCtrl});
+    CKXPptShapeWriter writer(
+        shapes, GetVersion(),
+        [this](const wxImage& image, wxString& path) {
+            wxImage copy = image;
+            path = m_objectImagePath;
+            return kxSetPngSaveOptions(copy, path);
+        },
+        [this] { return UpdateProgress(m_currentProgress, wxString()); },
+        [&](KXPptShape& shape, CKXControl* object) { return AddObjectAnimation(shape, pptSlide, object, slide); });
+    KXOfficeShape shape;
+    // The builder's origin is project pixel (0, 0); the slide's export area clips every object.
+    if (!builder.Describe(control, m_exportRect, sx * 96.0 / 72.0, shape))
+        return kxDONE;
+    return writer.WriteControl(shape, ox, oy, sx, sy);
 }
 
 wxRect CKXPptGenerator::ClipToExportRect(const wxRect& rect) const

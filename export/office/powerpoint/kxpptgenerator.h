@@ -17,6 +17,7 @@
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "platform/json/jsonvalue.h"
 
+class CKXControl;
 class CKXEffect;
 class CKXProgressManager;
 class CKXProject;
@@ -83,6 +84,14 @@ public:
     double GetScaleX() const { return m_scaleX; }
     double GetScaleY() const { return m_scaleY; }
 
+    // The object's shape on the slide being written, with its children, formatting and
+    // timing: 0 (also when the object is left out), 1 stopped, -1 failed.
+    int ExportControl(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                      double sy);
+    // The object's entrance and exit, and the play and stop of media, on the slide's
+    // timeline; false when PowerPoint refuses a member the timing needs.
+    bool AddObjectAnimation(KXPptShape& shape, KXPptSlide& pptSlide, CKXControl* control, CKXSlide* slide);
+
     // The options, as SetOptions left them.
     const wxString& GetOutputFile() const { return m_outputFile; }
     const wxString& GetTemplate() const { return m_template; }
@@ -135,5 +144,7 @@ private:
     double m_scaleY = 1;
     KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only
     wxString m_slideImagePath;
+    wxString m_objectImagePath; // one file for every object picture, rewritten for each
+    int m_currentProgress = 0;
     wxString m_savePath; // the hidden file the presentation is saved to before it is renamed
 };
