@@ -20,6 +20,9 @@
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
 #include "export/office/powerpoint/kxpptshapes.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
 #include "model/styles/kxeffect.h"
 
 namespace {
@@ -177,7 +180,7 @@ bool CKXPptGenerator::kxSetPngSaveOptions(wxImage& image, const wxString& path)
 
 bool CKXPptGenerator::CreateSCORMPackage()
 {
-    return PackageOutputFile(m_outputFile, _("Presentation"));
+    return PackageOutputFile(m_outputFile, _("Presentation"), m_extraFiles);
 }
 
 int CKXPptGenerator::Generate(CKXProgressManager* progress)
@@ -187,6 +190,7 @@ int CKXPptGenerator::Generate(CKXProgressManager* progress)
     UpdateProgress(0, wxString());
     RemoveTemporaryFiles();
     m_errorMessage.clear();
+    m_extraFiles.clear();
     if (!m_project) {
         m_errorMessage = _("Export unspecified project!");
         return kxFAILED;
@@ -481,9 +485,20 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
 int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy,
                                    double sx, double sy)
 {
+    if (!control || control->GetKind() == kxCONTROL_FEEDBACK)
+        return kxDONE;
+    if (!m_options.showStartByEventCtrl && control->GetStartTime() < 0)
+        return kxDONE;
     KXPptShapes shapes = pptSlide.GetShapes();
     if (!shapes.IsOk())
         return kxFAILED;
+    const int kind = control->GetKind();
+    if (kind == kxCONTROL_AUDIO || kind == kxCONTROL_VIDEO) {
+        if (!UpdateProgress(m_currentProgress, wxString()))
+            return kxSTOPPED;
+        return kind == kxCONTROL_AUDIO ? WriteControlAudio(control, slide, pptSlide, ox, oy, sx, sy)
+                                       : WriteControlVideo(control, slide, pptSlide, ox, oy, sx, sy);
+    }
     const CKXOfficeShapeBuilder builder(m_project, {m_useNativeObject, m_options.showStartByEventCtrl});
     CKXPptShapeWriter writer(
         shapes, GetVersion(),
@@ -495,10 +510,23 @@ int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSl
         [this] { return UpdateProgress(m_currentProgress, wxString()); },
         [&](KXPptShape& shape, CKXControl* object) { return AddObjectAnimation(shape, pptSlide, object, slide); });
     KXOfficeShape shape;
+    const long before = shapes.GetCount();
     // The builder's origin is project pixel (0, 0); the slide's export area clips every object.
-    if (!builder.Describe(control, m_exportRect, sx * 96.0 / 72.0, shape))
-        return kxDONE;
-    return writer.WriteControl(shape, ox, oy, sx, sy);
+    if (builder.Describe(control, m_exportRect, sx * 96.0 / 72.0, shape))
+        if (const int result = writer.WriteControl(shape, ox, oy, sx, sy); result != kxDONE)
+            return result;
+    // A clickable object plays its sound on click; any other object's sound plays beside it.
+    const auto* area = dynamic_cast<const CKXNote*>(control);
+    const bool clicked =
+        kind == kxCONTROL_BUTTON || (kind == kxCONTROL_INPUT && area && area->GetNoteType() == kxINPUT_MOUSE_CLICK);
+    if (clicked) {
+        const long count = shapes.GetCount();
+        if (count <= before)
+            return kxDONE;
+        KXPptShape last = shapes.Item(count);
+        return WriteClickSound(control, last);
+    }
+    return WriteAttachedAudio(control, slide, pptSlide, ox, oy, sx, sy);
 }
 
 wxRect CKXPptGenerator::ClipToExportRect(const wxRect& rect) const

@@ -9,6 +9,8 @@
 // output (progress and stop go through the progress manager).
 #pragma once
 
+#include <vector>
+
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -92,6 +94,21 @@ public:
     // timeline; false when PowerPoint refuses a member the timing needs.
     bool AddObjectAnimation(KXPptShape& shape, KXPptSlide& pptSlide, CKXControl* control, CKXSlide* slide);
 
+    // Media of an object converted beside the output and put on the slide: an audio object as
+    // an MP3 and a video object as a WMV media shape at its place, another object's sound as
+    // an MP3 icon beside it, a button's sound as a WAV played on click. 0 (also with nothing
+    // to add, or when the author chose to go on without a medium that failed), 1 stopped,
+    // -1 failed.
+    int WriteControlAudio(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                          double sy);
+    int WriteControlVideo(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                          double sy);
+    int WriteAttachedAudio(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                           double sy);
+    int WriteClickSound(CKXControl* control, KXPptShape& shape);
+    // The media files written beside the output during the run, each once.
+    const std::vector<wxString>& GetExtraFiles() const { return m_extraFiles; }
+
     // The options, as SetOptions left them.
     const wxString& GetOutputFile() const { return m_outputFile; }
     const wxString& GetTemplate() const { return m_template; }
@@ -103,6 +120,15 @@ public:
     bool IsUseNativeObject() const { return m_useNativeObject; }
 
 private:
+    enum class MediaKind { Audio, Video, ClickSound };
+    // The object's resource converted once per run into the file named for kind; 0 with path
+    // set when it is ready, 0 with path empty when there is nothing to add, 1 stopped.
+    int ConvertMedia(CKXControl* control, MediaKind kind, wxString& path);
+    // The media shape at the object's place, with its timing.
+    int WriteMediaObject(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, MediaKind kind, double ox,
+                         double oy, double sx, double sy);
+    // A project-wide medium is put only on the slide where it starts.
+    bool StartsOnSlide(CKXControl* control, CKXSlide* slide) const;
     bool CreateSCORMPackage();
     // The slide size and the image, title and description rectangles, in points.
     bool SetupPageLayout();
@@ -146,5 +172,6 @@ private:
     wxString m_slideImagePath;
     wxString m_objectImagePath; // one file for every object picture, rewritten for each
     int m_currentProgress = 0;
+    std::vector<wxString> m_extraFiles;
     wxString m_savePath; // the hidden file the presentation is saved to before it is renamed
 };
