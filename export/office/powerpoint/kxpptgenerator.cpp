@@ -31,6 +31,11 @@ constexpr long kLayoutTitleOnly = 11;
 constexpr long kLayoutBlank = 12;
 // One project pixel at 100 % is this many points.
 constexpr double kPointsPerPixel = 72.0 / 96.0;
+// The translucent blue behind the slide name and description when they lie over the picture.
+wxColour BandColour()
+{
+    return wxColour(0, 0, 255, 90);
+}
 
 long OfficeRGB(const wxColour& colour)
 {
@@ -462,24 +467,54 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         wxString name = slide->GetName();
         if (name.empty())
             name = kxFormatSlideName(number - 1);
-        KXPptShape title = shapes.GetHasTitle() ? shapes.GetTitle() : shapes.AddTitle();
-        if (!title.IsOk() || !title.SetLeft(m_titleBox.left) || !title.SetTop(m_titleBox.top) ||
-            !title.SetWidth(m_titleBox.width) || !title.SetHeight(m_titleBox.height) ||
-            !SetShapeText(title, name, wxString(), std::max(8.0, m_titleBox.height * 0.45), kxMSO_TRUE, kxMSO_FALSE))
+        if (!AddSlideTitle(pptSlide, name, m_titleBox.left, m_titleBox.top, m_titleBox.width, m_titleBox.height))
             return kxFAILED;
-        // The title lies over the picture.
-        title.ZOrder(0);
     }
     if (m_addDescription && !slide->GetDescription().empty()) {
         wxString text = slide->GetDescription();
         text.Replace("\n", "\r\n");
-        KXPptShape box = shapes.AddTextbox(1, m_descriptionBox.left, m_descriptionBox.top, m_descriptionBox.width,
-                                           m_descriptionBox.height);
-        if (!box.IsOk() ||
-            !SetShapeText(box, text, wxString(), std::max(6.0, m_descriptionBox.height * 0.3), kxMSO_FALSE, kxMSO_FALSE))
+        if (!AddSlideDescription(pptSlide, text, m_descriptionBox.left, m_descriptionBox.top, m_descriptionBox.width,
+                                 m_descriptionBox.height))
             return kxFAILED;
     }
     return kxDONE;
+}
+
+bool CKXPptGenerator::AddSlideTitle(KXPptSlide& pptSlide, const wxString& text, double left, double top,
+                                    double width, double height)
+{
+    KXPptShapes shapes = pptSlide.GetShapes();
+    if (!shapes.IsOk())
+        return false;
+    if (shapes.GetHasTitle() == 0)
+        shapes.AddTitle();
+    KXPptShape title = shapes.GetTitle();
+    KXPptTextFrame frame = title.GetTextFrame();
+    if (!frame.IsOk() || !frame.SetAutoSize(0) || !title.SetLeft(left) || !title.SetTop(top) || !title.SetWidth(width) ||
+        !title.SetHeight(height))
+        return false;
+    // The name stays readable over the slide picture.
+    title.ZOrder(0);
+    if (m_fullScreen && !SetShapeFill(title, BandColour()))
+        return false;
+    return SetShapeText(title, text, wxString(), 32, kxMSO_TRUE, kxMSO_FALSE);
+}
+
+bool CKXPptGenerator::AddSlideDescription(KXPptSlide& pptSlide, const wxString& text, double left, double top,
+                                          double width, double height)
+{
+    double slideWidth = 0;
+    double slideHeight = 0;
+    if (!GetSlideSize(slideWidth, slideHeight))
+        return false;
+    KXPptShapes shapes = pptSlide.GetShapes();
+    KXPptShape box = shapes.AddTextbox(1, left, top, width, height);
+    KXPptTextFrame frame = box.GetTextFrame();
+    if (!frame.IsOk() || !frame.SetAutoSize(0))
+        return false;
+    if (m_fullScreen && !SetShapeFill(box, BandColour()))
+        return false;
+    return SetShapeText(box, text, wxString(), 18, kxMSO_FALSE, kxMSO_FALSE);
 }
 
 int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy,

@@ -183,15 +183,22 @@ TEST_F(PptGenerator, AFullScreenSlideTakesItsPictureAsBackground)
         EXPECT_TRUE(ShapesOfType(slide, kxppt::Picture).empty()) << i;
     }
     // A nameless slide is titled by its number; the description keeps its two lines.
+    // Both lie on translucent blue bands over the picture.
     std::vector<std::string> texts;
+    std::vector<double> sizes;
     for (const auto& shape : deck.slides[2]->shapes)
         if (shape->text) {
             wxString text;
             for (const char16_t c : shape->text->text)
                 text += wxUniChar(unsigned(c));
             texts.push_back(text.utf8_string());
+            sizes.push_back(shape->text->formats.at(shape->text->fmt.at(0)).size);
+            EXPECT_EQ(shape->fill.kind, kxppt::FillKind::Solid);
+            EXPECT_EQ(shape->fill.color, 0xFF0000);
+            EXPECT_NEAR(shape->fill.transparency, 1 - 90 / 255.0, 1e-5);
         }
     EXPECT_EQ(texts, (std::vector<std::string>{"Slide 2", "First\rSecond"}));
+    EXPECT_EQ(sizes, (std::vector<double>{32, 18}));
 }
 
 TEST_F(PptGenerator, TheInformationSlideScalesFromTheSlideWidth)
