@@ -17,6 +17,7 @@
 #include "platform/office/presentation/kxpresentationdata.h"
 #include "tests/document/doctestutil.h"
 #include "tests/export/documents/documenttestutil.h"
+#include "tests/export/html5/scormvalidate.h"
 #include "tests/export/html5/zipentries.h"
 #include "tests/media/mediatestutil.h"
 
@@ -115,6 +116,9 @@ TEST_F(PptMedia, TwoAudioObjectsShareOneConvertedSound)
     for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_out / "SCORM_PACKAGE" / "deck.zip")))
         packed = packed || name == mp3;
     EXPECT_TRUE(packed);
+    EXPECT_EQ(kxtest::ValidateScormManifest(m_out / "SCORM_PACKAGE" / "deck.zip", m_dir / "unpacked",
+                                            "imscp_rootv1p1p2.xsd"),
+              "");
     EXPECT_TRUE(m_ui->messages.empty());
 }
 
