@@ -421,7 +421,8 @@ bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString&
     return true;
 }
 
-bool CKXDocumentGenerator::PackageOutputFile(const wxString& output, const wxString& kind)
+bool CKXDocumentGenerator::PackageOutputFile(const wxString& output, const wxString& kind,
+                                             const std::vector<wxString>& extraFiles)
 {
     const wxJSONValue& settings = m_options.scormOptions;
     wxString itemTitle = kxDocumentProjectName(m_project);
@@ -434,6 +435,11 @@ bool CKXDocumentGenerator::PackageOutputFile(const wxString& output, const wxStr
         m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
         return false;
     }
+    for (const wxString& extra : extraFiles)
+        if (!scorm.Package()->AddResource(extra, "webcontent", "asset", wxString(), wxArrayString(), false)) {
+            m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
+            return false;
+        }
     return scorm.End(m_errorMessage);
 }
 

@@ -203,8 +203,10 @@ protected:
     std::shared_ptr<fipImage> RenderSlide(CKXSlide* slide, int number, const wxString& quantizeError);
     // The Office exports' package: output, saved already, as the one item (titled "item_title",
     // else the project's name) of a package at kxPackagePathBeside(output); kind goes into the
-    // default organisation title. False with the reason in m_errorMessage.
-    bool PackageOutputFile(const wxString& output, const wxString& kind);
+    // default organisation title; extraFiles travel along as plain resources in the package's
+    // root. False with the reason in m_errorMessage.
+    bool PackageOutputFile(const wxString& output, const wxString& kind,
+                           const std::vector<wxString>& extraFiles = {});
 
     CKXProject* m_project;
     CKXProgressManager* m_progress = nullptr;

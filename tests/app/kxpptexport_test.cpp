@@ -19,6 +19,10 @@
 #include "core/kxconfigstable.h"
 #include "export/documents/kxdocumentexportentry.h"
 #include "export/office/powerpoint/kxexportpptdialog.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolvideo.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
@@ -26,6 +30,7 @@
 #include "platform/json/jsonreader.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/export/html5/zipentries.h"
+#include "tests/media/mediatestutil.h"
 #include "tests/platform/pdf/pdftesttools.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -89,6 +94,49 @@ protected:
         }
     }
 
+    // A note with text on the first slide, a question of two answers on the second, a sound
+    // on the third and a film on the fourth, each resource made by FFmpeg.
+    void AddObjects(CKXProject* project)
+    {
+        const std::vector<CKXSlide*> slides(project->GetSlideList().begin(), project->GetSlideList().end());
+        ASSERT_GE(slides.size(), 4u);
+        auto* note = new CKXNote;
+        note->SetShapeType(kxSHAPE_ROUNDED_RECTANGLE);
+        note->SetRect(wxRect(20, 20, 200, 60));
+        note->SetHtmlText("<p>Click the Save button</p>");
+        ASSERT_GE(slides[0]->AddTopLevelControl(note), 0);
+        auto* question = new CKXQuestionControl;
+        for (int i = 0; i < 2; ++i) {
+            auto* answer = new CKXNote;
+            answer->SetRect(wxRect(20, 40 + 50 * i, 240, 40));
+            answer->SetHtmlText(wxString::Format("<p>Answer number %d</p>", i + 1));
+            ASSERT_GE(question->AddChildControl(answer, -1), 0);
+        }
+        ASSERT_GE(slides[1]->AddTopLevelControl(question), 0);
+        auto addMedia = [&](int kind, const std::vector<std::string>& args, const std::string& file) {
+            const fs::path path = m_dir / file;
+            EXPECT_TRUE(mediatest::MakeMedia(args, path));
+            auto* item = new CKXResourceItemInfo(kind, 0);
+            item->SetFormat(P(path.extension()).Mid(1));
+            item->SetDuration(1000);
+            EXPECT_TRUE(project->GetResourcesTable()->AddItem(item, P(path), false));
+            return item;
+        };
+        auto* audio = new CKXControlAudio;
+        audio->SetResource(addMedia(kxRESOURCE_AUDIO, {"-f", "lavfi", "-i", "sine=frequency=440:duration=1"}, "beep.wav"));
+        audio->SetRect(wxRect(10, 10, 32, 32));
+        audio->SetStartTime(0);
+        ASSERT_GE(slides[2]->AddTopLevelControl(audio), 0);
+        auto* video = new CKXControlVideo;
+        video->SetResource(addMedia(kxRESOURCE_VIDEO,
+                                    {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
+                                     "sine=frequency=300:duration=1", "-c:v", "mpeg4", "-c:a", "mp2", "-shortest"},
+                                    "clip.mp4"));
+        video->SetRect(wxRect(40, 40, 128, 96));
+        video->SetStartTime(0);
+        ASSERT_GE(slides[3]->AddTopLevelControl(video), 0);
+    }
+
     static CKXExportPptDialog* Dialog() { return Modal<CKXExportPptDialog>(); }
     static wxWindow* Ok() { return Dialog() ? Dialog()->FindWindow(wxID_OK) : nullptr; }
     static wxFilePickerCtrl* Output() { return Named<wxFilePickerCtrl>(Dialog(), "outputfile"); }
@@ -114,9 +162,10 @@ protected:
 
 TEST_F(PptExportMenu, ExportWritesAPresentationLibreOfficeConverts)
 {
-    CKestrixDoc* doc = Open(MakeProject("guide.lwproj", 3, "First line\nSecond line"));
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj", 5, "First line\nSecond line"));
     ASSERT_NE(doc, nullptr);
     ASSERT_NO_FATAL_FAILURE(ShowScreenshots(doc->GetProject()));
+    ASSERT_NO_FATAL_FAILURE(AddObjects(doc->GetProject()));
     Idle();
     const fs::path pptx = m_dir / "made" / "for" / "deck.pptx";
 
@@ -138,7 +187,18 @@ TEST_F(PptExportMenu, ExportWritesAPresentationLibreOfficeConverts)
     EXPECT_EQ(m_ui->messages.back().text, "Exported successfully.\nWould you like to view the output now?");
     EXPECT_EQ(m_ui->messages.back().caption, "Export To Microsoft PowerPoint");
     ASSERT_TRUE(fs::exists(pptx)) << "the missing folders were made";
-    EXPECT_EQ(Names(pptx.parent_path()), std::vector<std::string>{"deck.pptx"}) << "no temporary file is left";
+    // The sound and the film converted beside the presentation; no temporary file is left.
+    const std::vector<CKXSlide*> resources(doc->GetProject()->GetSlideList().begin(),
+                                           doc->GetProject()->GetSlideList().end());
+    const int audioId = resources[2]->GetControls().front()->GetResource()->GetId();
+    const int videoId = resources[3]->GetControls().front()->GetResource()->GetId();
+    EXPECT_EQ(Names(pptx.parent_path()),
+              (std::vector<std::string>{"audio_id_" + std::to_string(audioId) + ".mp3", "deck.pptx",
+                                        "video_id_" + std::to_string(videoId) + ".wmv"}));
+    const auto film = mediatest::ProbeStreams(pptx.parent_path() / ("video_id_" + std::to_string(videoId) + ".wmv"));
+    ASSERT_EQ(film.size(), 2u);
+    EXPECT_EQ(film[0].at("codec_name"), "msmpeg4v2");
+    EXPECT_EQ(film[1].at("codec_name"), "wmav2");
 
     const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue(kParamsKey);
     EXPECT_EQ(stored.GetMemberNames().size(), 16u);
@@ -154,9 +214,10 @@ TEST_F(PptExportMenu, ExportWritesAPresentationLibreOfficeConverts)
     ASSERT_TRUE(status.has_value()) << "the conversion did not end in time";
     EXPECT_EQ(*status, 0);
     ASSERT_TRUE(fs::exists(out / "deck.pdf"));
-    EXPECT_EQ(pdftest::Info(out / "deck.pdf").at("Pages"), "4");
+    EXPECT_EQ(pdftest::Info(out / "deck.pdf").at("Pages"), "6");
     const std::string text = pdftest::Run({"pdftotext", "-layout", (out / "deck.pdf").string(), "-"});
-    for (const char* expected : {"Guide", "Project Name:", "First line", "Second line", "Step 1", "Step 3"})
+    for (const char* expected : {"Guide", "Project Name:", "First line", "Second line", "Step 1", "Step 5",
+                                 "Click the Save button", "Answer number 1", "Answer number 2"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     // Each slide picture, a picture of its own slide, within 5 % of the same pixels at
@@ -166,18 +227,23 @@ TEST_F(PptExportMenu, ExportWritesAPresentationLibreOfficeConverts)
     for (const auto& [name, bytes] : kxtest::ZipEntries(P(pptx))) {
         if (name.rfind("ppt/media/", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".png")
             continue;
+        const fs::path mine = m_dir / ("mine" + std::to_string(pictures + 1) + ".png");
+        const fs::path theirs = m_dir / ("theirs" + std::to_string(pictures + 1) + ".png");
+        {
+            std::ofstream(mine, std::ios::binary) << bytes;
+        }
+        // Only the slides' own pictures: media shapes show the presentation's stock poster.
+        if (wxImage(P(mine), wxBITMAP_TYPE_PNG).GetSize() != wxSize(320, 240))
+            continue;
         ++pictures;
         EXPECT_EQ(std::find(seen.begin(), seen.end(), bytes), seen.end()) << name << " repeats a picture";
         seen.push_back(bytes);
-        const fs::path mine = m_dir / ("mine" + std::to_string(pictures) + ".png");
-        const fs::path theirs = m_dir / ("theirs" + std::to_string(pictures) + ".png");
-        std::ofstream(mine, std::ios::binary) << bytes;
         ASSERT_TRUE(kxtest::RunTool({"/usr/bin/convert", mine.string(), "-strip", "-define", "png:compression-level=9",
                                      theirs.string()}));
         const double ratio = double(bytes.size()) / double(fs::file_size(theirs));
         EXPECT_LT(ratio, 1.05) << name << ": " << bytes.size() << " against " << fs::file_size(theirs);
     }
-    EXPECT_GE(pictures, 3);
+    EXPECT_EQ(pictures, 5);
 }
 
 TEST_F(PptExportMenu, ATypedNameLandsBesideTheProjectAndTheRecordIsWrittenBack)

@@ -18,6 +18,12 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
+#include "model/render/kxsliderenderer.h"
+#include "export/office/powerpoint/kxpptshapes.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
+#include "model/styles/kxeffect.h"
 
 namespace {
 
@@ -25,6 +31,11 @@ constexpr long kLayoutTitleOnly = 11;
 constexpr long kLayoutBlank = 12;
 // One project pixel at 100 % is this many points.
 constexpr double kPointsPerPixel = 72.0 / 96.0;
+// The translucent blue behind the slide name and description when they lie over the picture.
+wxColour BandColour()
+{
+    return wxColour(0, 0, 255, 90);
+}
 
 long OfficeRGB(const wxColour& colour)
 {
@@ -59,6 +70,48 @@ double Transparency(const wxColour& colour)
 
 } // namespace
 
+long kxGetEntryEffect(const CKXEffect* effect)
+{
+    if (!effect)
+        return 0;
+    const int direction = effect->GetDirection();
+    switch (effect->GetType()) {
+    case kxEFFECT_NONE: return 0;
+    case kxEFFECT_FADE: return 3849; // ppEffectFadeSmoothly
+    case kxEFFECT_FLY:
+    case kxEFFECT_PEEK:
+        switch (direction) {
+        case 1: return 1282; // ppEffectCoverUp
+        case 3: return 1281; // ppEffectCoverLeft
+        case 4: return 1284; // ppEffectCoverDown
+        case 5: return 1286; // ppEffectCoverRightUp
+        case 6: return 1285; // ppEffectCoverLeftUp
+        case 7: return 1288; // ppEffectCoverRightDown
+        case 8: return 1287; // ppEffectCoverLeftDown
+        default: return 1283; // ppEffectCoverRight
+        }
+    case kxEFFECT_WIPE:
+        switch (direction) {
+        case 1: return 2818; // ppEffectWipeUp
+        case 3: return 2817; // ppEffectWipeLeft
+        case 4: return 2820; // ppEffectWipeDown
+        case 5: return 2566; // ppEffectStripsRightUp
+        case 6: return 2565; // ppEffectStripsLeftUp
+        case 7: return 2568; // ppEffectStripsRightDown
+        case 8: return 2567; // ppEffectStripsLeftDown
+        default: return 2819; // ppEffectWipeRight
+        }
+    default: return 513; // ppEffectRandom
+    }
+}
+
+long kxGetTransitionSpeed(int ms)
+{
+    if (ms <= 1500)
+        return 3;
+    return ms <= 2500 ? 2 : 1;
+}
+
 CKXPptGenerator::CKXPptGenerator(CKXProject* project) : CKXDocumentGenerator(project)
 {
     Reset();
@@ -71,7 +124,7 @@ CKXPptGenerator::~CKXPptGenerator()
 
 void CKXPptGenerator::RemoveTemporaryFiles()
 {
-    for (wxString* path : {&m_slideImagePath, &m_savePath}) {
+    for (wxString* path : {&m_slideImagePath, &m_objectImagePath, &m_savePath}) {
         if (!path->empty() && wxFileExists(*path))
             wxRemoveFile(*path);
         path->clear();
@@ -132,7 +185,7 @@ bool CKXPptGenerator::kxSetPngSaveOptions(wxImage& image, const wxString& path)
 
 bool CKXPptGenerator::CreateSCORMPackage()
 {
-    return PackageOutputFile(m_outputFile, _("Presentation"));
+    return PackageOutputFile(m_outputFile, _("Presentation"), m_extraFiles);
 }
 
 int CKXPptGenerator::Generate(CKXProgressManager* progress)
@@ -142,6 +195,7 @@ int CKXPptGenerator::Generate(CKXProgressManager* progress)
     UpdateProgress(0, wxString());
     RemoveTemporaryFiles();
     m_errorMessage.clear();
+    m_extraFiles.clear();
     if (!m_project) {
         m_errorMessage = _("Export unspecified project!");
         return kxFAILED;
@@ -174,7 +228,8 @@ int CKXPptGenerator::Generate(CKXProgressManager* progress)
         return kxFAILED;
     }
     m_slideImagePath = kxCreatePrivateTempFileName(m_options.IsJPEG() ? "jpg" : "png");
-    if (m_slideImagePath.empty()) {
+    m_objectImagePath = kxCreatePrivateTempFileName("png");
+    if (m_slideImagePath.empty() || m_objectImagePath.empty()) {
         m_errorMessage = _("Couldn't write image data");
         return kxFAILED;
     }
@@ -243,6 +298,7 @@ int CKXPptGenerator::ExportSlides()
     int result = kxDONE;
     for (CKXSlide* slide : slides) {
         const int progress = static_cast<int>(double(i) / count * 100);
+        m_currentProgress = progress;
         if (!UpdateProgress(progress, wxString::Format(_("Exporting slide %d..."), i + 1))) {
             result = kxSTOPPED;
             break;
@@ -258,8 +314,10 @@ int CKXPptGenerator::ExportSlides()
 
 bool CKXPptGenerator::SetupPageLayout()
 {
-    m_contentWidth = std::max(1, m_project->GetWidth());
-    m_contentHeight = std::max(1, m_project->GetHeight());
+    // With the active area the layout fits the largest area any slide shows.
+    m_areas.Measure(m_project, m_options);
+    m_contentWidth = m_areas.MaxWidth();
+    m_contentHeight = m_areas.MaxHeight();
     const double scale = m_options.ratio / 100.0 * kPointsPerPixel;
     const double w = m_contentWidth * scale;
     const double h = m_contentHeight * scale;
@@ -294,28 +352,68 @@ bool CKXPptGenerator::SetupPageLayout()
     return SetSlideSize(slideWidth, slideHeight);
 }
 
+bool CKXPptGenerator::SetSlideTransition(KXPptSlide& pptSlide, CKXSlide* slide)
+{
+    const CKXEffect* effect = slide->GetEffect();
+    if (!m_advanceAuto && !effect)
+        return true;
+    KXPptSlideShowTransition transition = pptSlide.GetSlideShowTransition();
+    if (!transition.IsOk())
+        return false;
+    if (m_advanceAuto) {
+        // PowerPoint reads an advance time of 0 as "never": a slide of no duration still moves on.
+        double seconds = slide->GetDuration() / 1000.0;
+        if (seconds <= 0)
+            seconds = 0.01;
+        if (!transition.SetAdvanceOnClick(kxMSO_TRUE) || !transition.SetAdvanceOnTime(kxMSO_TRUE) ||
+            !transition.SetAdvanceTime(seconds))
+            return false;
+    }
+    if (effect) {
+        if (!transition.SetEntryEffect(kxGetEntryEffect(effect)) ||
+            !transition.SetSpeed(kxGetTransitionSpeed(effect->GetDuration())))
+            return false;
+        // Older versions know only the speed.
+        transition.SetDuration(effect->GetDuration() / 1000.0);
+    }
+    return true;
+}
+
+bool CKXPptGenerator::SetSlideBackgroundPicture(KXPptSlide& pptSlide, const wxString& file)
+{
+    KXPptShapeRange background = pptSlide.GetBackground();
+    if (!background.IsOk())
+        return false;
+    KXPptFillFormat fill = background.GetFill();
+    if (!fill.IsOk())
+        return false;
+    if (!pptSlide.SetFollowMasterBackground(kxMSO_FALSE) || !pptSlide.SetDisplayMasterShapes(kxMSO_FALSE))
+        return false;
+    fill.UserPicture(file);
+    return true;
+}
+
 int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
 {
     if (!slide)
         return kxFAILED;
     KXPptSlide pptSlide = AddSlide(m_addSlideName ? kLayoutTitleOnly : kLayoutBlank);
-    if (!pptSlide.IsOk())
+    if (!pptSlide.IsOk() || !SetSlideTransition(pptSlide, slide))
         return kxFAILED;
-    if (m_advanceAuto) {
-        KXPptSlideShowTransition transition = pptSlide.GetSlideShowTransition();
-        double seconds = slide->GetDuration() / 1000.0;
-        if (seconds <= 0)
-            seconds = 0.01;
-        if (!transition.IsOk() || !transition.SetAdvanceOnClick(kxMSO_TRUE) || !transition.SetAdvanceOnTime(kxMSO_TRUE) ||
-            !transition.SetAdvanceTime(seconds))
-            return kxFAILED;
-    }
 
-    m_exportRect = wxRect(0, 0, m_project->GetWidth(), m_project->GetHeight());
-    // The slide's objects are drawn into its picture: they are not written as shapes of their own.
-    std::shared_ptr<fipImage> image = kxRenderDocumentSlide(slide, m_projectItems->Items(), m_options, number,
-                                                            _("Could not save as 256 colors image."), m_errorMessage);
-    if (!image)
+    m_exportRect = m_areas.Area(slide);
+    const wxRect crop = m_options.exportActiveArea ? slide->GetActiveWindowRect() : m_exportRect;
+    // The picture is the slide alone: its objects go over it as shapes of their own.
+    CKXSlideRenderer renderer(slide, false, kxOFFICE_SLIDE_FLAGS);
+    if (m_options.exportActiveArea)
+        renderer.SetFlags(kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS);
+    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
+    if (!image || !image->isValid()) {
+        m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
+        return kxFAILED;
+    }
+    if (!kxFinishDocumentSlide(*image, m_options.exportActiveArea ? &crop : nullptr, m_options,
+                               _("Could not save as 256 colors image."), m_errorMessage))
         return kxFAILED;
     // True-colour PNG pictures go through the PNG writer of the object pictures, whose
     // compression matches the usual tools; palette and grey pictures keep their depth.
@@ -325,7 +423,7 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         saved = kxSetPngSaveOptions(picture, m_slideImagePath);
     } else {
         saved = kxSaveDocumentImage(*image, m_slideImagePath, m_options);
-        if (saved)
+        if (saved && m_options.Optimizes())
             OptimizePicture(m_slideImagePath);
     }
     if (!saved) {
@@ -333,40 +431,137 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         return kxFAILED;
     }
 
-    // The picture keeps its own proportions, centred in the image rectangle.
-    const double width = image->getWidth() * kPointsPerPixel;
-    const double height = image->getHeight() * kPointsPerPixel;
+    // Points per project pixel, and the export area centred in the image rectangle.
+    const wxRect& area = m_exportRect;
+    m_scaleX = m_imageBox.width / m_contentWidth;
+    m_scaleY = m_imageBox.height / m_contentHeight;
+    const double x0 = (m_imageBox.width - m_scaleX * area.width) / 2 + m_imageBox.left;
+    const double y0 = (m_imageBox.height - m_scaleY * area.height) / 2 + m_imageBox.top;
     KXPptShapes shapes = pptSlide.GetShapes();
     if (!shapes.IsOk())
         return kxFAILED;
-    KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE,
-                                           m_imageBox.left + (m_imageBox.width - width) / 2,
-                                           m_imageBox.top + (m_imageBox.height - height) / 2, width, height);
-    if (!picture.IsOk())
-        return kxFAILED;
+    if (!m_fullScreen || m_options.exportActiveArea || !SetSlideBackgroundPicture(pptSlide, m_slideImagePath)) {
+        KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE,
+                                               x0 + m_scaleX * (crop.x - area.x), y0 + m_scaleY * (crop.y - area.y),
+                                               m_scaleX * crop.width, m_scaleY * crop.height);
+        if (!picture.IsOk())
+            return kxFAILED;
+    }
+    m_originX = x0 - m_scaleX * area.x;
+    m_originY = y0 - m_scaleY * area.y;
+
+    // Objects shown over all slides first, each only on the slides its time span reaches.
+    if (CKXSlide* projectSlide = m_project->GetProjectSlide()) {
+        for (CKXControl* control : projectSlide->GetControls())
+            if (slide->IsControlInTimeRange(control))
+                if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
+                    result != kxDONE)
+                    return result;
+    }
+    for (CKXControl* control : slide->GetControls())
+        if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
+            result != kxDONE)
+            return result;
 
     if (m_addSlideName) {
         wxString name = slide->GetName();
         if (name.empty())
             name = kxFormatSlideName(number - 1);
-        KXPptShape title = shapes.GetHasTitle() ? shapes.GetTitle() : shapes.AddTitle();
-        if (!title.IsOk() || !title.SetLeft(m_titleBox.left) || !title.SetTop(m_titleBox.top) ||
-            !title.SetWidth(m_titleBox.width) || !title.SetHeight(m_titleBox.height) ||
-            !SetShapeText(title, name, wxString(), std::max(8.0, m_titleBox.height * 0.45), kxMSO_TRUE, kxMSO_FALSE))
+        if (!AddSlideTitle(pptSlide, name, m_titleBox.left, m_titleBox.top, m_titleBox.width, m_titleBox.height))
             return kxFAILED;
-        // The title lies over the picture.
-        title.ZOrder(0);
     }
     if (m_addDescription && !slide->GetDescription().empty()) {
         wxString text = slide->GetDescription();
         text.Replace("\n", "\r\n");
-        KXPptShape box = shapes.AddTextbox(1, m_descriptionBox.left, m_descriptionBox.top, m_descriptionBox.width,
-                                           m_descriptionBox.height);
-        if (!box.IsOk() ||
-            !SetShapeText(box, text, wxString(), std::max(6.0, m_descriptionBox.height * 0.3), kxMSO_FALSE, kxMSO_FALSE))
+        if (!AddSlideDescription(pptSlide, text, m_descriptionBox.left, m_descriptionBox.top, m_descriptionBox.width,
+                                 m_descriptionBox.height))
             return kxFAILED;
     }
     return kxDONE;
+}
+
+bool CKXPptGenerator::AddSlideTitle(KXPptSlide& pptSlide, const wxString& text, double left, double top,
+                                    double width, double height)
+{
+    KXPptShapes shapes = pptSlide.GetShapes();
+    if (!shapes.IsOk())
+        return false;
+    if (shapes.GetHasTitle() == 0)
+        shapes.AddTitle();
+    KXPptShape title = shapes.GetTitle();
+    KXPptTextFrame frame = title.GetTextFrame();
+    if (!frame.IsOk() || !frame.SetAutoSize(0) || !title.SetLeft(left) || !title.SetTop(top) || !title.SetWidth(width) ||
+        !title.SetHeight(height))
+        return false;
+    // The name stays readable over the slide picture.
+    title.ZOrder(0);
+    if (m_fullScreen && !SetShapeFill(title, BandColour()))
+        return false;
+    return SetShapeText(title, text, wxString(), 32, kxMSO_TRUE, kxMSO_FALSE);
+}
+
+bool CKXPptGenerator::AddSlideDescription(KXPptSlide& pptSlide, const wxString& text, double left, double top,
+                                          double width, double height)
+{
+    double slideWidth = 0;
+    double slideHeight = 0;
+    if (!GetSlideSize(slideWidth, slideHeight))
+        return false;
+    KXPptShapes shapes = pptSlide.GetShapes();
+    KXPptShape box = shapes.AddTextbox(1, left, top, width, height);
+    KXPptTextFrame frame = box.GetTextFrame();
+    if (!frame.IsOk() || !frame.SetAutoSize(0))
+        return false;
+    if (m_fullScreen && !SetShapeFill(box, BandColour()))
+        return false;
+    return SetShapeText(box, text, wxString(), 18, kxMSO_FALSE, kxMSO_FALSE);
+}
+
+int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy,
+                                   double sx, double sy)
+{
+    if (!control || control->GetKind() == kxCONTROL_FEEDBACK)
+        return kxDONE;
+    if (!m_options.showStartByEventCtrl && control->GetStartTime() < 0)
+        return kxDONE;
+    KXPptShapes shapes = pptSlide.GetShapes();
+    if (!shapes.IsOk())
+        return kxFAILED;
+    const int kind = control->GetKind();
+    if (kind == kxCONTROL_AUDIO || kind == kxCONTROL_VIDEO) {
+        if (!UpdateProgress(m_currentProgress, wxString()))
+            return kxSTOPPED;
+        return kind == kxCONTROL_AUDIO ? WriteControlAudio(control, slide, pptSlide, ox, oy, sx, sy)
+                                       : WriteControlVideo(control, slide, pptSlide, ox, oy, sx, sy);
+    }
+    const CKXOfficeShapeBuilder builder(m_project, {m_useNativeObject, m_options.showStartByEventCtrl});
+    CKXPptShapeWriter writer(
+        shapes, GetVersion(),
+        [this](const wxImage& image, wxString& path) {
+            wxImage copy = image;
+            path = m_objectImagePath;
+            return kxSetPngSaveOptions(copy, path);
+        },
+        [this] { return UpdateProgress(m_currentProgress, wxString()); },
+        [&](KXPptShape& shape, CKXControl* object) { return AddObjectAnimation(shape, pptSlide, object, slide); });
+    KXOfficeShape shape;
+    const long before = shapes.GetCount();
+    // The builder's origin is project pixel (0, 0); the slide's export area clips every object.
+    if (builder.Describe(control, m_exportRect, sx * 96.0 / 72.0, shape))
+        if (const int result = writer.WriteControl(shape, ox, oy, sx, sy); result != kxDONE)
+            return result;
+    // A clickable object plays its sound on click; any other object's sound plays beside it.
+    const auto* area = dynamic_cast<const CKXNote*>(control);
+    const bool clicked =
+        kind == kxCONTROL_BUTTON || (kind == kxCONTROL_INPUT && area && area->GetNoteType() == kxINPUT_MOUSE_CLICK);
+    if (clicked) {
+        const long count = shapes.GetCount();
+        if (count <= before)
+            return kxDONE;
+        KXPptShape last = shapes.Item(count);
+        return WriteClickSound(control, last);
+    }
+    return WriteAttachedAudio(control, slide, pptSlide, ox, oy, sx, sy);
 }
 
 wxRect CKXPptGenerator::ClipToExportRect(const wxRect& rect) const

@@ -9,6 +9,8 @@
 // output (progress and stop go through the progress manager).
 #pragma once
 
+#include <vector>
+
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -17,10 +19,17 @@
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "platform/json/jsonvalue.h"
 
+class CKXControl;
+class CKXEffect;
 class CKXProgressManager;
 class CKXProject;
 class CKXSlide;
 class wxImage;
+
+// PowerPoint's slide transition (PpEntryEffect) for a slide's entrance effect; 0 for none.
+long kxGetEntryEffect(const CKXEffect* effect);
+// PowerPoint's transition speed for an effect lasting ms: 3 fast, 2 medium, 1 slow.
+long kxGetTransitionSpeed(int ms);
 
 class CKXPptGenerator : public CKXPptAutomation, public CKXDocumentGenerator
 {
@@ -70,6 +79,43 @@ public:
     // slide (empty when none is): where the object exporters place their shapes.
     wxRect ClipToExportRect(const wxRect& rect) const;
 
+    // Where project pixels land on the slide being written: slide point = origin + pixel x
+    // scale. Set for each slide before its objects are written.
+    double GetOriginX() const { return m_originX; }
+    double GetOriginY() const { return m_originY; }
+    double GetScaleX() const { return m_scaleX; }
+    double GetScaleY() const { return m_scaleY; }
+
+    // The object's shape on the slide being written, with its children, formatting and
+    // timing: 0 (also when the object is left out), 1 stopped, -1 failed.
+    int ExportControl(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                      double sy);
+    // The object's entrance and exit, and the play and stop of media, on the slide's
+    // timeline; false when PowerPoint refuses a member the timing needs.
+    bool AddObjectAnimation(KXPptShape& shape, KXPptSlide& pptSlide, CKXControl* control, CKXSlide* slide);
+
+    // Media of an object converted beside the output and put on the slide: an audio object as
+    // an MP3 and a video object as a WMV media shape at its place, another object's sound as
+    // an MP3 icon beside it, a button's sound as a WAV played on click. 0 (also with nothing
+    // to add, or when the author chose to go on without a medium that failed), 1 stopped,
+    // -1 failed.
+    int WriteControlAudio(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                          double sy);
+    int WriteControlVideo(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                          double sy);
+    int WriteAttachedAudio(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
+                           double sy);
+    int WriteClickSound(CKXControl* control, KXPptShape& shape);
+    // The media files written beside the output during the run, each once.
+    const std::vector<wxString>& GetExtraFiles() const { return m_extraFiles; }
+
+    // The slide's name in its title placeholder (brought to the front) and its description in
+    // a text box, at the given rectangle in points; over a full-screen picture each gets a
+    // translucent band. False when PowerPoint refuses a member.
+    bool AddSlideTitle(KXPptSlide& pptSlide, const wxString& text, double left, double top, double width, double height);
+    bool AddSlideDescription(KXPptSlide& pptSlide, const wxString& text, double left, double top, double width,
+                             double height);
+
     // The options, as SetOptions left them.
     const wxString& GetOutputFile() const { return m_outputFile; }
     const wxString& GetTemplate() const { return m_template; }
@@ -81,10 +127,23 @@ public:
     bool IsUseNativeObject() const { return m_useNativeObject; }
 
 private:
+    enum class MediaKind { Audio, Video, ClickSound };
+    // The object's resource converted once per run into the file named for kind; 0 with path
+    // set when it is ready, 0 with path empty when there is nothing to add, 1 stopped.
+    int ConvertMedia(CKXControl* control, MediaKind kind, wxString& path);
+    // The media shape at the object's place, with its timing.
+    int WriteMediaObject(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, MediaKind kind, double ox,
+                         double oy, double sx, double sy);
+    // A project-wide medium is put only on the slide where it starts.
+    bool StartsOnSlide(CKXControl* control, CKXSlide* slide) const;
     bool CreateSCORMPackage();
     // The slide size and the image, title and description rectangles, in points.
     bool SetupPageLayout();
     int WriteSlideImage(CKXSlide* slide, int number);
+    // Advance timing and the entrance transition; false when a put other than the duration fails.
+    bool SetSlideTransition(KXPptSlide& pptSlide, CKXSlide* slide);
+    // The picture as the slide's background in place of the master's; false when it cannot be.
+    bool SetSlideBackgroundPicture(KXPptSlide& pptSlide, const wxString& file);
     // The presentation saved to the hidden file and put in place once it opens as a package.
     bool SavePresentation();
     void RemoveTemporaryFiles();
@@ -111,7 +170,15 @@ private:
     wxRect m_exportRect; // the slide being written, in project pixels
     int m_contentWidth = 1; // pixels
     int m_contentHeight = 1;
+    KXSlideAreas m_areas;
+    double m_originX = 0;
+    double m_originY = 0;
+    double m_scaleX = 1;
+    double m_scaleY = 1;
     KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only
     wxString m_slideImagePath;
+    wxString m_objectImagePath; // one file for every object picture, rewritten for each
+    int m_currentProgress = 0;
+    std::vector<wxString> m_extraFiles;
     wxString m_savePath; // the hidden file the presentation is saved to before it is renamed
 };

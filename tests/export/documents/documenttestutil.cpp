@@ -1,5 +1,8 @@
 #include "tests/export/documents/documenttestutil.h"
 
+#include "model/objects/kxnote.h"
+#include "model/styles/kxstyle.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -74,6 +77,16 @@ void DocumentExportTest::TearDown()
 {
     m_project.Close(false);
     KXSingleton<KXConfig>::DestroyInstance();
+}
+
+CKXNote* MakeFilledNote(int shape, const wxRect& rect, int noteType)
+{
+    auto* note = new CKXNote;
+    note->SetShapeType(shape);
+    note->SetNoteType(noteType);
+    note->SetRect(rect);
+    note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFF3366CCu));
+    return note;
 }
 
 CKXSlide* DocumentExportTest::AddSlide(int colour, const wxString& name, const wxString& group)

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/support/testsupport.h"
 
+class CKXNote;
 class CKXSlide;
 
 namespace kxdoctest {
@@ -29,6 +31,9 @@ std::string Identify(const fs::path& picture, const std::string& format = "%wx%h
 // (slides, images decoded, images broken, errors), or empty with the reason in why when the
 // browser is not set up.
 std::string LoadPage(const fs::path& page, std::string* why);
+
+// A note of the shape type and note type (kxSHAPE_*, kxNOTE_*) over rect, filled solid blue.
+CKXNote* MakeFilledNote(int shape, const wxRect& rect, int noteType);
 
 class DocumentExportTest : public ::testing::Test
 {

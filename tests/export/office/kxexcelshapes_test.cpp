@@ -50,12 +50,7 @@ std::string Drawing(const fs::path& xlsx)
 
 CKXNote* MakeNote(int shape, const wxRect& rect, int noteType = kxNOTE_SHAPE)
 {
-    auto* note = new CKXNote;
-    note->SetShapeType(shape);
-    note->SetNoteType(noteType);
-    note->SetRect(rect);
-    note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFF3366CCu));
-    return note;
+    return MakeFilledNote(shape, rect, noteType);
 }
 
 class ExcelShapes : public DocumentExportTest

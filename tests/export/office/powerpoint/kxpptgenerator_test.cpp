@@ -12,6 +12,8 @@
 #include "export/office/powerpoint/kxpptgenerator.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxslide.h"
+#include "model/styles/kxeffect.h"
+#include "platform/office/presentation/kxpresentationdata.h"
 #include "tests/export/documents/documenttestutil.h"
 #include "tests/export/html5/zipentries.h"
 #include "tests/support/wxtestenv.h"
@@ -72,7 +74,132 @@ protected:
     static double Size(KXPptShape shape) { return shape.GetTextFrame().GetTextRange().GetFont().GetSize(); }
 };
 
+kxppt::Presentation ReadDeck(const fs::path& pptx)
+{
+    kxppt::Presentation deck;
+    wxString error;
+    EXPECT_TRUE(kxppt::ReadPackage(deck, Wx(pptx), error)) << error;
+    return deck;
+}
+
+std::vector<const kxppt::Shape*> ShapesOfType(const kxppt::Slide& slide, long type)
+{
+    std::vector<const kxppt::Shape*> out;
+    for (const auto& shape : slide.shapes)
+        if (shape->type == type)
+            out.push_back(shape.get());
+    return out;
+}
+
 } // namespace
+
+TEST(PptTransitions, EffectsMapToTransitionsAndSpeeds)
+{
+    EXPECT_EQ(kxGetEntryEffect(nullptr), 0);
+    const struct
+    {
+        int type;
+        int direction;
+        long effect;
+    } effects[] = {
+        {kxEFFECT_NONE, 3, 0},     {kxEFFECT_FADE, 5, 3849},  {kxEFFECT_FLY, 1, 1282},  {kxEFFECT_FLY, 2, 1283},
+        {kxEFFECT_PEEK, 3, 1281},  {kxEFFECT_FLY, 8, 1287},   {kxEFFECT_PEEK, 9, 1283}, {kxEFFECT_WIPE, 2, 2819},
+        {kxEFFECT_WIPE, 4, 2820},  {kxEFFECT_WIPE, 7, 2568},  {kxEFFECT_WIPE, 0, 2819}, {9, 1, 513},
+    };
+    for (const auto& c : effects) {
+        const CKXEffect effect(c.type, 1000, c.direction);
+        EXPECT_EQ(kxGetEntryEffect(&effect), c.effect) << c.type << "/" << c.direction;
+    }
+    const std::pair<int, long> speeds[] = {{0, 3}, {1500, 3}, {1501, 2}, {2500, 2}, {2501, 1}};
+    for (const auto& [ms, speed] : speeds)
+        EXPECT_EQ(kxGetTransitionSpeed(ms), speed) << ms;
+}
+
+TEST_F(PptGenerator, SlidePicturesAreScaledAndCentredWithTheirAdvanceAndTransition)
+{
+    m_project.SetSize(1024, 768);
+    AddSlide(0x808080, "One")->SetStoredDuration(0);
+    CKXSlide* second = AddSlide(0x404040, "Two");
+    second->SetEffect(std::make_unique<CKXEffect>(kxEFFECT_FLY, 1500, 2));
+    CKXSlide* third = AddSlide(0x202020, "Three");
+    third->SetStoredDuration(2500);
+    third->SetEffect(std::make_unique<CKXEffect>(kxEFFECT_WIPE, 2501, 7));
+    const fs::path pptx = m_out / "deck.pptx";
+    wxJSONValue options = Options(pptx);
+    options["img_ratio"] = 50;
+    options["full_screen"] = false;
+    options["add_slide_name"] = false;
+    Generator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    EXPECT_DOUBLE_EQ(generator.GetScaleX(), 0.375);
+    EXPECT_DOUBLE_EQ(generator.GetScaleY(), 0.375);
+
+    const kxppt::Presentation deck = ReadDeck(pptx);
+    ASSERT_EQ(deck.slides.size(), 4u);
+    const struct
+    {
+        double advance;
+        long effect;
+        long speed;
+    } expected[] = {{0.01, 0, 3}, {second->GetDuration() / 1000.0, 1283, 3}, {third->GetDuration() / 1000.0, 2568, 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        const kxppt::Slide& slide = *deck.slides[i + 1];
+        EXPECT_EQ(slide.layout, 12);
+        EXPECT_EQ(slide.transition.advanceOnTime, -1) << i;
+        EXPECT_NEAR(slide.transition.advanceTime, expected[i].advance, 1e-9) << i;
+        EXPECT_EQ(slide.transition.entryEffect, expected[i].effect) << i;
+        EXPECT_EQ(slide.transition.speed, expected[i].speed) << i;
+        const auto pictures = ShapesOfType(slide, kxppt::Picture);
+        ASSERT_EQ(pictures.size(), 1u) << i;
+        // 1024 x 768 pixels at half size are 384 x 288 points, centred on the slide.
+        EXPECT_NEAR(pictures[0]->width, 384, 1e-6);
+        EXPECT_NEAR(pictures[0]->height, 288, 1e-6);
+        EXPECT_NEAR(pictures[0]->left, (deck.width - 384) / 2, 0.01);
+        EXPECT_NEAR(pictures[0]->top, (deck.height - 288) / 2, 0.01);
+    }
+    EXPECT_NEAR(deck.slides[3]->transition.duration, 2.501, 1e-9);
+}
+
+TEST_F(PptGenerator, AFullScreenSlideTakesItsPictureAsBackground)
+{
+    m_project.SetSize(1024, 768);
+    AddSlide(0x808080);
+    AddSlide(0x404040)->SetDescription("First\nSecond");
+    const fs::path pptx = m_out / "deck.pptx";
+    wxJSONValue options = Options(pptx);
+    options["add_description"] = true;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    const kxppt::Presentation deck = ReadDeck(pptx);
+    ASSERT_EQ(deck.slides.size(), 3u);
+    EXPECT_DOUBLE_EQ(deck.width, 768);
+    EXPECT_DOUBLE_EQ(deck.height, 576);
+    for (size_t i = 1; i < 3; ++i) {
+        const kxppt::Slide& slide = *deck.slides[i];
+        EXPECT_EQ(slide.layout, 11);
+        EXPECT_EQ(slide.background.kind, kxppt::FillKind::Picture) << i;
+        EXPECT_TRUE(ShapesOfType(slide, kxppt::Picture).empty()) << i;
+    }
+    // A nameless slide is titled by its number; the description keeps its two lines.
+    // Both lie on translucent blue bands over the picture.
+    std::vector<std::string> texts;
+    std::vector<double> sizes;
+    for (const auto& shape : deck.slides[2]->shapes)
+        if (shape->text) {
+            wxString text;
+            for (const char16_t c : shape->text->text)
+                text += wxUniChar(unsigned(c));
+            texts.push_back(text.utf8_string());
+            sizes.push_back(shape->text->formats.at(shape->text->fmt.at(0)).size);
+            EXPECT_EQ(shape->fill.kind, kxppt::FillKind::Solid);
+            EXPECT_EQ(shape->fill.color, 0xFF0000);
+            EXPECT_NEAR(shape->fill.transparency, 1 - 90 / 255.0, 1e-5);
+        }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Slide 2", "First\rSecond"}));
+    EXPECT_EQ(sizes, (std::vector<double>{32, 18}));
+}
 
 TEST_F(PptGenerator, TheInformationSlideScalesFromTheSlideWidth)
 {

@@ -1,0 +1,154 @@
+// Sounds and films of a project as media files beside the presentation: each resource
+// converted once per file kind and shared by its media shapes, what a failed conversion asks
+// and leaves behind, and the media files travelling in the SCORM package.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/kxdocumentui.h"
+#include "export/office/powerpoint/kxpptgenerator.h"
+#include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "platform/office/presentation/kxpresentationdata.h"
+#include "tests/document/doctestutil.h"
+#include "tests/export/documents/documenttestutil.h"
+#include "tests/export/html5/scormvalidate.h"
+#include "tests/export/html5/zipentries.h"
+#include "tests/media/mediatestutil.h"
+
+namespace {
+
+using namespace kxdoctest;
+
+class PptMedia : public DocumentExportTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentExportTest::SetUp();
+        auto ui = std::make_unique<kxtest::ScriptedUI>();
+        m_ui = ui.get();
+        kxSetDocumentUI(std::move(ui));
+        m_project.SetSize(400, 300);
+    }
+    void TearDown() override
+    {
+        kxSetDocumentUI(nullptr);
+        DocumentExportTest::TearDown();
+    }
+    CKXResourceItemInfo* AddSound(const std::string& file, bool broken = false)
+    {
+        const fs::path path = m_dir / file;
+        if (broken) {
+            std::ofstream(path) << "not a sound";
+        } else {
+            EXPECT_TRUE(mediatest::MakeMedia(
+                {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=0.8", "-ac", "1"}, path));
+        }
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+        item->SetFormat("wav");
+        item->SetDuration(800);
+        EXPECT_TRUE(m_project.GetResourcesTable()->AddItem(item, Wx(path), false));
+        return item;
+    }
+    void AddAudio(CKXSlide* slide, CKXResourceItemInfo* sound, const wxRect& rect)
+    {
+        auto* audio = new CKXControlAudio;
+        audio->SetResource(sound);
+        audio->SetRect(rect);
+        audio->SetStartTime(0);
+        ASSERT_GE(slide->AddTopLevelControl(audio), 0);
+    }
+    int Export(CKXPptGenerator& generator, bool scorm = false)
+    {
+        wxJSONValue options;
+        options["output_file"] = Wx(m_out / "deck.pptx");
+        options["add_slide_name"] = false;
+        if (scorm) {
+            options["generate_scorm"] = true;
+            options["scorm_options"]["scorm_version"] = 1;
+        }
+        generator.SetOptions(options);
+        return generator.Generate();
+    }
+    kxtest::ScriptedUI* m_ui = nullptr;
+};
+
+} // namespace
+
+TEST_F(PptMedia, TwoAudioObjectsShareOneConvertedSound)
+{
+    CKXResourceItemInfo* sound = AddSound("beep.wav");
+    CKXSlide* slide = AddSlide(0xFFFFFF);
+    AddAudio(slide, sound, wxRect(10, 10, 40, 40));
+    AddAudio(slide, sound, wxRect(100, 10, 40, 40));
+    CKXPptGenerator generator(&m_project);
+    ASSERT_EQ(Export(generator, true), 0) << generator.GetLastError();
+
+    const std::string mp3 = "audio_id_" + std::to_string(sound->GetId()) + ".mp3";
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"SCORM_PACKAGE", mp3, "deck.pptx"}));
+    ASSERT_EQ(generator.GetExtraFiles().size(), 1u);
+    const auto streams = mediatest::ProbeStreams(m_out / mp3);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].at("codec_name"), "mp3");
+    EXPECT_EQ(streams[0].at("sample_rate"), "44100");
+    EXPECT_EQ(streams[0].at("channels"), "2");
+
+    kxppt::Presentation deck;
+    wxString error;
+    ASSERT_TRUE(kxppt::ReadPackage(deck, Wx(m_out / "deck.pptx"), error)) << error;
+    const kxppt::Slide& written = *deck.slides.at(1);
+    ASSERT_EQ(written.shapes.size(), 2u);
+    for (const auto& shape : written.shapes)
+        EXPECT_EQ(shape->type, kxppt::Media);
+    // Each plays with the slide.
+    int plays = 0;
+    for (const auto& effect : written.effects)
+        plays += effect.effectId == 83;
+    EXPECT_EQ(plays, 2);
+
+    bool packed = false;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_out / "SCORM_PACKAGE" / "deck.zip")))
+        packed = packed || name == mp3;
+    EXPECT_TRUE(packed);
+    EXPECT_EQ(kxtest::ValidateScormManifest(m_out / "SCORM_PACKAGE" / "deck.zip", m_dir / "unpacked",
+                                            "imscp_rootv1p1p2.xsd"),
+              "");
+    EXPECT_TRUE(m_ui->messages.empty());
+}
+
+TEST_F(PptMedia, AFailedConversionAsksWhetherToGoOn)
+{
+    CKXResourceItemInfo* broken = AddSound("broken.wav", true);
+    CKXResourceItemInfo* sound = AddSound("beep.wav");
+    CKXSlide* slide = AddSlide(0xFFFFFF);
+    AddAudio(slide, broken, wxRect(10, 10, 40, 40));
+    AddAudio(slide, sound, wxRect(100, 10, 40, 40));
+
+    // No: the run stops and leaves neither a presentation nor a partial medium.
+    m_ui->answers = {wxNO};
+    {
+        CKXPptGenerator stopped(&m_project);
+        EXPECT_EQ(Export(stopped), 1);
+    }
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0].text, "Error while exporting audio. Do you want to continue?");
+    EXPECT_EQ(m_ui->messages[0].caption, CKXPptGenerator::GetTitle());
+    EXPECT_EQ(Names(m_out), std::vector<std::string>{});
+
+    // Yes: the broken sound is left out and the run goes on with the good one.
+    m_ui->answers = {wxYES};
+    CKXPptGenerator going(&m_project);
+    ASSERT_EQ(Export(going), 0) << going.GetLastError();
+    const std::string good = "audio_id_" + std::to_string(sound->GetId()) + ".mp3";
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{good, "deck.pptx"}));
+    kxppt::Presentation deck;
+    wxString error;
+    ASSERT_TRUE(kxppt::ReadPackage(deck, Wx(m_out / "deck.pptx"), error)) << error;
+    EXPECT_EQ(deck.slides.at(1)->shapes.size(), 1u);
+}
