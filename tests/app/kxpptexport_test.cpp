@@ -215,7 +215,10 @@ TEST_F(PptExportMenu, ExportWritesAPresentationLibreOfficeConverts)
     EXPECT_EQ(*status, 0);
     ASSERT_TRUE(fs::exists(out / "deck.pdf"));
     EXPECT_EQ(pdftest::Info(out / "deck.pdf").at("Pages"), "6");
-    const std::string text = pdftest::Run({"pdftotext", "-layout", (out / "deck.pdf").string(), "-"});
+    // The layout spreads a line's words over its width as the fonts at hand place them: runs of
+    // spaces count as one.
+    std::string text = pdftest::Run({"pdftotext", "-layout", (out / "deck.pdf").string(), "-"});
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
     for (const char* expected : {"Guide", "Project Name:", "First line", "Second line", "Step 1", "Step 5",
                                  "Click the Save button", "Answer number 1", "Answer number 2"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;

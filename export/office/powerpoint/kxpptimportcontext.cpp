@@ -40,9 +40,10 @@ bool KXPptImportContext::MakeWorkingCopy(const wxString& path)
     errorText.clear();
     std::error_code error;
     if (!m_workingFolder.empty()) {
-        const wxString ext = kxGetFileExt(path);
-        const std::filesystem::path copy =
-            kxToFsPath(m_workingFolder) / ("presentation" + (ext.empty() ? std::string() : "." + std::string(ext.utf8_str())));
+        std::string name = "presentation";
+        if (const wxString ext = kxGetFileExt(path); !ext.empty())
+            name.append(1, '.').append(ext.utf8_string());
+        const std::filesystem::path copy = kxToFsPath(m_workingFolder) / name;
         if (std::filesystem::is_regular_file(kxToFsPath(path), error) &&
             std::filesystem::copy_file(kxToFsPath(path), copy, std::filesystem::copy_options::overwrite_existing,
                                        error)) {
