@@ -63,7 +63,9 @@ wxDataFormat EditPngFormat()
 // Whether the system clipboard offers format; false when it cannot be opened.
 bool EditClipboardOffers(const wxDataFormat& format)
 {
-    if (!wxTheClipboard->Open())
+    // Asking the clipboard yields to the event loop, whose update events can ask again while it
+    // is open: those inner asks answer no.
+    if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
         return false;
     const bool offered = wxTheClipboard->IsSupported(format);
     wxTheClipboard->Close();

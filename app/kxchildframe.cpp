@@ -358,7 +358,9 @@ void CKXChildFrame::CreatePanes()
     timelineHooks.displayOrderMenu = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
     timelineHooks.canPaste = [] {
         bool paste = false;
-        if (wxTheClipboard && wxTheClipboard->Open()) {
+        // An ask made while an outer one holds the clipboard open (its wait yields to the event
+        // loop) answers no.
+        if (wxTheClipboard && !wxTheClipboard->IsOpened() && wxTheClipboard->Open()) {
             if (wxTheClipboard->IsSupported(wxDataFormat("KXObject")) &&
                 KXClipBoard::Get()->GetItemTypeName(0) == "KXObject")
                 paste = true;

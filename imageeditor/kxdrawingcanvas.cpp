@@ -585,7 +585,9 @@ bool CKXDrawingCanvas::CanRotateSelection() const
 
 bool CKXDrawingCanvas::CanPaste() const
 {
-    if (!wxTheClipboard->Open())
+    // Asking the clipboard yields to the event loop, whose update events can ask again while it
+    // is open: those inner asks answer no.
+    if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
         return false;
     const bool offered = wxTheClipboard->IsSupported(wxDataFormat("PNG")) ||
                          wxTheClipboard->IsSupported(wxDataFormat("image/png")) ||

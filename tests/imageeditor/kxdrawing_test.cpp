@@ -663,6 +663,11 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     picture.SetRGB(wxRect(0, 0, 50, 40), 0, 255, 0);
     kxCopyImageToClipboard(picture);
     ASSERT_TRUE(canvas->CanPaste());
+    // Asked again while an outer ask holds the clipboard open (its wait yields to the event
+    // loop): no, rather than opening it twice.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_FALSE(canvas->CanPaste());
+    wxTheClipboard->Close();
     Command(16010);
     auto* placing = dynamic_cast<CKXDrawImageManipulator*>(canvas->GetManipulator());
     ASSERT_NE(placing, nullptr);
