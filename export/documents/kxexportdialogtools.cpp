@@ -74,13 +74,3 @@ void kxLoadScormFields(const wxJSONValue& record, wxChoice* scorm, wxTextCtrl* v
     if (options.ItemAt("package_id").IsString())
         identifier->ChangeValue(options.ItemAt("package_id").AsString());
 }
-
-void kxStoreExportOptions(const char* key, const wxJSONValue& record, CKXProject* project)
-{
-    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetJSON(key, record);
-    CKXConfigsTableMan* projectConfigs = project ? project->GetConfigsTable() : nullptr;
-    if (projectConfigs && !(projectConfigs->GetJSONValue(key) == record)) {
-        projectConfigs->SetJSON(key, record);
-        project->SetModified(true);
-    }
-}

@@ -36,5 +36,3 @@ void kxUpdateScormField(wxUpdateUIEvent& event, const wxChoice* scorm);
 
 // The SCORM choice, version and identifier of a stored record's "scorm_options".
 void kxLoadScormFields(const wxJSONValue& record, wxChoice* scorm, wxTextCtrl* version, wxTextCtrl* identifier);
-// The record under key in the settings, and in the project (marked modified) when it differs.
-void kxStoreExportOptions(const char* key, const wxJSONValue& record, CKXProject* project);

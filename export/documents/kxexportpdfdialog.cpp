@@ -24,6 +24,7 @@
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
 #include "export/documents/kxexportdialogtools.h"
+#include "export/documents/kxexportdocumentdlgs.h"
 #include "model/project/kxproject.h"
 
 namespace {
@@ -269,7 +270,7 @@ void CKXExportPdfDialog::SaveParams()
     wxJSONValue record;
     GetOptions(record);
     record.Remove("password");
-    kxStoreExportOptions(kParamsKey, record, m_project);
+    kxSaveExportRecord(m_project, kParamsKey, record);
 }
 
 void CKXExportPdfDialog::OnDescPosChanged(wxCommandEvent& event)

@@ -22,6 +22,7 @@
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
 #include "export/documents/kxexportdialogtools.h"
+#include "export/documents/kxexportdocumentdlgs.h"
 #include "export/office/kxexcelgenerator.h"
 #include "export/office/kxofficeversion.h"
 #include "model/project/kxproject.h"
@@ -189,7 +190,7 @@ void CKXExportExcelDialog::SaveOptions()
 {
     wxJSONValue record;
     GetOptions(record);
-    kxStoreExportOptions(kExcelParamsKey, record, m_project);
+    kxSaveExportRecord(m_project, kExcelParamsKey, record);
 }
 
 void CKXExportExcelDialog::OnDescriptionChoice(wxCommandEvent& event)

@@ -21,6 +21,7 @@
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
+#include "export/documents/kxexportdocumentdlgs.h"
 #include "export/office/kxofficeversion.h"
 #include "model/project/kxproject.h"
 
@@ -230,12 +231,7 @@ void CKXExportWordDialog::SaveParams()
 {
     wxJSONValue record;
     GetParams(record);
-    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetJSON(kParamsKey, record);
-    CKXConfigsTableMan* configs = m_project ? m_project->GetConfigsTable() : nullptr;
-    if (configs && !(configs->GetJSONValue(kParamsKey) == record)) {
-        configs->SetJSON(kParamsKey, record);
-        m_project->SetModified(true);
-    }
+    kxSaveExportRecord(m_project, kParamsKey, record);
 }
 
 void CKXExportWordDialog::OnUpdateLayoutOptions(wxUpdateUIEvent& event)

@@ -22,6 +22,7 @@
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
+#include "export/documents/kxexportdocumentdlgs.h"
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
@@ -183,12 +184,7 @@ void CKXExportPptDialog::SaveParams()
 {
     wxJSONValue params;
     GetParams(params);
-    KXSingleton<KXConfig>::Get()->GetConfigTable()->SetJSON(kParamsKey, params);
-    CKXConfigsTableMan* projectConfigs = m_project ? m_project->GetConfigsTable() : nullptr;
-    if (projectConfigs && !(projectConfigs->GetJSONValue(kParamsKey) == params)) {
-        projectConfigs->SetJSON(kParamsKey, params);
-        m_project->SetModified(true);
-    }
+    kxSaveExportRecord(m_project, kParamsKey, params);
 }
 
 void CKXExportPptDialog::OnImageFormatChoice(wxCommandEvent& event)
