@@ -71,6 +71,11 @@ TEST_F(FlashExportMenu, ExportFlashSimulationWritesTheMovieAndCancelKeepsTheDial
     const fs::path out = m_dir / "\xc3\x9c" "bung" / "Flash";
     std::vector<wxString> opened;
     kxFlashExportHooks().openPage = [&](const wxString& page) { opened.push_back(page); };
+    // A generator error would otherwise wait for an answer in a box of its own.
+    kxFlashExportHooks().errorQuestion = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "the export reported: " << message;
+        return 2;
+    };
 
     // The dialog stays open while the real generator runs, which a loaded machine can make
     // take minutes.
