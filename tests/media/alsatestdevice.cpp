@@ -34,17 +34,40 @@ std::filesystem::path MakeTempDir()
 } // namespace
 
 AlsaTestDevices::AlsaTestDevices(double frequency, int amplitude)
-    : m_dir(MakeTempDir()), m_fifo(m_dir / "capture.fifo"), m_frequency(frequency), m_amplitude(amplitude)
+    : m_dir(MakeTempDir()), m_fifo(m_dir / "capture.fifo"), m_playFifo(m_dir / "playback.fifo"),
+      m_frequency(frequency), m_amplitude(amplitude)
 {
     // A reader that goes away while the feeder writes must not end the test program.
     std::signal(SIGPIPE, SIG_IGN);
     mkfifo(m_fifo.c_str(), 0600);
+    mkfifo(m_playFifo.c_str(), 0600);
+    // Held open for reading from here on, so the playback device's opens never wait.
+    m_playFd = open(m_playFifo.c_str(), O_RDONLY | O_NONBLOCK);
+    fcntl(m_playFd, F_SETPIPE_SZ, 4096);
     std::ofstream(ConfigPath()) << "pcm.!default {\n"
                                    "  type asym\n"
                                    "  playback.pcm \"pellora_out\"\n"
                                    "  capture.pcm \"pellora_in\"\n"
                                    "}\n"
-                                   "pcm.pellora_out { type null }\n"
+                                   // Played sound goes into a FIFO that a thread drains in real
+                                   // time: the null PCM alone takes any amount at once, so
+                                   // playback would end as soon as it was decoded.
+                                   "pcm.pellora_out {\n"
+                                   "  type plug\n"
+                                   "  slave {\n"
+                                   "    pcm {\n"
+                                   "      type file\n"
+                                   "      slave.pcm { type null }\n"
+                                   "      file \""
+                                << m_playFifo.string()
+                                << "\"\n"
+                                   "      format \"raw\"\n"
+                                   "    }\n"
+                                   "    format S16_LE\n"
+                                   "    rate 44100\n"
+                                   "    channels 2\n"
+                                   "  }\n"
+                                   "}\n"
                                    // Captures what is played: kept out of the input list.
                                    "pcm.pellora_loopback { type null }\n"
                                    "pcm.pellora_in {\n"
@@ -65,6 +88,7 @@ AlsaTestDevices::AlsaTestDevices(double frequency, int amplitude)
                                    "  }\n"
                                    "}\n";
     m_feeder = std::thread([this] { Feed(); });
+    m_drainer = std::thread([this] { Drain(); });
 }
 
 AlsaTestDevices::~AlsaTestDevices()
@@ -73,8 +97,11 @@ AlsaTestDevices::~AlsaTestDevices()
     // A feeder waiting in open() for a reader gets one and sees the stop.
     const int fd = open(m_fifo.c_str(), O_RDONLY | O_NONBLOCK);
     m_feeder.join();
+    m_drainer.join();
     if (fd >= 0)
         close(fd);
+    if (m_playFd >= 0)
+        close(m_playFd);
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
 }
@@ -108,6 +135,19 @@ void AlsaTestDevices::Feed()
             std::this_thread::sleep_until(start + std::chrono::microseconds((n + 1) * kChunk * 1000000LL / kRate));
         }
         close(fd);
+    }
+}
+
+void AlsaTestDevices::Drain()
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<char> chunk(kChunk * 4);
+    const Clock::time_point start = Clock::now();
+    // One chunk a tick and no catching up: what is not there in its tick is an underrun.
+    for (int64_t n = 0; !m_stop; ++n) {
+        if (m_playFd >= 0)
+            (void)!read(m_playFd, chunk.data(), chunk.size());
+        std::this_thread::sleep_until(start + std::chrono::microseconds((n + 1) * kChunk * 1000000LL / kRate));
     }
 }
 
