@@ -1,6 +1,7 @@
 #include "app/kestrixapp.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <wx/busyinfo.h>
@@ -46,11 +47,28 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/resources/kxwavecache.h"
+#include "platform/lazyload/kxlazyload.h"
 #include "platform/tts/kxtts.h"
 
 namespace {
 
 constexpr char kVendorName[] = "Brantor Systems, Inc.";
+
+// Media starts once, from whichever thread first needs it. Re-entered from its own start
+// (the sound library's start loads the media libraries, whose hook lands here again).
+std::recursive_mutex g_mediaLock;
+bool g_mediaStarted = false;
+
+void StartMedia()
+{
+    const std::lock_guard lock(g_mediaLock);
+    if (g_mediaStarted)
+        return;
+    g_mediaStarted = true;
+    if (!KXMedia_Initialize())
+        wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not "
+                     "function properly!"));
+}
 
 // The document asks through the plain dialogs; its progress goes to the main frame's status bar.
 class KXAppDocumentUI : public KXDialogDocumentUI
@@ -195,13 +213,12 @@ void CKestrixApp::FinishStartup()
 
     m_startupFinished = true;
     OpenCommandLineFiles();
-    // Media (its libraries and the sound devices) comes once the page or the project's first
-    // slide is on screen: nothing before needs it.
-    CallAfter([] {
-        if (!KXMedia_Initialize())
-            wxLogError(_("Failed to initialize multimedia library.\nAudio/Video related features will not "
-                         "function properly!"));
-    });
+    // Media (its libraries and the sound devices) starts with the first call into its libraries
+    // where the program binds them on first use (tens of megabytes a user who never plays a
+    // sound does not pay for); otherwise once the page or the first slide is on screen.
+    const bool onFirstUse = kxOnLazyLibrariesLoaded("media", StartMedia);
+    if (!(kxOnLazyLibrariesLoaded("audio", StartMedia) && onFirstUse))
+        CallAfter([] { StartMedia(); });
 }
 
 bool CKestrixApp::StartIPCServer()
@@ -304,7 +321,8 @@ void CKestrixApp::CleanBeforeExit()
     KXSingleton<KXConfig>::DestroyInstance();
     KXSingleton<KXConfigJSON>::DestroyInstance();
 
-    KXMedia_UnInitialize();
+    if (const std::lock_guard lock(g_mediaLock); g_mediaStarted)
+        KXMedia_UnInitialize();
     wxImage::CleanUpHandlers();
     wxFileSystem::CleanUpHandlers();
     wxRichTextBuffer::CleanUpHandlers();

@@ -550,8 +550,10 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
         m_firstIdleDone = true;
         PushStatusText(_("Loading HTML Rendering Engine..."), 0);
         // The engine needs no start of its own here (its profile folder is made by the editor
-        // that uses it); what can fail is its absence.
-        if (!wxWebView::IsBackendAvailable(kxWebViewBackend()))
+        // that uses it); what can fail is its absence. Where it is bound on first use, its
+        // libraries are looked for without loading them.
+        if (!kxLazyLibrariesPresent("web") ||
+            (!KXLazyGroup::Find("web") && !wxWebView::IsBackendAvailable(kxWebViewBackend())))
             wxLogError("Error initializing HTML Rendering Engine");
         CheckProjectRecovery();
         PopStatusText(0);

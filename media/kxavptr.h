@@ -76,13 +76,13 @@ class Dictionary
 {
 public:
     Dictionary() = default;
-    ~Dictionary() { av_dict_free(&m_dict); }
-    Dictionary(const Dictionary& other) { av_dict_copy(&m_dict, other.m_dict, 0); }
+    ~Dictionary() { Clear(); }
+    Dictionary(const Dictionary& other) { CopyFrom(other); }
     Dictionary& operator=(const Dictionary& other)
     {
         if (this != &other) {
-            av_dict_free(&m_dict);
-            av_dict_copy(&m_dict, other.m_dict, 0);
+            Clear();
+            CopyFrom(other);
         }
         return *this;
     }
@@ -90,7 +90,7 @@ public:
     Dictionary& operator=(Dictionary&& other) noexcept
     {
         if (this != &other) {
-            av_dict_free(&m_dict);
+            Clear();
             m_dict = other.m_dict;
             other.m_dict = nullptr;
         }
@@ -104,12 +104,24 @@ public:
         return e ? e->value : nullptr;
     }
     int Count() const { return av_dict_count(m_dict); }
-    void Clear() { av_dict_free(&m_dict); }
+    // An empty dictionary never calls into the library: settings objects made at start-up
+    // would otherwise load the media libraries long before any media is used.
+    void Clear()
+    {
+        if (m_dict)
+            av_dict_free(&m_dict);
+    }
     AVDictionary* Get() const { return m_dict; }
     // For calls that consume or replace the dictionary (avcodec_open2 leaves unused entries).
     AVDictionary** Address() { return &m_dict; }
 
 private:
+    void CopyFrom(const Dictionary& other)
+    {
+        if (other.m_dict)
+            av_dict_copy(&m_dict, other.m_dict, 0);
+    }
+
     AVDictionary* m_dict = nullptr;
 };
 

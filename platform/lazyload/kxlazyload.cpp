@@ -1,9 +1,13 @@
 #include "platform/lazyload/kxlazyload.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include <dlfcn.h>
@@ -24,6 +28,39 @@ std::string BesideProgram(const char* name)
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string(name) : (program.parent_path() / name).string();
+}
+
+// The library names the loader's cache knows (/etc/ld.so.cache, the format of current C
+// libraries: a header, 24-byte entries, then the strings their offsets point into).
+bool InLoaderCache(const std::string& soname)
+{
+    static const std::string cache = [] {
+        std::ifstream in("/etc/ld.so.cache", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    static constexpr char kMagic[] = "glibc-ld.so.cache1.1";
+    constexpr std::size_t kHeader = 48, kEntry = 24;
+    const std::size_t start = cache.find(kMagic);
+    if (start == std::string::npos || cache.size() < start + kHeader)
+        return false;
+    std::uint32_t count = 0;
+    std::memcpy(&count, cache.data() + start + 20, sizeof count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t entry = start + kHeader + i * kEntry;
+        if (entry + kEntry > cache.size())
+            break;
+        std::uint32_t key = 0;
+        std::memcpy(&key, cache.data() + entry + 4, sizeof key);
+        if (start + key < cache.size() && std::strcmp(cache.c_str() + start + key, soname.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 } // namespace
@@ -76,11 +113,33 @@ void KXLazyGroup::LoadOnce()
     m_loaded.store(true, std::memory_order_release);
 }
 
+bool KXLazyGroup::Locate(std::string* missing) const
+{
+    for (std::size_t i = 0; i < m_libraryCount; ++i) {
+        const std::string name = m_libraries[i];
+        bool found = name.find('/') != std::string::npos ? Exists(name) : Exists(BesideProgram(name.c_str()));
+        if (const char* paths = std::getenv("LD_LIBRARY_PATH"); paths && !found) {
+            std::stringstream list(paths);
+            for (std::string dir; !found && std::getline(list, dir, ':');)
+                found = !dir.empty() && Exists(dir + "/" + name);
+        }
+        if (!found && !InLoaderCache(name)) {
+            if (missing)
+                *missing = name;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KXLazyGroup::Load(std::string* error)
 {
     std::call_once(m_once, [this] { LoadOnce(); });
-    if (m_error.empty())
+    if (m_error.empty()) {
+        if (m_hook)
+            std::call_once(m_hookOnce, m_hook);
         return true;
+    }
     if (error)
         *error = m_error;
     return false;
@@ -101,6 +160,24 @@ bool kxLoadLazyLibraries(const std::string& group, std::string* error)
 {
     KXLazyGroup* found = KXLazyGroup::Find(group);
     return !found || found->Load(error);
+}
+
+bool kxLazyLibrariesPresent(const std::string& group, std::string* missing)
+{
+    const KXLazyGroup* found = KXLazyGroup::Find(group);
+    return !found || found->IsLoaded() || found->Locate(missing);
+}
+
+bool kxOnLazyLibrariesLoaded(const std::string& group, void (*hook)())
+{
+    KXLazyGroup* found = KXLazyGroup::Find(group);
+    if (!found)
+        return false;
+    found->SetLoadHook(hook);
+    // Loaded before the hook was set: it runs now.
+    if (found->IsLoaded())
+        found->Load();
+    return true;
 }
 
 void* kxLazyData(const std::string& group, const char* name)

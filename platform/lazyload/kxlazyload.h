@@ -24,6 +24,12 @@ public:
     // Loads the group now; false with the reason in `error` when it cannot.
     bool Load(std::string* error = nullptr);
     bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+    // Whether the loader would find every library of the group, without loading any; false
+    // with the first one missing in `missing`.
+    bool Locate(std::string* missing = nullptr) const;
+    // Runs once, right after the group has loaded and before the call that loaded it goes on
+    // (the hook may call the group's functions). Set before the group can load.
+    void SetLoadHook(void (*hook)()) { m_hook = hook; }
     const char* GetName() const { return m_name; }
 
     // The group of that name in this program, or null (a program built without stubs).
@@ -39,6 +45,8 @@ private:
     std::size_t m_symbolCount;
     void** m_slots;
     std::once_flag m_once;
+    std::once_flag m_hookOnce;
+    void (*m_hook)() = nullptr;
     std::atomic<bool> m_loaded{false};
     std::string m_error;
 };
@@ -46,6 +54,13 @@ private:
 // Loads the named group if this program binds it on first use; true when its functions can
 // be called (also in a program linked with the libraries themselves).
 bool kxLoadLazyLibraries(const std::string& group, std::string* error = nullptr);
+
+// Whether the named group's libraries are there to load (true in a program linked with them).
+bool kxLazyLibrariesPresent(const std::string& group, std::string* missing = nullptr);
+
+// Has `hook` run once the named group loads on first use; false, with nothing set, in a
+// program linked with the group's libraries (they are there from the start).
+bool kxOnLazyLibrariesLoaded(const std::string& group, void (*hook)());
 
 // A data object of a library: a program binding the library on first use must not refer to
 // its data (the loader would need the library at start), so it looks it up here, the group

@@ -17,6 +17,7 @@ double kxLazyTestSum(int, ...);
 long kxLazyTestSquare(long);
 long kxLazyTestAbsent(long);
 long kxLazyTestNotInTheLibrary(long);
+long kxLazyTestHalf(long);
 }
 
 namespace {
@@ -108,4 +109,46 @@ TEST(LazyLibraries, AGroupThatCannotLoadSaysWhyAndItsCallsEndTheProgram)
     }
     EXPECT_TRUE(kxLoadLazyLibraries("a group this program does not bind lazily"))
         << "its libraries came with the program";
+}
+
+TEST(LazyLibraries, LocatingLibrariesLoadsNone)
+{
+    struct Case
+    {
+        const char* group;
+        bool present;
+        const char* missing;
+    };
+    // Beside the program, in the loader's cache, nowhere.
+    for (const Case& c : {Case{"hooked", true, ""}, Case{"cached", true, ""},
+                          Case{"nolibrary", false, "libkxlazynosuchlibrary.so.7"}}) {
+        SCOPED_TRACE(c.group);
+        ASSERT_FALSE(Group(c.group).IsLoaded());
+        std::string missing;
+        EXPECT_EQ(kxLazyLibrariesPresent(c.group, &missing), c.present);
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_FALSE(Group(c.group).IsLoaded());
+    }
+    EXPECT_TRUE(kxLazyLibrariesPresent("a group this program does not bind lazily"));
+}
+
+namespace {
+int g_hookRuns = 0;
+long g_hookSaw = 0;
+} // namespace
+
+TEST(LazyLibraries, TheLoadHookRunsOnceBeforeTheFirstCallGoesOnAndMayCallTheGroup)
+{
+    ASSERT_FALSE(Group("hooked").IsLoaded());
+    ASSERT_TRUE(kxOnLazyLibrariesLoaded("hooked", [] {
+        ++g_hookRuns;
+        g_hookSaw = kxLazyTestHalf(10);
+    }));
+    EXPECT_EQ(g_hookRuns, 0) << "setting the hook loads nothing";
+    EXPECT_EQ(kxLazyTestHalf(8), 4);
+    EXPECT_EQ(g_hookRuns, 1);
+    EXPECT_EQ(g_hookSaw, 5);
+    EXPECT_EQ(kxLazyTestHalf(6), 3);
+    EXPECT_EQ(g_hookRuns, 1);
+    EXPECT_FALSE(kxOnLazyLibrariesLoaded("a group this program does not bind lazily", [] {}));
 }

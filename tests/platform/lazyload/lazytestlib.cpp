@@ -44,4 +44,9 @@ __attribute__((visibility("default"))) long kxLazyTestCube(long value)
 {
     return value * value * value;
 }
+__attribute__((visibility("default"))) long kxLazyTestHalf(long n)
+{
+    return n / 2;
+}
+
 }
