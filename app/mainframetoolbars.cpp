@@ -416,6 +416,30 @@ wxString Text(const char* text, bool degrees)
     return degrees ? wxString::Format(translated, wxUniChar(176)) : translated;
 }
 
+void LoadRowBitmaps(const ToolRow& row, wxBitmap& normal, wxBitmap& disabled)
+{
+    KXUI* ui = KXUI::Get();
+    switch (row.icon) {
+    case Icon::None:
+        break;
+    case Icon::Command:
+    case Icon::CommandBoth:
+        normal = ui->GetCommandBitmap(row.id, KXICON_NORMAL, KXICON_16);
+        if (row.icon == Icon::CommandBoth)
+            disabled = ui->GetCommandBitmap(row.id, KXICON_DISABLED, KXICON_16);
+        break;
+    case Icon::Named:
+    case Icon::NamedBoth:
+    case Icon::NamedCommandOff:
+        normal = ui->GetBitmap(row.iconName, KXICON_NORMAL, KXICON_16);
+        if (row.icon == Icon::NamedBoth)
+            disabled = ui->GetBitmap(row.iconName, KXICON_DISABLED, KXICON_16);
+        else if (row.icon == Icon::NamedCommandOff)
+            disabled = ui->GetCommandBitmap(row.id, KXICON_DISABLED, KXICON_16);
+        break;
+    }
+}
+
 void AddRow(wxToolBarExInfo& info, const ToolRow& row)
 {
     if (row.kind == Kind::Separator) {
@@ -436,57 +460,39 @@ void AddRow(wxToolBarExInfo& info, const ToolRow& row)
     else if (*row.status)
         status = Text(row.status, degrees);
 
-    KXUI* ui = KXUI::Get();
-    wxBitmap normal;
-    wxBitmap disabled;
-    switch (row.icon) {
-    case Icon::None:
-        break;
-    case Icon::Command:
-    case Icon::CommandBoth:
-        normal = ui->GetCommandBitmap(row.id, KXICON_NORMAL, KXICON_16);
-        if (row.icon == Icon::CommandBoth)
-            disabled = ui->GetCommandBitmap(row.id, KXICON_DISABLED, KXICON_16);
-        break;
-    case Icon::Named:
-    case Icon::NamedBoth:
-    case Icon::NamedCommandOff:
-        normal = ui->GetBitmap(row.iconName, KXICON_NORMAL, KXICON_16);
-        if (row.icon == Icon::NamedBoth)
-            disabled = ui->GetBitmap(row.iconName, KXICON_DISABLED, KXICON_16);
-        else if (row.icon == Icon::NamedCommandOff)
-            disabled = ui->GetCommandBitmap(row.id, KXICON_DISABLED, KXICON_16);
-        break;
-    }
-
     const bool dropDown = row.flags & kDropDown;
     wxToolBarExInfoItem* item = nullptr;
     switch (row.kind) {
     case Kind::Tool:
-        item = info.AddTool(row.id, name, label, normal, disabled, tooltip, status, dropDown);
+        item = info.AddTool(row.id, name, label, wxNullBitmap, wxNullBitmap, tooltip, status, dropDown);
         break;
     case Kind::Check:
     case Kind::Radio:
-        item = info.AddItem(row.id, name, label, normal, disabled, row.kind == Kind::Check ? wxITEM_CHECK : wxITEM_RADIO,
-                            tooltip, status, kxTOOLBARITEM_TOOL, dropDown, wxString());
+        item = info.AddItem(row.id, name, label, wxNullBitmap, wxNullBitmap,
+                            row.kind == Kind::Check ? wxITEM_CHECK : wxITEM_RADIO, tooltip, status,
+                            kxTOOLBARITEM_TOOL, dropDown, wxString());
         break;
     case Kind::Spin:
-        item = info.AddItem(row.id, name, label, normal, disabled, kxTOOLBARCTRL_SPIN, tooltip, status,
+        item = info.AddItem(row.id, name, label, wxNullBitmap, wxNullBitmap, kxTOOLBARCTRL_SPIN, tooltip, status,
                             kxTOOLBARITEM_CONTROL, false, wxString());
         break;
     case Kind::FontFace:
-        item = info.AddItem(row.id, name, label, normal, disabled, kxTOOLBARCTRL_FONT_FACE, tooltip, status,
+        item = info.AddItem(row.id, name, label, wxNullBitmap, wxNullBitmap, kxTOOLBARCTRL_FONT_FACE, tooltip, status,
                             kxTOOLBARITEM_CONTROL, false, _("Font"));
         break;
     case Kind::FontSize:
-        item = info.AddItem(row.id, name, label, normal, disabled, kxTOOLBARCTRL_FONT_SIZE, tooltip, status,
+        item = info.AddItem(row.id, name, label, wxNullBitmap, wxNullBitmap, kxTOOLBARCTRL_FONT_SIZE, tooltip, status,
                             kxTOOLBARITEM_CONTROL, false, " " + _("Size"));
         break;
     case Kind::Separator:
         break;
     }
-    if (item && (row.flags & kHidden))
+    if (!item)
+        return;
+    if (row.flags & kHidden)
         item->visible = false;
+    // The rows are static, so the item may keep one until it first shows.
+    item->loadBitmaps = [&row](wxToolBarExInfoItem& tool) { LoadRowBitmaps(row, tool.bitmap, tool.disabledBitmap); };
 }
 
 // The newly shown toolbar takes the dock place of the newly hidden one of the nearest group

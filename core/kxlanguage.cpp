@@ -384,7 +384,9 @@ bool KXLanguage::LoadLanguages(int language)
     }
     if (!chosen)
         chosen = FindEntry(language);
-    if (!chosen || !wxLocale::IsAvailable(chosen->toolkitLanguage))
+    // English, the fallback itself, needs no look (the locale's start below is one, and a
+    // look costs as much as the start).
+    if (!chosen || (chosen->language != kEnglishUS && !wxLocale::IsAvailable(chosen->toolkitLanguage)))
         chosen = FindEntry(kEnglishUS);
     const int toolkitLanguage = chosen ? chosen->toolkitLanguage : wxLANGUAGE_ENGLISH_US;
 

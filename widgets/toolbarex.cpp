@@ -207,6 +207,7 @@ bool wxToolBarExInfo::RealizeTool()
     try {
         ++m_added;
         m_pendingSeparator = false;
+        item->LoadBitmaps();
         if (item->type == kxTOOLBARITEM_TOOL) {
             wxAuiToolBarItem* tool =
                 m_toolbar->AddTool(item->id, item->label, item->bitmap, item->disabledBitmap,

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/aui/auibar.h>
@@ -52,6 +54,9 @@ public:
     bool visible = true;
     wxBitmap bitmap;
     wxBitmap disabledBitmap;
+    // Fills the two pictures the first time they are needed: a program describes every
+    // toolbar at start but shows few of them.
+    std::function<void(wxToolBarExInfoItem&)> loadBitmaps;
     wxString label;
     // Untranslated; also the file name of the tool's picture in the customise dialog.
     wxString name;
@@ -63,6 +68,11 @@ public:
     wxString textLabel;
 
     bool IsSeparator() const { return type == kxTOOLBARITEM_SEPARATOR; }
+    void LoadBitmaps()
+    {
+        if (loadBitmaps)
+            std::exchange(loadBitmaps, nullptr)(*this);
+    }
 };
 
 // One toolbar: its name (pane name, stored-state member, customise command string), its

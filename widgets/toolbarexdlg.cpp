@@ -120,7 +120,8 @@ void wxToolBarExCheckListBox::LoadImages()
         return;
     m_imageCellSize = wxSize(32, 32);
     for (int i = 0; i < m_info->GetItemCount(); ++i) {
-        const wxToolBarExInfoItem* item = m_info->GetItem(i);
+        wxToolBarExInfoItem* item = m_info->GetItem(i);
+        item->LoadBitmaps();
         if (!item->bitmap.IsOk())
             continue;
         if (m_imageNames.Index(item->name) == wxNOT_FOUND) {

@@ -250,8 +250,21 @@ TEST_F(MainFrame, ToolbarsAreBuiltWhenTheirModeFirstComes)
     for (const char* name : {"Main Toolbar", "Insert Toolbar", "Slide Toolbar", "Alignment Toolbar"})
         EXPECT_TRUE(m_frame->GetAuiManager().GetPane(name).IsShown()) << name;
     EXPECT_FALSE(m_frame->GetAuiManager().GetPane("Drawing Toolbar").IsOk());
+    // A toolbar not yet built has not loaded its pictures either; once built, its tools have them.
+    const wxToolBarExInfo* drawing = m_frame->GetToolbarManager()->FindInfo("Drawing Toolbar");
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_GT(drawing->GetItemCount(), 0);
+    for (int i = 0; i < drawing->GetItemCount(); ++i)
+        EXPECT_FALSE(drawing->GetItem(i)->bitmap.IsOk()) << i;
     m_frame->ShowToolbar(6, true, true);
-    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Drawing Toolbar").IsShown());
+    const wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane("Drawing Toolbar");
+    EXPECT_TRUE(pane.IsShown());
+    auto* bar = wxDynamicCast(pane.window, wxAuiToolBar);
+    ASSERT_NE(bar, nullptr);
+    int pictured = 0;
+    for (size_t i = 0; i < bar->GetToolCount(); ++i)
+        pictured += bar->FindToolByIndex(int(i))->GetBitmapBundle().IsOk() ? 1 : 0;
+    EXPECT_GT(pictured, 5);
 }
 
 TEST_F(MainFrame, RequestsBeforeTheNextIdleCollapseIntoTheLast)
