@@ -31,6 +31,28 @@ std::filesystem::path MakeTempDir()
     return templ;
 }
 
+// A PCM of 16-bit stereo at 44100 Hz over a 'file' PCM with the given file lines.
+std::string FilePcm(const std::string& name, const std::string& files)
+{
+    return "pcm." + name +
+           " {\n"
+           "  type plug\n"
+           "  slave {\n"
+           "    pcm {\n"
+           "      type file\n"
+           "      slave.pcm { type null }\n"
+           "      " +
+           files +
+           "\n"
+           "      format \"raw\"\n"
+           "    }\n"
+           "    format S16_LE\n"
+           "    rate 44100\n"
+           "    channels 2\n"
+           "  }\n"
+           "}\n";
+}
+
 } // namespace
 
 AlsaTestDevices::AlsaTestDevices(double frequency, int amplitude)
@@ -52,41 +74,11 @@ AlsaTestDevices::AlsaTestDevices(double frequency, int amplitude)
                                    // Played sound goes into a FIFO that a thread drains in real
                                    // time: the null PCM alone takes any amount at once, so
                                    // playback would end as soon as it was decoded.
-                                   "pcm.pellora_out {\n"
-                                   "  type plug\n"
-                                   "  slave {\n"
-                                   "    pcm {\n"
-                                   "      type file\n"
-                                   "      slave.pcm { type null }\n"
-                                   "      file \""
-                                << m_playFifo.string()
-                                << "\"\n"
-                                   "      format \"raw\"\n"
-                                   "    }\n"
-                                   "    format S16_LE\n"
-                                   "    rate 44100\n"
-                                   "    channels 2\n"
-                                   "  }\n"
-                                   "}\n"
-                                   // Captures what is played: kept out of the input list.
-                                   "pcm.pellora_loopback { type null }\n"
-                                   "pcm.pellora_in {\n"
-                                   "  type plug\n"
-                                   "  slave {\n"
-                                   "    pcm {\n"
-                                   "      type file\n"
-                                   "      slave.pcm { type null }\n"
-                                   "      file \"/dev/null\"\n"
-                                   "      infile \""
-                                << m_fifo.string()
-                                << "\"\n"
-                                   "      format \"raw\"\n"
-                                   "    }\n"
-                                   "    format S16_LE\n"
-                                   "    rate 44100\n"
-                                   "    channels 2\n"
-                                   "  }\n"
-                                   "}\n";
+                                << FilePcm("pellora_out", "file \"" + m_playFifo.string() + "\"")
+                                // Captures what is played: kept out of the input list.
+                                << "pcm.pellora_loopback { type null }\n"
+                                << FilePcm("pellora_in",
+                                           "file \"/dev/null\"\n      infile \"" + m_fifo.string() + "\"");
     m_feeder = std::thread([this] { Feed(); });
     m_drainer = std::thread([this] { Drain(); });
 }
