@@ -58,6 +58,7 @@ constexpr char kVendorName[] = "Brantor Systems, Inc.";
 // (the sound library's start loads the media libraries, whose hook lands here again).
 std::recursive_mutex g_mediaLock;
 bool g_mediaStarted = false;
+bool g_mediaOnFirstUse = false;
 
 void StartMedia()
 {
@@ -137,6 +138,11 @@ bool CKestrixApp::OnInit()
     }
     UpgradeSettings();
     StartLogging();
+    // Where the program binds the media libraries on first use, media starts with the first
+    // call into them, from here on: tens of megabytes a user who never plays a sound does not
+    // pay for.
+    const bool mediaHooked = kxOnLazyLibrariesLoaded("media", StartMedia);
+    g_mediaOnFirstUse = kxOnLazyLibrariesLoaded("audio", StartMedia) && mediaHooked;
     if (!config->GetSetAsideConfigFile().empty())
         wxLogWarning(_("The settings file could not be read. It was kept as %s, and %s starts with default "
                        "settings."),
@@ -151,7 +157,7 @@ bool CKestrixApp::OnInit()
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
     kxRegisterDrawCreators();
-    // The speech engines start on first use, media once the first page or slide shows.
+    // The speech engines start on first use, media on first use or once the first page or slide shows.
 
     if (!KXLanguage::Get()->LoadLanguages(0))
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
@@ -213,11 +219,9 @@ void CKestrixApp::FinishStartup()
 
     m_startupFinished = true;
     OpenCommandLineFiles();
-    // Media (its libraries and the sound devices) starts with the first call into its libraries
-    // where the program binds them on first use (tens of megabytes a user who never plays a
-    // sound does not pay for); otherwise once the page or the first slide is on screen.
-    const bool onFirstUse = kxOnLazyLibrariesLoaded("media", StartMedia);
-    if (!(kxOnLazyLibrariesLoaded("audio", StartMedia) && onFirstUse))
+    // Media (its libraries and the sound devices) comes once the page or the project's first
+    // slide is on screen where it does not start on first use.
+    if (!g_mediaOnFirstUse)
         CallAfter([] { StartMedia(); });
 }
 
