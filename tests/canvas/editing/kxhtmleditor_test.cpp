@@ -208,13 +208,11 @@ TEST_F(HtmlEditor, CutOffersHtmlAndTextAndPasteIsSanitised)
     const std::string file = (dir.Path() / "offered.html").string();
     std::ofstream(file) << "<i>pasted</i><img src=\"x.png\" onerror=\"alert(1)\"><script>alert(2)</script>";
     kxtest::ChildProcess owner({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", "text/html", "-i", file});
+    // Asked from another process: the toolkit's own asks, repeated while the clipboard passes
+    // from this program to xclip, could get a late answer to an ask it had given up and assert.
     ASSERT_TRUE(kxtest::PumpUntil([] {
-        if (!wxTheClipboard->Open())
-            return false;
-        const bool offered = wxTheClipboard->IsSupported(wxDataFormat("text/html")) &&
-                             !wxTheClipboard->IsSupported(wxDataFormat("HTML Format"));
-        wxTheClipboard->Close();
-        return offered;
+        const std::string offered = ClipboardTargets();
+        return offered.find("text/html") != std::string::npos && offered.find("HTML Format") == std::string::npos;
     }));
     m_editor->EditPaste();
     const wxString body = Body();
