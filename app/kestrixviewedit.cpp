@@ -3,8 +3,10 @@
 // tool. Edits are one undoable command each; selection and navigation run as commands that
 // every observer hears of but the undo history never keeps.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,15 +62,29 @@ wxDataFormat EditPngFormat()
     return wxDataFormat("image/png");
 }
 
-// Whether the system clipboard offers format; false when it cannot be opened.
-bool EditClipboardOffers(const wxDataFormat& format)
+// Whether the system clipboard offers format; false when it cannot be opened. Each ask waits
+// for the clipboard's owner in a yield that lets no timer run, and the update events ask on
+// every idle cycle, so they take an answer younger than half a second; a paste asks afresh.
+bool EditClipboardOffers(const wxDataFormat& format, bool fresh)
 {
+    using Clock = std::chrono::steady_clock;
+    struct Answer
+    {
+        Clock::time_point at;
+        bool offered = false;
+    };
+    static std::map<wxString, Answer> answers;
+    const wxString id = format.GetId();
+    if (const auto known = answers.find(id);
+        !fresh && known != answers.end() && Clock::now() - known->second.at < std::chrono::milliseconds(500))
+        return known->second.offered;
     // Asking the clipboard yields to the event loop, whose update events can ask again while it
     // is open: those inner asks answer no.
     if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
         return false;
     const bool offered = wxTheClipboard->IsSupported(format);
     wxTheClipboard->Close();
+    answers[id] = {Clock::now(), offered};
     return offered;
 }
 
@@ -82,15 +98,15 @@ enum class EditPasteKind
     Slides,
 };
 
-EditPasteKind EditChoosePaste()
+EditPasteKind EditChoosePaste(bool fresh)
 {
     KXClipBoard& board = *KXClipBoard::Get();
     const wxString newest = board.GetItemTypeName(0);
     if (newest == "KXObject" && board.IsOnSystemClipboard("KXObject"))
         return EditPasteKind::Objects;
-    if (EditClipboardOffers(EditPngFormat()))
+    if (EditClipboardOffers(EditPngFormat(), fresh))
         return EditPasteKind::Png;
-    if (EditClipboardOffers(wxDataFormat(wxDF_BITMAP)))
+    if (EditClipboardOffers(wxDataFormat(wxDF_BITMAP), fresh))
         return EditPasteKind::Bitmap;
     if (newest == "KXSlide" && board.IsOnSystemClipboard("KXSlide"))
         return EditPasteKind::Slides;
@@ -501,7 +517,7 @@ void CKestrixView::OnEditPaste(wxCommandEvent& event)
     CKXProject* project = GetProject();
     if (!doc || !project)
         return;
-    switch (const EditPasteKind kind = EditChoosePaste()) {
+    switch (const EditPasteKind kind = EditChoosePaste(true)) {
     case EditPasteKind::Objects:
         EditPasteObjects(*this, *doc, *project);
         break;
@@ -527,7 +543,7 @@ void CKestrixView::OnUpdateEditPaste(wxUpdateUIEvent& event)
         event.Enable(false);
         return;
     }
-    switch (EditChoosePaste()) {
+    switch (EditChoosePaste(false)) {
     case EditPasteKind::Objects:
     case EditPasteKind::Png:
     case EditPasteKind::Bitmap:
