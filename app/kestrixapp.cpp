@@ -129,6 +129,8 @@ bool CKestrixApp::OnInit()
         CleanBeforeExit();
         return false;
     }
+    // The fonts load beside the settings and languages; the first window needs them.
+    CKXGraphicsContext::BeginStartupKXGraphics();
 
     KXConfigJSON::Get()->InitConfigurations();
     KXConfig* config = KXConfig::Get();
@@ -148,11 +150,6 @@ bool CKestrixApp::OnInit()
                        "settings."),
                      config->GetSetAsideConfigFile(), kxPRODUCT_NAME);
 
-    if (!CKXGraphicsContext::StartupKXGraphics()) {
-        wxLogError(_("Error while starting up graphics library. Please restart %s and try again"), kxPRODUCT_NAME);
-        CleanBeforeExit();
-        return false;
-    }
     wxInitAllImageHandlers();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
@@ -163,6 +160,12 @@ bool CKestrixApp::OnInit()
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
                      "parts."),
                    kxPRODUCT_NAME);
+
+    if (!CKXGraphicsContext::StartupKXGraphics()) {
+        wxLogError(_("Error while starting up graphics library. Please restart %s and try again"), kxPRODUCT_NAME);
+        CleanBeforeExit();
+        return false;
+    }
 
     const CKXSystem system;
     system.ImpersonateUser();

@@ -1,5 +1,7 @@
 #include "app/kxui.h"
 
+#include <utility>
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -288,11 +290,24 @@ int KXUI::FindToolbar(const wxString& name)
 
 wxKeyProfile* KXUI::GetKeyProfile()
 {
-    if (!m_keyProfile) {
+    if (!m_keyProfile)
         m_keyProfile = std::make_unique<wxKeyProfile>();
+    if (!std::exchange(m_keyProfileBuilt, true))
         BuildKeyProfile();
-    }
     return m_keyProfile.get();
+}
+
+void KXUI::AttachKeyProfile(wxWindow* window)
+{
+    if (!m_keyProfile)
+        m_keyProfile = std::make_unique<wxKeyProfile>();
+    m_keyProfile->AttachRecursively(window);
+}
+
+void KXUI::DetachKeyProfile()
+{
+    if (m_keyProfile)
+        m_keyProfile->DetachAll();
 }
 
 void KXUI::BuildKeyProfile()

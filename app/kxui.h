@@ -90,6 +90,11 @@ public:
     // The shared profile, never null: restored from "ui.menu.hotkeys" when that holds one
     // the settings store can vouch for, else built from the menus' default shortcuts.
     wxKeyProfile* GetKeyProfile();
+    // Binds the profile's key handling to window and its children without filling the
+    // profile: the commands, collected from a scratch menu bar, come with the first
+    // GetKeyProfile, which the main window leaves until it has shown.
+    void AttachKeyProfile(wxWindow* window);
+    void DetachKeyProfile();
 
     // The project window's menu bar with "Canvas" and "Timeline" appended: every command a
     // shortcut can be given, with the built-in shortcuts. A new bar the caller owns.
@@ -109,6 +114,7 @@ private:
     void BuildKeyProfile();
 
     std::unique_ptr<wxKeyProfile> m_keyProfile;
+    bool m_keyProfileBuilt = false;
     std::map<wxString, wxBitmap> m_bitmaps;
     std::map<wxString, CKXGraphicsBitmap> m_graphicsBitmaps;
 };

@@ -176,8 +176,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     // than the menu bar, and the frame is maximized straight after anyway.
     m_deferShow = false;
     KXUI* ui = KXUI::Get();
-    wxKeyProfile* keys = ui->GetKeyProfile();
-    keys->AttachRecursively(this);
+    ui->AttachKeyProfile(this);
     m_auiManager.SetManagedWindow(this);
 
     wxIconBundle icons;
@@ -198,7 +197,6 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
     CreateMainMenuBar();
     m_recentFiles.UseMenu(m_recentMenu);
-    keys->UpdateAllCmd(GetMenuBar());
     BuildLanguageMenu(m_languageMenu);
     CreateMainStatusBar();
 
@@ -246,7 +244,7 @@ CKXMainFrame::~CKXMainFrame()
     // The capture's threads write into the capture project, which goes with the frame.
     if (m_captureProject)
         KXCaptureManager::Get()->Stop(true);
-    KXUI::Get()->GetKeyProfile()->DetachAll();
+    KXUI::Get()->DetachKeyProfile();
     SaveRecentFiles();
     m_recentFiles.RemoveMenu(m_recentMenu);
     if (m_welcomeHandler)
@@ -360,7 +358,10 @@ void CKXMainFrame::CallAfterFirstPaint(std::function<void()> task)
 void CKXMainFrame::RunAfterFirstPaint()
 {
     m_firstPaintTimer.Stop();
-    CallAfter([this] { BuildMissingToolbarPanes(0); });
+    CallAfter([this] {
+        BuildMissingToolbarPanes(0);
+        KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+    });
     if (auto task = std::exchange(m_afterFirstPaint, nullptr))
         task();
 }

@@ -1,6 +1,8 @@
 #include "core/kxlanguage.h"
 
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -275,6 +277,28 @@ struct NativeNameTable
 };
 constexpr NativeNameTable kNativeNames;
 
+// The languages with both of the program's catalogues in its own folder, in either layout
+// the toolkit reads (<language>/LC_MESSAGES/<domain>.mo or <language>/<domain>.mo). The
+// toolkit's own listing would also walk every system locale folder at each start, for files of
+// these generic names that are not ours.
+wxArrayString LanguagesWithCatalogues(const wxString& folder)
+{
+    namespace fs = std::filesystem;
+    const auto has = [](const fs::path& dir, const char* domain) {
+        std::error_code error;
+        const std::string file = std::string(domain) + ".mo";
+        return fs::is_regular_file(dir / "LC_MESSAGES" / file, error) || fs::is_regular_file(dir / file, error);
+    };
+    wxArrayString names;
+    std::error_code error;
+    for (fs::directory_iterator it(fs::path(folder.utf8_string()), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_directory(error) && has(it->path(), "wx") && has(it->path(), "messages"))
+            names.Add(wxString::FromUTF8(it->path().filename().string()));
+    }
+    return names;
+}
+
 const LanguageRow* FindRow(int language)
 {
     if (language < kFirstRow || language >= kEndRow)
@@ -341,20 +365,11 @@ bool KXLanguage::LoadLanguages(int language)
         return true;
     m_locale = std::make_unique<wxLocale>();
     KXConfig* config = KXSingleton<KXConfig>::Get();
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(config->GetAppDir() + wxFILE_SEP_PATH + "locales");
+    const wxString catalogues = config->GetAppDir() + wxFILE_SEP_PATH + "locales";
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(catalogues);
 
-    wxArrayString candidates;
+    wxArrayString candidates = LanguagesWithCatalogues(catalogues);
     candidates.Add(wxLocale::GetLanguageCanonicalName(wxLANGUAGE_ENGLISH_US));
-    {
-        // The toolkit makes its translations object only when a locale is initialised; a
-        // scratch one with the same file loader sees the same catalogues.
-        wxTranslations scratch;
-        const wxTranslations* translations = wxTranslations::Get() ? wxTranslations::Get() : &scratch;
-        const wxArrayString toolkit = translations->GetAvailableTranslations("wx");
-        for (const wxString& name : translations->GetAvailableTranslations("messages"))
-            if (toolkit.Index(name, true) != wxNOT_FOUND)
-                candidates.Add(name);
-    }
     candidates.Sort();
     for (const wxString& name : candidates) {
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);

@@ -297,6 +297,10 @@ public:
     static CKXGraphicsContext* CreateFromDC(const wxDC& dc);
     // Once per process, before the first context; later calls return true at once.
     static bool StartupKXGraphics();
+    // Starts StartupKXGraphics's font work on a thread of its own: fontconfig reads its
+    // configuration and caches for milliseconds the caller can spend on other things;
+    // StartupKXGraphics then waits for it.
+    static void BeginStartupKXGraphics();
     static void ShutdownKXGraphics();
 
     virtual bool IsOk() const = 0;

@@ -4,6 +4,7 @@
 #include "graphics/context/graphicsdata_cairo.h"
 
 #include <cmath>
+#include <future>
 #include <mutex>
 
 #include <fontconfig/fontconfig.h>
@@ -67,18 +68,33 @@ CKXGraphicsContext* CKXGraphicsContext::CreateFromBitmap(CKXGraphicsBitmap& bitm
 namespace {
 std::mutex g_startMutex;
 bool g_started = false;
+std::future<bool> g_fontsLoading;
+
+bool LoadFonts()
+{
+    if (!FcInit())
+        return false;
+    kxLoadFontAliases();
+    return true;
+}
 } // namespace
+
+void CKXGraphicsContext::BeginStartupKXGraphics()
+{
+    std::lock_guard<std::mutex> lock(g_startMutex);
+    if (!g_started && !g_fontsLoading.valid())
+        g_fontsLoading = std::async(std::launch::async, LoadFonts);
+}
 
 bool CKXGraphicsContext::StartupKXGraphics()
 {
     std::lock_guard<std::mutex> lock(g_startMutex);
     if (g_started)
         return true;
-    if (!FcInit()) {
+    if (!(g_fontsLoading.valid() ? g_fontsLoading.get() : LoadFonts())) {
         wxLogMessage("CKXGraphicsContext::StartupKXGraphics: fontconfig could not be initialised");
         return false;
     }
-    kxLoadFontAliases();
     g_started = true;
     return true;
 }

@@ -2,7 +2,6 @@
 // clipping, transforms, brushes, pens, bitmaps and text.
 #include "graphics/context/contextbase.h"
 #include "graphics/context/graphicsdata_cairo.h"
-#include "core/kxfontnames.h"
 
 #include <gtest/gtest.h>
 
@@ -405,7 +404,9 @@ TEST(GraphicsContext, DerivedShapes)
 
 TEST(GraphicsText, FontAliasesResolveToMetricCompatibleFaces)
 {
-    kxLoadFontAliases();
+    // Started on a thread of its own, as the program starts it; the aliases hold once awaited.
+    CKXGraphicsContext::BeginStartupKXGraphics();
+    ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());
     struct Case
     {
         const char* asked;
