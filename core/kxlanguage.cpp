@@ -1,8 +1,12 @@
 #include "core/kxlanguage.h"
 
+#include <clocale>
 #include <filesystem>
 #include <iterator>
+#include <string>
 #include <system_error>
+
+#include <locale.h>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -299,6 +303,19 @@ wxArrayString LanguagesWithCatalogues(const wxString& folder)
     return names;
 }
 
+// Whether the C library has the locale under one of the spellings the toolkit tries first.
+bool IsLocaleInstalled(const wxString& canonicalName)
+{
+    for (const char* codeset : {".UTF-8", ".utf8", ""}) {
+        const std::string name = canonicalName.utf8_string() + codeset;
+        if (const locale_t found = newlocale(LC_ALL_MASK, name.c_str(), nullptr)) {
+            freelocale(found);
+            return true;
+        }
+    }
+    return false;
+}
+
 const LanguageRow* FindRow(int language)
 {
     if (language < kFirstRow || language >= kEndRow)
@@ -345,6 +362,39 @@ int kxMapLanguageFromToolkit(int toolkitLanguage)
     const wxLanguageInfo* baseInfo = wxLocale::FindLanguageInfo(base);
     return baseInfo && baseInfo->Language != toolkitLanguage ? FindRowOfToolkit(baseInfo->Language) : kUnknown;
 }
+
+// What the toolkit's locale ends with for English when the system has no English locale:
+// the C library's own UTF-8 locale and English catalogues. The toolkit gets there only after
+// trying every English territory in every spelling, hundreds of failing lookups that cost
+// over ten milliseconds of each start on systems with just the C locales.
+struct KXLanguage::KXEnglishFallback
+{
+    KXEnglishFallback()
+    {
+        if (const char* current = std::setlocale(LC_ALL, nullptr))
+            previousLocale = current;
+        std::setlocale(LC_ALL, "C.UTF-8");
+        translations = new wxTranslations;
+        wxTranslations::Set(translations);
+        translations->SetLanguage(wxLANGUAGE_ENGLISH_US);
+        translations->AddStdCatalog();
+    }
+    ~KXEnglishFallback()
+    {
+        // The toolkit owns the translations while they are the current ones.
+        if (wxTranslations::Get() == translations)
+            wxTranslations::Set(nullptr);
+        if (!previousLocale.empty())
+            std::setlocale(LC_ALL, previousLocale.c_str());
+    }
+    KXEnglishFallback(const KXEnglishFallback&) = delete;
+    KXEnglishFallback& operator=(const KXEnglishFallback&) = delete;
+
+    wxTranslations* translations = nullptr;
+    std::string previousLocale;
+};
+
+KXLanguage::KXLanguage() = default;
 
 KXLanguage::~KXLanguage()
 {
@@ -405,7 +455,11 @@ bool KXLanguage::LoadLanguages(int language)
         chosen = FindEntry(kEnglishUS);
     const int toolkitLanguage = chosen ? chosen->toolkitLanguage : wxLANGUAGE_ENGLISH_US;
 
-    {
+    m_toolkitLanguage = toolkitLanguage;
+    if (toolkitLanguage == wxLANGUAGE_ENGLISH_US &&
+        !IsLocaleInstalled(wxLocale::GetLanguageCanonicalName(toolkitLanguage))) {
+        m_englishFallback = std::make_unique<KXEnglishFallback>();
+    } else {
         // A system without the locale installed is no error here: the texts stay English.
         wxLogNull quiet;
         if (!m_locale->Init(toolkitLanguage, wxLOCALE_LOAD_DEFAULT))
@@ -416,6 +470,7 @@ bool KXLanguage::LoadLanguages(int language)
 
 void KXLanguage::Reset()
 {
+    m_englishFallback.reset();
     m_locale.reset();
     m_languages.clear();
 }
@@ -449,7 +504,7 @@ int KXLanguage::GetLanguage() const
 {
     if (!m_locale)
         return kUnknown;
-    const int toolkitLanguage = m_locale->GetLanguage();
+    const int toolkitLanguage = m_toolkitLanguage;
     for (const KXLanguageEntry& entry : m_languages)
         if (entry.toolkitLanguage == toolkitLanguage)
             return entry.language;

@@ -79,12 +79,17 @@ private:
         wxString canonicalName;
     };
 
-    KXLanguage() = default;
+    KXLanguage();
     ~KXLanguage() override;
 
     const KXLanguageEntry* FindEntry(int language) const;
 
+    // English where the system has no English locale (see LoadLanguages).
+    struct KXEnglishFallback;
+
     std::unique_ptr<wxLocale> m_locale;
+    std::unique_ptr<KXEnglishFallback> m_englishFallback;
+    int m_toolkitLanguage = 0;
     std::vector<KXLanguageEntry> m_languages;
     int m_savedLanguage = -1;
 };

@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,29 @@ TEST_F(LanguageScenario, Catalogues)
     EXPECT_EQ(lang->GetLanguage(), 60) << "the running locale stays";
 }
 
+// No English locale installed: the C library's UTF-8 locale, and the catalogues still load.
+TEST_F(LanguageScenario, EnglishWithoutItsLocale)
+{
+    KXLanguage* lang = KXSingleton<KXLanguage>::Get();
+    EXPECT_TRUE(lang->LoadLanguages(0));
+    EXPECT_EQ(lang->GetLanguage(), 60);
+    EXPECT_EQ(lang->GetCurrentCanonicalName(), "en_US");
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C.UTF-8");
+    EXPECT_EQ(wxGetTranslation("Connection Settings"), "Connection settings (US)");
+
+    EXPECT_TRUE(lang->SwitchLanguage(89)) << "a German locale is there";
+    EXPECT_EQ(lang->GetLanguage(), 89);
+    EXPECT_EQ(wxGetTranslation("Connection Settings"), "Verbindungseinstellungen");
+    EXPECT_TRUE(lang->RestoreLanguage());
+    EXPECT_EQ(lang->GetLanguage(), 60);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C.UTF-8");
+    EXPECT_EQ(wxGetTranslation("Connection Settings"), "Connection settings (US)");
+
+    lang->Reset();
+    EXPECT_EQ(wxTranslations::Get(), nullptr);
+    EXPECT_EQ(wxGetTranslation("Connection Settings"), "Connection Settings");
+}
+
 // ---- The parent side --------------------------------------------------------------------
 
 class LanguageTest : public ::testing::Test
@@ -145,17 +169,24 @@ protected:
         if (InChild())
             return;
         s_locales = new kxtest::TempDir;
+        s_withoutEnglish = new kxtest::TempDir;
         for (const char* name : {"de_DE", "ja_JP", "en_US"}) {
             kxtest::ChildProcess localedef({"/usr/bin/localedef", "-i", name, "-f", "UTF-8",
                                             (s_locales->Path() / (std::string(name) + ".UTF-8")).string()});
             const auto code = localedef.Wait(120s);
             ASSERT_TRUE(code.has_value() && *code == 0) << "localedef " << name;
         }
+        std::error_code error;
+        fs::copy(s_locales->Path() / "de_DE.UTF-8", s_withoutEnglish->Path() / "de_DE.UTF-8",
+                 fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
     }
     static void TearDownTestSuite()
     {
         delete s_locales;
         s_locales = nullptr;
+        delete s_withoutEnglish;
+        s_withoutEnglish = nullptr;
     }
     void SetUp() override
     {
@@ -182,10 +213,10 @@ protected:
         ASSERT_TRUE(code.has_value() && *code == 0) << "msgfmt " << language << "/" << domain;
     }
 
-    void RunScenario(const std::string& name)
+    void RunScenario(const std::string& name, const kxtest::TempDir* locales = s_locales)
     {
         kxtest::ScopedEnv scenario(kChildVariable, name);
-        kxtest::ScopedEnv locpath("LOCPATH", s_locales->Path().string());
+        kxtest::ScopedEnv locpath("LOCPATH", locales->Path().string());
         kxtest::ScopedEnv lang("LANG", "C.UTF-8");
         kxtest::ScopedEnv all("LC_ALL", std::nullopt);
         kxtest::ScopedEnv messages("LC_MESSAGES", std::nullopt);
@@ -198,6 +229,8 @@ protected:
     }
 
     static inline kxtest::TempDir* s_locales = nullptr;
+    // The compiled locales without English.
+    static inline kxtest::TempDir* s_withoutEnglish = nullptr;
     kxtest::TempHome m_home;
     kxtest::TempDir m_programDir;
 };
@@ -223,6 +256,15 @@ TEST_F(LanguageTest, CataloguesInTheProgramFolder)
     AddCatalogue("zz", "wx", "zz");
     AddCatalogue("zz", "messages", "zz");
     RunScenario("Catalogues");
+}
+
+TEST_F(LanguageTest, EnglishWhereTheSystemHasNoEnglishLocale)
+{
+    AddCatalogue("en_US", "wx", "Connection settings (US)");
+    AddCatalogue("en_US", "messages", "Connection settings (US)");
+    AddCatalogue("de_DE", "wx", "Verbindungseinstellungen");
+    AddCatalogue("de_DE", "messages", "Verbindungseinstellungen");
+    RunScenario("EnglishWithoutItsLocale", s_withoutEnglish);
 }
 
 TEST(LanguageNames, NativeNameTable)
