@@ -6,7 +6,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,6 +37,7 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "common/kxproduct.h"
 #include "dialogs/kxgotoslidedlg.h"
+#include "widgets/kxsystemclipboard.h"
 #include "widgets/kxttssettingdialog.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolimage.h"
@@ -62,32 +62,6 @@ wxDataFormat EditPngFormat()
     return wxDataFormat("image/png");
 }
 
-// Whether the system clipboard offers format; false when it cannot be opened. Each ask waits
-// for the clipboard's owner in a yield that lets no timer run, and the update events ask on
-// every idle cycle, so they take an answer younger than half a second; a paste asks afresh.
-bool EditClipboardOffers(const wxDataFormat& format, bool fresh)
-{
-    using Clock = std::chrono::steady_clock;
-    struct Answer
-    {
-        Clock::time_point at;
-        bool offered = false;
-    };
-    static std::map<wxString, Answer> answers;
-    const wxString id = format.GetId();
-    if (const auto known = answers.find(id);
-        !fresh && known != answers.end() && Clock::now() - known->second.at < std::chrono::milliseconds(500))
-        return known->second.offered;
-    // Asking the clipboard yields to the event loop, whose update events can ask again while it
-    // is open: those inner asks answer no.
-    if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
-        return false;
-    const bool offered = wxTheClipboard->IsSupported(format);
-    wxTheClipboard->Close();
-    answers[id] = {Clock::now(), offered};
-    return offered;
-}
-
 // The kinds of paste, in the order they are tried.
 enum class EditPasteKind
 {
@@ -104,9 +78,11 @@ EditPasteKind EditChoosePaste(bool fresh)
     const wxString newest = board.GetItemTypeName(0);
     if (newest == "KXObject" && board.IsOnSystemClipboard("KXObject"))
         return EditPasteKind::Objects;
-    if (EditClipboardOffers(EditPngFormat(), fresh))
+    // A paste asks afresh; its update takes a recent answer.
+    const std::chrono::milliseconds age = fresh ? std::chrono::milliseconds(0) : kxPASTE_UPDATE_ANSWER_AGE;
+    if (kxClipboardOffers({EditPngFormat()}, age))
         return EditPasteKind::Png;
-    if (EditClipboardOffers(wxDataFormat(wxDF_BITMAP), fresh))
+    if (kxClipboardOffers({wxDataFormat(wxDF_BITMAP)}, age))
         return EditPasteKind::Bitmap;
     if (newest == "KXSlide" && board.IsOnSystemClipboard("KXSlide"))
         return EditPasteKind::Slides;

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include <wx/aui/framemanager.h>
-#include <wx/clipbrd.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -37,6 +36,7 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "timeline/kxtimelinewindow.h"
+#include "widgets/kxsystemclipboard.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/resources/kxwavecache.h"
@@ -357,19 +357,9 @@ void CKXChildFrame::CreatePanes()
     };
     timelineHooks.displayOrderMenu = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
     timelineHooks.canPaste = [] {
-        bool paste = false;
-        // An ask made while an outer one holds the clipboard open (its wait yields to the event
-        // loop) answers no.
-        if (wxTheClipboard && !wxTheClipboard->IsOpened() && wxTheClipboard->Open()) {
-            if (wxTheClipboard->IsSupported(wxDataFormat("KXObject")) &&
-                KXClipBoard::Get()->GetItemTypeName(0) == "KXObject")
-                paste = true;
-            else
-                paste = wxTheClipboard->IsSupported(wxDataFormat("PNG")) ||
-                        wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
-            wxTheClipboard->Close();
-        }
-        return paste;
+        return (KXClipBoard::Get()->GetItemTypeName(0) == "KXObject" &&
+                kxClipboardOffers({wxDataFormat("KXObject")}, kxPASTE_UPDATE_ANSWER_AGE)) ||
+               kxClipboardOffers({wxDataFormat("PNG"), wxDataFormat(wxDF_BITMAP)}, kxPASTE_UPDATE_ANSWER_AGE);
     };
     auto* timeline = new CKXTimeLineWindow(this, wxID_ANY, wxDefaultPosition, wxSize(600, 120),
                                            wxTAB_TRAVERSAL | wxNO_BORDER, "timelinewindow");

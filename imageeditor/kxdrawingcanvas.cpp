@@ -21,6 +21,7 @@
 #include "graphics/image/kximageheader.h"
 #include "imageeditor/kxdrawcommand.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "widgets/kxsystemclipboard.h"
 
 namespace {
 
@@ -585,15 +586,8 @@ bool CKXDrawingCanvas::CanRotateSelection() const
 
 bool CKXDrawingCanvas::CanPaste() const
 {
-    // Asking the clipboard yields to the event loop, whose update events can ask again while it
-    // is open: those inner asks answer no.
-    if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
-        return false;
-    const bool offered = wxTheClipboard->IsSupported(wxDataFormat("PNG")) ||
-                         wxTheClipboard->IsSupported(wxDataFormat("image/png")) ||
-                         wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
-    wxTheClipboard->Close();
-    return offered;
+    return kxClipboardOffers({wxDataFormat("PNG"), wxDataFormat("image/png"), wxDataFormat(wxDF_BITMAP)},
+                             kxPASTE_UPDATE_ANSWER_AGE);
 }
 
 void CKXDrawingCanvas::Paste()

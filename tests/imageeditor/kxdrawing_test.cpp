@@ -664,9 +664,10 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     kxCopyImageToClipboard(picture);
     ASSERT_TRUE(canvas->CanPaste());
     // Asked again while an outer ask holds the clipboard open (its wait yields to the event
-    // loop): no, rather than opening it twice.
+    // loop): the recent answer, without opening it twice.
     ASSERT_TRUE(wxTheClipboard->Open());
-    EXPECT_FALSE(canvas->CanPaste());
+    EXPECT_TRUE(canvas->CanPaste());
+    EXPECT_TRUE(wxTheClipboard->IsOpened());
     wxTheClipboard->Close();
     Command(16010);
     auto* placing = dynamic_cast<CKXDrawImageManipulator*>(canvas->GetManipulator());
