@@ -571,23 +571,39 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     event->cls = kxClassifyMessage(event->message);
     if (event->cls == 0 || (g.worker.busy.load() > 0 && event->cls != 1))
         return;
+    // The window's process comes with the walk to the window under the pointer; the focus and
+    // the manager's active window are asked together.
+    std::optional<std::uint32_t> pid;
+    const auto windowAt = [&](int x, int y) {
+        std::uint32_t p = 0;
+        const std::uint32_t window = desktop->WindowAt(x, y, &p);
+        pid = p;
+        event->windowIsClient = window != 0;
+        return window;
+    };
     if (event->source == 1) {
-        event->window = desktop->WindowAt(static_cast<int>(event->mouse[0]), static_cast<int>(event->mouse[1]));
-        if (!event->window)
+        event->under = windowAt(static_cast<int>(event->mouse[0]), static_cast<int>(event->mouse[1]));
+        event->window = event->under;
+        if (!event->window) {
+            pid.reset();
             event->window = desktop->ForegroundWindow();
+        }
     } else {
+        desktop->AskFocus();
         // The server's focus says where the key went: a window manager names its active window
         // only after the focus has moved, so keys typed right after a click into another
         // program would be taken for the window active before.
         event->window = desktop->FocusWindow();
+        event->windowIsClient = event->window != 0;
         if (!event->window)
             event->window = desktop->ForegroundWindow();
         KXX11Pointer pointer;
         // Without a focus the keys go where the pointer is.
         if (!event->window && desktop->QueryPointer(pointer))
-            event->window = desktop->WindowAt(pointer.x, pointer.y);
+            event->window = windowAt(pointer.x, pointer.y);
+        desktop->ForgetAsked();
     }
-    event->processId = desktop->ProcessId(event->window);
+    event->processId = pid ? *pid : desktop->ProcessId(event->window);
     if (event->source == 1 && event->processId == g.ownPid)
         return;
     event->parameter = event->message;

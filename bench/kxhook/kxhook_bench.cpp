@@ -45,11 +45,13 @@ constexpr int kHeight = 600;
     xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     const xcb_window_t window = xcb_generate_id(conn);
-    // Keys selected too, as every application a user types into does: the server hands what it
-    // records on to the hook when it sends output to some client, and a key no client takes
-    // would wait in its buffer for the next one.
-    const std::uint32_t values[] = {screen->white_pixel,
-                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE};
+    // Keys and releases selected too, as every application a user clicks and types into does:
+    // the server hands what it records on to the hook when it sends output to some client,
+    // and an event no client takes would wait in its buffer for the next one (a release would
+    // come to the hook with the next press and be handled before it).
+    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                                                             | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE
+                                                             | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWidth, kHeight, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     const char* name = "_NET_WM_PID";
@@ -122,8 +124,10 @@ int main(int, char** argv)
         double ms = -1, fromSeen = -1;
         while (ms < 0 && Clock::now() - start < std::chrono::seconds(3)) {
             KXMessageData* msg = shared->PopFront();
+            // Polled without sleeping: a sleep of a few microseconds lasts the kernel's timer
+            // slack (50 us) and more, which would be counted against the hook.
             if (!msg) {
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                std::this_thread::yield();
                 continue;
             }
             const bool press = msg->message == (key ? kKXMsgKeyDown : kKXMsgLButtonDown) && msg->screenshotLength > 0;
