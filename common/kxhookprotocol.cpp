@@ -155,6 +155,14 @@ std::uint64_t KXHookShared::FreeMemory() const
 
 void* KXHookShared::Allocate(std::uint64_t n)
 {
+    void* p = AllocateUnfilled(n);
+    if (p)
+        std::memset(p, 0, static_cast<std::size_t>(n));
+    return p;
+}
+
+void* KXHookShared::AllocateUnfilled(std::uint64_t n)
+{
     if (n == 0 || n > m_segment->get_size())
         return nullptr;
     void* p = nullptr;
@@ -163,8 +171,6 @@ void* KXHookShared::Allocate(std::uint64_t n)
     } catch (const std::exception&) {
         return nullptr;
     }
-    if (p)
-        std::memset(p, 0, static_cast<std::size_t>(n));
     return p;
 }
 

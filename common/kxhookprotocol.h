@@ -234,6 +234,9 @@ public:
 
     // A zero-filled block, or null when it does not fit.
     void* Allocate(std::uint64_t n);
+    // The same without the zeros, for a block its caller writes whole (a screenshot, where
+    // they cost as long as the copy of its pixels).
+    void* AllocateUnfilled(std::uint64_t n);
     void Deallocate(void* p);
     KXMessageData* NewMessage();
     // Frees every block the record points to, then the record.

@@ -18,6 +18,7 @@
 
 #include <xcb/record.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 // The header names a member "explicit"; C++ needs it spelled otherwise.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -75,11 +76,6 @@ public:
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto n = ::write(m_fd, &one, sizeof one);
     }
-    void Drain() const
-    {
-        std::uint64_t value = 0;
-        [[maybe_unused]] const auto n = ::read(m_fd, &value, sizeof value);
-    }
 
 private:
     int m_fd;
@@ -109,15 +105,17 @@ struct KXHookInput::Impl
     std::uint8_t xkbEventBase = 0;
     std::unique_ptr<xkb_state, StateDeleter> keyState;
 
-    // Raw 32-byte device events from the reader thread to the input thread.
-    std::mutex recordMutex;
+    // The recording's replies come on the data connection, read by the input thread itself:
+    // a thread of their own would hand each one over, one more wake-up between a press and
+    // its record.
+    xcb_record_enable_context_cookie_t recording{};
+    bool recordingEnded = false;
+    // Raw 32-byte device events read off the recording, and those of them taken into the
+    // batch being handled.
     std::deque<std::array<std::uint8_t, 32>> recorded;
-    // Taken off the recording, not yet handled (input thread only).
     std::deque<std::array<std::uint8_t, 32>> batch;
-    FileDescriptor recordReady;
     FileDescriptor stopRequest;
     std::atomic<bool> stopping{false};
-    std::thread reader;
     std::thread input;
 
     // Only the input thread uses these.
@@ -146,7 +144,8 @@ struct KXHookInput::Impl
 
     bool Setup();
     void LoadKeymap();
-    void ReadRecord(xcb_record_enable_context_cookie_t cookie);
+    // Takes what the recording has brought so far, without waiting.
+    void ReadRecorded();
     void Run();
     void HandleControlEvent(const xcb_generic_event_t* event);
     void HandleRecorded(const std::uint8_t* raw);
@@ -179,12 +178,10 @@ KXHookInput::~KXHookInput()
     d.stopping = true;
     d.stopRequest.Signal();
     if (d.context && d.ctrl) {
-        // Ends the reader's stream: the server answers with the end of the data.
+        // Ends the recording's stream: the server answers with the end of the data.
         xcb_record_disable_context(d.ctrl.get(), d.context);
         xcb_flush(d.ctrl.get());
     }
-    if (d.reader.joinable())
-        d.reader.join();
     if (d.input.joinable())
         d.input.join();
     if (d.context && d.ctrl) {
@@ -201,9 +198,8 @@ bool KXHookInput::Start()
     if (!m_impl->Setup())
         return false;
     Impl& d = *m_impl;
-    const auto cookie = xcb_record_enable_context(d.data.get(), d.context);
+    d.recording = xcb_record_enable_context(d.data.get(), d.context);
     xcb_flush(d.data.get());
-    d.reader = std::thread([&d, cookie] { d.ReadRecord(cookie); });
     d.input = std::thread([&d] { d.Run(); });
     return true;
 }
@@ -271,17 +267,21 @@ void KXHookInput::Impl::LoadKeymap()
     kxReplaceKeymap(keymap);
 }
 
-void KXHookInput::Impl::ReadRecord(xcb_record_enable_context_cookie_t cookie)
+void KXHookInput::Impl::ReadRecorded()
 {
-    while (!stopping) {
-        xcb_record_enable_context_reply_t* reply = xcb_record_enable_context_reply(data.get(), cookie, nullptr);
-        if (!reply)
+    while (!recordingEnded) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(data.get(), recording.sequence, &reply, &error))
             return;
-        const auto category = reply->category;
-        if (category == kRecordFromServer) {
-            const std::uint8_t* bytes = xcb_record_enable_context_data(reply);
-            const int length = xcb_record_enable_context_data_length(reply);
-            std::lock_guard lock(recordMutex);
+        std::free(error);
+        // No reply with an answer: an error, a broken connection, or the stream ended.
+        const auto* r = static_cast<const xcb_record_enable_context_reply_t*>(reply);
+        if (!r || r->category == kRecordEndOfData)
+            recordingEnded = true;
+        if (r && r->category == kRecordFromServer) {
+            const std::uint8_t* bytes = xcb_record_enable_context_data(r);
+            const int length = xcb_record_enable_context_data_length(r);
             for (int at = 0; at + 32 <= length; at += 32) {
                 std::array<std::uint8_t, 32> raw;
                 std::memcpy(raw.data(), bytes + at, 32);
@@ -289,17 +289,13 @@ void KXHookInput::Impl::ReadRecord(xcb_record_enable_context_cookie_t cookie)
             }
         }
         std::free(reply);
-        if (category == kRecordFromServer)
-            recordReady.Signal();
-        if (category == kRecordEndOfData)
-            return;
     }
 }
 
 void KXHookInput::Impl::Run()
 {
     pollfd fds[3] = {{xcb_get_file_descriptor(ctrl.get()), POLLIN, 0},
-                     {recordReady.Get(), POLLIN, 0},
+                     {xcb_get_file_descriptor(data.get()), POLLIN, 0},
                      {stopRequest.Get(), POLLIN, 0}};
     while (!stopping) {
         // Control events first: a keyboard map change must be in place before the keys
@@ -310,11 +306,9 @@ void KXHookInput::Impl::Run()
         }
         if (xcb_connection_has_error(ctrl.get()))
             return;
-        {
-            std::lock_guard lock(recordMutex);
-            batch.insert(batch.end(), recorded.begin(), recorded.end());
-            recorded.clear();
-        }
+        ReadRecorded();
+        batch.insert(batch.end(), recorded.begin(), recorded.end());
+        recorded.clear();
         const bool handled = !batch.empty();
         while (!batch.empty() && !stopping) {
             const std::array<std::uint8_t, 32> raw = batch.front();
@@ -331,10 +325,10 @@ void KXHookInput::Impl::Run()
         const int wait = ReleaseOverdue();
         if (handled)
             continue;
-        if (::poll(fds, 3, wait) < 0)
-            continue;
-        if (fds[1].revents)
-            recordReady.Drain();
+        // An ended recording leaves its connection readable for good: no longer watched.
+        if (recordingEnded)
+            fds[1].fd = -1;
+        ::poll(fds, 3, wait);
     }
     // A press still held goes on to its window.
     while (!held.empty()) {
@@ -400,7 +394,7 @@ bool KXHookInput::Impl::PressRecorded(std::uint32_t time)
     };
     if (std::any_of(batch.begin(), batch.end(), isPress))
         return true;
-    std::lock_guard lock(recordMutex);
+    ReadRecorded();
     return std::any_of(recorded.begin(), recorded.end(), isPress);
 }
 
@@ -413,7 +407,7 @@ std::int32_t KXHookInput::Impl::NextAction()
     for (const auto& raw : batch)
         if (const std::int32_t s = source(raw))
             return s;
-    std::lock_guard lock(recordMutex);
+    ReadRecorded();
     for (const auto& raw : recorded)
         if (const std::int32_t s = source(raw))
             return s;
@@ -571,23 +565,39 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     event->cls = kxClassifyMessage(event->message);
     if (event->cls == 0 || (g.worker.busy.load() > 0 && event->cls != 1))
         return;
+    // The window's process comes with the walk to the window under the pointer; the focus and
+    // the manager's active window are asked together.
+    std::optional<std::uint32_t> pid;
+    const auto windowAt = [&](int x, int y) {
+        std::uint32_t p = 0;
+        const std::uint32_t window = desktop->WindowAt(x, y, &p);
+        pid = p;
+        event->windowIsClient = window != 0;
+        return window;
+    };
     if (event->source == 1) {
-        event->window = desktop->WindowAt(static_cast<int>(event->mouse[0]), static_cast<int>(event->mouse[1]));
-        if (!event->window)
+        event->under = windowAt(static_cast<int>(event->mouse[0]), static_cast<int>(event->mouse[1]));
+        event->window = event->under;
+        if (!event->window) {
+            pid.reset();
             event->window = desktop->ForegroundWindow();
+        }
     } else {
+        desktop->AskFocus();
         // The server's focus says where the key went: a window manager names its active window
         // only after the focus has moved, so keys typed right after a click into another
         // program would be taken for the window active before.
         event->window = desktop->FocusWindow();
+        event->windowIsClient = event->window != 0;
         if (!event->window)
             event->window = desktop->ForegroundWindow();
         KXX11Pointer pointer;
         // Without a focus the keys go where the pointer is.
         if (!event->window && desktop->QueryPointer(pointer))
-            event->window = desktop->WindowAt(pointer.x, pointer.y);
+            event->window = windowAt(pointer.x, pointer.y);
+        desktop->ForgetAsked();
     }
-    event->processId = desktop->ProcessId(event->window);
+    event->processId = pid ? *pid : desktop->ProcessId(event->window);
     if (event->source == 1 && event->processId == g.ownPid)
         return;
     event->parameter = event->message;

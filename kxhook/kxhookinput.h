@@ -13,12 +13,12 @@ class KXHookInput
 public:
     // workerAlive tells whether a worker takes events; without one nothing is queued.
     explicit KXHookInput(std::function<bool()> workerAlive);
-    // Stops and joins the threads and closes the connections; a held press is let go.
+    // Stops and joins the input thread and closes the connections; a held press is let go.
     ~KXHookInput();
     KXHookInput(const KXHookInput&) = delete;
     KXHookInput& operator=(const KXHookInput&) = delete;
 
-    // Connects, creates the recording context and starts the threads. False when the server
+    // Connects, creates the recording context and starts the input thread. False when the server
     // cannot record input; nothing is left running then.
     bool Start();
 

@@ -22,6 +22,10 @@ struct KXHookEvent
     std::uint32_t message = 0;
     std::uint32_t time = 0;
     std::uint32_t window = 0;
+    // The window is its own client (the one ClientOf would name).
+    bool windowIsClient = false;
+    // The client window under a mouse event's point; 0 over the bare root.
+    std::uint32_t under = 0;
     std::uint32_t parameter = 0;
     std::int32_t command = 0; // 0 an event to describe, 4 stop the worker
     bool taken = false;       // under the hand-over mutex

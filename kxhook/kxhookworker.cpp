@@ -1,6 +1,7 @@
 // The worker thread of the hook library: filters the queued events and turns each one that
 // stays into a record in the shared segment, with its screenshot and the windows involved.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -180,6 +181,13 @@ struct BusyGuard
 {
     KXWorkerState& state;
     ~BusyGuard() { state.busy.exchange(0); }
+};
+
+// Answers asked ahead for one event never stand for the next.
+struct AskedGuard
+{
+    KXX11Desktop& desktop;
+    ~AskedGuard() { desktop.ForgetAsked(); }
 };
 
 // Destroys a record that is not published.
@@ -613,10 +621,17 @@ const KXMenuItemView* MenuItemPressed(const KXWorker& w, int x, int y, std::uint
     return nullptr;
 }
 
-void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e,
-                         std::int32_t automationMode)
+// The client window of the event's window.
+std::uint32_t RootOwner(KXWorker& w, const KXHookEvent& e)
 {
-    const std::uint32_t rootOwner = e.window ? w.desktop.ClientOf(e.window) : 0;
+    if (!e.window)
+        return 0;
+    return e.windowIsClient ? e.window : w.desktop.ClientOf(e.window);
+}
+
+void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, const KXHookEvent& e,
+                         std::uint32_t rootOwner, std::int32_t automationMode)
+{
     if (KXUIA* uia = Automation(w)) {
         // The focus of the event's application stands for its input thread: its caret, and
         // the object a key goes to.
@@ -677,7 +692,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
     // A key's window is the one its focus is in, which a manager names active only later.
     std::uint32_t active = msg.kind == kKXKindKey && rootOwner ? rootOwner : w.desktop.ForegroundWindow();
     if (msg.kind == kKXKindPress) {
-        const std::uint32_t under = w.desktop.WindowAt(msg.cursorX, msg.cursorY);
+        // The input thread found it at the press's own point, which is held meanwhile.
+        const std::uint32_t under = e.source == 1 ? e.under : w.desktop.WindowAt(msg.cursorX, msg.cursorY);
         KXX11Rect rect;
         if (!active)
             active = under;
@@ -692,6 +708,24 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
     kxGetWindowBounds(windows, shared, active, msg.activeWindow);
 }
 
+// One row of 32-bit pixels (B G R x) as 24-bit B G R. Two pixels go out in one 8-byte store
+// whose last two bytes the next store overwrites (none reaches past the row's last pixel): a
+// byte at a time, the rows of a screenshot took longer than the grab itself.
+void PackBgrRow(const std::uint32_t* in, std::uint8_t* out, int width)
+{
+    static_assert(std::endian::native == std::endian::little, "the pixels are stored in memory order");
+    int col = 0;
+    for (; col + 3 <= width; col += 2) {
+        const std::uint64_t two = (in[col] & 0xFFFFFFu) | static_cast<std::uint64_t>(in[col + 1]) << 24;
+        std::memcpy(out + 3 * col, &two, sizeof two);
+    }
+    for (; col < width; ++col) {
+        out[3 * col] = static_cast<std::uint8_t>(in[col]);
+        out[3 * col + 1] = static_cast<std::uint8_t>(in[col] >> 8);
+        out[3 * col + 2] = static_cast<std::uint8_t>(in[col] >> 16);
+    }
+}
+
 bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -701,12 +735,18 @@ bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int 
     const std::uint64_t total = 54 + imageSize;
     if (total > 0xFFFFFFFFu || shared.FreeMemory() < total)
         return false;
-    std::vector<std::uint32_t>& pixels = w.pixels;
-    if (!w.desktop.Grab(x, y, width, height, pixels))
-        return false;
-    auto* block = static_cast<std::uint8_t*>(shared.Allocate(total));
+    // Read where the server put them when it can, rather than copied out first.
+    const std::uint32_t* pixels = w.desktop.GrabShared(x, y, width, height);
+    if (!pixels) {
+        if (!w.desktop.Grab(x, y, width, height, w.pixels))
+            return false;
+        pixels = w.pixels.data();
+    }
+    auto* block = static_cast<std::uint8_t*>(shared.AllocateUnfilled(total));
     if (!block)
         return false;
+    // Every byte is written below but the header's unused fields and the rows' padding.
+    std::memset(block, 0, 54);
     const auto put16 = [](std::uint8_t* p, std::uint32_t v) {
         p[0] = static_cast<std::uint8_t>(v);
         p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -726,14 +766,11 @@ bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int 
     put16(block + 28, 24);
     put32(block + 34, static_cast<std::uint32_t>(imageSize));
     // Rows run bottom-up in the file.
+    const std::uint64_t padding = rowSize - 3 * static_cast<std::uint64_t>(width);
     for (int row = 0; row < height; ++row) {
         std::uint8_t* out = block + 54 + rowSize * static_cast<std::uint64_t>(height - 1 - row);
-        const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        for (int col = 0; col < width; ++col) {
-            out[3 * col] = static_cast<std::uint8_t>(in[col]);
-            out[3 * col + 1] = static_cast<std::uint8_t>(in[col] >> 8);
-            out[3 * col + 2] = static_cast<std::uint8_t>(in[col] >> 16);
-        }
+        PackBgrRow(pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width), out, width);
+        std::memset(out + rowSize - padding, 0, static_cast<std::size_t>(padding));
     }
     msg.screenshot.Set(block);
     msg.screenshotLength = static_cast<std::uint32_t>(total);
@@ -762,6 +799,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         return;
     st.busy.exchange(1);
     BusyGuard busy{st};
+    AskedGuard asked{w.desktop};
     ++w.eventSerial;
     st.lastMessage = m;
     st.lastTime = t;
@@ -800,12 +838,35 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     msg.message = m;
     msg.processId = e.processId;
     msg.modifiers = KXX11Desktop::ModifierFlags(e.state);
+    bool describe = e.cls == 1 && s.captureMode == 0 && !replayMark && e.processId != g.ownPid;
+    // The screenshot and what the description reads of the windows are asked with the pointer,
+    // and all of it is answered while the cursor's serial is read over the other connection:
+    // one wait for the server instead of one a question; a press is held meanwhile. Not what
+    // comes after the applications are asked (the focus a key goes to, the element under a
+    // press), which may take long: that is read as it is then.
+    KXUIA* const uia = Automation(w);
+    const bool grabs = replayMark || (keyEvent && e.processId == g.ownPid)
+                       || (describe && !(keyEvent && kxIsModifierKey(e.keyboard[0])));
+    if (grabs && !(keyEvent && uia))
+        shared->WithSettings([&](const KXHookSettings& o) {
+            w.desktop.AskGrab(o.captureX, o.captureY, o.captureWidth, o.captureHeight);
+        });
+    std::uint32_t rootOwner = 0;
+    if (describe) {
+        rootOwner = RootOwner(w, e);
+        if (!uia) {
+            w.desktop.AskFocus();
+            w.desktop.AskWindow(rootOwner ? rootOwner : e.window);
+        }
+    }
+    w.desktop.AskPointer();
+    const std::uint32_t cursorSerial = w.cursor.GetCurrentCursorSerial();
     KXX11Pointer pointer{};
     if (w.desktop.QueryPointer(pointer)) {
         msg.cursorX = pointer.x;
         msg.cursorY = pointer.y;
         msg.cursorVisible = 1;
-        msg.cursorHandle = w.cursor.GetCurrentCursorSerial();
+        msg.cursorHandle = cursorSerial;
     }
     // A mouse event happened where it says, wherever the pointer has gone since.
     if (kxIsMouseMessage(m)) {
@@ -813,7 +874,6 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         msg.cursorY = static_cast<std::int32_t>(e.mouse[1]);
     }
 
-    bool describe = e.cls == 1 && s.captureMode == 0 && !replayMark && e.processId != g.ownPid;
     if (replayMark) {
         msg.kind = kKXKindKey;
     } else if (kxIsMouseMessage(m)) {
@@ -854,7 +914,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
         if (kxGrabScreenBmp(w, *shared, msg, rect[0], rect[1], rect[2], rect[3]))
             std::memcpy(msg.captureRect, rect, sizeof rect);
         if (describe)
-            kxDescribeUIElement(w, *shared, msg, e, s.automationMode);
+            kxDescribeUIElement(w, *shared, msg, e, rootOwner, s.automationMode);
     }
 
     // A typing goes on over characters, their corrections and the modifiers pressed for them

@@ -2,9 +2,10 @@
 // area: 100 button presses and 100 key presses sent through XTest to an 800 x 600 window of
 // another process, each timed from the moment the press left for the server (and from the
 // moment the hook's input thread saw it) until its record (with its screenshot) is taken off
-// the list, which is polled meanwhile; then 100
-// grabs of 800 x 600. Prints p50 and p95 of each and the ratios to the grab. Needs an X
-// display (Xvfb will do):
+// the list, which is polled meanwhile; then 100 grabs of 800 x 600 one after another, and 100
+// more 60 ms apart as the presses are. Prints p50 and p95 of each and the ratios to the grab
+// (and, to show what the pause alone costs, to the grab after a pause). Needs an X display
+// (Xvfb will do):
 //   tests/support/with-xvfb.sh build/bin/bench_kxhook
 #include <algorithm>
 #include <chrono>
@@ -45,11 +46,13 @@ constexpr int kHeight = 600;
     xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     const xcb_window_t window = xcb_generate_id(conn);
-    // Keys selected too, as every application a user types into does: the server hands what it
-    // records on to the hook when it sends output to some client, and a key no client takes
-    // would wait in its buffer for the next one.
-    const std::uint32_t values[] = {screen->white_pixel,
-                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE};
+    // Keys and releases selected too, as every application a user clicks and types into does:
+    // the server hands what it records on to the hook when it sends output to some client,
+    // and an event no client takes would wait in its buffer for the next one (a release would
+    // come to the hook with the next press and be handled before it).
+    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                                                             | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE
+                                                             | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWidth, kHeight, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     const char* name = "_NET_WM_PID";
@@ -122,8 +125,10 @@ int main(int, char** argv)
         double ms = -1, fromSeen = -1;
         while (ms < 0 && Clock::now() - start < std::chrono::seconds(3)) {
             KXMessageData* msg = shared->PopFront();
+            // Polled without sleeping: a sleep of a few microseconds lasts the kernel's timer
+            // slack (50 us) and more, which would be counted against the hook.
             if (!msg) {
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                std::this_thread::yield();
                 continue;
             }
             const bool press = msg->message == (key ? kKXMsgKeyDown : kKXMsgLButtonDown) && msg->screenshotLength > 0;
@@ -162,21 +167,29 @@ int main(int, char** argv)
     XCloseDisplay(display);
     exec("HOOK", false);
 
-    std::vector<double> grabs;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        desktop.Grab(0, 0, kWidth, kHeight, pixels);
-        grabs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+    const auto timeGrabs = [&](std::chrono::milliseconds apart) {
+        std::vector<double> times;
+        for (int i = 0; i < kRuns; ++i) {
+            std::this_thread::sleep_for(apart);
+            const auto start = Clock::now();
+            desktop.Grab(0, 0, kWidth, kHeight, pixels);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        return times;
+    };
+    const std::vector<double> grabs = timeGrabs(std::chrono::milliseconds(0));
+    // As far apart as the presses: the server and this process idle in between, as when the
+    // hook grabs for a press.
+    const std::vector<double> grabsApart = timeGrabs(std::chrono::milliseconds(60));
     kill(target, SIGTERM);
     waitpid(target, nullptr, 0);
 
     const auto row = [](const char* what, const std::vector<double>& v) {
         std::printf("%-38s %8.2f %8.2f\n", what, Percentile(v, 0.5), Percentile(v, 0.95));
     };
-    const auto ratio = [&](const char* what, const std::vector<double>& v) {
-        std::printf("%-38s %8.2f %8.2f\n", what, Percentile(v, 0.5) / Percentile(grabs, 0.5),
-                    Percentile(v, 0.95) / Percentile(grabs, 0.95));
+    const auto ratio = [&](const char* what, const std::vector<double>& v, const std::vector<double>& to) {
+        std::printf("%-38s %8.2f %8.2f\n", what, Percentile(v, 0.5) / Percentile(to, 0.5),
+                    Percentile(v, 0.95) / Percentile(to, 0.95));
     };
     std::printf("%-38s %8s %8s   (load %s)\n", "800x600, 100 runs each (ms)", "p50", "p95", kxbench::LoadAverage().c_str());
     row("button press sent to record taken", clicks);
@@ -185,8 +198,13 @@ int main(int, char** argv)
     row("button press seen to record taken", clicksSeen);
     row("key press seen to record taken", keysSeen);
     row("raw shared-memory grab", grabs);
-    ratio("ratio button press sent / grab", clicks);
-    ratio("ratio key press seen / grab", keysSeen);
+    row("raw shared-memory grab, 60 ms apart", grabsApart);
+    ratio("ratio button press sent / grab", clicks, grabs);
+    ratio("ratio key press sent / grab", keys, grabs);
+    ratio("ratio key press seen / grab", keysSeen, grabs);
+    // What the press costs beside a grab that also comes after a pause.
+    ratio("ratio button press sent / grab apart", clicks, grabsApart);
+    ratio("ratio key press sent / grab apart", keys, grabsApart);
     dlclose(lib);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include <sys/ipc.h>
@@ -36,6 +37,90 @@ std::vector<std::uint32_t> X11CardinalValues(const Reply<xcb_get_property_reply_
     return values;
 }
 
+// A reply that may or may not be read: one never read is discarded, so that the connection
+// does not keep it.
+template <class Cookie, class T>
+class PendingReply
+{
+public:
+    using ReplyFn = T* (*)(xcb_connection_t*, Cookie, xcb_generic_error_t**);
+    PendingReply(xcb_connection_t* conn, Cookie cookie, ReplyFn read) : m_conn(conn), m_cookie(cookie), m_read(read) {}
+    ~PendingReply()
+    {
+        if (m_read)
+            xcb_discard_reply(m_conn, m_cookie.sequence);
+    }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    const Reply<T>& Get()
+    {
+        if (m_read) {
+            m_reply.reset(m_read(m_conn, m_cookie, nullptr));
+            m_read = nullptr;
+        }
+        return m_reply;
+    }
+
+private:
+    xcb_connection_t* m_conn;
+    Cookie m_cookie;
+    ReplyFn m_read;
+    Reply<T> m_reply{nullptr, &std::free};
+};
+
+using PendingProperty = PendingReply<xcb_get_property_cookie_t, xcb_get_property_reply_t>;
+
+PendingProperty AskProperty(xcb_connection_t* conn, std::uint32_t window, std::uint32_t property, std::uint32_t type,
+                            std::uint32_t maxLength)
+{
+    return {conn, xcb_get_property(conn, 0, window, property, type, 0, maxLength), &xcb_get_property_reply};
+}
+
+// The four questions of a window's visible rectangle, sent together: one wait for the server
+// instead of four, which is what a capture pays for each window it describes.
+struct RectQuestions
+{
+    PendingReply<xcb_get_geometry_cookie_t, xcb_get_geometry_reply_t> geometry;
+    PendingReply<xcb_translate_coordinates_cookie_t, xcb_translate_coordinates_reply_t> origin;
+    PendingProperty states;
+    PendingProperty extents;
+
+    RectQuestions(xcb_connection_t* conn, std::uint32_t root, std::uint32_t window, std::uint32_t stateAtom,
+                  std::uint32_t extentsAtom)
+        : geometry(conn, xcb_get_geometry(conn, window), &xcb_get_geometry_reply),
+          origin(conn, xcb_translate_coordinates(conn, window, root, 0, 0), &xcb_translate_coordinates_reply),
+          states(AskProperty(conn, window, stateAtom, XCB_ATOM_ATOM, 64)),
+          extents(AskProperty(conn, window, extentsAtom, XCB_ATOM_CARDINAL, 4))
+    {
+    }
+};
+
+// _NET_WM_NAME and WM_NAME, both asked at once.
+struct TitleQuestions
+{
+    PendingProperty netName;
+    PendingProperty name;
+
+    TitleQuestions(xcb_connection_t* conn, std::uint32_t window, std::uint32_t utf8, std::uint32_t netNameAtom)
+        : netName(AskProperty(conn, window, netNameAtom, utf8, 1024)),
+          name(AskProperty(conn, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 1024))
+    {
+    }
+};
+
+// The manager's active window and the input focus, asked at once.
+struct FocusQuestions
+{
+    PendingProperty active;
+    PendingReply<xcb_get_input_focus_cookie_t, xcb_get_input_focus_reply_t> focus;
+
+    FocusQuestions(xcb_connection_t* conn, std::uint32_t root, std::uint32_t activeAtom)
+        : active(AskProperty(conn, root, activeAtom, XCB_ATOM_WINDOW, 1)),
+          focus(conn, xcb_get_input_focus(conn), &xcb_get_input_focus_reply)
+    {
+    }
+};
+
 // Our own modifier meaning of the X masks: Mod1 is Alt and Mod4 Super on every keymap
 // toolkits ship.
 constexpr std::uint32_t kMaskShift = 1;
@@ -60,6 +145,33 @@ struct KXX11Desktop::ShmImage
         if (addr)
             shmdt(addr);
     }
+};
+
+struct KXX11Desktop::Asked
+{
+    std::optional<PendingReply<xcb_query_pointer_cookie_t, xcb_query_pointer_reply_t>> pointer;
+    std::optional<FocusQuestions> focus;
+    struct WindowQuestions
+    {
+        RectQuestions rect;
+        TitleQuestions title;
+
+        WindowQuestions(xcb_connection_t* conn, std::uint32_t root, std::uint32_t window, std::uint32_t stateAtom,
+                        std::uint32_t extentsAtom, std::uint32_t utf8, std::uint32_t netName)
+            : rect(conn, root, window, stateAtom, extentsAtom), title(conn, window, utf8, netName)
+        {
+        }
+    };
+    std::map<std::uint32_t, WindowQuestions> windows;
+
+    WindowQuestions* Find(std::uint32_t window)
+    {
+        const auto found = windows.find(window);
+        return found == windows.end() ? nullptr : &found->second;
+    }
+
+    std::optional<PendingReply<xcb_shm_get_image_cookie_t, xcb_shm_get_image_reply_t>> grab;
+    KXX11Rect grabRect;
 };
 
 void KXX11Desktop::Closer::operator()(xcb_connection_t* conn) const
@@ -103,7 +215,47 @@ KXX11Desktop::KXX11Desktop(const char* displayName)
 
 KXX11Desktop::~KXX11Desktop()
 {
+    m_asked.reset();
     m_shm.reset();
+}
+
+void KXX11Desktop::AskPointer()
+{
+    if (!m_conn)
+        return;
+    if (!m_asked)
+        m_asked = std::make_unique<Asked>();
+    m_asked->pointer.emplace(m_conn.get(), xcb_query_pointer(m_conn.get(), m_root), &xcb_query_pointer_reply);
+    xcb_flush(m_conn.get());
+}
+
+void KXX11Desktop::AskFocus()
+{
+    if (!m_conn)
+        return;
+    const std::uint32_t activeAtom = Atom("_NET_ACTIVE_WINDOW");
+    if (!m_asked)
+        m_asked = std::make_unique<Asked>();
+    m_asked->focus.emplace(m_conn.get(), m_root, activeAtom);
+    xcb_flush(m_conn.get());
+}
+
+void KXX11Desktop::AskWindow(Window window)
+{
+    if (!m_conn || !window)
+        return;
+    const std::uint32_t stateAtom = Atom("_NET_WM_STATE"), extentsAtom = Atom("_NET_FRAME_EXTENTS");
+    const std::uint32_t utf8 = Atom("UTF8_STRING"), netName = Atom("_NET_WM_NAME");
+    if (!m_asked)
+        m_asked = std::make_unique<Asked>();
+    m_asked->windows.erase(window);
+    m_asked->windows.try_emplace(window, m_conn.get(), m_root, window, stateAtom, extentsAtom, utf8, netName);
+    xcb_flush(m_conn.get());
+}
+
+void KXX11Desktop::ForgetAsked()
+{
+    m_asked.reset();
 }
 
 std::uint32_t KXX11Desktop::Atom(const char* name)
@@ -134,7 +286,13 @@ bool KXX11Desktop::QueryPointer(KXX11Pointer& pointer)
 {
     if (!m_conn)
         return false;
-    auto reply = Take(xcb_query_pointer_reply(m_conn.get(), xcb_query_pointer(m_conn.get(), m_root), nullptr));
+    using PendingPointer = PendingReply<xcb_query_pointer_cookie_t, xcb_query_pointer_reply_t>;
+    std::optional<PendingPointer> own;
+    PendingPointer& asked = m_asked && m_asked->pointer
+                                ? *m_asked->pointer
+                                : own.emplace(m_conn.get(), xcb_query_pointer(m_conn.get(), m_root),
+                                              &xcb_query_pointer_reply);
+    const auto& reply = asked.Get();
     if (!reply)
         return false;
     pointer.x = reply->root_x;
@@ -203,31 +361,54 @@ KXX11Desktop::Window KXX11Desktop::ClientOf(Window window)
     return topLevel;
 }
 
-KXX11Desktop::Window KXX11Desktop::WindowAt(int x, int y)
+KXX11Desktop::Window KXX11Desktop::WindowAt(int x, int y, std::uint32_t* processId)
 {
+    if (processId)
+        *processId = 0;
     if (!m_conn)
         return 0;
+    xcb_connection_t* conn = m_conn.get();
     const std::uint32_t wmState = Atom("WM_STATE");
+    const std::uint32_t pidAtom = processId ? Atom("_NET_WM_PID") : 0;
+    using PendingChild = PendingReply<xcb_translate_coordinates_cookie_t, xcb_translate_coordinates_reply_t>;
+    const auto childOf = [&](Window w) {
+        const auto cookie =
+            xcb_translate_coordinates(conn, m_root, w, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        return std::make_unique<PendingChild>(conn, cookie, &xcb_translate_coordinates_reply);
+    };
     // Down from the root through the child under the point until a window with WM_STATE;
-    // a frame of the manager holds its client somewhere below.
-    Window w = m_root;
+    // a frame of the manager holds its client somewhere below. The next step down (and the
+    // process id) is asked with each window's WM_STATE: one wait for the server a level.
+    std::unique_ptr<PendingChild> next = childOf(m_root);
     Window topLevel = 0;
+    std::uint32_t topLevelPid = 0;
     for (int depth = 0; depth < 32; ++depth) {
-        auto reply = Take(xcb_translate_coordinates_reply(
-            m_conn.get(),
-            xcb_translate_coordinates(m_conn.get(), m_root, w, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
-            nullptr));
+        const auto& reply = next->Get();
         if (!reply || reply->child == XCB_NONE)
             break;
-        w = reply->child;
-        if (!topLevel)
+        const Window w = reply->child;
+        PendingProperty state = AskProperty(conn, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0);
+        std::optional<PendingProperty> pid;
+        if (processId)
+            pid.emplace(conn, xcb_get_property(conn, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), &xcb_get_property_reply);
+        next = childOf(w);
+        std::uint32_t wPid = 0;
+        if (pid) {
+            const auto values = X11CardinalValues(pid->Get(), XCB_ATOM_CARDINAL);
+            wPid = values.empty() ? 0 : values[0];
+        }
+        if (!topLevel) {
             topLevel = w;
-        auto state = Take(xcb_get_property_reply(m_conn.get(), xcb_get_property(m_conn.get(), 0, w, wmState,
-                                                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-                                                 nullptr));
-        if (state && state->type != XCB_NONE)
+            topLevelPid = wPid;
+        }
+        if (state.Get() && state.Get()->type != XCB_NONE) {
+            if (processId)
+                *processId = wPid;
             return w;
+        }
     }
+    if (processId)
+        *processId = topLevelPid;
     return topLevel;
 }
 
@@ -235,12 +416,11 @@ KXX11Desktop::Window KXX11Desktop::ForegroundWindow()
 {
     if (!m_conn)
         return 0;
-    xcb_connection_t* conn = m_conn.get();
-    // The focus is asked with the manager's answer, not after it: one wait for the server.
-    const auto activeCookie = xcb_get_property(conn, 0, m_root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
-    const auto focusCookie = xcb_get_input_focus(conn);
-    const auto active = X11CardinalValues(Take(xcb_get_property_reply(conn, activeCookie, nullptr)), XCB_ATOM_WINDOW);
-    auto focus = Take(xcb_get_input_focus_reply(conn, focusCookie, nullptr));
+    std::optional<FocusQuestions> own;
+    FocusQuestions& asked =
+        m_asked && m_asked->focus ? *m_asked->focus : own.emplace(m_conn.get(), m_root, Atom("_NET_ACTIVE_WINDOW"));
+    const auto active = X11CardinalValues(asked.active.Get(), XCB_ATOM_WINDOW);
+    const auto& focus = asked.focus.Get();
     if (!active.empty() && active[0])
         return active[0];
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
@@ -252,7 +432,10 @@ KXX11Desktop::Window KXX11Desktop::FocusWindow()
 {
     if (!m_conn)
         return 0;
-    auto focus = Take(xcb_get_input_focus_reply(m_conn.get(), xcb_get_input_focus(m_conn.get()), nullptr));
+    Reply<xcb_get_input_focus_reply_t> ownFocus(nullptr, &std::free);
+    if (!m_asked || !m_asked->focus)
+        ownFocus = Take(xcb_get_input_focus_reply(m_conn.get(), xcb_get_input_focus(m_conn.get()), nullptr));
+    const auto& focus = ownFocus ? ownFocus : m_asked->focus->focus.Get();
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
         return 0;
     return ClientOf(focus->focus);
@@ -280,15 +463,13 @@ std::string KXX11Desktop::Title(Window window)
 {
     if (!m_conn || !window)
         return {};
-    xcb_connection_t* conn = m_conn.get();
-    const std::uint32_t utf8 = Atom("UTF8_STRING"), netName = Atom("_NET_WM_NAME");
-    // Both asked at once: one wait for the server, not one for each.
-    const xcb_get_property_cookie_t cookies[] = {
-        xcb_get_property(conn, 0, window, netName, utf8, 0, 1024),
-        xcb_get_property(conn, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024)};
+    std::optional<TitleQuestions> own;
+    Asked::WindowQuestions* known = m_asked ? m_asked->Find(window) : nullptr;
+    TitleQuestions& asked =
+        known ? known->title : own.emplace(m_conn.get(), window, Atom("UTF8_STRING"), Atom("_NET_WM_NAME"));
     std::string title;
-    for (const xcb_get_property_cookie_t cookie : cookies) {
-        auto reply = Take(xcb_get_property_reply(conn, cookie, nullptr));
+    for (PendingProperty* question : {&asked.netName, &asked.name}) {
+        const auto& reply = question->Get();
         if (title.empty() && reply && reply->format == 8 && xcb_get_property_value_length(reply.get()) > 0)
             title.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
                          static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
@@ -510,21 +691,16 @@ bool KXX11Desktop::VisibleRect(Window window, KXX11Rect& rect)
 {
     if (!m_conn || !window)
         return false;
-    xcb_connection_t* conn = m_conn.get();
-    const std::uint32_t stateAtom = Atom("_NET_WM_STATE"), extentsAtom = Atom("_NET_FRAME_EXTENTS");
     const std::uint32_t vert = Atom("_NET_WM_STATE_MAXIMIZED_VERT"), horz = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    // The four questions go out together: one wait for the server instead of four, which is
-    // what a capture pays for each window it describes.
-    const auto geometryCookie = xcb_get_geometry(conn, window);
-    const auto originCookie = xcb_translate_coordinates(conn, window, m_root, 0, 0);
-    const auto stateCookie = xcb_get_property(conn, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 64);
-    const auto extentsCookie = xcb_get_property(conn, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
-    const auto geometry = Take(xcb_get_geometry_reply(conn, geometryCookie, nullptr));
-    const auto origin = Take(xcb_translate_coordinates_reply(conn, originCookie, nullptr));
-    const std::vector<std::uint32_t> states =
-        X11CardinalValues(Take(xcb_get_property_reply(conn, stateCookie, nullptr)), XCB_ATOM_ATOM);
-    const std::vector<std::uint32_t> extents =
-        X11CardinalValues(Take(xcb_get_property_reply(conn, extentsCookie, nullptr)), XCB_ATOM_CARDINAL);
+    std::optional<RectQuestions> own;
+    Asked::WindowQuestions* known = m_asked ? m_asked->Find(window) : nullptr;
+    RectQuestions& asked = known ? known->rect
+                                 : own.emplace(m_conn.get(), m_root, window, Atom("_NET_WM_STATE"),
+                                               Atom("_NET_FRAME_EXTENTS"));
+    const auto& geometry = asked.geometry.Get();
+    const auto& origin = asked.origin.Get();
+    const std::vector<std::uint32_t> states = X11CardinalValues(asked.states.Get(), XCB_ATOM_ATOM);
+    const std::vector<std::uint32_t> extents = X11CardinalValues(asked.extents.Get(), XCB_ATOM_CARDINAL);
     if (!geometry || !origin)
         return false;
     rect = {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
@@ -611,6 +787,32 @@ bool KXX11Desktop::Icon(Window window, int size, KXCursorImage& image)
 
 bool KXX11Desktop::GrabShm(int x, int y, int width, int height, std::uint32_t* out, int stride)
 {
+    const auto* src = ShmGetImage(x, y, width, height);
+    if (!src)
+        return false;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(out + static_cast<std::ptrdiff_t>(row) * stride, src + static_cast<std::ptrdiff_t>(row) * width,
+                    static_cast<std::size_t>(width) * 4);
+    return true;
+}
+
+const std::uint32_t* KXX11Desktop::ShmGetImage(int x, int y, int width, int height)
+{
+    // A grab asked ahead would land in the same image: this one is the image's now.
+    if (m_asked)
+        m_asked->grab.reset();
+    unsigned int sequence = 0;
+    if (!SendShmGetImage(x, y, width, height, sequence))
+        return nullptr;
+    PendingReply<xcb_shm_get_image_cookie_t, xcb_shm_get_image_reply_t> reply(m_conn.get(), {sequence},
+                                                                              &xcb_shm_get_image_reply);
+    if (!reply.Get())
+        return nullptr;
+    return static_cast<const std::uint32_t*>(m_shm->addr);
+}
+
+bool KXX11Desktop::SendShmGetImage(int x, int y, int width, int height, unsigned int& sequence)
+{
     xcb_connection_t* conn = m_conn.get();
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (!m_shm || m_shm->size < size) {
@@ -639,18 +841,10 @@ bool KXX11Desktop::GrabShm(int x, int y, int width, int height, std::uint32_t* o
         shm->seg = seg;
         m_shm = std::move(shm);
     }
-    auto reply = Take(xcb_shm_get_image_reply(
-        conn,
-        xcb_shm_get_image(conn, m_root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, m_shm->seg, 0),
-        nullptr));
-    if (!reply)
-        return false;
-    const auto* src = static_cast<const std::uint32_t*>(m_shm->addr);
-    for (int row = 0; row < height; ++row)
-        std::memcpy(out + static_cast<std::ptrdiff_t>(row) * stride, src + static_cast<std::ptrdiff_t>(row) * width,
-                    static_cast<std::size_t>(width) * 4);
+    sequence = xcb_shm_get_image(conn, m_root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                 static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u,
+                                 XCB_IMAGE_FORMAT_Z_PIXMAP, m_shm->seg, 0)
+                   .sequence;
     return true;
 }
 
@@ -697,4 +891,39 @@ bool KXX11Desktop::Grab(int x, int y, int width, int height, std::vector<std::ui
     if (m_shmAvailable && GrabShm(left, top, right - left, bottom - top, out, width))
         return true;
     return GrabPlain(left, top, right - left, bottom - top, out, width);
+}
+
+bool KXX11Desktop::WhollyOnScreen(int x, int y, int width, int height) const
+{
+    return width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= m_screenWidth && y + height <= m_screenHeight;
+}
+
+void KXX11Desktop::AskGrab(int x, int y, int width, int height)
+{
+    if (!m_conn || !m_shmAvailable || !WhollyOnScreen(x, y, width, height))
+        return;
+    if (!m_asked)
+        m_asked = std::make_unique<Asked>();
+    m_asked->grab.reset();
+    unsigned int sequence = 0;
+    if (!SendShmGetImage(x, y, width, height, sequence))
+        return;
+    m_asked->grab.emplace(m_conn.get(), xcb_shm_get_image_cookie_t{sequence}, &xcb_shm_get_image_reply);
+    m_asked->grabRect = {x, y, width, height};
+    xcb_flush(m_conn.get());
+}
+
+const std::uint32_t* KXX11Desktop::GrabShared(int x, int y, int width, int height)
+{
+    if (!m_conn || !m_shmAvailable || !WhollyOnScreen(x, y, width, height))
+        return nullptr;
+    if (m_asked && m_asked->grab) {
+        const KXX11Rect& r = m_asked->grabRect;
+        if (r.x == x && r.y == y && r.width == width && r.height == height) {
+            const bool answered = m_asked->grab->Get() != nullptr;
+            m_asked->grab.reset();
+            return answered ? static_cast<const std::uint32_t*>(m_shm->addr) : nullptr;
+        }
+    }
+    return ShmGetImage(x, y, width, height);
 }

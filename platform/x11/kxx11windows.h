@@ -68,8 +68,9 @@ public:
     bool TakeInputMark(std::uint32_t keycode, std::uint32_t& extra);
 
     // The client window (the one with WM_STATE, else the top-level child of the root) under
-    // a root point; 0 over the bare root.
-    Window WindowAt(int x, int y);
+    // a root point; 0 over the bare root. With processId, also its _NET_WM_PID (0 when it does
+    // not say), asked along with the walk rather than after it.
+    Window WindowAt(int x, int y, std::uint32_t* processId = nullptr);
     // _NET_ACTIVE_WINDOW, else the client holding the input focus; 0 when neither is known.
     Window ForegroundWindow();
     // The client holding the input focus; 0 when the focus is none or follows the pointer.
@@ -126,10 +127,25 @@ public:
     // The _NET_WM_ICON picture closest to size (and not smaller when one is), premultiplied.
     bool Icon(Window window, int size, KXCursorImage& image);
 
+    // Questions sent ahead, so that the calls that need their answers later find them come
+    // back: several asked together wait for the server once instead of once each. An answer
+    // asked for stands for every later call that needs it (QueryPointer; FocusWindow and
+    // ForegroundWindow; VisibleRect and Title of that window) until ForgetAsked.
+    void AskPointer();
+    void AskFocus();
+    void AskWindow(Window window);
+    // The grab of a rectangle wholly on screen, which GrabShared of that rectangle takes.
+    void AskGrab(int x, int y, int width, int height);
+    void ForgetAsked();
+
     // Copies a root rectangle as 32-bit pixels (B G R x bytes, rows top first): through a
     // shared-memory image when the server offers one, else through a plain image request.
     // Parts outside the screen come back black.
     bool Grab(int x, int y, int width, int height, std::vector<std::uint32_t>& pixels);
+    // The same pixels read in place, rows width apart, in the shared-memory image (valid until
+    // the next grab) without copying them out; null when the rectangle is not wholly on screen
+    // or the server offers no shared memory, where Grab still serves.
+    const std::uint32_t* GrabShared(int x, int y, int width, int height);
 
 private:
     struct Closer
@@ -137,11 +153,17 @@ private:
         void operator()(xcb_connection_t* conn) const;
     };
     struct ShmImage;
+    struct Asked;
 
     std::uint32_t Atom(const char* name);
     std::vector<std::uint32_t> CardinalProperty(Window window, std::uint32_t property, std::uint32_t type,
                                                 std::uint32_t maxLength);
     bool GrabShm(int x, int y, int width, int height, std::uint32_t* out, int stride);
+    // The rectangle in the shared-memory image, rows width apart; null when it failed.
+    const std::uint32_t* ShmGetImage(int x, int y, int width, int height);
+    // Sends the grab into the shared-memory image, made or grown first; false without one.
+    bool SendShmGetImage(int x, int y, int width, int height, unsigned int& sequence);
+    bool WhollyOnScreen(int x, int y, int width, int height) const;
     bool GrabPlain(int x, int y, int width, int height, std::uint32_t* out, int stride);
 
     std::unique_ptr<xcb_connection_t, Closer> m_conn;
@@ -150,6 +172,7 @@ private:
     int m_screenHeight = 0;
     bool m_shmAvailable = false;
     std::unique_ptr<ShmImage> m_shm;
+    std::unique_ptr<Asked> m_asked;
     std::map<std::string, std::uint32_t, std::less<>> m_atoms;
     std::string m_displayName;
 };

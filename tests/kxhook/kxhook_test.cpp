@@ -260,6 +260,64 @@ TEST_F(KXHookCapture, DuringAReplayOnlyMarkedPrintScreenPressesBecomeRecords)
     EXPECT_TRUE(Collect(800ms).empty());
 }
 
+// The screenshot holds the capture rectangle pixel for pixel, bottom row first, each row
+// padded with zeros to whole words: an odd width on screen, and one partly off it (black
+// there).
+TEST_F(KXHookCapture, TheScreenshotHoldsTheCaptureRectanglePixelForPixel)
+{
+    // Colours whose three bytes all differ, in strips at odd places.
+    const struct
+    {
+        KXX11Rect rect;
+        std::uint32_t rgb;
+    } strips[] = {{{0, 95, 7, 20}, 0x123456}, {{104, 101, 5, 60}, 0xABCDEF}, {{131, 140, 33, 9}, 0x00FF7F},
+                  {{397, 103, 4, 70}, 0xF0E1D2}};
+    std::vector<std::uint32_t> backdrops;
+    for (const auto& strip : strips) {
+        backdrops.push_back(m_desktop.CreateBackdrop(strip.rect, strip.rgb, 0));
+        ASSERT_NE(backdrops.back(), 0u);
+        ASSERT_TRUE(m_desktop.PaintBackdrop(backdrops.back(), strip.rgb));
+    }
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousemove", "250", "200"}));
+    ASSERT_EQ(m_exec("HOOK", true), 0);
+    Collect(200ms);
+    const struct
+    {
+        KXX11Rect rect;
+        const char* what;
+    } cases[] = {{{101, 99, 301, 77}, "an odd width on screen"}, {{-3, 90, 50, 31}, "partly off the left"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_shared->WithSettings([&](KXHookSettings& s) {
+            s.captureX = c.rect.x;
+            s.captureY = c.rect.y;
+            s.captureWidth = c.rect.width;
+            s.captureHeight = c.rect.height;
+        }));
+        std::vector<std::uint32_t> screen;
+        ASSERT_TRUE(m_desktop.Grab(c.rect.x, c.rect.y, c.rect.width, c.rect.height, screen));
+        ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "a"}));
+        const auto keys = Only(CollectUntil(kKXMsgKeyDown, 1), kKXMsgKeyDown);
+        ASSERT_EQ(keys.size(), 1u);
+        const std::vector<std::uint8_t>& bmp = keys[0].bmp;
+        const std::size_t row = (3 * static_cast<std::size_t>(c.rect.width) + 3) & ~std::size_t{3};
+        ASSERT_EQ(bmp.size(), 54 + row * static_cast<std::size_t>(c.rect.height));
+        int wrong = 0, padding = 0;
+        for (int y = 0; y < c.rect.height; ++y) {
+            for (int x = 0; x < c.rect.width; ++x)
+                wrong += BmpPixel(bmp, x, y) != (screen[static_cast<std::size_t>(y * c.rect.width + x)] & 0xFFFFFF);
+            for (std::size_t at = 3 * static_cast<std::size_t>(c.rect.width); at < row; ++at)
+                padding += bmp[54 + row * static_cast<std::size_t>(y) + at] != 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(padding, 0);
+        // The strip off the left edge shows where the screen begins.
+        EXPECT_EQ(BmpPixel(bmp, 3, 10), c.rect.x < 0 ? 0x123456u : BmpPixel(bmp, 3, 10));
+    }
+    for (const std::uint32_t backdrop : backdrops)
+        m_desktop.DestroyBackdrop(backdrop);
+}
+
 TEST_F(KXHookCapture, MovesArriveAtMostEveryFiftyMilliseconds)
 {
     ASSERT_EQ(m_exec("HOOK", true), 0);

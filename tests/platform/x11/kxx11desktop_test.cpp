@@ -1,8 +1,12 @@
-// Screen grabs of the root window on a private Xvfb, whose root is black.
+// Window queries and screen grabs of the root window on a private Xvfb, whose root is black.
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "platform/x11/kxx11windows.h"
 
@@ -31,4 +35,188 @@ TEST(X11Desktop, AGrabLeavesNothingOfTheLastPicture)
             stale += (p & 0xFFFFFF) != 0;
         EXPECT_EQ(stale, 0);
     }
+}
+
+namespace {
+
+// Windows of this test's own, made over a connection of its own: what another application
+// and a window manager would have put on the screen.
+class TestWindows
+{
+public:
+    TestWindows() : m_conn(xcb_connect(nullptr, nullptr))
+    {
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
+    }
+    ~TestWindows() { xcb_disconnect(m_conn); }
+    TestWindows(const TestWindows&) = delete;
+    TestWindows& operator=(const TestWindows&) = delete;
+
+    std::uint32_t Make(std::uint32_t parent, int x, int y, int width, int height)
+    {
+        const std::uint32_t window = xcb_generate_id(m_conn);
+        const std::uint32_t values[] = {m_screen->black_pixel, 1};
+        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, window, parent ? parent : m_screen->root,
+                          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_conn, window);
+        return window;
+    }
+    void SetCardinal(std::uint32_t window, const char* name, std::uint32_t value)
+    {
+        // WM_STATE is of its own type; the process id a cardinal.
+        const std::uint32_t property = Atom(name);
+        const std::uint32_t type =
+            std::strcmp(name, "WM_STATE") == 0 ? property : static_cast<std::uint32_t>(XCB_ATOM_CARDINAL);
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, window, property, type, 32, 1, &value);
+    }
+    void SetTitle(std::uint32_t window, const std::string& title)
+    {
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(title.size()), title.data());
+    }
+    void SetActive(std::uint32_t window)
+    {
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_screen->root, Atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &window);
+    }
+    void Warp(int x, int y)
+    {
+        xcb_warp_pointer(m_conn, XCB_NONE, m_screen->root, 0, 0, 0, 0, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>(y));
+    }
+    void Move(std::uint32_t window, int x, int y)
+    {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+        xcb_configure_window(m_conn, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    }
+    // Until the server has done all of the above.
+    void Sync() { std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr)); }
+
+private:
+    std::uint32_t Atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            m_conn, xcb_intern_atom(m_conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const std::uint32_t atom = reply ? reply->atom : 0;
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* m_conn;
+    xcb_screen_t* m_screen = nullptr;
+};
+
+} // namespace
+
+// The walk down to the client under a point reads each window's process id on the way: the
+// one it names must be that of the window it returns, whichever level that is.
+TEST(X11Desktop, TheWindowUnderAPointComesWithItsOwnProcess)
+{
+    KXX11Desktop desktop;
+    ASSERT_TRUE(desktop.IsOk());
+    TestWindows windows;
+    // A plain top-level window that says whose it is, and a manager's frame (which says
+    // nothing) holding a client.
+    const std::uint32_t plain = windows.Make(0, 10, 10, 100, 100);
+    windows.SetCardinal(plain, "_NET_WM_PID", 4242);
+    const std::uint32_t frame = windows.Make(0, 200, 10, 100, 100);
+    const std::uint32_t client = windows.Make(frame, 10, 20, 80, 70);
+    windows.SetCardinal(client, "WM_STATE", 1);
+    windows.SetCardinal(client, "_NET_WM_PID", 4343);
+    windows.Sync();
+    const struct
+    {
+        int x, y;
+        std::uint32_t window, pid;
+        const char* what;
+    } cases[] = {
+        {50, 50, plain, 4242, "a top-level window without a manager"},
+        {250, 60, client, 4343, "the client inside a frame"},
+        {203, 12, frame, 0, "the frame's border"},
+        {1000, 900, 0, 0, "the bare root"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t pid = 99;
+        EXPECT_EQ(desktop.WindowAt(c.x, c.y, &pid), c.window);
+        EXPECT_EQ(pid, c.pid);
+        EXPECT_EQ(desktop.ProcessId(desktop.WindowAt(c.x, c.y)), c.pid);
+    }
+}
+
+// Answers asked ahead stand for the calls of one event, and never after ForgetAsked (nor does
+// any answer not asked ahead stand for a later call); an image asked ahead stands for its own
+// rectangle only.
+TEST(X11Desktop, AnswersAskedAheadStandUntilForgotten)
+{
+    KXX11Desktop desktop;
+    ASSERT_TRUE(desktop.IsOk());
+    TestWindows windows;
+    const std::uint32_t window = windows.Make(0, 40, 50, 120, 90);
+    const std::uint32_t other = windows.Make(0, 700, 50, 20, 20);
+    windows.SetTitle(window, "Before");
+    windows.SetActive(window);
+    windows.Warp(11, 12);
+    windows.Sync();
+    KXX11Pointer pointer;
+
+    // Not asked ahead, each call reads the server afresh.
+    ASSERT_TRUE(desktop.QueryPointer(pointer));
+    EXPECT_EQ(pointer.x, 11);
+    EXPECT_EQ(desktop.ForegroundWindow(), window);
+    windows.Warp(13, 14);
+    windows.SetActive(other);
+    windows.Sync();
+    ASSERT_TRUE(desktop.QueryPointer(pointer));
+    EXPECT_EQ(pointer.x, 13);
+    EXPECT_EQ(desktop.ForegroundWindow(), other);
+
+    desktop.AskWindow(window);
+    desktop.AskPointer();
+    desktop.AskFocus();
+    windows.SetTitle(window, "After");
+    windows.Move(window, 300, 310);
+    windows.Warp(15, 16);
+    windows.SetActive(window);
+    windows.Sync();
+    KXX11Rect rect;
+    ASSERT_TRUE(desktop.VisibleRect(window, rect));
+    EXPECT_EQ(rect.x, 40);
+    EXPECT_EQ(rect.y, 50);
+    EXPECT_EQ(desktop.Title(window), "Before");
+    // Read twice within the event: the same answer.
+    EXPECT_EQ(desktop.Title(window), "Before");
+    ASSERT_TRUE(desktop.QueryPointer(pointer));
+    EXPECT_EQ(pointer.x, 13);
+    EXPECT_EQ(desktop.ForegroundWindow(), other);
+
+    desktop.ForgetAsked();
+    ASSERT_TRUE(desktop.QueryPointer(pointer));
+    EXPECT_EQ(pointer.x, 15);
+    EXPECT_EQ(desktop.ForegroundWindow(), window);
+    ASSERT_TRUE(desktop.VisibleRect(window, rect));
+    EXPECT_EQ(rect.x, 300);
+    EXPECT_EQ(rect.y, 310);
+    EXPECT_EQ(desktop.Title(window), "After");
+
+    // An image asked ahead holds the screen as it was when asked.
+    const std::uint32_t backdrop = desktop.CreateBackdrop({500, 500, 40, 30}, 0x112233, 0);
+    ASSERT_NE(backdrop, 0u);
+    const auto askThenRepaint = [&] {
+        ASSERT_TRUE(desktop.PaintBackdrop(backdrop, 0x112233));
+        desktop.AskGrab(500, 500, 40, 30);
+        ASSERT_TRUE(desktop.PaintBackdrop(backdrop, 0x445566));
+    };
+    const auto firstPixel = [](const std::uint32_t* pixels) { return pixels ? pixels[0] & 0xFFFFFF : 0xFFFFFFFFu; };
+    askThenRepaint();
+    EXPECT_EQ(firstPixel(desktop.GrabShared(500, 500, 40, 30)), 0x112233u);
+    // Another rectangle is grabbed afresh, and that grab drops the one asked before it.
+    askThenRepaint();
+    EXPECT_EQ(firstPixel(desktop.GrabShared(501, 500, 39, 30)), 0x445566u);
+    EXPECT_EQ(firstPixel(desktop.GrabShared(500, 500, 40, 30)), 0x445566u);
+    // Not wholly on screen: the shared image is no answer, Grab is.
+    EXPECT_EQ(desktop.GrabShared(-1, 500, 40, 30), nullptr);
+    desktop.DestroyBackdrop(backdrop);
 }
