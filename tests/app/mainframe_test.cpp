@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/filesys.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 
@@ -25,6 +26,7 @@
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -370,6 +372,73 @@ TEST_F(MainFrame, CustomiseCommandRebuildsWhatTheDialogChanged)
     EXPECT_TRUE(insert->HasFlag(wxAUI_TB_TEXT));
     EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Insert Toolbar").IsShown());
     EXPECT_FALSE(Toolbar("Main Toolbar")->HasFlag(wxAUI_TB_TEXT));
+}
+
+// A right click on a toolbar offers "Customize..."; the dialog it opens lists a toolbar the
+// frame has not built yet with its tools' pictures, loaded for the list.
+TEST_F(MainFrame, CustomizeFromAToolbarsMenuShowsThePicturesOfAToolbarNotYetBuilt)
+{
+    Open(false);
+    m_frame->Show();
+    wxToolBarEx* main = Toolbar("Main Toolbar");
+    ASSERT_NE(main, nullptr);
+    const wxToolBarExManager* manager = m_frame->GetToolbarManager();
+    const int last = manager->GetCount() - 1;
+    const wxToolBarExInfo* unbuilt = manager->GetInfo(last);
+    ASSERT_FALSE(m_frame->GetAuiManager().GetPane(unbuilt->GetName()).IsOk()) << unbuilt->GetName();
+    ASSERT_GT(unbuilt->GetItemCount(), 0);
+    ASSERT_FALSE(unbuilt->GetItem(0)->bitmap.IsOk());
+
+    const auto dialog = [] {
+        auto* found = wxDynamicCast(wxWindow::FindWindowById(10011), wxDialog);
+        return found && found->IsModal() ? found : nullptr;
+    };
+    const auto choice = [&]() -> wxChoice* {
+        return dialog() ? wxDynamicCast(dialog()->FindWindow(10012), wxChoice) : nullptr;
+    };
+    wxString first;
+    int tools = 0;
+    int pictured = 0;
+    kxtest::PopupMenuTypist typist(kxtest::PopupMenuTypist::Entry{"Customize..."});
+    kxtest::UiScript script;
+    // No window manager gives the dialog the keyboard: it is focused as one would, then End
+    // picks the last toolbar of the list.
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* { return choice(); }), [&](kxtest::UiScript& s) {
+        first = choice()->GetStringSelection();
+        s.Xdotool({"search", "--name", "^Customize Toolbars$", "windowfocus", "--sync", "key", "End"});
+    });
+    script.Then([&] { return choice() && choice()->GetSelection() == last; }, [&](kxtest::UiScript& s) {
+        wxFileSystem files;
+        for (int i = 0; i < unbuilt->GetItemCount(); ++i) {
+            const wxToolBarExInfoItem* item = unbuilt->GetItem(i);
+            if (item->type != kxTOOLBARITEM_TOOL)
+                continue;
+            ++tools;
+            // What the list's rows show: the picture put into the memory file system for them.
+            const std::unique_ptr<wxFSFile> file(files.OpenFile("memory:" + item->name));
+            const wxImage shown = file ? wxImage(*file->GetStream(), wxBITMAP_TYPE_PNG) : wxImage();
+            pictured += item->bitmap.IsOk() && shown.IsOk() && shown.GetWidth() > 0 ? 1 : 0;
+        }
+        s.Click(dialog()->FindWindow(wxID_OK));
+    });
+
+    // The pointer onto the toolbar, and the right button once the toolbar has it.
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([main] { return main; }, 3)));
+    bool reached = false;
+    main->Bind(wxEVT_MOTION, [&](wxMouseEvent& event) {
+        reached = true;
+        event.Skip();
+    });
+    const wxRect bar = main->GetScreenRect();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(bar.x + bar.width / 2 + 1),
+                                           std::to_string(bar.y + bar.height / 2), "mousemove",
+                                           std::to_string(bar.x + bar.width / 2), std::to_string(bar.y + bar.height / 2)}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return reached; }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "3"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return script.Done() && !dialog(); }, 120s)) << "typed: " << typist.Typed();
+    EXPECT_EQ(first, "Main");
+    EXPECT_GT(tools, 0);
+    EXPECT_EQ(pictured, tools);
 }
 
 // Saves are counted, never written.

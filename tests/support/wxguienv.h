@@ -253,7 +253,32 @@ public:
         args.push_back("1");
         Xdotool(std::move(args));
     }
-    void Click(wxWindow* window, int count = 1) { Click(window->GetScreenRect(), count); }
+    // The pointer goes there first, and the button goes down only once the toolkit has handed
+    // the pointer to the window (or one inside it): on a loaded machine a press sent at once
+    // to a dialog just shown was now and then taken by nothing, and the step waiting for its
+    // effect ran out of time. A window that reports no pointer events is clicked after a
+    // while all the same.
+    void Click(wxWindow* window, int count = 1)
+    {
+        const wxRect rect = window->GetScreenRect();
+        const int x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+        auto arrival = std::make_shared<PointerArrival>(window);
+        // Through a point beside it, so that the motion also comes when the pointer is there.
+        Xdotool({"mousemove", std::to_string(x + 1), std::to_string(y), "mousemove", std::to_string(x),
+                 std::to_string(y)});
+        const auto moved = std::chrono::steady_clock::now();
+        m_steps.push_front(
+            {[arrival, moved] {
+                 return arrival->Arrived() || std::chrono::steady_clock::now() - moved > std::chrono::seconds(3);
+             },
+             [count](UiScript& s) {
+                 std::vector<std::string> args{"click"};
+                 if (count > 1)
+                     args.insert(args.end(), {"--repeat", std::to_string(count), "--delay", "80"});
+                 args.push_back("1");
+                 s.Xdotool(std::move(args));
+             }});
+    }
     // Every step ran; the last xdotool may still be exiting after the dialog it answered.
     bool Done()
     {
@@ -318,6 +343,29 @@ public:
     }
 
 private:
+    // Sees the toolkit's pointer events (motion, entering) reach a window or one inside it.
+    class PointerArrival : public wxEventFilter
+    {
+    public:
+        explicit PointerArrival(wxWindow* window) : m_window(window) { wxEvtHandler::AddFilter(this); }
+        ~PointerArrival() override { wxEvtHandler::RemoveFilter(this); }
+        PointerArrival(const PointerArrival&) = delete;
+        PointerArrival& operator=(const PointerArrival&) = delete;
+
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_MOTION || event.GetEventType() == wxEVT_ENTER_WINDOW)
+                for (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()); w && !m_arrived; w = w->GetParent())
+                    m_arrived = w == m_window;
+            return Event_Skip;
+        }
+        bool Arrived() const { return m_arrived; }
+
+    private:
+        // Compared only, never used: the window may be gone.
+        const wxWindow* m_window;
+        bool m_arrived = false;
+    };
     struct Step
     {
         std::function<bool()> ready;

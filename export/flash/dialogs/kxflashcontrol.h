@@ -4,10 +4,16 @@
 // ExternalInterface callback. Without the player the panel shows a message and every operation
 // is a harmless no-op with a fixed answer.
 //
+// The page answers from its own process. While the panel waits for an answer, the toolkit goes
+// on with everything but the user's input, which waits until the answer is there.
+//
 // The panel sends kxEVT_FLASH_READYSTATE (GetInt: the new state, 4 once the movie is loaded)
 // to itself whenever the movie's ready state changes. GUI thread only.
 #pragma once
 
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <wx/panel.h>
@@ -55,8 +61,9 @@ private:
     void ShowHostPage();
     void OnPageLoaded(wxWebViewEvent& event);
     void OnPoll(wxTimerEvent& event);
+    void OnScriptResult(wxWebViewEvent& event);
     void ApplyScale();
-    bool Script(const wxString& code, wxString& answer) const;
+    bool Script(const wxString& code, wxString& answer);
     void SetReadyState(long state);
 
     wxWebView* m_view = nullptr;
@@ -68,4 +75,8 @@ private:
     long m_readyState = 0;
     int m_scaleMode = 3;
     wxTimer m_poll;
+    // The scripts waited for (one may be sent while another waits), each with its answer
+    // (success, text) once there.
+    unsigned m_scripts = 0;
+    std::map<unsigned, std::optional<std::pair<bool, wxString>>> m_answers;
 };

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/frame.h>
 #include <wx/choice.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -350,6 +352,30 @@ TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesThePa
     wxString last;
     ASSERT_TRUE(view->RunScript("JSON.stringify(kxCalls[kxCalls.length - 1].args)", &last));
     EXPECT_EQ(last, "[\"title\",\"a<b\"]");
+    // While the page answers, the user's input waits: a click already in the program's queue
+    // is handled after the call, not inside it (where it could end a modal dialog that then
+    // never returns), and not lost.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Elsewhere", wxPoint(0, 0), wxSize(240, 120));
+    auto* button = new wxButton(frame, wxID_ANY, "Press");
+    bool entered = false;
+    bool pressed = false;
+    button->Bind(wxEVT_ENTER_WINDOW, [&](wxMouseEvent& event) {
+        entered = true;
+        event.Skip();
+    });
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { pressed = true; });
+    frame->Show();
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([button] { return button; }, 3)));
+    const wxRect place = button->GetScreenRect();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(place.x + place.width / 2),
+                                           std::to_string(place.y + place.height / 2)}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return entered; }));
+    ASSERT_TRUE(kxtest::RunXdotool({"click", "1"}));
+    gdk_display_sync(gdk_display_get_default());
+    control->CallFunction("setTemplateParam", {wxVariant("title"), wxVariant("later")}, 2);
+    EXPECT_FALSE(pressed) << "the click was handled while the call waited for the page";
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return pressed; }));
+    frame->Destroy();
     // Both scale modes are offered by the buttons' state.
     control->SetScaleMode(0);
     EXPECT_EQ(control->GetScaleMode(), 0);
