@@ -107,3 +107,20 @@ function(pellora_unity_exclusions dir)
     pellora_unity_exclusions(${sub})
   endforeach()
 endfunction()
+
+# pellora_lookup_order(<target>) names first the libraries most of a program's symbols come
+# from. The loader looks each symbol up library by library in the order the program names
+# them: the toolkit's core, which its widget libraries and the program's class tables refer to
+# tens of thousands of times at each start, came after forty others. Sanitized builds keep the
+# linker's order, their runtime having to come first.
+function(pellora_lookup_order tgt)
+  if(PELLORA_SANITIZE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()
+  endif()
+  execute_process(COMMAND ${WX_CONFIG} --libs base,core OUTPUT_VARIABLE _wx OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(_wx UNIX_COMMAND "${_wx}")
+  list(FILTER _wx INCLUDE REGEX "^-l")
+  # The C library by its file name: -lc reads a linker script whose library the linker places last.
+  target_link_options(${tgt} PRIVATE "LINKER:--push-state,--no-as-needed" ${_wx} -lstdc++ -l:libc.so.6 -l:libm.so.6
+                      -lglib-2.0 -lgobject-2.0 -lgtk-3 -lgdk-3 -lgio-2.0 "LINKER:--pop-state")
+endfunction()

@@ -1,7 +1,5 @@
 #include "export/flash/dialogs/kxflashcontrol.h"
 
-#include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -13,11 +11,7 @@
 #include <map>
 
 #include <wx/file.h>
-#include <wx/app.h>
-#include <wx/apptrait.h>
-#include <wx/evtloop.h>
 #include <wx/uri.h>
-#include <wx/utils.h>
 #include <wx/webview.h>
 
 #include "core/kxconfig.h"
@@ -161,7 +155,7 @@ CKXFlashControl::CKXFlashControl(wxWindow* parent, wxWindowID id, const wxPoint&
         m_view->EnableContextMenu(true);
         sizer->Add(m_view, 1, wxEXPAND);
         m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), &CKXFlashControl::OnPageLoaded, this);
-        m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_SCRIPT_RESULT"), &CKXFlashControl::OnScriptResult, this);
+        m_scripts = std::make_unique<KXPreviewScripts>(m_view);
         m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NEWWINDOW"), [](wxWebViewEvent& event) { event.Veto(); });
         m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NAVIGATING"), [](wxWebViewEvent& event) {
             // The page may not leave for elsewhere, with data in the address.
@@ -193,7 +187,7 @@ CKXFlashControl::~CKXFlashControl()
     m_poll.Stop();
     if (m_view) {
         m_view->Unbind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), &CKXFlashControl::OnPageLoaded, this);
-        m_view->Unbind(kxWebViewEventType("wxEVT_WEBVIEW_SCRIPT_RESULT"), &CKXFlashControl::OnScriptResult, this);
+        m_scripts.reset();
         kxServePreviewFolders(m_view, {});
     }
     if (!m_hostFolder.empty())
@@ -326,44 +320,7 @@ int CKXFlashControl::GetScaleMode() const
 
 bool CKXFlashControl::Script(const wxString& code, wxString& answer)
 {
-    // A failure is an answer of its own here; the engine's complaints are not the user's.
-    wxLogNull quiet;
-    const unsigned script = ++m_scripts;
-    auto& waited = m_answers[script];
-    m_view->RunScriptAsync(code, reinterpret_cast<void*>(std::uintptr_t(script)));
-    // The poll asks from a timer, so this wait runs inside whatever loop is current, a modal
-    // dialog's included. A click handled in here that ended a modal dialog would hide it
-    // without ending its loop (only the current loop can end), and the program would stay
-    // inside that hidden dialog for good: the user's input waits for the answer instead. An
-    // answer that another caller's wait on this view takes never comes; the script then fails.
-    std::unique_ptr<wxEventLoopBase> temporary;
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (!loop && wxTheApp && wxTheApp->GetTraits()) {
-        temporary.reset(wxTheApp->GetTraits()->CreateEventLoop());
-        loop = temporary.get();
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (loop && !waited && std::chrono::steady_clock::now() < end) {
-        loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
-        if (!waited)
-            wxMilliSleep(1);
-    }
-    const std::optional<std::pair<bool, wxString>> got = std::move(waited);
-    m_answers.erase(script);
-    if (!got || !got->first)
-        return false;
-    answer = got->second;
-    return true;
-}
-
-void CKXFlashControl::OnScriptResult(wxWebViewEvent& event)
-{
-    const auto found = m_answers.find(unsigned(reinterpret_cast<std::uintptr_t>(event.GetClientData())));
-    if (found == m_answers.end()) {
-        event.Skip();
-        return;
-    }
-    found->second.emplace(event.GetInt() != 0, event.GetString());
+    return m_scripts && m_scripts->Run(code, &answer);
 }
 
 void CKXFlashControl::ApplyScale()

@@ -11,14 +11,14 @@
 // to itself whenever the movie's ready state changes. GUI thread only.
 #pragma once
 
-#include <map>
-#include <optional>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include <wx/panel.h>
 #include <wx/timer.h>
 #include <wx/variant.h>
+
+#include "export/html5/dialogs/kxpreviewscheme.h"
 
 class wxStaticText;
 class wxWebView;
@@ -61,7 +61,6 @@ private:
     void ShowHostPage();
     void OnPageLoaded(wxWebViewEvent& event);
     void OnPoll(wxTimerEvent& event);
-    void OnScriptResult(wxWebViewEvent& event);
     void ApplyScale();
     bool Script(const wxString& code, wxString& answer);
     void SetReadyState(long state);
@@ -75,8 +74,5 @@ private:
     long m_readyState = 0;
     int m_scaleMode = 3;
     wxTimer m_poll;
-    // The scripts waited for (one may be sent while another waits), each with its answer
-    // (success, text) once there.
-    unsigned m_scripts = 0;
-    std::map<unsigned, std::optional<std::pair<bool, wxString>>> m_answers;
+    std::unique_ptr<KXPreviewScripts> m_scripts;
 };

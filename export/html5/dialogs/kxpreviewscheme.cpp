@@ -1,18 +1,27 @@
 #include "export/html5/dialogs/kxpreviewscheme.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/log.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
 
 #include "core/kxfileutils.h"
 #include "export/html5/kxziparchiver.h"
+#include "platform/lazyload/kxwebviewdata.h"
 
 namespace {
 
@@ -152,4 +161,58 @@ void kxServePreviewFolders(wxWebView* view, const std::map<wxString, wxString>& 
         ServedViews().erase(native);
     else
         ServedViews()[native] = roots;
+}
+
+KXPreviewScripts::KXPreviewScripts(wxWebView* view) : m_view(view)
+{
+    if (m_view)
+        m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_SCRIPT_RESULT"), &KXPreviewScripts::OnResult, this);
+}
+
+KXPreviewScripts::~KXPreviewScripts()
+{
+    if (m_view)
+        m_view->Unbind(kxWebViewEventType("wxEVT_WEBVIEW_SCRIPT_RESULT"), &KXPreviewScripts::OnResult, this);
+}
+
+bool KXPreviewScripts::Run(const wxString& code, wxString* answer)
+{
+    if (!m_view)
+        return false;
+    // A failure is an answer of its own here; the engine's complaints are not the user's.
+    wxLogNull quiet;
+    const unsigned script = ++m_sent;
+    const auto& waited = m_answers[script];
+    m_view->RunScriptAsync(code, reinterpret_cast<void*>(std::uintptr_t(script)));
+    // Callers ask from timers and event handlers, so this wait runs inside whatever loop is
+    // current, a modal dialog's included.
+    std::unique_ptr<wxEventLoopBase> temporary;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop && wxTheApp && wxTheApp->GetTraits()) {
+        temporary.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = temporary.get();
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loop && !waited && std::chrono::steady_clock::now() < end) {
+        loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+        if (!waited)
+            wxMilliSleep(1);
+    }
+    const std::optional<std::pair<bool, wxString>> got = waited;
+    m_answers.erase(script);
+    if (!got || !got->first)
+        return false;
+    if (answer)
+        *answer = got->second;
+    return true;
+}
+
+void KXPreviewScripts::OnResult(wxWebViewEvent& event)
+{
+    const auto found = m_answers.find(unsigned(reinterpret_cast<std::uintptr_t>(event.GetClientData())));
+    if (found == m_answers.end()) {
+        event.Skip();
+        return;
+    }
+    found->second.emplace(event.GetInt() != 0, event.GetString());
 }

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <wx/string.h>
 
 class wxWebView;
+class wxWebViewEvent;
 
 inline constexpr const char* kxPREVIEW_SCHEME = "kxpreview";
 
@@ -18,3 +21,30 @@ void kxPreparePreviewView(wxWebView* view);
 // The folders served to view, by host ("template") or by host and first folders of the path
 // ("flash/player" serves kxpreview://flash/player/...); an empty map stops serving it.
 void kxServePreviewFolders(wxWebView* view, const std::map<wxString, wxString>& roots);
+
+// Runs scripts in a preview view and waits for each answer with the user's input held back.
+// The toolkit's own blocking call yields to every event while it waits, clicks included: a
+// click that ended a modal dialog from in there would hide the dialog without ending its loop
+// (only the current loop can end), and the program would stay inside that hidden dialog for
+// good. An answer that never comes (another wait on the view took it, the page hangs) fails
+// the script after ten seconds. The view must outlive the object.
+class KXPreviewScripts
+{
+public:
+    explicit KXPreviewScripts(wxWebView* view);
+    ~KXPreviewScripts();
+    KXPreviewScripts(const KXPreviewScripts&) = delete;
+    KXPreviewScripts& operator=(const KXPreviewScripts&) = delete;
+
+    // False when the script failed or gave no answer in time; answer then stays as it was.
+    bool Run(const wxString& code, wxString* answer = nullptr);
+
+private:
+    void OnResult(wxWebViewEvent& event);
+
+    wxWebView* m_view;
+    // The scripts waited for (one may be sent while another waits), each with its answer
+    // (success, text) once there.
+    unsigned m_sent = 0;
+    std::map<unsigned, std::optional<std::pair<bool, wxString>>> m_answers;
+};

@@ -58,6 +58,7 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
     Centre();
 
     kxPreparePreviewView(m_webView);
+    m_scripts = std::make_unique<KXPreviewScripts>(m_webView);
 
     // OnFirstIdle sets the sash instead.
     m_splitter->Unbind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnSplitterIdle, this);
@@ -77,6 +78,7 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
 
 CKXTemplateParamGridDlg::~CKXTemplateParamGridDlg()
 {
+    m_scripts.reset();
     kxServePreviewFolders(m_webView, {});
     m_loadTimer.Stop();
     // A preview export cut short would leave a partial page that later dialogs take for the
@@ -297,12 +299,12 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
         OnPreviewPageReady();
 }
 
-bool CKXTemplateParamGridDlg::PreviewPageAnswers() const
+bool CKXTemplateParamGridDlg::PreviewPageAnswers()
 {
     // The engine may report the blank page it starts with as finished under the preview's
     // address: the page counts once the document shown is the one at that address.
     wxString answer;
-    return m_webView->GetCurrentURL() == m_previewURL && m_webView->RunScript("String(location.href)", &answer) &&
+    return m_webView->GetCurrentURL() == m_previewURL && m_scripts->Run("String(location.href)", &answer) &&
            answer == m_previewURL;
 }
 
@@ -343,7 +345,7 @@ void CKXTemplateParamGridDlg::UpdatePreview()
 {
     if (!m_pageLoaded)
         return;
-    if (!m_webView->RunScript(BuildPreviewScript(m_params)))
+    if (!m_scripts->Run(BuildPreviewScript(m_params)))
         wxLogError(_("Error while updating template preview"));
 }
 

@@ -16,6 +16,7 @@
 
 #include "export/html5/dialogs/kxajaxparamgridmanager.h"
 #include "export/html5/dialogs/kxajaxtemplateeditordlgui.h"
+#include "export/html5/dialogs/kxpreviewscheme.h"
 #include "export/html5/dialogs/kxtemplatepresetchoice.h"
 #include "export/html5/kxexporttemplate.h"
 
@@ -75,7 +76,7 @@ private:
     void OnNavigating(wxWebViewEvent& event);
     void OnPreviewLoaded(wxWebViewEvent& event);
     void OnLoadTimer(wxTimerEvent& event);
-    bool PreviewPageAnswers() const;
+    bool PreviewPageAnswers();
     void OnPreviewPageReady();
     // Ends the preview export and drops the demo project and its file.
     void ReleasePreviewExport();
@@ -89,6 +90,7 @@ private:
     bool m_pageLoaded = false;
     int m_loadRetries = 0;
     wxTimer m_loadTimer;
+    std::unique_ptr<KXPreviewScripts> m_scripts;
     std::unique_ptr<CKXProject> m_previewProject;
     wxString m_previewProjectPath;
     std::unique_ptr<CKXAjaxGenerator> m_previewGenerator;
