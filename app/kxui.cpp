@@ -167,7 +167,9 @@ wxImage LoadIcon(const wxString& path)
     wxImage image;
     if (wxFileName::FileExists(path)) {
         wxLogNull quiet;
-        image.LoadFile(path, wxBITMAP_TYPE_ANY);
+        // Icon files are PNG (GetIconPath): naming the type spares asking every image
+        // handler in turn whether it reads the file.
+        image.LoadFile(path, wxBITMAP_TYPE_PNG);
     }
     return image;
 }
