@@ -14,6 +14,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
 
 namespace {
 
@@ -295,7 +296,7 @@ wxArrayString LanguagesWithCatalogues(const wxString& folder)
     };
     wxArrayString names;
     std::error_code error;
-    for (fs::directory_iterator it(fs::path(folder.utf8_string()), error), end; !error && it != end;
+    for (fs::directory_iterator it(kxToFsPath(folder), error), end; !error && it != end;
          it.increment(error)) {
         if (it->is_directory(error) && has(it->path(), "wx") && has(it->path(), "messages"))
             names.Add(wxString::FromUTF8(it->path().filename().string()));

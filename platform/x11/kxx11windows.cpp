@@ -881,7 +881,7 @@ bool KXX11Desktop::Grab(int x, int y, int width, int height, std::vector<std::ui
     const int right = std::min(x + width, m_screenWidth), bottom = std::min(y + height, m_screenHeight);
     // Only a rectangle partly off the screen needs clearing: a grab of many frames a second
     // would otherwise write every pixel twice.
-    if (left == x && top == y && right == x + width && bottom == y + height)
+    if (WhollyOnScreen(x, y, width, height))
         pixels.resize(count);
     else
         pixels.assign(count, 0);
