@@ -62,6 +62,7 @@ TEST_F(GeneralPreferences, EscapeKeepsTheDialogClearListActsAtOnceAndAppliedColo
                 [](kxtest::UiScript& s) { ++reached; s.Click(OpenOptions()->FindWindow(wxID_CANCEL)); });
 
     // Edit > Preferences... by the keyboard: the menu's mnemonic, then its last entry.
+    ASSERT_TRUE(TakeKeyboard());
     kxtest::PopupMenuTypist typist({"End", "Return"});
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenOptions(); }, 120000))

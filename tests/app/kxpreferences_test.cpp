@@ -178,6 +178,7 @@ TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabIsInTheMenuAndUndoes)
     ScriptUndoShortcut(script, reached);
 
     // Edit > Preferences... by the keyboard: the menu's mnemonic, then its last entry.
+    ASSERT_TRUE(TakeKeyboard());
     kxtest::PopupMenuTypist typist({"End", "Return"});
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenDialog(); }, 120000)) << "dialog not done after step " << reached << (OpenDialog() ? ", dialog open" : ", no dialog");
@@ -240,6 +241,7 @@ TEST_F(Preferences, ACaptionWidthSetOnTheAnnotationTabIsTheWidthOfTheNextCaption
         return record && record->GetRect().width == 300 && page->IsModified();
     }, [](kxtest::UiScript& s) { ++reached; s.Click(OpenDialog()->FindWindow(wxID_OK)); });
 
+    ASSERT_TRUE(TakeKeyboard());
     kxtest::PopupMenuTypist typist({"End", "Return"});
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
     static wxString seen;
@@ -301,10 +303,7 @@ TEST_F(Preferences, AShortcutGivenOnTheHotkeysTabRelabelsUndoInEveryImageEditor)
     kxtest::UiScript script;
     static int reached;
     ScriptUndoShortcut(script, reached);
-    if (!m_display)
-        m_display = kxtest::OpenTestDisplay();
-    ASSERT_TRUE(m_display);
-    kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    ASSERT_TRUE(TakeKeyboard());
     kxtest::PopupMenuTypist typist({"End", "Return"});
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenDialog(); }, 120000))

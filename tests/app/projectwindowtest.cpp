@@ -245,7 +245,10 @@ CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
     if (!canvas || !m_display ||
         !YieldUntil([&] { return canvas->IsShownOnScreen() && canvas->GetSlide(); }, 20000))
         return nullptr;
-    FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()));
+    if (!TakeKeyboard()) {
+        ADD_FAILURE() << "the main window never got the keyboard";
+        return nullptr;
+    }
     // Panes are still being laid out on a busy machine: the canvas is ready for a user's click
     // once it stays put and the toolkit hands it the pointer (at its corner, away from objects).
     if (!PumpUntil(UiScript::Settled([canvas] { return canvas; }, 10), std::chrono::seconds(90))) {
@@ -305,6 +308,30 @@ wxString ProjectWindowTest::StatusText(int field) const
     return m_main->GetStatusBar()->GetStatusText(field);
 }
 
+bool ProjectWindowTest::TakeKeyboard()
+{
+    if (!m_display)
+        m_display = OpenTestDisplay();
+    if (!m_display)
+        return false;
+    // Asked again while it has not arrived: a window closing a moment ago hands the server's
+    // focus back to its parent after the ask, and a frame not yet mapped refuses it.
+    auto asked = std::chrono::steady_clock::time_point();
+    return PumpUntil(
+        [&] {
+            if (m_main->IsActive())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - asked > std::chrono::seconds(1)) {
+                asked = now;
+                if (const Window window = FindWindowByTitle(m_display.get(), m_main->GetTitle().utf8_string()))
+                    FocusWindow(m_display.get(), window);
+            }
+            return false;
+        },
+        std::chrono::seconds(90));
+}
+
 void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
                                      const std::function<bool()>& done, const wxString& subEntry, int waitMs)
 {
@@ -314,14 +341,12 @@ void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString
     // The pointer away from where the menu opens, so it selects nothing there.
     const wxSize screen = wxGetDisplaySize();
     ASSERT_TRUE(RunXdotoolPumping({"mousemove", std::to_string(screen.x - 1), std::to_string(screen.y - 1)}));
-    const std::string title = m_main->GetTitle().utf8_string();
-    ASSERT_TRUE(PumpUntil([&] { return FindWindowByTitle(m_display.get(), title) != 0; }));
-    FocusWindow(m_display.get(), FindWindowByTitle(m_display.get(), title));
-    PumpUntil([&] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == m_main; },
-              std::chrono::seconds(5));
+    ASSERT_TRUE(TakeKeyboard()) << "the main window never got the keyboard";
     MenuEntryPicker picker(entry, subEntry);
     ASSERT_TRUE(RunXdotoolPumping({"key", "alt+" + mnemonic}));
-    ASSERT_TRUE(YieldUntil([&] { return script.Done() && done(); }, waitMs)) << "entry found: " << picker.Found();
+    ASSERT_TRUE(YieldUntil([&] { return (script.Done() && done()) || picker.Missed(); }, waitMs))
+        << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found();
+    ASSERT_FALSE(picker.Missed()) << "the menu has no enabled entry \"" << picker.Label() << '"';
 }
 
 } // namespace kxtest

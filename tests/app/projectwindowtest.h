@@ -65,6 +65,11 @@ public:
 
     int FilterEvent(wxEvent& event) override;
     bool Found() const { return m_found; }
+    // Whether a menu opened at all, and whether its entries were typed without the one sought.
+    bool Opened() const { return m_opened != std::chrono::steady_clock::time_point(); }
+    bool Missed() const { return m_typist && !m_found; }
+    // The entry sought now: the submenu's once it opened.
+    const wxString& Label() const { return m_label; }
 
 private:
     void OnTimer(wxTimerEvent&);
@@ -107,6 +112,9 @@ protected:
     // Closes the project window as its close box does and lets the toolkit delete it.
     void CloseWindow(CKestrixDoc* doc);
     void Idle();
+    // The main window holding the keyboard, as after a click on its title; false when it never
+    // gets it.
+    bool TakeKeyboard();
     // The document's canvas on screen showing a slide, with the window holding the keyboard as
     // after a click into it; null when it does not come up in time.
     CKXSlideCanvas* ShowCanvas(CKestrixDoc* doc);
