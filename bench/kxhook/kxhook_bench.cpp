@@ -1,13 +1,15 @@
 // Press-to-record latency of the hook library beside one raw shared-memory grab of the same
 // area: 100 button presses and 100 key presses sent through XTest to an 800 x 600 window of
 // another process, each timed from the moment the press left for the server (and from the
-// moment the hook's input thread saw it) until its record (with its screenshot) is taken off
-// the list, which is polled meanwhile; then 100 grabs of 800 x 600 one after another, and 100
+// moment the server handed it to a recording client of this process, as it hands it to the
+// hook's) until its record (with its screenshot) is taken off the list, which is polled
+// meanwhile; then 100 grabs of 800 x 600 one after another, and 100
 // more 60 ms apart as the presses are. Prints p50 and p95 of each and the ratios to the grab
 // (and, to show what the pause alone costs, to the grab after a pause). Needs an X display
 // (Xvfb will do):
 //   tests/support/with-xvfb.sh build/bin/bench_kxhook
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,7 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/record.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include "bench/benchutil.h"
 #include "common/kxhookprotocol.h"
@@ -67,6 +71,80 @@ constexpr int kHeight = 600;
     _exit(0);
 }
 
+// Stamps each key and button press as the server's recording brings it to this process: the
+// moment the hook, recording the same way, can see it too.
+class PressWatcher
+{
+public:
+    PressWatcher()
+    {
+        m_ctrl = xcb_connect(nullptr, nullptr);
+        m_data = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_ctrl) || xcb_connection_has_error(m_data))
+            return;
+        m_context = xcb_generate_id(m_ctrl);
+        xcb_record_range_t range{};
+        range.device_events.first = XCB_KEY_PRESS;
+        range.device_events.last = XCB_BUTTON_PRESS;
+        const xcb_record_client_spec_t clients = XCB_RECORD_CS_ALL_CLIENTS;
+        if (xcb_generic_error_t* error = xcb_request_check(
+                m_ctrl, xcb_record_create_context_checked(m_ctrl, m_context, 0, 1, 1, &clients, &range))) {
+            std::free(error);
+            m_context = 0;
+            return;
+        }
+        const unsigned sequence = xcb_record_enable_context(m_data, m_context).sequence;
+        xcb_flush(m_data);
+        m_thread = std::thread([this, sequence] { Run(sequence); });
+    }
+    ~PressWatcher()
+    {
+        if (m_thread.joinable()) {
+            xcb_record_disable_context(m_ctrl, m_context);
+            xcb_flush(m_ctrl);
+            m_thread.join();
+        }
+        if (m_context)
+            xcb_record_free_context(m_ctrl, m_context);
+        xcb_disconnect(m_data);
+        xcb_disconnect(m_ctrl);
+    }
+    bool IsOk() const { return m_thread.joinable(); }
+    void Forget() { m_seen.store(Clock::time_point()); }
+    Clock::time_point Seen() const { return m_seen.load(); }
+
+private:
+    void Run(unsigned sequence)
+    {
+        for (;;) {
+            xcb_generic_error_t* error = nullptr;
+            auto* reply =
+                static_cast<xcb_record_enable_context_reply_t*>(xcb_wait_for_reply(m_data, sequence, &error));
+            const auto now = Clock::now();
+            std::free(error);
+            // 5: the end of the data, after the context was disabled.
+            if (!reply || reply->category == 5) {
+                std::free(reply);
+                return;
+            }
+            const std::uint8_t* bytes = xcb_record_enable_context_data(reply);
+            const int length = xcb_record_enable_context_data_length(reply);
+            for (int at = 0; reply->category == 0 && at + 32 <= length; at += 32) {
+                const std::uint8_t type = bytes[at] & 0x7f;
+                if ((type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS) && m_seen.load() == Clock::time_point())
+                    m_seen.store(now);
+            }
+            std::free(reply);
+        }
+    }
+
+    xcb_connection_t* m_ctrl = nullptr;
+    xcb_connection_t* m_data = nullptr;
+    std::uint32_t m_context = 0;
+    std::atomic<Clock::time_point> m_seen{};
+    std::thread m_thread;
+};
+
 double Percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -110,12 +188,18 @@ int main(int, char** argv)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
+    PressWatcher watcher;
+    if (!watcher.IsOk()) {
+        std::fprintf(stderr, "the server does not record\n");
+        return 1;
+    }
     const unsigned keycode = XKeysymToKeycode(display, XK_a);
     // Sends one press and waits for its record; the release goes after, so the record taken
     // is the press's own.
     const auto pressToRecord = [&](bool key) {
         while (KXMessageData* stale = shared->PopFront())
             shared->DestroyMessage(stale);
+        watcher.Forget();
         if (key)
             XTestFakeKeyEvent(display, keycode, True, 0);
         else
@@ -132,11 +216,12 @@ int main(int, char** argv)
                 continue;
             }
             const bool press = msg->message == (key ? kKXMsgKeyDown : kKXMsgLButtonDown) && msg->screenshotLength > 0;
-            const std::uint32_t seen = settings.startTime + static_cast<std::uint32_t>(msg->time);
             shared->DestroyMessage(msg);
             if (press) {
-                ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                fromSeen = static_cast<double>(kxHookClockMs() - seen);
+                const auto taken = Clock::now();
+                ms = std::chrono::duration<double, std::milli>(taken - start).count();
+                if (const auto seen = watcher.Seen(); seen != Clock::time_point())
+                    fromSeen = std::chrono::duration<double, std::milli>(taken - seen).count();
             }
         }
         if (key)
@@ -150,12 +235,12 @@ int main(int, char** argv)
     for (int i = 0; i < kRuns; ++i) {
         // Apart from the last press by more than the hook's repeat and double-click windows.
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        if (const auto [ms, seen] = pressToRecord(false); ms >= 0) {
+        if (const auto [ms, seen] = pressToRecord(false); ms >= 0 && seen >= 0) {
             clicks.push_back(ms);
             clicksSeen.push_back(seen);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        if (const auto [ms, seen] = pressToRecord(true); ms >= 0) {
+        if (const auto [ms, seen] = pressToRecord(true); ms >= 0 && seen >= 0) {
             keys.push_back(ms);
             keysSeen.push_back(seen);
         }
@@ -194,17 +279,19 @@ int main(int, char** argv)
     std::printf("%-38s %8s %8s   (load %s)\n", "800x600, 100 runs each (ms)", "p50", "p95", kxbench::LoadAverage().c_str());
     row("button press sent to record taken", clicks);
     row("key press sent to record taken", keys);
-    // Whole milliseconds: the record's time is the hook's millisecond clock.
     row("button press seen to record taken", clicksSeen);
     row("key press seen to record taken", keysSeen);
     row("raw shared-memory grab", grabs);
     row("raw shared-memory grab, 60 ms apart", grabsApart);
     ratio("ratio button press sent / grab", clicks, grabs);
     ratio("ratio key press sent / grab", keys, grabs);
+    ratio("ratio button press seen / grab", clicksSeen, grabs);
     ratio("ratio key press seen / grab", keysSeen, grabs);
     // What the press costs beside a grab that also comes after a pause.
     ratio("ratio button press sent / grab apart", clicks, grabsApart);
     ratio("ratio key press sent / grab apart", keys, grabsApart);
+    ratio("ratio button press seen / grab apart", clicksSeen, grabsApart);
+    ratio("ratio key press seen / grab apart", keysSeen, grabsApart);
     dlclose(lib);
     return 0;
 }
