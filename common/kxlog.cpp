@@ -59,13 +59,14 @@ namespace {
 
 wxString GroupThousands(std::uint64_t value)
 {
-    std::string digits = std::to_string(value);
+    const std::string digits = std::to_string(value);
     std::string out;
-    while (digits.size() > 3) {
-        out = "," + digits.substr(digits.size() - 3) + out;
-        digits.resize(digits.size() - 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
     }
-    return wxString::FromAscii((digits + out).c_str());
+    return wxString::FromAscii(out.c_str());
 }
 
 // Bytes of physical memory that programs can still get, as the kernel estimates it.

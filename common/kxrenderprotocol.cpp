@@ -94,7 +94,11 @@ std::string kxSharedSegmentFolder()
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(runtime))
         return runtime;
     // Made by us with 0700, or already there: either way it is used only when it is ours.
-    const std::string own = std::string("/dev/shm/") + kxPRODUCT_NAME + "-" + std::to_string(::geteuid());
+    // Appended piece by piece: the chain of + set off a false bounds warning of the optimizer.
+    std::string own = "/dev/shm/";
+    own += kxPRODUCT_NAME;
+    own += '-';
+    own += std::to_string(::geteuid());
     if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     return IsPrivateFolder(own) ? own : std::string();
