@@ -176,6 +176,9 @@ TEST(X11Desktop, AnswersAskedAheadStandUntilForgotten)
     desktop.AskWindow(window);
     desktop.AskPointer();
     desktop.AskFocus();
+    // Once a question of the same connection sent after them is answered, the server has taken
+    // the asks: the other connection's changes below could otherwise come before them.
+    desktop.ProcessId(other);
     windows.SetTitle(window, "After");
     windows.Move(window, 300, 310);
     windows.Warp(15, 16);
