@@ -335,9 +335,6 @@ bool ProjectWindowTest::TakeKeyboard()
 void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString& entry, UiScript& script,
                                      const std::function<bool()>& done, const wxString& subEntry, int waitMs)
 {
-    if (!m_display)
-        m_display = OpenTestDisplay();
-    ASSERT_TRUE(m_display);
     // The pointer away from where the menu opens, so it selects nothing there.
     const wxSize screen = wxGetDisplaySize();
     ASSERT_TRUE(RunXdotoolPumping({"mousemove", std::to_string(screen.x - 1), std::to_string(screen.y - 1)}));
