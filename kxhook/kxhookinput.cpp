@@ -565,8 +565,8 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     event->cls = kxClassifyMessage(event->message);
     if (event->cls == 0 || (g.worker.busy.load() > 0 && event->cls != 1))
         return;
-    // The window's process comes with the walk to the window under the pointer; the focus and
-    // the manager's active window are asked together.
+    // The window's process comes with the walk to the window, down to the one under the pointer
+    // or up from the focus; the focus and the manager's active window are asked together.
     std::optional<std::uint32_t> pid;
     const auto windowAt = [&](int x, int y) {
         std::uint32_t p = 0;
@@ -587,9 +587,12 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
         // The server's focus says where the key went: a window manager names its active window
         // only after the focus has moved, so keys typed right after a click into another
         // program would be taken for the window active before.
-        event->window = desktop->FocusWindow();
+        std::uint32_t p = 0;
+        event->window = desktop->FocusWindow(&p);
         event->windowIsClient = event->window != 0;
-        if (!event->window)
+        if (event->window)
+            pid = p;
+        else
             event->window = desktop->ForegroundWindow();
         KXX11Pointer pointer;
         // Without a focus the keys go where the pointer is.

@@ -340,24 +340,44 @@ bool KXX11Desktop::TakeInputMark(std::uint32_t keycode, std::uint32_t& extra)
     return true;
 }
 
-KXX11Desktop::Window KXX11Desktop::ClientOf(Window window)
+KXX11Desktop::Window KXX11Desktop::ClientOf(Window window, std::uint32_t* processId)
 {
+    if (processId)
+        *processId = 0;
     if (!m_conn || !window || window == m_root)
         return 0;
+    xcb_connection_t* conn = m_conn.get();
     const std::uint32_t wmState = Atom("WM_STATE");
+    const std::uint32_t pidAtom = processId ? Atom("_NET_WM_PID") : 0;
+    using PendingTree = PendingReply<xcb_query_tree_cookie_t, xcb_query_tree_reply_t>;
+    // Up to the root until a window with WM_STATE. Each window's parent (and process id) is
+    // asked with its WM_STATE: one wait for the server a level.
     Window topLevel = window;
+    std::uint32_t topLevelPid = 0;
     for (Window w = window; w && w != m_root;) {
-        auto state = Take(xcb_get_property_reply(m_conn.get(), xcb_get_property(m_conn.get(), 0, w, wmState,
-                                                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-                                                 nullptr));
-        if (state && state->type != XCB_NONE)
+        PendingProperty state = AskProperty(conn, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0);
+        std::optional<PendingProperty> pid;
+        if (processId)
+            pid.emplace(conn, xcb_get_property(conn, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), &xcb_get_property_reply);
+        PendingTree tree(conn, xcb_query_tree(conn, w), &xcb_query_tree_reply);
+        std::uint32_t wPid = 0;
+        if (pid) {
+            const auto values = X11CardinalValues(pid->Get(), XCB_ATOM_CARDINAL);
+            wPid = values.empty() ? 0 : values[0];
+        }
+        if (state.Get() && state.Get()->type != XCB_NONE) {
+            if (processId)
+                *processId = wPid;
             return w;
-        auto tree = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), w), nullptr));
-        if (!tree)
+        }
+        if (!tree.Get())
             return 0;
         topLevel = w;
-        w = tree->parent;
+        topLevelPid = wPid;
+        w = tree.Get()->parent;
     }
+    if (processId)
+        *processId = topLevelPid;
     return topLevel;
 }
 
@@ -428,8 +448,10 @@ KXX11Desktop::Window KXX11Desktop::ForegroundWindow()
     return ClientOf(focus->focus);
 }
 
-KXX11Desktop::Window KXX11Desktop::FocusWindow()
+KXX11Desktop::Window KXX11Desktop::FocusWindow(std::uint32_t* processId)
 {
+    if (processId)
+        *processId = 0;
     if (!m_conn)
         return 0;
     Reply<xcb_get_input_focus_reply_t> ownFocus(nullptr, &std::free);
@@ -438,7 +460,7 @@ KXX11Desktop::Window KXX11Desktop::FocusWindow()
     const auto& focus = ownFocus ? ownFocus : m_asked->focus->focus.Get();
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
         return 0;
-    return ClientOf(focus->focus);
+    return ClientOf(focus->focus, processId);
 }
 
 std::uint32_t KXX11Desktop::ProcessId(Window window)

@@ -74,10 +74,12 @@ public:
     // _NET_ACTIVE_WINDOW, else the client holding the input focus; 0 when neither is known.
     Window ForegroundWindow();
     // The client holding the input focus; 0 when the focus is none or follows the pointer.
-    Window FocusWindow();
+    // With processId, also its _NET_WM_PID, as WindowAt gives it.
+    Window FocusWindow(std::uint32_t* processId = nullptr);
     // The client window a window belongs to: itself or the nearest ancestor with WM_STATE,
-    // else its top-level ancestor below the root; 0 for the root.
-    Window ClientOf(Window window);
+    // else its top-level ancestor below the root; 0 for the root. With processId, also its
+    // _NET_WM_PID, as WindowAt gives it.
+    Window ClientOf(Window window, std::uint32_t* processId = nullptr);
     // _NET_WM_PID, 0 when the client does not say.
     std::uint32_t ProcessId(Window window);
     // The executable of a process (/proc/<pid>/exe); empty when unreadable.

@@ -265,13 +265,17 @@ TEST_F(KXHookCapture, DuringAReplayOnlyMarkedPrintScreenPressesBecomeRecords)
 // there).
 TEST_F(KXHookCapture, TheScreenshotHoldsTheCaptureRectanglePixelForPixel)
 {
-    // Colours whose three bytes all differ, in strips at odd places.
-    const struct
+    // Colours whose three bytes all differ, in strips at odd places, and a run of one-pixel
+    // strips of as many colours as the pixels packed together.
+    struct Strip
     {
         KXX11Rect rect;
         std::uint32_t rgb;
-    } strips[] = {{{0, 95, 7, 20}, 0x123456}, {{104, 101, 5, 60}, 0xABCDEF}, {{131, 140, 33, 9}, 0x00FF7F},
-                  {{397, 103, 4, 70}, 0xF0E1D2}};
+    };
+    std::vector<Strip> strips = {{{0, 95, 7, 20}, 0x123456}, {{104, 101, 5, 60}, 0xABCDEF},
+                                 {{131, 140, 33, 9}, 0x00FF7F}, {{397, 103, 4, 70}, 0xF0E1D2}};
+    for (std::uint32_t i = 0; i < 17; ++i)
+        strips.push_back({{200 + static_cast<int>(i), 120, 1, 10}, (0x10 + i) << 16 | (0x80 + i) << 8 | (0xF0 - i)});
     std::vector<std::uint32_t> backdrops;
     for (const auto& strip : strips) {
         backdrops.push_back(m_desktop.CreateBackdrop(strip.rect, strip.rgb, 0));

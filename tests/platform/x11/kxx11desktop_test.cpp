@@ -110,9 +110,10 @@ private:
 
 } // namespace
 
-// The walk down to the client under a point reads each window's process id on the way: the
-// one it names must be that of the window it returns, whichever level that is.
-TEST(X11Desktop, TheWindowUnderAPointComesWithItsOwnProcess)
+// The walks down to the client under a point and up from a window to its client read each
+// window's process id on the way: the one they name must be that of the window they return,
+// whichever level that is.
+TEST(X11Desktop, TheClientOfAPointOrAWindowComesWithItsOwnProcess)
 {
     KXX11Desktop desktop;
     ASSERT_TRUE(desktop.IsOk());
@@ -125,6 +126,8 @@ TEST(X11Desktop, TheWindowUnderAPointComesWithItsOwnProcess)
     const std::uint32_t client = windows.Make(frame, 10, 20, 80, 70);
     windows.SetCardinal(client, "WM_STATE", 1);
     windows.SetCardinal(client, "_NET_WM_PID", 4343);
+    const std::uint32_t inner = windows.Make(client, 5, 5, 20, 20);
+    windows.SetCardinal(inner, "_NET_WM_PID", 4444);
     windows.Sync();
     const struct
     {
@@ -143,6 +146,22 @@ TEST(X11Desktop, TheWindowUnderAPointComesWithItsOwnProcess)
         EXPECT_EQ(desktop.WindowAt(c.x, c.y, &pid), c.window);
         EXPECT_EQ(pid, c.pid);
         EXPECT_EQ(desktop.ProcessId(desktop.WindowAt(c.x, c.y)), c.pid);
+    }
+    const struct
+    {
+        std::uint32_t window, client, pid;
+        const char* what;
+    } up[] = {
+        {plain, plain, 4242, "a top-level window without a manager"},
+        {inner, client, 4343, "a window inside a client"},
+        {frame, frame, 0, "a frame"},
+    };
+    for (const auto& c : up) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t pid = 99;
+        EXPECT_EQ(desktop.ClientOf(c.window, &pid), c.client);
+        EXPECT_EQ(pid, c.pid);
+        EXPECT_EQ(desktop.ClientOf(c.window), c.client);
     }
 }
 
