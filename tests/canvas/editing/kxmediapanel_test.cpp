@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -308,36 +309,43 @@ TEST_F(MediaPage, RecordingsAreNumberedOnAndAPauseIsNotCounted)
         return kxtest::YieldUntil([&] { return recorder.GetState() == wanted; }, 10000);
     };
 
-    // The spans the recorder ran, as the test saw them: each click takes a while on a busy
-    // machine, so the test measures rather than assumes them.
+    // The recorder starts, pauses, resumes and stops somewhere between the test's click and
+    // its seeing the new state, which on a busy machine may be long after: the time it ran
+    // lies between the spans seen from inside those windows and from outside them.
     using Clock = std::chrono::steady_clock;
-    ASSERT_TRUE(Click(page.m_record));
-    ASSERT_TRUE(state(CKXAudioRecorder::kRecording)) << recorder.GetState();
-    const Clock::time_point started = Clock::now();
+    Clock::time_point asked[4], seen[4];
+    const auto step = [&](int at, wxWindow* button, const std::function<bool()>& done) {
+        asked[at] = Clock::now();
+        const bool ok = Click(button) && kxtest::YieldUntil(done, 10000);
+        seen[at] = Clock::now();
+        return ok;
+    };
+    const auto inState = [&](int wanted) { return [&recorder, wanted] { return recorder.GetState() == wanted; }; };
+    ASSERT_TRUE(step(0, page.m_record, inState(CKXAudioRecorder::kRecording))) << recorder.GetState();
     kxtest::YieldFor(1000);
-    ASSERT_TRUE(Click(page.m_record));
-    ASSERT_TRUE(state(CKXAudioRecorder::kPaused));
-    const Clock::time_point paused = Clock::now();
+    ASSERT_TRUE(step(1, page.m_record, inState(CKXAudioRecorder::kPaused)));
     EXPECT_EQ(page.m_record->GetToolTipText(), "Record");
     kxtest::YieldFor(10000);
-    ASSERT_TRUE(Click(page.m_record));
-    ASSERT_TRUE(state(CKXAudioRecorder::kRecording));
-    const Clock::time_point resumed = Clock::now();
+    ASSERT_TRUE(step(2, page.m_record, inState(CKXAudioRecorder::kRecording)));
     EXPECT_EQ(page.m_record->GetToolTipText(), "Pause");
     kxtest::YieldFor(1000);
     page.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ASSERT_TRUE(Click(page.m_stopRecording));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return page.GetSourceKind() == CKXMediaPanel::kSourceMade; }, 10000));
-    const double ran =
-        std::chrono::duration<double, std::milli>((paused - started) + (Clock::now() - resumed)).count();
+    ASSERT_TRUE(step(3, page.m_stopRecording, [&] { return page.GetSourceKind() == CKXMediaPanel::kSourceMade; }));
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const double least = ms((asked[1] - seen[0]) + (asked[3] - seen[2]));
+    const double most = ms((seen[1] - asked[0]) + (seen[3] - asked[2]));
 
     EXPECT_EQ(page.m_name->GetValue(), "Recording_007");
     EXPECT_EQ(Settings().GetLong("audio.record.index", 0), 7);
-    // The ten paused seconds count neither in the shown time nor in the file.
-    EXPECT_NEAR(double(page.GetRecordedTime()), ran, 500.0);
+    // The ten paused seconds count neither in the shown time nor in the file (whose length
+    // goes by the device's buffers).
+    EXPECT_GE(double(page.GetRecordedTime()), least - 20.0);
+    EXPECT_LE(double(page.GetRecordedTime()), most + 20.0);
     const fs::path first(page.GetSourceFileName().utf8_string());
     auto format = mediatest::ProbeFormat(first);
-    EXPECT_NEAR(std::atof(format["duration"].c_str()) * 1000.0, ran, 500.0);
+    const double fileMs = std::atof(format["duration"].c_str()) * 1000.0;
+    EXPECT_GE(fileMs, least - 500.0);
+    EXPECT_LE(fileMs, most + 500.0);
     EXPECT_TRUE(m_ui->messages.empty()) << m_ui->messages.front().text;
 
     ASSERT_TRUE(Click(page.m_record));
