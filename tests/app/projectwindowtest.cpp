@@ -45,7 +45,7 @@ int MenuEntryPicker::FilterEvent(wxEvent& event)
 {
     if (event.GetEventType() != wxEVT_MENU_OPEN)
         return Event_Skip;
-    if (m_menu && m_descending && static_cast<wxMenuEvent&>(event).GetMenu() != m_menu) {
+    if (m_menu && m_descending && static_cast<wxMenuEvent&>(event).GetMenu() == m_subMenu) {
         // The submenu opened: its entry is picked next.
         m_descending = false;
         m_label = m_sub;
@@ -107,6 +107,7 @@ void MenuEntryPicker::Type()
         first = false;
         if (item->GetItemLabelText() == m_label) {
             m_found = true;
+            m_subMenu = item->GetSubMenu();
             break;
         }
     }

@@ -79,6 +79,9 @@ private:
     wxString m_sub;
     bool m_descending = false;
     wxMenu* m_menu = nullptr;
+    // The submenu behind the entry found, the only one to descend into: another that opens
+    // meanwhile (the toolkit may show the submenu of an entry the keys pass) is not it.
+    wxMenu* m_subMenu = nullptr;
     GtkWidget* m_widget = nullptr;
     wxTimer m_timer;
     std::chrono::steady_clock::time_point m_opened;
