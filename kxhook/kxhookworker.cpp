@@ -734,7 +734,7 @@ void PackBgrRow(const std::uint32_t* in, std::uint8_t* out, int width)
 // Sixteen pixels at a time, shuffled into 48 bytes and stored past the cache: another process
 // reads the screenshot, and a store that bypasses the cache does not read each line before
 // writing it. Rows the server has just copied, after the pause before a press, pack in half
-// the time of the loop above. The caller fences the stores before publishing the record.
+// the time of the loop above. PackBgrRows fences the stores before the record is published.
 [[gnu::target("ssse3")]] void PackBgrRowStreamed(const std::uint32_t* in, std::uint8_t* out, int width)
 {
     // The first pixels one by one, until the output is on a 16-byte boundary: as 3 and 16 have
@@ -758,6 +758,27 @@ void PackBgrRow(const std::uint32_t* in, std::uint8_t* out, int width)
     PackBgrRow(in + col, out + 3 * col, width - col);
 }
 #endif
+
+// The rows of an image as the file holds them: bottom-up, each padded with zeros to rowSize.
+void PackBgrRows(const std::uint32_t* pixels, int width, int height, std::uint8_t* rows, std::uint64_t rowSize)
+{
+    auto pack = &PackBgrRow;
+#if defined(__x86_64__)
+    static const bool streamed = __builtin_cpu_supports("ssse3");
+    if (streamed)
+        pack = &PackBgrRowStreamed;
+#endif
+    const std::uint64_t padding = rowSize - 3 * static_cast<std::uint64_t>(width);
+    for (int row = 0; row < height; ++row) {
+        std::uint8_t* out = rows + rowSize * static_cast<std::uint64_t>(height - 1 - row);
+        pack(pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width), out, width);
+        std::memset(out + rowSize - padding, 0, static_cast<std::size_t>(padding));
+    }
+#if defined(__x86_64__)
+    if (streamed)
+        _mm_sfence();
+#endif
+}
 
 bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height)
 {
@@ -798,28 +819,7 @@ bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int 
     put16(block + 26, 1);
     put16(block + 28, 24);
     put32(block + 34, static_cast<std::uint32_t>(imageSize));
-    // Rows run bottom-up in the file.
-    const std::uint64_t padding = rowSize - 3 * static_cast<std::uint64_t>(width);
-#if defined(__x86_64__)
-    static const bool streamed = __builtin_cpu_supports("ssse3");
-#else
-    constexpr bool streamed = false;
-#endif
-    for (int row = 0; row < height; ++row) {
-        std::uint8_t* out = block + 54 + rowSize * static_cast<std::uint64_t>(height - 1 - row);
-        const std::uint32_t* in = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-#if defined(__x86_64__)
-        if (streamed)
-            PackBgrRowStreamed(in, out, width);
-        else
-#endif
-            PackBgrRow(in, out, width);
-        std::memset(out + rowSize - padding, 0, static_cast<std::size_t>(padding));
-    }
-#if defined(__x86_64__)
-    if (streamed)
-        _mm_sfence();
-#endif
+    PackBgrRows(pixels, width, height, block + 54, rowSize);
     msg.screenshot.Set(block);
     msg.screenshotLength = static_cast<std::uint32_t>(total);
     return true;

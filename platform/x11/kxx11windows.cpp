@@ -76,6 +76,29 @@ PendingProperty AskProperty(xcb_connection_t* conn, std::uint32_t window, std::u
     return {conn, xcb_get_property(conn, 0, window, property, type, 0, maxLength), &xcb_get_property_reply};
 }
 
+// A window's _NET_WM_PID asked now and read when needed; 0 when not asked (no atom) or not
+// said.
+class PendingProcessId
+{
+public:
+    PendingProcessId(xcb_connection_t* conn, std::uint32_t window, std::uint32_t pidAtom)
+    {
+        if (pidAtom)
+            m_reply.emplace(conn, xcb_get_property(conn, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                            &xcb_get_property_reply);
+    }
+    std::uint32_t Get()
+    {
+        if (!m_reply)
+            return 0;
+        const auto values = X11CardinalValues(m_reply->Get(), XCB_ATOM_CARDINAL);
+        return values.empty() ? 0 : values[0];
+    }
+
+private:
+    std::optional<PendingProperty> m_reply;
+};
+
 // The four questions of a window's visible rectangle, sent together: one wait for the server
 // instead of four, which is what a capture pays for each window it describes.
 struct RectQuestions
@@ -356,15 +379,9 @@ KXX11Desktop::Window KXX11Desktop::ClientOf(Window window, std::uint32_t* proces
     std::uint32_t topLevelPid = 0;
     for (Window w = window; w && w != m_root;) {
         PendingProperty state = AskProperty(conn, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0);
-        std::optional<PendingProperty> pid;
-        if (processId)
-            pid.emplace(conn, xcb_get_property(conn, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), &xcb_get_property_reply);
+        PendingProcessId pid(conn, w, pidAtom);
         PendingTree tree(conn, xcb_query_tree(conn, w), &xcb_query_tree_reply);
-        std::uint32_t wPid = 0;
-        if (pid) {
-            const auto values = X11CardinalValues(pid->Get(), XCB_ATOM_CARDINAL);
-            wPid = values.empty() ? 0 : values[0];
-        }
+        const std::uint32_t wPid = pid.Get();
         if (state.Get() && state.Get()->type != XCB_NONE) {
             if (processId)
                 *processId = wPid;
@@ -408,15 +425,9 @@ KXX11Desktop::Window KXX11Desktop::WindowAt(int x, int y, std::uint32_t* process
             break;
         const Window w = reply->child;
         PendingProperty state = AskProperty(conn, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0);
-        std::optional<PendingProperty> pid;
-        if (processId)
-            pid.emplace(conn, xcb_get_property(conn, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), &xcb_get_property_reply);
+        PendingProcessId pid(conn, w, pidAtom);
         next = childOf(w);
-        std::uint32_t wPid = 0;
-        if (pid) {
-            const auto values = X11CardinalValues(pid->Get(), XCB_ATOM_CARDINAL);
-            wPid = values.empty() ? 0 : values[0];
-        }
+        const std::uint32_t wPid = pid.Get();
         if (!topLevel) {
             topLevel = w;
             topLevelPid = wPid;

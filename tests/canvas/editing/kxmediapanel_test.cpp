@@ -305,9 +305,8 @@ TEST_F(MediaPage, RecordingsAreNumberedOnAndAPauseIsNotCounted)
     Settings().SetLong("audio.record.index", 6);
     CKXMediaPanel& page = Show(false);
     CKXAudioRecorder& recorder = page.GetRecorder();
-    const auto state = [&](int wanted) {
-        return kxtest::YieldUntil([&] { return recorder.GetState() == wanted; }, 10000);
-    };
+    const auto inState = [&](int wanted) { return [&recorder, wanted] { return recorder.GetState() == wanted; }; };
+    const auto state = [&](int wanted) { return kxtest::YieldUntil(inState(wanted), 10000); };
 
     // The recorder starts, pauses, resumes and stops somewhere between the test's click and
     // its seeing the new state, which on a busy machine may be long after: the time it ran
@@ -320,7 +319,6 @@ TEST_F(MediaPage, RecordingsAreNumberedOnAndAPauseIsNotCounted)
         seen[at] = Clock::now();
         return ok;
     };
-    const auto inState = [&](int wanted) { return [&recorder, wanted] { return recorder.GetState() == wanted; }; };
     ASSERT_TRUE(step(0, page.m_record, inState(CKXAudioRecorder::kRecording))) << recorder.GetState();
     kxtest::YieldFor(1000);
     ASSERT_TRUE(step(1, page.m_record, inState(CKXAudioRecorder::kPaused)));
