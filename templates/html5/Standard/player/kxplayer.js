@@ -22,6 +22,56 @@
     return Math.sign(x) * Math.round(Math.abs(x));
   }
 
+  // Rich text comes from the project file, which may carry any markup: only formatting is
+  // rebuilt from it, in elements made here, so nothing in it runs or loads.
+  const RICH_TAGS = new Set(['a', 'b', 'big', 'blockquote', 'br', 'center', 'code', 'div', 'em', 'font', 'h1',
+    'h2', 'h3', 'h4', 'h5', 'h6', 'hr', 'i', 'li', 'ol', 'p', 'pre', 's', 'small', 'span', 'strike', 'strong',
+    'sub', 'sup', 'u', 'ul']);
+  const RICH_DROPPED = new Set(['script', 'style', 'template', 'iframe', 'frame', 'object', 'embed', 'applet',
+    'noscript', 'noembed', 'noframes', 'svg', 'math', 'title', 'head', 'textarea', 'select']);
+  const RICH_ATTRS = new Set(['style', 'align', 'dir', 'color', 'face', 'size', 'title']);
+
+  function safeHref(value) {
+    const v = value.replace(/[\u0000-\u0020]/g, '');
+    return /^(https?:\/\/[^/]|mailto:.)/i.test(v) || (!/^[a-z][a-z0-9+.-]*:/i.test(v) && !v.startsWith('//'));
+  }
+
+  function copyRich(from, to) {
+    for (const node of from.childNodes) {
+      if (node.nodeType === 3) {
+        to.appendChild(doc.createTextNode(node.nodeValue));
+        continue;
+      }
+      if (node.nodeType !== 1) continue;
+      const tag = node.localName;
+      if (RICH_DROPPED.has(tag)) continue;
+      if (!RICH_TAGS.has(tag)) {
+        copyRich(node, to);
+        continue;
+      }
+      const el = doc.createElement(tag);
+      for (const attr of node.attributes) {
+        const name = attr.name.toLowerCase();
+        if (RICH_ATTRS.has(name)) {
+          if (name === 'style' && /url\s*\(|expression\s*\(|javascript:/i.test(attr.value)) continue;
+          el.setAttribute(name, attr.value);
+        } else if (name === 'href' && tag === 'a' && safeHref(attr.value)) {
+          el.setAttribute('href', attr.value);
+          el.setAttribute('target', '_blank');
+          el.setAttribute('rel', 'noopener noreferrer');
+        }
+      }
+      copyRich(node, el);
+      to.appendChild(el);
+    }
+  }
+
+  function setRichText(el, html) {
+    el.textContent = '';
+    const parsed = new DOMParser().parseFromString('<body>' + String(html == null ? '' : html), 'text/html');
+    copyRich(parsed.body, el);
+  }
+
   // Where an effect draws an object at time t of the effect: opacity 0..1, the drawing
   // position and, for peek and wipe, the clip rectangle. `size` is the slide's for fly.
   function effectState(eff, r, size, exiting, t) {
@@ -215,7 +265,7 @@
         text.style.width = px(tr.w / zoom);
         text.style.height = px(tr.h / zoom);
         if (zoom !== 1) text.style.transform = 'scale(' + zoom + ')';
-        text.innerHTML = data.fshtml;
+        setRichText(text, data.fshtml);
         this.body.appendChild(text);
       }
       if (data.acctext !== undefined) {
@@ -760,7 +810,7 @@
       const key = String(caption.nodes.indexOf(node));
       if (el.dataset.node !== key) {
         el.dataset.node = key;
-        el.innerHTML = node.fshtml;
+        setRichText(el, node.fshtml);
         place(el, node.rect);
       }
     }
