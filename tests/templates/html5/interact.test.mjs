@@ -165,6 +165,34 @@ describe('tutorial', () => {
     await page.close();
   });
 
+  test('a miss shows its feedback and flashes the area; the right answer hides that feedback beside its praise', async () => {
+    const note = (id, text) => ({ id, kind: 0, type: 7, rect: rect(300, 40, 200, 60), startTime: -1, duration: -1,
+      showMode: 15, fshtml: text });
+    // As a capture makes them: a praise shown by the right answer, an excuse by every miss, and
+    // the last attempt's own acts, which the tutorial never reaches.
+    const evt = { atp: 1, startWait: 500, mod: 0, submit: -1, pt: 1, 3: [{ val: '1', pt: 1, acts: [] }],
+      23: { all: { pt: 0, acts: [{ type: 15, dat: 21 }] } },
+      24: { '-2': { pt: 0, acts: [{ type: 15, dat: 22 }] }, '-1': { pt: 0, acts: [js('last attempt')] } } };
+    const slides = [{ id: 215, duration: 4000,
+      ctrls: [clickArea(5, evt), { ...note(21, 'Congratulations'), type: 6 }, note(22, 'Sorry')] }];
+    const page = await open('tutorial.html', slides, { FlashABSpeed: 500 });
+    const hidden = (id) => page.locator(`.kx-obj[data-id="${id}"]`).evaluate((el) => el.hidden);
+    assert.deepEqual((await at(page, 600)).waiting, [5]);
+    assert.deepEqual([await hidden(21), await hidden(22)], [true, true]);
+    for (const t of [700, 800]) {
+      await page.locator('#kx-view').click({ position: { x: 400, y: 300 } });
+      assert.equal(await flashing(page, 5), true);
+      assert.deepEqual([await hidden(21), await hidden(22)], [true, false]);
+      assert.deepEqual((await at(page, t)).waiting, [5], 'still waiting after a miss');
+    }
+    await page.locator('.kx-obj[data-id="5"]').click();
+    assert.deepEqual([await hidden(21), await hidden(22)], [false, true]);
+    assert.equal(await flashing(page, 5), false);
+    assert.deepEqual(await log(page), []);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('an area that waits at its own end stays shown and takes the click', async () => {
     const area = { ...clickArea(8, { atp: -1, startWait: 1000, mod: 0, submit: -1, pt: 1,
       3: [{ val: '1', pt: 1, acts: [js('hit')] }] }), duration: 1000 };

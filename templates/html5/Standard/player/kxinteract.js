@@ -476,6 +476,7 @@
     }
 
     correct(inter, entry, response) {
+      this.hideMissFeedback(inter);
       if (entry && entry.acts) this.runActs(entry.acts, inter.obj);
       const pts = (inter.evt.mod & MOD_SCORE_BY_ANSWER) && entry ? entry.pt || 0 : inter.evt.pt || 0;
       this.finishInteraction(inter, 'correct', pts, response);
@@ -490,6 +491,12 @@
         inter.item.keep(response);
       }
       if (this.mode === TUTORIAL || inter.hinting) {
+        // The tutorial waits for the right answer however often it is missed: it gives the
+        // feedback of a miss, never that of the last attempt.
+        if (this.mode === TUTORIAL) {
+          for (const e of incorrectEntries(inter.evt, inter.attempts, 0)) this.runActs(e.acts, inter.obj);
+          this.player.render();
+        }
         this.flash(inter.obj);
         return;
       }
@@ -505,6 +512,19 @@
         }
         this.finishInteraction(inter, 'incorrect', 0, response);
         this.resume(inter);
+      }
+    }
+
+    // What the misses showed goes when the right answer comes, not beside its praise.
+    hideMissFeedback(inter) {
+      const entries = inter.evt && inter.evt['24'];
+      if (!entries || Array.isArray(entries)) return;
+      for (const key of Object.keys(entries)) {
+        for (const a of (entries[key] && entries[key].acts) || []) {
+          if (a.type !== 15) continue;
+          const o = this.findObject(a.dat, inter.obj);
+          if (o) this.player.setObjectShown(o.data.id, false);
+        }
       }
     }
 
