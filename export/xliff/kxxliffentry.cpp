@@ -75,7 +75,7 @@ bool kxImportXLIFF(wxWindow* parent, CKXProject* project, bool& cancelled)
         kxXliffHooks().chooseFile
             ? kxXliffHooks().chooseFile(parent, projectFile.GetPath(), projectFile.GetName())
             : wxFileSelector(_("Select file path"), projectFile.GetPath(), projectFile.GetName(), "xml",
-                             "(*.xml)|*.xml|(*.xlf)|*.xlf|(*.*)|*.*", wxFD_OPEN, parent);
+                             "(*.xlf)|*.xlf|(*.xml)|*.xml|(*.*)|*.*", wxFD_OPEN, parent);
     if (path.empty()) {
         cancelled = true;
         return true;

@@ -645,7 +645,7 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
             if (child->GetType() != wxXML_ELEMENT_NODE)
                 continue;
-            if (!target && child->GetName() == "target")
+            if (!target && child->GetName() == "target" && !kxIsXliffTargetBlank(child))
                 target = child;
             if (!source && child->GetName() == "source")
                 source = child;
@@ -814,6 +814,39 @@ wxString KXXliff2HtmlConverter::GetBodyHtml() const
         html = html.Strip(wxString::trailing);
     }
     return html;
+}
+
+bool kxIsXliffTargetBlank(const wxXmlNode* target)
+{
+    for (const wxXmlNode* child = target->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            return false;
+        if ((child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE) &&
+            !child->GetContent().Strip(wxString::both).empty())
+            return false;
+    }
+    return true;
+}
+
+bool kxHasXliffTranslation(const wxXmlNode* element)
+{
+    // Iterative: the depth of a hostile file is not bounded.
+    const wxXmlNode* node = element ? element->GetChildren() : nullptr;
+    while (node) {
+        if (node->GetType() == wxXML_ELEMENT_NODE) {
+            if (node->GetName() == "target" && node->GetParent() && node->GetParent()->GetName() == "trans-unit" &&
+                !kxIsXliffTargetBlank(node))
+                return true;
+            if (node->GetChildren()) {
+                node = node->GetChildren();
+                continue;
+            }
+        }
+        while (node && node != element && !node->GetNext())
+            node = node->GetParent();
+        node = node && node != element ? node->GetNext() : nullptr;
+    }
+    return false;
 }
 
 wxString kxConvertXliffToHtml(const wxXmlNode* element)

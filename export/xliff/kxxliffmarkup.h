@@ -43,6 +43,12 @@ std::vector<std::unique_ptr<wxXmlNode>> kxConvertHtmlToXliff(const wxString& htm
 // null, another datatype, or nothing left.
 wxString kxConvertXliffToHtml(const wxXmlNode* element);
 
+// Whether a target holds a translation: translation tools write an empty or indented empty
+// target for a unit nobody has translated yet.
+bool kxIsXliffTargetBlank(const wxXmlNode* target);
+// Whether some trans-unit under element has a target that is not blank.
+bool kxHasXliffTranslation(const wxXmlNode* element);
+
 class KXHtml2XliffConverter : public wxHtmlParser
 {
 public:

@@ -280,12 +280,18 @@ bool kxGetXliffUnitText(const wxXmlNode* group, const wxString& unitId, wxString
     if (!unit)
         return false;
     const wxXmlNode* element = kxFindXliffChild(unit, "target", wxString(), wxString());
+    // A target nobody filled in yet leaves the text as it is.
+    if (element && kxIsXliffTargetBlank(element))
+        return false;
     if (!element)
         element = kxFindXliffChild(unit, "source", wxString(), wxString());
     if (!element || !element->GetChildren())
         return false;
     text.clear();
     CollectText(element, text);
+    // What an indenting tool put around a translation is not part of it.
+    if (element->GetName() == "target")
+        text = text.Strip(wxString::both);
     return true;
 }
 
@@ -366,7 +372,8 @@ bool CKXCaptionTranslator::ReadXliff(const wxXmlNode* group)
             ++m_skipped;
             continue;
         }
-        found->second->text = kxConvertXliffToHtml(child);
+        if (kxHasXliffTranslation(child))
+            found->second->text = kxConvertXliffToHtml(child);
     }
     return true;
 }
@@ -415,7 +422,7 @@ bool CKXControlTranslator::ReadXliff(const wxXmlNode* group)
 {
     const wxString id = GetXliffId();
     const auto first = [group](const char* restype) { return kxFindXliffChild(group, "group", "restype", restype); };
-    if (const wxXmlNode* html = first("x-mw-html"))
+    if (const wxXmlNode* html = first("x-mw-html"); kxHasXliffTranslation(html))
         m_control->SetHtmlText(kxConvertXliffToHtml(html));
     if (!(m_control->GetFlags() & kxCTRL_AUTO_ACCTEXT)) {
         wxString text;
@@ -496,11 +503,14 @@ bool CKXSlideTranslator::ReadXliff(const wxXmlNode* group)
         const wxString restype = Restype(child);
         wxString text;
         if (restype == "x-mw-slide-name") {
-            m_slide->SetName(kxConvertXliffToHtml(child));
+            if (kxHasXliffTranslation(child))
+                m_slide->SetName(kxConvertXliffToHtml(child));
         } else if (restype == "x-mw-slide-desc") {
-            m_slide->SetDescription(kxConvertXliffToHtml(child));
+            if (kxHasXliffTranslation(child))
+                m_slide->SetDescription(kxConvertXliffToHtml(child));
         } else if (restype == "x-mw-slide-group") {
-            m_slide->SetGroupTitle(kxConvertXliffToHtml(child));
+            if (kxHasXliffTranslation(child))
+                m_slide->SetGroupTitle(kxConvertXliffToHtml(child));
         } else if (restype == "x-mw-slide-items") {
             std::map<wxString, CKXControl*> byId;
             for (CKXControl* control : m_slide->GetControls())

@@ -470,3 +470,33 @@ TEST_F(XliffDocument, ASlideIdNearTheIntegerLimitCostsNoMoreThanASmallOne)
     }
     EXPECT_LE(sizes[1], sizes[0] + 16);
 }
+
+// Files rewritten by translation tools: units nobody translated come back without a target,
+// with an empty one or with one holding only the tool's indent. They leave their texts exactly
+// as they were; the units translated still arrive, trimmed of the indent around them.
+TEST_F(XliffDocument, UnitsLeftUntranslatedByAToolKeepTheirTextsByteForByte)
+{
+    MakeCourse();
+    m_note->FitToText();
+    const std::string first = std::to_string(m_first->GetId());
+    const std::string caption = first + "-C-1.0";
+    const wxString name = m_project->GetName();
+    const wxString world = m_first->GetClosedCaption()->GetNodeText(1);
+    for (const char* mode : {"toolkit", "toolkit-empty", "etree", "lxml"}) {
+        SCOPED_TRACE(mode);
+        const std::string original = Snapshot();
+        const fs::path exported = Export();
+        const fs::path rewritten = m_dir / (std::string(mode) + ".xlf");
+        ASSERT_TRUE(kxtest::RunTool({"/usr/bin/python3", XLIFF_REWRITER, mode, exported.string(), rewritten.string(),
+                                     "mw-project-name=Kurs", caption + "=Welt!"},
+                                    std::chrono::seconds(60)));
+        ASSERT_EQ(Import(rewritten), "");
+        EXPECT_EQ(m_project->GetName(), "Kurs");
+        EXPECT_EQ(m_first->GetClosedCaption()->GetNodeText(1), "Welt!");
+        EXPECT_EQ(U(m_note->GetHtmlText()), "<p>Click <b>Save</b> <span style=\"color:#FF0000\">now</span></p>");
+
+        m_project->SetName(name);
+        m_first->GetClosedCaption()->SetNodeText(1, world);
+        EXPECT_EQ(Snapshot(), original) << "every text not translated is as it was";
+    }
+}
