@@ -2,7 +2,11 @@
 // the interaction object, and the kinds' own keys and clips.
 #include "export/flash/kxflashctrlexporter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/kxkeynames.h"
+#include "core/kxsafehtml.h"
 #include "export/flash/swfgenerator.h"
 #include "export/html5/kxajaxctrlexporter.h"
 #include "graphics/context/contextbase.h"
@@ -219,7 +223,7 @@ bool CKXFlashLeafCtrlExporter::WriteJSON(wxJSONValue& json)
     const bool result = CKXFlashCtrlExporter::WriteJSON(json);
     json["rect"] = kxAjaxRectJSON(m_rect);
     if (HasTextLayer()) {
-        json["fshtml"] = m_control->GetHtmlText();
+        json["fshtml"] = kxSanitizeEditorHtml(m_control->GetHtmlText());
         wxJSONValue format(wxJSONTYPE_OBJECT);
         kxSaveSimpleTextStyle(format, m_control->GetStyle().GetText());
         json["fsformat"] = format;
@@ -359,9 +363,11 @@ bool CKXFlashToggleCtrlExporter::CreateClip(std::uint16_t& clip)
     if (m_rect.IsEmpty())
         return true;
     auto* renderer = dynamic_cast<CKXToggleCtrlRenderer*>(m_renderer.get());
-    std::vector<CKXGraphicsBitmap> states;
-    if (!renderer || !renderer->GetStateBitmaps(states, m_rect.GetSize(), m_generator->GetOptions().ZoomRatio / 100.0))
+    if (!renderer)
         return false;
+    std::vector<CKXGraphicsBitmap> states;
+    if (!renderer->GetStateBitmaps(states, m_rect.GetSize(), m_generator->GetOptions().ZoomRatio / 100.0))
+        return CreateDrawnClip(clip);
     KXSWFSpriteBuilder builder;
     std::uint16_t shown = 0;
     for (const CKXGraphicsBitmap& state : states) {
@@ -372,6 +378,62 @@ bool CKXFlashToggleCtrlExporter::CreateClip(std::uint16_t& clip)
             builder.Remove(shown);
         shown = builder.Place(image);
         builder.NextFrame();
+    }
+    clip = m_generator->DefineClip(builder);
+    return clip != 0;
+}
+
+bool CKXFlashToggleCtrlExporter::CreateDrawnClip(std::uint16_t& clip)
+{
+    // A toggle without a state picture of its own: a box, or a round button, drawn in the
+    // picture's frame order (checked and unchecked, normal, hover and pressed).
+    const bool radio = static_cast<CKXToggleControl*>(m_control)->GetToggleType() == 0;
+    const std::int32_t side = std::max(6, std::min(m_rect.width, m_rect.height) - 3) * 20;
+    const std::int32_t top = std::max(0, m_rect.height * 20 - side) / 2;
+    const auto polygon = [&](double inset, std::uint32_t fill, std::uint16_t line) {
+        std::vector<KXSWFPoint> points;
+        const double r = side / 2.0 - inset, cx = side / 2.0, cy = top + side / 2.0;
+        const int corners = radio ? 24 : 4;
+        for (int i = 0; i < corners; ++i) {
+            const double a = (radio ? 0.0 : M_PI / 4) + 2 * M_PI * i / corners;
+            const double k = radio ? 1.0 : M_SQRT2;
+            points.push_back({std::int32_t(std::lround(cx + k * r * std::cos(a))), std::int32_t(std::lround(cy + k * r * std::sin(a)))});
+        }
+        return m_generator->DefineTag(kxSWFTagDefineShape3, [&](std::uint16_t id) {
+            return kxSWFPolygonShape(id, points, fill, line, 0x5A5F66FF);
+        });
+    };
+    const std::uint32_t faces[3] = {0xFFFFFFFF, 0xE8F0FCFF, 0xD0DCF0FF};
+    std::uint16_t mark = 0;
+    if (radio) {
+        mark = polygon(side * 0.28, 0x202020FF, 0);
+    } else {
+        const std::int32_t s = side;
+        const std::vector<KXSWFPoint> tick = {{s * 20 / 100, top + s * 50 / 100}, {s * 40 / 100, top + s * 68 / 100},
+                                              {s * 80 / 100, top + s * 24 / 100}, {s * 88 / 100, top + s * 32 / 100},
+                                              {s * 40 / 100, top + s * 84 / 100}, {s * 12 / 100, top + s * 58 / 100}};
+        mark = m_generator->DefineTag(kxSWFTagDefineShape3,
+                                      [&](std::uint16_t id) { return kxSWFPolygonShape(id, tick, 0x202020FF); });
+    }
+    // An invisible cover of the whole rectangle, so that a click anywhere on it counts.
+    const std::uint16_t hit = InvisibleRect(*m_generator, m_rect.GetSize());
+    if (!mark || !hit)
+        return false;
+    KXSWFSpriteBuilder builder;
+    for (const std::uint32_t face : faces) {
+        const std::uint16_t box = polygon(10, face, 20);
+        if (!box)
+            return false;
+        for (const bool checked : {true, false}) {
+            const std::uint16_t shown = builder.Place(box);
+            const std::uint16_t marked = checked ? builder.Place(mark) : 0;
+            const std::uint16_t cover = builder.Place(hit);
+            builder.NextFrame();
+            builder.Remove(shown);
+            if (marked)
+                builder.Remove(marked);
+            builder.Remove(cover);
+        }
     }
     clip = m_generator->DefineClip(builder);
     return clip != 0;

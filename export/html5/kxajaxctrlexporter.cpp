@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/kxsafehtml.h"
 #include "core/kxtextutils.h"
 #include "export/html5/kxajaxgenerator.h"
 #include "graphics/context/contextbase.h"
@@ -234,7 +235,8 @@ bool CKXAjaxLeafCtrlExporter::WriteJSON(wxJSONValue& json)
     const bool result = CKXAjaxCtrlExporter::WriteJSON(json);
     json["rect"] = kxAjaxRectJSON(m_rect);
     if (UsesHtmlText()) {
-        json["fshtml"] = m_control->GetHtmlText();
+        // A project file may carry any markup: the learner's page gets it without scripts.
+        json["fshtml"] = kxSanitizeEditorHtml(m_control->GetHtmlText());
         const CKXTextStyle* style = m_control->GetStyle().GetText();
         json["fscss"] = style ? kxTextStyleToCss(style) : wxString("font: 18px/1.18 'Times New Roman',serif; color:#000000");
         wxRect text = GetTextRect();

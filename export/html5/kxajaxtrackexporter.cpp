@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/kxsafehtml.h"
 #include "export/html5/kxajaxgenerator.h"
 #include "graphics/context/contextbase.h"
 #include "model/project/kxproject.h"
@@ -87,7 +88,7 @@ wxJSONValue kxCaptionNodesJSON(CKXClosedCaption* caption, CKXProject* project,
             wxJSONValue value(wxJSONTYPE_OBJECT);
             value["startTime"] = time + node->gap;
             value["duration"] = node->duration;
-            value[textKey] = node->text;
+            value[textKey] = kxSanitizeEditorHtml(node->text);
             value["rect"] = kxAjaxRectJSON(rect);
             nodes.Append(std::move(value));
         }

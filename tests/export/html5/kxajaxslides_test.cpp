@@ -732,6 +732,31 @@ TEST_F(AjaxSlides, CaptionNodesCountTheirGapsFromThePreviousNodesEnd)
     EXPECT_FALSE(slides[1].HasMember("ccaption"));
 }
 
+TEST_F(AjaxSlides, RichTextFromAProjectFileReachesThePageWithoutScripts)
+{
+    // Typed text is escaped by the editor; a project file can carry raw markup all the same.
+    kxtest::FakeHTMLClient measurer;
+    CKXSlide* slide = AddSlide();
+    auto box = std::make_unique<CKXComboBoxCtrl>();
+    box->SetHtmlText("<b style=\"color:red\">Pick</b><img src=x onerror=\"window.hit=1\"><br>"
+                     "<a href=\"javascript:hit()\">go</a><script>hit()</script>");
+    Add(slide, std::move(box), 8);
+    slide->GetClosedCaption()->AddNode("<i>Say</i> <svg onload=hit()></svg>", 0, 2000, -1);
+
+    const wxJSONValue slides = Export();
+    ASSERT_EQ(slides.Size(), 2);
+    const wxString boxHtml = slides[0]["ctrls"][0]["fshtml"].AsString();
+    const wxString caption = slides[0]["ccaption"]["nodes"][0]["fshtml"].AsString();
+    for (const wxString& html : {boxHtml, caption}) {
+        const wxString lower = html.Lower();
+        for (const char* bad : {"onerror", "onload", "javascript:", "<script", "hit()"})
+            EXPECT_EQ(lower.Find(bad), wxNOT_FOUND) << bad << " in " << html;
+    }
+    EXPECT_NE(boxHtml.Find("<b style=\"color:red\">Pick</b>"), wxNOT_FOUND) << boxHtml;
+    EXPECT_NE(boxHtml.Find("<br"), wxNOT_FOUND) << boxHtml;
+    EXPECT_NE(caption.Find("<i>Say</i>"), wxNOT_FOUND) << caption;
+}
+
 TEST_F(AjaxSlides, TheStandardPlayerPlaysAnExportWithEveryFileItAsksFor)
 {
     const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
