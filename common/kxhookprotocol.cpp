@@ -1,12 +1,18 @@
 #include "common/kxhookprotocol.h"
 
+#include "common/kxuniquefd.h"
+
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <new>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,11 +39,39 @@ std::string kxHookSegmentName(std::uint32_t pid)
     return "lwbuffv3_" + std::to_string(::getuid()) + "_" + std::to_string(pid);
 }
 
-void KXHookShared::RemoveStaleSegments()
+std::string kxHookSegmentPath(std::uint32_t pid)
+{
+    return kxSharedSegmentPath(kxHookSegmentName(pid));
+}
+
+namespace {
+
+// In front of the managed part; the magic is written last, so a file whose creator died
+// half-way is never taken for a segment.
+struct HookFileHeader
+{
+    std::atomic<std::uint64_t> magic{0};
+    std::uint64_t size = 0;
+};
+static_assert(sizeof(HookFileHeader) <= kKXSegmentHeaderSize);
+constexpr std::uint64_t kHookMagic = 0x4b4f4f4858584c50ull;
+
+// The device and inode of a segment file; zeros when there is none.
+std::pair<std::uint64_t, std::uint64_t> SegmentIdentity(const std::string& path)
+{
+    struct stat st{};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
+void KXHookShared::RemoveStaleSegments(const std::string& folder)
 {
     const std::string prefix = "lwbuffv3_" + std::to_string(::getuid()) + "_";
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
@@ -48,23 +82,45 @@ void KXHookShared::RemoveStaleSegments()
         if (err != std::errc() || end != last || pid == 0)
             continue;
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            bip::shared_memory_object::remove(name.c_str());
+            ::unlink(entry.path().c_str());
     }
+}
+
+bool KXHookShared::Map(int fd, std::uint64_t total)
+{
+    if (total <= kKXSegmentHeaderSize || total > std::numeric_limits<std::size_t>::max())
+        return false;
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(total), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    m_map = map;
+    m_mapSize = static_cast<std::size_t>(total);
+    return true;
 }
 
 std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXHookSettings& initial)
 {
-    RemoveStaleSegments();
+    const std::string folder = kxSharedSegmentFolder();
+    if (folder.empty())
+        return nullptr;
+    RemoveStaleSegments(folder);
     std::unique_ptr<KXHookShared> shared(new KXHookShared);
     shared->m_name = kxHookSegmentName(static_cast<std::uint32_t>(::getpid()));
+    shared->m_path = folder + "/" + shared->m_name;
     // A segment of our own pid can only be a leftover of an earlier process with that pid.
-    bip::shared_memory_object::remove(shared->m_name.c_str());
+    ::unlink(shared->m_path.c_str());
+    const KXUniqueFd fd(::open(shared->m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return nullptr;
+    shared->m_owner = true;
+    const std::uint64_t total = size + kKXSegmentHeaderSize;
+    if (::fchmod(fd.Get(), 0600) != 0 || ::ftruncate(fd.Get(), static_cast<off_t>(total)) != 0
+        || !shared->Map(fd.Get(), total))
+        return nullptr;
     try {
-        bip::permissions perm;
-        perm.set_permissions(0600);
-        shared->m_segment = std::make_unique<KXHookSegment>(bip::create_only, shared->m_name.c_str(),
-                                                            static_cast<std::size_t>(size), nullptr, perm);
-        shared->m_owner = true;
+        shared->m_segment = std::make_unique<KXHookSegment>(
+            bip::create_only, static_cast<char*>(shared->m_map) + kKXSegmentHeaderSize,
+            shared->m_mapSize - kKXSegmentHeaderSize);
         KXHookSegment& seg = *shared->m_segment;
         shared->m_list = seg.construct<List>(kKXHookListName)(seg.get_segment_manager());
         shared->m_settings = seg.construct<KXHookSettings>(kKXHookSettingsName)();
@@ -83,35 +139,41 @@ std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXH
         s.captureMode = initial.captureMode;
         s.automationMode = initial.automationMode;
     });
+    auto* header = new (shared->m_map) HookFileHeader;
+    header->size = total;
+    header->magic.store(kHookMagic, std::memory_order_release);
     return shared;
 }
 
-namespace {
-
-// The device and inode of a named segment's file; zeros when there is none.
-std::pair<std::uint64_t, std::uint64_t> SegmentIdentity(const std::string& name)
-{
-    struct stat st{};
-    if (::stat(("/dev/shm/" + name).c_str(), &st) != 0)
-        return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-} // namespace
-
 bool KXHookShared::IsCurrent() const
 {
-    return m_identity != std::pair<std::uint64_t, std::uint64_t>{} && SegmentIdentity(m_name) == m_identity;
+    return m_identity != std::pair<std::uint64_t, std::uint64_t>{} && SegmentIdentity(m_path) == m_identity;
 }
 
 std::unique_ptr<KXHookShared> KXHookShared::Open()
 {
     std::unique_ptr<KXHookShared> shared(new KXHookShared);
     shared->m_name = kxHookSegmentName(static_cast<std::uint32_t>(::getpid()));
-    // Taken on both sides of the opening: a segment replaced meanwhile is never taken for current.
-    const auto before = SegmentIdentity(shared->m_name);
+    shared->m_path = kxHookSegmentPath(static_cast<std::uint32_t>(::getpid()));
+    if (shared->m_path.empty())
+        return nullptr;
+    // The keys, titles and pictures of a capture go into this memory: only a file of our own
+    // that nobody else may open will do.
+    const KXUniqueFd fd(::open(shared->m_path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st{};
+    if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & 077) != 0 || st.st_size <= static_cast<off_t>(kKXSegmentHeaderSize))
+        return nullptr;
+    const auto total = static_cast<std::uint64_t>(st.st_size);
+    if (!shared->Map(fd.Get(), total))
+        return nullptr;
+    const auto* header = static_cast<const HookFileHeader*>(shared->m_map);
+    if (header->magic.load(std::memory_order_acquire) != kHookMagic || header->size != total)
+        return nullptr;
     try {
-        shared->m_segment = std::make_unique<KXHookSegment>(bip::open_only, shared->m_name.c_str());
+        shared->m_segment = std::make_unique<KXHookSegment>(
+            bip::open_only, static_cast<char*>(shared->m_map) + kKXSegmentHeaderSize,
+            shared->m_mapSize - kKXSegmentHeaderSize);
         KXHookSegment& seg = *shared->m_segment;
         shared->m_list = seg.find<List>(kKXHookListName).first;
         shared->m_settings = seg.find<KXHookSettings>(kKXHookSettingsName).first;
@@ -120,8 +182,11 @@ std::unique_ptr<KXHookShared> KXHookShared::Open()
     }
     if (!shared->m_list || !shared->Contains(shared->m_list, sizeof(List)))
         return nullptr;
-    if (SegmentIdentity(shared->m_name) == before)
-        shared->m_identity = before;
+    // The file opened is the one named now: a segment replaced meanwhile is never taken for current.
+    const auto named = SegmentIdentity(shared->m_path);
+    if (named == std::pair<std::uint64_t, std::uint64_t>{static_cast<std::uint64_t>(st.st_dev),
+                                                          static_cast<std::uint64_t>(st.st_ino)})
+        shared->m_identity = named;
     if (shared->m_settings && !shared->Contains(shared->m_settings, sizeof(KXHookSettings)))
         shared->m_settings = nullptr;
     return shared;
@@ -140,8 +205,10 @@ KXHookShared::~KXHookShared()
         }
     }
     m_segment.reset();
+    if (m_map)
+        ::munmap(m_map, m_mapSize);
     if (m_owner)
-        bip::shared_memory_object::remove(m_name.c_str());
+        ::unlink(m_path.c_str());
 }
 
 std::uint64_t KXHookShared::FreeMemory() const

@@ -19,7 +19,7 @@
 #include <boost/interprocess/allocators/allocator.hpp>
 #include <boost/interprocess/containers/list.hpp>
 #include <boost/interprocess/indexes/flat_map_index.hpp>
-#include <boost/interprocess/managed_shared_memory.hpp>
+#include <boost/interprocess/managed_external_buffer.hpp>
 #include <boost/interprocess/mem_algo/rbtree_best_fit.hpp>
 
 #include "common/kxrenderprotocol.h"
@@ -180,7 +180,8 @@ static_assert(offsetof(KXMessageData, time) == 16 && offsetof(KXMessageData, cap
               && offsetof(KXMessageData, pathStatus) == 280 && offsetof(KXMessageData, path) == 288
               && offsetof(KXMessageData, moduleFileName) == 296);
 
-using KXHookSegment = boost::interprocess::basic_managed_shared_memory<
+// The managed part of the segment file, mapped by each side (see KXHookShared).
+using KXHookSegment = boost::interprocess::basic_managed_external_buffer<
     char, boost::interprocess::rbtree_best_fit<KXSpinMutexFamily>, boost::interprocess::flat_map_index>;
 
 inline constexpr const char* kKXHookListName = "lwbuffv3";
@@ -189,8 +190,11 @@ inline constexpr const char* kKXHookSettingsName = "lwoptsv3";
 // 30 x W x H + 3040 bytes, in 64 bits so no capture size overflows it.
 std::uint64_t kxHookSegmentSize(std::int64_t width, std::int64_t height);
 // "lwbuffv3_<uid>_<pid>": the library runs inside the program that made the segment, so the
-// process id alone tells it which one is its own, and no other user's process meets it.
+// process id alone tells it which one is its own. The file lives in the user's private
+// segment folder (kxSharedSegmentFolder), where no other user's process meets it.
 std::string kxHookSegmentName(std::uint32_t pid);
+// The segment file of that process; empty when there is no private folder.
+std::string kxHookSegmentPath(std::uint32_t pid);
 
 // One side's view of the segment. The capture engine creates it; the library opens it on an
 // event and keeps it while IsCurrent. Every pointer read out of the segment is checked against it before use.
@@ -204,7 +208,8 @@ public:
     // of its own name, then creates the segment owner-only and exclusively with an empty list
     // and a settings object holding these values. Null on any failure.
     static std::unique_ptr<KXHookShared> Create(std::uint64_t size, const KXHookSettings& initial);
-    // The library: opens the segment of this process. Null when it or its list is missing;
+    // The library: opens the segment of this process. Null when it or its list is missing,
+    // and for a file that is not the user's own, is open to others or was never finished;
     // Settings() is null when only the settings object is missing.
     static std::unique_ptr<KXHookShared> Open();
     // The library: true while the segment's name still names the segment this view opened
@@ -258,12 +263,18 @@ public:
 
 private:
     KXHookShared() = default;
-    static void RemoveStaleSegments();
+    static void RemoveStaleSegments(const std::string& folder);
+    // Maps the open segment file fd of total bytes; false when it cannot be mapped.
+    bool Map(int fd, std::uint64_t total);
 
     std::string m_name;
     // The opened segment's file (device, inode), to tell it from a later one of the same name.
     std::pair<std::uint64_t, std::uint64_t> m_identity{};
+    std::string m_path;
     bool m_owner = false;
+    // The whole mapping: the file's header, then the managed part.
+    void* m_map = nullptr;
+    std::size_t m_mapSize = 0;
     std::unique_ptr<KXHookSegment> m_segment;
     List* m_list = nullptr;
     KXHookSettings* m_settings = nullptr;

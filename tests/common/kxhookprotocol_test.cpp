@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <boost/interprocess/managed_shared_memory.hpp>
 
 #include "common/kxhookprotocol.h"
 #include "tests/support/testsupport.h"
@@ -22,33 +25,102 @@ TEST(KXHookProtocol, SegmentIsOwnerOnlyAndReplacesLeftovers)
     ASSERT_TRUE(live.Started());
     kxtest::ChildProcess gone({"/bin/true"});
     ASSERT_TRUE(gone.Wait(std::chrono::seconds(5)));
-    const std::string goneName = kxHookSegmentName(static_cast<std::uint32_t>(gone.Pid()));
-    const std::string liveName = kxHookSegmentName(static_cast<std::uint32_t>(live.Pid()));
-    for (const std::string& name : {goneName, liveName, kxHookSegmentName(static_cast<std::uint32_t>(::getpid()))})
-        KXHookSegment(boost::interprocess::create_only, name.c_str(), 4096);
+    const std::string gonePath = kxHookSegmentPath(static_cast<std::uint32_t>(gone.Pid()));
+    const std::string livePath = kxHookSegmentPath(static_cast<std::uint32_t>(live.Pid()));
+    const std::string ownPath = kxHookSegmentPath(static_cast<std::uint32_t>(::getpid()));
+    ASSERT_FALSE(ownPath.empty());
+    EXPECT_EQ(std::filesystem::path(ownPath).parent_path().string(), kxSharedSegmentFolder());
+    for (const std::string& path : {gonePath, livePath, ownPath})
+        std::ofstream(path) << "leftover";
 
     KXHookSettings initial;
     initial.startTime = 1234;
     initial.captureWidth = 800;
     auto shared = KXHookShared::Create(kxHookSegmentSize(80, 60), initial);
     ASSERT_TRUE(shared);
-    EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + goneName));
-    EXPECT_TRUE(std::filesystem::exists("/dev/shm/" + liveName));
+    EXPECT_FALSE(std::filesystem::exists(gonePath));
+    EXPECT_TRUE(std::filesystem::exists(livePath));
     struct stat st{};
-    ASSERT_EQ(::stat(("/dev/shm/" + shared->Name()).c_str(), &st), 0);
+    ASSERT_EQ(::lstat(ownPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_TRUE(shared->Settings());
     EXPECT_EQ(shared->Settings()->startTime, 1234u);
     EXPECT_EQ(shared->Settings()->captureWidth, 800);
-    boost::interprocess::shared_memory_object::remove(liveName.c_str());
+    std::filesystem::remove(livePath);
 
-    // The library's side finds the same objects; without the settings it learns so.
+    // The library's side finds the same objects; without the segment it learns so.
     auto opened = KXHookShared::Open();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->Settings());
     opened.reset();
     shared.reset();
+    EXPECT_FALSE(std::filesystem::exists(ownPath));
     EXPECT_FALSE(KXHookShared::Open());
+}
+
+// The layout the segment had as a named shared-memory object, for a segment another user
+// makes where the program once looked.
+using PlainSegment = boost::interprocess::basic_managed_shared_memory<
+    char, boost::interprocess::rbtree_best_fit<KXSpinMutexFamily>, boost::interprocess::flat_map_index>;
+using PlainList = boost::interprocess::list<
+    KXShmPtr<KXMessageData>, boost::interprocess::allocator<KXShmPtr<KXMessageData>, PlainSegment::segment_manager>>;
+
+// Keys, window titles and screenshots go into the segment: the library writes only into one
+// its own user made and nobody else may open.
+TEST(KXHookProtocol, TheLibraryOpensNoSegmentAnotherUserCouldReach)
+{
+    const std::string name = kxHookSegmentName(static_cast<std::uint32_t>(::getpid()));
+    std::string why;
+    const std::optional<kxtest::OtherUser> other = kxtest::GetOtherUser(&why);
+    // Another user who knows the name makes a complete segment, open to all, first.
+    if (other) {
+        ASSERT_TRUE(kxtest::RunAsUser(*other, [&] {
+            try {
+                boost::interprocess::permissions all;
+                all.set_permissions(0666);
+                PlainSegment seg(boost::interprocess::create_only, name.c_str(), 65536, nullptr, all);
+                seg.construct<PlainList>(kKXHookListName)(seg.get_segment_manager());
+                seg.construct<KXHookSettings>(kKXHookSettingsName)();
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        }));
+        EXPECT_FALSE(KXHookShared::Open()) << "a segment of another user";
+    }
+
+    auto shared = KXHookShared::Create(kxHookSegmentSize(8, 6), KXHookSettings{});
+    ASSERT_TRUE(shared) << "another user's segment of the same name stops no capture";
+    const std::string path = kxHookSegmentPath(static_cast<std::uint32_t>(::getpid()));
+    ASSERT_TRUE(KXHookShared::Open());
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+    };
+    for (const Case& c : {Case{"readable by the group", 0640, false}, Case{"writable by all", 0606, false},
+                          Case{"owned by another user", 0600, true}}) {
+        if (c.otherOwner && !other)
+            continue;
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(path.c_str(), c.otherOwner ? other->uid : ::geteuid(), static_cast<gid_t>(-1)), 0);
+        EXPECT_FALSE(KXHookShared::Open()) << c.what;
+        ASSERT_EQ(::chown(path.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    }
+    // A link in the segment's place is not followed, even to a segment of our own.
+    const std::string moved = path + ".moved";
+    ASSERT_EQ(::rename(path.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::symlink(moved.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(KXHookShared::Open()) << "a link";
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::rename(moved.c_str(), path.c_str()), 0);
+    EXPECT_TRUE(KXHookShared::Open());
+    boost::interprocess::shared_memory_object::remove(name.c_str());
+    if (!other)
+        GTEST_SKIP() << why << " (the mode and link cases ran)";
 }
 
 // The library keeps its view between events: a view of a segment the engine has since
