@@ -306,7 +306,10 @@ bool CKXDocumentScorm::Begin(CKXProject* project, const wxJSONValue& settings, c
         Abandon();
         return false;
     }
-    m_package->SetIdentifier(ReadText(settings, "package_id", _("SCORM_PACKAGE")));
+    const wxString identifier = ReadText(settings, "package_id", wxString()).Strip(wxString::both);
+    m_package->SetIdentifier(identifier.empty() ? kxDefaultScormIdentifier(
+                                                      name, project ? project->GetCreated() : wxDateTime())
+                                                : identifier);
     m_package->SetVersion(ReadText(settings, "package_version", "1.0"));
     m_package->AddOrganization("org_1", ReadText(settings, "organization_title", name + " " + kind), "hierarchical",
                                true);

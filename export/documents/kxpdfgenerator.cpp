@@ -414,7 +414,10 @@ bool CKXPdfGenerator::CreateSCORMPackage()
                                    text("item_title", projectName), "asset", "org_1", false);
         }
         if (ok) {
-            scorm.SetIdentifier(text("package_id", _("SCORM_PACKAGE")));
+            const wxString identifier = text("package_id", wxString()).Strip(wxString::both);
+            scorm.SetIdentifier(identifier.empty()
+                                    ? kxDefaultScormIdentifier(projectName, m_project->GetCreated())
+                                    : identifier);
             scorm.SetVersion(text("package_version", "1.0"));
             ok = scorm.WriteManifest() == 0 && scorm.Close() == 0;
         }

@@ -274,8 +274,10 @@ bool CKXAjaxGenerator::InitSCORMPackage()
         m_errorText = _("Generating SCORM package error.\n") + m_scormPackage->GetLastError();
         return false;
     }
-    m_scormPackage->SetIdentifier(m_options.GetScormPackageId().empty() ? wxString("SCORM_PACKAGE")
-                                                                        : m_options.GetScormPackageId());
+    const wxString identifier = m_options.GetScormPackageId().Strip(wxString::both);
+    m_scormPackage->SetIdentifier(identifier.empty()
+                                      ? kxDefaultScormIdentifier(m_project->GetName(), m_project->GetCreated())
+                                      : identifier);
     m_scormPackage->SetVersion(m_options.GetScormPackageVersion());
     const int modes = m_options.opmodes & 15;
     for (const KXOperationMode& mode : kxOperationModes) {

@@ -72,6 +72,23 @@ wxString kxMakeScormIdentifier(const wxString& text)
     return id;
 }
 
+wxString kxDefaultScormIdentifier(const wxString& projectName, const wxDateTime& created)
+{
+    wxString name = projectName.Strip(wxString::both);
+    if (name.empty())
+        name = "course";
+    wxString moment = "0";
+    if (created.IsValid()) {
+        // The project file keeps the moment to two seconds: the identifier is the same before
+        // and after the project is saved and opened again.
+        wxDateTime stored = created;
+        stored.SetMillisecond(0);
+        stored.SetSecond(static_cast<wxDateTime::wxDateTime_t>(stored.GetSecond() & ~1));
+        moment = stored.Format("%Y%m%d%H%M%S");
+    }
+    return kxMakeScormIdentifier(name.Left(64) + "_" + moment);
+}
+
 wxString kxMakeScormResourceId(const wxString& sourcePath, const wxString& packageFolder)
 {
     return kxMakeScormIdentifier(packageFolder + kxMakeScormIdentifier(wxFileName(sourcePath).GetFullName()));

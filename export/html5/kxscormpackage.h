@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <wx/arrstr.h>
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 class CKXScormManifest;
@@ -29,6 +30,10 @@ class wxZipOutputStream;
 // character that may not stand in a name becomes "_", and a name that would not start with
 // a letter or "_" gets a leading "_".
 wxString kxMakeScormIdentifier(const wxString& text);
+// The package identifier for an export whose author left it blank: made of the project's name
+// and the moment the project was created, so that two courses do not share one in a learning
+// management system while every export of one project keeps the same.
+wxString kxDefaultScormIdentifier(const wxString& projectName, const wxDateTime& created);
 // The identifier AddResource and AddItem give the file: the package folder plus the file's
 // name, made an identifier.
 wxString kxMakeScormResourceId(const wxString& sourcePath, const wxString& packageFolder);

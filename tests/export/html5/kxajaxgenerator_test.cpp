@@ -33,6 +33,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "platform/json/jsonreader.h"
+#include "tests/export/html5/scormvalidate.h"
 #include "tests/export/html5/zipentries.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/testsupport.h"
@@ -196,11 +197,12 @@ protected:
         return *m_generator;
     }
     // Runs an export to its end; the text of its failure, empty on success.
-    std::string Export()
+    std::string Export() { return Export(m_project, m_out); }
+    std::string Export(CKXProject& project, const fs::path& out)
     {
         m_events.events.clear();
         CKXAjaxGenerator& generator = Generator();
-        if (generator.Start(&m_project, P(m_out))) {
+        if (generator.Start(&project, P(out))) {
             EXPECT_TRUE(m_events.WaitFor({kxEVT_THREAD_COMPLETED, kxEVT_THREAD_FAILED}));
             // Ended, not cancelled: the steps can still be called as the thread would.
             EXPECT_TRUE(kxtest::WaitUntil([&] { return !generator.GetThread()->IsAlive(); },
@@ -551,6 +553,57 @@ TEST_F(AjaxGenerator, AScormPackageHasAnOrganizationPerModeAndEveryPageDependsOn
     EXPECT_TRUE(entries.count("AJAX/data/slide_1.png"));
     EXPECT_EQ(assets, 7);
     EXPECT_EQ(dependencies, 4 * assets);
+}
+
+// Two courses exported with the Identifier left blank can live side by side in one learning
+// management system: their packages' identifiers differ, each stays the same from one export
+// to the next, and each manifest still passes the schemas.
+TEST_F(AjaxGenerator, ScormPackagesOfTwoProjectsWithoutAnIdentifierGetDistinctOnes)
+{
+    CKXProject other;
+    ASSERT_EQ(other.Create(P(m_dir / "other.lwproj"), false, "Other", wxString()), 0);
+    other.SetSize(400, 300);
+    other.AddSlide(new CKXSlide());
+    const auto identifier = [](const fs::path& zip) {
+        const auto entries = ReadZip(zip);
+        if (!entries.count("imsmanifest.xml"))
+            return std::string("(no manifest)");
+        wxStringInputStream in(wxString::FromUTF8(entries.at("imsmanifest.xml")));
+        wxXmlDocument doc(in);
+        return doc.IsOk() ? doc.GetRoot()->GetAttribute("identifier").utf8_string() : std::string("(unreadable)");
+    };
+    const struct
+    {
+        int version;
+        const char* schema;
+    } versions[] = {{1, "imscp_rootv1p1p2.xsd"}, {2, "imscp_v1p1.xsd"}};
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.version);
+        m_options.scorm_ver = v.version;
+        m_options.scorm_package_id = " ";
+        const fs::path first = m_dir / ("first" + std::to_string(v.version));
+        const fs::path second = m_dir / ("second" + std::to_string(v.version));
+        ASSERT_EQ(Export(m_project, first), "");
+        ASSERT_EQ(Export(other, second), "");
+        const fs::path firstZip = first / "SCORM_PACKAGE" / "course.zip";
+        const fs::path secondZip = second / "SCORM_PACKAGE" / "other.zip";
+        const std::string a = identifier(firstZip), b = identifier(secondZip);
+        EXPECT_NE(a, b);
+        for (const std::string& id : {a, b}) {
+            EXPECT_NE(id, "SCORM_PACKAGE");
+            EXPECT_NE(id.find_first_not_of(" "), std::string::npos) << "not blank";
+        }
+        EXPECT_EQ(kxtest::ValidateScormManifest(firstZip, m_dir / ("x" + std::to_string(v.version)), v.schema), "");
+        EXPECT_EQ(kxtest::ValidateScormManifest(secondZip, m_dir / ("y" + std::to_string(v.version)), v.schema), "");
+        // The same project exported again keeps its identifier.
+        ASSERT_EQ(Export(m_project, m_dir / "again"), "");
+        EXPECT_EQ(identifier(m_dir / "again" / "SCORM_PACKAGE" / "course.zip"), a);
+    }
+    // An identifier the author gave is kept as given.
+    m_options.scorm_package_id = "COURSE_7";
+    ASSERT_EQ(Export(other, m_dir / "named"), "");
+    EXPECT_EQ(identifier(m_dir / "named" / "SCORM_PACKAGE" / "other.zip"), "COURSE_7");
+    other.Close(false);
 }
 
 TEST_F(AjaxGenerator, AHandbookKeepsOnlyItsArchiveAndTheUsersFiles)
