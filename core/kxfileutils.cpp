@@ -298,6 +298,24 @@ wxString kxCreateTempFileBeside(const wxString& path)
     return wxString(pattern.c_str(), wxConvFile);
 }
 
+bool kxSetCreatedFileMode(const wxString& path)
+{
+    // The umask read without setting it, which another thread could see half done.
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return chmod(path.fn_str(), 0666 & ~mask) == 0;
+}
+
 bool kxSyncFile(const wxString& path)
 {
     const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);

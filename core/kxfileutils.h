@@ -78,6 +78,11 @@ using KXFileChangeHook = void (*)();
 void kxSetFileChangeHook(KXFileChangeHook hook);
 void kxFileChangePoint();
 
+// Gives a file the mode a newly created file of this process gets (0666 less the umask), as
+// one written for others to read, such as an exported page, should have. False when the mode
+// could not be changed.
+bool kxSetCreatedFileMode(const wxString& path);
+
 // A new empty file, mode 0600, in the folder of path under a hidden name made from path's
 // (".name-XXXXXX"), so a rename within one file system can put it in place. Empty when none
 // could be made.

@@ -126,7 +126,9 @@ bool CKXHTMLGenerator::ExportSlides()
         } else {
             const wxString title = slide->GetGroupTitle();
             m_slidesHtml += "<div class='slide'><h1>" + Esc(title.empty() ? name : title) + "</h1>";
-            m_slidesHtml += "<h2>" + Esc(name) + "</h2>";
+            // A slide without a group title already has its name as the heading.
+            if (!title.empty() && title != name)
+                m_slidesHtml += "<h2>" + Esc(name) + "</h2>";
             while (next < n) {
                 CKXSlide* other = m_project->GetSlide(next);
                 ++next;
@@ -203,7 +205,9 @@ bool CKXHTMLGenerator::WriteIndexFile()
         return false;
     }
     ReplaceTags(text);
-    if (!kxSaveTextFile(page, text, kxBOM_NONE)) {
+    // Saved through a private temporary file; readable afterwards as the rest of the export,
+    // for a web server running as another user.
+    if (!kxSaveTextFile(page, text, kxBOM_NONE) || !kxSetCreatedFileMode(page)) {
         m_errorMessage = wxString::Format(_("Could not write to file: %s"), page);
         return false;
     }

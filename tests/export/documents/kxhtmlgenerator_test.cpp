@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/kxconfig.h"
 #include "export/documents/kxhtmlgenerator.h"
@@ -85,6 +86,15 @@ TEST_F(HTMLGenerator, EachSlideIsOneBlockWithItsNameEscapedAndItsPicture)
     EXPECT_EQ(Page(), "<div class='slide'><h1>Slide 1</h1><div><img src='images/slide_1.png'></div></div>");
     EXPECT_EQ(Identify(m_out / "images" / "slide_1.png"), "64x48");
     EXPECT_EQ(Names(m_out), (std::vector<std::string>{"images", "index.html", "slideshow.css", "slideshow.js"}));
+    // Every page and picture readable by others, as files the program creates are, for a web
+    // server running as another user.
+    const mode_t mask = umask(022);
+    umask(mask);
+    for (const fs::path& file : {m_out / "index.html", m_out / "slideshow.js", m_out / "images" / "slide_1.png"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << file;
+    }
 
     struct Case
     {
@@ -109,7 +119,7 @@ TEST_F(HTMLGenerator, CompactModeMakesOneBlockPerRunOfAGroupWithThePictureOfItsL
     ASSERT_EQ(Run(R"("compact": true, "image.format": 17, "image.jpeg_quality": 60)"), 0);
     EXPECT_EQ(Page(), "<div class='slide'><h1>A</h1><h2>Slide 1</h2><h2>Second</h2><h2>Slide 3</h2>"
                       "<div><img src='images/slide_3.jpeg'></div></div>"
-                      "<div class='slide'><h1>Slide 4</h1><h2>Slide 4</h2><div><img src='images/slide_4.jpeg'></div></div>"
+                      "<div class='slide'><h1>Slide 4</h1><div><img src='images/slide_4.jpeg'></div></div>"
                       "<div class='slide'><h1>A</h1><h2>Slide 5</h2><div><img src='images/slide_5.jpeg'></div></div>");
     EXPECT_EQ(Names(m_out / "images"), (std::vector<std::string>{"slide_3.jpeg", "slide_4.jpeg", "slide_5.jpeg"}));
     EXPECT_EQ(Identify(m_out / "images" / "slide_3.jpeg", "%m %Q"), "JPEG 60");
