@@ -19,6 +19,7 @@
 #include "export/flash/kxflashtemplate.h"
 #include "export/html5/kxexportoutput.h"
 #include "export/html5/kxscormpackage.h"
+#include "export/html5/kxswfplayerfiles.h"
 #include "model/project/kxproject.h"
 
 namespace fs = std::filesystem;
@@ -96,12 +97,13 @@ int CSWFGenerator::CreateHTMLFiles()
         return kxSWF_FAILED;
     if (m_options.scorm_ver != 0 && !AddAssetToSCORMPackage(player + "kxflashplayer.js"))
         return kxSWF_SCORM_FAILED;
-    {
-        wxLogNull quiet; // a template folder without it is fine
-        wxCopyFile(m_templateFolder + "expressInstall.swf", player + "expressInstall.swf", true);
-    }
-    if (m_options.scorm_ver != 0 && !AddAssetToSCORMPackage(player + "expressInstall.swf"))
-        return kxSWF_SCORM_FAILED;
+    // The pages play the movie in the SWF player they carry: no browser has a plug-in now.
+    wxArrayString playerFiles;
+    if (!kxCopySwfPlayer(m_outputFolder, "player/swfplayer", &playerFiles))
+        return kxSWF_FAILED;
+    for (const wxString& file : playerFiles)
+        if (m_options.scorm_ver != 0 && !AddAssetToSCORMPackage(file))
+            return kxSWF_SCORM_FAILED;
 
     const int modes = m_options.OperationModes;
     if (modes != 0) {

@@ -3,8 +3,7 @@
 // The clips the player attaches by export name:
 //   components.swf  "kxButton" (a rounded button face) and "kxPanel" (a framed panel)
 //   infobox.swf     "kxInfoBox": a panel with the text field "txt" in the device sans font
-//   toolbar.swf     "kxToolbar": a bar with the buttons "btnPrev", "btnPlay", "btnNext"
-//   expressInstall.swf  a one-frame movie that stops; kept beside the player for the pages
+//   toolbar.swf     "kxToolbar": a bar "bg" with the buttons "btnPrev", "btnPlay", "btnNext"
 #include "platform/swf/kxswfbits.h"
 #include "platform/swf/kxswfshape.h"
 #include "platform/swf/kxswfwriter.h"
@@ -108,21 +107,14 @@ bool Toolbar(const std::string& path)
     const std::uint16_t prev = glyph({{18 * t, 5 * t}, {18 * t, 17 * t}, {8 * t, 11 * t}});
     const std::uint16_t play = glyph({{10 * t, 5 * t}, {20 * t, 11 * t}, {10 * t, 17 * t}});
     const std::uint16_t next = glyph({{10 * t, 5 * t}, {20 * t, 11 * t}, {10 * t, 17 * t}});
+    // The bar's face is a clip of its own, "bg", so that the player can colour it.
+    const std::uint16_t face = Sprite(movie, {{kxSWFTagPlaceObject2, kxSWFPlaceObject(bar, 1)}});
     const std::uint16_t toolbar =
-        Sprite(movie, {{kxSWFTagPlaceObject2, kxSWFPlaceObject(bar, 1)},
+        Sprite(movie, {{kxSWFTagPlaceObject2, kxSWFPlaceObject(face, 1, "bg")},
                        {kxSWFTagPlaceObject2, kxSWFPlaceObject(prev, 2, "btnPrev", 4 * t, 4 * t)},
                        {kxSWFTagPlaceObject2, kxSWFPlaceObject(play, 3, "btnPlay", 46 * t, 4 * t)},
                        {kxSWFTagPlaceObject2, kxSWFPlaceObject(next, 4, "btnNext", 88 * t, 4 * t)}});
     movie.AddTag(kxSWFTagExportAssets, kxSWFExportAssets({{toolbar, "kxToolbar"}}));
-    return Save(movie, path);
-}
-
-bool ExpressInstall(const std::string& path)
-{
-    KXSWFMovie movie;
-    movie.SetDimension(215, 138);
-    const std::uint8_t stop[] = {0x07, 0x00};
-    movie.AddAction(stop);
     return Save(movie, path);
 }
 
@@ -135,7 +127,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    const bool ok = Components(folder + "components.swf") && InfoBox(folder + "infobox.swf") &&
-                    ExpressInstall(folder + "expressInstall.swf") && Toolbar(argv[2]);
+    const bool ok = Components(folder + "components.swf") && InfoBox(folder + "infobox.swf") && Toolbar(argv[2]);
     return ok ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxtextutils.h"
 #include "export/html5/dialogs/kxpreviewscheme.h"
+#include "export/html5/kxswfplayerfiles.h"
 #include "platform/lazyload/kxwebviewdata.h"
 
 wxDEFINE_EVENT(kxEVT_FLASH_READYSTATE, wxCommandEvent);
@@ -39,7 +40,9 @@ constexpr const char* kHostPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <style>html,body{margin:0;height:100%;overflow:hidden}#stage{width:100%;height:100%;display:flex;align-items:center;justify-content:center}</style>
 <script>
-var kxErrors = [];
+var kxErrors = [], kxMovieState = null;
+// What the movie reports of itself (its slide, state and toolbar colour).
+window.kxFlashReport = function (kind, state) { if (kind === 'state') kxMovieState = state; return ''; };
 window.addEventListener('error', function (e) { kxErrors.push(String(e.message)); });
 window.addEventListener('unhandledrejection', function (e) { kxErrors.push(String(e.reason)); });
 // The player's texts fail on a language the engine makes of a plain "C" locale.
@@ -137,7 +140,7 @@ wxString CKXFlashControl::GetPlayerFolder()
 {
     if (!PlayerFolderOverride().empty())
         return PlayerFolderOverride();
-    return KXConfig::Get()->GetAppDir() + wxFILE_SEP_PATH + "swfplayer";
+    return kxGetSwfPlayerFolder();
 }
 
 CKXFlashControl::CKXFlashControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,

@@ -1,43 +1,118 @@
-// Puts the movie into its launch page. The page gives the movie's file, size and mode as
-// data attributes of the holder element, already escaped as HTML; nothing here writes markup
-// from them.
+// Puts the movie into its launch page with the SWF player the output carries (player/swfplayer),
+// and carries what the movie reports to the learning system. The page gives the movie's file,
+// size and mode as data attributes of the holder element, already escaped as HTML; nothing here
+// writes markup from them.
 (function () {
   'use strict';
 
+  window.RufflePlayer = window.RufflePlayer || {};
+  window.RufflePlayer.config = Object.assign({
+    publicPath: 'player/swfplayer/', polyfills: false, autoplay: 'on', unmuteOverlay: 'hidden',
+    splashScreen: false, warnOnUnsupportedContent: false, contextMenu: 'off', letterbox: 'on', logLevel: 'error'
+  }, window.RufflePlayer.config || {});
+
+  // What the movie last told the page: its slide, mode, state, score and shown objects. Read only.
+  var state = { slide: -1, mode: 0, state: 'loading', score: 0, max: 0, passed: false, shown: [] };
+  Object.defineProperty(window, '__kxPlayer', { get: function () { return JSON.parse(JSON.stringify(state)); } });
+
   function embed(holder) {
     var data = holder.dataset;
-    var movie = document.createElement('object');
-    movie.type = 'application/x-shockwave-flash';
-    movie.data = data.swf;
-    movie.width = data.width;
-    movie.height = data.height;
-    var params = { movie: data.swf, quality: 'high', allowScriptAccess: 'sameDomain', menu: 'false',
-      flashvars: 'mode=' + encodeURIComponent(data.mode) + '&lang=' + encodeURIComponent(data.language || '') };
-    Object.keys(params).forEach(function (name) {
-      var param = document.createElement('param');
-      param.name = name;
-      param.value = params[name];
-      movie.appendChild(param);
-    });
+    if (!window.RufflePlayer.newest || !window.RufflePlayer.newest()) return null;
+    var movie = window.RufflePlayer.newest().createPlayer();
+    movie.id = 'kx-player';
     holder.appendChild(movie);
+    movie.load({
+      url: data.swf,
+      allowScriptAccess: true,
+      parameters: { mode: data.mode, lang: data.language || '', scorm: data.scorm || '' }
+    });
     return movie;
   }
 
-  // Called by the movie's SCORM scripts when the presentation is complete.
-  window.kxScormReport = function (version, status) {
-    var api = window.KXScormAPI;
-    if (!api) return;
-    api.setValue(version === 'SCORM2004' ? 'cmi.completion_status' : 'cmi.core.lesson_status', status);
-    api.commit();
+  var scorm = null;
+  var started = Date.now();
+  var answers = 0;
+
+  function pad(n) { return (n < 10 ? '0' : '') + n; }
+  function clock12(ms) {
+    var s = Math.round(ms / 1000);
+    return pad(Math.floor(s / 3600)) + ':' + pad(Math.floor(s / 60) % 60) + ':' + pad(s % 60);
+  }
+  function duration2004(ms) { return 'PT' + (Math.round(ms / 10) / 100) + 'S'; }
+
+  // Called by the movie. kind: "state" (object of state keys), "slide" (index), "answer"
+  // (report id, type, response, correct, latency ms), "finish" (scored, raw, max, passed).
+  window.kxFlashReport = function (kind, a, b, c, d, e) {
+    if (kind === 'state') {
+      for (var key in a) if (Object.prototype.hasOwnProperty.call(state, key)) state[key] = a[key];
+      return '';
+    }
+    if (!scorm) return '';
+    var v2004 = scorm.version === 'SCORM2004';
+    if (kind === 'slide') {
+      scorm.api.setValue(v2004 ? 'cmi.location' : 'cmi.core.lesson_location', String(a));
+      scorm.api.commit();
+    } else if (kind === 'answer') {
+      var n = 'cmi.interactions.' + answers++ + '.';
+      scorm.api.setValue(n + 'id', String(a || 'interaction_' + answers));
+      scorm.api.setValue(n + 'type', b);
+      scorm.api.setValue(n + (v2004 ? 'learner_response' : 'student_response'), String(c));
+      scorm.api.setValue(n + 'result', d ? 'correct' : (v2004 ? 'incorrect' : 'wrong'));
+      if (v2004) scorm.api.setValue(n + 'timestamp', new Date().toISOString().slice(0, 19));
+      scorm.api.setValue(n + 'latency', v2004 ? duration2004(e) : clock12(e));
+      scorm.api.commit();
+    } else if (kind === 'finish') {
+      if (a) {
+        var raw = c > 0 ? Math.round(100 * b / c) : 0;
+        if (v2004) {
+          scorm.api.setValue('cmi.score.raw', String(raw));
+          scorm.api.setValue('cmi.score.min', '0');
+          scorm.api.setValue('cmi.score.max', '100');
+          scorm.api.setValue('cmi.score.scaled', String(raw / 100));
+          scorm.api.setValue('cmi.success_status', d ? 'passed' : 'failed');
+          scorm.api.setValue('cmi.completion_status', 'completed');
+        } else {
+          scorm.api.setValue('cmi.core.score.raw', String(raw));
+          scorm.api.setValue('cmi.core.score.min', '0');
+          scorm.api.setValue('cmi.core.score.max', '100');
+          scorm.api.setValue('cmi.core.lesson_status', d ? 'passed' : 'failed');
+        }
+      } else {
+        scorm.api.setValue(v2004 ? 'cmi.completion_status' : 'cmi.core.lesson_status', 'completed');
+      }
+      scorm.api.commit();
+    }
+    return '';
   };
+
+  function startScorm(version) {
+    var api = window.KXScormAPI;
+    if (!api || !version || !api.available() || !api.initialize()) return;
+    scorm = { api: api, version: version };
+    if (version === 'SCORM2004') {
+      if (api.getValue('cmi.completion_status') !== 'completed') api.setValue('cmi.completion_status', 'incomplete');
+    } else if (api.getValue('cmi.core.lesson_status') === 'not attempted') {
+      api.setValue('cmi.core.lesson_status', 'incomplete');
+    }
+    api.commit();
+    var closed = false;
+    window.addEventListener('pagehide', function () {
+      if (closed) return;
+      closed = true;
+      var spent = Date.now() - started;
+      api.setValue(version === 'SCORM2004' ? 'cmi.session_time' : 'cmi.core.session_time',
+        version === 'SCORM2004' ? duration2004(spent) : clock12(spent));
+      if (version === 'SCORM2004') api.setValue('cmi.exit', 'normal');
+      api.commit();
+      api.terminate();
+    });
+  }
 
   window.kxflashplayer = { embed: embed };
   document.addEventListener('DOMContentLoaded', function () {
     var holder = document.getElementById('kx-movie');
-    if (window.KXScormAPI && holder && holder.dataset.scorm) {
-      window.KXScormAPI.initialize();
-      window.addEventListener('pagehide', function () { window.KXScormAPI.terminate(); });
-    }
-    if (holder) embed(holder);
+    if (!holder) return;
+    startScorm(holder.dataset.scorm);
+    embed(holder);
   });
 })();

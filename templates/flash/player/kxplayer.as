@@ -1,12 +1,31 @@
-// The player: shows the slides of g_arrSlides one after the other, each for its duration,
-// with the objects shown over several slides (the last entry) on top.
+// The player: plays the slides of g_arrSlides in the mode the launch page asks for. The
+// demonstration plays straight through; tutorial, practice and test hold each slide at its
+// interactive objects until the learner has answered, show the feedback their listeners show,
+// and practice and test score the answers. The last entry of g_arrSlides holds the objects
+// shown over all slides. What the learner earns goes to the launch page, which hands it to the
+// learning system.
 var Prez = new Object();
+Prez.DEMO = 1;
+Prez.TUTORIAL = 2;
+Prez.PRACTICE = 4;
+Prez.TEST = 8;
 Prez.slides = [];
 Prez.index = -1;
 Prez.paused = false;
-Prez.started = 0;
-Prez.elapsed = 0;
+Prez.userPaused = false;
+Prez.ended = false;
+Prez.clock = 0;
+Prez.last = 0;
 Prez.duration = 0;
+Prez.objects = [];
+Prez.projectObjects = [];
+Prez.active = [];
+Prez.items = [];
+Prez.itemsByKey = new Object();
+Prez.loads = 0;
+Prez.flashes = [];
+Prez.focus = null;
+Prez.reported = "";
 
 Prez.InitialStart = function () {
     _root.stop();
@@ -14,6 +33,7 @@ Prez.InitialStart = function () {
     if (typeof g_arrSlides == "object") {
         Prez.slides = g_arrSlides;
     }
+    Prez.count = Prez.slides.length - 1;
     var left = 0;
     var top = 0;
     if (typeof TemplateParams == "object" && typeof TemplateParams.MarginLeft == "number") {
@@ -22,49 +42,1056 @@ Prez.InitialStart = function () {
     Prez.stage = _root.createEmptyMovieClip("kxStage", 10);
     Prez.stage._x = left;
     Prez.stage._y = top;
+    // Clicks that reach no object land on the overlay: a miss for the areas waiting for one.
+    Prez.overlay = KX.attach(Prez.stage, "overlay", "overlay", 2);
+    if (Prez.overlay != null) {
+        Prez.overlay.useHandCursor = false;
+        Prez.overlay.onRelease = function () {
+            Prez.OnClick(null, 1);
+        };
+    }
+    if (Prez.count >= 0) {
+        var project = KX.attach(Prez.stage, "slide_" + Prez.count, "project", 4);
+        Prez.projectObjects = [];
+        if (project != null) {
+            Prez.Build(Prez.slides[Prez.count].ctrls, project, null, Prez.projectObjects);
+        }
+    }
     Prez.toolbar = KX.attachToolbar(_root, StageHeight - 30);
+    KX.updateToolbarDisplay();
+    KX.expose("setTemplateParam", KX, KX.setTemplateParam);
+    KX.expose("updateToolbarDisplay", KX, KX.updateToolbarDisplay);
+    Prez.MakeItems();
+    Prez.keys = new Object();
+    Prez.keys.onKeyDown = function () {
+        Prez.OnKey(Key.getCode());
+    };
+    Key.addListener(Prez.keys);
+    Prez.startedAt = KX.now();
+    if (KX.option("MaxTestDuration", 0) > 0 && Prez.mode == Prez.TEST) {
+        Prez.deadline = Prez.startedAt + KX.option("MaxTestDuration", 0) * 60000;
+    }
+    Prez.last = KX.now();
     _root.onEnterFrame = function () {
         Prez.Tick();
     };
     Prez.Show(0);
 };
 
-// Slide i of the slides proper; past the last one the presentation ends.
+// ---- slides and objects
+
 Prez.Show = function (i) {
-    var count = Prez.slides.length - 1;
+    if (Prez.ended) {
+        return;
+    }
     if (i < 0) {
         i = 0;
     }
-    if (i >= count) {
+    Prez.Settle();
+    if (i >= Prez.count) {
         Prez.Finish();
         return;
     }
+    Prez.loads++;
     Prez.index = i;
+    Prez.focus = null;
+    Prez.ClearFlashes();
     KX.attach(Prez.stage, "slide_" + i + "_bg", "bg", 1);
-    KX.attach(Prez.stage, "slide_" + i, "fg", 2);
-    KX.attach(Prez.stage, "slide_" + count, "project", 3);
+    var fg = KX.attach(Prez.stage, "slide_" + i, "fg", 3);
+    Prez.objects = [];
+    if (fg != null) {
+        Prez.Build(Prez.slides[i].ctrls, fg, null, Prez.objects);
+    }
+    Prez.active = [];
+    for (var k = 0; k < Prez.objects.length; k++) {
+        var o = Prez.objects[k];
+        if (Prez.ListensIn(o.d)) {
+            Prez.active.push(Prez.MakeInteraction(o));
+        }
+    }
     Prez.duration = Prez.slides[i].duration;
-    Prez.elapsed = 0;
-    Prez.started = KX.now();
+    Prez.clock = 0;
+    Prez.paused = false;
+    Prez.Render();
+    KX.call("kxFlashReport", "slide", i);
+};
+
+// The objects of list as the player keeps them: the data, the clip, the parent and children.
+Prez.Build = function (list, host, parent, out) {
+    if (list == undefined) {
+        return;
+    }
+    for (var i = 0; i < list.length; i++) {
+        var d = list[i];
+        if (d == undefined) {
+            continue;
+        }
+        var o = new Object();
+        o.d = d;
+        o.parent = parent;
+        o.kids = [];
+        o.clip = null;
+        o.forced = null;
+        if (host != null && typeof host["ctrl_" + d.id] == "movieclip") {
+            o.clip = host["ctrl_" + d.id];
+        }
+        out.push(o);
+        if (d.kind == 7) {
+            Prez.Build(d.ctrls, o.clip, o, o.kids);
+        } else if (d.kind == 5) {
+            Prez.Build([d.act, d.note], o.clip, o, o.kids);
+        }
+        Prez.Decorate(o);
+    }
+};
+
+// Inputs and handlers of one object.
+Prez.Decorate = function (o) {
+    var d = o.d;
+    var clip = o.clip;
+    if (clip == null) {
+        return;
+    }
+    clip.kxObject = o;
+    if (d.kind == 10 || d.kind == 11) {
+        // The picture stays; the clip's second frame is only its hit area.
+        clip.gotoAndStop(1);
+        if (d.kind == 11) {
+            clip.useHandCursor = false;
+        }
+        if (d.kind == 10 || d.type == 1) {
+            clip.onRelease = function () {
+                if (this.kxObject.d.kind == 10) {
+                    Prez.OnButton(this.kxObject);
+                } else {
+                    Prez.OnClick(this.kxObject, 1);
+                }
+            };
+        } else if (d.type == 3) {
+            clip.onRollOver = function () {
+                Prez.RunKeyed(this.kxObject, 6, "");
+            };
+            clip.onRollOut = function () {
+                Prez.RunKeyed(this.kxObject, 7, "");
+            };
+        }
+    } else if (d.kind == 6) {
+        o.checked = false;
+        clip.gotoAndStop(2);
+        clip.onRelease = function () {
+            Prez.OnToggle(this.kxObject);
+        };
+    } else if (d.kind == 8) {
+        var tr = d.tr != undefined ? d.tr : {l: 0, t: 0, w: d.rect.w, h: d.rect.h};
+        var size = d.fsformat != undefined && d.fsformat.size > 0 ? d.fsformat.size : 12;
+        var field = KX.textField(clip, "kxText", 10, tr.l, tr.t, tr.w, tr.h, size);
+        field.multiline = (d.flags & 2) != 0;
+        field.wordWrap = field.multiline;
+        field.password = (d.flags & 1) != 0;
+        field.type = Prez.mode == Prez.DEMO ? "dynamic" : "input";
+        field.selectable = Prez.mode != Prez.DEMO;
+        field.kxObject = o;
+        field.onSetFocus = function () {
+            Prez.focus = this.kxObject;
+        };
+        field.onKillFocus = function () {
+            if (Prez.focus == this.kxObject) {
+                Prez.focus = null;
+            }
+        };
+        o.field = field;
+    } else if (d.kind == 9) {
+        var tr9 = d.tr != undefined ? d.tr : {l: 0, t: 0, w: d.rect.w, h: d.rect.h};
+        o.field = KX.textField(clip, "kxText", 10, tr9.l, tr9.t, tr9.w, tr9.h, 12);
+        o.field.selectable = false;
+        o.choice = -1;
+        clip.onRelease = function () {
+            Prez.OpenList(this.kxObject);
+        };
+    } else if (d.kind == 12) {
+        var alpha = d.fillA != undefined ? Math.round(d.fillA * 100 / 255) : 100;
+        KX.fillRect(clip, 0, 0, d.rect.w, d.rect.h, d.fillRGB != undefined ? d.fillRGB : 0xFFFFFF, alpha, 0x5A5F66);
+        var tr12 = d.tr != undefined ? d.tr : {l: 4, t: 4, w: d.rect.w - 8, h: d.rect.h - 8};
+        var text = KX.textField(clip, "kxText", 10, tr12.l, tr12.t, tr12.w, tr12.h, 12, d.fshtml);
+        text.selectable = false;
+    }
+};
+
+// Whether the object is shown at slide time t: in this mode, from its start for its duration;
+// one with a negative start only once an action shows it. Children follow their parent.
+Prez.ShownAt = function (o, t) {
+    var d = o.d;
+    if (o.forced != null) {
+        return o.forced;
+    }
+    if (d.showMode != undefined && (d.showMode & Prez.mode) == 0) {
+        return false;
+    }
+    if (d.startTime < 0) {
+        return false;
+    }
+    if (o.parent != null) {
+        return true;
+    }
+    if (t < d.startTime) {
+        return false;
+    }
+    return d.duration < 0 || t <= d.startTime + d.duration;
+};
+
+Prez.RenderList = function (list, t, parentShown, shown) {
+    for (var i = 0; i < list.length; i++) {
+        var o = list[i];
+        var visible = parentShown && Prez.ShownAt(o, t);
+        o.visible = visible;
+        if (o.clip != null) {
+            o.clip._visible = visible;
+        }
+        if (visible) {
+            shown.push(o.d.id);
+        }
+        Prez.RenderList(o.kids, t, visible, shown);
+        // The demonstration types each text box's answer while it shows.
+        if (visible && Prez.mode == Prez.DEMO && o.d.kind == 8 && o.field != undefined) {
+            var answers = o.d.evt != undefined ? o.d.evt.e_12 : undefined;
+            if (answers != undefined && answers.length > 0) {
+                var answer = String(answers[0].val);
+                var typed = Math.floor((t - Math.max(0, o.d.startTime)) / 100);
+                o.field.text = answer.substr(0, Math.max(0, Math.min(answer.length, typed)));
+            }
+        }
+    }
+};
+
+Prez.Render = function () {
+    var shown = [];
+    Prez.RenderList(Prez.objects, Prez.clock, true, shown);
+    var projectTime = Prez.index >= 0 && Prez.index < Prez.count ? Prez.slides[Prez.index].startTime + Prez.clock : 0;
+    Prez.RenderList(Prez.projectObjects, projectTime, true, shown);
+    Prez.Report(shown);
+};
+
+// Tells the page what the movie shows now, when that changed.
+Prez.Report = function (shown) {
+    var state = Prez.ended ? "ended" : (Prez.Waiting() ? "waiting" : (Prez.paused || Prez.userPaused ? "paused" : "playing"));
+    var score = Prez.Summary();
+    var toolbar = -1;
+    if (Prez.toolbar != null && typeof Prez.toolbar.bg == "movieclip") {
+        toolbar = new Color(Prez.toolbar.bg).getRGB();
+    }
+    var key = Prez.index + "|" + state + "|" + score.points + "|" + toolbar + "|" + shown.join(",");
+    if (key == Prez.reported) {
+        return;
+    }
+    Prez.reported = key;
+    KX.call("kxFlashReport", "state", {slide: Prez.index, mode: Prez.mode, state: state, score: score.points,
+                                        max: score.maxPoints, passed: score.passed, toolbar: toolbar, shown: shown});
 };
 
 Prez.Tick = function () {
-    if (Prez.paused) {
+    var now = KX.now();
+    var step = now - Prez.last;
+    Prez.last = now;
+    Prez.TickFlashes(now);
+    if (Prez.ended) {
         return;
     }
-    Prez.elapsed = KX.now() - Prez.started;
-    if (Prez.mode == 1 && Prez.index >= 0 && Prez.elapsed >= Prez.duration) {
-        Prez.Show(Prez.index + 1);
+    if (Prez.deadline != undefined && now >= Prez.deadline) {
+        Prez.Finish();
+        return;
     }
+    if (!Prez.paused && !Prez.userPaused) {
+        Prez.clock += step;
+        var hold = Prez.HoldTime();
+        if (Prez.clock >= hold) {
+            Prez.clock = hold;
+            Prez.ReachedHold(hold);
+        } else if (Prez.clock >= Prez.duration) {
+            Prez.Show(Prez.index + 1);
+            return;
+        }
+    }
+    Prez.Render();
 };
 
 Prez.Finish = function () {
-    delete _root.onEnterFrame;
-    Prez.index = Prez.slides.length - 1;
+    if (Prez.ended) {
+        return;
+    }
+    Prez.Settle();
+    Prez.ended = true;
+    Prez.index = Prez.count;
+    Prez.ClearFlashes();
+    var summary = Prez.Summary();
+    var scored = Prez.Scored();
     var box = KX.attach(_root, "kxInfoBox", "kxEnd", 200);
     if (box != null) {
         box._x = 10;
         box._y = 10;
-        box.txt.text = KX.text("Presentation") + " " + ProjectInfo.name;
+        var lines = [KX.text("Presentation") + " " + ProjectInfo.name];
+        if (scored && KX.option("ShowReport", true)) {
+            lines.push(KX.text("Result") + ": " + KX.text(summary.passed ? "Passed" : "Failed"));
+            lines.push(KX.text("Percentage") + ": " + summary.percent + "%");
+            lines.push(KX.text("Points") + ": " + summary.points + " / " + summary.maxPoints);
+            lines.push(KX.text("Correct") + ": " + summary.correct + " / " + summary.total);
+        } else if (!scored && KX.option("ConfirmRestart", true)) {
+            lines.push(KX.text("Restart") + "?");
+            box.onRelease = function () {
+                Prez.Restart();
+            };
+        }
+        box.txt.text = lines.join("\n");
+    }
+    Prez.Render();
+    if (scored) {
+        KX.call("kxFlashReport", "finish", true, summary.points, summary.maxPoints, summary.passed);
+    } else {
+        KX.call("kxFlashReport", "finish", false, 0, 0, true);
+    }
+};
+
+Prez.Restart = function () {
+    _root.kxEnd.removeMovieClip();
+    Prez.ended = false;
+    for (var i = 0; i < Prez.items.length; i++) {
+        var item = Prez.items[i];
+        item.result = null;
+        item.points = 0;
+        item.attempts = 0;
+        item.response = "";
+    }
+    Prez.startedAt = KX.now();
+    Prez.Show(0);
+};
+
+// ---- interactions
+
+Prez.Scored = function () {
+    return Prez.mode == Prez.PRACTICE || Prez.mode == Prez.TEST;
+};
+
+// Whether the object takes the learner's input in this mode: shown in it, or an area, which
+// listens unseen.
+Prez.ListensIn = function (d) {
+    if (d.evt == undefined) {
+        return false;
+    }
+    return d.showMode == undefined || (d.showMode & Prez.mode) != 0 || (Prez.mode != Prez.DEMO && d.kind == 11);
+};
+
+Prez.IsGraded = function (d) {
+    return Prez.ListensIn(d) && (d.evt.mod & (4 | 16)) == 0;
+};
+
+// The items are known from the start, so that slides never reached count as not taken.
+Prez.MakeItems = function () {
+    Prez.items = [];
+    Prez.itemsByKey = new Object();
+    if (!Prez.Scored()) {
+        return;
+    }
+    for (var i = 0; i < Prez.count; i++) {
+        var ctrls = Prez.slides[i].ctrls;
+        for (var k = 0; ctrls != undefined && k < ctrls.length; k++) {
+            var d = ctrls[k];
+            if (!Prez.IsGraded(d)) {
+                continue;
+            }
+            var item = new Object();
+            item.id = d.id;
+            item.reportid = d.reportid != undefined ? String(d.reportid) : String(d.id);
+            item.type = d.kind == 7 && (d.type == 1 || d.type == 2 || d.type == 3) ? "choice" : "fill-in";
+            item.max = d.evt.pt != undefined ? d.evt.pt : 0;
+            item.result = null;
+            item.points = 0;
+            item.attempts = 0;
+            item.response = "";
+            Prez.items.push(item);
+            Prez.itemsByKey[i + ":" + d.id] = item;
+        }
+    }
+};
+
+Prez.MakeInteraction = function (o) {
+    var inter = new Object();
+    inter.o = o;
+    inter.evt = o.d.evt;
+    inter.item = Prez.itemsByKey[Prez.index + ":" + o.d.id];
+    if (inter.item == undefined) {
+        inter.item = null;
+    }
+    inter.attempts = 0;
+    inter.done = inter.item != null && inter.item.result != null;
+    inter.waiting = false;
+    inter.hinting = Prez.mode == Prez.TUTORIAL;
+    inter.since = 0;
+    inter.deadline = -1;
+    return inter;
+};
+
+// Slide time at which the interaction holds the slide for the learner.
+Prez.Hold = function (inter) {
+    var e = inter.evt;
+    var d = inter.o.d;
+    if (inter.done || Prez.mode == Prez.DEMO || e.startWait == undefined || (e.mod & 16) != 0 || d.startTime < 0) {
+        return KX.NEVER;
+    }
+    if (d.showMode != undefined && (d.showMode & Prez.mode) == 0 && d.kind != 11) {
+        return KX.NEVER;
+    }
+    return Math.min(d.startTime + e.startWait, Prez.duration);
+};
+
+Prez.HoldTime = function () {
+    var t = KX.NEVER;
+    for (var i = 0; i < Prez.active.length; i++) {
+        t = Math.min(t, Prez.Hold(Prez.active[i]));
+    }
+    return t;
+};
+
+Prez.ReachedHold = function (t) {
+    var now = KX.now();
+    for (var i = 0; i < Prez.active.length; i++) {
+        var inter = Prez.active[i];
+        if (!inter.waiting && Prez.Hold(inter) <= t) {
+            inter.waiting = true;
+            inter.since = now;
+            if (inter.evt.timeLimit != undefined && inter.evt.timeLimit >= 0) {
+                inter.deadline = now + inter.evt.timeLimit;
+            }
+        }
+        if (inter.waiting && !inter.done && inter.deadline >= 0 && now >= inter.deadline) {
+            Prez.Finished(inter, "timeout", 0, "");
+            Prez.RunKeyed(inter.o, 27, "");
+        }
+    }
+};
+
+Prez.Waiting = function () {
+    for (var i = 0; i < Prez.active.length; i++) {
+        if (Prez.active[i].waiting && !Prez.active[i].done) {
+            return true;
+        }
+    }
+    return false;
+};
+
+Prez.InteractionOf = function (o) {
+    var top = o;
+    while (top.parent != null) {
+        top = top.parent;
+    }
+    for (var i = 0; i < Prez.active.length; i++) {
+        if (Prez.active[i].o == top) {
+            return Prez.active[i];
+        }
+    }
+    return null;
+};
+
+// Whether the interaction takes input now: an area also while unseen, in its time.
+Prez.Live = function (inter) {
+    if (inter == null || inter.done || Prez.mode == Prez.DEMO || Prez.ended) {
+        return false;
+    }
+    var o = inter.o;
+    if (o.visible) {
+        return true;
+    }
+    var d = o.d;
+    return d.kind == 11 && d.startTime >= 0 && Prez.clock >= d.startTime &&
+           (d.duration < 0 || Prez.clock <= d.startTime + d.duration);
+};
+
+Prez.Entries = function (evt, type) {
+    if (evt == undefined || evt["e_" + type] == undefined) {
+        return [];
+    }
+    return evt["e_" + type];
+};
+
+// The listener of a keyed event (23 correct, 24 incorrect, 25 complete, ...) for value, "" for
+// the one that takes every value.
+Prez.Keyed = function (evt, type, value) {
+    var list = Prez.Entries(evt, type);
+    for (var i = 0; i < list.length; i++) {
+        if (String(list[i].val) == String(value)) {
+            return list[i];
+        }
+    }
+    if (String(value) == "") {
+        for (var j = 0; j < list.length; j++) {
+            if (String(list[j].val) == "all") {
+                return list[j];
+            }
+        }
+    }
+    return null;
+};
+
+Prez.RunKeyed = function (o, type, value) {
+    var entry = Prez.Keyed(o.d.evt, type, value);
+    if (entry != null) {
+        Prez.RunActs(entry.acts, o);
+    }
+};
+
+Prez.OnClick = function (o, value) {
+    if (Prez.mode == Prez.DEMO || Prez.ended) {
+        return;
+    }
+    var code = value + KX.modifiers() * KX.MOD_UNIT;
+    var list = Prez.active.slice(0);
+    for (var i = 0; i < list.length; i++) {
+        var inter = list[i];
+        var d = inter.o.d;
+        if (d.kind != 11 || d.type != 1 || !Prez.Live(inter)) {
+            continue;
+        }
+        var hit = null;
+        if (inter.o == o) {
+            var entries = Prez.Entries(inter.evt, 3);
+            for (var k = 0; k < entries.length; k++) {
+                if (Number(entries[k].val) == code) {
+                    hit = entries[k];
+                    break;
+                }
+            }
+        }
+        if (hit != null) {
+            Prez.Correct(inter, hit, String(code));
+        } else if (inter.waiting) {
+            Prez.Wrong(inter, String(code));
+        }
+    }
+};
+
+Prez.OnKey = function (code) {
+    if (Prez.mode == Prez.DEMO || Prez.ended || code == 16 || code == 17 || code == 18) {
+        return;
+    }
+    var value = code + KX.modifiers() * KX.MOD_UNIT;
+    if (Prez.focus != null) {
+        // Keys typed into a text box belong to it: its submit key answers it.
+        var evt = Prez.focus.d.evt;
+        if (evt != undefined && evt.submit >= 0 && Number(evt.submit) == value) {
+            Prez.SubmitAnswer(Prez.focus);
+        }
+        return;
+    }
+    var list = Prez.active.slice(0);
+    for (var i = 0; i < list.length; i++) {
+        var inter = list[i];
+        var d = inter.o.d;
+        if (d.kind != 11 || d.type != 2 || !Prez.Live(inter)) {
+            continue;
+        }
+        var entries = Prez.Entries(inter.evt, 10);
+        var hit = null;
+        for (var k = 0; k < entries.length; k++) {
+            if (Number(entries[k].val) == value) {
+                hit = entries[k];
+                break;
+            }
+        }
+        if (hit != null) {
+            Prez.Correct(inter, hit, String(value));
+        } else if (inter.waiting) {
+            Prez.Wrong(inter, String(value));
+        }
+    }
+};
+
+Prez.OnButton = function (o) {
+    if (Prez.mode == Prez.DEMO || Prez.ended || !o.visible) {
+        return;
+    }
+    var inter = Prez.InteractionOf(o);
+    if (inter != null && inter.o == o) {
+        if (inter.done) {
+            return;
+        }
+        Prez.Finished(inter, "correct", inter.evt.pt, "");
+        Prez.RunKeyed(o, 25, "");
+    } else {
+        Prez.RunKeyed(o, 25, "");
+    }
+};
+
+Prez.OnToggle = function (o) {
+    if (Prez.mode == Prez.DEMO || Prez.ended) {
+        return;
+    }
+    if (o.d.radio) {
+        var siblings = Prez.InputsOf(o.parent != null && o.parent.parent != null ? o.parent.parent : o.parent);
+        for (var i = 0; i < siblings.length; i++) {
+            var s = siblings[i];
+            if (s != o && s.d.kind == 6 && s.d.radio) {
+                s.checked = false;
+                s.clip.gotoAndStop(2);
+            }
+        }
+        o.checked = true;
+    } else {
+        o.checked = !o.checked;
+    }
+    o.clip.gotoAndStop(o.checked ? 1 : 2);
+    if (o.checked) {
+        Prez.RunKeyed(o, 21, "");
+    }
+};
+
+// The drop-down's list, under the box: a pick answers it when it submits on change.
+Prez.OpenList = function (o) {
+    if (Prez.mode == Prez.DEMO || Prez.ended) {
+        return;
+    }
+    var entries = Prez.Entries(o.d.evt, 12);
+    var list = _root.createEmptyMovieClip("kxList", 300);
+    var at = {x: 0, y: o.d.rect.h};
+    o.clip.localToGlobal(at);
+    list._x = at.x;
+    list._y = at.y;
+    var w = Math.max(60, o.d.rect.w);
+    KX.fillRect(list, 0, 0, w, 18 * entries.length, 0xFFFFFF, 100, 0x5A5F66);
+    for (var i = 0; i < entries.length; i++) {
+        var row = list.createEmptyMovieClip("row" + i, i + 1);
+        row._y = 18 * i;
+        KX.fillRect(row, 0, 0, w, 18, 0xFFFFFF, 0);
+        var label = KX.textField(row, "txt", 1, 2, 0, w - 4, 18, 12);
+        label.text = String(entries[i].val);
+        label.selectable = false;
+        row.kxObject = o;
+        row.kxIndex = i;
+        row.onRelease = function () {
+            Prez.Pick(this.kxObject, this.kxIndex);
+        };
+    }
+};
+
+Prez.Pick = function (o, index) {
+    _root.kxList.removeMovieClip();
+    var entries = Prez.Entries(o.d.evt, 12);
+    o.choice = index;
+    o.field.text = index >= 0 && index < entries.length ? String(entries[index].val) : "";
+    if (o.d.evt != undefined && o.d.evt.submit == -1) {
+        Prez.SubmitAnswer(o);
+    }
+};
+
+// ---- grading
+
+Prez.TextMatch = function (o) {
+    var entries = Prez.Entries(o.d.evt, 12);
+    var text = o.field.text;
+    var exact = (o.d.flags & 8) != 0;
+    for (var i = 0; i < entries.length; i++) {
+        var val = String(entries[i].val);
+        if (exact ? val == text : val.toLowerCase() == text.toLowerCase()) {
+            return entries[i];
+        }
+    }
+    return null;
+};
+
+// true, the matched listener, or false.
+Prez.InputCorrect = function (o) {
+    var d = o.d;
+    if (d.kind == 6) {
+        return o.checked == (d.checked == true);
+    }
+    if (d.kind == 8) {
+        var match = Prez.TextMatch(o);
+        return match == null ? false : match;
+    }
+    if (d.kind == 9) {
+        if (d.choice == undefined || o.choice != d.choice) {
+            return false;
+        }
+        var entries = Prez.Entries(d.evt, 12);
+        return entries[o.choice] != undefined ? entries[o.choice] : true;
+    }
+    return true;
+};
+
+Prez.ResponseOf = function (o) {
+    var d = o.d;
+    if (d.kind == 8 || d.kind == 9) {
+        return o.field.text;
+    }
+    if (d.kind == 6) {
+        return o.checked ? Prez.AnswerIdOf(o) : "";
+    }
+    return "";
+};
+
+// A toggle answers with the report id of the answer it belongs to.
+Prez.AnswerIdOf = function (o) {
+    if (o.parent != null && o.parent.d.kind == 5 && o.parent.d.reportid != undefined) {
+        return String(o.parent.d.reportid);
+    }
+    return String(o.d.id);
+};
+
+Prez.InputsOf = function (o) {
+    var out = [];
+    if (o == null) {
+        return out;
+    }
+    if (o.d.kind == 6 || o.d.kind == 8 || o.d.kind == 9) {
+        out.push(o);
+    }
+    for (var i = 0; i < o.kids.length; i++) {
+        var more = Prez.InputsOf(o.kids[i]);
+        for (var k = 0; k < more.length; k++) {
+            out.push(more[k]);
+        }
+    }
+    return out;
+};
+
+// A top-level text box or drop-down is answered on its own.
+Prez.SubmitAnswer = function (o) {
+    var inter = Prez.InteractionOf(o);
+    if (inter == null || inter.o != o || !Prez.Live(inter)) {
+        return;
+    }
+    var response = Prez.ResponseOf(o);
+    var ok = Prez.InputCorrect(o);
+    if (ok != false) {
+        Prez.Correct(inter, ok == true ? null : ok, response);
+    } else {
+        Prez.Wrong(inter, response);
+    }
+};
+
+Prez.GradeQuestion = function (inter) {
+    var inputs = Prez.InputsOf(inter.o);
+    var ok = inputs.length > 0;
+    var responses = [];
+    for (var i = 0; i < inputs.length; i++) {
+        if (Prez.InputCorrect(inputs[i]) == false) {
+            ok = false;
+        }
+        var r = Prez.ResponseOf(inputs[i]);
+        if (r != "") {
+            responses.push(r);
+        }
+    }
+    if (ok) {
+        Prez.Correct(inter, null, responses.join(","));
+    } else {
+        Prez.Wrong(inter, responses.join(","));
+    }
+};
+
+Prez.Correct = function (inter, entry, response) {
+    var loads = Prez.loads;
+    var points = inter.evt.pt;
+    if ((inter.evt.mod & 1) != 0 && entry != null) {
+        points = entry.pt;
+    }
+    Prez.Finished(inter, "correct", points, response);
+    if (entry != null) {
+        Prez.RunActs(entry.acts, inter.o);
+    }
+    if (loads == Prez.loads) {
+        Prez.RunKeyed(inter.o, 23, "");
+    }
+};
+
+Prez.Wrong = function (inter, response) {
+    inter.attempts++;
+    if (inter.item != null && inter.item.result == null) {
+        inter.item.attempts = inter.attempts;
+        inter.item.response = response;
+    }
+    if (Prez.mode == Prez.TUTORIAL || inter.hinting) {
+        Prez.Flash(inter.o);
+        return;
+    }
+    var max = inter.evt.atp != undefined ? inter.evt.atp : -1;
+    var last = max > 0 && inter.attempts >= max;
+    // The listeners of this attempt: its own number, all, the last or all but the last, and
+    // the remaining ones when the attempt has none of its own.
+    var own = Prez.Keyed(inter.evt, 24, inter.attempts);
+    var runs = [own, Prez.Keyed(inter.evt, 24, -2), Prez.Keyed(inter.evt, 24, last ? -1 : -3)];
+    if (own == null) {
+        runs.push(Prez.Keyed(inter.evt, 24, -4));
+    }
+    if (own == null && runs[1] == null && runs[2] == null && runs[3] == null) {
+        runs.push(Prez.Keyed(inter.evt, 24, ""));
+    }
+    var loads = Prez.loads;
+    for (var i = 0; i < runs.length && loads == Prez.loads; i++) {
+        if (runs[i] != null) {
+            Prez.RunActs(runs[i].acts, inter.o);
+        }
+    }
+    if (last && loads == Prez.loads) {
+        if (Prez.mode == Prez.PRACTICE) {
+            // Practice scores the miss, then helps as the tutorial does.
+            if (inter.item != null && inter.item.result == null) {
+                Prez.SetResult(inter, "incorrect", 0, response);
+            }
+            inter.hinting = true;
+            Prez.Flash(inter.o);
+            return;
+        }
+        Prez.Finished(inter, "incorrect", 0, response);
+    }
+};
+
+// A wrong answer that the learner leaves with tries to spare still counts, as wrong.
+Prez.Settle = function () {
+    for (var i = 0; i < Prez.active.length; i++) {
+        var inter = Prez.active[i];
+        if (inter.item != null && inter.item.result == null && inter.attempts > 0) {
+            Prez.SetResult(inter, "incorrect", 0, inter.item.response);
+        }
+        inter.waiting = false;
+    }
+};
+
+Prez.SetResult = function (inter, result, points, response) {
+    var item = inter.item;
+    item.result = result;
+    item.points = points != undefined ? points : 0;
+    item.response = response;
+    item.attempts = Math.max(1, inter.attempts + (result == "correct" ? 1 : 0));
+    var latency = KX.now() - (inter.since > 0 ? inter.since : Prez.startedAt);
+    KX.call("kxFlashReport", "answer", item.reportid, item.type, item.response, result == "correct", latency);
+};
+
+Prez.Finished = function (inter, result, points, response) {
+    if (inter.item != null && inter.item.result == null) {
+        Prez.SetResult(inter, result, points, response);
+    }
+    inter.done = true;
+    inter.waiting = false;
+    Prez.ClearFlashes();
+};
+
+Prez.Summary = function () {
+    var s = {total: Prez.items.length, correct: 0, points: 0, maxPoints: 0, percent: 100, passed: true};
+    for (var i = 0; i < Prez.items.length; i++) {
+        var item = Prez.items[i];
+        s.maxPoints += item.max;
+        if (item.result == "correct") {
+            s.correct++;
+            s.points += item.points;
+        }
+    }
+    if (s.total > 0) {
+        s.percent = Math.round(s.correct * 100 / s.total);
+    }
+    var condition = KX.option("PassCondition", 0);
+    var value = condition == 1 ? s.points : (condition == 2 ? s.correct : s.percent);
+    s.passed = value >= KX.option("ConditionValue", 0);
+    return s;
+};
+
+// ---- the expected area's flash, in tutorial and after the last try of practice
+
+Prez.Flash = function (o) {
+    var ms = KX.option("FlashABSpeed", 0);
+    if (ms <= 0 || o.d.rect == undefined) {
+        return;
+    }
+    var clip = Prez.stage.createEmptyMovieClip("kxFlash" + Prez.flashes.length, 50 + Prez.flashes.length);
+    KX.fillRect(clip, o.d.rect.l, o.d.rect.t, o.d.rect.w, o.d.rect.h, 0xFF3030, 35, 0xFF0000);
+    Prez.flashes.push({clip: clip, until: KX.now() + ms});
+};
+
+Prez.TickFlashes = function (now) {
+    var kept = [];
+    for (var i = 0; i < Prez.flashes.length; i++) {
+        if (now >= Prez.flashes[i].until) {
+            Prez.flashes[i].clip.removeMovieClip();
+        } else {
+            kept.push(Prez.flashes[i]);
+        }
+    }
+    Prez.flashes = kept;
+};
+
+Prez.ClearFlashes = function () {
+    for (var i = 0; i < Prez.flashes.length; i++) {
+        Prez.flashes[i].clip.removeMovieClip();
+    }
+    Prez.flashes = [];
+};
+
+// ---- actions
+
+Prez.RunActs = function (acts, from) {
+    if (acts == undefined) {
+        return;
+    }
+    var loads = Prez.loads;
+    for (var i = 0; i < acts.length; i++) {
+        // A jump leaves the slide whose objects the rest would act on.
+        if (loads != Prez.loads || Prez.ended) {
+            break;
+        }
+        Prez.RunAction(acts[i], from);
+    }
+};
+
+Prez.FindIn = function (list, id) {
+    for (var i = 0; i < list.length; i++) {
+        if (list[i].d.id == id) {
+            return list[i];
+        }
+        var found = Prez.FindIn(list[i].kids, id);
+        if (found != null) {
+            return found;
+        }
+    }
+    return null;
+};
+
+// An object by id: in the enclosing question first, then the slide, then the project slide.
+Prez.FindObject = function (id, from) {
+    var question = from;
+    while (question != null && question.d.kind != 7) {
+        question = question.parent;
+    }
+    var found = question != null ? Prez.FindIn(question.kids, id) : null;
+    if (found == null) {
+        found = Prez.FindIn(Prez.objects, id);
+    }
+    if (found == null) {
+        found = Prez.FindIn(Prez.projectObjects, id);
+    }
+    return found;
+};
+
+// The web and mail addresses an action may open; never a script address.
+Prez.Openable = function (url) {
+    var u = String(url).toLowerCase();
+    if (u.indexOf("http:") == 0 || u.indexOf("https:") == 0 || u.indexOf("mailto:") == 0) {
+        return true;
+    }
+    var colon = u.indexOf(":");
+    var slash = u.indexOf("/");
+    return colon < 0 || (slash >= 0 && slash < colon);
+};
+
+Prez.RunAction = function (a, from) {
+    var dat = a.dat;
+    switch (a.type) {
+    case 1:
+        Prez.paused = true;
+        break;
+    case 2:
+        Prez.paused = false;
+        break;
+    case 3:
+        Prez.Finish();
+        break;
+    case 5:
+        for (var i = 0; i < Prez.count; i++) {
+            if (Prez.slides[i].id == dat) {
+                Prez.Show(i);
+                break;
+            }
+        }
+        break;
+    case 6:
+        Prez.Show(Number(dat));
+        break;
+    case 7:
+        Prez.Show(Math.min(Prez.count - 1, Prez.index + Number(dat)));
+        break;
+    case 8:
+        Prez.Show(Math.max(0, Prez.index - Number(dat)));
+        break;
+    case 12:
+        if (dat != undefined && dat != null) {
+            var query = [];
+            var keys = ["subject", "body", "cc", "bcc"];
+            for (var k = 0; k < keys.length; k++) {
+                if (dat[keys[k]] != undefined && dat[keys[k]] != "") {
+                    query.push(keys[k] + "=" + escape(dat[keys[k]]));
+                }
+            }
+            getURL("mailto:" + String(dat.to) + (query.length > 0 ? "?" + query.join("&") : ""), "_blank");
+        }
+        break;
+    case 13:
+        if (dat != undefined && dat != null && dat.url != undefined && Prez.Openable(dat.url)) {
+            getURL(String(dat.url), dat.name != undefined && dat.name != "" ? dat.name : "_blank");
+        }
+        break;
+    case 14:
+        KX.call("kxFlashRunScript", String(dat));
+        break;
+    case 15:
+    case 16:
+        var o = Prez.FindObject(dat, from);
+        if (o != null) {
+            o.forced = a.type == 15;
+        }
+        break;
+    case 19:
+        Prez.SubmitQuestions(dat, from);
+        break;
+    case 20:
+        Prez.ClearInputs(dat, from);
+        break;
+    default:
+        break;
+    }
+    Prez.Render();
+};
+
+Prez.QuestionsFor = function (id, from) {
+    if (id != undefined && id != null && id != 0) {
+        var o = Prez.FindObject(id, from);
+        return o != null ? [o] : [];
+    }
+    var out = [];
+    for (var i = 0; i < Prez.objects.length; i++) {
+        if (Prez.objects[i].d.kind == 7 && Prez.objects[i].visible) {
+            out.push(Prez.objects[i]);
+        }
+    }
+    return out;
+};
+
+Prez.SubmitQuestions = function (id, from) {
+    var list = Prez.QuestionsFor(id, from);
+    for (var i = 0; i < list.length; i++) {
+        var q = list[i];
+        var inter = Prez.InteractionOf(q);
+        if (inter == null || inter.o != q || !Prez.Live(inter)) {
+            continue;
+        }
+        if (q.d.kind == 7) {
+            Prez.GradeQuestion(inter);
+        } else {
+            Prez.SubmitAnswer(q);
+        }
+    }
+};
+
+Prez.ClearInputs = function (id, from) {
+    var list = Prez.QuestionsFor(id, from);
+    for (var i = 0; i < list.length; i++) {
+        var inputs = Prez.InputsOf(list[i]);
+        for (var k = 0; k < inputs.length; k++) {
+            var o = inputs[k];
+            if (o.d.kind == 6) {
+                o.checked = false;
+                o.clip.gotoAndStop(2);
+            } else if (o.d.kind == 9) {
+                o.choice = -1;
+                o.field.text = "";
+            } else {
+                o.field.text = "";
+            }
+        }
     }
 };

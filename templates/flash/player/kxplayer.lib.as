@@ -1,5 +1,11 @@
-// Helpers of the player: texts, time and the clips the movie exports by name.
+// Helpers of the player: texts, time, the clips the movie exports by name, drawing, and the
+// calls to the launch page.
 var KX = new Object();
+
+// A time no clock reaches: an interaction that never holds the slide.
+KX.NEVER = 1000000000000;
+// Modifier keys count in a click's or key's value in units of 2^24 (1 Alt, 2 Ctrl, 4 Shift).
+KX.MOD_UNIT = 16777216;
 
 // The player text of key in the export's language, or the key itself.
 KX.text = function (key) {
@@ -29,4 +35,87 @@ KX.mode = function () {
         return mode;
     }
     return 1;
+};
+
+// An option of the export, or fallback when the export has none.
+KX.option = function (name, fallback) {
+    if (typeof Options == "object" && Options[name] != undefined) {
+        return Options[name];
+    }
+    return fallback;
+};
+
+// A colour given as a number or as "#RRGGBB"; fallback when it is neither.
+KX.colour = function (value, fallback) {
+    if (typeof value == "number") {
+        return value;
+    }
+    if (typeof value == "string" && value.charAt(0) == "#") {
+        var n = parseInt(value.substr(1), 16);
+        if (!isNaN(n)) {
+            return n;
+        }
+    }
+    return fallback;
+};
+
+// The modifier bits of the keys held now.
+KX.modifiers = function () {
+    var bits = 0;
+    if (Key.isDown(18)) {
+        bits += 1;
+    }
+    if (Key.isDown(17)) {
+        bits += 2;
+    }
+    if (Key.isDown(16)) {
+        bits += 4;
+    }
+    return bits;
+};
+
+// A filled rectangle drawn into clip, outlined when line is a colour.
+KX.fillRect = function (clip, x, y, w, h, rgb, alpha, line) {
+    if (line != undefined) {
+        clip.lineStyle(1, line, 100);
+    }
+    clip.beginFill(rgb, alpha);
+    clip.moveTo(x, y);
+    clip.lineTo(x + w, y);
+    clip.lineTo(x + w, y + h);
+    clip.lineTo(x, y + h);
+    clip.lineTo(x, y);
+    clip.endFill();
+};
+
+// A text field in clip at depth; html when html is given.
+KX.textField = function (clip, name, depth, x, y, w, h, size, html) {
+    clip.createTextField(name, depth, x, y, w, h);
+    var field = clip[name];
+    field.multiline = true;
+    field.wordWrap = true;
+    var format = new TextFormat("_sans", size, 0x202020);
+    field.setNewTextFormat(format);
+    if (html != undefined) {
+        field.html = true;
+        field.htmlText = html;
+    }
+    return field;
+};
+
+// Calls a function of the launch page; nothing when the movie plays without a page to call.
+KX.call = function (name, a, b, c, d, e) {
+    var bridge = flash.external.ExternalInterface;
+    if (bridge == undefined || !bridge.available) {
+        return;
+    }
+    bridge.call(name, a, b, c, d, e);
+};
+
+// Makes a function of the movie callable from the page.
+KX.expose = function (name, target, method) {
+    var bridge = flash.external.ExternalInterface;
+    if (bridge != undefined && bridge.available) {
+        bridge.addCallback(name, target, method);
+    }
 };

@@ -1,11 +1,3 @@
-// SCORM 1.2: the movie tells the launch page, which holds the learning system's API, when the
-// presentation is complete.
+// SCORM 1.2: the launch page holds the learning system's API; the player's reports reach it
+// through the page, which words them for this version.
 KX.scorm = "SCORM1.2";
-KX.report = function (status) {
-    _root.getURL("javascript:kxScormReport(" + KX.toJSON(KX.scorm) + "," + KX.toJSON(status) + ")");
-};
-Prez.scormFinish = Prez.Finish;
-Prez.Finish = function () {
-    Prez.scormFinish();
-    KX.report("completed");
-};

@@ -46,8 +46,6 @@ namespace {
 // The toolkit's environment is set up by the export dialog's tests of this program.
 
 constexpr const char* kEditorUuid = "3c9d1e22-7a4b-4f0e-9b6c-5d8e2f1a0b47";
-const fs::path kPlayerModules =
-    fs::path(PELLORA_SOURCE_DIR) / "tests" / "templates" / "html5" / "node_modules" / "@ruffle-rs" / "ruffle";
 
 wxString EdP(const fs::path& p)
 {
@@ -317,9 +315,8 @@ TEST_F(FlashTemplateEditor, WithoutThePlayerThePreviewSaysSoAndAnswersFixedValue
 
 TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesTheParameters)
 {
-    if (!fs::exists(kPlayerModules / "ruffle.js"))
-        GTEST_SKIP() << "the browser-side SWF player is not installed (npm ci in tests/templates/html5)";
-    CKXFlashControl::SetPlayerFolder(EdP(kPlayerModules));
+    // The player the program ships in its folder, as an install made by the run script has it.
+    CKXFlashControl::SetPlayerFolder(wxString());
     // The real generator builds the preview movie from the Standard package.
     KXFlashTemplate standard;
     ASSERT_TRUE(standard.Open(EdP(fs::path(PELLORA_TEMPLATES_DIR) / "flash" / "Standard.mftpl")));
@@ -347,6 +344,17 @@ TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesThePa
         },
         60000));
     EXPECT_TRUE(calls.StartsWith("[\"setTemplateParam\"")) << calls;
+    // A changed toolbar colour reaches the playing movie without a reload: the movie reports
+    // the colour its toolbar now has.
+    control->CallFunction("setTemplateParam", {wxVariant("ToolbarColor"), wxVariant(long(0xC81E1E))}, 2);
+    control->CallFunction("updateToolbarDisplay", {}, 0);
+    wxString toolbar;
+    EXPECT_TRUE(kxtest::YieldUntil(
+        [&] {
+            return view->RunScript("String(kxMovieState && kxMovieState.toolbar)", &toolbar) && toolbar == "13114910";
+        },
+        30000))
+        << "the movie's toolbar colour: " << toolbar;
     // A text with markup arrives as the text itself.
     control->CallFunction("setTemplateParam", {wxVariant("title"), wxVariant("a<b")}, 2);
     wxString last;

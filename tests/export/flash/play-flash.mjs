@@ -1,5 +1,5 @@
-// Opens a Flash export's launch page in headless Chromium over a local server, with the
-// browser-side SWF player from tests/templates/html5/node_modules put into the page, and prints
+// Opens a Flash export's launch page in headless Chromium over a local server that serves the
+// export folder alone (the page loads the SWF player the output carries), and prints
 // one line of JSON: whether the player took the movie, its state, and the page's script errors
 // (and the player's own error reports), and the files the page asked for that are not there.
 // With a picture file and a pixel "x,y,r,g,b", it also waits until the movie's stage shows that
@@ -58,25 +58,19 @@ function pngPixel(png, x, y) {
   }
   return [row[x * channels], row[x * channels + 1], row[x * channels + 2]];
 }
-const playerDir = path.resolve(here, '../../templates/html5/node_modules/@ruffle-rs/ruffle');
-
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.swf': 'application/x-shockwave-flash', '.css': 'text/css' };
 const result = { errors: [], missing: [], player: false, state: null };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const [root, rel] = name.startsWith('/swfplayer/') ? [playerDir, name.slice('/swfplayer/'.length)] : [out, name];
-  const file = path.join(root, rel);
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) {
+  const file = path.join(out, name);
+  if (!file.startsWith(out + path.sep) || !fs.existsSync(file)) {
     if (name !== '/favicon.ico') result.missing.push(name);
     res.writeHead(404).end();
     return;
   }
-  let body = fs.readFileSync(file);
-  if (root === out && rel === '/' + startPage)
-    body = body.toString('utf8').replace('<head>', '<head><script src="/swfplayer/ruffle.js"></script>');
   res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  res.end(body);
+  res.end(fs.readFileSync(file));
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const browser = await launchHeadlessChromium();

@@ -126,7 +126,7 @@ TEST_F(SWFGenerator, WritesTheMovieAndTheFilesBesideIt)
         EXPECT_EQ(fws.tags[i].code, movie.tags[i].code) << i;
     EXPECT_EQ(fws.tags[fws.tags.size() - 2].body, movie.tags[movie.tags.size() - 2].body) << "the start action";
 
-    for (const char* file : {"player/kxflashplayer.js", "player/expressInstall.swf", "demo.html", "tutorial.html",
+    for (const char* file : {"player/kxflashplayer.js", "player/swfplayer/ruffle.js", "demo.html", "tutorial.html",
                              "practice.html", "test.html"})
         EXPECT_TRUE(fs::exists(m_dir / "cws" / file)) << file;
     EXPECT_FALSE(fs::exists(m_dir / "cws" / "player" / "APIWrapper.js")) << "no SCORM asked";
@@ -302,8 +302,9 @@ TEST_F(SWFGenerator, ScormPackageHoldsAnOrganizationPerMode)
     EXPECT_TRUE(swftest::YaswfpSummary(out / "course.swf", &why)) << why;
 }
 
-// The launch page with the Standard template plays in a browser-side SWF player: the page's
-// script puts the movie in, the player loads it, and no script error comes up.
+// The launch page with the Standard template plays in the SWF player the output carries, served
+// from the output folder alone: the page's script puts the movie in, the player loads it, and
+// no script error comes up.
 TEST_F(SWFGenerator, TheLaunchPagePlaysInABrowser)
 {
     const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
