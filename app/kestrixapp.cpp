@@ -10,6 +10,7 @@
 #include <wx/fs_mem.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/richtext/richtextxml.h>
 #include <wx/snglinst.h>
@@ -49,6 +50,7 @@
 #include "model/resources/kxwavecache.h"
 #include "platform/lazyload/kxlazyload.h"
 #include "platform/tts/kxtts.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -123,7 +125,7 @@ bool CKestrixApp::OnInit()
     // The lock file sits in the user's data folder rather than loose in the home folder.
     m_checker = std::make_unique<wxSingleInstanceChecker>();
     m_firstInstance = !(m_checker->Create(InstanceName(), kxPrepareConfigDir()) && m_checker->IsAnotherRunning());
-    StartIPCServer();
+    const bool channelStarted = StartIPCServer();
     if (!m_firstInstance) {
         SendToRunningInstance();
         CleanBeforeExit();
@@ -151,6 +153,7 @@ bool CKestrixApp::OnInit()
                      config->GetSetAsideConfigFile(), kxPRODUCT_NAME);
 
     wxInitAllImageHandlers();
+    kxCentreFileChoosersOnParent();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
     kxRegisterDrawCreators();
@@ -160,6 +163,13 @@ bool CKestrixApp::OnInit()
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
                      "parts."),
                    kxPRODUCT_NAME);
+    // Without the channel no capture can run; the user hears so instead of finding out later.
+    if (!channelStarted)
+        wxMessageBox(wxString::Format(_("An error occurred while initializing the Interprocess Communication "
+                                        "Library.\nYou will be unable to capture new projects.\nHowever you can "
+                                        "still use %s to edit your previously saved projects."),
+                                      kxPRODUCT_NAME),
+                     kxPRODUCT_NAME, wxOK | wxCENTRE, nullptr);
 
     if (!CKXGraphicsContext::StartupKXGraphics()) {
         wxLogError(_("Error while starting up graphics library. Please restart %s and try again"), kxPRODUCT_NAME);
@@ -236,6 +246,9 @@ bool CKestrixApp::StartIPCServer()
     // per user and data folder as well.
     const std::string name = kxIPCChannelName(InstanceName().utf8_string(), kxPrepareConfigDir().utf8_string());
     m_channel = m_firstInstance ? KXIPCChannel::Create(name) : KXIPCChannel::Open(name);
+    if (!m_channel && m_firstInstance)
+        wxLogMessage("The message channel could not be made (segment folder: \"%s\")",
+                     wxString::FromUTF8(kxSharedSegmentFolder()));
     return m_channel != nullptr;
 }
 

@@ -89,19 +89,52 @@ bool IsPrivateFolder(const std::string& path)
 
 } // namespace
 
+namespace {
+
+// Made by us with 0700, or already there: either way it is used only when it is ours.
+std::string MakePrivateFolder(const std::string& path)
+{
+    if (path.empty() || path[0] != '/' || (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST))
+        return {};
+    return IsPrivateFolder(path) ? path : std::string();
+}
+
+// The user's cache folder, where no other user can put anything first.
+std::string PrivateCacheFolder()
+{
+    std::string cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+        cache = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        cache = home;
+        cache += "/.cache";
+    } else {
+        return {};
+    }
+    ::mkdir(cache.c_str(), 0700);
+    std::string own = cache;
+    own += '/';
+    own += kxPRODUCT_NAME;
+    own += "-segments";
+    return MakePrivateFolder(own);
+}
+
+} // namespace
+
 std::string kxSharedSegmentFolder()
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(runtime))
         return runtime;
-    // Made by us with 0700, or already there: either way it is used only when it is ours.
     // Appended piece by piece: the chain of + set off a false bounds warning of the optimizer.
     std::string own = "/dev/shm/";
     own += kxPRODUCT_NAME;
     own += '-';
     own += std::to_string(::geteuid());
-    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return IsPrivateFolder(own) ? own : std::string();
+    if (std::string folder = MakePrivateFolder(own); !folder.empty())
+        return folder;
+    // Another user made that name first (or a link to somewhere): the segments go to a
+    // folder below the user's own cache folder instead, slower than memory but private.
+    return PrivateCacheFolder();
 }
 
 std::string kxSharedSegmentPath(const std::string& name)

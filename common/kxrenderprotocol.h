@@ -140,8 +140,8 @@ static_assert(sizeof(KXIPCMSGData) == 16 && alignof(KXIPCMSGData) == 8);
 
 // Shared segments are files in a folder only their user may enter: $XDG_RUNTIME_DIR when it
 // is the user's own and closed to everyone else, otherwise a folder of the user's own below
-// /dev/shm, made 0700. Empty when neither can be trusted (another user made the folder
-// first): then no segment is made or opened at all.
+// /dev/shm, made 0700, and when another user made that one first, a folder made 0700 in the
+// user's cache folder. Empty when none can be trusted: then no segment is made or opened.
 std::string kxSharedSegmentFolder();
 // The file of the segment name in that folder; empty without a folder or for a name with a
 // path separator.

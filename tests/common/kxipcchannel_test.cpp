@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include "common/kxproduct.h"
 #include "tests/common/segmentpeer.h"
 #include "tests/support/testsupport.h"
 
@@ -241,4 +244,55 @@ TEST_F(IPCChannel, AWriterKilledHoldingTheLockCostsTheReaderNothing)
     EXPECT_TRUE(got->text == u"/before");
     EXPECT_TRUE(KXIPCChannel::Open(m_name)->Send(kKXIPCOpenFile, u"/after"));
     EXPECT_TRUE(first->Receive());
+}
+
+// Without a private runtime folder the segments go below /dev/shm, where anybody may take the
+// user's folder name first. The program then uses a private folder of its own instead of
+// running without its channel.
+TEST_F(IPCChannel, AFolderNameAnotherUserTookFirstLeavesTheChannelWorking)
+{
+    std::string why;
+    const std::optional<kxtest::OtherUser> squatter = kxtest::GetOtherUser(&why);
+    if (!squatter)
+        GTEST_SKIP() << why;
+    // The user is a throwaway id of its own, so the squatted name is no folder other tests use.
+    const kxtest::OtherUser user{60000u + static_cast<unsigned>(::getpid() % 5000), 60000u};
+    const std::string squatted = "/dev/shm/" + std::string(kxPRODUCT_NAME) + "-" + std::to_string(user.uid);
+    const kxtest::TempDir home;
+    ASSERT_EQ(::chown(home.Path().c_str(), user.uid, user.gid), 0);
+    const kxtest::ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    const kxtest::ScopedEnv cache("XDG_CACHE_HOME", (home.Path() / "cache").string());
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> squat;
+    };
+    const std::vector<Case> cases = {
+        {"a folder open to all", [&] { return ::mkdir(squatted.c_str(), 0777) == 0 && ::chmod(squatted.c_str(), 0777) == 0; }},
+        {"a link to the other user's folder",
+         [&] {
+             const std::string theirs = squatted + ".theirs";
+             return ::mkdir(theirs.c_str(), 0700) == 0 && ::symlink(theirs.c_str(), squatted.c_str()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(squatted);
+        std::filesystem::remove_all(squatted + ".theirs");
+        ASSERT_TRUE(kxtest::RunAsUser(*squatter, c.squat)) << c.what;
+        EXPECT_TRUE(kxtest::RunAsUser(user, [&] {
+            const std::string folder = kxSharedSegmentFolder();
+            struct stat st{};
+            const bool privateFolder = !folder.empty() && folder.rfind(home.Path().string() + "/", 0) == 0
+                                       && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                                       && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+            auto first = KXIPCChannel::Create(m_name);
+            auto later = KXIPCChannel::Open(m_name);
+            const bool sent = first && later && later->Send(kKXIPCOpenFile, u"/a.lwproj");
+            const std::optional<KXIPCMessage> got = first ? first->Receive() : std::nullopt;
+            return privateFolder && sent && got && got->text == u"/a.lwproj";
+        })) << c.what;
+    }
+    std::filesystem::remove_all(squatted);
+    std::filesystem::remove_all(squatted + ".theirs");
 }
