@@ -160,7 +160,9 @@ void KXX11InputGrab::ReleaseAll()
             xcb_ungrab_button(c, taken.button, m_root, taken.modifiers);
     }
     m_taken.clear();
-    xcb_flush(c);
+    // A flush only hands the releases to the socket, and the server may serve another client
+    // first and refuse it a key given up here; a reply comes once they are all carried out.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 void KXX11InputGrab::Ungrab()

@@ -54,8 +54,9 @@ public:
     // nothing stays grabbed and the answer says why. Never waits for the other program.
     KXX11GrabFailure Grab(const std::vector<std::uint32_t>& keysyms, const std::vector<std::uint32_t>& keyModifiers,
                           int button, const std::vector<std::uint32_t>& buttonModifiers);
-    // Releases the passive grabs. A press already under way keeps its active grab until its
-    // release, which still comes here rather than to the application under the pointer.
+    // Releases the passive grabs; once it returns, another program can take them. A press
+    // already under way keeps its active grab until its release, which still comes here rather
+    // than to the application under the pointer.
     void Ungrab();
     bool IsGrabbed() const { return m_grabbed; }
 
