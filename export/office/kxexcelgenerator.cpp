@@ -346,7 +346,8 @@ bool CKXExcelWrapper::kxSetPngSaveOptions(const wxImage& picture, const wxString
         return false;
     wxImage image = picture;
     // The optimiser recompresses what it gets: the file is written without compression then.
-    const bool optimizes = m_options.LoadsOptimizer() && m_options.pngOptLevel >= 0;
+    // It runs only when it was found and is asked for a level from 1 on.
+    const bool optimizes = OptimizesPictures();
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, optimizes ? 0 : 9);
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
     if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))

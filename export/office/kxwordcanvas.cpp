@@ -214,7 +214,7 @@ bool CKXWordGenerator::SaveObjectPicture(const wxImage& picture)
         return false;
     wxImage image = picture;
     // The optimiser recompresses what it gets: the file is written without compression then.
-    const bool optimizes = m_options.LoadsOptimizer() && m_options.pngOptLevel > 0;
+    const bool optimizes = OptimizesPictures();
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, optimizes ? 0 : 9);
     if (!image.SaveFile(m_objectPicturePath, wxBITMAP_TYPE_PNG))
         return false;

@@ -255,21 +255,19 @@ bool Writer::Commit(const wxString& path, const ContentTypes& types, wxString& e
             return false;
         }
         wxZipOutputStream zip(file, 6);
-        auto put = [&](const wxString& name, const char* data, size_t size, bool store) {
+        auto put = [&](const wxString& name, const char* data, size_t size) {
             auto* entry = new wxZipEntry(name);
-            if (store)
-                entry->SetMethod(wxZIP_METHOD_STORE);
             ok = ok && zip.PutNextEntry(entry);
             if (ok && size)
                 ok = zip.WriteAll(data, size);
         };
         const std::string typesXml = types.Xml();
-        put("[Content_Types].xml", typesXml.data(), typesXml.size(), false);
+        put("[Content_Types].xml", typesXml.data(), typesXml.size());
         for (const Entry& e : m_entries) {
             if (!ok)
                 break;
             if (e.source.empty()) {
-                put(e.name, e.bytes.data(), e.bytes.size(), false);
+                put(e.name, e.bytes.data(), e.bytes.size());
                 continue;
             }
             wxLogNull quiet; // the reason goes to the caller, not the log
@@ -279,7 +277,7 @@ bool Writer::Commit(const wxString& path, const ContentTypes& types, wxString& e
                 ok = false;
                 break;
             }
-            put(e.name, nullptr, 0, true);
+            put(e.name, nullptr, 0);
             char buf[65536];
             while (ok) {
                 in.Read(buf, sizeof buf);

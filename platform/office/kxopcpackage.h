@@ -99,8 +99,8 @@ public:
     // Parts are kept until Commit: XML as text, media as the files they are copied from.
     void AddPart(const wxString& name, std::string bytes);
     void AddFile(const wxString& name, const wxString& sourcePath);
-    // Writes the content types first and then the parts, compressed at level 6 except media
-    // files, which are stored; the package goes to a hidden file beside path and replaces
+    // Writes the content types first and then the parts, every one compressed at level 6; the
+    // package goes to a hidden file beside path and replaces
     // path only when it is whole. False with a reason otherwise, leaving path as it was.
     bool Commit(const wxString& path, const ContentTypes& types, wxString& error) const;
 

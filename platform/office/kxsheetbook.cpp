@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <pango/pangocairo.h>
@@ -252,6 +253,30 @@ int Book::AddMedia(const wxString& sourcePath, const wxString& extension, wxStri
     // The picture is copied at once, as the program it stands for embeds it when it is
     // added: the caller may delete its file before the workbook is saved, and the workbook
     // keeps no picture in memory.
+    const auto readAll = [](const wxString& path, std::string& bytes) {
+        const std::filesystem::path file(path.utf8_string());
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        std::ifstream in(file, std::ios::binary);
+        if (error || !in)
+            return false;
+        bytes.assign(size_t(size), '\0');
+        return bool(in.read(bytes.data(), std::streamsize(size)));
+    };
+    std::string bytes;
+    if (!readAll(sourcePath, bytes)) {
+        error = wxString::Format(_("Cannot copy the picture \"%s\"."), sourcePath);
+        return -1;
+    }
+    // A workbook of slides repeats the same pictures (backgrounds, buttons) on many sheets:
+    // each is stored once.
+    const size_t hash = std::hash<std::string>{}(bytes);
+    for (auto [it, end] = mediaByHash.equal_range(hash); it != end; ++it) {
+        const Media& known = media[size_t(it->second)];
+        std::string stored;
+        if (known.extension == extension && readAll(known.path, stored) && stored == bytes)
+            return it->second;
+    }
     if (spoolDir.empty()) {
         std::string templ = (std::filesystem::temp_directory_path() / "kx_sheet_XXXXXX").string();
         if (!mkdtemp(templ.data())) {
@@ -261,12 +286,17 @@ int Book::AddMedia(const wxString& sourcePath, const wxString& extension, wxStri
         spoolDir = wxString::FromUTF8(templ);
     }
     const wxString copy = wxFileName(spoolDir, wxString::Format("%zu.%s", media.size() + 1, extension)).GetFullPath();
-    if (!wxCopyFile(sourcePath, copy, true)) {
-        error = wxString::Format(_("Cannot copy the picture \"%s\"."), sourcePath);
-        return -1;
+    {
+        std::ofstream out(std::filesystem::path(copy.utf8_string()), std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
+            error = wxString::Format(_("Cannot copy the picture \"%s\"."), sourcePath);
+            return -1;
+        }
     }
     media.push_back({copy, extension});
-    return int(media.size() - 1);
+    const int index = int(media.size() - 1);
+    mediaByHash.emplace(hash, index);
+    return index;
 }
 
 wxString Book::NewSheetName()

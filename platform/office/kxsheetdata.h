@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -187,13 +188,15 @@ struct Book
     std::string themeXml;
     wxString fullName;
     std::vector<Media> media;
+    std::unordered_multimap<size_t, int> mediaByHash; // hash of a picture's bytes to its index
     wxString spoolDir;
     std::unique_ptr<Metrics> metrics;
     int nextShapeId = 2;
     int sheetCounter = 0;
 
     int FindStyle(const wxString& name) const; // -1 when missing (case-insensitive)
-    // Copies a picture into the workbook's private folder; its index, or -1 with a reason.
+    // Copies a picture into the workbook's private folder; its index, or -1 with a reason. A
+    // picture with the same bytes as one added before shares that one's index.
     int AddMedia(const wxString& sourcePath, const wxString& extension, wxString& error);
     wxString NewSheetName();
 };

@@ -392,3 +392,30 @@ TEST(ExcelVersion, ProbesUntilAVersionReads)
 }
 
 } // namespace
+
+// Slides that look alike (the same background, the same callout drawn as a picture) share
+// their pictures in the package, and every picture is compressed: less than a byte a pixel.
+TEST_F(ExcelShapes, RepeatedPicturesAreStoredOnceAndCompressed)
+{
+    m_project.SetSize(400, 300);
+    for (int i = 0; i < 3; ++i) {
+        CKXSlide* slide = AddSlide(0xFFFFFF, wxString::Format("Step %d", i + 1));
+        ASSERT_GE(slide->AddTopLevelControl(MakeNote(kxSHAPE_RECTANGLE_CALLOUT, wxRect(10, 10, 120, 60))), 0);
+    }
+    const std::string drawing = Export(false);
+    EXPECT_EQ(Count(drawing, "<xdr:pic>"), 6) << drawing;
+    std::vector<std::string> media;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_out / "Shapes.xlsx"))) {
+        if (name.rfind("xl/media/", 0) != 0)
+            continue;
+        media.push_back(name);
+        ASSERT_GT(bytes.size(), 24u);
+        ASSERT_EQ(bytes.substr(1, 3), "PNG") << name;
+        const auto be32 = [&](size_t at) {
+            return (size_t(uint8_t(bytes[at])) << 24) | (size_t(uint8_t(bytes[at + 1])) << 16) |
+                   (size_t(uint8_t(bytes[at + 2])) << 8) | size_t(uint8_t(bytes[at + 3]));
+        };
+        EXPECT_LT(bytes.size(), be32(16) * be32(20)) << name << " holds its pixels uncompressed";
+    }
+    EXPECT_EQ(media.size(), 2u) << "one background and one callout for all three slides";
+}

@@ -85,7 +85,7 @@ TEST(OpcPackage, ParsesNoDocumentTypeDeclarationsAndSkipsExternalTargets)
     EXPECT_EQ(rels[0].target, "b.xml");
 }
 
-TEST(OpcPackage, WritesContentTypesFirstStoresMediaAndNeverLeavesAHalfPackage)
+TEST(OpcPackage, WritesContentTypesFirstDeflatesMediaAndNeverLeavesAHalfPackage)
 {
     kxtest::TempDir dir;
     const auto out = dir / "out.xlsx";
@@ -110,7 +110,9 @@ TEST(OpcPackage, WritesContentTypesFirstStoresMediaAndNeverLeavesAHalfPackage)
         EXPECT_EQ(a->GetMethod(), wxZIP_METHOD_DEFLATE);
         std::unique_ptr<wxZipEntry> media(zip.GetNextEntry());
         EXPECT_EQ(media->GetName(wxPATH_UNIX), "xl/media/image1.png");
-        EXPECT_EQ(media->GetMethod(), wxZIP_METHOD_STORE);
+        // A picture written without compression (as the optimiser's input is) still packs.
+        EXPECT_EQ(media->GetMethod(), wxZIP_METHOD_DEFLATE);
+        EXPECT_LT(media->GetCompressedSize(), 100);
     }
     const std::string before = kxtest::ReadBytes(out);
     kxopc::Writer broken;
