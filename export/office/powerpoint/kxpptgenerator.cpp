@@ -122,8 +122,19 @@ CKXPptGenerator::~CKXPptGenerator()
     RemoveTemporaryFiles();
 }
 
+void CKXPptGenerator::RemoveMediaFiles()
+{
+    for (const wxString& file : m_extraFiles)
+        if (wxFileExists(file))
+            wxRemoveFile(file);
+    if (!m_mediaFolder.empty() && wxDirExists(m_mediaFolder))
+        wxRmdir(m_mediaFolder);
+    m_mediaFolder.clear();
+}
+
 void CKXPptGenerator::RemoveTemporaryFiles()
 {
+    RemoveMediaFiles();
     for (wxString* path : {&m_slideImagePath, &m_objectImagePath, &m_savePath}) {
         if (!path->empty() && wxFileExists(*path))
             wxRemoveFile(*path);
@@ -196,6 +207,12 @@ int CKXPptGenerator::Generate(CKXProgressManager* progress)
     RemoveTemporaryFiles();
     m_errorMessage.clear();
     m_extraFiles.clear();
+    // However the run ends, its media files go with it.
+    struct MediaCleanup
+    {
+        CKXPptGenerator* generator;
+        ~MediaCleanup() { generator->RemoveMediaFiles(); }
+    } cleanup{this};
     if (!m_project) {
         m_errorMessage = _("Export unspecified project!");
         return kxFAILED;
@@ -450,19 +467,8 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
     m_originX = x0 - m_scaleX * area.x;
     m_originY = y0 - m_scaleY * area.y;
 
-    // Objects shown over all slides first, each only on the slides its time span reaches.
-    if (CKXSlide* projectSlide = m_project->GetProjectSlide()) {
-        for (CKXControl* control : projectSlide->GetControls())
-            if (slide->IsControlInTimeRange(control))
-                if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
-                    result != kxDONE)
-                    return result;
-    }
-    for (CKXControl* control : slide->GetControls())
-        if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
-            result != kxDONE)
-            return result;
-
+    // The name and description bands lie over the picture but under the slide's objects: in
+    // full screen they cover the picture's top and bottom, where a question's title may stand.
     if (m_addSlideName) {
         wxString name = slide->GetName();
         if (name.empty())
@@ -477,6 +483,20 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
                                  m_descriptionBox.height))
             return kxFAILED;
     }
+
+    // Objects shown over all slides first, each only on the slides its time span reaches.
+    if (CKXSlide* projectSlide = m_project->GetProjectSlide()) {
+        for (CKXControl* control : projectSlide->GetControls())
+            if (slide->IsControlInTimeRange(control))
+                if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
+                    result != kxDONE)
+                    return result;
+    }
+    for (CKXControl* control : slide->GetControls())
+        if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
+            result != kxDONE)
+            return result;
+
     return kxDONE;
 }
 

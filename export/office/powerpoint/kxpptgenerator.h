@@ -106,7 +106,8 @@ public:
     int WriteAttachedAudio(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
                            double sy);
     int WriteClickSound(CKXControl* control, KXPptShape& shape);
-    // The media files written beside the output during the run, each once.
+    // The media files converted during the run, each once, into a private folder; they are
+    // gone once the run has ended (the presentation and its package carry them).
     const std::vector<wxString>& GetExtraFiles() const { return m_extraFiles; }
 
     // The slide's name in its title placeholder (brought to the front) and its description in
@@ -147,6 +148,9 @@ private:
     // The presentation saved to the hidden file and put in place once it opens as a package.
     bool SavePresentation();
     void RemoveTemporaryFiles();
+    // The converted media files and their private folder: the presentation embeds its media,
+    // so nothing of them stays once the run has ended.
+    void RemoveMediaFiles();
 
     struct Box
     {
@@ -180,5 +184,6 @@ private:
     wxString m_objectImagePath; // one file for every object picture, rewritten for each
     int m_currentProgress = 0;
     std::vector<wxString> m_extraFiles;
+    wxString m_mediaFolder; // the private folder the media files are converted into, per run
     wxString m_savePath; // the hidden file the presentation is saved to before it is renamed
 };

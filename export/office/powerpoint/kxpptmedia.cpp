@@ -1,6 +1,8 @@
 // The media writers of the PowerPoint generator: conversions on the converter's thread while
 // the GUI thread keeps the progress dialog alive, and the media shapes they feed.
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -14,6 +16,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include "core/kxfileutils.h"
 #include "document/kxdocumentui.h"
 #include "export/office/powerpoint/kxpptgenerator.h"
 #include "media/kxmediaconverter.h"
@@ -71,7 +74,16 @@ int CKXPptGenerator::ConvertMedia(CKXControl* control, MediaKind kind, wxString&
     CKXResourceItemInfo* resource = control->GetResource();
     if (!resource)
         return kxDONE;
-    wxFileName file(m_outputFile);
+    if (m_mediaFolder.empty()) {
+        // Converted beside nothing the author sees: the presentation embeds the file.
+        std::string folder = (kxGetPrivateTempDir() + "/ppt_media_XXXXXX").utf8_string();
+        if (kxGetPrivateTempDir().empty() || !mkdtemp(folder.data())) {
+            m_errorMessage = _("Could not create specified file path.");
+            return kxFAILED;
+        }
+        m_mediaFolder = wxString::FromUTF8(folder);
+    }
+    wxFileName file(m_mediaFolder, wxString());
     file.SetName(wxString::Format(kind == MediaKind::Video ? "video_id_%d" : "audio_id_%d", resource->GetId()));
     file.SetExt(kind == MediaKind::Video ? "wmv" : kind == MediaKind::ClickSound ? "wav" : "mp3");
     const wxString target = file.GetFullPath();

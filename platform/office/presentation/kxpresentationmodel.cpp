@@ -1122,16 +1122,22 @@ bool IsTitle(const ShapePtr& s)
     return s->type == Placeholder && (s->placeholder == 1 || s->placeholder == 3);
 }
 
-// The picture a media shape shows while it does not play: a small grey frame.
-int PosterBlob(Presentation& p)
+// The picture a media shape shows while it does not play: a small grey frame for a film, and
+// nothing for a sound, which would otherwise cover the slide's text where its object stands.
+int PosterBlob(Presentation& p, bool sound)
 {
+    const char* const type = sound ? "image/png;poster-sound" : "image/png;poster";
     for (size_t i = 0; i < p.blobs.size(); ++i)
-        if (p.blobs[i].path.empty() && p.blobs[i].extension == "png" && p.blobs[i].contentType == "image/png;poster")
+        if (p.blobs[i].path.empty() && p.blobs[i].extension == "png" && p.blobs[i].contentType == type)
             return int(i);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     wxImage image(32, 32);
     image.SetRGB(wxRect(0, 0, 32, 32), 0x80, 0x80, 0x80);
+    if (sound) {
+        image.InitAlpha();
+        std::fill_n(image.GetAlpha(), 32 * 32, 0);
+    }
     wxMemoryOutputStream out;
     image.SaveFile(out, wxBITMAP_TYPE_PNG);
     std::string bytes(out.GetLength(), '\0');
@@ -1139,7 +1145,7 @@ int PosterBlob(Presentation& p)
     Blob b;
     b.bytes = std::make_shared<const std::string>(std::move(bytes));
     b.extension = "png";
-    b.contentType = "image/png;poster";
+    b.contentType = type;
     return p.AddBlob(std::move(b));
 }
 
@@ -1267,7 +1273,7 @@ KXDispatch* MakeShapes(const PresPtr& pres, const SlidePtr& slide)
             s->mediaType = format::IsAudio(b.extension) ? 2 : 3;
             s->name = wxFileName(path).GetName();
             s->media = pres->AddBlob(std::move(b));
-            s->blob = PosterBlob(*pres);
+            s->blob = PosterBlob(*pres, s->mediaType == 2);
             const double defW = s->mediaType == 2 ? 36.0 : 320.0, defH = s->mediaType == 2 ? 36.0 : 240.0;
             s->left = a.Has(box) ? Coordinate(a, box) : 0.0;
             s->top = a.Has(box + 1) ? Coordinate(a, box + 1) : 0.0;

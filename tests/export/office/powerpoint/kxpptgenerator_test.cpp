@@ -11,6 +11,7 @@
 
 #include "export/office/powerpoint/kxpptgenerator.h"
 #include "model/base/kxprogress.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxeffect.h"
 #include "platform/office/presentation/kxpresentationdata.h"
@@ -381,4 +382,27 @@ TEST_F(PptGenerator, ASCORMPackageHoldsThePresentationUnderAnAsciiName)
     EXPECT_NE(manifest.find("Demo Presentation"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("ADL SCORM"), std::string::npos);
     EXPECT_NE(manifest.find("1.2"), std::string::npos);
+}
+
+// With the defaults (full screen, slide names) the name and description bands lie over the
+// picture's top and bottom: the slide's own objects stand above them and stay readable.
+TEST_F(PptGenerator, TheNameAndDescriptionBandsLieUnderTheSlidesObjects)
+{
+    m_project.SetSize(1024, 768);
+    CKXSlide* slide = AddSlide(0x808080, "Quiz");
+    slide->SetDescription("Answer below");
+    for (const int top : {0, 708})
+        ASSERT_GE(slide->AddTopLevelControl(MakeFilledNote(kxSHAPE_RECTANGLE, wxRect(0, top, 1024, 60), kxNOTE_SHAPE)), 0);
+    const fs::path pptx = m_out / "deck.pptx";
+    wxJSONValue options = Options(pptx);
+    options["add_description"] = true;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    const kxppt::Presentation deck = ReadDeck(pptx);
+    ASSERT_EQ(deck.slides.size(), 2u);
+    std::vector<bool> banded; // in drawing order: whether each shape is a band
+    for (const auto& shape : deck.slides[1]->shapes)
+        banded.push_back(shape->text && !shape->text->text.empty());
+    EXPECT_EQ(banded, (std::vector<bool>{true, true, false, false}));
 }

@@ -1,11 +1,15 @@
-// Sounds and films of a project as media files beside the presentation: each resource
-// converted once per file kind and shared by its media shapes, what a failed conversion asks
-// and leaves behind, and the media files travelling in the SCORM package.
+// Sounds and films of a project as media the presentation embeds: each resource converted
+// once per file kind and shared by its media shapes, no file left beside the presentation,
+// sounds that cover nothing, what a failed conversion asks and leaves behind, and the media
+// files travelling in the SCORM package.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 
 #include "document/kxdocumentui.h"
 #include "export/office/powerpoint/kxpptgenerator.h"
@@ -91,9 +95,18 @@ TEST_F(PptMedia, TwoAudioObjectsShareOneConvertedSound)
     ASSERT_EQ(Export(generator, true), 0) << generator.GetLastError();
 
     const std::string mp3 = "audio_id_" + std::to_string(sound->GetId()) + ".mp3";
-    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"SCORM_PACKAGE", mp3, "deck.pptx"}));
+    // The presentation embeds the sound: no file of it stays beside the output.
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"SCORM_PACKAGE", "deck.pptx"}));
     ASSERT_EQ(generator.GetExtraFiles().size(), 1u);
-    const auto streams = mediatest::ProbeStreams(m_out / mp3);
+    EXPECT_FALSE(fs::exists(generator.GetExtraFiles()[0].utf8_string()));
+    bool packed = false;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_out / "SCORM_PACKAGE" / "deck.zip")))
+        if (name == mp3) {
+            std::ofstream(m_dir / mp3, std::ios::binary) << bytes;
+            packed = true;
+        }
+    EXPECT_TRUE(packed);
+    const auto streams = mediatest::ProbeStreams(m_dir / mp3);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].at("codec_name"), "mp3");
     EXPECT_EQ(streams[0].at("sample_rate"), "44100");
@@ -104,18 +117,29 @@ TEST_F(PptMedia, TwoAudioObjectsShareOneConvertedSound)
     ASSERT_TRUE(kxppt::ReadPackage(deck, Wx(m_out / "deck.pptx"), error)) << error;
     const kxppt::Slide& written = *deck.slides.at(1);
     ASSERT_EQ(written.shapes.size(), 2u);
-    for (const auto& shape : written.shapes)
+    for (const auto& shape : written.shapes) {
         EXPECT_EQ(shape->type, kxppt::Media);
+        // A sound shows nothing over the slide while it does not play.
+        ASSERT_GE(shape->blob, 0);
+        const kxppt::Blob& poster = deck.blobs.at(size_t(shape->blob));
+        ASSERT_TRUE(poster.bytes);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxMemoryInputStream in(poster.bytes->data(), poster.bytes->size());
+        wxImage picture(in, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(picture.IsOk());
+        int opaque = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                opaque += !picture.IsTransparent(x, y);
+        EXPECT_EQ(opaque, 0);
+    }
     // Each plays with the slide.
     int plays = 0;
     for (const auto& effect : written.effects)
         plays += effect.effectId == 83;
     EXPECT_EQ(plays, 2);
 
-    bool packed = false;
-    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_out / "SCORM_PACKAGE" / "deck.zip")))
-        packed = packed || name == mp3;
-    EXPECT_TRUE(packed);
     EXPECT_EQ(kxtest::ValidateScormManifest(m_out / "SCORM_PACKAGE" / "deck.zip", m_dir / "unpacked",
                                             "imscp_rootv1p1p2.xsd"),
               "");
@@ -145,8 +169,7 @@ TEST_F(PptMedia, AFailedConversionAsksWhetherToGoOn)
     m_ui->answers = {wxYES};
     CKXPptGenerator going(&m_project);
     ASSERT_EQ(Export(going), 0) << going.GetLastError();
-    const std::string good = "audio_id_" + std::to_string(sound->GetId()) + ".mp3";
-    EXPECT_EQ(Names(m_out), (std::vector<std::string>{good, "deck.pptx"}));
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"deck.pptx"}));
     kxppt::Presentation deck;
     wxString error;
     ASSERT_TRUE(kxppt::ReadPackage(deck, Wx(m_out / "deck.pptx"), error)) << error;
