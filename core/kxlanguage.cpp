@@ -1,5 +1,6 @@
 #include "core/kxlanguage.h"
 
+#include <cctype>
 #include <clocale>
 #include <filesystem>
 #include <iterator>
@@ -343,6 +344,56 @@ int kxMapLanguageToToolkit(int language)
 {
     const LanguageRow* row = FindRow(language);
     return row ? row->toolkitLanguage : wxLANGUAGE_UNKNOWN;
+}
+
+wxString kxLanguageTag(const wxString& name)
+{
+    wxString base = name;
+    wxString modifier;
+    const int at = base.Find('@');
+    if (at != wxNOT_FOUND) {
+        modifier = base.Mid(at + 1).Lower();
+        base.Truncate(at);
+    }
+    const int dot = base.Find('.');
+    if (dot != wxNOT_FOUND)
+        base.Truncate(dot); // the code set
+    base.Replace("_", "-");
+    const wxArrayString parts = wxSplit(base, '-', 0);
+    if (base.empty() || parts.empty())
+        return wxString();
+    for (const wxString& part : parts) {
+        if (part.empty() || part.length() > 8)
+            return wxString();
+        for (wxUniChar c : part)
+            if (!(c.IsAscii() && isalnum(static_cast<int>(c.GetValue()))))
+                return wxString();
+    }
+    wxString tag = parts[0].Lower();
+    // The locale's script modifiers are the tag's script subtag, right after the language.
+    if (modifier == "latin")
+        tag += "-Latn";
+    else if (modifier == "cyrillic")
+        tag += "-Cyrl";
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const wxString& part = parts[i];
+        if (part.length() == 2)
+            tag += "-" + part.Upper(); // a region
+        else if (part.length() == 4 && wxIsalpha(part[0]))
+            tag += "-" + part.Left(1).Upper() + part.Mid(1).Lower(); // a script
+        else
+            tag += "-" + part.Lower();
+    }
+    // Other modifiers name variants ("valencia"); one that is no variant is left out.
+    if (!modifier.empty() && modifier != "latin" && modifier != "cyrillic" && modifier.length() >= 5 &&
+        modifier.length() <= 8 && modifier.IsAscii()) {
+        bool alnum = true;
+        for (wxUniChar c : modifier)
+            alnum = alnum && isalnum(static_cast<int>(c.GetValue()));
+        if (alnum)
+            tag += "-" + modifier;
+    }
+    return tag;
 }
 
 int kxMapLanguageFromToolkit(int toolkitLanguage)

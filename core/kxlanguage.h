@@ -40,6 +40,11 @@ int kxMapLanguageToToolkit(int language);
 // without the region (the toolkit's de_DE is our German); 1 when neither exists.
 int kxMapLanguageFromToolkit(int toolkitLanguage);
 
+// A language name as the locale spells it ("en_US", "sr_RS@latin", "de_DE.UTF-8") as the
+// BCP 47 tag a web page's lang attribute takes ("en-US", "sr-Latn-RS", "de-DE"); a tag
+// stays as it is, and a name with characters no tag holds gives an empty string.
+wxString kxLanguageTag(const wxString& name);
+
 class KXLanguage : public KXSingleton<KXLanguage>
 {
     friend class KXSingleton<KXLanguage>;

@@ -323,3 +323,17 @@ TEST(LanguageNames, OurNumbersMapToTheToolkitAndBack)
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+
+TEST(LanguageNames, LocaleNamesBecomeTheTagsPagesDeclare)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US", "en-US"},         {"de", "de"},
+        {"pt_BR.UTF-8", "pt-BR"},   {"sr_RS@latin", "sr-Latn-RS"},
+        {"uz_UZ@cyrillic", "uz-Cyrl-UZ"}, {"ca_ES@valencia", "ca-ES-valencia"},
+        {"zh_Hans_CN", "zh-Hans-CN"}, {"EN-us", "en-US"},
+        {"es_419", "es-419"},       {"", ""},
+        {"en US", ""},              {"\"><script>", ""},
+    };
+    for (const auto& [name, tag] : cases)
+        EXPECT_EQ(kxLanguageTag(wxString::FromUTF8(name)), wxString::FromUTF8(tag)) << name;
+}
