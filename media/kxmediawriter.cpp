@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -106,6 +107,12 @@ bool CKXMediaWriter::DoOpen(const wxString& path)
         const std::string url = "file:" + std::string(utf8.data());
         if (avio_open2(&m_format->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, options.Address()) < 0)
             return Fail(_("Error while open output file"));
+    }
+    if (std::strcmp(oformat->name, "avi") == 0) {
+        // AVI times a stream by counting its chunks: shifting every stream so that the audio
+        // encoder's negative start becomes zero would make the muxer pad the video with empty
+        // frames, and every picture would come that much late.
+        m_format->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     }
     if (avformat_write_header(m_format.get(), nullptr) < 0)
         return Fail(_("Error while writing media header"));

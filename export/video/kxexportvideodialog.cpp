@@ -25,6 +25,7 @@
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
+#include "export/video/kxvideogenerator.h"
 #include "model/project/kxproject.h"
 
 namespace {
@@ -375,11 +376,15 @@ void CKXExportVideoDialog::OnOK(wxCommandEvent&)
             replaced.Add(file);
     };
     note(path);
-    if (m_showCaptions->GetValue() && m_subtitle->GetValue())
+    const bool subtitles = m_showCaptions->GetValue() && m_subtitle->GetValue();
+    if (subtitles)
         note(wxFileName(target.GetPath(), target.GetName(), "srt").GetFullPath());
-    if (m_flash && m_embed->GetValue())
-        for (const char* name : {"index.html", "mediaplayer.swf", "mediaplayer.css", "mediaplayer.js", "video-js.png"})
+    if (m_flash && m_embed->GetValue()) {
+        for (const wxString& name : CKXVideoGenerator::GetPageFileNames())
             note(wxFileName(target.GetPath(), name).GetFullPath());
+        if (subtitles)
+            note(wxFileName(target.GetPath(), target.GetName(), "vtt").GetFullPath());
+    }
     if (!replaced.empty() &&
         Ask(wxString::Format(_("%s already exists.\nDo you want to replace it?"), wxJoin(replaced, '\n', '\0')),
             wxYES_NO | wxICON_WARNING) != wxYES)

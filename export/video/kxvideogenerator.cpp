@@ -35,6 +35,7 @@
 #include "model/tracks/kxcursorrenderer.h"
 
 extern "C" {
+#include <libavcodec/codec_id.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -214,6 +215,7 @@ void CKXVideoGenerator::SetEncoderDefaults()
     m_scormOptions = wxJSONValue();
     m_embedOptions = wxJSONValue();
     m_posterFile.clear();
+    m_captionTrack.clear();
     m_createdFiles.clear();
 
     m_settings.Init();
@@ -309,7 +311,11 @@ void CKXVideoGenerator::Reset()
 
 std::uint32_t CKXVideoGenerator::GetRenderFlags() const
 {
-    const bool captions = m_showCaptions && !m_captionsAsSubtitle && m_project &&
+    // Included captions are drawn into the pictures, with or without the subtitle file beside
+    // the video, except where the player page shows them from its own caption track: there
+    // they would stand twice.
+    const bool onThePage = m_captionsAsSubtitle && IsEmbedInHTML();
+    const bool captions = m_showCaptions && !onThePage && m_project &&
                           (m_project->GetExtendedInfo().GetCaptionShowModes() & kDemonstration);
     std::uint32_t flags = captions ? 0x7FBEFDFFu : 0x7FBEDDFFu;
     if (!m_showCursor)
@@ -429,6 +435,12 @@ int CKXVideoGenerator::Generate(CKXProject* project, CKXProgressManager* progres
         long q = 0;
         if (KXMediaSettings::GetParam(wanted.videoParams, key, q) && q < 0)
             wanted.videoParams.erase(key);
+    }
+    if (m_mode == kModeFlashVideo) {
+        // H.264 with AAC: the Flash video the page plays in a browser without a plug-in,
+        // through Media Source Extensions, which know neither Sorenson H.263 nor MP3 in FLV.
+        wanted.videoCodec = AV_CODEC_ID_H264;
+        wanted.audioCodec = AV_CODEC_ID_AAC;
     }
     m_writer.SetSettings(wanted);
     if (!m_writer.Open(m_tempVideo))
@@ -813,6 +825,77 @@ wxString CKXVideoGenerator::FormatSubtitleTime(std::int64_t ms)
     return wxString::Format("%02d:%02d:%02d,%03d", h, m, sec, static_cast<int>(ms - 1000 * s));
 }
 
+namespace {
+
+struct CaptionCue
+{
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    wxString text; // lines apart by "\n"
+};
+
+// Every caption of the project on the video's clock.
+std::vector<CaptionCue> CollectCaptionCues(CKXProject* project)
+{
+    std::vector<CaptionCue> cues;
+    std::int64_t slideStart = 0;
+    for (CKXSlide* slide : project->GetSlideList()) {
+        if (const CKXClosedCaption* captions = slide->GetClosedCaption()) {
+            std::int64_t running = slideStart;
+            for (const auto& node : captions->GetNodes()) {
+                if (!node)
+                    continue;
+                CaptionCue cue;
+                cue.start = running + node->gap;
+                cue.end = cue.start + node->duration;
+                running = cue.end;
+                cue.text = node->GetText();
+                cue.text.Replace("<br>", "\n");
+                cues.push_back(cue);
+            }
+        }
+        slideStart += slide->ComputeDuration();
+    }
+    return cues;
+}
+
+} // namespace
+
+bool CKXVideoGenerator::WriteCaptionTrack(const wxString& path) const
+{
+    if (!m_project)
+        return false;
+    const auto time = [](std::int64_t ms) {
+        ms = std::max<std::int64_t>(0, ms);
+        return wxString::Format("%02lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
+                                static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                                static_cast<long long>(ms % 1000));
+    };
+    wxString text = "WEBVTT\n";
+    int entry = 0;
+    for (const CaptionCue& cue : CollectCaptionCues(m_project)) {
+        // Cue text is markup: the caption's own characters are escaped.
+        wxString body = cue.text;
+        body.Replace("&", "&amp;");
+        body.Replace("<", "&lt;");
+        body.Replace(">", "&gt;");
+        // A blank line would end the cue early.
+        while (body.Replace("\n\n", "\n"))
+            ;
+        body.Trim(true).Trim(false);
+        text += wxString::Format("\n%d\n", ++entry) + time(cue.start) + " --> " + time(cue.end) + "\n" + body + "\n";
+    }
+    const wxString temp = TemporaryBeside(path, "vtt");
+    wxFile file;
+    bool ok = file.Create(temp, true, wxS_DEFAULT) && WriteAll(file, text);
+    ok = file.IsOpened() && file.Close() && ok;
+    if (!ok || !wxRenameFile(temp, path, true)) {
+        wxRemoveFile(temp);
+        return false;
+    }
+    return true;
+}
+
 int CKXVideoGenerator::WriteSubtitleFile()
 {
     if (!m_project || m_subtitleFile.empty())
@@ -823,24 +906,12 @@ int CKXVideoGenerator::WriteSubtitleFile()
         return -1;
     bool ok = true;
     int entry = 0;
-    std::int64_t slideStart = 0;
-    for (CKXSlide* slide : m_project->GetSlideList()) {
-        if (const CKXClosedCaption* captions = slide->GetClosedCaption()) {
-            std::int64_t running = slideStart;
-            for (const auto& node : captions->GetNodes()) {
-                if (!node)
-                    continue;
-                ++entry;
-                const std::int64_t start = running + node->gap;
-                const std::int64_t end = start + node->duration;
-                running = end;
-                wxString text = node->GetText();
-                text.Replace("<br>", "\r\n");
-                ok = ok && WriteAll(file, wxString::Format("%d\r\n", entry) + FormatSubtitleTime(start) + " --> " +
-                                              FormatSubtitleTime(end) + "\r\n" + text + "\r\n\r\n");
-            }
-        }
-        slideStart += slide->ComputeDuration();
+    for (const CaptionCue& cue : CollectCaptionCues(m_project)) {
+        ++entry;
+        wxString text = cue.text;
+        text.Replace("\n", "\r\n");
+        ok = ok && WriteAll(file, wxString::Format("%d\r\n", entry) + FormatSubtitleTime(cue.start) + " --> " +
+                                      FormatSubtitleTime(cue.end) + "\r\n" + text + "\r\n\r\n");
     }
     ok = file.Flush() && ok;
     ok = file.Close() && ok;

@@ -1,7 +1,8 @@
 // Turns one open project into one video file: the slides played one after another on a
 // frame clock, drawn by the slide renderer, converted to the encoder's pixel format, with the
 // sound of the media objects and click sounds mixed into one track; optionally a SubRip file
-// of the closed captions beside it.
+// of the closed captions beside it. A Flash video is H.264 with AAC in FLV, and its player
+// page reads the captions from a WebVTT file beside it.
 //
 // The generator never shows a window: progress and the user's stop go through a
 // CKXProgressManager the caller hands in (the export commands put a progress dialog behind
@@ -75,12 +76,18 @@ public:
     // Writes the captions of every slide; 0 also when there was none (the subtitle path is
     // then emptied and no file made), -1 when the file cannot be written.
     int WriteSubtitleFile();
+    // The same captions as a WebVTT file, what a browser's caption track reads; false when it
+    // cannot be written.
+    bool WriteCaptionTrack(const wxString& path) const;
     // The player page and its files beside the video (in folder when given); false when the
     // video, the project or a template file is missing or a file cannot be written.
     bool WriteFlashVideoPage(const wxString& videoFile, const wxString& folder);
     // The package at GetSCORMPackagePath; false with the reason in the error message.
     bool CreateSCORMPackage(bool pageMade);
     void DeleteCreatedFiles();
+    // The names of the files the page step writes beside the video: the page and its player
+    // (not the poster nor the caption track).
+    static wxArrayString GetPageFileNames();
     const wxArrayString& GetCreatedFiles() const { return m_createdFiles; }
     wxString GetPosterFile() const { return m_posterFile; }
     // Where the "flv" and "SCORM" template folders are; empty: the program folder's.
@@ -133,6 +140,8 @@ private:
     wxJSONValue m_scormOptions;
     wxJSONValue m_embedOptions;
     wxString m_posterFile;
+    // The WebVTT file beside the player page, when the video has captions.
+    wxString m_captionTrack;
     wxArrayString m_createdFiles;
     int m_mode = kModeVideo;
     wxString m_templatesRoot;

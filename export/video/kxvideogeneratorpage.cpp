@@ -23,7 +23,10 @@
 
 namespace {
 
-const char* const kPlayerFiles[] = {"mediaplayer.swf", "mediaplayer.css", "mediaplayer.js", "video-js.png"};
+// The page's script and look, and the FLV reader it plays the video through (with its
+// licences): no plug-in needed.
+const char* const kPlayerFiles[] = {"mediaplayer.css", "mediaplayer.js", "video-js.png", "mpegts.js",
+                                    "mpegts.js.LICENSE.txt", "mpegts.LICENSE.txt"};
 
 // Characters outside ASCII become "_": the name a package stores.
 wxString ToAscii(const wxString& text)
@@ -95,7 +98,8 @@ wxString CKXVideoGenerator::GetTemplatesRoot() const
 void CKXVideoGenerator::PageTags(bool package, std::vector<std::pair<wxString, wxString>>& tags) const
 {
     const wxString video = wxFileName(m_outputFile).GetFullName();
-    const wxString caption = m_subtitleFile.empty() ? wxString() : wxFileName(m_subtitleFile).GetFullName();
+    // Browsers read captions from WebVTT: the page names the track written beside it.
+    const wxString caption = m_captionTrack.empty() ? wxString() : wxFileName(m_captionTrack).GetFullName();
     const wxString poster = m_posterFile.empty() ? wxString() : wxFileName(m_posterFile).GetFullName();
     wxString language = m_project ? m_project->GetExtendedInfo().GetLanguage() : wxString();
     KXLanguage* languages = KXSingleton<KXLanguage>::Get();
@@ -115,7 +119,7 @@ void CKXVideoGenerator::PageTags(bool package, std::vector<std::pair<wxString, w
             {"{$caption_open_comment}", caption.empty() ? "<!--" : ""},
             {"{$caption_close_comment}", caption.empty() ? "-->" : ""},
             {"{$caption_file}", caption.empty() ? wxString() : name(caption)},
-            {"{$language}", kxEscapeHTML(language, kxESCAPE_ATTRIBUTE)},
+            {"{$language}", kxEscapeHTML(kxLanguageTag(language), kxESCAPE_ATTRIBUTE)},
             {"{$language_name}", kxEscapeHTML(languageName, kxESCAPE_ATTRIBUTE)},
             {"{$width}", wxString::Format("%d", m_settings.width)},
             {"{$height}", wxString::Format("%d", m_settings.height)}};
@@ -158,6 +162,17 @@ bool CKXVideoGenerator::WriteFlashVideoPage(const wxString& videoFile, const wxS
         m_createdFiles.Add(copy);
     }
 
+    m_captionTrack.clear();
+    if (!m_subtitleFile.empty()) {
+        const wxString track = wxFileName(target, wxFileName(m_subtitleFile).GetName() + ".vtt").GetFullPath();
+        if (!WriteCaptionTrack(track)) {
+            DeleteCreatedFiles();
+            return false;
+        }
+        m_captionTrack = track;
+        m_createdFiles.Add(track);
+    }
+
     m_posterFile.clear();
     const wxJSONValue& embed = m_embedOptions;
     const wxJSONValue& fromFile = embed.ItemAt("from_file");
@@ -189,6 +204,15 @@ bool CKXVideoGenerator::WriteFlashVideoPage(const wxString& videoFile, const wxS
         return false;
     }
     return true;
+}
+
+wxArrayString CKXVideoGenerator::GetPageFileNames()
+{
+    wxArrayString names;
+    names.Add("index.html");
+    for (const char* name : kPlayerFiles)
+        names.Add(name);
+    return names;
 }
 
 void CKXVideoGenerator::DeleteCreatedFiles()
@@ -260,8 +284,10 @@ bool CKXVideoGenerator::CreateSCORMPackage(bool pageMade)
                 if (!added)
                     return packageFail();
                 itemId = kxMakeScormIdentifier("index.html");
+                // ASCII names as the package's page names them (the caption track is named
+                // after the video).
                 for (const wxString& file : m_createdFiles)
-                    if (!addFile(file, wxFileName(file).GetFullName()))
+                    if (!addFile(file, ToAscii(wxFileName(file).GetFullName())))
                         return packageFail();
                 if (!addFile(m_outputFile, videoName))
                     return packageFail();

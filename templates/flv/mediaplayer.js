@@ -1,6 +1,42 @@
-// Shows the captions track at once where the browser leaves it hidden.
-document.addEventListener("DOMContentLoaded", function () {
-    var video = document.getElementById("video");
-    if (video && video.textTracks && video.textTracks.length > 0)
-        video.textTracks[0].mode = "showing";
-});
+// Plays the page's Flash video in the browser's own video element: the bundled FLV reader
+// (mpegts.js) hands the stream to the element through Media Source Extensions, so the
+// element keeps its controls, poster and caption track. Without those extensions the page
+// offers the video file instead.
+(function () {
+  'use strict';
+
+  function showCaptions(video) {
+    // The track is the default one, but some browsers leave it hidden until asked.
+    for (var i = 0; i < video.textTracks.length; ++i) {
+      var track = video.textTracks[i];
+      if (track.kind === 'captions' || track.kind === 'subtitles') {
+        track.mode = 'showing';
+        break;
+      }
+    }
+  }
+
+  function start() {
+    var video = document.getElementById('video');
+    if (!video) return;
+    if (video.textTracks) showCaptions(video);
+    var source = video.getAttribute('data-video');
+    var reader = window.mpegts;
+    if (!source || !reader || !reader.isSupported() || !reader.getFeatureList().msePlayback) {
+      var message = document.getElementById('player-message');
+      if (message) message.hidden = false;
+      video.hidden = true;
+      return;
+    }
+    var player = reader.createPlayer({ type: 'flv', url: source, isLive: false },
+      { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: false });
+    player.attachMediaElement(video);
+    player.load();
+    video.kxPlayer = player;
+  }
+
+  if (document.readyState === 'loading')
+    document.addEventListener('DOMContentLoaded', start);
+  else
+    start();
+})();

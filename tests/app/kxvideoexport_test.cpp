@@ -239,8 +239,8 @@ TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesI
     });
     m_ui->answers = {wxNO};
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Video (FLV)", flash, [&] { return !Dialog() && !Stop(); }));
-    for (const char* file : {"clip.flv", "index.html", "mediaplayer.swf", "mediaplayer.css", "mediaplayer.js",
-                             "video-js.png"})
+    for (const char* file : {"clip.flv", "index.html", "mediaplayer.css", "mediaplayer.js", "video-js.png",
+                             "mpegts.js", "mpegts.js.LICENSE.txt", "mpegts.LICENSE.txt"})
         EXPECT_TRUE(fs::exists(m_dir / "flash" / file)) << file;
     EXPECT_EQ(mediatest::ProbeStreams(m_dir / "flash" / "clip.flv").size(), 2u);
     const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.flv.params");
@@ -261,8 +261,8 @@ TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesI
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Video (FLV)", repeat, [&] { return !Dialog(); }));
     ASSERT_EQ(m_ui->messages.size(), asked + 1);
     wxString expected;
-    for (const char* file : {"clip.flv", "index.html", "mediaplayer.swf", "mediaplayer.css", "mediaplayer.js",
-                             "video-js.png"})
+    for (const char* file : {"clip.flv", "index.html", "mediaplayer.css", "mediaplayer.js", "video-js.png",
+                             "mpegts.js", "mpegts.js.LICENSE.txt", "mpegts.LICENSE.txt"})
         expected += (expected.empty() ? "" : "\n") + P(m_dir / "flash" / file);
     EXPECT_EQ(m_ui->messages.back().text, expected + " already exists.\nDo you want to replace it?");
 }

@@ -275,20 +275,28 @@ TEST_F(VideoGenerator, DrawingFlagsFollowTheCaptionCursorAndZoomChoices)
 {
     struct Case
     {
+        int mode;
         const char* record;
         int showModes;
         std::uint32_t flags;
     };
-    for (const Case& c : {Case{"{}", 3, 0x7DB8FDFFu},
-                          Case{"{}", 2, 0x7DB8DDFFu},
-                          Case{R"({"closed_caption_as_subtitle": true})", 3, 0x7DB8DDFFu},
-                          Case{R"({"show_closed_caption": false})", 3, 0x7DB8DDFFu},
-                          Case{R"({"show_cursor_path": false, "show_zoom_area": false})", 1, 0x7DB83DFFu}}) {
+    // Included captions are in the pictures, also beside a subtitle file; only a player page
+    // that shows them from its caption track leaves them out.
+    const char* const page = R"({"closed_caption_as_subtitle": true, "embed_in_html": {"embed": true}})";
+    for (const Case& c : {Case{0, "{}", 3, 0x7DB8FDFFu},
+                          Case{0, "{}", 2, 0x7DB8DDFFu},
+                          Case{0, R"({"closed_caption_as_subtitle": true})", 3, 0x7DB8FDFFu},
+                          Case{1, R"({"closed_caption_as_subtitle": true})", 3, 0x7DB8FDFFu},
+                          Case{0, page, 3, 0x7DB8FDFFu},
+                          Case{1, page, 3, 0x7DB8DDFFu},
+                          Case{1, R"({"embed_in_html": {"embed": true}})", 3, 0x7DB8FDFFu},
+                          Case{0, R"({"show_closed_caption": false})", 3, 0x7DB8DDFFu},
+                          Case{0, R"({"show_cursor_path": false, "show_zoom_area": false})", 1, 0x7DB83DFFu}}) {
         m_project.GetExtendedInfo().SetCaptionShowModes(c.showModes);
-        CKXVideoGenerator g(0);
+        CKXVideoGenerator g(c.mode);
         g.SetOptions(Json(c.record));
         g.SetProject(&m_project);
-        EXPECT_EQ(g.GetRenderFlags(), c.flags) << c.record << " modes " << c.showModes;
+        EXPECT_EQ(g.GetRenderFlags(), c.flags) << c.mode << " " << c.record << " modes " << c.showModes;
         EXPECT_TRUE(g.GetRenderFlags() & 0x1000000u) << "the entrance effect always plays";
     }
 }
@@ -563,14 +571,19 @@ TEST_F(VideoGenerator, ThePlayerPageFillsEveryTagEscapedAndCopiesThePlayer)
     EXPECT_NE(page.find("poster=\"\""), std::string::npos) << "a missing image gives no poster, not the slide";
     EXPECT_NE(page.find("<!--<track"), std::string::npos) << "no subtitle file: the caption part commented out";
     EXPECT_NE(page.find("width=\"160\" height=\"120\""), std::string::npos);
-    for (const char* file : {"mediaplayer.swf", "mediaplayer.css", "mediaplayer.js", "video-js.png"})
-        EXPECT_EQ(kxtest::ReadBytes(folder / file), kxtest::ReadBytes(kxtest::ProgramDir() / "templates" / "flv" / file))
-            << file;
-    EXPECT_EQ(generator.GetCreatedFiles().size(), 4u);
+    const std::vector<std::string> player = {"mediaplayer.css", "mediaplayer.js", "video-js.png", "mpegts.js",
+                                             "mpegts.js.LICENSE.txt", "mpegts.LICENSE.txt"};
+    for (const std::string& file : player) {
+        const std::string shipped = kxtest::ReadBytes(kxtest::ProgramDir() / "templates" / "flv" / file);
+        EXPECT_FALSE(shipped.empty()) << file;
+        EXPECT_EQ(kxtest::ReadBytes(folder / file), shipped) << file;
+    }
+    EXPECT_GT(kxtest::ReadBytes(folder / "mpegts.js").size(), 100000u) << "the FLV reader itself, no stand-in";
+    EXPECT_EQ(generator.GetCreatedFiles().size(), player.size());
     EXPECT_TRUE(generator.GetPosterFile().empty());
 
     // A slide's picture as the poster, and the captions named on the page.
-    m_project.GetSlide(0)->GetClosedCaption()->AddNode("Hi", 0, 300, -1);
+    m_project.GetSlide(0)->GetClosedCaption()->AddNode("Hi<br>a & <b>", 0, 300, -1);
     CKXVideoGenerator again(1);
     ASSERT_EQ(Export(again, folder / "clip.flv",
                      R"("closed_caption_as_subtitle": true,
@@ -579,7 +592,10 @@ TEST_F(VideoGenerator, ThePlayerPageFillsEveryTagEscapedAndCopiesThePlayer)
         << again.GetErrorMessage();
     const std::string second = kxtest::ReadBytes(folder / "index.html");
     EXPECT_NE(second.find("poster=\"poster.png\""), std::string::npos) << second;
-    EXPECT_NE(second.find("<track kind=\"captions\" src=\"clip.srt\""), std::string::npos) << second;
+    EXPECT_NE(second.find("<track kind=\"captions\" src=\"clip.vtt\""), std::string::npos) << second;
+    EXPECT_EQ(kxtest::ReadBytes(folder / "clip.vtt"), "WEBVTT\n\n1\n00:00:00.000 --> 00:00:00.300\nHi\na &amp; &lt;b&gt;\n")
+        << "the caption's characters, not markup";
+    EXPECT_TRUE(fs::exists(folder / "clip.srt")) << "the subtitle file stays beside the video";
     EXPECT_EQ(wxImage(Wx(folder / "poster.png")).GetSize(), wxSize(160, 120));
 }
 
@@ -672,7 +688,7 @@ static int PixelsUnlike(const fs::path& file, double seconds, int r, int g, int 
     return count;
 }
 
-TEST_F(VideoGenerator, CaptionsAreBurntInUnlessTheyGoToTheSubtitleFile)
+TEST_F(VideoGenerator, IncludedCaptionsAreBurntInWithOrWithoutTheSubtitleFile)
 {
     kxtest::FakeHTMLClient html;
     html.textWidth = 60;
@@ -685,11 +701,17 @@ TEST_F(VideoGenerator, CaptionsAreBurntInUnlessTheyGoToTheSubtitleFile)
         << generator.GetErrorMessage();
     EXPECT_GT(PixelsUnlike(burnt, 0.5, 0, 0, 255), 200) << "the caption in the picture";
 
-    const fs::path apart = m_dir / "apart.mp4";
+    const fs::path both = m_dir / "both.mp4";
     CKXVideoGenerator subtitles(0);
-    ASSERT_EQ(Export(subtitles, apart, R"("video_quality": 30, "closed_caption_as_subtitle": true)"), 0);
-    EXPECT_LT(PixelsUnlike(apart, 0.5, 0, 0, 255), 20) << "the caption only in the subtitle file";
-    EXPECT_TRUE(fs::exists(m_dir / "apart.srt"));
+    ASSERT_EQ(Export(subtitles, both, R"("video_quality": 30, "closed_caption_as_subtitle": true)"), 0);
+    EXPECT_GT(PixelsUnlike(both, 0.5, 0, 0, 255), 200) << "the caption in the picture";
+    EXPECT_TRUE(fs::exists(m_dir / "both.srt")) << "and in the subtitle file";
+
+    const fs::path left = m_dir / "left.mp4";
+    CKXVideoGenerator without(0);
+    ASSERT_EQ(Export(without, left, R"("video_quality": 30, "show_closed_caption": false)"), 0);
+    EXPECT_LT(PixelsUnlike(left, 0.5, 0, 0, 255), 20) << "captions left out";
+    EXPECT_FALSE(fs::exists(m_dir / "left.srt"));
 }
 
 TEST_F(VideoGenerator, ALoopingSoundStartsAgainAndTheProjectSlidesSoundPlaysAcrossSlides)
@@ -713,4 +735,86 @@ TEST_F(VideoGenerator, ALoopingSoundStartsAgainAndTheProjectSlidesSoundPlaysAcro
     ASSERT_EQ(Export(again, shared), 0) << again.GetErrorMessage();
     EXPECT_GT(PeakDb(shared, 2.2, 2.8), -30.0) << "the project slide's sound on the second slide";
     EXPECT_LT(PeakDb(shared, 3.2, 3.8), -60.0) << "until its end";
+}
+
+// Which slide each decoded frame shows, in decoding order, from the centre pixel's colour:
+// 'r', 'g', 'b' or '?'.
+static std::string SlideOfEachFrame(const fs::path& file, int width, int height)
+{
+    kxtest::TempDir tmp;
+    const fs::path raw = tmp / "all.rgb";
+    // Every frame the file holds, none repeated or dropped to fit a rate.
+    EXPECT_TRUE(mediatest::MakeMedia({"-i", file.string(), "-an", "-fps_mode", "passthrough", "-f", "rawvideo",
+                                      "-pix_fmt", "rgb24"},
+                                     raw));
+    const std::string bytes = kxtest::ReadBytes(raw);
+    const size_t frame = static_cast<size_t>(width) * height * 3;
+    const size_t centre = (static_cast<size_t>(height / 2) * width + width / 2) * 3;
+    std::string slides;
+    for (size_t at = 0; at + frame <= bytes.size(); at += frame) {
+        const int r = static_cast<uint8_t>(bytes[at + centre]);
+        const int g = static_cast<uint8_t>(bytes[at + centre + 1]);
+        const int b = static_cast<uint8_t>(bytes[at + centre + 2]);
+        slides += r > 160 && g < 100 && b < 100 ? 'r' : g > 160 && r < 100 && b < 100 ? 'g'
+                                                      : b > 160 && r < 100 && g < 100 ? 'b'
+                                                                                     : '?';
+    }
+    return slides;
+}
+
+TEST_F(VideoGenerator, EveryContainerChangesSlidesOnTheFramesOfTheClock)
+{
+    AddSlide(1000)->SetBgColor(0x0000FF); // red, stored with red in the low byte
+    AddSlide(500)->SetBgColor(0x00FF00);
+    AddSlide(1500)->SetBgColor(0xFF0000);
+    // At 24 frames per second: 24 red, 12 green and 36 blue frames, the n-th at n / 24 s.
+    const std::string expected = std::string(24, 'r') + std::string(12, 'g') + std::string(36, 'b');
+    struct Case
+    {
+        const char* name;
+        int mode;
+    };
+    for (const Case& c : {Case{"t.avi", 0}, Case{"t.mp4", 0}, Case{"t.wmv", 0}, Case{"t.webm", 0},
+                          Case{"t.flv", 1}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = m_dir / c.name;
+        CKXVideoGenerator generator(c.mode);
+        ASSERT_EQ(Export(generator, out, R"("video_quality": 30)"), 0) << generator.GetErrorMessage();
+        EXPECT_EQ(SlideOfEachFrame(out, 160, 120), expected);
+        const auto times = Lines(Probe({"-select_streams", "v", "-show_entries", "frame=best_effort_timestamp_time",
+                                        "-of", "csv=p=0"},
+                                       out));
+        // One frame every 1/24 s from the first; WMV starts its streams a little later
+        // together, the sound encoder's delay.
+        ASSERT_EQ(times.size(), expected.size());
+        const double start = std::stod(times[0]);
+        EXPECT_LT(start, 0.05);
+        for (size_t i = 0; i < times.size(); ++i)
+            ASSERT_NEAR(std::stod(times[i]) - start, static_cast<double>(i) / 24.0, 0.5 / 24.0) << "frame " << i;
+    }
+}
+
+TEST_F(VideoGenerator, TheFlashVideoPagePlaysInABrowserWithItsCaptions)
+{
+    CKXSlide* first = AddSlide(2000);
+    AddSlide(1000);
+    first->GetClosedCaption()->AddNode("Caption bravo text", 500, 2000, -1);
+    m_project.GetExtendedInfo().SetLanguage("en_US");
+    const fs::path folder = m_dir / "FlashVideo";
+    CKXVideoGenerator generator(1);
+    ASSERT_EQ(Export(generator, folder / "demo.flv",
+                     R"("closed_caption_as_subtitle": true,
+                        "embed_in_html": {"embed": true, "from_project": true, "slide_index": 0})"),
+              0)
+        << generator.GetErrorMessage();
+    const std::string page = kxtest::ReadBytes(folder / "index.html");
+    EXPECT_NE(page.find("<html lang=\"en-US\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("srclang=\"en-US\""), std::string::npos) << page;
+    EXPECT_NE(page.find("poster=\"poster.png\""), std::string::npos) << page;
+    EXPECT_FALSE(fs::exists(folder / "mediaplayer.swf"));
+
+    // Served as a web server or an LMS would: the video runs and its caption is shown.
+    const std::string script = PELLORA_FLV_PAGE_SCRIPT;
+    EXPECT_TRUE(kxtest::RunTool({PELLORA_NODE, script, folder.string(), "Caption bravo text"}, std::chrono::seconds(240)))
+        << "the page did not play the video with its caption (see the state printed above)";
 }
