@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # empty tree, so it runs only when the lockfile differs from the one last installed
 # (PELLORA_SKIP_NPM=1 skips it altogether).
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
-for dir in "$root/runtime/swfplayer" "$root/tests/templates/html5"; do
+for dir in "$root/runtime/swfplayer" "$root/runtime/flvplayer" "$root/tests/templates/html5"; do
   stamp="$dir/node_modules/.pellora-installed-lock"
   if [ "${PELLORA_SKIP_NPM:-0}" != 1 ] && ! cmp -s "$dir/package-lock.json" "$stamp"; then
     (cd "$dir" && npm ci --no-audit --no-fund)
