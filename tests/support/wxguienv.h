@@ -243,6 +243,8 @@ public:
     {
         args.insert(args.begin(), "/usr/bin/xdotool");
         m_running = std::make_unique<ChildProcess>(args);
+        m_runningArgs = std::move(args);
+        m_runningSince = std::chrono::steady_clock::now();
     }
     void Click(const wxRect& screen, int count = 1)
     {
@@ -319,8 +321,20 @@ public:
     {
         const auto now = std::chrono::steady_clock::now();
         if (m_running) {
-            if (!m_running->Wait(std::chrono::milliseconds(0)))
+            if (!m_running->Wait(std::chrono::milliseconds(0))) {
+                // A tool that never ends would keep the test in a modal loop until CTest
+                // kills it, with nothing said; it is stopped, and the test fails with its name.
+                if (now - m_runningSince > m_stepTimeout) {
+                    std::string command;
+                    for (const std::string& arg : m_runningArgs)
+                        command += (command.empty() ? "" : " ") + arg;
+                    m_running.reset();
+                    m_timedOut = true;
+                    ADD_FAILURE() << "\"" << command << "\" did not end in time";
+                    EndModalDialogs();
+                }
                 return;
+            }
             m_running.reset();
             m_stepStart = now;
         }
@@ -412,6 +426,8 @@ private:
 
     std::deque<Step> m_steps;
     std::unique_ptr<ChildProcess> m_running;
+    std::vector<std::string> m_runningArgs;
+    std::chrono::steady_clock::time_point m_runningSince;
     std::chrono::milliseconds m_stepTimeout;
     std::chrono::steady_clock::time_point m_stepStart;
     bool m_timedOut = false;

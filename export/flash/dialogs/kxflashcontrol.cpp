@@ -270,7 +270,8 @@ void CKXFlashControl::OnPageLoaded(wxWebViewEvent& event)
 
 void CKXFlashControl::OnPoll(wxTimerEvent&)
 {
-    if (!m_view)
+    // A tick inside the wait for an answer of the page asks again next time, not from in there.
+    if (!m_view || (m_scripts && m_scripts->IsWaiting()))
         return;
     if (!m_pageReady) {
         // The page has not answered yet: ask again, and load it again when the view has

@@ -193,11 +193,13 @@ bool KXPreviewScripts::Run(const wxString& code, wxString* answer)
         loop = temporary.get();
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    ++m_waiting;
     while (loop && !waited && std::chrono::steady_clock::now() < end) {
         loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
         if (!waited)
             wxMilliSleep(1);
     }
+    --m_waiting;
     const std::optional<std::pair<bool, wxString>> got = waited;
     m_answers.erase(script);
     if (!got || !got->first)

@@ -38,6 +38,10 @@ public:
 
     // False when the script failed or gave no answer in time; answer then stays as it was.
     bool Run(const wxString& code, wxString* answer = nullptr);
+    // Whether a script's answer is being waited for. The wait runs timers: a timer that asks the
+    // page from its tick checks this first, or its ticks pile up one inside the other for as
+    // long as the page is slow to answer.
+    bool IsWaiting() const { return m_waiting > 0; }
 
 private:
     void OnResult(wxWebViewEvent& event);
@@ -46,5 +50,6 @@ private:
     // The scripts waited for (one may be sent while another waits), each with its answer
     // (success, text) once there.
     unsigned m_sent = 0;
+    int m_waiting = 0;
     std::map<unsigned, std::optional<std::pair<bool, wxString>>> m_answers;
 };

@@ -287,12 +287,18 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
 {
     // A request made while the view still loads the blank page it starts with is dropped by
     // the engine: ask again until the page is there.
-    if (m_pageLoaded || m_loadRetries-- <= 0) {
+    // A tick inside the wait for the page's answer is no try of its own.
+    if (m_scripts->IsWaiting())
+        return;
+    if (m_pageLoaded || m_loadRetries <= 0) {
         m_loadTimer.Stop();
         return;
     }
+    // Only a page that has loaded and still does not answer uses up a try: a loaded machine
+    // may take the engine's start and first load well past the tries' half-second ticks.
     if (m_webView->IsBusy())
         return;
+    --m_loadRetries;
     if (m_webView->GetCurrentURL() != m_previewURL)
         m_webView->LoadURL(m_previewURL);
     else if (PreviewPageAnswers())
@@ -335,7 +341,7 @@ void CKXTemplateParamGridDlg::OnPreviewLoaded(wxWebViewEvent& event)
     // The blank page the view starts with loads as well.
     if (event.GetURL() != m_previewURL || m_pageLoaded)
         return;
-    if (PreviewPageAnswers())
+    if (!m_scripts->IsWaiting() && PreviewPageAnswers())
         OnPreviewPageReady();
     else if (!m_loadTimer.IsRunning() && m_loadRetries > 0)
         m_loadTimer.Start(500);
