@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (Debug, AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors) and runs every test; GUI tests on Xvfb.
+# UndefinedBehaviorSanitizer, warnings as errors) and runs every test; GUI tests on Xvfb. Then
+# scripts/test-release.sh builds the Release program and tries it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -27,4 +28,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DPELLORA_TESTS=ON -DPELLORA_BENCH=ON -DPELLORA_SANITIZE=ON -DPELLORA_WERROR=ON
 cmake --build "$build"
 jobs=$(nproc)
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
+# Then the program as users get it, whatever the sanitized run found (PELLORA_SKIP_RELEASE=1
+# leaves it out).
+if [ "${PELLORA_SKIP_RELEASE:-0}" != 1 ]; then
+  "$root/scripts/test-release.sh" || status=$?
+fi
+exit $status
