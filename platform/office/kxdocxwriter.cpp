@@ -1,13 +1,16 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/xml/xml.h>
 
 #include "platform/office/kxofficepicture.h"
 #include "platform/office/kxopcpackage.h"
+#include "platform/office/kxsheetdata.h"
 #include "platform/office/kxworddata.h"
 
 namespace kxword {
@@ -53,9 +56,14 @@ public:
     {
         const kxword::Story& s = *m_doc.stories[size_t(story)];
         long start = 0;
+        bool afterTable = false;
         for (size_t p = 0; p < s.paras.size(); ++p) {
             const long end = long(s.text.find('\r', size_t(start)));
-            Paragraph(parent, s, start, end, s.paras[p]);
+            // The empty paragraph a document must end with after a table takes no room: where
+            // the table fills its last page, it would start a blank one of its own.
+            const bool closing = story == 0 && p + 1 == s.paras.size() && afterTable && end == start;
+            Paragraph(parent, s, start, end, s.paras[p], closing);
+            afterTable = end - start == 1 && s.text[size_t(start)] == ObjectChar && Fmt(s, start).object == ObjectKind::Table;
             start = end + 1;
         }
     }
@@ -67,7 +75,7 @@ public:
 private:
     const CharFormat& Fmt(const kxword::Story& s, long i) const { return m_doc.formats[size_t(s.fmt[size_t(i)])]; }
 
-    void Paragraph(wxXmlNode* parent, const kxword::Story& s, long start, long end, const ParaFormat& pf)
+    void Paragraph(wxXmlNode* parent, const kxword::Story& s, long start, long end, const ParaFormat& pf, bool closing = false)
     {
         if (end - start == 1 && s.text[size_t(start)] == ObjectChar && Fmt(s, start).object == ObjectKind::Table) {
             Table(parent, m_doc.tables[size_t(Fmt(s, start).objectIndex)]);
@@ -76,6 +84,38 @@ private:
         }
         wxXmlNode* p = Element(parent, "w:p");
         ParagraphProps(p, pf);
+        if (closing) {
+            wxXmlNode* pPr = p->GetChildren();
+            for (wxXmlNode* old = pPr->GetChildren(); old; old = old->GetNext())
+                if (old->GetName() == "w:spacing") {
+                    pPr->RemoveChild(old);
+                    delete old;
+                    break;
+                }
+            // In the order the schema gives: spacing before the indents, the mark's
+            // properties before a section's.
+            const auto before = [pPr](std::initializer_list<const char*> names) -> wxXmlNode* {
+                for (wxXmlNode* child = pPr->GetChildren(); child; child = child->GetNext())
+                    for (const char* name : names)
+                        if (child->GetName() == name)
+                            return child;
+                return nullptr;
+            };
+            auto* spacing = new wxXmlNode(wxXML_ELEMENT_NODE, "w:spacing");
+            for (const auto& [name, value] : {std::pair{"w:before", "0"}, {"w:after", "0"}, {"w:line", "20"}, {"w:lineRule", "exact"}})
+                spacing->AddAttribute(name, value);
+            if (wxXmlNode* next = before({"w:ind", "w:jc", "w:sectPr"}))
+                pPr->InsertChild(spacing, next);
+            else
+                pPr->AddChild(spacing);
+            auto* mark = new wxXmlNode(wxXML_ELEMENT_NODE, "w:rPr");
+            Element(mark, "w:vanish");
+            Attr(mark, "w:sz", "w:val", "2");
+            if (wxXmlNode* next = before({"w:sectPr"}))
+                pPr->InsertChild(mark, next);
+            else
+                pPr->AddChild(mark);
+        }
         wxXmlNode* container = p;
         int link = -1;
         long i = start;
@@ -277,6 +317,9 @@ private:
                 instr += "\\h ";
             kxopc::TextElement(r, "w:instrText", instr)->AddAttribute("xml:space", "preserve");
             Attr(Element(parent, "w:r"), "w:fldChar", "w:fldCharType", "separate");
+            // A result to replace: some readers drop a table of contents whose field shows
+            // nothing, and then have none to update.
+            kxopc::TextElement(Element(parent, "w:r"), "w:t", _("Update this table of contents to list its entries."));
             Attr(Element(parent, "w:r"), "w:fldChar", "w:fldCharType", "end");
             return;
         }
@@ -413,10 +456,38 @@ private:
         wxXmlNode* xfrm = Element(spPr, "a:xfrm");
         Element(xfrm, "a:off", {{"x", inGroup ? Emu(sh.left) : wxString("0")}, {"y", inGroup ? Emu(sh.top) : wxString("0")}});
         Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
-        static const std::map<long, const char*> geometry = {{1, "rect"}, {5, "roundRect"}, {9, "ellipse"}, {7, "triangle"}, {4, "diamond"}};
-        const auto g = geometry.find(sh.autoShapeType);
-        Element(Element(spPr, "a:prstGeom", {{"prst", sh.type == 9 ? "line" : g != geometry.end() ? g->second : "rect"}}), "a:avLst");
-        if (sh.fillVisible && sh.type != 9) {
+        const wxString preset = kxsheet::PresetGeometry(sh.autoShapeType);
+        wxXmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", sh.type == 9 ? wxString("line") : preset.empty() ? wxString("rect") : preset}}), "a:avLst");
+        if (sh.type != 9 && !preset.empty()) {
+            // Shapes with one adjustment name it without a number.
+            static const wxString single[] = {"roundRect", "parallelogram", "trapezoid", "octagon", "triangle", "plus",
+                                              "can", "cube", "bevel", "foldedCorner", "smileyFace", "donut", "noSmoking",
+                                              "sun", "moon", "plaque", "bracketPair", "bracePair", "leftBracket",
+                                              "rightBracket", "homePlate", "chevron", "star4", "star5", "star8", "star16",
+                                              "star24", "star32", "hexagon"};
+            const bool one = std::find(std::begin(single), std::end(single), preset) != std::end(single);
+            for (const auto& [index, value] : sh.adjustments)
+                Element(av, "a:gd", {{"name", one && index == 1 ? wxString("adj") : wxString::Format("adj%ld", index)},
+                                     {"fmla", wxString::Format("val %lld", std::llround(value * 100000))}});
+        }
+        if (sh.fillVisible && sh.type != 9 && !sh.fillPicture.empty()) {
+            Shape source;
+            source.picture = sh.fillPicture;
+            double pw = 1, ph = 1;
+            Picture(nullptr, source, pw, ph);
+            if (const auto m = m_media.find(sh.fillPicture); m != m_media.end()) {
+                wxXmlNode* fill = Element(spPr, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
+                wxXmlNode* blip = Element(fill, "a:blip", {{"r:embed", m->second.rel}});
+                if (sh.fillTransparency > 0)
+                    Element(blip, "a:alphaModFix", {{"amt", wxString::Format("%ld", std::lround((1 - sh.fillTransparency) * 100000))}});
+                if (sh.fillTiled)
+                    Element(fill, "a:tile", {{"tx", "0"}, {"ty", "0"}, {"sx", "100000"}, {"sy", "100000"}, {"flip", "none"}, {"algn", "tl"}});
+                else
+                    Element(Element(fill, "a:stretch"), "a:fillRect");
+            } else {
+                Element(spPr, "a:noFill");
+            }
+        } else if (sh.fillVisible && sh.type != 9) {
             wxXmlNode* colour = Attr2(Element(spPr, "a:solidFill"), "a:srgbClr", Hex(sh.fillColor));
             if (sh.fillTransparency > 0)
                 Attr(colour, "a:alpha", "val", wxString::Format("%ld", std::lround((1 - sh.fillTransparency) * 100000)));
@@ -503,7 +574,8 @@ std::string StylesXml(const Document& doc)
     wxXmlNode* defaults = Element(Element(Element(root, "w:docDefaults"), "w:rPrDefault"), "w:rPr");
     Element(defaults, "w:rFonts", {{"w:ascii", "Times New Roman"}, {"w:hAnsi", "Times New Roman"}, {"w:eastAsia", "Times New Roman"}, {"w:cs", "Times New Roman"}});
     Attr(defaults, "w:sz", "w:val", "24");
-    auto style = [&](const wxString& id, const wxString& name, const wxString& base, const CharFormat* font, double size, bool bold) {
+    auto style = [&](const wxString& id, const wxString& name, const wxString& base, const CharFormat* font, double size, bool bold,
+                     long outline = -1) {
         wxXmlNode* s = Element(root, "w:style", {{"w:type", "paragraph"}, {"w:styleId", id}});
         if (id == "Normal")
             s->AddAttribute("w:default", "1");
@@ -516,6 +588,12 @@ std::string StylesXml(const Document& doc)
             Element(pPr, "w:keepNext");
             Element(pPr, "w:spacing", {{"w:before", "240"}, {"w:after", "60"}});
             Attr(pPr, "w:outlineLvl", "w:val", id.Mid(7).Trim() == "" ? "0" : wxString::Format("%ld", wxAtol(id.Mid(7)) - 1));
+        } else if (outline >= 0) {
+            // A style made from a heading is a heading of that level itself: not every reader
+            // takes the level from the style it is based on, and tables of contents list by it.
+            wxXmlNode* pPr = Element(s, "w:pPr");
+            Element(pPr, "w:keepNext");
+            Attr(pPr, "w:outlineLvl", "w:val", wxString::Format("%ld", outline));
         }
         wxXmlNode* rPr = Element(s, "w:rPr");
         CharFormat f = font ? *font : CharFormat();
@@ -539,11 +617,23 @@ std::string StylesXml(const Document& doc)
     static const double sizes[] = {16, 14, 13, 12, 11, 11, 11, 11, 11};
     for (int n = 1; n <= 9; ++n)
         style(wxString::Format("Heading%d", n), wxString::Format("heading %d", n), "Normal", fontOf(-1 - n), sizes[n - 1], true);
+    // The outline level a style's chain of bases reaches, -1 for none; own styles are based on
+    // earlier ones only, but the walk is bounded all the same.
+    auto outlineOf = [&doc](long b) {
+        for (size_t steps = 0; steps <= doc.styles.size(); ++steps) {
+            if (b < -1)
+                return std::min(-b - 2, 8L);
+            if (b < 1 || size_t(b) > doc.styles.size())
+                return -1L;
+            b = doc.styles[size_t(b - 1)].baseStyle;
+        }
+        return -1L;
+    };
     for (size_t i = 0; i < doc.styles.size(); ++i) {
         const Style& s = doc.styles[i];
         const long b = s.baseStyle;
         const wxString base = b == 0 || b == -1 ? "Normal" : b < -1 ? wxString::Format("Heading%ld", -b - 1) : wxString::Format("Own%ld", b);
-        style(wxString::Format("Own%zu", i + 1), s.name, base, &s.font, 0, false);
+        style(wxString::Format("Own%zu", i + 1), s.name, base, &s.font, 0, false, outlineOf(b));
     }
     return kxopc::Serialize(x);
 }

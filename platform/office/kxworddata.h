@@ -107,6 +107,9 @@ struct Shape
     long fillColor = 0xFFFFFF;
     bool fillVisible = true;
     double fillTransparency = 0.0;
+    wxString fillPicture; // kept copy of a picture or texture fill; empty for a colour
+    bool fillTiled = false;
+    std::map<long, double> adjustments; // by index from 1, as fractions of the shape's size
     long lineColor = 0;
     bool lineVisible = true;
     double lineWeight = 0.75;

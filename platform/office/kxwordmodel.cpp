@@ -884,7 +884,7 @@ KXDispatch* MakeTables(const DocPtr& doc, const std::shared_ptr<AppState>& app)
     return tables;
 }
 
-KXDispatch* MakeTocs(const DocPtr& doc)
+KXDispatch* MakeTocs(const DocPtr& doc, const std::shared_ptr<AppState>& app)
 {
     auto* tocs = new Fns();
     auto toc = [] {
@@ -898,7 +898,7 @@ KXDispatch* MakeTocs(const DocPtr& doc)
         a.Long(0, 1, long(doc->tocs.size()));
         return toc();
     });
-    tocs->Call("Add", [doc, toc](const KXDispatchArgs& a) {
+    tocs->Call("Add", [doc, app, toc](const KXDispatchArgs& a) {
         a.Expect(1, 10);
         auto* range = ViewOf<RangeView>(a, 0);
         Toc t;
@@ -909,7 +909,13 @@ KXDispatch* MakeTocs(const DocPtr& doc)
         t.hyperlinks = !a.Has(9) || a.Bool(9);
         doc->tocs.push_back(t);
         Span span = range->GetSpan();
+        const Span where = span;
         InsertObjectParagraph(*doc, span, ObjectKind::Toc, int(doc->tocs.size() - 1));
+        // Typing goes on after the table of contents, not in front of it.
+        Span& selection = *app->selection;
+        if (app->active == doc && selection.story == where.story && selection.start == where.start &&
+            selection.end == where.start)
+            selection = Span{span.story, span.start, span.start};
         return toc();
     });
     return tocs;
@@ -1016,21 +1022,35 @@ public:
             c->Put("RGB", [field](const KXDispatchArgs& a) { field() = a.Long(0, 0, 0xFFFFFF); });
             return Obj(c);
         };
-        OnGet("Fill", [sh, colour](const KXDispatchArgs&) {
+        OnGet("Fill", [doc, sh, colour](const KXDispatchArgs&) {
             auto* fill = new Fns();
             fill->Put("Visible", [sh](const KXDispatchArgs& a) { sh().fillVisible = a.Bool(0); });
             fill->Put("Transparency", [sh](const KXDispatchArgs& a) { sh().fillTransparency = a.Double(0, 0, 1); });
             fill->Put("Type", [](const KXDispatchArgs& a) { a.Long(0); });
-            fill->Get("ForeColor", [sh, colour](const KXDispatchArgs&) { return colour([sh]() -> long& { return sh().fillColor; }); });
+            // A colour asked for replaces a picture fill.
+            fill->Get("ForeColor", [sh, colour](const KXDispatchArgs&) {
+                return colour([sh]() -> long& {
+                    sh().fillPicture.clear();
+                    return sh().fillColor;
+                });
+            });
             fill->Get("BackColor", [sh, colour](const KXDispatchArgs&) { return colour([sh]() -> long& { return sh().fillColor; }); });
             fill->Get("GradientStops", [](const KXDispatchArgs&) {
                 auto* stops = new Fns();
                 stops->Call("Insert", [](const KXDispatchArgs&) { return wxVariant(); });
                 return Obj(stops);
             });
-            for (const char* m : {"UserPicture", "UserTextured"})
-                fill->Call(m, [](const KXDispatchArgs& a) {
-                    a.String(0);
+            for (const bool tiled : {false, true})
+                fill->Call(tiled ? "UserTextured" : "UserPicture", [doc, sh, tiled](const KXDispatchArgs& a) {
+                    const wxString path = a.String(0);
+                    if (!wxFileName::FileExists(path))
+                        kxDispatchFail(wxString::Format("The file \"%s\" could not be found.", path));
+                    // Kept at once: the caller writes its next picture to the same file.
+                    const wxString kept = doc->pictures->Keep(path);
+                    if (kept.empty())
+                        kxDispatchFail("The picture could not be inserted.");
+                    sh().fillPicture = kept;
+                    sh().fillTiled = tiled;
                     return wxVariant();
                 });
             return Obj(fill);
@@ -1057,10 +1077,13 @@ public:
             shadow->Get("ForeColor", [colour, spare](const KXDispatchArgs&) { return colour([spare]() -> long& { return *spare; }); });
             return Obj(shadow);
         });
-        OnGet("Adjustments", [](const KXDispatchArgs&) {
+        OnGet("Adjustments", [sh](const KXDispatchArgs&) {
             auto* adj = new Fns();
-            adj->Get("Count", [](const KXDispatchArgs&) { return wxVariant(0L); });
-            adj->Put("Item", [](const KXDispatchArgs& a) { a.Double(a.Count() - 1); });
+            adj->Get("Count", [sh](const KXDispatchArgs&) { return wxVariant(long(sh().adjustments.size())); });
+            adj->Put("Item", [sh](const KXDispatchArgs& a) {
+                a.Expect(2, 2);
+                sh().adjustments[a.Long(0, 1, 8)] = a.Double(1, -100, 100);
+            });
             return Obj(adj);
         });
         OnGet("CanvasItems", [doc, app, index, sh](const KXDispatchArgs&) {
@@ -1417,7 +1440,7 @@ public:
             return Obj(MakeRange(d, ap, 0, at, at));
         });
         OnGet("Tables", [d, ap](const KXDispatchArgs&) { return Obj(MakeTables(d, ap)); });
-        OnGet("TablesOfContents", [d](const KXDispatchArgs&) { return Obj(MakeTocs(d)); });
+        OnGet("TablesOfContents", [d, ap](const KXDispatchArgs&) { return Obj(MakeTocs(d, ap)); });
         OnGet("Shapes", [d, ap](const KXDispatchArgs&) { return Obj(MakeShapes(d, ap)); });
         OnGet("Styles", [d](const KXDispatchArgs&) { return Obj(MakeStyles(d)); });
         OnGet("PageSetup", [d](const KXDispatchArgs&) { return Obj(MakePageSetup(d)); });

@@ -4,6 +4,7 @@
 // leaves behind.
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -416,4 +417,64 @@ TEST_F(WordGenerator, SlideObjectsGoOnTheCanvasAsShapesPicturesAndGroups)
     EXPECT_EQ(Count(pictures, "<pic:pic"), 5) << pictures;
     EXPECT_EQ(Count(pictures, "<wps:wsp"), 0);
     EXPECT_EQ(Count(pictures, "<wpg:grpSp>"), 1);
+}
+
+// Shapes keep their outline and their fill in the document: an arrow stays an arrow of its
+// colour, and a gradient (which the document takes as a picture of itself) fills its shape.
+TEST_F(WordGenerator, ShapesKeepTheirGeometryAndTheirFills)
+{
+    m_project.SetSize(400, 300);
+    CKXSlide* slide = AddSlide(0xFFFFFF, "Objects");
+    ASSERT_GE(slide->AddTopLevelControl(MakeNote(kxSHAPE_RIGHT_ARROW, wxRect(10, 10, 120, 60))), 0);
+    CKXNote* caption = MakeNote(kxSHAPE_RECTANGLE, wxRect(10, 150, 200, 60));
+    auto gradient = std::make_unique<CKXFillGradientStyle>();
+    const int positions[] = {0, 1000};
+    const std::uint32_t colours[] = {0xFFFF0000u, 0xFF0000FFu};
+    gradient->SetStops(positions, colours, 2);
+    caption->GetStyle().GetOwn().SetFill(std::move(gradient));
+    ASSERT_GE(slide->AddTopLevelControl(caption), 0);
+
+    ASSERT_EQ(Run(R"("desc_pos": 0, "table_of_contents": false)"), 0);
+    const std::string canvas = FirstCanvas(m_docx);
+    std::vector<std::string> shapes;
+    for (size_t at = canvas.find("<wps:wsp"); at != std::string::npos; at = canvas.find("<wps:wsp", at + 1))
+        shapes.push_back(canvas.substr(at, canvas.find("</wps:wsp>", at) - at));
+    ASSERT_EQ(shapes.size(), 2u) << canvas;
+    EXPECT_NE(shapes[0].find("prst=\"rightArrow\""), std::string::npos) << shapes[0];
+    EXPECT_NE(shapes[0].find("<a:solidFill><a:srgbClr val=\"3366CC\""), std::string::npos) << shapes[0];
+    EXPECT_NE(shapes[1].find("<a:blipFill"), std::string::npos) << shapes[1];
+    // The fill's picture is a part of the package of its own.
+    const size_t rel = shapes[1].find("r:embed=\"");
+    ASSERT_NE(rel, std::string::npos);
+    const std::string id = shapes[1].substr(rel + 9, shapes[1].find('"', rel + 9) - rel - 9);
+    std::string rels;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_docx)))
+        if (name == "word/_rels/document.xml.rels")
+            rels = bytes;
+    EXPECT_NE(rels.find("Id=\"" + id + "\""), std::string::npos) << rels;
+}
+
+// Opened in LibreOffice and updated there as a user would: the table of contents lists every
+// slide by its name, and the document ends on the last slide's page, without a blank one.
+TEST_F(WordGenerator, TheContentsFillWhenUpdatedAndNoBlankPageFollows)
+{
+    AddSlides(3);
+    ASSERT_EQ(Run(R"("desc_pos": 0, "table_of_contents": true)"), 0);
+    const fs::path out = m_dir / "office.txt";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/python3", PELLORA_OFFICEUPDATE, m_docx.string(), (m_dir / "profile").string(),
+                                 out.string()},
+                                std::chrono::seconds(180)));
+    std::string toc;
+    int pages = 0;
+    std::istringstream lines(kxtest::ReadBytes(out));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("toc\t", 0) == 0)
+            toc = line.substr(4);
+        else if (line.rfind("pages\t", 0) == 0)
+            pages = std::stoi(line.substr(6));
+    }
+    for (const char* name : {"Step 1", "Step 2", "Step 3"})
+        EXPECT_NE(toc.find(name), std::string::npos) << name << " in: " << toc;
+    // The introduction, the contents, then one page a slide.
+    EXPECT_EQ(pages, 5);
 }
