@@ -12,6 +12,7 @@
 #include <wx/window.h>
 
 #include "common/kxproduct.h"
+#include "core/kxgeometry.h"
 #include "core/kxtextutils.h"
 #include "export/office/powerpoint/kximportpptdialog.h"
 #include "export/office/powerpoint/kxpptimportrules.h"
@@ -138,6 +139,7 @@ int kxImportPptSlides(KXPptImportContext& context, CKXProject* project, std::vec
                       int insertIndex, bool asBackgrounds)
 {
     context.horizontalScale = context.verticalScale = 1.0;
+    context.offsetX = context.offsetY = 0.0;
     context.newProject = newProject;
     context.insertIndex = insertIndex;
     context.project = project;
@@ -168,8 +170,10 @@ int kxImportPptSlides(KXPptImportContext& context, CKXProject* project, std::vec
                 project->SetSize(size.x, size.y);
             }
         } else if (slideWidth > 0 && slideHeight > 0) {
-            context.horizontalScale = project->GetWidth() / slideWidth;
-            context.verticalScale = project->GetHeight() / slideHeight;
+            const double scale = std::min(project->GetWidth() / slideWidth, project->GetHeight() / slideHeight);
+            context.horizontalScale = context.verticalScale = scale;
+            context.offsetX = (project->GetWidth() - slideWidth * scale) / 2;
+            context.offsetY = (project->GetHeight() - slideHeight * scale) / 2;
         }
     }
 
@@ -232,7 +236,10 @@ int kxImportSlideBackground(KXPptImportContext& context, const KXPptSlide& sourc
         }
     }
 
-    slide.Export(context.GetExportFile(), "png", width, height);
+    // The picture of the deck's slide, at the size it is fitted to.
+    const int left = kxRoundHalfAway(context.offsetX), top = kxRoundHalfAway(context.offsetY);
+    const int fittedWidth = std::max(1, width - 2 * left), fittedHeight = std::max(1, height - 2 * top);
+    slide.Export(context.GetExportFile(), "png", fittedWidth, fittedHeight);
     wxImage picture;
     if (picture.LoadFile(context.GetExportFile(), wxBITMAP_TYPE_PNG) && picture.IsOk()) {
         auto* item = new CKXResourceItemInfo(4, 1);
@@ -244,7 +251,7 @@ int kxImportSlideBackground(KXPptImportContext& context, const KXPptSlide& sourc
             context.errorText = "Error while adding resource into project";
             return kxPPT_IMPORT_FAILED;
         }
-        added->SetBgImageAndRect(item, wxRect(0, 0, width, height));
+        added->SetBgImageAndRect(item, wxRect(left, top, fittedWidth, fittedHeight));
         if (context.resources)
             context.resources->push_back(item);
     }

@@ -59,6 +59,10 @@ public:
     int progress = 0;
     double horizontalScale = 1.0;
     double verticalScale = 1.0;
+    // Where the deck's slide lies on the project's slide, in project pixels: a deck of
+    // another shape is fitted whole and centred, not stretched.
+    double offsetX = 0.0;
+    double offsetY = 0.0;
     bool newProject = true;
     int insertIndex = 0;
     wxString errorText;

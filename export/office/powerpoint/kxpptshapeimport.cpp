@@ -4,7 +4,9 @@
 // handled is hidden in the working copy, so the slide's background shows only what is left.
 #include "export/office/powerpoint/kxpptimport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <memory>
 
 #include <wx/image.h>
@@ -22,6 +24,7 @@
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxeffect.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxlinestyle.h"
 #include "model/styles/kxstyle.h"
@@ -92,6 +95,13 @@ CKXResourceItemInfo* AddPictureResource(KXPptImportContext& context, const KXPpt
 
 int AddToSlide(KXPptImportContext& context, CKXControl* control)
 {
+    // What the deck drew comes without the project's default shadow; a shadow of the deck's
+    // own is set by the caller, or is part of the shape's picture.
+    if (!control->GetStyle().GetOwn().GetShadow()) {
+        auto none = std::make_unique<CKXDropShadow>();
+        none->SetType(kxSHADOW_HIDDEN);
+        control->GetStyle().GetOwn().SetShadow(std::move(none));
+    }
     if (!context.currentSlide || context.currentSlide->AddTopLevelControl(control, -1) < 0) {
         delete control;
         context.errorText = kInsertError;
@@ -134,14 +144,84 @@ std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPpt
     return solid;
 }
 
+// A table becomes a note for each cell, laid out as the table's grid with the cell's text and
+// fill: the text stays editable, as the table's own would be.
+int ImportTable(KXPptImportContext& context, KXPptShape& shape)
+{
+    KXPptTable table = shape.GetTable();
+    KXPptColumns columns = table.GetColumns();
+    KXPptRows rows = table.GetRows();
+    if (!table.IsOk() || !columns.IsOk() || !rows.IsOk())
+        return kxImportShapeAsPicture(context, shape);
+    const long columnCount = columns.GetCount(), rowCount = rows.GetCount();
+    std::vector<double> widths, heights;
+    for (long c = 1; c <= columnCount; ++c)
+        widths.push_back(columns.Item(c).GetWidth());
+    for (long r = 1; r <= rowCount; ++r)
+        heights.push_back(rows.Item(r).GetHeight());
+    // Rows the deck leaves to their text share the frame's height.
+    double fixed = 0;
+    long open = 0;
+    for (double h : heights) {
+        fixed += h;
+        open += h <= 0;
+    }
+    const double spare = std::max(0.0, shape.GetHeight() - fixed);
+    for (double& h : heights)
+        if (h <= 0)
+            h = open > 0 ? spare / double(open) : 0;
+    const auto px = [&context](double points, bool horizontal) {
+        return points * kPx * (horizontal ? context.horizontalScale : context.verticalScale);
+    };
+    double top = shape.GetTop();
+    for (long r = 1; r <= rowCount; ++r) {
+        double left = shape.GetLeft();
+        for (long c = 1; c <= columnCount; ++c) {
+            const double w = widths[size_t(c - 1)], h = heights[size_t(r - 1)];
+            KXPptShape cell = table.Cell(r, c).GetShape();
+            auto note = std::make_unique<CKXNote>(kxNOTE_SHAPE, context.project);
+            note->SetShapeType(0);
+            const int x = kxRoundHalfAway(px(left, true) + context.offsetX);
+            const int y = kxRoundHalfAway(px(top, false) + context.offsetY);
+            note->SetRect(wxRect(x, y, std::max(1, kxRoundHalfAway(px(left + w, true) + context.offsetX) - x),
+                                 std::max(1, kxRoundHalfAway(px(top + h, false) + context.offsetY) - y)));
+            if (cell.IsOk() && cell.GetHasTextFrame()) {
+                KXPptTextRange range = cell.GetTextFrame().GetTextRange();
+                if (range.IsOk())
+                    note->SetHtmlText(kxConvertTextFrameToXHTML(context, range));
+            }
+            KXPptFillFormat fill = cell.IsOk() ? cell.GetFill() : KXPptFillFormat();
+            if (fill.IsOk() && fill.GetVisible() == -1 && fill.GetType() == 1)
+                note->GetStyle().GetOwn().SetFill(
+                    std::make_unique<CKXFillSolidStyle>(Argb(fill.GetForeColor(), fill.GetTransparency())));
+            else
+                note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillNoneStyle>());
+            // The grid's lines, thin and grey, so that the cells still read as a table.
+            auto line = std::make_unique<CKXLineSolidStyle>();
+            line->SetColour(0xFF808080u);
+            line->SetWidth(1);
+            note->GetStyle().GetOwn().SetLine(std::move(line));
+            if (const int result = AddToSlide(context, note.release()); result != kxPPT_IMPORT_DONE)
+                return result;
+            left += w;
+        }
+        top += heights[size_t(r - 1)];
+    }
+    return kxPPT_IMPORT_DONE;
+}
+
 } // namespace
 
 void kxApplyCalloutAdjustments(KXPptImportContext& context, CKXNote& note, KXPptAdjustments adjustments)
 {
     if (!adjustments.IsOk())
         return;
+    // A shape the deck left at its outline's defaults keeps the note's own.
+    const long count = adjustments.GetCount();
+    if (count < 1)
+        return;
     const int version = kxGetPptMajorVersion(context);
-    const double a1 = adjustments.GetItem(1), a2 = adjustments.GetItem(2);
+    const double a1 = adjustments.GetItem(1), a2 = count >= 2 ? adjustments.GetItem(2) : 0.5;
     const auto set = [&](int i, double value) { note.SetAdjust(i, value); };
     switch (note.GetShapeType()) {
     case 1:
@@ -211,6 +291,7 @@ int kxImportPptShape(KXPptImportContext& context, KXPptShape shape)
     case 13: result = kxImportShapeAsPicture(context, shape); break;
     case 14: result = kxImportPptPlaceholder(context, shape); break;
     case 16: result = kxImportMediaShape(context, shape); break;
+    case 19: result = ImportTable(context, shape); break;
     default: result = kxImportShapeAsNote(context, shape); break;
     }
     shape.SetVisible(0);
@@ -236,8 +317,8 @@ int kxImportShapeAsPicture(KXPptImportContext& context, KXPptShape& shape)
 {
     if (!shape.IsOk())
         return kxPPT_IMPORT_DONE;
-    const int L = int(shape.GetLeft() * kPx * context.horizontalScale);
-    const int T = int(shape.GetTop() * kPx * context.verticalScale);
+    const int L = int(shape.GetLeft() * kPx * context.horizontalScale + context.offsetX);
+    const int T = int(shape.GetTop() * kPx * context.verticalScale + context.offsetY);
     const int W = int(shape.GetWidth() * kPx * context.horizontalScale);
     const int H = int(shape.GetHeight() * kPx * context.verticalScale);
     const double a = shape.GetRotation() * 3.14159265 / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
@@ -294,8 +375,8 @@ int kxImportMediaShape(KXPptImportContext& context, KXPptShape& shape)
     if (context.resources)
         context.resources->push_back(item);
 
-    const int x = kxRoundHalfAway(shape.GetLeft() * kPx * context.horizontalScale);
-    const int y = kxRoundHalfAway(shape.GetTop() * kPx * context.verticalScale);
+    const int x = kxRoundHalfAway(shape.GetLeft() * kPx * context.horizontalScale + context.offsetX);
+    const int y = kxRoundHalfAway(shape.GetTop() * kPx * context.verticalScale + context.offsetY);
     CKXControl* control = nullptr;
     if (mediaType == 3) {
         control = new CKXControlVideo(context.project);
@@ -320,8 +401,8 @@ int kxImportShapeAsNote(KXPptImportContext& context, KXPptShape& shape)
     if (t == -1 && !hasText)
         return kxImportShapeAsPicture(context, shape);
 
-    const int L = kxRoundHalfAway(shape.GetLeft() * kPx * context.horizontalScale);
-    const int T = kxRoundHalfAway(shape.GetTop() * kPx * context.verticalScale);
+    const int L = kxRoundHalfAway(shape.GetLeft() * kPx * context.horizontalScale + context.offsetX);
+    const int T = kxRoundHalfAway(shape.GetTop() * kPx * context.verticalScale + context.offsetY);
     const int W = kxRoundHalfAway(shape.GetWidth() * kPx * context.horizontalScale + 0.5);
     const int H = kxRoundHalfAway(shape.GetHeight() * kPx * context.verticalScale + 0.5);
     auto note = std::make_unique<CKXNote>(kxNOTE_SHAPE, context.project);
@@ -385,6 +466,11 @@ int kxImportShapeAsNote(KXPptImportContext& context, KXPptShape& shape)
     note->SetShapeType(t);
     kxApplyCalloutAdjustments(context, *note, shape.GetAdjustments());
     note->GetStyle().GetOwn().SetLine(OutlineOf(context, shape));
+    // The deck's shadow or none: the project's default shadow is not the deck's.
+    auto shadow = std::make_unique<CKXDropShadow>();
+    const KXPptShadowFormat deckShadow = shape.GetShadow();
+    shadow->SetType(deckShadow.IsOk() && deckShadow.GetVisible() == -1 ? kxSHADOW_SHOWN : kxSHADOW_HIDDEN);
+    note->GetStyle().GetOwn().SetShadow(std::move(shadow));
     KXPptFillFormat fill = shape.GetFill();
     if (!fill.IsOk() || fill.GetVisible() != -1) {
         note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillNoneStyle>());
@@ -425,6 +511,7 @@ wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextR
     };
     const size_t length = units(frame.text);
     size_t consumed = 0;
+    long numbered = 0;
     for (int i = 1; consumed < length && i <= 1000; ++i) {
         KXPptTextRange paragraph = range.Paragraphs(i, -1);
         if (!paragraph.IsOk())
@@ -439,7 +526,15 @@ wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextR
             data.alignment = int(format.GetAlignment());
             data.spaceBefore = format.GetSpaceBefore();
             data.spaceAfter = format.GetSpaceAfter();
+            const KXPptBulletFormat bullet = format.GetBullet();
+            if (bullet.IsOk()) {
+                data.bulletType = int(bullet.GetType());
+                data.bulletChar = bullet.GetCharacter();
+                data.bulletNumber = bullet.GetStartValue() + numbered;
+            }
         }
+        // Numbers count up through a run of numbered paragraphs.
+        numbered = data.bulletType == 2 ? numbered + 1 : 0;
         const size_t paragraphLength = units(data.text);
         size_t used = 0;
         for (int j = 1; used < paragraphLength && j <= 1000; ++j) {

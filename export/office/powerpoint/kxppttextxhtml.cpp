@@ -1,6 +1,9 @@
 #include "export/office/powerpoint/kxppttextxhtml.h"
 
 #include <algorithm>
+#include <memory>
+
+#include <fontconfig/fontconfig.h>
 
 #include <wx/colour.h>
 #include <wx/fontenum.h>
@@ -43,12 +46,38 @@ void AppendEscaped(wxString& out, const wxString& text, bool inAttribute)
     }
 }
 
+// The installed family the system's font configuration shows in place of face.
+wxString SubstituteFace(const wxString& face)
+{
+    if (!FcInit())
+        return wxString();
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
+    if (!pattern)
+        return wxString();
+    const wxScopedCharBuffer utf8 = face.utf8_str();
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.data()));
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
+                                                                       &FcPatternDestroy);
+    FcChar8* family = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch || !family)
+        return wxString();
+    return wxString::FromUTF8(reinterpret_cast<const char*>(family));
+}
+
 wxString FontFamily(const KXPptTextRunData& run, const KXFontNameCheck& installed)
 {
     for (const wxString* name : {&run.name, &run.nameFarEast, &run.nameComplexScript}) {
         if (!name->empty() && installed(*name))
             return *name;
     }
+    // A face that is not here (a deck's Calibri) is shown in the installed one the system puts
+    // in its place, not in the editor's default face.
+    if (!run.name.empty())
+        if (const wxString substitute = SubstituteFace(run.name); !substitute.empty() && installed(substitute))
+            return substitute;
     return wxString();
 }
 
@@ -106,6 +135,18 @@ wxString kxTextFrameDataToXHTML(const KXPptTextFrameData& frame, double horizont
             continue;
         }
         out += "\">";
+        // The list's mark, in the first run's format, as text the reader sees before the item.
+        if ((paragraph.bulletType == 1 && paragraph.bulletChar > 0) || paragraph.bulletType == 2) {
+            out += "    <span style=\"";
+            AppendEscaped(out, RunStyle(paragraph.runs.front(), f, check), true);
+            out += "\">";
+            AppendEscaped(out,
+                          paragraph.bulletType == 1
+                              ? wxString(wxUniChar(static_cast<unsigned>(paragraph.bulletChar))) + " "
+                              : wxString::Format("%ld. ", paragraph.bulletNumber),
+                          false);
+            out += "</span>";
+        }
         const bool lineFeedOnly = paragraph.text == "\n";
         for (const KXPptTextRunData& run : paragraph.runs) {
             out += "    <span style=\"";

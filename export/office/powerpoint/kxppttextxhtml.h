@@ -1,6 +1,6 @@
 // The text of a presentation's text frame as the XHTML rich text a note keeps: one div per
 // paragraph (indent, spacing, alignment) with one span per run (size, family, weight, style,
-// underline, colour), every length in pixels. The frame is first read into plain records, so
+// underline, colour), a bullet or number first as a span of its own, every length in pixels. The frame is first read into plain records, so
 // the markup does not depend on where the text came from.
 #pragma once
 
@@ -26,6 +26,9 @@ struct KXPptTextParagraphData
     bool hasFormat = false;
     int alignment = 1;
     double spaceBefore = 0, spaceAfter = 0; // points
+    int bulletType = 0;   // 1 a character, 2 a number, anything else none
+    long bulletChar = 0;  // the character of a bullet
+    long bulletNumber = 0; // the number a numbered paragraph shows
     std::vector<KXPptTextRunData> runs;
 };
 

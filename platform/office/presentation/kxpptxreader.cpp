@@ -92,10 +92,11 @@ class SlideReader
 {
 public:
     using Scheme = std::map<wxString, long>;
+    using Fonts = std::map<wxString, wxString>; // "+mj-lt" and "+mn-lt" to the theme's faces
 
     SlideReader(const kxopc::Reader& package, const wxString& part, Presentation& p, std::map<wxString, int>& blobs,
-                const Scheme& scheme)
-        : m_package(package), m_part(part), m_p(p), m_blobs(blobs), m_scheme(scheme)
+                const Scheme& scheme, const Fonts& fonts)
+        : m_package(package), m_part(part), m_p(p), m_blobs(blobs), m_scheme(scheme), m_fonts(fonts)
     {
         for (const kxopc::Relationship& r : package.Relationships(part))
             m_rels[r.id] = r;
@@ -361,8 +362,12 @@ private:
 
     void RunFrom(const wxXmlNode* rPr, RunFormat& f)
     {
-        if (!rPr)
+        if (!rPr) {
+            const auto face = m_fonts.find("+mn-lt");
+            if (face != m_fonts.end())
+                f.name = face->second;
             return;
+        }
         const long long sz = Num(rPr, "sz", 0);
         if (sz > 0)
             f.size = double(sz) / 100.0;
@@ -376,8 +381,13 @@ private:
             f.color = ColorFrom(solid, nullptr);
         if (const wxXmlNode* latin = Child(rPr, "latin"))
             f.name = Attr(latin, "typeface");
-        if (f.name.StartsWith("+"))
-            f.name.clear();
+        // The theme's faces by their names; a run that names none is in the theme's body face.
+        if (f.name.empty())
+            f.name = "+mn-lt";
+        if (f.name.StartsWith("+")) {
+            const auto face = m_fonts.find(f.name);
+            f.name = face == m_fonts.end() ? wxString() : face->second;
+        }
         if (const wxXmlNode* link = Child(rPr, "hlinkClick")) {
             const auto rel = m_rels.find(RelId(link));
             f.hasLink = true;
@@ -466,6 +476,17 @@ private:
                 Properties(Child(n, "spPr"), *s);
                 if (ph && !Path(n, {"spPr", "xfrm"}))
                     Inherit(ph, *s);
+                // A shape that names no line colour, itself or through its style, has no
+                // line: a bare <a:ln> only sets the width a line would have.
+                if (!ph) {
+                    const wxXmlNode* ln = Path(n, {"spPr", "ln"});
+                    const bool coloured = ln && (Child(ln, "noFill") || Child(ln, "solidFill") || Child(ln, "gradFill") ||
+                                                 Child(ln, "pattFill"));
+                    if (!coloured && Num(Path(n, {"style", "lnRef"}), "idx", 0) == 0) {
+                        s->line.set = true;
+                        s->line.visible = false;
+                    }
+                }
                 s->text = std::make_unique<TextBody>();
                 if (const wxXmlNode* tx = Child(n, "txBody"))
                     Body(tx, *s->text);
@@ -657,6 +678,7 @@ private:
     std::map<long long, ShapePtr> m_byId;
     std::vector<InheritedBox> m_inherited;
     const Scheme& m_scheme;
+    const Fonts& m_fonts;
 };
 
 // The colours of the presentation's theme by scheme name; the built-in theme's where the
@@ -684,6 +706,28 @@ SlideReader::Scheme ThemeColours(const kxopc::Reader& package, const wxString& p
         }
     }
     return scheme;
+}
+
+// The latin faces of the presentation's theme, as runs name them.
+SlideReader::Fonts ThemeFonts(const kxopc::Reader& package, const wxString& presentationPart)
+{
+    SlideReader::Fonts fonts;
+    for (const kxopc::Relationship& m : package.Relationships(presentationPart)) {
+        if (!m.type.EndsWith("/slideMaster"))
+            continue;
+        for (const kxopc::Relationship& t : package.Relationships(m.target)) {
+            wxString ignored;
+            std::unique_ptr<wxXmlDocument> doc = t.type.EndsWith("/theme") ? package.Xml(t.target, ignored) : nullptr;
+            if (!doc)
+                continue;
+            const wxXmlNode* scheme = Path(doc->GetRoot(), {"themeElements", "fontScheme"});
+            for (const auto& [key, kind] : {std::pair{"+mj-lt", "majorFont"}, {"+mn-lt", "minorFont"}})
+                if (const wxString face = Attr(Path(scheme, {kind, "latin"}), "typeface"); !face.empty())
+                    fonts[key] = face;
+            return fonts;
+        }
+    }
+    return fonts;
 }
 
 bool IsCompoundFile(const wxString& path)
@@ -730,6 +774,7 @@ bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
         rels[r.id] = r;
     std::map<wxString, int> blobs;
     const SlideReader::Scheme scheme = ThemeColours(package, main);
+    const SlideReader::Fonts fonts = ThemeFonts(package, main);
     bool ok = true;
     Each(Child(root, "sldIdLst"), "sldId", [&](const wxXmlNode* id) {
         const auto rel = rels.find(RelId(id));
@@ -738,7 +783,7 @@ bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
         SlidePtr slide = p.NewSlide(12);
         slide->id = int(Num(id, "id", slide->id));
         p.nextSlideId = std::max(p.nextSlideId, slide->id + 1);
-        if (!SlideReader(package, rel->second.target, p, blobs, scheme).Read(*slide, reason)) {
+        if (!SlideReader(package, rel->second.target, p, blobs, scheme, fonts).Read(*slide, reason)) {
             ok = false;
             return;
         }

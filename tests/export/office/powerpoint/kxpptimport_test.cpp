@@ -22,6 +22,8 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxeffect.h"
+#include "model/styles/kxlinestyle.h"
+#include "model/styles/kxstyle.h"
 #include "tests/export/office/powerpoint/pptdeck.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/testsupport.h"
@@ -316,4 +318,102 @@ TEST_F(PptImportTest, CalloutTipsFollowTheVersionOfTheProgram)
         kxApplyCalloutAdjustments(context, note, callout.GetAdjustments());
         EXPECT_EQ(note.GetAdjustValues(), values) << version;
     }
+}
+
+// A 16:9 deck written by pptxgenjs, imported into an open 4:3 project: the slide is fitted
+// whole and centred at one scale, and its shapes come as the deck shows them, with no outline,
+// shadow or square corners the deck does not have.
+TEST_F(PptImportTest, ADeckOfAnotherProgramKeepsItsShapeAndItsShapesLooks)
+{
+    m_project.SetSize(1024, 768);
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(fs::path(PPT_FIXTURES_DIR) / "pptxgenjs-deck.pptx"))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, false, 0, false), kxPPT_IMPORT_DONE);
+    // 720 x 405 points, 960 x 540 pixels, fitted to the width.
+    EXPECT_DOUBLE_EQ(context.horizontalScale, context.verticalScale);
+    ASSERT_EQ(slides.size(), 1u);
+    EXPECT_EQ(slides[0]->GetBgImageRect(), wxRect(0, 96, 1024, 576));
+
+    CKXNote* rounded = nullptr;
+    CKXNote* plain = nullptr;
+    for (CKXControl* control : slides[0]->GetControls())
+        if (auto* note = dynamic_cast<CKXNote*>(control)) {
+            if (note->GetHtmlText().Contains("Centred"))
+                rounded = note;
+            else if (note->GetHtmlText().Contains("Plain box"))
+                plain = note;
+        }
+    ASSERT_NE(rounded, nullptr);
+    ASSERT_NE(plain, nullptr);
+    // 3 x 1.5 inches at 5 in, 0.5 in.
+    EXPECT_EQ(rounded->GetRect(), wxRect(512, 96 + 51, 308, 154));
+    EXPECT_EQ(rounded->GetShapeType(), kxSHAPE_ROUNDED_RECTANGLE);
+    EXPECT_GT(rounded->GetAdjust(0), 0.0) << "the corners stay round";
+    EXPECT_TRUE(rounded->GetHtmlText().Contains("center")) << rounded->GetHtmlText();
+    // The runs name no face: they are in the theme's body face (Calibri), or the face this
+    // system shows for it, never in the editor's default.
+    EXPECT_TRUE(plain->GetHtmlText().Contains("font-family:")) << plain->GetHtmlText();
+    for (CKXNote* note : {rounded, plain}) {
+        const CKXDropShadow* shadow = note->GetStyle().GetShadow();
+        EXPECT_TRUE(!shadow || !shadow->IsShown()) << note->GetHtmlText();
+    }
+    ASSERT_NE(plain->GetStyle().GetLine(), nullptr);
+    EXPECT_EQ(plain->GetStyle().GetLine()->GetType(), kxLINE_NONE) << "a text box without an outline has none";
+    // The list keeps its bullets.
+    bool bulleted = false;
+    for (CKXControl* control : slides[0]->GetControls())
+        bulleted = bulleted || control->GetHtmlText().Contains(wxString::FromUTF8("\u2022 </span>"));
+    EXPECT_TRUE(bulleted);
+    // The table's cells keep their text, each where the cell stands.
+    std::vector<std::string> cells;
+    for (CKXControl* control : slides[0]->GetControls())
+        for (const char* word : {"Name", "Value", "Alpha", ">1<"})
+            if (control->GetHtmlText().Contains(word))
+                cells.push_back(word);
+    EXPECT_EQ(cells, (std::vector<std::string>{"Name", "Value", "Alpha", ">1<"}));
+}
+
+// A deck LibreOffice writes from a flat presentation, 16:9, imported into a 4:3 project:
+// fitted whole, its table's cells, its rounded and centred box, its text box without a border
+// and no shadow anywhere.
+TEST_F(PptImportTest, ADeckLibreOfficeWroteKeepsItsTableAndItsLooks)
+{
+    const fs::path pptx = m_dir.Path() / "lesson.pptx";
+    kxtest::ChildProcess soffice({"/usr/bin/soffice", "-env:UserInstallation=file://" + (m_dir.Path() / "profile").string(),
+                                  "--headless", "--norestore", "--convert-to", "pptx", "--outdir", m_dir.Path().string(),
+                                  (fs::path(PPT_FIXTURES_DIR) / "lesson.fodp").string()});
+    ASSERT_TRUE(soffice.Started());
+    const auto status = soffice.Wait(std::chrono::seconds(240));
+    ASSERT_TRUE(status.has_value()) << "the conversion did not end in time";
+    ASSERT_TRUE(fs::exists(pptx));
+
+    m_project.SetSize(800, 600);
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(pptx))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, false, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+    // 28 x 15.75 cm at 800 pixels across: 450 pixels down, 75 above and below.
+    EXPECT_EQ(slides[0]->GetBgImageRect(), wxRect(0, 75, 800, 450));
+    std::string texts;
+    for (CKXControl* control : slides[0]->GetControls()) {
+        texts += control->GetHtmlText().utf8_string() + "\n";
+        const CKXDropShadow* shadow = control->GetStyle().GetShadow();
+        EXPECT_TRUE(!shadow || !shadow->IsShown()) << control->GetHtmlText();
+        auto* note = dynamic_cast<CKXNote*>(control);
+        if (note && note->GetHtmlText().Contains("Centred words")) {
+            EXPECT_EQ(note->GetShapeType(), kxSHAPE_ROUNDED_RECTANGLE);
+            EXPECT_TRUE(note->GetHtmlText().Contains("center")) << note->GetHtmlText();
+        }
+        if (note && note->GetHtmlText().Contains("Open the file")) {
+            ASSERT_NE(note->GetStyle().GetLine(), nullptr);
+            EXPECT_EQ(note->GetStyle().GetLine()->GetType(), kxLINE_NONE);
+        }
+    }
+    for (const char* word : {"\u2022 </span>", "Open the file", "Save your work", "Centred words", "Menu", "Command",
+                             "File", "Save As"})
+        EXPECT_NE(texts.find(word), std::string::npos) << word << " in\n" << texts;
 }
