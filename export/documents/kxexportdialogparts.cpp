@@ -5,6 +5,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/choice.h>
+#include <wx/filepicker.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -150,6 +151,33 @@ KXExportScormGroup kxAddExportScormGroup(wxWindow* page, int border)
     grid->Add(new wxStaticText(box, wxID_ANY, _("Item Title")), 0, centred, border);
     grid->Add(g.item, 1, wxEXPAND | wxALL, border);
     g.sizer->Add(grid, 1, wxEXPAND | wxALL, border);
+    return g;
+}
+
+KXExportOutputGroup kxAddExportOutputGroup(wxWindow* page, const wxString& templateWildcard,
+                                           const wxString& outputWildcard, int border)
+{
+    KXExportOutputGroup g;
+    g.sizer = new wxStaticBoxSizer(wxVERTICAL, page, _("Output"));
+    wxWindow* box = g.sizer->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(0, 2, 0, 0);
+    grid->AddGrowableCol(1);
+    const auto addRow = [&](const wxString& label, const wxString& wildcard, long style, wxStaticText*& labelOut) {
+        labelOut = new wxStaticText(box, wxID_ANY, label);
+        auto* picker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"), wildcard,
+                                            wxDefaultPosition, wxDefaultSize, style | wxFLP_USE_TEXTCTRL);
+        // Relabelled before anything measures the row, so the button is sized for its text.
+        if (wxWindow* browse = picker->GetPickerCtrl())
+            browse->SetLabel(_("Browse"));
+        picker->InvalidateBestSize();
+        grid->Add(labelOut, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        grid->Add(picker, 1, wxEXPAND | wxALL, border);
+        return picker;
+    };
+    g.templatePicker = addRow(_("Template"), templateWildcard, wxFLP_OPEN, g.templateLabel);
+    g.templatePicker->SetToolTip(_("Optional template"));
+    g.outputPicker = addRow(_("Output File"), outputWildcard, wxFLP_SAVE, g.outputLabel);
+    g.sizer->Add(grid, 0, wxEXPAND | wxALL, border);
     return g;
 }
 

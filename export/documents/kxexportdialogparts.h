@@ -11,6 +11,7 @@
 class CKXProject;
 class wxChoice;
 class wxFileName;
+class wxFilePickerCtrl;
 class wxFlexGridSizer;
 class wxSlider;
 class wxStaticBoxSizer;
@@ -64,6 +65,23 @@ struct KXExportScormGroup
 };
 
 KXExportScormGroup kxAddExportScormGroup(wxWindow* page, int border);
+
+// The Output group of the Office exports: an optional template and the output file, each a
+// label beside a file picker whose path field takes the spare width and whose button reads
+// "Browse". The pickers neither ask about overwriting nor insist on an existing file: OK does
+// both. The windows belong to the page.
+struct KXExportOutputGroup
+{
+    wxStaticBoxSizer* sizer = nullptr;
+    wxStaticText* templateLabel = nullptr;
+    wxFilePickerCtrl* templatePicker = nullptr;
+    wxStaticText* outputLabel = nullptr;
+    wxFilePickerCtrl* outputPicker = nullptr;
+};
+
+// Wildcards as the file dialogs take them ("Word Document (*.doc;*.docx)|*.doc;*.docx").
+KXExportOutputGroup kxAddExportOutputGroup(wxWindow* page, const wxString& templateWildcard,
+                                           const wxString& outputWildcard, int border);
 
 // The notebook's least size: room for the larger page, and at least 5 : 4.
 void kxSizeExportNotebook(wxAuiNotebook* notebook, wxWindow* first, wxWindow* second);

@@ -26,6 +26,7 @@
 #include "export/office/kxexcelgenerator.h"
 #include "export/office/kxofficeversion.h"
 #include "model/project/kxproject.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -47,21 +48,12 @@ CKXExportExcelDialog::CKXExportExcelDialog(CKXProject* project, wxWindow* parent
     m_descWidthChoice->SetStringSelection("40%");
     m_scormVersionText->ChangeValue("1.0");
 
-    const wxSize general = m_generalPanel->GetBestSize();
-    const wxSize advanced = m_advancedPanel->GetBestSize();
-    const wxSize page(std::max(general.x, advanced.x), std::max(general.y, advanced.y));
-    const int h = m_notebook->GetHeightForPageHeight(page.y);
-    m_notebook->SetMinSize(wxSize(std::max(page.x, h * 5 / 4), h));
-
-    for (wxFilePickerCtrl* picker : {m_templatePicker, m_outputFilePicker})
-        if (wxWindow* browse = picker->GetPickerCtrl())
-            browse->SetLabel(_("Browse"));
     m_okButton->SetLabel(_("&OK"));
     m_cancelButton->SetLabel(_("&Cancel"));
-    Layout();
-    Fit();
-    Centre(wxBOTH);
     LoadOptions();
+    // Measured once the stored options chose what the pages show.
+    kxSizeExportNotebook(m_notebook, m_generalPanel, m_advancedPanel);
+    kxFitDialog(this);
 }
 
 void CKXExportExcelDialog::LoadOptions()

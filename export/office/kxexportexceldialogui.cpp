@@ -13,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "export/documents/kxexportdialogparts.h"
+
 namespace {
 
 constexpr int kExcelBorder = 5;
@@ -124,25 +126,14 @@ CKXExportExcelDialogUI::CKXExportExcelDialogUI(wxWindow* parent, wxWindowID id, 
     m_imageSizer->Add(m_imageGrid, 1, wxEXPAND | wxALL, kExcelBorder);
     general->Add(m_imageSizer, 0, wxEXPAND | wxALL, kExcelBorder);
 
-    auto* output = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Output"));
-    box = output->GetStaticBox();
-    auto* outputGrid = new wxFlexGridSizer(2, 2, 0, 0);
-    outputGrid->AddGrowableCol(1);
-    m_templateLabel = new wxStaticText(box, wxID_ANY, _("Template"));
-    m_templatePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
-                                            _("Excel Template (*.xlt; *.xltx)|*.xlt;*.xltx"), wxDefaultPosition,
-                                            wxDefaultSize, wxFLP_OPEN | wxFLP_USE_TEXTCTRL);
-    m_templatePicker->SetToolTip(_("Optional template"));
-    m_outputFileLabel = new wxStaticText(box, wxID_ANY, _("Output File"));
-    m_outputFilePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
-                                              _("Excel Workbook (*.xls;*.xlsx)|*.xls;*.xlsx"), wxDefaultPosition,
-                                              wxDefaultSize, wxFLP_SAVE | wxFLP_USE_TEXTCTRL);
-    outputGrid->Add(m_templateLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kExcelBorder);
-    outputGrid->Add(m_templatePicker, 1, wxEXPAND | wxALL, kExcelBorder);
-    outputGrid->Add(m_outputFileLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kExcelBorder);
-    outputGrid->Add(m_outputFilePicker, 1, wxEXPAND | wxALL, kExcelBorder);
-    output->Add(outputGrid, 0, wxEXPAND | wxALL, kExcelBorder);
-    general->Add(output, 0, wxEXPAND | wxALL, kExcelBorder);
+    const KXExportOutputGroup output = kxAddExportOutputGroup(
+        m_generalPanel, _("Excel Template (*.xlt; *.xltx)|*.xlt;*.xltx"),
+        _("Excel Workbook (*.xls;*.xlsx)|*.xls;*.xlsx"), kExcelBorder);
+    m_templateLabel = output.templateLabel;
+    m_templatePicker = output.templatePicker;
+    m_outputFileLabel = output.outputLabel;
+    m_outputFilePicker = output.outputPicker;
+    general->Add(output.sizer, 0, wxEXPAND | wxALL, kExcelBorder);
     m_generalPanel->SetSizer(general);
     general->Fit(m_generalPanel);
     m_notebook->AddPage(m_generalPanel, _("General"), true);

@@ -21,9 +21,11 @@
 #include "core/kxtextutils.h"
 #include "core/kxvaluetext.h"
 #include "document/kxdocumentui.h"
+#include "export/documents/kxexportdialogparts.h"
 #include "export/documents/kxexportdocumentdlgs.h"
 #include "export/office/kxofficeversion.h"
 #include "model/project/kxproject.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -65,21 +67,12 @@ CKXExportWordDialog::CKXExportWordDialog(CKXProject* project, wxWindow* parent, 
     m_descWidthChoice->SetSelection(3);
     m_scormVersionText->ChangeValue("1.0");
 
-    const wxSize general = m_generalPanel->GetBestSize();
-    const wxSize advanced = m_advancedPanel->GetBestSize();
-    const wxSize page(std::max(general.x, advanced.x), std::max(general.y, advanced.y));
-    const int h = m_notebook->GetHeightForPageHeight(page.y);
-    m_notebook->SetMinSize(wxSize(std::max(page.x, h * 5 / 4), std::max(page.y, h)));
-
-    for (wxFilePickerCtrl* picker : {m_templatePicker, m_outputFilePicker})
-        if (wxWindow* browse = picker->GetPickerCtrl())
-            browse->SetLabel(_("Browse"));
     m_okButton->SetLabel(_("&OK"));
     m_cancelButton->SetLabel(_("&Cancel"));
-    Layout();
-    Fit();
-    Centre(wxBOTH);
     InitFromParams();
+    // Measured once the stored options chose what the pages show.
+    kxSizeExportNotebook(m_notebook, m_generalPanel, m_advancedPanel);
+    kxFitDialog(this);
 }
 
 void CKXExportWordDialog::InitFromParams()

@@ -13,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "export/documents/kxexportdialogparts.h"
+
 namespace {
 
 constexpr int kBorder = 5;
@@ -142,25 +144,12 @@ CKXExportWordDialogUI::CKXExportWordDialogUI(wxWindow* parent, wxWindowID id, co
     m_imageSizer->Add(m_imageGrid, 1, wxEXPAND | wxALL, kBorder);
     general->Add(m_imageSizer, 0, wxEXPAND | wxALL, kBorder);
 
-    auto* output = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Output"));
-    box = output->GetStaticBox();
-    auto* outputGrid = new wxFlexGridSizer(2, 2, 0, 0);
-    outputGrid->AddGrowableCol(1);
-    auto* templateLabel = new wxStaticText(box, wxID_ANY, _("Template"));
-    m_templatePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
-                                            "Word Template (*.dot;*.dotx)|*.dot;*.dotx", wxDefaultPosition,
-                                            wxDefaultSize, wxFLP_OPEN | wxFLP_USE_TEXTCTRL);
-    m_templatePicker->SetToolTip(_("Optional template"));
-    outputGrid->Add(templateLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    outputGrid->Add(m_templatePicker, 1, wxEXPAND | wxALL, kBorder);
-    auto* outputLabel = new wxStaticText(box, wxID_ANY, _("Output File"));
-    m_outputFilePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
-                                              "Word Document (*.doc;*.docx)|*.doc;*.docx", wxDefaultPosition,
-                                              wxDefaultSize, wxFLP_SAVE | wxFLP_USE_TEXTCTRL);
-    outputGrid->Add(outputLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    outputGrid->Add(m_outputFilePicker, 1, wxEXPAND | wxALL, kBorder);
-    output->Add(outputGrid, 0, wxEXPAND | wxALL, kBorder);
-    general->Add(output, 0, wxEXPAND | wxALL, kBorder);
+    const KXExportOutputGroup output = kxAddExportOutputGroup(
+        m_generalPanel, "Word Template (*.dot;*.dotx)|*.dot;*.dotx", "Word Document (*.doc;*.docx)|*.doc;*.docx",
+        kBorder);
+    m_templatePicker = output.templatePicker;
+    m_outputFilePicker = output.outputPicker;
+    general->Add(output.sizer, 0, wxEXPAND | wxALL, kBorder);
     m_generalPanel->SetSizer(general);
     general->Fit(m_generalPanel);
     m_notebook->AddPage(m_generalPanel, _("General"), true);

@@ -25,6 +25,7 @@
 #include "export/documents/kxexportdocumentdlgs.h"
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "model/project/kxproject.h"
+#include "widgets/kxdialogfit.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -56,17 +57,12 @@ CKXExportPptDialog::CKXExportPptDialog(CKXProject* project, wxWindow* parent, wx
     m_image.size->SetSelection(9);
     m_scorm.version->ChangeValue("1.0");
 
-    kxSizeExportNotebook(m_notebook, m_generalPanel, m_advancedPanel);
-
-    for (wxFilePickerCtrl* picker : {m_templatePicker, m_outputFilePicker})
-        if (wxWindow* browse = picker->GetPickerCtrl())
-            browse->SetLabel(_("Browse"));
     m_okButton->SetLabel(_("&OK"));
     m_cancelButton->SetLabel(_("&Cancel"));
-    Layout();
-    Fit();
-    Centre(wxBOTH);
     InitFromParams();
+    // Measured once the stored options chose what the pages show.
+    kxSizeExportNotebook(m_notebook, m_generalPanel, m_advancedPanel);
+    kxFitDialog(this);
 }
 
 void CKXExportPptDialog::InitFromParams()

@@ -69,26 +69,14 @@ CKXExportPptDialogUI::CKXExportPptDialogUI(wxWindow* parent, wxWindowID id, cons
     m_image = kxAddExportImageGroup(m_generalPanel, kBorder);
     general->Add(m_image.sizer, 0, wxEXPAND | wxALL, kBorder);
 
-    // The pickers neither ask about overwriting nor insist on an existing file: OK does both.
-    auto* output = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Output"));
-    box = output->GetStaticBox();
-    auto* outputGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    outputGrid->AddGrowableCol(1);
-    m_templateLabel = new wxStaticText(box, wxID_ANY, _("Template"));
-    m_templatePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
-                                            "PowerPoint Template (*.pot;*.potx)|*.pot;*.potx", wxDefaultPosition,
-                                            wxDefaultSize, wxFLP_OPEN | wxFLP_USE_TEXTCTRL);
-    m_templatePicker->SetToolTip(_("Optional template"));
-    m_outputFileLabel = new wxStaticText(box, wxID_ANY, _("Output File"));
-    m_outputFilePicker = new wxFilePickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a file"),
-                                              "PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx", wxDefaultPosition,
-                                              wxDefaultSize, wxFLP_SAVE | wxFLP_USE_TEXTCTRL);
-    outputGrid->Add(m_templateLabel, 0, kAll, kBorder);
-    outputGrid->Add(m_templatePicker, 1, wxEXPAND | wxALL, kBorder);
-    outputGrid->Add(m_outputFileLabel, 0, kAll, kBorder);
-    outputGrid->Add(m_outputFilePicker, 1, wxEXPAND | wxALL, kBorder);
-    output->Add(outputGrid, 0, wxEXPAND | wxALL, kBorder);
-    general->Add(output, 0, wxEXPAND | wxALL, kBorder);
+    const KXExportOutputGroup output = kxAddExportOutputGroup(
+        m_generalPanel, "PowerPoint Template (*.pot;*.potx)|*.pot;*.potx",
+        "PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx", kBorder);
+    m_templateLabel = output.templateLabel;
+    m_templatePicker = output.templatePicker;
+    m_outputFileLabel = output.outputLabel;
+    m_outputFilePicker = output.outputPicker;
+    general->Add(output.sizer, 0, wxEXPAND | wxALL, kBorder);
     m_generalPanel->SetSizer(general);
     general->Fit(m_generalPanel);
     m_notebook->AddPage(m_generalPanel, _("General"), true);
