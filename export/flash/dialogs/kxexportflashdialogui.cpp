@@ -87,7 +87,6 @@ CKXExportFlashDialogUI::CKXExportFlashDialogUI(wxWindow* parent, wxWindowID id, 
     modeGrid->Add(m_languageLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_languageChoice = new wxChoice(modes, wxID_ANY);
     m_languageChoice->SetSelection(0);
-    m_languageChoice->SetMinSize(wxSize(60, -1));
     m_languageChoice->SetToolTip(_("Select language for output"));
     modeGrid->Add(m_languageChoice, 0, wxALL | wxEXPAND, 5);
     modesBox->Add(modeGrid, 0, wxEXPAND | wxALL, 5);
@@ -247,6 +246,8 @@ CKXExportFlashDialogUI::CKXExportFlashDialogUI(wxWindow* parent, wxWindowID id, 
     mainSizer->Add(m_buttonBarSizer, 0, wxEXPAND | wxALL, 5);
 
     SetSizer(mainSizer);
+    // Escape acts as Close, which is disabled (and so is Escape) while an export runs.
+    SetEscapeId(m_closeButton->GetId());
     // The toolkit shows the dialog before its init-dialog event: it must fit its pages already.
     FitNotebookToPages();
     Layout();

@@ -379,7 +379,6 @@ wxPanel* CKXAjaxGeneratorDlg::CreateGeneralPage(bool html5)
     m_languageChoice->Append(KXSingleton<KXLanguage>::Get()->GetLanguageNames());
     if (m_languageChoice->GetCount() > 0)
         m_languageChoice->SetSelection(0);
-    m_languageChoice->SetMinSize(wxSize(60, -1));
     m_languageChoice->SetToolTip(_("Select language for output"));
     const int labelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
     grid->Add(new wxStaticText(modesBox, wxID_ANY, _("Total Max Time (minutes)")), 0, labelFlags, kGenDlgBorder);
