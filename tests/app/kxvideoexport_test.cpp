@@ -1,6 +1,7 @@
 // Export > Video in a real project window on a real X server: the menu entry picked with the
 // keyboard, the export dialog on its first showing and with stored options, OK clicked with
 // the pointer, the progress window's Stop, and the video read back with ffprobe.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,9 +20,11 @@
 #include "export/video/kxvideoexportentry.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "widgets/kxprogressdialog.h"
 
@@ -59,6 +62,30 @@ protected:
         return path;
     }
 
+    // Pixels of the bottom third that differ between the frames at two times (160 x 120).
+    static int BandPixelsApart(const fs::path& file, double first, double second)
+    {
+        const auto frame = [&file](double at) {
+            kxtest::TempDir tmp;
+            const fs::path raw = tmp / "f.rgb";
+            EXPECT_TRUE(mediatest::MakeMedia({"-i", file.string(), "-ss", std::to_string(at), "-frames:v", "1", "-f",
+                                              "rawvideo", "-pix_fmt", "rgb24"},
+                                             raw));
+            return kxtest::ReadBytes(raw);
+        };
+        const std::string a = frame(first), b = frame(second);
+        if (a.size() != b.size() || a.size() != 160u * 120u * 3u)
+            return -1;
+        int apart = 0;
+        for (size_t i = 80u * 160u * 3u; i + 2 < a.size(); i += 3) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k)
+                d += std::abs(static_cast<unsigned char>(a[i + k]) - static_cast<unsigned char>(b[i + k]));
+            apart += d > 90;
+        }
+        return apart;
+    }
+
     static CKXExportVideoDialog* Dialog() { return Modal<CKXExportVideoDialog>(); }
     static wxWindow* Ok()
     {
@@ -84,6 +111,8 @@ TEST_F(VideoExportMenu, ExportVideoWritesTheSlidesAndStopLeavesNothing)
     ASSERT_NE(doc, nullptr);
     Idle();
     const fs::path video = m_dir / "demo" / "Video" / "demo.mp4";
+    // A closed caption on the first slide: with the dialog's defaults it is in the pictures.
+    doc->GetProject()->GetSlide(0)->GetClosedCaption()->AddNode("Caption bravo text", 0, 1000, -1);
 
     // First showing: the defaults, the output beside the project; the author picks MP4.
     std::vector<std::string> shown;
@@ -115,6 +144,10 @@ TEST_F(VideoExportMenu, ExportVideoWritesTheSlidesAndStopLeavesNothing)
                                                (m_dir / "demo" / "Video" / "demo.avi").string()}));
     ASSERT_TRUE(fs::exists(video));
     EXPECT_NEAR(std::stod(mediatest::ProbeFormat(video).at("duration")), 3.0, 0.15);
+    // The slides look alike but for the caption: the bottom band of the first differs from
+    // the third's, and the subtitle file is beside the video.
+    EXPECT_GT(BandPixelsApart(video, 0.5, 2.5), 50);
+    EXPECT_TRUE(fs::exists(m_dir / "demo" / "Video" / "demo.srt"));
     ASSERT_FALSE(m_ui->messages.empty());
     // The output itself or, where no application takes the type, its folder is offered.
     EXPECT_TRUE(m_ui->messages.back().text.StartsWith("Exported successfully.\n")) << m_ui->messages.back().text;
@@ -133,6 +166,7 @@ TEST_F(VideoExportMenu, ExportVideoWritesTheSlidesAndStopLeavesNothing)
     for (CKXSlide* slide : doc->GetProject()->GetSlideList())
         slide->SetStoredDuration(60000);
     fs::remove(video);
+    fs::remove(m_dir / "demo" / "Video" / "demo.srt");
     const size_t messages = m_ui->messages.size();
     kxtest::UiScript again;
     again.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
