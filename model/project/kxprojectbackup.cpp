@@ -16,6 +16,7 @@
 #include "model/project/kxprojectintegrity.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/project/kxprojectupgrade.h"
+#include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/styles/kxstylestable.h"
 
@@ -316,6 +317,16 @@ bool CKXProject::CheckIntegrity(int* code)
     if (result == 0 && m_loadFailure == kxERR_DAMAGED_FILE) {
         result = kDamaged;
         problem = "the file could not be read completely";
+    }
+    // Objects read in part or kept unread: saves write them back as stored, so the file may
+    // still be saved; recovery is offered all the same.
+    const bool damagedObjects =
+        std::any_of(m_slides.begin(), m_slides.end(), [](const CKXSlide* s) { return s->GetDamagedControlCount() > 0; });
+    if (result == 0 && damagedObjects) {
+        if (code)
+            *code = kDamaged;
+        wxLogMessage("CKXProject::CheckIntegrity: (%d) %s", kDamaged, "objects could not be read whole");
+        return false;
     }
     if (code)
         *code = result;

@@ -1,6 +1,7 @@
 #include "model/project/kxslide.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <mutex>
 
@@ -11,6 +12,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslideduration.h"
 #include "model/resources/kxresourceitem.h"
@@ -43,6 +45,26 @@ bool IsOlderOrEqual(int major, int minor, int build, int m, int n, int b)
     if (minor != n)
         return minor < n;
     return build <= b;
+}
+
+// The writer of the current format puts these keys into every object (an image has no
+// text keys): one missing from such an object is a damaged key, read as its default.
+bool LacksWrittenKeys(const wxJSONValue& object)
+{
+    static constexpr const char* kEvery[] = {"id",       "name",  "kind",     "style", "rect",
+                                             "starttime", "duration", "flags", "showmode"};
+    static constexpr const char* kText[] = {"margin", "htmltext", "irole", "itext", "reportid"};
+    if (!object.IsObject())
+        return true;
+    for (const char* key : kEvery)
+        if (!object.HasMember(key))
+            return true;
+    if (object.ItemAt("kind").AsInt() == kxCONTROL_IMAGE)
+        return false;
+    for (const char* key : kText)
+        if (!object.HasMember(key))
+            return true;
+    return false;
 }
 
 int ReadInt(const wxJSONValue& object, const char* key, int fallback)
@@ -196,6 +218,7 @@ void CKXSlide::Clear()
     DeleteAllControls();
     DeleteAllZoomAreas();
     m_keptControls.clear();
+    m_damagedControls = 0;
     m_project = nullptr;
     m_cursorPath.reset();
     SetClosedCaption(nullptr);
@@ -489,7 +512,9 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
             m_groupTitle = kxWrapHTMLPage(m_groupTitle);
     }
     m_html = value.ItemAt("html").AsString();
-    m_nextControlId = ReadInt(value, "nextcontrolid", 1);
+    // Ids below 1 mean "not numbered yet": a stored counter there would hand one out, and the
+    // next load would renumber that object.
+    m_nextControlId = std::max(1, ReadInt(value, "nextcontrolid", 1));
     if (value.HasMember("bg_color"))
         m_bgColor = value.ItemAt("bg_color").AsInt();
 
@@ -541,26 +566,44 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
         value.ItemAt("accdesc").AsString(m_accDesc);
     }
 
+    m_numberLater = true;
+    const bool currentFormat = major < 0 || (major == 3 && minor == 9 && build == 8);
     if (const wxJSONValue* controls = value.Find("controls"); controls && controls->IsArray()) {
         for (const wxJSONValue& element : controls->AsArray()) {
             std::unique_ptr<CKXControl> control;
             const int rc = KXControlFactory::Get()->CreateControlFromJSON(control, element, project,
                                                                           major, minor, build);
-            if (rc == kxERR_NO_MEMORY)
+            if (rc == kxERR_NO_MEMORY) {
+                m_numberLater = false;
                 return false;
+            }
             if (!control) {
                 wxLogMessage("CKXSlide::ParseContents: Parse control error!");
                 m_keptControls.push_back({int(m_controls.size()), element});
+                ++m_damagedControls;
                 continue;
             }
             if (AddTopLevelControl(control.get(), -1) < 0) {
                 wxLogMessage("CKXSlide::ParseContents: Add control error!");
                 m_keptControls.push_back({int(m_controls.size()), element});
+                ++m_damagedControls;
                 continue;
+            }
+            if (currentFormat && LacksWrittenKeys(element)) {
+                wxLogMessage("CKXSlide::ParseContents: Object %d lacks a key of its format", control->GetId());
+                ++m_damagedControls;
             }
             control.release();
         }
     }
+    // No object, read or new, takes the id of one read here.
+    m_numberLater = false;
+    for (const CKXControl* control : m_allControls)
+        if (control->GetId() >= m_nextControlId)
+            m_nextControlId = control->GetId() == std::numeric_limits<int>::max() ? control->GetId()
+                                                                                   : control->GetId() + 1;
+    for (CKXControl* control : m_allControls)
+        NumberControl(control);
     if (const wxJSONValue* path = value.Find("cursorpath")) {
         auto cursorPath = std::make_unique<CKXCursorPath>();
         cursorPath->Load(*path, project, major, minor, build);
@@ -748,6 +791,15 @@ int CKXSlide::AddTopLevelControl(CKXControl* control, int index)
     return at;
 }
 
+void CKXSlide::NumberControl(CKXControl* control)
+{
+    if (control->GetId() >= 1)
+        return;
+    control->SetId(m_nextControlId);
+    if (m_nextControlId < std::numeric_limits<int>::max())
+        ++m_nextControlId;
+}
+
 bool CKXSlide::DoAddControl(CKXControl* control)
 {
     if (control->GetSlide()) {
@@ -756,8 +808,8 @@ bool CKXSlide::DoAddControl(CKXControl* control)
     }
     m_allControls.push_back(control);
     control->SetSlide(this);
-    if (control->GetId() < 1)
-        control->SetId(m_nextControlId++);
+    if (!m_numberLater)
+        NumberControl(control);
     if (m_project)
         control->AddResourceRefs();
     if (KXControlList* children = control->GetChildren()) {

@@ -129,6 +129,8 @@ public:
     void SetBgImageAndRect(CKXResourceItemInfo* item, const wxRect& rect);
 
     int GetNextControlId() const { return m_nextControlId; }
+    // How many objects of the text last read were damaged (see ParseContents).
+    int GetDamagedControlCount() const { return m_damagedControls; }
     void SetNextControlId(int id) { m_nextControlId = id; }
 
     CKXEffect* GetEffect() const { return m_effect.get(); }
@@ -140,6 +142,8 @@ public:
     // The index the object got, or -1.
     int AddTopLevelControl(CKXControl* control, int index = -1);
     bool DoAddControl(CKXControl* control);
+    // Gives an object without an id (below 1) the next one.
+    void NumberControl(CKXControl* control);
     // The index the object had, or -1; the caller owns the object afterwards.
     int DetachTopLevelControl(CKXControl* control);
     bool DoDetachControl(CKXControl* control);
@@ -246,7 +250,12 @@ private:
         wxJSONValue json;
     };
     std::vector<KeptControl> m_keptControls;
+    // Objects of the last text read that were damaged: kept unread, or missing a key every
+    // object of the current format is written with.
+    int m_damagedControls = 0;
     int m_nextControlId = 1;
+    // While a text is read: objects without an id are numbered once every stored id is known.
+    bool m_numberLater = false;
     bool m_autoAccText;
     wxString m_accName;
     wxString m_accDesc;

@@ -1,4 +1,5 @@
 // Slide JSON as stored in the contents column, older forms, and the slide defaults.
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/project/kxslide.h"
@@ -221,6 +223,76 @@ TEST_F(Slide, EffectsAndBrokenTexts)
     // Other tolerated forms still read.
     EXPECT_TRUE(slide.ParseContents("{\"description\":\"d\" /* note */, \"visible\": FALSE}", nullptr, 3, 9, 8));
     EXPECT_FALSE(slide.IsVisible());
+}
+
+// Reading what was written gives what was written: objects keep their ids from one load to
+// the next, whatever counter and ids the first text held.
+TEST_F(Slide, WrittenIdsAreAFixedPointOfReading)
+{
+    for (const char* text : {
+             R"({"nextcontrolid":0,"controls":[{"kind":2,"id":0}]})",
+             R"({"nextcontrolid":-5,"controls":[{"kind":2,"id":0},{"kind":2,"id":-3}]})",
+             R"({"nextcontrolid":3,"controls":[{"kind":2,"id":0},{"kind":2,"id":7},{"kind":2}]})",
+             R"({"nextcontrolid":2147483647,"controls":[{"kind":2,"id":0}]})",
+             R"({"controls":[{"kind":2,"id":2147483647},{"kind":2,"id":0}]})",
+         }) {
+        CKXSlide first;
+        ASSERT_TRUE(first.ParseContents(text, nullptr, 3, 9, 8)) << text;
+        const std::vector<int> ids = Ids(first.GetControls());
+        for (const int id : ids)
+            EXPECT_GE(id, 1) << text;
+        const wxString written = first.ToJSONText();
+        CKXSlide second;
+        ASSERT_TRUE(second.ParseContents(written, nullptr, 3, 9, 8));
+        EXPECT_EQ(Ids(second.GetControls()), ids) << text;
+        EXPECT_EQ(second.ToJSONText(), written) << text;
+        // A new object takes an id no object read has.
+        const std::unique_ptr<CKXControl> added = NewControl(2);
+        ASSERT_GE(second.AddTopLevelControl(added.get(), -1), 0);
+        CKXControl* const fresh = added.get();
+        second.DetachTopLevelControl(fresh);
+        EXPECT_GE(fresh->GetId(), 1) << text;
+        if (fresh->GetId() != std::numeric_limits<int>::max()) {
+            for (const int id : ids)
+                EXPECT_NE(fresh->GetId(), id) << text;
+        }
+    }
+}
+
+TEST_F(Slide, ObjectsWithADamagedKeyAreCounted)
+{
+    CKXSlide source;
+    ASSERT_GE(source.AddTopLevelControl(NewControl(kxCONTROL_NOTE).release(), -1), 0);
+    ASSERT_GE(source.AddTopLevelControl(NewControl(kxCONTROL_QUESTION).release(), -1), 0);
+    ASSERT_GE(source.AddTopLevelControl(NewControl(kxCONTROL_IMAGE).release(), -1), 0);
+    const std::string intact = source.ToJSONText().utf8_string();
+    const auto damaged = [&](const std::string& from, const std::string& to, const std::string& after) {
+        std::string text = intact;
+        const std::size_t at = text.find(from, text.find(after));
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int major, minor, build;
+        int damaged;
+        std::size_t read;
+    };
+    const Case cases[] = {
+        {"intact", intact, 3, 9, 8, 0, 3},
+        {"a key read as its default", damaged("\"irole\"", "\"izole\"", "\"kind\":0"), 3, 9, 8, 1, 3},
+        {"a key the object cannot be read without", damaged("{\"type\"", "{\"typa\"", ""), 3, 9, 8, 1, 2},
+        {"an image without a key every object has", damaged("\"rect\"", "\"recs\"", "\"kind\":2"), 3, 9, 8, 1, 3},
+        {"older files may lack keys", damaged("\"irole\"", "\"izole\"", "\"kind\":0"), 3, 8, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        CKXSlide slide;
+        ASSERT_TRUE(slide.ParseContents(wxString::FromUTF8(c.text), nullptr, c.major, c.minor, c.build)) << c.what;
+        EXPECT_EQ(slide.GetDamagedControlCount(), c.damaged) << c.what;
+        EXPECT_EQ(slide.GetControls().size(), c.read) << c.what;
+    }
 }
 
 TEST_F(Slide, DefaultsComeFromTheSettingsTable)
