@@ -713,6 +713,10 @@ void CKXMainFrame::OnHelpContents(wxCommandEvent&)
     wxFileName help(folder, wxString::Format("Help_%s.pdf", KXLanguage::Get()->GetCurrentCanonicalName()));
     if (!help.FileExists())
         help = wxFileName(folder, "Help_ja.pdf");
+    // The guide the build ships is English: an interface language without a guide of its own
+    // opens that one rather than none.
+    if (!help.FileExists())
+        help = wxFileName(folder, "Help_en_US.pdf");
     wxString message;
     if (!help.FileExists())
         message = _("Help document is missing");
