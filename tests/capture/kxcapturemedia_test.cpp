@@ -58,9 +58,11 @@ private:
 
 const auto* const kCaptureMediaEnv = testing::AddGlobalTestEnvironment(new CaptureMediaEnvironment);
 
-// How long after the test asks for the stop the recorders may still run on a loaded machine:
-// the hook library is taken down first. Well below the 1.5 s pause the narration test leaves out.
-constexpr int kStopLatency = 700;
+// What a recorder may take beyond the span that bounds it: the frames and sound blocks it
+// takes are whole. Each change of state takes effect somewhere inside its call, so the spans
+// are bounded by the capture times seen before and after the calls, however long a loaded
+// machine makes them.
+constexpr int kBlockSlack = 250;
 
 wxString CaptureMediaPath(const fs::path& path)
 {
@@ -133,8 +135,8 @@ TEST_F(CaptureMedia, AFullMotionCaptureGivesItsSlideFlashScreenVideoOfTheArea)
     ASSERT_TRUE(manager->Start(m_settings));
     ASSERT_TRUE(PumpUntilCaptureTime(1600));
     EXPECT_EQ(manager->GetProcessorMode(), 1);
-    const int stopped = SinceCaptureStart();
     ASSERT_TRUE(manager->Stop(false));
+    const int stopped = SinceCaptureStart();
 
     ASSERT_EQ(m_project.GetSlideCount(), 1);
     const fs::path file = m_home.Path() / "stretch.mkv";
@@ -145,7 +147,7 @@ TEST_F(CaptureMedia, AFullMotionCaptureGivesItsSlideFlashScreenVideoOfTheArea)
     // The slide lasts as long as the stretch did on the capture clock; the frames go on
     // until the processor sees the stop, which comes after the hook library has gone.
     EXPECT_GE(m_project.GetLastSlide()->GetStoredDuration(), 1000);
-    EXPECT_LE(m_project.GetLastSlide()->GetStoredDuration(), stopped + kStopLatency);
+    EXPECT_LE(m_project.GetLastSlide()->GetStoredDuration(), stopped + kBlockSlack);
     const auto streams = mediatest::ProbeStreams(file);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].at("codec_name"), "flashsv");
@@ -161,15 +163,21 @@ TEST_F(CaptureMedia, ANarrationRecordedAcrossAPauseLeavesThePauseOut)
     KXCaptureManager* manager = KXCaptureManager::Get();
     ASSERT_TRUE(manager->Start(m_settings));
     ASSERT_TRUE(PumpUntilCaptureTime(1000));
+    const int pauseAsked = SinceCaptureStart();
     ASSERT_TRUE(manager->TogglePause());
-    const int pauseStart = SinceCaptureStart();
+    const int pauseDone = SinceCaptureStart();
     ASSERT_EQ(manager->GetState(), kxCAPSTATE_PAUSED);
-    ASSERT_TRUE(PumpUntilCaptureTime(pauseStart + 1500));
+    ASSERT_TRUE(PumpUntilCaptureTime(pauseDone + 1500));
+    const int resumeAsked = SinceCaptureStart();
     ASSERT_TRUE(manager->TogglePause());
-    const int paused = SinceCaptureStart() - pauseStart;
-    ASSERT_TRUE(PumpUntilCaptureTime(pauseStart + paused + 1000));
-    const int stopped = SinceCaptureStart();
+    const int resumeDone = SinceCaptureStart();
+    ASSERT_TRUE(PumpUntilCaptureTime(resumeDone + 1000));
+    const int stopAsked = SinceCaptureStart();
     ASSERT_TRUE(manager->Stop(false));
+    const int stopDone = SinceCaptureStart();
+    // The shortest and the longest the recorders can have run, the pause left out.
+    const int shortest = pauseAsked + (stopAsked - resumeDone);
+    const int longest = pauseDone + (stopDone - resumeAsked);
 
     ASSERT_EQ(m_project.GetSlideCount(), 1);
     const CKXSlide* slide = m_project.GetLastSlide();
@@ -182,12 +190,12 @@ TEST_F(CaptureMedia, ANarrationRecordedAcrossAPauseLeavesThePauseOut)
     ASSERT_NE(whole, nullptr);
     // The device started recording audio->GetStartTime() ms into the capture; a narration
     // that kept the pause would be 1.5 s longer.
-    const double expected = stopped - audio->GetStartTime() - paused;
-    EXPECT_GE(double(whole->GetDuration()), expected - 250);
-    EXPECT_LE(double(whole->GetDuration()), expected + kStopLatency);
+    const double start = audio->GetStartTime();
+    EXPECT_GE(double(whole->GetDuration()), shortest - start - kBlockSlack);
+    EXPECT_LE(double(whole->GetDuration()), longest - start + kBlockSlack);
     // The video's clock stood still too.
     const CKXControl* video = VideoOf(slide, m_home.Path() / "paused.mkv");
     ASSERT_NE(video, nullptr);
-    EXPECT_GE(double(video->GetResource()->GetDuration()), stopped - paused - 400);
-    EXPECT_LE(double(video->GetResource()->GetDuration()), stopped - paused + kStopLatency);
+    EXPECT_GE(double(video->GetResource()->GetDuration()), shortest - 400);
+    EXPECT_LE(double(video->GetResource()->GetDuration()), longest + kBlockSlack);
 }
