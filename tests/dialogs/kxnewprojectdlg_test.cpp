@@ -7,6 +7,7 @@
 #include <wx/listctrl.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
 #include "capture/kxcapturepresetsizes.h"
 #include "capture/kxcaptureprofiles.h"
@@ -88,6 +89,27 @@ TEST_F(NewProjectDialog, AFolderIsRefusedAndCancelStoresNothing)
     EXPECT_EQ(m_ui->Texts(), std::vector<wxString>{"Please specify project filename."});
     for (const wxString& key : keys)
         EXPECT_TRUE(Settings()->GetValue(key).empty()) << key;
+}
+
+TEST_F(NewProjectDialog, EveryKindShowsItsOwnPicture)
+{
+    CKXNewProjectDlg dialog(nullptr, 15, wxID_ANY, "New Project");
+    auto* kinds = Named<wxToolBar>(&dialog, "kinds");
+    ASSERT_NE(kinds, nullptr);
+    for (int kind = 1; kind <= 4; ++kind) {
+        const wxToolBarToolBase* tool = kinds->FindById(kind);
+        ASSERT_NE(tool, nullptr) << kind;
+        // The shipped pictures are drawn with transparent margins; a missing one left an opaque
+        // black square in its place.
+        const wxImage picture = tool->GetNormalBitmap().ConvertToImage();
+        ASSERT_TRUE(picture.IsOk()) << kind;
+        EXPECT_EQ(picture.GetSize(), wxSize(48, 48)) << kind;
+        int transparent = 0;
+        for (int y = 0; picture.HasAlpha() && y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                transparent += picture.GetAlpha(x, y) == 0 ? 1 : 0;
+        EXPECT_GT(transparent, 0) << "kind " << kind << " shows no picture of its own";
+    }
 }
 
 TEST_F(NewProjectDialog, OkStoresTheChoicesOfTheBlankKind)
