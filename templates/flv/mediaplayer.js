@@ -22,14 +22,20 @@
     if (video.textTracks) showCaptions(video);
     var source = video.getAttribute('data-video');
     var reader = window.mpegts;
-    if (!source || !reader || !reader.isSupported() || !reader.getFeatureList().msePlayback) {
+    var offerFile = function () {
       var message = document.getElementById('player-message');
       if (message) message.hidden = false;
       video.hidden = true;
+    };
+    if (!source || !reader || !reader.isSupported() || !reader.getFeatureList().msePlayback) {
+      offerFile();
       return;
     }
     var player = reader.createPlayer({ type: 'flv', url: source, isLive: false },
       { enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: false });
+    // A page opened from disk cannot read the video through the browser's requests: the
+    // file is offered instead of a player that never starts.
+    player.on(reader.Events.ERROR, offerFile);
     player.attachMediaElement(video);
     player.load();
     video.kxPlayer = player;
