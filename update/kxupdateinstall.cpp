@@ -23,6 +23,7 @@
 #include <wx/log.h>
 
 #include "common/kxuniquefd.h"
+#include "core/kxarchivelimit.h"
 #include "core/kxupdatemanifest.h"
 
 extern char** environ;
@@ -234,6 +235,11 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
                        wxString::FromUTF8(entry.substr(0, 200)));
             return false;
         }
+        if (info.uncompressed_size > kKXArchiveEntryLimit) {
+            wxLogError(_("The archive [%s] holds an entry [%s] larger than %d MB; nothing was extracted."), archive,
+                       wxString::FromUTF8(entry.substr(0, 200)), static_cast<int>(kKXArchiveEntryLimit >> 20));
+            return false;
+        }
         names.push_back(entry);
     }
 
@@ -284,14 +290,27 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
         }
         int got = 0;
         bool written = true;
-        while (written && (got = unzReadCurrentFile(zf, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+        // Bounded by what is read, not by the size the archive claims.
+        std::size_t total = 0;
+        bool tooLarge = false;
+        while (written && (got = unzReadCurrentFile(zf, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+            total += static_cast<std::size_t>(got);
+            if (total > kKXArchiveEntryLimit) {
+                tooLarge = true;
+                break;
+            }
             written = UpdWriteAll(out.Get(), buffer.data(), static_cast<size_t>(got));
+        }
         const int closed = unzCloseCurrentFile(zf);
         written = written && ::close(out.Release()) == 0;
         const std::string& name = parts.back();
-        if (!written || got < 0 || closed != UNZ_OK || ::renameat(dir.Get(), part.c_str(), dir.Get(), name.c_str()) != 0) {
+        if (!written || tooLarge || got < 0 || closed != UNZ_OK
+            || ::renameat(dir.Get(), part.c_str(), dir.Get(), name.c_str()) != 0) {
             ::unlinkat(dir.Get(), part.c_str(), 0);
-            if (!written)
+            if (tooLarge)
+                wxLogError(_("The archive [%s] holds an entry [%s] larger than %d MB."), archive, entryText,
+                           static_cast<int>(kKXArchiveEntryLimit >> 20));
+            else if (!written)
                 wxLogError(_("Could not write to file: %s"), entryText);
             else
                 wxLogError(_("The archive [%s] is damaged at [%s]."), archive, entryText);

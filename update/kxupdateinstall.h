@@ -25,7 +25,9 @@ bool kxVerifyUpdatePackage(const KXUpdatePackage& package, wxString* why = nullp
 
 // Unpacks every entry of the archive below destination (created when missing). Refuses the
 // whole archive, before writing anything, when an entry is absolute, climbs out with "..",
-// is a symbolic link or has a name of PATH_MAX bytes or more. No symbolic link below
+// is a symbolic link, has a name of PATH_MAX bytes or more, or says it holds more than
+// kKXArchiveEntryLimit bytes; an entry that inflates past that limit all the same is
+// refused when it gets there. No symbolic link below
 // destination is followed: an entry whose way leads through one is refused. False also for
 // a missing, unreadable or truncated archive, a CRC error or an output file that cannot be
 // written; the failed entry leaves nothing (a file it would replace stays as it was), the

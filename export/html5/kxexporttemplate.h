@@ -20,6 +20,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "core/kxarchivelimit.h"
 #include "export/html5/kxexporttemplateparam.h"
 #include "platform/json/jsonvalue.h"
 
@@ -33,7 +34,7 @@ using KXTemplateParamList = std::vector<std::unique_ptr<KXExportTemplateParam>>;
 // The most an entry may hold to be read whole into memory: the manifest, and a text entry an
 // export processes. A package past them is refused with a message instead of filling memory.
 inline constexpr std::size_t kKXTemplateManifestLimit = 8u << 20;
-inline constexpr std::size_t kKXTemplateTextLimit = 64u << 20;
+inline constexpr std::size_t kKXTemplateTextLimit = kKXArchiveEntryLimit;
 
 // One element of "files": what an export makes of one entry.
 class KXTemplateFile

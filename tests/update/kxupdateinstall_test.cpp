@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include <wx/log.h>
 
+#include "core/kxarchivelimit.h"
 #include "core/kxupdatemanifest.h"
 #include "tests/support/testsupport.h"
 
@@ -132,6 +135,61 @@ TEST_F(UpdateInstallTest, ReportsMissingTruncatedAndCorruptArchives)
     EXPECT_FALSE(kxExtractZipFile(W(m_dir / "crc.zip"), W(m_dir / "o3")));
     EXPECT_EQ(ReadAll(m_dir / "o3" / "payload.bin"), "previous");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "o3"), fs::directory_iterator()), 1);
+}
+
+// Deflated zeros: an entry of n bytes that takes a thousandth of that in the archive.
+void WriteZerosZip(const fs::path& path, const std::string& name, std::size_t n)
+{
+    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_BEST_COMPRESSION),
+              ZIP_OK);
+    const std::string block(1 << 20, '\0');
+    for (std::size_t left = n; left > 0;) {
+        const std::size_t step = std::min(left, block.size());
+        ASSERT_EQ(zipWriteInFileInZip(zf, block.data(), static_cast<unsigned>(step)), ZIP_OK);
+        left -= step;
+    }
+    zipCloseFileInZip(zf);
+    zipClose(zf, nullptr);
+}
+
+// Sets the uncompressed size the local header and the central directory give every entry.
+void ClaimSize(std::string& zip, std::uint32_t size)
+{
+    const auto put = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>((size >> (8 * i)) & 0xff);
+    };
+    for (std::size_t at = zip.find("PK\3\4"); at != std::string::npos; at = zip.find("PK\3\4", at + 4))
+        put(at + 22);
+    for (std::size_t at = zip.find("PK\1\2"); at != std::string::npos; at = zip.find("PK\1\2", at + 4))
+        put(at + 24);
+}
+
+TEST_F(UpdateInstallTest, RefusesEntriesPastTheSizeLimit)
+{
+    const std::size_t limit = kKXArchiveEntryLimit;
+    const fs::path fits = m_dir / "fits.zip";
+    WriteZerosZip(fits, "fits.bin", limit);
+    ASSERT_TRUE(kxExtractZipFile(W(fits), W(m_dir / "o1")));
+    EXPECT_EQ(fs::file_size(m_dir / "o1" / "fits.bin"), limit);
+
+    // Said as it is: refused before anything is written.
+    const fs::path bomb = m_dir / "bomb.zip";
+    WriteZerosZip(bomb, "bomb.bin", limit + 1);
+    EXPECT_LT(fs::file_size(bomb), limit / 100);
+    EXPECT_FALSE(kxExtractZipFile(W(bomb), W(m_dir / "o2")));
+    EXPECT_FALSE(fs::exists(m_dir / "o2" / "bomb.bin"));
+
+    // Said smaller than it inflates: refused all the same, the part written removed.
+    std::string bytes = ReadAll(bomb);
+    ClaimSize(bytes, 1000);
+    WriteAll(m_dir / "liar.zip", bytes);
+    EXPECT_FALSE(kxExtractZipFile(W(m_dir / "liar.zip"), W(m_dir / "o3")));
+    EXPECT_TRUE(!fs::exists(m_dir / "o3") || fs::is_empty(m_dir / "o3"));
 }
 
 TEST_F(UpdateInstallTest, NeverWritesThroughLinksOrTakesOverlongNames)
