@@ -539,6 +539,11 @@ int wxSQLiteDatabase::ChangeKey(const wxString& newKey)
     return kxcrypt::ChangeKey(m_db, utf8.data(), int(utf8.length())) == SQLITE_OK ? 0 : kFailed;
 }
 
+bool wxSQLiteDatabase::IsKeyAccepted() const
+{
+    return m_db && kxcrypt::KeyAccepted(m_db);
+}
+
 wxSQLiteBlob wxSQLiteDatabase::OpenBlob(wxLongLong_t rowId, const wxString& columnName,
                                         const wxString& tableName, const wxString& databaseName,
                                         bool writable)

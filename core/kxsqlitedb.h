@@ -186,6 +186,8 @@ public:
     // while a transaction is open: the file is rewritten from committed data, and committing
     // what a caller holds open is the caller's decision, never a side effect of a new key.
     int ChangeKey(const wxString& newKey);
+    // Whether the open file is encrypted and the key given at open passed its key check.
+    bool IsKeyAccepted() const;
 
     // An empty database name searches every attached database.
     wxSQLiteBlob OpenBlob(wxLongLong_t rowId, const wxString& columnName,

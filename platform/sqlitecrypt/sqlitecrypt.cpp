@@ -1194,6 +1194,12 @@ bool IsEncrypted(sqlite3* db)
     return db && MainState(db, mode) == SQLITE_OK && mode != Mode::Plain;
 }
 
+bool KeyAccepted(sqlite3* db)
+{
+    Mode mode = Mode::Plain;
+    return db && MainState(db, mode) == SQLITE_OK && mode == Mode::Encrypted;
+}
+
 int ChangeKey(sqlite3* db, const void* key, int len)
 {
     if (!db || len < 0 || (len > 0 && !key))

@@ -45,4 +45,8 @@ int ChangeKey(sqlite3* db, const void* key, int len);
 // Whether the "main" database of db is stored encrypted (false also when it cannot tell).
 bool IsEncrypted(sqlite3* db);
 
+// Whether the key given to the "main" database of db passed its header's key check: pages
+// that still do not read are then damaged, not locked by another password.
+bool KeyAccepted(sqlite3* db);
+
 } // namespace kxcrypt
