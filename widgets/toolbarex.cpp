@@ -251,7 +251,9 @@ wxControl* wxToolBarExInfo::CreateControl(const wxToolBarExInfoItem& item) const
         return new wxTextCtrl(m_toolbar, item.id, wxString(), wxDefaultPosition, size, 0, digits);
     }
     case kxTOOLBARCTRL_SPIN: {
-        auto* spin = new CKXToolSpinCtrl(m_toolbar, item.id, wxString(), wxDefaultPosition, size,
+        // As tall as the toolkit draws its buttons: squeezed to the tools' height, the spin's
+        // parts get negative sizes and its digits are cut.
+        auto* spin = new CKXToolSpinCtrl(m_toolbar, item.id, wxString(), wxDefaultPosition, wxDefaultSize,
                                          wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
         spin->SetRange(0, 255);
         spin->SetValue(255);
