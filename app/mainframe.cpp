@@ -527,7 +527,7 @@ void CKXMainFrame::OnPreferences(wxCommandEvent&)
         entries.editHTML = kxEditHTMLInDialog;
     if (!entries.editDefaultText)
         entries.editDefaultText = kxEditDefaultTextInDialog;
-    CKXOptionDialog dialog(nullptr, wxID_ANY, _("Preferences"), wxDefaultPosition, wxSize(600, 490),
+    CKXOptionDialog dialog(this, wxID_ANY, _("Preferences"), wxDefaultPosition, wxSize(600, 490),
                            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog.ShowModal();
 }

@@ -15,6 +15,7 @@
 #include "dialogs/options/kxhotkeyoptionpanel.h"
 #include "dialogs/options/kxmiscoptionpanel.h"
 #include "dialogs/options/kxnoteformatstringoptionpanel.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -66,16 +67,15 @@ void kxFitOptionNotebook(wxDialog* dialog, wxAuiNotebook* notebook, std::initial
     const int height = notebook->GetHeightForPageHeight(pageSize.y);
     pageSize.IncTo(wxSize(height * 5 / 4, height));
     notebook->SetMinSize(pageSize);
-    dialog->Layout();
-    dialog->Fit();
-    dialog->Centre(wxBOTH);
+    kxFitDialog(dialog);
 }
 
 CKXOptionDialog::CKXOptionDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                                  const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style)
 {
-    SetEscapeId(wxID_NONE);
+    // Escape acts as Cancel: nothing is saved.
+    SetEscapeId(wxID_CANCEL);
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_notebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |

@@ -16,7 +16,8 @@ CKXProjectConfigDialog::CKXProjectConfigDialog(KXCommandDocument* document, wxWi
                                                long style)
     : wxDialog(parent, id, title, pos, size, style)
 {
-    SetEscapeId(wxID_NONE);
+    // Escape acts as Cancel: nothing is saved.
+    SetEscapeId(wxID_CANCEL);
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_notebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);

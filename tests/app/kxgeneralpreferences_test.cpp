@@ -1,6 +1,7 @@
 // The "General" tab of Edit > Preferences... as a user meets it with a project window open:
-// Escape leaves the dialog open, "Clear List" empties the recent projects at once, a new canvas
-// colour applied repaints the open canvas, and Cancel afterwards keeps all of it.
+// "Clear List" empties the recent projects at once, a new canvas colour applied repaints the
+// open canvas, and Cancel afterwards keeps all of it. (Escape closing the dialog is the dialog
+// layout test's.)
 #include <wx/button.h>
 #include <wx/clrpicker.h>
 
@@ -26,7 +27,7 @@ T* InOptions(const wxString& label)
 
 using GeneralPreferences = kxtest::ProjectWindowTest;
 
-TEST_F(GeneralPreferences, EscapeKeepsTheDialogClearListActsAtOnceAndAppliedColourSurvivesCancel)
+TEST_F(GeneralPreferences, ClearListActsAtOnceAndAppliedColourSurvivesCancel)
 {
     const wxColour picked(20, 90, 160);
     ASSERT_NO_FATAL_FAILURE(MakeNotesProject(m_dir / "colour.lwproj", {wxRect(40, 40, 120, 60)}, false));
@@ -42,8 +43,6 @@ TEST_F(GeneralPreferences, EscapeKeepsTheDialogClearListActsAtOnceAndAppliedColo
     kxtest::UiScript script(std::chrono::seconds(30));
     static int reached;
     reached = 0;
-    const auto settled = kxtest::UiScript::Settled([] { return InOptions<wxButton>("Clear List"); }, 3);
-    script.Then(settled, [](kxtest::UiScript& s) { ++reached; s.Xdotool({"key", "Escape"}); });
     script.Then(kxtest::UiScript::Settled([] { return InOptions<wxButton>("Clear List"); }, 3),
                 [](kxtest::UiScript& s) { ++reached; s.Click(InOptions<wxButton>("Clear List")); });
     // The toolkit's own colour chooser is not driven: the picker reports the colour as it does
