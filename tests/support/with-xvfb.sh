@@ -2,8 +2,10 @@
 # Runs a command on a private Xvfb display. Xvfb picks the display number itself
 # (-displayfd), so test programs running in parallel never race for one.
 set -u
-# Gtk-CRITICAL assertions and pixman's "*** BUG ***" reports ("In pixman_...: Invalid rectangle").
-toolkit_faults='Gtk-CRITICAL|In pixman_[a-z0-9_]+: |_pixman_log_error'
+# Gtk-CRITICAL assertions, the toolkit's warnings about a widget given less room than it
+# draws in (a control squeezed or cut by its dialog's layout), and pixman's "*** BUG ***"
+# reports ("In pixman_...: Invalid rectangle").
+toolkit_faults='Gtk-CRITICAL|Gtk-WARNING \*\*: [0-9:.]+: Negative content (width|height)|In pixman_[a-z0-9_]+: |_pixman_log_error'
 # Known: with the accessibility bus on, GTK's own accessible object of a window asks a widget
 # that is no container for its children, now and then, in the road walk. Listed here so that
 # every other fault still fails its test; one fixed string a line (grep -F).
