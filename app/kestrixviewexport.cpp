@@ -30,7 +30,7 @@ void CKestrixView::RunExport(Entry&& entry)
 
 void CKestrixView::OnExportImages(wxCommandEvent&)
 {
-    RunExport([](wxWindow*, CKXProject* project) { kxExportToImages(project); });
+    RunExport([](wxWindow* parent, CKXProject* project) { kxExportToImages(project, parent); });
 }
 
 void CKestrixView::OnExportVideo(wxCommandEvent&)

@@ -103,6 +103,8 @@ bool InsertPickProjectImage(wxWindow* parent, CKXProject* project, CKXResourceIt
     }
     wxSingleChoiceDialog dialog(parent, _("Change Slide Background"), _("Change Slide Background"), names);
     dialog.SetSize(wxSize(500, 420));
+    // Centred for that size: the dialog centred itself for the size it had made.
+    dialog.CentreOnParent();
     dialog.SetSelection(selection);
     if (dialog.ShowModal() != wxID_OK)
         return false;

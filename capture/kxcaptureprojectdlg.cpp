@@ -24,6 +24,7 @@
 #include "core/kxconfigstable.h"
 #include "platform/x11/kxx11display.h"
 #include "platform/x11/kxx11windows.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -246,6 +247,9 @@ void KXCaptureProjectDlg::OnInitDialog()
 void KXCaptureProjectDlg::ShowDialog()
 {
     SetTitle(m_mode == 2 ? _("Insert New Capture") : _("Capture New Project"));
+    // Over the main window, which hides while the capture is prepared: left to the window
+    // manager, a window without a shown owner went to the screen's corner.
+    kxFitDialog(this);
     Show();
     m_areaManager->Show();
 }

@@ -14,6 +14,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
+#include "widgets/kxdialogfit.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(KXCaptureProfileListBox, wxHtmlListBox);
 
@@ -155,8 +156,11 @@ KXSelectCapProfileDlg::KXSelectCapProfileDlg(wxWindow* parent, wxWindowID id, co
     buttons->AddButton(cancel);
     buttons->Realize();
     root->Add(buttons, 0, wxEXPAND | wxALL, kChooserBorder);
-    SetSizerAndFit(root);
-    Centre();
+    SetSizer(root);
+    kxFitDialog(this);
+    // The keyboard starts in the profile list: left to the toolkit no control of the dialog
+    // had it, and Escape and the arrow keys reached nothing.
+    m_panel->SetFocus();
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(4); });
     cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(16); });
 }

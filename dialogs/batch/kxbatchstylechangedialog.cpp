@@ -22,6 +22,7 @@
 #include "model/project/kxproject.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxstylestable.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ CKXBatchStyleChangeDialog::CKXBatchStyleChangeDialog(CKestrixDoc* document, wxWi
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, 5);
     SetSizer(top);
     SetMinSize(wxSize(400, 200));
-    Layout();
-    Fit();
-    Centre(wxBOTH);
+    kxFitDialog(this);
 
     Bind(wxEVT_INIT_DIALOG, &CKXBatchStyleChangeDialog::OnInitDialog, this);
     m_selectCurrent->Bind(wxEVT_BUTTON, &CKXBatchStyleChangeDialog::OnSelectCurrentStyle, this);

@@ -25,6 +25,7 @@
 #include "document/kestrixdoc.h"
 #include "model/project/kxproject.h"
 #include "widgets/kxcolourpicker.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ CKXProjPropsDlg::CKXProjPropsDlg(CKestrixDoc* document, wxWindow* parent, wxWind
 {
     SetMinSize(wxSize(400, 500));
     CreateControls();
-    GetSizer()->Fit(this);
+    kxFitDialog(this);
     Bind(wxEVT_INIT_DIALOG, &CKXProjPropsDlg::OnInitDialog, this);
 }
 

@@ -78,12 +78,12 @@ void kxOpenExportTarget(const wxString& target)
     wxExecute(args.data(), wxEXEC_ASYNC);
 }
 
-void kxExportToImages(CKXProject* project)
+void kxExportToImages(CKXProject* project, wxWindow* parent)
 {
     if (!project)
         return;
     const wxString title = _("Export To Images");
-    CKXExportToImagesDlg dialog(project, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(420, 300),
+    CKXExportToImagesDlg dialog(project, parent, wxID_ANY, title, wxDefaultPosition, wxSize(420, 300),
                                 wxDEFAULT_DIALOG_STYLE);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -23,6 +23,6 @@ KXDocumentExportHooks& kxDocumentExportHooks();
 // The desktop opens the page, document or folder in the application it associates with it.
 void kxOpenExportTarget(const wxString& target);
 
-void kxExportToImages(CKXProject* project);
+void kxExportToImages(CKXProject* project, wxWindow* parent = nullptr);
 void kxExportToHTMLSlideShow(wxWindow* parent, CKXProject* project);
 void kxExportToPDF(wxWindow* parent, CKXProject* project);
