@@ -91,8 +91,15 @@ bool LooksLikeDatabase(const wxString& path)
            (in.gcount() >= 8 && std::memcmp(head, encrypted, 8) == 0);
 }
 
-int OpenErrorCode(int code, const wxString& path)
+// keyAccepted: the file's own key check took the password, so pages that do not read are
+// damage, never a wrong password.
+int OpenErrorCode(int code, const wxString& path, bool keyAccepted = false, const wxString& message = wxString())
 {
+    if (IsPasswordError(code) && keyAccepted) {
+        wxLogError(_("The project file %s is damaged and cannot be read completely.\nError Message: %s"), path,
+                   message);
+        return kxERR_NOT_PROJECT_FILE;
+    }
     return IsPasswordError(code) && LooksLikeDatabase(path) ? kxERR_WRONG_PASSWORD
                                                             : kxERR_NOT_PROJECT_FILE;
 }
@@ -454,8 +461,10 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     m_db.SetBusyTimeout(kBusyTimeout);
     if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000) {
         const int code = m_db.GetErrorCode();
+        const bool keyAccepted = m_db.IsKeyAccepted();
+        const wxString message = m_db.GetErrorMessage();
         m_db.Close();
-        return OpenErrorCode(code, path);
+        return OpenErrorCode(code, path, keyAccepted, message);
     }
     m_resources->SetDatabasePath(path);
 
@@ -463,8 +472,9 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     {
         wxSQLiteResultSet rows = m_db.Query("SELECT * FROM [projects];");
         if (!rows.Next()) {
-            result = IsPasswordError(m_db.GetErrorCode()) ? OpenErrorCode(m_db.GetErrorCode(), path)
-                                                          : kxERR_NOT_PROJECT_FILE;
+            result = IsPasswordError(m_db.GetErrorCode())
+                         ? OpenErrorCode(m_db.GetErrorCode(), path, m_db.IsKeyAccepted(), m_db.GetErrorMessage())
+                         : kxERR_NOT_PROJECT_FILE;
         } else {
             m_formatVersion = kxGetReversePairedVersion(rows.GetString(wxS("kxversion"), wxString()));
             KXVersion version;
@@ -550,6 +560,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
     wxSQLiteStatement read = m_db.Prepare("SELECT * FROM [slides] WHERE [rowid]=?;");
     const bool escapeNames = KXVersion(major, minor, build) <= KXVersion(3, 8, 0);
     bool damagedRows = false;
+    bool damagedObjects = false;
     int result = 0;
     int row = 0;
     int total = 0;
@@ -593,10 +604,22 @@ int CKXProject::LoadSlides(int major, int minor, int build)
                                                      major, minor, build));
         if (parsed) {
             slide->SetProject(nullptr);
+            const bool damaged = slide->GetDamagedControlCount() > 0;
             result = DoAddSlide(slide, -1);
             if (result != 0) {
                 delete slide;
                 break;
+            }
+            // Objects that could not be read whole are kept as stored, said like a slide that
+            // could not be read, and make the integrity check offer recovery.
+            if (damaged) {
+                damagedObjects = true;
+                const wxString message = wxString::Format(
+                    _("Error loading slide [%d].\nWould you like to continue loading?"), row);
+                if (m_progress && !m_progress->UpdateProgress(-1, message)) {
+                    result = kxERR_LOAD_STOPPED;
+                    break;
+                }
             }
             continue;
         }
@@ -615,6 +638,8 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         LogDamage(m_filePath, m_db);
         result = kxERR_DAMAGED_FILE;
     }
+    if (result == 0 && damagedObjects)
+        wxLogMessage("CKXProject::LoadSlides: %s holds damaged objects", m_filePath);
     SetModified(wasModified || skipped);
     return result;
 }

@@ -481,6 +481,87 @@ TEST_F(Project, AnUnreadableSlideRowIsKeptAndWrittenBack)
     EXPECT_EQ(peek.Column("SELECT count(DISTINCT id) FROM slides;"), std::vector<std::string>{"4"});
 }
 
+// A damaged key in an object's stored text: one the object cannot be read without hides it,
+// another makes it take a default. Either way the open says so, keeps the object as stored,
+// and the project can be recovered into a new file that still holds it.
+TEST_F(Project, DamagedObjectsAreReportedAtOpenKeptAndRecoverable)
+{
+    const fs::path path = MakeFile("objects.lwproj", "AB");
+    std::string text;
+    {
+        CKXSlide slide;
+        EXPECT_GE(slide.AddTopLevelControl(KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE).release(), -1), 0);
+        EXPECT_GE(slide.AddTopLevelControl(KXControlFactory::Get()->CreateControl(kxCONTROL_QUESTION).release(), -1),
+                  0);
+        text = slide.ToJSONText().utf8_string();
+    }
+    const auto damage = [&](const std::string& from, const std::string& to, std::size_t after) {
+        const std::size_t at = text.find(from, after);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    damage("\"irole\"", "\"izole\"", 0);
+    damage("{\"type\"", "{\"typa\"", 0); // a question writes its type first
+    StoreContents(path, "A", text);
+
+    const fs::path recovered = m_dir / "objects-recovered.lwproj";
+    {
+        Answer stop(false);
+        CKXProject project;
+        project.SetProgressManager(&stop);
+        EXPECT_EQ(project.Open(P(path), wxString()), kxERR_LOAD_STOPPED);
+    }
+    {
+        Answer goOn(true);
+        CKXProject project;
+        project.SetProgressManager(&goOn);
+        ASSERT_EQ(project.Open(P(path), wxString()), 0);
+        ASSERT_EQ(goOn.errors.size(), 1u) << "both objects are on the first slide";
+        EXPECT_TRUE(goOn.errors[0].Contains("[1]")) << goOn.errors[0];
+        EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(project.GetFirstSlide()->GetControls().size(), 1u) << "the note is read, the question kept";
+        EXPECT_FALSE(project.CheckIntegrity()) << "the open offers recovery";
+        ASSERT_EQ(project.Recover(P(recovered)), 0);
+        // Declining it leaves a project that still saves, and keeps what it could not read.
+        project.GetFirstSlide()->SetDescription("changed");
+        project.GetFirstSlide()->SetChanged();
+        ASSERT_EQ(project.Save(), 0);
+    }
+    for (const fs::path& file : {path, recovered}) {
+        EXPECT_NE(StoredContents(file, "A").bytes.find("\"typa\""), std::string::npos) << file;
+        Answer goOn(true);
+        CKXProject project;
+        project.SetProgressManager(&goOn);
+        EXPECT_EQ(project.Open(P(file), wxString()), 0) << file;
+        EXPECT_EQ(goOn.errors.size(), 1u) << "still said: " << file;
+    }
+}
+
+TEST_F(Project, AProtectedFileWithItsFirstPageDamagedIsNoWrongPassword)
+{
+    const fs::path path = MakeFile("first.lwproj", "AB", "pw");
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), "pw"), 0);
+    }
+    std::string bytes = kxtest::ReadBytes(path);
+    ASSERT_EQ(bytes.compare(0, 8, "KXCRYPT "), 0);
+    for (std::size_t i = 4096; i < 4096 + 32; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    {
+        kxtest::ScopedCapture capture;
+        CKXProject project;
+        const int code = project.Open(P(path), "pw");
+        EXPECT_NE(code, kxERR_WRONG_PASSWORD);
+        EXPECT_NE(code, 0);
+        EXPECT_TRUE(capture.log.Contains("is damaged"));
+    }
+    CKXProject project;
+    EXPECT_EQ(project.Open(P(path), "other"), kxERR_WRONG_PASSWORD) << "a wrong password is still one";
+}
+
 TEST_F(Project, SaveAsOfANeverSavedProjectMovesTheFileAndItsFolder)
 {
     KXSingleton<KXConfig>::Get()->GetConfigTable()->SetLong("preferences.max_file_size", 16);
