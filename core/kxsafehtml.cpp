@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -330,4 +332,107 @@ wxString kxMakeLinkHtml(const wxString& address, const wxString& text, const wxS
         html << " target=\"" << EdhEscapeAttribute(target) << "\"";
     html << " rel=\"noopener noreferrer\">" << EdhEscapeAttribute(text.empty() ? address : text) << "</a>";
     return html;
+}
+
+namespace {
+
+struct TypedSpaceToken
+{
+    enum Kind { Char, Nbsp, InlineTag, OtherTag } kind;
+    size_t start, length;
+    wxUniChar c; // for Char
+};
+
+bool IsInlineTagName(const wxString& name)
+{
+    static const char* const kInline[] = {"a", "b", "big", "code", "em", "font", "i", "mark", "s", "small", "span",
+                                          "strike", "strong", "sub", "sup", "u"};
+    for (const char* tag : kInline)
+        if (name == tag)
+            return true;
+    return false;
+}
+
+// The tokens of html: characters, no-break spaces (as a character or an entity) and tags,
+// inline or not, each with where it stands in the text.
+std::vector<TypedSpaceToken> TypedSpaceTokens(const wxString& html)
+{
+    std::vector<TypedSpaceToken> tokens;
+    const size_t n = html.length();
+    for (size_t pos = 0; pos < n;) {
+        const wxUniChar c = html[pos];
+        if (c == '<') {
+            const size_t end = html.find('>', pos);
+            const size_t stop = end == wxString::npos ? n : end + 1;
+            size_t i = pos + 1;
+            if (i < n && html[i] == '/')
+                ++i;
+            wxString name;
+            while (i < stop && ((html[i] >= 'a' && html[i] <= 'z') || (html[i] >= 'A' && html[i] <= 'Z') ||
+                                (html[i] >= '0' && html[i] <= '9')))
+                name += html[i++];
+            tokens.push_back({IsInlineTagName(name.Lower()) ? TypedSpaceToken::InlineTag : TypedSpaceToken::OtherTag,
+                              pos, stop - pos, c});
+            pos = stop;
+            continue;
+        }
+        if (c == '&') {
+            size_t matched = 0;
+            for (const char* entity : {"&nbsp;", "&#160;", "&#xA0;", "&#xa0;"})
+                if (const size_t length = std::strlen(entity); html.compare(pos, length, entity) == 0)
+                    matched = length;
+            if (matched > 0) {
+                tokens.push_back({TypedSpaceToken::Nbsp, pos, matched, c});
+                pos += matched;
+                continue;
+            }
+        }
+        tokens.push_back({c.GetValue() == 0xA0 ? TypedSpaceToken::Nbsp : TypedSpaceToken::Char, pos, 1, c});
+        ++pos;
+    }
+    return tokens;
+}
+
+} // namespace
+
+wxString kxPlainTypedSpaces(const wxString& html)
+{
+    if (html.Find("&nbsp;") == wxNOT_FOUND && html.Find("&#160;") == wxNOT_FOUND &&
+        html.Find("&#x") == wxNOT_FOUND && html.Find(wxUniChar(0xA0)) == wxNOT_FOUND)
+        return html;
+    const std::vector<TypedSpaceToken> tokens = TypedSpaceTokens(html);
+    // The character next to token i in a direction, across inline tags only; null at a block's
+    // edge. Whether an inline tag was crossed on the way tells the typed space's signature.
+    const auto neighbour = [&tokens](size_t i, int step, bool& crossedTag) -> const TypedSpaceToken* {
+        for (long j = long(i) + step; j >= 0 && size_t(j) < tokens.size(); j += step) {
+            const TypedSpaceToken& t = tokens[size_t(j)];
+            if (t.kind == TypedSpaceToken::InlineTag) {
+                crossedTag = true;
+                continue;
+            }
+            return t.kind == TypedSpaceToken::OtherTag ? nullptr : &t;
+        }
+        return nullptr;
+    };
+    const auto isText = [](const TypedSpaceToken* t) {
+        return t && t->kind == TypedSpaceToken::Char && t->c != ' ' && t->c != '\t' && t->c != '\n' && t->c != '\r';
+    };
+    wxString out;
+    out.reserve(html.length());
+    size_t copied = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const TypedSpaceToken& t = tokens[i];
+        if (t.kind != TypedSpaceToken::Nbsp)
+            continue;
+        bool crossed = false;
+        const TypedSpaceToken* before = neighbour(i, -1, crossed);
+        const TypedSpaceToken* after = neighbour(i, 1, crossed);
+        if (!crossed || !isText(before) || !isText(after))
+            continue;
+        out += html.Mid(copied, t.start - copied);
+        out += ' ';
+        copied = t.start + t.length;
+    }
+    out += html.Mid(copied);
+    return out;
 }

@@ -27,3 +27,10 @@ bool kxIsSafeFontFace(const wxString& face);
 // The anchor for a link (empty for a refused address): the text escaped, rel set so the
 // opened page gets neither opener nor referrer.
 wxString kxMakeLinkHtml(const wxString& address, const wxString& text, const wxString& target);
+
+// The rich text with the no-break spaces an editing engine puts for a typed space where text
+// meets an inline element ("<b>Save</b>&nbsp;now") made ordinary spaces again. Only a lone
+// no-break space that touches such an element, with text on both sides of it within the same
+// block, is changed: doubled spaces, spaces at a block's edge and no-break spaces inside a run
+// of text keep their meaning.
+wxString kxPlainTypedSpaces(const wxString& html);

@@ -3,6 +3,7 @@
 #include <wx/html/htmltag.h>
 
 #include "core/kxfontnames.h"
+#include "core/kxsafehtml.h"
 
 namespace {
 
@@ -228,7 +229,8 @@ CKXXHTML2ExcelCharactersParser::~CKXXHTML2ExcelCharactersParser()
 
 void CKXXHTML2ExcelCharactersParser::InitParser(const wxString& source)
 {
-    wxString text = source;
+    // A typed space the editor kept as a no-break one is an ordinary space in the document.
+    wxString text = kxPlainTypedSpaces(source);
     text.Replace("\n", "");
     text.Replace("\r", "");
     wxHtmlParser::InitParser(text);

@@ -5,6 +5,8 @@
 #include <wx/colour.h>
 #include <wx/html/htmltag.h>
 
+#include "core/kxsafehtml.h"
+
 namespace {
 
 // PowerPoint's values the walker writes.
@@ -326,7 +328,8 @@ CKXXHTML2PptTextRangeParser::~CKXXHTML2PptTextRangeParser()
 
 void CKXXHTML2PptTextRangeParser::InitParser(const wxString& source)
 {
-    wxString text = source;
+    // A typed space the editor kept as a no-break one is an ordinary space in the document.
+    wxString text = kxPlainTypedSpaces(source);
     text.Replace("\n", "");
     text.Replace("\r", "");
     wxHtmlParser::InitParser(text);

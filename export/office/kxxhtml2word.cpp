@@ -4,6 +4,7 @@
 #include <wx/html/htmltag.h>
 
 #include "core/kxfontnames.h"
+#include "core/kxsafehtml.h"
 
 namespace {
 
@@ -345,7 +346,8 @@ CKXXHTML2WordRangeParser::~CKXXHTML2WordRangeParser()
 
 void CKXXHTML2WordRangeParser::InitParser(const wxString& source)
 {
-    wxString text = source;
+    // A typed space the editor kept as a no-break one is an ordinary space in the document.
+    wxString text = kxPlainTypedSpaces(source);
     text.Replace("\n", "");
     text.Replace("\r", "");
     wxHtmlParser::InitParser(text);

@@ -325,7 +325,8 @@ void KXHtml2XliffConverter::InitParser(const wxString& source)
     m_nodes.clear();
     m_idCounter = 0;
     m_depth = 0;
-    wxHtmlParser::InitParser(source);
+    // A typed space the editor kept as a no-break one is an ordinary space to a translator.
+    wxHtmlParser::InitParser(kxPlainTypedSpaces(source));
 }
 
 void KXHtml2XliffConverter::AddText(const wxString& text)

@@ -105,9 +105,15 @@ TEST(XhtmlToWord, ParagraphsAndSpacesMeetAtTheSeamsOfRuns)
         {"<img src='x.png'/>", ""},
         {"<strong>x</strong> <h1>y</h1>", "x y"},
         {"<p>kept <b>bold <i>text</p> after", "kept bold text\nafter"},
+        // The space typed after a bold word, which the editor keeps as a no-break one, is an
+        // ordinary space; one inside a run of text, and a doubled one, keep their meaning.
+        {"Click <b>Save</b>&nbsp;now", "Click Save now"},
+        {"Click <b>Save&nbsp;</b>now", "Click Save now"},
+        {"100&nbsp;%", "100\u00A0%"},
+        {"<b>A</b>&nbsp; B", "A\u00A0 B"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Walk(c.xhtml).text, c.text) << c.xhtml;
+        EXPECT_EQ(Walk(c.xhtml).text, wxString::FromUTF8(c.text)) << c.xhtml;
 
     const Log log = Walk("Hello <b>World</b><strong>x</strong>");
     ASSERT_EQ(log.runs.size(), 3u);

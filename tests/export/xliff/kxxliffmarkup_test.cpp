@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/kxsafehtml.h"
 #include "tests/export/xliff/xliffmarkuptest.h"
 #include "tests/support/wxtestenv.h"
 
@@ -269,3 +270,35 @@ TEST(XliffMarkup, OutAndBackKeepsTheFormatting)
 }
 
 } // namespace
+
+// The space typed after a bold word, which the editor keeps as a no-break one, reaches the
+// translator as an ordinary space; one inside a run of text, or doubled, or at a block's
+// edge, keeps its meaning.
+TEST(HtmlToXliff, TypedSpacesBesideFormattingAreOrdinarySpaces)
+{
+    const struct
+    {
+        const char* html;
+        const char* plain;
+    } cases[] = {
+        {"<p>Click <b>Save</b>&nbsp;now</p>", "<p>Click <b>Save</b> now</p>"},
+        {"<p>Click <b>Save&nbsp;</b>now</p>", "<p>Click <b>Save </b>now</p>"},
+        {"<p>Click <b>Save</b>\u00A0<i>now</i></p>", "<p>Click <b>Save</b> <i>now</i></p>"},
+        {"<p>100&nbsp;%</p>", "<p>100&nbsp;%</p>"},
+        {"<p><b>A</b>&nbsp; B</p>", "<p><b>A</b>&nbsp; B</p>"},
+        {"<p><b>A</b>&nbsp;&nbsp;B</p>", "<p><b>A</b>&nbsp;&nbsp;B</p>"},
+        {"<p>&nbsp;<b>A</b></p>", "<p>&nbsp;<b>A</b></p>"},
+        {"<p><b>A</b>&nbsp;</p>", "<p><b>A</b>&nbsp;</p>"},
+        {"<p><b>A</b>&nbsp;<br>B</p>", "<p><b>A</b>&nbsp;<br>B</p>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kxPlainTypedSpaces(wxString::FromUTF8(c.html)), wxString::FromUTF8(c.plain)) << c.html;
+
+    // Through the export: the unit's source holds a plain space.
+    const auto units = kxConvertHtmlToXliff("<p>Click <b>Save</b>&nbsp;now</p>", "P", false);
+    ASSERT_EQ(units.size(), 1u);
+    wxString text;
+    for (const wxXmlNode* node = units[0]->GetChildren()->GetChildren(); node; node = node->GetNext())
+        text += node->GetType() == wxXML_TEXT_NODE ? node->GetContent() : node->GetNodeContent();
+    EXPECT_EQ(text, "Click Save now");
+}
