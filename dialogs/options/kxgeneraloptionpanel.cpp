@@ -354,11 +354,10 @@ void CKXGeneralOptionPanel::ApplyTransitionEffect(int index)
 {
     const auto& effects = TransitionEffects();
     const int effect = index >= 0 && index < static_cast<int>(effects.size()) ? effects[size_t(index)].value : 0;
-    m_effectDurationLabel->Show(effect != 0);
-    m_effectDuration->Show(effect != 0);
-    m_directionLabel->Show(effect != 0 && effect != 1);
-    m_direction->Show(effect != 0 && effect != 1);
-    m_projectBox->Layout();
+    m_effectDurationLabel->Enable(effect != 0);
+    m_effectDuration->Enable(effect != 0);
+    m_directionLabel->Enable(effect != 0 && effect != 1);
+    m_direction->Enable(effect != 0 && effect != 1);
     if (IsLoaded()) {
         m_defaults.effectType = effect;
         SetModified(true);

@@ -327,8 +327,8 @@ TEST_F(OptionDialog, GeneralOnAnEmptyStoreShowsTheDefaults)
         EXPECT_EQ(Named<wxSpinCtrl>(page, "autosave")->GetValue(), 10);
         EXPECT_EQ(Named<wxSpinCtrl>(page, "slideduration")->GetValue(), 5);
         EXPECT_EQ(Named<wxChoice>(page, "effect")->GetStringSelection(), "None");
-        EXPECT_FALSE(Named<wxWindow>(page, "effectduration")->IsShown());
-        EXPECT_FALSE(Named<wxWindow>(page, "direction")->IsShown());
+        EXPECT_FALSE(Named<wxWindow>(page, "effectduration")->IsEnabled());
+        EXPECT_FALSE(Named<wxWindow>(page, "direction")->IsEnabled());
         EXPECT_EQ(Named<wxColourPickerCtrl>(page, "canvascolour")->GetColour(), wxColour(240, 240, 240));
         EXPECT_EQ(Named<wxTextCtrl>(page, "location")->GetValue(), KXConfig::Get()->GetDefaultProjectFolder());
         EXPECT_FALSE(ApplyEnabled(&dialog));
