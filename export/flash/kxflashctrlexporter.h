@@ -152,6 +152,7 @@ public:
 
 protected:
     bool CreateClip(std::uint16_t& clip) override;
+    bool CreateDrawnClip(std::uint16_t& clip);
 };
 
 class CKXFlashAudioCtrlExporter : public CKXFlashLeafCtrlExporter

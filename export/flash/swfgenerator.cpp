@@ -117,10 +117,14 @@ wxString CSWFGenerator::GetScormPackagePath() const
 
 bool CSWFGenerator::ReportError(const wxString& message)
 {
-    if (m_errorMode == 1)
-        return false;
-    const bool goOn = m_progress ? m_progress->UpdateProgress(-1, message) : false;
-    return !goOn || m_errorMode == 2;
+    if (m_errorMode != 1) {
+        const bool goOn = m_progress ? m_progress->UpdateProgress(-1, message) : false;
+        if (!goOn || m_errorMode == 2)
+            return true;
+    }
+    // Gone on past: the export's end names what is missing instead of reporting plain success.
+    m_skipped.Add(message);
+    return false;
 }
 
 bool CSWFGenerator::Progress(int value, const wxString& text)
@@ -253,6 +257,7 @@ int CSWFGenerator::ExportSWF(CKXProject* project, const wxString& outputFolder, 
     m_outputFolder = Separated(outputFolder);
     m_tempCounter = 1;
     m_errorMode = 2;
+    m_skipped.Clear();
     m_templateFolder = !m_templateFolderOverride.empty()
                            ? Separated(m_templateFolderOverride)
                            : Separated(KXConfig::Get()->GetAppDir() + wxFILE_SEP_PATH + "templates" +
@@ -347,7 +352,7 @@ int CSWFGenerator::ExportSWF(CKXProject* project, const wxString& outputFolder, 
     }
     Progress(99, _("Cleanup..."));
     Reset(false);
-    Progress(100, _("Exported successfully"));
+    Progress(100, m_skipped.empty() ? _("Exported successfully") : _("Exported with missing objects"));
     return kxSWF_OK;
 }
 

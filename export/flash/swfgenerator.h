@@ -64,6 +64,9 @@ public:
     wxString GetOutputFolder() const { return m_outputFolder; }
     wxString GetStartPagePath() const;
     wxString GetScormPackagePath() const;
+    // The errors of the last export that the user went on past, each naming what is missing
+    // from the output; empty after a complete export.
+    const wxArrayString& GetSkippedItems() const { return m_skipped; }
 
     // Services of the generator's steps.
     bool ReportError(const wxString& message);
@@ -164,4 +167,5 @@ private:
     int m_slideIndex = 0;
     unsigned m_tempCounter = 1;
     int m_errorMode = 2;
+    wxArrayString m_skipped;
 };

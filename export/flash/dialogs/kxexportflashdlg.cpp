@@ -489,7 +489,13 @@ void CKXExportFlashDlg::ExportSWF(const wxString& folder, const wxString& fileNa
     if (!m_cancelRequested) {
         if (code == kxSWF_OK) {
             m_progressGauge->SetValue(100);
-            if (Message(_("Exported successfully.\nWould you like to view the output now?"), wxYES_NO) == wxYES) {
+            const wxArrayString& skipped = m_generator->GetSkippedItems();
+            const wxString done =
+                skipped.empty()
+                    ? _("Exported successfully.\nWould you like to view the output now?")
+                    : wxString::Format(_("Exported, but these parts are missing from the output:\n%s\nWould you like to view the output now?"),
+                                       wxJoin(skipped, '\n', 0));
+            if (Message(done, wxYES_NO) == wxYES) {
                 const KXFlashExportHooks& hooks = kxFlashExportHooks();
                 const wxString page = m_generator->GetStartPagePath();
                 if (options.scorm_ver != 0) {

@@ -35,10 +35,10 @@
 
   function pad(n) { return (n < 10 ? '0' : '') + n; }
   function clock12(ms) {
-    var s = Math.round(ms / 1000);
+    var s = Math.round(Math.max(0, Number(ms) || 0) / 1000);
     return pad(Math.floor(s / 3600)) + ':' + pad(Math.floor(s / 60) % 60) + ':' + pad(s % 60);
   }
-  function duration2004(ms) { return 'PT' + (Math.round(ms / 10) / 100) + 'S'; }
+  function duration2004(ms) { return 'PT' + (Math.round(Math.max(0, Number(ms) || 0) / 10) / 100) + 'S'; }
 
   // Called by the movie. kind: "state" (object of state keys), "slide" (index), "answer"
   // (report id, type, response, correct, latency ms), "finish" (scored, raw, max, passed).

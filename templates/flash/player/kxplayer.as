@@ -200,6 +200,14 @@ Prez.Decorate = function (o) {
             }
         };
         o.field = field;
+        // A press anywhere on the box puts the caret in its field.
+        if (Prez.mode != Prez.DEMO) {
+            clip.useHandCursor = false;
+            clip.onPress = function () {
+                Selection.setFocus(this.kxText);
+                Prez.focus = this.kxObject;
+            };
+        }
     } else if (d.kind == 9) {
         var tr9 = d.tr != undefined ? d.tr : {l: 0, t: 0, w: d.rect.w, h: d.rect.h};
         o.field = KX.textField(clip, "kxText", 10, tr9.l, tr9.t, tr9.w, tr9.h, 12);
@@ -245,7 +253,12 @@ Prez.RenderList = function (list, t, parentShown, shown) {
         var visible = parentShown && Prez.ShownAt(o, t);
         o.visible = visible;
         if (o.clip != null) {
-            o.clip._visible = visible;
+            // An area listens also where it is not shown: there it stays, unseen, to take the
+            // clicks (a hidden clip takes none).
+            var listens = !visible && o.d.kind == 11 && o.parent == null && Prez.mode != Prez.DEMO &&
+                          Prez.InWindow(o.d, t);
+            o.clip._visible = visible || listens;
+            o.clip._alpha = visible ? 100 : 0;
         }
         if (visible) {
             shown.push(o.d.id);
@@ -457,6 +470,11 @@ Prez.ReachedHold = function (t) {
         if (!inter.waiting && Prez.Hold(inter) <= t) {
             inter.waiting = true;
             inter.since = now;
+            // The text box waited for takes the keys at once, as the page's own boxes would.
+            if (inter.o.d.kind == 8 && inter.o.field != undefined) {
+                Selection.setFocus(inter.o.field);
+                Prez.focus = inter.o;
+            }
             if (inter.evt.timeLimit != undefined && inter.evt.timeLimit >= 0) {
                 inter.deadline = now + inter.evt.timeLimit;
             }
@@ -490,6 +508,11 @@ Prez.InteractionOf = function (o) {
     return null;
 };
 
+// Whether slide time t is within the object's time on the slide.
+Prez.InWindow = function (d, t) {
+    return d.startTime >= 0 && t >= d.startTime && (d.duration < 0 || t <= d.startTime + d.duration);
+};
+
 // Whether the interaction takes input now: an area also while unseen, in its time.
 Prez.Live = function (inter) {
     if (inter == null || inter.done || Prez.mode == Prez.DEMO || Prez.ended) {
@@ -499,9 +522,7 @@ Prez.Live = function (inter) {
     if (o.visible) {
         return true;
     }
-    var d = o.d;
-    return d.kind == 11 && d.startTime >= 0 && Prez.clock >= d.startTime &&
-           (d.duration < 0 || Prez.clock <= d.startTime + d.duration);
+    return o.d.kind == 11 && Prez.InWindow(o.d, Prez.clock);
 };
 
 Prez.Entries = function (evt, type) {

@@ -1,0 +1,97 @@
+// Plays a Flash export in headless Chromium the way a learner does, with the SWF player the
+// output carries, and checks what the movie reports of itself (window.__kxPlayer: slide,
+// state, score, the ids of the objects it shows) after each step.
+// Usage: node flash-play.mjs <steps.json>
+// The steps file: {"root": <folder served as />, "page": <path of the launch page or an LMS page
+// under root>, "frame": <true when the movie plays in the page's frame>, "steps": [...]}, each
+// step one of
+//   {"click": [x, y]}             a left click at the movie's stage point
+//   {"type": "text"}              keys typed into what has the focus
+//   {"press": "Enter"}            one key
+//   {"until": "<expression>"}     waits until the expression over the state `s` is true
+//   {"lms": "<expression>"}       waits until the expression over the LMS's flattened CMI `cmi`
+//                                 and its call log `log` is true (LMS pages only)
+// Prints "ok" or the step that failed with the state it saw, and exits 1 on failure.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
+
+const plan = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const roots = plan.roots;
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.swf': 'application/x-shockwave-flash', '.css': 'text/css' };
+const server = http.createServer((req, res) => {
+  const [, top, ...rest] = decodeURIComponent(new URL(req.url, 'http://x').pathname).split('/');
+  const root = roots[top];
+  const file = root ? path.join(root, ...rest) : '';
+  if (!root || !file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  res.end(fs.readFileSync(file));
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const browser = await launchHeadlessChromium();
+const errors = [];
+let failed = null;
+try {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`http://127.0.0.1:${server.address().port}/${plan.page}`);
+  const movieFrame = async () => {
+    if (!plan.frame) return page;
+    for (;;) {
+      const f = page.frames().find((x) => x !== page.mainFrame() && x.url().endsWith('.html'));
+      if (f && await f.evaluate(() => !!document.getElementById('kx-movie')).catch(() => false)) return f;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
+  const frame = await movieFrame();
+  const state = () => frame.evaluate(() => window.__kxPlayer);
+  const wait = async (test, what) => {
+    const end = Date.now() + 30000;
+    let seen = null;
+    while (Date.now() < end) {
+      seen = await test();
+      if (seen === true) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    failed = { step: what, seen };
+    return false;
+  };
+  for (const step of plan.steps) {
+    if (step.click) {
+      // The pointer as a learner moves it: to the point, then a press and a release there.
+      const box = await frame.locator('#kx-player').boundingBox();
+      await page.mouse.move(box.x + step.click[0], box.y + step.click[1]);
+      await page.mouse.down();
+      await page.mouse.up();
+    } else if (step.type !== undefined) {
+      await page.keyboard.type(step.type, { delay: 30 });
+    } else if (step.press) {
+      await page.keyboard.press(step.press);
+    } else if (step.until) {
+      const test = new Function('s', 'return !!(' + step.until + ');');
+      const ok = await wait(async () => {
+        const s = await state();
+        return test(s) ? true : s;
+      }, step.until);
+      if (!ok) break;
+    } else if (step.lms) {
+      const test = new Function('cmi', 'log', 'return !!(' + step.lms + ');');
+      const ok = await wait(async () => {
+        const lms = await page.evaluate(() => ({ cmi: window.__lms.cmi(), log: window.__lms.log }));
+        return test(lms.cmi, lms.log) ? true : lms;
+      }, step.lms);
+      if (!ok) break;
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+if (errors.length && !failed) failed = { errors };
+console.log(failed ? JSON.stringify(failed) : 'ok');
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,308 @@
+// A Flash simulation played as a learner plays it: a project with a click area, a text box and
+// a multiple-choice question, exported with the Standard template and played in headless
+// Chromium with the SWF player the output carries. Wrong and right answers each change what
+// the movie shows and its score; the SCORM 2004 package run under scorm-again ends completed
+// and passed with one interaction per answer. Every kind of object exports without a warning.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/kxinsertplacement.h"
+#include "core/kxconfig.h"
+#include "export/flash/kxflashtemplate.h"
+#include "export/flash/swfgenerator.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxcombobox.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxinputoptions.h"
+#include "model/interactive/kxquestion.h"
+#include "model/interactive/kxtextinput.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "tests/export/flash/flashtestsupport.h"
+#include "tests/model/render/fakehtmlclient.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString P(const fs::path& p)
+{
+    return wxString::FromUTF8(p.string());
+}
+
+const fs::path kPlayerFolder = fs::path(PELLORA_TEMPLATES_DIR) / "flash";
+const fs::path kSource = PELLORA_SOURCE_DIR;
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The SWF player takes the first press in its area to activate itself, as a learner's first
+// click into the page does; a press on the toolbar's empty end, which answers nothing.
+const std::string kActivate = "{\"click\":[620,500]},";
+
+std::string Centre(const wxRect& r)
+{
+    return "[" + std::to_string(r.x + r.width / 2) + "," + std::to_string(r.y + r.height / 2) + "]";
+}
+
+class FlashPlay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        ASSERT_EQ(m_project.Create(P(m_dir / "course.lwproj"), false, "Course", wxString()), 0);
+        m_project.SetSize(640, 480);
+        ASSERT_TRUE(m_template.Open(P(kPlayerFolder / "Standard.mftpl"))) << m_template.GetLastError();
+        m_options.CompressionLevel = 0;
+        m_options.OperationModes = 4 | 8;
+        m_options.PassCondition = 1;
+        m_options.ConditionValue = 30;
+    }
+    void TearDown() override
+    {
+        m_template.Close();
+        m_project.Close(false);
+        KXSingleton<KXConfig>::DestroyInstance();
+    }
+
+    CKXSlide* AddSlide()
+    {
+        auto* slide = new CKXSlide();
+        slide->SetStoredDuration(3000);
+        m_project.AddSlide(slide);
+        return slide;
+    }
+
+    // An interaction as the Insert menu makes it, with its correct and incorrect messages (ids
+    // from 100), 10 points and no limit of tries.
+    template <class T>
+    T* AddInteraction(CKXSlide* slide, std::unique_ptr<T> object, int kind, int inputKind, int id)
+    {
+        CKXInputOptions options(kind, inputKind, false);
+        kxLoadOptions(options, &m_project);
+        options.SetHasCorrect(true);
+        options.SetHasIncorrect(true);
+        options.SetHasHint(false);
+        object->SetId(id);
+        object->GetEventManager()->SetPoints(10);
+        object->GetEventManager()->SetAttempts(-1);
+        int next = id * 10;
+        auto messages = kxMakeInteractionMessages(
+            *object, options, [this](int type) { return std::make_unique<CKXNote>(type, &m_project); },
+            [&next] { return next++; });
+        T* raw = object.release();
+        EXPECT_GE(slide->AddTopLevelControl(raw), 0);
+        for (auto& note : messages) {
+            m_messages.push_back(note->GetId());
+            EXPECT_GE(slide->AddTopLevelControl(note.release()), 0);
+        }
+        return raw;
+    }
+
+    // Slide 1 a click area, slide 2 a text box answered "echo", slide 3 a multiple-choice
+    // question; each worth 10 points.
+    void MakeCourse()
+    {
+        m_area = wxRect(300, 200, 80, 40);
+        auto area = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK, &m_project);
+        area->SetRect(m_area);
+        AddInteraction(AddSlide(), std::move(area), kxCONTROL_INPUT, kxINPUT_MOUSE_CLICK, 7);
+
+        m_box = wxRect(100, 150, 200, 30);
+        auto box = std::make_unique<CKXTextInput>(false, &m_project);
+        box->SetRect(m_box);
+        CKXEventListener* text = box->GetEventManager()->FindListenerByType(kxEVENT_TEXT_SINGLELINE);
+        ASSERT_NE(text, nullptr);
+        text->SetValue("echo");
+        AddInteraction(AddSlide(), std::move(box), kxCONTROL_TEXTINPUT, 0, 8);
+
+        CKXSlide* third = AddSlide();
+        auto question = std::make_unique<CKXQuestionControl>(kxQUESTION_MULTIPLE_CHOICE, false, &m_project);
+        // Numbered into the slide as the insert command numbers it.
+        KXIdMap ids;
+        question->RegisterIds(ids);
+        int next = 200;
+        for (auto& [old, renumbered] : ids)
+            renumbered = old < 1 ? -1 : next++;
+        question->RemapIds(ids);
+        question->GetEventManager()->SetPoints(10);
+        question->GetEventManager()->SetAttempts(-1);
+        for (CKXControl* child : *question->GetChildren()) {
+            if (child->GetKind() == kxCONTROL_ANSWER) {
+                auto* answer = static_cast<CKXAnswerControl*>(child);
+                m_choices.push_back(answer->GetInput()->GetRect());
+                m_correct.push_back(static_cast<CKXToggleControl*>(answer->GetInput())->IsChecked());
+            } else if (child->GetKind() == kxCONTROL_BUTTON) {
+                m_submit = child->GetRect();
+            } else if (child->GetKind() == kxCONTROL_NOTE) {
+                const int type = static_cast<CKXNote*>(child)->GetNoteType();
+                if (type == kxNOTE_CORRECT)
+                    m_questionCorrect = child->GetId();
+                else if (type == kxNOTE_INCORRECT)
+                    m_questionWrong = child->GetId();
+            }
+        }
+        EXPECT_GE(third->AddTopLevelControl(question.release()), 0);
+    }
+
+    int Export(CSWFGenerator& generator)
+    {
+        generator.SetOptions(m_options);
+        generator.SetTemplate(&m_template);
+        generator.SetProgressManager(&m_progress);
+        generator.SetErrorMode(1);
+        return generator.ExportSWF(&m_project, P(m_out), "course.swf");
+    }
+
+    // Runs the steps in Chromium; the script's verdict.
+    std::string Play(const std::string& roots, const std::string& page, bool frame, const std::string& steps)
+    {
+        const fs::path plan = m_dir / "plan.json";
+        std::ofstream(plan) << "{\"roots\":" << roots << ",\"page\":\"" << page << "\",\"frame\":"
+                            << (frame ? "true" : "false") << ",\"steps\":[" << steps << "]}";
+        const fs::path result = m_dir / "played.txt";
+        kxtest::ChildProcess node({"/bin/sh", "-c", "/usr/bin/node \"$1\" \"$2\" >\"$3\" 2>&1", "sh",
+                                   (kSource / "tests/export/flash/flash-play.mjs").string(), plan.string(),
+                                   result.string()});
+        node.Wait(std::chrono::seconds(240));
+        return Read(result);
+    }
+
+    bool CanPlay() const
+    {
+        return fs::exists(kSource / "tests/templates/html5/node_modules/playwright-core") &&
+               fs::exists("/usr/bin/chromium") && fs::exists("/usr/bin/node");
+    }
+
+    kxtest::TempHome m_home;
+    kxtest::TempDir m_dir;
+    fs::path m_out = m_dir / "out";
+    CKXProject m_project;
+    KXFlashTemplate m_template;
+    KXFlashOptions m_options;
+    flashtest::FakeProgress m_progress;
+    kxtest::FakeHTMLClient m_text;
+    std::vector<int> m_messages; // correct, incorrect of the area; then of the text box
+    wxRect m_area, m_box, m_submit;
+    std::vector<wxRect> m_choices;
+    std::vector<bool> m_correct;
+    int m_questionCorrect = 0, m_questionWrong = 0;
+};
+
+} // namespace
+
+// Each kind the generator exports, as the program makes it by default, goes into the movie
+// without a question to the user; the export ends with plain success.
+TEST_F(FlashPlay, EveryKindExportsWithoutAWarning)
+{
+    MakeCourse();
+    CKXSlide* more = AddSlide();
+    const auto add = [&](std::unique_ptr<CKXControl> control, int id, const wxRect& rect) {
+        control->SetId(id);
+        control->SetRect(rect);
+        EXPECT_GE(more->AddTopLevelControl(control.release()), 0);
+    };
+    add(std::make_unique<CKXInputCtrl>(kxINPUT_KEY_STROKE, &m_project), 11, wxRect(10, 10, 60, 30));
+    add(std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_HOVER, &m_project), 12, wxRect(10, 60, 60, 30));
+    add(std::make_unique<CKXComboBoxCtrl>(&m_project), 13, wxRect(10, 110, 120, 24));
+    add(std::make_unique<CKXNote>(kxNOTE_TEXT_CAPTION, &m_project), 14, wxRect(10, 150, 120, 40));
+    for (const int type : {kxQUESTION_MULTIPLE_RESPONSE, kxQUESTION_TRUE_FALSE, kxQUESTION_FILL_IN_BLANK,
+                           kxQUESTION_FILL_IN_BLANKS, kxQUESTION_SEQUENCE}) {
+        CKXSlide* slide = AddSlide();
+        auto question = std::make_unique<CKXQuestionControl>(type, false, &m_project);
+        EXPECT_GE(slide->AddTopLevelControl(question.release()), 0);
+    }
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    for (std::size_t i = 0; i < m_progress.values.size(); ++i)
+        EXPECT_NE(m_progress.values[i], -1) << m_progress.texts[i];
+    EXPECT_TRUE(generator.GetSkippedItems().empty());
+    EXPECT_EQ(m_progress.texts.back(), "Exported successfully");
+}
+
+// Practice: a miss shows the incorrect message and earns nothing, the right answer shows the
+// correct one and earns the object's points; the end box shows the result.
+TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
+{
+    if (!CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    ASSERT_EQ(m_messages.size(), 4u);
+    ASSERT_EQ(m_choices.size(), 4u);
+    ASSERT_TRUE(m_correct[0] && !m_correct[1]);
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const auto shows = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") >= 0"; };
+    const auto hides = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") < 0"; };
+    const std::string steps =
+        // The click area: nothing shows before an answer; a miss, then the area.
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && " + hides(m_messages[0]) + " && " + hides(m_messages[1]) + "\"},"
+        + kActivate +
+        "{\"click\":[40,440]},"
+        "{\"until\":\"" + shows(m_messages[1]) + " && " + hides(m_messages[0]) + " && s.score === 0\"},"
+        "{\"click\":" + Centre(m_area) + "},"
+        "{\"until\":\"(s.slide === 1 || " + shows(m_messages[0]) + ") && s.score === 10\"},"
+        // The text box: a wrong text with Enter, then the right one.
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_box) + "},"
+        "{\"type\":\"wrong\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"" + shows(m_messages[3]) + " && s.score === 10\"},"
+        "{\"press\":\"Control+A\"},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"(s.slide === 2 || " + shows(m_messages[2]) + ") && s.score === 20\"},"
+        // The question: a wrong pick submitted, then the right one.
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting' && " + hides(m_questionWrong) + " && " + hides(m_questionCorrect) + "\"},"
+        "{\"click\":" + Centre(m_choices[1]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"" + shows(m_questionWrong) + " && s.score === 20\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.score === 30\"},"
+        "{\"until\":\"s.state === 'ended' && s.passed === true && s.max === 30\"}";
+    const std::string verdict = Play("{\"out\":\"" + m_out.string() + "\"}", "out/practice.html", false, steps);
+    EXPECT_EQ(verdict, "ok\n");
+}
+
+// The SCORM 2004 package under scorm-again: answered right throughout, the attempt ends
+// completed and passed with the full score and one interaction per answered object.
+TEST_F(FlashPlay, Scorm2004PackageEndsCompletedAndPassed)
+{
+    if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    m_options.scorm_ver = 2;
+    m_options.OperationModes = 4;
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const fs::path package = m_dir / "pkg";
+    fs::create_directories(package);
+    ASSERT_EQ(std::system(("unzip -q -o '" + generator.GetScormPackagePath().utf8_string() + "' -d '" +
+                           package.string() + "'").c_str()),
+              0);
+    const std::string steps =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"}," + kActivate +
+        "{\"click\":" + Centre(m_area) + "},"
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_box) + "},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.state === 'ended'\"},"
+        "{\"lms\":\"cmi['cmi.completion_status'] === 'completed' && cmi['cmi.success_status'] === 'passed' && "
+        "cmi['cmi.score.raw'] === '100' && cmi['cmi.interactions.2.result'] === 'correct' && "
+        "cmi['cmi.interactions.3.id'] === undefined && log.every(function (c) { return c.error === '0'; })\"}";
+    const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() + "\",\"scorm-again\":\"" +
+                              (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
+                              "\",\"pkg\":\"" + package.string() + "\"}";
+    const std::string verdict =
+        Play(roots, "lms/lms2004.html?sco=/pkg/FlashSimulation/practice.html", true, steps);
+    EXPECT_EQ(verdict, "ok\n");
+}
