@@ -297,7 +297,7 @@ TEST_F(OptionDialog, GeneralKeepsValuesItCannotShowAndWritesWhatWasTouched)
     EXPECT_EQ(Stored("general.autosaveminutes"), "75");
 }
 
-TEST_F(OptionDialog, TheTransitionEffectDecidesWhichControlsAreShown)
+TEST_F(OptionDialog, TheTransitionEffectDecidesWhichControlsAreEnabled)
 {
     const struct
     {
@@ -311,10 +311,17 @@ TEST_F(OptionDialog, TheTransitionEffectDecidesWhichControlsAreShown)
         ASSERT_NE(page, nullptr);
         for (const auto& c : cases) {
             Choose(Named<wxChoice>(page, "effect"), c.index);
-            EXPECT_EQ(Named<wxWindow>(page, "effectduration")->IsShown(), c.duration) << c.index;
-            EXPECT_EQ(Labelled<wxStaticText>(page, "Duration (ms)")->IsShown(), c.duration) << c.index;
-            EXPECT_EQ(Named<wxWindow>(page, "direction")->IsShown(), c.direction) << c.index;
-            EXPECT_EQ(Labelled<wxStaticText>(page, "Direction")->IsShown(), c.direction) << c.index;
+            // Unused controls stay in place, greyed, so the page keeps its layout.
+            for (wxWindow* control : {Named<wxWindow>(page, "effectduration"),
+                                      static_cast<wxWindow*>(Labelled<wxStaticText>(page, "Duration (ms)"))}) {
+                EXPECT_TRUE(control->IsShown()) << c.index;
+                EXPECT_EQ(control->IsEnabled(), c.duration) << c.index;
+            }
+            for (wxWindow* control : {Named<wxWindow>(page, "direction"),
+                                      static_cast<wxWindow*>(Labelled<wxStaticText>(page, "Direction"))}) {
+                EXPECT_TRUE(control->IsShown()) << c.index;
+                EXPECT_EQ(control->IsEnabled(), c.direction) << c.index;
+            }
             EXPECT_EQ(page->GetSlideDefaults().effectType, c.effect);
         }
     });
