@@ -29,6 +29,7 @@ constexpr const char* kHtmlEditorWorld = "pelloraeditor";
 constexpr const char* kStateHandler = "pelloraState";
 constexpr const char* kPasteHandler = "pelloraPaste";
 constexpr const char* kSizeHandler = "pelloraSize";
+constexpr const char* kKeysHandler = "pelloraKeys";
 constexpr int kHtmlEditorScriptTimeoutMs = 5000;
 
 // Defines pelloraState() (the caret's state as an object) and pushes it to the control after
@@ -104,6 +105,14 @@ constexpr const char* kStateScript = R"JS(
   window.pelloraSize = sizeOf;
   if (document.body && window.ResizeObserver)
     new ResizeObserver(() => window.webkit.messageHandlers.pelloraSize.postMessage(sizeOf())).observe(document.body);
+  // The control's marker key (Ctrl+Alt+Shift+F24, which no keyboard sends) says that the keys
+  // queued before it have all been taken; it goes no further.
+  document.addEventListener('keydown', (event) => {
+    if (event.keyCode !== 135 || !event.ctrlKey || !event.altKey || !event.shiftKey) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    window.webkit.messageHandlers.pelloraKeys.postMessage('');
+  }, true);
   document.addEventListener('paste', (event) => {
     event.preventDefault();
     window.webkit.messageHandlers.pelloraPaste.postMessage('');
@@ -237,6 +246,12 @@ void kxHtmlEditorContextMenu(wxHTMLEditor* editor, const wxString& href)
     editor->RequestContextMenu(href);
 }
 
+void kxHtmlEditorKeysTaken(wxHTMLEditor* editor)
+{
+    editor->m_keysTaken = true;
+    editor->m_pageHeard = std::chrono::steady_clock::now();
+}
+
 // The state pushed by the page's user script, or returned by an editing script.
 void kxHtmlEditorTakeState(wxHTMLEditor* editor, void* value)
 {
@@ -274,6 +289,8 @@ wxHTMLEditor::~wxHTMLEditor()
             g_signal_handler_disconnect(manager, m_pasteHandler);
         if (m_sizeHandler)
             g_signal_handler_disconnect(manager, m_sizeHandler);
+        if (m_keysHandler)
+            g_signal_handler_disconnect(manager, m_keysHandler);
         if (m_menuHandler)
             g_signal_handler_disconnect(view, m_menuHandler);
     }
@@ -315,6 +332,12 @@ void wxHTMLEditor::ConfigureEngine()
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kStateHandler, kHtmlEditorWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kPasteHandler, kHtmlEditorWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kSizeHandler, kHtmlEditorWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kKeysHandler, kHtmlEditorWorld);
+    m_keysHandler = g_signal_connect(manager, "script-message-received::pelloraKeys",
+                                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+                                         kxHtmlEditorKeysTaken(static_cast<wxHTMLEditor*>(self));
+                                     }),
+                                     this);
     m_sizeHandler = g_signal_connect(
         manager, "script-message-received::pelloraSize",
         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
@@ -352,6 +375,7 @@ void wxHTMLEditor::ConfigureEngine()
 
 void wxHTMLEditor::TakeState(void* jsValue)
 {
+    m_pageHeard = std::chrono::steady_clock::now();
     auto* object = static_cast<JSCValue*>(jsValue);
     if (!object || !jsc_value_is_object(object))
         return;
@@ -461,7 +485,7 @@ bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)
     return false;
 }
 
-bool wxHTMLEditor::RunEditorScript(const wxString& script, wxString* result, bool waitForPage)
+bool wxHTMLEditor::RunEditorScript(const wxString& script, wxString* result, bool waitForPage, int milliseconds)
 {
     WebKitWebView* view = HtmlEditorNative(m_view);
     if (!view || (waitForPage && !WaitUntilLoaded(kHtmlEditorScriptTimeoutMs)))
@@ -491,7 +515,7 @@ bool wxHTMLEditor::RunEditorScript(const wxString& script, wxString* result, boo
             s.done = true;
         },
         new std::shared_ptr<HtmlEditorScriptState>(state));
-    if (!HtmlEditorPumpUntil([&] { return state->done; }, kHtmlEditorScriptTimeoutMs))
+    if (!HtmlEditorPumpUntil([&] { return state->done; }, milliseconds))
         return false;
     if (state->object)
         TakeState(state->object);
@@ -534,7 +558,8 @@ void wxHTMLEditor::MakeEditable(bool editable, const wxString&)
 
 bool wxHTMLEditor::GetIsModified()
 {
-    return GetBodyInnerHTMLContent(4) != m_startHtml;
+    wxString html;
+    return !ReadBodyHTML(html, kHtmlEditorScriptTimeoutMs) || html != m_startHtml;
 }
 
 void wxHTMLEditor::ClearModifiedState()
@@ -547,6 +572,59 @@ wxString wxHTMLEditor::GetBodyInnerHTMLContent(int)
     wxString html;
     RunEditorScript("document.body ? document.body.innerHTML : ''", &html);
     return html;
+}
+
+bool wxHTMLEditor::ReadBodyHTML(wxString& html, int milliseconds)
+{
+    // Marked, so that a page that answers nothing is told from an empty body.
+    wxString answer;
+    if (!RunEditorScript("'=' + (document.body ? document.body.innerHTML : '')", &answer, true, milliseconds) ||
+        !answer.StartsWith("="))
+        return false;
+    html = answer.Mid(1);
+    return true;
+}
+
+bool wxHTMLEditor::WaitForTypedKeys(int milliseconds)
+{
+    auto* widget = static_cast<GtkWidget*>(m_view->GetNativeBackend());
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window || !m_loaded)
+        return true;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr;
+    m_keysTaken = false;
+    // Straight to the engine's own handler, behind the keys it holds: the toolkit's handlers
+    // (accelerators, key events) have nothing to do with the marker. Twice: the engine hands
+    // a key the page left alone back to the toolkit and lets the next key that reaches it
+    // past the page, which after a key handed back to a window that has taken the focus
+    // meanwhile is the first marker. Only presses go, which the page takes: a release it left
+    // alone would be handed back in turn.
+    for (int i = 0; i < 2; ++i) {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK;
+        event->key.keyval = GDK_KEY_F24;
+        if (keyboard)
+            gdk_event_set_device(event, keyboard);
+        if (GtkWidgetClass* handlers = GTK_WIDGET_GET_CLASS(widget); handlers->key_press_event)
+            handlers->key_press_event(widget, &event->key);
+        gdk_event_free(event);
+    }
+    // However long the page takes, it is waited for while it keeps taking keys: each one it
+    // takes sends the caret's state.
+    m_pageHeard = std::chrono::steady_clock::now();
+    const auto quiet = std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto heard = m_pageHeard;
+        if (HtmlEditorPumpUntil([this, heard] { return m_keysTaken || m_pageHeard != heard; }, milliseconds) &&
+            m_keysTaken)
+            return true;
+        if (std::chrono::steady_clock::now() - m_pageHeard >= quiet)
+            return m_keysTaken;
+    }
 }
 
 wxString wxHTMLEditor::GetHTMLContent(int)

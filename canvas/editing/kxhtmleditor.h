@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -39,10 +40,18 @@ public:
     // or any script) finishes opening it as OpenHTML does.
     void LoadHTML(const wxString& location, const wxString& html, const wxString& bodyCss = wxString());
     void MakeEditable(bool editable, const wxString& mode);
-    // Whether the body differs from what it was at the last ClearModifiedState (or load).
+    // Whether the body differs from what it was at the last ClearModifiedState (or load); a page
+    // that does not answer counts as changed.
     bool GetIsModified();
     void ClearModifiedState();
     wxString GetBodyInnerHTMLContent(int flags);
+    // The body's HTML; false, html untouched, when the page does not answer within the time.
+    bool ReadBodyHTML(wxString& html, int milliseconds);
+    // Waits until the page has taken every key the view was given so far. The engine hands keys
+    // to the page one at a time and keeps the rest queued, while a script goes ahead of them:
+    // text read before this returns lacks what is still queued. False once the page has taken
+    // no key for the given time.
+    bool WaitForTypedKeys(int milliseconds);
     wxString GetHTMLContent(int flags);
 
     // ---- selection
@@ -146,7 +155,8 @@ public:
 
 protected:
     // Runs a script in the control's own world and waits for its string result.
-    bool RunEditorScript(const wxString& script, wxString* result = nullptr, bool waitForPage = true);
+    bool RunEditorScript(const wxString& script, wxString* result = nullptr, bool waitForPage = true,
+                         int milliseconds = 5000);
     // The page the control opened has loaded.
     virtual void OnDOMContentLoaded() {}
 
@@ -166,6 +176,7 @@ private:
     friend void kxHtmlEditorTakeState(wxHTMLEditor* editor, void* value);
     friend void kxHtmlEditorTakeSize(wxHTMLEditor* editor, void* value);
     friend void kxHtmlEditorContextMenu(wxHTMLEditor* editor, const wxString& href);
+    friend void kxHtmlEditorKeysTaken(wxHTMLEditor* editor);
 
     void ConfigureEngine();
     void OnNavigating(wxWebViewEvent& event);
@@ -193,6 +204,11 @@ private:
     unsigned long m_pasteHandler = 0;
     unsigned long m_sizeHandler = 0;
     unsigned long m_menuHandler = 0;
+    unsigned long m_keysHandler = 0;
+    // The page has taken the marker key sent after the keys waited for.
+    bool m_keysTaken = false;
+    // When the page last sent anything.
+    std::chrono::steady_clock::time_point m_pageHeard;
     // The body's size in CSS pixels, and the layout last asked for.
     wxSize m_contentCss = wxDefaultSize;
     int m_layoutWidth = -1;

@@ -192,6 +192,9 @@ void CKXInlineHTMLEditor::BeginEdit()
 {
     WaitUntilLoaded(30000);
     MakeEditable(true, "html");
+    // The engine may still let the next key past the page, after one it handed back when the
+    // last edit ended: that would be the first key typed now.
+    WaitForTypedKeys(5000);
     ClearModifiedState();
     // The owner may have gone while the page loaded: then there is nothing to edit.
     CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);

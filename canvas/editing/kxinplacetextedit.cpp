@@ -1,6 +1,7 @@
 // In-place editing of a note's rich text: the item side of the canvas's editor. The end of
 // an edit becomes one "Change Text" command.
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
@@ -90,6 +91,17 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     }
     // An edit ended while the editor still opened has nothing of the user's to keep.
     commit = commit && editor->IsShown();
+    // Keys typed before the edit ended belong to it, those the page has not taken yet too. While
+    // the page catches up, this item may go or another end of the edit may finish it first:
+    // the editor's item is compared then, not dereferenced.
+    wxString text;
+    bool read = false;
+    if (commit) {
+        const wxWeakRef<CKXInlineHTMLEditor> held(editor);
+        read = kxReadEditedBody(editor, text);
+        if (!held || held->GetSceneItem() != this)
+            return;
+    }
     // Idle again before the command goes out: views it updates may end edits themselves.
     editor->SetSceneItem(nullptr);
     CKXControl* object = GetObject();
@@ -103,8 +115,8 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
     const bool resized = object && object->GetRect() != m_editSavedRect;
     KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
-    if (commit && object && document && editor->GetIsModified()) {
-        const wxString text = kxEditedBodyHtml(editor);
+    // Text that could not be read keeps the note's own: an unknown text is no empty one.
+    if (commit && read && object && document && editor->GetIsModified()) {
         auto command = std::make_unique<KXCommand>(document, true, _("Change Text"), nullptr);
         auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_HTML_TEXT, false);
         change->AddControlParam(object, false);

@@ -312,18 +312,28 @@ void KXSpellingCommands::OnUpdateDictionary(wxUpdateUIEvent&)
 {
 }
 
-wxString kxEditedBodyHtml(wxHTMLEditor* editor)
+bool kxReadEditedBody(wxHTMLEditor* editor, wxString& html)
 {
-    // The text ends selected, but emptiness is read off the page's text, not off that
-    // selection: on a busy machine it came back empty with the typed text still on the page,
-    // and the edit wiped it.
-    editor->EditSelectAll();
-    const wxString html = editor->GetBodyInnerHTMLContent(4);
-    wxString plain = kxHtmlToPlainText(html);
+    // A busy machine can leave the page many seconds of typing behind: waited for while it
+    // keeps taking them.
+    constexpr int kTypedKeysMs = 20000;
+    constexpr int kReadMs = 30000;
+    editor->WaitForTypedKeys(kTypedKeysMs);
+    // Read as it is, nothing selected first: keys still arriving would replace a selection.
+    wxString body;
+    if (!editor->ReadBodyHTML(body, kReadMs))
+        return false;
+    wxString plain = kxHtmlToPlainText(body);
     plain.Replace(wxString(wxUniChar(0xA0)), " ");
-    if (!plain.Strip(wxString::both).empty())
-        return html;
     // A picture, a rule or a table is content even without a letter of text.
     static const wxRegEx kContent("<(img|hr|table)[\\s/>]", wxRE_ICASE | wxRE_ADVANCED);
-    return kContent.Matches(html) ? html : wxString();
+    html = !plain.Strip(wxString::both).empty() || kContent.Matches(body) ? body : wxString();
+    return true;
+}
+
+wxString kxEditedBodyHtml(wxHTMLEditor* editor)
+{
+    wxString html;
+    kxReadEditedBody(editor, html);
+    return html;
 }

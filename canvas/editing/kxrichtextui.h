@@ -101,6 +101,9 @@ private:
     wxHTMLEditor* m_editor;
 };
 
-// The edited text as it is stored: empty when the body holds no text and no picture, rule or
-// table, else the body's inner HTML. Leaves everything selected.
+// The edited text as it is stored, read once the page has taken every key typed: empty when the
+// body holds no text and no picture, rule or table, else the body's inner HTML. False, html
+// untouched, when the page does not answer: the text is unknown then, which is no empty text.
+bool kxReadEditedBody(wxHTMLEditor* editor, wxString& html);
+// As kxReadEditedBody, empty when the page does not answer.
 wxString kxEditedBodyHtml(wxHTMLEditor* editor);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <wx/aui/auibar.h>
 #include <wx/regex.h>
 
@@ -46,6 +47,29 @@ wxAuiToolBar* ToolBarWith(wxWindow* under, int id, const wxWindow* skipped = nul
         if (wxAuiToolBar* bar = ToolBarWith(child, id, skipped))
             return bar;
     return nullptr;
+}
+
+// The stored text of every slide of a project file, read as another program reads it, with the
+// markup and the ways of writing a space taken out.
+std::string StoredSlideText(const std::filesystem::path& file)
+{
+    std::string all;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT CAST(contents AS TEXT) FROM slides", -1, &rows, nullptr) == SQLITE_OK)
+            while (sqlite3_step(rows) == SQLITE_ROW)
+                if (const unsigned char* text = sqlite3_column_text(rows, 0))
+                    all += reinterpret_cast<const char*>(text);
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(db);
+    wxString text = wxString::FromUTF8(all);
+    wxRegEx("<[^>]*>").ReplaceAll(&text, "");
+    for (const char* space : {"&nbsp;", "\\u00a0", "\\u00A0"})
+        text.Replace(space, " ");
+    text.Replace(wxString::FromUTF8("\u00a0"), " ");
+    return text.utf8_string();
 }
 
 // Whether the HTML colours some text in the colour (0xRRGGBB), in either way the engine writes it.
@@ -305,6 +329,44 @@ TEST_F(InplaceTyping, TheColourDropDownsOfTheFloatingAndTheFormatToolbarColourTh
     const wxString html = m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetHtmlText();
     EXPECT_TRUE(Coloured(html, second)) << html;
     EXPECT_EQ(PlainText(html), "Text");
+}
+
+// Typed fast on a busy machine, the page falls far behind the keys; a click outside ends the edit
+// meanwhile, and the note must still get every key typed before it, after its own text.
+TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
+{
+    const wxRect edited(300, 60, 240, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("busy.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+    ASSERT_TRUE(Keys({"ctrl+End"}));
+
+    std::string typed;
+    for (int word = 0; typed.size() < 2000; ++word)
+        typed += (word % 7 == 6 ? ". w" : " w") + std::to_string(word) + (word % 5 == 4 ? "," : "");
+    typed.resize(2000);
+    if (typed.back() == ' ')
+        typed.back() = 'z';
+    std::vector<std::unique_ptr<kxtest::ChildProcess>> hogs;
+    for (int i = 0; i < 3; ++i)
+        hogs.push_back(std::make_unique<kxtest::ChildProcess>(
+            std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"}));
+    // Typed and clicked while this program, busy here, takes none of it: the keys pile up ahead
+    // of the click, as they do behind a program that has fallen behind.
+    const wxPoint outside = ScreenPoint(wxRect(20, 300, 10, 10));
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/xdotool", "type", "--delay", "12", typed}, std::chrono::minutes(3)));
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/xdotool", "mousemove", std::to_string(outside.x),
+                                 std::to_string(outside.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 480000)) << "the edit did not end";
+    hogs.clear();
+
+    const wxString html = m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetHtmlText();
+    EXPECT_EQ(PlainText(html).utf8_string(), "Text" + typed);
+    ASSERT_TRUE(Keys({"ctrl+s"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 60000)) << "not saved";
+    const std::string stored = StoredSlideText(m_dir / "busy.lwproj");
+    EXPECT_NE(stored.find("Text" + typed), std::string::npos) << stored;
 }
 
 } // namespace
