@@ -20,6 +20,7 @@
 #include <wx/msgdlg.h>
 
 #include "commands/kxcommand.h"
+#include "common/kxproduct.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "commands/kxcursorcmdaction.h"
 #include "commands/kxinsertplacement.h"
@@ -227,12 +228,13 @@ void CKestrixView::PlaceNewObject(CKXControl* object)
     CKXSlide* slide = GetCurrentSlide();
     if (!object || !m_canvas || !GetProjectDocument() || !project || !slide)
         return;
-    wxRect rect = object->GetRect();
+    const wxRect rect = object->GetRect();
     wxPoint at = m_canvas->ViewToScene(wxPoint(10, 10));
     const int width = project->GetWidth();
     const int height = project->GetHeight();
-    at.x = std::min(std::max(at.x, 10), width - rect.width);
-    at.y = std::min(std::max(at.y, 10), height - rect.height);
+    // An object larger than the slide starts at its corner, not above or left of it.
+    at.x = std::max(0, std::min(std::max(at.x, 10), width - rect.width));
+    at.y = std::max(0, std::min(std::max(at.y, 10), height - rect.height));
     bool taken = true;
     while (taken && at.x < width && at.y < height) {
         taken = false;
@@ -245,8 +247,8 @@ void CKestrixView::PlaceNewObject(CKXControl* object)
             }
         }
     }
-    rect.SetPosition(at);
-    object->SetRect(rect);
+    // Moved, not given a new rectangle: a question's parts go with it.
+    object->MoveTo(at);
 }
 
 void CKestrixView::ApplyArmedStart(CKXControl* object) const
@@ -482,6 +484,8 @@ void CKestrixView::OnInsertQuestion(wxCommandEvent& event)
         return;
     const int type = row->second;
     auto question = std::make_unique<CKXQuestionControl>(type, false, project);
+    // Each laid out at the same corner: placed like any new object, the next steps aside.
+    PlaceNewObject(question.get());
     auto command = std::make_unique<KXCommand>(doc, true, _("Insert Question"), nullptr);
     command->AddInsertControlAction(question.release(), slide, project);
     if (!SubmitInsert(std::move(command)))
@@ -676,8 +680,14 @@ void CKestrixView::OnInsertImage(wxCommandEvent&)
     wxImage image;
     {
         wxLogNull quiet;
-        if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk())
+        if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk()) {
+            const wxString why = wxFileName::GetSize(path) == 0
+                                     ? _("The file is empty.")
+                                     : wxString::Format(_("It is not a picture %s can read."), kxPRODUCT_NAME);
+            kxGetDocumentUI().Message(wxString::Format(_("Could not insert the image %s.\n%s"), path, why),
+                                      kxPRODUCT_NAME, wxOK | wxCENTRE, GetFrame());
             return;
+        }
     }
     const wxFileName name(path);
     auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 16);

@@ -549,6 +549,8 @@ void CKestrixView::OnSnapshotFinish(wxCommandEvent&)
         picture->SetRect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
         picture->SetImage(resource);
         PlaceNewObject(picture.get());
+        // A screen larger than the slide is shown whole on it, as an image file is.
+        picture->FitInto(project->GetWidth(), project->GetHeight());
         command->AddInsertControlAction(picture.release(), current, nullptr);
     }
     if (usage & kSnapshotUsedAsSlide) {

@@ -1,6 +1,7 @@
 #include "app/kxdialogdocumentui.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -9,9 +10,10 @@
 
 namespace {
 
-wxString AskFile(wxWindow* parent, const wxString& title)
+wxString AskFile(wxWindow* parent, const wxString& title, const wxString& proposed = wxString())
 {
-    wxFileDialog dialog(parent, title, wxString(), wxString(), kxProjectFileWildcard(),
+    const wxFileName name(proposed);
+    wxFileDialog dialog(parent, title, name.GetPath(), name.GetFullName(), kxProjectFileWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
@@ -65,9 +67,9 @@ bool KXDialogDocumentUI::AskPassword(const wxString& message, wxWindow* parent, 
     return true;
 }
 
-wxString KXDialogDocumentUI::AskSaveAsPath(wxWindow* parent)
+wxString KXDialogDocumentUI::AskSaveAsPath(wxWindow* parent, const wxString& proposed)
 {
-    return AskFile(parent, _("Save as"));
+    return AskFile(parent, _("Save as"), proposed);
 }
 
 wxString KXDialogDocumentUI::AskRecoveryPath(wxWindow* parent)

@@ -16,7 +16,7 @@ public:
 
     int Message(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
     bool AskPassword(const wxString& message, wxWindow* parent, wxString& password) override;
-    wxString AskSaveAsPath(wxWindow* parent) override;
+    wxString AskSaveAsPath(wxWindow* parent, const wxString& proposed) override;
     wxString AskRecoveryPath(wxWindow* parent) override;
     wxArrayString AskProjectFiles(wxWindow* parent, const wxString& folder) override;
     void BeginTaskProgress(const wxString& message, wxWindow* parent) override;

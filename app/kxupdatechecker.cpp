@@ -121,7 +121,7 @@ void KXUpdateChecker::Tell(const wxString& message) const
 {
     wxLogMessage("%s", message);
     if (!m_silent)
-        wxMessageBox(message, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        wxMessageBox(message, kxPRODUCT_NAME, wxOK | wxCENTRE, m_parent);
 }
 
 void KXUpdateChecker::ExpandPlaceholders(wxString& text) const

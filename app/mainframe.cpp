@@ -32,6 +32,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
+#include "document/kxdocumentui.h"
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawinghooks.h"
 #include "dialogs/kxaboutdialog.h"
@@ -221,6 +222,10 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
     InitWelcomePage();
     LoadRecentFiles();
+    // The document manager sees menu commands before the frame, and its own history of the
+    // documents it opened answers this range (its ids overlap ours) with the wrong project.
+    if (docManager)
+        docManager->Bind(wxEVT_MENU, &CKXMainFrame::OnRecentFile, this, 5051, 5059);
 
     kxSetOptionServices(std::make_unique<CKXMainFrameOptionServices>(this));
     // An active image editor shows the Drawing toolbar.
@@ -246,6 +251,8 @@ CKXMainFrame::~CKXMainFrame()
         KXCaptureManager::Get()->Stop(true);
     KXUI::Get()->DetachKeyProfile();
     SaveRecentFiles();
+    if (wxDocManager* docs = GetDocumentManager())
+        docs->Unbind(wxEVT_MENU, &CKXMainFrame::OnRecentFile, this, 5051, 5059);
     m_recentFiles.RemoveMenu(m_recentMenu);
     if (m_welcomeHandler)
         GetClientWindow()->PopEventHandler(true);
@@ -375,7 +382,9 @@ void CKXMainFrame::BringToFront()
 
 wxDocument* CKXMainFrame::OpenProjectFile(const wxString& path)
 {
-    if (!wxFileName::FileExists(path) || !m_docManager)
+    // Something at the path that is no project file (a folder) is refused by the document,
+    // which says why.
+    if (!wxFileName::Exists(path) || !m_docManager)
         return nullptr;
     return m_docManager->CreateDocument(path, wxDOC_SILENT);
 }
@@ -432,7 +441,7 @@ void CKXMainFrame::OnIPCCommand(wxCommandEvent& event)
     switch (event.GetInt()) {
     case KXCMD_OPEN_FILE: {
         const wxString path = event.GetString();
-        if (path.empty() || !wxFileName::FileExists(path) || wxFileName(path).GetExt().IsSameAs("png", false) ||
+        if (path.empty() || !wxFileName::Exists(path) || wxFileName(path).GetExt().IsSameAs("png", false) ||
             !m_docManager)
             return;
         BringToFront();
@@ -728,12 +737,20 @@ void CKXMainFrame::OnHelpContents(wxCommandEvent&)
 
 void CKXMainFrame::OnProductHomepage(wxCommandEvent&)
 {
-    kxLaunchBrowser(KXConfig::Get()->GetAppDir(), kxPRODUCT_HOMEPAGE, kxBROWSER_DEFAULT);
+    ShowWebPage(kxPRODUCT_HOMEPAGE);
 }
 
 void CKXMainFrame::OnSupportCenter(wxCommandEvent&)
 {
-    kxLaunchBrowser(KXConfig::Get()->GetAppDir(), kxPRODUCT_SUPPORT_PAGE, kxBROWSER_DEFAULT);
+    ShowWebPage(kxPRODUCT_SUPPORT_PAGE);
+}
+
+void CKXMainFrame::ShowWebPage(const wxString& address)
+{
+    // A click that opens nothing would look ignored: the user learns where to go instead.
+    if (!kxLaunchBrowser(KXConfig::Get()->GetAppDir(), address, kxBROWSER_DEFAULT))
+        kxGetDocumentUI().Message(wxString::Format(_("Could not start a web browser to show %s."), address),
+                                  kxPRODUCT_NAME, wxOK | wxCENTRE, this);
 }
 
 void CKXMainFrame::OnAbout(wxCommandEvent&)

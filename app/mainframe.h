@@ -172,6 +172,8 @@ private:
     void OnHelpContents(wxCommandEvent& event);
     void OnProductHomepage(wxCommandEvent& event);
     void OnSupportCenter(wxCommandEvent& event);
+    // Opens the address in the user's browser, or says that none could be started.
+    void ShowWebPage(const wxString& address);
     void OnAbout(wxCommandEvent& event);
     void OnToggleToolbar(wxCommandEvent& event);
     void OnUpdateToggleToolbar(wxUpdateUIEvent& event);

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -47,22 +48,36 @@ bool LExists(const fs::path& path)
 
 // Starts argv[0] (looked up in PATH when it has no slash) and reaps it when it ends, so
 // no zombie is left behind; the caller does not wait.
-bool SpawnDetached(const std::vector<std::string>& argv)
+// The child's id, or -1 when it could not start.
+pid_t Spawn(const std::vector<std::string>& argv)
 {
     if (argv.empty())
-        return false;
+        return -1;
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return false;
+        return -1;
+    return pid;
+}
+
+void ReapLater(pid_t pid)
+{
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
         }
     }).detach();
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv)
+{
+    const pid_t pid = Spawn(argv);
+    if (pid < 0)
+        return false;
+    ReapLater(pid);
     return true;
 }
 
@@ -72,7 +87,22 @@ bool OpenWithDesktop(const wxString& target)
     wxString xdgOpen;
     if (!wxGetEnv("PATH", &searchPath) || !wxFindFileInPath(&xdgOpen, searchPath, "xdg-open"))
         return false;
-    return SpawnDetached({std::string(xdgOpen.fn_str()), std::string(target.utf8_str())});
+    const pid_t pid = Spawn({std::string(xdgOpen.fn_str()), std::string(target.utf8_str())});
+    if (pid < 0)
+        return false;
+    // The opener ends at once when no program takes the target; one still running after a
+    // moment has handed it over (or waits on the program it started).
+    for (int i = 0; i < 75; ++i) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ReapLater(pid);
+    return true;
 }
 
 bool LooksLikeAddress(const wxString& text)

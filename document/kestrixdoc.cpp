@@ -2,6 +2,9 @@
 
 #include "commands/kxcommand.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -14,6 +17,7 @@
 #include "document/kxdocumentui.h"
 #include "document/kxprojectfiles.h"
 #include "common/kxproduct.h"
+#include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxvaluetext.h"
@@ -79,6 +83,26 @@ bool IsWritable(const wxString& path)
     wxFileName name(path);
     name.MakeAbsolute();
     return wxFileName::IsDirWritable(name.GetPath());
+}
+
+// Why the file at path cannot be opened as a project, told from the file alone; empty when it
+// may be one.
+wxString WhyNoProject(const wxString& path)
+{
+    struct stat info = {};
+    if (::stat(path.utf8_string().c_str(), &info) != 0)
+        return wxString::Format(_("Could not open file %s."), path);
+    if (S_ISDIR(info.st_mode))
+        return wxString::Format(_("Could not open %s.\nIt is a folder, not a project file."), path);
+    const wxString notProject =
+        wxString::Format(_("Could not open %s.\nIt is not a %s project file."), path, kxPRODUCT_NAME);
+    if (!S_ISREG(info.st_mode))
+        return notProject;
+    if (::access(path.utf8_string().c_str(), R_OK) != 0)
+        return wxString::Format(_("Could not open %s.\nNot enough permission"), path);
+    if (info.st_size == 0)
+        return wxString::Format(_("Could not open %s.\nThe file is empty."), path);
+    return kxLooksLikeProjectDatabase(path) ? wxString() : notProject;
 }
 
 } // namespace
@@ -364,6 +388,18 @@ bool CKestrixDoc::AskToRecover(wxWindow* parent)
     return UI().Message(question, kxPRODUCT_NAME, wxYES_NO, parent) == wxYES;
 }
 
+bool CKestrixDoc::OnCreate(const wxString& path, long flags)
+{
+    // Told over the main window: a project window made first would stand empty behind the
+    // message and go again.
+    if (!(flags & wxDOC_NEW) && !path.empty())
+        if (const wxString why = WhyNoProject(path); !why.empty()) {
+            Tell(why, UI().GetMainWindow());
+            return false;
+        }
+    return wxDocument::OnCreate(path, flags);
+}
+
 bool CKestrixDoc::OnOpenDocument(const wxString& path)
 {
     // The file's permissions are the user's: a file we may not write is refused, not changed.
@@ -407,6 +443,10 @@ bool CKestrixDoc::OnOpenDocument(const wxString& path)
         DropProject();
         return false;
     }
+    case kxERR_NOT_PROJECT_FILE:
+        Tell(wxString::Format(_("Could not open %s.\nIt is not a %s project file."), path, kxPRODUCT_NAME), frame);
+        DropProject();
+        return false;
     default:
         Tell(wxString::Format(_("Could not open %s."), path), frame);
         DropProject();
@@ -467,7 +507,18 @@ bool CKestrixDoc::SaveAs()
 {
     if (!m_project)
         return false;
-    for (wxString chosen = UI().AskSaveAsPath(nullptr); !chosen.empty(); chosen = UI().AskSaveAsPath(nullptr)) {
+    // The project's own folder and name to start from; one that has no file of its own yet (a
+    // capture) or only the recovery folder's starts in the folder for projects.
+    wxString proposed = GetFilename();
+    if (proposed.empty() || m_backupProject || kxIsInBackupFolder(proposed)) {
+        wxString name = m_project->GetName();
+        name.Replace("/", "_");
+        proposed = wxFileName(KXConfig::Get()->GetDefaultProjectFolder(), name.empty() ? _("Untitled") : name,
+                              "lwproj")
+                       .GetFullPath();
+    }
+    for (wxString chosen = UI().AskSaveAsPath(nullptr, proposed); !chosen.empty();
+         chosen = UI().AskSaveAsPath(nullptr, proposed)) {
         const wxString path = kxProjectSaveAsPath(chosen);
         const CKXProject* holder = KXProjectManager::Get()->FindProject(path);
         if (holder && holder != m_project.get()) {

@@ -80,6 +80,9 @@ public:
     bool Save() override;
     bool SaveAs() override;
     bool OnSaveDocument(const wxString& path) override;
+    // Before any window is made for a project being opened: a file that cannot be one is
+    // refused here, with the reason.
+    bool OnCreate(const wxString& path, long flags) override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnCloseDocument() override;
     bool OnSaveModified() override;

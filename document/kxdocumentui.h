@@ -29,8 +29,9 @@ public:
     {
         return false;
     }
-    // The file dialog of Save As, asking before it names an existing file; empty on Cancel.
-    virtual wxString AskSaveAsPath(wxWindow* /*parent*/) { return wxString(); }
+    // The file dialog of Save As, opened on the proposed folder and name, asking before it names
+    // an existing file; empty on Cancel.
+    virtual wxString AskSaveAsPath(wxWindow* /*parent*/, const wxString& /*proposed*/) { return wxString(); }
     // The target of a recovery, asking before it names an existing file; empty on Cancel.
     virtual wxString AskRecoveryPath(wxWindow* /*parent*/) { return wxString(); }
     // Existing project files picked in folder; empty on Cancel.

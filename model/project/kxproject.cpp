@@ -75,22 +75,6 @@ bool IsPasswordError(int code)
     return code == 23 || code == 26;
 }
 
-// A file that starts as neither a plain nor an encrypted SQLite database is no project file,
-// whatever the password; otherwise "not a database" means the key did not fit.
-bool LooksLikeDatabase(const wxString& path)
-{
-    static const char plain[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    static const char encrypted[8] = {'K', 'X', 'C', 'R', 'Y', 'P', 'T', ' '};
-    char head[16] = {};
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    in.read(head, sizeof head);
-    if (in.gcount() == 0)
-        return true; // SQLite takes an empty file for an empty database
-    return (in.gcount() == 16 && std::memcmp(head, plain, 16) == 0) ||
-           (in.gcount() >= 8 && std::memcmp(head, encrypted, 8) == 0);
-}
-
 // keyAccepted: the file's own key check took the password, so pages that do not read are
 // damage, never a wrong password.
 int OpenErrorCode(int code, const wxString& path, bool keyAccepted = false, const wxString& message = wxString())
@@ -100,7 +84,7 @@ int OpenErrorCode(int code, const wxString& path, bool keyAccepted = false, cons
                    message);
         return kxERR_NOT_PROJECT_FILE;
     }
-    return IsPasswordError(code) && LooksLikeDatabase(path) ? kxERR_WRONG_PASSWORD
+    return IsPasswordError(code) && kxLooksLikeProjectDatabase(path) ? kxERR_WRONG_PASSWORD
                                                             : kxERR_NOT_PROJECT_FILE;
 }
 
@@ -234,6 +218,22 @@ bool kxCopyCaptureScripts(wxSQLiteDatabase* dest, wxSQLiteDatabase* src)
             return false;
     }
     return true;
+}
+
+// A file that starts as neither a plain nor an encrypted SQLite database is no project file,
+// whatever the password; otherwise "not a database" means the key did not fit.
+bool kxLooksLikeProjectDatabase(const wxString& path)
+{
+    static const char plain[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static const char encrypted[8] = {'K', 'X', 'C', 'R', 'Y', 'P', 'T', ' '};
+    char head[16] = {};
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    in.read(head, sizeof head);
+    if (in.gcount() == 0)
+        return true; // SQLite takes an empty file for an empty database
+    return (in.gcount() == 16 && std::memcmp(head, plain, 16) == 0) ||
+           (in.gcount() >= 8 && std::memcmp(head, encrypted, 8) == 0);
 }
 
 bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column)
@@ -1089,7 +1089,17 @@ int CKXProject::CopyToNewFile(const wxString& path)
             return kxERR_TRANSACTION;
         return 0;
     };
-    const int result = FinishFileBeside(target, temp, path, copy());
+    int result = copy();
+    // Saved for its user like any file an editor writes: with the mode of the file it replaces,
+    // or that of a file this process makes, not the private mode of the file written beside.
+    if (result == 0) {
+        struct stat replaced = {};
+        if (::stat(path.fn_str(), &replaced) == 0)
+            ::chmod(temp.fn_str(), replaced.st_mode & 07777);
+        else
+            kxSetCreatedFileMode(temp);
+    }
+    result = FinishFileBeside(target, temp, path, result);
     if (result != 0) {
         wxLogNull quiet;
         for (const wxString& file : made)

@@ -87,6 +87,9 @@ bool kxCreateCaptureScriptsTable(wxSQLiteDatabase* db);
 bool kxCopyCaptureScripts(wxSQLiteDatabase* dest, wxSQLiteDatabase* src);
 // Whether "SELECT <column> FROM <table>;" compiles.
 bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column);
+// Whether a file starts as a project file does, plain or protected by a password; an empty file
+// counts, as the database library takes it for an empty database.
+bool kxLooksLikeProjectDatabase(const wxString& path);
 
 // The base style an object's stored id names: ids below 10000 in the resource library,
 // the others in the project's own table; null without a project.

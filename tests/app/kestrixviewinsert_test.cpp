@@ -2,6 +2,7 @@
 // land, the feedback messages of interactions, cursor paths, captions, zoom-n-pan timing,
 // backgrounds, media made with ffmpeg, and the small cursor path and timeline commands.
 #include <filesystem>
+#include <fstream>
 
 #include <wx/image.h>
 
@@ -485,6 +486,25 @@ TEST_F(ViewInsert, MediaFilesBecomeResourcesAndObjectsInOneUndoStep)
     Pick(std::filesystem::path());
     Command(17070);
     EXPECT_EQ(History(), before + 1);
+
+    // A picture that cannot be read inserts nothing and says why.
+    const struct
+    {
+        const char* name;
+        const char* bytes;
+        const char* why;
+    } unreadable[] = {{"empty.png", "", "The file is empty."},
+                      {"notes.png", "plain words", "It is not a picture Pellora can read."}};
+    for (const auto& file : unreadable) {
+        const std::filesystem::path path = m_dir / file.name;
+        std::ofstream(path, std::ios::binary) << file.bytes;
+        Pick(path);
+        const size_t shown = m_ui->messages.size();
+        Command(17068);
+        EXPECT_EQ(History(), before + 1) << file.name;
+        ASSERT_EQ(m_ui->messages.size(), shown + 1) << file.name;
+        EXPECT_EQ(m_ui->messages.back().text, "Could not insert the image " + kxtest::P(path) + ".\n" + file.why);
+    }
 }
 
 TEST_F(ViewInsert, QuestionsAndTheirMessageMenus)
@@ -497,6 +517,20 @@ TEST_F(ViewInsert, QuestionsAndTheirMessageMenus)
     EXPECT_EQ(question->GetQuestionType(), 3);
     Command(17148);
     EXPECT_EQ(slide->GetControls().size(), 1u) << "no question type";
+    // The next questions step aside from those before them, their parts with them.
+    for (const int id : {17142, 17145}) {
+        Command(id);
+        ASSERT_EQ(slide->GetControls().size(), size_t(id == 17142 ? 2 : 3));
+        const CKXControl* before = slide->GetControls()[slide->GetControls().size() - 2];
+        auto* added = dynamic_cast<CKXQuestionControl*>(slide->GetControls().back());
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->GetRect().GetTopLeft(), before->GetRect().GetTopLeft() + wxPoint(10, 10));
+        ASSERT_NE(added->GetChildren(), nullptr);
+        for (const CKXControl* part : *added->GetChildren())
+            EXPECT_TRUE(added->GetRect().Contains(part->GetRect())) << "a part stayed behind";
+    }
+    Command(16006);
+    Command(16006);
 
     auto ids = [](const CKestrixView::KXMenuEntries& entries) {
         std::vector<int> out;

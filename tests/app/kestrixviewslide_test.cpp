@@ -402,4 +402,10 @@ TEST_F(SlideCommands, AFullScreenShotOfTheXServerGoesOntoTheCurrentSlideOnlyAndT
     EXPECT_EQ(picture->GetImage()->GetSubType(), 16);
     const wxImage shot = project->GetResourcesTable()->LoadItemImage(picture->GetImage());
     EXPECT_EQ(shot.GetSize(), wxGetDisplaySize());
+    // A screen larger than the slide is shown whole on it, its sides in proportion.
+    const wxRect slideArea(0, 0, project->GetWidth(), project->GetHeight());
+    ASSERT_GT(shot.GetWidth(), slideArea.width);
+    const wxRect placed = picture->GetRect();
+    EXPECT_TRUE(slideArea.Contains(placed)) << placed.x << ',' << placed.y << ' ' << placed.width << 'x' << placed.height;
+    EXPECT_NEAR(double(placed.width) / placed.height, double(shot.GetWidth()) / shot.GetHeight(), 0.02);
 }

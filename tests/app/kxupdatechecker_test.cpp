@@ -16,6 +16,7 @@
 
 #include "dialogs/kxupdatedialogs.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
 #include "tests/support/wxtestenv.h"
 #include "tests/support/loopbackhttp.h"
 #include "update/kxupdateinstall.h"
@@ -184,6 +185,15 @@ TEST_F(UpdateCheckerTest, MissingOrMalformedManifestOffersNothing)
         }
         EXPECT_FALSE(m_capture.log.Contains("New updates available"));
     }
+
+    // Asked for from the menu, the failure is said in a box that names the program.
+    kxtest::DialogWatch watch;
+    auto checker = MakeChecker();
+    checker->SetServerAddress("http://127.0.0.1:1");
+    checker->CheckUpdates(false);
+    ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE && !watch.messages.empty(); }));
+    EXPECT_EQ(watch.messages, std::vector<wxString>{"Could not get update information"});
+    EXPECT_EQ(watch.captions, std::vector<wxString>{"Pellora"});
 }
 
 } // namespace

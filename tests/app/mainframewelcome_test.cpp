@@ -4,15 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include <wx/aui/tabmdi.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 
 #include "app/kxprojectbackupdialog.h"
+#include "common/kxproduct.h"
 #include "core/kxconfigstable.h"
 #include "tests/app/projectwindowtest.h"
 
@@ -121,6 +124,121 @@ TEST_F(WelcomePage, RecentProjectsListNewestFirstAndAClickOpensTheProjectWindow)
     Settings()->SetJSON("editor.recentprojects", stored);
     m_main->LoadRecentFiles();
     EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"third.lwproj", "second.lwproj", "first.lwproj"}));
+}
+
+// The document manager keeps a history of its own, in the order it opened projects: after a few
+// came and went, a click on a recent project must still open that one.
+TEST_F(WelcomePage, ARecentProjectClickedAfterOthersOpenedAndClosedOpensThatProject)
+{
+    const fs::path galc = MakeProject("galc.lwproj", "G");
+    const fs::path busy = MakeProject("busy1.lwproj", "B");
+    const fs::path mouse = MakeProject("mouse1.lwproj", "M");
+    for (const fs::path& path : {busy, mouse, galc})
+        m_main->AddRecentFile(kxtest::P(path));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+    // The one open project's name, once only that one is open.
+    const auto openName = [&] {
+        const wxDocVector docs = m_docs->GetDocumentsVector();
+        return docs.size() == 1 ? wxFileName(docs[0]->GetFilename()).GetFullName() : wxString();
+    };
+    // A real click on the welcome page's entry of a project, and the project it opened.
+    const auto clickRecent = [&](const wxString& name) {
+        ASSERT_TRUE(m_docs->GetDocumentsVector().empty());
+        WaitForPaint();
+        const std::vector<wxString> labels = VisibleRecentLabels();
+        const auto found = std::find(labels.begin(), labels.end(), name);
+        ASSERT_NE(found, labels.end()) << name;
+        const CKXMainFrame::WelcomeItem& item = (*m_main->GetWelcomeItems())[size_t(found - labels.begin())];
+        const wxPoint at = Client()->ClientToScreen(m_main->GetWelcomeOrigin() + item.position + item.size / 2);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return !openName().empty(); }, std::chrono::seconds(60)));
+        EXPECT_EQ(openName(), name);
+    };
+    const auto closeAll = [&] {
+        for (wxDocument* doc : m_docs->GetDocumentsVector())
+            CloseWindow(wxDynamicCast(doc, CKestrixDoc));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return m_docs->GetDocumentsVector().empty(); }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clickRecent("galc.lwproj"));
+    ASSERT_NO_FATAL_FAILURE(closeAll());
+    ASSERT_NO_FATAL_FAILURE(clickRecent("mouse1.lwproj"));
+    // The second from Project > Recent Projects of the project window.
+    wxString entry;
+    auto* open = wxDynamicCast(m_docs->GetDocumentsVector().front(), CKestrixDoc);
+    ASSERT_NE(FrameOf(open), nullptr);
+    for (int id = 5051; id <= 5059; ++id)
+        if (const wxMenuItem* item = FrameOf(open)->GetMenuBar()->FindItem(id);
+            item && item->GetItemLabelText().EndsWith("busy1.lwproj"))
+            entry = item->GetItemLabelText();
+    ASSERT_FALSE(entry.empty());
+    ASSERT_TRUE(TakeKeyboard());
+    {
+        kxtest::MenuEntryPicker picker("Recent Projects", entry);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+p"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return m_docs->GetDocumentsVector().size() == 2 || picker.Missed(); },
+                                       60000));
+        ASSERT_FALSE(picker.Missed()) << picker.Label();
+    }
+    EXPECT_EQ(wxFileName(m_docs->GetDocumentsVector().back()->GetFilename()).GetFullName(), "busy1.lwproj");
+    ASSERT_NO_FATAL_FAILURE(closeAll());
+    ASSERT_NO_FATAL_FAILURE(clickRecent("mouse1.lwproj"));
+    EXPECT_TRUE(m_ui->messages.empty());
+}
+
+// A file that cannot be a project is refused with the reason, before any project window is made
+// for it.
+TEST_F(WelcomePage, AFileThatIsNoProjectIsRefusedWithTheReasonAndNoProjectWindow)
+{
+    const fs::path folder = m_dir / "folder.lwproj";
+    fs::create_directory(folder);
+    const fs::path empty = m_dir / "empty.lwproj";
+    std::ofstream(empty, std::ios::binary).flush();
+    const fs::path picture = m_dir / "picture.lwproj";
+    ASSERT_TRUE(wxImage(8, 8).SaveFile(kxtest::P(picture), wxBITMAP_TYPE_PNG));
+    const struct
+    {
+        fs::path path;
+        const char* why;
+    } cases[] = {{folder, "It is a folder, not a project file."},
+                 {empty, "The file is empty."},
+                 {picture, "It is not a Pellora project file."}};
+    size_t windowsBehind = 0;
+    m_ui->whileShown = [&] { windowsBehind += m_main->GetClientWindow()->GetPageCount(); };
+    for (const auto& refused : cases) {
+        m_ui->messages.clear();
+        EXPECT_EQ(m_main->OpenProjectFile(kxtest::P(refused.path)), nullptr);
+        Idle();
+        ASSERT_EQ(m_ui->Texts(), std::vector<wxString>{"Could not open " + kxtest::P(refused.path) + ".\n" + refused.why});
+        EXPECT_TRUE(m_docs->GetDocumentsVector().empty());
+    }
+    EXPECT_EQ(windowsBehind, 0u) << "a project window stood behind a message";
+    EXPECT_EQ(m_main->GetClientWindow()->GetPageCount(), 0u);
+    m_ui->whileShown = nullptr;
+}
+
+// Help's web pages with no browser to show them: said, not silently dropped.
+TEST_F(WelcomePage, AWebPageNoBrowserCanShowIsSaid)
+{
+    const fs::path failing = m_dir / "failing";
+    fs::create_directory(failing);
+    {
+        std::ofstream script(failing / "xdg-open");
+        script << "#!/bin/sh\nexit 3\n";
+    }
+    fs::permissions(failing / "xdg-open", fs::perms::owner_all);
+    const fs::path none = m_dir / "none";
+    fs::create_directory(none);
+    for (const fs::path& path : {failing, none}) {
+        kxtest::ScopedEnv noBrowser("PATH", path.string());
+        for (const auto& [id, address] : {std::pair{17086, kxPRODUCT_HOMEPAGE}, std::pair{17087, kxPRODUCT_SUPPORT_PAGE}}) {
+            m_ui->messages.clear();
+            Command(id);
+            EXPECT_EQ(m_ui->Texts(),
+                      std::vector<wxString>{wxString::Format("Could not start a web browser to show %s.", address)})
+                << path;
+        }
+    }
 }
 
 TEST_F(WelcomePage, AVanishedProjectShowsAsMissingAndAClickRemovesItWithAMessage)

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     int Message(const wxString& text, const wxString& caption, long, wxWindow*) override
     {
         messages.push_back({text, caption});
+        if (whileShown)
+            whileShown();
         return Next(answers, int(wxOK));
     }
     bool AskPassword(const wxString& message, wxWindow*, wxString& password) override
@@ -50,7 +53,11 @@ public:
         passwords.pop_front();
         return true;
     }
-    wxString AskSaveAsPath(wxWindow*) override { return Next(saveAsPaths, wxString()); }
+    wxString AskSaveAsPath(wxWindow*, const wxString& proposed) override
+    {
+        proposedSaveAs.push_back(proposed);
+        return Next(saveAsPaths, wxString());
+    }
     wxString AskRecoveryPath(wxWindow*) override { return Next(recoveryPaths, wxString()); }
     wxArrayString AskProjectFiles(wxWindow*, const wxString& folder) override
     {
@@ -86,9 +93,12 @@ public:
         return texts;
     }
 
+    // Runs while each message is up, for what the user sees behind it.
+    std::function<void()> whileShown;
     std::deque<int> answers;
     std::deque<wxString> passwords;
     std::deque<wxString> saveAsPaths;
+    std::vector<wxString> proposedSaveAs;
     std::deque<wxString> recoveryPaths;
     wxArrayString projectFiles;
     std::vector<wxString> folders;

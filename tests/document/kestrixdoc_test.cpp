@@ -183,7 +183,7 @@ TEST_F(Document, FailedOpensSayWhyAndLeaveNoProjectNorCopy)
         wxString message;
     } cases[] = {
         {m_dir / "missing.lwproj", "Could not open file " + P(m_dir / "missing.lwproj") + "."},
-        {garbage, "Could not open " + P(garbage) + "."},
+        {garbage, "Could not open " + P(garbage) + ".\nIt is not a Pellora project file."},
         {newer, "This project was created using Pellora 9.0.0 file format, you need Pellora 9.0.0 or newer to open"},
     };
     for (const auto& c : cases) {
@@ -230,6 +230,8 @@ TEST_F(Document, SaveAsNormalisesTheExtension)
         doc->Modify(true);
         m_ui->saveAsPaths = {P(m_dir / c.typed)};
         ASSERT_TRUE(doc->SaveAs());
+        // The dialog starts from the project's own folder and name.
+        EXPECT_EQ(m_ui->proposedSaveAs.back(), P(path));
         EXPECT_EQ(doc->GetFilename(), P(m_dir / c.saved));
         EXPECT_EQ(doc->GetTitle(), "Demo - " + wxString(c.saved));
         EXPECT_FALSE(doc->IsModified());

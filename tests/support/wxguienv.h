@@ -143,6 +143,7 @@ public:
     std::function<void(wxDialog*)> script;
     std::vector<wxString> titles;
     std::vector<wxString> messages;
+    std::vector<wxString> captions;
     int messageAnswer = wxID_OK;
 
 protected:
@@ -150,6 +151,7 @@ protected:
     {
         if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             messages.push_back(box->GetMessage());
+            captions.push_back(box->GetCaption());
             return messageAnswer;
         }
         titles.push_back(dialog->GetTitle());

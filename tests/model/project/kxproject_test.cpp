@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -629,6 +630,41 @@ TEST_F(Project, SaveAsOfASavedProjectWritesANewFileAndKeepsTheOld)
     // Save as onto the file itself is a plain save.
     EXPECT_EQ(project.CopyTo(P(m_dir / "." / "copy.lwproj")), 0);
     EXPECT_EQ(project.GetFilePath(), P(to));
+}
+
+// A file saved under a new name is the user's like any an editor writes: a new one takes the
+// mode the umask leaves, one written over keeps its own.
+TEST_F(Project, SaveAsGivesANewFileTheUmasksModeAndKeepsTheModeOfAFileItReplaces)
+{
+    const struct
+    {
+        mode_t umask;
+        std::optional<fs::perms> existing;
+        fs::perms expected;
+    } cases[] = {{022, std::nullopt, fs::perms(0644)},
+                 {027, std::nullopt, fs::perms(0640)},
+                 {022, fs::perms(0604), fs::perms(0604)}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path to = m_dir / ("saved" + std::to_string(n++) + ".lwproj");
+        if (c.existing) {
+            std::ofstream(to).put('x');
+            fs::permissions(to, *c.existing);
+        }
+        // The user's umask for the whole life of the project, as it is in a session.
+        const mode_t old = ::umask(c.umask);
+        CKXProject project;
+        const int made = project.Create(P(m_dir / ("new" + std::to_string(n) + ".lwproj")), false, "New", wxString());
+        project.AddSlide(NewSlide("A"));
+        // A project saved once already is written anew beside the target, not moved there.
+        const int first = made == 0 ? project.CopyTo(P(m_dir / ("first" + std::to_string(n) + ".lwproj"))) : made;
+        const int saved = first == 0 ? project.CopyTo(P(to)) : first;
+        ::umask(old);
+        ASSERT_EQ(made, 0);
+        ASSERT_EQ(first, 0);
+        ASSERT_EQ(saved, 0);
+        EXPECT_EQ(fs::status(to).permissions() & fs::perms::all, c.expected) << to;
+    }
 }
 
 TEST_F(Project, ANewPasswordWaitsForTheNextSaveAndCommitsNothingBefore)
