@@ -62,6 +62,19 @@ wxString ReadToken(int fd)
     return wxString::FromUTF8(token);
 }
 
+// The lock that keeps one renderer per client goes with the user's runtime files (private to
+// the session), or without those with the user's cache, never loose in HOME.
+wxString RendererLockFolder()
+{
+    wxString runtime;
+    if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && wxFileName(runtime).IsAbsolute() && wxFileName::DirExists(runtime))
+        return runtime;
+    wxFileName cache = wxFileName::DirName(wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Cache));
+    cache.AppendDir(kxPRODUCT_NAME);
+    cache.Mkdir(0700, wxPATH_MKDIR_FULL);
+    return cache.GetPath();
+}
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(KXHTMLRendererApp);
@@ -124,7 +137,8 @@ bool KXHTMLRendererApp::OnInit()
         return false;
     }
 
-    m_checker = std::make_unique<wxSingleInstanceChecker>(GetAppName() + "-" + m_appId);
+    m_checker = std::make_unique<wxSingleInstanceChecker>();
+    m_checker->Create(GetAppName() + "-" + m_appId, RendererLockFolder());
     if (m_checker->IsAnotherRunning())
         return false;
 

@@ -170,7 +170,7 @@ void CKXMiscOptionPanel::CreateControls()
 
     auto* confirm = new wxStaticBoxSizer(wxVERTICAL, this, _("Confirmation Settings"));
     box = confirm->GetStaticBox();
-    m_ansiPath = new wxCheckBox(box, wxID_ANY, _("Warning none-ANSI path when export"));
+    m_ansiPath = new wxCheckBox(box, wxID_ANY, _("Warning: non-ANSI path when exporting"));
     m_ttsDialog = new wxCheckBox(box, wxID_ANY, _("Show dialog when converting shape's text to speech"));
     confirm->Add(m_ansiPath, 0, wxALL, 5);
     confirm->Add(m_ttsDialog, 0, wxALL, 5);

@@ -395,6 +395,10 @@ TEST_F(OptionDialog, MiscellaneousShowsAndStoresItsSettings)
         EXPECT_EQ(Named<wxChoice>(page, "uiloglevel")->GetSelection(), 2) << "the default, Warning";
         EXPECT_TRUE(Labelled<wxRadioButton>(page, "Ask")->GetValue());
         Pick(Labelled<wxRadioButton>(page, "No"));
+        auto* ansi = Labelled<wxCheckBox>(page, "Warning: non-ANSI path when exporting");
+        ASSERT_NE(ansi, nullptr);
+        EXPECT_TRUE(ansi->GetValue());
+        Tick(ansi, false);
         // Logging off greys the level controls.
         Tick(Labelled<wxCheckBox>(page, "Enable Logging"), false);
         page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -407,6 +411,7 @@ TEST_F(OptionDialog, MiscellaneousShowsAndStoresItsSettings)
     EXPECT_EQ(Stored("log.level"), "10000");
     EXPECT_EQ(Stored("log.uilevel"), "loud") << "unreadable and untouched";
     EXPECT_EQ(Stored("log.enable"), "false");
+    EXPECT_EQ(Stored("export.warning_none_ansi_path"), "false");
     EXPECT_EQ(Stored("preferences.max_file_size"), "10485760");
 
     // "Ask" afterwards keeps the stored answer.

@@ -303,6 +303,9 @@ TEST(KXHTMLRendererProgram, SecondInstanceEndsWithoutTouchingTheSegments)
     const std::optional<int> code = second.Child().Wait(20s);
     ASSERT_TRUE(code);
     EXPECT_NE(*code, 0);
+    // What tells the two apart lives with the user's runtime or cache files, not loose in HOME.
+    for (const fs::directory_entry& entry : fs::directory_iterator(g_home.Path()))
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
     // The first program's queued answer is still there, and it still serves.
     const std::optional<Answer> queued = first.Receive();
     ASSERT_TRUE(queued);
