@@ -28,6 +28,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "widgets/kxbusyinfo.h"
 #include "widgets/kxprogressdialog.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ CKXConfigsTableMan* InsertSettings()
 
 wxBitmapButton* InsertButton(wxWindow* parent, const char* icon, const wxString& tip)
 {
-    auto* button = new wxBitmapButton(parent, wxID_ANY, kxLibraryIcon(icon), wxDefaultPosition, wxSize(24, 24));
+    // At the size the toolkit draws it: a fixed 24 pixels squeezed the picture.
+    auto* button = new wxBitmapButton(parent, wxID_ANY, kxLibraryIcon(icon));
     button->SetToolTip(tip);
     return button;
 }
@@ -378,7 +380,10 @@ CKXInsImageSlideDialog::CKXInsImageSlideDialog(KXCommandDocument* document, wxWi
     buttons->Realize();
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
     SetSizer(sizer);
-    Layout();
+    kxFitDialog(this);
+    // The keyboard starts in the image list: left to the toolkit no control of the dialog had
+    // it, and Escape reached nothing.
+    m_panel->SetFocus();
 }
 
 bool CKXInsImageSlideDialog::InsertImages()

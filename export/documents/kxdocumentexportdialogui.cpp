@@ -22,6 +22,7 @@
 #include "document/kxdocumentui.h"
 #include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -194,6 +195,10 @@ void CKXDocumentExportDialogUI::BuildGeneralPage(Kind kind)
     m_outputDirLabel = AddLabel(box, outputGrid, _("Location"));
     m_outputDirPicker = new wxDirPickerCtrl(box, wxID_ANY, wxEmptyString, _("Select a folder"), wxDefaultPosition,
                                             wxDefaultSize, wxDIRP_USE_TEXTCTRL, wxDefaultValidator, "outputdir");
+    // Relabelled before anything measures the row, so the button is sized for its text.
+    if (wxWindow* browse = m_outputDirPicker->GetPickerCtrl())
+        browse->SetLabel(_("Browse"));
+    m_outputDirPicker->InvalidateBestSize();
     outputGrid->Add(m_outputDirPicker, 0, wxEXPAND | wxALL, kBorder);
     output->Add(outputGrid, 1, wxEXPAND, kBorder);
     page->Add(output, 0, wxEXPAND | wxALL, kBorder);
@@ -321,8 +326,6 @@ void CKXDocumentExportDialogUI::PrepareControls()
     m_sizeChoice->Clear();
     for (int percent = 10; percent <= 150; percent += 10)
         m_sizeChoice->Append(wxString::Format("%d%%", percent));
-    if (wxWindow* browse = m_outputDirPicker->GetPickerCtrl())
-        browse->SetLabel(_("Browse"));
     m_okButton->SetLabel(_("&OK"));
     m_cancelButton->SetLabel(_("&Cancel"));
 
@@ -338,9 +341,7 @@ void CKXDocumentExportDialogUI::PrepareControls()
     const int h = page.y;
     best = wxSize(std::max(page.x, h * 4 / 3), std::max(page.y, h));
     m_notebook->SetMinSize(best);
-    Layout();
-    Fit();
-    Centre(wxBOTH);
+    kxFitDialog(this);
 }
 
 void CKXDocumentExportDialogUI::LoadCommonOptions(const wxJSONValue& stored, CKXProject* project,

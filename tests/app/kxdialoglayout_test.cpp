@@ -1,0 +1,246 @@
+// The program's dialogs as a user meets them under a window manager: opened from the menus with
+// the keys, each sits over the window it belongs to and on the screen, shows every control whole
+// and at least at the size it asks for, and closes with Escape. The toolkit's complaints about
+// their layouts (negative sizes, notebook tabs asked for pages they do not hold) fail the test
+// through the test runner.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "capture/kxcaptureprofiles.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
+
+namespace {
+
+std::string Describe(const wxWindow* window)
+{
+    std::ostringstream out;
+    out << wxString(window->GetClassInfo()->GetClassName()).utf8_string() << " \"" << window->GetName().utf8_string()
+        << "\"";
+    if (!window->GetLabel().empty())
+        out << " \"" << window->GetLabel().utf8_string() << "\"";
+    return out.str();
+}
+
+std::string Describe(const wxRect& rect)
+{
+    std::ostringstream out;
+    out << rect.x << ',' << rect.y << ' ' << rect.width << 'x' << rect.height;
+    return out.str();
+}
+
+// Controls whose text a smaller size cuts: they must get at least their best size.
+bool ShowsText(const wxWindow* window)
+{
+    if (const auto* text = dynamic_cast<const wxTextCtrl*>(window))
+        return !text->IsMultiLine();
+    return dynamic_cast<const wxStaticText*>(window) || dynamic_cast<const wxButton*>(window) ||
+           dynamic_cast<const wxCheckBox*>(window) || dynamic_cast<const wxRadioButton*>(window) ||
+           dynamic_cast<const wxChoice*>(window) || dynamic_cast<const wxComboBox*>(window) ||
+           dynamic_cast<const wxSpinCtrl*>(window) || dynamic_cast<const wxSpinCtrlDouble*>(window);
+}
+
+// Each shown window below parent: inside its parent's client area, and not smaller than it
+// asks to be where that cuts its text (a picture button without text only not lower than it
+// asks). Compared on the screen: a window of the toolkit without a window of its own (the
+// notebook) places its children in its parent's coordinates. A scrolled window's children may
+// lie beyond its view.
+void CollectCutControls(const wxWindow* parent, std::vector<std::string>& faults)
+{
+    const wxRect room(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize());
+    const bool scrolls = dynamic_cast<const wxScrollHelperBase*>(parent) != nullptr;
+    for (const wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        const wxRect rect = child->GetScreenRect();
+        // A static box reports its place below its label, not where its frame is drawn; the
+        // controls inside it are checked themselves.
+        const bool box = dynamic_cast<const wxStaticBox*>(child) != nullptr;
+        if (!scrolls && !box && !room.Contains(rect))
+            faults.push_back(Describe(child) + " at " + Describe(rect) + " lies outside its parent " + Describe(parent) +
+                             " at " + Describe(room));
+        const wxSize best = child->GetBestSize();
+        const bool picture = dynamic_cast<const wxBitmapButton*>(child) && child->GetLabel().empty();
+        if (ShowsText(child) && ((!picture && rect.width < best.x) || rect.height < best.y))
+            faults.push_back(Describe(child) + " is " + Describe(rect) + ", smaller than its best size " +
+                             std::to_string(best.x) + 'x' + std::to_string(best.y));
+        CollectCutControls(child, faults);
+    }
+}
+
+// Everything wrong with where a shown dialog sits and how it lays out its controls.
+std::vector<std::string> LayoutFaults(wxDialog* dialog)
+{
+    std::vector<std::string> faults;
+    const wxRect placed = dialog->GetScreenRect();
+    const wxRect screen = wxDisplay(dialog).GetClientArea();
+    if (!screen.Contains(placed))
+        faults.push_back("the dialog at " + Describe(placed) + " leaves the screen " + Describe(screen));
+    const wxWindow* owner = dialog->GetParent();
+    if (!owner) {
+        faults.push_back("the dialog has no parent window to sit over");
+    } else {
+        // Centred over the window it belongs to, give or take a tenth of that window: a page
+        // filled with its values as the dialog shows may still widen it a little.
+        const wxRect over = owner->GetScreenRect();
+        const wxPoint offset = (placed.GetPosition() + placed.GetSize() / 2) - (over.GetPosition() + over.GetSize() / 2);
+        if (std::abs(offset.x) > over.width / 10 || std::abs(offset.y) > over.height / 10)
+            faults.push_back("the dialog at " + Describe(placed) + " is not centred over " + Describe(owner) + " at " +
+                             Describe(over));
+    }
+    if (wxSizer* sizer = dialog->GetSizer()) {
+        const wxSize needs = sizer->GetMinSize(), has = dialog->GetClientSize();
+        if (has.x < needs.x || has.y < needs.y)
+            faults.push_back("the dialog's client area " + std::to_string(has.x) + 'x' + std::to_string(has.y) +
+                             " is smaller than its layout needs: " + std::to_string(needs.x) + 'x' +
+                             std::to_string(needs.y));
+        if (dialog->HasFlag(wxRESIZE_BORDER)) {
+            const wxSize least = dialog->GetMinClientSize();
+            if (least.x < needs.x || least.y < needs.y)
+                faults.push_back("the resizable dialog may shrink below its layout's needs, to " +
+                                 std::to_string(least.x) + 'x' + std::to_string(least.y));
+        }
+    }
+    CollectCutControls(dialog, faults);
+    return faults;
+}
+
+struct DialogCase
+{
+    const char* menu;
+    const char* entry;
+    const char* sub;
+    const char* title;
+    // A fault known and not mended yet, left out by the start of its text.
+    const char* known = nullptr;
+};
+
+// Every dialog reached from a project window's menus that a user reported cut, misplaced or
+// deaf to Escape, beside others of the same making.
+const DialogCase kDialogs[] = {
+    {"p", "Project Properties", "", "Project Properties"},
+    {"p", "Project Settings...", "", "Project Settings"},
+    {"e", "Change Style for Multiple Objects", "", "Change Style for Multiple Objects"},
+    {"e", "Preferences...", "", "Preferences"},
+    {"s", "Slides By Capture", "", "Select Capture Profile"},
+    // Its picture buttons measure taller once shown than when the dialog was sized.
+    {"s", "Slides From Images", "", "Insert Images As Slides", "the resizable dialog may shrink"},
+    {"s", "Slide Background", "Change Slide Background", "Change Slide Background"},
+    // The folder picker's button measures two pixels taller once shown than when the dialog
+    // was sized.
+    {"x", "Images", "", "Export To Images", "wxDirButton"},
+    {"x", "HTML SlideShow", "", "Export To HTML SlideShow", "wxDirButton"},
+    {"x", "PDF Document", "", "Export To Adobe PDF"},
+    {"x", "Microsoft Word", "", "Export To Microsoft Word"},
+    {"x", "Microsoft Excel", "", "Export To Microsoft Excel"},
+    {"x", "Microsoft PowerPoint", "", "Export To Microsoft PowerPoint"},
+    {"x", "Handbook", "", "Export To Handbook"},
+    {"x", "HTML5 Simulation", "", "Export To HTML5 Simulation"},
+    {"x", "AJAX Simulation", "", "Export To AJAX Simulation"},
+    {"x", "Flash Simulation", "", "Export To Flash Simulation"},
+    {"h", "About Pellora", "", "About Pellora"},
+    // Opened again, a dialog comes back to the same place: a click aimed where it was must
+    // not land on another control.
+    {"x", "HTML5 Simulation", "", "Export To HTML5 Simulation"},
+    {"e", "Preferences...", "", "Preferences"},
+};
+
+wxDialog* ShownDialog(const wxString& title)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog && dialog->IsModal() && dialog->GetTitle() == title && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+class DialogLayout : public kxtest::ShownProjectWindowTest
+{
+protected:
+    // The window manager first: it places the dialogs and hands them the keyboard.
+    void SetUp() override
+    {
+        m_wm = kxtest::StartWindowManager();
+        ASSERT_TRUE(m_wm) << "openbox did not start";
+        ShownProjectWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        // The capture profile chooser loaded the profiles; they are saved while the settings live.
+        KXSingleton<KXCaptureProfiles>::DestroyInstance();
+        ShownProjectWindowTest::TearDown();
+        m_wm.reset();
+    }
+
+    std::unique_ptr<kxtest::ChildProcess> m_wm;
+};
+
+TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWithEscape)
+{
+    CKestrixDoc* doc = Open(MakeProject("dialogs.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    std::map<std::string, wxRect> placed;
+    for (const DialogCase& item : kDialogs) {
+        SCOPED_TRACE(item.title);
+        std::vector<std::string> faults;
+        bool seen = false;
+        wxRect where;
+        kxtest::UiScript script;
+        const wxString title = wxString::FromUTF8(item.title);
+        auto dialog = [title] { return ShownDialog(title); };
+        // Checked once it stays put and holds the keyboard, as a user would look at it.
+        script.Then(
+            [settled = kxtest::UiScript::Settled(dialog, 5), dialog] {
+                return settled() && dialog()->IsActive();
+            },
+            [&](kxtest::UiScript& s) {
+                seen = true;
+                where = dialog()->GetScreenRect();
+                faults = LayoutFaults(dialog());
+                if (item.known)
+                    std::erase_if(faults, [&](const std::string& fault) { return fault.starts_with(item.known); });
+                s.Xdotool({"key", "Escape"});
+            });
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu(item.menu, wxString::FromUTF8(item.entry), script,
+                                             [&] { return !dialog(); }, wxString::FromUTF8(item.sub)));
+        EXPECT_TRUE(seen) << "the dialog never showed";
+        // The same place within the few pixels the window manager's frame makes: its size is
+        // known only once the first dialog of a kind has shown.
+        if (const auto before = placed.find(item.title); before != placed.end()) {
+            const wxPoint moved = where.GetPosition() - before->second.GetPosition();
+            EXPECT_TRUE(std::abs(moved.x) <= 4 && std::abs(moved.y) <= 4 && where.GetSize() == before->second.GetSize())
+                << "opened at " << Describe(where) << " after " << Describe(before->second);
+        }
+        placed.emplace(item.title, where);
+        std::string all;
+        for (const std::string& fault : faults)
+            all += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << all;
+    }
+}
+
+} // namespace
+
