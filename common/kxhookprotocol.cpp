@@ -106,7 +106,10 @@ std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXH
     RemoveStaleSegments(folder);
     std::unique_ptr<KXHookShared> shared(new KXHookShared);
     shared->m_name = kxHookSegmentName(static_cast<std::uint32_t>(::getpid()));
-    shared->m_path = folder + "/" + shared->m_name;
+    // Appended piece by piece: a chain of + sets off a false bounds warning of the optimizer.
+    shared->m_path = folder;
+    shared->m_path += '/';
+    shared->m_path += shared->m_name;
     // A segment of our own pid can only be a leftover of an earlier process with that pid.
     ::unlink(shared->m_path.c_str());
     const KXUniqueFd fd(::open(shared->m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));

@@ -257,7 +257,10 @@ TEST_F(IPCChannel, AFolderNameAnotherUserTookFirstLeavesTheChannelWorking)
         GTEST_SKIP() << why;
     // The user is a throwaway id of its own, so the squatted name is no folder other tests use.
     const kxtest::OtherUser user{60000u + static_cast<unsigned>(::getpid() % 5000), 60000u};
-    const std::string squatted = "/dev/shm/" + std::string(kxPRODUCT_NAME) + "-" + std::to_string(user.uid);
+    std::string squatted = "/dev/shm/";
+    squatted += kxPRODUCT_NAME;
+    squatted += '-';
+    squatted += std::to_string(user.uid);
     const kxtest::TempDir home;
     ASSERT_EQ(::chown(home.Path().c_str(), user.uid, user.gid), 0);
     const kxtest::ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
