@@ -1,5 +1,6 @@
 #include "capture/kxdataprocessor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <system_error>
@@ -83,14 +84,54 @@ void DescribeElement(wxJSONValue& v, int type, const wxString& id, const wxStrin
         v["bound"] = JsonRect(bound);
 }
 
-// Up by what reaches below the area's bottom, left by what reaches its right edge.
+// Up by what reaches below the area's bottom, left by what reaches its right edge, and never
+// past its top or left edge: a message wider or taller than the area keeps its top-left corner
+// on the area.
 wxRect KeepInside(wxRect r, const wxRect& area)
 {
     if (r.GetBottom() > area.GetBottom())
         r.y -= r.GetBottom() - area.GetBottom();
     if (r.GetRight() >= area.GetRight())
         r.x -= r.GetRight() - area.GetRight();
+    r.x = std::max(r.x, area.x);
+    r.y = std::max(r.y, area.y);
     return r;
+}
+
+// How far a rectangle reaches out of the area, summed over its four sides.
+int Overhang(const wxRect& r, const wxRect& area)
+{
+    return std::max(0, area.x - r.x) + std::max(0, area.y - r.y) + std::max(0, r.GetRight() - area.GetRight()) +
+           std::max(0, r.GetBottom() - area.GetBottom());
+}
+
+bool IsCalloutShape(int shape)
+{
+    return shape == kxSHAPE_RECTANGLE_CALLOUT || shape == kxSHAPE_ROUNDED_CALLOUT || shape == kxSHAPE_OVAL_CALLOUT;
+}
+
+// A caption its quarter placed partly off the area goes to the other side of the action: across
+// it sideways, up or down, or both, whichever first lies wholly inside; when none does, the one
+// that reaches out least is slid along the edges into the area. A callout keeps pointing at the
+// action.
+void KeepCaptionInside(CKXNote& note, const wxPoint& anchor, const wxRect& area)
+{
+    const wxRect placed = note.GetShapeRect();
+    if (area.Contains(placed) || area.IsEmpty())
+        return;
+    const wxRect across(2 * anchor.x - placed.x - placed.width, placed.y, placed.width, placed.height);
+    const wxRect over(placed.x, 2 * anchor.y - placed.y - placed.height, placed.width, placed.height);
+    const wxRect both(across.x, over.y, placed.width, placed.height);
+    wxRect best = placed;
+    for (const wxRect& r : {across, over, both})
+        if (Overhang(r, area) < Overhang(best, area))
+            best = r;
+    if (Overhang(best, area) > 0)
+        best = KeepInside(best, area);
+    const bool callout = IsCalloutShape(note.GetShapeType());
+    note.SetShapeRect(best);
+    if (callout)
+        note.SetHandlePoint(0, anchor);
 }
 
 } // namespace
@@ -720,6 +761,7 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
     if (withCaption) {
         std::unique_ptr<CKXNote> note = MakeNote(kxNOTE_SHAPE, m_options.caption, m_options.captionStyle, caption);
         note->SnapToPoint(anchor, area, &m_project);
+        KeepCaptionInside(*note, anchor, area);
         note->SetStartTime(0);
         note->SetDuration(-1);
         number(*note);

@@ -247,17 +247,47 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 
-    // In the corner the messages are pushed back inside the slide, and the other program's
-    // markup reaches the notes as text.
+    // In the corner the caption and the messages are pushed back inside the slide, and the
+    // other program's markup reaches the notes as text.
     CKXSlide* second = Slides()[1];
     EXPECT_EQ(second->GetName(), "Click on [&lt;b&gt;Apply&lt;/b&gt;] button");
     for (int type : {kxNOTE_SHAPE, kxNOTE_CORRECT, kxNOTE_INCORRECT, kxNOTE_HINT}) {
         const auto notes = Notes(second, type);
         ASSERT_EQ(notes.size(), 1u) << type;
-        if (type != kxNOTE_SHAPE) {
-            EXPECT_TRUE(whole.Contains(notes[0]->GetRect())) << type;
-        }
+        EXPECT_TRUE(whole.Contains(notes[0]->GetRect())) << type;
         EXPECT_EQ(notes[0]->GetHtmlText().find("<b>"), wxString::npos) << type;
+    }
+}
+
+// On a slide narrower than two captions, clicks at the corners and in the middle of each side:
+// every caption lies wholly on the slide and, as a callout, still points at its click.
+TEST_F(DataProcessor, CaptionsOfClicksAtTheSlidesEdgesLieWhollyOnTheSlide)
+{
+    m_project.SetSize(300, 200);
+    const wxPoint clicks[] = {{30, 15},  {150, 15},  {270, 15},  {30, 100},
+                              {270, 100}, {30, 185}, {150, 185}, {270, 185}};
+    int time = 0;
+    for (const wxPoint& c : clicks) {
+        Feed(Click(kCapture.x + c.x, kCapture.y + c.y, time));
+        time += 3000;
+    }
+    Finish();
+    ASSERT_EQ(Slides().size(), std::size(clicks));
+    const wxRect slide(0, 0, 300, 200);
+    for (std::size_t i = 0; i < std::size(clicks); ++i) {
+        SCOPED_TRACE(testing::Message() << "click at " << clicks[i].x << "," << clicks[i].y);
+        const auto captions = Notes(Slides()[i], kxNOTE_SHAPE);
+        ASSERT_EQ(captions.size(), 1u);
+        const wxRect r = captions[0]->GetRect();
+        EXPECT_GT(r.width, 150) << "wider than half the slide";
+        EXPECT_TRUE(slide.Contains(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        if (captions[0]->GetShapeType() == kxSHAPE_ROUNDED_CALLOUT) {
+            EXPECT_EQ(captions[0]->GetHandlePoint(0), clicks[i]);
+        }
+        for (int type : {kxNOTE_CORRECT, kxNOTE_INCORRECT}) {
+            for (CKXNote* message : Notes(Slides()[i], type))
+                EXPECT_TRUE(slide.Contains(message->GetRect())) << type;
+        }
     }
 }
 
