@@ -263,6 +263,27 @@ wxString KXCapturedSlideData::GetAnswerText() const
     return typedText;
 }
 
+wxString kxLabelOfAccessibleName(const wxString& name, int role)
+{
+    const auto blank = [](wxUniChar c) { return c == ' ' || c == '\t' || c == 0xA0 || c == '\n' || c == '\r'; };
+    wxString label = name;
+    if (role == kRoleMenuItem) {
+        for (size_t i = 0; i < label.length(); ++i) {
+            const bool padding = label[i] == '\t' || (blank(label[i]) && i + 1 < label.length() && blank(label[i + 1]));
+            if (padding) {
+                label.Truncate(i);
+                break;
+            }
+        }
+    }
+    size_t begin = 0, end = label.length();
+    while (begin < end && blank(label[begin]))
+        ++begin;
+    while (end > begin && blank(label[end - 1]))
+        --end;
+    return label.Mid(begin, end - begin);
+}
+
 wxString KXCapturedSlideData::GetCaptionText() const
 {
     KXFormatStringMan* templates = KXFormatStringMan::Get();
@@ -290,12 +311,13 @@ wxString KXCapturedSlideData::GetCaptionText() const
             default:
                 return text;
             }
-            if (accName.empty())
+            const wxString name = kxLabelOfAccessibleName(accName, static_cast<int>(accRole));
+            if (name.empty())
                 text = templates->FormatString(withNone, wxString(), wxString(), wxString());
             else if (roleName.empty())
-                text = templates->FormatString(withName, accName, wxString(), wxString());
+                text = templates->FormatString(withName, name, wxString(), wxString());
             else
-                text = templates->FormatString(withBoth, accName, roleName, wxString());
+                text = templates->FormatString(withBoth, name, roleName, wxString());
             templates->AddModifierPrefixes(text, static_cast<int>(modifiers & 0xFF));
         } else if (kind == 2) {
             const wxString answer = GetAnswerText();

@@ -80,6 +80,11 @@ public:
 // What a password field's answer reads until the author fills in the real one.
 wxString kxGetPasswordPlaceholder();
 
+// The label an element's accessible name gives, for captions and slide names: white space at
+// either end goes, and a menu item's name ends before what toolkits put after the label (a
+// tab, or the run of spaces that pads the label out to its shortcut text).
+wxString kxLabelOfAccessibleName(const wxString& name, int role);
+
 // Event codes of the records.
 enum : std::uint32_t
 {

@@ -333,7 +333,7 @@ bool KXHookAdapter::ProcessMessage(const KXMessageData& m, const KXHookShared& s
     d.mainWindowRect = wxRect(m.mainWindow.x, m.mainWindow.y, m.mainWindow.width, m.mainWindow.height);
     d.caretRect = RectOf(m.caretRect);
     d.accRect = RectOf(m.accessibleRect);
-    d.accName = TextOf(shared, m.accessibleName);
+    d.accName = kxLabelOfAccessibleName(TextOf(shared, m.accessibleName), d.accRole);
     d.activeWindowTitle = TextOf(shared, m.activeWindow.title);
     d.mainWindowTitle = TextOf(shared, m.mainWindow.title);
     if (const auto shot = shared.ScreenshotOf(m); shot && shot->first && shot->second > 0) {

@@ -248,6 +248,23 @@ TEST(KXCapturedSlideData, CaptionsComeFromTheTemplatesWithOtherProgramsTextsEsca
     EXPECT_EQ(caption(4, "", 43), "Double click here");
     EXPECT_EQ(caption(3, "a < b & \"c\"", 43), "Right click on [a &lt; b &amp; &quot;c&quot;] button");
     EXPECT_EQ(caption(7, "OK", 43), "") << "the wheel has no template";
+    // A menu item's name is its label alone: without the padding a toolkit puts before the
+    // shortcut, the shortcut itself, or white space at its ends.
+    const wxString menuItem = kxGetAccessibleRoleName(12);
+    const struct {
+        const char* name;
+        int role;
+        wxString caption;
+    } named[] = {
+        {"Select All      ", 12, "Select [Select All] " + menuItem},
+        {"Select All\u00a0 \u00a0 \u00a0 ", 12, "Select [Select All] " + menuItem},
+        {"Select All\tCtrl+A", 12, "Select [Select All] " + menuItem},
+        {"Save As...      Shift+Ctrl+S", 12, "Select [Save As...] " + menuItem},
+        {" Save  As ", 43, "Click on [Save&nbsp; As] button"},
+        {"   ", 43, "Left click here"},
+    };
+    for (const auto& c : named)
+        EXPECT_EQ(caption(1, c.name, c.role), c.caption) << c.name;
     KXCapturedSlideData typed = Key('X', '<');
     ASSERT_TRUE(typed.Merge(Key('Y', '>')));
     EXPECT_EQ(typed.GetCaptionText(), "Type [&lt;&gt;]");
