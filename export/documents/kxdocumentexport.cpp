@@ -346,7 +346,10 @@ void CKXDocumentScorm::Abandon()
 
 CKXDocumentGenerator::CKXDocumentGenerator(CKXProject* project) : m_project(project) {}
 
-CKXDocumentGenerator::~CKXDocumentGenerator() = default;
+CKXDocumentGenerator::~CKXDocumentGenerator()
+{
+    DropOutput();
+}
 
 bool CKXDocumentGenerator::UpdateProgress(int value, const wxString& text)
 {
@@ -387,9 +390,58 @@ bool CKXDocumentGenerator::FinishRun(bool ok)
         ok = false;
         m_errorMessage.clear();
     }
-    if (!ok)
+    if (ok)
+        ok = CommitOutput();
+    if (!ok) {
         m_scorm.reset();
+        DropOutput();
+    }
     return ok;
+}
+
+wxString CKXDocumentGenerator::StageOutput(const wxString& path)
+{
+    const wxString staged = kxPartPathBeside(path, wxFileName(path).GetExt());
+    m_staged.emplace_back(staged, path);
+    return staged;
+}
+
+void CKXDocumentGenerator::AfterCommit(std::function<void()> step)
+{
+    m_afterCommit.push_back(std::move(step));
+}
+
+bool CKXDocumentGenerator::CommitOutput()
+{
+    // A place that no file can take fails the run before any earlier file is replaced.
+    for (const auto& [staged, path] : m_staged) {
+        if (wxDirExists(path) || !wxFileExists(staged)) {
+            m_errorMessage = wxString::Format(_("Couldn't write to: [%s]"), path);
+            return false;
+        }
+    }
+    while (!m_staged.empty()) {
+        const auto& [staged, path] = m_staged.front();
+        if (!kxRenameFileAtomic(staged, path, true)) {
+            m_errorMessage = wxString::Format(_("Couldn't write to: [%s]"), path);
+            return false;
+        }
+        m_staged.erase(m_staged.begin());
+    }
+    for (const auto& step : m_afterCommit)
+        step();
+    m_afterCommit.clear();
+    return true;
+}
+
+void CKXDocumentGenerator::DropOutput()
+{
+    const wxLogNull quiet;
+    for (const auto& [staged, path] : m_staged)
+        if (wxFileExists(staged))
+            wxRemoveFile(staged);
+    m_staged.clear();
+    m_afterCommit.clear();
 }
 
 bool CKXDocumentGenerator::EndPackage()

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -162,6 +164,8 @@ wxString kxScormTemplateFolder(int version);
 // What the HTML slide-show and images generators do alike around their own output: progress
 // and stop, the package begun before and closed after, the slide times and project slide
 // renderers of a run, the pictures rendered and optimised. One run per object.
+// A run writes its files under hidden names beside their places and renames them into place
+// only once it has succeeded, so a stop or failure leaves an earlier export as it was.
 class CKXDocumentGenerator
 {
 public:
@@ -186,8 +190,16 @@ protected:
     // slide times and the project slide's renderers; false when the package cannot be begun.
     bool StartRun(CKXProgressManager* progress, const wxString& kind, const wxString& packagePath);
     // The renderers dropped and, after success, progress at 100 (a stop there fails the run
-    // without a text); a failed run drops its package. The run's result.
+    // without a text) and the staged files put in place; a failed run drops its package and
+    // its staged files. The run's result.
     bool FinishRun(bool ok);
+    // The hidden name beside path that the run writes path's content to.
+    wxString StageOutput(const wxString& path);
+    // A step run after the staged files are in place (adding them to the package by their
+    // own names), in the order given.
+    void AfterCommit(std::function<void()> step);
+    // Removes the staged files not yet in place.
+    void DropOutput();
     // The package's manifest written and the zip put in place; true without a package.
     bool EndPackage();
     // Null unless a package is being built.
@@ -214,7 +226,12 @@ protected:
     KXDocumentImageOptions m_options;
 
 private:
+    // Every staged file in place, or false with the first place that cannot take its file.
+    bool CommitOutput();
+
     KXProjectSlideRenderers m_projectSlideRenderers;
+    std::vector<std::pair<wxString, wxString>> m_staged; // hidden name, place
+    std::vector<std::function<void()>> m_afterCommit;
     std::unique_ptr<CKXDocumentScorm> m_scorm;
     std::unique_ptr<CKXPNGOptimizer> m_optimizer;
     wxString m_optimizerFolder;

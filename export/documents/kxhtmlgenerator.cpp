@@ -83,9 +83,12 @@ int CKXHTMLGenerator::Run(CKXProgressManager* progress)
 
 void CKXHTMLGenerator::AddResource(const wxString& path, const wxString& folder)
 {
-    CKXScormPackage* package = Package();
-    if (package && !package->AddResource(path, "webcontent", "asset", folder, wxArrayString(), false))
-        wxLogError("%s", package->GetLastError());
+    // Packed once the file is in place, under its own name.
+    AfterCommit([this, path, folder] {
+        CKXScormPackage* package = Package();
+        if (package && !package->AddResource(path, "webcontent", "asset", folder, wxArrayString(), false))
+            wxLogError("%s", package->GetLastError());
+    });
 }
 
 bool CKXHTMLGenerator::ExportSlides()
@@ -157,12 +160,12 @@ bool CKXHTMLGenerator::ExportSlide(CKXSlide* slide, int number, const wxString& 
         return false;
     const wxString fileName = wxString::Format(m_options.IsJPEG() ? "slide_%d.jpeg" : "slide_%d.png", number);
     const wxString path = wxFileName(imageDir, fileName).GetFullPath();
-    if (!kxSaveDocumentImage(*image, path, m_options)) {
+    const wxString staged = StageOutput(path);
+    if (!kxSaveDocumentImage(*image, staged, m_options)) {
         m_errorMessage = wxString::Format(_("Couldn't write to: [%s]"), path);
         return false;
     }
-    m_writtenFiles.Add(path);
-    OptimizePicture(path);
+    OptimizePicture(staged);
     m_slidesHtml += "<div><img src='images/" + Esc(fileName) + "'></div></div>";
     AddResource(path, "images/");
     return true;
@@ -179,11 +182,10 @@ bool CKXHTMLGenerator::CopyTemplateFiles()
     for (const char* name : {"slideshow.js", "slideshow.css"}) {
         const wxString source = wxFileName(m_templateDir, name).GetFullPath();
         const wxString copy = wxFileName(m_outputDir, name).GetFullPath();
-        if (!wxFileExists(source) || !kxCopyFileAtomic(source, copy, true)) {
+        if (!wxFileExists(source) || !kxCopyFileAtomic(source, StageOutput(copy), true)) {
             m_errorMessage = wxString::Format(_("Couldn't copy file [%s]"), source);
             return false;
         }
-        m_writtenFiles.Add(copy);
         AddResource(copy, wxString());
     }
     return true;
@@ -207,19 +209,21 @@ bool CKXHTMLGenerator::WriteIndexFile()
     ReplaceTags(text);
     // Saved through a private temporary file; readable afterwards as the rest of the export,
     // for a web server running as another user.
-    if (!kxSaveTextFile(page, text, kxBOM_NONE) || !kxSetCreatedFileMode(page)) {
+    const wxString staged = StageOutput(page);
+    if (!kxSaveTextFile(staged, text, kxBOM_NONE) || !kxSetCreatedFileMode(staged)) {
         m_errorMessage = wxString::Format(_("Could not write to file: %s"), page);
         return false;
     }
-    m_writtenFiles.Add(page);
     m_indexFilePath = page;
 
-    if (CKXScormPackage* package = Package()) {
-        const wxJSONValue& title = m_options.scormOptions.ItemAt("item_title");
-        const wxString itemTitle = title.IsString() ? title.AsString() : kxDocumentProjectName(m_project);
-        if (!package->AddItem(page, itemTitle, "asset", "org_1", wxString(), false))
-            wxLogError("%s", package->GetLastError());
-    }
+    AfterCommit([this, page] {
+        if (CKXScormPackage* package = Package()) {
+            const wxJSONValue& title = m_options.scormOptions.ItemAt("item_title");
+            const wxString itemTitle = title.IsString() ? title.AsString() : kxDocumentProjectName(m_project);
+            if (!package->AddItem(page, itemTitle, "asset", "org_1", wxString(), false))
+                wxLogError("%s", package->GetLastError());
+        }
+    });
     return true;
 }
 
@@ -242,8 +246,5 @@ bool CKXHTMLGenerator::ReplaceTags(wxString& text) const
 
 void CKXHTMLGenerator::RemoveOutputFiles()
 {
-    for (const wxString& file : m_writtenFiles)
-        if (wxFileExists(file))
-            wxRemoveFile(file);
-    m_writtenFiles.clear();
+    DropOutput();
 }

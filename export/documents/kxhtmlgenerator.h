@@ -5,7 +5,8 @@
 //
 // One generator per export: construct, SetOptions, Run once, then read the results. Runs on
 // the calling thread; progress and the user's stop come through the progress manager. A run
-// that fails or is stopped removes exactly the files it wrote.
+// that fails or is stopped removes exactly the files it wrote and leaves an earlier export's
+// files as they were.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -44,8 +45,6 @@ private:
     bool m_showNavGuide = false;
     bool m_compact = false;
     wxString m_slidesHtml;
-    // Every file this run wrote, so a failure removes those and nothing of an earlier export.
-    wxArrayString m_writtenFiles;
 };
 
 // The navigation guide block of the page, its texts translated.

@@ -27,7 +27,8 @@ int CKXImagesGenerator::Run(CKXProgressManager* progress)
 {
     if (!StartRun(progress, _("Images"), GetSCORMPackagePath()))
         return -1;
-    // After a failure the pictures written stay; a begun package is dropped without a zip.
+    // After a failure or stop an earlier export's pictures stay as they were and none of this
+    // run's remain; a begun package is dropped without a zip.
     if (!FinishRun(ExportSlides()))
         return -1;
     return EndPackage() ? 0 : -1;
@@ -77,14 +78,17 @@ bool CKXImagesGenerator::ExportSlide(CKXSlide* slide, int index)
     const wxString fileName =
         _("Slide") + wxString::Format("_%d", index + 1) + (m_options.IsJPEG() ? ".jpg" : ".png");
     const wxString path = wxFileName(m_outputLocation, fileName).GetFullPath();
-    if (!kxSaveDocumentImage(*image, path, m_options)) {
+    const wxString staged = StageOutput(path);
+    if (!kxSaveDocumentImage(*image, staged, m_options)) {
         m_errorMessage = wxString::Format(_("Couldn't write to: [%s]"), path);
         return false;
     }
-    OptimizePicture(path, wxString::Format("Optimizing [%s]...", fileName));
-    if (CKXScormPackage* package = Package()) {
-        if (!package->AddFileItem(path, "Images/" + kxAsciiName(fileName), slide->GetName(), "asset", "org_1", false))
-            wxLogError("%s", package->GetLastError());
-    }
+    OptimizePicture(staged, wxString::Format("Optimizing [%s]...", fileName));
+    AfterCommit([this, path, fileName, title = slide->GetName()] {
+        if (CKXScormPackage* package = Package()) {
+            if (!package->AddFileItem(path, "Images/" + kxAsciiName(fileName), title, "asset", "org_1", false))
+                wxLogError("%s", package->GetLastError());
+        }
+    });
     return true;
 }

@@ -35,6 +35,16 @@ std::vector<std::string> Names(const fs::path& folder)
     return names;
 }
 
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        entries[name] = entry.is_directory() ? "<dir>" : kxtest::ReadBytes(entry.path());
+    }
+    return entries;
+}
+
 std::string Identify(const fs::path& picture, const std::string& format)
 {
     kxtest::TempDir tmp;

@@ -29,17 +29,6 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Stops when asked to report the value given.
-class StopAt : public CKXProgressManager
-{
-public:
-    explicit StopAt(int value) : m_value(value) {}
-    bool UpdateProgress(int value, const wxString&) override { return value != m_value; }
-
-private:
-    int m_value;
-};
-
 class HTMLGenerator : public DocumentExportTest
 {
 protected:
@@ -162,6 +151,46 @@ TEST_F(HTMLGenerator, AStopRemovesWhatTheRunWroteAndKeepsAnEarlierExport)
     EXPECT_EQ(Names(m_out / "images"), std::vector<std::string>{});
     for (const char* name : {"slideshow.css", "slideshow.js", "index.html"})
         EXPECT_EQ(kxtest::ReadBytes(m_out / name), "earlier") << name;
+}
+
+TEST_F(HTMLGenerator, AStoppedOrFailedRunLeavesAnEarlierExportByteForByte)
+{
+    for (int i = 0; i < 6; ++i)
+        AddSlide(0x102030 * (i + 1), wxString::Format("Step %d", i + 1));
+    ASSERT_EQ(Run(R"("image.ratio": 50)"), 0);
+    const auto earlier = Snapshot(m_out);
+    ASSERT_EQ(earlier.size(), 10u) << "the page, its script and style, the folder and six pictures";
+
+    struct Case
+    {
+        const char* what;
+        int stopAt; // progress value the user stops at; -1 never
+        const char* missing; // template file taken away, or null
+        const char* error;
+    };
+    for (const Case& c : {Case{"stopped at the fourth slide", 66, nullptr, ""},
+                          Case{"stopped at the last slide", 100, nullptr, ""},
+                          Case{"no page in the template", -1, "template.html", "Template file not exists: ["},
+                          Case{"no style sheet in the template", -1, "slideshow.css", "Couldn't copy file ["}}) {
+        SCOPED_TRACE(c.what);
+        UseTemplate("<p>new</p>$HTML_SLIDES$");
+        if (c.missing)
+            fs::remove(m_template / c.missing);
+        StopAt stop(c.stopAt);
+        wxString error;
+        EXPECT_EQ(Run(R"("image.ratio": 100)", &stop, &error), -1);
+        EXPECT_TRUE(error.StartsWith(c.error)) << error;
+        EXPECT_TRUE(Snapshot(m_out) == earlier) << "earlier files changed or the run left some of its own";
+    }
+
+    // A run that completes replaces every file.
+    UseTemplate("<p>new</p>$HTML_SLIDES$");
+    ASSERT_EQ(Run(R"("image.ratio": 100)"), 0);
+    EXPECT_EQ(Page().rfind("<p>new</p>", 0), 0u);
+    EXPECT_EQ(Names(m_out / "images"), (std::vector<std::string>{"slide_1.png", "slide_2.png", "slide_3.png",
+                                                                 "slide_4.png", "slide_5.png", "slide_6.png"}));
+    EXPECT_EQ(Identify(m_out / "images" / "slide_6.png"), "64x48");
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"images", "index.html", "slideshow.css", "slideshow.js"}));
 }
 
 TEST_F(HTMLGenerator, FailuresSayWhyAndLeaveNothingOfTheRun)

@@ -3,6 +3,7 @@
 // library records its calls), and the images' SCORM package validated against its schemas.
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "export/documents/kxdocumentexport.h"
 #include "export/documents/kxhtmlgenerator.h"
 #include "export/documents/kximagesgenerator.h"
+#include "model/base/kxprogress.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
@@ -25,14 +27,14 @@ using namespace kxdoctest;
 class ImagesGenerator : public DocumentExportTest
 {
 protected:
-    int Run(const std::string& extra = {}, wxString* error = nullptr)
+    int Run(const std::string& extra = {}, wxString* error = nullptr, CKXProgressManager* progress = nullptr)
     {
         wxJSONValue options = Json("{" + extra + "}");
         options["output.location"] = Wx(m_out);
         CKXImagesGenerator generator(&m_project);
         generator.SetOptimizerFolder(PELLORA_PNGOPT_STUB_DIR);
         EXPECT_TRUE(generator.SetOptions(options));
-        const int rc = generator.Run();
+        const int rc = generator.Run(progress);
         if (error)
             *error = generator.GetErrorMessage();
         else
@@ -127,6 +129,49 @@ TEST_F(ImagesGenerator, AnOutputFolderThatCannotBeMadeFailsAndWritesNothing)
     EXPECT_EQ(Names(m_dir.Path()), before);
 }
 
+TEST_F(ImagesGenerator, AStoppedOrFailedRunLeavesAnEarlierExportByteForByte)
+{
+    for (int colour : {0xFF0000, 0x00FF00, 0x0000FF})
+        AddSlide(colour);
+    ASSERT_EQ(Run(R"("image.ratio": 50, "generate_scorm": true)"), 0);
+    // A fourth slide whose picture's place is taken by a folder: the run fails there, after
+    // the first three pictures were made.
+    AddSlide(0x00FFFF);
+    fs::create_directory(m_out / "Slide_4.png");
+    const auto earlier = Snapshot(m_out);
+    ASSERT_EQ(earlier.size(), 6u) << "three pictures, the folder in the way and the package";
+
+    struct Case
+    {
+        const char* what;
+        int stopAt; // progress value the user stops at; -1 never
+        std::string error;
+    };
+    for (const Case& c : {Case{"stopped at the third slide", 50, ""}, Case{"stopped at the end", 100, ""},
+                          Case{"a picture that cannot be put in place", -1,
+                               "Couldn't write to: [" + (m_out / "Slide_4.png").string() + "]"}}) {
+        SCOPED_TRACE(c.what);
+        StopAt stop(c.stopAt);
+        wxString error;
+        EXPECT_EQ(Run(R"("generate_scorm": true)", &error, &stop), -1);
+        EXPECT_EQ(error.utf8_string(), c.error);
+        EXPECT_TRUE(Snapshot(m_out) == earlier) << "earlier files changed or the run left some of its own";
+    }
+
+    // A run that completes replaces every picture and packs them by their own names.
+    fs::remove(m_out / "Slide_4.png");
+    ASSERT_EQ(Run(R"("generate_scorm": true)"), 0);
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"SCORM_PACKAGE", "Slide_1.png", "Slide_2.png", "Slide_3.png",
+                                                      "Slide_4.png"}));
+    EXPECT_EQ(Identify(m_out / "Slide_1.png"), "64x48");
+    std::vector<std::string> packed;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(m_out / "SCORM_PACKAGE" / "demo.zip")))
+        if (name.rfind("Images/", 0) == 0)
+            packed.push_back(name + (bytes == kxtest::ReadBytes(m_out / name.substr(7)) ? "" : " (other bytes)"));
+    EXPECT_EQ(packed, (std::vector<std::string>{"Images/Slide_1.png", "Images/Slide_2.png", "Images/Slide_3.png",
+                                                "Images/Slide_4.png"}));
+}
+
 TEST_F(ImagesGenerator, ThePackageListsEveryPictureAndValidatesAgainstItsSchemas)
 {
     AddSlide(0x112233, "First");
@@ -153,13 +198,18 @@ TEST_F(ImagesGenerator, ThePackageListsEveryPictureAndValidatesAgainstItsSchemas
 }
 
 // The stub optimiser records each call: never at level 0, for greyscale or with JPEG, in
-// both generators; once per picture otherwise.
+// both generators; once per picture otherwise (under the hidden name the picture has until
+// the run puts it in place).
 TEST_F(ImagesGenerator, TheOptimiserIsAskedOnlyForColourPNGPicturesAtALevel)
 {
     AddSlide(0x123456);
     AddSlide(0x654321);
     const fs::path log = m_dir / "optimised.txt";
     kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
+    const auto optimised = [&log] {
+        const std::string text = fs::exists(log) ? kxtest::ReadBytes(log) : std::string();
+        return std::regex_replace(text, std::regex(R"(\.([^.\n]+)\.[0-9]+\.part\.png)"), "$1.png");
+    };
     struct Case
     {
         const char* options;
@@ -174,7 +224,7 @@ TEST_F(ImagesGenerator, TheOptimiserIsAskedOnlyForColourPNGPicturesAtALevel)
         SCOPED_TRACE(c.options);
         fs::remove(log);
         ASSERT_EQ(Run(c.options), 0);
-        EXPECT_EQ(fs::exists(log) ? kxtest::ReadBytes(log) : std::string(), c.images);
+        EXPECT_EQ(optimised(), c.images);
 
         fs::remove(log);
         wxJSONValue options = Json(std::string("{") + c.options + "}");
@@ -184,7 +234,7 @@ TEST_F(ImagesGenerator, TheOptimiserIsAskedOnlyForColourPNGPicturesAtALevel)
         html.SetOptimizerFolder(PELLORA_PNGOPT_STUB_DIR);
         ASSERT_TRUE(html.SetOptions(options));
         EXPECT_EQ(html.Run(), -1) << "no template: fails after the pictures";
-        EXPECT_EQ(fs::exists(log) ? kxtest::ReadBytes(log) : std::string(), c.html);
+        EXPECT_EQ(optimised(), c.html);
     }
 }
 
