@@ -135,6 +135,8 @@ TEST_F(WelcomePage, ARecentProjectClickedAfterOthersOpenedAndClosedOpensThatProj
     const fs::path mouse = MakeProject("mouse1.lwproj", "M");
     for (const fs::path& path : {busy, mouse, galc})
         m_main->AddRecentFile(kxtest::P(path));
+    // A closed project goes to the top of the list, as in the program.
+    m_ui->onRecent = [this](const wxString& path) { m_main->AddRecentFile(path); };
     ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }));
     // The one open project's name, once only that one is open.
     const auto openName = [&] {
@@ -154,9 +156,11 @@ TEST_F(WelcomePage, ARecentProjectClickedAfterOthersOpenedAndClosedOpensThatProj
         ASSERT_TRUE(kxtest::PumpUntil([&] { return !openName().empty(); }, std::chrono::seconds(60)));
         EXPECT_EQ(openName(), name);
     };
+    // The newest first, so the recent list's order is no longer the order they were opened in.
     const auto closeAll = [&] {
-        for (wxDocument* doc : m_docs->GetDocumentsVector())
-            CloseWindow(wxDynamicCast(doc, CKestrixDoc));
+        const wxDocVector docs = m_docs->GetDocumentsVector();
+        for (auto doc = docs.rbegin(); doc != docs.rend(); ++doc)
+            CloseWindow(wxDynamicCast(*doc, CKestrixDoc));
         ASSERT_TRUE(kxtest::PumpUntil([&] { return m_docs->GetDocumentsVector().empty(); }));
     };
 
@@ -184,6 +188,7 @@ TEST_F(WelcomePage, ARecentProjectClickedAfterOthersOpenedAndClosedOpensThatProj
     ASSERT_NO_FATAL_FAILURE(closeAll());
     ASSERT_NO_FATAL_FAILURE(clickRecent("mouse1.lwproj"));
     EXPECT_TRUE(m_ui->messages.empty());
+    m_ui->onRecent = nullptr;
 }
 
 // A file that cannot be a project is refused with the reason, before any project window is made

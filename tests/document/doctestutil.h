@@ -64,7 +64,12 @@ public:
         folders.push_back(folder);
         return projectFiles;
     }
-    void PutRecentProject(const wxString& path) override { recent.push_back(path); }
+    void PutRecentProject(const wxString& path) override
+    {
+        recent.push_back(path);
+        if (onRecent)
+            onRecent(path);
+    }
     void ShowProgress(bool show, const wxString& text) override
     {
         if (show)
@@ -95,6 +100,8 @@ public:
 
     // Runs while each message is up, for what the user sees behind it.
     std::function<void()> whileShown;
+    // Where the program puts a project on its recent list.
+    std::function<void(const wxString&)> onRecent;
     std::deque<int> answers;
     std::deque<wxString> passwords;
     std::deque<wxString> saveAsPaths;
