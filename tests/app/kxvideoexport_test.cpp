@@ -185,6 +185,53 @@ TEST_F(VideoExportMenu, ExportVideoWritesTheSlidesAndStopLeavesNothing)
     EXPECT_FALSE(doc->GetProject()->IsModified()) << "the same options stored again";
 }
 
+// The sound's "Bit Rate" chosen in the dialog is the rate of the written file's sound, for
+// both kinds of video, and the next showing offers it again.
+TEST_F(VideoExportMenu, TheChosenBitRateIsTheSoundsRateInTheFile)
+{
+    ASSERT_NE(Open(MakeVideoProject("demo.lwproj", 400)), nullptr);
+    Idle();
+    struct Case
+    {
+        const char* entry;
+        const char* picker;
+        fs::path file;
+        const char* chosen;
+        const char* inFile;
+    };
+    for (const Case& c : {Case{"Video (AVI, WMV, MPEG4, WebM)", "videofile", m_dir / "v" / "clip.avi", "128 Kbps",
+                               "128000"},
+                          Case{"Flash Video (FLV)", "flashfile", m_dir / "f" / "clip.flv", "96 Kbps", "96000"}}) {
+        SCOPED_TRACE(c.entry);
+        std::string before;
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+            auto* rate = Named<wxChoice>(Dialog(), "bitrate");
+            before = rate->GetStringSelection().utf8_string();
+            rate->SetStringSelection(c.chosen);
+            Named<wxFilePickerCtrl>(Dialog(), c.picker)->SetPath(P(c.file));
+            s.Click(Ok());
+        });
+        m_ui->answers = {wxNO}; // not viewing the result
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", c.entry, script, [&] { return !Dialog() && !Stop(); }));
+        EXPECT_EQ(before, "64 Kbps");
+        std::string inFile;
+        for (const auto& stream : mediatest::ProbeStreams(c.file))
+            if (stream.count("codec_type") && stream.at("codec_type") == "audio")
+                inFile = stream.count("bit_rate") ? stream.at("bit_rate") : "none";
+        EXPECT_EQ(inFile, c.inFile);
+
+        std::string shown;
+        kxtest::UiScript again;
+        again.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+            shown = Named<wxChoice>(Dialog(), "bitrate")->GetStringSelection().utf8_string();
+            s.Click(Dialog()->FindWindow(wxID_CANCEL));
+        });
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", c.entry, again, [&] { return !Dialog(); }));
+        EXPECT_EQ(shown, c.chosen);
+    }
+}
+
 TEST_F(VideoExportMenu, FormatsOfferTheirAudioAndBadNamesKeepTheDialogOpen)
 {
     CKestrixDoc* doc = Open(MakeVideoProject("demo.lwproj", 500));
