@@ -462,7 +462,8 @@ CKXResourceItemInfo* CKXMediaPanel::CreateResourceItemInfo()
 void CKXMediaPanel::RefreshSourceInfo()
 {
     CKXProject* project = m_document ? m_document->GetProject() : nullptr;
-    const auto showDuration = [this](double ms) { m_duration->SetLabel(kxFormatDuration(int(ms), true, false)); };
+    // To the millisecond: a spoken word lasts less than a second.
+    const auto showDuration = [this](double ms) { m_duration->SetLabel(kxFormatDuration(int(ms), true, true)); };
     switch (m_sourceKind) {
     case kSourceItem: {
         m_name->Disable();

@@ -270,6 +270,10 @@ TEST_F(MediaPage, GenerateMakesVorbisSpeechNamedAfterTheProjectCounter)
     EXPECT_EQ(item->GetName(), "Text2Speech_0001");
     EXPECT_GT(item->GetDuration(), 200);
     EXPECT_EQ(item->GetHint()["tts_data"]["text"].AsString(), "Hello");
+    // The page shows how long the speech lasts, though it is shorter than a second.
+    const int ms = static_cast<int>(item->GetDuration());
+    ASSERT_LT(ms, 60000);
+    EXPECT_EQ(page.m_duration->GetLabel(), wxString::Format("00:00:%02d.%03d", ms / 1000, ms % 1000));
 
     // The next speech counts on; dropping the source deletes its file.
     ASSERT_TRUE(Click(page.m_generate));
