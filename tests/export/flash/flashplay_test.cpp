@@ -306,3 +306,33 @@ TEST_F(FlashPlay, Scorm2004PackageEndsCompletedAndPassed)
         Play(roots, "lms/lms2004.html?sco=/pkg/FlashSimulation/practice.html", true, steps);
     EXPECT_EQ(verdict, "ok\n");
 }
+
+// The demonstration plays through without waiting and shows no message; its Play button pauses
+// and resumes it. The tutorial waits at each interaction and scores nothing: a miss shows no
+// message, the right click goes on.
+TEST_F(FlashPlay, DemonstrationPlaysThroughAndTutorialWaitsForTheLearner)
+{
+    if (!CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    ASSERT_EQ(m_messages.size(), 4u);
+    m_options.OperationModes = 1 | 2;
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    std::string none;
+    for (const int id : m_messages)
+        none += " && s.shown.indexOf(" + std::to_string(id) + ") < 0";
+    const std::string play = "{\"click\":[60,495]},";
+    const std::string demo = "{\"until\":\"s.slide === 0 && s.state === 'playing'" + none + "\"}," + kActivate + play +
+                             "{\"until\":\"s.state === 'paused'\"}," + play +
+                             "{\"until\":\"s.slide === 1 && s.state === 'playing'" + none + "\"},"
+                             "{\"until\":\"s.slide === 2" + none + "\"},"
+                             "{\"until\":\"s.state === 'ended' && s.score === 0\"}";
+    EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/demo.html", false, demo), "ok\n");
+
+    const std::string tutorial = "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"}," + kActivate +
+                                 "{\"click\":[40,440]},{\"click\":[40,440]},"
+                                 "{\"click\":" + Centre(m_area) + "},"
+                                 "{\"until\":\"s.slide === 1 && s.state === 'waiting' && s.score === 0" + none + "\"}";
+    EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/tutorial.html", false, tutorial), "ok\n");
+}
