@@ -1,12 +1,5 @@
 #include "export/office/kxxhtml2ppt.h"
 
-#include <functional>
-
-#include <wx/colour.h>
-#include <wx/html/htmltag.h>
-
-#include "core/kxsafehtml.h"
-
 namespace {
 
 // PowerPoint's values the walker writes.
@@ -19,246 +12,11 @@ constexpr long ppBulletNumbered = 2;
 constexpr long ppBulletArabicPeriod = 3;
 constexpr int ppMouseClick = 1;
 
-bool ElementHasContent(const wxHtmlTag& tag)
-{
-    return tag.HasEnding() && tag.GetBeginIter() != tag.GetEndIter1();
-}
-
 } // namespace
 
-// The base of the walker's tag handlers: the STYLE attribute of an element holds for its
-// content only.
-class CKXXHTML2PptTagHandlerBase : public wxHtmlTagHandler
+template <> bool CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2PptTextRangeParser>::HandleTag(const wxHtmlTag& tag)
 {
-public:
-    CKXXHTML2PptTextRangeParser& Walker() const { return *static_cast<CKXXHTML2PptTextRangeParser*>(GetParser()); }
-
-    virtual bool SetStyleProperty(const wxString& name, const wxString& value)
-    {
-        return Walker().Style().SetStyleProperty(name, value);
-    }
-
-protected:
-    void WalkStyled(const wxHtmlTag& tag)
-    {
-        const bool styled = tag.HasParam("STYLE");
-        if (styled)
-            Walker().Style().ApplyStyle(tag.GetParam("STYLE"),
-                                        [this](const wxString& n, const wxString& v) { return SetStyleProperty(n, v); });
-        ParseInner(tag);
-        if (styled)
-            Walker().Style().RestoreStyle();
-    }
-    // An element that only scopes its STYLE; an empty one changes nothing.
-    bool WalkContent(const wxHtmlTag& tag)
-    {
-        if (!ElementHasContent(tag))
-            return false;
-        WalkStyled(tag);
-        return true;
-    }
-    // The content walked with field set to value, the old value put back after.
-    template <class Field, class Value> bool WalkWith(const wxHtmlTag& tag, Field& field, Value value, bool styled)
-    {
-        if (!ElementHasContent(tag))
-            return false;
-        const Field saved = field;
-        field = value;
-        if (styled)
-            WalkStyled(tag);
-        else
-            ParseInner(tag);
-        field = saved;
-        return true;
-    }
-};
-
-#define KX_PPT_HANDLER(cls, tags)                                                                                       \
-    class cls : public CKXXHTML2PptTagHandlerBase                                                                      \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        wxString GetSupportedTags() override { return tags; }                                                          \
-        bool HandleTag(const wxHtmlTag& tag) override;                                                                 \
-    };
-
-KX_PPT_HANDLER(CKXXHTML2PptFontTagHandler, "FONT")
-KX_PPT_HANDLER(CKXXHTML2PptParagraphTagHandler, "P")
-KX_PPT_HANDLER(CKXXHTML2PptLineBreakTagHandler, "BR")
-KX_PPT_HANDLER(CKXXHTML2PptBoldTagHandler, "B")
-KX_PPT_HANDLER(CKXXHTML2PptItalicTagHandler, "I")
-KX_PPT_HANDLER(CKXXHTML2PptUnderlineTagHandler, "U")
-KX_PPT_HANDLER(CKXXHTML2PptHyperlinkTagHandler, "A")
-KX_PPT_HANDLER(CKXXHTML2PptImageTagHandler, "IMG")
-KX_PPT_HANDLER(CKXXHTML2PptHtmlTagHandler, "HTML")
-KX_PPT_HANDLER(CKXXHTML2PptHeadTagHandler, "HEAD")
-KX_PPT_HANDLER(CKXXHTML2PptBodyTagHandler, "BODY")
-KX_PPT_HANDLER(CKXXHTML2PptDivTagHandler, "DIV")
-KX_PPT_HANDLER(CKXXHTML2PptSpanTagHandler, "SPAN")
-KX_PPT_HANDLER(CKXXHTML2PptLiTagHandler, "LI")
-KX_PPT_HANDLER(CKXXHTML2PptSubscriptTagHandler, "SUB")
-KX_PPT_HANDLER(CKXXHTML2PptSuperscriptTagHandler, "SUP")
-#undef KX_PPT_HANDLER
-
-// UL and OL: one list level deeper, with the list-style-type rules.
-class CKXXHTML2PptListTagHandlerBase : public CKXXHTML2PptTagHandlerBase
-{
-public:
-    explicit CKXXHTML2PptListTagHandlerBase(bool ordered) : m_ordered(ordered) {}
-    wxString GetSupportedTags() override { return m_ordered ? "OL" : "UL"; }
-    bool SetStyleProperty(const wxString& name, const wxString& value) override
-    {
-        if (CKXXHTML2PptTagHandlerBase::SetStyleProperty(name, value))
-            return true;
-        return Walker().Style().SetListStyleProperty(name, value, m_ordered);
-    }
-    bool HandleTag(const wxHtmlTag& tag) override;
-
-private:
-    bool m_ordered;
-};
-
-class CKXXHTML2PptUlTagHandler : public CKXXHTML2PptListTagHandlerBase
-{
-public:
-    CKXXHTML2PptUlTagHandler() : CKXXHTML2PptListTagHandlerBase(false) {}
-};
-
-class CKXXHTML2PptOlTagHandler : public CKXXHTML2PptListTagHandlerBase
-{
-public:
-    CKXXHTML2PptOlTagHandler() : CKXXHTML2PptListTagHandlerBase(true) {}
-};
-
-bool CKXXHTML2PptFontTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    if (!ElementHasContent(tag))
-        return false;
-    KXOfficeTextFormat& f = Walker().Format();
-    const wxString family = f.fontFamily;
-    const double size = f.fontSize;
-    const long colour = f.colour;
-    if (tag.HasParam("FACE"))
-        f.fontFamily = tag.GetParam("FACE");
-    long n = 0;
-    if (tag.HasParam("SIZE") && tag.GetParam("SIZE").ToLong(&n))
-        f.fontSize = kxHtmlFontSizeToPoints(n);
-    wxColour c;
-    if (tag.HasParam("COLOR") && c.Set(tag.GetParam("COLOR")) && c.IsOk())
-        f.colour = long(c.Red()) + 256L * c.Green() + 65536L * c.Blue();
-    ParseInner(tag);
-    f.fontFamily = family;
-    f.fontSize = size;
-    f.colour = colour;
-    return true;
-}
-
-bool CKXXHTML2PptParagraphTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    if (!ElementHasContent(tag))
-        return false;
-    KXOfficeTextFormat& f = Walker().Format();
-    Walker().Walk().paragraphPending = true;
-    const long alignment = f.alignment;
-    // Without ALIGN a paragraph keeps the alignment of what holds it. The toolkit also shows
-    // a STYLE's text-align as ALIGN; that one is the style rules' to apply.
-    const bool styled = tag.GetParam("STYLE").Lower().Contains("text-align");
-    if (tag.HasParam("ALIGN") && !styled) {
-        const wxString align = tag.GetParam("ALIGN").Upper();
-        f.alignment = align == "RIGHT" ? 3 : align == "CENTER" ? 2 : align == "JUSTIFY" ? 4 : ppAlignLeft;
-    }
-    WalkStyled(tag);
-    Walker().Walk().paragraphPending = true;
-    f.alignment = alignment;
-    return true;
-}
-
-bool CKXXHTML2PptLineBreakTagHandler::HandleTag(const wxHtmlTag&)
-{
-    // A line break becomes a paragraph break.
-    Walker().Walk().paragraphPending = true;
-    return false;
-}
-
-bool CKXXHTML2PptBoldTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Format().bold, msoTrue, false);
-}
-
-bool CKXXHTML2PptItalicTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Format().italic, msoTrue, false);
-}
-
-bool CKXXHTML2PptUnderlineTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Format().underline, msoTrue, false);
-}
-
-bool CKXXHTML2PptSubscriptTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Walk().subscript, true, true);
-}
-
-bool CKXXHTML2PptSuperscriptTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Walk().superscript, true, true);
-}
-
-bool CKXXHTML2PptHyperlinkTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    if (!ElementHasContent(tag))
-        return false;
-    auto& walk = Walker().Walk();
-    const bool inLink = walk.inHyperlink;
-    const wxString address = walk.hyperlinkAddress;
-    walk.inHyperlink = true;
-    if (tag.HasParam("HREF"))
-        walk.hyperlinkAddress = tag.GetParam("HREF");
-    WalkStyled(tag);
-    walk.inHyperlink = inLink;
-    walk.hyperlinkAddress = address;
-    return true;
-}
-
-// Images are not exported; a HEAD's content is walked by the toolkit like any other.
-bool CKXXHTML2PptImageTagHandler::HandleTag(const wxHtmlTag&)
-{
-    return false;
-}
-
-bool CKXXHTML2PptHeadTagHandler::HandleTag(const wxHtmlTag&)
-{
-    return false;
-}
-
-bool CKXXHTML2PptHtmlTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkContent(tag);
-}
-
-bool CKXXHTML2PptBodyTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkContent(tag);
-}
-
-bool CKXXHTML2PptSpanTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkContent(tag);
-}
-
-bool CKXXHTML2PptDivTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    if (!ElementHasContent(tag))
-        return false;
-    Walker().Walk().paragraphPending = true;
-    WalkStyled(tag);
-    Walker().Walk().paragraphPending = true;
-    return true;
-}
-
-bool CKXXHTML2PptListTagHandlerBase::HandleTag(const wxHtmlTag& tag)
-{
-    if (!ElementHasContent(tag))
+    if (!HasContent(tag))
         return false;
     auto& walk = Walker().Walk();
     KXOfficeTextFormat& f = Walker().Format();
@@ -283,76 +41,42 @@ bool CKXXHTML2PptListTagHandlerBase::HandleTag(const wxHtmlTag& tag)
     return true;
 }
 
-bool CKXXHTML2PptLiTagHandler::HandleTag(const wxHtmlTag& tag)
+template <> bool CKXXHTMLOfficeItemTagHandlerOf<CKXXHTML2PptTextRangeParser>::HandleTag(const wxHtmlTag& tag)
 {
-    if (!ElementHasContent(tag))
+    if (!HasContent(tag))
         return false;
     auto& walk = Walker().Walk();
-    walk.itemStartPending = true;
+    bool& itemStart = TargetWalker().itemStartPending;
+    itemStart = true;
     walk.paragraphPending = true;
     WalkStyled(tag);
-    walk.itemStartPending = false;
+    itemStart = false;
     walk.paragraphPending = true;
     return true;
 }
 
 CKXXHTML2PptTextRangeParser::CKXXHTML2PptTextRangeParser(const KXPptTextRange& range)
-    : m_range(range), m_style(KXOfficeTextTarget::PowerPoint, m_format, m_pixelFactorX)
+    : CKXXHTMLOfficeWalker(KXOfficeTextTarget::PowerPoint), m_range(range)
 {
     m_format.alignment = ppAlignLeft;
-    AddTagHandler(new CKXXHTML2PptFontTagHandler);
-    AddTagHandler(new CKXXHTML2PptParagraphTagHandler);
-    AddTagHandler(new CKXXHTML2PptLineBreakTagHandler);
-    AddTagHandler(new CKXXHTML2PptBoldTagHandler);
-    AddTagHandler(new CKXXHTML2PptItalicTagHandler);
-    AddTagHandler(new CKXXHTML2PptUnderlineTagHandler);
-    AddTagHandler(new CKXXHTML2PptHyperlinkTagHandler);
-    AddTagHandler(new CKXXHTML2PptImageTagHandler);
-    AddTagHandler(new CKXXHTML2PptHtmlTagHandler);
-    AddTagHandler(new CKXXHTML2PptHeadTagHandler);
-    AddTagHandler(new CKXXHTML2PptBodyTagHandler);
-    AddTagHandler(new CKXXHTML2PptDivTagHandler);
-    AddTagHandler(new CKXXHTML2PptSpanTagHandler);
-    AddTagHandler(new CKXXHTML2PptUlTagHandler);
-    AddTagHandler(new CKXXHTML2PptOlTagHandler);
-    AddTagHandler(new CKXXHTML2PptLiTagHandler);
-    AddTagHandler(new CKXXHTML2PptSubscriptTagHandler);
-    AddTagHandler(new CKXXHTML2PptSuperscriptTagHandler);
+    AddTagHandler(new CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2PptTextRangeParser>(false));
+    AddTagHandler(new CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2PptTextRangeParser>(true));
+    AddTagHandler(new CKXXHTMLOfficeItemTagHandlerOf<CKXXHTML2PptTextRangeParser>);
 }
 
-CKXXHTML2PptTextRangeParser::~CKXXHTML2PptTextRangeParser()
+long CKXXHTML2PptTextRangeParser::ParagraphAlignment(const wxHtmlTag& tag, long current) const
 {
-    while (m_style.Depth() > 0)
-        m_style.RestoreStyle();
-}
-
-void CKXXHTML2PptTextRangeParser::InitParser(const wxString& source)
-{
-    // A typed space the editor kept as a no-break one is an ordinary space in the document.
-    wxString text = kxPlainTypedSpaces(source);
-    text.Replace("\n", "");
-    text.Replace("\r", "");
-    wxHtmlParser::InitParser(text);
+    // The toolkit also shows a STYLE's text-align as ALIGN; that one is the style rules' to apply.
+    const bool styled = tag.GetParam("STYLE").Lower().Contains("text-align");
+    if (!tag.HasParam("ALIGN") || styled)
+        return current;
+    const wxString align = tag.GetParam("ALIGN").Upper();
+    return align == "RIGHT" ? 3 : align == "CENTER" ? 2 : align == "JUSTIFY" ? 4 : ppAlignLeft;
 }
 
 void CKXXHTML2PptTextRangeParser::AddText(const wxString& input)
 {
-    if (input.empty())
-        return;
-    wxString text = input;
-    if (text.StartsWith(" ")) {
-        text.Trim(false);
-        // A space that opens a paragraph is dropped; between runs it stays one space.
-        m_state.pendingSpace = !m_state.paragraphPending;
-    }
-    if (m_state.pendingSpace) {
-        text = " " + text;
-        m_state.pendingSpace = false;
-    }
-    if (text.EndsWith(" ")) {
-        text.Trim(true);
-        m_state.pendingSpace = true;
-    }
+    const wxString text = FoldRun(input);
     if (text.empty())
         return;
     const bool newParagraph = m_state.paragraphPending;
@@ -392,14 +116,14 @@ void CKXXHTML2PptTextRangeParser::FormatRun(KXPptTextRange& run, bool newParagra
         para.SetSpaceBefore(m_format.marginTop * m_scale);
         KXPptBulletFormat bullet = para.GetBullet();
         if (m_state.listLevel > 0) {
-            if (m_state.itemStartPending) {
+            if (itemStartPending) {
                 bullet.SetType(m_format.bulletType);
                 if (m_format.bulletType == ppBulletUnnumbered)
                     bullet.SetCharacter(m_format.bulletCharacter);
                 else if (m_format.bulletType == ppBulletNumbered)
                     bullet.SetStyle(m_format.bulletStyle);
                 run.SetIndentLevel(indent + m_state.listLevel);
-                m_state.itemStartPending = false;
+                itemStartPending = false;
             } else if (newParagraph) {
                 // A further paragraph of the same item: no bullet, the item's level.
                 bullet.SetType(ppBulletNone);
