@@ -85,6 +85,16 @@
     return '';
   };
 
+  // The author's script of a "run JavaScript" action, run as written, as the HTML5 player does.
+  window.kxFlashRunScript = function (code) {
+    try {
+      new Function(String(code))(); // eslint-disable-line no-new-func
+    } catch (err) {
+      console.error('script action failed:', err);
+    }
+    return '';
+  };
+
   function startScorm(version) {
     var api = window.KXScormAPI;
     if (!api || !version || !api.available() || !api.initialize()) return;
