@@ -312,6 +312,11 @@ bool kxIsSafeLinkAddress(const wxString& address)
     return false;
 }
 
+bool kxIsEditorLinkAddress(const wxString& address)
+{
+    return address.Strip(wxString::both) == "http://" || kxIsSafeLinkAddress(address);
+}
+
 bool kxIsSafeFontFace(const wxString& face)
 {
     if (face.Strip(wxString::both).empty())
@@ -325,7 +330,7 @@ bool kxIsSafeFontFace(const wxString& face)
 
 wxString kxMakeLinkHtml(const wxString& address, const wxString& text, const wxString& target)
 {
-    if (!kxIsSafeLinkAddress(address))
+    if (!kxIsEditorLinkAddress(address))
         return wxString();
     wxString html = "<a href=\"" + EdhEscapeAttribute(address.Strip(wxString::both)) + "\"";
     if (!target.empty())

@@ -20,11 +20,15 @@ wxString kxMakeEditorDocument(const wxString& html, const wxString& bodyCss);
 // scheme are refused, as is a bare "http://".
 bool kxIsSafeLinkAddress(const wxString& address);
 
+// What an author may link edited text to: a safe address, or the hyperlink dialog's untouched
+// "http://", which leads nowhere and carries nothing that could run.
+bool kxIsEditorLinkAddress(const wxString& address);
+
 // A family name that can stand in a style without ending it: no quotes, semicolons, braces,
 // backslashes, angle brackets or control characters, and not empty.
 bool kxIsSafeFontFace(const wxString& face);
 
-// The anchor for a link (empty for a refused address): the text escaped, rel set so the
+// The anchor for a link (empty for an address the editor refuses): the text escaped, rel set so the
 // opened page gets neither opener nor referrer.
 wxString kxMakeLinkHtml(const wxString& address, const wxString& text, const wxString& target);
 

@@ -71,7 +71,7 @@ void CKXInsertHyperlinkDlg::OnOK(wxCommandEvent& event)
 {
     // An empty address makes no link and needs no message.
     const wxString address = GetLinkAddress();
-    if (address.empty() || kxIsSafeLinkAddress(address)) {
+    if (address.empty() || kxIsEditorLinkAddress(address)) {
         event.Skip();
         return;
     }

@@ -124,7 +124,7 @@ TEST_F(HtmlEditor, LinksAreMadeOnlyToSafeAddresses)
 {
     m_editor->EditSelectAll();
     const wxString before = Body();
-    for (const char* address : {"javascript:alert(1)", " JavaScript:alert(1)", "http://", "data:text/html,x",
+    for (const char* address : {"javascript:alert(1)", " JavaScript:alert(1)", "https://", "data:text/html,x",
                                 "file:///etc/passwd", "vbscript:x", "http:evil"})
         EXPECT_FALSE(m_editor->EditCreateLink(address, "A", "_blank")) << address;
     EXPECT_EQ(Body(), before);
@@ -158,6 +158,11 @@ TEST(LinkAddresses, OnlyWebMailRelativeAndInPageAddressesPass)
     for (const auto& c : cases)
         EXPECT_EQ(kxIsSafeLinkAddress(c.address), c.safe) << c.address;
     EXPECT_TRUE(kxMakeLinkHtml("javascript:x", "t", "_blank").empty());
+    // The editor takes the dialog's untouched "http://" too; exports and imports keep refusing it.
+    for (const char* address : {"http://", " http:// "})
+        EXPECT_TRUE(kxIsEditorLinkAddress(address)) << address;
+    for (const char* address : {"https://", "HTTP://", "http:///path", "http://\"x", "javascript:x", ""})
+        EXPECT_FALSE(kxIsEditorLinkAddress(address)) << address;
     EXPECT_EQ(kxMakeLinkHtml("http://a.test/?a=1&b=2", "<b>", "_blank"),
               "<a href=\"http://a.test/?a=1&amp;b=2\" target=\"_blank\" rel=\"noopener noreferrer\">&lt;b&gt;</a>");
 }
@@ -305,6 +310,33 @@ TEST_F(HtmlEditor, HyperlinkDialogKeepsARefusedAddressAndLinksTheSelection)
     wxString address, text, target;
     m_editor->GetCurrentLinkInfo(address, text, target);
     EXPECT_EQ(address, "http://a.test/");
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(target, "_blank");
+}
+
+// OK on the address the dialog opens with closes it and links the selection to "http://".
+TEST_F(HtmlEditor, HyperlinkDialogAcceptsItsUntouchedDefaultAddress)
+{
+    m_editor->EditSelectAll();
+    CKXInsertHyperlinkDlg* shown = nullptr;
+    wxString addressShown;
+    kxtest::UiScript script;
+    const auto dialog = [&]() -> wxWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CKXInsertHyperlinkDlg*>(window); d && d->IsModal())
+                return shown = d;
+        return nullptr;
+    };
+    script.Then(kxtest::UiScript::Settled(dialog), [&](kxtest::UiScript& s) {
+        addressShown = shown->GetAddressField()->GetValue();
+        s.Click(shown->FindWindow(wxID_OK));
+    });
+    kxEditHyperlink(m_frame, m_editor);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(addressShown, "http://");
+    wxString address, text, target;
+    m_editor->GetCurrentLinkInfo(address, text, target);
+    EXPECT_EQ(address, "http://");
     EXPECT_EQ(text, "abc");
     EXPECT_EQ(target, "_blank");
 }
