@@ -16,7 +16,6 @@
 
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
-#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -81,7 +80,6 @@ CKXAboutDialog::CKXAboutDialog(wxWindow* parent, wxWindowID id, const wxString& 
 
     m_credits->SetPage(ReadCredits(KXConfig::Get()->GetAppDir()));
     m_credits->Bind(wxEVT_HTML_LINK_CLICKED, &CKXAboutDialog::OnLinkClicked, this);
-    kxFitDialog(this);
 }
 
 CKXAboutDialog::~CKXAboutDialog()
