@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -52,18 +54,6 @@ inline bool Run(std::vector<std::string> argv, const std::filesystem::path& cwd 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Runs argv as Spawn starts it and waits; the child's peak resident size in MB, or -1 when it
-// could not run or failed.
-inline long PeakRssOfChildMB(std::vector<std::string> argv)
-{
-    const pid_t pid = Spawn(std::move(argv));
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss / 1024;
-}
-
 // count frames of a moving test picture at width x height, f001.png ... in dir, each with a PPM
 // beside it for encoders that read only that; the PNG paths, or empty when ffmpeg failed.
 inline std::vector<std::filesystem::path> MakeTestFrames(const std::filesystem::path& dir, int width, int height,
@@ -99,15 +89,52 @@ struct ChildRun
     long rssMB = -1;
 };
 
+// The peak comes from time(1), which forks the child from a small process: a child spawned
+// from here starts in this process's memory until its program is loaded, and the kernel counts
+// that memory as the child's peak.
 inline ChildRun MeasureChild(std::vector<std::string> argv, const std::filesystem::path& cwd = {})
 {
+    char peakFile[] = "/tmp/pellora_bench_peak_XXXXXX";
+    const int fd = mkstemp(peakFile);
+    if (fd < 0)
+        return {};
+    close(fd);
+    argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = Spawn(std::move(argv), cwd);
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bool ran = pid >= 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double seconds = Seconds(start);
+    long kib = -1;
+    std::ifstream(peakFile) >> kib;
+    unlink(peakFile);
+    if (!ran || kib < 0)
         return {};
-    return {Seconds(start), usage.ru_maxrss / 1024};
+    return {seconds, kib / 1024};
+}
+
+// Runs argv as Spawn starts it and waits; the child's peak resident size in MB, or -1 when it
+// could not run or failed.
+inline long PeakRssOfChildMB(std::vector<std::string> argv)
+{
+    return MeasureChild(std::move(argv)).rssMB;
+}
+
+// Runs argv as Run does, raising peakMB to the child's peak resident size; true when it ended
+// with status 0. For peers run once per file, whose peak is the largest of their runs.
+inline bool RunKeepingPeak(std::vector<std::string> argv, long& peakMB)
+{
+    const ChildRun run = MeasureChild(std::move(argv));
+    peakMB = std::max(peakMB, run.rssMB);
+    return run.seconds >= 0;
+}
+
+// This process's peak resident size so far in MB.
+inline long SelfPeakMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
 }
 
 // CPU seconds (user and system) used so far by this process (RUSAGE_SELF) or by the children
@@ -128,7 +155,8 @@ inline double Median(std::vector<double> v)
 }
 
 // A package the model saved at `out` (by running `model`, three times) beside `zip -6 -r`
-// packing the same tree with the pictures stored (-n .png, three times): median wall times,
+// packing the same tree, every part deflated as the package writer does (three times): median
+// wall times (the model's whole child: its start, the model built and saved),
 // peak sizes and the two files' sizes. False when the model's run failed.
 struct ZipComparison
 {
@@ -156,7 +184,7 @@ inline bool CompareWithZip(const std::vector<std::string>& model, const std::fil
             Run({"/usr/bin/unzip", "-q", out.string(), "-d", tree.string()});
         }
         fs::remove(peer);
-        const ChildRun z = MeasureChild({"/usr/bin/zip", "-q", "-6", "-r", "-n", ".png", peer.string(), "."}, tree);
+        const ChildRun z = MeasureChild({"/usr/bin/zip", "-q", "-6", "-r", peer.string(), "."}, tree);
         theirs.push_back(z.seconds);
         result.zipMB = std::max(result.zipMB, z.rssMB);
     }

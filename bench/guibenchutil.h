@@ -12,6 +12,8 @@
 
 #include <wx/app.h>
 #include <wx/cmdproc.h>
+#include <wx/image.h>
+#include <wx/log.h>
 
 #include "commands/kxcommand.h"
 #include "commands/kxdocobserver.h"
@@ -108,7 +110,16 @@ private:
     class GuiBenchApp : public wxApp
     {
     public:
-        bool OnInit() override { return true; }
+        // As the program's own start does: without the image handlers every picture a bench
+        // loads fails. Messages go to the standard error, since a modal box would wait for a
+        // click no one gives; the toolkit's debugging chatter stays out of the report.
+        bool OnInit() override
+        {
+            wxInitAllImageHandlers();
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+            wxLog::SetLogLevel(wxLOG_Info);
+            return true;
+        }
     };
 
     std::filesystem::path m_work;

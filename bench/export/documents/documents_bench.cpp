@@ -51,13 +51,15 @@ struct Figures
 {
     double seconds = 0;
     std::uintmax_t bytes = 0;
+    long peakMB = -1;
 };
 
 void Report(const char* what, const char* peer, const Figures& ours, const Figures& theirs)
 {
-    std::printf("%-10s ours %.3f s %9ju B   %-44s %.3f s %9ju B   time ratio %.2fx  size ratio %.2fx\n", what,
-                ours.seconds, ours.bytes, peer, theirs.seconds, theirs.bytes, ours.seconds / theirs.seconds,
-                double(ours.bytes) / double(theirs.bytes));
+    std::printf("%-10s ours %.3f s %9ju B %4ld MB   %-44s %.3f s %9ju B %4ld MB   time ratio %.2fx  size ratio "
+                "%.2fx\n",
+                what, ours.seconds, ours.bytes, ours.peakMB, peer, theirs.seconds, theirs.bytes, theirs.peakMB,
+                ours.seconds / theirs.seconds, double(ours.bytes) / double(theirs.bytes));
 }
 
 // The frames of a moving test picture, as PNG (and PPM for the JPEG peer).
@@ -66,8 +68,11 @@ std::vector<fs::path> MakeFrames(const fs::path& dir, int count)
     return kxbench::MakeTestFrames(dir, 1280, 720, count);
 }
 
+// Ours run in this process, whose peak so far is theirs (the bitmaps of every row held): the
+// peers, one child a file, give the largest peak of their children through peerPeakMB.
 template <class Each>
-Figures Time(const std::vector<fs::path>& inputs, const fs::path& outDir, const char* ext, Each each)
+Figures Time(const std::vector<fs::path>& inputs, const fs::path& outDir, const char* ext, Each each,
+             const long* peerPeakMB = nullptr)
 {
     fs::create_directories(outDir);
     std::vector<fs::path> outputs;
@@ -77,7 +82,8 @@ Figures Time(const std::vector<fs::path>& inputs, const fs::path& outDir, const 
         if (!each(in, outputs.back()))
             std::fprintf(stderr, "failed: %s\n", outputs.back().c_str());
     }
-    return {kxbench::Seconds(t0), Bytes(outputs)};
+    const double seconds = kxbench::Seconds(t0);
+    return {seconds, Bytes(outputs), peerPeakMB ? *peerPeakMB : kxbench::SelfPeakMB()};
 }
 
 void Codecs(const fs::path& dir, int count)
@@ -104,23 +110,38 @@ void Codecs(const fs::path& dir, int count)
     KXDocumentImageOptions jpeg;
     jpeg.format = kxDOC_FORMAT_JPEG;
     jpeg.jpegQuality = 80;
-    std::printf("%d bitmaps of 1280x720:\n", count);
+    std::printf("%d bitmaps of 1280x720 (peak: ours this process so far, peers their largest child):\n", count);
+    long peak = -1;
     Report("PNG", "convert -define png:compression-level=9", Time(frames, dir / "ours_png", ".png", ours(png, false)),
-           Time(frames, dir / "convert", ".png", [](const fs::path& in, const fs::path& out) {
-               return kxbench::Run({"/usr/bin/convert", in.string(), "-define", "png:compression-level=9", out.string()});
-           }));
+           Time(
+               frames, dir / "convert", ".png",
+               [&peak](const fs::path& in, const fs::path& out) {
+                   return kxbench::RunKeepingPeak(
+                       {"/usr/bin/convert", in.string(), "-define", "png:compression-level=9", out.string()}, peak);
+               },
+               &peak));
+    peak = -1;
     Report("256", "pngquant --speed 1", Time(frames, dir / "ours_256", ".png", ours(png, true)),
-           Time(frames, dir / "pngquant", ".png", [](const fs::path& in, const fs::path& out) {
-               return kxbench::Run({"/usr/bin/pngquant", "--speed", "1", "--force", "--output", out.string(), "256",
-                                    in.string()});
-           }));
+           Time(
+               frames, dir / "pngquant", ".png",
+               [&peak](const fs::path& in, const fs::path& out) {
+                   return kxbench::RunKeepingPeak({"/usr/bin/pngquant", "--speed", "1", "--force", "--output",
+                                                   out.string(), "256", in.string()},
+                                                  peak);
+               },
+               &peak));
+    peak = -1;
     Report("JPEG", "cjpeg -quality 80 -sample 2x2", Time(frames, dir / "ours_jpg", ".jpg", ours(jpeg, false)),
-           Time(frames, dir / "cjpeg", ".jpg", [](const fs::path& in, const fs::path& out) {
-               fs::path ppm = in;
-               ppm.replace_extension(".ppm");
-               return kxbench::Run({"/usr/bin/cjpeg", "-quality", "80", "-sample", "2x2", "-outfile", out.string(),
-                                    ppm.string()});
-           }));
+           Time(
+               frames, dir / "cjpeg", ".jpg",
+               [&peak](const fs::path& in, const fs::path& out) {
+                   fs::path ppm = in;
+                   ppm.replace_extension(".ppm");
+                   return kxbench::RunKeepingPeak({"/usr/bin/cjpeg", "-quality", "80", "-sample", "2x2", "-outfile",
+                                                   out.string(), ppm.string()},
+                                                  peak);
+               },
+               &peak));
 }
 
 // A project of 100 slides at 1280x720 whose backgrounds are ten test pictures.

@@ -125,15 +125,19 @@ int main(int argc, char** argv)
     if (!Export(project, pptx))
         return 1;
     const double run = kxbench::Seconds(t0);
+    // Ours run in this process: its peak so far (the project built, then the export).
+    const long runMB = kxbench::SelfPeakMB();
 
     std::uintmax_t ours = 0;
     std::uintmax_t theirs = 0;
     const std::vector<fs::path> pictures = ExtractPictures(pptx, dir / "ours");
     fs::create_directories(dir / "theirs");
+    long convertMB = -1;
     const auto t1 = std::chrono::steady_clock::now();
     for (const fs::path& picture : pictures)
-        if (!kxbench::Run({"/usr/bin/convert", picture.string(), "-strip", "-define", "png:compression-level=9",
-                           (dir / "theirs" / picture.filename()).string()}))
+        if (!kxbench::RunKeepingPeak({"/usr/bin/convert", picture.string(), "-strip", "-define",
+                                      "png:compression-level=9", (dir / "theirs" / picture.filename()).string()},
+                                     convertMB))
             std::fprintf(stderr, "convert failed on %s\n", picture.c_str());
     const double floor = kxbench::Seconds(t1);
     for (const fs::path& picture : pictures) {
@@ -143,9 +147,9 @@ int main(int argc, char** argv)
     std::printf("%d slides of %dx%d, %zu pictures\n", slides, Width, Height, pictures.size());
     std::printf("pictures: ours %ju B, convert -define png:compression-level=9 %ju B, size ratio %.3fx\n", ours,
                 theirs, double(ours) / double(theirs));
-    std::printf("whole export %.2f s (%.1f ms a slide, %ju B), convert of the same pictures alone %.2f s, time "
-                "ratio %.2fx\n",
-                run, run * 1000 / slides, std::uintmax_t(fs::file_size(pptx)), floor, run / floor);
+    std::printf("whole export %.2f s (%.1f ms a slide, %ju B, peak %ld MB this process), convert of the same "
+                "pictures alone %.2f s (peak %ld MB its largest child), time ratio %.2fx\n",
+                run, run * 1000 / slides, std::uintmax_t(fs::file_size(pptx)), runMB, floor, convertMB, run / floor);
 
     CKXProject media;
     fs::path sound;
@@ -157,26 +161,30 @@ int main(int argc, char** argv)
     if (!Export(media, deck))
         return 1;
     const double mediaRun = kxbench::Seconds(t2);
+    const long mediaMB = kxbench::SelfPeakMB();
     std::uintmax_t mediaBytes = 0;
     for (const auto& entry : fs::directory_iterator(deck.parent_path()))
         if (entry.path().extension() == ".mp3" || entry.path().extension() == ".wmv")
             mediaBytes += fs::file_size(entry.path());
     const fs::path peers = dir / "media" / "peers";
     fs::create_directories(peers);
+    long ffmpegMB = -1;
     const auto t3 = std::chrono::steady_clock::now();
     const bool peersRan =
-        kxbench::Run({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", sound.string(), "-c:a", "libmp3lame", "-b:a", "64k",
-                      "-ar", "44100", "-ac", "2", (peers / "voice.mp3").string()}) &&
-        kxbench::Run({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", film.string(), "-c:v", "msmpeg4v2", "-c:a", "wmav2",
-                      (peers / "screen.wmv").string()});
+        kxbench::RunKeepingPeak({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", sound.string(), "-c:a", "libmp3lame",
+                                 "-b:a", "64k", "-ar", "44100", "-ac", "2", (peers / "voice.mp3").string()},
+                                ffmpegMB) &&
+        kxbench::RunKeepingPeak({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", film.string(), "-c:v", "msmpeg4v2",
+                                 "-c:a", "wmav2", (peers / "screen.wmv").string()},
+                                ffmpegMB);
     const double peerRun = kxbench::Seconds(t3);
     if (!peersRan)
         std::fprintf(stderr, "ffmpeg failed\n");
     const std::uintmax_t peerBytes =
         peersRan ? fs::file_size(peers / "voice.mp3") + fs::file_size(peers / "screen.wmv") : 0;
-    std::printf("media (30 s sound, 10 s film): export %.2f s, %ju B; ffmpeg %.2f s, %ju B; time ratio %.2fx, size "
-                "ratio %.3fx\n",
-                mediaRun, mediaBytes, peerRun, peerBytes, mediaRun / peerRun,
+    std::printf("media (30 s sound, 10 s film): export %.2f s, %ju B, peak %ld MB this process; ffmpeg %.2f s, %ju B, "
+                "peak %ld MB; time ratio %.2fx, size ratio %.3fx\n",
+                mediaRun, mediaBytes, mediaMB, peerRun, peerBytes, ffmpegMB, mediaRun / peerRun,
                 peerBytes ? double(mediaBytes) / double(peerBytes) : 0.0);
     media.Close(false);
     project.Close(false);
