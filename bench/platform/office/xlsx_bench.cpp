@@ -1,7 +1,7 @@
 // A workbook of N pictures (one per row, with a title cell each) saved as .xlsx by the
 // spreadsheet model, beside `zip -6 -r` packing the same package tree with the pictures
-// stored (-n .png), for N = 50 and 500: wall time and peak resident size, each run in a child
-// process. The model copies each picture into its private folder when it is added and
+// deflated as the writer does, for N = 50 and 500: wall time and peak resident size, each run
+// in a child process. The model copies each picture into its private folder when it is added and
 // streams it into the package, so its peak size should stay flat as N grows.
 // Usage: bench_platform_office [work folder]   (default: a folder in the temp folder)
 //        bench_platform_office --child <count> <folder>   (one measured save)

@@ -1,7 +1,7 @@
 // A document of N pages, each a heading, a paragraph, a 3 x 2 table and a drawing canvas
 // with a picture and a text box, built through the Word wrappers and saved as .docx by the
-// word-processor model, beside `zip -6 -r` packing the same package tree (pictures stored,
-// -n .png), for N = 20 and 200: wall time and peak resident size, each in a child process.
+// word-processor model, beside `zip -6 -r` packing the same package tree (every
+// part deflated, as the writer does), for N = 20 and 200: wall time and peak resident size, each in a child process.
 // Usage: bench_export_office_automation [work folder]
 //        bench_export_office_automation --child <pages> <folder>   (one measured build and save)
 #include <cstdio>

@@ -1,7 +1,7 @@
 // N slides, each its own picture filling the slide, a title and a text box, built through
 // automation calls to the presentation model and saved as .pptx, beside `zip -6 -r` packing
-// the same package tree (pictures stored, -n .png), for N = 50 and 500: wall time and peak
-// resident size, each in a child process; then the saved file opened again, timed the same way.
+// the same package tree (every part deflated, as the writer does), for N = 50 and 500: wall
+// time and peak resident size, each in a child process; then the saved file opened again, timed the same way.
 // Usage: bench_platform_office_presentation [work folder]
 //        bench_platform_office_presentation --save <slides> <folder> | --open <file>
 #include <cstdio>
