@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -31,7 +32,9 @@ wxString Twips(double points)
 
 wxString Emu(double points)
 {
-    return wxString::Format("%lld", static_cast<long long>(std::llround(std::max(0.0, points) * 12700.0)));
+    // Formatted without wxString::Format, which the many shapes of a long document make a cost.
+    const std::string digits = std::to_string(std::llround(std::max(0.0, points) * 12700.0));
+    return wxString::FromAscii(digits.data(), digits.size());
 }
 
 wxString Hex(long colour)

@@ -323,12 +323,34 @@ wxXmlNode* TextElement(wxXmlNode* parent, const wxString& name, const wxString& 
     return node;
 }
 
+namespace {
+
+// The XML writer makes many small writes, and a memory stream reallocates and copies its buffer
+// as they come; a string grows geometrically.
+class StringOutputStream : public wxOutputStream
+{
+public:
+    explicit StringOutputStream(std::string& out) : m_out(out) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        m_out.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+    wxFileOffset OnSysTell() const override { return wxFileOffset(m_out.size()); }
+
+private:
+    std::string& m_out;
+};
+
+} // namespace
+
 std::string Serialize(const wxXmlDocument& doc)
 {
-    wxMemoryOutputStream out;
+    std::string s;
+    StringOutputStream out(s);
     doc.Save(out, wxXML_NO_INDENTATION);
-    std::string s(out.GetLength(), '\0');
-    out.CopyTo(s.data(), s.size());
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -26,14 +27,16 @@ const char* const MasterType = "application/vnd.openxmlformats-officedocument.pr
 const char* const LayoutType = "application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml";
 const char* const ThemeType = "application/vnd.openxmlformats-officedocument.theme+xml";
 
-wxString Emu(double points)
-{
-    return wxString::Format("%lld", static_cast<long long>(std::llround(points * EmuPerPoint)));
-}
-
+// Formatted without wxString::Format, which the many shapes of a long deck make a cost.
 wxString Int(long long v)
 {
-    return wxString::Format("%lld", v);
+    const std::string digits = std::to_string(v);
+    return wxString::FromAscii(digits.data(), digits.size());
+}
+
+wxString Emu(double points)
+{
+    return Int(std::llround(points * EmuPerPoint));
 }
 
 // Thousandths of a percent, as the format writes fractions.
