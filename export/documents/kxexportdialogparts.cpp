@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/filename.h>
@@ -39,6 +40,34 @@ wxChoice* kxMakeExportChoice(wxWindow* parent, std::initializer_list<const char*
     if (selection >= 0)
         choice->SetSelection(selection);
     return choice;
+}
+
+wxSizer* kxExportLabelledRow(wxStaticText* label, wxWindow* control, int border)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(label, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    row->Add(control, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    return row;
+}
+
+KXExportRenderingGroup kxAddExportRenderingGroup(wxWindow* page, const wxString& secondLabel, int border)
+{
+    KXExportRenderingGroup g;
+    g.sizer = new wxStaticBoxSizer(wxHORIZONTAL, page, _("Rendering Options"));
+    wxWindow* box = g.sizer->GetStaticBox();
+    auto* firstGrid = new wxFlexGridSizer(0, 1, 0, 0);
+    g.eventObjects = new wxCheckBox(box, wxID_ANY, _("Include Objects Started by Event"));
+    g.eventObjects->SetToolTip(_("Check to include objects which are only triggered by events"));
+    firstGrid->Add(g.eventObjects, 0, wxALL, border);
+    g.second = new wxCheckBox(box, wxID_ANY, secondLabel);
+    g.second->SetValue(true);
+    firstGrid->Add(g.second, 0, wxALL, border);
+    g.sizer->Add(firstGrid, 1, wxEXPAND | wxALL, border);
+    auto* secondGrid = new wxFlexGridSizer(0, 1, 0, 0);
+    g.activeArea = new wxCheckBox(box, wxID_ANY, _("Only Export Active Window Area"));
+    secondGrid->Add(g.activeArea, 0, wxALL, border);
+    g.sizer->Add(secondGrid, 1, wxEXPAND | wxALL, border);
+    return g;
 }
 
 int kxExportChoicePercent(const wxChoice* choice, int fallback)

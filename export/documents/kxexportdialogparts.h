@@ -9,10 +9,12 @@
 #include <wx/string.h>
 
 class CKXProject;
+class wxCheckBox;
 class wxChoice;
 class wxFileName;
 class wxFilePickerCtrl;
 class wxFlexGridSizer;
+class wxSizer;
 class wxSlider;
 class wxStaticBoxSizer;
 class wxStaticText;
@@ -22,6 +24,22 @@ class wxAuiNotebook;
 
 // A choice of the translated items, with selection chosen.
 wxChoice* kxMakeExportChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection);
+
+// A label and its control sharing one row equally.
+wxSizer* kxExportLabelledRow(wxStaticText* label, wxWindow* control, int border);
+
+// The Rendering Options group's check boxes: objects started by an event (off) and the one the
+// export names (on) in one column, the active window area (off) in the other. The windows
+// belong to the page.
+struct KXExportRenderingGroup
+{
+    wxStaticBoxSizer* sizer = nullptr;
+    wxCheckBox* eventObjects = nullptr;
+    wxCheckBox* second = nullptr;
+    wxCheckBox* activeArea = nullptr;
+};
+
+KXExportRenderingGroup kxAddExportRenderingGroup(wxWindow* page, const wxString& secondLabel, int border);
 
 // The selected item's text without "%" as a whole number; fallback when it is none or below 1.
 int kxExportChoicePercent(const wxChoice* choice, int fallback);

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kPdfBorder = 5;
 
-
-// A label and its choice sharing one row equally.
-wxSizer* LabelledRow(wxStaticText* label, wxWindow* control)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(label, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    row->Add(control, 1, wxALIGN_CENTER_VERTICAL | wxALL, kPdfBorder);
-    return row;
-}
-
 } // namespace
 
 CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -43,24 +33,14 @@ CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, cons
     m_generalPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* general = new wxBoxSizer(wxVERTICAL);
 
-    auto* rendering = new wxStaticBoxSizer(wxHORIZONTAL, m_generalPanel, _("Rendering Options"));
-    wxWindow* box = rendering->GetStaticBox();
-    auto* firstGrid = new wxFlexGridSizer(0, 1, 0, 0);
-    m_eventObjectsCheck = new wxCheckBox(box, wxID_ANY, _("Include Objects Started by Event"));
-    m_eventObjectsCheck->SetToolTip(_("Check to include objects which are only triggered by events"));
-    firstGrid->Add(m_eventObjectsCheck, 0, wxALL, kPdfBorder);
-    m_bookmarksCheck = new wxCheckBox(box, wxID_ANY, _("Create Bookmarks"));
-    m_bookmarksCheck->SetValue(true);
-    firstGrid->Add(m_bookmarksCheck, 0, wxALL, kPdfBorder);
-    rendering->Add(firstGrid, 1, wxEXPAND | wxALL, kPdfBorder);
-    auto* secondGrid = new wxFlexGridSizer(0, 1, 0, 0);
-    m_activeAreaCheck = new wxCheckBox(box, wxID_ANY, _("Only Export Active Window Area"));
-    secondGrid->Add(m_activeAreaCheck, 0, wxALL, kPdfBorder);
-    rendering->Add(secondGrid, 1, wxEXPAND | wxALL, kPdfBorder);
-    general->Add(rendering, 0, wxEXPAND | wxALL, kPdfBorder);
+    const KXExportRenderingGroup rendering = kxAddExportRenderingGroup(m_generalPanel, _("Create Bookmarks"), kPdfBorder);
+    m_eventObjectsCheck = rendering.eventObjects;
+    m_bookmarksCheck = rendering.second;
+    m_activeAreaCheck = rendering.activeArea;
+    general->Add(rendering.sizer, 0, wxEXPAND | wxALL, kPdfBorder);
 
     auto* layoutBox = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Layout"));
-    box = layoutBox->GetStaticBox();
+    wxWindow* box = layoutBox->GetStaticBox();
     m_slidesPerPageLabel = new wxStaticText(box, wxID_ANY, _("Slides Per Page"));
     m_slidesPerPageChoice = kxMakeExportChoice(box, {wxTRANSLATE("One"), wxTRANSLATE("Two"), wxTRANSLATE("Contiguous"), wxTRANSLATE("Compact")}, 1);
     m_orientationLabel = new wxStaticText(box, wxID_ANY, _("Page Orientation"));
@@ -71,11 +51,11 @@ CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, cons
     m_descWidthChoice = new wxChoice(box, wxID_ANY);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* leftColumn = new wxBoxSizer(wxVERTICAL);
-    leftColumn->Add(LabelledRow(m_slidesPerPageLabel, m_slidesPerPageChoice), 0, wxEXPAND | wxALL, kPdfBorder);
-    leftColumn->Add(LabelledRow(m_orientationLabel, m_orientationChoice), 0, wxEXPAND | wxALL, kPdfBorder);
+    leftColumn->Add(kxExportLabelledRow(m_slidesPerPageLabel, m_slidesPerPageChoice, kPdfBorder), 0, wxEXPAND | wxALL, kPdfBorder);
+    leftColumn->Add(kxExportLabelledRow(m_orientationLabel, m_orientationChoice, kPdfBorder), 0, wxEXPAND | wxALL, kPdfBorder);
     auto* rightColumn = new wxBoxSizer(wxVERTICAL);
-    rightColumn->Add(LabelledRow(m_descPosLabel, m_descPosChoice), 0, wxEXPAND | wxALL, kPdfBorder);
-    rightColumn->Add(LabelledRow(m_descWidthLabel, m_descWidthChoice), 0, wxEXPAND | wxALL, kPdfBorder);
+    rightColumn->Add(kxExportLabelledRow(m_descPosLabel, m_descPosChoice, kPdfBorder), 0, wxEXPAND | wxALL, kPdfBorder);
+    rightColumn->Add(kxExportLabelledRow(m_descWidthLabel, m_descWidthChoice, kPdfBorder), 0, wxEXPAND | wxALL, kPdfBorder);
     columns->Add(leftColumn, 1, wxEXPAND | wxALL, kPdfBorder);
     columns->AddSpacer(20);
     columns->Add(rightColumn, 1, wxEXPAND | wxALL, kPdfBorder);

@@ -19,25 +19,6 @@ namespace {
 
 constexpr int kBorder = 5;
 
-wxChoice* NewChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection)
-{
-    auto* choice = new wxChoice(parent, wxID_ANY);
-    for (const char* item : items)
-        choice->Append(wxGetTranslation(item));
-    if (selection >= 0)
-        choice->SetSelection(selection);
-    return choice;
-}
-
-// A label and its control sharing one row equally.
-wxSizer* LabelledRow(wxStaticText* label, wxWindow* control)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(label, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    row->Add(control, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    return row;
-}
-
 } // namespace
 
 CKXExportWordDialogUI::CKXExportWordDialogUI(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -52,35 +33,26 @@ CKXExportWordDialogUI::CKXExportWordDialogUI(wxWindow* parent, wxWindowID id, co
     m_generalPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* general = new wxBoxSizer(wxVERTICAL);
 
-    auto* rendering = new wxStaticBoxSizer(wxHORIZONTAL, m_generalPanel, _("Rendering Options"));
-    wxWindow* box = rendering->GetStaticBox();
-    auto* firstGrid = new wxFlexGridSizer(0, 1, 0, 0);
-    m_eventObjectsCheck = new wxCheckBox(box, wxID_ANY, _("Include Objects Started by Event"));
-    m_eventObjectsCheck->SetToolTip(_("Check to include objects which are only triggered by events"));
-    firstGrid->Add(m_eventObjectsCheck, 0, wxALL, kBorder);
-    m_tableOfContentsCheck = new wxCheckBox(box, wxID_ANY, _("Create Table of Contents"));
-    m_tableOfContentsCheck->SetValue(true);
-    firstGrid->Add(m_tableOfContentsCheck, 0, wxALL, kBorder);
-    rendering->Add(firstGrid, 1, wxEXPAND | wxALL, kBorder);
-    auto* secondGrid = new wxFlexGridSizer(0, 1, 0, 0);
-    m_activeAreaCheck = new wxCheckBox(box, wxID_ANY, _("Only Export Active Window Area"));
-    secondGrid->Add(m_activeAreaCheck, 0, wxALL, kBorder);
-    rendering->Add(secondGrid, 1, wxEXPAND | wxALL, kBorder);
-    general->Add(rendering, 0, wxEXPAND | wxALL, kBorder);
+    const KXExportRenderingGroup rendering =
+        kxAddExportRenderingGroup(m_generalPanel, _("Create Table of Contents"), kBorder);
+    m_eventObjectsCheck = rendering.eventObjects;
+    m_tableOfContentsCheck = rendering.second;
+    m_activeAreaCheck = rendering.activeArea;
+    general->Add(rendering.sizer, 0, wxEXPAND | wxALL, kBorder);
 
     auto* layoutBox = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Layout"));
-    box = layoutBox->GetStaticBox();
+    wxWindow* box = layoutBox->GetStaticBox();
     m_slidesPerPageLabel = new wxStaticText(box, wxID_ANY, _("Slides Per Page"));
-    m_slidesPerPageChoice = NewChoice(
+    m_slidesPerPageChoice = kxMakeExportChoice(
         box, {wxTRANSLATE("One"), wxTRANSLATE("Two"), wxTRANSLATE("Contiguous"), wxTRANSLATE("Compact")}, 0);
     m_orientationLabel = new wxStaticText(box, wxID_ANY, _("Page Orientation"));
-    m_orientationChoice = NewChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
+    m_orientationChoice = kxMakeExportChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
     m_nativeObjectsCheck = new wxCheckBox(box, wxID_ANY, _("Use Native Objects"));
     m_nativeObjectsCheck->SetToolTip(_("Use Microsoft Word auto-shapes, images, text boxes, and text for representing "
                                        "slide objects. Otherwise, each object is exported as an image."));
     m_nativeObjectsCheck->SetValue(true);
     m_descPosLabel = new wxStaticText(box, wxID_ANY, _("Description"));
-    m_descPosChoice = NewChoice(box,
+    m_descPosChoice = kxMakeExportChoice(box,
                                 {wxTRANSLATE("None"), wxTRANSLATE("Top"), wxTRANSLATE("Left"), wxTRANSLATE("Right"),
                                  wxTRANSLATE("Bottom")},
                                 0);
@@ -89,12 +61,12 @@ CKXExportWordDialogUI::CKXExportWordDialogUI(wxWindow* parent, wxWindowID id, co
     m_templateLayoutCheck = new wxCheckBox(box, wxID_ANY, _("Use Template Layout"));
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* leftColumn = new wxBoxSizer(wxVERTICAL);
-    leftColumn->Add(LabelledRow(m_slidesPerPageLabel, m_slidesPerPageChoice), 0, wxEXPAND | wxALL, kBorder);
-    leftColumn->Add(LabelledRow(m_orientationLabel, m_orientationChoice), 0, wxEXPAND | wxALL, kBorder);
+    leftColumn->Add(kxExportLabelledRow(m_slidesPerPageLabel, m_slidesPerPageChoice, kBorder), 0, wxEXPAND | wxALL, kBorder);
+    leftColumn->Add(kxExportLabelledRow(m_orientationLabel, m_orientationChoice, kBorder), 0, wxEXPAND | wxALL, kBorder);
     leftColumn->Add(m_nativeObjectsCheck, 0, wxALL, 2 * kBorder);
     auto* rightColumn = new wxBoxSizer(wxVERTICAL);
-    rightColumn->Add(LabelledRow(m_descPosLabel, m_descPosChoice), 0, wxEXPAND | wxALL, kBorder);
-    rightColumn->Add(LabelledRow(m_descWidthLabel, m_descWidthChoice), 0, wxEXPAND | wxALL, kBorder);
+    rightColumn->Add(kxExportLabelledRow(m_descPosLabel, m_descPosChoice, kBorder), 0, wxEXPAND | wxALL, kBorder);
+    rightColumn->Add(kxExportLabelledRow(m_descWidthLabel, m_descWidthChoice, kBorder), 0, wxEXPAND | wxALL, kBorder);
     rightColumn->Add(m_templateLayoutCheck, 0, wxALL, 2 * kBorder);
     columns->Add(leftColumn, 1, wxEXPAND | wxALL, kBorder);
     columns->AddSpacer(20);
@@ -117,12 +89,12 @@ CKXExportWordDialogUI::CKXExportWordDialogUI(wxWindow* parent, wxWindowID id, co
     m_imageGrid->Add(m_colorDepthLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     m_imageGrid->Add(m_colorDepthChoice, 1, wxEXPAND | wxALL, kBorder);
     m_formatLabel = new wxStaticText(box, wxID_ANY, _("Format"));
-    m_formatChoice = NewChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
+    m_formatChoice = kxMakeExportChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
     m_qualityLabel = new wxStaticText(box, wxID_ANY, _("Quality"));
     m_optLevelLabel = new wxStaticText(box, wxID_ANY, _("Optimization Level"));
     const wxString optTip = _("Choose level to optimize the data size of PNG image");
     m_optLevelLabel->SetToolTip(optTip);
-    m_optLevelChoice = NewChoice(box,
+    m_optLevelChoice = kxMakeExportChoice(box,
                                  {wxTRANSLATE("None"), wxTRANSLATE("Low"), wxTRANSLATE("Normal"), wxTRANSLATE("High"),
                                   wxTRANSLATE("Ultra")},
                                  0);
@@ -162,7 +134,7 @@ CKXExportWordDialogUI::CKXExportWordDialogUI(wxWindow* parent, wxWindowID id, co
     auto* scormRow = new wxBoxSizer(wxHORIZONTAL);
     scormRow->Add(new wxStaticText(box, wxID_ANY, _("Generate SCORM Package")), 1, wxALIGN_CENTER_VERTICAL | wxALL,
                   kBorder);
-    m_scormChoice = NewChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
+    m_scormChoice = kxMakeExportChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
     scormRow->Add(m_scormChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     scorm->Add(scormRow, 0, wxEXPAND | wxALL, kBorder);
     auto* scormGrid = new wxFlexGridSizer(0, 2, 0, 0);
