@@ -15,6 +15,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
+#include "core/kxlanguage.h"
 #include "core/kxtextutils.h"
 #include "export/flash/kxflashtemplate.h"
 #include "export/html5/kxexportoutput.h"
@@ -35,6 +36,8 @@ bool CSWFGenerator::ReplaceTags(wxString& text, int mode)
     tags.emplace_back("{$width}", wxString::Format("%ld", std::lround(m_movieWidth)));
     tags.emplace_back("{$height}", wxString::Format("%ld", std::lround(m_movieHeight)));
     tags.emplace_back("{$language}", escaped(m_languageName));
+    // The page's lang attribute wants a BCP 47 tag; the movie keeps the project's own name.
+    tags.emplace_back("{$language_tag}", escaped(kxLanguageTag(m_languageName)));
     tags.emplace_back("{$language_entries}", kxScriptSafeJSON(m_languageEntries));
     tags.emplace_back("{$output_swf_file}", escaped(wxFileName(m_outputFile).GetFullName()));
     std::vector<std::pair<wxString, wxString>> projectTags;
@@ -170,8 +173,12 @@ bool CSWFGenerator::InitializeSCORM()
         wxLogError("Generating SCORM package error.\n%s", m_scormPackage->GetLastError());
         return false;
     }
-    m_scormPackage->SetIdentifier(m_options.scorm_package_id.empty() ? wxString("SCORM_PACKAGE")
-                                                                     : m_options.scorm_package_id);
+    // A blank identifier would give every course the same one; the project's own is unique.
+    const wxString identifier = m_options.scorm_package_id.Strip(wxString::both);
+    m_scormPackage->SetIdentifier(identifier.empty()
+                                      ? kxDefaultScormIdentifier(m_project ? m_project->GetName() : wxString(),
+                                                                 m_project ? m_project->GetCreated() : wxDateTime())
+                                      : identifier);
     m_scormPackage->SetVersion(m_options.scorm_package_ver.empty() ? wxString("1.0") : m_options.scorm_package_ver);
     const int modes = m_options.OperationModes;
     for (const KXOperationMode& mode : kxOperationModes) {

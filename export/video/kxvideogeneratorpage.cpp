@@ -305,7 +305,11 @@ bool CKXVideoGenerator::CreateSCORMPackage(bool pageMade)
             for (const wxString& dependency : dependencies)
                 if (!scorm.AddDependency(itemId, dependency))
                     return packageFail();
-            scorm.SetIdentifier(text("package_id", _("SCORM_PACKAGE")));
+            const wxString identifier = text("package_id", wxString()).Strip(wxString::both);
+            scorm.SetIdentifier(identifier.empty()
+                                    ? kxDefaultScormIdentifier(projectName, m_project ? m_project->GetCreated()
+                                                                                      : wxDateTime())
+                                    : identifier);
             scorm.SetVersion(text("package_version", "1.0"));
             if (scorm.WriteManifest() != 0 || scorm.Close() != 0)
                 return packageFail();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <wx/zipstrm.h>
 
 #include "core/kxconfig.h"
+#include "export/html5/kxscormpackage.h"
 #include "export/flash/kxflashtemplate.h"
 #include "export/flash/swfgenerator.h"
 #include "model/base/kxprogress.h"
@@ -96,6 +98,7 @@ protected:
 TEST_F(SWFGenerator, WritesTheMovieAndTheFilesBesideIt)
 {
     OpenPackage("", {});
+    m_options.LanguageID = 60; // English (United States)
     ASSERT_EQ(Export(m_dir / "cws"), kxSWF_OK);
     m_options.CompressionLevel = 0;
     ASSERT_EQ(Export(m_dir / "fws" / "deeper"), kxSWF_OK) << "a missing folder is made with its parents";
@@ -130,6 +133,11 @@ TEST_F(SWFGenerator, WritesTheMovieAndTheFilesBesideIt)
                              "practice.html", "test.html"})
         EXPECT_TRUE(fs::exists(m_dir / "cws" / file)) << file;
     EXPECT_FALSE(fs::exists(m_dir / "cws" / "player" / "APIWrapper.js")) << "no SCORM asked";
+    // Browsers read the page's language as a BCP 47 tag ("en-US"), not as a locale name.
+    const std::string page = Read(m_dir / "cws" / "demo.html");
+    std::smatch lang;
+    ASSERT_TRUE(std::regex_search(page, lang, std::regex("<html lang=\"([^\"]*)\">"))) << page.substr(0, 200);
+    EXPECT_EQ(lang[1].str(), "en-US");
     for (const auto& item : fs::directory_iterator(m_dir / "cws"))
         EXPECT_NE(item.path().filename().string().rfind("tmp_", 0), 0u) << "temporary file left: " << item.path();
     EXPECT_EQ(m_progress.values.back(), 100);
@@ -296,6 +304,11 @@ TEST_F(SWFGenerator, ScormPackageHoldsAnOrganizationPerMode)
                             "FlashSimulation_course_swf", "Org - Demonstration", "Item - Practice"})
         EXPECT_NE(manifest.find(org), std::string::npos) << org;
     EXPECT_EQ(kxtest::ValidateScormManifest(zip, m_dir / "unpacked", "imscp_v1p1.xsd"), "");
+    // The identifier left blank is the project's own, so two courses never share one.
+    const std::string identifier =
+        kxDefaultScormIdentifier(m_project.GetName(), m_project.GetCreated()).utf8_string();
+    EXPECT_NE(manifest.find("<manifest identifier=\"" + identifier + "\""), std::string::npos)
+        << identifier << "\n" << manifest.substr(0, 300);
 
     // The movie carries the SCORM scripts after the player's.
     std::string why;
