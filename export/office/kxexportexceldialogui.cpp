@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kExcelBorder = 5;
 
-wxChoice* NewExcelChoice(wxWindow* parent, std::initializer_list<const char*> items, int selection)
-{
-    auto* choice = new wxChoice(parent, wxID_ANY);
-    for (const char* item : items)
-        choice->Append(wxGetTranslation(item));
-    if (selection >= 0)
-        choice->SetSelection(selection);
-    return choice;
-}
-
 } // namespace
 
 CKXExportExcelDialogUI::CKXExportExcelDialogUI(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -55,12 +45,12 @@ CKXExportExcelDialogUI::CKXExportExcelDialogUI(wxWindow* parent, wxWindowID id, 
     auto* layoutBox = new wxStaticBoxSizer(wxVERTICAL, m_generalPanel, _("Layout"));
     box = layoutBox->GetStaticBox();
     m_slidesPerPageLabel = new wxStaticText(box, wxID_ANY, _("Slides Per Page"));
-    m_slidesPerPageChoice = NewExcelChoice(
+    m_slidesPerPageChoice = kxMakeExportChoice(
         box, {wxTRANSLATE("One"), wxTRANSLATE("Two"), wxTRANSLATE("Contiguous"), wxTRANSLATE("Compact")}, 0);
     m_orientationLabel = new wxStaticText(box, wxID_ANY, _("Page Orientation"));
-    m_orientationChoice = NewExcelChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
+    m_orientationChoice = kxMakeExportChoice(box, {wxTRANSLATE("Portrait"), wxTRANSLATE("Landscape")}, 0);
     m_descPosLabel = new wxStaticText(box, wxID_ANY, _("Description"));
-    m_descPosChoice = NewExcelChoice(box,
+    m_descPosChoice = kxMakeExportChoice(box,
                                      {wxTRANSLATE("None"), wxTRANSLATE("Top"), wxTRANSLATE("Left"),
                                       wxTRANSLATE("Right"), wxTRANSLATE("Bottom")},
                                      1);
@@ -96,13 +86,13 @@ CKXExportExcelDialogUI::CKXExportExcelDialogUI(wxWindow* parent, wxWindowID id, 
     m_imageGrid->Add(m_colorDepthLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kExcelBorder);
     m_imageGrid->Add(m_colorDepthChoice, 1, wxEXPAND | wxALL, kExcelBorder);
     m_formatLabel = new wxStaticText(box, wxID_ANY, _("Format"));
-    m_formatChoice = NewExcelChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
+    m_formatChoice = kxMakeExportChoice(box, {wxTRANSLATE("JPEG"), wxTRANSLATE("PNG")}, 1);
     m_qualityLabel = new wxStaticText(box, wxID_ANY, _("Quality"));
     m_qualityLabel->Hide();
     m_optLevelLabel = new wxStaticText(box, wxID_ANY, _("Optimization Level"));
     const wxString optTip = _("Choose level to optimize the data size of PNG image");
     m_optLevelLabel->SetToolTip(optTip);
-    m_optLevelChoice = NewExcelChoice(box,
+    m_optLevelChoice = kxMakeExportChoice(box,
                                       {wxTRANSLATE("None"), wxTRANSLATE("Low"), wxTRANSLATE("Normal"),
                                        wxTRANSLATE("High"), wxTRANSLATE("Ultra")},
                                       0);
@@ -146,7 +136,7 @@ CKXExportExcelDialogUI::CKXExportExcelDialogUI(wxWindow* parent, wxWindowID id, 
     auto* scormGrid = new wxFlexGridSizer(0, 2, 0, 0);
     scormGrid->AddGrowableCol(1);
     m_scormLabel = new wxStaticText(box, wxID_ANY, _("Generate SCORM Package"));
-    m_scormChoice = NewExcelChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
+    m_scormChoice = kxMakeExportChoice(box, {wxTRANSLATE("No"), wxTRANSLATE("SCORM 1.2"), wxTRANSLATE("SCORM 2004")}, 0);
     scormGrid->Add(m_scormLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, kExcelBorder);
     scormGrid->Add(m_scormChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, kExcelBorder);
     const auto addText = [&](const wxString& label, const wxString& value) {
