@@ -25,21 +25,34 @@ const char* const MainNs = "http://schemas.openxmlformats.org/wordprocessingml/2
 const char* const DocType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 const char* const RelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
+// The numbers every paragraph, run and shape carries are formatted without wxString::Format,
+// which took a fifth of a long document's save.
+wxString Int(long long v)
+{
+    const std::string digits = std::to_string(v);
+    return wxString::FromAscii(digits.data(), digits.size());
+}
+
 wxString Twips(double points)
 {
-    return wxString::Format("%ld", std::lround(points * 20.0));
+    return Int(std::lround(points * 20.0));
 }
 
 wxString Emu(double points)
 {
-    // Formatted without wxString::Format, which the many shapes of a long document make a cost.
-    const std::string digits = std::to_string(std::llround(std::max(0.0, points) * 12700.0));
-    return wxString::FromAscii(digits.data(), digits.size());
+    return Int(std::llround(std::max(0.0, points) * 12700.0));
 }
 
 wxString Hex(long colour)
 {
-    return wxString::Format("%02X%02X%02X", int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    static const char digits[] = "0123456789ABCDEF";
+    char text[6];
+    for (int i = 0; i < 3; ++i) {
+        const int byte = int((colour >> (8 * i)) & 0xFF);
+        text[2 * i] = digits[byte >> 4];
+        text[2 * i + 1] = digits[byte & 0xF];
+    }
+    return wxString::FromAscii(text, sizeof text);
 }
 
 void Attr(wxXmlNode* parent, const char* name, const char* attr, const wxString& value)
@@ -163,8 +176,8 @@ private:
             Element(pPr, "w:keepLines");
         if (pf.numId > 0) {
             wxXmlNode* num = Element(pPr, "w:numPr");
-            Attr(num, "w:ilvl", "w:val", wxString::Format("%d", pf.level));
-            Attr(num, "w:numId", "w:val", wxString::Format("%d", pf.numId));
+            Attr(num, "w:ilvl", "w:val", Int(pf.level));
+            Attr(num, "w:numId", "w:val", Int(pf.numId));
         }
         if (pf.spaceBefore >= 0 || pf.spaceAfter >= 0 || pf.lineRule == 0) {
             wxXmlNode* spacing = Element(pPr, "w:spacing");
@@ -252,7 +265,7 @@ private:
         if (f.color >= 0)
             Attr(rPr, "w:color", "w:val", Hex(f.color));
         if (f.size > 0)
-            Attr(rPr, "w:sz", "w:val", wxString::Format("%ld", std::lround(f.size * 2)));
+            Attr(rPr, "w:sz", "w:val", Int(std::lround(f.size * 2)));
         if (f.underline >= 0)
             Attr(rPr, "w:u", "w:val", f.underline ? "single" : "none");
         if (f.superscript || f.subscript)
@@ -407,7 +420,7 @@ private:
         case 4: Element(anchor, "wp:wrapTopAndBottom"); break;
         default: Element(anchor, "wp:wrapNone"); break;
         }
-        Element(anchor, "wp:docPr", {{"id", NextId()}, {"name", wxString::Format("Shape %d", index + 1)},
+        Element(anchor, "wp:docPr", {{"id", NextId()}, {"name", "Shape " + Int(index + 1)},
                                      {"descr", sh.alternativeText}});
         return anchor;
     }
@@ -553,7 +566,7 @@ private:
         Element(Element(spPr, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
     }
 
-    wxString NextId() { return wxString::Format("%d", ++m_ids); }
+    wxString NextId() { return Int(++m_ids); }
 
     struct MediaRef
     {
