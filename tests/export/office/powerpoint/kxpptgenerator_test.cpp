@@ -34,10 +34,10 @@ public:
 };
 
 // Stops the run once the progress passes its mark.
-class StopAt : public CKXProgressManager
+class StopPast : public CKXProgressManager
 {
 public:
-    explicit StopAt(int percent) : m_percent(percent) {}
+    explicit StopPast(int percent) : m_percent(percent) {}
     bool UpdateProgress(int value, const wxString&) override { return value < m_percent; }
 
 private:
@@ -297,7 +297,7 @@ TEST_F(PptGenerator, OnlyACompleteRunReplacesTheOutput)
             std::ofstream(c.output, std::ios::binary) << "earlier";
         CKXPptGenerator generator(&m_project);
         generator.SetOptions(Options(c.output));
-        StopAt progress(c.stopAt);
+        StopPast progress(c.stopAt);
         EXPECT_EQ(generator.Generate(&progress), c.result);
         EXPECT_EQ(generator.GetLastError().utf8_string(), c.error);
         if (c.output.parent_path() == m_out) {
