@@ -91,7 +91,7 @@ bool CKXProjectBackupDialog::SetBackupList(const wxJSONValue& backups)
     // Rows go in at the top, last entry first, so they read in the log's order.
     for (int i = m_backups->Size() - 1; i >= 0; --i) {
         const wxJSONValue& entry = (*m_backups)[i];
-        if (!kxIsBackupCopy(EntryFile(entry))) {
+        if (!wxFileName::FileExists(EntryFile(entry))) {
             m_backups->Remove(i);
             continue;
         }
@@ -128,7 +128,7 @@ wxDocument* CKXProjectBackupDialog::OpenItem(int row, bool saveAs)
         return nullptr;
     const wxJSONValue entry = (*m_backups)[row];
     const wxString file = EntryFile(entry);
-    if (!kxIsBackupCopy(file)) {
+    if (!wxFileName::FileExists(file)) {
         wxMessageBox(_("The backup file is no longer exits!"), kxPRODUCT_NAME, wxOK | wxCENTRE, nullptr);
         RemoveRow(row);
         return nullptr;
@@ -163,7 +163,9 @@ void CKXProjectBackupDialog::DeleteRemainingBackups()
 {
     for (int i = 0; i < m_backups->Size(); ++i) {
         const wxString file = EntryFile((*m_backups)[i]);
-        // Checked again: the folder may have changed since the list was read.
+        // The log names its files in clear text: only a copy in the backup folder is ever
+        // deleted, or left to go with its project; anything else it names is kept. Checked
+        // here, as the folder may have changed since the list was read.
         if (!kxIsBackupCopy(file))
             continue;
         if (CKXProject* open = KXProjectManager::Get()->FindProject(file))

@@ -1,7 +1,8 @@
 // The project recovery dialog: lists the autosaved copies a crashed run left behind and opens
 // the chosen ones as backup projects, optionally saving them elsewhere at once. When it goes,
 // every copy still listed is deleted (or, while open, deleted when its project closes), so
-// only what the author saved survives. Modeless; GUI thread only.
+// only what the author saved survives; a file the log names outside the backup folder is
+// listed and opened but never deleted. Modeless; GUI thread only.
 #pragma once
 
 #include <memory>
@@ -22,8 +23,8 @@ public:
                            const wxSize& size, long style);
     ~CKXProjectBackupDialog() override;
 
-    // Takes a copy of the log's array {file, date, name}; entries whose copy is gone, or
-    // that name no backup copy of this program, are dropped. True when a row was listed.
+    // Takes a copy of the log's array {file, date, name}; entries whose file is gone are
+    // dropped. True when a row was listed.
     bool SetBackupList(const wxJSONValue& backups);
     int GetItemCount() const;
     wxString GetItemText(int row, int column) const;

@@ -40,6 +40,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "platform/json/jsonvalue.h"
+#include "platform/json/jsonwriter.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -503,10 +504,10 @@ TEST_F(ProjectDialogs, ShrinkProjectDeletesUnusedItemsCompactsTheFileAndKeepsWha
 
 // ---- Project Recovery
 
-TEST_F(ProjectDialogs, RecoveryListsBackupCopiesAndDeletesOnlyThoseInTheBackupFolder)
+TEST_F(ProjectDialogs, RecoveryListsTheLogsFilesAndDeletesOnlyCopiesInTheBackupFolder)
 {
     // A copy in the backup folder with its files folder, one outside it, one that reaches
-    // outside through "..", and a link in the folder to a file outside.
+    // outside through "..", a link in the folder to a file outside, and one that is gone.
     const wxString tour = kxMakeBackupFileName();
     fs::copy_file(MakeProject("tour.lwproj", "AB"), tour.utf8_string());
     const fs::path tourFiles = kxGetExternalFilesDir(tour).utf8_string();
@@ -519,26 +520,40 @@ TEST_F(ProjectDialogs, RecoveryListsBackupCopiesAndDeletesOnlyThoseInTheBackupFo
     const fs::path viaDots = backups / ".." / "sneaky.lwproj";
     const fs::path link = backups / "link.lwproj";
     fs::create_symlink(sneaky, link);
-    wxJSONValue log(wxJSONTYPE_ARRAY);
-    const auto entry = [&](const wxString& file, const char* name) {
-        wxJSONValue e(wxJSONTYPE_OBJECT);
-        e["file"] = file;
-        e["date"] = "Wed Dec 16 10:00:00 2026";
-        e["name"] = name;
-        log.Append(e);
+    const struct
+    {
+        wxString file;
+        const char* name;
+        bool listed;
+    } entries[] = {
+        {P(outside), "Outside", true},
+        {tour, "Tour", true},
+        {kxMakeBackupFileName(), "Gone", false},
+        {P(viaDots), "Sneaky", true},
+        {P(link), "Link", true},
     };
-    entry(P(outside), "Outside");
-    entry(tour, "Tour");
-    entry(P(viaDots), "Sneaky");
-    entry(P(link), "Link");
+    wxJSONValue log(wxJSONTYPE_ARRAY);
+    for (const auto& entry : entries) {
+        wxJSONValue e(wxJSONTYPE_OBJECT);
+        e["file"] = entry.file;
+        e["date"] = wxString("Wed Dec 16 10:00:0") << log.Size();
+        e["name"] = entry.name;
+        log.Append(e);
+    }
     {
         CKXProjectBackupDialog dialog(m_main, wxID_ANY, "Project Recovery", wxDefaultPosition, wxSize(480, 320),
                                       wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         ASSERT_TRUE(dialog.SetBackupList(log));
-        ASSERT_EQ(dialog.GetItemCount(), 1);
-        EXPECT_EQ(dialog.GetItemText(0, 0), "Tour.lwproj_Autosaved");
-        EXPECT_EQ(dialog.GetItemText(0, 1), "Wed Dec 16 10:00:00 2026");
-        EXPECT_EQ(dialog.GetItemFile(0), tour);
+        int row = 0;
+        for (int i = 0; i < int(std::size(entries)); ++i) {
+            if (!entries[i].listed)
+                continue;
+            EXPECT_EQ(dialog.GetItemText(row, 0), wxString(entries[i].name) + ".lwproj_Autosaved");
+            EXPECT_EQ(dialog.GetItemText(row, 1), wxString::Format("Wed Dec 16 10:00:0%d", i));
+            EXPECT_EQ(dialog.GetItemFile(row), entries[i].file);
+            ++row;
+        }
+        EXPECT_EQ(dialog.GetItemCount(), row);
     }
     EXPECT_FALSE(fs::exists(tour.utf8_string()));
     EXPECT_FALSE(fs::exists(tourFiles));
@@ -572,6 +587,119 @@ TEST_F(ProjectDialogs, AnOpenedBackupStaysListedAndGoesWhenItsProjectCloses)
     CloseWindow(doc);
     EXPECT_EQ(m_ui->Texts(), std::vector<wxString>{"Save changes made to this backup project?"});
     EXPECT_FALSE(fs::exists(copy.utf8_string()));
+}
+
+// The middle of a row of the recovery list on the screen; the default point while the list is
+// not shown.
+wxPoint BackupRowOnScreen(CKXProjectBackupDialog* dialog, int row)
+{
+    wxRect rect;
+    if (!dialog || !dialog->GetList()->IsShownOnScreen() || !dialog->GetList()->GetItemRect(row, rect))
+        return wxDefaultPosition;
+    return dialog->GetList()->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2));
+}
+
+// A crashed run's three autosaved projects, offered at the next start and opened as a user
+// does: a click on a row and "Open", a double-click on a row, and "Save As..." from a row's
+// right-click menu. Closing the dialog then deletes the copy no window holds, the open ones go
+// with their projects, and the copy saved elsewhere survives.
+TEST_F(ProjectDialogs, RecoveryOpensRowsWithOpenADoubleClickAndSaveAsFromTheRowMenu)
+{
+    const char* const names[] = {"Tour", "Guide", "Trip"};
+    std::vector<wxString> copies;
+    wxJSONValue log(wxJSONTYPE_ARRAY);
+    for (int i = 0; i < 3; ++i) {
+        copies.push_back(kxMakeBackupFileName());
+        fs::copy_file(MakeProject(std::string(names[i]) + ".lwproj", std::string("ABC").substr(0, size_t(i) + 1)),
+                      copies.back().utf8_string());
+        wxJSONValue e(wxJSONTYPE_OBJECT);
+        e["file"] = copies.back();
+        e["date"] = wxString::Format("Thu Dec 17 09:0%d:00 2026", i);
+        e["name"] = names[i];
+        log.Append(e);
+    }
+    std::string text;
+    wxJSONWriter(wxJSONWRITER_NONE).Write(log, text);
+    std::ofstream(KXConfig::Get()->GetBackupLogFile().utf8_string()) << text;
+    m_main->CheckProjectRecovery();
+    auto* dialog = dynamic_cast<CKXProjectBackupDialog*>(wxWindow::FindWindowByName("projectrecovery"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->GetItemCount(), 3);
+    wxListCtrl* list = dialog->GetList();
+    const auto docOf = [&](const wxString& file) -> CKestrixDoc* {
+        for (wxDocument* doc : m_docs->GetDocumentsVector())
+            if (doc->GetFilename() == file)
+                return wxDynamicCast(doc, CKestrixDoc);
+        return nullptr;
+    };
+    // Opening minimizes the dialog; the user brings it back before using it again.
+    const auto bringBack = [&] {
+        dialog->Iconize(false);
+        dialog->Raise();
+    };
+    const auto pointAtRow = [&](int row) {
+        bringBack();
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return BackupRowOnScreen(dialog, row) != wxDefaultPosition; }, 20000));
+        ASSERT_TRUE(kxtest::PointInto(list, [&] { return BackupRowOnScreen(dialog, row); }));
+    };
+    const auto pressButton = [&](wxWindow* button) {
+        bringBack();
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return button->IsEnabled() && button->IsShownOnScreen(); }, 20000));
+        // A button has no window of its own for the pointer to reach: its dialog's is asked.
+        ASSERT_TRUE(kxtest::PointInto(dialog, [&] {
+            return button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+        }));
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    };
+
+    // A click on the first row, then "Open".
+    ASSERT_NO_FATAL_FAILURE(pointAtRow(0));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil(
+        [&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(pressButton(dialog->FindWindow(17100)));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return docOf(copies[0]) != nullptr; }, 30000));
+    CKestrixDoc* tour = docOf(copies[0]);
+    EXPECT_EQ(tour->GetTitle(), "Demo - Tour.lwproj - Autosaved");
+    EXPECT_TRUE(tour->IsBackupProject());
+    EXPECT_EQ(tour->GetProject()->GetSlideCount(), 1);
+
+    // A double-click on the second row.
+    ASSERT_NO_FATAL_FAILURE(pointAtRow(1));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return docOf(copies[1]) != nullptr; }, 30000));
+    CKestrixDoc* guide = docOf(copies[1]);
+    EXPECT_EQ(guide->GetTitle(), "Demo - Guide.lwproj - Autosaved");
+    EXPECT_EQ(guide->GetProject()->GetSlideCount(), 2);
+
+    // "Save As..." from the third row's menu opens it and saves it where the user says.
+    const fs::path kept = m_dir / "kept.lwproj";
+    m_ui->saveAsPaths = {P(kept)};
+    ASSERT_NO_FATAL_FAILURE(pointAtRow(2));
+    {
+        kxtest::MenuEntryPicker picker("Save As...");
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return docOf(P(kept)) != nullptr; }, 30000))
+            << "entry found: " << picker.Found();
+    }
+    EXPECT_FALSE(docOf(P(kept))->IsBackupProject()) << "saved elsewhere, it is the user's project now";
+    EXPECT_EQ(dialog->GetItemCount(), 3) << "rows stay after opening";
+
+    // "Close": the copy saved elsewhere goes now, the two open ones when their windows close.
+    ASSERT_NO_FATAL_FAILURE(pressButton(dialog->FindWindow(wxID_CLOSE)));
+    ASSERT_TRUE(kxtest::YieldUntil([] { return wxWindow::FindWindowByName("projectrecovery") == nullptr; }, 20000));
+    EXPECT_FALSE(fs::exists(copies[2].utf8_string()));
+    EXPECT_TRUE(fs::exists(copies[0].utf8_string()));
+    EXPECT_TRUE(fs::exists(copies[1].utf8_string()));
+    m_ui->answers = {wxNO, wxNO};
+    CloseWindow(tour);
+    CloseWindow(guide);
+    CloseWindow(docOf(P(kept)));
+    EXPECT_FALSE(fs::exists(copies[0].utf8_string()));
+    EXPECT_FALSE(fs::exists(copies[1].utf8_string()));
+    CKXProject saved;
+    ASSERT_EQ(saved.Open(P(kept), wxString()), 0);
+    EXPECT_EQ(saved.GetSlideCount(), 3);
 }
 
 } // namespace
