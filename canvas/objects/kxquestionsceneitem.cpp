@@ -291,13 +291,18 @@ void CKXQuestionSceneItem::OnLeftDClick(wxMouseEvent& event, int mode)
         if (hit == KXHIT_NONE)
             return;
     }
-    if (GetSelectedCount() > 0) {
-        auto dclick = [&](CKXSceneItem* c, int m) { c->OnLeftDClick(event, m); };
-        if (OfferSelected(event, dclick))
-            return;
-    }
-    if (hit > kxQTOOL_MOVE && hit <= kxQTOOL_CHANGE_STYLE)
+    auto dclick = [&](CKXSceneItem* c, int m) { c->OnLeftDClick(event, m); };
+    if (GetSelectedCount() > 0 && OfferSelected(event, dclick))
+        return;
+    if (hit > kxQTOOL_MOVE && hit <= kxQTOOL_CHANGE_STYLE) {
         event.Skip(false);
+        return;
+    }
+    // With no part selected yet (the double click's first press only selected the question),
+    // the part under the pointer takes it: a double click on the title edits the title rather
+    // than falling through to the slide behind.
+    if (OfferAll(event, dclick))
+        return;
     // The event editor opens from the project window; without one the click stays unhandled.
 }
 

@@ -12,13 +12,16 @@
 #include <wx/aui/auibar.h>
 #include <wx/regex.h>
 
+#include "app/kestrixview.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
 #include "widgets/kxdropdownpanels.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
@@ -367,6 +370,46 @@ TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 60000)) << "not saved";
     const std::string stored = StoredSlideText(m_dir / "busy.lwproj");
     EXPECT_NE(stored.find("Text" + typed), std::string::npos) << stored;
+}
+
+// A double click on a new question's title, no part of it selected before, edits the title in
+// place; it does not fall through to the slide's background.
+TEST_F(InplaceTyping, ADoubleClickOnANewQuestionsTitleEditsTheTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("question.lwproj", {}));
+    static int backgroundAsked;
+    backgroundAsked = 0;
+    CKestrixView::SetBackgroundChooser([](wxWindow*, CKXProject*, CKXResourceItemInfo*, CKXResourceItemInfo*&) {
+        ++backgroundAsked;
+        return false;
+    });
+    const std::unique_ptr<int, void (*)(int*)> chooserBack(&backgroundAsked,
+                                                           [](int*) { CKestrixView::SetBackgroundChooser({}); });
+    Command(17142);
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    ASSERT_EQ(controls.size(), 1u);
+    auto* question = dynamic_cast<CKXQuestionControl*>(controls.front());
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->GetChildren(), nullptr);
+    CKXControl* title = nullptr;
+    for (CKXControl* part : *question->GetChildren())
+        if (auto* note = dynamic_cast<CKXNote*>(part); note && note->GetNoteType() == kxNOTE_QUESTION_TITLE)
+            title = part;
+    ASSERT_NE(title, nullptr);
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    // Just inserted, no part of the question is selected.
+    ASSERT_FALSE(title->IsSelected());
+
+    ASSERT_TRUE(Click(ScreenPoint(title->GetContentRect(true)), 2));
+    const bool opened = kxtest::YieldUntil([&] {
+        m_editor = m_canvas->GetTextEditor();
+        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
+    }, 60000);
+    kxtest::YieldFor(500);
+    ASSERT_TRUE(opened) << "no editor after the double click";
+    EXPECT_EQ(m_editor->GetSceneItem()->GetObject(), title);
+    EXPECT_EQ(backgroundAsked, 0);
 }
 
 } // namespace
