@@ -181,7 +181,10 @@ bool CKXHTMLEditorPanel::SetHTML(const wxString& html)
 
 wxString CKXHTMLEditorPanel::GetHTML()
 {
-    return kxEditedBodyHtml(m_editor);
+    // Read first, select after: a key still arriving would replace a selection made before.
+    const wxString html = kxEditedBodyHtml(m_editor);
+    m_editor->EditSelectAll();
+    return html;
 }
 
 bool CKXHTMLEditorPanel::IsModified()

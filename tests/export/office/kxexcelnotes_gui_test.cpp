@@ -65,8 +65,8 @@ TEST_F(ExcelNotes, ANotesTextIsInItsOwnPicture)
         if (entry.first.rfind("xl/media/", 0) == 0)
             pictures.push_back(std::move(entry));
     std::sort(pictures.begin(), pictures.end());
-    // Two white slide pictures and the note's.
-    ASSERT_EQ(pictures.size(), 3u);
+    // The two white slide pictures are the same bytes, stored once, and the note's.
+    ASSERT_EQ(pictures.size(), 2u);
     int withText = 0;
     for (const auto& [name, png] : pictures) {
         const int dark = DarkPixels(png);
