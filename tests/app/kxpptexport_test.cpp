@@ -187,15 +187,14 @@ TEST_F(PptExportMenu, ExportWritesAPresentationLibreOfficeConverts)
     EXPECT_EQ(m_ui->messages.back().text, "Exported successfully.\nWould you like to view the output now?");
     EXPECT_EQ(m_ui->messages.back().caption, "Export To Microsoft PowerPoint");
     ASSERT_TRUE(fs::exists(pptx)) << "the missing folders were made";
-    // The sound and the film converted beside the presentation; no temporary file is left.
-    const std::vector<CKXSlide*> resources(doc->GetProject()->GetSlideList().begin(),
-                                           doc->GetProject()->GetSlideList().end());
-    const int audioId = resources[2]->GetControls().front()->GetResource()->GetId();
-    const int videoId = resources[3]->GetControls().front()->GetResource()->GetId();
-    EXPECT_EQ(Names(pptx.parent_path()),
-              (std::vector<std::string>{"audio_id_" + std::to_string(audioId) + ".mp3", "deck.pptx",
-                                        "video_id_" + std::to_string(videoId) + ".wmv"}));
-    const auto film = mediatest::ProbeStreams(pptx.parent_path() / ("video_id_" + std::to_string(videoId) + ".wmv"));
+    // The sound and the film are converted into the presentation, which embeds them: nothing but
+    // the presentation is left beside it.
+    EXPECT_EQ(Names(pptx.parent_path()), (std::vector<std::string>{"deck.pptx"}));
+    const fs::path embedded = m_dir / "embedded.wmv";
+    for (const auto& [name, bytes] : kxtest::ZipEntries(P(pptx)))
+        if (name.rfind("ppt/media/", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".wmv")
+            std::ofstream(embedded, std::ios::binary) << bytes;
+    const auto film = mediatest::ProbeStreams(embedded);
     ASSERT_EQ(film.size(), 2u);
     EXPECT_EQ(film[0].at("codec_name"), "msmpeg4v2");
     EXPECT_EQ(film[1].at("codec_name"), "wmav2");
