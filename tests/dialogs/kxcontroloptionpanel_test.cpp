@@ -985,7 +985,7 @@ TEST_F(ProjectSettings, OKWritesOnlyTheEditedKindIntoTheProjectAndMarksItModifie
     const auto rows = ProjectRows();
     const auto settings = AllSettings();
 
-    // OK without edits writes nothing; Escape does not close.
+    // Escape closes as Cancel does, and OK without edits: neither writes anything.
     EXPECT_EQ(Run([](CKXProjectConfigDialog& dialog) {
                   EXPECT_EQ(dialog.GetNotebook()->GetPageText(0), "Interaction");
                   EXPECT_EQ(dialog.GetNotebook()->GetPageText(1), "Annotation");
@@ -993,8 +993,12 @@ TEST_F(ProjectSettings, OKWritesOnlyTheEditedKindIntoTheProjectAndMarksItModifie
                   escape.m_keyCode = WXK_ESCAPE;
                   escape.SetEventObject(&dialog);
                   dialog.GetEventHandler()->ProcessEvent(escape);
-                  kxtest::YieldFor(100);
-                  EXPECT_TRUE(dialog.IsModal()) << "Escape does not close";
+                  EXPECT_FALSE(dialog.IsModal()) << "Escape closes";
+              }),
+              wxID_CANCEL);
+    EXPECT_EQ(ProjectRows(), rows);
+    EXPECT_FALSE(m_project->IsModified());
+    EXPECT_EQ(Run([](CKXProjectConfigDialog& dialog) {
                   dialog.SelectObjectKind("Text Caption");
                   EXPECT_EQ(dialog.GetNotebook()->GetSelection(), 1);
                   EXPECT_EQ(dialog.GetAnnotationPage()->GetKindList()->FindString("Closed Caption"), wxNOT_FOUND);
