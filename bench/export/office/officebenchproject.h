@@ -2,18 +2,43 @@
 // test pictures in turn, named and described, saved in a folder of their own.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <wx/image.h>
 
+#include "bench/benchutil.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 
 namespace kxbench {
+
+// One export run in a child of the benchmark ("self --export kind dir slides"): its time, the
+// size of the file it writes (out, in dir) and its peak memory.
+struct ExportFigures
+{
+    double seconds = 0;
+    std::uintmax_t bytes = 0;
+    long rssMB = 0;
+};
+
+inline ExportFigures MeasureExportChild(const char* self, const std::string& kind, const std::filesystem::path& dir,
+                                        int slides, const std::string& out)
+{
+    std::filesystem::create_directories(dir);
+    ExportFigures f;
+    const auto t0 = std::chrono::steady_clock::now();
+    f.rssMB = PeakRssOfChildMB({self, "--export", kind, dir.string(), std::to_string(slides)});
+    f.seconds = Seconds(t0);
+    f.bytes = std::filesystem::exists(dir / out) ? std::filesystem::file_size(dir / out) : 0;
+    return f;
+}
 
 inline constexpr int Width = 1920;
 inline constexpr int Height = 1080;

@@ -48,25 +48,6 @@ int Export(const std::string& kind, const fs::path& dir, int slides)
     return rc;
 }
 
-struct Figures
-{
-    double seconds = 0;
-    std::uintmax_t bytes = 0;
-    long rssMB = 0;
-};
-
-Figures Measure(const char* self, const std::string& kind, const fs::path& dir, int slides)
-{
-    fs::create_directories(dir);
-    Figures f;
-    const auto t0 = std::chrono::steady_clock::now();
-    f.rssMB = kxbench::PeakRssOfChildMB({self, "--export", kind, dir.string(), std::to_string(slides)});
-    f.seconds = kxbench::Seconds(t0);
-    const fs::path out = dir / (kind == "word" ? "Course.docx" : "Course.xlsx");
-    f.bytes = fs::exists(out) ? fs::file_size(out) : 0;
-    return f;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,8 +64,8 @@ int main(int argc, char** argv)
     std::printf("%d slides of %dx%d, table layout, description on the left (whole child, project made "
                 "inside):\n",
                 slides, kxbench::Width, kxbench::Height);
-    const Figures word = Measure(argv[0], "word", dir / "word", slides);
-    const Figures excel = Measure(argv[0], "excel", dir / "excel", slides);
+    const kxbench::ExportFigures word = kxbench::MeasureExportChild(argv[0], "word", dir / "word", slides, "Course.docx");
+    const kxbench::ExportFigures excel = kxbench::MeasureExportChild(argv[0], "excel", dir / "excel", slides, "Course.xlsx");
     std::printf("Word  %.2f s %10ju B %5ld MB\nExcel %.2f s %10ju B %5ld MB\n", word.seconds, word.bytes, word.rssMB,
                 excel.seconds, excel.bytes, excel.rssMB);
     std::printf("ratios Word/Excel: time %.2fx  bytes %.2fx  peak resident size %.2fx\n", word.seconds / excel.seconds,

@@ -61,25 +61,6 @@ int Export(const std::string& kind, const fs::path& dir, int slides)
     return rc;
 }
 
-struct Figures
-{
-    double seconds = 0;
-    std::uintmax_t bytes = 0;
-    long rssMB = 0;
-};
-
-Figures Measure(const char* self, const std::string& kind, const fs::path& dir, int slides)
-{
-    fs::create_directories(dir);
-    Figures f;
-    const auto t0 = std::chrono::steady_clock::now();
-    f.rssMB = kxbench::PeakRssOfChildMB({self, "--export", kind, dir.string(), std::to_string(slides)});
-    f.seconds = kxbench::Seconds(t0);
-    const fs::path out = dir / (kind == "excel" ? "Course.xlsx" : "Course.pptx");
-    f.bytes = fs::exists(out) ? fs::file_size(out) : 0;
-    return f;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,8 +76,8 @@ int main(int argc, char** argv)
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
     std::printf("%d screenshot slides of %dx%d with a callout each (whole child, project made inside):\n", slides,
                 kxbench::Width, kxbench::Height);
-    const Figures excel = Measure(argv[0], "excel", dir / "excel", slides);
-    const Figures pptx = Measure(argv[0], "pptx", dir / "pptx", slides);
+    const kxbench::ExportFigures excel = kxbench::MeasureExportChild(argv[0], "excel", dir / "excel", slides, "Course.xlsx");
+    const kxbench::ExportFigures pptx = kxbench::MeasureExportChild(argv[0], "pptx", dir / "pptx", slides, "Course.pptx");
     std::printf("Excel      %.2f s %10ju B %5ld MB\nPowerPoint %.2f s %10ju B %5ld MB\n", excel.seconds, excel.bytes,
                 excel.rssMB, pptx.seconds, pptx.bytes, pptx.rssMB);
     std::printf("ratios Excel/PowerPoint: time %.2fx  bytes %.2fx  peak resident size %.2fx\n",
