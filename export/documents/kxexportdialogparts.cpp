@@ -4,8 +4,10 @@
 #include <initializer_list>
 
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/filepicker.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -239,4 +241,31 @@ bool kxAcceptScormFileName(int scormChoice, const wxString& name, const wxString
                _("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
                    _("Do you want to continue?"),
                caption, wxYES_NO, nullptr) == wxYES;
+}
+
+void KXExportDocumentControls::FinishExportDialog(wxDialog* dialog, wxSizer* top, int border)
+{
+    m_buttonSizer = new wxStdDialogButtonSizer();
+    m_okButton = new wxButton(dialog, wxID_OK);
+    m_cancelButton = new wxButton(dialog, wxID_CANCEL);
+    m_buttonSizer->AddButton(m_okButton);
+    m_buttonSizer->AddButton(m_cancelButton);
+    m_buttonSizer->Realize();
+    top->Add(m_buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
+    dialog->SetSizer(top);
+    dialog->Layout();
+    dialog->Centre(wxBOTH);
+}
+
+void KXExportDocumentControls::NameExportControls()
+{
+    m_slidesPerPageChoice->SetName("slidesperpage");
+    m_orientationChoice->SetName("orientation");
+    m_descPosChoice->SetName("descpos");
+    m_descWidthChoice->SetName("descwidth");
+    m_formatChoice->SetName("format");
+    m_colorDepthChoice->SetName("colordepth");
+    m_sizeChoice->SetName("size");
+    m_outputFilePicker->SetName("outputfile");
+    m_scormChoice->SetName("scorm");
 }

@@ -112,3 +112,55 @@ bool kxResolveExportOutput(const wxString& typed, CKXProject* project, wxFileNam
 // file name has characters outside ASCII, unless the user switched the question off; true to
 // go on (also when no package is made or the name is plain).
 bool kxAcceptScormFileName(int scormChoice, const wxString& name, const wxString& caption);
+
+class wxButton;
+class wxPanel;
+class wxStdDialogButtonSizer;
+class wxDialog;
+
+// The controls the PDF, Word and Excel export dialogs all have, under the names their code
+// uses: the two pages, the rendering and slide layout choices, the Image group, the output file,
+// the SCORM fields and OK and Cancel. The windows belong to the dialog.
+struct KXExportDocumentControls
+{
+    wxAuiNotebook* m_notebook = nullptr;
+    wxPanel* m_generalPanel = nullptr;
+    wxCheckBox* m_eventObjectsCheck = nullptr;
+    wxCheckBox* m_activeAreaCheck = nullptr;
+    wxStaticText* m_slidesPerPageLabel = nullptr;
+    wxChoice* m_slidesPerPageChoice = nullptr;
+    wxStaticText* m_orientationLabel = nullptr;
+    wxChoice* m_orientationChoice = nullptr;
+    wxStaticText* m_descPosLabel = nullptr;
+    wxChoice* m_descPosChoice = nullptr;
+    wxStaticText* m_descWidthLabel = nullptr;
+    wxChoice* m_descWidthChoice = nullptr;
+    wxStaticBoxSizer* m_imageSizer = nullptr;
+    wxFlexGridSizer* m_imageGrid = nullptr;
+    wxStaticText* m_sizeLabel = nullptr;
+    wxChoice* m_sizeChoice = nullptr;
+    wxStaticText* m_colorDepthLabel = nullptr;
+    wxChoice* m_colorDepthChoice = nullptr;
+    wxStaticText* m_formatLabel = nullptr;
+    wxChoice* m_formatChoice = nullptr;
+    wxStaticText* m_qualityLabel = nullptr;
+    wxStaticText* m_optLevelLabel = nullptr;
+    wxChoice* m_optLevelChoice = nullptr;
+    wxSlider* m_qualitySlider = nullptr;
+    wxStaticText* m_qualityValueLabel = nullptr;
+    wxFilePickerCtrl* m_outputFilePicker = nullptr;
+    wxPanel* m_advancedPanel = nullptr;
+    wxChoice* m_scormChoice = nullptr;
+    wxTextCtrl* m_scormVersionText = nullptr;
+    wxTextCtrl* m_scormIdentifierText = nullptr;
+    wxTextCtrl* m_scormOrganizationText = nullptr;
+    wxTextCtrl* m_scormItemText = nullptr;
+    wxStdDialogButtonSizer* m_buttonSizer = nullptr;
+    wxButton* m_okButton = nullptr;
+    wxButton* m_cancelButton = nullptr;
+
+    // OK and Cancel centred below top; then top becomes the dialog's sizer, laid out and centred.
+    void FinishExportDialog(wxDialog* dialog, wxSizer* top, int border);
+    // The names tests and accessibility tools find the shared choices by.
+    void NameExportControls();
+};

@@ -152,27 +152,10 @@ CKXExportPDFDialogUI::CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, cons
     textStyle->Fit(m_textStylePanel);
     m_notebook->AddPage(m_textStylePanel, _("Text Style"), false);
 
-    m_buttonSizer = new wxStdDialogButtonSizer();
-    m_okButton = new wxButton(this, wxID_OK);
-    m_cancelButton = new wxButton(this, wxID_CANCEL);
-    m_buttonSizer->AddButton(m_okButton);
-    m_buttonSizer->AddButton(m_cancelButton);
-    m_buttonSizer->Realize();
-    top->Add(m_buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kPdfBorder);
-    SetSizer(top);
-    Layout();
-    Centre(wxBOTH);
+    FinishExportDialog(this, top, kPdfBorder);
 
     // Names for tests and accessibility tools.
-    m_slidesPerPageChoice->SetName("slidesperpage");
-    m_orientationChoice->SetName("orientation");
-    m_descPosChoice->SetName("descpos");
-    m_descWidthChoice->SetName("descwidth");
-    m_formatChoice->SetName("format");
-    m_colorDepthChoice->SetName("colordepth");
-    m_sizeChoice->SetName("size");
-    m_outputFilePicker->SetName("outputfile");
-    m_scormChoice->SetName("scorm");
+    NameExportControls();
     m_titleText->SetName("title");
     m_subjectText->SetName("subject");
     m_keywordsText->SetName("keywords");

@@ -8,23 +8,17 @@
 
 #include "export/documents/kxexportdialogparts.h"
 
-class wxAuiNotebook;
-class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxColourPickerCtrl;
 class wxComboBox;
-class wxFilePickerCtrl;
-class wxFlexGridSizer;
 class wxPanel;
-class wxSlider;
 class wxStaticBoxSizer;
 class wxStaticText;
-class wxStdDialogButtonSizer;
 class wxTextCtrl;
 class wxUpdateUIEvent;
 
-class CKXExportPDFDialogUI : public wxDialog
+class CKXExportPDFDialogUI : public wxDialog, protected KXExportDocumentControls
 {
 public:
     CKXExportPDFDialogUI(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -40,40 +34,8 @@ protected:
     virtual void OnOK(wxCommandEvent& event);
 
     KXExportImageGroup m_image;
-    wxAuiNotebook* m_notebook;
-    wxPanel* m_generalPanel;
-    wxCheckBox* m_eventObjectsCheck;
     wxCheckBox* m_bookmarksCheck;
-    wxCheckBox* m_activeAreaCheck;
-    wxStaticText* m_slidesPerPageLabel;
-    wxChoice* m_slidesPerPageChoice;
-    wxStaticText* m_orientationLabel;
-    wxChoice* m_orientationChoice;
-    wxStaticText* m_descPosLabel;
-    wxChoice* m_descPosChoice;
-    wxStaticText* m_descWidthLabel;
-    wxChoice* m_descWidthChoice;
-    wxStaticBoxSizer* m_imageSizer;
-    wxFlexGridSizer* m_imageGrid;
-    wxStaticText* m_sizeLabel;
-    wxChoice* m_sizeChoice;
-    wxStaticText* m_colorDepthLabel;
-    wxChoice* m_colorDepthChoice;
-    wxStaticText* m_formatLabel;
-    wxChoice* m_formatChoice;
-    wxStaticText* m_qualityLabel;
-    wxStaticText* m_optLevelLabel;
-    wxChoice* m_optLevelChoice;
-    wxSlider* m_qualitySlider;
-    wxStaticText* m_qualityValueLabel;
     wxStaticText* m_outputFileLabel;
-    wxFilePickerCtrl* m_outputFilePicker;
-    wxPanel* m_advancedPanel;
-    wxChoice* m_scormChoice;
-    wxTextCtrl* m_scormVersionText;
-    wxTextCtrl* m_scormIdentifierText;
-    wxTextCtrl* m_scormOrganizationText;
-    wxTextCtrl* m_scormItemText;
     wxTextCtrl* m_titleText;
     wxTextCtrl* m_subjectText;
     wxTextCtrl* m_keywordsText;
@@ -98,9 +60,6 @@ protected:
     wxChoice* m_slideDescSpacingChoice;
     wxStaticText* m_slideDescColorLabel;
     wxColourPickerCtrl* m_slideDescColorPicker;
-    wxStdDialogButtonSizer* m_buttonSizer;
-    wxButton* m_okButton;
-    wxButton* m_cancelButton;
 
 private:
     // One of the three boxes of the Text Style page.

@@ -155,29 +155,12 @@ CKXExportExcelDialogUI::CKXExportExcelDialogUI(wxWindow* parent, wxWindowID id, 
     advanced->Fit(m_advancedPanel);
     m_notebook->AddPage(m_advancedPanel, _("Advanced"), false);
 
-    m_buttonSizer = new wxStdDialogButtonSizer();
-    m_okButton = new wxButton(this, wxID_OK);
-    m_cancelButton = new wxButton(this, wxID_CANCEL);
-    m_buttonSizer->AddButton(m_okButton);
-    m_buttonSizer->AddButton(m_cancelButton);
-    m_buttonSizer->Realize();
-    top->Add(m_buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kExcelBorder);
-    SetSizer(top);
-    Layout();
-    Centre(wxBOTH);
+    FinishExportDialog(this, top, kExcelBorder);
 
     // Names for tests and accessibility tools.
-    m_slidesPerPageChoice->SetName("slidesperpage");
-    m_orientationChoice->SetName("orientation");
-    m_descPosChoice->SetName("descpos");
-    m_descWidthChoice->SetName("descwidth");
+    NameExportControls();
     m_nativeObjectsCheck->SetName("nativeobjects");
-    m_formatChoice->SetName("format");
-    m_colorDepthChoice->SetName("colordepth");
-    m_sizeChoice->SetName("size");
     m_templatePicker->SetName("template");
-    m_outputFilePicker->SetName("outputfile");
-    m_scormChoice->SetName("scorm");
 
     for (wxWindow* item : {static_cast<wxWindow*>(m_slidesPerPageLabel), static_cast<wxWindow*>(m_slidesPerPageChoice),
                            static_cast<wxWindow*>(m_orientationLabel), static_cast<wxWindow*>(m_orientationChoice),
