@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include <wx/bmpbuttn.h>
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -19,6 +21,9 @@
 #include "capture/kxareamanager.h"
 #include "capture/kxcapturecmdsframe.h"
 #include "capture/kxcapturepresetsizes.h"
+#include "capture/kxcaptureprofiles.h"
+#include "capture/profiles/kxcaptureprofileeditor.h"
+#include "capture/profiles/kxselectcapprofiledlg.h"
 #include "capture/kxscreenshotdlg.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -79,6 +84,7 @@ KXCaptureProjectDlg::KXCaptureProjectDlg(wxWindow* parent, KXCaptureSettings& pr
                                          const wxPoint& position, const wxSize& size, long style)
     : wxDialog(parent, id, title, position, size, style)
     , m_profile(profile)
+    , m_namedProfile(dynamic_cast<KXCaptureProfile*>(&profile))
     , m_mode(mode)
     , m_callbacks(std::move(callbacks))
     , m_timer(this)
@@ -122,8 +128,9 @@ KXCaptureProjectDlg::KXCaptureProjectDlg(wxWindow* parent, KXCaptureSettings& pr
                                                  wxDefaultSize, 0, nullptr, wxCB_READONLY, wxDefaultValidator,
                                                  "applications");
         row->Add(m_applicationList, 1, wxALIGN_CENTER_VERTICAL);
-        auto* refresh = new wxButton(m_applicationPanel, wxID_REFRESH, wxString(), wxDefaultPosition, wxDefaultSize,
-                                     wxBU_EXACTFIT);
+        const wxBitmap refreshIcon = kxCaptureDialogIcon("refresh", wxART_REDO);
+        auto* refresh = new wxBitmapButton(m_applicationPanel, wxID_REFRESH, refreshIcon, wxDefaultPosition,
+                                           wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "refresh");
         refresh->Bind(wxEVT_BUTTON, &KXCaptureProjectDlg::OnBtnRefreshApplications, this);
         row->Add(refresh, 0, wxLEFT, 5);
         column->Add(row, 0, wxEXPAND);
@@ -154,7 +161,21 @@ KXCaptureProjectDlg::KXCaptureProjectDlg(wxWindow* parent, KXCaptureSettings& pr
         m_panelRow->Add(panel, 1, wxEXPAND);
     areaBox->Add(m_panelRow, 0, wxEXPAND | wxALL, 5);
     top->Add(areaBox, 0, wxEXPAND | wxALL, 5);
-    top->AddStretchSpacer();
+
+    auto* profileBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Capture Profile"));
+    m_profileSummary = new wxHtmlWindow(profileBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxHW_DEFAULT_STYLE, "profilesummary");
+    m_profileSummary->SetMinSize(wxSize(-1, 90));
+    m_profileSummary->Bind(wxEVT_HTML_LINK_CLICKED, &KXCaptureProjectDlg::OnProfileLinkClicked, this);
+    profileBox->Add(m_profileSummary, 1, wxEXPAND | wxALL, 5);
+    const wxBitmap pencil = kxCaptureDialogIcon("pencil", wxART_EDIT);
+    auto* editProfile = new wxBitmapButton(profileBox->GetStaticBox(), wxID_ANY, pencil, wxDefaultPosition,
+                                           wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "editprofile");
+    editProfile->SetToolTip(_("Edit capture profile"));
+    editProfile->Bind(wxEVT_BUTTON, &KXCaptureProjectDlg::OnBtnEditProfile, this);
+    editProfile->Bind(wxEVT_UPDATE_UI, &KXCaptureProjectDlg::OnUpdateEditProfile, this);
+    profileBox->Add(editProfile, 0, wxALIGN_TOP | wxTOP | wxRIGHT | wxBOTTOM, 5);
+    top->Add(profileBox, 1, wxEXPAND | wxALL, 5);
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     m_floatingToolbar = new wxCheckBox(this, wxID_ANY, _("Floating Toolbar"), wxDefaultPosition, wxDefaultSize, 0,
@@ -242,6 +263,8 @@ void KXCaptureProjectDlg::OnInitDialog()
     }
     ApplyAreaRect(m_profile.rect);
     ShowAreaPanel();
+    m_profileSummary->SetBorders(2);
+    m_profileSummary->SetPage(m_namedProfile ? m_namedProfile->GetSummaryHtml() : wxString());
 }
 
 void KXCaptureProjectDlg::ShowDialog()
@@ -468,6 +491,45 @@ void KXCaptureProjectDlg::OnUpdateApplicationSize(wxUpdateUIEvent& event)
 void KXCaptureProjectDlg::OnUpdateDisplayModes(wxUpdateUIEvent& event)
 {
     event.Enable(m_changeResolution->GetValue());
+}
+
+int KXCaptureProjectDlg::ProfilePageForLink(const wxString& target)
+{
+    if (target == "recordaudio")
+        return 1;
+    if (target == "mousecursor" || target == "hilightcursor" || target == "clicksound" || target == "simplecursorpath")
+        return 2;
+    if (target == "autoannot")
+        return 3;
+    if (target == "hotkeys")
+        return 4;
+    return 0;
+}
+
+void KXCaptureProjectDlg::EditProfile(int page)
+{
+    if (!m_namedProfile)
+        return;
+    KXCaptureProfileEditor editor(m_namedProfile, this, wxID_ANY, _("Capture Profile Editor"), wxDefaultPosition,
+                                  wxSize(480, 540), wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
+    editor.SelectPage(page);
+    if (editor.ShowModal() == 4)
+        m_profileSummary->SetPage(m_namedProfile->GetSummaryHtml());
+}
+
+void KXCaptureProjectDlg::OnProfileLinkClicked(wxHtmlLinkEvent& event)
+{
+    EditProfile(ProfilePageForLink(event.GetLinkInfo().GetHref()));
+}
+
+void KXCaptureProjectDlg::OnBtnEditProfile(wxCommandEvent&)
+{
+    EditProfile(0);
+}
+
+void KXCaptureProjectDlg::OnUpdateEditProfile(wxUpdateUIEvent& event)
+{
+    event.Enable(m_namedProfile != nullptr);
 }
 
 void KXCaptureProjectDlg::OnCheckFloatingToolbar(wxCommandEvent& event)

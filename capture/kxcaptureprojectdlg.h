@@ -4,8 +4,9 @@
 // dialog is; the two follow each other. Modeless: OK hands the profile to the start callback,
 // Cancel calls the cancel callback; either way the dialog destroys itself. GUI thread only.
 //
-// Controls carry names ("area", "width", "height", "applications", "resizeapp",
-// "changeres", "modes", "toolbar") for tests and accessibility tools.
+// Controls carry names ("area", "width", "height", "applications", "refresh", "resizeapp",
+// "changeres", "modes", "profilesummary", "editprofile", "toolbar") for tests and
+// accessibility tools.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,9 @@
 
 class KXAreaManager;
 class KXCaptureAreaEvent;
+class KXCaptureProfile;
+class wxHtmlLinkEvent;
+class wxHtmlWindow;
 class wxBitmapComboBox;
 class wxButton;
 class wxCheckBox;
@@ -65,6 +69,12 @@ public:
 
     static void SetDisplayModeProvider(KXDisplayModeProvider provider);
 
+    // Opens the profile editor on a page (0 General ... 4 Hotkeys) and shows the new summary
+    // when it is saved; nothing without a named profile.
+    void EditProfile(int page);
+    // The editor page a summary link opens.
+    static int ProfilePageForLink(const wxString& target);
+
     enum AreaType : int
     {
         kSpecificArea = 0,
@@ -96,6 +106,9 @@ private:
     void OnBtnApplicationSize(wxCommandEvent& event);
     void OnUpdateApplicationSize(wxUpdateUIEvent& event);
     void OnUpdateDisplayModes(wxUpdateUIEvent& event);
+    void OnProfileLinkClicked(wxHtmlLinkEvent& event);
+    void OnBtnEditProfile(wxCommandEvent& event);
+    void OnUpdateEditProfile(wxUpdateUIEvent& event);
     void OnCheckFloatingToolbar(wxCommandEvent& event);
     void OnUpdateFloatingToolbar(wxUpdateUIEvent& event);
     void OnBtnOK(wxCommandEvent& event);
@@ -105,6 +118,9 @@ private:
     void OnCaptureAreaChanged(KXCaptureAreaEvent& event);
 
     KXCaptureSettings& m_profile;
+    // The same object when the caller gave a named profile (the summary and its editor need
+    // one); null for bare settings.
+    KXCaptureProfile* m_namedProfile;
     const int m_mode;
     KXCaptureProjectCallbacks m_callbacks;
     bool m_started = false;
@@ -126,5 +142,6 @@ private:
     wxButton* m_applicationSize = nullptr;
     wxCheckBox* m_changeResolution = nullptr;
     wxComboBox* m_modeList = nullptr;
+    wxHtmlWindow* m_profileSummary = nullptr;
     wxCheckBox* m_floatingToolbar = nullptr;
 };

@@ -22,8 +22,15 @@ namespace {
 
 constexpr int kChooserBorder = 5;
 
-// The program's 16-pixel icon of that name, or the toolkit's stand-in when it is missing.
-wxBitmap ChooserIcon(const char* name, const wxArtID& standIn)
+int ChooserEditProfile(wxWindow* parent, KXCaptureProfile* profile)
+{
+    KXCaptureProfileEditor editor(profile, parent);
+    return editor.ShowModal();
+}
+
+} // namespace
+
+wxBitmap kxCaptureDialogIcon(const char* name, const wxArtID& standIn)
 {
     const wxString path = KXConfig::Get()->GetIconFile(wxString(name) + "_16.png");
     wxLogNull quiet;
@@ -32,14 +39,6 @@ wxBitmap ChooserIcon(const char* name, const wxArtID& standIn)
         icon.LoadFile(path, wxBITMAP_TYPE_PNG);
     return icon.IsOk() ? icon : wxArtProvider::GetBitmap(standIn, wxART_BUTTON, wxSize(16, 16));
 }
-
-int ChooserEditProfile(wxWindow* parent, KXCaptureProfile* profile)
-{
-    KXCaptureProfileEditor editor(profile, parent);
-    return editor.ShowModal();
-}
-
-} // namespace
 
 KXCaptureProfileListBox::KXCaptureProfileListBox(wxWindow* parent)
     : wxHtmlListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "profiles")
@@ -103,8 +102,8 @@ KXCaptureProfilePanel::KXCaptureProfilePanel(wxWindow* parent) : wxPanel(parent)
     row->Add(m_list, 1, wxEXPAND | wxALL, kChooserBorder);
     auto* column = new wxBoxSizer(wxVERTICAL);
     const auto button = [&](const char* icon, const wxArtID& standIn, const wxString& tip, const char* name) {
-        auto* b = new wxBitmapButton(this, wxID_ANY, ChooserIcon(icon, standIn), wxDefaultPosition, wxDefaultSize,
-                                     wxBU_AUTODRAW, wxDefaultValidator, name);
+        auto* b = new wxBitmapButton(this, wxID_ANY, kxCaptureDialogIcon(icon, standIn), wxDefaultPosition,
+                                     wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, name);
         b->SetToolTip(tip);
         column->Add(b, 0, wxALL, kChooserBorder);
         return b;

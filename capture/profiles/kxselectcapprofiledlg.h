@@ -8,8 +8,13 @@
 #include <wx/htmllbox.h>
 #include <wx/panel.h>
 
+#include <wx/artprov.h>
+
 class KXCaptureProfile;
 class wxBitmapButton;
+
+// The program's 16-pixel icon of that name, or the toolkit's stand-in when it is missing.
+wxBitmap kxCaptureDialogIcon(const char* name, const wxArtID& standIn);
 
 class KXCaptureProfileListBox : public wxHtmlListBox
 {

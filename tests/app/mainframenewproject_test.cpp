@@ -5,11 +5,16 @@
 #include <fstream>
 #include <functional>
 
+#include <wx/aui/auibook.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/html/htmlwin.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include "capture/kxcaptureprofiles.h"
+#include "capture/profiles/kxcaptureprofileeditor.h"
 #include "core/kxconfigstable.h"
 #include "dialogs/kxnewprojectdlg.h"
 #include "editors/library/kxinsertimagespanel.h"
@@ -295,6 +300,94 @@ TEST_F(NewProjectFlow, APathThatCannotBeWrittenLeavesNoDocumentAndNoFile)
 }
 
 // The capture kind hides the main frame behind the capture dialog; Cancel brings it back.
+// The word of a summary link, searched through the page's cells.
+const wxHtmlCell* LinkCell(const wxHtmlCell* cell, const wxString& target)
+{
+    for (; cell; cell = cell->GetNext()) {
+        if (const wxHtmlCell* child = cell->GetFirstChild()) {
+            if (const wxHtmlCell* found = LinkCell(child, target))
+                return found;
+        } else if (const wxHtmlLinkInfo* link = cell->GetLink(); link && link->GetHref() == target) {
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(NewProjectFlow, TheCaptureProfileIsReviewedAndEditedBeforeRecording)
+{
+    PressInMainFrame("ctrl+n", [&](wxDialog* dialog) {
+        Named<wxTextCtrl>(dialog, "location")->SetValue(kxtest::P(m_dir.Path() / "capture.lwproj"));
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    });
+    wxDialog* capture = nullptr;
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->IsShownOnScreen() && window->GetLabel() == "Capture New Project")
+                capture = dynamic_cast<wxDialog*>(window);
+        return capture != nullptr;
+    }));
+    auto* summary = Named<wxHtmlWindow>(capture, "profilesummary");
+    auto* pencil = Named<wxBitmapButton>(capture, "editprofile");
+    ASSERT_TRUE(summary && pencil);
+    EXPECT_EQ(pencil->GetToolTipText(), "Edit capture profile");
+    EXPECT_TRUE(summary->ToText().Contains("Auto Panning: No")) << summary->ToText();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return pencil->IsShownOnScreen() && summary->IsShownOnScreen(); }));
+
+    // A real click on the widget's middle, or on a link's first word.
+    const auto click = [](wxWindow* window, wxPoint at) {
+        const wxPoint screen = window->ClientToScreen(at);
+        return Xdotool({"mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
+    };
+    struct Seen
+    {
+        int page = -1;
+        bool closed = false;
+    } seen;
+    // The pencil opens the first page; what is saved there shows in the summary at once.
+    m_watch.script = [&](wxDialog* dialog) {
+        auto* editor = dynamic_cast<KXCaptureProfileEditor*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        seen.page = editor->m_notebook->GetSelection();
+        editor->m_autopan->SetValue(true);
+        wxCommandEvent save(wxEVT_BUTTON, editor->m_save->GetId());
+        save.SetEventObject(editor->m_save);
+        editor->m_save->ProcessWindowEvent(save);
+        seen.closed = true;
+    };
+    ASSERT_TRUE(click(pencil, wxPoint(pencil->GetClientSize().x / 2, pencil->GetClientSize().y / 2)));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return seen.closed; }));
+    EXPECT_EQ(seen.page, 0);
+    EXPECT_EQ(m_watch.titles.back(), "Capture Profile Editor");
+    Idle();
+    EXPECT_TRUE(summary->ToText().Contains("Auto Panning: Yes")) << summary->ToText();
+
+    // Each link opens the page that holds its setting; Cancel leaves the summary as it was.
+    for (const auto& [target, page] : std::vector<std::pair<wxString, int>>{{"hotkeys", 4}, {"recordaudio", 1}}) {
+        const wxHtmlCell* word = LinkCell(summary->GetInternalRepresentation(), target);
+        ASSERT_NE(word, nullptr) << target;
+        const wxPoint at = summary->CalcScrolledPosition(word->GetAbsPos()) + wxPoint(2, word->GetHeight() / 2);
+        seen = Seen();
+        m_watch.script = [&](wxDialog* dialog) {
+            auto* editor = dynamic_cast<KXCaptureProfileEditor*>(dialog);
+            ASSERT_NE(editor, nullptr);
+            seen.page = editor->m_notebook->GetSelection();
+            editor->EndModal(16);
+            seen.closed = true;
+        };
+        ASSERT_TRUE(click(summary, at));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return seen.closed; })) << target;
+        EXPECT_EQ(seen.page, page) << target;
+    }
+    EXPECT_TRUE(summary->ToText().Contains("Auto Panning: Yes"));
+
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    capture->ProcessWindowEvent(cancel);
+    Idle();
+    EXPECT_TRUE(m_main->IsShown());
+}
+
 TEST_F(NewProjectFlow, TheCaptureDialogHidesTheFrameUntilCancelled)
 {
     const fs::path path = m_dir.Path() / "capture.lwproj";
