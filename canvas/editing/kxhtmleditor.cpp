@@ -30,6 +30,7 @@ constexpr const char* kStateHandler = "pelloraState";
 constexpr const char* kPasteHandler = "pelloraPaste";
 constexpr const char* kSizeHandler = "pelloraSize";
 constexpr const char* kKeysHandler = "pelloraKeys";
+constexpr const char* kDomHandler = "pelloraDom";
 constexpr int kHtmlEditorScriptTimeoutMs = 5000;
 
 // Defines pelloraState() (the caret's state as an object) and pushes it to the control after
@@ -113,6 +114,28 @@ constexpr const char* kStateScript = R"JS(
     event.stopImmediatePropagation();
     window.webkit.messageHandlers.pelloraKeys.postMessage('');
   }, true);
+  // Listeners of the control. The engine no longer raises the DOM's mutation events, so those
+  // are told from a mutation observer: one notice per listener for each batch of changes of
+  // its kind anywhere in the document.
+  const mutationKinds = {
+    DOMSubtreeModified: () => true,
+    DOMNodeInserted: (r) => r.addedNodes.length > 0,
+    DOMNodeInsertedIntoDocument: (r) => r.addedNodes.length > 0,
+    DOMNodeRemoved: (r) => r.removedNodes.length > 0,
+    DOMNodeRemovedFromDocument: (r) => r.removedNodes.length > 0,
+    DOMAttrModified: (r) => r.type === 'attributes',
+    DOMCharacterDataModified: (r) => r.type === 'characterData',
+  };
+  window.pelloraListen = function (type, capture, message) {
+    const post = () => window.webkit.messageHandlers.pelloraDom.postMessage(message);
+    const kind = Object.prototype.hasOwnProperty.call(mutationKinds, type) ? mutationKinds[type] : null;
+    if (kind)
+      new MutationObserver((records) => { if (records.some(kind)) post(); })
+          .observe(document, {childList: true, attributes: true, characterData: true, subtree: true});
+    else
+      document.addEventListener(type, post, capture);
+    return 'ok';
+  };
   document.addEventListener('paste', (event) => {
     event.preventDefault();
     window.webkit.messageHandlers.pelloraPaste.postMessage('');
@@ -246,6 +269,11 @@ void kxHtmlEditorContextMenu(wxHTMLEditor* editor, const wxString& href)
     editor->RequestContextMenu(href);
 }
 
+void kxHtmlEditorDomEvent(wxHTMLEditor* editor, void* value)
+{
+    editor->TakeDomEvent(value);
+}
+
 void kxHtmlEditorKeysTaken(wxHTMLEditor* editor)
 {
     editor->m_keysTaken = true;
@@ -291,6 +319,8 @@ wxHTMLEditor::~wxHTMLEditor()
             g_signal_handler_disconnect(manager, m_sizeHandler);
         if (m_keysHandler)
             g_signal_handler_disconnect(manager, m_keysHandler);
+        if (m_domHandler)
+            g_signal_handler_disconnect(manager, m_domHandler);
         if (m_menuHandler)
             g_signal_handler_disconnect(view, m_menuHandler);
     }
@@ -333,6 +363,13 @@ void wxHTMLEditor::ConfigureEngine()
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kPasteHandler, kHtmlEditorWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kSizeHandler, kHtmlEditorWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kKeysHandler, kHtmlEditorWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kDomHandler, kHtmlEditorWorld);
+    m_domHandler = g_signal_connect(
+        manager, "script-message-received::pelloraDom",
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            kxHtmlEditorDomEvent(static_cast<wxHTMLEditor*>(self), webkit_javascript_result_get_js_value(result));
+        }),
+        this);
     m_keysHandler = g_signal_connect(manager, "script-message-received::pelloraKeys",
                                      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
                                          kxHtmlEditorKeysTaken(static_cast<wxHTMLEditor*>(self));
@@ -406,6 +443,62 @@ void wxHTMLEditor::TakeContentSize(void* jsValue)
     m_contentCss = size;
     // Out of the engine's signal: whoever sizes the editor may run scripts.
     QueueEvent(new wxCommandEvent(wxEVT_WEB_DOMEVENT, GetId()));
+}
+
+bool wxDOMNode::IsOk() const
+{
+    return m_editor && m_editor->m_page == m_page && m_page != 0;
+}
+
+bool wxDOMNode::AddEventListener(const wxString& type, wxEvtHandler* handler, int id, bool useCapture)
+{
+    return IsOk() && m_editor->AddDocumentListener(m_page, type, handler, id, useCapture);
+}
+
+wxDOMNode wxHTMLEditor::GetDOMDocument()
+{
+    return wxDOMNode(this, m_page);
+}
+
+bool wxHTMLEditor::AddDocumentListener(unsigned long page, const wxString& type, wxEvtHandler* handler, int id,
+                                       bool useCapture)
+{
+    if (type.empty() || !handler || page != m_page)
+        return false;
+    // The page posts the listener's number and the page it was added on; a message that
+    // outlives its page (or a listener the page never took) finds nothing.
+    const size_t index = m_domListeners.size();
+    m_domListeners.push_back(DomListener{handler, id, type});
+    wxString answer;
+    if (RunEditorScript(wxString::Format("window.pelloraListen(%s, %s, {p: %lu, l: %zu})", kxJsStringLiteral(type),
+                                         useCapture ? "true" : "false", page, index),
+                        &answer) &&
+        answer == "ok" && page == m_page)
+        return true;
+    if (page == m_page && index < m_domListeners.size())
+        m_domListeners[index].handler = nullptr;
+    return false;
+}
+
+void wxHTMLEditor::TakeDomEvent(void* jsValue)
+{
+    auto* object = static_cast<JSCValue*>(jsValue);
+    if (!object || !jsc_value_is_object(object))
+        return;
+    const int page = HtmlEditorIntProperty(object, "p");
+
+    const int index = HtmlEditorIntProperty(object, "l");
+    if (page < 0 || static_cast<unsigned long>(page) != m_page || index < 0 ||
+        static_cast<size_t>(index) >= m_domListeners.size())
+        return;
+    const DomListener& listener = m_domListeners[size_t(index)];
+    if (!listener.handler)
+        return;
+    // Out of the engine's signal: a listener may run scripts.
+    auto* event = new wxCommandEvent(wxEVT_WEB_DOMEVENT, listener.id);
+    event->SetString(listener.type);
+    event->SetEventObject(this);
+    listener.handler->QueueEvent(event);
 }
 
 void wxHTMLEditor::RequestContextMenu(const wxString& href)
@@ -546,6 +639,8 @@ void wxHTMLEditor::LoadHTML(const wxString& location, const wxString& html, cons
 {
     m_loaded = false;
     m_openPending = true;
+    ++m_page;
+    m_domListeners.clear();
     m_layoutWidth = m_layoutMax = -1;
     m_contentCss = wxDefaultSize;
     m_view->SetPage(kxMakeEditorDocument(html, bodyCss), location);

@@ -13,7 +13,9 @@
 
 #include <wx/arrstr.h>
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
+class wxHTMLEditor;
 class wxMenu;
 class wxWebView;
 class wxWebViewEvent;
@@ -21,8 +23,35 @@ class wxWebViewEvent;
 // A context menu was asked for; the event's string is the address of the link under the
 // pointer, empty when there is none. Queued to the editor, after OnShowContextMenu.
 wxDECLARE_EVENT(wxEVT_WEB_SHOWCONTEXTMENU, wxCommandEvent);
-// The laid-out size of the page's body changed (the page reports it whenever it does).
+// A DOM event a listener was added for (wxDOMNode::AddEventListener): queued to the listener's
+// handler with its id, the event's type as string and the editor as object. The editor also
+// queues one to itself, with an empty string, whenever the laid-out size of the page's body
+// changes.
 wxDECLARE_EVENT(wxEVT_WEB_DOMEVENT, wxCommandEvent);
+
+// A node of the page an editor has open, for listening to its DOM events. It belongs to that
+// page: once the editor opens another page, or is gone, it takes no more listeners.
+class wxDOMNode
+{
+public:
+    wxDOMNode() = default;
+    bool IsOk() const;
+    // Queues wxEVT_WEB_DOMEVENT to the handler for each event of the type that reaches the
+    // node (during capture when useCapture, else at the node or bubbling up to it). False, and
+    // nothing listens, for an empty type, a node of a page no longer open, or a page that does
+    // not answer. A handler destroyed meanwhile is no longer sent anything.
+    bool AddEventListener(const wxString& type, wxEvtHandler* handler, int id = wxID_ANY, bool useCapture = false);
+
+private:
+    friend class wxHTMLEditor;
+    wxDOMNode(wxHTMLEditor* editor, unsigned long page)
+        : m_editor(editor)
+        , m_page(page)
+    {}
+
+    wxWeakRef<wxHTMLEditor> m_editor;
+    unsigned long m_page = 0;
+};
 
 class wxHTMLEditor : public wxPanel
 {
@@ -139,6 +168,8 @@ public:
     // the first report.
     bool GetPreferredContentSize(wxSize& size) const;
     void SetScrollbars(bool show);
+    // The document of the open page (not valid before a page was opened).
+    wxDOMNode GetDOMDocument();
     double GetTextZoom() const;
     void SetTextZoom(double zoom);
 
@@ -177,6 +208,15 @@ private:
     friend void kxHtmlEditorTakeSize(wxHTMLEditor* editor, void* value);
     friend void kxHtmlEditorContextMenu(wxHTMLEditor* editor, const wxString& href);
     friend void kxHtmlEditorKeysTaken(wxHTMLEditor* editor);
+    friend void kxHtmlEditorDomEvent(wxHTMLEditor* editor, void* value);
+    friend class wxDOMNode;
+
+    struct DomListener
+    {
+        wxWeakRef<wxEvtHandler> handler;
+        int id = wxID_ANY;
+        wxString type;
+    };
 
     void ConfigureEngine();
     void OnNavigating(wxWebViewEvent& event);
@@ -187,6 +227,8 @@ private:
     void OnSuggestion(wxCommandEvent& event);
     void TakeContentSize(void* jsValue);
     void RequestContextMenu(const wxString& href);
+    bool AddDocumentListener(unsigned long page, const wxString& type, wxEvtHandler* handler, int id, bool useCapture);
+    void TakeDomEvent(void* jsValue);
 
     wxWebView* m_view = nullptr;
     bool m_loaded = false;
@@ -205,6 +247,10 @@ private:
     unsigned long m_sizeHandler = 0;
     unsigned long m_menuHandler = 0;
     unsigned long m_keysHandler = 0;
+    unsigned long m_domHandler = 0;
+    // Counts the pages opened; DOM listeners belong to the page they were added on.
+    unsigned long m_page = 0;
+    std::vector<DomListener> m_domListeners;
     // The page has taken the marker key sent after the keys waited for.
     bool m_keysTaken = false;
     // When the page last sent anything.

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -339,6 +342,57 @@ TEST_F(HtmlEditor, HyperlinkDialogAcceptsItsUntouchedDefaultAddress)
     EXPECT_EQ(address, "http://");
     EXPECT_EQ(text, "abc");
     EXPECT_EQ(target, "_blank");
+}
+
+// Records the DOM events queued to it, in order.
+class DomEventLog : public wxEvtHandler
+{
+public:
+    DomEventLog() { Bind(wxEVT_WEB_DOMEVENT, [this](wxCommandEvent& e) { seen.emplace_back(e.GetId(), e.GetString()); }); }
+    bool Saw(int id, const wxString& type) const
+    {
+        return std::find(seen.begin(), seen.end(), std::pair<int, wxString>(id, type)) != seen.end();
+    }
+    std::vector<std::pair<int, wxString>> seen;
+};
+
+// Listeners hear the changes the page goes through, typed or made by a command, each with its
+// own id and type; they belong to the page they were added on, and a handler gone meanwhile
+// is sent nothing.
+TEST_F(HtmlEditor, DocumentListenersHearTheirEventsOnTheirPageOnly)
+{
+    DomEventLog log;
+    wxDOMNode document = m_editor->GetDOMDocument();
+    ASSERT_TRUE(document.IsOk());
+    EXPECT_FALSE(document.AddEventListener("", &log, 1));
+    ASSERT_TRUE(document.AddEventListener("DOMNodeInserted", &log, 7));
+    ASSERT_TRUE(document.AddEventListener("DOMCharacterDataModified", &log, 8, true));
+    ASSERT_TRUE(document.AddEventListener("keydown", &log, 9));
+    auto gone = std::make_unique<DomEventLog>();
+    ASSERT_TRUE(document.AddEventListener("DOMNodeInserted", gone.get(), 10));
+    gone.reset();
+
+    m_editor->EditSelectAll();
+    m_editor->EditInsertHTML("<b>x</b>");
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return log.Saw(7, "DOMNodeInserted"); }, std::chrono::seconds(10)));
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "End", "q"}));
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return log.Saw(8, "DOMCharacterDataModified") && log.Saw(9, "keydown"); },
+                                  std::chrono::seconds(10)));
+    for (const auto& [id, type] : log.seen)
+        EXPECT_TRUE(id == 7 || id == 8 || id == 9) << id << " " << type;
+
+    ASSERT_TRUE(m_editor->OpenHTML("about:blank", "<p>def</p>"));
+    EXPECT_FALSE(document.IsOk());
+    EXPECT_FALSE(document.AddEventListener("DOMNodeInserted", &log, 11));
+    DomEventLog fresh;
+    ASSERT_TRUE(m_editor->GetDOMDocument().AddEventListener("DOMNodeInserted", &fresh, 12));
+    log.seen.clear();
+    m_editor->MakeEditable(true, "html");
+    m_editor->EditSelectAll();
+    m_editor->EditInsertHTML("<i>y</i>");
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return fresh.Saw(12, "DOMNodeInserted"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(log.seen.empty());
 }
 
 } // namespace
