@@ -27,6 +27,8 @@ enum
 
 // Open flags every caller passes: read and write, create when missing.
 constexpr int kxSQLITE_OPEN_DEFAULT = 6;
+// Read only: no journal is ever made beside the file.
+constexpr int kxSQLITE_OPEN_READONLY = 1;
 
 // The rows of a query. Move-only; a set that owns its statement finalizes it.
 class wxSQLiteResultSet

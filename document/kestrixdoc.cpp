@@ -402,13 +402,13 @@ bool CKestrixDoc::OnCreate(const wxString& path, long flags)
 
 bool CKestrixDoc::OnOpenDocument(const wxString& path)
 {
-    // The file's permissions are the user's: a file we may not write is refused, not changed.
+    // The file's permissions are the user's: a file we may only read opens read-only, unchanged.
     wxWindow* frame = GetProjectFrame();
     if (!wxFileExists(path)) {
         Tell(wxString::Format(_("Could not open file %s."), path), frame);
         return false;
     }
-    if (!wxFile::Access(path, wxFile::write)) {
+    if (!wxFile::Access(path, wxFile::read)) {
         Tell(wxString::Format(_("Could not open %s.\nNot enough permission"), path), frame);
         return false;
     }
@@ -465,6 +465,14 @@ bool CKestrixDoc::OnOpenDocument(const wxString& path)
             RecoverProject();
         return true;
     }
+    if (m_project->IsReadOnly()) {
+        // Nothing may be written into the file, not even an upgrade: the changes go elsewhere.
+        Tell(wxString::Format(_("You cannot change %s or its folder, so the project is opened read-only.\n"
+                                "To keep your changes, save the project elsewhere with Save As."),
+                              path),
+             GetProjectFrame());
+        return true;
+    }
     if (!m_project->UpdateToCurrentVersion()) {
         Tell(_("Error while updating project file"), GetProjectFrame());
         return false;
@@ -492,6 +500,12 @@ bool CKestrixDoc::Save()
         return false;
     if (m_backupProject || GetFilename().empty())
         return SaveAs();
+    if (m_project->IsReadOnly()) {
+        Tell(wxString::Format(_("%s is opened read-only.\nUse Save As to save your changes elsewhere."),
+                              GetFilename()),
+             GetProjectFrame());
+        return SaveAs();
+    }
     // A file that became read-only keeps its permissions; the project goes elsewhere.
     if (!IsWritable(GetFilename())) {
         UI().Message(wxString::Format(_("Could not save to %s.\nYou have not enough permission"), GetFilename()),

@@ -61,12 +61,23 @@ constexpr const char* kProjectColumns[] = {"name", "description", "author", "cop
                                            "kxversion", "width", "height", "bgcolor", "others"};
 
 // The key of a project file is the UTF-8 bytes of its password.
-int OpenDatabase(wxSQLiteDatabase& db, const wxString& path, const wxString& password)
+int OpenDatabase(wxSQLiteDatabase& db, const wxString& path, const wxString& password,
+                 int flags = kxSQLITE_OPEN_DEFAULT)
 {
     const std::string key = password.utf8_string();
     wxMemoryBuffer buffer;
     buffer.AppendData(key.data(), key.size());
-    return db.Open(path, buffer);
+    return db.Open(path, buffer, flags);
+}
+
+// The project's file can be changed in place: the file itself and its folder, where the
+// library makes its journal, are writable.
+bool IsWritableInPlace(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    return ::access(path.utf8_string().c_str(), W_OK) == 0 &&
+           ::access(name.GetPath().utf8_string().c_str(), W_OK) == 0;
 }
 
 bool IsPasswordError(int code)
@@ -319,6 +330,7 @@ void CKXProject::Reset()
     m_backupPath.clear();
     m_permanent = false;
     m_savedSinceOpen = false;
+    m_readOnly = false;
     m_nextSlideId = 1;
     m_timingDirty = true;
     m_bgColour = *wxWHITE;
@@ -453,13 +465,16 @@ int CKXProject::Open(const wxString& path, const wxString& password)
 
     if (!wxFileExists(path))
         return kxERR_FILE_NOT_FOUND;
-    if (::access(path.utf8_string().c_str(), R_OK | W_OK) != 0)
+    if (::access(path.utf8_string().c_str(), R_OK) != 0)
         return kxERR_ACCESS_DENIED;
+    m_readOnly = !IsWritableInPlace(path);
 
-    if (OpenDatabase(m_db, path, password) != 0)
+    if (OpenDatabase(m_db, path, password, m_readOnly ? kxSQLITE_OPEN_READONLY : kxSQLITE_OPEN_DEFAULT) != 0)
         return OpenErrorCode(m_db.GetErrorCode(), path);
     m_db.SetBusyTimeout(kBusyTimeout);
-    if (m_db.BeginTransaction(kxSQLITE_TRANSACTION_IMMEDIATE) == -1000) {
+    // Read-only, the transaction only keeps one view of the file while the project is open.
+    if (m_db.BeginTransaction(m_readOnly ? kxSQLITE_TRANSACTION_DEFERRED : kxSQLITE_TRANSACTION_IMMEDIATE) ==
+        -1000) {
         const int code = m_db.GetErrorCode();
         const bool keyAccepted = m_db.IsKeyAccepted();
         const wxString message = m_db.GetErrorMessage();
@@ -891,6 +906,8 @@ int CKXProject::DoSaveProject()
 {
     if (!m_db.IsOpen())
         return kxERR_SAVE_NOT_OPEN;
+    if (m_readOnly)
+        return kxERR_ACCESS_DENIED;
     // A file that was not read whole is never written: a save would make what it lacks lost.
     if (m_loadFailure != 0)
         return m_loadFailure;
@@ -1003,6 +1020,7 @@ int CKXProject::CopyTo(const wxString& path)
 
     m_filePath = path;
     m_filePassword = m_password;
+    m_readOnly = false;
     m_resources->SetDatabasePath(path);
     if (OpenDatabase(m_db, path, m_password) != 0) {
         const int code = m_db.GetErrorCode() & 0xff;

@@ -107,6 +107,9 @@ public:
 
     // ---- file operations (locked; result codes above)
     int Create(const wxString& path, bool overwrite, const wxString& name, const wxString& password);
+    // A file the user may read but not change (it or its folder is not writable) opens
+    // read-only: it is never written, and Save fails with kxERR_ACCESS_DENIED; CopyTo binds the
+    // project to its new file, writable again.
     int Open(const wxString& path, const wxString& password);
     // With save, a failed save keeps the project open and returns its code.
     int Close(bool save);
@@ -211,6 +214,7 @@ public:
     // False: the file and its external-files folder go when the project closes.
     void SetPermanent(bool permanent) { m_permanent = permanent; }
     bool IsSavedSinceOpen() const { return m_savedSinceOpen; }
+    bool IsReadOnly() const { return m_readOnly; }
     int GetCaptureScriptCount() const { return m_captureScriptCount; }
     // The capture script of the project (the first row); false when there is none.
     bool ReadCaptureScript(wxString& script);
@@ -327,6 +331,7 @@ private:
     wxString m_backupPath;
     bool m_permanent;
     bool m_savedSinceOpen;
+    bool m_readOnly = false;
     wxSQLiteDatabase m_db;
     std::unique_ptr<CKXResourcesTableMan> m_resources;
     std::unique_ptr<CKXStylesTableMan> m_styles;

@@ -197,15 +197,22 @@ TEST_F(Document, FailedOpensSayWhyAndLeaveNoProjectNorCopy)
     }
 }
 
-TEST_F(Document, AReadOnlyFileIsRefusedAndKeepsItsPermissions)
+TEST_F(Document, AReadOnlyFileOpensReadOnlyKeepsItsPermissionsAndSavesThroughSaveAs)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes every file";
     const fs::path path = MakeProject("locked.lwproj");
     fs::permissions(path, fs::perms::owner_read);
     auto doc = NewDocument();
-    EXPECT_FALSE(doc->OnOpenDocument(P(path)));
-    EXPECT_EQ(m_ui->Texts(), Texts{"Could not open " + P(path) + ".\nNot enough permission"});
+    ASSERT_TRUE(doc->OnOpenDocument(P(path)));
+    EXPECT_EQ(m_ui->Texts(), Texts{"You cannot change " + P(path) +
+                                   " or its folder, so the project is opened read-only.\nTo keep your changes, save "
+                                   "the project elsewhere with Save As."});
+    m_ui->messages.clear();
+    m_ui->saveAsPaths = {P(m_dir / "copy.lwproj")};
+    EXPECT_TRUE(doc->Save());
+    EXPECT_EQ(m_ui->Texts(), Texts{P(path) + " is opened read-only.\nUse Save As to save your changes elsewhere."});
+    EXPECT_EQ(doc->GetFilename(), P(m_dir / "copy.lwproj"));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read);
 }
 

@@ -5,12 +5,14 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,6 +212,25 @@ bool RunAsUser(const OtherUser& user, const std::function<bool()>& body)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ReadOnlyFolder::ReadOnlyFolder(fs::path folder) : m_folder(std::move(folder))
+{
+    fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    if (::geteuid() != 0)
+        return;
+    m_mounted = ::mount(m_folder.c_str(), m_folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (!m_mounted || ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        m_why = std::string("root writes into any folder, and a read-only mount failed: ") + std::strerror(errno);
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_mounted)
+        ::umount2(m_folder.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, ec);
 }
 
 bool RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds wait)

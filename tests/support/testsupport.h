@@ -127,6 +127,25 @@ std::optional<OtherUser> GetOtherUser(std::string* why);
 // returned true there. The child ends with _exit, so body reports through its result only.
 bool RunAsUser(const OtherUser& user, const std::function<bool()>& body);
 
+// A folder this process cannot write into, for as long as the object lives: its mode is 0555,
+// and for root, whom modes do not stop, it is also mounted read-only onto itself. Ok() is false,
+// with the reason in Why() for GTEST_SKIP, when root may not mount.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(std::filesystem::path folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Ok() const { return m_why.empty(); }
+    const std::string& Why() const { return m_why; }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
 // Polls pred every 20 ms until it holds or the time-out passes.
 template <class Pred>
 bool WaitUntil(Pred pred, std::chrono::milliseconds timeout)

@@ -235,6 +235,39 @@ TEST_F(Project, CreateRefusesAnExistingFileWithoutOverwrite)
     EXPECT_EQ(project.Create(P(path), true, "B", wxString()), 0);
 }
 
+// A project the user may only read (here its folder, where no journal can be made either) is
+// read and kept unchanged; its changes leave only through Save As, after which it is writable.
+TEST_F(Project, AProjectInAFolderThatCannotBeWrittenOpensReadOnlyAndSavesOnlyElsewhere)
+{
+    fs::create_directory(m_dir / "shelf");
+    const fs::path path = MakeFile("shelf/kept.lwproj", "AB", "pw");
+    const std::string bytes = kxtest::ReadBytes(path);
+    CKXProject project;
+    {
+        const kxtest::ReadOnlyFolder shelf(m_dir / "shelf");
+        if (!shelf.Ok())
+            GTEST_SKIP() << shelf.Why();
+        ASSERT_EQ(project.Open(P(path), "pw"), 0);
+        EXPECT_TRUE(project.IsReadOnly());
+        EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B"}));
+        project.AddSlide(NewSlide("C"));
+        EXPECT_EQ(project.Save(), kxERR_ACCESS_DENIED);
+        EXPECT_TRUE(project.IsModified());
+        const fs::path copy = m_dir / "copy.lwproj";
+        ASSERT_EQ(project.CopyTo(P(copy)), 0);
+        EXPECT_FALSE(project.IsReadOnly());
+        EXPECT_EQ(project.GetFilePath(), P(copy));
+        project.AddSlide(NewSlide("D"));
+        EXPECT_EQ(project.Save(), 0);
+    }
+    EXPECT_EQ(kxtest::ReadBytes(path), bytes) << "the read-only file was written";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "shelf"), fs::directory_iterator()), 1);
+    ASSERT_EQ(project.Close(false), 0);
+    ASSERT_EQ(project.Open(P(m_dir / "copy.lwproj"), "pw"), 0);
+    EXPECT_EQ(Names(project), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_FALSE(project.IsReadOnly());
+}
+
 TEST_F(Project, OpenAnswersWithTheResultCodes)
 {
     const fs::path locked = MakeFile("locked.lwproj", "AB", "s3cret");
