@@ -1,6 +1,7 @@
 #include "canvas/editing/kxclosedcaptiondialog.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -33,6 +34,23 @@
 #include "platform/tts/kxttshtml.h"
 
 namespace {
+
+// The columns drawn by spin renderers hold numbers; the rows keep their text, so a cell shows
+// the number its text reads as.
+bool IsNumberColumn(unsigned column)
+{
+    return column <= 2 || column == 5 || column == 6;
+}
+
+wxVariant CellValue(unsigned column, const wxString& text)
+{
+    if (!IsNumberColumn(column))
+        return wxVariant(text);
+    wxInt64 value = 0;
+    if (!KXCaptionRows::ParseTime(text, value))
+        value = 0;
+    return wxVariant(long(value));
+}
 
 constexpr const char* kVoiceKey = "tts.cc.voice";
 constexpr const char* kVolumeKey = "tts.cc.volume";
@@ -241,16 +259,21 @@ void CKXClosedCaptionPanel::BuildLayout()
     m_table->SetName("captiontable");
     m_table->SetMinSize(wxSize(600, 120));
     m_table->SetIndent(0);
-    const auto column = [this](const wxString& title, int width, wxAlignment align) {
-        m_table->AppendTextColumn(title, wxDATAVIEW_CELL_ACTIVATABLE, width, align, wxDATAVIEW_COL_RESIZABLE);
+    // Every cell is activatable and none opens an editor: captions are edited through the
+    // controls above the table.
+    const auto column = [this](wxDataViewRenderer* renderer, const wxString& title, int width, wxAlignment align) {
+        const unsigned index = m_table->GetColumnCount();
+        m_table->AppendColumn(new wxDataViewColumn(title, renderer, index, width, align, wxDATAVIEW_COL_RESIZABLE),
+                              renderer->GetVariantType());
     };
-    column(_("#"), 30, wxALIGN_RIGHT);
-    column(_("Start Time (ms)"), 100, wxALIGN_LEFT);
-    column(_("End Time (ms)"), 100, wxALIGN_LEFT);
-    column(_("Text"), 200, wxALIGN_CENTER);
-    column(_("Voice"), 100, wxALIGN_CENTER);
-    column(_("Speed"), 60, wxALIGN_LEFT);
-    column(_("Volume"), 60, wxALIGN_LEFT);
+    const auto spin = [](int max) { return new wxDataViewSpinRenderer(0, max, wxDATAVIEW_CELL_ACTIVATABLE); };
+    column(spin(INT_MAX), _("#"), 30, wxALIGN_RIGHT);
+    column(spin(INT_MAX), _("Start Time (ms)"), 100, wxALIGN_LEFT);
+    column(spin(INT_MAX), _("End Time (ms)"), 100, wxALIGN_LEFT);
+    column(new wxDataViewTextRenderer("string", wxDATAVIEW_CELL_ACTIVATABLE), _("Text"), 200, wxALIGN_CENTER);
+    column(new wxDataViewChoiceRenderer(m_voices, wxDATAVIEW_CELL_ACTIVATABLE), _("Voice"), 100, wxALIGN_CENTER);
+    column(spin(100), _("Speed"), 60, wxALIGN_LEFT);
+    column(spin(100), _("Volume"), 60, wxALIGN_LEFT);
     tableRow->Add(m_table, 1, wxEXPAND | wxALL, 5);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->Add(IconButton(this, kIdUp, "up", _("Move up")), 0, wxALL, 2);
@@ -337,14 +360,10 @@ void CKXClosedCaptionPanel::RefreshTable()
     m_table->DeleteAllItems();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const KXCaptionRow& row = m_rows[i];
+        const wxString texts[] = {LevelText(int(i + 1)), row.start, row.end, row.text, row.voice, row.speed, row.volume};
         wxVector<wxVariant> cells;
-        cells.push_back(wxVariant(LevelText(int(i + 1))));
-        cells.push_back(wxVariant(row.start));
-        cells.push_back(wxVariant(row.end));
-        cells.push_back(wxVariant(row.text));
-        cells.push_back(wxVariant(row.voice));
-        cells.push_back(wxVariant(row.speed));
-        cells.push_back(wxVariant(row.volume));
+        for (unsigned column = 0; column < std::size(texts); ++column)
+            cells.push_back(CellValue(column, texts[column]));
         m_table->AppendItem(cells);
     }
     SelectRows(selected);
@@ -609,7 +628,7 @@ void CKXClosedCaptionPanel::OnTimeChanged(wxCommandEvent& event)
     const wxString value = LevelText((start ? m_start : m_end)->GetValue());
     KXCaptionRow& row = m_rows[size_t(selected.front())];
     (start ? row.start : row.end) = value;
-    m_table->SetTextValue(value, unsigned(selected.front()), start ? 1 : 2);
+    m_table->SetValue(CellValue(start ? 1 : 2, value), unsigned(selected.front()), start ? 1 : 2);
     ValidateToStatus();
 }
 
@@ -624,7 +643,7 @@ void CKXClosedCaptionPanel::ApplyToSelected(int column, const wxString& value)
     for (const int i : GetSelectedRows()) {
         KXCaptionRow& row = m_rows[size_t(i)];
         (column == 4 ? row.voice : column == 5 ? row.speed : row.volume) = value;
-        m_table->SetTextValue(value, unsigned(i), unsigned(column));
+        m_table->SetValue(CellValue(unsigned(column), value), unsigned(i), unsigned(column));
     }
 }
 

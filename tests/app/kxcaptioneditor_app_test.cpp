@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/dataview.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -130,6 +131,71 @@ TEST_F(CaptionEditorWindow, TimelineCaptionRowOpensTheEditorAndOkIsOneStep)
     EXPECT_TRUE(m_captions->GetNodeText(0).Contains("Typed by hand")) << m_captions->GetNodeText(0);
     m_doc->GetCommandProcessor()->Undo();
     EXPECT_EQ(m_captions->GetNodeText(0), "Spoken words");
+}
+
+// The table shows each caption's numbers through spin cells and its voice through a choice cell;
+// a double click and keys on a cell edit nothing there, the controls above it do.
+TEST_F(CaptionEditorWindow, TableCellsShowNumbersAndAreEditedOnlyAboveTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    const size_t before = Steps();
+    const wxPoint caption = CaptionOnScreen();
+    ASSERT_NE(caption, wxDefaultPosition);
+    ASSERT_TRUE(kxtest::RunXdotoolPumping(
+        {"mousemove", std::to_string(caption.x), std::to_string(caption.y), "click", "1"}));
+    Idle();
+
+    const auto dialog = [] { return Modal<CKXClosedCaptionDialog>(); };
+    const auto table = [=] { return dialog() ? dialog()->GetPanel()->GetTable() : nullptr; };
+    // The start cell of the only caption, on the screen.
+    const auto startCell = [=] {
+        wxDataViewListCtrl* rows = table();
+        const wxRect cell = rows->GetItemRect(rows->RowToItem(0), rows->GetColumn(1));
+        return wxRect(rows->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)),
+                      wxSize(1, 1));
+    };
+    std::vector<std::string> renderers, types;
+    wxString start, end, text;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* {
+                    CKXClosedCaptionDialog* open = dialog();
+                    return open && open->GetPanel()->GetEditor()->IsLoaded() ? table() : nullptr;
+                }),
+                [&](kxtest::UiScript& s) {
+                    wxDataViewListCtrl* rows = table();
+                    for (unsigned column = 0; column < rows->GetColumnCount(); ++column) {
+                        wxDataViewRenderer* renderer = rows->GetColumn(column)->GetRenderer();
+                        renderers.push_back(dynamic_cast<wxDataViewSpinRenderer*>(renderer)     ? "spin"
+                                            : dynamic_cast<wxDataViewChoiceRenderer*>(renderer) ? "choice"
+                                            : dynamic_cast<wxDataViewTextRenderer*>(renderer)   ? "text"
+                                                                                                : "other");
+                        types.push_back(renderer->GetMode() == wxDATAVIEW_CELL_ACTIVATABLE ? "activatable" : "editable");
+                    }
+                    start = rows->GetTextValue(0, 1);
+                    end = rows->GetTextValue(0, 2);
+                    s.Click(startCell(), 2);
+                });
+    script.Then([] { return true; }, [](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "40", "777"}); });
+    script.Then([] { return true; }, [](kxtest::UiScript& s) { s.Xdotool({"key", "Return"}); });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return dialog(); }), [&](kxtest::UiScript& s) {
+        const KXCaptionRow& row = dialog()->GetPanel()->GetRows()[0];
+        start += "/" + row.start;
+        end += "/" + row.end;
+        text = table()->GetTextValue(0, 1);
+        s.Click(dialog()->FindWindow(wxID_CANCEL));
+    });
+    {
+        kxtest::MenuEntryPicker picker("Edit Captions");
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !dialog(); }, 90000))
+            << "entry found: " << picker.Found();
+    }
+    EXPECT_EQ(renderers, (std::vector<std::string>{"spin", "spin", "spin", "text", "choice", "spin", "spin"}));
+    EXPECT_EQ(types, std::vector<std::string>(7, "activatable"));
+    EXPECT_EQ(start, "0/0");
+    EXPECT_EQ(end, "2000/2000");
+    EXPECT_EQ(text, "0");
+    EXPECT_EQ(Steps(), before);
 }
 
 // The captions' toolbar, shown while the caption is selected, opens the same editor; Cancel
