@@ -189,6 +189,7 @@ std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vect
     CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
     renderer.SetItems(items);
     renderer.SetFlags(options.RenderFlags());
+    renderer.SetCachesBackground(false);
     std::shared_ptr<fipImage> image = renderer.RenderToFipImage(options.Scale());
     if (!image || !image->isValid()) {
         error = wxString::Format(_("Couldn't export slide image: [%d]"), number);

@@ -343,6 +343,7 @@ int CKXPdfGenerator::WriteSlideImage(CKXSlide* slide, wxRect& bounds)
     CKXSlideRenderer renderer(slide, true, kxSLIDE_ALL_FLAGS);
     renderer.SetItems(items);
     renderer.SetFlags(GetRenderFlags());
+    renderer.SetCachesBackground(false);
     bounds = renderer.GetBoundingRect();
     const double scale = m_imgRatio / 100.0;
     const std::shared_ptr<fipImage> image = renderer.RenderToFipImage(scale);

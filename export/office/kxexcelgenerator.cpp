@@ -281,6 +281,7 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     CKXSlideRenderer renderer(slide, false, SlideFlags);
     if (m_options.exportActiveArea)
         renderer.SetFlags(ActiveAreaSlideFlags);
+    renderer.SetCachesBackground(false);
     std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
     // A slide that cannot be drawn leaves its cell empty; the workbook goes on.
     if (!image || !image->isValid())

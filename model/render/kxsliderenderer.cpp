@@ -261,11 +261,11 @@ void CKXSlideRenderer::LoadBackgroundBitmap()
         // The decoded image is shared with the table's cache, whose handles other threads
         // copy under the section: this one is used and let go under it too.
         CKXSectionLock lock(table->GetSection());
-        const wxImage image = table->LoadItemImage(item);
+        const wxImage image = table->LoadItemImage(item, m_cachesBackground);
         if (image.IsOk())
             m_background = CKXGraphicsBitmap(image);
     }
-    if (!m_background.IsNull())
+    if (!m_background.IsNull() && m_cachesBackground)
         project->PutSlideThumbnail(m_slide->GetId(), m_background);
 }
 

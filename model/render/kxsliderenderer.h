@@ -62,6 +62,10 @@ public:
 
     std::uint32_t GetFlags() const { return m_flags; }
     void SetFlags(std::uint32_t flags);
+    // Off for a run that draws each slide once (a document export): the background is still
+    // taken from the project's caches when it is there, but one decoded now is added to
+    // neither, so a run over many slides does not fill them with a full-size copy of each.
+    void SetCachesBackground(bool caches) { m_cachesBackground = caches; }
     // Renderers the caller keeps (the project slide's objects, timed on the project's time
     // line), drawn after the background and before the slide's objects.
     void SetItems(const std::vector<CKXControlRenderer*>& items);
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<CKXClosedCaptionRenderer> m_captions;
     CKXGraphicsBitmap m_background;
     std::uint32_t m_flags;
+    bool m_cachesBackground = true;
     std::vector<CKXControlRenderer*> m_items;
     std::unique_ptr<CKXEffectAnimation> m_effect;
 };

@@ -61,7 +61,7 @@ struct Encoded
 
 } // namespace
 
-wxImage CKXResourcesTableMan::LoadItemImage(CKXResourceItemInfo* item)
+wxImage CKXResourcesTableMan::LoadItemImage(CKXResourceItemInfo* item, bool keep)
 {
     if (!item || item->GetType() != kxRESOURCE_IMAGE)
         return wxImage();
@@ -71,7 +71,7 @@ wxImage CKXResourcesTableMan::LoadItemImage(CKXResourceItemInfo* item)
         return image;
     image = DecodeImageData(ReadImageData(item->GetId()));
     item->SetSizeFromImage(image);
-    if (image.IsOk())
+    if (image.IsOk() && keep)
         m_imageCache.Put(item->GetId(), image);
     return image;
 }

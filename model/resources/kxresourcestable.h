@@ -163,8 +163,10 @@ public:
 
     // Resource data through the caches (kxresourcedata.cpp). Locked. Results say failure
     // (null image, empty handle or path, false); nothing is logged.
-    // The decoded image of an image item whose bytes are in the row; cached.
-    wxImage LoadItemImage(CKXResourceItemInfo* item);
+    // The decoded image of an image item whose bytes are in the row; cached. Without keep, a
+    // cached image is still answered but a newly decoded one is not added (a run over every
+    // slide once would otherwise fill the cache with full-size pictures it never asks again).
+    wxImage LoadItemImage(CKXResourceItemInfo* item, bool keep = true);
     // imageType is the toolkit's bitmap type; pngLevel is used for PNG only. On success the
     // manager owns the item. A failure leaves the item changed in memory, the table not.
     bool AddImageItem(CKXResourceItemInfo* item, const wxImage& image, int imageType, int pngLevel);

@@ -1,7 +1,8 @@
 // The Word export of a 100-slide project in the table layout, every slide on a drawing canvas,
 // beside the same project exported as a workbook by the Excel generator, which shares the
 // slide-picture step and so is the floor: time, bytes written and peak resident size of each
-// export, each run in a child of its own.
+// export, each run in a child of its own, and the peak of a one-slide export beside it: the
+// peak must not grow with the slides.
 // Usage: xvfb-run bench_export_word [slides]   (default 100)
 //        bench_export_word --export word|excel <folder> <slides>   (one export)
 #include <chrono>
@@ -70,5 +71,12 @@ int main(int argc, char** argv)
                 excel.seconds, excel.bytes, excel.rssMB);
     std::printf("ratios Word/Excel: time %.2fx  bytes %.2fx  peak resident size %.2fx\n", word.seconds / excel.seconds,
                 double(word.bytes) / double(excel.bytes), double(word.rssMB) / double(excel.rssMB));
+    // The same exports of one slide: what the process needs whatever the slides (libraries,
+    // the project made inside); a peak that grows with the slides holds their pictures.
+    const kxbench::ExportFigures word1 = kxbench::MeasureExportChild(argv[0], "word", dir / "word1", 1, "Course.docx");
+    const kxbench::ExportFigures excel1 = kxbench::MeasureExportChild(argv[0], "excel", dir / "excel1", 1, "Course.xlsx");
+    std::printf("peak resident size of 1 slide: Word %ld MB, Excel %ld MB; growth to %d slides: Word %+ld MB, "
+                "Excel %+ld MB\n",
+                word1.rssMB, excel1.rssMB, slides, word.rssMB - word1.rssMB, excel.rssMB - excel1.rssMB);
     return word.bytes && excel.bytes ? 0 : 1;
 }

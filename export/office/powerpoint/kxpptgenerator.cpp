@@ -424,6 +424,7 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
     CKXSlideRenderer renderer(slide, false, kxOFFICE_SLIDE_FLAGS);
     if (m_options.exportActiveArea)
         renderer.SetFlags(kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS);
+    renderer.SetCachesBackground(false);
     std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
     if (!image || !image->isValid()) {
         m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);

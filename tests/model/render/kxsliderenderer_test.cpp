@@ -160,6 +160,33 @@ TEST_F(SlideRenderer, RenderersOfASlideDecodeItsBackgroundOnce)
     EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxBLUE));
 }
 
+TEST_F(SlideRenderer, AOnePassRenderReadsTheCachesButAddsNothingToThem)
+{
+    // An export draws every slide once: a full-size copy of each background kept in the caches
+    // made its memory grow with the slides.
+    CKXResourceItemInfo* red = AddPicture(40, 40, *wxRED);
+    m_slide->SetBgImageAndRect(red, wxRect(0, 0, 40, 40));
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    table->RemoveFromCaches(red->GetId());
+    const auto onePass = [this] {
+        CKXSlideRenderer renderer(m_slide, true, kxSLIDE_BG_IMAGE);
+        renderer.SetCachesBackground(false);
+        return renderer.RenderToBitmap(1.0);
+    };
+    EXPECT_TRUE(IsColour(onePass(), 10, 10, *wxRED));
+    EXPECT_TRUE(m_project.GetSlideThumbnail(m_slide->GetId()).IsNull());
+    EXPECT_FALSE(table->GetImageCache().Contains(red->GetId()));
+
+    // What the editor's renders cached is still used: the table cannot decode the picture now.
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxRED));
+    EXPECT_FALSE(m_project.GetSlideThumbnail(m_slide->GetId()).IsNull());
+    wxSQLiteStatement stmt = m_project.GetDatabase()->Prepare("UPDATE [resources] SET [data] = X'00' WHERE [id] = ?;");
+    stmt.Bind(1, red->GetId());
+    ASSERT_EQ(stmt.Execute(), 1);
+    table->RemoveFromCaches(red->GetId());
+    EXPECT_TRUE(IsColour(onePass(), 10, 10, *wxRED));
+}
+
 TEST_F(SlideRenderer, AKeptTargetShowsWhatANewBitmapShowsWithNothingLeftOfTheLastRender)
 {
     const auto pixels = [](const CKXGraphicsBitmap& bitmap) {
