@@ -20,6 +20,15 @@
     if (!window.RufflePlayer.newest || !window.RufflePlayer.newest()) return null;
     var movie = window.RufflePlayer.newest().createPlayer();
     movie.id = 'kx-player';
+    // Where the browser draws without the graphics card, the player lays a box advising
+    // hardware acceleration over the movie when the pointer first enters; the learner's first
+    // click would only close that box instead of answering the movie, which plays well enough
+    // drawn in software.
+    if (movie.shadowRoot) {
+      var quiet = document.createElement('style');
+      quiet.textContent = '#hardware-acceleration-modal { display: none !important; }';
+      movie.shadowRoot.appendChild(quiet);
+    }
     holder.appendChild(movie);
     movie.load({
       url: data.swf,

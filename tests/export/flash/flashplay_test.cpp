@@ -47,10 +47,6 @@ std::string Read(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The SWF player takes the first press in its area to activate itself, as a learner's first
-// click into the page does; a press on the toolbar's empty end, which answers nothing.
-const std::string kActivate = "{\"click\":[620,500]},";
-
 std::string Centre(const wxRect& r)
 {
     return "[" + std::to_string(r.x + r.width / 2) + "," + std::to_string(r.y + r.height / 2) + "]";
@@ -249,7 +245,6 @@ TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
     const std::string steps =
         // The click area: nothing shows before an answer; a miss, then the area.
         "{\"until\":\"s.slide === 0 && s.state === 'waiting' && " + hides(m_messages[0]) + " && " + hides(m_messages[1]) + "\"},"
-        + kActivate +
         "{\"click\":[40,440]},"
         "{\"until\":\"" + shows(m_messages[1]) + " && " + hides(m_messages[0]) + " && s.score === 0\"},"
         "{\"click\":" + Centre(m_area) + "},"
@@ -289,7 +284,7 @@ TEST_F(FlashPlay, Scorm2004PackageEndsCompletedAndPassed)
                            package.string() + "'").c_str()),
               0);
     const std::string steps =
-        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"}," + kActivate +
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
         "{\"click\":" + Centre(m_area) + "},"
         "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
         "{\"click\":" + Centre(m_box) + "},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
@@ -323,14 +318,14 @@ TEST_F(FlashPlay, DemonstrationPlaysThroughAndTutorialWaitsForTheLearner)
     for (const int id : m_messages)
         none += " && s.shown.indexOf(" + std::to_string(id) + ") < 0";
     const std::string play = "{\"click\":[60,495]},";
-    const std::string demo = "{\"until\":\"s.slide === 0 && s.state === 'playing'" + none + "\"}," + kActivate + play +
+    const std::string demo = "{\"until\":\"s.slide === 0 && s.state === 'playing'" + none + "\"}," + play +
                              "{\"until\":\"s.state === 'paused'\"}," + play +
                              "{\"until\":\"s.slide === 1 && s.state === 'playing'" + none + "\"},"
                              "{\"until\":\"s.slide === 2" + none + "\"},"
                              "{\"until\":\"s.state === 'ended' && s.score === 0\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/demo.html", false, demo), "ok\n");
 
-    const std::string tutorial = "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"}," + kActivate +
+    const std::string tutorial = "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
                                  "{\"click\":[40,440]},{\"click\":[40,440]},"
                                  "{\"click\":" + Centre(m_area) + "},"
                                  "{\"until\":\"s.slide === 1 && s.state === 'waiting' && s.score === 0" + none + "\"}";
