@@ -271,10 +271,7 @@ bool CKXFlashLeafCtrlExporter::CreateClip(std::uint16_t& clip)
 bool CKXFlashNoteCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXFlashLeafCtrlExporter::WriteJSON(json);
-    json["type"] = static_cast<CKXNote*>(m_control)->GetNoteType();
-    const CKXQuestionControl* question = kxFindParentQuestion(m_control);
-    if (question && question->GetQuestionType() == kxQUESTION_SEQUENCE)
-        json["reportid"] = kxAjaxReportId(m_control);
+    kxAjaxWriteNoteKeys(m_control, json);
     return result;
 }
 
@@ -299,37 +296,27 @@ bool CKXFlashButtonExporter::CreateClip(std::uint16_t& clip)
 bool CKXFlashInputCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXFlashLeafCtrlExporter::WriteJSON(json);
-    const int type = static_cast<CKXInputCtrl*>(m_control)->GetInputKind();
-    json["type"] = type;
-    if (!m_control->GetParent() && (type == kxINPUT_MOUSE_CLICK || type == kxINPUT_KEY_STROKE))
-        json["reportid"] = kxAjaxReportId(m_control);
+    kxAjaxWriteInputKeys(m_control, json);
     return result;
 }
 
 bool CKXFlashTxtInputCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXFlashLeafCtrlExporter::WriteJSON(json);
-    json["flags"] = static_cast<unsigned int>(m_control->GetFlags() & ~std::uint32_t(kxCTRL_IGNORE_PAUSING | kxCTRL_LOOP));
-    if (!m_control->GetParent())
-        json["reportid"] = kxAjaxReportId(m_control);
+    kxAjaxWriteTextInputKeys(m_control, json);
     return result;
 }
 
 wxRect CKXFlashTxtInputCtrlExporter::GetTextRect()
 {
-    if (m_control->GetFlags() & kxCTRL_TEXT_MULTILINE)
-        return m_renderer ? m_renderer->GetContentRect(true) : wxRect();
-    return kxAjaxSingleLineTextRect(m_control, m_renderer.get(), m_generator->GetProject());
+    return kxAjaxTextInputRect(m_control, m_renderer.get(), m_generator->GetProject());
 }
 
 // ---- drop-down boxes and toggles
 
 CKXFlashSkinnedCtrlExporter::CKXFlashSkinnedCtrlExporter(CKXControl* control, CSWFGenerator* generator)
-    : CKXFlashLeafCtrlExporter(control, generator)
+    : CKXFlashLeafCtrlExporter(control, generator), m_fillImage(kxAjaxSkinImage(control))
 {
-    const CKXFillStyle* fill = control->GetStyle().GetFill();
-    if (fill && fill->GetType() == kxFILL_IMAGE)
-        m_fillImage = static_cast<const CKXFillImageStyle*>(fill)->GetImage();
 }
 
 bool CKXFlashCbBoxCtrlExporter::WriteJSON(wxJSONValue& json)
@@ -348,11 +335,7 @@ wxRect CKXFlashCbBoxCtrlExporter::GetTextRect()
 bool CKXFlashToggleCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXFlashLeafCtrlExporter::WriteJSON(json);
-    const auto* toggle = static_cast<CKXToggleControl*>(m_control);
-    if (toggle->GetToggleType() == 0)
-        json["radio"] = true;
-    if (toggle->IsChecked())
-        json["checked"] = true;
+    kxAjaxWriteToggleKeys(m_control, json);
     if (m_fillImage)
         json["resID"] = m_fillImage->GetId();
     return result;
@@ -549,35 +532,17 @@ bool CKXFlashCompCtrlExporter::CreateClip(std::uint16_t& clip)
 bool CKXFlashAnswerCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     m_rect = wxRect(0, 0, 0, 0);
-    bool result = CKXFlashCtrlExporter::WriteJSON(json);
+    const bool result = CKXFlashCtrlExporter::WriteJSON(json);
     const auto* answer = static_cast<CKXAnswerControl*>(m_control);
-    bool haveInput = false;
-    bool haveLabel = false;
-    for (const auto& child : m_children) {
-        const char* key = nullptr;
-        if (!haveInput && child->GetControl() == answer->GetInput()) {
-            key = "act";
-            haveInput = true;
-        } else if (!haveLabel && child->GetControl() == answer->GetLabel()) {
-            key = "note";
-            haveLabel = true;
-        }
-        if (!key)
-            continue;
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = child->WriteJSON(value) && result;
-        Widen(*child);
-        json[key] = value;
-    }
+    const bool parts = kxWriteAnswerParts(answer->GetInput(), answer->GetLabel(), m_children, json,
+                                          [this](const CKXFlashCtrlExporter& child) { Widen(child); });
     json["reportid"] = kxAjaxReportId(m_control);
-    return result;
+    return parts && result;
 }
 
 bool CKXFlashQuestionCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXFlashCompCtrlExporter::WriteJSON(json);
-    json["rect"] = kxAjaxRectJSON(m_rect);
-    json["type"] = static_cast<CKXQuestionControl*>(m_control)->GetQuestionType();
-    json["reportid"] = kxAjaxReportId(m_control);
+    kxAjaxWriteQuestionKeys(m_control, m_rect, json);
     return result;
 }

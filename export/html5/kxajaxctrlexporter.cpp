@@ -124,6 +124,64 @@ wxString kxAjaxAccText(const wxString& text)
     return escaped;
 }
 
+wxRect kxAjaxTextInputRect(CKXControl* control, CKXControlRenderer* renderer, CKXProject* project)
+{
+    if (control->GetFlags() & kxCTRL_TEXT_MULTILINE)
+        return renderer ? renderer->GetContentRect(true) : wxRect();
+    return kxAjaxSingleLineTextRect(control, renderer, project);
+}
+
+// ---- keys both players read
+
+void kxAjaxWriteNoteKeys(CKXControl* note, wxJSONValue& json)
+{
+    json["type"] = static_cast<const CKXNote*>(note)->GetNoteType();
+    // The items of a sequence question report one by one.
+    const CKXQuestionControl* question = kxFindParentQuestion(note);
+    if (question && question->GetQuestionType() == kxQUESTION_SEQUENCE)
+        json["reportid"] = kxAjaxReportId(note);
+}
+
+int kxAjaxWriteInputKeys(const CKXControl* input, wxJSONValue& json)
+{
+    const int type = static_cast<const CKXInputCtrl*>(input)->GetInputKind();
+    json["type"] = type;
+    if (!input->GetParent() && (type == kxINPUT_MOUSE_CLICK || type == kxINPUT_KEY_STROKE))
+        json["reportid"] = kxAjaxReportId(input);
+    return type;
+}
+
+void kxAjaxWriteTextInputKeys(const CKXControl* input, wxJSONValue& json)
+{
+    json["flags"] = static_cast<unsigned int>(input->GetFlags() & ~std::uint32_t(kxCTRL_IGNORE_PAUSING | kxCTRL_LOOP));
+    if (!input->GetParent())
+        json["reportid"] = kxAjaxReportId(input);
+}
+
+void kxAjaxWriteToggleKeys(const CKXControl* toggle, wxJSONValue& json)
+{
+    const auto* control = static_cast<const CKXToggleControl*>(toggle);
+    if (control->GetToggleType() == 0)
+        json["radio"] = true;
+    if (control->IsChecked())
+        json["checked"] = true;
+}
+
+CKXResourceItemInfo* kxAjaxSkinImage(const CKXControl* control)
+{
+    const CKXFillStyle* fill = control->GetStyle().GetFill();
+    if (fill && fill->GetType() == kxFILL_IMAGE)
+        return static_cast<const CKXFillImageStyle*>(fill)->GetImage();
+    return nullptr;
+}
+
+void kxAjaxWriteQuestionKeys(const CKXControl* question, const wxRect& rect, wxJSONValue& json)
+{
+    json["rect"] = kxAjaxRectJSON(rect);
+    json["type"] = static_cast<const CKXQuestionControl*>(question)->GetQuestionType();
+    json["reportid"] = kxAjaxReportId(question);
+}
+
 // ---- factory and common keys
 
 std::unique_ptr<CKXAjaxCtrlExporter> CKXAjaxCtrlExporter::Create(CKXControl* control, CKXAjaxGenerator* generator)
@@ -270,21 +328,14 @@ bool CKXAjaxLeafCtrlExporter::ExportImages()
 bool CKXAjaxNoteCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
-    json["type"] = static_cast<CKXNote*>(m_control)->GetNoteType();
-    // The items of a sequence question report one by one.
-    const CKXQuestionControl* question = kxFindParentQuestion(m_control);
-    if (question && question->GetQuestionType() == kxQUESTION_SEQUENCE)
-        json["reportid"] = kxAjaxReportId(m_control);
+    kxAjaxWriteNoteKeys(m_control, json);
     return result;
 }
 
 bool CKXAjaxInputCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
-    const int type = static_cast<CKXInputCtrl*>(m_control)->GetInputKind();
-    json["type"] = type;
-    if (!m_control->GetParent() && (type == kxINPUT_MOUSE_CLICK || type == kxINPUT_KEY_STROKE))
-        json["reportid"] = kxAjaxReportId(m_control);
+    const int type = kxAjaxWriteInputKeys(m_control, json);
     if ((m_control->GetFlags() & kxCTRL_PLAYER_HINT) && type != kxINPUT_KEY_STROKE)
         json["flags"] = static_cast<unsigned int>(kxCTRL_PLAYER_HINT);
     return result;
@@ -293,27 +344,20 @@ bool CKXAjaxInputCtrlExporter::WriteJSON(wxJSONValue& json)
 bool CKXAjaxTxtInputCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
-    json["flags"] = static_cast<unsigned int>(m_control->GetFlags() & ~std::uint32_t(kxCTRL_IGNORE_PAUSING | kxCTRL_LOOP));
-    if (!m_control->GetParent())
-        json["reportid"] = kxAjaxReportId(m_control);
+    kxAjaxWriteTextInputKeys(m_control, json);
     return result;
 }
 
 wxRect CKXAjaxTxtInputCtrlExporter::GetTextRect()
 {
-    if (m_control->GetFlags() & kxCTRL_TEXT_MULTILINE)
-        return m_renderer ? m_renderer->GetContentRect(true) : wxRect();
-    return SingleLineTextRect();
+    return kxAjaxTextInputRect(m_control, m_renderer.get(), m_generator->GetProject());
 }
 
 // ---- drop-down boxes and toggles
 
 CKXAjaxSkinnedCtrlExporter::CKXAjaxSkinnedCtrlExporter(CKXControl* control, CKXAjaxGenerator* generator)
-    : CKXAjaxLeafCtrlExporter(control, generator)
+    : CKXAjaxLeafCtrlExporter(control, generator), m_fillImage(kxAjaxSkinImage(control))
 {
-    const CKXFillStyle* fill = control->GetStyle().GetFill();
-    if (fill && fill->GetType() == kxFILL_IMAGE)
-        m_fillImage = static_cast<const CKXFillImageStyle*>(fill)->GetImage();
 }
 
 void CKXAjaxSkinnedCtrlExporter::CollectResources(KXAjaxResourceList& list)
@@ -339,11 +383,7 @@ bool CKXAjaxCbBoxCtrlExporter::WriteJSON(wxJSONValue& json)
 bool CKXAjaxToggleCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXAjaxLeafCtrlExporter::WriteJSON(json);
-    const auto* toggle = static_cast<CKXToggleControl*>(m_control);
-    if (toggle->GetToggleType() == 0)
-        json["radio"] = true;
-    if (toggle->IsChecked())
-        json["checked"] = true;
+    kxAjaxWriteToggleKeys(m_control, json);
     if (m_fillImage)
         json["image"] = m_fillImage->GetId();
     return result;
@@ -487,34 +527,17 @@ bool CKXAjaxCompCtrlExporter::WriteJSON(wxJSONValue& json)
 
 bool CKXAjaxAnswerCtrlExporter::WriteJSON(wxJSONValue& json)
 {
-    bool result = CKXAjaxCtrlExporter::WriteJSON(json);
+    const bool result = CKXAjaxCtrlExporter::WriteJSON(json);
     const auto* answer = static_cast<CKXAnswerControl*>(m_control);
-    bool haveInput = false;
-    bool haveLabel = false;
-    for (const auto& child : m_children) {
-        const char* key = nullptr;
-        if (!haveInput && child->GetControl() == answer->GetInput()) {
-            key = "act";
-            haveInput = true;
-        } else if (!haveLabel && child->GetControl() == answer->GetLabel()) {
-            key = "note";
-            haveLabel = true;
-        }
-        if (!key)
-            continue;
-        wxJSONValue value(wxJSONTYPE_OBJECT);
-        result = child->WriteJSON(value) && result;
-        json[key] = value;
-    }
+    const bool parts =
+        kxWriteAnswerParts(answer->GetInput(), answer->GetLabel(), m_children, json, [](const CKXAjaxCtrlExporter&) {});
     json["reportid"] = kxAjaxReportId(m_control);
-    return result;
+    return parts && result;
 }
 
 bool CKXAjaxQuestionCtrlExporter::WriteJSON(wxJSONValue& json)
 {
     const bool result = CKXAjaxCompCtrlExporter::WriteJSON(json);
-    json["rect"] = kxAjaxRectJSON(m_rect);
-    json["type"] = static_cast<CKXQuestionControl*>(m_control)->GetQuestionType();
-    json["reportid"] = kxAjaxReportId(m_control);
+    kxAjaxWriteQuestionKeys(m_control, m_rect, json);
     return result;
 }

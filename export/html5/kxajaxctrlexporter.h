@@ -76,6 +76,49 @@ wxRect kxAjaxLeafTextRect(CKXControlRenderer& renderer);
 // The same for a single-line box, kept inside the content, measured with a stand-in letter on
 // a copy of the object while the box is empty.
 wxRect kxAjaxSingleLineTextRect(CKXControl* control, CKXControlRenderer* renderer, CKXProject* project);
+// A text box's: its content when it takes several lines, else as a single-line box.
+wxRect kxAjaxTextInputRect(CKXControl* control, CKXControlRenderer* renderer, CKXProject* project);
+
+// The keys of an object's own kind that the HTML5 and the Flash players read alike.
+// A note's type, and its report id when it is an item of a sequence question.
+void kxAjaxWriteNoteKeys(CKXControl* note, wxJSONValue& json);
+// An action area's type, and its report id when a top-level click or key stroke; the type.
+int kxAjaxWriteInputKeys(const CKXControl* input, wxJSONValue& json);
+// A text box's flags the player uses, and its report id when top-level.
+void kxAjaxWriteTextInputKeys(const CKXControl* input, wxJSONValue& json);
+// "radio" and "checked" of a check box or radio button, each only when true.
+void kxAjaxWriteToggleKeys(const CKXControl* toggle, wxJSONValue& json);
+// The picture a drop-down box or toggle is drawn with, when its fill is one.
+CKXResourceItemInfo* kxAjaxSkinImage(const CKXControl* control);
+// A question's rectangle (its parts' union), type and report id.
+void kxAjaxWriteQuestionKeys(const CKXControl* question, const wxRect& rect, wxJSONValue& json);
+// An answer's action area under "act" and label under "note" (the first child that is each),
+// written by their exporters; written(child) follows each. False when any write failed.
+template <class Exporters, class Written>
+bool kxWriteAnswerParts(const CKXControl* input, const CKXControl* label, const Exporters& children, wxJSONValue& json,
+                        Written written)
+{
+    bool result = true;
+    bool haveInput = false;
+    bool haveLabel = false;
+    for (const auto& child : children) {
+        const char* key = nullptr;
+        if (!haveInput && child->GetControl() == input) {
+            key = "act";
+            haveInput = true;
+        } else if (!haveLabel && child->GetControl() == label) {
+            key = "note";
+            haveLabel = true;
+        }
+        if (!key)
+            continue;
+        wxJSONValue value(wxJSONTYPE_OBJECT);
+        result = child->WriteJSON(value) && result;
+        written(*child);
+        json[key] = value;
+    }
+    return result;
+}
 
 class CKXAjaxCtrlExporter
 {
