@@ -1,5 +1,6 @@
 #include "app/kxcapturepopup.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/icon.h>
@@ -141,6 +142,8 @@ wxBEGIN_EVENT_TABLE(CKXCapturePopupFrame, wxFrame)
     EVT_CLOSE(CKXCapturePopupFrame::OnClose)
     EVT_KILL_FOCUS(CKXCapturePopupFrame::OnKillFocus)
     EVT_SHOW(CKXCapturePopupFrame::OnShow)
+    EVT_SIZE(CKXCapturePopupFrame::OnSize)
+    EVT_MOVE(CKXCapturePopupFrame::OnMove)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -188,7 +191,17 @@ void CKXCapturePopupFrame::PlaceNearTray()
 {
     const int index = wxDisplay::GetFromWindow(this);
     const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
-    Move(PositionNearTray(display.GetClientArea(), GetSize()));
+    // By the frame the window manager drew around it where there is one: the size the toolkit
+    // gives may leave out its title bar.
+    wxSize size = GetSize();
+    m_placedByFrame = false;
+    if (GdkWindow* window = m_widget ? gtk_widget_get_window(m_widget) : nullptr) {
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(window, &frame);
+        m_placedByFrame = frame.height > GetClientSize().y;
+        size.IncTo(wxSize(frame.width, frame.height));
+    }
+    Move(PositionNearTray(display.GetClientArea(), size));
 }
 
 void CKXCapturePopupFrame::OnUpdateUI(wxUpdateUIEvent& event)
@@ -237,5 +250,23 @@ void CKXCapturePopupFrame::OnShow(wxShowEvent& event)
 {
     event.Skip();
     if (event.IsShown())
+        PlaceNearTray();
+}
+
+void CKXCapturePopupFrame::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The pause tool's label changed its size: placed again, so that no part of it lies
+    // beyond the edge of the work area.
+    if (IsShown())
+        PlaceNearTray();
+}
+
+void CKXCapturePopupFrame::OnMove(wxMoveEvent& event)
+{
+    event.Skip();
+    // Shown before the window manager framed it: placed again once the frame is there. Moves
+    // after that are the user's own.
+    if (IsShown() && !m_placedByFrame)
         PlaceNearTray();
 }

@@ -72,11 +72,15 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnShow(wxShowEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMove(wxMoveEvent& event);
 
     wxToolBar* m_toolbar = nullptr;
     CTaskBarIcon* m_trayIcon;
     // No capture state is 0: the first update always sets the pause tool.
     int m_lastCaptureState = 0;
+    // Placed by the size of the window manager's frame around it, known only once it framed it.
+    bool m_placedByFrame = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -21,6 +21,11 @@
 #include "model/project/kxproject.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
+
+// After the toolkit's headers: Xlib's macros break them.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -226,6 +231,68 @@ TEST_F(CapturePopup, APausedCaptureReadsResumeFromTheFirstUpdate)
     EXPECT_EQ(KXCaptureManager::Get()->GetState(), kxCAPSTATE_PAUSED);
     KXCaptureManager::Get()->SetState(kxCAPSTATE_IDLE);
     PopupPump();
+}
+
+// The popup's frame as the window manager drew it around the popup, read from the X server:
+// the toplevel window under the root that holds the popup. Empty until the manager framed it.
+wxRect ManagedFrameOf(Display* display, wxWindow* window)
+{
+    GdkWindow* gdk = gtk_widget_get_window(static_cast<GtkWidget*>(window->GetHandle()));
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk))
+        return {};
+    Window frame = GDK_WINDOW_XID(gdk);
+    for (int depth = 0;; ++depth) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, frame, &root, &parent, &children, &count))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == root) {
+            if (depth == 0)
+                return {};
+            break;
+        }
+        frame = parent;
+    }
+    XWindowAttributes at{};
+    if (!XGetWindowAttributes(display, frame, &at))
+        return {};
+    return wxRect(at.x, at.y, at.width + 2 * at.border_width, at.height + 2 * at.border_width);
+}
+
+// Under a window manager the popup's frame, title bar and borders included, lies wholly in
+// the work area: it was placed by its size without them and hung past the lower edge.
+TEST_F(CapturePopup, UnderAWindowManagerItsFrameLiesWhollyOnTheWorkArea)
+{
+    const std::unique_ptr<kxtest::ChildProcess> wm = kxtest::StartWindowManager();
+    ASSERT_TRUE(wm) << "openbox did not start";
+    const kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    KXCaptureSettings settings;
+    settings.rect = wxRect(0, 0, 320, 240);
+    settings.recordaudio = false;
+    ASSERT_TRUE(m_frame->StartCapture(settings));
+    ASSERT_TRUE(m_frame->GetTrayIcon());
+    wxWeakRef<CKXCapturePopupFrame> popup(m_frame->GetTrayIcon()->GetPopup());
+    ASSERT_TRUE(popup);
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    // Looked at once the frame stays put, as a user would see it.
+    wxRect frame;
+    auto settled = kxtest::UiScript::SettledRect([&] { return popup ? ManagedFrameOf(display.get(), popup) : wxRect(); }, 5);
+    ASSERT_TRUE(PopupPumpUntil(
+        [&] {
+            frame = popup ? ManagedFrameOf(display.get(), popup) : wxRect();
+            return settled();
+        },
+        30s))
+        << "the window manager never framed the popup";
+    EXPECT_TRUE(work.Contains(frame)) << "frame " << frame.x << ',' << frame.y << ' ' << frame.width << 'x'
+                                      << frame.height << " beyond the work area " << work.width << 'x' << work.height;
+    // In its corner: two pixels in from the right and the lower edge.
+    EXPECT_EQ(frame.GetRight(), work.GetRight() - 2);
+    EXPECT_EQ(frame.GetBottom(), work.GetBottom() - 2);
 }
 
 TEST(CapturePopupPlace, TheCornerNearestTheTaskbarTwoPixelsIn)
