@@ -32,7 +32,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "document/kestrixdoc.h"
-#include "document/kxdocumentui.h"
+#include "document/kxexportoffer.h"
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawinghooks.h"
 #include "dialogs/kxaboutdialog.h"
@@ -748,9 +748,7 @@ void CKXMainFrame::OnSupportCenter(wxCommandEvent&)
 void CKXMainFrame::ShowWebPage(const wxString& address)
 {
     // A click that opens nothing would look ignored: the user learns where to go instead.
-    if (!kxLaunchBrowser(KXConfig::Get()->GetAppDir(), address, kxBROWSER_DEFAULT))
-        kxGetDocumentUI().Message(wxString::Format(_("Could not start a web browser to show %s."), address),
-                                  kxPRODUCT_NAME, wxOK | wxCENTRE, this);
+    kxShowOrSay(address, this);
 }
 
 void CKXMainFrame::OnAbout(wxCommandEvent&)

@@ -22,6 +22,20 @@ bool HasViewer(const wxString& output)
 
 } // namespace
 
+bool kxShowOrSay(const wxString& target, wxWindow* parent)
+{
+    if (kxLaunchBrowser(wxString(), target, kxBROWSER_DEFAULT))
+        return true;
+    const wxString lower = target.Lower();
+    const bool page = lower.StartsWith("http:") || lower.StartsWith("https:") || lower.StartsWith("file:") ||
+                      lower.EndsWith(".html") || lower.EndsWith(".htm");
+    kxGetDocumentUI().Message(wxString::Format(page ? _("Could not start a web browser to show %s.")
+                                                    : _("Could not start a program to show %s."),
+                                               target),
+                              kxPRODUCT_NAME, wxOK | wxCENTRE, parent);
+    return false;
+}
+
 void kxOfferExportedOutput(const wxString& output, const wxString& packageFolder, const wxString& caption,
                            const std::function<void(const wxString&)>& open)
 {
@@ -32,7 +46,7 @@ void kxOfferExportedOutput(const wxString& output, const wxString& packageFolder
         if (open)
             open(path);
         else
-            wxLaunchDefaultApplication(path);
+            kxShowOrSay(path, nullptr);
     };
     const wxString question = _("Exported successfully.\nWould you like to view the output now?");
     if (!packageFolder.empty()) {

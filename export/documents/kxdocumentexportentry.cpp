@@ -9,6 +9,7 @@
 
 #include "common/kxproduct.h"
 #include "document/kxdocumentui.h"
+#include "document/kxexportoffer.h"
 #include "export/documents/kxexportdocumentdlgs.h"
 #include "export/documents/kxhtmlgenerator.h"
 #include "export/documents/kximagesgenerator.h"
@@ -67,15 +68,7 @@ void kxOpenExportTarget(const wxString& target)
         kxDocumentExportHooks().open(argv);
         return;
     }
-    wxString program;
-    wxString path;
-    if (!wxGetEnv("PATH", &path) || !wxFindFileInPath(&program, path, argv[0]))
-        return;
-    std::vector<const wchar_t*> args = {program.wc_str()};
-    for (size_t i = 1; i < argv.size(); ++i)
-        args.push_back(argv[i].wc_str());
-    args.push_back(nullptr);
-    wxExecute(args.data(), wxEXEC_ASYNC);
+    kxShowOrSay(target, nullptr);
 }
 
 void kxExportToImages(CKXProject* project, wxWindow* parent)

@@ -30,7 +30,7 @@ void Open(const wxString& path)
         kxPdfExportHooks().open(path);
         return;
     }
-    wxLaunchDefaultApplication(path);
+    kxShowOrSay(path, nullptr);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ void Open(const wxString& path)
     if (kxVideoExportHooks().open)
         kxVideoExportHooks().open(path);
     else
-        wxLaunchDefaultApplication(path);
+        kxShowOrSay(path, nullptr);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ void Open(const wxString& path)
     if (kxXliffHooks().open)
         kxXliffHooks().open(path);
     else
-        wxLaunchDefaultApplication(path);
+        kxShowOrSay(path, nullptr);
 }
 
 } // namespace

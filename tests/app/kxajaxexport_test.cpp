@@ -2,7 +2,9 @@
 // with the keyboard finds the shipped template with its Settings button enabled, "Export" is
 // clicked with the pointer, and the start page the real generator wrote plays in headless
 // Chromium.
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 #include "model/project/kxproject.h"
@@ -151,4 +154,39 @@ TEST_F(AjaxExportMenu, ExportAjaxSimulationListsTheShippedTemplateAndWritesAPage
         << played["state"].AsString();
     EXPECT_EQ(played["errors"].Size(), 0);
     EXPECT_EQ(played["missing"].Size(), 0) << "every file the player asked for was written";
+}
+
+// "View the output now?" answered Yes on a desktop where no browser starts: the user is told,
+// instead of nothing happening.
+TEST_F(AjaxExportMenu, ViewingTheOutputWithoutABrowserSaysSo)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const fs::path page = m_dir / "guide" / "AJAX" / "demo.html";
+    CKXAjaxGeneratorDlg::Hooks().errorQuestion = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "the export reported: " << message;
+        return 2;
+    };
+    // The export itself runs with the whole search path; the question takes the opener away.
+    const fs::path none = m_dir / "no-programs";
+    fs::create_directory(none);
+    const char* path = std::getenv("PATH");
+    const kxtest::ScopedEnv restore("PATH", path ? std::optional<std::string>(path) : std::nullopt);
+    m_ui->whileShown = [&] { ::setenv("PATH", none.c_str(), 1); };
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled([] {
+                    wxButton* settings = AjaxButton("Settings...");
+                    return settings && settings->IsEnabled() ? AjaxButton("Export") : nullptr;
+                }),
+                [](kxtest::UiScript& s) { s.Click(AjaxButton("Export")); });
+    m_ui->answers = {wxYES, wxOK};
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("x", "AJAX Simulation", script, [] { return !Modal<CKXAjaxGeneratorDlg>(); }));
+    m_ui->whileShown = nullptr;
+    ASSERT_TRUE(fs::exists(page));
+    EXPECT_EQ(m_ui->Texts(),
+              (std::vector<wxString>{"Exported successfully.\nWould you like to view the output now?",
+                                     "Could not start a web browser to show " +
+                                         wxFileName::FileNameToURL(wxFileName(P(page))) + "."}));
 }

@@ -24,6 +24,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxlanguage.h"
 #include "document/kxdocumentui.h"
+#include "document/kxexportoffer.h"
 #include "export/flash/dialogs/kxflashtemplateeditor.h"
 #include "export/flash/swfgenerator.h"
 #include "model/project/kxproject.h"
@@ -62,12 +63,9 @@ void FlashAppendLabels(wxChoice* choice, const KXChoiceItem* table)
         choice->Append(table->label);
 }
 
-// Opened through argument vectors: a path is never parsed by a shell.
 void FlashLaunch(const wxString& target)
 {
-    const wxScopedCharBuffer path = target.utf8_str();
-    const char* argv[] = {"xdg-open", path.data(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC);
+    kxShowOrSay(target, nullptr);
 }
 
 } // namespace

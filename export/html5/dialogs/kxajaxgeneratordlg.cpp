@@ -25,6 +25,7 @@
 #include <wx/utils.h>
 
 #include "document/kxdocumentui.h"
+#include "document/kxexportoffer.h"
 #include "document/kxprojectfiles.h"
 #include "widgets/kxmessagebox.h"
 #include "widgets/kxspinctrl.h"
@@ -1161,7 +1162,7 @@ void CKXAjaxGeneratorDlg::OnGeneratorCompleted(CKXThreadEvent&)
             if (Hooks().openFolder)
                 Hooks().openFolder(folder);
             else
-                wxLaunchDefaultApplication(folder);
+                kxShowOrSay(folder, this);
         } else {
             // The absolute folder the export wrote, not the picker's text, which may be relative.
             const wxString page = wxFileName(m_outputFolder, m_template.GetEntry()).GetFullPath();
@@ -1169,7 +1170,7 @@ void CKXAjaxGeneratorDlg::OnGeneratorCompleted(CKXThreadEvent&)
             if (Hooks().openPage)
                 Hooks().openPage(url);
             else
-                wxLaunchDefaultBrowser(url);
+                kxShowOrSay(url, this);
         }
     }
     SetExportState(kStateIdle);
