@@ -280,7 +280,6 @@ void CKXInlineHTMLEditor::UpdateSize()
         size.x = std::min(size.x + 8, maxWidth);
     else
         size = wxSize(InlineRound(m_preferredText.width * sx), InlineRound(m_preferredText.height * sy));
-    fprintf(stderr, "E4DBG zoom=%g box=%d,%d %dx%d maxW=%d layoutW=%d size=%dx%d grow=%d\n", sx, m_textBox.x, m_textBox.y, m_textBox.width, m_textBox.height, maxWidth, layoutWidth, size.x, size.y, int(m_growWider));
     double x = box.x;
     double y = box.y;
     CKXControlRenderer::AlignInBox(x, y, box.width, box.height, size.x, size.y, object->GetStyle().GetText());
@@ -288,7 +287,6 @@ void CKXInlineHTMLEditor::UpdateSize()
     if (!autofit)
         return;
     const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(GetRect()), true);
-    fprintf(stderr, "E4DBG outer=%d,%d %dx%d content=%dx%d\n", outer.x, outer.y, outer.width, outer.height, canvas->ViewToSceneRect(GetRect()).width, canvas->ViewToSceneRect(GetRect()).height);
     if (outer == object->GetRect())
         return;
     object->SetRect(outer);
