@@ -33,6 +33,7 @@
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "app/kxchildframe.h"
 #include "widgets/kxbusyinfo.h"
+#include "widgets/kxdialogfit.h"
 #include "widgets/kxshapepopupmenu.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfig.h"
@@ -755,9 +756,7 @@ void CKestrixView::OnInsertNewAudio(wxCommandEvent&)
     CKXPropertiesDialog dialog(GetFrame(), wxID_ANY, _("Audio"), wxDefaultPosition, wxSize(460, 480),
                                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     CKXMediaPanel* page = dialog.CreateAudioPage();
-    dialog.Layout();
-    dialog.Fit();
-    dialog.CentreOnParent();
+    kxFitDialog(&dialog);
     dialog.Activate();
     dialog.SetTarget(doc);
     if (dialog.ShowModal() == wxID_OK) {
