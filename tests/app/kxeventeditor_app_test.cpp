@@ -2,6 +2,7 @@
 // on a text box, the Properties panel's "Event" row and a question's "Event Properties" entry
 // open it; what the user adds there is one undo step and is in the file after saving.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,13 +13,20 @@
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/button.h>
 #include <wx/cmdproc.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "canvas/objects/kxquestionsceneitem.h"
+#include "canvas/slidelists/kxslidethumbnailctrl.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "editors/interaction/kxactioneditor.h"
+#include "editors/interaction/kxactionspanel.h"
 #include "editors/interaction/kxeventeditordialog.h"
 #include "editors/interaction/kxeventeditorpanel.h"
 #include "editors/propgrid/kxpropgridpanel.h"
@@ -217,6 +225,99 @@ TEST_F(EventEditorWindow, AnAnswerAddedAfterADoubleClickIsStoredInOneStep)
     ASSERT_EQ(waiter.failure, "");
     EXPECT_EQ(PlayTyped(out, m_dir / "yes.json", Box()->GetId(), "yes"), "correct");
     EXPECT_EQ(PlayTyped(out, m_dir / "no.json", Box()->GetId(), "no"), "incorrect");
+}
+
+// "Add action" from an actions page: each action type shows its own controls, whole inside the
+// dialog at its opening size, and none of another type's.
+TEST_F(EventEditorWindow, EachActionTypeShowsItsOwnControlsInTheAddActionDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject(false));
+    ASSERT_TRUE(ClickAt(kBoxRect, 1));
+    const auto actionsPage = []() -> CKXActionsPanel* {
+        CKXEventEditorDialog* dialog = kxtest::Modal<CKXEventEditorDialog>();
+        if (!dialog)
+            return nullptr;
+        for (size_t i = 0; i < dialog->GetNotebook()->GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<CKXActionsPanel*>(dialog->GetNotebook()->GetPage(i))) {
+                dialog->GetNotebook()->SetSelection(i);
+                return page;
+            }
+        return nullptr;
+    };
+    const auto add = [=]() -> wxWindow* {
+        CKXActionsPanel* page = actionsPage();
+        return page && page->IsShownOnScreen() ? page->GetButtons().add : nullptr;
+    };
+    const auto editor = [] { return kxtest::Modal<CKXActionEditorDialog>(); };
+    std::map<wxString, std::string> seen;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(add, 2), [&](kxtest::UiScript& s) { s.Click(add()); });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return editor(); }, 2), [&](kxtest::UiScript& s) {
+        CKXActionEditorPanel* panel = editor()->GetPanel();
+        const std::vector<std::pair<std::string, wxWindow*>> controls = {
+            {"slides", panel->GetSlideStrip()},   {"index", panel->GetIndexSpin()},
+            {"count", panel->GetCountSpin()},     {"object", panel->GetObjectChoice()},
+            {"preview", panel->GetPreview()},     {"script", panel->GetScriptText()},
+            {"to", panel->GetEmailText(CKXActionEditorPanel::kTo)},
+            {"body", panel->GetEmailText(CKXActionEditorPanel::kBody)},
+            {"url", panel->GetUrlText()},         {"window", panel->GetWindowChoice()},
+            {"name", panel->GetWindowNameText()}, {"placement", panel->GetHeightSpin()}};
+        // The shown controls by name, each marked "cut" unless it lies whole inside the panel.
+        const auto shown = [&] {
+            const wxRect inside = panel->GetScreenRect();
+            std::string names;
+            for (const auto& [name, window] : controls)
+                if (window->IsShownOnScreen()) {
+                    const wxRect rect = window->GetScreenRect();
+                    names += (names.empty() ? "" : " ") + name +
+                             (rect.height > 0 && inside.Contains(rect) ? "" : "(cut)");
+                }
+            return names;
+        };
+        wxChoice* types = panel->GetTypeChoice();
+        const auto pick = [&](wxChoice* choice, const wxString& label) {
+            choice->SetStringSelection(label);
+            wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+            chosen.SetInt(choice->GetSelection());
+            chosen.SetEventObject(choice);
+            choice->ProcessWindowEvent(chosen);
+            panel->GetParent()->Update();
+        };
+        seen["(opened)"] = shown();
+        for (unsigned i = 0; i < types->GetCount(); ++i) {
+            pick(types, types->GetString(i));
+            seen[types->GetString(i)] = shown();
+        }
+        pick(types, "Go Forward");
+        seen["Go Forward label"] = panel->GetCountLabel()->GetLabel().utf8_string();
+        pick(types, "Open Webpage");
+        pick(panel->GetWindowChoice(), "Named window");
+        seen["Open Webpage, named"] = shown();
+        s.Click(editor()->FindWindow(wxID_CANCEL));
+    });
+    CloseEditor(script, wxID_CANCEL);
+    ASSERT_TRUE(ClickAt(kBoxRect, 1, 2));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
+    EXPECT_TRUE(script.Done());
+    const std::map<wxString, std::string> expected = {
+        {"(opened)", ""},
+        {"Continue Presentation", ""},
+        {"Pause Presentation", ""},
+        {"End Presentation", ""},
+        {"Go to Slide", "slides"},
+        {"Go to Slide at Index", "index"},
+        {"Go Forward", "count"},
+        {"Go Forward label", "Go forward"},
+        {"Go Backward", "count"},
+        {"Send Email", "to body"},
+        {"Open Webpage", "url window"},
+        {"Open Webpage, named", "url window name"},
+        {"Execute JavaScript", "script"},
+        {"Show Object", "object preview"},
+        {"Hide Object", "object preview"},
+        {"Clear User Input", "object preview"},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(EventEditorWindow, ThePropertiesEventRowOpensTheEditor)
