@@ -1,7 +1,7 @@
 // The PDF handout beside the programs that do part of its work, on the same pictures:
 // - 100 slides at 1024x768 rendered once to JPEG files; the PDF writer placing those files on
 //   100 pages beside `img2pdf` on the same files (wall time, bytes, peak resident size, each
-//   run in a child process);
+//   run in a child process), and each side's peak when it starts and does nothing;
 // - the whole handout export of the same 100 slides (wall time, bytes, peak resident size);
 // - protecting the 100-page document: the writer's save with a password beside its save
 //   without one, and `qpdf --encrypt pw pw 256 --` on the unprotected file.
@@ -94,6 +94,8 @@ int Child(const std::string& what, const fs::path& dir)
         return PlacePictures(dir, dir / "placed.pdf", {}) ? 0 : 1;
     if (what == "protect")
         return PlacePictures(dir, dir / "protected.pdf", "pw") ? 0 : 1;
+    if (what == "start") // the program started and nothing done: its libraries and set-up
+        return 0;
     CKXProject project;
     if (!MakeProject(project, dir))
         return 1;
@@ -175,6 +177,14 @@ int main(int argc, char** argv)
     Report("img2pdf, the same pictures", peer, dir / "img2pdf.pdf");
     if (peer.seconds > 0)
         std::printf("time ratio writer / img2pdf: %.2f\n", placed.seconds / peer.seconds);
+    // Most of either peak is the program itself (the libraries it maps, the interpreter):
+    // each side's start alone, and what placing the pictures adds to it.
+    const Run start = Measure({self, "--child", "start", dir.string()}, dir);
+    const Run peerStart = Measure({"/usr/bin/python3", "-c", "import img2pdf"}, dir);
+    if (peer.peakMb > 0 && start.peakMb > 0 && peerStart.peakMb > 0)
+        std::printf("peak ratio writer / img2pdf: %.2f; started alone: %ld MB / %ld MB; placing adds %ld MB / %ld MB\n",
+                    double(placed.peakMb) / double(peer.peakMb), start.peakMb, peerStart.peakMb,
+                    placed.peakMb - start.peakMb, peer.peakMb - peerStart.peakMb);
 
     const Run handout = Measure({self, "--child", "handout", dir.string()}, dir);
     Report("whole handout export, 100 slides", handout, dir / "handout.pdf");
