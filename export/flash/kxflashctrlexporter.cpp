@@ -130,38 +130,30 @@ bool kxWriteFlashEventJSON(CKXControl* control, wxJSONValue& json)
     return true;
 }
 
+namespace {
+
+struct FlashExporters
+{
+    using Base = CKXFlashCtrlExporter;
+    using Note = CKXFlashNoteCtrlExporter;
+    using Image = CKXFlashLeafCtrlExporter;
+    using Button = CKXFlashButtonExporter;
+    using Audio = CKXFlashAudioCtrlExporter;
+    using Video = CKXFlashVideoCtrlExporter;
+    using Answer = CKXFlashAnswerCtrlExporter;
+    using Toggle = CKXFlashToggleCtrlExporter;
+    using Question = CKXFlashQuestionCtrlExporter;
+    using TextInput = CKXFlashTxtInputCtrlExporter;
+    using ComboBox = CKXFlashCbBoxCtrlExporter;
+    using Input = CKXFlashInputCtrlExporter;
+    using Feedback = CKXFlashFeedbackCtrlExporter;
+};
+
+} // namespace
+
 std::unique_ptr<CKXFlashCtrlExporter> kxCreateFlashCtrlExporter(CKXControl* control, CSWFGenerator* generator)
 {
-    if (!control || !generator)
-        return nullptr;
-    switch (control->GetKind()) {
-    case kxCONTROL_NOTE:
-        return std::make_unique<CKXFlashNoteCtrlExporter>(control, generator);
-    case kxCONTROL_IMAGE:
-        return std::make_unique<CKXFlashLeafCtrlExporter>(control, generator);
-    case kxCONTROL_AUDIO:
-        return std::make_unique<CKXFlashAudioCtrlExporter>(control, generator);
-    case kxCONTROL_VIDEO:
-        return std::make_unique<CKXFlashVideoCtrlExporter>(control, generator);
-    case kxCONTROL_ANSWER:
-        return std::make_unique<CKXFlashAnswerCtrlExporter>(control, generator);
-    case kxCONTROL_TOGGLE:
-        return std::make_unique<CKXFlashToggleCtrlExporter>(control, generator);
-    case kxCONTROL_QUESTION:
-        return std::make_unique<CKXFlashQuestionCtrlExporter>(control, generator);
-    case kxCONTROL_TEXTINPUT:
-        return std::make_unique<CKXFlashTxtInputCtrlExporter>(control, generator);
-    case kxCONTROL_COMBOBOX:
-        return std::make_unique<CKXFlashCbBoxCtrlExporter>(control, generator);
-    case kxCONTROL_BUTTON:
-        return std::make_unique<CKXFlashButtonExporter>(control, generator);
-    case kxCONTROL_INPUT:
-        return std::make_unique<CKXFlashInputCtrlExporter>(control, generator);
-    case kxCONTROL_FEEDBACK:
-        return std::make_unique<CKXFlashFeedbackCtrlExporter>(control, generator);
-    default:
-        return nullptr;
-    }
+    return kxMakeCtrlExporter<FlashExporters>(control ? control->GetKind() : -1, control, generator);
 }
 
 // ---- every object

@@ -184,37 +184,30 @@ void kxAjaxWriteQuestionKeys(const CKXControl* question, const wxRect& rect, wxJ
 
 // ---- factory and common keys
 
+namespace {
+
+struct AjaxExporters
+{
+    using Base = CKXAjaxCtrlExporter;
+    using Note = CKXAjaxNoteCtrlExporter;
+    using Image = CKXAjaxLeafCtrlExporter;
+    using Button = CKXAjaxLeafCtrlExporter;
+    using Audio = CKXAjaxAudioCtrlExporter;
+    using Video = CKXAjaxVideoCtrlExporter;
+    using Answer = CKXAjaxAnswerCtrlExporter;
+    using Toggle = CKXAjaxToggleCtrlExporter;
+    using Question = CKXAjaxQuestionCtrlExporter;
+    using TextInput = CKXAjaxTxtInputCtrlExporter;
+    using ComboBox = CKXAjaxCbBoxCtrlExporter;
+    using Input = CKXAjaxInputCtrlExporter;
+    using Feedback = CKXAjaxFeedbackCtrlExporter;
+};
+
+} // namespace
+
 std::unique_ptr<CKXAjaxCtrlExporter> CKXAjaxCtrlExporter::Create(CKXControl* control, CKXAjaxGenerator* generator)
 {
-    if (!control || !generator)
-        return nullptr;
-    switch (control->GetKind()) {
-    case kxCONTROL_NOTE:
-        return std::make_unique<CKXAjaxNoteCtrlExporter>(control, generator);
-    case kxCONTROL_IMAGE:
-    case kxCONTROL_BUTTON:
-        return std::make_unique<CKXAjaxLeafCtrlExporter>(control, generator);
-    case kxCONTROL_AUDIO:
-        return std::make_unique<CKXAjaxAudioCtrlExporter>(control, generator);
-    case kxCONTROL_VIDEO:
-        return std::make_unique<CKXAjaxVideoCtrlExporter>(control, generator);
-    case kxCONTROL_ANSWER:
-        return std::make_unique<CKXAjaxAnswerCtrlExporter>(control, generator);
-    case kxCONTROL_TOGGLE:
-        return std::make_unique<CKXAjaxToggleCtrlExporter>(control, generator);
-    case kxCONTROL_QUESTION:
-        return std::make_unique<CKXAjaxQuestionCtrlExporter>(control, generator);
-    case kxCONTROL_TEXTINPUT:
-        return std::make_unique<CKXAjaxTxtInputCtrlExporter>(control, generator);
-    case kxCONTROL_COMBOBOX:
-        return std::make_unique<CKXAjaxCbBoxCtrlExporter>(control, generator);
-    case kxCONTROL_INPUT:
-        return std::make_unique<CKXAjaxInputCtrlExporter>(control, generator);
-    case kxCONTROL_FEEDBACK:
-        return std::make_unique<CKXAjaxFeedbackCtrlExporter>(control, generator);
-    default:
-        return nullptr;
-    }
+    return kxMakeCtrlExporter<AjaxExporters>(control ? control->GetKind() : -1, control, generator);
 }
 
 bool CKXAjaxCtrlExporter::WriteJSON(wxJSONValue& json)

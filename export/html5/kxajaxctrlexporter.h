@@ -18,6 +18,7 @@
 
 #include <wx/gdicmn.h>
 
+#include "model/objects/kxcontrolkinds.h"
 #include "platform/json/jsonvalue.h"
 
 class CKXAjaxGenerator;
@@ -118,6 +119,44 @@ bool kxWriteAnswerParts(const CKXControl* input, const CKXControl* label, const 
         json[key] = value;
     }
     return result;
+}
+
+// The exporter of each kind of object the players show, from a set of exporter classes (Base,
+// Note, Image, Button, Audio, Video, Answer, Toggle, Question, TextInput, ComboBox, Input,
+// Feedback, each made from the object and the generator); null for the other kinds.
+template <class Set, class Generator>
+std::unique_ptr<typename Set::Base> kxMakeCtrlExporter(int kind, CKXControl* control, Generator* generator)
+{
+    if (!control || !generator)
+        return nullptr;
+    switch (kind) {
+    case kxCONTROL_NOTE:
+        return std::make_unique<typename Set::Note>(control, generator);
+    case kxCONTROL_IMAGE:
+        return std::make_unique<typename Set::Image>(control, generator);
+    case kxCONTROL_BUTTON:
+        return std::make_unique<typename Set::Button>(control, generator);
+    case kxCONTROL_AUDIO:
+        return std::make_unique<typename Set::Audio>(control, generator);
+    case kxCONTROL_VIDEO:
+        return std::make_unique<typename Set::Video>(control, generator);
+    case kxCONTROL_ANSWER:
+        return std::make_unique<typename Set::Answer>(control, generator);
+    case kxCONTROL_TOGGLE:
+        return std::make_unique<typename Set::Toggle>(control, generator);
+    case kxCONTROL_QUESTION:
+        return std::make_unique<typename Set::Question>(control, generator);
+    case kxCONTROL_TEXTINPUT:
+        return std::make_unique<typename Set::TextInput>(control, generator);
+    case kxCONTROL_COMBOBOX:
+        return std::make_unique<typename Set::ComboBox>(control, generator);
+    case kxCONTROL_INPUT:
+        return std::make_unique<typename Set::Input>(control, generator);
+    case kxCONTROL_FEEDBACK:
+        return std::make_unique<typename Set::Feedback>(control, generator);
+    default:
+        return nullptr;
+    }
 }
 
 class CKXAjaxCtrlExporter
