@@ -222,6 +222,58 @@ TEST_F(WelcomePage, AFileThatIsNoProjectIsRefusedWithTheReasonAndNoProjectWindow
     m_ui->whileShown = nullptr;
 }
 
+// A project in a folder the user cannot write opens read-only and says so once; Project > Save
+// then says to use Save As and goes on to it, and the project continues in the copy saved
+// elsewhere, the file it was opened from unchanged.
+TEST_F(WelcomePage, AProjectInAFolderThatCannotBeWrittenOpensReadOnlyAndIsSavedElsewhere)
+{
+    fs::create_directory(m_dir / "shelf");
+    const fs::path path = MakeProject("shelf/kept.lwproj", "AB");
+    const fs::path copy = m_dir / "copy.lwproj";
+    const std::string bytes = kxtest::ReadBytes(path);
+    const kxtest::ReadOnlyFolder shelf(m_dir / "shelf");
+    if (!shelf.Ok())
+        GTEST_SKIP() << shelf.Why();
+    m_main->AddRecentFile(kxtest::P(path));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+    WaitForPaint();
+    ASSERT_EQ(VisibleRecentLabels().front(), "kept.lwproj");
+    const CKXMainFrame::WelcomeItem& item = (*m_main->GetWelcomeItems())[0];
+    const wxPoint at = Client()->ClientToScreen(m_main->GetWelcomeOrigin() + item.position + item.size / 2);
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_docs->GetDocumentsVector().size() == 1; }, std::chrono::seconds(60)))
+        << "the project did not open";
+    auto* doc = wxDynamicCast(m_docs->GetDocumentsVector().front(), CKestrixDoc);
+    ASSERT_NE(doc->GetProject(), nullptr);
+    EXPECT_EQ(doc->GetProject()->GetSlideCount(), 2);
+    EXPECT_EQ(m_ui->Texts(), std::vector<wxString>{"You cannot change " + kxtest::P(path) +
+                                                   " or its folder, so the project is opened read-only.\nTo keep "
+                                                   "your changes, save the project elsewhere with Save As."});
+
+    // Save is offered once there is something to save.
+    doc->Modify(true);
+    m_ui->messages.clear();
+    m_ui->saveAsPaths = {kxtest::P(copy)};
+    ASSERT_TRUE(TakeKeyboard());
+    {
+        kxtest::MenuEntryPicker picker("Save");
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+p"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return doc->GetFilename() == kxtest::P(copy) || picker.Missed(); },
+                                       60000));
+        ASSERT_FALSE(picker.Missed()) << picker.Label();
+    }
+    EXPECT_EQ(m_ui->Texts(), std::vector<wxString>{kxtest::P(path) +
+                                                   " is opened read-only.\nUse Save As to save your changes elsewhere."});
+    EXPECT_EQ(doc->GetTitle(), "Demo - copy.lwproj");
+    EXPECT_FALSE(doc->GetProject()->IsReadOnly());
+    EXPECT_EQ(kxtest::ReadBytes(path), bytes);
+    CloseWindow(doc);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_docs->GetDocumentsVector().empty(); }));
+    CKXProject saved;
+    ASSERT_EQ(saved.Open(kxtest::P(copy), wxString()), 0);
+    EXPECT_EQ(saved.GetSlideCount(), 2);
+}
+
 // Help's web pages with no browser to show them: said, not silently dropped.
 TEST_F(WelcomePage, AWebPageNoBrowserCanShowIsSaid)
 {
