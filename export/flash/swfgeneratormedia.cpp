@@ -74,6 +74,8 @@ int CSWFGenerator::ConvertMedia(CKXResourceItemInfo* resource, const wxString& t
     }
     while (converter.GetState() != CKXMediaConverter::kIdle) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (m_progress)
+            m_progress->UpdateAppProgress(converter.GetProgress(), wxString());
         if (m_progress && !m_progress->UpdateStatus(wxString())) {
             converter.StopThread();
             return kxSWF_STOPPED;
@@ -82,6 +84,8 @@ int CSWFGenerator::ConvertMedia(CKXResourceItemInfo* resource, const wxString& t
     // A run that failed also ends: its error and what it wrote tell.
     error = converter.GetLastError();
     converter.Reset();
+    if (m_progress)
+        m_progress->UpdateAppProgress(100, wxString());
     if (m_progress && !m_progress->UpdateStatus(wxString()))
         return kxSWF_STOPPED;
     if (error.empty() && (!wxFileName::FileExists(target) || wxFileName::GetSize(target) == 0))
@@ -94,6 +98,8 @@ int CSWFGenerator::ExportAudio(CKXResourceItemInfo* resource, std::uint16_t& sou
     sound = 0;
     if (!resource)
         return kxSWF_OK;
+    if (m_progress)
+        m_progress->UpdateAppProgress(0, wxString::Format(_("Exporting audio %s..."), resource->MakeDefaultName()));
     if (m_progress && !m_progress->UpdateStatus(wxString()))
         return kxSWF_STOPPED;
     const wxString message = wxString::Format(_("Could not export audio %s"), resource->MakeDefaultName());
@@ -122,6 +128,8 @@ int CSWFGenerator::ExportVideo(CKXResourceItemInfo* resource)
 {
     if (!resource)
         return kxSWF_OK;
+    if (m_progress)
+        m_progress->UpdateAppProgress(0, wxString::Format(_("Exporting video %s..."), resource->MakeDefaultName()));
     if (m_progress && !m_progress->UpdateStatus(wxString()))
         return kxSWF_STOPPED;
     const wxString message = wxString::Format(_("Could not export video %s"), resource->MakeDefaultName());

@@ -162,15 +162,15 @@ int CSWFGenerator::ExportSlides()
 
         media.clear();
         wxJSONValue ctrls(wxJSONTYPE_ARRAY);
-        int skipped = 0;
         for (CKXControl* control : slide->GetControls()) {
             const wxString failed =
                 projectSlide ? wxString::Format(_("Could not export object [%s]"), control->MakeAccName())
                              : wxString::Format(_("Could not export object [%s] in slide [%d]"), control->MakeAccName(), i + 1);
             const std::unique_ptr<CKXFlashCtrlExporter> exporter = kxCreateFlashCtrlExporter(control, this);
             if (!exporter) {
-                // A kind the player has no use for is left out, not an error.
-                ++skipped;
+                // Said, so that no object goes missing from the movie unnoticed.
+                if (ReportError(failed))
+                    return kxSWF_STOPPED;
                 continue;
             }
             wxJSONValue value(wxJSONTYPE_OBJECT);
@@ -181,8 +181,6 @@ int CSWFGenerator::ExportSlides()
             exporter->CollectMedia(media);
             ctrls.Append(std::move(value));
         }
-        if (skipped > 0)
-            wxLogMessage(_("Slide %d: %d objects of kinds the movie does not show were left out"), i + 1, skipped);
         entry["ctrls"] = ctrls;
 
         if (CKXCursorPath* path = slide->GetCursorPath(); path && path->GetCount() > 0) {

@@ -14,4 +14,7 @@ public:
     // the text; an implementation may ask the user whether to continue. False: stop.
     virtual bool UpdateProgress(int value, const wxString& text);
     virtual bool UpdateStatus(const wxString& text);
+    // The application's own progress (the main window's status bar), beside the operation's:
+    // percent done and, when not empty, the step's text. Nothing by default.
+    virtual void UpdateAppProgress(int /*value*/, const wxString& /*text*/) {}
 };

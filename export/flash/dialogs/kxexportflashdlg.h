@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "document/kxdocumentui.h"
 #include "export/flash/dialogs/kxexportflashdialogui.h"
 #include "export/flash/kxflashoptions.h"
 #include "export/flash/kxflashtemplate.h"
@@ -58,6 +59,8 @@ public:
 
     bool UpdateProgress(int value, const wxString& text) override;
     bool UpdateStatus(const wxString& text) override;
+    // Media conversions show their step and progress in the main window's status bar.
+    void UpdateAppProgress(int value, const wxString& text) override { kxGetDocumentUI().UpdateProgress(value, text); }
 
 protected:
     void OnTemplateChanged(wxCommandEvent& event) override;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -34,6 +35,8 @@ public:
     // The calls that only let events run (during media conversions); stopStatusAt > 0 answers
     // "stop" at that call.
     bool UpdateStatus(const wxString&) override { return ++statusCalls != stopStatusAt; }
+    void UpdateAppProgress(int value, const wxString& text) override { appProgress.emplace_back(value, text); }
+    std::vector<std::pair<int, wxString>> appProgress;
     std::vector<int> values;
     std::vector<wxString> texts;
     wxString stopAt;

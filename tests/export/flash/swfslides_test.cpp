@@ -25,6 +25,8 @@
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolaudio.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolvideo.h"
 #include "model/objects/kxeventmanager.h"
@@ -207,9 +209,13 @@ protected:
     int Export()
     {
         CSWFGenerator generator(9);
+        return Export(generator);
+    }
+    int Export(CSWFGenerator& generator, CKXProgressManager* progress = nullptr)
+    {
         generator.SetOptions(m_options);
         generator.SetTemplate(&m_template);
-        generator.SetProgressManager(&m_progress);
+        generator.SetProgressManager(progress ? progress : &m_progress);
         generator.SetTemplateFolder(P(kPlayerFolder) + "/");
         return generator.ExportSWF(&m_project, P(m_out), "course.swf");
     }
@@ -504,6 +510,60 @@ TEST_F(SWFSlides, EachSoundGoesInOnceAndVideosLieBesideTheMovie)
         ADD_FAILURE() << "left behind: " << left;
     for (const fs::path& left : TempFilesIn(kxGetPrivateTempDir().utf8_string()))
         ADD_FAILURE() << "left behind: " << left;
+
+    // Each conversion shows in the application's progress: its step at 0, done at 100.
+    const auto& shown = m_progress.appProgress;
+    const auto started = [&](const wxString& text) { return std::count(shown.begin(), shown.end(), std::pair(0, text)); };
+    EXPECT_EQ(started("Exporting audio " + sound->MakeDefaultName() + "..."), 1);
+    EXPECT_EQ(started("Exporting video " + clip->MakeDefaultName() + "..."), 1);
+    for (const auto& [value, text] : shown)
+        EXPECT_TRUE(value >= 0 && value <= 100) << value << " " << text;
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.back(), std::pair(100, wxString()));
+    const auto videoStart =
+        std::find_if(shown.begin(), shown.end(), [](const auto& p) { return p.second.StartsWith("Exporting video"); });
+    ASSERT_NE(videoStart, shown.begin());
+    EXPECT_EQ(*(videoStart - 1), std::pair(100, wxString())) << "the sound's conversion ends before the video's starts";
+}
+
+// An object the movie has no exporter for is reported by name, not dropped unseen: going on
+// leaves it out of the slide, stopping stops the export.
+TEST_F(SWFSlides, AnObjectWithoutAnExporterIsReported)
+{
+    CKXSlide* slide = AddSlide();
+    auto legacy = KXSingleton<KXControlFactory>::Get()->CreateControl(kxCONTROL_ACTION);
+    ASSERT_TRUE(legacy);
+    legacy->SetRect(wxRect(10, 10, 50, 30));
+    CKXControl* control = Add(slide, std::move(legacy), 21);
+    const wxString message = "Could not export object [" + control->MakeAccName() + "] in slide [1]";
+    // Answers errors as the export dialog does after the author's choice.
+    struct Answering : flashtest::FakeProgress
+    {
+        CSWFGenerator* generator = nullptr;
+        bool UpdateProgress(int value, const wxString& text) override
+        {
+            const bool goOn = FakeProgress::UpdateProgress(value, text);
+            if (value < 0)
+                generator->SetErrorMode(goOn ? 0 : 2);
+            return goOn;
+        }
+    };
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "go on");
+        CSWFGenerator generator(9);
+        Answering answering;
+        answering.generator = &generator;
+        if (stop)
+            answering.stopAt = message;
+        EXPECT_EQ(Export(generator, &answering), stop ? kxSWF_STOPPED : kxSWF_OK);
+        const auto error = std::find(answering.values.begin(), answering.values.end(), -1);
+        ASSERT_NE(error, answering.values.end());
+        EXPECT_EQ(answering.texts[std::size_t(error - answering.values.begin())], message);
+        if (!stop) {
+            EXPECT_EQ(Open(m_out / "course.swf").Eval("g_arrSlides[0].ctrls.length"), "0");
+            EXPECT_EQ(generator.GetSkippedItems(), wxArrayString(1, &message));
+        }
+    }
 }
 
 // A sound or video that cannot be read ends the export with its name and reason, and leaves
