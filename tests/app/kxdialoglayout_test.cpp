@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -90,8 +92,36 @@ void CollectCutControls(const wxWindow* parent, std::vector<std::string>& faults
     }
 }
 
+// The client size each dialog had when it was mapped. A dialog that grows after that is laid
+// out for a while at the size the window manager first answers for, below what its filled
+// pages need: their spin controls then get less room than the toolkit draws them in.
+class MappedSizes : public wxEventFilter
+{
+public:
+    MappedSizes() { wxEvtHandler::AddFilter(this); }
+    ~MappedSizes() override { wxEvtHandler::RemoveFilter(this); }
+    MappedSizes(const MappedSizes&) = delete;
+    MappedSizes& operator=(const MappedSizes&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown())
+            if (auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject()))
+                m_sizes[dialog] = dialog->GetClientSize();
+        return Event_Skip;
+    }
+    std::optional<wxSize> Of(const wxDialog* dialog) const
+    {
+        const auto found = m_sizes.find(dialog);
+        return found == m_sizes.end() ? std::nullopt : std::optional(found->second);
+    }
+
+private:
+    std::map<const wxDialog*, wxSize> m_sizes;
+};
+
 // Everything wrong with where a shown dialog sits and how it lays out its controls.
-std::vector<std::string> LayoutFaults(wxDialog* dialog)
+std::vector<std::string> LayoutFaults(wxDialog* dialog, std::optional<wxSize> mapped)
 {
     std::vector<std::string> faults;
     const wxRect placed = dialog->GetScreenRect();
@@ -115,6 +145,12 @@ std::vector<std::string> LayoutFaults(wxDialog* dialog)
         if (has.x < needs.x || has.y < needs.y)
             faults.push_back("the dialog's client area " + std::to_string(has.x) + 'x' + std::to_string(has.y) +
                              " is smaller than its layout needs: " + std::to_string(needs.x) + 'x' +
+                             std::to_string(needs.y));
+        else if (!mapped)
+            faults.push_back("the dialog was never seen being shown");
+        else if (mapped->x < needs.x || mapped->y < needs.y)
+            faults.push_back("mapped at " + std::to_string(mapped->x) + 'x' + std::to_string(mapped->y) +
+                             ", smaller than its layout needs once shown: " + std::to_string(needs.x) + 'x' +
                              std::to_string(needs.y));
         if (dialog->HasFlag(wxRESIZE_BORDER)) {
             const wxSize least = dialog->GetMinClientSize();
@@ -206,6 +242,7 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(ShowCanvas(doc), nullptr);
     std::map<std::string, wxRect> placed;
+    const MappedSizes mapped;
     for (const DialogCase& item : kDialogs) {
         SCOPED_TRACE(item.title);
         std::vector<std::string> faults;
@@ -222,7 +259,7 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
             [&](kxtest::UiScript& s) {
                 seen = true;
                 where = dialog()->GetScreenRect();
-                faults = LayoutFaults(dialog());
+                faults = LayoutFaults(dialog(), mapped.Of(dialog()));
                 if (item.known)
                     std::erase_if(faults, [&](const std::string& fault) { return fault.starts_with(item.known); });
                 s.Xdotool({"key", "Escape"});

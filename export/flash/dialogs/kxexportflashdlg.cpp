@@ -1,6 +1,7 @@
 #include "export/flash/dialogs/kxexportflashdlg.h"
 
 #include <exception>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
@@ -159,8 +160,20 @@ void CKXExportFlashDlg::OpenTemplate(const wxString& path, bool showError)
         m_template.ApplyParamValues(m_project->GetConfigsTable()->GetJSONValue(TemplateParamsKey(m_template.GetUuid())));
 }
 
+bool CKXExportFlashDlg::Show(bool show)
+{
+    if (show && !m_filled)
+        InitDialog();
+    return CKXExportFlashDialogUI::Show(show);
+}
+
 void CKXExportFlashDlg::OnInitDialog(wxInitDialogEvent& event)
 {
+    // Once: the lists would be filled again.
+    if (std::exchange(m_filled, true)) {
+        event.Skip();
+        return;
+    }
     // 1-3: the packages, the stored one selected, else "Standard", else the first.
     wxString root = kxFlashExportHooks().templatesFolder;
     if (root.empty())

@@ -57,6 +57,11 @@ public:
     // The movie's file name: the project file's base name, "content" when that is not ASCII.
     static wxString MovieFileName(const wxString& projectPath);
 
+    // Filled and fitted before the window is mapped (the toolkit sends the init event only
+    // after): grown once shown, the window manager's answer for the first size could lay the
+    // pages out narrower than their spin controls can be drawn.
+    bool Show(bool show = true) override;
+
     bool UpdateProgress(int value, const wxString& text) override;
     bool UpdateStatus(const wxString& text) override;
     // Media conversions show their step and progress in the main window's status bar.
@@ -95,5 +100,6 @@ private:
     std::unique_ptr<CSWFGenerator> m_generator;
     bool m_cancelRequested = false;
     bool m_closeAfterExport = false;
+    bool m_filled = false;
     KXFlashTemplate m_template;
 };
