@@ -184,6 +184,7 @@ private:
     // One undo step that replaces the whole picture. A picture past the pixel cap, or one
     // that cannot be kept for undo, is refused with a message and records nothing.
     bool SubmitWholeImage(const wxImage& image, const wxString& name);
+    bool SubmitWholeBitmap(const CKXGraphicsBitmap& picture, const wxString& name);
     bool RefusedByPixelCap(const wxSize& size) const;
 
     CKXDrawingFrame* m_frame = nullptr;

@@ -4,7 +4,9 @@
 // canvas; flips, rotations and scaling of the whole picture become undo steps of the document.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/cmdproc.h>
@@ -25,6 +27,34 @@
 #include "widgets/toolbarex.h"
 
 namespace {
+
+// Turns or mirrors the picture's pixels as they are: a quarter turn or a mirror only moves
+// premultiplied pixels, so no conversion to and from an unpremultiplied image is needed.
+// kind: 0 right, 1 left, 2 horizontal mirror, 3 vertical mirror.
+CKXGraphicsBitmap TurnPixels(const CKXGraphicsBitmap& picture, int kind)
+{
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    std::vector<std::uint32_t> in(size_t(w) * size_t(h)), out(in.size());
+    picture.GetPixels(in.data());
+    const bool quarter = kind < 2;
+    const size_t outWidth = size_t(quarter ? h : w);
+    // In tiles, so the column-wise side of a quarter turn stays in the cache.
+    constexpr int Tile = 64;
+    for (int y0 = 0; y0 < h; y0 += Tile)
+        for (int x0 = 0; x0 < w; x0 += Tile)
+            for (int y = y0; y < std::min(h, y0 + Tile); ++y)
+                for (int x = x0; x < std::min(w, x0 + Tile); ++x) {
+                    size_t tx = 0, ty = 0;
+                    switch (kind) {
+                    case 0: tx = size_t(h - 1 - y), ty = size_t(x); break;
+                    case 1: tx = size_t(y), ty = size_t(w - 1 - x); break;
+                    case 2: tx = size_t(w - 1 - x), ty = size_t(y); break;
+                    default: tx = size_t(x), ty = size_t(h - 1 - y); break;
+                    }
+                    out[ty * outWidth + tx] = in[size_t(y) * size_t(w) + size_t(x)];
+                }
+    return quarter ? CKXGraphicsBitmap(out.data(), h, w) : CKXGraphicsBitmap(out.data(), w, h);
+}
 
 using V = CKXDrawingView;
 using Binding = KXCommandBinding<CKXDrawingView>;
@@ -447,14 +477,19 @@ wxImage CKXDrawingView::GetComposedImage()
 
 bool CKXDrawingView::SubmitWholeImage(const wxImage& image, const wxString& name)
 {
+    return image.IsOk() && SubmitWholeBitmap(CKXGraphicsBitmap(image), name);
+}
+
+bool CKXDrawingView::SubmitWholeBitmap(const CKXGraphicsBitmap& picture, const wxString& name)
+{
     CKXDrawingDoc* doc = GetDrawingDoc();
     wxCommandProcessor* processor = doc ? doc->GetCommandProcessor() : nullptr;
-    if (!processor || !image.IsOk())
+    if (!processor || picture.IsNull())
         return false;
-    if (RefusedByPixelCap(image.GetSize()))
+    if (RefusedByPixelCap(wxSize(picture.GetWidth(), picture.GetHeight())))
         return false;
     auto action = std::make_unique<CKXDrawImage>();
-    if (!action->SetImage(CKXGraphicsBitmap(image))) {
+    if (!action->SetImage(picture)) {
         wxMessageBox(_("Could not keep this change for undo: the disk may be full."), "Pellora", wxOK | wxCENTRE,
                      m_frame);
         return false;
@@ -492,30 +527,31 @@ void CKXDrawingView::OnTransform(wxCommandEvent& event)
         }
         canvas->FinishTool(false);
     }
-    const wxImage image = GetComposedImage();
-    if (!image.IsOk())
+    CKXDrawingDoc* doc = GetDrawingDoc();
+    const CKXGraphicsBitmap composed = doc ? doc->GetImage() : CKXGraphicsBitmap();
+    if (composed.IsNull())
         return;
-    wxImage result;
+    int kind = 0;
     wxString name;
     switch (id) {
     case kFlipHorizontalId:
-        result = image.Mirror(true);
+        kind = 2;
         name = _("Flip Horizontal");
         break;
     case kFlipVerticalId:
-        result = image.Mirror(false);
+        kind = 3;
         name = _("Flip Vertical");
         break;
     case kRotateRightId:
-        result = image.Rotate90(true);
+        kind = 0;
         name = wxString::Format(_("Rotate Right 90%c"), wxUniChar(176));
         break;
     default:
-        result = image.Rotate90(false);
+        kind = 1;
         name = wxString::Format(_("Rotate Left 90%c"), wxUniChar(176));
         break;
     }
-    SubmitWholeImage(result, name);
+    SubmitWholeBitmap(TurnPixels(composed, kind), name);
 }
 
 void CKXDrawingView::OnScaleImage(wxCommandEvent&)

@@ -590,6 +590,47 @@ TEST_F(DrawingCommandsTest, FlipsAndRotationsAreOneUndoStepEachThatUndoRestores)
     }
 }
 
+TEST_F(DrawingCommandsTest, FlipsAndRotationsMoveEveryPixelAsTheImageTransformsDo)
+{
+    // Every pixel distinct, some translucent: the turns work on the premultiplied pixels.
+    wxImage picture(7, 5);
+    picture.InitAlpha();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            picture.SetRGB(x, y, static_cast<unsigned char>(30 * x), static_cast<unsigned char>(50 * y), 200);
+            picture.SetAlpha(x, y, (x + y) % 3 == 0 ? 128 : 255);
+        }
+    CKXDrawingDoc* doc = OpenDoc(WritePicture("turns.png", picture));
+    ASSERT_NE(doc, nullptr);
+    const wxImage opened = doc->GetImage().ConvertToImage();
+    const struct
+    {
+        int id;
+        wxImage expected;
+    } table[] = {
+        {17199, opened.Rotate90(true)},
+        {17200, opened.Rotate90(false)},
+        {17202, opened.Mirror(true)},
+        {17201, opened.Mirror(false)},
+    };
+    for (const auto& row : table) {
+        Command(row.id);
+        const wxImage turned = doc->GetImage().ConvertToImage();
+        ASSERT_EQ(turned.GetSize(), row.expected.GetSize()) << row.id;
+        for (int y = 0; y < turned.GetHeight(); ++y)
+            for (int x = 0; x < turned.GetWidth(); ++x) {
+                ASSERT_EQ(turned.GetAlpha(x, y), row.expected.GetAlpha(x, y)) << row.id << " at " << x << "," << y;
+                // The undo step keeps the picture unpremultiplied: a translucent colour may
+                // round by a step or two on its way there and back.
+                const int slack = turned.GetAlpha(x, y) == 255 ? 0 : 3;
+                EXPECT_NEAR(turned.GetRed(x, y), row.expected.GetRed(x, y), slack) << row.id << " at " << x << "," << y;
+                EXPECT_NEAR(turned.GetGreen(x, y), row.expected.GetGreen(x, y), slack)
+                    << row.id << " at " << x << "," << y;
+            }
+        Command(16006);
+    }
+}
+
 TEST_F(DrawingCommandsTest, ZoomItemsFollowTheCanvasZoom)
 {
     CKXDrawingView* view = OpenEditor(40, 30);
