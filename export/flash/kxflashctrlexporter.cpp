@@ -316,6 +316,10 @@ bool CKXFlashCbBoxCtrlExporter::WriteJSON(wxJSONValue& json)
     const bool result = CKXFlashLeafCtrlExporter::WriteJSON(json);
     if (m_fillImage)
         json["resID"] = m_fillImage->GetId();
+    // The correct item: without it the movie can never grade the box right.
+    const int choice = static_cast<CKXComboBoxCtrl*>(m_control)->GetChoice();
+    if (choice >= 0)
+        json["choice"] = choice;
     return result;
 }
 

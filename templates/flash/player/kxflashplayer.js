@@ -39,6 +39,7 @@
   }
 
   var scorm = null;
+  var focused = false;
   var started = Date.now();
   var answers = 0;
 
@@ -53,6 +54,15 @@
   // (report id, type, response, correct, latency ms), "finish" (scored, raw, max, passed).
   window.kxFlashReport = function (kind, a, b, c, d, e) {
     if (kind === 'state') {
+      if (!focused) {
+        // The movie runs: give it the keyboard, so that a key-stroke the first slide waits for
+        // counts without a click into the movie first. Later, not inside the movie's call.
+        focused = true;
+        setTimeout(function () {
+          var movie = document.getElementById('kx-player');
+          if (movie && (document.activeElement === document.body || !document.activeElement)) movie.focus();
+        }, 0);
+      }
       for (var key in a) if (Object.prototype.hasOwnProperty.call(state, key)) state[key] = a[key];
       return '';
     }

@@ -6,6 +6,7 @@
 // under root>, "frame": <true when the movie plays in the page's frame>, "steps": [...]}, each
 // step one of
 //   {"click": [x, y]}             a left click at the movie's stage point
+//   {"move": [x, y]}              the pointer moved to the movie's stage point
 //   {"type": "text"}              keys typed into what has the focus
 //   {"press": "Enter"}            one key
 //   {"until": "<expression>"}     waits until the expression over the state `s` is true
@@ -68,6 +69,9 @@ try {
       await page.mouse.move(box.x + step.click[0], box.y + step.click[1]);
       await page.mouse.down();
       await page.mouse.up();
+    } else if (step.move) {
+      const box = await frame.locator('#kx-player').boundingBox();
+      await page.mouse.move(box.x + step.move[0], box.y + step.move[1], { steps: 4 });
     } else if (step.type !== undefined) {
       await page.keyboard.type(step.type, { delay: 30 });
     } else if (step.press) {

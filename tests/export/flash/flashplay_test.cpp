@@ -1,8 +1,9 @@
 // A Flash simulation played as a learner plays it: a project with a click area, a text box and
 // a multiple-choice question, exported with the Standard template and played in headless
 // Chromium with the SWF player the output carries. Wrong and right answers each change what
-// the movie shows and its score; the SCORM 2004 package run under scorm-again ends completed
-// and passed with one interaction per answer. Every kind of object exports without a warning.
+// the movie shows and its score; key-stroke and hover areas, buttons, drop-downs and time limits
+// each play their part; the SCORM 1.2 and 2004 packages validate and, run under scorm-again, end
+// passed with one interaction per answer. Every kind of object exports without a warning.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,9 +23,11 @@
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxeventmanager.h"
 #include "model/objects/kxnote.h"
+#include "model/objects/kxsaction.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "tests/export/flash/flashtestsupport.h"
+#include "tests/export/html5/scormvalidate.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
@@ -267,39 +270,138 @@ TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
     EXPECT_EQ(verdict, "ok\n");
 }
 
-// The SCORM 2004 package under scorm-again: answered right throughout, the attempt ends
-// completed and passed with the full score and one interaction per answered object.
-TEST_F(FlashPlay, Scorm2004PackageEndsCompletedAndPassed)
+// The other things a learner answers, in practice: a key-stroke area (a wrong key, then
+// Space), a hover area whose roll-over shows a caption and roll-out hides it, a top-level button
+// that goes on, a drop-down answered on its pick (a wrong item, then the right one) and a click
+// area whose time limit runs out unanswered, which earns nothing.
+TEST_F(FlashPlay, PracticeKeysHoverButtonsDropDownsAndTimeLimits)
 {
-    if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again"))
+    if (!CanPlay())
         GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
-    MakeCourse();
-    m_options.scorm_ver = 2;
     m_options.OperationModes = 4;
+    const auto action = [](int type, int data) {
+        auto act = std::make_unique<CKXSAction>();
+        std::unique_ptr<CKXSActionData> value = std::make_unique<CKXSActionDataInt>(data);
+        EXPECT_TRUE(act->SetData(value, type));
+        return act;
+    };
+    AddInteraction(AddSlide(), std::make_unique<CKXInputCtrl>(kxINPUT_KEY_STROKE, &m_project), kxCONTROL_INPUT,
+                   kxINPUT_KEY_STROKE, 7);
+
+    CKXSlide* second = AddSlide();
+    second->SetStoredDuration(60000);
+    const wxRect hover(300, 100, 100, 60), button(300, 300, 120, 40);
+    auto tip = std::make_unique<CKXNote>(kxNOTE_TEXT_CAPTION, &m_project);
+    tip->SetId(40);
+    tip->SetRect(wxRect(20, 20, 200, 60));
+    tip->SetStartTime(-1);
+    EXPECT_GE(second->AddTopLevelControl(tip.release()), 0);
+    auto area = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_HOVER, &m_project);
+    area->SetId(41);
+    area->SetRect(hover);
+    area->GetEventManager()->FindOrAddListener(kxEVENT_ROLLOVER, wxString())->AddAction(action(kxSACTION_SHOW, 40));
+    area->GetEventManager()->FindOrAddListener(kxEVENT_ROLLOUT, wxString())->AddAction(action(kxSACTION_HIDE, 40));
+    EXPECT_GE(second->AddTopLevelControl(area.release()), 0);
+    auto next = std::make_unique<CKXButton>(&m_project);
+    next->SetId(42);
+    next->SetRect(button);
+    next->GetEventManager()->FindOrAddListener(kxEVENT_COMPLETE, wxString())->AddAction(action(kxSACTION_GO_FORWARD, 1));
+    EXPECT_GE(second->AddTopLevelControl(next.release()), 0);
+
+    const wxRect list(100, 100, 120, 24);
+    auto combo = std::make_unique<CKXComboBoxCtrl>(&m_project);
+    combo->SetRect(list);
+    for (const char* item : {"red", "green"})
+        combo->GetEventManager()->AddListener(std::make_unique<CKXEventListener>(kxEVENT_TEXT_SINGLELINE, item));
+    combo->SetChoice(1);
+    combo->GetEventManager()->SetSubmit(-1);
+    AddInteraction(AddSlide(), std::move(combo), kxCONTROL_COMBOBOX, 0, 9);
+
+    auto timed = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK, &m_project);
+    timed->SetRect(wxRect(300, 200, 80, 40));
+    timed->GetEventManager()->SetTimeout(1);
+    AddInteraction(AddSlide(), std::move(timed), kxCONTROL_INPUT, kxINPUT_MOUSE_CLICK, 11);
+    ASSERT_EQ(m_messages.size(), 6u);
+
     CSWFGenerator generator(9);
     ASSERT_EQ(Export(generator), kxSWF_OK);
-    const fs::path package = m_dir / "pkg";
-    fs::create_directories(package);
-    ASSERT_EQ(std::system(("unzip -q -o '" + generator.GetScormPackagePath().utf8_string() + "' -d '" +
-                           package.string() + "'").c_str()),
-              0);
+    const auto shows = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") >= 0"; };
+    const auto hides = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") < 0"; };
+    const std::string row = std::to_string(list.y + list.height + 9);
     const std::string steps =
-        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
-        "{\"click\":" + Centre(m_area) + "},"
-        "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
-        "{\"click\":" + Centre(m_box) + "},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && s.max === 30\"},"
+        "{\"press\":\"x\"},"
+        "{\"until\":\"" + shows(m_messages[1]) + " && s.score === 0\"},"
+        "{\"press\":\" \"},"
+        "{\"until\":\"(s.slide === 1 || " + shows(m_messages[0]) + ") && s.score === 10\"},"
+        "{\"until\":\"s.slide === 1 && " + hides(40) + "\"},"
+        "{\"move\":" + Centre(hover) + "},"
+        "{\"until\":\"" + shows(40) + "\"},"
+        "{\"move\":[600,20]},"
+        "{\"until\":\"" + hides(40) + " && s.slide === 1\"},"
+        "{\"click\":" + Centre(button) + "},"
         "{\"until\":\"s.slide === 2 && s.state === 'waiting'\"},"
-        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
-        "{\"until\":\"s.state === 'ended'\"},"
-        "{\"lms\":\"cmi['cmi.completion_status'] === 'completed' && cmi['cmi.success_status'] === 'passed' && "
-        "cmi['cmi.score.raw'] === '100' && cmi['cmi.interactions.2.result'] === 'correct' && "
-        "cmi['cmi.interactions.3.id'] === undefined && log.every(function (c) { return c.error === '0'; })\"}";
-    const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() + "\",\"scorm-again\":\"" +
-                              (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
-                              "\",\"pkg\":\"" + package.string() + "\"}";
-    const std::string verdict =
-        Play(roots, "lms/lms2004.html?sco=/pkg/FlashSimulation/practice.html", true, steps);
+        "{\"click\":" + Centre(list) + "},{\"click\":[130," + row + "]},"
+        "{\"until\":\"" + shows(m_messages[3]) + " && s.score === 10\"},"
+        "{\"click\":" + Centre(list) + "},{\"click\":[130," + std::to_string(list.y + list.height + 27) + "]},"
+        "{\"until\":\"(s.slide === 3 || " + shows(m_messages[2]) + ") && s.score === 20\"},"
+        // Left alone, the timed area runs out and the movie goes on to its end.
+        "{\"until\":\"s.state === 'ended' && s.score === 20 && s.max === 30 && s.passed === false\"}";
+    const std::string verdict = Play("{\"out\":\"" + m_out.string() + "\"}", "out/practice.html", false, steps);
     EXPECT_EQ(verdict, "ok\n");
+}
+
+// The SCORM 1.2 and 2004 packages: the manifest valid against the schemas the package carries;
+// under scorm-again, answered right throughout, the attempt ends passed with the full score and
+// one interaction per answered object.
+TEST_F(FlashPlay, ScormPackagesValidateAndEndPassed)
+{
+    if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again") ||
+        !fs::exists("/usr/bin/xmllint"))
+        GTEST_SKIP() << "needs node, Chromium, xmllint and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    m_options.OperationModes = 4;
+    struct Case
+    {
+        int version;
+        const char* lms;
+        const char* schema;
+        const char* ends;
+    };
+    const Case cases[] = {
+        {1, "lms12.html", "imscp_rootv1p1p2.xsd",
+         "cmi['cmi.core.lesson_status'] === 'passed' && cmi['cmi.core.score.raw'] === '100' && "
+         "cmi['cmi.interactions.2.result'] === 'correct' && cmi['cmi.interactions.3.id'] === undefined"},
+        {2, "lms2004.html", "imscp_v1p1.xsd",
+         "cmi['cmi.completion_status'] === 'completed' && cmi['cmi.success_status'] === 'passed' && "
+         "cmi['cmi.score.raw'] === '100' && cmi['cmi.interactions.2.result'] === 'correct' && "
+         "cmi['cmi.interactions.3.id'] === undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lms);
+        m_options.scorm_ver = c.version;
+        fs::remove_all(m_out);
+        CSWFGenerator generator(9);
+        ASSERT_EQ(Export(generator), kxSWF_OK);
+        const fs::path package = m_dir / ("pkg" + std::to_string(c.version));
+        EXPECT_EQ(kxtest::ValidateScormManifest(generator.GetScormPackagePath().utf8_string(), package, c.schema), "");
+        const std::string steps =
+            "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
+            "{\"click\":" + Centre(m_area) + "},"
+            "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
+            "{\"click\":" + Centre(m_box) + "},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
+            "{\"until\":\"s.slide === 2 && s.state === 'waiting'\"},"
+            "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+            "{\"until\":\"s.state === 'ended'\"},"
+            "{\"lms\":\"" + std::string(c.ends) + " && log.every(function (e) { return e.error === '0'; })\"}";
+        const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() +
+                                  "\",\"scorm-again\":\"" +
+                                  (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
+                                  "\",\"pkg\":\"" + package.string() + "\"}";
+        const std::string verdict =
+            Play(roots, "lms/" + std::string(c.lms) + "?sco=/pkg/FlashSimulation/practice.html", true, steps);
+        EXPECT_EQ(verdict, "ok\n");
+    }
 }
 
 // The demonstration plays through without waiting and shows no message; its Play button pauses
