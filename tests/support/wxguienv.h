@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <glib.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -26,6 +31,7 @@
 #include <wx/modalhook.h>
 #include <wx/textdlg.h>
 #include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -40,6 +46,53 @@ struct GuiOptions
     bool graphics = false;
     bool logToStderr = false;
 };
+
+// A toolkit assertion names no widget. Before it is printed, the windows shown, every spin
+// control sized below its best size (with the windows it lies in) and the stack are printed, so
+// a fault seen once under load can be traced. The message itself still goes out and fails the
+// test.
+inline void DescribeSqueezedWindows(const wxWindow* window)
+{
+    for (const wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        const bool spin = dynamic_cast<const wxSpinCtrl*>(child) || dynamic_cast<const wxSpinCtrlDouble*>(child);
+        const wxSize size = child->GetSize(), best = child->GetBestSize();
+        if (spin && child->IsShownOnScreen() && (size.x < best.x || size.y < best.y)) {
+            std::fprintf(stderr, "  squeezed spin control: %dx%d, best %dx%d\n", size.x, size.y, best.x, best.y);
+            for (const wxWindow* up = child; up; up = up->GetParent())
+                std::fprintf(stderr, "    in %s \"%s\" \"%s\" %dx%d\n",
+                             wxString(up->GetClassInfo()->GetClassName()).utf8_string().c_str(),
+                             up->GetName().utf8_string().c_str(), up->GetLabel().utf8_string().c_str(),
+                             up->GetSize().x, up->GetSize().y);
+        }
+        DescribeSqueezedWindows(child);
+    }
+}
+
+inline void DescribeToolkitFault(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    // Once for each message: a fault the test runner lets pass may come often.
+    static std::set<std::string> described;
+    if (!described.insert(message ? message : "").second) {
+        g_log_default_handler(domain, level, message, nullptr);
+        return;
+    }
+    std::fprintf(stderr, "toolkit fault follows; top-level windows:\n");
+    for (const wxWindow* top : wxTopLevelWindows) {
+        const wxRect rect = top->GetScreenRect();
+        std::fprintf(stderr, "  %s \"%s\"%s at %d,%d %dx%d\n",
+                     wxString(top->GetClassInfo()->GetClassName()).utf8_string().c_str(),
+                     top->GetLabel().utf8_string().c_str(), top->IsShown() ? " shown" : "", rect.x, rect.y,
+                     rect.width, rect.height);
+    }
+    for (const wxWindow* top : wxTopLevelWindows)
+        DescribeSqueezedWindows(top);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_print_stack_trace();
+#endif
+    g_log_default_handler(domain, level, message, nullptr);
+}
 
 class WxGuiEnvironment : public ::testing::Environment
 {
@@ -56,6 +109,8 @@ public:
         m_started = true;
         wxTheApp->SetAppName("Pellora");
         wxInitAllImageHandlers();
+        g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                          DescribeToolkitFault, nullptr);
         if (m_options.logToStderr)
             delete wxLog::SetActiveTarget(new wxLogStderr);
         if (m_options.graphics) {
