@@ -303,6 +303,40 @@ void CKXInlineHTMLEditor::UpdateSize()
     }
 }
 
+void CKXInlineHTMLEditor::FitOwnerToText(const wxString& text)
+{
+    CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
+    if (!object || !(object->GetFlags() & kxCTRL_AUTOFIT))
+        return;
+    // The width limit UpdateSize lays the text out in, in slide pixels.
+    const int mode = object->GetTextEditMode();
+    int limit = m_textBox.width;
+    if (mode == kxTEXTEDIT_SINGLELINE)
+        limit = 2000;
+    else if (m_growWider)
+        limit = std::max(mode == kxTEXTEDIT_RICH ? 220 : mode == kxTEXTEDIT_LABEL ? 600 : 2000, m_textBox.width);
+    const CKXTextStyle* style = object->GetStyle().GetText();
+    int width = 0;
+    int height = 0;
+    if (!KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(kxMakeHtmlDocument(text.empty() ? wxString("<br />") : text, style),
+                                                         &width, &height, limit, true) ||
+        width <= 0 || height <= 0)
+        return;
+    double x = m_textBox.x;
+    double y = m_textBox.y;
+    CKXControlRenderer::AlignInBox(x, y, m_textBox.width, m_textBox.height, width, height, style);
+    const wxRect outer = object->OuterRectFromContent(wxRect(InlineRound(x), InlineRound(y), width, height), true);
+    if (outer == object->GetRect())
+        return;
+    m_owner->Refresh();
+    object->SetRect(outer);
+    m_owner->Invalidate(kxCHANGE_GEOMETRY);
+    m_owner->SetFlags(1);
+    m_owner->Refresh();
+    if (CKXSceneItem* group = m_owner->GetTopLevelGroup())
+        group->ClearChangedFlag();
+}
+
 void CKXInlineHTMLEditor::PositionToolbar(wxUpdateUIEvent&)
 {
     // Consumed whatever its id: the context menu's edit items thus show enabled.

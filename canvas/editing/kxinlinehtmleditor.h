@@ -65,6 +65,10 @@ public:
     void EndEdit();
     // Sizes the editor to its text and, for an autofit object, the object to the editor.
     void UpdateSize();
+    // For an autofit object whose edit is taken: sizes it to the text kept as the renderer lays
+    // it out at full size, within the width the edit allowed. The editor's own size is measured
+    // at the canvas zoom on a page without the renderer's page margins, and holds less.
+    void FitOwnerToText(const wxString& text);
     // The editor's shortcuts while an edit is open, none while idle.
     void UpdateAccelerators();
     // Gives the text back the keyboard after a format command taken from a toolbar.

@@ -102,21 +102,24 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
         if (!held || held->GetSceneItem() != this)
             return;
     }
-    // Idle again before the command goes out: views it updates may end edits themselves.
-    editor->SetSceneItem(nullptr);
     CKXControl* object = GetObject();
     CKXSlideSceneGraph* graph = GetSlideGraph();
+    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
+    // Text that could not be read keeps the note's own: an unknown text is no empty one.
+    const bool taken = commit && read && object && document && editor->GetIsModified();
+    const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
+    if (taken && autofit)
+        editor->FitOwnerToText(text);
+    // Idle again before the command goes out: views it updates may end edits themselves.
+    editor->SetSceneItem(nullptr);
     Refresh();
     if (GetRenderer())
         GetRenderer()->SetFlags(m_editSavedFlags);
     Refresh();
     InplaceRepaintDirty(canvas, graph);
 
-    const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
     const bool resized = object && object->GetRect() != m_editSavedRect;
-    KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
-    // Text that could not be read keeps the note's own: an unknown text is no empty one.
-    if (commit && read && object && document && editor->GetIsModified()) {
+    if (taken) {
         auto command = std::make_unique<KXCommand>(document, true, _("Change Text"), nullptr);
         auto change = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_HTML_TEXT, false);
         change->AddControlParam(object, false);

@@ -1,0 +1,198 @@
+// A question edited on the canvas as a user does it, with the mouse and the keyboard under a
+// window manager: its title and answers edited in place keep room for their whole text at any
+// zoom.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/regex.h>
+
+#include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "core/kxtextutils.h"
+#include "graphics/render/kxhtmlrenderclient.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
+#include "tests/app/projectwindowtest.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
+
+namespace {
+
+constexpr int kInsertMultipleChoice = 17142;
+
+wxString PlainText(wxString html)
+{
+    wxRegEx("<[^>]*>").ReplaceAll(&html, "");
+    html.Replace("&nbsp;", " ");
+    html.Replace(wxString::FromUTF8("\u00a0"), " ");
+    return html.Strip(wxString::both);
+}
+
+// The question's parts of a note type, in child order; answer labels are found in their answers.
+std::vector<CKXControl*> PartsOfType(CKXControl* question, int noteType)
+{
+    std::vector<CKXControl*> found;
+    if (!question || !question->GetChildren())
+        return found;
+    for (CKXControl* part : *question->GetChildren()) {
+        if (auto* note = dynamic_cast<CKXNote*>(part); note && note->GetNoteType() == noteType)
+            found.push_back(part);
+        if (auto* answer = dynamic_cast<CKXAnswerControl*>(part); answer && answer->GetChildren())
+            for (CKXControl* inner : *answer->GetChildren())
+                if (auto* note = dynamic_cast<CKXNote*>(inner); note && note->GetNoteType() == noteType)
+                    found.push_back(inner);
+    }
+    return found;
+}
+
+class QuestionEditing : public kxtest::ProjectWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        m_wm = kxtest::StartWindowManager();
+        ASSERT_TRUE(m_wm) << "openbox did not start";
+        ProjectWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 4; ++i)
+            m_ui->answers.push_back(wxNO);
+        ProjectWindowTest::TearDown();
+        m_wm.reset();
+    }
+
+    wxPoint ScreenPoint(const wxPoint& slidePoint) const
+    {
+        return m_canvas->ClientToScreen(m_canvas->SceneToView(slidePoint));
+    }
+    wxPoint ScreenPoint(const wxRect& slideRect) const
+    {
+        return ScreenPoint(slideRect.GetPosition() + slideRect.GetSize() / 2);
+    }
+    bool Click(const wxPoint& at, int count = 1)
+    {
+        return kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "--repeat",
+                                          std::to_string(count), "--delay", "80", "1"});
+    }
+    bool Keys(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all{"key", "--delay", "40"};
+        all.insert(all.end(), args.begin(), args.end());
+        return kxtest::RunXdotoolPumping(all);
+    }
+    // A corner of the canvas away from the object, on the screen.
+    wxPoint OutsideOf(const CKXControl* object) const
+    {
+        const wxSize client = m_canvas->GetClientSize();
+        const wxRect away = wxRect(object->GetRect()).Inflate(20);
+        for (const wxPoint corner : {wxPoint(client.x - 8, client.y - 8), wxPoint(8, client.y - 8),
+                                     wxPoint(client.x - 8, 8), wxPoint(8, 8)})
+            if (!away.Contains(m_canvas->ViewToScene(corner)))
+                return m_canvas->ClientToScreen(corner);
+        ADD_FAILURE() << "the object covers the canvas";
+        return m_canvas->ClientToScreen(wxPoint(client.x - 8, client.y - 8));
+    }
+    // A new multiple choice question on the empty slide of a new project window.
+    CKXControl* OpenWithQuestion()
+    {
+        const std::filesystem::path path = m_dir / "question.lwproj";
+        MakeNotesProject(path, {}, false);
+        if (HasFatalFailure())
+            return nullptr;
+        m_doc = Open(path);
+        if (!m_doc)
+            return nullptr;
+        Command(kInsertMultipleChoice);
+        m_canvas = ShowCanvas(m_doc);
+        const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+        return m_canvas && controls.size() == 1 ? controls.front() : nullptr;
+    }
+    // Zoomed as View > Zoom does, and the canvas at that zoom.
+    void Zoom(int commandId, double factor)
+    {
+        Command(commandId);
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return std::abs(m_canvas->GetZoom() - factor) < 1e-6; }, 20000));
+        ASSERT_TRUE(kxtest::PointInto(m_canvas, [this] { return m_canvas->ClientToScreen(wxPoint(3, 3)); }));
+    }
+    // The part's text replaced in place: a double click on it, all selected, the text typed and
+    // a click outside the question to end the edit.
+    void EditInPlace(CKXControl* part, const CKXControl* question, const std::string& text)
+    {
+        ASSERT_TRUE(Click(ScreenPoint(part->GetContentRect(true)), 2));
+        CKXInlineHTMLEditor* editor = nullptr;
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            editor = m_canvas->GetTextEditor();
+            return editor && editor->IsShown() && editor->IsLoaded() && editor->GetSceneItem();
+        }, 60000)) << "no editor after the double click";
+        ASSERT_EQ(editor->GetSceneItem()->GetObject(), part);
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->GetSelectionText().empty(); }, 20000));
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "50", text}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return PlainText(editor->GetBodyInnerHTMLContent(0)) == text; }, 20000))
+            << editor->GetBodyInnerHTMLContent(0);
+        ASSERT_TRUE(Click(OutsideOf(question)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->IsShown(); }, 20000)) << "the edit did not end";
+        ASSERT_EQ(PlainText(part->GetHtmlText()), text) << part->GetHtmlText();
+    }
+
+    std::unique_ptr<kxtest::ChildProcess> m_wm;
+    CKestrixDoc* m_doc = nullptr;
+    CKXSlideCanvas* m_canvas = nullptr;
+};
+
+// The renderer's layout of the object's text at full size, as the slide, the exports and the
+// player draw it, inside the object's text box: nothing wrapped below it or cut at its side.
+void ExpectWholeText(const CKXControl* object, const char* what, double zoom)
+{
+    const wxRect box = object->GetContentRect(true);
+    int width = box.width, height = box.height, limit = 0;
+    object->GetTextLayout(width, height, limit);
+    const wxString page = kxMakeHtmlDocument(object->GetHtmlText(), object->GetStyle().GetText());
+    ASSERT_TRUE(kxGetHTMLRenderClient().Measure(page, width, height, limit, true)) << what;
+    EXPECT_LE(height, box.height) << what << " at zoom " << zoom << ": the text needs " << width << "x" << height
+                                  << ", its box is " << box.width << "x" << box.height;
+    EXPECT_LE(width, box.width) << what << " at zoom " << zoom;
+}
+
+TEST_F(QuestionEditing, TitleAndAnswerEditedInPlaceKeepTheirWholeTextAtEveryZoom)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    const std::vector<CKXControl*> titles = PartsOfType(question, kxNOTE_QUESTION_TITLE);
+    const std::vector<CKXControl*> labels = PartsOfType(question, kxNOTE_ANSWER_LABEL);
+    ASSERT_EQ(titles.size(), 1u);
+    ASSERT_GE(labels.size(), 2u);
+    ASSERT_TRUE(titles.front()->GetFlags() & kxCTRL_AUTOFIT);
+
+    struct Case
+    {
+        int command;
+        double zoom;
+        std::string title;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {16038, 0.75, "Which is Golf?", "Hotel"},
+        {16039, 1.0, "Which one is Golf?", "Hotels"},
+        {16041, 1.5, "Which is Golf, then?", "Hotel Golf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        ASSERT_NO_FATAL_FAILURE(Zoom(c.command, c.zoom));
+        ASSERT_NO_FATAL_FAILURE(EditInPlace(titles.front(), question, c.title));
+        ExpectWholeText(titles.front(), "the title", c.zoom);
+        ASSERT_NO_FATAL_FAILURE(EditInPlace(labels.front(), question, c.answer));
+        ExpectWholeText(labels.front(), "the answer", c.zoom);
+    }
+}
+
+} // namespace
