@@ -167,15 +167,13 @@ void CKXInlineHTMLEditor::SetSceneItem(CKXControlSceneItem* item)
 
 void CKXInlineHTMLEditor::ReplaceContent(const wxString& richText, const wxString& bodyCss)
 {
-    // A page made ahead of the first edit may still be loading, the engine starting, and it
-    // is not editable yet: editing commands do nothing on it then.
+    // A page of its own: text filled in by editing commands would leave them, and the last
+    // edit's typing, to be undone in this edit. A page made ahead may still be loading.
     WaitUntilLoaded(30000);
+    OpenHTML("about:blank", richText, bodyCss);
     MakeEditable(true, "html");
-    EditSelectAll();
-    EditDelete();
-    RunEditorScript("document.body.innerHTML = ''; document.body.setAttribute('style', " + kxJsStringLiteral(bodyCss) +
-                    "); 'ok'");
-    EditInsertHTML(richText);
+    // The caret's state, Undo's with it, is the new page's before anything asks for it.
+    RunEditorScript("window.pelloraState ? window.pelloraState() : 'ok'");
 }
 
 void CKXInlineHTMLEditor::OnDOMContentLoaded()

@@ -252,6 +252,12 @@ TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
     EXPECT_NE(first->GetHtmlText().Find("uno"), wxNOT_FOUND);
     EXPECT_EQ(editor->GetSceneItem(), secondItem);
     EXPECT_NE(editor->GetBodyInnerHTMLContent(4).Find("two"), wxNOT_FOUND);
+    // Nothing of the first edit, nor the filling in of the second's text, is there to undo.
+    wxUpdateUIEvent undo(16006);
+    undo.Enable(true);
+    EXPECT_TRUE(editor->UpdateEditUI(undo));
+    EXPECT_FALSE(undo.GetEnabled());
+    EXPECT_FALSE(editor->GetIsModified());
     secondItem->EndTextEdit(true);
     EXPECT_EQ(m_doc.submitted, 1);
 
