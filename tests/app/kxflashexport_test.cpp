@@ -1,6 +1,7 @@
 // Export > Flash Simulation in a real project window on a real X server: the menu entry picked
 // with the keyboard, "Export" clicked with the pointer, the movie and its launch page written
-// by the real generator; then a run that "Cancel" stops, the dialog kept, and "Close".
+// by the real generator; then a run that "Cancel" stops, the dialog kept, and "Close". A
+// project with a question, exported the same way, is answered in headless Chromium.
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/json/jsonvalue.h"
 #include "model/project/kxslide.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/export/flash/flashtestsupport.h"
 #include "tests/support/wxguienv.h"
 
 namespace {
@@ -44,16 +46,23 @@ protected:
         ShownProjectWindowTest::TearDown();
     }
 
-    fs::path MakeProject(const std::string& file)
+    // Three slides of two seconds; with a question (given), one slide with a multiple-choice
+    // question, in a stage it fits.
+    fs::path MakeProject(const std::string& file, flashtest::QuestionSpots* question = nullptr)
     {
         const fs::path path = m_dir / file;
         CKXProject project;
         EXPECT_EQ(project.Create(P(path), true, "Guide", wxString()), 0);
-        project.SetSize(320, 240);
-        for (int i = 0; i < 3; ++i) {
+        if (question)
+            project.SetSize(640, 480);
+        else
+            project.SetSize(320, 240);
+        for (int i = 0; i < (question ? 1 : 3); ++i) {
             auto* slide = new CKXSlide();
             slide->SetStoredDuration(2000);
             project.AddSlide(slide);
+            if (question)
+                *question = flashtest::AddQuestion(project, *slide, 200);
         }
         EXPECT_EQ(project.Save(), 0);
         return path;
@@ -161,4 +170,43 @@ TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
     const wxJSONValue stored =
         doc->GetProject()->GetConfigsTable()->GetJSONValue("export.flash.template.params.9b2e4f10-6c3a-4d8e-8f51-2a7c0d4e9b13");
     EXPECT_TRUE(stored.IsObject());
+}
+
+// A project with a question, exported with the dialog's own settings, played on its practice
+// page as a learner plays it: a wrong pick shows the incorrect message and earns nothing, the
+// right one earns the question's points, and the movie ends passed.
+TEST_F(FlashExportMenu, ExportedQuestionIsAnsweredAndScoredInTheBrowser)
+{
+    if (!flashtest::CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    flashtest::QuestionSpots question;
+    CKestrixDoc* doc = Open(MakeProject("quiz.lwproj", &question));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(question.choices.size(), 4u);
+    ASSERT_TRUE(question.correct[0] && !question.correct[1]);
+    Idle();
+    kxFlashExportHooks().openPage = [](const wxString&) {};
+    kxFlashExportHooks().errorQuestion = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "the export reported: " << message;
+        return 2;
+    };
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled([] { return FlashButton("Export"); }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Export")); });
+    m_ui->answers = {wxNO}; // do not view the output
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", script, [] { return !Modal<CKXExportFlashDlg>(); }));
+    const fs::path out = m_dir / "quiz" / "Flash";
+    ASSERT_TRUE(fs::exists(out / "practice.html"));
+
+    const auto shows = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") >= 0"; };
+    const auto hides = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") < 0"; };
+    using flashtest::Centre;
+    const std::string steps =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && " + hides(question.wrongNote) + " && " +
+        hides(question.correctNote) + "\"},"
+        "{\"click\":" + Centre(question.choices[1]) + "},{\"click\":" + Centre(question.submit) + "},"
+        "{\"until\":\"" + shows(question.wrongNote) + " && " + hides(question.correctNote) + " && s.score === 0\"},"
+        "{\"click\":" + Centre(question.choices[0]) + "},{\"click\":" + Centre(question.submit) + "},"
+        "{\"until\":\"s.state === 'ended' && s.passed === true && s.score === 10 && s.max === 10\"}";
+    EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/practice.html", false, steps), "ok\n");
 }

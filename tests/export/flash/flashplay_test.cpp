@@ -44,16 +44,7 @@ wxString P(const fs::path& p)
 const fs::path kPlayerFolder = fs::path(PELLORA_TEMPLATES_DIR) / "flash";
 const fs::path kSource = PELLORA_SOURCE_DIR;
 
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Centre(const wxRect& r)
-{
-    return "[" + std::to_string(r.x + r.width / 2) + "," + std::to_string(r.y + r.height / 2) + "]";
-}
+using flashtest::Centre;
 
 class FlashPlay : public ::testing::Test
 {
@@ -127,33 +118,12 @@ protected:
         text->SetValue("echo");
         AddInteraction(AddSlide(), std::move(box), kxCONTROL_TEXTINPUT, 0, 8);
 
-        CKXSlide* third = AddSlide();
-        auto question = std::make_unique<CKXQuestionControl>(kxQUESTION_MULTIPLE_CHOICE, false, &m_project);
-        // Numbered into the slide as the insert command numbers it.
-        KXIdMap ids;
-        question->RegisterIds(ids);
-        int next = 200;
-        for (auto& [old, renumbered] : ids)
-            renumbered = old < 1 ? -1 : next++;
-        question->RemapIds(ids);
-        question->GetEventManager()->SetPoints(10);
-        question->GetEventManager()->SetAttempts(-1);
-        for (CKXControl* child : *question->GetChildren()) {
-            if (child->GetKind() == kxCONTROL_ANSWER) {
-                auto* answer = static_cast<CKXAnswerControl*>(child);
-                m_choices.push_back(answer->GetInput()->GetRect());
-                m_correct.push_back(static_cast<CKXToggleControl*>(answer->GetInput())->IsChecked());
-            } else if (child->GetKind() == kxCONTROL_BUTTON) {
-                m_submit = child->GetRect();
-            } else if (child->GetKind() == kxCONTROL_NOTE) {
-                const int type = static_cast<CKXNote*>(child)->GetNoteType();
-                if (type == kxNOTE_CORRECT)
-                    m_questionCorrect = child->GetId();
-                else if (type == kxNOTE_INCORRECT)
-                    m_questionWrong = child->GetId();
-            }
-        }
-        EXPECT_GE(third->AddTopLevelControl(question.release()), 0);
+        const flashtest::QuestionSpots question = flashtest::AddQuestion(m_project, *AddSlide(), 200);
+        m_choices = question.choices;
+        m_correct = question.correct;
+        m_submit = question.submit;
+        m_questionCorrect = question.correctNote;
+        m_questionWrong = question.wrongNote;
     }
 
     int Export(CSWFGenerator& generator)
@@ -168,22 +138,10 @@ protected:
     // Runs the steps in Chromium; the script's verdict.
     std::string Play(const std::string& roots, const std::string& page, bool frame, const std::string& steps)
     {
-        const fs::path plan = m_dir / "plan.json";
-        std::ofstream(plan) << "{\"roots\":" << roots << ",\"page\":\"" << page << "\",\"frame\":"
-                            << (frame ? "true" : "false") << ",\"steps\":[" << steps << "]}";
-        const fs::path result = m_dir / "played.txt";
-        kxtest::ChildProcess node({"/bin/sh", "-c", "/usr/bin/node \"$1\" \"$2\" >\"$3\" 2>&1", "sh",
-                                   (kSource / "tests/export/flash/flash-play.mjs").string(), plan.string(),
-                                   result.string()});
-        node.Wait(std::chrono::seconds(240));
-        return Read(result);
+        return flashtest::Play(m_dir.Path(), roots, page, frame, steps);
     }
 
-    bool CanPlay() const
-    {
-        return fs::exists(kSource / "tests/templates/html5/node_modules/playwright-core") &&
-               fs::exists("/usr/bin/chromium") && fs::exists("/usr/bin/node");
-    }
+    static bool CanPlay() { return flashtest::CanPlay(); }
 
     kxtest::TempHome m_home;
     kxtest::TempDir m_dir;

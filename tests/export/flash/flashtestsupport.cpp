@@ -1,7 +1,19 @@
 #include "tests/export/flash/flashtestsupport.h"
 
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
+
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/objects/kxnote.h"
+#include "model/project/kxslide.h"
+#include "tests/support/testsupport.h"
 
 namespace flashtest {
 
@@ -22,6 +34,64 @@ void MakePackage(const std::filesystem::path& path, const std::string& templateE
         zip.Write(e.bytes.data(), e.bytes.size());
     }
     zip.Close();
+}
+
+QuestionSpots AddQuestion(CKXProject& project, CKXSlide& slide, int firstId)
+{
+    QuestionSpots spots;
+    auto question = std::make_unique<CKXQuestionControl>(kxQUESTION_MULTIPLE_CHOICE, false, &project);
+    KXIdMap ids;
+    question->RegisterIds(ids);
+    int next = firstId;
+    for (auto& [old, renumbered] : ids)
+        renumbered = old < 1 ? -1 : next++;
+    question->RemapIds(ids);
+    question->GetEventManager()->SetPoints(10);
+    question->GetEventManager()->SetAttempts(-1);
+    for (CKXControl* child : *question->GetChildren()) {
+        if (child->GetKind() == kxCONTROL_ANSWER) {
+            auto* answer = static_cast<CKXAnswerControl*>(child);
+            spots.choices.push_back(answer->GetInput()->GetRect());
+            spots.correct.push_back(static_cast<CKXToggleControl*>(answer->GetInput())->IsChecked());
+        } else if (child->GetKind() == kxCONTROL_BUTTON) {
+            spots.submit = child->GetRect();
+        } else if (child->GetKind() == kxCONTROL_NOTE) {
+            const int type = static_cast<CKXNote*>(child)->GetNoteType();
+            if (type == kxNOTE_CORRECT)
+                spots.correctNote = child->GetId();
+            else if (type == kxNOTE_INCORRECT)
+                spots.wrongNote = child->GetId();
+        }
+    }
+    EXPECT_GE(slide.AddTopLevelControl(question.release()), 0);
+    return spots;
+}
+
+std::string Centre(const wxRect& r)
+{
+    return "[" + std::to_string(r.x + r.width / 2) + "," + std::to_string(r.y + r.height / 2) + "]";
+}
+
+bool CanPlay()
+{
+    return std::filesystem::exists(std::filesystem::path(PELLORA_SOURCE_DIR) /
+                                   "tests/templates/html5/node_modules/playwright-core") &&
+           std::filesystem::exists("/usr/bin/chromium") && std::filesystem::exists("/usr/bin/node");
+}
+
+std::string Play(const std::filesystem::path& dir, const std::string& roots, const std::string& page, bool frame,
+                 const std::string& steps)
+{
+    const std::filesystem::path plan = dir / "plan.json";
+    std::ofstream(plan) << "{\"roots\":" << roots << ",\"page\":\"" << page << "\",\"frame\":"
+                        << (frame ? "true" : "false") << ",\"steps\":[" << steps << "]}";
+    const std::filesystem::path result = dir / "played.txt";
+    kxtest::ChildProcess node({"/bin/sh", "-c", "/usr/bin/node \"$1\" \"$2\" >\"$3\" 2>&1", "sh",
+                               (std::filesystem::path(PELLORA_SOURCE_DIR) / "tests/export/flash/flash-play.mjs").string(),
+                               plan.string(), result.string()});
+    node.Wait(std::chrono::seconds(240));
+    std::ifstream in(result, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace flashtest
