@@ -203,3 +203,25 @@ wxString kxGetLocalFontFaceName(const wxString& face)
 {
     return kxMapFontFaceName(face, false);
 }
+
+wxString kxDrawnFontFaceName(const wxString& face)
+{
+    if (face.empty() || !kxLoadFontAliases())
+        return face;
+    const wxScopedCharBuffer utf8 = face.utf8_str();
+    FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("")));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.data()));
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* family = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch)
+        return face;
+    // A font of several family names answers to each: the name asked for is kept then.
+    for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        if (wxString::FromUTF8(reinterpret_cast<const char*>(family)).CmpNoCase(face) == 0)
+            return face;
+    FcPatternGetString(match.get(), FC_FAMILY, 0, &family);
+    return wxString::FromUTF8(reinterpret_cast<const char*>(family));
+}

@@ -7,6 +7,9 @@
 wxString kxMapFontFaceName(const wxString& face, bool english);
 wxString kxGetEnglishFontFaceName(const wxString& face);
 wxString kxGetLocalFontFaceName(const wxString& face);
+// The installed family text naming face is drawn with: face itself when installed, else the
+// family fontconfig substitutes (our aliases included). Empty for an empty face.
+wxString kxDrawnFontFaceName(const wxString& face);
 
 struct KXFontFamilyNames
 {

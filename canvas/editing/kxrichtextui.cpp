@@ -126,7 +126,8 @@ void kxShowCaretFace(wxTextEntry* box, const wxString& currentFace)
     for (const char* quote : {"'", "\""})
         if (face.length() >= 2 && face.StartsWith(quote) && face.EndsWith(quote))
             face = face.Mid(1, face.length() - 2);
-    face = kxGetLocalFontFaceName(face);
+    // A face this system lacks is shown as the one the text is drawn with.
+    face = kxGetLocalFontFaceName(kxDrawnFontFaceName(face));
     if (box->GetValue() != face)
         box->SetValue(face);
 }

@@ -111,6 +111,33 @@ TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return size->GetValue() == "18"; }, 20000)) << size->GetValue();
 }
 
+// A double-click into a note: the format toolbar shows the face the text is drawn with (the
+// note names one this system lacks) and its size, and there is nothing to undo yet.
+TEST_F(SelectionDetails, ANoteDoubleClickedIntoShowsItsDrawnFontAndNothingToUndo)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    const wxRect view = m_canvas->SceneToViewRect(rect);
+    const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click",
+                                           "--repeat", "2", "--delay", "80", "1"}));
+    CKXInlineHTMLEditor* editor = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        editor = m_canvas->GetTextEditor();
+        return editor && editor->IsShown() && editor->IsLoaded();
+    }, 60000));
+    wxTextEntry* face = nullptr;
+    wxTextEntry* size = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        face = Box(kxID_FORMAT_FONT_NAME);
+        size = Box(kxID_FORMAT_FONT_SIZE);
+        return face && size;
+    }, 20000));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return face->GetValue() == "Liberation Serif"; }, 20000)) << face->GetValue();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return size->GetValue() == "18"; }, 20000)) << size->GetValue();
+    EXPECT_EQ(Enabled(16006), 0);
+}
+
 // A link made as a user makes one: a double-click on a note, Ctrl+A, Insert Hyperlink on the
 // Format toolbar, an address typed into the dialog, OK; the saved note holds the link.
 TEST_F(SelectionDetails, InsertHyperlinkOnTheFormatToolbarLinksTheEditedText)

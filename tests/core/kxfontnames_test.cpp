@@ -33,3 +33,20 @@ TEST(FontNames, SubstitutedFacesKeepTheirName)
     }
     EXPECT_EQ(kxGetEnglishFontFaceName("Liberation Serif"), "Liberation Serif");
 }
+
+// What the font box shows: the family the text is drawn with, never a face this system lacks.
+TEST(FontNames, DrawnFaceIsAnInstalledFamily)
+{
+    const struct
+    {
+        const char* face;
+        const char* drawn;
+    } cases[] = {{"MS PGothic", "IPAPGothic"}, {"Arial", "Liberation Sans"}, {"Liberation Serif", "Liberation Serif"},
+                 {"liberation serif", "liberation serif"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kxDrawnFontFaceName(c.face), c.drawn) << c.face;
+    const wxString fallback = kxDrawnFontFaceName("No Such Face 123");
+    EXPECT_FALSE(fallback.empty());
+    EXPECT_NE(fallback, "No Such Face 123");
+    EXPECT_EQ(kxDrawnFontFaceName(fallback), fallback);
+}
