@@ -57,27 +57,37 @@ wxString DecodeName(const FT_SfntName& name)
     }
 }
 
-// The font fontconfig picks for face, if face is one of its family names.
-bool FindFontFile(const wxString& face, std::string* file, int* index)
+// The font fontconfig draws face with; null when it has none at all.
+FcPatternPtr MatchFamily(const wxString& face)
 {
-    if (!FcInit())
-        return false;
     const wxScopedCharBuffer utf8 = face.utf8_str();
     FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("")));
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.data()));
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    if (!match)
-        return false;
-    bool named = false;
+    return FcPatternPtr(FcFontMatch(nullptr, pattern.get(), &result));
+}
+
+// Whether face is one of the font's family names (a font may answer to several).
+bool HasFamilyName(FcPattern* font, const wxString& face)
+{
     FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
         if (wxString::FromUTF8(reinterpret_cast<const char*>(family)).CmpNoCase(face) == 0)
-            named = true;
+            return true;
+    return false;
+}
+
+// The font fontconfig picks for face, if face is one of its family names.
+bool FindFontFile(const wxString& face, std::string* file, int* index)
+{
+    if (!FcInit())
+        return false;
+    const FcPatternPtr match = MatchFamily(face);
     FcChar8* path = nullptr;
-    if (!named || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch)
+    if (!match || !HasFamilyName(match.get(), face) ||
+        FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch)
         return false;
     *file = reinterpret_cast<const char*>(path);
     if (FcPatternGetInteger(match.get(), FC_INDEX, 0, index) != FcResultMatch)
@@ -208,20 +218,11 @@ wxString kxDrawnFontFaceName(const wxString& face)
 {
     if (face.empty() || !kxLoadFontAliases())
         return face;
-    const wxScopedCharBuffer utf8 = face.utf8_str();
-    FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("")));
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.data()));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    const FcPatternPtr match = MatchFamily(face);
     FcChar8* family = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch)
-        return face;
     // A font of several family names answers to each: the name asked for is kept then.
-    for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i)
-        if (wxString::FromUTF8(reinterpret_cast<const char*>(family)).CmpNoCase(face) == 0)
-            return face;
-    FcPatternGetString(match.get(), FC_FAMILY, 0, &family);
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
+        HasFamilyName(match.get(), face))
+        return face;
     return wxString::FromUTF8(reinterpret_cast<const char*>(family));
 }

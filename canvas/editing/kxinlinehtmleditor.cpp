@@ -262,15 +262,9 @@ void CKXInlineHTMLEditor::UpdateSize()
         SetTextZoom(sx);
     const int mode = object->GetTextEditMode();
     const bool autofit = (object->GetFlags() & kxCTRL_AUTOFIT) != 0;
-    int maxWidth = InlineRound(m_textBox.width * sx);
-    if (m_growWider && autofit) {
-        const int limit = mode == kxTEXTEDIT_RICH ? 220 : mode == kxTEXTEDIT_LABEL ? 600 : 2000;
-        maxWidth = InlineRound(std::max(limit, m_textBox.width) * sx);
-    }
+    const int maxWidth = InlineRound(TextWidthLimit(mode, autofit) * sx);
     int layoutWidth = 0;
-    if (mode == kxTEXTEDIT_SINGLELINE)
-        maxWidth = InlineRound(2000 * sx);
-    else if (!autofit)
+    if (mode != kxTEXTEDIT_SINGLELINE && !autofit)
         layoutWidth = InlineRound(m_textBox.width * sx);
     SetContentLayout(layoutWidth, maxWidth);
     wxSize size;
@@ -287,12 +281,7 @@ void CKXInlineHTMLEditor::UpdateSize()
     const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(GetRect()), true);
     if (outer == object->GetRect())
         return;
-    object->SetRect(outer);
-    m_owner->Invalidate(kxCHANGE_GEOMETRY);
-    m_owner->SetFlags(1);
-    m_owner->Refresh();
-    if (CKXSceneItem* group = m_owner->GetTopLevelGroup())
-        group->ClearChangedFlag();
+    SetOwnerRect(outer);
     if (CKXSlideSceneGraph* graph = m_owner->GetSlideGraph()) {
         wxRect dirty = graph->GetDirtyRect();
         dirty.Inflate(10);
@@ -306,13 +295,7 @@ void CKXInlineHTMLEditor::FitOwnerToText(const wxString& text)
     CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
     if (!object || !(object->GetFlags() & kxCTRL_AUTOFIT))
         return;
-    // The width limit UpdateSize lays the text out in, in slide pixels.
-    const int mode = object->GetTextEditMode();
-    int limit = m_textBox.width;
-    if (mode == kxTEXTEDIT_SINGLELINE)
-        limit = 2000;
-    else if (m_growWider)
-        limit = std::max(mode == kxTEXTEDIT_RICH ? 220 : mode == kxTEXTEDIT_LABEL ? 600 : 2000, m_textBox.width);
+    const int limit = TextWidthLimit(object->GetTextEditMode(), true);
     const CKXTextStyle* style = object->GetStyle().GetText();
     int width = 0;
     int height = 0;
@@ -327,7 +310,21 @@ void CKXInlineHTMLEditor::FitOwnerToText(const wxString& text)
     if (outer == object->GetRect())
         return;
     m_owner->Refresh();
-    object->SetRect(outer);
+    SetOwnerRect(outer);
+}
+
+int CKXInlineHTMLEditor::TextWidthLimit(int mode, bool autofit) const
+{
+    if (mode == kxTEXTEDIT_SINGLELINE)
+        return 2000;
+    if (m_growWider && autofit)
+        return std::max(mode == kxTEXTEDIT_RICH ? 220 : mode == kxTEXTEDIT_LABEL ? 600 : 2000, m_textBox.width);
+    return m_textBox.width;
+}
+
+void CKXInlineHTMLEditor::SetOwnerRect(const wxRect& outer)
+{
+    m_owner->GetObject()->SetRect(outer);
     m_owner->Invalidate(kxCHANGE_GEOMETRY);
     m_owner->SetFlags(1);
     m_owner->Refresh();

@@ -94,6 +94,11 @@ protected:
     void OnDOMContentLoaded() override;
 
 private:
+    // The width the text may take, in slide pixels: the text box's, wider while the object may
+    // grow, and a single line's whole run.
+    int TextWidthLimit(int mode, bool autofit) const;
+    // Gives the owner's object the rectangle outer and marks it changed for the canvas.
+    void SetOwnerRect(const wxRect& outer);
     void PositionToolbar(wxUpdateUIEvent& event);
     void OnContentResized(wxCommandEvent& event);
     void OnContextMenu(wxCommandEvent& event);
