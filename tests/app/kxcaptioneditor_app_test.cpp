@@ -77,6 +77,15 @@ protected:
         const double pps = timeline->GetGraph()->GetPixelsPerSecond();
         return view->ClientToScreen(view->SceneToView(wxPoint(int(pps / 2), 30)));
     }
+    // A click on the caption row's first caption, as a user selects it.
+    void ClickCaption()
+    {
+        const wxPoint caption = CaptionOnScreen();
+        ASSERT_NE(caption, wxDefaultPosition);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping(
+            {"mousemove", std::to_string(caption.x), std::to_string(caption.y), "click", "1"}));
+        Idle();
+    }
     // Types new words over the editor's caption and presses OK: the steps of a user once the
     // editor is open.
     static void EditTextAndOk(kxtest::UiScript& script, const std::string& words)
@@ -112,11 +121,7 @@ TEST_F(CaptionEditorWindow, TimelineCaptionRowOpensTheEditorAndOkIsOneStep)
 {
     ASSERT_NO_FATAL_FAILURE(OpenProject());
     const size_t before = Steps();
-    const wxPoint caption = CaptionOnScreen();
-    ASSERT_NE(caption, wxDefaultPosition);
-    ASSERT_TRUE(kxtest::RunXdotoolPumping(
-        {"mousemove", std::to_string(caption.x), std::to_string(caption.y), "click", "1"}));
-    Idle();
+    ASSERT_NO_FATAL_FAILURE(ClickCaption());
 
     kxtest::UiScript script;
     EditTextAndOk(script, "Typed by hand");
@@ -139,11 +144,7 @@ TEST_F(CaptionEditorWindow, TableCellsShowNumbersAndAreEditedOnlyAboveTheTable)
 {
     ASSERT_NO_FATAL_FAILURE(OpenProject());
     const size_t before = Steps();
-    const wxPoint caption = CaptionOnScreen();
-    ASSERT_NE(caption, wxDefaultPosition);
-    ASSERT_TRUE(kxtest::RunXdotoolPumping(
-        {"mousemove", std::to_string(caption.x), std::to_string(caption.y), "click", "1"}));
-    Idle();
+    ASSERT_NO_FATAL_FAILURE(ClickCaption());
 
     const auto dialog = [] { return Modal<CKXClosedCaptionDialog>(); };
     const auto table = [=] { return dialog() ? dialog()->GetPanel()->GetTable() : nullptr; };

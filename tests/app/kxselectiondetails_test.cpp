@@ -79,6 +79,19 @@ protected:
     }
 
     bool Keys(const std::string& keys) { return kxtest::RunXdotoolPumping({"key", keys}); }
+    // A double-click on the middle of the note at rect, as a user opens its text; editor is
+    // the in-place editor once it shows its page.
+    void DoubleClickInto(const wxRect& rect, CKXInlineHTMLEditor*& editor)
+    {
+        const wxRect view = m_canvas->SceneToViewRect(rect);
+        const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click",
+                                               "--repeat", "2", "--delay", "80", "1"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            editor = m_canvas->GetTextEditor();
+            return editor && editor->IsShown() && editor->IsLoaded();
+        }, 60000));
+    }
     CKXPropGridManager* Properties() const
     {
         return static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel())->GetManager();
@@ -117,15 +130,8 @@ TEST_F(SelectionDetails, ANoteDoubleClickedIntoShowsItsDrawnFontAndNothingToUndo
 {
     const wxRect rect(60, 60, 200, 100);
     ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
-    const wxRect view = m_canvas->SceneToViewRect(rect);
-    const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
-    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click",
-                                           "--repeat", "2", "--delay", "80", "1"}));
     CKXInlineHTMLEditor* editor = nullptr;
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        editor = m_canvas->GetTextEditor();
-        return editor && editor->IsShown() && editor->IsLoaded();
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(DoubleClickInto(rect, editor));
     wxTextEntry* face = nullptr;
     wxTextEntry* size = nullptr;
     ASSERT_TRUE(kxtest::YieldUntil([&] {
@@ -144,15 +150,8 @@ TEST_F(SelectionDetails, InsertHyperlinkOnTheFormatToolbarLinksTheEditedText)
 {
     const wxRect rect(60, 60, 200, 100);
     ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
-    const wxRect view = m_canvas->SceneToViewRect(rect);
-    const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
-    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click",
-                                           "--repeat", "2", "--delay", "80", "1"}));
     CKXInlineHTMLEditor* editor = nullptr;
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
-        editor = m_canvas->GetTextEditor();
-        return editor && editor->IsShown() && editor->IsLoaded();
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(DoubleClickInto(rect, editor));
     ASSERT_TRUE(Keys("ctrl+a"));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetSelectionText() == "Text"; }, 20000))
         << editor->GetSelectionText();
