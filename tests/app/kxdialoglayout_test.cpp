@@ -252,9 +252,14 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
         const wxString title = wxString::FromUTF8(item.title);
         auto dialog = [title] { return ShownDialog(title); };
         // Checked once it stays put and holds the keyboard, as a user would look at it.
+        std::string waiting = "the dialog to show";
         script.Then(
-            [settled = kxtest::UiScript::Settled(dialog, 5), dialog] {
-                return settled() && dialog()->IsActive();
+            [settled = kxtest::UiScript::Settled(dialog, 5), dialog, &waiting] {
+                const bool still = settled();
+                if (wxDialog* shown = dialog())
+                    waiting = (still ? "the dialog to take the keyboard at " : "the dialog to stay put at ") +
+                              Describe(shown->GetScreenRect());
+                return still && dialog()->IsActive();
             },
             [&](kxtest::UiScript& s) {
                 seen = true;
@@ -265,7 +270,8 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
                 s.Xdotool({"key", "Escape"});
             });
         ASSERT_NO_FATAL_FAILURE(PickFromMenu(item.menu, wxString::FromUTF8(item.entry), script,
-                                             [&] { return !dialog(); }, wxString::FromUTF8(item.sub)));
+                                             [&] { return !dialog(); }, wxString::FromUTF8(item.sub)))
+            << "waiting for " << waiting;
         EXPECT_TRUE(seen) << "the dialog never showed";
         // The same place within the few pixels the window manager's frame makes: its size is
         // known only once the first dialog of a kind has shown.

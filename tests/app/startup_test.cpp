@@ -7,7 +7,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 #include <algorithm>
 #include <optional>
@@ -78,6 +77,41 @@ protected:
         return program.Wait(30s);
     }
 
+    // The window painted, so that the stored shortcuts are in force, and holding the keyboard:
+    // a focus asked for while the toolkit still maps the window is lost, so it is asked again.
+    // The shortcuts are put in force together with the toolbars no mode shows at the start,
+    // which the layout the program then writes holds.
+    void ReadyForKeys(kxtest::ChildProcess& program, Window window)
+    {
+        ASSERT_TRUE(kxtest::WaitUntil([&] {
+            return StoredPaneShown(DataDir() / "Pellora.lwconfig", "Drawing Toolbar").has_value() ||
+                   program.Wait(0ms).has_value();
+        }, 90s)) << "the first layout was never written";
+        ASSERT_TRUE(kxtest::WaitUntil([&] {
+            if (!HoldsFocus(window))
+                kxtest::FocusWindow(m_display.get(), window);
+            return HoldsFocus(window);
+        }, 30s)) << "the window never got the keyboard";
+    }
+    bool HoldsFocus(Window window) const
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display.get(), &focus, &revert);
+        for (; focus > PointerRoot; ) {
+            if (focus == window)
+                return true;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display.get(), focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            focus = parent == root ? 0 : parent;
+        }
+        return false;
+    }
+
     // Runs the settings store in this process, as the program finds it at its next start.
     template <class F>
     void WithSettings(F change)
@@ -144,8 +178,7 @@ TEST_F(Startup, AStoredShortcutProfileIsInForceAtTheNextStart)
     kxtest::ChildProcess pellora(PelloraCommand());
     const Window main = WaitForWindow(pellora, "Pellora");
     ASSERT_NE(main, 0u);
-    kxtest::FocusWindow(m_display.get(), main);
-    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(ReadyForKeys(pellora, main));
 
     kxtest::PressKey(m_display.get(), XK_q, kxtest::kKeyCtrl);
     EXPECT_FALSE(pellora.Wait(2s).has_value()) << "Ctrl+Q still ends the program";

@@ -12,6 +12,11 @@
 //   {"until": "<expression>"}     waits until the expression over the state `s` is true
 //   {"lms": "<expression>"}       waits until the expression over the LMS's flattened CMI `cmi`
 //                                 and its call log `log` is true (LMS pages only)
+//   {"posted": "<expression>"}    waits until the expression over `posts`, what was POSTed to
+//                                 /posted/... ([{path, type, body}]), is true
+//   {"opened": "<expression>"}    waits until the expression over `urls`, the addresses the
+//                                 page tried to open (links it clicked, window.open), is true;
+//                                 none of them is followed
 // Prints "ok" or the step that failed with the state it saw, and exits 1 on failure.
 import fs from 'node:fs';
 import http from 'node:http';
@@ -22,7 +27,17 @@ const plan = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const roots = plan.roots;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.swf': 'application/x-shockwave-flash', '.css': 'text/css' };
+const posts = [];
 const server = http.createServer((req, res) => {
+  if (req.method === 'POST' && req.url.startsWith('/posted/')) {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      posts.push({ path: req.url, type: req.headers['content-type'] || '', body: Buffer.concat(chunks).toString('utf8') });
+      res.writeHead(204).end();
+    });
+    return;
+  }
   const [, top, ...rest] = decodeURIComponent(new URL(req.url, 'http://x').pathname).split('/');
   const root = roots[top];
   const file = root ? path.join(root, ...rest) : '';
@@ -40,6 +55,11 @@ let failed = null;
 try {
   const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
   page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(() => {
+    window.__kxOpened = [];
+    HTMLAnchorElement.prototype.click = function () { window.__kxOpened.push(this.href); };
+    window.open = function (url) { window.__kxOpened.push(String(url)); return null; };
+  });
   await page.goto(`http://127.0.0.1:${server.address().port}/${plan.page}`);
   const movieFrame = async () => {
     if (!plan.frame) return page;
@@ -51,8 +71,8 @@ try {
   };
   const frame = await movieFrame();
   const state = () => frame.evaluate(() => window.__kxPlayer);
-  const wait = async (test, what) => {
-    const end = Date.now() + 30000;
+  const wait = async (test, what, ms = 30000) => {
+    const end = Date.now() + ms;
     let seen = null;
     while (Date.now() < end) {
       seen = await test();
@@ -62,7 +82,13 @@ try {
     failed = { step: what, seen };
     return false;
   };
-  for (const step of plan.steps) {
+  // The player compiles its WebAssembly before the movie's first frame; on a busy machine that
+  // alone can outlast any step's wait, so the start has a wait of its own.
+  const started = await wait(async () => {
+    const s = await state();
+    return s.state !== 'loading' ? true : s;
+  }, 'the movie starts', 300000);
+  for (const step of started ? plan.steps : []) {
     if (step.click) {
       // The pointer as a learner moves it: to the point, then a press and a release there.
       const box = await frame.locator('#kx-player').boundingBox();
@@ -89,6 +115,16 @@ try {
         const lms = await page.evaluate(() => ({ cmi: window.__lms.cmi(), log: window.__lms.log }));
         return test(lms.cmi, lms.log) ? true : lms;
       }, step.lms);
+      if (!ok) break;
+    } else if (step.posted) {
+      const test = new Function('posts', 'return !!(' + step.posted + ');');
+      if (!await wait(async () => (test(posts) ? true : posts), step.posted)) break;
+    } else if (step.opened) {
+      const test = new Function('urls', 'return !!(' + step.opened + ');');
+      const ok = await wait(async () => {
+        const urls = await frame.evaluate(() => window.__kxOpened);
+        return test(urls) ? true : urls;
+      }, step.opened);
       if (!ok) break;
     }
   }
