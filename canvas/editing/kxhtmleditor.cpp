@@ -258,6 +258,8 @@ int HtmlEditorIntProperty(JSCValue* object, const char* name)
 
 wxDEFINE_EVENT(wxEVT_WEB_SHOWCONTEXTMENU, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_WEB_DOMEVENT, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_WEB_LOCATIONCHANGE, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_WEB_DOMCONTENTLOADED, wxCommandEvent);
 
 void kxHtmlEditorTakeSize(wxHTMLEditor* editor, void* value)
 {
@@ -302,6 +304,7 @@ wxHTMLEditor::wxHTMLEditor(int firstMenuId, int idCount, wxWindow* parent, wxWin
     m_view->EnableContextMenu(true);
     m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NAVIGATING"), &wxHTMLEditor::OnNavigating, this);
     m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NEWWINDOW"), [](wxWebViewEvent& event) { event.Veto(); });
+    m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NAVIGATED"), &wxHTMLEditor::OnNavigated, this);
     m_view->Bind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), &wxHTMLEditor::OnLoaded, this);
     if (m_idCount > 0)
         Bind(wxEVT_MENU, &wxHTMLEditor::OnSuggestion, this, m_firstMenuId, m_firstMenuId + m_idCount - 1);
@@ -549,9 +552,27 @@ void wxHTMLEditor::OnNavigating(wxWebViewEvent& event)
         event.Veto();
 }
 
+void wxHTMLEditor::OnNavigated(wxWebViewEvent& event)
+{
+    // The blank page the view starts with is not one of ours.
+    if (m_page == 0)
+        return;
+    wxCommandEvent changed(wxEVT_WEB_LOCATIONCHANGE, GetId());
+    changed.SetString(event.GetURL());
+    changed.SetEventObject(this);
+    HandleWindowEvent(changed);
+}
+
 void wxHTMLEditor::OnLoaded(wxWebViewEvent&)
 {
     m_loaded = true;
+    // A page nobody waits for is finished opening here, so that its content-loaded event
+    // comes all the same; a wait that comes first finishes it instead.
+    if (m_openPending)
+        CallAfter([this] {
+            if (m_openPending)
+                WaitUntilLoaded(kHtmlEditorScriptTimeoutMs);
+        });
 }
 
 bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)
@@ -567,8 +588,16 @@ bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)
                 marker == "yes") {
                 if (m_openPending) {
                     m_openPending = false;
+                    const unsigned long page = m_page;
                     ClearModifiedState();
                     OnDOMContentLoaded();
+                    // Handlers may open another page meanwhile: this one's event is then stale.
+                    if (page == m_page) {
+                        wxCommandEvent loaded(wxEVT_WEB_DOMCONTENTLOADED, GetId());
+                        loaded.SetString(m_view->GetCurrentURL());
+                        loaded.SetEventObject(this);
+                        HandleWindowEvent(loaded);
+                    }
                 }
                 return true;
             }
@@ -722,10 +751,21 @@ bool wxHTMLEditor::WaitForTypedKeys(int milliseconds)
     }
 }
 
-wxString wxHTMLEditor::GetHTMLContent(int)
+wxString wxHTMLEditor::GetHTMLContent(int flags)
 {
+    if (flags != 12)
+        return wxString();
+    // A copy without the control's layout style and its scroll-bar switch on the root, which
+    // are the view's, not the page's.
     wxString html;
-    RunEditorScript("document.documentElement ? document.documentElement.outerHTML : ''", &html);
+    RunEditorScript("(() => { if (!document.documentElement) return '';"
+                    " const page = document.documentElement.cloneNode(true);"
+                    " const layout = page.querySelector('#pellora-layout'); if (layout) layout.remove();"
+                    " page.style.removeProperty('overflow');"
+                    " if (!page.getAttribute('style')) page.removeAttribute('style');"
+                    " const type = document.doctype ? '<!DOCTYPE ' + document.doctype.name + '>' : '';"
+                    " return type + page.outerHTML; })()",
+                    &html);
     return html;
 }
 
@@ -1041,6 +1081,39 @@ void wxHTMLEditor::OnSuggestion(wxCommandEvent& event)
 void wxHTMLEditor::SetScrollbars(bool show)
 {
     RunEditorScript(wxString("document.documentElement.style.overflow = ") + (show ? "''" : "'hidden'") + "; 'ok'");
+}
+
+bool wxHTMLEditor::ResizeBrowser(int width, int height)
+{
+    const wxSize size(std::max(1, width), std::max(1, height));
+    m_view->SetSize(wxRect(wxPoint(0, 0), size));
+    WebKitWebView* view = HtmlEditorNative(m_view);
+    GtkWidget* widget = view ? GTK_WIDGET(view) : nullptr;
+    if (!widget || !IsShownOnScreen())
+        return false;
+    // The toolkit gives the new size at its next layout, and the engine passes it on to the
+    // page after that: the size is in effect once the page's viewport has it.
+    if (!HtmlEditorPumpUntil(
+            [&] {
+                return gtk_widget_get_allocated_width(widget) == size.x &&
+                       gtk_widget_get_allocated_height(widget) == size.y;
+            },
+            kHtmlEditorScriptTimeoutMs))
+        return false;
+    if (!m_loaded || m_openPending)
+        return true;
+    const double zoom = GetTextZoom() > 0 ? GetTextZoom() : 1.0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHtmlEditorScriptTimeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        wxString viewport;
+        long w = 0, h = 0;
+        if (RunEditorScript("window.innerWidth + ',' + window.innerHeight", &viewport, false) &&
+            viewport.BeforeFirst(',').ToLong(&w) && viewport.AfterFirst(',').ToLong(&h) &&
+            std::abs(w * zoom - size.x) <= zoom && std::abs(h * zoom - size.y) <= zoom)
+            return true;
+        HtmlEditorPumpUntil([] { return false; }, 10);
+    }
+    return false;
 }
 
 double wxHTMLEditor::GetTextZoom() const

@@ -28,6 +28,13 @@ wxDECLARE_EVENT(wxEVT_WEB_SHOWCONTEXTMENU, wxCommandEvent);
 // queues one to itself, with an empty string, whenever the laid-out size of the page's body
 // changes.
 wxDECLARE_EVENT(wxEVT_WEB_DOMEVENT, wxCommandEvent);
+// A page the control opened starts to load: the event's string is its address. Raised before
+// the page's wxEVT_WEB_DOMCONTENTLOADED; a navigation the control refuses raises nothing.
+wxDECLARE_EVENT(wxEVT_WEB_LOCATIONCHANGE, wxCommandEvent);
+// The page the control opened is there and takes scripts: raised once per page opened, after
+// the control's own OnDOMContentLoaded, whether or not anyone waits for the page. The event's
+// string is the page's address.
+wxDECLARE_EVENT(wxEVT_WEB_DOMCONTENTLOADED, wxCommandEvent);
 
 // A node of the page an editor has open, for listening to its DOM events. It belongs to that
 // page: once the editor opens another page, or is gone, it takes no more listeners.
@@ -81,6 +88,9 @@ public:
     // text read before this returns lacks what is still queued. False once the page has taken
     // no key for the given time.
     bool WaitForTypedKeys(int milliseconds);
+    // With flags 12, the page as it stands: its doctype and root element with the edited body,
+    // without what the control adds to lay it out or hide its scroll bars. Other flags give
+    // an empty string, as does a page that does not answer.
     wxString GetHTMLContent(int flags);
 
     // ---- selection
@@ -168,6 +178,11 @@ public:
     // the first report.
     bool GetPreferredContentSize(wxSize& size) const;
     void SetScrollbars(bool show);
+    // Gives the engine's view width x height window pixels (at least 1 each), whatever the
+    // control's own size, until the control is laid out again and the view fills it. Returns
+    // once the view, and an open page's viewport, have the size; false when the control is not
+    // on screen or the engine does not take the size in time.
+    bool ResizeBrowser(int width, int height);
     // The document of the open page (not valid before a page was opened).
     wxDOMNode GetDOMDocument();
     double GetTextZoom() const;
@@ -220,6 +235,7 @@ private:
 
     void ConfigureEngine();
     void OnNavigating(wxWebViewEvent& event);
+    void OnNavigated(wxWebViewEvent& event);
     void OnLoaded(wxWebViewEvent& event);
     // Runs an editing script followed by a state refresh.
     void Exec(const wxString& script);

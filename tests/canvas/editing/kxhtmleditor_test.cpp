@@ -26,6 +26,7 @@
 #include "canvas/editing/kxeditorhtml.h"
 #include "canvas/editing/kxhtmldialogs.h"
 #include "canvas/editing/kxhtmleditor.h"
+#include "platform/lazyload/kxwebviewdata.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -34,13 +35,27 @@ namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment({.logToStderr = true}));
 
+// Asks the page what the control's API does not say, from the control's own world.
+class ProbeEditor : public wxHTMLEditor
+{
+public:
+    using wxHTMLEditor::wxHTMLEditor;
+    wxString Ask(const wxString& script)
+    {
+        wxString answer;
+        RunEditorScript("String(" + script + ")", &answer);
+        return answer;
+    }
+};
+
 class HtmlEditor : public testing::Test
 {
 protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "html editor test", wxPoint(0, 0), wxSize(500, 300));
-        m_editor = new wxHTMLEditor(19371, 5, m_frame, wxID_ANY, wxDefaultPosition, wxSize(500, 300), 0);
+        m_probe = new ProbeEditor(19371, 5, m_frame, wxID_ANY, wxDefaultPosition, wxSize(500, 300), 0);
+        m_editor = m_probe;
         const bool opened = m_editor->OpenHTML("about:blank", "<p>abc</p>");
         if (!opened)
             ADD_FAILURE() << "loaded " << m_editor->IsLoaded() << " busy " << m_editor->GetWebView()->IsBusy()
@@ -72,6 +87,7 @@ protected:
 
     wxFrame* m_frame = nullptr;
     wxHTMLEditor* m_editor = nullptr;
+    ProbeEditor* m_probe = nullptr;
     kxtest::XDisplayPtr m_display;
 };
 
@@ -393,6 +409,108 @@ TEST_F(HtmlEditor, DocumentListenersHearTheirEventsOnTheirPageOnly)
     m_editor->EditInsertHTML("<i>y</i>");
     EXPECT_TRUE(kxtest::PumpUntil([&] { return fresh.Saw(12, "DOMNodeInserted"); }, std::chrono::seconds(10)));
     EXPECT_TRUE(log.seen.empty());
+}
+
+// The location changes and content-loaded events of the editor, in order, with what the page
+// held when it was reported loaded.
+struct LoadLog
+{
+    explicit LoadLog(wxHTMLEditor* editor)
+    {
+        editor->Bind(wxEVT_WEB_LOCATIONCHANGE, [this](wxCommandEvent& e) { seen.push_back("location " + e.GetString()); });
+        editor->Bind(wxEVT_WEB_DOMCONTENTLOADED, [this, editor](wxCommandEvent& e) {
+            seen.push_back("loaded " + e.GetString() + " " + editor->GetBodyInnerHTMLContent(4));
+        });
+    }
+    size_t Count(const wxString& prefix) const
+    {
+        return size_t(std::count_if(seen.begin(), seen.end(), [&](const wxString& s) { return s.StartsWith(prefix); }));
+    }
+    std::vector<wxString> seen;
+};
+
+// Each page the control opens, waited for or not, raises one location change as it starts and
+// one content-loaded event once its document is there; a link the control refuses to follow
+// raises neither.
+TEST_F(HtmlEditor, EachPageOpenedRaisesOneLocationChangeThenOneContentLoaded)
+{
+    LoadLog log(m_editor);
+    ASSERT_TRUE(m_editor->OpenHTML("about:blank", "<p>def</p>"));
+    EXPECT_EQ(log.seen, (std::vector<wxString>{"location about:blank", "loaded about:blank <p>def</p>"}));
+
+    // Nobody waits: the page still reports itself, once, and a later wait adds nothing.
+    log.seen.clear();
+    m_editor->LoadHTML("about:blank", "<p>ghi</p>");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return log.Count("loaded") == 1; }));
+    EXPECT_TRUE(m_editor->WaitUntilLoaded(5000));
+    kxtest::YieldFor(100);
+    EXPECT_EQ(log.seen, (std::vector<wxString>{"location about:blank", "loaded about:blank <p>ghi</p>"}));
+
+    // A link clicked in a page that is not being edited goes nowhere.
+    ASSERT_TRUE(m_editor->OpenHTML(
+        "about:blank", "<a href=\"http://a.test/\" style=\"display:block;height:250px\">away</a>"));
+    m_editor->MakeEditable(false, "html");
+    wxArrayString asked;
+    m_editor->GetWebView()->Bind(kxWebViewEventType("wxEVT_WEBVIEW_NAVIGATING"), [&](wxWebViewEvent& e) {
+        asked.push_back(e.GetURL());
+        e.Skip();
+    });
+    log.seen.clear();
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    const wxPoint link = m_editor->GetWebView()->GetScreenPosition() + wxPoint(40, 40);
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(link.x), std::to_string(link.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return asked.Index("http://a.test/") != wxNOT_FOUND; }))
+        << m_editor->GetBodyInnerHTMLContent(4);
+    EXPECT_NE(m_editor->GetBodyInnerHTMLContent(4).Find("away"), wxNOT_FOUND);
+    kxtest::YieldFor(200);
+    EXPECT_TRUE(log.seen.empty()) << log.seen.front();
+    EXPECT_EQ(m_editor->GetWebView()->GetCurrentURL(), "about:blank");
+}
+
+// The view takes the size it is given, whatever the control's, and the page lays out in it
+// (at the text zoom); laying the control out again makes the view fill it once more.
+TEST_F(HtmlEditor, ResizeBrowserGivesThePageTheViewSize)
+{
+    m_frame->Show();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_editor->IsShownOnScreen(); }));
+    const wxSize control = m_editor->GetSize();
+    struct Case
+    {
+        int width, height;
+        double zoom;
+        const char* viewport;
+    };
+    for (const Case& c : {Case{320, 180, 1.0, "320x180"}, Case{2001, 1000, 1.0, "2001x1000"},
+                          Case{300, 210, 1.5, "200x140"}}) {
+        m_editor->SetTextZoom(c.zoom);
+        ASSERT_TRUE(m_editor->ResizeBrowser(c.width, c.height)) << c.viewport;
+        EXPECT_EQ(m_editor->GetWebView()->GetSize(), wxSize(c.width, c.height));
+        EXPECT_EQ(m_probe->Ask("window.innerWidth + 'x' + window.innerHeight"), c.viewport);
+        EXPECT_EQ(m_editor->GetSize(), control);
+    }
+    m_editor->SetTextZoom(1.0);
+    m_editor->SetSize(wxSize(400, 250));
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return m_probe->Ask("window.innerWidth + 'x' + window.innerHeight") == "400x250"; }));
+}
+
+// The page, as spoken by the caption editor: the doctype, head and edited body, without the
+// layout and scroll-bar settings the control puts into the page for itself.
+TEST_F(HtmlEditor, HtmlContentIsThePageWithoutTheControlsOwnSettings)
+{
+    ASSERT_TRUE(m_editor->OpenHTML("about:blank", "<p>abc</p>", "color: #102030"));
+    m_editor->MakeEditable(true, "html");
+    m_editor->SetContentLayout(200, 0);
+    m_editor->SetScrollbars(false);
+    m_editor->EditSelectAll();
+    m_editor->EditInsertHTML("<b>x</b> &amp; y");
+    const wxString page = m_editor->GetHTMLContent(12);
+    EXPECT_TRUE(page.StartsWith("<!DOCTYPE html><html><head><meta charset=\"utf-8\">")) << page;
+    EXPECT_TRUE(page.EndsWith("</body></html>")) << page;
+    EXPECT_NE(page.Find("<body style=\"color: #102030\"><p><b>x</b> &amp; y"), wxNOT_FOUND) << page;
+    for (const char* own : {"pellora-layout", "overflow", "width:200px"})
+        EXPECT_EQ(page.Find(own), wxNOT_FOUND) << own << " in " << page;
+    EXPECT_EQ(m_probe->Ask("document.documentElement.style.overflow"), "hidden") << "the view keeps its settings";
+    EXPECT_EQ(m_editor->GetHTMLContent(4), wxString());
 }
 
 } // namespace
