@@ -50,9 +50,99 @@
   }
   function duration2004(ms) { return 'PT' + (Math.round(Math.max(0, Number(ms) || 0) / 10) / 100) + 'S'; }
 
+  function xmlEscape(s) {
+    return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+  }
+  function csvField(s) {
+    var t = String(s);
+    return /[",\n]/.test(t) ? '"' + t.replace(/"/g, '""') + '"' : t;
+  }
+
+  // The movie's result in the shape and key order the HTML5 player reports it, with every
+  // value of the type it has there.
+  function reportSummary(r) {
+    r = r || {};
+    var items = [];
+    for (var i = 0; r.items && i < r.items.length; i++) {
+      var it = r.items[i] || {};
+      items.push({ id: String(it.id == null ? '' : it.id), result: String(it.result), response: String(it.response == null ? '' : it.response),
+        attempts: Number(it.attempts) || 0, points: Number(it.points) || 0, latency: Number(it.latency) || 0 });
+    }
+    return { mode: Number(r.mode) || 0, total: Number(r.total) || 0, taken: Number(r.taken) || 0,
+      correct: Number(r.correct) || 0, points: Number(r.points) || 0, maxPoints: Number(r.maxPoints) || 0,
+      percent: Number(r.percent) || 0, passed: r.passed === true, items: items };
+  }
+
+  // The report as text: 0 plain text, 1 CSV, 2 XML, 3 JSON.
+  function reportText(s, format, texts) {
+    var t = function (k) { return texts && typeof texts[k] === 'string' ? texts[k] : k; };
+    if (format === 1) {
+      var rows = [['id', 'result', 'response', 'attempts', 'points', 'latency']];
+      s.items.forEach(function (i) { rows.push([i.id, i.result, i.response, i.attempts, i.points, i.latency]); });
+      rows.push(['total', s.passed ? 'passed' : 'failed', s.percent, s.correct, s.points, s.maxPoints]);
+      return rows.map(function (r) { return r.map(csvField).join(','); }).join('\n');
+    }
+    if (format === 2) {
+      var xml = s.items.map(function (i) {
+        return '<interaction id="' + xmlEscape(i.id) + '" result="' + xmlEscape(i.result) + '" attempts="' + i.attempts +
+          '" points="' + i.points + '" latency="' + i.latency + '">' + xmlEscape(i.response) + '</interaction>';
+      });
+      return '<?xml version="1.0" encoding="UTF-8"?><report passed="' + s.passed + '" percent="' + s.percent +
+        '" correct="' + s.correct + '" total="' + s.total + '" points="' + s.points + '" maxpoints="' + s.maxPoints +
+        '">' + xml.join('') + '</report>';
+    }
+    if (format === 3) return JSON.stringify(s);
+    var lines = [
+      t('Result') + ': ' + t(s.passed ? 'Passed' : 'Failed'),
+      t('Percentage') + ': ' + s.percent + '%',
+      t('Points') + ': ' + s.points + ' / ' + s.maxPoints,
+      t('Correct') + ': ' + s.correct + ' / ' + s.total
+    ];
+    s.items.forEach(function (i) { lines.push(i.id + ': ' + i.result + (i.response ? ' (' + i.response + ')' : '')); });
+    return lines.join('\n');
+  }
+
+  // The address comes from the project's author: a report goes out over HTTP(S) only, and an
+  // e-mail address only ever fills the mailto: address, each part encoded.
+  function httpAddress(address) {
+    try {
+      var url = new URL(String(address), window.location.href);
+      return url.protocol === 'http:' || url.protocol === 'https:' ? url.href : '';
+    } catch (err) {
+      return '';
+    }
+  }
+  function sendReport(method, format, address, report, texts, name) {
+    var s = reportSummary(report);
+    format = Number(format) || 0;
+    if (Number(method) === 2) {
+      var url = httpAddress(address);
+      if (!url) {
+        console.warn('report not sent: not a web address');
+        return;
+      }
+      var xhr = new XMLHttpRequest();
+      xhr.open('POST', url);
+      xhr.setRequestHeader('Content-Type', ['text/plain', 'text/csv', 'application/xml', 'application/json'][format] || 'text/plain');
+      xhr.send(reportText(s, format, texts));
+    } else if (Number(method) === 1) {
+      var subject = String(name || '') || 'Report';
+      var mail = 'mailto:' + encodeURIComponent(String(address || '')).replace(/%40/g, '@') +
+        '?subject=' + encodeURIComponent(subject) + '&body=' + encodeURIComponent(reportText(s, format === 1 ? 1 : 0, texts));
+      var a = document.createElement('a');
+      a.setAttribute('href', mail);
+      a.setAttribute('target', '_blank');
+      a.hidden = true;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+    }
+  }
+
   // Called by the movie. kind: "state" (object of state keys), "slide" (index), "answer"
-  // (report id, type, response, correct, latency ms), "finish" (scored, raw, max, passed).
-  window.kxFlashReport = function (kind, a, b, c, d, e) {
+  // (report id, type, response, correct, latency ms), "finish" (scored, raw, max, passed),
+  // "report" (method, format, address, result, texts, presentation name).
+  window.kxFlashReport = function (kind, a, b, c, d, e, f) {
     if (kind === 'state') {
       if (!focused) {
         // The movie runs: give it the keyboard, so that a key-stroke the first slide waits for
@@ -64,6 +154,10 @@
         }, 0);
       }
       for (var key in a) if (Object.prototype.hasOwnProperty.call(state, key)) state[key] = a[key];
+      return '';
+    }
+    if (kind === 'report') {
+      sendReport(a, b, c, d, e, f);
       return '';
     }
     if (!scorm) return '';

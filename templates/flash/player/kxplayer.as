@@ -347,6 +347,13 @@ Prez.Finish = function () {
             lines.push(KX.text("Percentage") + ": " + summary.percent + "%");
             lines.push(KX.text("Points") + ": " + summary.points + " / " + summary.maxPoints);
             lines.push(KX.text("Correct") + ": " + summary.correct + " / " + summary.total);
+            // An e-mail report waits for the learner, who sends it from their own mail program.
+            if (KX.option("ReportMethod", 0) == 1) {
+                lines.push(KX.text("SendReport"));
+                box.onRelease = function () {
+                    Prez.SendReport();
+                };
+            }
         } else if (!scored && KX.option("ConfirmRestart", true)) {
             lines.push(KX.text("Restart") + "?");
             box.onRelease = function () {
@@ -358,9 +365,37 @@ Prez.Finish = function () {
     Prez.Render();
     if (scored) {
         KX.call("kxFlashReport", "finish", true, summary.points, summary.maxPoints, summary.passed);
+        if (KX.option("ReportMethod", 0) == 2) {
+            Prez.SendReport();
+        }
     } else {
         KX.call("kxFlashReport", "finish", false, 0, 0, true);
     }
+};
+
+// Hands the result to the launch page, which sends it by the export's report method: the
+// summary, one row per item, and the texts the plain-text form is written with.
+Prez.SendReport = function () {
+    var s = Prez.Summary();
+    var taken = 0;
+    var rows = [];
+    for (var i = 0; i < Prez.items.length; i++) {
+        var item = Prez.items[i];
+        if (item.result != null) {
+            taken++;
+        }
+        rows.push({id: item.reportid, result: item.result == "correct" ? "correct" : (item.result != null ? "incorrect" : "not taken"),
+                   response: item.response, attempts: item.attempts, points: item.points, latency: Math.round(item.latency)});
+    }
+    var report = {mode: Prez.mode, total: s.total, taken: taken, correct: s.correct, points: s.points,
+                  maxPoints: s.maxPoints, percent: s.percent, passed: s.passed, items: rows};
+    var texts = new Object();
+    var keys = ["Result", "Passed", "Failed", "Percentage", "Points", "Correct"];
+    for (var k = 0; k < keys.length; k++) {
+        texts[keys[k]] = KX.text(keys[k]);
+    }
+    KX.call("kxFlashReport", "report", KX.option("ReportMethod", 0), KX.option("ReportFormat", 0),
+            KX.option("ReportAddress", ""), report, texts, ProjectInfo.name);
 };
 
 Prez.Restart = function () {
@@ -372,6 +407,7 @@ Prez.Restart = function () {
         item.points = 0;
         item.attempts = 0;
         item.response = "";
+        item.latency = 0;
     }
     Prez.startedAt = KX.now();
     Prez.Show(0);
@@ -419,6 +455,7 @@ Prez.MakeItems = function () {
             item.points = 0;
             item.attempts = 0;
             item.response = "";
+            item.latency = 0;
             Prez.items.push(item);
             Prez.itemsByKey[i + ":" + d.id] = item;
         }
@@ -882,6 +919,7 @@ Prez.SetResult = function (inter, result, points, response) {
     item.response = response;
     item.attempts = Math.max(1, inter.attempts + (result == "correct" ? 1 : 0));
     var latency = KX.now() - (inter.since > 0 ? inter.since : Prez.startedAt);
+    item.latency = latency;
     KX.call("kxFlashReport", "answer", item.reportid, item.type, item.response, result == "correct", latency);
 };
 

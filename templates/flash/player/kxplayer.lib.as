@@ -104,12 +104,12 @@ KX.textField = function (clip, name, depth, x, y, w, h, size, html) {
 };
 
 // Calls a function of the launch page; nothing when the movie plays without a page to call.
-KX.call = function (name, a, b, c, d, e, f) {
+KX.call = function (name, a, b, c, d, e, f, g) {
     var bridge = flash.external.ExternalInterface;
     if (bridge == undefined || !bridge.available) {
         return;
     }
-    bridge.call(name, a, b, c, d, e, f);
+    bridge.call(name, a, b, c, d, e, f, g);
 };
 
 // Makes a function of the movie callable from the page.

@@ -143,6 +143,18 @@ protected:
 
     static bool CanPlay() { return flashtest::CanPlay(); }
 
+    // Steps that answer the course of MakeCourse right throughout and wait for its end.
+    std::string RightAnswers() const
+    {
+        return "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
+               "{\"click\":" + Centre(m_area) + "},"
+               "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
+               "{\"click\":" + Centre(m_box) + "},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
+               "{\"until\":\"s.slide === 2 && s.state === 'waiting'\"},"
+               "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+               "{\"until\":\"s.state === 'ended'\"}";
+    }
+
     kxtest::TempHome m_home;
     kxtest::TempDir m_dir;
     fs::path m_out = m_dir / "out";
@@ -344,13 +356,7 @@ TEST_F(FlashPlay, ScormPackagesValidateAndEndPassed)
         const fs::path package = m_dir / ("pkg" + std::to_string(c.version));
         EXPECT_EQ(kxtest::ValidateScormManifest(generator.GetScormPackagePath().utf8_string(), package, c.schema), "");
         const std::string steps =
-            "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
-            "{\"click\":" + Centre(m_area) + "},"
-            "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
-            "{\"click\":" + Centre(m_box) + "},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
-            "{\"until\":\"s.slide === 2 && s.state === 'waiting'\"},"
-            "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
-            "{\"until\":\"s.state === 'ended'\"},"
+            RightAnswers() + ","
             "{\"lms\":\"" + std::string(c.ends) + " && log.every(function (e) { return e.error === '0'; })\"}";
         const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() +
                                   "\",\"scorm-again\":\"" +
@@ -390,4 +396,72 @@ TEST_F(FlashPlay, DemonstrationPlaysThroughAndTutorialWaitsForTheLearner)
                                  "{\"click\":" + Centre(m_area) + "},"
                                  "{\"until\":\"s.slide === 1 && s.state === 'waiting' && s.score === 0" + none + "\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/tutorial.html", false, tutorial), "ok\n");
+}
+
+// Without a learning system, the practice page posts its result to the author's HTTP address
+// once, at the end, in the chosen format and with the fields the HTML5 player posts; the end
+// box, clicked, sends nothing more.
+TEST_F(FlashPlay, WithoutAnLmsTheResultIsPostedToTheReportAddressOnce)
+{
+    if (!CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    m_options.OperationModes = 4;
+    m_options.ReportMethod = 2;
+    m_options.ReportAddress = "/posted/result?course=1";
+    struct Case
+    {
+        int format;
+        const char* type;
+        const char* body; // over the one post `p`
+    };
+    const Case cases[] = {
+        // Quotes as `.`: the expression sits in a JSON string.
+        {2, "application/xml",
+         "/^<[?]xml .*<report passed=.true. percent=.100. correct=.3. total=.3. points=.30. maxpoints=.30.>/.test(p.body) && "
+         "/<interaction id=.[^ ]+. result=.correct. attempts=.1. points=.10. latency=.[0-9]+.>echo<[/]interaction>/.test(p.body) && "
+         "p.body.split('<interaction ').length === 4"},
+        {3, "application/json",
+         "(function (r) { return Object.keys(r).join() === 'mode,total,taken,correct,points,maxPoints,percent,passed,items' && "
+         "r.mode === 4 && r.total === 3 && r.taken === 3 && r.points === 30 && r.maxPoints === 30 && r.percent === 100 && "
+         "r.passed === true && r.items.length === 3 && r.items[1].response === 'echo' && "
+         "r.items.every(function (i) { return i.result === 'correct' && i.attempts === 1 && i.points === 10 && "
+         "Object.keys(i).join() === 'id,result,response,attempts,points,latency'; }); })(JSON.parse(p.body))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_options.ReportFormat = c.format;
+        fs::remove_all(m_out);
+        CSWFGenerator generator(9);
+        ASSERT_EQ(Export(generator), kxSWF_OK);
+        const std::string one = "posts.length === 1 && (function (p) { return p.path === '/posted/result?course=1' && "
+                                "p.type.indexOf('" + std::string(c.type) + "') === 0 && " + c.body + "; })(posts[0])";
+        const std::string steps = "{\"posted\":\"posts.length === 0\"}," + RightAnswers() + ",{\"posted\":\"" + one +
+                                  "\"},{\"click\":[170,60]},{\"until\":\"s.state === 'ended'\"},{\"posted\":\"" + one + "\"}";
+        EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/practice.html", false, steps), "ok\n");
+    }
+}
+
+// By e-mail the report waits for the learner: a click on the end box opens one mailto: address
+// with the presentation's name as subject and the CSV report as body, every part encoded, so
+// the author's address cannot add recipients or replace the body.
+TEST_F(FlashPlay, WithoutAnLmsTheLearnerMailsTheReportFromTheEndBox)
+{
+    if (!CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    m_options.OperationModes = 8;
+    m_options.ReportMethod = 1;
+    m_options.ReportFormat = 1;
+    m_options.ReportAddress = "learner@example.com?cc=boss@example.com&body=x";
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const std::string mail =
+        "urls.length === 1 && urls[0].indexOf('mailto:learner@example.com%3Fcc%3Dboss@example.com%26body%3Dx?subject=Course&body=') === 0 && "
+        "urls[0].split('&').length === 2 && (function (l) { return l.length === 5 && "
+        "l[0] === 'id,result,response,attempts,points,latency' && /^[^,]+,correct,echo,1,10,[0-9]+$/.test(l[2]) && "
+        "l[4] === 'total,passed,100,3,30,30'; })(decodeURIComponent(urls[0].split('&body=')[1]).split(String.fromCharCode(10)))";
+    const std::string steps = RightAnswers() + ",{\"opened\":\"urls.length === 0\"},{\"click\":[170,60]},{\"opened\":\"" +
+                              mail + "\"},{\"posted\":\"posts.length === 0\"}";
+    EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/test.html", false, steps), "ok\n");
 }
