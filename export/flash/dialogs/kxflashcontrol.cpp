@@ -104,6 +104,13 @@ function kxCallFunction(xml) {
   var movie = new URLSearchParams(location.search).get('m');
   if (!movie || !window.RufflePlayer || !window.RufflePlayer.newest) return;
   kxPlayer = window.RufflePlayer.newest().createPlayer();
+  // As on the launch pages: drawn without the graphics card, the player would lay its advice
+  // on hardware acceleration over the movie, and the first click would only close it.
+  if (kxPlayer.shadowRoot) {
+    var quiet = document.createElement('style');
+    quiet.textContent = '#hardware-acceleration-modal { display: none !important; }';
+    kxPlayer.shadowRoot.appendChild(quiet);
+  }
   document.getElementById('stage').appendChild(kxPlayer);
   kxPlayer.addEventListener('loadedmetadata', function () { kxSetScale(kxScale); });
   kxSetScale(kxScale);

@@ -335,6 +335,14 @@ TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesThePa
     };
     ASSERT_TRUE(kxtest::YieldUntil([&] { return control->GetReadyState() == 4; }, 60000)) << "the movie never loaded: " << pageState();
     EXPECT_TRUE(wxFileExists(dlg.GetPreviewDir() + "/preview.swf"));
+    // The player's advice on hardware acceleration, were it shown, stays hidden: the first
+    // click goes to the movie.
+    wxString advice;
+    ASSERT_TRUE(view->RunScript("(function () { var m = kxPlayer.shadowRoot.getElementById('hardware-acceleration-modal'); "
+                                "m.classList.remove('hidden'); var d = getComputedStyle(m).display; "
+                                "m.classList.add('hidden'); return d; })()",
+                                &advice));
+    EXPECT_EQ(advice, "none");
     // Half a second after loading, every parameter reaches the page, then the toolbar call.
     wxString calls;
     ASSERT_TRUE(kxtest::YieldUntil(
