@@ -127,6 +127,8 @@ CKXClosedCaptionPanel::CKXClosedCaptionPanel(CKestrixDoc* document, CKXClosedCap
     m_table->Bind(wxEVT_UPDATE_UI, &CKXClosedCaptionPanel::OnTableUpdateUI, this);
     m_editor->Bind(wxEVT_MENU, &CKXClosedCaptionPanel::OnEditorCommand, this);
     m_editor->Bind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXClosedCaptionPanel::OnContextMenu, this);
+    m_editor->Bind(wxEVT_WEB_LOCATIONCHANGE, &CKXClosedCaptionPanel::OnEditorLocationChange, this);
+    m_editor->Bind(wxEVT_WEB_DOMCONTENTLOADED, &CKXClosedCaptionPanel::OnEditorLoaded, this);
     m_voice->Bind(wxEVT_CHOICE, &CKXClosedCaptionPanel::OnVoice, this);
     m_speed->Bind(wxEVT_SLIDER, &CKXClosedCaptionPanel::OnLevel, this);
     m_volume->Bind(wxEVT_SLIDER, &CKXClosedCaptionPanel::OnLevel, this);
@@ -151,10 +153,9 @@ CKXClosedCaptionPanel::CKXClosedCaptionPanel(CKestrixDoc* document, CKXClosedCap
 
     SetUpNarration();
 
-    // The page is ready before the first caption goes into it.
+    // The page is ready before the first caption goes into it; its loaded handler makes it
+    // editable.
     m_editor->OpenHTML("about:blank", wxString());
-    m_editor->MakeEditable(true, "html");
-    ApplySpelling();
     wxJSONValue nodes;
     if (m_caption)
         m_caption->SaveNodes(nodes);
@@ -179,6 +180,22 @@ CKXClosedCaptionPanel::~CKXClosedCaptionPanel()
     m_table->Unbind(wxEVT_UPDATE_UI, &CKXClosedCaptionPanel::OnTableUpdateUI, this);
     m_editor->Unbind(wxEVT_MENU, &CKXClosedCaptionPanel::OnEditorCommand, this);
     m_editor->Unbind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXClosedCaptionPanel::OnContextMenu, this);
+    m_editor->Unbind(wxEVT_WEB_LOCATIONCHANGE, &CKXClosedCaptionPanel::OnEditorLocationChange, this);
+    m_editor->Unbind(wxEVT_WEB_DOMCONTENTLOADED, &CKXClosedCaptionPanel::OnEditorLoaded, this);
+}
+
+void CKXClosedCaptionPanel::OnEditorLocationChange(wxCommandEvent&)
+{
+    m_editor->MakeEditable(false, "html");
+}
+
+void CKXClosedCaptionPanel::OnEditorLoaded(wxCommandEvent&)
+{
+    m_editor->MakeEditable(true, "html");
+    ApplySpelling();
+    if (!m_rows.empty())
+        SelectRows({0});
+    OnSelectionChanged();
 }
 
 void CKXClosedCaptionPanel::BuildLayout()

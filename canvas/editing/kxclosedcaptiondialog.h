@@ -106,6 +106,8 @@ private:
     void OnUpdateSpeechControls(wxUpdateUIEvent& event);
     void OnEditorCommand(wxCommandEvent& event);
     void OnContextMenu(wxCommandEvent& event);
+    void OnEditorLocationChange(wxCommandEvent& event);
+    void OnEditorLoaded(wxCommandEvent& event);
     void ApplyToSelected(int column, const wxString& value);
     wxString SelectedVoice() const;
     // The speech settings of the preview and the generation: engine of the selected voice.

@@ -61,6 +61,8 @@ CKXHTMLEditorPanel::CKXHTMLEditorPanel(wxWindow* parent, wxWindowID id, const wx
 {
     m_editor = new wxHTMLEditor(19371, 5, this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     m_spelling.SetEditor(m_editor);
+    m_editor->Bind(wxEVT_WEB_LOCATIONCHANGE, &CKXHTMLEditorPanel::OnLocationChange, this);
+    m_editor->Bind(wxEVT_WEB_DOMCONTENTLOADED, &CKXHTMLEditorPanel::OnContentLoaded, this);
     m_editor->Bind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXHTMLEditorPanel::OnContextMenu, this);
     const KXRichTextHooks& hooks = kxGetRichTextHooks();
     const std::vector<wxAcceleratorEntry> keys = kxRichTextAccelerators(hooks.keyProfile ? hooks.keyProfile() : nullptr);
@@ -90,6 +92,19 @@ CKXHTMLEditorPanel::~CKXHTMLEditorPanel()
 {
     m_spelling.Disconnect(this);
     m_editor->Unbind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXHTMLEditorPanel::OnContextMenu, this);
+    m_editor->Unbind(wxEVT_WEB_DOMCONTENTLOADED, &CKXHTMLEditorPanel::OnContentLoaded, this);
+    m_editor->Unbind(wxEVT_WEB_LOCATIONCHANGE, &CKXHTMLEditorPanel::OnLocationChange, this);
+}
+
+// Editing is off from the moment a page starts to come in until it is there.
+void CKXHTMLEditorPanel::OnLocationChange(wxCommandEvent&)
+{
+    m_editor->MakeEditable(false, "html");
+}
+
+void CKXHTMLEditorPanel::OnContentLoaded(wxCommandEvent&)
+{
+    m_editor->MakeEditable(true, "html");
 }
 
 void CKXHTMLEditorPanel::BuildToolBars()
@@ -173,10 +188,7 @@ void CKXHTMLEditorPanel::BuildToolBars()
 
 bool CKXHTMLEditorPanel::SetHTML(const wxString& html)
 {
-    if (!m_editor->OpenHTML("about:blank", html))
-        return false;
-    m_editor->MakeEditable(true, "html");
-    return true;
+    return m_editor->OpenHTML("about:blank", html);
 }
 
 wxString CKXHTMLEditorPanel::GetHTML()

@@ -49,6 +49,8 @@ private:
     void OnColourDropDown(wxCommandEvent& event);
     void OnColourChoice(wxCommandEvent& event);
     void OnContextMenu(wxCommandEvent& event);
+    void OnLocationChange(wxCommandEvent& event);
+    void OnContentLoaded(wxCommandEvent& event);
     void ApplyColour(int id);
 
     wxHTMLEditor* m_editor = nullptr;

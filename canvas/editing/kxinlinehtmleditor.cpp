@@ -138,6 +138,7 @@ CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const 
     if (CKXConfigsTableMan* settings = InlineSettings())
         m_showQuickToolbar = settings->GetBool(kQuickToolbarKey, true);
     Bind(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::PositionToolbar, this);
+    Bind(wxEVT_WEB_LOCATIONCHANGE, &CKXInlineHTMLEditor::OnLocationChange, this);
     Bind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
     Bind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
     // After PositionToolbar's handler, so that their update rules run first.
@@ -148,6 +149,7 @@ CKXInlineHTMLEditor::~CKXInlineHTMLEditor()
 {
     m_spelling.Disconnect(this);
     Unbind(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::PositionToolbar, this);
+    Unbind(wxEVT_WEB_LOCATIONCHANGE, &CKXInlineHTMLEditor::OnLocationChange, this);
     Unbind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
     Unbind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
     if (m_toolFrame)
@@ -241,6 +243,12 @@ void CKXInlineHTMLEditor::EndEdit()
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
         graph->SetToolbarMode(kxTOOLBAR_MODE_OBJECT);
+}
+
+void CKXInlineHTMLEditor::OnLocationChange(wxCommandEvent&)
+{
+    // A page on its way in takes no keys; the edit that shows it makes it editable.
+    MakeEditable(false, "html");
 }
 
 void CKXInlineHTMLEditor::OnContentResized(wxCommandEvent&)

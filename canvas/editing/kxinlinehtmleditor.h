@@ -101,6 +101,7 @@ private:
     void SetOwnerRect(const wxRect& outer);
     void PositionToolbar(wxUpdateUIEvent& event);
     void OnContentResized(wxCommandEvent& event);
+    void OnLocationChange(wxCommandEvent& event);
     void OnContextMenu(wxCommandEvent& event);
     void OnColourDropDown(wxCommandEvent& event, bool highlight);
     void ToggleQuickToolbar();

@@ -10,10 +10,13 @@
 #include <wx/dataview.h>
 #include <wx/log.h>
 #include <wx/spinctrl.h>
+#include <wx/webview.h>
 
 #include "canvas/editing/kxclosedcaptiondialog.h"
 #include "canvas/editing/kxhtmleditor.h"
 #include "commands/kxcommand.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "document/kxspeech.h"
 #include "media/kxmedia.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -155,6 +158,24 @@ TEST_F(CaptionEditor, OkRecordsOnlyChangedCaptionsAndTypedTextReachesItsRowFirst
     EXPECT_EQ(m_captions->GetNodeStartTime(1), 500);
     ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
     EXPECT_EQ(m_captions->GetNodeText(0), "Alpha");
+}
+
+// Once its page is there the editor is editable, spells as the settings say and holds the
+// first caption.
+TEST_F(CaptionEditor, TheLoadedPageIsEditableWithTheStoredSpellingAndTheFirstCaption)
+{
+    m_captions->AddNode("Alpha", 0, 1000, -1);
+    m_captions->AddNode("Bravo", 1500, 1000, -1);
+    CKXConfigsTableMan* settings = KXConfig::Get()->GetConfigTable();
+    settings->SetBool("spellcheck.enable", false);
+    RunEditor([&](CKXClosedCaptionDialog& dialog) {
+        wxHTMLEditor* editor = dialog.GetPanel()->GetEditor();
+        EXPECT_TRUE(editor->GetWebView()->IsEditable());
+        EXPECT_FALSE(editor->SP_GetEnabled());
+        EXPECT_EQ(editor->GetBodyInnerHTMLContent(4), "Alpha");
+        EXPECT_EQ(dialog.GetPanel()->GetTable()->GetSelectedRow(), 0);
+    });
+    settings->SetBool("spellcheck.enable", true);
 }
 
 TEST_F(CaptionEditor, OverlappingTimesKeepTheDialogOpenWithTheRowNamed)

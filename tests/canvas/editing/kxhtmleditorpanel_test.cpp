@@ -73,6 +73,26 @@ TEST_F(HtmlEditorPanel, SizeBoxAppliesWholePixelsAndShowsTheCaretSizeOtherwise)
     }
 }
 
+// A page set into the panel takes no editing from the moment it starts to come in until it
+// is there, and is editable after.
+TEST_F(HtmlEditorPanel, EditingIsOffWhileANewPageComesIn)
+{
+    wxHTMLEditor* editor = m_panel->GetEditor();
+    ASSERT_TRUE(editor->GetWebView()->IsEditable());
+    std::vector<bool> editableWhenLoaded;
+    // Bound after the panel's handler, so it runs before it.
+    editor->Bind(wxEVT_WEB_DOMCONTENTLOADED, [&](wxCommandEvent& event) {
+        editableWhenLoaded.push_back(editor->GetWebView()->IsEditable());
+        event.Skip();
+    });
+    ASSERT_TRUE(m_panel->SetHTML(kxWrapHTMLPage("<p>next</p>")));
+    EXPECT_EQ(editableWhenLoaded, std::vector<bool>{false});
+    EXPECT_TRUE(editor->GetWebView()->IsEditable());
+    editor->EditSelectAll();
+    editor->EditInsertHTML("typed");
+    EXPECT_EQ(m_panel->GetHTML(), "<p>typed</p>");
+}
+
 TEST_F(HtmlEditorPanel, GetHtmlIsEmptyOnlyWithoutTextPicturesRulesAndTables)
 {
     struct Case

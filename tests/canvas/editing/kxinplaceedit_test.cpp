@@ -201,6 +201,33 @@ TEST_F(CanvasEditing, RichTextInTheEditorLoadsNothingFromOutside)
     item->EndTextEdit(false);
 }
 
+// A page coming into the editor between edits takes no editing until an edit shows it.
+TEST_F(CanvasEditing, APageComingInIsNotEditableUntilAnEditBegins)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    note->SetHtmlText("<p>Words</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->GetWebView()->IsEditable());
+    item->EndTextEdit(false);
+
+    int loaded = 0;
+    editor->Bind(wxEVT_WEB_DOMCONTENTLOADED, [&](wxCommandEvent& event) {
+        ++loaded;
+        event.Skip();
+    });
+    editor->LoadHTML("about:blank", "<p>next</p>");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded == 1; }));
+    EXPECT_FALSE(editor->GetWebView()->IsEditable());
+    item->BeginTextEdit();
+    EXPECT_TRUE(editor->GetWebView()->IsEditable());
+    EXPECT_NE(editor->GetBodyInnerHTMLContent(4).Find("Words"), wxNOT_FOUND);
+    item->EndTextEdit(false);
+}
+
 TEST_F(CanvasEditing, WhiteSpaceIsStoredAsEmptyTextAndAnUncommittedEditRecordsNothing)
 {
     CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
