@@ -570,7 +570,8 @@ void wxHTMLEditor::OnLoaded(wxWebViewEvent&)
     // comes all the same; a wait that comes first finishes it instead.
     if (m_openPending)
         CallAfter([this] {
-            if (m_openPending)
+            // A window on its way out runs no more scripts.
+            if (m_openPending && !IsBeingDeleted())
                 WaitUntilLoaded(kHtmlEditorScriptTimeoutMs);
         });
 }
