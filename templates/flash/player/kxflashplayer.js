@@ -39,6 +39,8 @@
   }
 
   var scorm = null;
+  var resumed = null; // the saved progress of a suspended attempt, until the movie asks for it
+  var finished = false;
   var focused = false;
   var started = Date.now();
   var answers = 0;
@@ -139,9 +141,58 @@
     }
   }
 
-  // Called by the movie. kind: "state" (object of state keys), "slide" (index), "answer"
-  // (report id, type, response, correct, latency ms), "finish" (scored, raw, max, passed),
-  // "report" (method, format, address, result, texts, presentation name).
+  var RESULTS = { correct: true, incorrect: true, timeout: true };
+  // Long responses only cost room in the suspend data; the interactions keep them whole.
+  var KEPT_RESPONSE = 64;
+
+  // The movie's progress ({s: slide, a: [[key, result, points, attempts, response]...]}) as
+  // suspend data no longer than the learning system keeps: with the responses cut short, else
+  // without them, else the slide alone.
+  function suspendData(progress, limit) {
+    var rows = progress && progress.a && progress.a.length !== undefined ? progress.a : [];
+    var slide = Number(progress && progress.s) || 0;
+    var full = function (withResponse) {
+      return JSON.stringify({ s: slide, a: Array.prototype.map.call(rows, function (r) {
+        var row = [String(r[0]), String(r[1]), Number(r[2]) || 0, Number(r[3]) || 0];
+        if (withResponse) row.push(String(r[4] == null ? '' : r[4]).slice(0, KEPT_RESPONSE));
+        return row;
+      }) });
+    };
+    var texts = [full(true), full(false)];
+    for (var i = 0; i < texts.length; i++) if (texts[i].length <= limit) return texts[i];
+    return JSON.stringify({ s: slide, a: [] });
+  }
+
+  // What the learning system kept of a suspended attempt, checked: the slide and the answers.
+  function savedProgress(text, location) {
+    var saved = null;
+    try {
+      saved = text ? JSON.parse(text) : null;
+    } catch (err) {
+      saved = null; // written by something else: start over rather than fail
+    }
+    var rows = [];
+    if (saved && Array.isArray(saved.a)) {
+      saved.a.forEach(function (a) {
+        if (!Array.isArray(a) || !Object.prototype.hasOwnProperty.call(RESULTS, a[1])) return;
+        rows.push([String(a[0]), a[1], Number.isFinite(a[2]) ? a[2] : 0, Number.isInteger(a[3]) && a[3] > 0 ? a[3] : 1,
+          typeof a[4] === 'string' ? a[4] : '']);
+      });
+    }
+    var slide = saved && Number.isInteger(saved.s) ? saved.s : parseInt(location, 10);
+    return { s: Number.isInteger(slide) && slide >= 0 ? slide : 0, a: rows };
+  }
+
+  function saveProgress(progress) {
+    var v2004 = scorm.version === 'SCORM2004';
+    scorm.api.setValue(v2004 ? 'cmi.location' : 'cmi.core.lesson_location', String(Number(progress && progress.s) || 0));
+    scorm.api.setValue('cmi.suspend_data', suspendData(progress, v2004 ? 64000 : 4096));
+  }
+
+  // Called by the movie. kind: "state" (object of state keys), "slide" (index, progress),
+  // "answer" (report id, type, response, correct, latency ms, progress), "finish" (scored, raw,
+  // max, passed), "report" (method, format, address, result, texts, presentation name),
+  // "resume" (answers the saved progress of a suspended attempt, or null).
   window.kxFlashReport = function (kind, a, b, c, d, e, f) {
     if (kind === 'state') {
       if (!focused) {
@@ -160,10 +211,15 @@
       sendReport(a, b, c, d, e, f);
       return '';
     }
+    if (kind === 'resume') {
+      var saved = resumed;
+      resumed = null;
+      return saved;
+    }
     if (!scorm) return '';
     var v2004 = scorm.version === 'SCORM2004';
     if (kind === 'slide') {
-      scorm.api.setValue(v2004 ? 'cmi.location' : 'cmi.core.lesson_location', String(a));
+      saveProgress(b || { s: a, a: [] });
       scorm.api.commit();
     } else if (kind === 'answer') {
       var n = 'cmi.interactions.' + answers++ + '.';
@@ -173,8 +229,10 @@
       scorm.api.setValue(n + 'result', d ? 'correct' : (v2004 ? 'incorrect' : 'wrong'));
       if (v2004) scorm.api.setValue(n + 'timestamp', new Date().toISOString().slice(0, 19));
       scorm.api.setValue(n + 'latency', v2004 ? duration2004(e) : clock12(e));
+      if (f) saveProgress(f);
       scorm.api.commit();
     } else if (kind === 'finish') {
+      finished = true;
       if (a) {
         var raw = c > 0 ? Math.round(100 * b / c) : 0;
         if (v2004) {
@@ -217,6 +275,12 @@
     } else if (api.getValue('cmi.core.lesson_status') === 'not attempted') {
       api.setValue('cmi.core.lesson_status', 'incomplete');
     }
+    var v2004 = version === 'SCORM2004';
+    // A resumed attempt adds its answers after those the learning system already holds.
+    answers = parseInt(api.getValue('cmi.interactions._count'), 10) || 0;
+    if (api.getValue(v2004 ? 'cmi.entry' : 'cmi.core.entry') === 'resume') {
+      resumed = savedProgress(api.getValue('cmi.suspend_data'), api.getValue(v2004 ? 'cmi.location' : 'cmi.core.lesson_location'));
+    }
     api.commit();
     var closed = false;
     window.addEventListener('pagehide', function () {
@@ -225,7 +289,8 @@
       var spent = Date.now() - started;
       api.setValue(version === 'SCORM2004' ? 'cmi.session_time' : 'cmi.core.session_time',
         version === 'SCORM2004' ? duration2004(spent) : clock12(spent));
-      if (version === 'SCORM2004') api.setValue('cmi.exit', 'normal');
+      // Left before its end, the attempt is suspended, to resume where it was.
+      api.setValue(v2004 ? 'cmi.exit' : 'cmi.core.exit', finished ? (v2004 ? 'normal' : '') : 'suspend');
       api.commit();
       api.terminate();
     });

@@ -75,7 +75,41 @@ Prez.InitialStart = function () {
     _root.onEnterFrame = function () {
         Prez.Tick();
     };
-    Prez.Show(0);
+    Prez.Show(Prez.Resume());
+};
+
+// A suspended attempt goes on where it was left, with its answers: the slide to start at.
+Prez.Resume = function () {
+    var saved = KX.call("kxFlashReport", "resume");
+    if (typeof saved != "object" || saved == null) {
+        return 0;
+    }
+    var rows = saved.a;
+    for (var i = 0; rows != undefined && i < rows.length; i++) {
+        var row = rows[i];
+        var item = Prez.itemsByKey[String(row[0])];
+        if (typeof item != "object" || item == null) {
+            continue;
+        }
+        item.result = row[1];
+        item.points = row[2];
+        item.attempts = row[3];
+        item.response = row[4] != undefined ? String(row[4]) : "";
+    }
+    var slide = Number(saved.s);
+    return slide >= 0 && slide < Prez.count ? Math.floor(slide) : 0;
+};
+
+// The slide and the answers given, which the page keeps for a later resume.
+Prez.Progress = function () {
+    var rows = [];
+    for (var i = 0; i < Prez.items.length; i++) {
+        var item = Prez.items[i];
+        if (item.result != null) {
+            rows.push([item.key, item.result, item.points, item.attempts, item.response]);
+        }
+    }
+    return {s: Prez.index, a: rows};
 };
 
 // ---- slides and objects
@@ -113,7 +147,7 @@ Prez.Show = function (i) {
     Prez.clock = 0;
     Prez.paused = false;
     Prez.Render();
-    KX.call("kxFlashReport", "slide", i);
+    KX.call("kxFlashReport", "slide", i, Prez.Progress());
 };
 
 // The objects of list as the player keeps them: the data, the clip, the parent and children.
@@ -457,7 +491,8 @@ Prez.MakeItems = function () {
             item.response = "";
             item.latency = 0;
             Prez.items.push(item);
-            Prez.itemsByKey[i + ":" + d.id] = item;
+            item.key = i + ":" + d.id;
+            Prez.itemsByKey[item.key] = item;
         }
     }
 };
@@ -920,7 +955,8 @@ Prez.SetResult = function (inter, result, points, response) {
     item.attempts = Math.max(1, inter.attempts + (result == "correct" ? 1 : 0));
     var latency = KX.now() - (inter.since > 0 ? inter.since : Prez.startedAt);
     item.latency = latency;
-    KX.call("kxFlashReport", "answer", item.reportid, item.type, item.response, result == "correct", latency);
+    KX.call("kxFlashReport", "answer", item.reportid, item.type, item.response, result == "correct", latency,
+            Prez.Progress());
 };
 
 Prez.Finished = function (inter, result, points, response) {

@@ -103,13 +103,14 @@ KX.textField = function (clip, name, depth, x, y, w, h, size, html) {
     return field;
 };
 
-// Calls a function of the launch page; nothing when the movie plays without a page to call.
+// Calls a function of the launch page and gives its answer; nothing when the movie plays
+// without a page to call.
 KX.call = function (name, a, b, c, d, e, f, g) {
     var bridge = flash.external.ExternalInterface;
     if (bridge == undefined || !bridge.available) {
-        return;
+        return undefined;
     }
-    bridge.call(name, a, b, c, d, e, f, g);
+    return bridge.call(name, a, b, c, d, e, f, g);
 };
 
 // Makes a function of the movie callable from the page.

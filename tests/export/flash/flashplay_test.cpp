@@ -4,6 +4,7 @@
 // the movie shows and its score; key-stroke and hover areas, buttons, drop-downs and time limits
 // each play their part; the SCORM 1.2 and 2004 packages validate and, run under scorm-again, end
 // passed with one interaction per answer. Every kind of object exports without a warning.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -464,4 +465,45 @@ TEST_F(FlashPlay, WithoutAnLmsTheLearnerMailsTheReportFromTheEndBox)
     const std::string steps = RightAnswers() + ",{\"opened\":\"urls.length === 0\"},{\"click\":[170,60]},{\"opened\":\"" +
                               mail + "\"},{\"posted\":\"posts.length === 0\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/test.html", false, steps), "ok\n");
+}
+
+// A suspended SCORM 1.2 attempt goes on where it was left, with its answers: primed with the
+// third slide and two right answers, the movie starts there with their points, the one answer
+// left ends it passed with the full score, and the suspend data it writes holds all three.
+TEST_F(FlashPlay, ScormAttemptResumesWhereItWasLeftWithItsAnswers)
+{
+    if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again") ||
+        !fs::exists("/usr/bin/xmllint"))
+        GTEST_SKIP() << "needs node, Chromium, xmllint and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    m_options.OperationModes = 4;
+    m_options.scorm_ver = 1;
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const fs::path package = m_dir / "pkg";
+    ASSERT_EQ(kxtest::ValidateScormManifest(generator.GetScormPackagePath().utf8_string(), package,
+                                            "imscp_rootv1p1p2.xsd"),
+              "");
+    const std::string prime = R"({"cmi.core.entry":"resume","cmi.core.lesson_location":"2",)"
+                              R"("cmi.suspend_data":"{\"s\":2,\"a\":[[\"0:7\",\"correct\",10,1,\"\"],)"
+                              R"([\"1:8\",\"correct\",10,1,\"echo\"]]}"})";
+    std::string query;
+    for (const unsigned char c : prime) {
+        static const char hex[] = "0123456789ABCDEF";
+        if (std::isalnum(c))
+            query += char(c);
+        else
+            query += std::string("%") + hex[c >> 4] + hex[c & 15];
+    }
+    const std::string steps =
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting' && s.score === 20\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.state === 'ended' && s.score === 30\"},"
+        "{\"lms\":\"cmi['cmi.core.lesson_status'] === 'passed' && cmi['cmi.core.score.raw'] === '100' && "
+        "JSON.parse(cmi['cmi.suspend_data']).a.length === 3 && cmi['cmi.interactions.0.result'] === 'correct' && "
+        "cmi['cmi.interactions.1.id'] === undefined && log.every(function (e) { return e.error === '0'; })\"}";
+    const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() + "\",\"scorm-again\":\"" +
+                              (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
+                              "\",\"pkg\":\"" + package.string() + "\"}";
+    EXPECT_EQ(Play(roots, "lms/lms12.html?sco=/pkg/FlashSimulation/practice.html&prime=" + query, true, steps), "ok\n");
 }
