@@ -280,14 +280,33 @@ void CKXQuestionSceneItem::OnRightUp(wxMouseEvent& event, int)
         [&](CKXSceneItem* c, int m) { c->OnRightUp(event, m); }, false);
 }
 
+int CKXQuestionSceneItem::DoubleClickHit(const wxPoint& point, int mode)
+{
+    const int hit = HitTest(point, mode | KXSCENE_PASS_SELECTION);
+    if (hit != KXHIT_NONE)
+        return hit;
+    // Inside its frame, between its parts, is the question's own body for a double click: the
+    // hit test leaves those spots to the slide behind, which would open the slide's background
+    // dialog over a question the user aimed at.
+    if (!m_object || m_object->IsLocked() || !IsShownNow() || !GetBox().Contains(point))
+        return KXHIT_NONE;
+    return KXHIT_BODY;
+}
+
+bool CKXQuestionSceneItem::HasEventSettings() const
+{
+    const CKXEventManager* events = m_question ? m_question->GetEventManager() : nullptr;
+    return events && events->GetMode() != kQuestionModeNoEvents;
+}
+
 void CKXQuestionSceneItem::OnLeftDClick(wxMouseEvent& event, int mode)
 {
-    int hit = HitTest(event.GetPosition(), mode | KXSCENE_PASS_SELECTION);
+    int hit = DoubleClickHit(event.GetPosition(), mode);
     if (hit == KXHIT_NONE)
         return;
     if (!IsSelected()) {
         SetSelected(true);
-        hit = HitTest(event.GetPosition(), mode | KXSCENE_PASS_SELECTION);
+        hit = DoubleClickHit(event.GetPosition(), mode);
         if (hit == KXHIT_NONE)
             return;
     }
@@ -303,7 +322,11 @@ void CKXQuestionSceneItem::OnLeftDClick(wxMouseEvent& event, int mode)
     // than falling through to the slide behind.
     if (OfferAll(event, dclick))
         return;
-    // The event editor opens from the project window; without one the click stays unhandled.
+    if (!HasEventSettings())
+        return;
+    CKXSlideSceneGraph* graph = GetSlideGraph();
+    kxOpenEventEditor(graph ? graph->GetDocument() : nullptr, m_question);
+    event.Skip(false);
 }
 
 // ---- commands

@@ -93,6 +93,10 @@ private:
     void RouteDrillDown(wxMouseEvent& event, bool wasSelected, bool baseDone, const BaseCall& base,
                         const ChildCall& child, bool press);
     int ToolButtonAt(const wxPoint& point) const;
+    // The hit test, with the empty spots inside the question's box as its body.
+    int DoubleClickHit(const wxPoint& point, int mode);
+    // Event settings whose mode lets the event editor open.
+    bool HasEventSettings() const;
     void DoToolButton(int id);
     // The question or one of its selected parts is the graph's active item.
     bool IsActiveHere() const;

@@ -1,6 +1,6 @@
 // The event editor as a user reaches it in a project window on a real X server: a double click
-// on a text box, the Properties panel's "Event" row and a question's "Event Properties" entry
-// open it; what the user adds there is one undo step and is in the file after saving.
+// on a text box or between a question's parts, the Properties panel's "Event" row and a
+// question's "Event Properties" entry open it; what the user adds there is one undo step and is in the file after saving.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -407,6 +407,97 @@ TEST_F(EventEditorWindow, AQuestionsEventButtonAndMenuEntryOpenTheEditor)
         }
     }
     EXPECT_EQ(Steps(), before);
+}
+
+// A spot of the question's box, in slide coordinates, that none of its parts' boxes comes near
+// (an answer takes a double click within a few pixels around it); empty when there is none.
+wxRect BodySpot(const CKXQuestionSceneItem* question)
+{
+    const wxRect box = question->GetBox();
+    for (int y = box.y + 12; y < box.GetBottom() - 12; y += 4)
+        for (int x = box.x + 12; x < box.GetRight() - 12; x += 4) {
+            const wxRect spot(x - 1, y - 1, 3, 3);
+            bool free = true;
+            for (int i = 0; i < question->GetItemCount() && free; ++i)
+                free = !wxRect(question->GetItem(i)->GetBox()).Inflate(12).Intersects(spot);
+            if (free)
+                return spot;
+        }
+    return wxRect();
+}
+
+class EventEditorOnANewQuestion : public EventEditorWindow
+{
+protected:
+    // A multiple choice question inserted as the menu does on the empty slide of a project
+    // window, saved.
+    CKXControl* OpenWithNewQuestion()
+    {
+        m_path = m_dir / "question.lwproj";
+        MakeNotesProject(m_path, {}, false);
+        if (HasFatalFailure())
+            return nullptr;
+        m_doc = Open(m_path);
+        if (!m_doc)
+            return nullptr;
+        Command(kInsertMultipleChoice);
+        m_canvas = ShowCanvas(m_doc);
+        const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+        return m_canvas && controls.size() == 1 && m_doc->Save() ? controls.front() : nullptr;
+    }
+    // A place of the canvas away from the question, in slide coordinates; away from the right
+    // and bottom edges too, where the scroll bars show as the pointer nears.
+    wxRect Outside(const CKXSceneItem* item) const
+    {
+        const wxSize client = m_canvas->GetClientSize();
+        const wxRect away = wxRect(item->GetBox()).Inflate(20);
+        for (const wxPoint corner : {wxPoint(8, 8), wxPoint(client.x - 30, 8), wxPoint(8, client.y - 30)})
+            if (const wxPoint at = m_canvas->ViewToScene(corner); !away.Contains(at))
+                return wxRect(at, wxSize(1, 1));
+        return wxRect();
+    }
+
+    static constexpr int kInsertMultipleChoice = 17142;
+};
+
+// A double click on the question between its parts opens the editor on the question, whether
+// the question was selected or not, instead of the slide's background dialog; Cancel closes it
+// leaving the project as it was saved. (The editor keeps Escape from dropping edits.)
+TEST_F(EventEditorOnANewQuestion, ADoubleClickOnTheQuestionsBodyOpensTheEditor)
+{
+    CKXControl* question = OpenWithNewQuestion();
+    ASSERT_NE(question, nullptr);
+    auto* item = dynamic_cast<CKXQuestionSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(question));
+    ASSERT_NE(item, nullptr);
+    const wxRect spot = BodySpot(item);
+    ASSERT_FALSE(spot.IsEmpty()) << "no free spot in the question's box";
+    const wxRect outside = Outside(item);
+    ASSERT_FALSE(outside.IsEmpty()) << "the question covers the canvas";
+    const size_t before = Steps();
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected question" : "unselected question");
+        if (selected) {
+            ASSERT_TRUE(kxtest::YieldUntil([&] { return item->IsToolStripShown(); }, 20000));
+        } else {
+            ASSERT_TRUE(ClickAt(outside, 1));
+            ASSERT_TRUE(kxtest::YieldUntil([&] { return !item->IsSelected(); }, 20000));
+        }
+        bool onQuestion = false;
+        kxtest::UiScript script;
+        script.Then([] { return kxtest::Modal<CKXEventEditorDialog>() != nullptr; }, [&](kxtest::UiScript&) {
+            onQuestion = kxtest::Modal<CKXEventEditorDialog>()->GetChoicePage() != nullptr;
+        });
+        CloseEditor(script, wxID_CANCEL);
+        ASSERT_TRUE(ClickAt(spot, 1, 2));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
+        EXPECT_TRUE(script.Done()) << "the event editor did not open and close";
+        EXPECT_TRUE(onQuestion);
+        Idle();
+        EXPECT_EQ(kxtest::Modal<wxDialog>(), nullptr) << "another dialog opened";
+        EXPECT_TRUE(item->IsSelected());
+        EXPECT_EQ(Steps(), before);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
 }
 
 } // namespace

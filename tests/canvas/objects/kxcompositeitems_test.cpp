@@ -11,10 +11,12 @@
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/objects/kxanswersceneitem.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/objects/kxformctrlsceneitem.h"
 #include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
+#include "model/objects/kxeventmanager.h"
 #include "media/kxmediaplayer.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
@@ -188,6 +190,57 @@ TEST_F(QuizItems, FirstClickSelectsTheQuestionAndThePartUnderThePointerLaterClic
     EXPECT_TRUE(second->IsSelected());
     EXPECT_FALSE(first->IsSelected());
     EXPECT_EQ(m_doc.submitted, 0) << "selection never enters the history";
+}
+
+// A double click inside the question's box but on none of its parts is the question's: the event
+// editor opens on it and the slide behind does not get the click; a question whose settings
+// take no events, or a locked one, leaves it to the slide.
+TEST_F(QuizItems, DoubleClickBetweenTheQuestionsPartsOpensItsEventEditor)
+{
+    CKXQuestionControl* question = AddQuestion(kxQUESTION_MULTIPLE_CHOICE);
+    ASSERT_NE(question->GetEventManager(), nullptr);
+    Show();
+    CKXQuestionSceneItem* item = QuestionItem(question);
+    ASSERT_NE(item, nullptr);
+    // Clear of every part by more than the few pixels an answer takes around itself.
+    const wxRect box = item->GetBox();
+    wxPoint gap;
+    bool found = false;
+    for (int y = box.y + 12; y < box.GetBottom() - 12 && !found; y += 4)
+        for (int x = box.x + 12; x < box.GetRight() - 12 && !found; x += 4) {
+            found = true;
+            for (int i = 0; i < item->GetItemCount() && found; ++i)
+                found = !wxRect(item->GetItem(i)->GetBox()).Inflate(12).Contains(wxPoint(x, y));
+            gap = wxPoint(x, y);
+        }
+    ASSERT_TRUE(found) << "no spot between the parts";
+
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool locked;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"locked", 2, true, false},
+        {"no events", 3, false, false},
+        {"events", 2, false, true},
+    };
+    std::vector<CKXControl*> opened;
+    kxSetEventEditorOpener([&](KXCommandDocument*, CKXControl* object) { opened.push_back(object); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        question->GetEventManager()->SetMode(c.mode);
+        question->SetLocked(c.locked);
+        wxMouseEvent dclick = canvastest::SceneMouse(wxEVT_LEFT_DCLICK, gap, true);
+        m_graph->OnLeftDClick(dclick);
+        EXPECT_EQ(opened, c.opens ? std::vector<CKXControl*>{question} : std::vector<CKXControl*>{});
+        EXPECT_EQ(dclick.GetSkipped(), !c.opens) << "left to the slide behind";
+        EXPECT_EQ(item->IsSelected(), !c.locked);
+    }
+    kxSetEventEditorOpener({});
 }
 
 TEST_F(QuizItems, CustomIndentAsksAgainAfterAnInvalidNumberThenSetsEveryAnswerAsOneUndoStep)
