@@ -1,6 +1,7 @@
 // The event editor as a user reaches it in a project window on a real X server: a double click
 // on a text box or between a question's parts, the Properties panel's "Event" row and a
-// question's "Event Properties" entry open it; what the user adds there is one undo step and is in the file after saving.
+// question's "Event Properties" entry open it; what the user adds there is one undo step and
+// is in the file after saving.
 #include <filesystem>
 #include <map>
 #include <memory>
