@@ -17,6 +17,8 @@
 //   {"opened": "<expression>"}    waits until the expression over `urls`, the addresses the
 //                                 page tried to open (links it clicked, window.open), is true;
 //                                 none of them is followed
+//   {"leave": true}               the movie's page goes away (its frame to about:blank), as
+//                                 when the learner closes it
 // Prints "ok" or the step that failed with the state it saw, and exits 1 on failure.
 import fs from 'node:fs';
 import http from 'node:http';
@@ -116,6 +118,9 @@ try {
         return test(lms.cmi, lms.log) ? true : lms;
       }, step.lms);
       if (!ok) break;
+    } else if (step.leave) {
+      // The page may be gone before the call returns; the steps after it check the effect.
+      await frame.evaluate(() => { window.location.replace('about:blank'); }).catch(() => {});
     } else if (step.posted) {
       const test = new Function('posts', 'return !!(' + step.posted + ');');
       if (!await wait(async () => (test(posts) ? true : posts), step.posted)) break;

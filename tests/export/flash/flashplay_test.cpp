@@ -468,8 +468,10 @@ TEST_F(FlashPlay, WithoutAnLmsTheLearnerMailsTheReportFromTheEndBox)
 }
 
 // A suspended SCORM 1.2 attempt goes on where it was left, with its answers: primed with the
-// third slide and two right answers, the movie starts there with their points, the one answer
-// left ends it passed with the full score, and the suspend data it writes holds all three.
+// third slide and two right answers, the movie starts there with their points. Closed there, the
+// attempt is suspended again with the same progress; played on, the one answer left ends it
+// passed with the full score, the suspend data holds all three answers and the close leaves it
+// ended, not suspended.
 TEST_F(FlashPlay, ScormAttemptResumesWhereItWasLeftWithItsAnswers)
 {
     if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again") ||
@@ -495,15 +497,24 @@ TEST_F(FlashPlay, ScormAttemptResumesWhereItWasLeftWithItsAnswers)
         else
             query += std::string("%") + hex[c >> 4] + hex[c & 15];
     }
-    const std::string steps =
-        "{\"until\":\"s.slide === 2 && s.state === 'waiting' && s.score === 20\"},"
-        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
-        "{\"until\":\"s.state === 'ended' && s.score === 30\"},"
-        "{\"lms\":\"cmi['cmi.core.lesson_status'] === 'passed' && cmi['cmi.core.score.raw'] === '100' && "
-        "JSON.parse(cmi['cmi.suspend_data']).a.length === 3 && cmi['cmi.interactions.0.result'] === 'correct' && "
-        "cmi['cmi.interactions.1.id'] === undefined && log.every(function (e) { return e.error === '0'; })\"}";
+    const std::string resumed = "{\"until\":\"s.slide === 2 && s.state === 'waiting' && s.score === 20\"},";
+    const std::string closed = "log.some(function (e) { return e.name === 'LMSFinish'; }) && "
+                               "log.every(function (e) { return e.error === '0'; })";
+    const std::string plays[] = {
+        resumed + "{\"leave\":true},"
+                  "{\"lms\":\"cmi['cmi.core.exit'] === 'suspend' && cmi['cmi.core.lesson_location'] === '2' && "
+                  "JSON.parse(cmi['cmi.suspend_data']).a.length === 2 && " + closed + "\"}",
+        resumed + "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+                  "{\"until\":\"s.state === 'ended' && s.score === 30\"},"
+                  "{\"lms\":\"cmi['cmi.core.lesson_status'] === 'passed' && cmi['cmi.core.score.raw'] === '100' && "
+                  "JSON.parse(cmi['cmi.suspend_data']).a.length === 3 && cmi['cmi.interactions.0.result'] === 'correct' && "
+                  "cmi['cmi.interactions.1.id'] === undefined\"},"
+                  "{\"leave\":true},{\"lms\":\"cmi['cmi.core.exit'] === '' && " + closed + "\"}",
+    };
     const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() + "\",\"scorm-again\":\"" +
                               (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
                               "\",\"pkg\":\"" + package.string() + "\"}";
-    EXPECT_EQ(Play(roots, "lms/lms12.html?sco=/pkg/FlashSimulation/practice.html&prime=" + query, true, steps), "ok\n");
+    for (const std::string& steps : plays)
+        EXPECT_EQ(Play(roots, "lms/lms12.html?sco=/pkg/FlashSimulation/practice.html&prime=" + query, true, steps),
+                  "ok\n");
 }
