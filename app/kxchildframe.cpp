@@ -466,9 +466,11 @@ void CKXChildFrame::OnShortcutsChanged(wxCommandEvent& event)
 
 void CKXChildFrame::OnAuiRender(wxAuiManagerEvent& event)
 {
-    // Of the timeline only its own caption bar shows the layout (the active pane's colours);
-    // the rest of it repaints when its own content changes.
-    if (auto* timeline = dynamic_cast<CKXTimeLineWindow*>(m_timeline); timeline && timeline->GetCaptionPanel())
+    // Of the timeline only its own caption bar shows the layout (the active pane's colours),
+    // and only when that changed: the frame renders again whenever the bar over it is
+    // repainted, so a repaint on every render never ended.
+    if (auto* timeline = dynamic_cast<CKXTimeLineWindow*>(m_timeline);
+        timeline && timeline->GetCaptionPanel() && timeline->GetCaptionPanel()->IsCaptionStale())
         timeline->GetCaptionPanel()->Refresh(false);
     m_layoutTimer.StartOnce(kLayoutSaveDelayMs);
     event.Skip();

@@ -168,22 +168,36 @@ wxAuiManager* CKXTimelineCaptionPanel::GetManager() const
     return m_frame ? wxAuiManager::GetManager(m_frame) : nullptr;
 }
 
+CKXTimelineCaptionPanel::CaptionLook CKXTimelineCaptionPanel::CurrentLook() const
+{
+    CaptionLook look;
+    look.from = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION);
+    look.to = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    wxAuiManager* manager = GetManager();
+    if (manager && manager->GetArtProvider()) {
+        const wxAuiPaneInfo& pane = manager->GetPane(wxS("timelinewindow"));
+        look.active = pane.IsOk() && (pane.state & wxAuiPaneInfo::optionActive) != 0;
+        wxAuiDockArt* art = manager->GetArtProvider();
+        look.from =
+            art->GetColour(look.active ? wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR : wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR);
+        look.to = art->GetColour(look.active ? wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR
+                                             : wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR);
+    }
+    return look;
+}
+
+bool CKXTimelineCaptionPanel::IsCaptionStale() const
+{
+    return m_drawnLook != CurrentLook();
+}
+
 void CKXTimelineCaptionPanel::DrawCaption(wxDC& dc, const wxRect& rect)
 {
-    wxAuiManager* manager = GetManager();
-    bool active = false;
-    wxColour from = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION);
-    wxColour to = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    if (manager && manager->GetArtProvider()) {
-        wxAuiPaneInfo& pane = manager->GetPane(wxS("timelinewindow"));
-        active = pane.IsOk() && (pane.state & wxAuiPaneInfo::optionActive) != 0;
-        wxAuiDockArt* art = manager->GetArtProvider();
-        dc.SetPen(wxPen(art->GetColour(wxAUI_DOCKART_BORDER_COLOUR)));
-        from = art->GetColour(active ? wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR : wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR);
-        to = art->GetColour(active ? wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR
-                                   : wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR);
-    }
-    dc.GradientFillLinear(rect, from, to, active ? wxNORTH : wxSOUTH);
+    const CaptionLook look = CurrentLook();
+    m_drawnLook = look;
+    if (wxAuiManager* manager = GetManager(); manager && manager->GetArtProvider())
+        dc.SetPen(wxPen(manager->GetArtProvider()->GetColour(wxAUI_DOCKART_BORDER_COLOUR)));
+    dc.GradientFillLinear(rect, look.from, look.to, look.active ? wxNORTH : wxSOUTH);
 }
 
 void CKXTimelineCaptionPanel::OnPaint(wxPaintEvent&)

@@ -6,6 +6,8 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <optional>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -159,6 +161,9 @@ public:
     void UpdatePlayState();
     // Paints the pane-caption gradient of the timeline pane into rect.
     void DrawCaption(wxDC& dc, const wxRect& rect);
+    // Whether the layout changed what the caption shows (the pane's activity, the colours)
+    // since it was last painted.
+    bool IsCaptionStale() const;
     wxAuiToolBar* GetToolBar() const { return m_toolbar; }
     wxAuiToolBar* GetPaneToolBar() const { return m_paneTools; }
     CKXAudioInputIndicator* GetInputMeter() const { return m_meter; }
@@ -195,6 +200,13 @@ private:
     // Zoom by a factor keeping the time at the view's left edge.
     void ZoomBy(double factor);
     wxAuiManager* GetManager() const;
+    struct CaptionLook
+    {
+        bool active = false;
+        wxColour from, to;
+        bool operator==(const CaptionLook&) const = default;
+    };
+    CaptionLook CurrentLook() const;
 
     wxWindow* m_frame;
     CKXTimeLineWindow* m_window;
@@ -205,6 +217,7 @@ private:
     CKXVolumeSlider* m_volumePopup = nullptr;
     KXVolumeTargets m_volumeTargets;
     int m_rangeMask = 0;
+    std::optional<CaptionLook> m_drawnLook;
 };
 
 class CKXTimeLineWindow : public wxPanel
