@@ -252,8 +252,18 @@ CKXSlideCanvas* ProjectWindowTest::ShowCanvas(CKestrixDoc* doc)
     }
     // Panes are still being laid out on a busy machine: the canvas is ready for a user's click
     // once it stays put and the toolkit hands it the pointer (at its corner, away from objects).
-    if (!PumpUntil(UiScript::Settled([canvas] { return canvas; }, 10), std::chrono::seconds(90))) {
-        ADD_FAILURE() << "the canvas kept moving";
+    wxRect last;
+    int moves = 0;
+    const auto where = [&] {
+        const wxRect now =
+            canvas->IsShownOnScreen() && canvas->GetSize().x > 1 ? canvas->GetScreenRect() : wxRect();
+        moves += now != last;
+        last = now;
+        return now;
+    };
+    if (!PumpUntil(UiScript::SettledRect(where, 10), std::chrono::seconds(90))) {
+        ADD_FAILURE() << "the canvas kept moving: " << moves << " moves, last at " << last.x << ',' << last.y << ' '
+                      << last.width << 'x' << last.height;
         return nullptr;
     }
     if (!PointInto(canvas, [canvas] { return canvas->ClientToScreen(wxPoint(3, 3)); })) {

@@ -89,7 +89,7 @@ try {
   const started = await wait(async () => {
     const s = await state();
     return s.state !== 'loading' ? true : s;
-  }, 'the movie starts', 300000);
+  }, 'the movie starts', 180000);
   for (const step of started ? plan.steps : []) {
     if (step.click) {
       // The pointer as a learner moves it: to the point, then a press and a release there.

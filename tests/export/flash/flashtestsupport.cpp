@@ -89,7 +89,8 @@ std::string Play(const std::filesystem::path& dir, const std::string& roots, con
     kxtest::ChildProcess node({"/bin/sh", "-c", "/usr/bin/node \"$1\" \"$2\" >\"$3\" 2>&1", "sh",
                                (std::filesystem::path(PELLORA_SOURCE_DIR) / "tests/export/flash/flash-play.mjs").string(),
                                plan.string(), result.string()});
-    node.Wait(std::chrono::seconds(240));
+    // Longer than the script lets the movie take to start and then each step.
+    node.Wait(std::chrono::seconds(420));
     std::ifstream in(result, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
