@@ -580,18 +580,26 @@ bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)
 {
     // A load event may still belong to the blank page the view starts with: the page is ours
     // once its marker is there.
+    // Events run while it waits may destroy the editor: nothing of it is touched after that.
+    const wxWeakRef<wxHTMLEditor> self(this);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < until) {
         if (m_loaded && !m_view->IsBusy()) {
             wxString marker;
-            if (RunEditorScript("document.querySelector('meta[name=\"pellora-editor\"]') ? 'yes' : 'no'", &marker,
-                                false) &&
-                marker == "yes") {
+            const bool ran = RunEditorScript("document.querySelector('meta[name=\"pellora-editor\"]') ? 'yes' : 'no'",
+                                             &marker, false);
+            if (!self)
+                return false;
+            if (ran && marker == "yes") {
                 if (m_openPending) {
                     m_openPending = false;
                     const unsigned long page = m_page;
                     ClearModifiedState();
+                    if (!self)
+                        return false;
                     OnDOMContentLoaded();
+                    if (!self)
+                        return false;
                     // Handlers may open another page meanwhile: this one's event is then stale.
                     if (page == m_page) {
                         wxCommandEvent loaded(wxEVT_WEB_DOMCONTENTLOADED, GetId());
@@ -604,6 +612,8 @@ bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)
             }
         }
         HtmlEditorPumpUntil([] { return false; }, 10);
+        if (!self)
+            return false;
     }
     return false;
 }
@@ -638,7 +648,8 @@ bool wxHTMLEditor::RunEditorScript(const wxString& script, wxString* result, boo
             s.done = true;
         },
         new std::shared_ptr<HtmlEditorScriptState>(state));
-    if (!HtmlEditorPumpUntil([&] { return state->done; }, milliseconds))
+    const wxWeakRef<wxHTMLEditor> self(this);
+    if (!HtmlEditorPumpUntil([&] { return state->done; }, milliseconds) || !self)
         return false;
     if (state->object)
         TakeState(state->object);
@@ -689,7 +700,10 @@ bool wxHTMLEditor::GetIsModified()
 
 void wxHTMLEditor::ClearModifiedState()
 {
-    m_startHtml = GetBodyInnerHTMLContent(4);
+    const wxWeakRef<wxHTMLEditor> self(this);
+    const wxString html = GetBodyInnerHTMLContent(4);
+    if (self)
+        m_startHtml = html;
 }
 
 wxString wxHTMLEditor::GetBodyInnerHTMLContent(int)
@@ -1104,6 +1118,7 @@ bool wxHTMLEditor::ResizeBrowser(int width, int height)
     if (!m_loaded || m_openPending)
         return true;
     const double zoom = GetTextZoom() > 0 ? GetTextZoom() : 1.0;
+    const wxWeakRef<wxHTMLEditor> self(this);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHtmlEditorScriptTimeoutMs);
     while (std::chrono::steady_clock::now() < until) {
         wxString viewport;
@@ -1113,6 +1128,8 @@ bool wxHTMLEditor::ResizeBrowser(int width, int height)
             std::abs(w * zoom - size.x) <= zoom && std::abs(h * zoom - size.y) <= zoom)
             return true;
         HtmlEditorPumpUntil([] { return false; }, 10);
+        if (!self)
+            return false;
     }
     return false;
 }

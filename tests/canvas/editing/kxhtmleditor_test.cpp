@@ -467,6 +467,31 @@ TEST_F(HtmlEditor, EachPageOpenedRaisesOneLocationChangeThenOneContentLoaded)
     EXPECT_EQ(m_editor->GetWebView()->GetCurrentURL(), "about:blank");
 }
 
+// An editor destroyed by an event that runs while it finishes opening a page nobody waited for
+// (its scripts let events run) is touched no more.
+TEST_F(HtmlEditor, AnEditorDestroyedWhileItFinishesOpeningAPageIsLeftAlone)
+{
+    auto* doomed = new wxHTMLEditor(19371, 5, m_frame, wxID_ANY, wxDefaultPosition, wxSize(200, 100), 0);
+    bool destroyed = false;
+    // Two steps later, so that it comes inside the editor's own finishing step whichever of
+    // the two handlers runs first.
+    doomed->GetWebView()->Bind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), [&](wxWebViewEvent& e) {
+        e.Skip();
+        m_frame->CallAfter([&] {
+            m_frame->CallAfter([&] {
+                if (!destroyed) {
+                    destroyed = true;
+                    doomed->Destroy();
+                }
+            });
+        });
+    });
+    doomed->LoadHTML("about:blank", "<p>gone</p>");
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return destroyed; }));
+    kxtest::YieldFor(200);
+    EXPECT_EQ(Body(), "<p>abc</p>");
+}
+
 // The view takes the size it is given, whatever the control's, and the page lays out in it
 // (at the text zoom); laying the control out again makes the view fill it once more.
 TEST_F(HtmlEditor, ResizeBrowserGivesThePageTheViewSize)
