@@ -565,15 +565,10 @@ void wxHTMLEditor::OnNavigated(wxWebViewEvent& event)
 
 void wxHTMLEditor::OnLoaded(wxWebViewEvent&)
 {
+    // The page is finished opening (its content-loaded event included) by the next wait on
+    // it, never from here: finishing runs scripts and lets events run meanwhile, and at an
+    // arbitrary moment those events may close the very window being finished.
     m_loaded = true;
-    // A page nobody waits for is finished opening here, so that its content-loaded event
-    // comes all the same; a wait that comes first finishes it instead.
-    if (m_openPending)
-        CallAfter([this] {
-            // A window on its way out runs no more scripts.
-            if (m_openPending && !IsBeingDeleted())
-                WaitUntilLoaded(kHtmlEditorScriptTimeoutMs);
-        });
 }
 
 bool wxHTMLEditor::WaitUntilLoaded(int milliseconds)

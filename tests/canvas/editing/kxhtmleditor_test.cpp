@@ -438,10 +438,10 @@ TEST_F(HtmlEditor, EachPageOpenedRaisesOneLocationChangeThenOneContentLoaded)
     ASSERT_TRUE(m_editor->OpenHTML("about:blank", "<p>def</p>"));
     EXPECT_EQ(log.seen, (std::vector<wxString>{"location about:blank", "loaded about:blank <p>def</p>"}));
 
-    // Nobody waits: the page still reports itself, once, and a later wait adds nothing.
+    // Opened without a wait: the next wait finishes it and reports it, once.
     log.seen.clear();
     m_editor->LoadHTML("about:blank", "<p>ghi</p>");
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return log.Count("loaded") == 1; }));
+    EXPECT_TRUE(m_editor->WaitUntilLoaded(5000));
     EXPECT_TRUE(m_editor->WaitUntilLoaded(5000));
     kxtest::YieldFor(100);
     EXPECT_EQ(log.seen, (std::vector<wxString>{"location about:blank", "loaded about:blank <p>ghi</p>"}));
@@ -467,28 +467,18 @@ TEST_F(HtmlEditor, EachPageOpenedRaisesOneLocationChangeThenOneContentLoaded)
     EXPECT_EQ(m_editor->GetWebView()->GetCurrentURL(), "about:blank");
 }
 
-// An editor destroyed by an event that runs while it finishes opening a page nobody waited for
-// (its scripts let events run) is touched no more.
-TEST_F(HtmlEditor, AnEditorDestroyedWhileItFinishesOpeningAPageIsLeftAlone)
+// An editor destroyed by an event that runs while it waits for its page (its waits let events
+// run) is touched no more: the wait ends as failed.
+TEST_F(HtmlEditor, AnEditorDestroyedWhileItWaitsForItsPageIsLeftAlone)
 {
     auto* doomed = new wxHTMLEditor(19371, 5, m_frame, wxID_ANY, wxDefaultPosition, wxSize(200, 100), 0);
     bool destroyed = false;
-    // Two steps later, so that it comes inside the editor's own finishing step whichever of
-    // the two handlers runs first.
-    doomed->GetWebView()->Bind(kxWebViewEventType("wxEVT_WEBVIEW_LOADED"), [&](wxWebViewEvent& e) {
-        e.Skip();
-        m_frame->CallAfter([&] {
-            m_frame->CallAfter([&] {
-                if (!destroyed) {
-                    destroyed = true;
-                    doomed->Destroy();
-                }
-            });
-        });
+    m_frame->CallAfter([&] {
+        destroyed = true;
+        doomed->Destroy();
     });
-    doomed->LoadHTML("about:blank", "<p>gone</p>");
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return destroyed; }));
-    kxtest::YieldFor(200);
+    EXPECT_FALSE(doomed->OpenHTML("about:blank", "<p>gone</p>"));
+    EXPECT_TRUE(destroyed);
     EXPECT_EQ(Body(), "<p>abc</p>");
 }
 
