@@ -220,7 +220,8 @@ TEST_F(CanvasEditing, APageComingInIsNotEditableUntilAnEditBegins)
         event.Skip();
     });
     editor->LoadHTML("about:blank", "<p>next</p>");
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded == 1; }));
+    ASSERT_TRUE(editor->WaitUntilLoaded(10000));
+    EXPECT_EQ(loaded, 1);
     EXPECT_FALSE(editor->GetWebView()->IsEditable());
     item->BeginTextEdit();
     EXPECT_TRUE(editor->GetWebView()->IsEditable());
