@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -92,7 +93,8 @@ private:
     double m_pausedSeconds = 0.0;
     double m_expectedInputTime = -1.0;
     double m_streamStart = -1.0; // -1 until the stream started
-    double m_inputTimeBase = -1.0;
+    // The input clock's reading at the timeline's start, once a buffer has come.
+    std::optional<double> m_inputTimeBase;
     bool m_resync = false; // ring mutex: sound was dropped, the next buffer makes it up
     double m_captureRate = 0.0;
     double m_pauseStart = 0.0;
@@ -335,7 +337,7 @@ bool CKXAudioRecorderPrivate::PrepareStreamAndBuffers()
         m_writeIndex = m_readIndex = m_filledCount = 0;
         m_writtenSeconds = 0.0;
         m_streamStart = -1.0;
-        m_inputTimeBase = -1.0;
+        m_inputTimeBase.reset();
         m_resync = false;
     }
     {
@@ -415,15 +417,21 @@ int CKXAudioRecorderPrivate::OnStream(const void* input, unsigned long frames, c
             return paContinue;
         const double now = WallClock();
         const double adc = time ? time->inputBufferAdcTime : 0.0;
-        if (m_inputTimeBase < 0.0) {
-            const double latency = time ? time->currentTime - adc : 0.0;
-            m_inputTimeBase = adc - (now - latency - m_streamStart);
-            m_expectedInputTime = m_inputTimeBase + m_writtenSeconds;
+        // Each buffer tells where the input clock stood at the start. A callback that a
+        // loaded machine runs late reads the wall clock late and tells a start too early,
+        // which would make every later gap too long, so the latest telling holds.
+        const double latency = time ? time->currentTime - adc : 0.0;
+        const double base = adc - (now - latency - m_streamStart);
+        if (!m_inputTimeBase) {
+            m_inputTimeBase = base;
+            m_expectedInputTime = base + m_writtenSeconds;
+        } else {
+            m_inputTimeBase = std::max(*m_inputTimeBase, base);
         }
         // A gap on the input clock, or sound dropped for want of room, is made up with
         // silence up to where the timeline stands.
         if (m_resync || adc - m_expectedInputTime > 0.01) {
-            const int64_t missing = std::llround((adc - m_inputTimeBase - paused - m_writtenSeconds) * rate);
+            const int64_t missing = std::llround((adc - *m_inputTimeBase - paused - m_writtenSeconds) * rate);
             silence = std::max<int64_t>(missing, 0);
             m_resync = false;
         }
