@@ -458,6 +458,11 @@ CKXGraphicsBitmap kxRenderPresentationSlide(const Presentation& presentation, co
     context->SetPen(KXNullGraphicsPen);
     context->FillPath(page, KXFillRule(0));
     painter.FillBox(slide.background, {0, 0, double(width), double(height)}, page, -1);
+    if (slide.displayMasterShapes != 0)
+        for (const ShapePtr& shape : slide.masterShapes) {
+            if (shape)
+                painter.DrawShape(*shape);
+        }
     for (const ShapePtr& shape : slide.shapes) {
         if (shape)
             painter.DrawShape(*shape);

@@ -112,14 +112,24 @@ public:
         slide.name = Attr(cSld, "name");
         if (const wxXmlNode* bgPr = Path(cSld, {"bg", "bgPr"}))
             FillFrom(bgPr, slide.background);
+        if (Attr(root, "showMasterSp") == "0" || Attr(root, "showMasterSp") == "false")
+            slide.displayMasterShapes = 0;
         for (const auto& [id, rel] : m_rels)
             if (rel.type.EndsWith("/slideLayout")) {
                 slide.layout = LayoutOf(rel.target);
                 // A placeholder without a box of its own takes its layout's, else its master's.
                 InheritedBoxes(rel.target);
+                std::vector<ShapePtr> layoutShapes;
+                const bool showMaster =
+                    SlideReader(m_package, rel.target, m_p, m_blobs, m_scheme, m_fonts).DrawnShapes(layoutShapes);
                 for (const kxopc::Relationship& up : m_package.Relationships(rel.target))
-                    if (up.type.EndsWith("/slideMaster"))
+                    if (up.type.EndsWith("/slideMaster")) {
                         InheritedBoxes(up.target);
+                        if (showMaster)
+                            SlideReader(m_package, up.target, m_p, m_blobs, m_scheme, m_fonts)
+                                .DrawnShapes(slide.masterShapes);
+                    }
+                slide.masterShapes.insert(slide.masterShapes.end(), layoutShapes.begin(), layoutShapes.end());
             }
         int next = 2;
         Tree(Child(cSld, "spTree"), slide.shapes, next);
@@ -132,6 +142,28 @@ public:
                 Timing(n, slide);
         });
         return true;
+    }
+
+    // Appends what a layout or master part draws on its slides: its shapes but for its
+    // placeholders, which only prompt. False when the part hides its master's shapes.
+    bool DrawnShapes(std::vector<ShapePtr>& out)
+    {
+        wxString ignored;
+        std::unique_ptr<wxXmlDocument> doc = m_package.Xml(m_part, ignored);
+        if (!doc)
+            return true;
+        std::vector<ShapePtr> shapes;
+        int next = 2;
+        Tree(Path(doc->GetRoot(), {"cSld", "spTree"}), shapes, next);
+        std::function<void(std::vector<ShapePtr>&)> drop = [&](std::vector<ShapePtr>& list) {
+            std::erase_if(list, [](const ShapePtr& s) { return !s || s->type == Placeholder; });
+            for (const ShapePtr& s : list)
+                drop(s->children);
+        };
+        drop(shapes);
+        out.insert(out.end(), shapes.begin(), shapes.end());
+        const wxString show = Attr(doc->GetRoot(), "showMasterSp", "1");
+        return show != "0" && show != "false";
     }
 
 private:

@@ -228,6 +228,10 @@ struct Slide
     Fill background; // Default: the master's
     long followMasterBackground = -1;
     long displayMasterShapes = -1;
+    // What the slide's master and layout draw beneath its own shapes, master's first; their
+    // placeholders are prompts for the slides and are not among them. Not in Shapes: a
+    // picture of the slide shows them while DisplayMasterShapes is on.
+    std::vector<ShapePtr> masterShapes;
 };
 using SlidePtr = std::shared_ptr<Slide>;
 

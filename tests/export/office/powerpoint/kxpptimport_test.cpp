@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <openssl/sha.h>
 #include <wx/regex.h>
@@ -416,4 +417,111 @@ TEST_F(PptImportTest, ADeckLibreOfficeWroteKeepsItsTableAndItsLooks)
     for (const char* word : {"\u2022 </span>", "Open the file", "Save your work", "Centred words", "Menu", "Command",
                              "File", "Save As"})
         EXPECT_NE(texts.find(word), std::string::npos) << word << " in\n" << texts;
+}
+
+// A flat presentation whose master page carries a red box, a line of text and a green title
+// placeholder; its one slide has a blue box of its own. 28 x 21 cm.
+constexpr const char* kBrandedDeck = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
+ <office:styles>
+  <style:style style:name="standard" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="none" draw:shadow="hidden"/>
+   <style:text-properties fo:font-family="'Liberation Sans'" fo:font-size="28pt" fo:color="#000000"/>
+  </style:style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:page-layout style:name="PM1">
+   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm"
+    fo:page-width="28cm" fo:page-height="21cm" style:print-orientation="landscape"/>
+  </style:page-layout>
+  <style:style style:name="red" style:family="graphic" style:parent-style-name="standard">
+   <style:graphic-properties draw:stroke="none" draw:fill="solid" draw:fill-color="#ff0000"/>
+  </style:style>
+  <style:style style:name="blue" style:family="graphic" style:parent-style-name="standard">
+   <style:graphic-properties draw:stroke="none" draw:fill="solid" draw:fill-color="#0000ff"/>
+  </style:style>
+  <style:style style:name="green" style:family="presentation">
+   <style:graphic-properties draw:stroke="none" draw:fill="solid" draw:fill-color="#00ff00"/>
+  </style:style>
+  <style:style style:name="plain" style:family="graphic" style:parent-style-name="standard">
+   <style:graphic-properties draw:stroke="none" draw:fill="none" draw:auto-grow-height="false"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Brand" style:page-layout-name="PM1">
+   <draw:custom-shape draw:style-name="red" svg:x="1cm" svg:y="1cm" svg:width="6cm" svg:height="4cm">
+    <draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="rectangle"/>
+   </draw:custom-shape>
+   <draw:frame presentation:style-name="green" presentation:class="title" svg:x="15cm" svg:y="1cm" svg:width="10cm" svg:height="4cm">
+    <draw:text-box/>
+   </draw:frame>
+   <draw:frame draw:style-name="plain" svg:x="1cm" svg:y="17cm" svg:width="20cm" svg:height="3cm">
+    <draw:text-box><text:p>MMMMMMMM</text:p></draw:text-box>
+   </draw:frame>
+  </style:master-page>
+ </office:master-styles>
+ <office:body>
+  <office:presentation>
+   <draw:page draw:name="First" draw:master-page-name="Brand">
+    <draw:custom-shape draw:style-name="blue" svg:x="15cm" svg:y="8cm" svg:width="6cm" svg:height="4cm">
+     <draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="rectangle"/>
+    </draw:custom-shape>
+   </draw:page>
+  </office:presentation>
+ </office:body>
+</office:document>
+)";
+
+// The master's own shapes are in the slide's picture under it, but are not the slide's
+// objects; the master's placeholder only prompts and shows nowhere; the slide's own box
+// becomes an object and leaves the picture.
+TEST_F(PptImportTest, TheMastersShapesAreInTheSlidesPictureButNotItsObjects)
+{
+    const fs::path fodp = m_dir.Path() / "branded.fodp";
+    std::ofstream(fodp) << kBrandedDeck;
+    kxtest::ChildProcess soffice({"/usr/bin/soffice", "-env:UserInstallation=file://" + (m_dir.Path() / "profile").string(),
+                                  "--headless", "--norestore", "--convert-to", "pptx", "--outdir", m_dir.Path().string(),
+                                  fodp.string()});
+    ASSERT_TRUE(soffice.Started());
+    ASSERT_TRUE(soffice.Wait(std::chrono::seconds(240)).has_value()) << "the conversion did not end in time";
+    const fs::path pptx = m_dir.Path() / "branded.pptx";
+    ASSERT_TRUE(fs::exists(pptx));
+
+    m_project.SetSize(800, 600);
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(pptx))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, false, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+
+    const KXControlList& controls = slides[0]->GetControls();
+    ASSERT_EQ(controls.size(), 1u) << "only the slide's own box";
+    auto* own = dynamic_cast<CKXNote*>(controls[0]);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NEAR(own->GetRect().x, 15 * 800 / 28, 2);
+
+    ASSERT_NE(slides[0]->GetBgImage(), nullptr);
+    const wxImage picture = m_project.GetResourcesTable()->LoadItemImage(slides[0]->GetBgImage());
+    ASSERT_TRUE(picture.IsOk());
+    const double perCm = picture.GetWidth() / 28.0;
+    auto colour = [&](double xCm, double yCm) {
+        const int x = int(xCm * perCm), y = int(yCm * perCm);
+        return std::tuple(int(picture.GetRed(x, y)), int(picture.GetGreen(x, y)), int(picture.GetBlue(x, y)));
+    };
+    EXPECT_EQ(colour(4, 3), std::tuple(255, 0, 0)) << "the master's box";
+    EXPECT_EQ(colour(20, 3), std::tuple(255, 255, 255)) << "the master's title placeholder";
+    EXPECT_EQ(colour(18, 10), std::tuple(255, 255, 255)) << "the slide's own box, now an object";
+    int ink = 0;
+    for (int y = int(17 * perCm); y < int(20 * perCm); ++y)
+        for (int x = int(1 * perCm); x < int(21 * perCm); ++x)
+            ink += picture.GetRed(x, y) < 100 && picture.GetGreen(x, y) < 100 && picture.GetBlue(x, y) < 100;
+    EXPECT_GT(ink, 200) << "the master's line of text";
 }
