@@ -31,7 +31,7 @@
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/tracks/kxclosedcaption.h"
-#include "platform/tts/kxttshtml.h"
+#include "widgets/kxttssettingdialog.h"
 
 namespace {
 
@@ -708,7 +708,7 @@ void CKXClosedCaptionPanel::OnSpeak(wxCommandEvent&)
     wxTextToSpeech& engine = KXTextToSpeech::Instance();
     engine.SetProperty("Simplify punctuation", true);
     engine.SetProperty("Input format", wxString("Text"));
-    engine.Speak(wxTTSTransformer::HTMLToText(m_editor->GetHTMLContent(12)), kxTTS_SPEAK_ASYNC, wxString());
+    engine.Speak(kxHTMLToSpeechText(m_editor->GetHTMLContent(12)), kxTTS_SPEAK_ASYNC, wxString());
 }
 
 void CKXClosedCaptionPanel::OnStopSpeaking(wxCommandEvent&)

@@ -3,10 +3,12 @@
 // spoken by espeak-ng, joined by the media engine and measured with ffprobe.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/log.h>
 #include <wx/spinctrl.h>
@@ -18,6 +20,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "document/kxspeech.h"
+#include "platform/tts/kxtts.h"
 #include "media/kxmedia.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/resources/kxresourceitem.h"
@@ -44,6 +47,42 @@ public:
 
 const auto* const kGui = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
 const auto* const kMedia = testing::AddGlobalTestEnvironment(new MediaEnvironment);
+
+// An engine that keeps what it is asked to say instead of saying it.
+class RecordingVoice : public wxTTSHandler
+{
+public:
+    explicit RecordingVoice(std::vector<wxString>& heard) : m_heard(heard) {}
+    wxString GetId() const override { return "recorder"; }
+    bool GetVoices(wxArrayString& voices) override
+    {
+        voices.push_back("Recorder");
+        return true;
+    }
+    bool HasCapability(int) const override { return true; }
+    bool SetVoice(const wxString& name) override { return name == "Recorder"; }
+    wxString GetVoice() const override { return "Recorder"; }
+    void SetSpeed(int) override {}
+    void SetVolume(int) override {}
+    void SetPitch(int) override {}
+    int GetSpeed() const override { return 45; }
+    int GetVolume() const override { return 90; }
+    int GetPitch() const override { return 50; }
+    void SetProperty(const wxString&, bool) override {}
+    void SetProperty(const wxString&, const wxString&) override {}
+    bool Speak(const wxString& text, int, const wxString&) override
+    {
+        m_heard.push_back(text);
+        return true;
+    }
+    bool IsSpeaking() const override { return false; }
+    bool Stop() override { return true; }
+    bool SpeakToFile(const wxString&, const wxString&) override { return false; }
+    wxString GetLastError() const override { return wxString(); }
+
+private:
+    std::vector<wxString>& m_heard;
+};
 
 class CaptionEditor : public kxtest::DocumentTest
 {
@@ -202,6 +241,34 @@ TEST_F(CaptionEditor, OverlappingTimesKeepTheDialogOpenWithTheRowNamed)
     });
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(Steps(), 0u);
+}
+
+// Speak reads the editor's page out as speech text: entities decoded, each line, paragraph and
+// list item a line of its own, no markup, letters beyond ASCII kept.
+TEST_F(CaptionEditor, SpeakSaysThePageAsPlainLines)
+{
+    std::vector<wxString> heard;
+    KXTextToSpeech::Instance().AddHandler(std::make_unique<RecordingVoice>(heard));
+    m_captions->AddNode(wxString::FromUTF8("Tom &amp; Jerry<br>said <i>hi</i> &lt;3<ul><li>one</li><li>two</li></ul><p>Caf\u00e9</p>"), 0,
+                        1000, -1);
+    m_captions->GetNodes()[0]->voice = "Recorder";
+    RunEditor([&](CKXClosedCaptionDialog& dialog) {
+        wxButton* speak = nullptr;
+        std::function<void(wxWindow*)> find = [&](wxWindow* window) {
+            for (wxWindow* child : window->GetChildren()) {
+                if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == "Speak")
+                    speak = button;
+                find(child);
+            }
+        };
+        find(&dialog);
+        ASSERT_NE(speak, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, speak->GetId());
+        click.SetEventObject(speak);
+        speak->ProcessWindowEvent(click);
+    });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], wxString::FromUTF8("Tom & Jerry\nsaid hi <3\none\ntwo\nCaf\u00e9"));
 }
 
 TEST_F(CaptionEditor, NothingToSpeakOrNoSlideIsReportedWithoutAudio)
