@@ -11,8 +11,9 @@
     splashScreen: false, warnOnUnsupportedContent: false, contextMenu: 'off', letterbox: 'on', logLevel: 'error'
   }, window.RufflePlayer.config || {});
 
-  // What the movie last told the page: its slide, mode, state, score and shown objects. Read only.
-  var state = { slide: -1, mode: 0, state: 'loading', score: 0, max: 0, passed: false, shown: [] };
+  // What the movie last told the page: its slide, mode, state, score, shown objects and the
+  // sounds it plays. Read only.
+  var state = { slide: -1, mode: 0, state: 'loading', score: 0, max: 0, passed: false, shown: [], sounds: [] };
   Object.defineProperty(window, '__kxPlayer', { get: function () { return JSON.parse(JSON.stringify(state)); } });
 
   function embed(holder) {

@@ -26,6 +26,8 @@ Prez.loads = 0;
 Prez.flashes = [];
 Prez.focus = null;
 Prez.reported = "";
+Prez.sounds = [];
+Prez.soundCount = 0;
 
 Prez.InitialStart = function () {
     _root.stop();
@@ -127,6 +129,7 @@ Prez.Show = function (i) {
         return;
     }
     Prez.loads++;
+    Prez.StopSounds(Prez.objects);
     Prez.index = i;
     Prez.focus = null;
     Prez.ClearFlashes();
@@ -315,7 +318,15 @@ Prez.Render = function () {
     Prez.RenderList(Prez.objects, Prez.clock, true, shown);
     var projectTime = Prez.index >= 0 && Prez.index < Prez.count ? Prez.slides[Prez.index].startTime + Prez.clock : 0;
     Prez.RenderList(Prez.projectObjects, projectTime, true, shown);
+    var running = Prez.Running();
+    Prez.SyncSounds(Prez.objects, Prez.clock, running);
+    Prez.SyncSounds(Prez.projectObjects, projectTime, running);
     Prez.Report(shown);
+};
+
+// Whether the slide clock moves: not held for the learner, not paused, not ended.
+Prez.Running = function () {
+    return !Prez.ended && !Prez.paused && !Prez.userPaused && Prez.clock < Prez.HoldTime();
 };
 
 // Tells the page what the movie shows now, when that changed.
@@ -326,13 +337,15 @@ Prez.Report = function (shown) {
     if (Prez.toolbar != null && typeof Prez.toolbar.bg == "movieclip") {
         toolbar = new Color(Prez.toolbar.bg).getRGB();
     }
-    var key = Prez.index + "|" + state + "|" + score.points + "|" + toolbar + "|" + shown.join(",");
+    var heard = Prez.Heard();
+    var key = Prez.index + "|" + state + "|" + score.points + "|" + toolbar + "|" + shown.join(",") + "|" + heard.key;
     if (key == Prez.reported) {
         return;
     }
     Prez.reported = key;
     KX.call("kxFlashReport", "state", {slide: Prez.index, mode: Prez.mode, state: state, score: score.points,
-                                        max: score.maxPoints, passed: score.passed, toolbar: toolbar, shown: shown});
+                                        max: score.maxPoints, passed: score.passed, toolbar: toolbar, shown: shown,
+                                        sounds: heard.list});
 };
 
 Prez.Tick = function () {
@@ -367,6 +380,8 @@ Prez.Finish = function () {
     }
     Prez.Settle();
     Prez.ended = true;
+    Prez.StopSounds(Prez.objects);
+    Prez.StopSounds(Prez.projectObjects);
     Prez.index = Prez.count;
     Prez.ClearFlashes();
     var summary = Prez.Summary();
@@ -445,6 +460,132 @@ Prez.Restart = function () {
     }
     Prez.startedAt = KX.now();
     Prez.Show(0);
+};
+
+// ---- sounds
+
+// An object's sound plays while the object shows and the slide clock moves (or always, when it
+// ignores pausing), from where the clock is in it; it loops when told to.
+Prez.SOUND_LOOP = 0x20000000;
+Prez.SOUND_IGNORE_PAUSE = 0x10000000;
+
+Prez.SyncSounds = function (list, t, running) {
+    for (var i = 0; i < list.length; i++) {
+        var o = list[i];
+        if (o.d.audio != undefined && o.d.video == undefined) {
+            Prez.SyncSound(o, t, running);
+        }
+        Prez.SyncSounds(o.kids, t, running);
+    }
+};
+
+// Slide time at which the object's sound starts: its own start, or, for one shown by an action,
+// when it was first shown.
+Prez.SoundFrom = function (o, t) {
+    var top = o;
+    while (top.parent != null) {
+        top = top.parent;
+    }
+    if (top.d.startTime >= 0) {
+        return top.d.startTime;
+    }
+    if (top.shownSince == undefined) {
+        top.shownSince = t;
+    }
+    return top.shownSince;
+};
+
+Prez.SyncSound = function (o, t, running) {
+    var s = o.sound;
+    if (!o.visible) {
+        if (s != undefined) {
+            Prez.Silence(s);
+        }
+        return;
+    }
+    if (s == undefined) {
+        s = Prez.MakeSound(o);
+    }
+    var flags = o.d.flags != undefined ? o.d.flags : 0;
+    var loop = (flags & Prez.SOUND_LOOP) != 0;
+    var local = Math.max(0, t - Prez.SoundFrom(o, t));
+    var length = s.snd.duration > 0 ? s.snd.duration : 0;
+    var target = loop && length > 0 ? local % length : local;
+    var done = !loop && length > 0 && local >= length;
+    var play = !done && (running || (flags & Prez.SOUND_IGNORE_PAUSE) != 0);
+    // A slide reached by a jump may find a project object's sound elsewhere than its time.
+    if (play && s.on && s.jumps != Prez.loads && !loop && Math.abs(s.snd.position - target) > 1000) {
+        Prez.Silence(s);
+    }
+    s.jumps = Prez.loads;
+    if (play && !s.on) {
+        s.on = true;
+        s.at = Math.round(Prez.clock);
+        s.snd.start(target / 1000, loop ? 100000 : 1);
+    } else if (!play && s.on && !done) {
+        Prez.Silence(s);
+    }
+};
+
+Prez.MakeSound = function (o) {
+    var n = Prez.soundCount++;
+    var holder = Prez.stage.createEmptyMovieClip("kxSound" + n, 1000 + n);
+    var snd = new Sound(holder);
+    snd.attachSound("aud_" + o.d.audio);
+    var s = {o: o, id: o.d.id, snd: snd, holder: holder, on: false, at: -1, pos: 0, moved: -KX.NEVER, jumps: Prez.loads};
+    o.sound = s;
+    Prez.sounds.push(s);
+    return s;
+};
+
+Prez.Silence = function (s) {
+    if (s.on) {
+        s.snd.stop();
+        s.on = false;
+    }
+};
+
+// The slide's sounds end with it. They stay watched a while, so that one still heard after its
+// stop shows in the report.
+Prez.StopSounds = function (list) {
+    for (var i = 0; i < list.length; i++) {
+        var o = list[i];
+        if (o.sound != undefined) {
+            Prez.Silence(o.sound);
+            o.sound.o = null;
+            o.sound = undefined;
+        }
+        o.shownSince = undefined;
+        Prez.StopSounds(o.kids);
+    }
+};
+
+// The sounds the player is playing now, by the position it reports for them: id and the slide
+// time each was started at.
+Prez.Heard = function () {
+    var now = KX.now();
+    var kept = [];
+    var list = [];
+    var key = [];
+    for (var i = 0; i < Prez.sounds.length; i++) {
+        var s = Prez.sounds[i];
+        var pos = s.snd.position;
+        if (pos != s.pos) {
+            s.pos = pos;
+            s.moved = now;
+        }
+        if (now - s.moved < 500) {
+            list.push({id: s.id, at: s.at});
+            key.push(s.id + "@" + s.at);
+        }
+        if (s.o != null || now - s.moved < 2000) {
+            kept.push(s);
+        } else {
+            s.holder.removeMovieClip();
+        }
+    }
+    Prez.sounds = kept;
+    return {list: list, key: key.join(",")};
 };
 
 // ---- interactions

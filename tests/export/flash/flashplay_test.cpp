@@ -22,13 +22,17 @@
 #include "model/interactive/kxinputoptions.h"
 #include "model/interactive/kxquestion.h"
 #include "model/interactive/kxtextinput.h"
+#include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxeventmanager.h"
 #include "model/objects/kxnote.h"
 #include "model/objects/kxsaction.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "tests/export/flash/flashtestsupport.h"
 #include "tests/export/html5/scormvalidate.h"
+#include "tests/media/mediatestutil.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
@@ -518,3 +522,41 @@ TEST_F(FlashPlay, ScormAttemptResumesWhereItWasLeftWithItsAnswers)
         EXPECT_EQ(Play(roots, "lms/lms12.html?sco=/pkg/FlashSimulation/practice.html&prime=" + query, true, steps),
                   "ok\n");
 }
+
+// The demonstration plays what the author put on a slide: an audio object's tone is heard from
+// the object's start (the player's own position of the sound moves), falls silent while the
+// learner pauses and again for good when the learner goes on to the next slide before its end.
+TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
+{
+    if (!CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    m_options.OperationModes = 1;
+    const fs::path tone = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=60", "-ac", "1"}, tone));
+    auto* resource = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+    resource->SetFormat("wav");
+    resource->SetDuration(60000);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(resource, P(tone), false));
+    CKXSlide* first = AddSlide();
+    auto audio = std::make_unique<CKXControlAudio>(&m_project);
+    audio->SetId(30);
+    audio->SetResource(resource);
+    audio->SetStartTime(1000);
+    ASSERT_GE(first->AddTopLevelControl(audio.release()), 0);
+    AddSlide()->SetStoredDuration(60000);
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+
+    const std::string play = "{\"click\":[60,495]},";
+    const std::string next = "{\"click\":[102,495]},";
+    const std::string steps =
+        "{\"until\":\"s.slide === 0 && s.sounds.length === 1 && s.sounds[0].id === 30 && s.sounds[0].at >= 1000\"}," +
+        play + "{\"until\":\"s.state === 'paused' && s.sounds.length === 0\"}," + play +
+        "{\"until\":\"s.state === 'playing' && s.sounds.length === 1\"}," + next +
+        "{\"until\":\"s.slide === 1 && s.sounds.length === 0\"}";
+    EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/demo.html", false, steps), "ok\n");
+}
+
+// The media conversions run on a thread of their own, which needs wx set up.
+static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
