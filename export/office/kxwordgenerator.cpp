@@ -1,6 +1,7 @@
 #include "export/office/kxwordgenerator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -492,18 +493,23 @@ bool CKXWordGenerator::FindText(const wxString& text)
     KXWordSelection selection(m_app.GetSelection());
     if (!selection.IsOk())
         return false;
-    const long documentEnd = m_doc.GetContent().GetEnd();
-    std::vector<long> seen;
+    // A hit met again ends the search. Table cells number their text from 0 of their own, so
+    // a hit is known by its start and the text before it.
+    std::vector<std::pair<long, wxString>> seen;
     for (;;) {
         KXWordFind find(selection.GetFind());
         if (!find.Execute(text, true, false, false, false, false, true, 1, false, wxString(), 0))
             break;
         KXWordRange hit(selection.GetRange());
         const long start = hit.GetStart();
-        if (std::find(seen.begin(), seen.end(), start) != seen.end())
+        KXWordRange before(selection.GetRange());
+        before.SetRange(std::max(0L, start - 32), start);
+        const std::pair<long, wxString> key(start, before.GetText());
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
             break;
-        seen.push_back(start);
-        if (accept(hit, documentEnd, [&] { return KXWordRange(m_doc.GetContent()); })) {
+        seen.push_back(key);
+        // The hit may be in a table's cell: the character after it is read in its own story.
+        if (accept(hit, hit.GetEnd() + 1, [&] { return KXWordRange(selection.GetRange()); })) {
             hit.SetText(wxString());
             hit.Select();
             return true;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -173,6 +174,8 @@ public:
     // The copy's path; empty when the file cannot be read or copied. A picture with the same
     // bytes as one kept before is kept once.
     wxString Keep(const wxString& path);
+    // The same for a picture's bytes, such as a picture part of an inserted package.
+    wxString KeepBytes(const std::string& bytes);
 
 private:
     std::vector<wxString> m_paths;
@@ -219,9 +222,11 @@ void Insert(Story& s, long pos, const wxString& text, int fmt);
 void Erase(Story& s, long start, long end);
 
 // Inserts the main text of the .docx or .dotx package at path into a story at pos, which
-// moves past it. The package is read within the reader's limits and refused whole when it is
-// no such package or refers to anything outside itself; false with a reason naming it.
-bool ImportPackage(Document& doc, int story, long& pos, const wxString& path, wxString& error);
+// moves past it, with its tables, pictures, text boxes and lists. The package is read within
+// the reader's limits and refused whole when it is no such package or refers to anything
+// outside itself; false with a reason naming it. With page, the package's page size and
+// margins are read into it too.
+bool ImportPackage(Document& doc, int story, long& pos, const wxString& path, wxString& error, PageSetup* page = nullptr);
 
 // Writes doc as a word-processing package at path; false with a reason.
 bool WriteDocx(const Document& doc, const wxString& path, wxString& error);

@@ -99,6 +99,12 @@ wxString KeptPictures::Keep(const wxString& path)
     std::string bytes;
     if (!ReadAll(path, bytes))
         return wxString();
+    return KeepBytes(bytes);
+}
+
+wxString KeptPictures::KeepBytes(const std::string& bytes)
+{
+    wxLogNull quiet;
     const size_t hash = std::hash<std::string>()(bytes);
     const auto [first, last] = m_byHash.equal_range(hash);
     for (auto it = first; it != last; ++it) {

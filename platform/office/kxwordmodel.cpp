@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <wx/filename.h>
 
@@ -288,7 +292,74 @@ private:
     std::shared_ptr<Span> m_span;
 };
 
-// Find in one story, from a span; the span becomes the match.
+// A stretch of one story's text. A story reads through the cells of its tables where they
+// stand, as a search goes through them.
+struct Segment
+{
+    int story;
+    long start, end;
+};
+
+void Segments(const Document& doc, int story, long start, long end, std::vector<Segment>& out, int depth = 0)
+{
+    const Story& s = *doc.stories[size_t(story)];
+    long from = start;
+    for (long i = start; i < end && depth < 16; ++i) {
+        if (s.text[size_t(i)] != ObjectChar)
+            continue;
+        const CharFormat& f = doc.formats[size_t(s.fmt[size_t(i)])];
+        if (f.object != ObjectKind::Table || size_t(f.objectIndex) >= doc.tables.size())
+            continue;
+        out.push_back({story, from, i});
+        for (const Row& row : doc.tables[size_t(f.objectIndex)].rows)
+            for (const Cell& cell : row.cells)
+                Segments(doc, cell.story, 0, Length(*doc.stories[size_t(cell.story)]), out, depth + 1);
+        from = i + 1;
+    }
+    out.push_back({story, from, end});
+}
+
+// The story whose tables hold story, through nested tables; story itself when no table does.
+int OutermostStory(const Document& doc, int story)
+{
+    std::map<int, int> parent;
+    for (size_t t = 0; t < doc.stories.size(); ++t) {
+        const Story& s = *doc.stories[t];
+        for (size_t i = 0; i < s.text.length(); ++i) {
+            if (s.text[i] != ObjectChar)
+                continue;
+            const CharFormat& f = doc.formats[size_t(s.fmt[i])];
+            if (f.object == ObjectKind::Table && size_t(f.objectIndex) < doc.tables.size())
+                for (const Row& row : doc.tables[size_t(f.objectIndex)].rows)
+                    for (const Cell& cell : row.cells)
+                        parent[cell.story] = int(t);
+        }
+    }
+    for (int steps = 0; steps < 64 && parent.count(story); ++steps)
+        story = parent[story];
+    return story;
+}
+
+// The first match from (fromIndex, fromAt) that ends by (toIndex, toAt); story -1 for none.
+std::pair<int, long> SearchSegments(const Document& doc, const std::vector<Segment>& segs, size_t fromIndex, long fromAt,
+                                    size_t toIndex, long toAt, const wxString& needle, bool matchCase)
+{
+    for (size_t k = fromIndex; k < segs.size() && k <= toIndex; ++k) {
+        const wxString& text = doc.stories[size_t(segs[k].story)]->text;
+        const long begin = k == fromIndex ? std::max(fromAt, segs[k].start) : segs[k].start;
+        const long end = k == toIndex ? std::min(toAt, segs[k].end) : segs[k].end;
+        if (end - begin < long(needle.length()))
+            continue;
+        const wxString hay = text.Mid(size_t(begin), size_t(end - begin));
+        const size_t p = (matchCase ? hay : hay.Lower()).find(needle);
+        if (p != wxString::npos)
+            return {segs[k].story, begin + long(p)};
+    }
+    return {-1, 0};
+}
+
+// Find from a span, through the cells of tables as it meets them; the span becomes the match,
+// in the story the match is in.
 bool FindIn(Document& doc, Span& span, bool withinSpan, const KXDispatchArgs& a)
 {
     a.Expect(1, 15);
@@ -300,37 +371,50 @@ bool FindIn(Document& doc, Span& span, bool withinSpan, const KXDispatchArgs& a)
     const long replace = a.Has(10) ? a.Long(10, 0, 2) : 0;
     if (what.empty() || !forward)
         return false;
-    Story& s = *doc.stories[size_t(span.story)];
-    const wxString hay = matchCase ? s.text : s.text.Lower();
     const wxString needle = matchCase ? what : what.Lower();
+    const int root = withinSpan ? span.story : OutermostStory(doc, span.story);
+    const long rootStart = withinSpan ? span.start : 0;
+    long rootEnd = withinSpan ? span.end : Length(*doc.stories[size_t(root)]);
+    std::vector<Segment> segs;
+    Segments(doc, root, rootStart, rootEnd, segs);
+    const auto locate = [&segs](int story, long at) {
+        for (size_t k = 0; k < segs.size(); ++k)
+            if (segs[k].story == story && segs[k].start <= at && at <= segs[k].end)
+                return k;
+        return size_t(0);
+    };
     const long from = withinSpan ? span.start : span.end;
-    const long limit = withinSpan ? span.end : Length(s);
+    const size_t startIndex = locate(span.story, from);
+    size_t index = startIndex;
+    long at = from;
     bool found = false;
     long replaced = 0;
-    long at = from;
     for (;;) {
-        size_t pos = hay.find(needle, size_t(at));
-        if ((pos == wxString::npos || long(pos + needle.length()) > limit) && wrap == 1 && !withinSpan && at == from) {
-            pos = hay.find(needle, 0);
-            if (pos != wxString::npos && long(pos) >= from)
-                pos = wxString::npos;
-        }
-        if (pos == wxString::npos || long(pos + needle.length()) > Length(s))
+        auto [story, pos] = SearchSegments(doc, segs, index, at, segs.size() - 1, Length(*doc.stories[size_t(segs.back().story)]), needle, matchCase);
+        if (story < 0 && wrap == 1 && !withinSpan && !found)
+            std::tie(story, pos) = SearchSegments(doc, segs, 0, segs.front().start, startIndex, from, needle, matchCase);
+        if (story < 0)
             break;
         found = true;
-        span.start = long(pos);
-        span.end = long(pos + needle.length());
+        span.story = story;
+        span.start = pos;
+        span.end = pos + long(needle.length());
         if (replace == 0)
             break;
-        const int fmt = s.fmt[pos];
+        Story& s = *doc.stories[size_t(story)];
+        const int fmt = s.fmt[size_t(pos)];
         Erase(s, span.start, span.end);
         Insert(s, span.start, with, fmt);
         span.end = span.start + long(with.length());
         ++replaced;
         if (replace == 1)
             break;
+        if (story == root)
+            rootEnd += long(with.length()) - long(needle.length());
+        segs.clear();
+        Segments(doc, root, rootStart, rootEnd, segs);
+        index = locate(story, span.end);
         at = span.end;
-        const_cast<wxString&>(hay) = matchCase ? s.text : s.text.Lower();
     }
     if (replaced)
         doc.saved = false;
@@ -1595,7 +1679,7 @@ public:
                 if (a.Has(0) && !a.String(0).empty()) {
                     long pos = 0;
                     wxString error;
-                    if (!ImportPackage(*doc, 0, pos, a.String(0), error))
+                    if (!ImportPackage(*doc, 0, pos, a.String(0), error, &doc->page))
                         kxDispatchFail(error);
                     // The template's text, then the empty paragraph every document ends with.
                     doc->saved = true;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include <wx/image.h>
 #include <wx/log.h>
 
 #include "export/office/automation/kxword.h"
@@ -244,6 +245,141 @@ TEST(WordDocument, StylesAndFontsCarryFromOneRangeToAnother)
     EXPECT_TRUE(target.SetStyle(own));
     EXPECT_EQ(target.GetStyle().GetNameLocal(), "Slide Note");
     app.Quit(0);
+}
+
+} // namespace
+
+namespace {
+
+// A document made by python3-docx the way an author's template is made: a table with a
+// border style and a cell of two paragraphs, a picture in line, a bulleted and a numbered
+// list numbered through their styles, and a page of its own size.
+void WriteAuthoredDocument(const std::filesystem::path& docx, const std::filesystem::path& png)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image(40, 20);
+    image.SetRGB(wxRect(0, 0, 40, 20), 200, 30, 30);
+    ASSERT_TRUE(image.SaveFile(png.string(), wxBITMAP_TYPE_PNG));
+    const std::string script = "import docx,sys\n"
+                               "from docx.shared import Pt\n"
+                               "d=docx.Document()\n"
+                               "s=d.sections[0]\n"
+                               "s.page_width=Pt(612);s.page_height=Pt(792);s.left_margin=Pt(54);s.top_margin=Pt(36)\n"
+                               "d.add_paragraph('Intro')\n"
+                               "t=d.add_table(rows=2,cols=2)\n"
+                               "t.style='Table Grid'\n"
+                               "t.cell(0,0).text='A1';t.cell(0,1).text='B1';t.cell(1,1).text='B2'\n"
+                               "c=t.cell(1,0);c.text='A2';c.add_paragraph('A2 more')\n"
+                               "d.add_picture(sys.argv[2],width=Pt(60))\n"
+                               "d.add_paragraph('point',style='List Bullet')\n"
+                               "d.add_paragraph('step one',style='List Number')\n"
+                               "d.add_paragraph('step two',style='List Number')\n"
+                               "d.save(sys.argv[1])\n";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/python3", "-c", script, docx.string(), png.string()}, std::chrono::seconds(60)));
+}
+
+// The body as python3-docx reads it, one line per block: "P|text|list format" for a
+// paragraph (the format of its list level, or empty), "T|cell|cell..." per table row (a
+// cell's paragraphs joined by "/"), "B|1" when the table has borders, and "PIC|n|bytes" for
+// the n-th picture in line.
+std::string ReadBody(const std::filesystem::path& docx)
+{
+    kxtest::TempDir dir;
+    const auto out = dir / "body.txt";
+    const std::string script =
+        "import docx,docx.table,docx.text.paragraph,sys\n"
+        "from docx.oxml.ns import qn\n"
+        "d=docx.Document(sys.argv[1])\n"
+        "num=d.part.numbering_part.element if any(r.reltype.endswith('/numbering') for r in d.part.rels.values()) else None\n"
+        "def fmt(p):\n"
+        "  n=p._p.find('.//'+qn('w:numPr'))\n"
+        "  if n is None or num is None: return ''\n"
+        "  nid=n.find(qn('w:numId')).get(qn('w:val'));lv=n.find(qn('w:ilvl')).get(qn('w:val'))\n"
+        "  a=[x for x in num.findall(qn('w:num')) if x.get(qn('w:numId'))==nid][0].find(qn('w:abstractNumId')).get(qn('w:val'))\n"
+        "  ab=[x for x in num.findall(qn('w:abstractNum')) if x.get(qn('w:abstractNumId'))==a][0]\n"
+        "  l=[x for x in ab.findall(qn('w:lvl')) if x.get(qn('w:ilvl'))==lv][0]\n"
+        "  return l.find(qn('w:numFmt')).get(qn('w:val'))\n"
+        "out=[]\n"
+        "for ch in d.element.body.iterchildren():\n"
+        "  if ch.tag==qn('w:p'):\n"
+        "    p=docx.text.paragraph.Paragraph(ch,d)\n"
+        "    out.append('P|%s|%s'%(p.text,fmt(p)))\n"
+        "  elif ch.tag==qn('w:tbl'):\n"
+        "    t=docx.table.Table(ch,d)\n"
+        "    for r in t.rows: out.append('T|'+'|'.join('/'.join(p.text for p in c.paragraphs) for c in r.cells))\n"
+        "    b=ch.find(qn('w:tblPr')+'/'+qn('w:tblBorders'))\n"
+        "    out.append('B|%d'%(b is not None))\n"
+        "for i,s in enumerate(d.inline_shapes):\n"
+        "  rid=s._inline.graphic.graphicData.pic.blipFill.blip.embed\n"
+        "  out.append('PIC|%d|%d'%(i+1,len(d.part.related_parts[rid].blob)))\n"
+        "sec=d.sections[-1]\n"
+        "out.append('PAGE|%d|%d|%d|%d'%(sec.page_width.pt,sec.page_height.pt,sec.left_margin.pt,sec.top_margin.pt))\n"
+        "open(sys.argv[2],'w').write('\\n'.join(out)+'\\n')\n";
+    if (!kxtest::RunTool({"/usr/bin/python3", "-c", script, docx.string(), out.string()}, std::chrono::seconds(60)))
+        return std::string();
+    return kxtest::ReadBytes(out);
+}
+
+TEST(WordDocument, AnInsertedFileKeepsItsTablesPicturesAndLists)
+{
+    kxtest::TempDir dir;
+    const auto authored = dir / "authored.docx";
+    const auto png = dir / "red.png";
+    ASSERT_NO_FATAL_FAILURE(WriteAuthoredDocument(authored, png));
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.TypeText("before ");
+    sel.InsertFile(authored.string());
+    sel.TypeText("after");
+    EXPECT_EQ(doc.GetTables().GetCount(), 1);
+    EXPECT_EQ(doc.GetInlineShapes().GetCount(), 1);
+    // Placeholders in an inserted table are found like any text.
+    KXWordFind find = doc.GetContent().GetFind();
+    EXPECT_TRUE(find.Execute("B2", true, false, false, false, false, true, 0, false, "Done", 1));
+    const auto saved = dir / "saved.docx";
+    doc.SaveAs(saved.string(), 12);
+    app.Quit(0);
+
+    const std::string body = ReadBody(saved);
+    ASSERT_FALSE(body.empty()) << "python3-docx could not read the document";
+    const std::string pngBytes = std::to_string(std::filesystem::file_size(png));
+    const std::string expected = "P|before Intro|\n"
+                                 "T|A1|B1\n"
+                                 "T|A2/A2 more|Done\n"
+                                 "B|1\n"
+                                 "P||\n" // the picture's paragraph
+                                 "P|point|bullet\n"
+                                 "P|step one|decimal\n"
+                                 "P|step two|decimal\n"
+                                 "P|after|\n"
+                                 "PIC|1|" + pngBytes + "\n";
+    EXPECT_EQ(body.substr(0, body.rfind("PAGE|")), expected);
+    EXPECT_NE(body.find("PAGE|595|841|72|72"), std::string::npos) << "inserting leaves the page as it was: " << body;
+}
+
+TEST(WordDocument, ADocumentFromATemplateTakesItsContentAndPage)
+{
+    kxtest::TempDir dir;
+    const auto authored = dir / "authored.docx";
+    ASSERT_NO_FATAL_FAILURE(WriteAuthoredDocument(authored, dir / "red.png"));
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add(authored.string(), false, 0, false);
+    ASSERT_TRUE(doc.IsOk());
+    KXWordPageSetup page = doc.GetPageSetup();
+    EXPECT_DOUBLE_EQ(page.GetPageWidth(), 612.0);
+    EXPECT_DOUBLE_EQ(page.GetPageHeight(), 792.0);
+    EXPECT_DOUBLE_EQ(page.GetLeftMargin(), 54.0);
+    EXPECT_DOUBLE_EQ(page.GetTopMargin(), 36.0);
+    const auto saved = dir / "saved.docx";
+    doc.SaveAs(saved.string(), 12);
+    app.Quit(0);
+    const std::string body = ReadBody(saved);
+    EXPECT_NE(body.find("T|A2/A2 more|B2\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("PAGE|612|792|54|36"), std::string::npos) << body;
 }
 
 } // namespace

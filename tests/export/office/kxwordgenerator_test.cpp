@@ -280,6 +280,42 @@ TEST_F(WordGenerator, TemplateRunsOnePassPerSlotsAndKeepsLongerPlaceholders)
     EXPECT_FALSE(fs::exists(m_docx));
 }
 
+TEST_F(WordGenerator, TemplateWithPlaceholdersInATableFillsTheCells)
+{
+    AddSlides(3);
+    // An author's template, made by python3-docx: the slots in the cells of a bordered table,
+    // after a bulleted line.
+    const fs::path layout = m_dir / "table-layout.docx";
+    const std::string script = "import docx,sys\n"
+                               "d=docx.Document()\n"
+                               "d.add_paragraph('Slides',style='List Bullet')\n"
+                               "t=d.add_table(rows=2,cols=2)\n"
+                               "t.style='Table Grid'\n"
+                               "for r in range(2):\n"
+                               "  t.cell(r,0).text='$SlideName%d'%(r+1)\n"
+                               "  t.cell(r,1).text='$SlideDescription%d'%(r+1)\n"
+                               "d.save(sys.argv[1])\n";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/python3", "-c", script, layout.string()}, std::chrono::seconds(60)));
+    ASSERT_EQ(Run(R"("use_template_layout": true, "table_of_contents": false, "template": ")" + layout.string() + "\""), 0);
+
+    const wxJSONValue document = ReadDocument(m_docx);
+    std::string cells;
+    const wxJSONValue& body = document.ItemAt("body");
+    for (int i = 0; i < body.Size(); ++i) {
+        if (!body.ItemAt(i).HasMember("table"))
+            continue;
+        const wxJSONValue& table = body.ItemAt(i).ItemAt("table");
+        for (int r = 0; r < table.ItemAt("rows").Size(); ++r)
+            cells += Text(table, r, 0) + "|" + Text(table, r, 1) + "\n";
+    }
+    EXPECT_EQ(cells, "Step 1|Do 1\nStep 2|Do 2\nStep 3|Do 3\n | \n") << "one table per pass, each slot in its cells";
+    std::string bullets;
+    for (const std::string& paragraph : Paragraphs(document))
+        if (paragraph == "Slides")
+            bullets += "*";
+    EXPECT_EQ(bullets, "**");
+}
+
 TEST_F(WordGenerator, FailuresAndStopsLeaveAnEarlierDocumentAlone)
 {
     AddSlides(3);
