@@ -457,7 +457,9 @@ CKXGraphicsBitmap kxRenderPresentationSlide(const Presentation& presentation, co
     context->SetBrush(CKXGraphicsBrush(Argb(kThemeBackground, 0)));
     context->SetPen(KXNullGraphicsPen);
     context->FillPath(page, KXFillRule(0));
-    painter.FillBox(slide.background, {0, 0, double(width), double(height)}, page, -1);
+    const bool ownBackground = slide.background.kind != FillKind::Default || slide.followMasterBackground == 0;
+    painter.FillBox(ownBackground ? slide.background : slide.masterBackground, {0, 0, double(width), double(height)}, page,
+                    -1);
     if (slide.displayMasterShapes != 0)
         for (const ShapePtr& shape : slide.masterShapes) {
             if (shape)

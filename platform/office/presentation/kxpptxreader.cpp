@@ -120,14 +120,16 @@ public:
                 // A placeholder without a box of its own takes its layout's, else its master's.
                 InheritedBoxes(rel.target);
                 std::vector<ShapePtr> layoutShapes;
-                const bool showMaster =
-                    SlideReader(m_package, rel.target, m_p, m_blobs, m_scheme, m_fonts).DrawnShapes(layoutShapes);
+                const bool showMaster = SlideReader(m_package, rel.target, m_p, m_blobs, m_scheme, m_fonts)
+                                            .DrawnShapes(layoutShapes, slide.masterBackground);
                 for (const kxopc::Relationship& up : m_package.Relationships(rel.target))
                     if (up.type.EndsWith("/slideMaster")) {
                         InheritedBoxes(up.target);
+                        std::vector<ShapePtr> masterShapes;
+                        SlideReader(m_package, up.target, m_p, m_blobs, m_scheme, m_fonts)
+                            .DrawnShapes(masterShapes, slide.masterBackground);
                         if (showMaster)
-                            SlideReader(m_package, up.target, m_p, m_blobs, m_scheme, m_fonts)
-                                .DrawnShapes(slide.masterShapes);
+                            slide.masterShapes.insert(slide.masterShapes.end(), masterShapes.begin(), masterShapes.end());
                     }
                 slide.masterShapes.insert(slide.masterShapes.end(), layoutShapes.begin(), layoutShapes.end());
             }
@@ -145,13 +147,16 @@ public:
     }
 
     // Appends what a layout or master part draws on its slides: its shapes but for its
-    // placeholders, which only prompt. False when the part hides its master's shapes.
-    bool DrawnShapes(std::vector<ShapePtr>& out)
+    // placeholders, which only prompt. Its background goes to background unless that has one
+    // already. False when the part hides its master's shapes.
+    bool DrawnShapes(std::vector<ShapePtr>& out, Fill& background)
     {
         wxString ignored;
         std::unique_ptr<wxXmlDocument> doc = m_package.Xml(m_part, ignored);
         if (!doc)
             return true;
+        if (const wxXmlNode* bgPr = Path(doc->GetRoot(), {"cSld", "bg", "bgPr"}); bgPr && background.kind == FillKind::Default)
+            FillFrom(bgPr, background);
         std::vector<ShapePtr> shapes;
         int next = 2;
         Tree(Path(doc->GetRoot(), {"cSld", "spTree"}), shapes, next);

@@ -232,6 +232,8 @@ struct Slide
     // placeholders are prompts for the slides and are not among them. Not in Shapes: a
     // picture of the slide shows them while DisplayMasterShapes is on.
     std::vector<ShapePtr> masterShapes;
+    // The layout's background, else the master's; drawn where the slide has none of its own.
+    Fill masterBackground;
 };
 using SlidePtr = std::shared_ptr<Slide>;
 

@@ -419,8 +419,9 @@ TEST_F(PptImportTest, ADeckLibreOfficeWroteKeepsItsTableAndItsLooks)
         EXPECT_NE(texts.find(word), std::string::npos) << word << " in\n" << texts;
 }
 
-// A flat presentation whose master page carries a red box, a line of text and a green title
-// placeholder; its one slide has a blue box of its own. 28 x 21 cm.
+// A flat presentation whose master page has a pale yellow background and carries a red box, a
+// line of text and a green title placeholder; its one slide has a blue box of its own.
+// 28 x 21 cm.
 constexpr const char* kBrandedDeck = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
@@ -441,6 +442,9 @@ constexpr const char* kBrandedDeck = R"(<?xml version="1.0" encoding="UTF-8"?>
    <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm"
     fo:page-width="28cm" fo:page-height="21cm" style:print-orientation="landscape"/>
   </style:page-layout>
+  <style:style style:name="pagebg" style:family="drawing-page">
+   <style:drawing-page-properties draw:fill="solid" draw:fill-color="#ffff99" draw:background-size="full"/>
+  </style:style>
   <style:style style:name="red" style:family="graphic" style:parent-style-name="standard">
    <style:graphic-properties draw:stroke="none" draw:fill="solid" draw:fill-color="#ff0000"/>
   </style:style>
@@ -455,7 +459,7 @@ constexpr const char* kBrandedDeck = R"(<?xml version="1.0" encoding="UTF-8"?>
   </style:style>
  </office:automatic-styles>
  <office:master-styles>
-  <style:master-page style:name="Brand" style:page-layout-name="PM1">
+  <style:master-page style:name="Brand" style:page-layout-name="PM1" draw:style-name="pagebg">
    <draw:custom-shape draw:style-name="red" svg:x="1cm" svg:y="1cm" svg:width="6cm" svg:height="4cm">
     <draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="rectangle"/>
    </draw:custom-shape>
@@ -479,7 +483,7 @@ constexpr const char* kBrandedDeck = R"(<?xml version="1.0" encoding="UTF-8"?>
 </office:document>
 )";
 
-// The master's own shapes are in the slide's picture under it, but are not the slide's
+// The master's background and own shapes are in the slide's picture, but are not the slide's
 // objects; the master's placeholder only prompts and shows nowhere; the slide's own box
 // becomes an object and leaves the picture.
 TEST_F(PptImportTest, TheMastersShapesAreInTheSlidesPictureButNotItsObjects)
@@ -517,8 +521,8 @@ TEST_F(PptImportTest, TheMastersShapesAreInTheSlidesPictureButNotItsObjects)
         return std::tuple(int(picture.GetRed(x, y)), int(picture.GetGreen(x, y)), int(picture.GetBlue(x, y)));
     };
     EXPECT_EQ(colour(4, 3), std::tuple(255, 0, 0)) << "the master's box";
-    EXPECT_EQ(colour(20, 3), std::tuple(255, 255, 255)) << "the master's title placeholder";
-    EXPECT_EQ(colour(18, 10), std::tuple(255, 255, 255)) << "the slide's own box, now an object";
+    EXPECT_EQ(colour(20, 3), std::tuple(255, 255, 153)) << "the master's title placeholder";
+    EXPECT_EQ(colour(18, 10), std::tuple(255, 255, 153)) << "the slide's own box, now an object";
     int ink = 0;
     for (int y = int(17 * perCm); y < int(20 * perCm); ++y)
         for (int x = int(1 * perCm); x < int(21 * perCm); ++x)

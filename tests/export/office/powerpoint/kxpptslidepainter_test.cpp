@@ -63,24 +63,29 @@ TEST(PptSlidePainter, ShapesLandAtScaleAndHiddenOnesAreLeftOut)
     EXPECT_EQ(At(picture, 700, 50), std::make_tuple(0, 0, 255));
 }
 
-// The master's and layout's shapes lie under the slide's own, in their order, and go when the
-// slide stops showing them.
+// The master's background and the master's and layout's shapes lie under the slide's own, in
+// their order, and go when the slide stops following and showing them.
 TEST(PptSlidePainter, MasterShapesLieUnderTheSlidesOwnWhileShown)
 {
     Presentation deck;
     deck.width = 720;
     deck.height = 540;
     Slide slide;
+    slide.masterBackground.kind = FillKind::Solid;
+    slide.masterBackground.color = 0x99FFFF;
     slide.masterShapes = {Rectangle(0, 0, 300, 300, kRed), Rectangle(150, 0, 300, 300, kGreen)};
     slide.shapes.push_back(Rectangle(225, 0, 300, 150, kBlue));
 
     const CKXGraphicsBitmap shown = kxRenderPresentationSlide(deck, slide, 720, 540);
+    EXPECT_EQ(At(shown, 600, 400), std::make_tuple(255, 255, 153));
     EXPECT_EQ(At(shown, 50, 250), std::make_tuple(255, 0, 0));
     EXPECT_EQ(At(shown, 175, 250), std::make_tuple(0, 255, 0)) << "the layout's over the master's";
     EXPECT_EQ(At(shown, 250, 50), std::make_tuple(0, 0, 255)) << "the slide's own on top";
 
     slide.displayMasterShapes = 0;
+    slide.followMasterBackground = 0;
     const CKXGraphicsBitmap hidden = kxRenderPresentationSlide(deck, slide, 720, 540);
+    EXPECT_EQ(At(hidden, 600, 400), std::make_tuple(255, 255, 255));
     EXPECT_EQ(At(hidden, 50, 250), std::make_tuple(255, 255, 255));
     EXPECT_EQ(At(hidden, 250, 50), std::make_tuple(0, 0, 255));
 }
