@@ -24,9 +24,11 @@
 #include "core/kxtextutils.h"
 #include "core/kxuuid.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxeventmanager.h"
 #include "model/project/kxproject.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxstyle.h"
@@ -132,6 +134,32 @@ void KeepCaptionInside(CKXNote& note, const wxPoint& anchor, const wxRect& area)
     note.SetShapeRect(best);
     if (callout)
         note.SetHandlePoint(0, anchor);
+}
+
+// What a note draws reaches past its shape (half its outline, a curve's antialiased rim), and
+// the player clips the note's picture at the slide's edge: a note placed flush against the edge
+// is moved in by what its drawing reaches out. When the drawing is wider than the area, its
+// left and top sides win. A callout given its anchor keeps pointing at it.
+void KeepDrawingInside(CKXNote& note, const wxPoint* anchor, const wxRect& area, CKXProject& project)
+{
+    const std::unique_ptr<CKXControlRenderer> renderer(KXControlFactory::Get()->CreateRenderer(&note, &project));
+    if (!renderer || area.IsEmpty())
+        return;
+    const wxRect drawn = renderer->GetBounds();
+    int dx = -std::max(0, drawn.GetRight() - area.GetRight());
+    int dy = -std::max(0, drawn.GetBottom() - area.GetBottom());
+    if (drawn.x + dx < area.x)
+        dx = area.x - drawn.x;
+    if (drawn.y + dy < area.y)
+        dy = area.y - drawn.y;
+    if (dx == 0 && dy == 0)
+        return;
+    const bool callout = IsCalloutShape(note.GetShapeType());
+    wxRect shape = note.GetShapeRect();
+    shape.Offset(dx, dy);
+    note.SetShapeRect(shape);
+    if (callout && anchor)
+        note.SetHandlePoint(0, *anchor);
 }
 
 } // namespace
@@ -762,6 +790,7 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
         std::unique_ptr<CKXNote> note = MakeNote(kxNOTE_SHAPE, m_options.caption, m_options.captionStyle, caption);
         note->SnapToPoint(anchor, area, &m_project);
         KeepCaptionInside(*note, anchor, area);
+        KeepDrawingInside(*note, &anchor, area, m_project);
         note->SetStartTime(0);
         note->SetDuration(-1);
         number(*note);
@@ -773,6 +802,7 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
         wxRect r = note->GetRect();
         r.SetPosition(message);
         note->SetRect(KeepInside(r, area));
+        KeepDrawingInside(*note, nullptr, area, m_project);
         note->SetDuration(o.GetDuration());
         message = wxPoint(note->GetRect().x, note->GetRect().y + note->GetRect().height + kMessageOffsetY);
         number(*note);

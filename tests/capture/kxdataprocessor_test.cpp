@@ -18,8 +18,10 @@
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxeventmanager.h"
+#include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "platform/json/jsonreader.h"
@@ -284,9 +286,18 @@ TEST_F(DataProcessor, CaptionsOfClicksAtTheSlidesEdgesLieWhollyOnTheSlide)
         if (captions[0]->GetShapeType() == kxSHAPE_ROUNDED_CALLOUT) {
             EXPECT_EQ(captions[0]->GetHandlePoint(0), clicks[i]);
         }
+        // What is drawn, outline and pointer included, is what the player shows of it.
+        const auto drawn = [&](CKXNote* note) {
+            const std::unique_ptr<CKXControlRenderer> renderer(KXControlFactory::Get()->CreateRenderer(note, &m_project));
+            return renderer ? renderer->GetBounds() : wxRect();
+        };
+        const wxRect d = drawn(captions[0]);
+        EXPECT_TRUE(slide.Contains(d)) << "drawn " << d.x << "," << d.y << " " << d.width << "x" << d.height;
         for (int type : {kxNOTE_CORRECT, kxNOTE_INCORRECT}) {
-            for (CKXNote* message : Notes(Slides()[i], type))
+            for (CKXNote* message : Notes(Slides()[i], type)) {
                 EXPECT_TRUE(slide.Contains(message->GetRect())) << type;
+                EXPECT_TRUE(slide.Contains(drawn(message))) << type;
+            }
         }
     }
 }
