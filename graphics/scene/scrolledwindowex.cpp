@@ -107,17 +107,46 @@ void wxScrolledWindowEx::AdjustScrollbars()
     if (dx != 0)
     {
         if (m_xScrollingEnabled)
-            m_targetWindow->ScrollWindow(dx, 0, GetScrollRect());
+            ScrollTarget(dx, 0);
         else
             m_targetWindow->Refresh(true, GetScrollRect());
     }
     if (dy != 0)
     {
         if (m_yScrollingEnabled)
-            m_targetWindow->ScrollWindow(0, dy, GetScrollRect());
+            ScrollTarget(0, dy);
         else
             m_targetWindow->Refresh(true, GetScrollRect());
     }
+}
+
+void wxScrolledWindowEx::ScrollTarget(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    wxWindowList children;
+    bool hidden = false;
+    for (wxWindow* child : m_targetWindow->GetChildren())
+    {
+        if (child->IsTopLevel())
+            continue;
+        children.push_back(child);
+        hidden = hidden || !child->IsShown();
+    }
+    if (!hidden)
+    {
+        m_targetWindow->ScrollWindow(dx, dy, GetScrollRect());
+        return;
+    }
+    // The toolkit's scroll shifts the allocation of every child in place, which GTK refuses
+    // for a hidden one (an editor kept hidden between edits): the children are moved as that
+    // scroll would have moved them and the view is painted again instead.
+    for (wxWindow* child : children)
+    {
+        const wxRect r = child->GetRect();
+        child->SetSize(r.x + dx, r.y + dy, r.width, r.height, wxSIZE_ALLOW_MINUS_ONE);
+    }
+    m_targetWindow->Refresh(true, GetScrollRect());
 }
 
 int wxScrolledWindowEx::CalcScrollInc(wxScrollWinEvent& event)
@@ -174,7 +203,7 @@ void wxScrolledWindowEx::HandleOnScroll(wxScrollWinEvent& event)
     pos += inc;
     m_win->SetScrollPos(horz ? wxHORIZONTAL : wxVERTICAL, pos, true);
     if (enabled)
-        m_targetWindow->ScrollWindow(horz ? -inc : 0, horz ? 0 : -inc, GetScrollRect());
+        ScrollTarget(horz ? -inc : 0, horz ? 0 : -inc);
     else
         m_targetWindow->Refresh(true, GetScrollRect());
 }
@@ -200,14 +229,14 @@ void wxScrolledWindowEx::DoScroll(int x, int y)
         const int old = m_xScrollPosition;
         m_xScrollPosition = nx;
         m_win->SetScrollPos(wxHORIZONTAL, nx, true);
-        m_targetWindow->ScrollWindow(old - nx, 0, GetScrollRect());
+        ScrollTarget(old - nx, 0);
     }
     if (ny != m_yScrollPosition)
     {
         const int old = m_yScrollPosition;
         m_yScrollPosition = ny;
         m_win->SetScrollPos(wxVERTICAL, ny, true);
-        m_targetWindow->ScrollWindow(0, old - ny, GetScrollRect());
+        ScrollTarget(0, old - ny);
     }
 }
 

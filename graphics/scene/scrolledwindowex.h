@@ -58,6 +58,8 @@ private:
     void OnMouseLeaveWindow(wxMouseEvent& event);
     void AdjustDirection(int orient, int clientSize, int virtualSize);
     void SendThumbTrack(int orient, int pos);
+    // Moves the target's content and children by (dx, dy) pixels.
+    void ScrollTarget(int dx, int dy);
 
     int m_wheelRotationX = 0;
 

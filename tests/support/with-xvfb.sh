@@ -9,11 +9,7 @@ toolkit_faults='Gtk-CRITICAL|Gtk-WARNING \*\*: [0-9:.]+: Negative content (width
 # Known: with the accessibility bus on, GTK's own accessible object of a window asks a widget
 # that is no container for its children, now and then, in the road walk. Listed here so that
 # every other fault still fails its test; one fixed string a line (grep -F).
-# Also known: the toolkit's scrolled window shifts the allocation of every child when it
-# scrolls, hidden ones included, and GTK refuses that for a hidden child (the canvas keeps
-# its text editor hidden between edits); the child is placed again when it is shown.
-known_faults="gtk_container_forall: assertion 'GTK_IS_CONTAINER (container)' failed
-gtk_widget_set_allocation: assertion '_gtk_widget_get_visible (widget) || _gtk_widget_is_toplevel (widget)' failed"
+known_faults="gtk_container_forall: assertion 'GTK_IS_CONTAINER (container)' failed"
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!

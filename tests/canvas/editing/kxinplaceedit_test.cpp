@@ -17,6 +17,8 @@
 #include <wx/log.h>
 #include <wx/webview.h>
 
+#include <gtk/gtk.h>
+
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/editing/kxtexttoolframe.h"
@@ -299,6 +301,52 @@ TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
     again->BeginTextEdit();
     EXPECT_EQ(editor->GetSceneItem(), again);
     again->EndTextEdit(false);
+}
+
+// The editor stays hidden on the canvas between edits: the canvas scrolls all the same, and
+// the next edit lays the editor over its note, which it follows while the canvas scrolls.
+TEST_F(CanvasEditing, TheEditorSitsOnItsNoteAfterTheCanvasScrolled)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    note->SetHtmlText("<p>Hello</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    m_canvas->SetZoom(3.0);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    item->EndTextEdit(false);
+    ASSERT_FALSE(editor->IsShown());
+
+    m_canvas->Scroll(40, 150);
+    wxScrollWinEvent line(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    line.SetEventObject(m_canvas);
+    m_canvas->GetEventHandler()->ProcessEvent(line);
+    item->BeginTextEdit();
+    ASSERT_TRUE(editor->IsShown());
+    const auto onNote = [&] {
+        return m_canvas->SceneToViewRect(note->GetRect()).Contains(editor->GetRect());
+    };
+    const auto placed = [&] {
+        GtkAllocation a;
+        gtk_widget_get_allocation(editor->GetHandle(), &a);
+        return wxRect(a.x, a.y, a.width, a.height) == editor->GetRect();
+    };
+    EXPECT_TRUE(onNote()) << "editor at " << editor->GetPosition().x << "," << editor->GetPosition().y;
+    const auto viewStart = [&] {
+        wxPoint p;
+        m_canvas->GetViewStart(&p.x, &p.y);
+        return p;
+    };
+    const wxPoint before = editor->GetPosition();
+    const wxPoint startBefore = viewStart();
+    m_canvas->Scroll(60, 230);
+    ASSERT_NE(viewStart(), startBefore);
+    EXPECT_EQ(editor->GetPosition(), before - (viewStart() - startBefore));
+    EXPECT_TRUE(onNote());
+    kxtest::YieldUntil(placed, 5000);
+    EXPECT_TRUE(placed()) << "the toolkit shows the editor where its position says";
+    item->EndTextEdit(false);
 }
 
 // Another slide chosen while a note's text is edited, or while its editor still opens: the

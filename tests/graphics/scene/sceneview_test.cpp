@@ -2,17 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/panel.h>
 
 #include "graphics/scene/sceneview.h"
 #include "scenetest_support.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+
+#include <gtk/gtk.h>
 
 // After the toolkit's headers: Xlib's macros break them.
 #include <X11/Xlib.h>
@@ -215,6 +219,60 @@ TEST(ScrolledWindowEx, KeyboardScrollingSendsThumbTrackEvents)
     EXPECT_EQ(ViewStart(w).y, 0);
     w->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(ViewStart(w).y, 30) << "one notch down is three lines";
+}
+
+// Scrolling moves child windows with the content, hidden ones too, and a hidden child shown
+// later sits where the content put it. The toolkit refuses to shift a hidden child's
+// allocation (a Gtk-CRITICAL, which fails the test under the harness).
+TEST(ScrolledWindowEx, ChildrenFollowTheContentWhetherShownOrHidden)
+{
+    Host<wxScrolledWindowEx> host(wxSize(300, 200));
+    wxScrolledWindowEx* w = host.window;
+    w->SetScrollRate(10, 10);
+    w->SetVirtualSize(1000, 800);
+    const wxPoint hiddenAt(40, 50), shownAt(100, 60);
+    auto* hidden = new wxPanel(w, wxID_ANY, hiddenAt, wxSize(30, 20));
+    hidden->Hide();
+    auto* shown = new wxPanel(w, wxID_ANY, shownAt, wxSize(30, 20));
+    Pump();
+    const wxSize client = w->GetClientSize();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> scrolls = {
+        {"Scroll", [&] { w->Scroll(0, 37); }},
+        {"line down", [&] { Send(w, wxEVT_SCROLLWIN_LINEDOWN, wxVERTICAL); }},
+        {"thumb sideways", [&] { Send(w, wxEVT_SCROLLWIN_THUMBTRACK, wxHORIZONTAL, 25); }},
+        {"key End", [&] { SendChar(w, WXK_END, true); }},
+        {"a smaller virtual size", [&] { w->SetVirtualSize(client.x + 5, client.y + 7); }},
+        {"Home", [&] { w->Scroll(0, 0); }},
+    };
+    for (const auto& [what, scroll] : scrolls)
+    {
+        SCOPED_TRACE(what);
+        scroll();
+        const wxPoint start = ViewStart(w);
+        EXPECT_EQ(hidden->GetPosition(), hiddenAt - start);
+        EXPECT_EQ(shown->GetPosition(), shownAt - start);
+    }
+
+    // Shown once the view moved, and moved again while shown, it lies where its position says.
+    w->SetVirtualSize(1000, 800);
+    w->Scroll(12, 33);
+    hidden->Show();
+    w->Scroll(20, 53);
+    EXPECT_EQ(hidden->GetPosition(), hiddenAt - wxPoint(20, 53));
+    hidden->Hide();
+    w->Scroll(0, 0);
+    hidden->Show();
+    const auto placed = [](wxWindow* child) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(child->GetHandle(), &a);
+        return wxRect(a.x, a.y, a.width, a.height) == child->GetRect();
+    };
+    // The toolkit places shown children on its next frame.
+    kxtest::YieldUntil([&] { return placed(hidden) && placed(shown); }, 5000);
+    EXPECT_TRUE(placed(hidden));
+    EXPECT_TRUE(placed(shown));
+    EXPECT_EQ(hidden->GetPosition(), hiddenAt);
 }
 
 namespace {
