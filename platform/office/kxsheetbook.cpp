@@ -1,17 +1,22 @@
 // The workbook's own data: its private picture folder, named styles, the blank workbook and
 // templates, cell references and the measures of its default font.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include <pango/pangocairo.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "platform/office/kxofficepicture.h"
 #include "platform/office/kxopcpackage.h"
 #include "platform/office/kxsheetdata.h"
 
@@ -320,6 +325,290 @@ void LoadBlank(Book& book)
     book.sheets.push_back(sheet);
 }
 
+namespace {
+
+constexpr const char* RelSharedStrings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+constexpr const char* RelDrawing = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+constexpr const char* RelImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+// The text of a string item: its own text or its runs'.
+wxString ItemText(const wxXmlNode* si)
+{
+    wxString text;
+    for (const wxXmlNode* n = si ? si->GetChildren() : nullptr; n; n = n->GetNext()) {
+        if (n->GetName() == "t")
+            text += n->GetNodeContent();
+        else if (n->GetName() == "r")
+            if (const wxXmlNode* t = Child(n, "t"))
+                text += t->GetNodeContent();
+    }
+    return text;
+}
+
+bool IsNumber(const wxString& text)
+{
+    const std::string s = text.utf8_string();
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
+}
+
+// A template sheet's cells as they stand: values (a formula as its last value), their own
+// formats and named styles, row heights, column widths and merged areas.
+void ReadCells(Book& book, Sheet& sheet, const wxXmlNode* root, const std::vector<wxString>& strings)
+{
+    std::map<int, int> styleOfXf; // the template's style format -> named style
+    for (size_t i = 0; i < book.styles.size(); ++i)
+        if (book.styles[i].xfId >= 0)
+            styleOfXf.emplace(book.styles[i].xfId, int(i));
+    const auto xfs = Children(Child(book.stylesXml->GetRoot(), "cellXfs"), "xf");
+    for (const wxXmlNode* col : Children(Child(root, "cols"), "col")) {
+        const long first = long(AttrDouble(col, "min", 0)), last = long(AttrDouble(col, "max", 0));
+        const double width = AttrDouble(col, "width", -1);
+        if (first < 1 || last < first || last > MaxCols || width < 0 || col->GetAttribute("customWidth") != "1")
+            continue;
+        // The file stores the width with the padding of its font's digit.
+        const double chars = std::clamp(std::round((width - 5.0 / book.metrics->MaxDigitWidth()) * 100) / 100, 0.0, MaxColumnWidth);
+        for (long c = first; c <= last && c <= first + 255; ++c)
+            sheet.columnWidths[int(c)] = chars;
+    }
+    for (const wxXmlNode* row : Children(Child(root, "sheetData"), "row")) {
+        const long r = long(AttrDouble(row, "r", 0));
+        if (r < 1 || r > MaxRows)
+            continue;
+        if (row->GetAttribute("customHeight") == "1" && row->HasAttribute("ht"))
+            sheet.rowHeights[int(r)] = std::clamp(AttrDouble(row, "ht", 15), 0.0, MaxRowHeight);
+        for (const wxXmlNode* c : Children(row, "c")) {
+            Rect at;
+            if (!ParseReference(c->GetAttribute("r"), at) || at.r1 != r)
+                continue;
+            Cell cell;
+            const long xf = long(AttrDouble(c, "s", 0));
+            if (xf > 0 && size_t(xf) < xfs.size()) {
+                cell.xf = int(xf);
+                const auto style = styleOfXf.find(int(AttrDouble(xfs[size_t(xf)], "xfId", 0)));
+                cell.style = style == styleOfXf.end() ? 0 : style->second;
+            }
+            const wxString type = c->GetAttribute("t", "n");
+            const wxXmlNode* v = Child(c, "v");
+            if (type == "s") {
+                long i = -1;
+                if (v && v->GetNodeContent().ToLong(&i) && i >= 0 && size_t(i) < strings.size())
+                    cell.value = strings[size_t(i)];
+            } else if (type == "inlineStr") {
+                cell.value = ItemText(Child(c, "is"));
+            } else if (v) {
+                cell.value = v->GetNodeContent();
+                if ((type == "n" && IsNumber(cell.value)) || (type == "b" && (cell.value == "0" || cell.value == "1")))
+                    cell.valueType = type;
+            }
+            cell.value.Truncate(32767);
+            cell.hasValue = !cell.value.empty();
+            if (cell.hasValue || cell.xf >= 0)
+                sheet.cells[{at.r1, at.c1}] = cell;
+        }
+    }
+    for (const wxXmlNode* m : Children(Child(root, "mergeCells"), "mergeCell")) {
+        Rect area;
+        bool overlaps = false;
+        if (!ParseReference(m->GetAttribute("ref"), area) || area.CellCount() < 2)
+            continue;
+        for (const Rect& other : sheet.merges)
+            overlaps = overlaps || other.Intersects(area);
+        if (!overlaps)
+            sheet.merges.push_back(area);
+    }
+}
+
+// Drawings are read by local names: writers bind their namespaces to prefixes of their own
+// choosing, or to none.
+wxString LocalName(const wxXmlNode* n)
+{
+    return n->GetName().AfterLast(':');
+}
+
+wxXmlNode* LocalChild(const wxXmlNode* parent, const wxString& local)
+{
+    for (wxXmlNode* n = parent ? parent->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->GetType() == wxXML_ELEMENT_NODE && LocalName(n) == local)
+            return n;
+    return nullptr;
+}
+
+std::vector<wxXmlNode*> LocalChildren(const wxXmlNode* parent, const wxString& local)
+{
+    std::vector<wxXmlNode*> out;
+    for (wxXmlNode* n = parent ? parent->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->GetType() == wxXML_ELEMENT_NODE && LocalName(n) == local)
+            out.push_back(n);
+    return out;
+}
+
+// The relationship a picture shows, whatever prefix its attribute has.
+wxString EmbedOf(const wxXmlNode* blip)
+{
+    for (const wxXmlAttribute* a = blip->GetAttributes(); a; a = a->GetNext())
+        if (a->GetName() == "embed" || a->GetName().EndsWith(":embed"))
+            return a->GetValue();
+    return wxString();
+}
+
+// A point on the sheet from a drawing's cell marker, with the sheet's own column widths
+// and row heights.
+void MarkerPoint(const Book& book, const Sheet& sheet, const wxXmlNode* marker, double& x, double& y)
+{
+    auto number = [marker](const char* name) {
+        const wxXmlNode* n = LocalChild(marker, name);
+        long long v = 0;
+        return n && n->GetNodeContent().ToLongLong(&v) ? v : 0LL;
+    };
+    const long long col = std::clamp(number("col"), 0LL, (long long)MaxCols - 1);
+    const long long row = std::clamp(number("row"), 0LL, (long long)MaxRows - 1);
+    x = number("colOff") / 12700.0;
+    for (int c = 1; c <= col; ++c) {
+        const auto it = sheet.columnWidths.find(c);
+        x += book.metrics->ColumnPoints(it == sheet.columnWidths.end() ? 8.43 : it->second);
+    }
+    y = number("rowOff") / 12700.0;
+    // Rows without a height of their own are summed at once.
+    long long custom = 0;
+    for (const auto& [r, h] : sheet.rowHeights)
+        if (r <= row) {
+            y += h;
+            ++custom;
+        }
+    y += double(row - custom) * book.metrics->DefaultRowHeight();
+}
+
+long ColourOf(const wxXmlNode* fill, long fallback)
+{
+    const wxXmlNode* c = LocalChild(fill, "srgbClr");
+    unsigned long rgb = 0;
+    if (!c || !c->GetAttribute("val").ToULong(&rgb, 16))
+        return fallback;
+    return long(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+// A template sheet's pictures and shapes, placed where they stood; the pictures are copied
+// into the workbook. What the model cannot carry (groups, charts, connectors) is left out.
+void ReadDrawing(Book& book, Sheet& sheet, const kxopc::Reader& reader, const wxString& part)
+{
+    wxString ignored;
+    const auto xml = reader.Xml(part, ignored);
+    if (!xml)
+        return;
+    std::map<wxString, wxString> images;
+    for (const kxopc::Relationship& rel : reader.Relationships(part))
+        if (rel.type == RelImage)
+            images[rel.id] = rel.target;
+    for (const wxXmlNode* anchor = xml->GetRoot()->GetChildren(); anchor; anchor = anchor->GetNext()) {
+        const wxString kind = LocalName(anchor);
+        if (kind != "twoCellAnchor" && kind != "oneCellAnchor" && kind != "absoluteAnchor")
+            continue;
+        auto shape = std::make_shared<Shape>();
+        double x = 0, y = 0;
+        if (const wxXmlNode* pos = LocalChild(anchor, "pos")) {
+            x = AttrDouble(pos, "x", 0) / 12700;
+            y = AttrDouble(pos, "y", 0) / 12700;
+        } else {
+            MarkerPoint(book, sheet, LocalChild(anchor, "from"), x, y);
+        }
+        shape->left = x;
+        shape->top = y;
+        if (const wxXmlNode* to = LocalChild(anchor, "to")) {
+            double x2 = 0, y2 = 0;
+            MarkerPoint(book, sheet, to, x2, y2);
+            shape->width = std::max(0.0, x2 - x);
+            shape->height = std::max(0.0, y2 - y);
+        } else if (const wxXmlNode* ext = LocalChild(anchor, "ext")) {
+            shape->width = AttrDouble(ext, "cx", 0) / 12700;
+            shape->height = AttrDouble(ext, "cy", 0) / 12700;
+        }
+        const wxString editAs = anchor->GetAttribute("editAs", kind == "twoCellAnchor" ? "twoCell" : "oneCell");
+        shape->placement = kind == "absoluteAnchor" || editAs == "absolute" ? 3 : editAs == "twoCell" ? 1 : 2;
+        const wxXmlNode* body = nullptr;
+        if (const wxXmlNode* pic = LocalChild(anchor, "pic")) {
+            const wxXmlNode* blip = LocalChild(LocalChild(pic, "blipFill"), "blip");
+            const auto image = blip ? images.find(EmbedOf(blip)) : images.end();
+            const std::string* bytes = image == images.end() ? nullptr : reader.Part(image->second);
+            if (!bytes)
+                continue;
+            // Through a file of its own, judged by what it holds like any picture added.
+            const wxString temp = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kx_template");
+            wxString extension, error;
+            double w = 0, h = 0;
+            {
+                std::ofstream out(temp.utf8_string(), std::ios::binary);
+                out.write(bytes->data(), std::streamsize(bytes->size()));
+            }
+            const bool decoded = kxDecodeOfficePicture(temp, w, h, extension, error);
+            shape->media = decoded ? book.AddMedia(temp, extension, error) : -1;
+            wxRemoveFile(temp);
+            if (shape->media < 0) {
+                wxLogWarning(_("A picture of the template (%s) cannot be read and is left out."), image->second);
+                continue;
+            }
+            shape->kind = ShapeKind::Picture;
+            shape->naturalWidth = w;
+            shape->naturalHeight = h;
+            shape->lockAspect = -1;
+            shape->fill.visible = 0;
+            shape->line.visible = 0;
+            body = LocalChild(pic, "nvPicPr");
+        } else if (const wxXmlNode* sp = LocalChild(anchor, "sp")) {
+            const wxXmlNode* nv = LocalChild(sp, "nvSpPr");
+            const wxXmlNode* spPr = LocalChild(sp, "spPr");
+            const bool textBox = LocalChild(nv, "cNvSpPr") && LocalChild(nv, "cNvSpPr")->GetAttribute("txBox") == "1";
+            shape->kind = textBox ? ShapeKind::TextBox : ShapeKind::AutoShape;
+            const wxString preset = LocalChild(spPr, "prstGeom") ? LocalChild(spPr, "prstGeom")->GetAttribute("prst") : wxString("rect");
+            for (long t = 1; !PresetGeometry(t).empty(); ++t)
+                if (PresetGeometry(t) == preset) {
+                    shape->autoShapeType = t;
+                    break;
+                }
+            if (const wxXmlNode* fill = LocalChild(spPr, "solidFill"))
+                shape->fill.fore = ColourOf(fill, shape->fill.fore);
+            else if (LocalChild(spPr, "noFill"))
+                shape->fill.visible = 0;
+            else if (textBox)
+                shape->fill.visible = 0;
+            if (const wxXmlNode* ln = LocalChild(spPr, "ln")) {
+                if (LocalChild(ln, "noFill"))
+                    shape->line.visible = 0;
+                shape->line.fore = ColourOf(LocalChild(ln, "solidFill"), shape->line.fore);
+                shape->line.weight = AttrDouble(ln, "w", shape->line.weight * 12700) / 12700;
+            } else if (textBox) {
+                shape->line.visible = 0;
+            }
+            // The text, paragraph by paragraph, in the sheet's default font.
+            const Font base = book.styles.front().font;
+            for (const wxXmlNode* p : LocalChildren(LocalChild(sp, "txBody"), "p")) {
+                if (!shape->text.chars.empty()) {
+                    shape->text.chars += "\n";
+                    shape->text.fonts.push_back(base);
+                }
+                for (const wxXmlNode* r : LocalChildren(p, "r"))
+                    if (const wxXmlNode* t = LocalChild(r, "t")) {
+                        const wxString text = t->GetNodeContent();
+                        shape->text.chars += text;
+                        shape->text.fonts.insert(shape->text.fonts.end(), text.length(), base);
+                    }
+            }
+            body = nv;
+        } else {
+            continue;
+        }
+        if (const wxXmlNode* c = LocalChild(body, "cNvPr"))
+            shape->name = c->GetAttribute("name");
+        shape->id = book.nextShapeId++;
+        if (shape->name.empty())
+            shape->name = wxString::Format("%s %d", shape->kind == ShapeKind::Picture ? "Picture" : "Shape", shape->id);
+        sheet.shapes.push_back(shape);
+    }
+}
+
+} // namespace
+
 bool LoadTemplate(Book& book, const wxString& path, wxString& error)
 {
     kxopc::Reader reader;
@@ -346,6 +635,14 @@ bool LoadTemplate(Book& book, const wxString& path, wxString& error)
     if (!book.stylesXml)
         book.stylesXml = ParseText(BlankStyles);
     ParseStyles(book);
+    book.templateFormats = int(Children(Child(book.stylesXml->GetRoot(), "cellXfs"), "xf").size());
+    std::vector<wxString> strings;
+    for (const kxopc::Relationship& rel : rels) {
+        wxString ignored;
+        const auto shared = rel.type == RelSharedStrings ? reader.Xml(rel.target, ignored) : nullptr;
+        for (const wxXmlNode* si : Children(shared ? shared->GetRoot() : nullptr, "si"))
+            strings.push_back(ItemText(si));
+    }
 
     for (const wxXmlNode* s : Children(Child(workbook->GetRoot(), "sheets"), "sheet")) {
         auto sheet = std::make_shared<Sheet>();
@@ -374,6 +671,12 @@ bool LoadTemplate(Book& book, const wxString& path, wxString& error)
             if (const wxXmlNode* ps = Child(root, "pageSetup")) {
                 sheet->page.paperSize = long(AttrDouble(ps, "paperSize", 9));
                 sheet->page.orientation = ps->GetAttribute("orientation") == "landscape" ? 2 : 1;
+            }
+            if (root) {
+                ReadCells(book, *sheet, root, strings);
+                for (const kxopc::Relationship& drawing : reader.Relationships(rel.target))
+                    if (drawing.type == RelDrawing)
+                        ReadDrawing(book, *sheet, reader, drawing.target);
             }
         }
         book.sheets.push_back(sheet);

@@ -55,6 +55,8 @@ struct Cell
     int style = 0;    // index of the named style
     long valign = 0;  // 0: the default (bottom)
     bool wrap = false;
+    wxString valueType; // the file's type of a template's value: empty for text, "n" number, "b" boolean
+    int xf = -1;        // a template cell's own format, kept until the cell is formatted here
 };
 
 struct Rect
@@ -185,6 +187,7 @@ struct Book
     size_t active = 0;
     std::vector<NamedStyle> styles;
     std::unique_ptr<wxXmlDocument> stylesXml; // the styles part the workbook started from
+    int templateFormats = 0;                  // the cell formats stylesXml came with
     std::string themeXml;
     wxString fullName;
     std::vector<Media> media;

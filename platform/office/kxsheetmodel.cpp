@@ -97,7 +97,7 @@ public:
             const wxString text = clear ? wxString() : ValueText(v);
             if (text.length() > 32767)
                 kxDispatchFail(_("A cell holds at most 32767 characters."));
-            ForEachCell([&](Cell& c) { c.value = text; c.hasValue = !clear; });
+            ForEachCell([&](Cell& c) { c.value = text; c.hasValue = !clear; c.valueType.clear(); });
         });
         OnGet("Value", [this](const KXDispatchArgs&) {
             const auto it = m_sheet->cells.find({m_r.r1, m_r.c1});
@@ -107,7 +107,7 @@ public:
             const int style = m_book->FindStyle(a.String(0));
             if (style < 0)
                 kxDispatchFail("Unable to set the Style property of the Range class.");
-            ForEachCell([&](Cell& c) { c.style = style; });
+            ForEachCell([&](Cell& c) { c.style = style; c.xf = -1; });
         });
         OnGet("Style", [this](const KXDispatchArgs&) {
             const auto it = m_sheet->cells.find({m_r.r1, m_r.c1});
@@ -117,11 +117,11 @@ public:
             const long v = a.Long(0);
             if (v != -4160 && v != -4108 && v != -4107 && v != -4130 && v != -4117)
                 kxDispatchFail("Unable to set the VerticalAlignment property of the Range class.");
-            ForEachCell([&](Cell& c) { c.valign = v; });
+            ForEachCell([&](Cell& c) { c.valign = v; c.xf = -1; });
         });
         OnPut("WrapText", [this](const KXDispatchArgs& a) {
             const bool on = a.Bool(0);
-            ForEachCell([&](Cell& c) { c.wrap = on; });
+            ForEachCell([&](Cell& c) { c.wrap = on; c.xf = -1; });
         });
         OnGet("ColumnWidth", [this](const KXDispatchArgs&) { return wxVariant(ColumnChars(m_r.c1)); });
         OnPut("ColumnWidth", [this](const KXDispatchArgs& a) {
@@ -181,7 +181,7 @@ public:
         OnCall("Select", [this](const KXDispatchArgs&) { Activate(); return wxVariant(); });
         OnCall("Activate", [this](const KXDispatchArgs&) { Activate(); return wxVariant(); });
         OnCall("ClearContents", [this](const KXDispatchArgs&) {
-            ForEachCell([](Cell& c) { c.value.clear(); c.hasValue = false; });
+            ForEachCell([](Cell& c) { c.value.clear(); c.hasValue = false; c.valueType.clear(); });
             return wxVariant();
         });
         OnCall("Clear", [this](const KXDispatchArgs&) {

@@ -150,6 +150,10 @@ public:
 
     int Index(const Cell& cell)
     {
+        // A template's cells keep the formats they came with: the template's formats lead
+        // the written list unchanged.
+        if (cell.xf >= 0 && cell.xf < m_book.templateFormats)
+            return cell.xf;
         const CellFormat key{cell.style, cell.valign, cell.wrap};
         const auto it = m_formats.find(key);
         if (it != m_formats.end())
@@ -570,8 +574,13 @@ std::string SheetXml(const Book& book, const Sheet& sheet, bool active, StylesBu
         wxXmlNode* c = Element(row(pos.first), "c", {{"r", CellName(pos.first, pos.second)}});
         if (format)
             c->AddAttribute("s", Int(format));
-        if (value) {
-            // Always a string: text that looks like a formula or a number stays the text it is.
+        if (value && (cell.valueType == "n" || cell.valueType == "b")) {
+            // A template's number or truth value, as the template had it.
+            if (cell.valueType == "b")
+                c->AddAttribute("t", "b");
+            kxopc::TextElement(c, "v", cell.value);
+        } else if (value) {
+            // Otherwise a string: text that looks like a formula or a number stays the text it is.
             c->AddAttribute("t", "s");
             kxopc::TextElement(c, "v", Int(long(strings.Index(cell.value))));
         }

@@ -143,4 +143,86 @@ assert [s for s in wb.named_styles].count("Slide Title") == 1, wb.named_styles
                        {xlsx.string()}));
 }
 
+TEST(ExcelWorkbook, TemplateKeepsItsCellsAndPictures)
+{
+    // A form an author made with openpyxl: a heading with its own bold font and fill, a
+    // number, a merged title, a wide column, a tall row and a logo over D2.
+    kxtest::TempDir dir;
+    const auto templ = dir / "form.xltx";
+    kxtest::WritePng(dir / "logo.png", 40, 20);
+    ASSERT_TRUE(Python(R"(
+import sys, openpyxl
+from openpyxl.styles import Font, PatternFill
+from openpyxl.drawing.image import Image
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Form"
+ws["A1"] = "Course"
+ws["A1"].font = Font(b=True, sz=16)
+ws["A1"].fill = PatternFill("solid", fgColor="FFFF00")
+ws["B2"] = 42
+ws["A5"] = "Merged title"
+ws.merge_cells("A5:C5")
+ws.column_dimensions["B"].width = 20
+ws.row_dimensions[2].height = 30
+logo = Image(sys.argv[2])
+logo.anchor = "D2"
+ws.add_image(logo)
+wb.template = True
+wb.save(sys.argv[1])
+# A text box beside it, as other writers put one, with the drawing's namespace unprefixed.
+import shutil, zipfile
+A = 'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"'
+box = ('<twoCellAnchor><from><col>5</col><colOff>0</colOff><row>3</row><rowOff>0</rowOff></from>'
+       '<to><col>7</col><colOff>0</colOff><row>6</row><rowOff>0</rowOff></to><sp><nvSpPr><cNvPr id="2" name="Note"/>'
+       '<cNvSpPr txBox="1"/></nvSpPr><spPr><a:prstGeom %s prst="rect"/><a:solidFill %s><a:srgbClr val="00FF00"/>'
+       '</a:solidFill></spPr><txBody><a:bodyPr %s/><a:p %s><a:r><a:t>Notes here</a:t></a:r></a:p></txBody></sp>'
+       '<clientData/></twoCellAnchor></wsDr>') % (A, A, A, A)
+with zipfile.ZipFile(sys.argv[1]) as zi, zipfile.ZipFile(sys.argv[1] + ".new", "w", zipfile.ZIP_DEFLATED) as zo:
+    for item in zi.infolist():
+        data = zi.read(item.filename)
+        if item.filename == "xl/drawings/drawing1.xml":
+            data = data.replace(b"</wsDr>", box.encode())
+        zo.writestr(item, data)
+shutil.move(sys.argv[1] + ".new", sys.argv[1])
+)",
+                       {templ.string(), (dir / "logo.png").string()}));
+    const auto xlsx = dir / "filled.xlsx";
+    {
+        KXExcelApplication app(nullptr);
+        ASSERT_TRUE(app.CreateInstance());
+        KXExcelWorkbook book(KXExcelWorkbooks(app.GetWorkbooks()).Add(templ.string()));
+        ASSERT_TRUE(book.IsOk());
+        KXExcelWorksheet sheet(KXExcelWorksheets(book.GetWorksheets()).GetItem(1));
+        KXExcelRange cells(sheet.GetCells());
+        EXPECT_EQ(KXExcelShapes(sheet.GetShapes()).GetCount(), 2);
+        // The export writes beside what the template holds.
+        EXPECT_TRUE(KXExcelRange(cells.GetItem(wxVariant(7L), wxVariant(1L))).SetValue(wxVariant("Step 1")));
+        book.SaveAs(xlsx.string(), 51);
+        book.Close();
+        app.Quit();
+    }
+    EXPECT_TRUE(Python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb["Form"]
+a1 = ws["A1"]
+assert a1.value == "Course" and a1.font.b and a1.font.sz == 16, (a1.value, a1.font)
+assert a1.fill.fgColor.rgb.endswith("FFFF00"), a1.fill
+assert ws["B2"].value == 42 and ws["B2"].data_type == "n", (ws["B2"].value, ws["B2"].data_type)
+assert ws["A5"].value == "Merged title" and "A5:C5" in [str(r) for r in ws.merged_cells.ranges], ws.merged_cells
+assert ws["A7"].value == "Step 1"
+assert abs(ws.column_dimensions["B"].width - 20) < 0.1, ws.column_dimensions["B"].width
+assert ws.row_dimensions[2].height == 30
+assert len(ws._images) == 1, ws._images
+frm = ws._images[0].anchor._from
+assert (frm.col, frm.row) == (3, 1), (frm.col, frm.row)
+assert len(ws._images[0]._data()) == int(sys.argv[2])
+)",
+                       {xlsx.string(), std::to_string(std::filesystem::file_size(dir / "logo.png"))}));
+    const std::string drawing = kxtest::PackagePart(xlsx, "xl/drawings/drawing1.xml");
+    for (const char* needle : {"txBox=\"1\"", "<a:srgbClr val=\"00FF00\"/>", "Notes here"})
+        EXPECT_NE(drawing.find(needle), std::string::npos) << needle << "\n" << drawing;
+}
+
 } // namespace
