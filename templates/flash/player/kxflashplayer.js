@@ -11,9 +11,11 @@
     splashScreen: false, warnOnUnsupportedContent: false, contextMenu: 'off', letterbox: 'on', logLevel: 'error'
   }, window.RufflePlayer.config || {});
 
-  // What the movie last told the page: its slide, mode, state, score, shown objects and the
-  // sounds it plays. Read only.
-  var state = { slide: -1, mode: 0, state: 'loading', score: 0, max: 0, passed: false, shown: [], sounds: [] };
+  // What the movie last told the page: its slide, mode, state, score, shown objects, the sounds
+  // it plays, where its cursor is, the closed caption it shows, its zoom and
+  // the effects under way. Read only.
+  var state = { slide: -1, mode: 0, state: 'loading', score: 0, max: 0, passed: false, shown: [], sounds: [],
+    cursor: null, caption: null, zoom: null, effects: [] };
   Object.defineProperty(window, '__kxPlayer', { get: function () { return JSON.parse(JSON.stringify(state)); } });
 
   function embed(holder) {

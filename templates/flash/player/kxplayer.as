@@ -46,6 +46,9 @@ Prez.InitialStart = function () {
     Prez.stage._y = top;
     // Clicks that reach no object land on the overlay: a miss for the areas waiting for one.
     Prez.overlay = KX.attach(Prez.stage, "overlay", "overlay", 2);
+    // The slide area, which an object flies in from outside of.
+    Prez.areaW = Prez.overlay != null ? Prez.overlay._width : StageWidth;
+    Prez.areaH = Prez.overlay != null ? Prez.overlay._height : StageHeight;
     if (Prez.overlay != null) {
         Prez.overlay.useHandCursor = false;
         Prez.overlay.onRelease = function () {
@@ -135,6 +138,12 @@ Prez.Show = function (i) {
     Prez.ClearFlashes();
     KX.attach(Prez.stage, "slide_" + i + "_bg", "bg", 1);
     var fg = KX.attach(Prez.stage, "slide_" + i, "fg", 3);
+    Prez.cursorClip = fg != null && typeof fg.ctrl_cursor == "movieclip" ? fg.ctrl_cursor : null;
+    if (Prez.cursorClip != null) {
+        Prez.cursorClip.stop();
+        Prez.cursorClip._visible = false;
+    }
+    Prez.lastCursorT = -1;
     Prez.objects = [];
     if (fg != null) {
         Prez.Build(Prez.slides[i].ctrls, fg, null, Prez.objects);
@@ -318,10 +327,14 @@ Prez.Render = function () {
     Prez.RenderList(Prez.objects, Prez.clock, true, shown);
     var projectTime = Prez.index >= 0 && Prez.index < Prez.count ? Prez.slides[Prez.index].startTime + Prez.clock : 0;
     Prez.RenderList(Prez.projectObjects, projectTime, true, shown);
+    var effects = [];
+    Prez.ApplyEffects(Prez.clock, effects);
     var running = Prez.Running();
     Prez.SyncSounds(Prez.objects, Prez.clock, running);
     Prez.SyncSounds(Prez.projectObjects, projectTime, running);
-    Prez.Report(shown);
+    var slide = Prez.index >= 0 && Prez.index < Prez.count ? Prez.slides[Prez.index] : null;
+    Prez.Report(shown, Prez.RenderCursor(slide, Prez.clock), Prez.RenderCaption(slide, Prez.clock),
+                Prez.RenderZoom(slide, Prez.clock), effects);
 };
 
 // Whether the slide clock moves: not held for the learner, not paused, not ended.
@@ -330,7 +343,7 @@ Prez.Running = function () {
 };
 
 // Tells the page what the movie shows now, when that changed.
-Prez.Report = function (shown) {
+Prez.Report = function (shown, cursor, caption, zoom, effects) {
     var state = Prez.ended ? "ended" : (Prez.Waiting() ? "waiting" : (Prez.paused || Prez.userPaused ? "paused" : "playing"));
     var score = Prez.Summary();
     var toolbar = -1;
@@ -338,14 +351,16 @@ Prez.Report = function (shown) {
         toolbar = new Color(Prez.toolbar.bg).getRGB();
     }
     var heard = Prez.Heard();
-    var key = Prez.index + "|" + state + "|" + score.points + "|" + toolbar + "|" + shown.join(",") + "|" + heard.key;
+    var key = Prez.index + "|" + state + "|" + score.points + "|" + toolbar + "|" + shown.join(",") + "|" + heard.key + "|" + cursor +
+              "|" + (caption != null ? caption.join(",") : "") + "|" + zoom + "|" + effects.join(";");
     if (key == Prez.reported) {
         return;
     }
     Prez.reported = key;
     KX.call("kxFlashReport", "state", {slide: Prez.index, mode: Prez.mode, state: state, score: score.points,
                                         max: score.maxPoints, passed: score.passed, toolbar: toolbar, shown: shown,
-                                        sounds: heard.list});
+                                        sounds: heard.list, cursor: cursor, caption: caption,
+                                        zoom: zoom, effects: effects});
 };
 
 Prez.Tick = function () {
@@ -462,6 +477,349 @@ Prez.Restart = function () {
     Prez.Show(0);
 };
 
+// ---- the cursor path and closed captions
+
+// Where the cursor of path is at slide time t: the stop whose picture shows, the hot spot and
+// its place in the picture; null when no stop shows it. Moves ease in and out.
+Prez.CursorAt = function (path, t) {
+    var stops = path.cursors;
+    var from = 0;
+    for (var i = 0; stops != undefined && i < stops.length; i++) {
+        var c = stops[i];
+        if (t < from) {
+            return null;
+        }
+        var last = i == stops.length - 1;
+        if ((last && c.start < 0) || t <= from + c.start) {
+            return {stop: i, l: c.pos.l, t: c.pos.t, rpos: c.rpos};
+        }
+        if (last) {
+            return null;
+        }
+        var next = stops[i + 1];
+        var moved = from + c.start + c.move;
+        if (t <= moved) {
+            var u = c.move > 0 ? KX.ease((t - from - c.start) / c.move) : 1;
+            return {stop: i, l: Math.round(c.pos.l + u * (next.pos.l - c.pos.l)),
+                    t: Math.round(c.pos.t + u * (next.pos.t - c.pos.t)), rpos: c.rpos};
+        }
+        if (t <= moved + c.stop) {
+            return {stop: i, l: next.pos.l, t: next.pos.t, rpos: c.rpos};
+        }
+        from = moved + c.stop;
+    }
+    return null;
+};
+
+// Puts the slide's cursor where its path is at t and plays the clicks passed since the last
+// call; the hot spot's place on the stage as the clip shows it, or null when hidden.
+Prez.RenderCursor = function (slide, t) {
+    var clip = Prez.cursorClip;
+    var path = slide != null ? slide.cursor : undefined;
+    if (clip == null || path == undefined || (path.showMode & Prez.mode) == 0) {
+        return null;
+    }
+    Prez.PlayClicks(path, t);
+    var at = Prez.CursorAt(path, t);
+    if (at == null) {
+        clip._visible = false;
+        return null;
+    }
+    clip.gotoAndStop(at.stop + 1);
+    clip._x = at.l - at.rpos.l;
+    clip._y = at.t - at.rpos.t;
+    clip._visible = true;
+    return [Math.round(clip._x + at.rpos.l), Math.round(clip._y + at.rpos.t)];
+};
+
+// The click effects and click sounds whose time came between the last call and t.
+Prez.PlayClicks = function (path, t) {
+    var from = 0;
+    var stops = path.cursors;
+    for (var i = 0; stops != undefined && i < stops.length; i++) {
+        var c = stops[i];
+        var at = from + c.click;
+        if (c.click != undefined && Prez.lastCursorT < at && at <= t) {
+            if (c.click_eff != undefined) {
+                var effect = KX.attach(Prez.stage, String(c.click_eff), "kxClick" + i, 60 + i);
+                if (effect != null) {
+                    effect.startAnimateAt(c.pos.l, c.pos.t);
+                }
+            }
+            if (c.sound != undefined) {
+                Prez.PlaySound("click", c.sound);
+            }
+        }
+        from += c.start + c.move + c.stop;
+    }
+    Prez.lastCursorT = t;
+};
+
+// The caption node shown at t, drawn over the caption background in its box, in the modes
+// that show captions; its text and the box the text takes on the stage
+// [x, y, width, height, text width, text height], or null.
+Prez.RenderCaption = function (slide, t) {
+    var node = null;
+    var cc = slide != null ? slide.ccaption : undefined;
+    var modes = typeof CaptionModes == "number" ? CaptionModes : 0;
+    if (cc != undefined && cc.nodes != undefined && (modes & Prez.mode) != 0) {
+        for (var i = 0; i < cc.nodes.length; i++) {
+            var n = cc.nodes[i];
+            if (n.startTime <= t && t <= n.startTime + n.duration) {
+                node = n;
+                break;
+            }
+        }
+    }
+    var box = Prez.stage.kxCaption;
+    if (node == null) {
+        if (box != undefined) {
+            box._visible = false;
+        }
+        return null;
+    }
+    if (box == undefined) {
+        box = Prez.stage.createEmptyMovieClip("kxCaption", 45);
+        KX.attach(box, "ccbackground", "bg", 1);
+        var format = typeof CaptionFormat == "object" && CaptionFormat != null ? CaptionFormat : new Object();
+        var field = KX.textField(box, "txt", 2, 0, 0, 10, 10, format.size > 0 ? format.size : 14);
+        var look = new TextFormat(format.font != undefined ? format.font : "_sans", format.size > 0 ? format.size : 14,
+                                  format.color != undefined ? format.color : 0xFFFFFF, format.bold == true,
+                                  format.italic == true, format.underline == true);
+        look.align = "center";
+        field.setNewTextFormat(look);
+        field.selectable = false;
+        box.kxNode = null;
+    }
+    var r = node.rect;
+    box._visible = true;
+    if (box.kxNode != node) {
+        box.kxNode = node;
+        if (typeof box.bg == "movieclip") {
+            box.bg._x = r.l;
+            box.bg._y = r.t;
+            box.bg._width = r.w;
+            box.bg._height = r.h;
+        }
+        box.txt._x = r.l + 5;
+        box.txt._y = r.t + 3;
+        box.txt._width = Math.max(1, r.w - 10);
+        box.txt._height = Math.max(1, r.h - 6);
+        box.txt.wordWrap = false;
+        box.txt.text = KX.plain(node.text);
+        // The box was measured with the program's fonts: where the player's set the text wider,
+        // the box widens about its middle, up to the slide's width less the margins; where they
+        // wrap it taller, it grows upwards, so that no line is cut.
+        var wide = Math.min(box.txt.textWidth + 6, Prez.areaW - 50);
+        if (wide > box.txt._width) {
+            box.txt._x = Math.round(r.l + r.w / 2 - wide / 2);
+            box.txt._width = wide;
+            if (typeof box.bg == "movieclip") {
+                box.bg._x = box.txt._x - 5;
+                box.bg._width = wide + 10;
+            }
+        }
+        box.txt.wordWrap = true;
+        var needed = box.txt.textHeight + 4;
+        if (needed > box.txt._height) {
+            var more = needed - box.txt._height;
+            box.txt._y -= more;
+            box.txt._height = needed;
+            if (typeof box.bg == "movieclip") {
+                box.bg._y -= more;
+                box.bg._height += more;
+            }
+        }
+    }
+    var f = box.txt;
+    return [f.text, Math.round(f._x), Math.round(f._y), Math.round(f._width), Math.round(f._height),
+            Math.round(f.textWidth), Math.round(f.textHeight)];
+};
+
+// ---- entrance and exit effects
+
+// Where an effect draws an object with rectangle r at time t of the effect: its opacity 0..1,
+// its place and, for peek and wipe, the rectangle it is seen through. Fade (1) changes the
+// opacity, fly (2) comes in from outside the slide, peek (3) slides in within its own
+// rectangle, wipe (4) uncovers it; dir picks the side.
+Prez.EffectState = function (eff, r, exiting, t) {
+    var st = {opacity: 1, x: r.l, y: r.t, clip: null};
+    var p = eff.duration < 1 ? 1 : KX.ease(t / eff.duration);
+    var type = eff.type;
+    if (type == 1) {
+        st.opacity = Math.floor(exiting ? 255 - 255 * p : 255 * p) / 255;
+        return st;
+    }
+    if (type != 2 && type != 3 && type != 4) {
+        return st;
+    }
+    var left = type == 2 ? 0 : r.l;
+    var top = type == 2 ? 0 : r.t;
+    var right = type == 2 ? Prez.areaW : r.l + r.w;
+    var bottom = type == 2 ? Prez.areaH : r.t + r.h;
+    if (type != 2) {
+        st.clip = {l: r.l, t: r.t, w: r.w, h: r.h};
+    }
+    var px = left - r.w;
+    var py = r.t;
+    switch (eff.dir) {
+    case 1:
+        px = r.l;
+        py = bottom;
+        break;
+    case 3:
+        px = right;
+        py = r.t;
+        break;
+    case 4:
+        px = r.l;
+        py = top - r.h;
+        break;
+    case 5:
+        px = left - r.w;
+        py = bottom;
+        break;
+    case 6:
+        px = right;
+        py = bottom;
+        break;
+    case 7:
+        px = left - r.w;
+        py = top - r.h;
+        break;
+    case 8:
+        px = right;
+        py = top - r.h;
+        break;
+    default:
+        break;
+    }
+    var ax = exiting ? r.l : px;
+    var ay = exiting ? r.t : py;
+    var bx = exiting ? px : r.l;
+    var by = exiting ? py : r.t;
+    var x = ax + (bx - ax) * p;
+    var y = ay + (by - ay) * p;
+    if (type == 4) {
+        st.clip = {l: x, t: y, w: r.w, h: r.h};
+    } else {
+        st.x = x;
+        st.y = y;
+    }
+    return st;
+};
+
+// The effects of the slide's shown objects at slide time t; the ones under way go into out as
+// [id, opacity %, x shift, y shift, seen through a mask].
+Prez.ApplyEffects = function (t, out) {
+    for (var i = 0; i < Prez.objects.length; i++) {
+        var o = Prez.objects[i];
+        var d = o.d;
+        var clip = o.clip;
+        if (clip == null || !o.visible || d.rect == undefined || (d.ineff == undefined && d.outeff == undefined)) {
+            continue;
+        }
+        if (o.homeX == undefined) {
+            o.homeX = clip._x;
+            o.homeY = clip._y;
+        }
+        var st = null;
+        if (d.startTime >= 0) {
+            var end = d.duration < 0 ? Prez.duration : d.startTime + d.duration;
+            if (d.ineff != undefined && t - d.startTime < d.ineff.duration) {
+                st = Prez.EffectState(d.ineff, d.rect, false, t - d.startTime);
+            } else if (d.outeff != undefined && end - t <= d.outeff.duration) {
+                st = Prez.EffectState(d.outeff, d.rect, true, d.outeff.duration - (end - t));
+            }
+        }
+        if (st == null) {
+            st = {opacity: 1, x: d.rect.l, y: d.rect.t, clip: null};
+        }
+        clip._alpha = 100 * st.opacity;
+        clip._x = o.homeX + st.x - d.rect.l;
+        clip._y = o.homeY + st.y - d.rect.t;
+        if (st.clip != null) {
+            if (o.mask == undefined) {
+                o.mask = clip._parent.createEmptyMovieClip("kxMask" + d.id, 5000 + i);
+                KX.fillRect(o.mask, 0, 0, 100, 100, 0x000000, 100);
+            }
+            o.mask._x = o.homeX + st.clip.l - d.rect.l;
+            o.mask._y = o.homeY + st.clip.t - d.rect.t;
+            o.mask._xscale = st.clip.w;
+            o.mask._yscale = st.clip.h;
+            o.mask._visible = true;
+            clip.setMask(o.mask);
+        } else if (o.mask != undefined) {
+            clip.setMask(null);
+            o.mask.removeMovieClip();
+            o.mask = undefined;
+        }
+        if (st.opacity < 1 || st.x != d.rect.l || st.y != d.rect.t || st.clip != null) {
+            out.push([d.id, Math.round(100 * st.opacity), Math.round(st.x - d.rect.l), Math.round(st.y - d.rect.t),
+                      st.clip != null]);
+        }
+    }
+};
+
+// ---- zoom and pan
+
+// The view of the zoom-and-pan areas at slide time t: each area, in the order of its start,
+// eases from the view before it to its own, then holds it. s the scale, tx and ty the shift.
+Prez.ZoomAt = function (areas, t) {
+    var list = [];
+    for (var i = 0; i < areas.length; i++) {
+        if ((areas[i].showMode & Prez.mode) != 0) {
+            list.push({a: areas[i], i: i});
+        }
+    }
+    list.sort(function (x, y) {
+        return x.a.startTime != y.a.startTime ? x.a.startTime - y.a.startTime : x.i - y.i;
+    });
+    var prev = {s: 1, x: 0, y: 0};
+    var view = {s: 1, tx: 0, ty: 0};
+    for (var k = 0; k < list.length; k++) {
+        var a = list[k].a;
+        if (t <= a.startTime) {
+            break;
+        }
+        var s1 = a.scale / 100;
+        var x1 = a.pos.l;
+        var y1 = a.pos.t;
+        if (a.inDuration > 0 && t <= a.startTime + a.inDuration) {
+            var u = KX.ease((t - a.startTime) / a.inDuration);
+            var s = prev.s / (1 - u * (1 - prev.s / s1));
+            var cx = prev.x + u * (x1 - prev.x);
+            var cy = prev.y + u * (y1 - prev.y);
+            view = {s: s, tx: Math.round(-s * cx), ty: Math.round(-s * cy)};
+        } else {
+            view = {s: s1, tx: Math.round(-s1 * x1), ty: Math.round(-s1 * y1)};
+        }
+        prev = {s: s1, x: x1, y: y1};
+    }
+    return view;
+};
+
+// One view over the background, the objects and the cursor; captions, the toolbar and the
+// learner's help stay as they are. The view as the slide's clip has it: [scale %, x, y].
+Prez.RenderZoom = function (slide, t) {
+    var view = slide != null && slide.zoomAreas != undefined ? Prez.ZoomAt(slide.zoomAreas, t) : {s: 1, tx: 0, ty: 0};
+    var names = ["bg", "overlay", "fg", "project"];
+    for (var i = 0; i < names.length; i++) {
+        var clip = Prez.stage[names[i]];
+        if (typeof clip == "movieclip") {
+            clip._xscale = view.s * 100;
+            clip._yscale = view.s * 100;
+            clip._x = view.tx;
+            clip._y = view.ty;
+        }
+    }
+    var fg = Prez.stage.fg;
+    if (typeof fg != "movieclip") {
+        return null;
+    }
+    return [Math.round(fg._xscale), Math.round(fg._x), Math.round(fg._y)];
+};
+
 // ---- sounds
 
 // An object's sound plays while the object shows and the slide clock moves (or always, when it
@@ -536,6 +894,17 @@ Prez.MakeSound = function (o) {
     o.sound = s;
     Prez.sounds.push(s);
     return s;
+};
+
+// A sound not tied to an object (a click's): played once from its start.
+Prez.PlaySound = function (id, resource) {
+    var n = Prez.soundCount++;
+    var holder = Prez.stage.createEmptyMovieClip("kxSound" + n, 1000 + n);
+    var snd = new Sound(holder);
+    snd.attachSound("aud_" + resource);
+    var s = {o: null, id: id, snd: snd, holder: holder, on: true, at: Math.round(Prez.clock), pos: 0, moved: KX.now()};
+    Prez.sounds.push(s);
+    snd.start(0, 1);
 };
 
 Prez.Silence = function (s) {

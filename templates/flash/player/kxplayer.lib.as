@@ -15,6 +15,47 @@ KX.text = function (key) {
     return key;
 };
 
+// Quadratic ease in and out over 0..1.
+KX.ease = function (u) {
+    if (u <= 0) {
+        return 0;
+    }
+    if (u >= 1) {
+        return 1;
+    }
+    return u < 0.5 ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
+};
+
+// The text of a piece of rich text, without its markup: line breaks kept, the common entities
+// decoded. A text field given the markup itself would run the links it may carry.
+KX.plain = function (html) {
+    var text = String(html);
+    var out = "";
+    var i = 0;
+    while (i < text.length) {
+        var c = text.charAt(i);
+        if (c == "<") {
+            var end = text.indexOf(">", i);
+            if (end < 0) {
+                break;
+            }
+            var tag = text.substr(i + 1, end - i - 1).toLowerCase();
+            if (tag == "br" || tag == "br/" || tag == "br /" || tag == "/p" || tag == "/div") {
+                out += "\n";
+            }
+            i = end + 1;
+        } else {
+            out += c;
+            i++;
+        }
+    }
+    var entities = [["&lt;", "<"], ["&gt;", ">"], ["&quot;", "\""], ["&#39;", "'"], ["&nbsp;", " "], ["&amp;", "&"]];
+    for (var k = 0; k < entities.length; k++) {
+        out = out.split(entities[k][0]).join(entities[k][1]);
+    }
+    return out;
+};
+
 KX.now = function () {
     return new Date().getTime();
 };

@@ -30,6 +30,10 @@
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxeffect.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxzoomarea.h"
 #include "tests/export/flash/flashtestsupport.h"
 #include "tests/export/html5/scormvalidate.h"
 #include "tests/media/mediatestutil.h"
@@ -523,14 +527,18 @@ TEST_F(FlashPlay, ScormAttemptResumesWhereItWasLeftWithItsAnswers)
                   "ok\n");
 }
 
-// The demonstration plays what the author put on a slide: an audio object's tone is heard from
-// the object's start (the player's own position of the sound moves), falls silent while the
-// learner pauses and again for good when the learner goes on to the next slide before its end.
+// The demonstration plays what the author put on a slide: a note fades in and another flies in
+// from the left, the cursor eases along its path (seen on the line between its stops, then at
+// the click), the closed caption shows its whole text inside the slide, a zoom area eases the
+// slide to twice its size, and an audio object's tone is heard from the object's start (the
+// player's own position of the sound moves), falls silent while the learner pauses and again
+// for good when the learner goes on to the next slide before its end.
 TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
 {
     if (!CanPlay())
         GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
     m_options.OperationModes = 1;
+    m_project.GetExtendedInfo().SetCaptionShowModes(1);
     const fs::path tone = m_dir / "tone.wav";
     ASSERT_TRUE(mediatest::MakeMedia(
         {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=60", "-ac", "1"}, tone));
@@ -544,17 +552,62 @@ TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
     audio->SetResource(resource);
     audio->SetStartTime(1000);
     ASSERT_GE(first->AddTopLevelControl(audio.release()), 0);
+    auto path = std::make_unique<CKXCursorPath>();
+    CKXCursor* from = path->InsertNewCursor(wxPoint(100, 100), -1);
+    from->SetStartDuration(1000);
+    from->SetDuration(8000);
+    from->SetStopDuration(0);
+    auto click = std::make_unique<CKXClickPoint>(1);
+    click->SetTime(100);
+    click->SetEffectType(0);
+    path->InsertNewCursor(wxPoint(400, 300), -1)->SetClickPoint(std::move(click));
+    first->SetCursorPath(std::move(path));
+    first->GetClosedCaption()->AddNode("Listen to the <b>tone</b>", 0, 60000, -1);
+    for (const int kind : {1, 2}) {
+        auto note = std::make_unique<CKXNote>(kxNOTE_TEXT_CAPTION, &m_project);
+        note->SetId(30 + kind);
+        note->SetRect(wxRect(20, 20 + 80 * kind, 200, 60));
+        note->SetStartTime(1500);
+        note->SetDuration(-1);
+        note->SetEntranceEffect(std::make_unique<CKXEffect>(kind, 4000, 2));
+        ASSERT_GE(first->AddTopLevelControl(note.release()), 0);
+    }
+    auto zoom = std::make_unique<CKXZoomArea>();
+    zoom->SetScale(200);
+    zoom->SetPosition(100, 100);
+    zoom->SetStartTime(10000);
+    zoom->SetDuration(2000);
+    zoom->SetShowMode(15);
+    first->AddZoomArea(std::move(zoom));
     AddSlide()->SetStoredDuration(60000);
     CSWFGenerator generator(9);
     ASSERT_EQ(Export(generator), kxSWF_OK);
 
     const std::string play = "{\"click\":[60,495]},";
     const std::string next = "{\"click\":[102,495]},";
+    const auto effect = [](int id, const std::string& test) {
+        return "s.effects.some(function (e) { return e[0] === " + std::to_string(id) + " && " + test + "; })";
+    };
     const std::string steps =
-        "{\"until\":\"s.slide === 0 && s.sounds.length === 1 && s.sounds[0].id === 30 && s.sounds[0].at >= 1000\"}," +
+        // Half faded in, and on its way in from the left: [id, opacity %, x shift, y shift, masked].
+        "{\"until\":\"" + effect(31, "e[1] > 0 && e[1] < 100 && e[2] === 0 && e[3] === 0 && !e[4]") + " && " +
+        effect(32, "e[1] === 100 && e[2] < 0 && e[2] > -220 && e[3] === 0") + "\"},"
+        "{\"until\":\"s.effects.length === 0 && s.shown.indexOf(31) >= 0 && s.shown.indexOf(32) >= 0\"},"
+        // On its way, on the line from (100, 100) to (400, 300).
+        "{\"until\":\"s.slide === 0 && s.cursor && s.cursor[0] > 110 && s.cursor[0] < 390 && "
+        "Math.abs((s.cursor[0] - 100) * 2 / 3 - (s.cursor[1] - 100)) <= 2\"},"
+        // The caption: [text, x, y, width, height, text width, text height].
+        "{\"until\":\"s.caption && s.caption[0] === 'Listen to the tone' && s.caption[1] >= 0 && s.caption[2] >= 0 && "
+        "s.caption[1] + s.caption[3] <= 640 && s.caption[2] + s.caption[4] <= 480 && s.caption[5] > 0 && "
+        "s.caption[5] <= s.caption[3] && s.caption[6] <= s.caption[4] && s.caption[6] < 40\"},"
+        "{\"until\":\"s.slide === 0 && s.sounds.length === 1 && s.sounds[0].id === 30 && s.sounds[0].at >= 1000\"},"
+        "{\"until\":\"s.cursor && s.cursor[0] === 400 && s.cursor[1] === 300\"},"
+        // The zoom on its way, then [scale %, x, y] of the area at (100, 100) twice its size.
+        "{\"until\":\"s.zoom && s.zoom[0] > 100 && s.zoom[0] < 200 && s.zoom[1] < 0 && s.zoom[1] > -200\"},"
+        "{\"until\":\"s.zoom && s.zoom[0] === 200 && s.zoom[1] === -200 && s.zoom[2] === -200\"}," +
         play + "{\"until\":\"s.state === 'paused' && s.sounds.length === 0\"}," + play +
         "{\"until\":\"s.state === 'playing' && s.sounds.length === 1\"}," + next +
-        "{\"until\":\"s.slide === 1 && s.sounds.length === 0\"}";
+        "{\"until\":\"s.slide === 1 && s.sounds.length === 0 && s.cursor === null && s.caption === null\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/demo.html", false, steps), "ok\n");
 }
 
