@@ -928,7 +928,42 @@ public:
             a.Long(0, 0, 2);
             return wxVariant();
         });
-        OnCall("ConvertToText", [](const KXDispatchArgs&) -> wxVariant { kxDispatchFail("Not supported here."); });
+        OnCall("ConvertToText", [doc, index](const KXDispatchArgs& a) -> wxVariant {
+            // Each row becomes a paragraph, its cells' text parted by tabs, where the table stood.
+            a.Expect(0, 2);
+            if (a.Has(0) && a.Long(0) != 1)
+                kxDispatchFail("Only tabs can part the cells here.");
+            for (auto& story : doc->stories) {
+                Story& s = *story;
+                for (long i = 0; i < Length(s); ++i) {
+                    const CharFormat& f = doc->formats[size_t(s.fmt[size_t(i)])];
+                    if (s.text[size_t(i)] != ObjectChar || f.object != ObjectKind::Table || f.objectIndex != index)
+                        continue;
+                    Erase(s, i, i + 1);
+                    long at = i;
+                    const Table& table = doc->tables[size_t(index)];
+                    for (size_t r = 0; r < table.rows.size(); ++r) {
+                        if (r > 0) {
+                            Insert(s, at, "\r", 0);
+                            s.paras[size_t(ParagraphAt(s, at))] = ParaFormat();
+                            ++at;
+                        }
+                        for (size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+                            if (c > 0)
+                                Insert(s, at++, "\t", 0);
+                            const Story& cell = *doc->stories[size_t(table.rows[r].cells[c].story)];
+                            // A cell's paragraphs stay apart, without the mark that ends the cell.
+                            for (long k = 0; k + 1 < Length(cell); ++k)
+                                Insert(s, at++, wxString(cell.text[size_t(k)]), cell.fmt[size_t(k)]);
+                        }
+                    }
+                    s.paras[size_t(ParagraphAt(s, at))] = ParaFormat();
+                    doc->saved = false;
+                    return wxVariant();
+                }
+            }
+            kxDispatchFail("The table is no longer in the document.");
+        });
         OnPut("AllowPageBreaks", [t](const KXDispatchArgs& a) { t().allowPageBreaks = a.Bool(0); });
         OnPut("PreferredWidthType", [t](const KXDispatchArgs& a) { t().preferredWidthType = a.Long(0, 0, 3); });
         OnPut("PreferredWidth", [t](const KXDispatchArgs& a) { t().preferredWidth = a.Double(0, 0, 32767); });
@@ -936,12 +971,29 @@ public:
     }
 };
 
+// The tables of the main text in the order they stand; a table deleted with its text, turned
+// into text, or nested in another's cell is not one of them.
+std::vector<int> MainTables(const Document& doc)
+{
+    std::vector<int> out;
+    const Story& s = *doc.stories[0];
+    for (size_t i = 0; i < s.text.length(); ++i) {
+        if (s.text[i] != ObjectChar)
+            continue;
+        const CharFormat& f = doc.formats[size_t(s.fmt[i])];
+        if (f.object == ObjectKind::Table && size_t(f.objectIndex) < doc.tables.size())
+            out.push_back(f.objectIndex);
+    }
+    return out;
+}
+
 KXDispatch* MakeTables(const DocPtr& doc, const std::shared_ptr<AppState>& app)
 {
     auto* tables = new Fns();
-    tables->Get("Count", [doc](const KXDispatchArgs&) { return wxVariant(long(doc->tables.size())); });
+    tables->Get("Count", [doc](const KXDispatchArgs&) { return wxVariant(long(MainTables(*doc).size())); });
     tables->Call("Item", [doc, app](const KXDispatchArgs& a) {
-        return Obj(new TableView(doc, app, int(a.Long(0, 1, long(doc->tables.size())) - 1)));
+        const auto list = MainTables(*doc);
+        return Obj(new TableView(doc, app, list[size_t(a.Long(0, 1, long(list.size())) - 1)]));
     });
     tables->Call("Add", [doc, app](const KXDispatchArgs& a) {
         a.Expect(3, 5);
@@ -1388,7 +1440,29 @@ KXDispatch* MakePageSetup(const DocPtr& doc)
             std::swap(doc->page.width, doc->page.height);
         doc->page.orientation = o;
     });
-    page->Put("PaperSize", [](const KXDispatchArgs& a) { a.Long(0); });
+    page->Put("PaperSize", [doc](const KXDispatchArgs& a) {
+        // The paper sizes by their numbers, in points, portrait but for Ledger; the page turns
+        // them as its orientation says. A custom size (41) keeps the size the page has.
+        static const std::map<long, std::pair<double, double>> sizes = {
+            {0, {720, 1008}},      {1, {792, 1224}},        {2, {612, 792}},      {3, {612, 792}},
+            {4, {612, 1008}},      {5, {522, 756}},         {6, {841.9, 1190.55}}, {7, {595.3, 841.9}},
+            {8, {595.3, 841.9}},   {9, {419.55, 595.3}},    {10, {728.5, 1031.8}}, {11, {515.9, 728.5}},
+            {12, {1224, 1584}},    {15, {612, 936}},        {16, {612, 864}},     {17, {792, 1071}},
+            {18, {612, 936}},      {19, {1224, 792}},       {20, {612, 792}},     {21, {609.45, 779.5}},
+            {22, {396, 612}},      {23, {792, 1224}}};
+        const long code = a.Long(0);
+        if (code == 41)
+            return;
+        const auto it = sizes.find(code);
+        if (it == sizes.end())
+            kxDispatchFail("The requested paper size is not available.");
+        auto [w, h] = it->second;
+        if (doc->page.orientation == 1)
+            std::swap(w, h);
+        doc->page.width = w;
+        doc->page.height = h;
+        doc->saved = false;
+    });
     page->Get("TextColumns", [](const KXDispatchArgs&) {
         auto* cols = new Fns();
         cols->Call("SetCount", [](const KXDispatchArgs& a) {

@@ -383,3 +383,71 @@ TEST(WordDocument, ADocumentFromATemplateTakesItsContentAndPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WordDocument, TablesTurnIntoTextAndLeaveTheTableList)
+{
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    KXWordSelection sel = app.GetSelection();
+    sel.TypeText("Head");
+    sel.TypeParagraph();
+    KXWordTable table = doc.GetTables().Add(sel.GetRange(), 2, 2);
+    ASSERT_TRUE(table.IsOk());
+    for (long r = 1; r <= 2; ++r)
+        for (long c = 1; c <= 2; ++c)
+            table.Cell(r, c).GetRange().SetText(wxString::Format("%c%ld", char('A' + c - 1), r));
+    table.Cell(2, 1).GetRange().SetText("A2\rmore");
+    EXPECT_EQ(doc.GetTables().GetCount(), 1);
+    table.ConvertToText();
+    EXPECT_EQ(doc.GetContent().GetText(), "Head\rA1\tB1\rA2\rmore\tB2\r\r");
+    EXPECT_EQ(doc.GetTables().GetCount(), 0);
+    {
+        kxtest::ScopedCapture capture;
+        table.ConvertToText();
+        EXPECT_TRUE(capture.log.Contains("no longer")) << "a table already turned into text is refused";
+    }
+    app.Quit(0);
+}
+
+TEST(WordDocument, PaperSizesSetThePageInItsOrientation)
+{
+    struct Case
+    {
+        long orientation;
+        long paper;
+        bool ok;
+        double width, height;
+    };
+    const Case cases[] = {
+        {0, 2, true, 612, 792},      // Letter
+        {0, 9, true, 419.55, 595.3}, // A5
+        {1, 7, true, 841.9, 595.3},  // A4, turned
+        {0, 41, true, 595.3, 841.9}, // custom: the page keeps its size
+        {0, 99, false, 595.3, 841.9},
+    };
+    kxtest::TempDir dir;
+    for (const Case& c : cases) {
+        KXWordApplication app;
+        ASSERT_TRUE(app.CreateInstance());
+        KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+        KXWordPageSetup page = doc.GetPageSetup();
+        page.SetOrientation(c.orientation);
+        {
+            wxLogNull quiet;
+            EXPECT_EQ(page.SetPaperSize(c.paper), c.ok) << c.paper;
+        }
+        EXPECT_DOUBLE_EQ(page.GetPageWidth(), c.width) << c.paper;
+        EXPECT_DOUBLE_EQ(page.GetPageHeight(), c.height) << c.paper;
+        const auto saved = dir / ("paper" + std::to_string(c.paper) + ".docx");
+        doc.SaveAs(saved.string(), 12);
+        app.Quit(0);
+        const std::string body = ReadBody(saved);
+        EXPECT_NE(body.find("PAGE|" + std::to_string(int(c.width)) + "|" + std::to_string(int(c.height)) + "|"), std::string::npos)
+            << c.paper << ": " << body;
+    }
+}
+
+} // namespace
