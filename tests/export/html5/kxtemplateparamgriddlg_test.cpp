@@ -132,6 +132,13 @@ public:
         m_presetChoice->GetEventHandler()->ProcessEvent(event);
     }
 
+    // Where a preview that never came stands, for the failure message.
+    std::string PreviewState() const
+    {
+        return std::string("exporting: ") + (IsGeneratingPreview() ? "yes" : "no") + ", page: \"" +
+               m_webView->GetCurrentURL().utf8_string() + "\", busy: " + (m_webView->IsBusy() ? "yes" : "no");
+    }
+
     int updates = 0;
     int matches = 0;
 };
@@ -535,7 +542,7 @@ TEST_F(TemplateParamGrid, TheStandardTemplatesPreviewTakesEditedColoursAndChoice
     KXExportTemplate standard;
     ASSERT_TRUE(standard.Open(GridP(fs::path(PELLORA_TEMPLATES_DIR) / "html5/Standard.mwt"))) << standard.GetLastError();
     auto dlg = Open(standard, true);
-    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); }));
+    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); })) << dlg->PreviewState();
     const auto look = [&] {
         wxString out;
         EXPECT_TRUE(dlg->View()->RunScript(
