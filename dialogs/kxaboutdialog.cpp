@@ -16,6 +16,7 @@
 
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ CKXAboutDialog::CKXAboutDialog(wxWindow* parent, wxWindowID id, const wxString& 
 
     m_credits->SetPage(ReadCredits(KXConfig::Get()->GetAppDir()));
     m_credits->Bind(wxEVT_HTML_LINK_CLICKED, &CKXAboutDialog::OnLinkClicked, this);
+    // Sized by its pages and buttons, not by the window size it is made with: that size counts
+    // the window manager's frame, which left the pages' own area lower than they need.
+    kxFitDialog(this);
 }
 
 CKXAboutDialog::~CKXAboutDialog()

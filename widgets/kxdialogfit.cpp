@@ -39,7 +39,10 @@ void kxFitDialog(wxDialog* dialog)
         wxSize size = least;
         size.IncTo(dialog->GetClientSize());
         dialog->SetMinClientSize(least);
-        dialog->SetClientSize(size);
+        // Only a size that changes is set: setting the size a dialog already has, after its
+        // minimum changed, left it shown at 1x1 on a display without a window manager.
+        if (size != dialog->GetClientSize())
+            dialog->SetClientSize(size);
         dialog->Layout();
     }
     dialog->CentreOnParent(wxBOTH);

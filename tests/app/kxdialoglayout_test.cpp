@@ -196,9 +196,7 @@ const DialogCase kDialogs[] = {
     {"x", "HTML5 Simulation", "", "Export To HTML5 Simulation"},
     {"x", "AJAX Simulation", "", "Export To AJAX Simulation"},
     {"x", "Flash Simulation", "", "Export To Flash Simulation"},
-    // Made at a fixed size a little lower than its pages need; fitted to them, it stopped
-    // settling on a display without a window manager.
-    {"h", "About Pellora", "", "About Pellora", "the dialog's client area"},
+    {"h", "About Pellora", "", "About Pellora"},
     {"a", "Audio", "Create New...", "Audio"},
     // Opened again, a dialog comes back to the same place: a click aimed where it was must
     // not land on another control.
