@@ -60,13 +60,19 @@ CharFormat RunFormat(const wxXmlNode* r)
     return f;
 }
 
+// Nesting deeper than any document needs is not followed: a crafted file must not exhaust
+// the stack.
+constexpr int MaxDepth = 64;
+
 // The first element named name at or below node, depth first.
-const wxXmlNode* Find(const wxXmlNode* node, const char* name)
+const wxXmlNode* Find(const wxXmlNode* node, const char* name, int depth = 0)
 {
     if (!node || node->GetName() == name)
         return node;
+    if (depth >= MaxDepth)
+        return nullptr;
     for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
-        if (const wxXmlNode* found = Find(c, name))
+        if (const wxXmlNode* found = Find(c, name, depth + 1))
             return found;
     return nullptr;
 }
@@ -108,6 +114,9 @@ public:
 
     void Blocks(Story& s, long& pos, const wxXmlNode* parent)
     {
+        if (m_depth >= MaxDepth)
+            return;
+        const Nested nested(m_depth);
         for (const wxXmlNode* c = parent->GetChildren(); c; c = c->GetNext()) {
             if (c->GetName() == "w:sdt" || c->GetName() == "w:sdtContent" || c->GetName() == "w:customXml") {
                 Blocks(s, pos, c);
@@ -151,6 +160,15 @@ public:
     }
 
 private:
+    struct Nested
+    {
+        explicit Nested(int& depth) : m_depth(depth) { ++m_depth; }
+        ~Nested() { --m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        int& m_depth;
+    };
+
     struct Numbering
     {
         long numId = 0;
@@ -352,6 +370,9 @@ private:
 
     void Runs(Story& s, long& pos, const wxXmlNode* parent)
     {
+        if (m_depth >= MaxDepth)
+            return;
+        const Nested nested(m_depth);
         for (const wxXmlNode* c = parent->GetChildren(); c; c = c->GetNext()) {
             if (c->GetName() == "w:hyperlink" || c->GetName() == "w:smartTag" || c->GetName() == "w:ins" ||
                 c->GetName() == "w:sdt" || c->GetName() == "w:sdtContent" || c->GetName() == "w:customXml") {
@@ -477,6 +498,7 @@ private:
     std::map<long, int> m_lists; // the package's numbering id -> the document's
     std::map<wxString, Numbering> m_styleNumbering;
     std::set<wxString> m_borderedTableStyles;
+    int m_depth = 0;
 };
 
 // The page of the document's last section: its size and margins, each kept as it was where

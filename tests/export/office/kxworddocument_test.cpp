@@ -451,3 +451,36 @@ TEST(WordDocument, PaperSizesSetThePageInItsOrientation)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WordDocument, AFileOfTablesNestedWithoutEndIsInsertedWithoutExhaustingTheStack)
+{
+    kxtest::TempDir dir;
+    const auto deep = dir / "deep.docx";
+    const std::string script =
+        "import sys,zipfile\n"
+        "W='xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"'\n"
+        "n=10000\n"
+        "body='<w:tbl><w:tr><w:tc>'*n+'<w:p><w:r><w:t>deep</w:t></w:r></w:p>'+'</w:tc></w:tr></w:tbl>'*n\n"
+        "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+        "z.writestr('[Content_Types].xml','<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>')\n"
+        "z.writestr('_rels/.rels','<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>')\n"
+        "z.writestr('word/document.xml','<w:document %s><w:body><w:p><w:r><w:t>top</w:t></w:r></w:p>%s</w:body></w:document>'%(W,body))\n"
+        "z.close()\n";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/python3", "-c", script, deep.string()}, std::chrono::seconds(60)));
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    app.GetSelection().InsertFile(deep.string());
+    EXPECT_EQ(doc.GetContent().GetText().BeforeFirst('\r'), "top");
+    EXPECT_EQ(doc.GetTables().GetCount(), 1) << "the outer table, its nesting cut short";
+    doc.SaveAs((dir / "saved.docx").string(), 12);
+    EXPECT_FALSE(kxtest::DocxParagraphs(dir / "saved.docx").empty());
+    app.Quit(0);
+}
+
+} // namespace
