@@ -403,6 +403,57 @@ bool CKXWordGenerator::TypeParagraph()
     return true;
 }
 
+bool CKXWordGenerator::SetPaperSize(long size)
+{
+    KXWordPageSetup page(m_doc.GetPageSetup());
+    return page.IsOk() && page.SetPaperSize(size);
+}
+
+bool CKXWordGenerator::SetMargins(double top, double bottom, double left, double right)
+{
+    KXWordPageSetup page(m_doc.GetPageSetup());
+    return page.IsOk() && page.SetTopMargin(top) && page.SetBottomMargin(bottom) && page.SetLeftMargin(left) &&
+           page.SetRightMargin(right);
+}
+
+long CKXWordGenerator::GetPageWidth()
+{
+    KXWordPageSetup page(m_doc.GetPageSetup());
+    return page.IsOk() ? long(page.GetPageWidth()) : 0;
+}
+
+long CKXWordGenerator::GetPageHeight()
+{
+    KXWordPageSetup page(m_doc.GetPageSetup());
+    return page.IsOk() ? long(page.GetPageHeight()) : 0;
+}
+
+bool CKXWordGenerator::GetSelectionPageSetup(double& width, double& height, double& top, double& bottom, double& left,
+                                             double& right)
+{
+    KXWordSelection selection(m_app.GetSelection());
+    KXWordPageSetup page(selection.IsOk() ? selection.GetPageSetup() : KXWordPageSetup());
+    if (!page.IsOk())
+        return false;
+    width = page.GetPageWidth();
+    height = page.GetPageHeight();
+    top = page.GetTopMargin();
+    bottom = page.GetBottomMargin();
+    left = page.GetLeftMargin();
+    right = page.GetRightMargin();
+    return true;
+}
+
+long CKXWordGenerator::GetPageCount()
+{
+    return m_doc.ComputeStatistics(2, false);
+}
+
+long CKXWordGenerator::GetLineCount()
+{
+    return m_doc.ComputeStatistics(1, false);
+}
+
 bool CKXWordGenerator::InsertBreak(long type)
 {
     KXWordSelection selection(m_app.GetSelection());

@@ -75,6 +75,17 @@ public:
     bool AddTableOfContents();
     bool UpdateTablesOfContents();
 
+    // The page and the document's statistics.
+    bool SetPaperSize(long size);
+    bool SetMargins(double top, double bottom, double left, double right);
+    // The page's width and height in whole points; 0 without a page setup.
+    long GetPageWidth();
+    long GetPageHeight();
+    // The same page read through the selection, with its margins; false without a selection.
+    bool GetSelectionPageSetup(double& width, double& height, double& top, double& bottom, double& left, double& right);
+    long GetPageCount();
+    long GetLineCount();
+
     // Typing at the selection.
     bool TypeText(const wxString& text);
     bool TypeParagraph();

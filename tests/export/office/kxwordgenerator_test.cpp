@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "export/office/kxwordgenerator.h"
 #include "model/base/kxprogress.h"
@@ -314,6 +315,33 @@ TEST_F(WordGenerator, TemplateWithPlaceholdersInATableFillsTheCells)
         if (paragraph == "Slides")
             bullets += "*";
     EXPECT_EQ(bullets, "**");
+}
+
+TEST(WordGeneratorPage, PaperMarginsAndCountsGoThroughTheDocument)
+{
+    CKXWordGenerator generator;
+    ASSERT_TRUE(generator.StartWord());
+    ASSERT_TRUE(generator.NewDocument(wxString()));
+    EXPECT_TRUE(generator.SetPaperSize(2));
+    EXPECT_TRUE(generator.SetMargins(36, 48, 54, 60));
+    EXPECT_EQ(generator.GetPageWidth(), 612);
+    EXPECT_EQ(generator.GetPageHeight(), 792);
+    double w = 0, h = 0, top = 0, bottom = 0, left = 0, right = 0;
+    ASSERT_TRUE(generator.GetSelectionPageSetup(w, h, top, bottom, left, right));
+    EXPECT_EQ(std::vector<double>({w, h, top, bottom, left, right}), std::vector<double>({612, 792, 36, 48, 54, 60}));
+    {
+        wxLogNull quiet;
+        EXPECT_FALSE(generator.SetPaperSize(99)) << "an unknown paper size is refused";
+    }
+    EXPECT_EQ(generator.GetPageWidth(), 612);
+
+    EXPECT_EQ(generator.GetPageCount(), 1);
+    const long lines = generator.GetLineCount();
+    ASSERT_TRUE(generator.TypeText("one") && generator.TypeParagraph() && generator.TypeText("two"));
+    EXPECT_EQ(generator.GetLineCount(), lines + 1);
+    ASSERT_TRUE(generator.InsertBreak(7) && generator.TypeText("three"));
+    EXPECT_EQ(generator.GetPageCount(), 2);
+    generator.QuitWord();
 }
 
 TEST_F(WordGenerator, FailuresAndStopsLeaveAnEarlierDocumentAlone)
