@@ -28,6 +28,9 @@ Prez.focus = null;
 Prez.reported = "";
 Prez.sounds = [];
 Prez.soundCount = 0;
+Prez.slideFx = null;
+Prez.clicks = [];
+Prez.fxTime = 0;
 
 Prez.InitialStart = function () {
     _root.stop();
@@ -156,6 +159,10 @@ Prez.Show = function (i) {
         }
     }
     Prez.duration = Prez.slides[i].duration;
+    // The slide's clock starts once its entrance effect has played.
+    var ineff = Prez.slides[i].ineff;
+    Prez.slideFx = ineff != undefined && ineff.duration > 0 ? ineff : null;
+    Prez.fxTime = 0;
     Prez.clock = 0;
     Prez.paused = false;
     Prez.Render();
@@ -328,18 +335,24 @@ Prez.Render = function () {
     var projectTime = Prez.index >= 0 && Prez.index < Prez.count ? Prez.slides[Prez.index].startTime + Prez.clock : 0;
     Prez.RenderList(Prez.projectObjects, projectTime, true, shown);
     var effects = [];
+    var slideFx = Prez.slideFx != null ? Prez.EffectState(Prez.slideFx, {l: 0, t: 0, w: Prez.areaW, h: Prez.areaH}, false,
+                                                         Prez.fxTime) : null;
     Prez.ApplyEffects(Prez.clock, effects);
     var running = Prez.Running();
     Prez.SyncSounds(Prez.objects, Prez.clock, running);
     Prez.SyncSounds(Prez.projectObjects, projectTime, running);
     var slide = Prez.index >= 0 && Prez.index < Prez.count ? Prez.slides[Prez.index] : null;
-    Prez.Report(shown, Prez.RenderCursor(slide, Prez.clock), Prez.RenderCaption(slide, Prez.clock),
-                Prez.RenderZoom(slide, Prez.clock), effects);
+    var zoom = Prez.RenderZoom(slide, Prez.clock, slideFx);
+    if (slideFx != null && typeof Prez.stage.fg == "movieclip") {
+        effects.unshift(["slide", Math.round(Prez.stage.fg._alpha), Math.round(slideFx.x), Math.round(slideFx.y),
+                         slideFx.clip != null]);
+    }
+    Prez.Report(shown, Prez.RenderCursor(slide, Prez.clock), Prez.RenderCaption(slide, Prez.clock), zoom, effects);
 };
 
 // Whether the slide clock moves: not held for the learner, not paused, not ended.
 Prez.Running = function () {
-    return !Prez.ended && !Prez.paused && !Prez.userPaused && Prez.clock < Prez.HoldTime();
+    return !Prez.ended && !Prez.paused && !Prez.userPaused && Prez.slideFx == null && Prez.clock < Prez.HoldTime();
 };
 
 // Tells the page what the movie shows now, when that changed.
@@ -375,7 +388,12 @@ Prez.Tick = function () {
         Prez.Finish();
         return;
     }
-    if (!Prez.paused && !Prez.userPaused) {
+    if (Prez.slideFx != null && !Prez.userPaused) {
+        Prez.fxTime += step;
+        if (Prez.fxTime >= Prez.slideFx.duration) {
+            Prez.slideFx = null;
+        }
+    } else if (!Prez.paused && !Prez.userPaused) {
         Prez.clock += step;
         var hold = Prez.HoldTime();
         if (Prez.clock >= hold) {
@@ -541,9 +559,9 @@ Prez.PlayClicks = function (path, t) {
         var at = from + c.click;
         if (c.click != undefined && Prez.lastCursorT < at && at <= t) {
             if (c.click_eff != undefined) {
-                var effect = KX.attach(Prez.stage, String(c.click_eff), "kxClick" + i, 60 + i);
+                var effect = KX.attach(Prez.stage, String(c.click_eff), "kxClick" + i, 70 + i % 20);
                 if (effect != null) {
-                    effect.startAnimateAt(c.pos.l, c.pos.t);
+                    Prez.clicks.push({clip: effect, x: c.pos.l, y: c.pos.t});
                 }
             }
             if (c.sound != undefined) {
@@ -553,6 +571,17 @@ Prez.PlayClicks = function (path, t) {
         from += c.start + c.move + c.stop;
     }
     Prez.lastCursorT = t;
+    // An effect clip animates once its first frame has run and given it startAnimateAt.
+    var waiting = [];
+    for (var k = 0; k < Prez.clicks.length; k++) {
+        var e = Prez.clicks[k];
+        if (typeof e.clip.startAnimateAt == "function") {
+            e.clip.startAnimateAt(e.x, e.y);
+        } else if (typeof e.clip == "movieclip") {
+            waiting.push(e);
+        }
+    }
+    Prez.clicks = waiting;
 };
 
 // The caption node shown at t, drawn over the caption background in its box, in the modes
@@ -755,7 +784,7 @@ Prez.ApplyEffects = function (t, out) {
             o.mask = undefined;
         }
         if (st.opacity < 1 || st.x != d.rect.l || st.y != d.rect.t || st.clip != null) {
-            out.push([d.id, Math.round(100 * st.opacity), Math.round(st.x - d.rect.l), Math.round(st.y - d.rect.t),
+            out.push([d.id, Math.round(clip._alpha), Math.round(clip._x - o.homeX), Math.round(clip._y - o.homeY),
                       st.clip != null]);
         }
     }
@@ -800,24 +829,56 @@ Prez.ZoomAt = function (areas, t) {
 };
 
 // One view over the background, the objects and the cursor; captions, the toolbar and the
-// learner's help stay as they are. The view as the slide's clip has it: [scale %, x, y].
-Prez.RenderZoom = function (slide, t) {
+// learner's help stay as they are. The slide's entrance effect, fx, moves, fades or uncovers
+// the slide's own clips. The view as the slide's clip has it: [scale %, x, y].
+Prez.RenderZoom = function (slide, t, fx) {
     var view = slide != null && slide.zoomAreas != undefined ? Prez.ZoomAt(slide.zoomAreas, t) : {s: 1, tx: 0, ty: 0};
     var names = ["bg", "overlay", "fg", "project"];
     for (var i = 0; i < names.length; i++) {
         var clip = Prez.stage[names[i]];
         if (typeof clip == "movieclip") {
+            var own = fx != null && (names[i] == "bg" || names[i] == "fg");
             clip._xscale = view.s * 100;
             clip._yscale = view.s * 100;
-            clip._x = view.tx;
-            clip._y = view.ty;
+            clip._x = view.tx + (own ? fx.x : 0);
+            clip._y = view.ty + (own ? fx.y : 0);
+            clip._alpha = own ? 100 * fx.opacity : 100;
         }
     }
+    Prez.SlideMask(fx != null ? fx.clip : null);
     var fg = Prez.stage.fg;
     if (typeof fg != "movieclip") {
         return null;
     }
     return [Math.round(fg._xscale), Math.round(fg._x), Math.round(fg._y)];
+};
+
+// The slide's background and objects seen through rectangle r, or whole when r is null.
+Prez.SlideMask = function (r) {
+    var names = ["bg", "fg"];
+    for (var i = 0; i < names.length; i++) {
+        var clip = Prez.stage[names[i]];
+        if (typeof clip != "movieclip") {
+            continue;
+        }
+        var mask = Prez.stage["kxSlideMask" + i];
+        if (r == null) {
+            if (mask != undefined) {
+                clip.setMask(null);
+                mask.removeMovieClip();
+            }
+            continue;
+        }
+        if (mask == undefined) {
+            mask = Prez.stage.createEmptyMovieClip("kxSlideMask" + i, 30 + i);
+            KX.fillRect(mask, 0, 0, 100, 100, 0x000000, 100);
+        }
+        mask._x = r.l;
+        mask._y = r.t;
+        mask._xscale = r.w;
+        mask._yscale = r.h;
+        clip.setMask(mask);
+    }
 };
 
 // ---- sounds

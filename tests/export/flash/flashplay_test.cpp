@@ -532,7 +532,7 @@ TEST_F(FlashPlay, ScormAttemptResumesWhereItWasLeftWithItsAnswers)
 // the click), the closed caption shows its whole text inside the slide, a zoom area eases the
 // slide to twice its size, and an audio object's tone is heard from the object's start (the
 // player's own position of the sound moves), falls silent while the learner pauses and again
-// for good when the learner goes on to the next slide before its end.
+// for good when the learner goes on to the next slide before its end; that slide fades in.
 TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
 {
     if (!CanPlay())
@@ -579,17 +579,21 @@ TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
     zoom->SetDuration(2000);
     zoom->SetShowMode(15);
     first->AddZoomArea(std::move(zoom));
-    AddSlide()->SetStoredDuration(60000);
+    CKXSlide* second = AddSlide();
+    second->SetStoredDuration(60000);
+    second->SetEffect(std::make_unique<CKXEffect>(1, 3000, 1));
     CSWFGenerator generator(9);
     ASSERT_EQ(Export(generator), kxSWF_OK);
 
     const std::string play = "{\"click\":[60,495]},";
     const std::string next = "{\"click\":[102,495]},";
+    // The effects under way: [id, opacity %, x shift, y shift, masked]; id -1 for the slide's own.
     const auto effect = [](int id, const std::string& test) {
-        return "s.effects.some(function (e) { return e[0] === " + std::to_string(id) + " && " + test + "; })";
+        return "s.effects.some(function (e) { return e[0] === " + (id < 0 ? std::string("'slide'") : std::to_string(id)) +
+               " && " + test + "; })";
     };
     const std::string steps =
-        // Half faded in, and on its way in from the left: [id, opacity %, x shift, y shift, masked].
+        // Half faded in, and on its way in from the left.
         "{\"until\":\"" + effect(31, "e[1] > 0 && e[1] < 100 && e[2] === 0 && e[3] === 0 && !e[4]") + " && " +
         effect(32, "e[1] === 100 && e[2] < 0 && e[2] > -220 && e[3] === 0") + "\"},"
         "{\"until\":\"s.effects.length === 0 && s.shown.indexOf(31) >= 0 && s.shown.indexOf(32) >= 0\"},"
@@ -607,7 +611,9 @@ TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
         "{\"until\":\"s.zoom && s.zoom[0] === 200 && s.zoom[1] === -200 && s.zoom[2] === -200\"}," +
         play + "{\"until\":\"s.state === 'paused' && s.sounds.length === 0\"}," + play +
         "{\"until\":\"s.state === 'playing' && s.sounds.length === 1\"}," + next +
-        "{\"until\":\"s.slide === 1 && s.sounds.length === 0 && s.cursor === null && s.caption === null\"}";
+        "{\"until\":\"s.slide === 1 && " + effect(-1, "e[1] > 0 && e[1] < 100") + "\"},"
+        "{\"until\":\"s.slide === 1 && s.effects.length === 0 && s.sounds.length === 0 && s.cursor === null && "
+        "s.caption === null\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/demo.html", false, steps), "ok\n");
 }
 
