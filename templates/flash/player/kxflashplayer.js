@@ -12,10 +12,10 @@
   }, window.RufflePlayer.config || {});
 
   // What the movie last told the page: its slide, mode, state, score, shown objects, the sounds
-  // it plays, where its cursor is, the closed caption it shows, its zoom and
-  // the effects under way. Read only.
+  // it plays, where its cursor is, the closed caption it shows, its zoom,
+  // the effects under way and the click effects it started. Read only.
   var state = { slide: -1, mode: 0, state: 'loading', score: 0, max: 0, passed: false, shown: [], sounds: [],
-    cursor: null, caption: null, zoom: null, effects: [] };
+    cursor: null, caption: null, zoom: null, effects: [], clicks: 0 };
   Object.defineProperty(window, '__kxPlayer', { get: function () { return JSON.parse(JSON.stringify(state)); } });
 
   function embed(holder) {

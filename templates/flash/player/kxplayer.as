@@ -30,6 +30,7 @@ Prez.sounds = [];
 Prez.soundCount = 0;
 Prez.slideFx = null;
 Prez.clicks = [];
+Prez.clicked = 0;
 Prez.fxTime = 0;
 
 Prez.InitialStart = function () {
@@ -365,7 +366,7 @@ Prez.Report = function (shown, cursor, caption, zoom, effects) {
     }
     var heard = Prez.Heard();
     var key = Prez.index + "|" + state + "|" + score.points + "|" + toolbar + "|" + shown.join(",") + "|" + heard.key + "|" + cursor +
-              "|" + (caption != null ? caption.join(",") : "") + "|" + zoom + "|" + effects.join(";");
+              "|" + (caption != null ? caption.join(",") : "") + "|" + zoom + "|" + effects.join(";") + "|" + Prez.clicked;
     if (key == Prez.reported) {
         return;
     }
@@ -373,7 +374,7 @@ Prez.Report = function (shown, cursor, caption, zoom, effects) {
     KX.call("kxFlashReport", "state", {slide: Prez.index, mode: Prez.mode, state: state, score: score.points,
                                         max: score.maxPoints, passed: score.passed, toolbar: toolbar, shown: shown,
                                         sounds: heard.list, cursor: cursor, caption: caption,
-                                        zoom: zoom, effects: effects});
+                                        zoom: zoom, effects: effects, clicks: Prez.clicked});
 };
 
 Prez.Tick = function () {
@@ -577,6 +578,7 @@ Prez.PlayClicks = function (path, t) {
         var e = Prez.clicks[k];
         if (typeof e.clip.startAnimateAt == "function") {
             e.clip.startAnimateAt(e.x, e.y);
+            Prez.clicked++;
         } else if (typeof e.clip == "movieclip") {
             waiting.push(e);
         }

@@ -529,7 +529,7 @@ TEST_F(FlashPlay, ScormAttemptResumesWhereItWasLeftWithItsAnswers)
 
 // The demonstration plays what the author put on a slide: a note fades in and another flies in
 // from the left, the cursor eases along its path (seen on the line between its stops, then at
-// the click), the closed caption shows its whole text inside the slide, a zoom area eases the
+// the click, whose effect plays), the closed caption shows its whole text inside the slide, a zoom area eases the
 // slide to twice its size, and an audio object's tone is heard from the object's start (the
 // player's own position of the sound moves), falls silent while the learner pauses and again
 // for good when the learner goes on to the next slide before its end; that slide fades in.
@@ -559,7 +559,7 @@ TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
     from->SetStopDuration(0);
     auto click = std::make_unique<CKXClickPoint>(1);
     click->SetTime(100);
-    click->SetEffectType(0);
+    click->SetEffectType(1);
     path->InsertNewCursor(wxPoint(400, 300), -1)->SetClickPoint(std::move(click));
     first->SetCursorPath(std::move(path));
     first->GetClosedCaption()->AddNode("Listen to the <b>tone</b>", 0, 60000, -1);
@@ -605,7 +605,7 @@ TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
         "s.caption[1] + s.caption[3] <= 640 && s.caption[2] + s.caption[4] <= 480 && s.caption[5] > 0 && "
         "s.caption[5] <= s.caption[3] && s.caption[6] <= s.caption[4] && s.caption[6] < 40\"},"
         "{\"until\":\"s.slide === 0 && s.sounds.length === 1 && s.sounds[0].id === 30 && s.sounds[0].at >= 1000\"},"
-        "{\"until\":\"s.cursor && s.cursor[0] === 400 && s.cursor[1] === 300\"},"
+        "{\"until\":\"s.cursor && s.cursor[0] === 400 && s.cursor[1] === 300 && s.clicks === 1\"},"
         // The zoom on its way, then [scale %, x, y] of the area at (100, 100) twice its size.
         "{\"until\":\"s.zoom && s.zoom[0] > 100 && s.zoom[0] < 200 && s.zoom[1] < 0 && s.zoom[1] > -200\"},"
         "{\"until\":\"s.zoom && s.zoom[0] === 200 && s.zoom[1] === -200 && s.zoom[2] === -200\"}," +
