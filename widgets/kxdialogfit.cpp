@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <gtk/gtk.h>
+#include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -26,6 +27,53 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// A tabbed notebook's best size leaves out the frame drawn round its pages, so each page got
+// that much less than it asks for and its last row of controls was cut. The frame is measured
+// on the laid out notebook and added to its minimum. True when a minimum grew.
+bool ReserveNotebookFrames(wxWindow* window)
+{
+    bool grew = false;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* book = dynamic_cast<wxAuiNotebook*>(child)) {
+            const wxWindow* page = book->GetCurrentPage();
+            if (page && page->GetSize().x > 0 && page->GetSize().y > 0) {
+                const wxSize frame =
+                    book->GetClientSize() - page->GetSize() - wxSize(0, book->GetTabCtrlHeight());
+                // Anything larger is room the notebook was given beyond its needs, not a frame.
+                constexpr int kMostFrame = 8;
+                if (frame.x > 0 && frame.y > 0 && frame.x <= kMostFrame && frame.y <= kMostFrame) {
+                    book->InvalidateBestSize();
+                    wxSize least = book->GetBestSize() + frame;
+                    least.IncTo(book->GetMinSize());
+                    if (least != book->GetMinSize()) {
+                        book->SetMinSize(least);
+                        grew = true;
+                    }
+                }
+            }
+        }
+        grew |= ReserveNotebookFrames(child);
+    }
+    return grew;
+}
+
+void FitToSizer(wxDialog* dialog, wxSizer* sizer)
+{
+    // A minimum the dialog asked for itself, or a larger size it was made with, still holds.
+    wxSize least = sizer->ComputeFittingClientSize(dialog);
+    least.IncTo(dialog->GetMinClientSize());
+    wxSize size = least;
+    size.IncTo(dialog->GetClientSize());
+    dialog->SetMinClientSize(least);
+    // Only a size that changes is set: setting the size a dialog already has, after its
+    // minimum changed, left it shown at 1x1 on a display without a window manager.
+    if (size != dialog->GetClientSize())
+        dialog->SetClientSize(size);
+    dialog->Layout();
+}
+
 } // namespace
 
 void kxFitDialog(wxDialog* dialog)
@@ -33,17 +81,9 @@ void kxFitDialog(wxDialog* dialog)
     if (!dialog)
         return;
     if (wxSizer* sizer = dialog->GetSizer()) {
-        // A minimum the dialog asked for itself, or a larger size it was made with, still holds.
-        wxSize least = sizer->ComputeFittingClientSize(dialog);
-        least.IncTo(dialog->GetMinClientSize());
-        wxSize size = least;
-        size.IncTo(dialog->GetClientSize());
-        dialog->SetMinClientSize(least);
-        // Only a size that changes is set: setting the size a dialog already has, after its
-        // minimum changed, left it shown at 1x1 on a display without a window manager.
-        if (size != dialog->GetClientSize())
-            dialog->SetClientSize(size);
-        dialog->Layout();
+        FitToSizer(dialog, sizer);
+        if (ReserveNotebookFrames(dialog))
+            FitToSizer(dialog, sizer);
     }
     dialog->CentreOnParent(wxBOTH);
 }

@@ -184,10 +184,8 @@ const DialogCase kDialogs[] = {
     // Its picture buttons measure taller once shown than when the dialog was sized.
     {"s", "Slides From Images", "", "Insert Images As Slides", "the resizable dialog may shrink"},
     {"s", "Slide Background", "Change Slide Background", "Change Slide Background"},
-    // The folder picker's button measures two pixels taller once shown than when the dialog
-    // was sized.
-    {"x", "Images", "", "Export To Images", "wxDirButton"},
-    {"x", "HTML SlideShow", "", "Export To HTML SlideShow", "wxDirButton"},
+    {"x", "Images", "", "Export To Images"},
+    {"x", "HTML SlideShow", "", "Export To HTML SlideShow"},
     {"x", "PDF Document", "", "Export To Adobe PDF"},
     {"x", "Microsoft Word", "", "Export To Microsoft Word"},
     {"x", "Microsoft Excel", "", "Export To Microsoft Excel"},
