@@ -23,8 +23,12 @@ build="$root/build/test"
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 # Line tables are all the sanitizers' reports need; full debug information costs a fifth of
 # the compile time and most of the link time.
+# LLVM's linker links the two hundred sanitized test programs in a quarter of the time GNU
+# ld takes; the Release program keeps the system linker.
+fast_link=-fuse-ld=lld
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DCMAKE_EXE_LINKER_FLAGS=$fast_link -DCMAKE_SHARED_LINKER_FLAGS=$fast_link -DCMAKE_MODULE_LINKER_FLAGS=$fast_link \
   -DPELLORA_TESTS=ON -DPELLORA_BENCH=ON -DPELLORA_SANITIZE=ON -DPELLORA_WERROR=ON
 cmake --build "$build"
 jobs=$(nproc)
