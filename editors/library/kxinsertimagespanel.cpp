@@ -70,6 +70,9 @@ CKXInsertImagesPanel::CKXInsertImagesPanel(wxWindow* parent, wxWindowID id, cons
     m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
     m_list->AppendColumn(_("File name"));
     m_list->AppendColumn(_("Size"));
+    // Its columns are stretched to fill it, and the list then asks to be as wide as they are:
+    // its size as made is all it needs, or the dialog's minimum would follow every resize.
+    m_list->SetMinSize(m_list->GetBestSize());
     left->Add(m_list, 1, wxEXPAND | wxALL, 5);
     m_asObjects = new wxCheckBox(this, wxID_ANY, _("Use images as objects"));
     m_asObjects->SetToolTip(_("Use images as objects instead of background images."));

@@ -181,8 +181,7 @@ const DialogCase kDialogs[] = {
     {"e", "Change Style for Multiple Objects", "", "Change Style for Multiple Objects"},
     {"e", "Preferences...", "", "Preferences"},
     {"s", "Slides By Capture", "", "Select Capture Profile"},
-    // Its picture buttons measure taller once shown than when the dialog was sized.
-    {"s", "Slides From Images", "", "Insert Images As Slides", "the resizable dialog may shrink"},
+    {"s", "Slides From Images", "", "Insert Images As Slides"},
     {"s", "Slide Background", "Change Slide Background", "Change Slide Background"},
     {"x", "Images", "", "Export To Images"},
     {"x", "HTML SlideShow", "", "Export To HTML SlideShow"},
