@@ -169,8 +169,6 @@ struct DialogCase
     const char* entry;
     const char* sub;
     const char* title;
-    // A fault known and not mended yet, left out by the start of its text.
-    const char* known = nullptr;
 };
 
 // Every dialog reached from a project window's menus that a user reported cut, misplaced or
@@ -260,8 +258,6 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
                 seen = true;
                 where = dialog()->GetScreenRect();
                 faults = LayoutFaults(dialog(), mapped.Of(dialog()));
-                if (item.known)
-                    std::erase_if(faults, [&](const std::string& fault) { return fault.starts_with(item.known); });
                 s.Xdotool({"key", "Escape"});
             });
         ASSERT_NO_FATAL_FAILURE(PickFromMenu(item.menu, wxString::FromUTF8(item.entry), script,
