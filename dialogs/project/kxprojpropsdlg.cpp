@@ -16,6 +16,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <gtk/gtk.h>
+
 #include "commands/kxcommand.h"
 #include "commands/kxprojectcmdaction.h"
 #include "common/kxproduct.h"
@@ -100,16 +102,21 @@ CKXProjPropsDlg::~CKXProjPropsDlg()
     for (wxTextCtrl* field : {m_password, m_confirm})
         if (field)
             field->ChangeValue(wxString());
+    // The pages go with the notebook. GTK's accessible of a page being removed, asked for its
+    // name by an accessibility client, looks up the tab of a page no longer in the notebook (a
+    // Gtk-CRITICAL); with the tabs hidden it looks up none.
+    if (m_book)
+        gtk_notebook_set_show_tabs(GTK_NOTEBOOK(m_book->GetHandle()), FALSE);
 }
 
 void CKXProjPropsDlg::CreateControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* book = new wxNotebook(this, wxID_ANY);
-    book->SetName("pages");
-    book->AddPage(CreateGeneralPage(book), _("General"), true);
-    book->AddPage(CreateAuthorPage(book), _("Author"));
-    top->Add(book, 1, wxEXPAND | wxALL, kPropsGap);
+    m_book = new wxNotebook(this, wxID_ANY);
+    m_book->SetName("pages");
+    m_book->AddPage(CreateGeneralPage(m_book), _("General"), true);
+    m_book->AddPage(CreateAuthorPage(m_book), _("Author"));
+    top->Add(m_book, 1, wxEXPAND | wxALL, kPropsGap);
 
     auto* buttons = new wxStdDialogButtonSizer;
     auto* ok = new wxButton(this, wxID_OK);

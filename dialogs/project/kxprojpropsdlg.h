@@ -9,6 +9,7 @@ class CKestrixDoc;
 class wxButton;
 class wxColourPicker;
 class wxColourPickerEvent;
+class wxNotebook;
 class wxTextCtrl;
 
 class CKXProjPropsDlg : public wxDialog
@@ -54,6 +55,7 @@ private:
     wxTextCtrl* m_confirm = nullptr;
     wxTextCtrl* m_version = nullptr;
     wxButton* m_apply = nullptr;
+    wxNotebook* m_book = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

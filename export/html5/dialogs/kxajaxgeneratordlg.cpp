@@ -24,6 +24,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include "document/kxdocumentui.h"
 #include "document/kxexportoffer.h"
 #include "document/kxprojectfiles.h"
@@ -153,6 +155,11 @@ CKXAjaxGeneratorDlg::~CKXAjaxGeneratorDlg()
     }
     if (m_template.IsOpen())
         m_template.Close();
+    // The pages go with the notebook. GTK's accessible of a page being removed, asked for its
+    // name by an accessibility client, looks up the tab of a page no longer in the notebook (a
+    // Gtk-CRITICAL); with the tabs hidden it looks up none.
+    if (m_notebook)
+        gtk_notebook_set_show_tabs(GTK_NOTEBOOK(m_notebook->GetHandle()), FALSE);
 }
 
 // ---- layout
