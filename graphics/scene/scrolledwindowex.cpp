@@ -120,6 +120,13 @@ void wxScrolledWindowEx::AdjustScrollbars()
     }
 }
 
+void wxScrolledWindowEx::SetScrollRate(int xstep, int ystep)
+{
+    m_xScrollPixelsPerLine = xstep;
+    m_yScrollPixelsPerLine = ystep;
+    AdjustScrollbars();
+}
+
 void wxScrolledWindowEx::ScrollTarget(int dx, int dy)
 {
     if (dx == 0 && dy == 0)

@@ -27,6 +27,10 @@ public:
     // The pixel increment of a scroll event, limited to the scroll range.
     virtual int CalcScrollInc(wxScrollWinEvent& event);
 
+    // The toolkit's own scales the position by the change of rate and scrolls the window by
+    // the difference, which would shift the children here, where positions are pixels.
+    void SetScrollRate(int xstep, int ystep);
+
     void DoScroll(int x, int y) override;
     void AdjustScrollbars() override;
     void DoPrepareDC(wxDC& dc) override;

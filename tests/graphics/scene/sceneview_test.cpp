@@ -239,6 +239,7 @@ TEST(ScrolledWindowEx, ChildrenFollowTheContentWhetherShownOrHidden)
 
     const std::vector<std::pair<const char*, std::function<void()>>> scrolls = {
         {"Scroll", [&] { w->Scroll(0, 37); }},
+        {"a new scroll rate", [&] { w->SetScrollRate(7, 3); }},
         {"line down", [&] { Send(w, wxEVT_SCROLLWIN_LINEDOWN, wxVERTICAL); }},
         {"thumb sideways", [&] { Send(w, wxEVT_SCROLLWIN_THUMBTRACK, wxHORIZONTAL, 25); }},
         {"key End", [&] { SendChar(w, WXK_END, true); }},
