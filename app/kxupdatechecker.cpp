@@ -30,23 +30,13 @@ constexpr const char kUpdCheckUpdater[] = "kxupdater.exe";
 constexpr const char kUpdCheckUpdater[] = "kxupdater";
 #endif
 
-// The downloaded packages are run from this folder, so nobody else may write to it. An
-// existing folder is reused (emptied) only when it is a real folder of ours; anything else
-// there is left alone and a fresh private folder is made beside it.
+// The downloaded packages are run from this folder, so nobody else may write to it. Each
+// checker makes a folder of its own: a program started while another one downloads or
+// installs would otherwise empty the folder under it.
 wxString UpdCheckMakePrivateFolder()
 {
-    namespace fs = std::filesystem;
     const wxString base = wxStandardPaths::Get().GetTempDir();
-    const wxString wanted = base + wxFILE_SEP_PATH + kxPRODUCT_NAME + "_updater_tmp";
-    const std::string path(wanted.utf8_str().data());
-    struct stat info{};
-    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()) {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    if (mkdir(path.c_str(), 0700) == 0)
-        return wanted;
-    std::string pattern = path + "_XXXXXX";
+    std::string pattern((base + wxFILE_SEP_PATH + kxPRODUCT_NAME + "_updater_tmp_XXXXXX").utf8_str().data());
     if (mkdtemp(pattern.data()))
         return wxString::FromUTF8(pattern);
     wxLogError(_("Could not create the folder for updates in %s."), base);
@@ -75,6 +65,7 @@ KXUpdateChecker::~KXUpdateChecker()
 
     if (m_selectedVersion && m_state == STATE_DOWNLOADED)
         RunUpdates();
+    bool updaterRuns = false;
     if (m_selectedVersion && m_state == STATE_INSTALLED && !m_tempDir.empty()) {
         const wxString source = m_appDir + wxFILE_SEP_PATH + kUpdCheckUpdater;
         const wxString copy = m_tempDir + wxFILE_SEP_PATH + kUpdCheckUpdater;
@@ -88,7 +79,9 @@ KXUpdateChecker::~KXUpdateChecker()
                 m_programPath.empty() ? wxStandardPaths::Get().GetExecutablePath() : m_programPath;
             const wxString parameters = "\"" + program + "\" "
                                         + m_selectedVersion->installer;
-            if (!kxRunProcess(copy, parameters, false))
+            if (kxRunProcess(copy, parameters, false))
+                updaterRuns = true;
+            else
                 wxLogError(_("Could not install updates."));
             wxLogMessage("Running updater...");
         }
@@ -96,6 +89,11 @@ KXUpdateChecker::~KXUpdateChecker()
     if (m_thread)
         m_thread->Abort();
     m_thread.reset();
+    // The updater runs from the folder and installs from it; otherwise nothing needs it.
+    if (!updaterRuns && !m_tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::string(m_tempDir.utf8_str().data()), ec);
+    }
     m_textStream.reset();
     m_busy.reset();
     m_proxySettings.reset();

@@ -121,6 +121,24 @@ protected:
     kxtest::ScopedCapture m_capture;
 };
 
+TEST_F(UpdateCheckerTest, EachCheckerDownloadsIntoAPrivateFolderOfItsOwnThatItRemoves)
+{
+    // A program started while another one downloads must not empty the other's folder.
+    auto first = MakeChecker();
+    const fs::path firstDir(first->GetTempDir().utf8_string());
+    std::ofstream(firstDir / "package-1.dat") << "downloading";
+    auto second = MakeChecker();
+    const fs::path secondDir(second->GetTempDir().utf8_string());
+    EXPECT_NE(firstDir, secondDir);
+    EXPECT_TRUE(fs::exists(firstDir / "package-1.dat"));
+    EXPECT_EQ(fs::status(secondDir).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    // Nothing was installed, so nothing needs the folders once their checkers are gone.
+    first.reset();
+    second.reset();
+    EXPECT_FALSE(fs::exists(firstDir));
+    EXPECT_FALSE(fs::exists(secondDir));
+}
+
 TEST_F(UpdateCheckerTest, OffersTheFirstNewerVersionAndInstallsItsThreePackages)
 {
     ServeManifest(false);
