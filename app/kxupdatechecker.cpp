@@ -1,8 +1,5 @@
 #include "app/kxupdatechecker.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
