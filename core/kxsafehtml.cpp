@@ -21,16 +21,17 @@ bool EdhIsSpace(wxUniChar c)
 // Elements dropped with everything inside them.
 bool EdhDropsContent(const wxString& name)
 {
-    static const std::array<const char*, 10> kNames = {"script", "iframe",  "frame",   "frameset", "object",
-                                                        "embed",  "applet", "noembed", "noframes", "style"};
-    return std::any_of(kNames.begin(), kNames.end(), [&](const char* n) { return name == n; });
+    static const std::array<const wchar_t*, 10> kNames = {
+        wxS("script"), wxS("iframe"), wxS("frame"),   wxS("frameset"), wxS("object"),
+        wxS("embed"),  wxS("applet"), wxS("noembed"), wxS("noframes"), wxS("style")};
+    return std::any_of(kNames.begin(), kNames.end(), [&](const wchar_t* n) { return name == n; });
 }
 
 // Elements dropped on their own (no content).
 bool EdhDropsTag(const wxString& name)
 {
-    return name == "link" || name == "meta" || name == "base" || name == "param" || name == "html" ||
-           name == "head" || name == "body" || name == "title";
+    return name == wxS("link") || name == wxS("meta") || name == wxS("base") || name == wxS("param") ||
+           name == wxS("html") || name == wxS("head") || name == wxS("body") || name == wxS("title");
 }
 
 // A script address, also when spelled with blanks or control characters inside the scheme.
@@ -44,8 +45,8 @@ bool EdhIsScriptUrl(const wxString& value)
             continue;
         scheme += wxString(c).Lower();
     }
-    return scheme == "javascript" || scheme == "vbscript" || scheme == "livescript" ||
-           (scheme == "data" && value.Lower().Find("text/html") != wxNOT_FOUND);
+    return scheme == wxS("javascript") || scheme == wxS("vbscript") || scheme == wxS("livescript") ||
+           (scheme == wxS("data") && value.Lower().Find(wxS("text/html")) != wxNOT_FOUND);
 }
 
 // value[pos] == '&' starts a character or entity reference ("&amp;", "&#39;", "&#x2F;").
@@ -83,10 +84,10 @@ wxString EdhEscapeAttribute(const wxString& value, bool keepReferences = false)
     for (size_t i = 0; i < value.length(); ++i) {
         const wxUniChar c = value[i];
         switch (c.GetValue()) {
-        case '&': out += keepReferences && EdhStartsReference(value, i) ? wxString("&") : wxString("&amp;"); break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&': out += keepReferences && EdhStartsReference(value, i) ? wxS("&") : wxS("&amp;"); break;
+        case '"': out += wxS("&quot;"); break;
+        case '<': out += wxS("&lt;"); break;
+        case '>': out += wxS("&gt;"); break;
         default: out += c; break;
         }
     }
@@ -113,7 +114,7 @@ EdhTag EdhReadTag(const wxString& html, size_t& pos)
         ++i;
     }
     while (i < n && EdhIsNameChar(html[i]))
-        tag.name += wxString(html[i++]).Lower();
+        tag.name += wxChar(wxTolower(html[i++]));
     while (i < n) {
         while (i < n && (EdhIsSpace(html[i]) || html[i] == '/')) {
             if (html[i] == '/')
@@ -125,7 +126,7 @@ EdhTag EdhReadTag(const wxString& html, size_t& pos)
         tag.selfClosing = false;
         wxString name;
         while (i < n && !EdhIsSpace(html[i]) && html[i] != '=' && html[i] != '>' && html[i] != '/')
-            name += wxString(html[i++]).Lower();
+            name += wxChar(wxTolower(html[i++]));
         while (i < n && EdhIsSpace(html[i]))
             ++i;
         wxString value;
@@ -169,15 +170,15 @@ wxString EdhDecodeForCheck(const wxString& value)
         while (j < n && j - i < 12 && value[j] != ';')
             entity += value[j++];
         long code = -1;
-        if (entity.StartsWith("#x") || entity.StartsWith("#X"))
+        if (entity.StartsWith(wxS("#x")) || entity.StartsWith(wxS("#X")))
             entity.Mid(2).ToLong(&code, 16);
-        else if (entity.StartsWith("#"))
+        else if (entity.StartsWith(wxS("#")))
             entity.Mid(1).ToLong(&code, 10);
-        else if (entity == "colon")
+        else if (entity == wxS("colon"))
             code = ':';
-        else if (entity == "Tab")
+        else if (entity == wxS("Tab"))
             code = '\t';
-        else if (entity == "NewLine")
+        else if (entity == wxS("NewLine"))
             code = '\n';
         if (code >= 0 && code < 0x110000) {
             out += wxUniChar(static_cast<unsigned>(code));
@@ -193,9 +194,11 @@ wxString EdhDecodeForCheck(const wxString& value)
 
 bool kxIsUrlAttribute(const wxString& name)
 {
-    return name == "href" || name == "src" || name == "action" || name == "formaction" || name == "xlink:href" ||
-           name == "data" || name == "background" || name == "poster" || name == "lowsrc" || name == "dynsrc" ||
-           name == "cite" || name == "longdesc" || name == "usemap" || name == "codebase" || name == "ping";
+    // Wide literals: a narrow one is converted through the locale on every comparison.
+    return name == wxS("href") || name == wxS("src") || name == wxS("action") || name == wxS("formaction") ||
+           name == wxS("xlink:href") || name == wxS("data") || name == wxS("background") || name == wxS("poster") ||
+           name == wxS("lowsrc") || name == wxS("dynsrc") || name == wxS("cite") || name == wxS("longdesc") ||
+           name == wxS("usemap") || name == wxS("codebase") || name == wxS("ping");
 }
 
 wxString kxSanitizeEditorHtml(const wxString& html)
@@ -214,13 +217,13 @@ wxString kxSanitizeEditorHtml(const wxString& html)
         const wxUniChar next = pos + 1 < n ? html[pos + 1] : wxUniChar(' ');
         if (next == '!' || next == '?') {
             // Comments, declarations, processing instructions, CDATA.
-            const bool comment = html.compare(pos, 4, "<!--") == 0;
-            const size_t end = comment ? html.find("-->", pos + 4) : html.find('>', pos);
+            const bool comment = html.compare(pos, 4, wxS("<!--")) == 0;
+            const size_t end = comment ? html.find(wxS("-->"), pos + 4) : html.find('>', pos);
             pos = end == wxString::npos ? n : end + (comment ? 3 : 1);
             continue;
         }
         if (!(next == '/' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
-            out += "&lt;";
+            out += wxS("&lt;");
             ++pos;
             continue;
         }
@@ -232,7 +235,7 @@ wxString kxSanitizeEditorHtml(const wxString& html)
                 continue;
             // Skip to the matching end tag; without one the rest of the text goes.
             const wxString lower = html.Lower();
-            const size_t end = lower.find("</" + tag.name, pos);
+            const size_t end = lower.find(wxS("</") + tag.name, pos);
             if (end == wxString::npos) {
                 pos = n;
             } else {
@@ -244,23 +247,23 @@ wxString kxSanitizeEditorHtml(const wxString& html)
         if (EdhDropsTag(tag.name))
             continue;
         if (tag.closing) {
-            out << "</" << tag.name << ">";
+            out << wxS("</") << tag.name << wxS(">");
             continue;
         }
-        out << "<" << tag.name;
+        out << wxS("<") << tag.name;
         for (const auto& [name, value] : tag.attributes) {
-            if (name.StartsWith("on") || name == "srcdoc" || name == "formaction")
+            if (name.StartsWith(wxS("on")) || name == wxS("srcdoc") || name == wxS("formaction"))
                 continue;
             if (kxIsUrlAttribute(name) && EdhIsScriptUrl(EdhDecodeForCheck(value)))
                 continue;
-            if (name == "style") {
+            if (name == wxS("style")) {
                 const wxString decoded = EdhDecodeForCheck(value).Lower();
-                if (decoded.Find("expression(") != wxNOT_FOUND || decoded.Find("javascript:") != wxNOT_FOUND)
+                if (decoded.Find(wxS("expression(")) != wxNOT_FOUND || decoded.Find(wxS("javascript:")) != wxNOT_FOUND)
                     continue;
             }
-            out << " " << name << "=\"" << EdhEscapeAttribute(value, true) << "\"";
+            out << wxS(" ") << name << wxS("=\"") << EdhEscapeAttribute(value, true) << wxS("\"");
         }
-        out << (tag.selfClosing ? " />" : ">");
+        out << (tag.selfClosing ? wxS(" />") : wxS(">"));
     }
     return out;
 }
@@ -402,8 +405,8 @@ std::vector<TypedSpaceToken> TypedSpaceTokens(const wxString& html)
 
 wxString kxPlainTypedSpaces(const wxString& html)
 {
-    if (html.Find("&nbsp;") == wxNOT_FOUND && html.Find("&#160;") == wxNOT_FOUND &&
-        html.Find("&#x") == wxNOT_FOUND && html.Find(wxUniChar(0xA0)) == wxNOT_FOUND)
+    if (html.Find(wxS("&nbsp;")) == wxNOT_FOUND && html.Find(wxS("&#160;")) == wxNOT_FOUND &&
+        html.Find(wxS("&#x")) == wxNOT_FOUND && html.Find(wxUniChar(0xA0)) == wxNOT_FOUND)
         return html;
     const std::vector<TypedSpaceToken> tokens = TypedSpaceTokens(html);
     // The character next to token i in a direction, across inline tags only; null at a block's

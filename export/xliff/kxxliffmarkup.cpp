@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include <wx/html/htmltag.h>
-#include <wx/mstream.h>
 
 #include "core/kxsafehtml.h"
 
 namespace {
+
+// String literals here are wide (wxS): a narrow one compared with or turned into a wxString
+// goes through the locale's conversion every time, which cost more than the conversion itself.
 
 // Deeper nesting than rich text ever has: beyond it markup is dropped and text kept, so a
 // hostile file cannot drive the recursion or the saved tree without bound.
@@ -70,7 +73,8 @@ wxString CtypeOf(const wxString& tag)
 
 bool IsUnitOrGroup(const wxXmlNode& node)
 {
-    return node.GetType() == wxXML_ELEMENT_NODE && (node.GetName() == "trans-unit" || node.GetName() == "group");
+    return node.GetType() == wxXML_ELEMENT_NODE &&
+           (node.GetName() == wxS("trans-unit") || node.GetName() == wxS("group"));
 }
 
 wxXmlNode* NewElement(const wxString& name)
@@ -127,7 +131,7 @@ void SetAttribute(wxXmlNode* element, const wxString& name, const wxString& valu
 void AddHtmlAttribute(wxXmlNode* element, const wxString& name, const wxString& value)
 {
     const wxString lower = name.Lower();
-    if (!IsAttributeName(name) || lower.StartsWith("on"))
+    if (!IsAttributeName(name) || lower.StartsWith(wxS("on")))
         return;
     if (kxIsUrlAttribute(lower) && !value.Strip(wxString::both).empty() && !kxIsSafeLinkAddress(value))
         return;
@@ -137,8 +141,8 @@ void AddHtmlAttribute(wxXmlNode* element, const wxString& name, const wxString& 
 // Content-dropping and unwrapped elements of the way back, by upper-case name.
 bool DropsWithContent(const wxString& upper)
 {
-    return upper == "SCRIPT" || upper == "IFRAME" || upper == "OBJECT" || upper == "APPLET" || upper == "EMBED" ||
-           upper == "FRAME";
+    return upper == wxS("SCRIPT") || upper == wxS("IFRAME") || upper == wxS("OBJECT") || upper == wxS("APPLET") ||
+           upper == wxS("EMBED") || upper == wxS("FRAME");
 }
 
 int DepthOf(const wxXmlNode* node)
@@ -159,13 +163,13 @@ void AppendTextsFlat(const wxXmlNode* top, wxXmlNode* parent)
         bool descend = node->GetType() == wxXML_ELEMENT_NODE && node->GetChildren();
         if (node->GetType() == wxXML_TEXT_NODE) {
             text += node->GetContent();
-        } else if (descend && node->GetName() == "source" && node->GetParent() &&
-                   node->GetParent()->GetName() == "trans-unit") {
+        } else if (descend && node->GetName() == wxS("source") && node->GetParent() &&
+                   node->GetParent()->GetName() == wxS("trans-unit")) {
             for (const wxXmlNode* sibling = node->GetParent()->GetChildren(); sibling; sibling = sibling->GetNext())
-                if (sibling->GetType() == wxXML_ELEMENT_NODE && sibling->GetName() == "target")
+                if (sibling->GetType() == wxXML_ELEMENT_NODE && sibling->GetName() == wxS("target"))
                     descend = false;
-        } else if (descend && (node->GetName() == "bpt" || node->GetName() == "ept" || node->GetName() == "ph" ||
-                               node->GetName() == "it")) {
+        } else if (descend && (node->GetName() == wxS("bpt") || node->GetName() == wxS("ept") ||
+                               node->GetName() == wxS("ph") || node->GetName() == wxS("it"))) {
             descend = false;
         }
         if (descend) {
@@ -176,7 +180,7 @@ void AppendTextsFlat(const wxXmlNode* top, wxXmlNode* parent)
             node = node->GetParent();
         node = node && node != top ? node->GetNext() : nullptr;
     }
-    text.Replace("\n", " ");
+    text.Replace(wxS("\n"), wxS(" "));
     if (!text.empty())
         parent->AddChild(NewText(text));
 }
@@ -190,19 +194,19 @@ void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values
     const size_t count = std::min(names.size(), values.size());
     names.resize(count);
     values.resize(count);
-    if (!tag.HasParam("STYLE"))
+    if (!tag.HasParam(wxS("STYLE")))
         return;
     std::map<wxString, wxString> declared;
-    for (const wxString& declaration : wxSplit(tag.GetParam("STYLE"), ';', '\0'))
+    for (const wxString& declaration : wxSplit(tag.GetParam(wxS("STYLE")), ';', '\0'))
         declared.emplace(declaration.BeforeFirst(':').Strip(wxString::both).Lower(),
                          declaration.AfterFirst(':').Strip(wxString::both));
-    static const std::array<std::pair<const char*, const char*>, 6> kDerived = {{
-        {"align", "text-align"},
-        {"width", "width"},
-        {"valign", "vertical-align"},
-        {"bgcolor", "background"},
-        {"bgcolor", "background-color"},
-        {"color", "color"},
+    static const std::array<std::pair<const wchar_t*, const wchar_t*>, 6> kDerived = {{
+        {wxS("align"), wxS("text-align")},
+        {wxS("width"), wxS("width")},
+        {wxS("valign"), wxS("vertical-align")},
+        {wxS("bgcolor"), wxS("background")},
+        {wxS("bgcolor"), wxS("background-color")},
+        {wxS("color"), wxS("color")},
     }};
     while (!names.empty()) {
         const wxString name = names.back().Lower();
@@ -228,6 +232,69 @@ wxString TagParamText(const wxHtmlTag& tag)
         text << (i ? " " : "") << names[i] << "=" << quote << values[i] << quote;
     }
     return text.Lower();
+}
+
+// The escapes of the toolkit's document writer: text escapes <, >, & and carriage returns;
+// attribute values also quotes, tabs and line feeds.
+void AppendEscaped(const wxString& text, bool attribute, wxString& out)
+{
+    for (const wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '<': out += wxS("&lt;"); break;
+        case '>': out += wxS("&gt;"); break;
+        case '&': out += wxS("&amp;"); break;
+        case '\r': out += wxS("&#xD;"); break;
+        case '"':
+            if (attribute)
+                out += wxS("&quot;");
+            else
+                out += c;
+            break;
+        case '\t':
+            if (attribute)
+                out += wxS("&#x9;");
+            else
+                out += c;
+            break;
+        case '\n':
+            if (attribute)
+                out += wxS("&#xA;");
+            else
+                out += c;
+            break;
+        default: out += c;
+        }
+    }
+}
+
+// The rebuilt tree holds elements and texts only.
+void WriteXhtml(const wxXmlNode* node, wxString& out)
+{
+    if (node->GetType() == wxXML_TEXT_NODE) {
+        AppendEscaped(node->GetContent(), false, out);
+        return;
+    }
+    if (node->GetType() != wxXML_ELEMENT_NODE)
+        return;
+    out += wxS('<');
+    out += node->GetName();
+    for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
+        out += wxS(' ');
+        out += a->GetName();
+        out += wxS("=\"");
+        AppendEscaped(a->GetValue(), true, out);
+        out += wxS('"');
+    }
+    if (!node->GetChildren()) {
+        out += wxS("/>");
+        return;
+    }
+    out += wxS('>');
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        WriteXhtml(child, out);
+    out += wxS("</");
+    out += node->GetName();
+    out += wxS('>');
 }
 
 KXHtml2XliffConverter& HtmlToXliff()
@@ -332,34 +399,38 @@ void KXHtml2XliffConverter::InitParser(const wxString& source)
 void KXHtml2XliffConverter::AddText(const wxString& text)
 {
     wxString run = text;
-    run.Replace("\n", " ");
+    run.Replace(wxS("\n"), wxS(" "));
     m_nodes.emplace_back(NewText(run));
 }
 
 wxString KXHtml2XliffConverter::GenerateId()
 {
-    return wxString::Format("%s.%d", m_baseId, m_idCounter++);
+    wxString id = m_baseId;
+    id += wxS('.');
+    id += wxString(std::to_wstring(m_idCounter++));
+    return id;
 }
 
 std::vector<std::unique_ptr<wxXmlNode>> KXHtml2XliffConverter::GetUnits()
 {
     std::vector<std::unique_ptr<wxXmlNode>> units;
     wxXmlNode* source = nullptr;
-    for (const auto& node : m_nodes) {
+    for (auto& node : m_nodes) {
         if (IsUnitOrGroup(*node)) {
-            units.push_back(std::make_unique<wxXmlNode>(*node));
+            units.push_back(std::move(node));
             source = nullptr;
             continue;
         }
         if (!source) {
-            auto unit = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "trans-unit");
-            unit->AddAttribute("id", GenerateId());
-            source = NewElement("source");
+            auto unit = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, wxS("trans-unit"));
+            unit->AddAttribute(wxS("id"), GenerateId());
+            source = NewElement(wxS("source"));
             unit->AddChild(source);
             units.push_back(std::move(unit));
         }
-        source->AddChild(new wxXmlNode(*node));
+        source->AddChild(node.release());
     }
+    m_nodes.clear();
     return units;
 }
 
@@ -393,16 +464,16 @@ void KXHtml2XliffTagHandler::AddXhtmlAttributes(wxXmlNode* element, const wxHtml
         const wxString name = names[i].Lower();
         if (!IsAttributeName(name))
             continue;
-        if (name == "style" && Converter()->IsTmxStyle())
-            SetAttribute(element, "css-style", tag.GetParam("STYLE"));
+        if (name == wxS("style") && Converter()->IsTmxStyle())
+            SetAttribute(element, wxS("css-style"), tag.GetParam(wxS("STYLE")));
         else
-            SetAttribute(element, "xhtml:" + name, values[i]);
+            SetAttribute(element, wxS("xhtml:") + name, values[i]);
     }
 }
 
 bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (tag.GetName().Lower() == "style")
+    if (tag.GetName().Lower() == wxS("style"))
         return true;
     const auto found = m_tags.find(tag.GetName());
     KXHtml2XliffConverter* conv = Converter();
@@ -413,11 +484,11 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
 
     const bool groupRule = info.isGroup && !info.isInline;
     if (!groupRule && info.isEmpty) {
-        auto* placeholder = NewElement(conv->m_tmxStyle ? "ph" : "x");
-        placeholder->AddAttribute("id", conv->GenerateId());
-        placeholder->AddAttribute("ctype", info.ctype);
+        auto* placeholder = NewElement(conv->m_tmxStyle ? wxS("ph") : wxS("x"));
+        placeholder->AddAttribute(wxS("id"), conv->GenerateId());
+        placeholder->AddAttribute(wxS("ctype"), info.ctype);
         if (conv->m_tmxStyle)
-            placeholder->AddChild(NewText("<" + lowerName + ">"));
+            placeholder->AddChild(NewText(wxS("<") + lowerName + wxS(">")));
         conv->m_nodes.emplace_back(placeholder);
         return false;
     }
@@ -438,8 +509,8 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
     auto output = [conv](wxXmlNode* node) { conv->m_nodes.emplace_back(node); };
 
     if (groupRule) {
-        auto* group = NewElement("group");
-        group->AddAttribute("restype", info.ctype);
+        auto* group = NewElement(wxS("group"));
+        group->AddAttribute(wxS("restype"), info.ctype);
         AddXhtmlAttributes(group, tag);
         wxXmlNode* source = nullptr;
         for (auto& node : content) {
@@ -449,9 +520,9 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
                 continue;
             }
             if (!source) {
-                auto* unit = NewElement("trans-unit");
-                unit->AddAttribute("id", conv->GenerateId());
-                source = NewElement("source");
+                auto* unit = NewElement(wxS("trans-unit"));
+                unit->AddAttribute(wxS("id"), conv->GenerateId());
+                source = NewElement(wxS("source"));
                 unit->AddChild(source);
                 group->AddChild(unit);
             }
@@ -464,10 +535,10 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
     if (info.isInline && conv->m_tmxStyle) {
         wxString openRid;
         const auto closeBpt = [&] {
-            auto* ept = NewElement("ept");
-            ept->AddAttribute("id", conv->GenerateId());
-            ept->AddAttribute("rid", openRid);
-            ept->AddChild(NewText("</" + lowerName + ">"));
+            auto* ept = NewElement(wxS("ept"));
+            ept->AddAttribute(wxS("id"), conv->GenerateId());
+            ept->AddAttribute(wxS("rid"), openRid);
+            ept->AddChild(NewText(wxS("</") + lowerName + wxS(">")));
             output(ept);
             openRid.clear();
         };
@@ -477,12 +548,12 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
                     closeBpt();
             } else if (openRid.empty()) {
                 const wxString id = conv->GenerateId();
-                openRid = id + "-r";
-                auto* bpt = NewElement("bpt");
-                bpt->AddAttribute("id", id);
-                bpt->AddAttribute("rid", openRid);
-                bpt->AddAttribute("ctype", info.ctype);
-                bpt->AddChild(NewText("<" + lowerName + " " + TagParamText(tag) + ">"));
+                openRid = id + wxS("-r");
+                auto* bpt = NewElement(wxS("bpt"));
+                bpt->AddAttribute(wxS("id"), id);
+                bpt->AddAttribute(wxS("rid"), openRid);
+                bpt->AddAttribute(wxS("ctype"), info.ctype);
+                bpt->AddChild(NewText(wxS("<") + lowerName + wxS(" ") + TagParamText(tag) + wxS(">")));
                 output(bpt);
             }
             output(node.release());
@@ -502,13 +573,13 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
             continue;
         }
         if (!into) {
-            auto* wrapper = NewElement(unit ? "trans-unit" : "g");
-            wrapper->AddAttribute("id", conv->GenerateId());
-            wrapper->AddAttribute(unit ? "restype" : "ctype", info.ctype);
+            auto* wrapper = NewElement(unit ? wxS("trans-unit") : wxS("g"));
+            wrapper->AddAttribute(wxS("id"), conv->GenerateId());
+            wrapper->AddAttribute(unit ? wxS("restype") : wxS("ctype"), info.ctype);
             AddXhtmlAttributes(wrapper, tag);
             into = wrapper;
             if (unit) {
-                into = NewElement("source");
+                into = NewElement(wxS("source"));
                 wrapper->AddChild(into);
             }
             output(wrapper);
@@ -544,9 +615,9 @@ void KXXliff2HtmlConverter::BuildDocument(const wxXmlNode* element)
 {
     delete DetachRoot();
     m_open.clear();
-    if (!element || element->GetAttribute("datatype") != "html")
+    if (!element || element->GetAttribute(wxS("datatype")) != wxS("html"))
         return;
-    auto* body = NewElement("body");
+    auto* body = NewElement(wxS("body"));
     SetRoot(body);
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
         ConvertNode(child, body, 1);
@@ -569,7 +640,7 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
             --end;
         if (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
             text.Truncate(end - 1);
-        text.Replace("\n", " ");
+        text.Replace(wxS("\n"), wxS(" "));
         parent->AddChild(NewText(text));
         return;
     }
@@ -583,18 +654,18 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
     // Elements are only opened while the rebuilt tree stays within the nesting it may have.
     const bool roomBelow = DepthOf(parent) < kMaxDepth;
 
-    if (name == "ph") {
+    if (name == wxS("ph")) {
         if (roomBelow && node->GetChildren())
             if (wxXmlNode* made = ParseTagText(node->GetChildren()->GetContent()))
                 parent->AddChild(made);
         return;
     }
-    const wxString pos = node->GetAttribute("pos");
-    if (name == "bpt" || name == "bx" || (name == "it" && pos == "open")) {
+    const wxString pos = node->GetAttribute(wxS("pos"));
+    if (name == wxS("bpt") || name == wxS("bx") || (name == wxS("it") && pos == wxS("open"))) {
         wxXmlNode* made = nullptr;
         if (!roomBelow)
             return;
-        if (name == "bx") {
+        if (name == wxS("bx")) {
             const KXHtmlTagInfo* info = FindTagByType(node);
             if (!info)
                 return;
@@ -607,21 +678,21 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
             if (!made)
                 return;
         }
-        if (node->HasAttribute("rid"))
-            SetAttribute(made, "rid", node->GetAttribute("rid"));
-        else if (node->HasAttribute("id"))
-            SetAttribute(made, "id", node->GetAttribute("id"));
+        if (node->HasAttribute(wxS("rid")))
+            SetAttribute(made, wxS("rid"), node->GetAttribute(wxS("rid")));
+        else if (node->HasAttribute(wxS("id")))
+            SetAttribute(made, wxS("id"), node->GetAttribute(wxS("id")));
         m_open.push_back(made);
         parent->AddChild(made);
         return;
     }
-    if (name == "ept" || name == "ex" || (name == "it" && pos == "close")) {
+    if (name == wxS("ept") || name == wxS("ex") || (name == wxS("it") && pos == wxS("close"))) {
         for (size_t i = m_open.size(); i-- > 0;) {
             const wxXmlNode* open = m_open[i];
-            const bool match = node->HasAttribute("rid") && open->HasAttribute("rid")
-                                   ? node->GetAttribute("rid") == open->GetAttribute("rid")
-                                   : node->HasAttribute("id") && open->HasAttribute("id") &&
-                                         node->GetAttribute("id") == open->GetAttribute("id");
+            const bool match = node->HasAttribute(wxS("rid")) && open->HasAttribute(wxS("rid"))
+                                   ? node->GetAttribute(wxS("rid")) == open->GetAttribute(wxS("rid"))
+                                   : node->HasAttribute(wxS("id")) && open->HasAttribute(wxS("id")) &&
+                                         node->GetAttribute(wxS("id")) == open->GetAttribute(wxS("id"));
             if (!match)
                 continue;
             while (m_open.size() > i) {
@@ -640,15 +711,15 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
         CopyAttributes(destination, node);
     }
     const wxXmlNode* from = node;
-    if (name == "trans-unit") {
+    if (name == wxS("trans-unit")) {
         const wxXmlNode* target = nullptr;
         const wxXmlNode* source = nullptr;
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
             if (child->GetType() != wxXML_ELEMENT_NODE)
                 continue;
-            if (!target && child->GetName() == "target" && !kxIsXliffTargetBlank(child))
+            if (!target && child->GetName() == wxS("target") && !kxIsXliffTargetBlank(child))
                 target = child;
-            if (!source && child->GetName() == "source")
+            if (!source && child->GetName() == wxS("source"))
                 source = child;
         }
         from = target ? target : source;
@@ -676,7 +747,7 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
 const KXHtmlTagInfo* KXXliff2HtmlConverter::FindTagByType(const wxXmlNode* element) const
 {
     wxString key;
-    if (!element->GetAttribute("ctype", &key) && !element->GetAttribute("restype", &key))
+    if (!element->GetAttribute(wxS("ctype"), &key) && !element->GetAttribute(wxS("restype"), &key))
         return nullptr;
     const auto found = m_byCtype.find(key);
     return found == m_byCtype.end() ? nullptr : &kxGetHtmlTagTable()[found->second];
@@ -685,7 +756,7 @@ const KXHtmlTagInfo* KXXliff2HtmlConverter::FindTagByType(const wxXmlNode* eleme
 wxXmlNode* KXXliff2HtmlConverter::ParseTagText(const wxString& text) const
 {
     const wxString trimmed = text.Strip(wxString::both);
-    if (trimmed.length() < 2 || !trimmed.StartsWith("<") || !trimmed.EndsWith(">"))
+    if (trimmed.length() < 2 || !trimmed.StartsWith(wxS("<")) || !trimmed.EndsWith(wxS(">")))
         return nullptr;
     const wxString inner = trimmed.Mid(1, trimmed.length() - 2).Strip(wxString::both);
     size_t blank = 0;
@@ -706,17 +777,17 @@ wxXmlNode* KXXliff2HtmlConverter::ParseTagText(const wxString& text) const
 void KXXliff2HtmlConverter::CopyAttributes(wxXmlNode* html, const wxXmlNode* xliff) const
 {
     for (const wxXmlAttribute* attr = xliff->GetAttributes(); attr; attr = attr->GetNext()) {
-        if (attr->GetName().StartsWith("xhtml:"))
+        if (attr->GetName().StartsWith(wxS("xhtml:")))
             AddHtmlAttribute(html, attr->GetName().Mid(6), attr->GetValue());
-        else if (attr->GetName() == "css-style")
-            AddHtmlAttribute(html, "style", attr->GetValue());
+        else if (attr->GetName() == wxS("css-style"))
+            AddHtmlAttribute(html, wxS("style"), attr->GetValue());
     }
 }
 
 void KXXliff2HtmlConverter::ClearIds(wxXmlNode* element) const
 {
-    element->DeleteAttribute("rid");
-    element->DeleteAttribute("id");
+    element->DeleteAttribute(wxS("rid"));
+    element->DeleteAttribute(wxS("id"));
 }
 
 void KXXliff2HtmlConverter::PruneEmptyElements(wxXmlNode* element)
@@ -753,7 +824,7 @@ void KXXliff2HtmlConverter::RemoveUnsafeElements(wxXmlNode* element)
             continue;
         }
         RemoveUnsafeElements(child);
-        if (upper == "FORM" || upper == "INPUT" || !IsElementName(upper) || !m_byTag.contains(upper)) {
+        if (upper == wxS("FORM") || upper == wxS("INPUT") || !IsElementName(upper) || !m_byTag.contains(upper)) {
             // The element goes; what it held takes its place.
             while (wxXmlNode* inner = child->GetChildren()) {
                 child->RemoveChild(inner);
@@ -771,33 +842,18 @@ wxString KXXliff2HtmlConverter::GetBodyHtml() const
     const wxXmlNode* root = GetRoot();
     if (!root || !root->GetChildren())
         return wxString();
-    wxMemoryOutputStream stream;
-    if (!Save(stream, wxXML_NO_INDENTATION))
-        return wxString();
-    const size_t size = stream.GetLength();
-    std::string bytes(size, '\0');
-    if (size > 0)
-        stream.CopyTo(bytes.data(), size);
-    wxString html = wxString::FromUTF8(bytes.data(), bytes.size());
+    // Written straight into the text, as the document writer would without indentation: its
+    // stream and the round trip through UTF-8 cost more than the rest of the conversion.
+    wxString html;
+    WriteXhtml(root, html);
 
     const auto trimStart = [&html] { html = html.Strip(wxString::leading); };
     for (bool again = true; again;) {
         again = false;
-        if (html.StartsWith("\n")) {
+        if (html.StartsWith(wxS("\n"))) {
             html.Remove(0, 1);
             again = true;
-        } else if (html.StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) {
-            html.Remove(0, 38);
-            again = true;
-        }
-        trimStart();
-    }
-    for (bool again = true; again;) {
-        again = false;
-        if (html.StartsWith("\n")) {
-            html.Remove(0, 1);
-            again = true;
-        } else if (html.StartsWith("<body>")) {
+        } else if (html.StartsWith(wxS("<body>"))) {
             html.Remove(0, 6);
             again = true;
         }
@@ -805,10 +861,10 @@ wxString KXXliff2HtmlConverter::GetBodyHtml() const
     }
     for (bool again = true; again;) {
         again = false;
-        if (html.EndsWith("\n")) {
+        if (html.EndsWith(wxS("\n"))) {
             html.RemoveLast();
             again = true;
-        } else if (html.EndsWith("</body>")) {
+        } else if (html.EndsWith(wxS("</body>"))) {
             html.RemoveLast(7);
             again = true;
         }
@@ -835,8 +891,8 @@ bool kxHasXliffTranslation(const wxXmlNode* element)
     const wxXmlNode* node = element ? element->GetChildren() : nullptr;
     while (node) {
         if (node->GetType() == wxXML_ELEMENT_NODE) {
-            if (node->GetName() == "target" && node->GetParent() && node->GetParent()->GetName() == "trans-unit" &&
-                !kxIsXliffTargetBlank(node))
+            if (node->GetName() == wxS("target") && node->GetParent() &&
+                node->GetParent()->GetName() == wxS("trans-unit") && !kxIsXliffTargetBlank(node))
                 return true;
             if (node->GetChildren()) {
                 node = node->GetChildren();

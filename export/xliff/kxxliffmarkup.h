@@ -60,7 +60,7 @@ public:
     wxObject* GetProduct() override { return nullptr; }
 
     wxString GenerateId();
-    // Copies of the nodes of the last conversion; loose inline nodes wrapped in trans-units.
+    // The nodes of the last conversion, handed over; loose inline nodes wrapped in trans-units.
     std::vector<std::unique_ptr<wxXmlNode>> GetUnits();
 
     void SetBaseId(const wxString& baseId) { m_baseId = baseId; }

@@ -1,12 +1,17 @@
 // The inline markup over the rich text of a 2,000-slide project (a name, a description and two
 // object texts per slide): out to units in both styles, the units written as one XLIFF file,
 // and back to XHTML (median of five runs); beside `xmllint --noout` reading the written file.
+// CPU times sit beside the wall-clock ones (a shared machine moves them far less), and the peak
+// resident sizes of this process and of xmllint close the report.
 // Usage: bench_export_xliff [work folder]   (default: a folder in the temp folder)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <wx/init.h>
 #include <wx/wfstream.h>
@@ -40,11 +45,13 @@ std::vector<wxString> ProjectTexts()
 struct Times
 {
     double out = 0, write = 0, back = 0, lint = 0;
+    double cpu = 0, lintCpu = 0; // out and back; xmllint
 };
 
 Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file)
 {
     Times t;
+    double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
     auto t0 = std::chrono::steady_clock::now();
     wxXmlDocument doc;
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "xliff");
@@ -62,10 +69,13 @@ Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file
     // Appended after the last child: AddChild walks every sibling first.
     wxXmlNode* last = nullptr;
     for (size_t i = 0; i < texts.size(); ++i) {
-        auto* group = new wxXmlNode(wxXML_ELEMENT_NODE, "group");
-        group->AddAttribute("id", wxString::Format("t%zu", i));
-        group->AddAttribute("datatype", "html");
-        for (auto& unit : kxConvertHtmlToXliff(texts[i], wxString::Format("t%zu", i), tmx))
+        // Ids made as the document writer makes them, by appending: formatting them, and
+        // narrow literals, would cost this loop more than the conversion it times.
+        const wxString id = wxS("t") + wxString(std::to_wstring(i));
+        auto* group = new wxXmlNode(wxXML_ELEMENT_NODE, wxS("group"));
+        group->AddAttribute(wxS("id"), id);
+        group->AddAttribute(wxS("datatype"), wxS("html"));
+        for (auto& unit : kxConvertHtmlToXliff(texts[i], id, tmx))
             group->AddChild(unit.release());
         if (last)
             body->InsertChildAfter(group, last);
@@ -74,6 +84,7 @@ Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file
         last = group;
     }
     t.out = kxbench::Seconds(t0);
+    t.cpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
     t0 = std::chrono::steady_clock::now();
     wxFileOutputStream raw(file.string());
     wxBufferedOutputStream buffered(raw);
@@ -83,22 +94,26 @@ Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file
     }
     t.write = kxbench::Seconds(t0);
 
+    cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
     t0 = std::chrono::steady_clock::now();
     size_t chars = 0;
     for (const wxXmlNode* group = body->GetChildren(); group; group = group->GetNext())
         chars += kxConvertXliffToHtml(group).length();
     t.back = kxbench::Seconds(t0);
+    t.cpu += kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
     if (chars == 0) {
         std::fprintf(stderr, "nothing came back\n");
         std::exit(1);
     }
 
+    cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
     t0 = std::chrono::steady_clock::now();
     if (!kxbench::Run({"/usr/bin/xmllint", "--noout", file.string()})) {
         std::fprintf(stderr, "xmllint refused %s\n", file.c_str());
         std::exit(1);
     }
     t.lint = kxbench::Seconds(t0);
+    t.lintCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
     return t;
 }
 
@@ -111,8 +126,9 @@ int main(int argc, char** argv)
     fs::create_directories(dir);
     const std::vector<wxString> texts = ProjectTexts();
     std::printf("%d slides, %zu rich texts; load average %s\n", kSlides, texts.size(), kxbench::LoadAverage().c_str());
+    long lintPeakMB = -1;
     for (const bool tmx : {false, true}) {
-        std::vector<double> out, write, back, lint;
+        std::vector<double> out, write, back, lint, cpu, lintCpu;
         const fs::path file = dir / (tmx ? "tmx.xlf" : "xliff.xlf");
         for (int run = 0; run < 5; ++run) {
             const Times t = RunOnce(texts, tmx, file);
@@ -120,13 +136,18 @@ int main(int argc, char** argv)
             write.push_back(t.write);
             back.push_back(t.back);
             lint.push_back(t.lint);
+            cpu.push_back(t.cpu);
+            lintCpu.push_back(t.lintCpu);
         }
+        // Apart from the timed runs: time(1) around xmllint would count in its time.
+        lintPeakMB = std::max(lintPeakMB, kxbench::MeasureChild({"/usr/bin/xmllint", "--noout", file.string()}).rssMB);
         const double o = kxbench::Median(out), w = kxbench::Median(write), b = kxbench::Median(back),
-                     l = kxbench::Median(lint);
+                     l = kxbench::Median(lint), c = kxbench::Median(cpu), lc = kxbench::Median(lintCpu);
         std::printf("%-6s out %6.3f s   write %6.3f s   back %6.3f s   xmllint --noout %6.3f s   "
-                    "(out+back)/xmllint %.2fx   file %.1f MB\n",
-                    tmx ? "TMX" : "XLIFF", o, w, b, l, (o + b) / l, double(fs::file_size(file)) / 1e6);
+                    "(out+back)/xmllint %.2fx   CPU %.3f s / %.3f s = %.2fx   file %.1f MB\n",
+                    tmx ? "TMX" : "XLIFF", o, w, b, l, (o + b) / l, c, lc, c / lc, double(fs::file_size(file)) / 1e6);
     }
+    std::printf("peak resident size: this process %ld MB, xmllint %ld MB\n", kxbench::SelfPeakMB(), lintPeakMB);
     fs::remove_all(dir);
     return 0;
 }

@@ -302,3 +302,31 @@ TEST(HtmlToXliff, TypedSpacesBesideFormattingAreOrdinarySpaces)
         text += node->GetType() == wxXML_TEXT_NODE ? node->GetContent() : node->GetNodeContent();
     EXPECT_EQ(text, "Click Save now");
 }
+
+// The way back writes its tree itself: every character the toolkit's document writer escapes
+// (in text and in attribute values) comes out as that writer gives it.
+TEST(XliffToHtml, WritesTheRebuiltTreeAsTheToolkitsWriterDoes)
+{
+    const wxString awkward = wxString::FromUTF8("a<b>c&d\"e'f\tg\nh\ri \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 &amp;");
+    auto* body = new wxXmlNode(wxXML_ELEMENT_NODE, "body");
+    auto* p = new wxXmlNode(body, wxXML_ELEMENT_NODE, "p");
+    p->AddAttribute("title", awkward);
+    p->AddAttribute("style", "color:red");
+    new wxXmlNode(p, wxXML_TEXT_NODE, wxString(), awkward);
+    auto* b = new wxXmlNode(p, wxXML_ELEMENT_NODE, "b");
+    new wxXmlNode(b, wxXML_TEXT_NODE, wxString(), "x");
+    new wxXmlNode(p, wxXML_ELEMENT_NODE, "br");
+    new wxXmlNode(p, wxXML_TEXT_NODE, wxString(), wxString());
+
+    wxXmlDocument reference;
+    reference.SetRoot(new wxXmlNode(*body));
+    wxStringOutputStream out;
+    ASSERT_TRUE(reference.Save(out, wxXML_NO_INDENTATION));
+    wxString expected = out.GetString();
+    ASSERT_TRUE(expected.StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<body>", &expected));
+    ASSERT_TRUE(expected.EndsWith("</body>\n", &expected));
+
+    KXXliff2HtmlConverter converter;
+    converter.SetRoot(body);
+    EXPECT_EQ(U(converter.GetBodyHtml()), U(expected));
+}
