@@ -1,9 +1,12 @@
 #include "export/xliff/kxxlifftranslator.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <expat.h>
 #include <wx/datetime.h>
@@ -203,7 +206,148 @@ bool SaveXliffDocument(const wxXmlDocument& doc, const wxString& path)
     return out && out.write(bytes.data(), std::streamsize(bytes.length())) && out.flush();
 }
 
-bool LoadXliffDocument(const wxString& path, wxXmlDocument& doc)
+// Builds the tree the toolkit's loader builds from the same bytes (a text node per run of
+// character data, a CDATA node per section, comments and processing instructions inside the
+// root as nodes, each with its line) without its cost: it converted every name, attribute
+// and chunk of text on its own and grew a text node once per chunk the parser reported.
+class XliffTreeBuilder
+{
+public:
+    ~XliffTreeBuilder() { delete m_root; }
+
+    // False when the bytes are not well-formed; unknown tells an encoding the parser does
+    // not know itself.
+    bool Parse(const std::string& bytes, bool& unknown)
+    {
+        std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
+                                                                                             &XML_ParserFree);
+        if (!parser)
+            return false;
+        m_parser = parser.get();
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &XliffTreeBuilder::OnStart, &XliffTreeBuilder::OnEnd);
+        XML_SetCharacterDataHandler(m_parser, &XliffTreeBuilder::OnText);
+        XML_SetCdataSectionHandler(m_parser, &XliffTreeBuilder::OnCdataStart, &XliffTreeBuilder::OnCdataEnd);
+        XML_SetCommentHandler(m_parser, &XliffTreeBuilder::OnComment);
+        XML_SetProcessingInstructionHandler(m_parser, &XliffTreeBuilder::OnInstruction);
+        const bool parsed = XML_Parse(m_parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+        unknown = !parsed && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING;
+        return parsed && m_root;
+    }
+
+    wxXmlNode* ReleaseRoot() { return std::exchange(m_root, nullptr); }
+
+private:
+    static XliffTreeBuilder& Of(void* data) { return *static_cast<XliffTreeBuilder*>(data); }
+
+    wxString Wide(const char* bytes, size_t length)
+    {
+        size_t ascii = 0;
+        while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        if (ascii < length)
+            return wxString::FromUTF8(bytes, length);
+        m_wide.assign(bytes, bytes + length);
+        return wxString(m_wide.data(), length);
+    }
+    wxString Wide(const char* bytes) { return Wide(bytes, std::strlen(bytes)); }
+
+    int Line() const { return int(XML_GetCurrentLineNumber(m_parser)); }
+
+    void Append(wxXmlNode* node)
+    {
+        m_parent->InsertChildAfter(node, m_lastChild);
+        m_lastChild = node;
+    }
+
+    // The character data gathered so far becomes the content of its node.
+    void FlushText()
+    {
+        if (m_textNode)
+            m_textNode->SetContent(Wide(m_text.data(), m_text.size()));
+        m_textNode = nullptr;
+        m_text.clear();
+    }
+
+    static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        XliffTreeBuilder& b = Of(data);
+        b.FlushText();
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, b.Wide(name), wxString(), b.Line());
+        wxXmlAttribute* last = nullptr;
+        for (const XML_Char** a = attributes; *a; a += 2) {
+            auto* attribute = new wxXmlAttribute(b.Wide(a[0]), b.Wide(a[1]));
+            if (last)
+                last->SetNext(attribute);
+            else
+                node->SetAttributes(attribute);
+            last = attribute;
+        }
+        if (!b.m_root)
+            b.m_root = node;
+        else
+            b.Append(node);
+        b.m_parent = node;
+        b.m_lastChild = nullptr;
+    }
+
+    static void OnEnd(void* data, const XML_Char*)
+    {
+        XliffTreeBuilder& b = Of(data);
+        b.FlushText();
+        b.m_lastChild = b.m_parent;
+        b.m_parent = b.m_parent->GetParent();
+    }
+
+    static void OnText(void* data, const XML_Char* text, int length)
+    {
+        XliffTreeBuilder& b = Of(data);
+        if (!b.m_textNode) {
+            b.m_textNode = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString(), b.Line());
+            b.Append(b.m_textNode);
+        }
+        b.m_text.append(text, size_t(length));
+    }
+
+    static void OnCdataStart(void* data)
+    {
+        XliffTreeBuilder& b = Of(data);
+        b.FlushText();
+        b.m_textNode = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString(), b.Line());
+        b.Append(b.m_textNode);
+    }
+
+    static void OnCdataEnd(void* data) { Of(data).FlushText(); }
+
+    static void OnComment(void* data, const XML_Char* text)
+    {
+        XliffTreeBuilder& b = Of(data);
+        b.FlushText();
+        if (b.m_parent)
+            b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), b.Wide(text), b.Line()));
+    }
+
+    static void OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
+    {
+        XliffTreeBuilder& b = Of(data);
+        b.FlushText();
+        if (b.m_parent)
+            b.Append(new wxXmlNode(wxXML_PI_NODE, b.Wide(target), b.Wide(text), b.Line()));
+    }
+
+    XML_Parser m_parser = nullptr;
+    wxXmlNode* m_root = nullptr;
+    wxXmlNode* m_parent = nullptr;
+    wxXmlNode* m_lastChild = nullptr;
+    wxXmlNode* m_textNode = nullptr;
+    std::string m_text;
+    std::vector<wchar_t> m_wide;
+};
+
+
+} // namespace
+
+bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
 {
     namespace fs = std::filesystem;
     const fs::path file(path.utf8_string());
@@ -217,13 +361,20 @@ bool LoadXliffDocument(const wxString& path, wxXmlDocument& doc)
         return false;
     if (DeclaresDocumentType(bytes))
         return false;
+    XliffTreeBuilder builder;
+    bool unknownEncoding = false;
+    if (builder.Parse(bytes, unknownEncoding)) {
+        doc.SetRoot(builder.ReleaseRoot());
+        return true;
+    }
+    if (!unknownEncoding)
+        return false;
+    // An encoding only the toolkit's loader knows how to read.
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxLogNull quiet; // the caller reports the failure in its own words
     // The blank between two inline elements of a target is part of the translation.
     return doc.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
 }
-
-} // namespace
 
 // ---- element builders and lookups
 
@@ -632,7 +783,7 @@ bool CKXProjectTranslator::ImportFile(const wxString& path)
     m_error.clear();
     m_skipped = 0;
     wxXmlDocument doc;
-    if (!LoadXliffDocument(path, doc)) {
+    if (!kxLoadXliffDocument(path, doc)) {
         m_error = _("Could not open file to read or invalid XLIFF file");
         return false;
     }

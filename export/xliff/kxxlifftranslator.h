@@ -29,6 +29,10 @@ class wxJSONValue;
 inline constexpr std::uintmax_t kxXliffMaxFileSize = 64u * 1024u * 1024u;
 inline constexpr const char* kxXliffToolId = "Pellora";
 
+// Reads a file within kxXliffMaxFileSize that declares no document type into doc, with the
+// tree the toolkit's loader would give it, blanks between elements kept. False when the file
+// is refused, unreadable or not well-formed.
+bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc);
 // "mw-" followed by the name.
 wxString kxMakeXliffId(const wxString& name);
 // A group with the attributes id, datatype, restype and resname, each only when not empty.

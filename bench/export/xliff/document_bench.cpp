@@ -1,7 +1,8 @@
 // The XLIFF document of a 2,000-slide project (a name, a description and two object texts per
 // slide): importing the exported file (median of five runs) beside `xmllint --noout` reading
-// it; and the texts snapshot of the same project with slide ids counted from 1 and from near
-// 10^6, with the peak resident size each one reaches in a child process of its own.
+// it, with both peak resident sizes; and the texts snapshot of the same project with slide ids
+// counted from 1 and from near 10^6, with the peak resident size each one reaches in a child
+// process of its own.
 // Usage: bench_export_xliff_document [work folder]   (default: a folder in the temp folder)
 #include <chrono>
 #include <cstdio>
@@ -124,11 +125,15 @@ int main(int argc, char** argv)
         lint.push_back(kxbench::Seconds(t0));
     }
     project.Close(false);
+    // Apart from the timed runs: time(1) around xmllint would count in its time.
+    const long lintPeakMB = kxbench::MeasureChild({"/usr/bin/xmllint", "--noout", file.string()}).rssMB;
 
     const double importS = kxbench::Median(import), lintS = kxbench::Median(lint);
     std::printf("XLIFF document of %d slides, %.1f MB (load %s)\n", kSlides,
                 double(fs::file_size(file)) / (1024.0 * 1024.0), kxbench::LoadAverage().c_str());
     std::printf("import %.3f s   xmllint --noout %.3f s   ratio %.2f\n", importS, lintS, importS / lintS);
+    std::printf("peak resident size: this process (project, export and imports) %ld MB, xmllint %ld MB\n",
+                kxbench::SelfPeakMB(), lintPeakMB);
     std::printf("snapshot, ids from 1:          %zu bytes, peak RSS %ld kB\n", smallSize, smallPeak);
     std::printf("snapshot, ids from %d:   %zu bytes, peak RSS %ld kB\n", 1000000 - kSlides, largeSize, largePeak);
     return 0;
