@@ -4,6 +4,7 @@
 // - the peak resident size of a whole export of 10 and of 100 slides (each in its own child);
 // - eight 60 s tones mixed into one track (160x120 video), beside `ffmpeg -filter_complex amix`.
 // Usage: bench_export_video [work folder]   (default: a folder in the temp folder)
+//        bench_export_video --mix [work folder]   (the mixing alone)
 //        bench_export_video --rss <slides> <folder>   (one export, for the peak size)
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,49 +91,55 @@ int main(int argc, char** argv)
         return result == 0 ? 0 : 1;
     }
 
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "bench_export_video";
+    // --mix: the mixing comparison alone.
+    const bool mixOnly = argc > 1 && std::string(argv[1]) == "--mix";
+    const int folderArg = mixOnly ? 2 : 1;
+    const fs::path dir =
+        argc > folderArg ? fs::path(argv[folderArg]) : fs::temp_directory_path() / "bench_export_video";
     fs::remove_all(dir);
     fs::create_directories(dir / "frames");
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
+    if (!mixOnly) {
+        CKXProject project;
+        if (project.Create(Wx(dir / "slides.lwproj"), true, "S", wxString()) != 0)
+            return 1;
+        Fill(project, 60, 1280, 720);
+        // The same frames for the peer, 120 per slide, written before its clock starts.
+        int frame = 0;
+        for (CKXSlide* slide : project.GetSlideList()) {
+            CKXSlideRenderer renderer(slide, true, 0x7DB8FDFFu);
+            const wxImage picture = renderer.RenderToImage(1.0);
+            const fs::path first = dir / "frames" / wxString::Format("f%05d.png", frame).utf8_string();
+            picture.SaveFile(Wx(first), wxBITMAP_TYPE_PNG);
+            for (int i = 1; i < 120; ++i)
+                fs::copy_file(first, dir / "frames" / wxString::Format("f%05d.png", frame + i).utf8_string());
+            frame += 120;
+        }
 
-    CKXProject project;
-    if (project.Create(Wx(dir / "slides.lwproj"), true, "S", wxString()) != 0)
-        return 1;
-    Fill(project, 60, 1280, 720);
-    // The same frames for the peer, 120 per slide, written before its clock starts.
-    int frame = 0;
-    for (CKXSlide* slide : project.GetSlideList()) {
-        CKXSlideRenderer renderer(slide, true, 0x7DB8FDFFu);
-        const wxImage picture = renderer.RenderToImage(1.0);
-        const fs::path first = dir / "frames" / wxString::Format("f%05d.png", frame).utf8_string();
-        picture.SaveFile(Wx(first), wxBITMAP_TYPE_PNG);
-        for (int i = 1; i < 120; ++i)
-            fs::copy_file(first, dir / "frames" / wxString::Format("f%05d.png", frame + i).utf8_string());
-        frame += 120;
+        auto t0 = std::chrono::steady_clock::now();
+        double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+        if (Export(project, dir / "ours.mp4", 24) != 0)
+            return 1;
+        const double ours = kxbench::Seconds(t0);
+        const double oursCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
+        t0 = std::chrono::steady_clock::now();
+        cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
+        if (!kxbench::Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "24", "-i",
+                           (dir / "frames" / "f%05d.png").string(), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                           (dir / "peer.mp4").string()}))
+            return 1;
+        const double peer = kxbench::Seconds(t0);
+        const double peerCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+        std::printf("60 slides x 5 s, 1280x720, 24 fps MP4: ffmpeg %.2f s (CPU %.2f)   ours %.2f s (CPU %.2f)   "
+                    "ratio %.2fx (CPU %.2fx)\n",
+                    peer, peerCpu, ours, oursCpu, ours / peer, oursCpu / peerCpu);
+        project.Close(false);
+        fs::remove_all(dir / "frames");
+
+        for (int slides : {10, 100})
+            std::printf("peak resident size, %d slides at 1280x720: %ld MB\n", slides,
+                        PeakRssOfChild(argv[0], slides, dir));
     }
-
-    auto t0 = std::chrono::steady_clock::now();
-    double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
-    if (Export(project, dir / "ours.mp4", 24) != 0)
-        return 1;
-    const double ours = kxbench::Seconds(t0);
-    const double oursCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
-    t0 = std::chrono::steady_clock::now();
-    cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
-    if (!kxbench::Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-framerate", "24", "-i",
-                       (dir / "frames" / "f%05d.png").string(), "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                       (dir / "peer.mp4").string()}))
-        return 1;
-    const double peer = kxbench::Seconds(t0);
-    const double peerCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
-    std::printf("60 slides x 5 s, 1280x720, 24 fps MP4: ffmpeg %.2f s (CPU %.2f)   ours %.2f s (CPU %.2f)   ratio %.2fx "
-                "(CPU %.2fx)\n",
-                peer, peerCpu, ours, oursCpu, ours / peer, oursCpu / peerCpu);
-    project.Close(false);
-    fs::remove_all(dir / "frames");
-
-    for (int slides : {10, 100})
-        std::printf("peak resident size, %d slides at 1280x720: %ld MB\n", slides, PeakRssOfChild(argv[0], slides, dir));
 
     // Mixing: eight tones of 60 s on one slide, beside amix on the same files.
     CKXProject mix;
@@ -159,23 +166,35 @@ int main(int argc, char** argv)
         audio->SetResource(item);
         amix.insert(amix.end(), {"-i", tone.string()});
     }
-    amix.insert(amix.end(), {"-filter_complex", "amix=inputs=8", "-c:a", "aac", "-b:a", "64k",
-                             (dir / "peer.m4a").string()});
-    t0 = std::chrono::steady_clock::now();
-    cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
-    if (Export(mix, dir / "mix.mp4", 24) != 0)
-        return 1;
-    const double mixOurs = kxbench::Seconds(t0);
-    const double mixOursCpu = kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
-    t0 = std::chrono::steady_clock::now();
-    cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
-    if (!kxbench::Run(amix))
-        return 1;
-    const double mixPeer = kxbench::Seconds(t0);
-    const double mixPeerCpu = kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0;
-    std::printf("8 tones x 60 s mixed (ours with 160x120 video): ffmpeg amix %.2f s (CPU %.2f)   ours %.2f s (CPU %.2f)   "
-                "ratio %.2fx\n",
-                mixPeer, mixPeerCpu, mixOurs, mixOursCpu, mixOurs / mixPeer);
+    // Stereo at 44.1 kHz and 64 kbit/s, as the export writes its track: the tones are mono, and
+    // amix left alone would encode one channel where the export encodes two.
+    amix.insert(amix.end(), {"-filter_complex", "amix=inputs=8", "-c:a", "aac", "-b:a", "64k", "-ac", "2", "-ar",
+                             "44100", (dir / "peer.m4a").string()});
+    // Three runs each, the medians; the peaks apart, ffmpeg's from a run of its own under time(1).
+    std::vector<double> mixOurs, mixOursCpu, mixPeer, mixPeerCpu;
+    for (int run = 0; run < 3; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
+        if (Export(mix, dir / "mix.mp4", 24) != 0)
+            return 1;
+        mixOurs.push_back(kxbench::Seconds(t0));
+        mixOursCpu.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
+        t0 = std::chrono::steady_clock::now();
+        cpu0 = kxbench::CpuSeconds(RUSAGE_CHILDREN);
+        if (!kxbench::Run(amix))
+            return 1;
+        mixPeer.push_back(kxbench::Seconds(t0));
+        mixPeerCpu.push_back(kxbench::CpuSeconds(RUSAGE_CHILDREN) - cpu0);
+    }
+    const long peerPeak = kxbench::MeasureChild(amix).rssMB;
+    const double ours = kxbench::Median(mixOurs), oursCpu = kxbench::Median(mixOursCpu);
+    const double peer = kxbench::Median(mixPeer), peerCpu = kxbench::Median(mixPeerCpu);
+    std::printf("8 tones x 60 s mixed (ours with 160x120 video): ffmpeg amix %.2f s (CPU %.2f)   ours %.2f s (CPU %.2f)"
+                "   ratio %.2fx (CPU %.2fx)\n",
+                peer, peerCpu, ours, oursCpu, ours / peer, oursCpu / peerCpu);
+    // With --mix this process did nothing bigger than the mixing.
+    std::printf("peak resident size: ffmpeg amix %ld MB, this process %ld MB%s\n", peerPeak, kxbench::SelfPeakMB(),
+                mixOnly ? "" : " (after the slide exports)");
     mix.Close(false);
     fs::remove_all(dir);
     KXSingleton<KXConfig>::DestroyInstance();
