@@ -63,7 +63,7 @@ int KXCaptionSpeech::AddNode(CKXCaptionNode& node, size_t index, KXTTSSettings& 
             working.ApplySettings();
         }
     }
-    const int spoken = kxSpeakToWav(working, wxTTSTransformer::HTMLToText(node.text), wav, keepGoing);
+    const int spoken = kxSpeakToWav(working, kxHTMLToSpeechText(node.text), wav, keepGoing);
     if (spoken != kxSPEECH_DONE)
         return spoken;
     CKXMediaReader reader;
@@ -109,7 +109,7 @@ wxString KXCaptionSpeech::TakeTarget()
 
 wxString kxCaptionSpeechWords(const wxString& html)
 {
-    wxString words = wxTTSTransformer::HTMLToText(html);
+    wxString words = kxHTMLToSpeechText(html);
     words.Replace("\n", " ");
     return words.Trim(true).Trim(false);
 }

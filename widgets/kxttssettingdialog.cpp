@@ -5,16 +5,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/convauto.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
-#include <wx/sstream.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/txtstrm.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -331,13 +328,4 @@ void kxSaveTTSSettings(const KXTTSSettings& record)
     settings->SetLong("tts.pitch", record.pitch);
     settings->SetString("tts.engine", record.engineId);
     settings->SetString("tts.voice", record.voiceName);
-}
-
-wxString kxHTMLToSpeechText(const wxString& html)
-{
-    wxStringOutputStream discarded;
-    wxStringOutputStream plain;
-    wxTextOutputStream text(plain, wxEOL_NATIVE, wxConvAuto());
-    wxTTSTransformer::ConvertHTMLToText(html, discarded, text, 0, true);
-    return plain.GetString();
 }

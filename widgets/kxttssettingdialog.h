@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 
 #include "platform/tts/kxtts.h"
+#include "platform/tts/kxttshtml.h" // kxHTMLToSpeechText, for the callers of the dialog
 
 class wxButton;
 class wxCheckBox;
@@ -112,5 +113,3 @@ private:
 // The five "tts." keys of the settings store into record, with their defaults, and back.
 void kxLoadTTSSettings(KXTTSSettings& record);
 void kxSaveTTSSettings(const KXTTSSettings& record);
-// Plain text for speech from HTML.
-wxString kxHTMLToSpeechText(const wxString& html);

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <wx/arrstr.h>
+#include <wx/convauto.h>
+#include <wx/sstream.h>
 #include <wx/tokenzr.h>
 
 namespace {
@@ -189,4 +191,13 @@ wxString wxTTSTransformer::HTMLToText(const wxString& html, bool simplify)
         first = false;
     }
     return result;
+}
+
+wxString kxHTMLToSpeechText(const wxString& html)
+{
+    wxStringOutputStream discarded;
+    wxStringOutputStream plain;
+    wxTextOutputStream text(plain, wxEOL_NATIVE, wxConvAuto());
+    wxTTSTransformer::ConvertHTMLToText(html, discarded, text, 0, true);
+    return plain.GetString();
 }

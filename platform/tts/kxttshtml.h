@@ -18,3 +18,7 @@ public:
     // The same, returned as lines joined by "\n".
     static wxString HTMLToText(const wxString& html, bool simplify = true);
 };
+
+// The speech text of html for every caller that speaks or records it: the lines of
+// ConvertHTMLToText, blank ones dropped, joined by the platform's line end.
+wxString kxHTMLToSpeechText(const wxString& html);
