@@ -1,7 +1,10 @@
 // The PDF handout beside the programs that do part of its work, on the same pictures:
 // - 100 slides at 1024x768 rendered once to JPEG files; the PDF writer placing those files on
 //   100 pages beside `img2pdf` on the same files (wall time, bytes, peak resident size, each
-//   run in a child process), and each side's peak when it starts and does nothing;
+//   run in a child process), and each side's peak when it starts and does nothing. The writer
+//   runs in bench_pdf_place, a program of its own beside this one that links only the writer,
+//   as img2pdf is one; the same placing inside the export program is printed beside it, whose
+//   peak is mostly the libraries that program maps;
 // - the whole handout export of the same 100 slides (wall time, bytes, peak resident size);
 // - protecting the 100-page document: the writer's save with a password beside its save
 //   without one, and `qpdf --encrypt pw pw 256 --` on the unprotected file.
@@ -75,7 +78,7 @@ bool RenderPictures(CKXProject& project, const fs::path& dir)
 }
 
 // The writer placing the pictures one per landscape page, fitted between the margins.
-bool PlacePictures(const fs::path& dir, const fs::path& out, const std::string& password)
+bool PlacePictures(const fs::path& dir, const fs::path& out)
 {
     KXPdfDocument pdf(KXPdfDocument::kLandscape);
     for (int i = 0; i < kSlides; ++i) {
@@ -83,17 +86,13 @@ bool PlacePictures(const fs::path& dir, const fs::path& out, const std::string& 
         if (!pdf.Image(Wx(Picture(dir, i)), 10, 10, 277, 277 * 768.0 / 1024))
             return false;
     }
-    if (!password.empty())
-        pdf.SetProtection(password);
     return pdf.SaveAsFile(Wx(out));
 }
 
 int Child(const std::string& what, const fs::path& dir)
 {
     if (what == "place")
-        return PlacePictures(dir, dir / "placed.pdf", {}) ? 0 : 1;
-    if (what == "protect")
-        return PlacePictures(dir, dir / "protected.pdf", "pw") ? 0 : 1;
+        return PlacePictures(dir, dir / "placed-export.pdf") ? 0 : 1;
     if (what == "start") // the program started and nothing done: its libraries and set-up
         return 0;
     CKXProject project;
@@ -168,7 +167,12 @@ int main(int argc, char** argv)
     std::printf("load average %s; %d slides at 1024x768, JPEG quality 90\n", kxbench::LoadAverage().c_str(), kSlides);
 
     const std::string self = argv[0];
-    const Run placed = Measure({self, "--child", "place", dir.string()}, dir);
+    const std::string place = (fs::path(self).parent_path() / "bench_pdf_place").string();
+    const auto placeArgs = [&](const fs::path& out) {
+        return std::vector<std::string>{place, (dir / "pictures").string(), std::to_string(kSlides), "1024", "768",
+                                        out.string()};
+    };
+    const Run placed = Measure(placeArgs(dir / "placed.pdf"), dir);
     std::vector<std::string> img2pdf = {"/usr/bin/img2pdf", "--pagesize", "A4^T", "-o", (dir / "img2pdf.pdf").string()};
     for (int i = 0; i < kSlides; ++i)
         img2pdf.push_back(Picture(dir, i).string());
@@ -179,17 +183,24 @@ int main(int argc, char** argv)
         std::printf("time ratio writer / img2pdf: %.2f\n", placed.seconds / peer.seconds);
     // Most of either peak is the program itself (the libraries it maps, the interpreter):
     // each side's start alone, and what placing the pictures adds to it.
-    const Run start = Measure({self, "--child", "start", dir.string()}, dir);
+    const Run start = Measure({place, "--start"}, dir);
     const Run peerStart = Measure({"/usr/bin/python3", "-c", "import img2pdf"}, dir);
     if (peer.peakMb > 0 && start.peakMb > 0 && peerStart.peakMb > 0)
         std::printf("peak ratio writer / img2pdf: %.2f; started alone: %ld MB / %ld MB; placing adds %ld MB / %ld MB\n",
                     double(placed.peakMb) / double(peer.peakMb), start.peakMb, peerStart.peakMb,
                     placed.peakMb - start.peakMb, peer.peakMb - peerStart.peakMb);
+    const Run inExport = Measure({self, "--child", "place", dir.string()}, dir);
+    const Run exportStart = Measure({self, "--child", "start", dir.string()}, dir);
+    Report("the same placing inside the export program", inExport, dir / "placed-export.pdf");
+    std::printf("the export program started alone: %ld MB; placing adds %ld MB\n", exportStart.peakMb,
+                inExport.peakMb - exportStart.peakMb);
 
     const Run handout = Measure({self, "--child", "handout", dir.string()}, dir);
     Report("whole handout export, 100 slides", handout, dir / "handout.pdf");
 
-    const Run protectedRun = Measure({self, "--child", "protect", dir.string()}, dir);
+    std::vector<std::string> protect = placeArgs(dir / "protected.pdf");
+    protect.push_back("pw");
+    const Run protectedRun = Measure(protect, dir);
     const Run qpdf = Measure({"/usr/bin/qpdf", "--encrypt", "pw", "pw", "256", "--", (dir / "placed.pdf").string(),
                               (dir / "qpdf.pdf").string()},
                            dir);
