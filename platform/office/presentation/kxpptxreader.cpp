@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -775,7 +776,154 @@ bool IsCompoundFile(const wxString& path)
     return f.IsOpened() && f.Read(head, 8) == 8 && std::equal(std::begin(magic), std::end(magic), head);
 }
 
+// The content type the package gives a part: its override, else its extension's default.
+wxString ContentTypeIn(const wxXmlNode* types, const wxString& part)
+{
+    wxString byDefault;
+    const wxString ext = wxFileName(part).GetExt().Lower();
+    for (const wxXmlNode* c = types ? types->GetChildren() : nullptr; c; c = c->GetNext()) {
+        if (Is(c, "Override") && Attr(c, "PartName").Lower() == "/" + part.Lower())
+            return Attr(c, "ContentType");
+        if (Is(c, "Default") && Attr(c, "Extension").Lower() == ext)
+            byDefault = Attr(c, "ContentType");
+    }
+    return byDefault;
+}
+
 } // namespace
+
+bool ApplyDesign(Presentation& out, const wxString& path, wxString& error)
+{
+    auto fail = [&](const wxString& reason) {
+        error = wxString::Format(_("\"%s\" cannot be used as a design template: %s"), path, reason);
+        return false;
+    };
+    if (!wxFileName::FileExists(path))
+        return fail(_("the file does not exist."));
+    if (IsCompoundFile(path))
+        return fail(_("it is a PowerPoint 97-2003 file, which is not supported; save it as .pptx or .potx."));
+    kxopc::Reader package;
+    wxString reason;
+    if (!package.Open(path, reason))
+        return fail(reason);
+    const wxString main = package.Target("", kxopc::RelOfficeDocument);
+    std::unique_ptr<wxXmlDocument> doc = main.empty() ? nullptr : package.Xml(main, reason);
+    if (!doc || !Is(doc->GetRoot(), "presentation"))
+        return fail(_("the package holds no presentation part."));
+    const wxXmlNode* root = doc->GetRoot();
+
+    // The first master the presentation lists.
+    auto design = std::make_shared<Design>();
+    wxString master;
+    std::map<wxString, wxString> mainRels;
+    for (const kxopc::Relationship& r : package.Relationships(main))
+        mainRels[r.id] = r.target;
+    if (const wxXmlNode* id = Child(Child(root, "sldMasterIdLst"), "sldMasterId")) {
+        master = mainRels[RelId(id)];
+        design->masterId = Attr(id, "id");
+    }
+    if (master.empty() || !package.Has(master))
+        return fail(_("the package holds no slide master."));
+    long long masterId = 0;
+    if (!design->masterId.ToLongLong(&masterId) || masterId < 2147483648LL || masterId > 4294967295LL)
+        design->masterId = "2147483648";
+
+    // The master and what it needs, under the names they are written as: its layouts, its theme
+    // and their pictures and media. Anything else a template links (slides, notes, other
+    // masters, outside addresses) stays behind.
+    std::unique_ptr<wxXmlDocument> types = package.Xml("[Content_Types].xml", reason);
+    std::map<wxString, wxString> renamed = {{master, "ppt/slideMasters/slideMaster1.xml"}};
+    std::map<wxString, wxString> kindOf = {{master, "slideMaster"}};
+    const std::map<wxString, wxString> xmlTypes = {
+        {"slideMaster", "application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml"},
+        {"slideLayout", "application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml"},
+        {"theme", "application/vnd.openxmlformats-officedocument.theme+xml"}};
+    std::vector<wxString> order = {master};
+    std::vector<wxString> layouts;
+    int themes = 0, others = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        DesignPart part;
+        part.name = renamed[order[i]];
+        const auto xmlType = xmlTypes.find(kindOf[order[i]]);
+        part.contentType = xmlType != xmlTypes.end() ? xmlType->second
+                                                     : ContentTypeIn(types ? types->GetRoot() : nullptr, order[i]);
+        part.bytes = *package.Part(order[i]);
+        for (const kxopc::Relationship& r : package.Relationships(order[i])) {
+            const wxString kind = r.type.AfterLast('/');
+            const bool carried = kind == "slideLayout" || kind == "theme" || kind == "image" || kind == "hdphoto" ||
+                                 kind == "media" || kind == "video" || kind == "audio" ||
+                                 (kind == "slideMaster" && r.target == master);
+            if (!carried || !package.Has(r.target))
+                continue;
+            if (!renamed.count(r.target)) {
+                const wxString ext = wxFileName(r.target).GetExt().Lower();
+                if (kind == "slideLayout") {
+                    layouts.push_back(r.target);
+                    renamed[r.target] = wxString::Format("ppt/slideLayouts/slideLayout%zu.xml", layouts.size());
+                } else if (kind == "theme") {
+                    renamed[r.target] = wxString::Format("ppt/theme/theme%d.xml", ++themes);
+                } else {
+                    renamed[r.target] = wxString::Format("ppt/media/design%d%s", ++others, ext.empty() ? "" : "." + ext);
+                }
+                kindOf[r.target] = kind;
+                order.push_back(r.target);
+            }
+            part.rels.push_back({r.id, r.type, renamed[r.target], false});
+        }
+        if (part.contentType.empty())
+            part.contentType = ContentTypeOf(wxFileName(order[i]).GetExt().Lower());
+        design->parts.push_back(std::move(part));
+    }
+    if (layouts.empty())
+        return fail(_("its slide master has no layouts."));
+
+    // Slides the model makes take the template's title-only and blank layouts, or the nearest.
+    std::map<wxString, wxString> layoutTypes;
+    for (const wxString& layout : layouts) {
+        std::unique_ptr<wxXmlDocument> l = package.Xml(layout, reason);
+        layoutTypes[layout] = l ? Attr(l->GetRoot(), "type") : wxString();
+    }
+    auto pick = [&](std::initializer_list<const char*> wanted) {
+        for (const char* type : wanted)
+            for (const wxString& layout : layouts)
+                if (layoutTypes[layout] == type)
+                    return layout;
+        return layouts.front();
+    };
+    const wxString chosen[2] = {pick({"titleOnly", "title", "obj"}), pick({"blank"})};
+
+    Presentation drawn;
+    drawn.blobs = out.blobs;
+    std::map<wxString, int> blobs;
+    const SlideReader::Scheme scheme = ThemeColours(package, main);
+    const SlideReader::Fonts fonts = ThemeFonts(package, main);
+    for (int which = 0; which < 2; ++which) {
+        design->layoutPart[which] = renamed[chosen[which]];
+        std::vector<ShapePtr> layoutShapes, masterShapes;
+        const bool showMaster = SlideReader(package, chosen[which], drawn, blobs, scheme, fonts)
+                                    .DrawnShapes(layoutShapes, design->background[which]);
+        SlideReader(package, master, drawn, blobs, scheme, fonts).DrawnShapes(masterShapes, design->background[which]);
+        if (showMaster)
+            design->drawn[which] = masterShapes;
+        design->drawn[which].insert(design->drawn[which].end(), layoutShapes.begin(), layoutShapes.end());
+    }
+    if (std::unique_ptr<wxXmlDocument> m = package.Xml(master, reason))
+        design->masterName = Attr(Child(m->GetRoot(), "cSld"), "name");
+    for (const auto& [from, to] : renamed)
+        if (to.StartsWith("ppt/theme/theme1."))
+            if (std::unique_ptr<wxXmlDocument> t = package.Xml(from, reason))
+                design->name = Attr(t->GetRoot(), "name");
+
+    if (const wxXmlNode* size = Child(root, "sldSz")) {
+        out.width = ClampSlideSide(Points(size, "cx", out.width), "width");
+        out.height = ClampSlideSide(Points(size, "cy", out.height), "height");
+    }
+    out.blobs = std::move(drawn.blobs);
+    out.design = std::move(design);
+    for (const SlidePtr& slide : out.slides)
+        out.DressSlide(*slide);
+    return true;
+}
 
 bool ReadPackage(Presentation& out, const wxString& path, wxString& error)
 {

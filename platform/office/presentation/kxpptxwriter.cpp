@@ -1,11 +1,12 @@
 // The package writer: presentation, the built-in template (one master, the title-only and
-// blank layouts, one theme), the slides with their shapes, transitions and timelines, and the
-// pictures and media they use.
+// blank layouts, one theme) or the design template applied, the slides with their shapes,
+// transitions and timelines, and the pictures and media they use.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 
+#include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
@@ -796,6 +797,42 @@ std::string Theme()
     return kxopc::Serialize(doc);
 }
 
+// The target a relationship of part from names part to by.
+wxString RelativeTarget(const wxString& from, const wxString& to)
+{
+    const wxArrayString folder = wxSplit(from.BeforeLast('/'), '/', 0);
+    const wxArrayString target = wxSplit(to, '/', 0);
+    size_t common = 0;
+    while (common < folder.size() && common + 1 < target.size() && folder[common] == target[common])
+        ++common;
+    wxString out;
+    for (size_t i = common; i < folder.size(); ++i)
+        out += "../";
+    for (size_t i = common; i < target.size(); ++i)
+        out += (i > common ? "/" : "") + target[i];
+    return out;
+}
+
+// A design part's relationships with the ids its markup refers to.
+std::string DesignRels(const DesignPart& part)
+{
+    wxXmlDocument doc;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Relationships");
+    root->AddAttribute("xmlns", kxopc::RelsNamespace);
+    doc.SetRoot(root);
+    for (const DesignPart::Rel& r : part.rels)
+        Element(root, "Relationship", {{"Id", r.id}, {"Type", r.type}, {"Target", RelativeTarget(part.name, r.target)}});
+    return kxopc::Serialize(doc);
+}
+
+wxString DesignTheme(const Design& design)
+{
+    for (const DesignPart::Rel& r : design.parts.front().rels)
+        if (r.type.EndsWith("/theme"))
+            return r.target;
+    return {};
+}
+
 } // namespace
 
 bool WritePackage(const Presentation& p, const wxString& path, wxString& error)
@@ -806,22 +843,31 @@ bool WritePackage(const Presentation& p, const wxString& path, wxString& error)
     types.AddDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
     types.AddDefault("xml", "application/xml");
     types.AddOverride("ppt/presentation.xml", PresentationType);
-    types.AddOverride("ppt/slideMasters/slideMaster1.xml", MasterType);
-    types.AddOverride("ppt/slideLayouts/slideLayout1.xml", LayoutType);
-    types.AddOverride("ppt/slideLayouts/slideLayout2.xml", LayoutType);
-    types.AddOverride("ppt/theme/theme1.xml", ThemeType);
+    // A design template's master, layouts and theme stand in for the built-in ones.
+    const Design* design = p.design && !p.design->parts.empty() ? p.design.get() : nullptr;
+    if (!design) {
+        types.AddOverride("ppt/slideMasters/slideMaster1.xml", MasterType);
+        types.AddOverride("ppt/slideLayouts/slideLayout1.xml", LayoutType);
+        types.AddOverride("ppt/slideLayouts/slideLayout2.xml", LayoutType);
+        types.AddOverride("ppt/theme/theme1.xml", ThemeType);
+    }
 
     kxopc::Relationships packageRels;
     packageRels.Add(kxopc::RelOfficeDocument, "ppt/presentation.xml");
     package.AddPart("_rels/.rels", packageRels.Xml());
 
     kxopc::Relationships presRels;
-    presRels.Add(wxString(RelBase) + "slideMaster", "slideMasters/slideMaster1.xml");
-    presRels.Add(wxString(RelBase) + "theme", "theme/theme1.xml");
+    presRels.Add(wxString(RelBase) + "slideMaster",
+                 design ? RelativeTarget("ppt/presentation.xml", design->parts.front().name) : "slideMasters/slideMaster1.xml");
+    const wxString designTheme = design ? DesignTheme(*design) : wxString();
+    if (!design || !designTheme.empty())
+        presRels.Add(wxString(RelBase) + "theme",
+                     design ? RelativeTarget("ppt/presentation.xml", designTheme) : "theme/theme1.xml");
     wxXmlDocument presDoc;
     wxXmlNode* presRoot = Root(presDoc, "p:presentation");
     presRoot->AddAttribute("saveSubsetFonts", "1");
-    Element(Element(presRoot, "p:sldMasterIdLst"), "p:sldMasterId", {{"id", "2147483648"}, {"r:id", "rId1"}});
+    Element(Element(presRoot, "p:sldMasterIdLst"), "p:sldMasterId",
+            {{"id", design ? design->masterId : wxString("2147483648")}, {"r:id", "rId1"}});
     wxXmlNode* slideIds = p.slides.empty() ? nullptr : Element(presRoot, "p:sldIdLst");
 
     std::map<int, wxString> mediaParts;
@@ -832,8 +878,12 @@ bool WritePackage(const Presentation& p, const wxString& path, wxString& error)
         const wxString rid = presRels.Add(wxString(RelBase) + "slide", "slides/" + name);
         Element(slideIds, "p:sldId", {{"id", Int(slide.id)}, {"r:id", rid}});
         kxopc::Relationships rels;
-        rels.Add(wxString(RelBase) + "slideLayout",
-                 slide.layout == 12 ? "../slideLayouts/slideLayout2.xml" : "../slideLayouts/slideLayout1.xml");
+        if (design)
+            rels.Add(wxString(RelBase) + "slideLayout",
+                     RelativeTarget("ppt/slides/" + name, design->layoutPart[slide.layout == 12 ? 1 : 0]));
+        else
+            rels.Add(wxString(RelBase) + "slideLayout",
+                     slide.layout == 12 ? "../slideLayouts/slideLayout2.xml" : "../slideLayouts/slideLayout1.xml");
         wxXmlDocument doc;
         wxXmlNode* root = Root(doc, "p:sld");
         SlideWriter(p, package, rels, mediaParts, mediaTypes).Slide(root, slide);
@@ -847,6 +897,17 @@ bool WritePackage(const Presentation& p, const wxString& path, wxString& error)
     package.AddPart("ppt/presentation.xml", kxopc::Serialize(presDoc));
     package.AddPart("ppt/_rels/presentation.xml.rels", presRels.Xml());
 
+    if (design) {
+        for (const DesignPart& part : design->parts) {
+            package.AddPart(part.name, part.bytes);
+            types.AddOverride(part.name, part.contentType);
+            if (!part.rels.empty())
+                package.AddPart(kxopc::RelsPartName(part.name), DesignRels(part));
+        }
+        for (const auto& [ext, type] : mediaTypes)
+            types.AddDefault(ext, type);
+        return package.Commit(path, types, error);
+    }
     kxopc::Relationships masterRels;
     masterRels.Add(wxString(RelBase) + "slideLayout", "../slideLayouts/slideLayout1.xml");
     masterRels.Add(wxString(RelBase) + "slideLayout", "../slideLayouts/slideLayout2.xml");

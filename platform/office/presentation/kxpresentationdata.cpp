@@ -129,6 +129,15 @@ SlidePtr Presentation::NewSlide(long layout)
     return s;
 }
 
+void Presentation::DressSlide(Slide& slide) const
+{
+    if (!design)
+        return;
+    const int which = slide.layout == 12 ? 1 : 0;
+    slide.masterShapes = design->drawn[which];
+    slide.masterBackground = design->background[which];
+}
+
 int Presentation::AddBlob(Blob blob)
 {
     blobs.push_back(std::move(blob));

@@ -237,6 +237,39 @@ struct Slide
 };
 using SlidePtr = std::shared_ptr<Slide>;
 
+// One part a design template brings into the written package, under the name it is written as,
+// with its relationships (targets are those parts' names, or web addresses when external).
+struct DesignPart
+{
+    struct Rel
+    {
+        wxString id;
+        wxString type;
+        wxString target;
+        bool external = false;
+    };
+    wxString name;
+    wxString contentType;
+    std::string bytes;
+    std::vector<Rel> rels;
+};
+
+// A design template applied to a presentation: the template's first master with its layouts,
+// theme and pictures, written as the template holds them in place of the built-in ones, and
+// what they draw beneath the slides of each layout the model makes.
+struct Design
+{
+    wxString name;       // the theme's
+    wxString masterName; // the master's
+    wxString masterId;   // the master's id in the template's presentation part
+    std::vector<DesignPart> parts; // the master first
+    // Per layout the model makes (0 title only, 1 blank): the layout part its slides use, the
+    // shapes the master and layout draw and the background they give.
+    wxString layoutPart[2];
+    std::vector<ShapePtr> drawn[2];
+    Fill background[2];
+};
+
 struct Presentation
 {
     double width = 960.0;
@@ -247,8 +280,11 @@ struct Presentation
     long saved = -1;
     bool readOnly = false; // opened read-only: Save refused, SaveAs allowed
     int nextSlideId = 256;
+    std::shared_ptr<const Design> design; // null: the built-in template
 
     SlidePtr NewSlide(long layout);
+    // Gives a slide what the design draws beneath it for its layout; nothing without a design.
+    void DressSlide(Slide& slide) const;
     int AddBlob(Blob blob);
     // Each slide's shapes numbered 2, 3, ... (1 is the shape tree), groups and tables included.
     void NumberShapes() const;
@@ -263,6 +299,10 @@ wxString NewShapeName(const Slide& slide, const wxString& kind);
 bool WritePackage(const Presentation& p, const wxString& path, wxString& error);
 // Reads the package at path into p; false with a reason naming the file, p then untouched.
 bool ReadPackage(Presentation& p, const wxString& path, wxString& error);
+// Gives p the design of the presentation or template package at path: its slide size, master,
+// layouts and theme, which every slide of p then shows. False with a reason naming the file, p
+// then untouched.
+bool ApplyDesign(Presentation& p, const wxString& path, wxString& error);
 
 // The named picture's bytes on the caller's disk: a blob's file, or the part written to a
 // temporary file by the caller. Used by exports of shapes and sounds.

@@ -1340,6 +1340,10 @@ KXDispatch* MakeSlide(const PresPtr& pres, const SlidePtr& slide)
     });
     v->Get("SlideID", [slide](const KXDispatchArgs&) { return wxVariant(long(slide->id)); });
     v->Long("Layout", slide, &slide->layout, 1, 36);
+    v->Put("Layout", [pres, slide](const KXDispatchArgs& a) {
+        slide->layout = a.Long(a.Count() - 1, 1, 36);
+        pres->DressSlide(*slide);
+    });
     v->Get("Name", [slide](const KXDispatchArgs&) {
         return wxVariant(slide->name.empty() ? wxString::Format("Slide%d", slide->id) : slide->name);
     });
@@ -1367,10 +1371,12 @@ KXDispatch* MakeSlide(const PresPtr& pres, const SlidePtr& slide)
     v->Get("TimeLine", [pres, slide](const KXDispatchArgs&) { return Obj(MakeTimeLine(pres, slide)); });
     v->Get("Master", [pres](const KXDispatchArgs&) {
         auto* m = new Fns();
-        m->Get("Name", [](const KXDispatchArgs&) { return wxVariant(wxString("Office Theme")); });
-        m->Get("Design", [](const KXDispatchArgs&) {
+        const wxString masterName = pres->design ? pres->design->masterName : wxString("Office Theme");
+        const wxString designName = pres->design ? pres->design->name : wxString("Office Theme");
+        m->Get("Name", [masterName](const KXDispatchArgs&) { return wxVariant(masterName); });
+        m->Get("Design", [designName](const KXDispatchArgs&) {
             auto* d = new Fns();
-            d->Get("Name", [](const KXDispatchArgs&) { return wxVariant(wxString("Office Theme")); });
+            d->Get("Name", [designName](const KXDispatchArgs&) { return wxVariant(designName); });
             d->Get("HasTitleMaster", [](const KXDispatchArgs&) { return wxVariant(0L); });
             return Obj(d);
         });
@@ -1424,6 +1430,7 @@ KXDispatch* MakePresentation(const AppPtr& app, const PresPtr& pres)
             SlidePtr slide = pres->NewSlide(a.Long(1, 1, 36));
             if (slide->layout != 12)
                 slide->shapes.push_back(NewTitle(*pres, *slide));
+            pres->DressSlide(*slide);
             pres->slides.insert(pres->slides.begin() + (index - 1), slide);
             pres->saved = 0;
             return Obj(MakeSlide(pres, slide));
@@ -1472,13 +1479,10 @@ KXDispatch* MakePresentation(const AppPtr& app, const PresPtr& pres)
         return wxVariant();
     });
     v->Call("ApplyTemplate", [pres](const KXDispatchArgs& a) {
-        // The built-in theme stays; a template gives its slide size.
-        Presentation design;
         wxString error;
-        if (!ReadPackage(design, a.String(0), error))
+        if (!ApplyDesign(*pres, a.String(0), error))
             kxDispatchFail(error);
-        pres->width = design.width;
-        pres->height = design.height;
+        pres->saved = 0;
         return wxVariant();
     });
     v->Call("Close", [app, pres](const KXDispatchArgs&) {

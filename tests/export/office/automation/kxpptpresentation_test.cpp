@@ -372,4 +372,109 @@ TEST(PptPresentation, ExternalTargetsAreNeverFollowed)
     EXPECT_FALSE(Has(kxtest::PackagePart(dir / "b.pptx", "ppt/slides/_rels/slide1.xml.rels"), "hostname"));
 }
 
+// A template's master, with a picture background, its layouts and its theme come into the
+// written package under names of their own; what it links outside the package, and parts no
+// design needs, stay behind. A file that is no template leaves the presentation as it was.
+TEST(PptPresentation, ApplyTemplateCarriesTheMasterLayoutsThemeAndPictures)
+{
+    kxtest::TempDir dir;
+    Program program;
+    KXPptPresentation plain(program.List().Add(0));
+    KXPptSlides(plain.GetSlides()).Add(1, 12);
+    plain.SaveAs((dir / "plain.pptx").string(), 24);
+    kxtest::WritePng(dir / "logo.png", 8, 8);
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/_rels/presentation.xml.rels", "ppt/slides/slide1.xml",
+                             "ppt/slides/_rels/slide1.xml.rels", "ppt/slideLayouts/slideLayout1.xml",
+                             "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "ppt/slideLayouts/slideLayout2.xml",
+                             "ppt/slideLayouts/_rels/slideLayout2.xml.rels"})
+        parts.emplace_back(part, kxtest::PackagePart(dir / "plain.pptx", part));
+    std::string presentation = kxtest::PackagePart(dir / "plain.pptx", "ppt/presentation.xml");
+    const std::string size = "<p:sldSz cx=\"12192000\" cy=\"6858000\"/>";
+    ASSERT_TRUE(Has(presentation, size)) << presentation;
+    presentation.replace(presentation.find(size), size.size(), "<p:sldSz cx=\"9144000\" cy=\"5143500\"/>");
+    parts.emplace_back("ppt/presentation.xml", presentation);
+    std::string master = kxtest::PackagePart(dir / "plain.pptx", "ppt/slideMasters/slideMaster1.xml");
+    const std::string bg = "<p:bgRef idx=\"1001\"><a:schemeClr val=\"bg1\"/></p:bgRef>";
+    ASSERT_TRUE(Has(master, bg)) << master;
+    master.replace(master.find(bg), bg.size(),
+                   "<p:bgPr><a:blipFill><a:blip r:embed=\"rId9\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>"
+                   "<a:effectLst/></p:bgPr>");
+    parts.emplace_back("ppt/slideMasters/slideMaster1.xml", master);
+    std::string masterRels = kxtest::PackagePart(dir / "plain.pptx", "ppt/slideMasters/_rels/slideMaster1.xml.rels");
+    const std::string end = "</Relationships>";
+    ASSERT_TRUE(Has(masterRels, end));
+    masterRels.insert(masterRels.find(end),
+                      "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                      "Target=\"../media/logo.png\"/>"
+                      "<Relationship Id=\"rId10\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                      "Target=\"file:///etc/hostname\" TargetMode=\"External\"/>"
+                      "<Relationship Id=\"rId11\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+                      "Target=\"../slides/slide1.xml\"/>");
+    parts.emplace_back("ppt/slideMasters/_rels/slideMaster1.xml.rels", masterRels);
+    std::string theme = kxtest::PackagePart(dir / "plain.pptx", "ppt/theme/theme1.xml");
+    ASSERT_TRUE(Has(theme, "name=\"Office Theme\""));
+    theme.replace(theme.find("name=\"Office Theme\""), 19, "name=\"Brand Theme\"");
+    parts.emplace_back("ppt/theme/theme1.xml", theme);
+    const std::string logo = kxtest::ReadBytes(dir / "logo.png");
+    parts.emplace_back("ppt/media/logo.png", logo);
+    WriteZip(dir / "brand.pptx", parts);
+
+    KXPptPresentation pres(program.List().Add(0));
+    pres.ApplyTemplate((dir / "brand.pptx").string());
+    EXPECT_DOUBLE_EQ(pres.GetPageSetup().GetSlideWidth(), 720.0);
+    EXPECT_DOUBLE_EQ(pres.GetPageSetup().GetSlideHeight(), 405.0);
+    KXPptSlides slides(pres.GetSlides());
+    KXPptSlide blank(slides.Add(1, 12));
+    slides.Add(2, 11);
+    EXPECT_EQ(blank.GetMaster().GetDesign().GetName(), "Brand Theme");
+    const auto made = dir / "made.pptx";
+    pres.SaveAs(made.string(), 24);
+
+    EXPECT_EQ(kxtest::PackagePart(made, "ppt/media/design1.png"), logo);
+    const std::string rels = kxtest::PackagePart(made, "ppt/slideMasters/_rels/slideMaster1.xml.rels");
+    EXPECT_TRUE(Has(rels, "Id=\"rId9\"") && Has(rels, "Target=\"../media/design1.png\"")) << rels;
+    EXPECT_FALSE(Has(rels, "hostname")) << rels;
+    EXPECT_FALSE(Has(rels, "slides/")) << rels;
+    EXPECT_TRUE(Has(kxtest::PackagePart(made, "ppt/slideMasters/slideMaster1.xml"), "r:embed=\"rId9\""));
+    EXPECT_TRUE(Has(kxtest::PackagePart(made, "ppt/theme/theme1.xml"), "Brand Theme"));
+    EXPECT_TRUE(Has(kxtest::PackagePart(made, "[Content_Types].xml"), "/ppt/media/design1.png"));
+    // The blank slide takes the template's blank layout, the title-only slide its title layout.
+    EXPECT_TRUE(Has(kxtest::PackagePart(made, "ppt/slides/_rels/slide1.xml.rels"), "../slideLayouts/slideLayout2.xml"));
+    EXPECT_TRUE(Has(kxtest::PackagePart(made, "ppt/slides/_rels/slide2.xml.rels"), "../slideLayouts/slideLayout1.xml"));
+    KXPptPresentation back(program.List().Open(made.string(), -1, 0, 0));
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_DOUBLE_EQ(back.GetPageSetup().GetSlideWidth(), 720.0);
+    EXPECT_EQ(KXPptSlides(back.GetSlides()).GetCount(), 2);
+
+    // What is no template changes nothing; the reason names the file.
+    WriteZip(dir / "bare.pptx", {parts[0], parts[1], parts[2], {"ppt/presentation.xml", presentation}});
+    for (const char* bad : {"missing.pptx", "logo.png", "bare.pptx"}) {
+        kxtest::ScopedCapture capture;
+        const std::string path = (dir / bad).string();
+        pres.ApplyTemplate(path);
+        EXPECT_DOUBLE_EQ(pres.GetPageSetup().GetSlideWidth(), 720.0) << bad;
+        EXPECT_TRUE(capture.log.Contains(path)) << bad;
+    }
+}
+
+// No slide show can be shown here: its settings keep what they are given, and Run reports the
+// failure as an empty window instead of one that is not there.
+TEST(PptPresentation, SlideShowSettingsKeepTheirValuesButNoShowRuns)
+{
+    kxtest::ScopedCapture capture;
+    Program program;
+    KXPptPresentation pres(program.List().Add(0));
+    KXPptSlides(pres.GetSlides()).Add(1, 12);
+    KXPptSlideShowSettings settings(pres.GetSlideShowSettings());
+    ASSERT_TRUE(settings.IsOk());
+    EXPECT_TRUE(settings.SetStartingSlide(1) && settings.SetEndingSlide(1) && settings.SetAdvanceMode(2));
+    EXPECT_EQ(settings.GetAdvanceMode(), 2);
+    EXPECT_EQ(settings.GetEndingSlide(), 1);
+    KXPptSlideShowWindow window(settings.Run());
+    EXPECT_FALSE(window.IsOk());
+    EXPECT_FALSE(window.GetView().IsOk());
+    EXPECT_TRUE(capture.log.Contains("cannot be run"));
+}
+
 } // namespace
