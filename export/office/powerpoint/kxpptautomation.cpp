@@ -5,6 +5,7 @@
 
 #include "common/kxlog.h"
 #include "core/kxfileutils.h"
+#include "export/office/powerpoint/kxpptslidepainter.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ CKXPptAutomation::~CKXPptAutomation()
 
 bool CKXPptAutomation::Start()
 {
+    kxInstallPresentationPainters();
     if (!m_app.CreateInstance())
         return false;
     if (m_app.IsOk() && GetVersion() < 12)

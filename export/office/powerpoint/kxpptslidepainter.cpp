@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include <wx/font.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/quantize.h>
 
 #include "graphics/context/contextbase.h"
 #include "platform/office/presentation/kxpresentationmodel.h"
@@ -426,15 +428,72 @@ void AddRotatedBounds(const Shape& shape, double& x0, double& y0, double& x1, do
     y1 = std::max(y1, cy + h / 2);
 }
 
-bool SavePicture(const CKXGraphicsBitmap& bitmap, const wxString& path, bool bmp, wxString& error)
+// The picture formats a slide or shape picture can be asked for: by filter name for a slide
+// ("png", "jpg", ...), by PpShapeFormat number for shapes.
+wxBitmapType PictureType(const wxString& filter)
 {
+    const wxString f = filter.Lower();
+    if (f == "png")
+        return wxBITMAP_TYPE_PNG;
+    if (f == "jpg" || f == "jpeg")
+        return wxBITMAP_TYPE_JPEG;
+    if (f == "gif")
+        return wxBITMAP_TYPE_GIF;
+    if (f == "bmp")
+        return wxBITMAP_TYPE_BMP;
+    return wxBITMAP_TYPE_INVALID;
+}
+
+wxBitmapType PictureType(long shapeFormat)
+{
+    switch (shapeFormat) {
+    case 0: return wxBITMAP_TYPE_GIF;
+    case 1: return wxBITMAP_TYPE_JPEG;
+    case 2: return wxBITMAP_TYPE_PNG;
+    case 3: return wxBITMAP_TYPE_BMP;
+    default: return wxBITMAP_TYPE_INVALID;
+    }
+}
+
+bool SavePicture(const CKXGraphicsBitmap& bitmap, const wxString& path, wxBitmapType type, wxString& error)
+{
+    if (type == wxBITMAP_TYPE_INVALID) {
+        error = "the picture format is not supported here; ask for png, jpg, gif or bmp";
+        return false;
+    }
     if (bitmap.IsNull()) {
         error = "nothing to draw";
         return false;
     }
-    wxImage image = bitmap.ConvertToImage(bmp);
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            wxImage::AddHandler(new wxJPEGHandler);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
+            wxImage::AddHandler(new wxGIFHandler);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
+            wxImage::AddHandler(new wxBMPHandler);
+    });
+    wxImage image = bitmap.ConvertToImage(false);
+    // Formats without transparency get what is clear over white, not over black.
+    if (image.IsOk() && type != wxBITMAP_TYPE_PNG && image.HasAlpha()) {
+        unsigned char* rgb = image.GetData();
+        const unsigned char* alpha = image.GetAlpha();
+        for (size_t i = 0, n = size_t(image.GetWidth()) * size_t(image.GetHeight()); i < n; ++i)
+            for (int c = 0; c < 3; ++c)
+                rgb[3 * i + c] = (unsigned char)((rgb[3 * i + c] * alpha[i] + 255 * (255 - alpha[i]) + 127) / 255);
+        image.ClearAlpha();
+    }
+    // A GIF holds at most 256 colours: the picture is cut down to that first.
+    if (image.IsOk() && type == wxBITMAP_TYPE_GIF) {
+        wxImage quantized;
+        if (wxQuantize::Quantize(image, quantized, 256, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE))
+            image = quantized;
+    }
     wxLogNull quiet;
-    if (!image.IsOk() || !image.SaveFile(path, bmp ? wxBITMAP_TYPE_BMP : wxBITMAP_TYPE_PNG)) {
+    if (!image.IsOk() || !image.SaveFile(path, type)) {
         error = "could not write " + path;
         return false;
     }
@@ -499,16 +558,35 @@ CKXGraphicsBitmap kxRenderPresentationShapes(const Presentation& presentation, c
 
 void kxInstallPresentationPainters()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    kxSetPresentationPainters(
-        [](const Presentation& presentation, const Slide& slide, const wxString& path, const wxString& filter, long width,
-           long height, wxString& error) {
-            return SavePicture(kxRenderPresentationSlide(presentation, slide, int(width), int(height)), path,
-                               filter.Lower() == "bmp", error);
-        },
-        [](const Presentation& presentation, const std::vector<ShapePtr>& shapes, const wxString& path, long,
-           wxString& error) { return SavePicture(kxRenderPresentationShapes(presentation, shapes), path, false, error); });
+    [[maybe_unused]] static const bool installed = [] {
+        kxSetPresentationPainters(
+            [](const Presentation& presentation, const Slide& slide, const wxString& path, const wxString& filter,
+               long width, long height, wxString& error) {
+                // A side left out follows the other at the slide's proportions; both left out
+                // give the slide at 96 pixels an inch.
+                if (width <= 0 && height <= 0) {
+                    width = std::lround(presentation.width * 96.0 / 72.0);
+                    height = std::lround(presentation.height * 96.0 / 72.0);
+                } else if (width <= 0 && presentation.height > 0) {
+                    width = std::max(1L, std::lround(height * presentation.width / presentation.height));
+                } else if (height <= 0 && presentation.width > 0) {
+                    height = std::max(1L, std::lround(width * presentation.height / presentation.width));
+                }
+                return SavePicture(kxRenderPresentationSlide(presentation, slide, int(width), int(height)), path,
+                                   PictureType(filter), error);
+            },
+            [](const Presentation& presentation, const std::vector<ShapePtr>& shapes, const wxString& path, long filter,
+               wxString& error) {
+                return SavePicture(kxRenderPresentationShapes(presentation, shapes), path, PictureType(filter), error);
+            });
+        return true;
+    }();
 }
+
+namespace {
+
+// Slides and shapes of every presentation the program holds can be drawn, not only those of an
+// import: any program with the painter linked in installs it before it starts.
+[[maybe_unused]] const bool PaintersInstalled = (kxInstallPresentationPainters(), true);
+
+} // namespace

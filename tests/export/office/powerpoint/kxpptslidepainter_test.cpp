@@ -1,12 +1,18 @@
 // Slide and shape pictures of the presentation model: fills, outlines, hidden shapes, rotation,
-// groups, pictures and text land where the slide puts them, at the size asked for.
+// groups, pictures and text land where the slide puts them, at the size asked for; "Export" of
+// any presentation the wrappers hold writes them in the format asked for.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
 
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include "export/office/automation/kxppt.h"
 #include "export/office/powerpoint/kxpptslidepainter.h"
 #include "graphics/context/contextbase.h"
+#include "tests/support/testsupport.h"
 
 using namespace kxppt;
 
@@ -157,3 +163,84 @@ TEST(PptSlidePainter, PicturesAndTextAreDrawn)
             dark += drawn.GetPixel(x, y).Red() < 100;
     EXPECT_GT(dark, 100) << "the text was not drawn";
 }
+
+// A deck LibreOffice wrote, opened through the wrappers with no import under way: its slide and
+// its shape export as pictures, the master's box and background in the slide's; a new
+// presentation that took the deck as its template shows them too.
+TEST(PptSlidePainter, WrappersExportSlidesAndShapesOfAnyPresentation)
+{
+    namespace fs = std::filesystem;
+    kxtest::TempDir dir;
+    kxtest::ChildProcess soffice({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                  "--headless", "--norestore", "--convert-to", "pptx", "--outdir", dir.Path().string(),
+                                  (fs::path(PPT_FIXTURES_DIR) / "brand.fodp").string()});
+    ASSERT_TRUE(soffice.Started());
+    ASSERT_EQ(soffice.Wait(std::chrono::seconds(240)).value_or(-1), 0);
+    const fs::path brand = dir / "brand.pptx";
+
+    KXPptApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXPptPresentation deck(app.GetPresentations().Open(brand.string(), -1, 0, 0));
+    ASSERT_TRUE(deck.IsOk());
+    KXPptSlide slide(KXPptSlides(deck.GetSlides()).Item(1));
+    auto load = [](const fs::path& path) {
+        wxImage image;
+        image.LoadFile(path.string(), wxBITMAP_TYPE_ANY);
+        return image;
+    };
+    // 28 x 21 cm; the master's red box at 1-7 x 1-5 cm on pale yellow, the slide's blue one at
+    // 15-25 x 8-12 cm.
+    auto expectBrand = [](const wxImage& picture, bool withOwnBox, const char* what) {
+        ASSERT_TRUE(picture.IsOk()) << what;
+        const double perCm = picture.GetWidth() / 28.0;
+        auto colour = [&](double xCm, double yCm) {
+            const int x = int(xCm * perCm), y = int(yCm * perCm);
+            return std::tuple(int(picture.GetRed(x, y)), int(picture.GetGreen(x, y)), int(picture.GetBlue(x, y)));
+        };
+        EXPECT_EQ(colour(4, 3), std::tuple(255, 0, 0)) << what;
+        EXPECT_EQ(colour(10, 15), std::tuple(255, 255, 153)) << what;
+        EXPECT_EQ(colour(20, 10), withOwnBox ? std::tuple(0, 0, 255) : std::tuple(255, 255, 153)) << what;
+    };
+    slide.Export((dir / "slide.png").string(), "png", 560, 420);
+    const wxImage png = load(dir / "slide.png");
+    ASSERT_TRUE(png.IsOk());
+    EXPECT_EQ(png.GetSize(), wxSize(560, 420));
+    expectBrand(png, true, "png");
+
+    // Without a size the picture is the slide at 96 pixels an inch; each filter writes its own
+    // format, and one that cannot be written gives no file.
+    const struct
+    {
+        const char* filter;
+        const char* file;
+        std::string magic;
+    } formats[] = {{"jpg", "slide.jpg", "\xFF\xD8\xFF"}, {"BMP", "slide.bmp", "BM"}, {"gif", "slide.gif", "GIF8"}};
+    for (const auto& f : formats) {
+        slide.Export((dir / f.file).string(), f.filter, 0, 0);
+        EXPECT_EQ(kxtest::ReadBytes(dir / f.file).substr(0, f.magic.size()), f.magic) << f.filter;
+        const wxImage image = load(dir / f.file);
+        ASSERT_TRUE(image.IsOk()) << f.filter;
+        EXPECT_EQ(image.GetSize(), wxSize(1058, 794)) << f.filter;
+    }
+    const wxImage jpg = load(dir / "slide.jpg");
+    EXPECT_GT(jpg.GetRed(151, 113), 230);
+    EXPECT_LT(jpg.GetGreen(151, 113), 30);
+    slide.Export((dir / "slide.tif").string(), "tif", 100, 75);
+    EXPECT_FALSE(fs::exists(dir / "slide.tif"));
+
+    KXPptShape box(KXPptShapes(slide.GetShapes()).Item(1));
+    box.Export((dir / "box.png").string(), 2, 0, 0, 4);
+    const wxImage boxPicture = load(dir / "box.png");
+    ASSERT_TRUE(boxPicture.IsOk());
+    EXPECT_NEAR(boxPicture.GetWidth(), 10 / 2.54 * 72, 1.5);
+    EXPECT_NEAR(boxPicture.GetHeight(), 4 / 2.54 * 72, 1.5);
+    EXPECT_EQ(boxPicture.GetBlue(boxPicture.GetWidth() / 2, boxPicture.GetHeight() / 2), 255);
+    EXPECT_EQ(boxPicture.GetRed(boxPicture.GetWidth() / 2, boxPicture.GetHeight() / 2), 0);
+
+    KXPptPresentation made(app.GetPresentations().Add(0));
+    made.ApplyTemplate(brand.string());
+    KXPptSlide blank(KXPptSlides(made.GetSlides()).Add(1, 12));
+    blank.Export((dir / "made.png").string(), "png", 560, 420);
+    expectBrand(load(dir / "made.png"), false, "a new slide of the template");
+}
+
