@@ -228,6 +228,16 @@ void Erase(Story& s, long start, long end);
 // margins are read into it too.
 bool ImportPackage(Document& doc, int story, long& pos, const wxString& path, wxString& error, PageSetup* page = nullptr);
 
+// Where the main text's lines and pages begin, laid out on the document's page as its package
+// describes it. Lines inside a table begin, and pages that begin inside one start, at the
+// table's character. At least one page; every page starts at or after the one before.
+struct TextLayout
+{
+    std::vector<long> lineStarts;
+    std::vector<long> pageStarts;
+};
+TextLayout LayOut(const Document& doc);
+
 // Writes doc as a word-processing package at path; false with a reason.
 bool WriteDocx(const Document& doc, const wxString& path, wxString& error);
 

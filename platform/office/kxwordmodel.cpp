@@ -1570,24 +1570,15 @@ public:
             return Obj(MakeRange(d, ap, 0, start, end));
         });
         OnCall("GoTo", [d, ap](const KXDispatchArgs& a) {
-            // Lines are paragraphs here, as the line count is; pages begin after each page
-            // or section break. Any other place to go is the start of the text.
+            // Lines and pages as the statistics count them, from a layout of the text. Any
+            // other place to go is the start of the text.
             const long what = a.Long(0);
             const long which = a.Has(1) ? a.Long(1) : 1;
             const long count = a.Has(2) ? a.Long(2) : 1;
-            const Story& s = *d->stories[0];
             std::vector<long> starts;
-            if (what == 3) {
-                for (long p = 0; p < long(s.paras.size()); ++p)
-                    starts.push_back(ParagraphStart(s, p));
-            } else if (what == 1) {
-                starts.push_back(0);
-                for (long i = 0; i < Length(s); ++i)
-                    if (s.text[size_t(i)] == '\f' ||
-                        (s.text[size_t(i)] == '\r' && s.paras[size_t(ParagraphAt(s, i))].sectionBreak))
-                        starts.push_back(i + 1);
-                while (starts.size() > 1 && starts.back() >= Length(s))
-                    starts.pop_back();
+            if (what == 3 || what == 1) {
+                TextLayout layout = LayOut(*d);
+                starts = std::move(what == 3 ? layout.lineStarts : layout.pageStarts);
             }
             long at = 0;
             if (!starts.empty()) {
@@ -1648,20 +1639,11 @@ public:
         });
         OnCall("ComputeStatistics", [d](const KXDispatchArgs& a) {
             const long what = a.Long(0, 0, 6);
-            const Story& s = *d->stories[0];
-            if (what == 2) { // pages: breaks and sections, at the least one
-                long pages = 1;
-                for (size_t i = 0; i < s.text.length(); ++i)
-                    if (s.text[i] == '\f')
-                        ++pages;
-                for (const ParaFormat& p : s.paras)
-                    if (p.sectionBreak)
-                        ++pages;
-                return wxVariant(pages);
-            }
+            if (what == 2) // pages
+                return wxVariant(long(LayOut(*d).pageStarts.size()));
             if (what == 1) // lines
-                return wxVariant(long(s.paras.size()));
-            return wxVariant(long(s.text.length()));
+                return wxVariant(long(LayOut(*d).lineStarts.size()));
+            return wxVariant(Length(*d->stories[0]));
         });
         OnCall("SaveAs", [d](const KXDispatchArgs& a) {
             const wxString path = a.String(0);
