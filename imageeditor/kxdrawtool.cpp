@@ -107,6 +107,12 @@ CKXDrawManipulator* kxCreateDrawManipulator(int kind)
 
 // ---- temporary image file
 
+namespace {
+
+constexpr int kPngFilterNone = 0x08; // libpng's PNG_FILTER_NONE
+
+} // namespace
+
 CKXTempImageFile::CKXTempImageFile() : path(kxCreatePrivateTempFileName("png")) {}
 
 CKXTempImageFile::~CKXTempImageFile()
@@ -115,28 +121,30 @@ CKXTempImageFile::~CKXTempImageFile()
         wxRemoveFile(path);
 }
 
-bool kxWritePngFile(const wxImage& image, const wxString& path, int compression)
+bool kxWritePngFile(wxImage image, const wxString& path, int compression, bool unfiltered)
 {
     if (!image.IsOk())
         return false;
-    wxImage copy(image);
-    copy.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, compression);
+    // Setting an option on an image whose pixels are shared copies them all first; an image
+    // handed over alone keeps them.
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, compression);
+    if (unfiltered)
+        image.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngFilterNone);
     // Encoded in memory first: the toolkit's file writer does not report failed writes.
     wxMemoryOutputStream encoded;
     {
         wxLogNull quiet;
-        if (!copy.SaveFile(encoded, wxBITMAP_TYPE_PNG))
+        if (!image.SaveFile(encoded, wxBITMAP_TYPE_PNG))
             return false;
     }
     const size_t size = encoded.GetSize();
-    if (size == 0)
+    const wxStreamBuffer* buffer = encoded.GetOutputStreamBuffer();
+    if (size == 0 || !buffer || !buffer->GetBufferStart())
         return false;
-    std::vector<char> bytes(size);
-    encoded.CopyTo(bytes.data(), size);
     FILE* file = std::fopen(path.utf8_str(), "wb");
     if (!file)
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, size, file) == size;
+    bool ok = std::fwrite(buffer->GetBufferStart(), 1, size, file) == size;
     ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     return ok;
@@ -147,8 +155,9 @@ bool CKXTempImageFile::Store(const CKXGraphicsBitmap& bitmap)
     stored = false;
     if (bitmap.IsNull() || path.empty())
         return false;
-    // Undo keeps many of these: speed over size.
-    stored = kxWritePngFile(bitmap.ConvertToImage(), path, 1);
+    // Undo keeps many of these: speed over size. Unfiltered, the encoder tries no filter per
+    // row, which cost it more than the compression.
+    stored = kxWritePngFile(bitmap.ConvertToImage(), path, 1, true);
     return stored;
 }
 

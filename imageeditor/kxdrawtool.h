@@ -230,8 +230,9 @@ void kxTransformRect(wxRect* out, double* angle, const wxRect& r, const wxPoint&
                      double zoom, const CKXGraphicsMatrix* m);
 
 // Writes image as PNG to path, every byte checked: a full disk gives false, never a cut file
-// reported as written. compression 0 (none) to 9 (smallest).
-bool kxWritePngFile(const wxImage& image, const wxString& path, int compression);
+// reported as written. compression 0 (none) to 9 (smallest); unfiltered writes every row as it
+// is, faster and larger.
+bool kxWritePngFile(wxImage image, const wxString& path, int compression, bool unfiltered = false);
 
 // Offers the image on the clipboard as PNG (the "PNG" format and image/png); nothing for an
 // invalid image.
