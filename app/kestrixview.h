@@ -242,8 +242,7 @@ public:
     static void SetInsertFileChooser(KXInsertFileChooser chooser);
     static wxString AskInsertFile(wxWindow* parent, const wxString& message, const wxString& wildcard);
     // The background image picked for a slide whose background is current: false on Cancel,
-    // else chosen is the image or null for none. A list of the project's images unless
-    // replaced.
+    // else chosen is the image or null for none. The library's image picker unless replaced.
     using KXBackgroundChooser =
         std::function<bool(wxWindow* parent, CKXProject* project, CKXResourceItemInfo* current, CKXResourceItemInfo*& chosen)>;
     static void SetBackgroundChooser(KXBackgroundChooser chooser);

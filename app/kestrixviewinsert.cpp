@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
-#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -36,6 +35,7 @@
 #include "widgets/kxdialogfit.h"
 #include "widgets/kxshapepopupmenu.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "editors/library/kxselectlibimagedialog.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
@@ -84,34 +84,14 @@ wxString InsertAskFile(wxWindow* parent, const wxString& message, const wxString
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-// A stand-in for the library picker: the project's own images and "None".
-bool InsertPickProjectImage(wxWindow* parent, CKXProject* project, CKXResourceItemInfo* current,
-                            CKXResourceItemInfo*& chosen)
+// The library's image picker on the slide's background: the library's backgrounds when the
+// current one is among them, else the project's images, from which the user may switch.
+bool InsertPickBackground(wxWindow* parent, CKestrixDoc* doc, CKXResourceItemInfo* current,
+                          CKXResourceItemInfo*& chosen)
 {
-    std::vector<CKXResourceItemInfo*> images{nullptr};
-    wxArrayString names;
-    names.Add(_("None"));
-    int selection = 0;
-    if (CKXResourcesTableMan* table = project->GetResourcesTable()) {
-        for (const auto& entry : table->GetItems()) {
-            CKXResourceItemInfo* item = entry.second.get();
-            if (!item || item->IsDeleted() || item->GetType() != kxRESOURCE_IMAGE)
-                continue;
-            if (item == current)
-                selection = int(images.size());
-            images.push_back(item);
-            names.Add(item->GetName());
-        }
-    }
-    wxSingleChoiceDialog dialog(parent, _("Change Slide Background"), _("Change Slide Background"), names);
-    dialog.SetSize(wxSize(500, 420));
-    // Centred for that size: the dialog centred itself for the size it had made.
-    dialog.CentreOnParent();
-    dialog.SetSelection(selection);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    chosen = images[size_t(dialog.GetSelection())];
-    return true;
+    const bool libraryBackground = current && current->GetId() >= 1 && current->GetId() <= 1999;
+    return kxPickLibraryImage(parent, doc, _("Change Slide Background"), current, 0, false, chosen,
+                              libraryBackground ? 1 : 2);
 }
 
 bool InsertIsStraight(const CKXCursor& stop)
@@ -893,7 +873,7 @@ void CKestrixView::OnChangeSlideBackground(wxCommandEvent&)
     CKXResourceItemInfo* chosen = nullptr;
     wxWindow* parent = doc->GetProjectFrame();
     const bool ok = InsertBackgroundChooser() ? InsertBackgroundChooser()(parent, project, current, chosen)
-                                              : InsertPickProjectImage(parent, project, current, chosen);
+                                              : InsertPickBackground(parent, doc, current, chosen);
     if (!ok || chosen == current || !GetProject())
         return;
     auto command = std::make_unique<KXCommand>(doc, true, _("Change Slide Background"), nullptr);

@@ -317,13 +317,18 @@ void CKXLibraryPage::OnIdle(wxIdleEvent& event)
 void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(page, 1, wxEXPAND, 0);
+    // A margin round the page's themed frame, which the toolkit draws outside the page's own
+    // area: flush with the dialog's edge it was cut off there.
+    sizer->Add(page, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     auto* buttons = new wxStdDialogButtonSizer;
     buttons->AddButton(new wxButton(&dialog, wxID_OK));
     buttons->AddButton(new wxButton(&dialog, wxID_CANCEL));
     buttons->Realize();
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
     dialog.SetSizer(sizer);
+    // The picker keeps the size it was made with, but may not be shrunk below what its page
+    // and buttons need.
+    dialog.SetMinClientSize(sizer->GetMinSize());
     dialog.Layout();
     wxThumbnailCtrl* list = page->GetThumbnails();
     dialog.Bind(wxEVT_UPDATE_UI, [list](wxUpdateUIEvent& e) { e.Enable(!list->GetSelections().empty()); }, wxID_OK);

@@ -350,6 +350,28 @@ TEST_F(LibraryPicker, ChangeCursorFromTheStopsMenuPicksTheDoubleClickedCursor)
     EXPECT_NE(stop->GetImage(), arrow);
 }
 
+// Slide > Slide Background > Change Slide Background: the library's picker offers the
+// project's pictures, and a double-click makes one the slide's background, centred, in one step.
+TEST_F(LibraryPicker, ChangeSlideBackgroundFromTheMenuPicksTheDoubleClickedPicture)
+{
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    ASSERT_EQ(slide->GetBgImage(), nullptr);
+    CKXResourceItemInfo* second = Resource("second");
+    const size_t before = History();
+    kxtest::UiScript script;
+    script.Then(PickerCellSettled(second), [&](kxtest::UiScript& s) { s.Click(PickerCell(second), 2); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slide Background", script,
+                                         [&] { return slide->GetBgImage() == second || script.TimedOut(); },
+                                         "Change Slide Background"));
+    EXPECT_TRUE(script.Done()) << "the picker never offered the project's picture";
+    ASSERT_EQ(slide->GetBgImage(), second);
+    EXPECT_EQ(slide->GetBgImageRect(),
+              wxRect((m_project->GetWidth() - 60) / 2, (m_project->GetHeight() - 40) / 2, 60, 40));
+    EXPECT_EQ(History(), before + 1);
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(slide->GetBgImage(), nullptr);
+}
+
 // Two files dropped on the canvas by another program over XDND, as from a file manager: the
 // picture goes in as one step, the text file is named in one message.
 TEST_F(LibraryPicker, FilesDroppedFromAnotherProgramGoInAndTheOddOneIsNamed)
