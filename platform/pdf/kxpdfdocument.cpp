@@ -1,6 +1,7 @@
 #include "platform/pdf/kxpdfdocument.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +33,10 @@ constexpr double kCellMargin = 1.0;
 // The face of a family nobody added.
 const char* const kDefaultFace = "serif";
 
-cairo_status_t WriteToString(void* closure, const unsigned char* data, unsigned int length)
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length)
 {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+    auto* file = static_cast<std::FILE*>(closure);
+    return file && std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // Width and height from a JPEG's frame header; false when there is none.
@@ -120,7 +121,11 @@ KXPdfDocument::KXPdfDocument(int orientation)
       m_pageWidth(m_orientation == kLandscape ? kA4Height : kA4Width),
       m_pageHeight(m_orientation == kLandscape ? kA4Width : kA4Height)
 {
-    m_cairo->surface = cairo_pdf_surface_create_for_stream(WriteToString, &m_pdf, m_pageWidth * kPointsPerMm,
+    // The document goes to a nameless file as Cairo writes it, and qpdf reads it back from
+    // there: a handout of screenshots runs to hundreds of megabytes, which memory would hold
+    // twice over while qpdf rewrote it.
+    m_spool.reset(std::tmpfile());
+    m_cairo->surface = cairo_pdf_surface_create_for_stream(WriteToFile, m_spool.get(), m_pageWidth * kPointsPerMm,
                                                            m_pageHeight * kPointsPerMm);
     m_cairo->cr = cairo_create(m_cairo->surface);
     // Every length the callers give is in millimetres.
@@ -482,19 +487,31 @@ bool KXPdfDocument::Finish()
         m_error = wxString::FromUTF8(cairo_status_to_string(status));
         return false;
     }
+    if (!m_spool) {
+        m_error = "No temporary file could be made for the document.";
+        return false;
+    }
+    if (std::fflush(m_spool.get()) != 0) {
+        m_error = wxString::FromUTF8(std::strerror(errno));
+        return false;
+    }
     return true;
 }
 
 void KXPdfDocument::Discard()
 {
     Finish();
-    std::string().swap(m_pdf);
+    m_spool.reset();
 }
 
 bool KXPdfDocument::SaveAsFile(const wxString& path)
 {
     if (!Finish())
         return false;
+    if (!m_spool) {
+        m_error = "The document was discarded.";
+        return false;
+    }
     const wxFileName target(path);
     const wxString temp =
         wxFileName(target.GetPath(), wxString::Format(".%s.%ld.part", target.GetFullName(), static_cast<long>(getpid())))
@@ -503,7 +520,8 @@ bool KXPdfDocument::SaveAsFile(const wxString& path)
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("document", m_pdf.data(), m_pdf.size());
+        std::rewind(m_spool.get());
+        pdf.processFile("document", m_spool.get(), false);
         QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
         for (const auto& [key, value] : m_info)
             info.replaceKey(key.utf8_string(), QPDFObjectHandle::newUnicodeString(value.utf8_string()));

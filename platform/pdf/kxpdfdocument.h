@@ -13,6 +13,7 @@
 // this object and is wiped when it goes.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -134,8 +135,13 @@ private:
     std::vector<wxString> SplitLines(double w, const wxString& text);
     bool Finish();
 
+    struct CloseFile
+    {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
     std::unique_ptr<Cairo> m_cairo;
-    std::string m_pdf;
+    std::unique_ptr<std::FILE, CloseFile> m_spool; // the document as Cairo writes it
     std::vector<std::pair<wxString, wxString>> m_info;
     std::string m_password;
     std::vector<wxString> m_fontPath;
