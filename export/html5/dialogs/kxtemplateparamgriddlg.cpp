@@ -1,6 +1,8 @@
 #include "export/html5/dialogs/kxtemplateparamgriddlg.h"
 
 
+#include <algorithm>
+
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -276,7 +278,9 @@ void CKXTemplateParamGridDlg::RemovePreviewFolder()
 void CKXTemplateParamGridDlg::OpenPreviewPage()
 {
     m_pageLoaded = false;
+    m_pageFinished = false;
     m_loadRetries = 60;
+    m_pendingTicks = 0;
     kxServePreviewFolders(m_webView, {{"template", m_previewFolder}});
     m_previewURL = wxString(kPreviewOrigin) + "demo.html";
     m_webView->LoadURL(m_previewURL);
@@ -285,8 +289,6 @@ void CKXTemplateParamGridDlg::OpenPreviewPage()
 
 void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
 {
-    // A request made while the view still loads the blank page it starts with is dropped by
-    // the engine: ask again until the page is there.
     // A tick inside the wait for the page's answer is no try of its own.
     if (m_scripts->IsWaiting())
         return;
@@ -294,15 +296,40 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
         m_loadTimer.Stop();
         return;
     }
-    // Only a page that has loaded and still does not answer uses up a try: a loaded machine
-    // may take the engine's start and first load well past the tries' half-second ticks.
     if (m_webView->IsBusy())
         return;
+    // A request made while the view still loads the blank page it starts with is dropped by
+    // the engine, which then shows another address again: ask again.
+    if (m_webView->GetCurrentURL() != m_previewURL) {
+        --m_loadRetries;
+        RequestPreviewPage();
+        return;
+    }
+    // Until the engine reports the page finished it is on its way: a loaded machine may take
+    // the engine's start and first load far past many ticks, and asking the blank page in the
+    // meantime would only use up the tries. One that never even starts is asked for again.
+    if (!m_pageFinished) {
+        if (++m_pendingTicks >= 40) {
+            --m_loadRetries;
+            RequestPreviewPage();
+        }
+        return;
+    }
+    // Only a page that has loaded and still does not answer uses up a try. The report is used
+    // up with it: the next try waits for another one (one that comes during this try's wait
+    // included), or asks for the page again when none comes.
+    m_pageFinished = false;
+    m_pendingTicks = 0;
     --m_loadRetries;
-    if (m_webView->GetCurrentURL() != m_previewURL)
-        m_webView->LoadURL(m_previewURL);
-    else if (PreviewPageAnswers())
+    if (PreviewPageAnswers())
         OnPreviewPageReady();
+}
+
+void CKXTemplateParamGridDlg::RequestPreviewPage()
+{
+    m_pageFinished = false;
+    m_pendingTicks = 0;
+    m_webView->LoadURL(m_previewURL);
 }
 
 bool CKXTemplateParamGridDlg::PreviewPageAnswers()
@@ -341,9 +368,16 @@ void CKXTemplateParamGridDlg::OnPreviewLoaded(wxWebViewEvent& event)
     // The blank page the view starts with loads as well.
     if (event.GetURL() != m_previewURL || m_pageLoaded)
         return;
-    if (!m_scripts->IsWaiting() && PreviewPageAnswers())
+    m_pageFinished = true;
+    if (!m_scripts->IsWaiting() && PreviewPageAnswers()) {
         OnPreviewPageReady();
-    else if (!m_loadTimer.IsRunning() && m_loadRetries > 0)
+        return;
+    }
+    // Often the end of the load comes while a tick waits for the page's answer, given before
+    // the page was there: the page is asked once more after it, even when that tick was the
+    // last try, or the page that has just come would never be seen.
+    m_loadRetries = std::max(m_loadRetries, 1);
+    if (!m_loadTimer.IsRunning())
         m_loadTimer.Start(500);
 }
 

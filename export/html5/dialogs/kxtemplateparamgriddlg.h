@@ -76,6 +76,8 @@ private:
     void OnNavigating(wxWebViewEvent& event);
     void OnPreviewLoaded(wxWebViewEvent& event);
     void OnLoadTimer(wxTimerEvent& event);
+    // Asks the view for the page again, after the engine dropped or never started the request.
+    void RequestPreviewPage();
     bool PreviewPageAnswers();
     void OnPreviewPageReady();
     // Ends the preview export and drops the demo project and its file.
@@ -88,7 +90,11 @@ private:
     wxString m_previewFolder;
     wxString m_previewURL;
     bool m_pageLoaded = false;
+    // The engine reported the page at the preview's address finished since it was last asked for.
+    bool m_pageFinished = false;
     int m_loadRetries = 0;
+    // Ticks the page has been asked for without the engine starting on it.
+    int m_pendingTicks = 0;
     wxTimer m_loadTimer;
     std::unique_ptr<KXPreviewScripts> m_scripts;
     std::unique_ptr<CKXProject> m_previewProject;
