@@ -116,7 +116,8 @@ struct KXPdfDocument::Layout
 };
 
 KXPdfDocument::KXPdfDocument(int orientation)
-    : m_cairo(std::make_unique<Cairo>()),
+    : m_spool(std::tmpfile()),
+      m_cairo(std::make_unique<Cairo>()),
       m_orientation(orientation == kLandscape ? kLandscape : kPortrait),
       m_pageWidth(m_orientation == kLandscape ? kA4Height : kA4Width),
       m_pageHeight(m_orientation == kLandscape ? kA4Width : kA4Height)
@@ -124,7 +125,6 @@ KXPdfDocument::KXPdfDocument(int orientation)
     // The document goes to a nameless file as Cairo writes it, and qpdf reads it back from
     // there: a handout of screenshots runs to hundreds of megabytes, which memory would hold
     // twice over while qpdf rewrote it.
-    m_spool.reset(std::tmpfile());
     m_cairo->surface = cairo_pdf_surface_create_for_stream(WriteToFile, m_spool.get(), m_pageWidth * kPointsPerMm,
                                                            m_pageHeight * kPointsPerMm);
     m_cairo->cr = cairo_create(m_cairo->surface);

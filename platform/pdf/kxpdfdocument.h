@@ -140,8 +140,10 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
-    std::unique_ptr<Cairo> m_cairo;
+    // Declared first, so it is closed last: Cairo's surface writes the rest of an unsaved
+    // document into it as it goes.
     std::unique_ptr<std::FILE, CloseFile> m_spool; // the document as Cairo writes it
+    std::unique_ptr<Cairo> m_cairo;
     std::vector<std::pair<wxString, wxString>> m_info;
     std::string m_password;
     std::vector<wxString> m_fontPath;

@@ -247,3 +247,23 @@ TEST_F(PdfDocument, AFailedSaveLeavesWhatWasThere)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"file", "taken.pdf"}));
 }
+
+// A document dropped without a save still ends its pages on the way out, into the file it was
+// being written to; that file must outlive the drawing that writes into it.
+TEST_F(PdfDocument, ADocumentDroppedUnsavedEndsCleanly)
+{
+    const fs::path jpeg = Picture("p.jpg", wxBITMAP_TYPE_JPEG, 64, 48);
+    for (int pages = 0; pages < 3; ++pages) {
+        KXPdfDocument pdf(KXPdfDocument::kLandscape);
+        for (int page = 0; page < pages; ++page) {
+            pdf.AddPage();
+            pdf.Cell(0, 10, "dropped", KXPdfDocument::kFrame);
+            EXPECT_TRUE(pdf.Image(Wx(jpeg), 10, 30, 64, 48));
+        }
+    }
+    KXPdfDocument discarded;
+    discarded.AddPage();
+    discarded.Discard();
+    EXPECT_FALSE(discarded.SaveAsFile(Wx(Out())));
+    EXPECT_FALSE(fs::exists(Out()));
+}
