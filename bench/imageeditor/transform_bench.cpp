@@ -2,11 +2,14 @@
 // command, one undo step, the rotated picture composed) and Scale to half with Lanczos3 (the
 // resampling and the undo step the Scale Image command makes after its dialog), beside
 // ImageMagick's convert rotating and resizing the same PNG into a PPM. Prints the medians of
-// five runs and their ratios; convert's figures include decoding the PNG.
+// five runs and their ratios; convert's figures include decoding the PNG. The peak resident
+// sizes of this process and of convert close the report.
 //   build/rel/bin/bench_imageeditor_transform
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/cmdproc.h>
@@ -79,6 +82,19 @@ int main()
             return 1;
         convertScale.push_back(kxbench::Seconds(start));
     }
+    // convert's peaks apart from the timed runs: time(1) around it would count in its time.
+    long convertPeakMB = -1;
+    const std::vector<std::vector<std::string>> peers = {{in, "-rotate", "90", out},
+                                                         {in, "-filter", "Lanczos", "-resize", "50%", out}};
+    for (const std::vector<std::string>& args : peers)
+        for (const char* program : {"/usr/bin/convert", "/usr/local/bin/convert"}) {
+            std::vector<std::string> argv{program};
+            argv.insert(argv.end(), args.begin(), args.end());
+            if (const long peak = kxbench::MeasureChild(argv).rssMB; peak >= 0) {
+                convertPeakMB = std::max(convertPeakMB, peak);
+                break;
+            }
+        }
     const double ourRotate = kxbench::Median(rotate), theirRotate = kxbench::Median(convertRotate);
     const double ourScale = kxbench::Median(scale), theirScale = kxbench::Median(convertScale);
     std::printf("Rotate Right 3840x2160: %.3f s; convert -rotate 90: %.3f s; ratio %.2f\n", ourRotate, theirRotate,
@@ -86,6 +102,7 @@ int main()
     std::printf("Scale 50%% Lanczos3 3840x2160: %.3f s; convert -filter Lanczos -resize 50%%: %.3f s; ratio %.2f; "
                 "load %s\n",
                 ourScale, theirScale, ourScale / theirScale, kxbench::LoadAverage().c_str());
+    std::printf("peak resident size: this process %ld MB, convert %ld MB\n", kxbench::SelfPeakMB(), convertPeakMB);
     kxClearDrawCreators();
     std::filesystem::remove_all(dir);
     CKXGraphicsContext::ShutdownKXGraphics();
