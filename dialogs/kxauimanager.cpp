@@ -197,20 +197,33 @@ void CKXAuiManager::UpdateLayout()
 
     // A pane placed beyond what this screen shows (a layout stored on a larger display)
     // gets a row of its own rather than staying out of reach.
-    for (size_t i = 0; i < count; ++i) {
-        wxAuiPaneInfo& pane = m_panes[i];
-        if (pane.IsFloating())
-            continue;
-        const bool across = pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM;
-        const int extent = across ? area.width : area.height;
-        if (pane.dock_pos < 0 || pane.dock_pos > extent) {
-            pane.dock_row = ++lastRow;
-            pane.dock_pos = 0;
+    const auto giveRowsToPanesBeyond = [&] {
+        bool moved = false;
+        for (size_t i = 0; i < count; ++i) {
+            wxAuiPaneInfo& pane = m_panes[i];
+            if (pane.IsFloating())
+                continue;
+            const bool across = pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM;
+            const int extent = across ? area.width : area.height;
+            if (pane.dock_pos < 0 || pane.dock_pos > extent) {
+                pane.dock_row = ++lastRow;
+                pane.dock_pos = 0;
+                moved = true;
+            }
         }
-    }
+        return moved;
+    };
+    giveRowsToPanesBeyond();
 
     m_frame->SetSizer(nullptr);
     wxSizer* sizer = LayoutAll(m_panes, m_docks, m_uiParts, false);
+    // The layout packs a row's toolbars side by side and stores where each went: one pushed
+    // beyond by its neighbours gets its row now, as the next pass would give it (at the next
+    // start, once stored), so that the rows shown are the rows stored and found again.
+    if (giveRowsToPanesBeyond()) {
+        delete sizer;
+        sizer = LayoutAll(m_panes, m_docks, m_uiParts, false);
+    }
 
     for (size_t i = 0; i < count; ++i) {
         wxAuiPaneInfo& pane = m_panes[i];

@@ -4,6 +4,7 @@
 #include "dialogs/kxauimanager.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,37 @@ TEST_F(AuiFrame, ToolbarPlacedPastTheWidthGetsARowOfItsOwnAtTheStart)
     EXPECT_EQ(m_manager.GetPane("also").dock_pos, 0);
     m_manager.UpdateLayout();
     EXPECT_EQ(m_manager.GetPane("past").dock_row, 2) << "a placed pane stays put";
+}
+
+// Toolbars packed side by side in one row until the last one is pushed past the width: it
+// takes a row of its own in the same pass, and the layout stored then comes back unchanged,
+// as at the next start.
+TEST_F(AuiFrame, AToolbarPushedPastTheWidthByItsNeighboursGetsItsRowAtOnceAndKeepsIt)
+{
+    for (int i = 0; i < 6; ++i)
+        AddPane(wxAuiPaneInfo().Name(wxString::Format("bar%d", i)).ToolbarPane().Top().Row(0).Position(0));
+    ASSERT_NO_FATAL_FAILURE(Show());
+    const auto rows = [&] {
+        std::vector<std::pair<int, int>> placed;
+        for (int i = 0; i < 6; ++i) {
+            const wxAuiPaneInfo& pane = m_manager.GetPane(wxString::Format("bar%d", i));
+            placed.emplace_back(pane.dock_row, pane.dock_pos);
+        }
+        return placed;
+    };
+    const auto shown = rows();
+    // Five panels of 150 fit in 800 less 100; the sixth starts past that.
+    EXPECT_EQ(shown.back(), std::make_pair(1, 0));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(shown[size_t(i)].first, 0) << i;
+
+    m_manager.UpdateLayout();
+    EXPECT_EQ(rows(), shown) << "laid out again";
+    const wxString stored = m_manager.SavePerspective();
+    for (int i = 0; i < 6; ++i)
+        m_manager.GetPane(wxString::Format("bar%d", i)).Row(0).Position(0);
+    m_manager.LoadPerspectiveKeepCaptions(stored, true);
+    EXPECT_EQ(rows(), shown) << "the stored layout found again";
 }
 
 TEST_F(AuiFrame, StoredLayoutKeepsTodaysCaptionsAndTextThatIsNoLayoutOfTheseIsRefused)
