@@ -330,6 +330,7 @@ bool wxToolBarExManager::LoadState(const wxString& text)
 // clang-format off
 wxBEGIN_EVENT_TABLE(wxToolBarEx, wxAuiToolBar)
     EVT_RIGHT_DOWN(wxToolBarEx::OnRightDown)
+    EVT_SIZE(wxToolBarEx::OnSize)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -363,6 +364,32 @@ void wxToolBarEx::ClearToolsAndControls()
 int wxToolBarEx::GetLabelWidth(const wxString& label) const
 {
     return LabelWidth(this, label);
+}
+
+// Narrower than its items, the toolbar's sizer squeezes every item in proportion, and a spin
+// control given less than the toolkit draws it in is cut (with a Gtk-CRITICAL). The items keep
+// their own sizes instead: the tools past the end go to the overflow menu as the toolbar draws
+// them, and a control past it is hidden rather than cut, until the toolbar grows again.
+void wxToolBarEx::OnSize(wxSizeEvent& event)
+{
+    for (const wxWeakRef<wxWindow>& control : std::exchange(m_offForRoom, {}))
+        if (control)
+            control->Show();
+    wxAuiToolBar::OnSize(event);
+    const wxSize client = GetClientSize();
+    const int least = m_sizer ? m_sizer->GetMinSize().x : 0;
+    if (client.x <= 0 || least <= client.x || GetWindowStyle() & wxAUI_TB_VERTICAL)
+        return;
+    m_sizer->SetDimension(0, 0, least, client.y);
+    const int room = client.x - (m_overflowSizerItem ? m_overflowSizerItem->GetSize().x : 0);
+    for (size_t i = 0; i < GetToolCount(); ++i) {
+        wxAuiToolBarItem* item = FindToolByIndex(static_cast<int>(i));
+        wxWindow* control = item ? item->GetWindow() : nullptr;
+        if (control && control->IsShown() && item->GetSizerItem() && item->GetSizerItem()->GetRect().GetRight() >= room) {
+            control->Hide();
+            m_offForRoom.emplace_back(control);
+        }
+    }
 }
 
 // Toolbars without a name belong to no manager: there is nothing to customise. The AUI

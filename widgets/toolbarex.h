@@ -18,6 +18,7 @@
 #include <wx/bitmap.h>
 #include <wx/spinctrl.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 class wxJSONValue;
 class wxMenu;
@@ -188,10 +189,13 @@ public:
 private:
     void OnRightDown(wxMouseEvent& event);
     void OnCustomize(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     wxString m_toolBarName;
     std::unique_ptr<wxMenu> m_customizeMenu;
     int m_customizeId;
+    // The controls hidden because the toolbar is too narrow for them; shown again as it grows.
+    std::vector<wxWeakRef<wxWindow>> m_offForRoom;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -30,67 +30,15 @@
 #include <wx/textctrl.h>
 
 #include "capture/kxcaptureprofiles.h"
+#include "tests/app/cutcontrols.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
 
 namespace {
 
-std::string Describe(const wxWindow* window)
-{
-    std::ostringstream out;
-    out << wxString(window->GetClassInfo()->GetClassName()).utf8_string() << " \"" << window->GetName().utf8_string()
-        << "\"";
-    if (!window->GetLabel().empty())
-        out << " \"" << window->GetLabel().utf8_string() << "\"";
-    return out.str();
-}
-
-std::string Describe(const wxRect& rect)
-{
-    std::ostringstream out;
-    out << rect.x << ',' << rect.y << ' ' << rect.width << 'x' << rect.height;
-    return out.str();
-}
-
-// Controls whose text a smaller size cuts: they must get at least their best size.
-bool ShowsText(const wxWindow* window)
-{
-    if (const auto* text = dynamic_cast<const wxTextCtrl*>(window))
-        return !text->IsMultiLine();
-    return dynamic_cast<const wxStaticText*>(window) || dynamic_cast<const wxButton*>(window) ||
-           dynamic_cast<const wxCheckBox*>(window) || dynamic_cast<const wxRadioButton*>(window) ||
-           dynamic_cast<const wxChoice*>(window) || dynamic_cast<const wxComboBox*>(window) ||
-           dynamic_cast<const wxSpinCtrl*>(window) || dynamic_cast<const wxSpinCtrlDouble*>(window);
-}
-
-// Each shown window below parent: inside its parent's client area, and not smaller than it
-// asks to be where that cuts its text (a picture button without text only not lower than it
-// asks). Compared on the screen: a window of the toolkit without a window of its own (the
-// notebook) places its children in its parent's coordinates. A scrolled window's children may
-// lie beyond its view.
-void CollectCutControls(const wxWindow* parent, std::vector<std::string>& faults)
-{
-    const wxRect room(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize());
-    const bool scrolls = dynamic_cast<const wxScrollHelperBase*>(parent) != nullptr;
-    for (const wxWindow* child : parent->GetChildren()) {
-        if (child->IsTopLevel() || !child->IsShown())
-            continue;
-        const wxRect rect = child->GetScreenRect();
-        // A static box reports its place below its label, not where its frame is drawn; the
-        // controls inside it are checked themselves.
-        const bool box = dynamic_cast<const wxStaticBox*>(child) != nullptr;
-        if (!scrolls && !box && !room.Contains(rect))
-            faults.push_back(Describe(child) + " at " + Describe(rect) + " lies outside its parent " + Describe(parent) +
-                             " at " + Describe(room));
-        const wxSize best = child->GetBestSize();
-        const bool picture = dynamic_cast<const wxBitmapButton*>(child) && child->GetLabel().empty();
-        if (ShowsText(child) && ((!picture && rect.width < best.x) || rect.height < best.y))
-            faults.push_back(Describe(child) + " is " + Describe(rect) + ", smaller than its best size " +
-                             std::to_string(best.x) + 'x' + std::to_string(best.y));
-        CollectCutControls(child, faults);
-    }
-}
+using kxtest::CollectCutControls;
+using kxtest::Describe;
 
 // The client size each dialog had when it was mapped. A dialog that grows after that is laid
 // out for a while at the size the window manager first answers for, below what its filled

@@ -16,6 +16,7 @@
 #include <wx/spinctrl.h>
 
 #include "app/kxui.h"
+#include "tests/app/cutcontrols.h"
 #include "canvas/editing/kxhtmleditor.h"
 #include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/scene/kxslidecanvas.h"
@@ -537,6 +538,48 @@ TEST_F(ImageEditorWindow, PenColourFromTheToolbarsPanelAndOpacityTypedIntoItsFie
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPenColour() == second; }, 10000));
     EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Alpha(), 128);
     EXPECT_EQ(opacity->GetValue(), 128);
+}
+
+// On the 1280x800 screen under the window manager, the main window maximized as the program
+// shows it: the Drawing toolbar is wider than the window there. Each of its controls shows
+// whole or not at all, never squeezed below the size the toolkit draws it in nor cut by the
+// toolbar's end.
+class ImageEditorOnASmallScreen : public ImageEditorWindow
+{
+protected:
+    void SetUp() override
+    {
+        m_wm = kxtest::StartWindowManager();
+        ASSERT_TRUE(m_wm) << "openbox did not start";
+        ImageEditorWindow::SetUp();
+        m_main->Maximize();
+    }
+    void TearDown() override
+    {
+        ImageEditorWindow::TearDown();
+        m_wm.reset();
+    }
+
+    std::unique_ptr<kxtest::ChildProcess> m_wm;
+};
+
+TEST_F(ImageEditorOnASmallScreen, TheDrawingToolbarShowsEachControlWholeOrNotAtAll)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(kLineToolId)) != nullptr; }, 30000));
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return bar->GetScreenRect(); }, 5),
+                                  std::chrono::seconds(30)));
+    ASSERT_LE(m_main->GetSize().x, 1280) << "not the small screen";
+    std::vector<std::string> faults;
+    kxtest::CollectCutControls(bar, faults);
+    std::string all;
+    for (const std::string& fault : faults)
+        all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << "toolbar " << bar->GetSize().x << " wide:" << all;
 }
 
 } // namespace

@@ -10,8 +10,10 @@ toolkit_faults='Gtk-CRITICAL|Gtk-WARNING \*\*: [0-9:.]+: Negative content (width
 # that is no container for its children, now and then, in the road walk. Listed here so that
 # every other fault still fails its test; one fixed string a line (grep -F).
 known_faults="gtk_container_forall: assertion 'GTK_IS_CONTAINER (container)' failed"
+# The screen's size and depth; KXTEST_SCREEN sets another for a test of a smaller screen.
+screen=${KXTEST_SCREEN:-1920x1080x24}
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 for _ in $(seq 1 200); do
   [ -s "$tmp/display" ] && break
