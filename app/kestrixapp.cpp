@@ -51,6 +51,7 @@
 #include "platform/lazyload/kxlazyload.h"
 #include "platform/tts/kxtts.h"
 #include "widgets/kxdialogfit.h"
+#include "widgets/kxwindowaccessibles.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ bool CKestrixApp::OnInit()
                      config->GetSetAsideConfigFile(), kxPRODUCT_NAME);
 
     wxInitAllImageHandlers();
+    kxGuardClosedWindowAccessibles();
     kxCentreFileChoosersOnParent();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);

@@ -25,6 +25,7 @@
 #include "app/kxui.h"
 #include "widgets/kxstatusbar.h"
 #include "widgets/toolbarex.h"
+#include "widgets/kxwindowaccessibles.h"
 #include "capture/kxcapturemanager.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
@@ -176,6 +177,8 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     // show lays the window out at the toolkit's placeholder size of a pixel or two, narrower
     // than the menu bar, and the frame is maximized straight after anyway.
     m_deferShow = false;
+    // Where the program did not start it already (a window made without the application's start).
+    kxGuardClosedWindowAccessibles();
     KXUI* ui = KXUI::Get();
     ui->AttachKeyProfile(this);
     m_auiManager.SetManagedWindow(this);

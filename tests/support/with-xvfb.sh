@@ -6,10 +6,6 @@ set -u
 # draws in (a control squeezed or cut by its dialog's layout), and pixman's "*** BUG ***"
 # reports ("In pixman_...: Invalid rectangle").
 toolkit_faults='Gtk-CRITICAL|Gtk-WARNING \*\*: [0-9:.]+: Negative content (width|height)|In pixman_[a-z0-9_]+: |_pixman_log_error'
-# Known: with the accessibility bus on, GTK's own accessible object of a window asks a widget
-# that is no container for its children, now and then, in the road walk. Listed here so that
-# every other fault still fails its test; one fixed string a line (grep -F).
-known_faults="gtk_container_forall: assertion 'GTK_IS_CONTAINER (container)' failed"
 # The screen's size and depth; KXTEST_SCREEN sets another for a test of a smaller screen.
 screen=${KXTEST_SCREEN:-1920x1080x24}
 tmp=$(mktemp -d)
@@ -31,7 +27,7 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 # report means the program misused the toolkit, which fails the test even when its checks
 # passed.
 { "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; rc=${PIPESTATUS[0]}; } 3>&1
-grep -E "$toolkit_faults" "$tmp/stderr" | grep -vF "$known_faults" >"$tmp/faults"
+grep -E "$toolkit_faults" "$tmp/stderr" >"$tmp/faults"
 if [ -s "$tmp/faults" ]; then
   echo "with-xvfb.sh: the test printed toolkit faults:" >&2
   # Counted once per message: the process id and the time stamp set the lines apart.
