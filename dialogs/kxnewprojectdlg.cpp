@@ -25,6 +25,7 @@
 #include "document/kxdocumentui.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "model/project/kxprojectmanager.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -162,14 +163,11 @@ CKXNewProjectDlg::CKXNewProjectDlg(wxWindow* parent, int kinds, wxWindowID id, c
 
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
-    SetSizerAndFit(top);
-    if (size != wxDefaultSize) {
-        wxSize wanted = size;
-        wanted.IncTo(GetMinSize());
-        SetSize(wanted);
-    }
-    CentreOnParent();
+    SetSizer(top);
     LoadSettings();
+    // Sized and centred once its values are in: a size set on the whole window before the
+    // window manager framed it left the dialog at the screen's corner.
+    kxFitDialog(this);
 
     Bind(wxEVT_BUTTON, &CKXNewProjectDlg::OnOK, this, wxID_OK);
     browse->Bind(wxEVT_BUTTON, &CKXNewProjectDlg::OnBtnBrowse, this);
