@@ -5,14 +5,13 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-bool kxDecodeOfficePicture(const wxString& path, double& widthPt, double& heightPt, wxString& extension, wxString& error)
+#include <mutex>
+
+void kxAddOfficePictureHandlers()
 {
-    static const struct
-    {
-        wxBitmapType type;
-        const char* extension;
-    } kinds[] = {{wxBITMAP_TYPE_PNG, "png"}, {wxBITMAP_TYPE_JPEG, "jpeg"}, {wxBITMAP_TYPE_GIF, "gif"},
-                 {wxBITMAP_TYPE_BMP, "bmp"}};
+    // The toolkit's handler list is one list for the whole program.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
@@ -21,6 +20,17 @@ bool kxDecodeOfficePicture(const wxString& path, double& widthPt, double& height
         wxImage::AddHandler(new wxGIFHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
+}
+
+bool kxDecodeOfficePicture(const wxString& path, double& widthPt, double& heightPt, wxString& extension, wxString& error)
+{
+    static const struct
+    {
+        wxBitmapType type;
+        const char* extension;
+    } kinds[] = {{wxBITMAP_TYPE_PNG, "png"}, {wxBITMAP_TYPE_JPEG, "jpeg"}, {wxBITMAP_TYPE_GIF, "gif"},
+                 {wxBITMAP_TYPE_BMP, "bmp"}};
+    kxAddOfficePictureHandlers();
     error = wxString::Format(_("The picture \"%s\" cannot be read."), path);
     if (!wxFileName::FileExists(path))
         return false;

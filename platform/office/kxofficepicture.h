@@ -5,3 +5,7 @@
 #include <wx/string.h>
 
 bool kxDecodeOfficePicture(const wxString& path, double& widthPt, double& heightPt, wxString& extension, wxString& error);
+
+// Registers the four picture formats an Office package carries (png, jpeg, gif, bmp) with the
+// toolkit's image loader, each once; callers on any thread.
+void kxAddOfficePictureHandlers();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <tuple>
 
 #include <wx/font.h>
@@ -13,6 +12,7 @@
 #include <wx/quantize.h>
 
 #include "graphics/context/contextbase.h"
+#include "platform/office/kxofficepicture.h"
 #include "platform/office/presentation/kxpresentationmodel.h"
 
 using namespace kxppt;
@@ -465,17 +465,7 @@ bool SavePicture(const CKXGraphicsBitmap& bitmap, const wxString& path, wxBitmap
         error = "nothing to draw";
         return false;
     }
-    static std::once_flag handlers;
-    std::call_once(handlers, [] {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-            wxImage::AddHandler(new wxJPEGHandler);
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
-            wxImage::AddHandler(new wxGIFHandler);
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
-            wxImage::AddHandler(new wxBMPHandler);
-    });
+    kxAddOfficePictureHandlers();
     wxImage image = bitmap.ConvertToImage(false);
     // Formats without transparency get what is clear over white, not over black.
     if (image.IsOk() && type != wxBITMAP_TYPE_PNG && image.HasAlpha()) {
