@@ -65,6 +65,13 @@ public:
         return index < m_ownedObjects.size() ? m_ownedObjects[index].get() : nullptr;
     }
 
+    // The width of the widest top-level label, as the label column needs it; the page must be
+    // in a manager.
+    int GetLabelsWidth() const { return GetColumnFitWidth(GetRoot(), 0, false); }
+    // Puts the splitter right of the widest top-level label; later width changes go to the
+    // value column.
+    void FitLabelColumn() { SetSplitterLeft(false); }
+
     // Every face name of the system, sorted, without the vertical "@" faces; filled by the
     // first page made.
     static const wxArrayString& GetFontFaceNames();

@@ -147,6 +147,10 @@ CKXPropGridManager::CKXPropGridManager(wxWindow* parent, wxWindowID id, const wx
     SelectPage("None");
     Bind(kxEVT_PROPGRID_RESOURCE_STYLE, &CKXPropGridManager::OnSelectResource, this);
     Bind(wxEVT_IDLE, &CKXPropGridManager::SubmitPendingCommand, this);
+    Bind(wxEVT_PG_COL_END_DRAG, [this](wxPropertyGridEvent& event) {
+        m_draggedPages.insert(GetSelectedPage());
+        event.Skip();
+    });
 }
 
 CKXPropGridManager::~CKXPropGridManager()
@@ -234,6 +238,7 @@ void CKXPropGridManager::SetPendingCommand(std::unique_ptr<KXCommand> command)
 void CKXPropGridManager::SubmitPendingCommand(wxIdleEvent& event)
 {
     ProcessIdle();
+    KeepLabelColumnFitted();
     event.Skip(true);
 }
 
@@ -266,6 +271,22 @@ void CKXPropGridManager::DiscardPending()
     }
 }
 
+void CKXPropGridManager::KeepLabelColumnFitted()
+{
+    // Left to itself the grid fits the labels only when its first width comes within a moment
+    // of its creation and otherwise spreads width changes over both columns, so on a busy
+    // machine the values lost the room the pane was opened with.
+    const int page = GetSelectedPage();
+    const int width = GetGrid()->GetClientSize().x;
+    if (page == m_fittedPage && width == m_fittedWidth)
+        return;
+    m_fittedPage = page;
+    m_fittedWidth = width;
+    auto* shown = dynamic_cast<CKXPropertyGridPage*>(GetPage(static_cast<unsigned>(page)));
+    if (width > 0 && shown && shown->GetRoot()->GetChildCount() > 0 && !m_draggedPages.contains(page))
+        shown->FitLabelColumn();
+}
+
 int CKXPropGridManager::GetFittingWidth() const
 {
     // Measuring draws nothing.
@@ -276,7 +297,8 @@ int CKXPropGridManager::GetFittingWidth() const
     int values = 0;
     for (size_t i = 0; i < GetPageCount(); ++i) {
         wxPropertyGridPage* page = GetPage(i);
-        labels = std::max(labels, page->GetColumnWidth(0));
+        if (auto* ours = dynamic_cast<CKXPropertyGridPage*>(page))
+            labels = std::max(labels, ours->GetLabelsWidth());
         for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
             const wxPGChoices& choices = (*it)->GetChoices();
             for (unsigned c = 0; c < choices.GetCount(); ++c)
@@ -284,7 +306,7 @@ int CKXPropGridManager::GetFittingWidth() const
         }
     }
     const int margins = 2 * FromDIP(8);
-    return labels + values + grid->GetRowHeight() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid) + margins;
+    return grid->GetMarginWidth() + labels + values + grid->GetRowHeight() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid) + margins;
 }
 
 void CKXPropGridManager::SetPaneCaption(const wxString& caption)

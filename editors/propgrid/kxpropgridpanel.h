@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/panel.h>
@@ -86,12 +87,18 @@ private:
     // Commands that could not be submitted: already-applied changes are taken back first.
     void DiscardPending();
     void ShowNonePage();
+    // Fits the shown page's label column to its labels when the page or the grid's width
+    // changed since the last fit, unless the author has dragged that page's splitter.
+    void KeepLabelColumnFitted();
 
     KXPropGridHost* m_frame = nullptr;
     KXCommandDocument* m_document = nullptr;
     bool m_choosePage = false;
     bool m_commitGuard = false;
     std::vector<std::unique_ptr<KXCommand>> m_pending;
+    int m_fittedPage = wxNOT_FOUND;
+    int m_fittedWidth = 0;
+    std::set<int> m_draggedPages;
 };
 
 class CKXPropGridPanel : public wxPanel

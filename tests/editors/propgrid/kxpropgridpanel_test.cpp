@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include <wx/dcclient.h>
 #include <wx/textctrl.h>
 
 #include "core/kxconfigstable.h"
@@ -226,4 +227,75 @@ TEST(PropGridPageTest, PendingRefreshesRunBroadestFirstEachCoveringTheNarrowerOn
     dropped.Drop();
     dropped.Run();
     EXPECT_EQ(dropped.ran, "");
+}
+
+namespace {
+
+// Rows that need a wide label column and a wide value column (a long choice).
+class WideRowsPage : public CKXPropertyGridPage
+{
+public:
+    static constexpr const char* kLongChoice = "Rounded rectangle with a long name";
+    void Populate() override
+    {
+        wxPGProperty* parent = Append(new wxStringProperty("A rather long label of a row", "position", "<composed>"));
+        AppendIn(parent, new wxIntProperty("Sub", "sub"));
+        wxPGChoices choices;
+        choices.Add(kLongChoice);
+        choices.Add("Oval");
+        Append(new wxEnumProperty("Shape", "shape", choices));
+    }
+    int GetScore() override { return 100; }
+};
+
+CKXPropertyGridPage* MakeWideRowsPage(const wxString&)
+{
+    return new WideRowsPage;
+}
+
+} // namespace
+
+// Through a docking layout's resizes, soon or long after the grid was made, the label column
+// shows every label whole and the rest goes to the values, so a panel of the fitting width
+// shows the longest choice whole.
+TEST_F(PropGridTest, TheFittingWidthShowsLabelsAndChoicesWholeAfterAnyResizes)
+{
+    CKXPropGridManager::SetPageMaker(&MakeWideRowsPage);
+    std::vector<int> labelColumns;
+    for (const int delayMs : {0, 400}) {
+        SCOPED_TRACE(delayMs);
+        m_frame = new kxtest::PropGridHostFrame(&m_history);
+        m_panel = new CKXPropGridPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(320, 300), wxTAB_TRAVERSAL);
+        CKXPropGridManager* manager = m_panel->GetManager();
+        if (delayMs)
+            wxMilliSleep(delayMs);
+        const int fitting = manager->GetFittingWidth();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_panel, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        manager->SelectPage("Control");
+        for (const int w : {320, 200, 700, fitting}) {
+            m_frame->SetClientSize(w, 500);
+            kxtest::YieldFor(delayMs);
+        }
+        wxPropertyGrid* grid = manager->GetGrid();
+        wxClientDC dc(grid);
+        dc.SetFont(grid->GetFont());
+        const int need = dc.GetTextExtent(WideRowsPage::kLongChoice).x + grid->GetRowHeight();
+        const int labelNeed = dc.GetTextExtent("A rather long label of a row").x;
+        wxPropertyGridPageState* state = grid->GetState();
+        const auto fits = [&] {
+            return m_panel->GetSize().x == fitting && state->GetColumnWidth(0) >= labelNeed &&
+                   state->GetColumnWidth(1) >= need;
+        };
+        EXPECT_TRUE(kxtest::YieldUntil(fits, 10000))
+            << "panel " << m_panel->GetSize().x << " of " << fitting << ", labels " << state->GetColumnWidth(0)
+            << " of " << labelNeed << ", values " << state->GetColumnWidth(1) << " of " << need;
+        const int label = state->GetColumnWidth(0);
+        labelColumns.push_back(label);
+        ClosePanel();
+    }
+    EXPECT_EQ(labelColumns.front(), labelColumns.back());
 }
