@@ -75,12 +75,17 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
     GtkWidget* menu = m_widget;
     const auto now = std::chrono::steady_clock::now();
     if (!m_typist) {
-        // Keys sent before the menu holds the keyboard go to the window under it; a menu
-        // that never takes it (another program's grab) gets them after a while all the same.
+        // Keys sent before the menu holds the keyboard go to the window under it, however
+        // long a busy machine takes to give it.
         GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
         const bool grabbed = gdk_display_device_is_grabbed(gdk_display_get_default(), gdk_seat_get_keyboard(seat));
-        if (gtk_widget_get_mapped(menu) && (grabbed || now - m_opened > std::chrono::seconds(5)))
+        if (gtk_widget_get_mapped(menu) && grabbed) {
             Type();
+        } else if (now - m_opened > std::chrono::seconds(60)) {
+            m_timer.Stop();
+            ADD_FAILURE() << "the menu holding \"" << m_label << "\" never took the keyboard";
+            gtk_menu_popdown(GTK_MENU(menu));
+        }
         return;
     }
     if (!gtk_widget_get_mapped(menu)) {
@@ -90,7 +95,10 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
     // Its modal loop would hold the test for ever.
     if (m_typist->Wait(std::chrono::milliseconds(0)) && now - m_typed > std::chrono::seconds(30)) {
         m_timer.Stop();
-        ADD_FAILURE() << "the menu stayed open after the keys picking \"" << m_label << "\"";
+        GtkWidget* selected = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu));
+        const char* at = selected && GTK_IS_MENU_ITEM(selected) ? gtk_menu_item_get_label(GTK_MENU_ITEM(selected)) : nullptr;
+        ADD_FAILURE() << "the menu stayed open after the keys picking \"" << m_label << "\", at \""
+                      << (at ? at : "no entry") << "\"";
         gtk_menu_popdown(GTK_MENU(menu));
     }
 }

@@ -53,7 +53,8 @@ T* Modal()
 // Picks an entry of the menu that opens next with the keyboard, as a user does: Home to the
 // first entry, Down to the one labelled (the toolkit skips separators and disabled entries),
 // then Return. Counted once the frame has brought the menu's entries up to date, typed once
-// the menu holds the keyboard; a menu the keys did not close fails the test and is closed.
+// the menu holds the keyboard; a menu that never takes it, or that the keys did not close,
+// fails the test and is closed.
 class MenuEntryPicker : public wxEventFilter
 {
 public:
