@@ -154,6 +154,8 @@ const PlacementCase kCases[] = {
     {"Annotation > Audio > Create New...", "a", "Audio", "Create New...", "Audio", nullptr},
     {"Project > Open Project...", "p", "Open Project...", "", "", nullptr},
     {"Ctrl+O", "", "ctrl+o", "", "", nullptr},
+    {"Annotation > Image", "a", "Image", "", "", nullptr},
+    {"Annotation > Audio > From File", "a", "Audio", "From File", "", nullptr},
     {"Project > Save As...", "p", "Save As...", "", "", nullptr},
     {"Export > Microsoft Excel, Browse", "x", "Microsoft Excel", "", "", "Export To Microsoft Excel"},
     // Five times, by the menu and by the keys: it came up in the corner in three of five.
@@ -192,7 +194,9 @@ protected:
     {
         ASSERT_TRUE(TakeKeyboard()) << "the main window never got the keyboard";
         ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", keys}));
-        ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && done(); }, 90000));
+        // A step that failed already ended the windows it waited in.
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return (script.Done() && done()) || script.TimedOut(); }, 90000));
+        ASSERT_FALSE(script.TimedOut());
     }
 
     std::unique_ptr<kxtest::ChildProcess> m_wm;

@@ -35,6 +35,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "graphics/context/contextbase.h"
 #include "tests/support/testsupport.h"
@@ -395,7 +396,12 @@ public:
             m_running.reset();
             m_stepStart = now;
         }
-        if (m_steps.empty() || m_timedOut) {
+        if (m_timedOut) {
+            // The test failed already: nothing is left open for a user to close.
+            EndModalDialogs();
+            return;
+        }
+        if (m_steps.empty()) {
             WatchLeftOpen(now);
             return;
         }
@@ -447,18 +453,68 @@ private:
         static std::vector<UiScript*> scripts;
         return scripts;
     }
+    // The toolkit's file choosers are no top-level windows of the library's, so a step that
+    // failed inside one would leave the test in its modal loop: every modal dialog is also
+    // seen as it runs. One another hook answered without showing is never exited, hence the
+    // weak references.
+    class RunningModals : public wxModalDialogHook
+    {
+    public:
+        RunningModals() { Register(); }
+        ~RunningModals() override { Unregister(); }
+        RunningModals(const RunningModals&) = delete;
+        RunningModals& operator=(const RunningModals&) = delete;
+
+        std::vector<wxDialog*> Running()
+        {
+            std::vector<wxDialog*> running;
+            for (const wxWeakRef<wxDialog>& dialog : m_running)
+                if (dialog && dialog->IsModal())
+                    running.push_back(dialog.get());
+            return running;
+        }
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            m_running.emplace_back(dialog);
+            return wxID_NONE;
+        }
+        void Exit(wxDialog* dialog) override
+        {
+            std::erase_if(m_running, [dialog](const wxWeakRef<wxDialog>& seen) { return !seen || seen == dialog; });
+        }
+
+    private:
+        std::vector<wxWeakRef<wxDialog>> m_running;
+    };
+    // Outermost first: those running before any script saw them, then in the order they began.
+    static std::vector<wxDialog*> ModalDialogs()
+    {
+        std::vector<wxDialog*> seen;
+        for (UiScript* script : Scripts())
+            for (wxDialog* dialog : script->m_modals.Running())
+                if (std::ranges::find(seen, dialog) == seen.end())
+                    seen.push_back(dialog);
+        std::vector<wxDialog*> modal;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                dialog && dialog->IsModal() && std::ranges::find(seen, dialog) == seen.end())
+                modal.push_back(dialog);
+        modal.insert(modal.end(), seen.begin(), seen.end());
+        return modal;
+    }
     static wxDialog* OpenModalDialog()
     {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-                return dialog;
-        return nullptr;
+        const std::vector<wxDialog*> modal = ModalDialogs();
+        return modal.empty() ? nullptr : modal.back();
     }
+    // The innermost only: the toolkit quits the innermost loop whichever dialog is ended, so the
+    // ones round it are ended by the next ticks, each inside its own loop.
     static void EndModalDialogs()
     {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
+        if (wxDialog* dialog = OpenModalDialog())
+            dialog->EndModal(wxID_CANCEL);
     }
     // A click the test meant for a dialog that went astray (two clicks of a double click that
     // fell apart) can leave a dialog open with no step left to close it, and the test would
@@ -481,6 +537,7 @@ private:
         }
     }
 
+    RunningModals m_modals;
     std::deque<Step> m_steps;
     std::unique_ptr<ChildProcess> m_running;
     std::vector<std::string> m_runningArgs;
