@@ -358,6 +358,13 @@ void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString
     const wxSize screen = wxGetDisplaySize();
     ASSERT_TRUE(RunXdotoolPumping({"mousemove", std::to_string(screen.x - 1), std::to_string(screen.y - 1)}));
     ASSERT_TRUE(TakeKeyboard()) << "the main window never got the keyboard";
+    // A menu reopened while the toolkit still takes the last one down can lose a key typed
+    // into it.
+    ASSERT_TRUE(PumpUntil([] {
+        GdkDisplay* display = gdk_display_get_default();
+        return !gtk_grab_get_current() &&
+               !gdk_display_device_is_grabbed(display, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    })) << "a menu still holds the keyboard";
     MenuEntryPicker picker(entry, subEntry);
     ASSERT_TRUE(RunXdotoolPumping({"key", "alt+" + mnemonic}));
     ASSERT_TRUE(YieldUntil([&] { return (script.Done() && done()) || picker.Missed(); }, waitMs))
