@@ -84,16 +84,18 @@ constexpr const char* kStateScript = R"JS(
             href: a ? (a.getAttribute('href') || '') : '', text: a ? a.textContent : '',
             target: a ? (a.getAttribute('target') || '') : '', word: wordAt()};
   };
-  let queued = false;
+  let queued = 0;
+  const flush = () => {
+    if (!queued) return;
+    clearTimeout(queued);
+    queued = 0;
+    window.webkit.messageHandlers.pelloraState.postMessage(window.pelloraState());
+  };
   const push = () => {
-    if (queued) return;
-    queued = true;
-    // After the task that changed things, once however many events it raised; a microtask
-    // also runs while the page is hidden, where animation frames stop.
-    queueMicrotask(() => {
-      queued = false;
-      window.webkit.messageHandlers.pelloraState.postMessage(window.pelloraState());
-    });
+    // Once for a key's input, selection change and key release, in a task of its own: the
+    // typed text is laid out and painted without waiting for the state. A timer also runs
+    // while the page is hidden, where animation frames stop.
+    if (!queued) queued = setTimeout(flush, 0);
   };
   for (const name of ['selectionchange', 'input', 'keyup', 'mouseup', 'focus'])
     document.addEventListener(name, push, true);
@@ -112,6 +114,8 @@ constexpr const char* kStateScript = R"JS(
     if (event.keyCode !== 135 || !event.ctrlKey || !event.altKey || !event.shiftKey) return;
     event.preventDefault();
     event.stopImmediatePropagation();
+    // Whoever waits for the keys reads the state they left.
+    flush();
     window.webkit.messageHandlers.pelloraKeys.postMessage('');
   }, true);
   // Listeners of the control. The engine no longer raises the DOM's mutation events, so those
