@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 
 // After the toolkit's headers: Xlib's macros break them.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
@@ -49,6 +52,19 @@ protected:
         return window;
     }
 
+    // A project of one slide, with which the window lays out its canvas, timeline and object
+    // toolbars too.
+    fs::path MakeProject()
+    {
+        const fs::path project = m_home.Path() / "Demo.lwproj";
+        CKXProject file;
+        EXPECT_EQ(file.Create(wxString::FromUTF8(project.string()), true, "Demo", wxString()), 0);
+        file.AddSlide(new CKXSlide());
+        EXPECT_EQ(file.Save(), 0);
+        file.Close(false);
+        return project;
+    }
+
     kxtest::TempHome m_home;
     kxtest::ScopedEnv m_bridge{"NO_AT_BRIDGE", std::nullopt};
     kxtest::ScopedEnv m_a11y{"GTK_A11Y", std::nullopt};
@@ -58,15 +74,8 @@ protected:
 
 TEST_F(UnderAWindowManager, TheMainWindowAndTheExportDialogLayOutCleanly)
 {
-    const fs::path project = m_home.Path() / "Demo.lwproj";
-    {
-        CKXProject file;
-        ASSERT_EQ(file.Create(wxString::FromUTF8(project.string()), true, "Demo", wxString()), 0);
-        // With a slide the window lays out its canvas, timeline and object toolbars too.
-        file.AddSlide(new CKXSlide());
-        ASSERT_EQ(file.Save(), 0);
-        file.Close(false);
-    }
+    const fs::path project = MakeProject();
+    ASSERT_TRUE(fs::exists(project));
     kxtest::ChildProcess pellora({(kxtest::ProgramDir() / "Pellora").string(), project.string()});
     ASSERT_TRUE(pellora.Started());
     // The project window's tab puts the project's name into the main window's title.
@@ -85,6 +94,152 @@ TEST_F(UnderAWindowManager, TheMainWindowAndTheExportDialogLayOutCleanly)
     ASSERT_NE(dialog, 0u) << "the export dialog did not open";
     kxtest::PressKey(m_display.get(), XK_Escape);
     EXPECT_EQ(WaitForWindow(pellora, "Export To HTML5 Simulation", false), 0u) << "Escape left the dialog open";
+}
+
+// The place of each toolbar in the stored layout of the main window (dock, layer, row, position
+// and whether it shows), by name; empty while the settings hold no layout or are busy.
+std::map<std::string, std::string> StoredToolbars(const fs::path& settings)
+{
+    std::map<std::string, std::string> toolbars;
+    const auto layout = kxtest::StoredSetting(settings, "ui.perspective.mainframe.v3_7");
+    if (!layout)
+        return toolbars;
+    static const std::regex pane("name=([^;|]*Toolbar[^;|]*);[^|]*?state=([0-9]+);dir=([0-9]+);layer=([0-9]+);"
+                                 "row=([0-9]+);pos=([0-9]+)");
+    for (std::sregex_iterator it(layout->begin(), layout->end(), pane), end; it != end; ++it) {
+        const bool hidden = (std::stoul((*it)[2]) & 2u) != 0;
+        toolbars[(*it)[1]] = hidden ? "hidden" : "dock " + (*it)[3].str() + " layer " + (*it)[4].str() + " row " +
+                                                      (*it)[5].str() + " at " + (*it)[6].str();
+    }
+    return toolbars;
+}
+
+std::string Describe(const std::map<std::string, std::string>& toolbars)
+{
+    std::string text;
+    for (const auto& [name, place] : toolbars)
+        text += "\n  " + name + ": " + place;
+    return text;
+}
+
+// The pixels of the window's top band, where the menu bar and the docked toolbars sit, as the
+// screen shows them, with the window's size; empty while it does not show. Read from the
+// screen, which the window may leave in part.
+struct Band
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels;
+    bool operator==(const Band&) const = default;
+};
+
+Band TopBand(Display* display, Window window, int height)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    const Window root = DefaultRootWindow(display);
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+        return {};
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + attributes.width, DisplayWidth(display, DefaultScreen(display)));
+    const int bottom = std::min(y + std::min(height, attributes.height), DisplayHeight(display, DefaultScreen(display)));
+    if (right <= left || bottom <= top)
+        return {};
+    XImage* image = XGetImage(display, root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return {};
+    Band band{attributes.width, attributes.height, {}};
+    for (int row = 0; row < image->height; ++row)
+        for (int column = 0; column < image->width; ++column)
+            band.pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return band;
+}
+
+// On the 1280x800 screen the toolbars fill more than one row. A user who starts the program,
+// closes its window and starts it again finds them where they were: in the same rows and
+// places on the screen, and stored so.
+class OnASmallScreen : public UnderAWindowManager
+{
+protected:
+    void StartCloseAndStartAgain(const std::vector<std::string>& files, const std::string& title)
+    {
+        std::vector<std::string> command{(kxtest::ProgramDir() / "Pellora").string()};
+        command.insert(command.end(), files.begin(), files.end());
+        const fs::path settings = m_home.Path() / ".local" / "share" / "Pellora" / "Pellora.lwconfig";
+        Display* display = m_display.get();
+        // The pointer off every toolbar, so no tool shows hovered.
+        const auto pointerAway = [&] {
+            XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, DisplayWidth(display, 0) - 1,
+                         DisplayHeight(display, 0) - 1);
+            XFlush(display);
+        };
+        // The menu bar, three rows of toolbars and a little more.
+        constexpr int kBand = 120;
+
+        // The first start lays the toolbars out afresh and stores that layout.
+        Band first;
+        std::map<std::string, std::string> stored;
+        {
+            kxtest::ChildProcess pellora(command);
+            ASSERT_TRUE(pellora.Started());
+            const Window main = WaitForWindow(pellora, title);
+            ASSERT_NE(main, 0u) << "no window at the first start";
+            pointerAway();
+            // The toolbars no mode shows at the start are built once the window painted; the
+            // layout is whole once they are stored.
+            ASSERT_TRUE(kxtest::WaitUntil([&] { return StoredToolbars(settings).contains("Drawing Toolbar") ||
+                                                       pellora.Wait(0ms).has_value(); }, 90s))
+                << "the first layout was never written";
+            // Painted once the band stays the same a while.
+            auto since = std::chrono::steady_clock::now();
+            ASSERT_TRUE(kxtest::WaitUntil([&] {
+                Band now = TopBand(display, main, kBand);
+                if (now.pixels.empty() || !(now == first))
+                    since = std::chrono::steady_clock::now();
+                first = std::move(now);
+                return std::chrono::steady_clock::now() - since > 3s;
+            }, 90s)) << "the toolbars never stopped changing";
+            kxtest::SendDeleteWindow(display, main);
+            const auto code = pellora.Wait(60s);
+            ASSERT_TRUE(code.has_value()) << "the program did not end when its window was closed";
+            EXPECT_EQ(*code, 0);
+            stored = StoredToolbars(settings);
+        }
+        ASSERT_FALSE(stored.empty());
+
+        kxtest::ChildProcess pellora(command);
+        ASSERT_TRUE(pellora.Started());
+        const Window main = WaitForWindow(pellora, title);
+        ASSERT_NE(main, 0u) << "no window at the second start";
+        pointerAway();
+        Band again;
+        EXPECT_TRUE(kxtest::WaitUntil([&] { return (again = TopBand(display, main, kBand)) == first; }, 90s))
+            << "the toolbars show elsewhere after the restart; the window is " << again.width << 'x'
+            << again.height << ", was " << first.width << 'x' << first.height;
+        kxtest::SendDeleteWindow(display, main);
+        const auto code = pellora.Wait(60s);
+        ASSERT_TRUE(code.has_value()) << "the program did not end when its window was closed";
+        EXPECT_EQ(*code, 0);
+        EXPECT_EQ(StoredToolbars(settings), stored) << "stored at the first start:" << Describe(stored)
+                                                    << "\nat the second:" << Describe(StoredToolbars(settings));
+    }
+};
+
+TEST_F(OnASmallScreen, TheWelcomeWindowsToolbarsKeepTheirRowsAndPlacesAcrossARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(StartCloseAndStartAgain({}, "Pellora"));
+}
+
+TEST_F(OnASmallScreen, AProjectWindowsToolbarsKeepTheirRowsAndPlacesAcrossARestart)
+{
+    const fs::path project = MakeProject();
+    ASSERT_TRUE(fs::exists(project));
+    ASSERT_NO_FATAL_FAILURE(StartCloseAndStartAgain({project.string()}, "Demo - Demo.lwproj - Pellora"));
 }
 
 } // namespace
