@@ -29,7 +29,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "capture/kxcaptureprofiles.h"
 #include "tests/app/cutcontrols.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
@@ -156,25 +155,8 @@ wxDialog* ShownDialog(const wxString& title)
     return nullptr;
 }
 
-class DialogLayout : public kxtest::ShownProjectWindowTest
+class DialogLayout : public kxtest::ManagedProjectWindowTest
 {
-protected:
-    // The window manager first: it places the dialogs and hands them the keyboard.
-    void SetUp() override
-    {
-        m_wm = kxtest::StartWindowManager();
-        ASSERT_TRUE(m_wm) << "openbox did not start";
-        ShownProjectWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        // The capture profile chooser loaded the profiles; they are saved while the settings live.
-        KXSingleton<KXCaptureProfiles>::DestroyInstance();
-        ShownProjectWindowTest::TearDown();
-        m_wm.reset();
-    }
-
-    std::unique_ptr<kxtest::ChildProcess> m_wm;
 };
 
 TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWithEscape)

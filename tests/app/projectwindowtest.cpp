@@ -12,6 +12,7 @@
 
 #include "app/kestrixapp.h"
 #include "app/kxui.h"
+#include "capture/kxcaptureprofiles.h"
 #include "common/kxlog.h"
 #include "core/kxlanguage.h"
 #include "editors/library/kxstylethumbnailctrl.h"
@@ -370,6 +371,21 @@ void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString
     ASSERT_TRUE(YieldUntil([&] { return (script.Done() && done()) || picker.Missed(); }, waitMs))
         << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found();
     ASSERT_FALSE(picker.Missed()) << "the menu has no enabled entry \"" << picker.Label() << '"';
+}
+
+void ManagedProjectWindowTest::SetUp()
+{
+    m_wm = StartWindowManager();
+    ASSERT_TRUE(m_wm) << "openbox did not start";
+    ShownProjectWindowTest::SetUp();
+}
+
+void ManagedProjectWindowTest::TearDown()
+{
+    // The capture profile chooser loaded the profiles; they are saved while the settings live.
+    KXSingleton<KXCaptureProfiles>::DestroyInstance();
+    ShownProjectWindowTest::TearDown();
+    m_wm.reset();
 }
 
 } // namespace kxtest

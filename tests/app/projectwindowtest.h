@@ -154,4 +154,15 @@ protected:
     void TearDown() override;
 };
 
+// A shown project window test under openbox, started first: it places the dialogs and hands
+// them the keyboard as a user's desktop does.
+class ManagedProjectWindowTest : public ShownProjectWindowTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<ChildProcess> m_wm;
+};
+
 } // namespace kxtest
