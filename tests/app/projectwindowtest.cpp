@@ -106,6 +106,9 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
 
 void MenuEntryPicker::Type()
 {
+    // Whatever the program asked of the server as the menu opened is done before the keys
+    // come, as it is long done before a person's first key.
+    gdk_display_sync(gdk_display_get_default());
     std::vector<std::string> argv{"/usr/bin/xdotool", "key", "--delay", "60", "Home"};
     bool first = true;
     for (const wxMenuItem* item : m_menu->GetMenuItems()) {
