@@ -27,6 +27,7 @@
 #include "document/kxdocumentui.h"
 #include "export/video/kxvideogenerator.h"
 #include "model/project/kxproject.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -77,15 +78,17 @@ void CKXExportVideoDialog::Init()
     m_ok->SetLabel(_("&OK"));
     m_cancel->SetLabel(_("&Cancel"));
 
+    // The pages' sizes were worked out with every control shown; the ones hidden above no
+    // longer count, and the ones left must keep their full height.
+    m_generalPage->InvalidateBestSize();
+    m_advancedPage->InvalidateBestSize();
     const wxSize general = m_generalPage->GetBestSize();
     const wxSize advanced = m_advancedPage->GetBestSize();
     const wxSize page(std::max(general.x, advanced.x), std::max(general.y, advanced.y));
     const int h = m_notebook->GetHeightForPageHeight(page.y);
     m_notebook->SetMinSize(wxSize(std::max(page.x, h * 5 / 4), std::max(page.y, h)));
     m_notebook->SetSelection(0);
-    Layout();
-    Fit();
-    CentreOnParent(wxBOTH);
+    kxFitDialog(this);
 }
 
 void CKXExportVideoDialog::InitFromParams()
