@@ -30,11 +30,15 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "tests/app/cutcontrols.h"
+#include "tests/app/managedframe.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
 
 namespace {
+
+using kxtest::ManagedFrame;
+using kxtest::WidgetOf;
 
 using kxtest::Describe;
 
@@ -116,23 +120,6 @@ std::vector<Entry> EntriesOf(wxMenuBar* bar, size_t first, size_t last)
         }
     }
     return entries;
-}
-
-GtkWidget* WidgetOf(const wxWindow* window)
-{
-    return window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
-}
-
-// The frame the window manager drew round a top-level window; empty while it is not viewable.
-wxRect ManagedFrame(const wxWindow* window)
-{
-    GtkWidget* widget = WidgetOf(window);
-    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdk || !gdk_window_is_viewable(gdk))
-        return {};
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(gdk, &frame);
-    return wxRect(frame.x, frame.y, frame.width, frame.height);
 }
 
 // A menu (or the menu bar after a pick) still holds the keyboard: keys for the next menu

@@ -20,6 +20,7 @@
 #include "app/kxdialogdocumentui.h"
 #include "capture/kxcaptureprofiles.h"
 #include "capture/kxcaptureprojectdlg.h"
+#include "tests/app/managedframe.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -29,29 +30,14 @@
 
 namespace {
 
+using kxtest::ManagedFrame;
+using kxtest::WidgetOf;
+
 std::string Describe(const wxRect& rect)
 {
     std::ostringstream out;
     out << rect.x << ',' << rect.y << ' ' << rect.width << 'x' << rect.height;
     return out.str();
-}
-
-GtkWidget* WidgetOf(const wxWindow* window)
-{
-    return window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
-}
-
-// The frame the window manager drew round a top-level window, title bar and borders included;
-// empty while the window is not on the screen.
-wxRect ManagedFrame(const wxWindow* window)
-{
-    GtkWidget* widget = WidgetOf(window);
-    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdk || !gdk_window_is_viewable(gdk))
-        return {};
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(gdk, &frame);
-    return wxRect(frame.x, frame.y, frame.width, frame.height);
 }
 
 // The toolkit's file choosers are no top-level windows of the library's: they are seen as they
