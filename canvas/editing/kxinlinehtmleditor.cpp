@@ -186,8 +186,11 @@ void CKXInlineHTMLEditor::OnDOMContentLoaded()
             SP_SetCurrentDictionary(language);
         SP_SetEnabled(settings->GetBool("spellcheck.enable", true));
     }
-    // The editor follows its text through the page's size notices alone: listening to every
-    // change of the document as well cost each key seven observers and two more notices.
+    // Every change of the text resizes the editor to it.
+    wxDOMNode document = GetDOMDocument();
+    for (const char* type : {"DOMSubtreeModified", "DOMNodeInserted", "DOMNodeRemoved", "DOMNodeRemovedFromDocument",
+                             "DOMNodeInsertedIntoDocument", "DOMAttrModified", "DOMCharacterDataModified"})
+        document.AddEventListener(type, this, wxID_ANY, false);
 }
 
 void CKXInlineHTMLEditor::BeginEdit()
