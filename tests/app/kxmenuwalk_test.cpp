@@ -220,7 +220,7 @@ protected:
         m_last = frame;
         if (m_still >= 5 && HoldsKeyboard(m_target)) {
             Check(frame);
-            m_typist = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
+            m_typist = std::make_unique<kxtest::InputTool>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
             m_escaped = true;
             m_escapedAt = now;
         } else if (now - m_since > std::chrono::seconds(90)) {
@@ -285,7 +285,7 @@ private:
     bool m_dispatched = false;
     bool m_menuClosed = false;
     int m_windows = 0;
-    std::unique_ptr<kxtest::ChildProcess> m_typist;
+    std::unique_ptr<kxtest::InputTool> m_typist;
 };
 
 class MenuWalk : public kxtest::ManagedProjectWindowTest

@@ -126,7 +126,7 @@ void MenuEntryPicker::Type()
     m_descending = m_found && !m_sub.empty();
     argv.push_back(m_descending ? "Right" : m_found ? "Return" : "Escape");
     m_typed = std::chrono::steady_clock::now();
-    m_typist = std::make_unique<ChildProcess>(argv);
+    m_typist = std::make_unique<InputTool>(argv);
 }
 
 void ProjectWindowTest::SetUp()

@@ -87,7 +87,7 @@ private:
     wxTimer m_timer;
     std::chrono::steady_clock::time_point m_opened;
     std::chrono::steady_clock::time_point m_typed;
-    std::unique_ptr<ChildProcess> m_typist;
+    std::unique_ptr<InputTool> m_typist;
     bool m_found = false;
 };
 

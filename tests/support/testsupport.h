@@ -106,6 +106,18 @@ private:
     std::optional<int> m_status;
 };
 
+// A program that sends input to the X server, as xdotool does: let finish when dropped, for one
+// killed between a press and its release leaves that key or button down on the server, where
+// the next press of it counts as held and never reaches a window. Killed only after a while.
+class InputTool : public ChildProcess
+{
+public:
+    using ChildProcess::ChildProcess;
+    ~InputTool() { Wait(std::chrono::seconds(30)); }
+    InputTool(const InputTool&) = delete;
+    InputTool& operator=(const InputTool&) = delete;
+};
+
 // Runs a program and waits up to `wait` for it, without answering the X server meanwhile;
 // true when it exits with 0.
 bool RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds wait = std::chrono::seconds(10));

@@ -243,7 +243,7 @@ public:
                 m_keys = {"Escape"};
             std::vector<std::string> argv{"/usr/bin/xdotool", "key"};
             argv.insert(argv.end(), m_keys.begin(), m_keys.end());
-            m_typist = std::make_unique<ChildProcess>(argv);
+            m_typist = std::make_unique<InputTool>(argv);
         }
         return Event_Skip;
     }
@@ -271,7 +271,7 @@ private:
 
     wxString m_label;
     std::vector<std::string> m_keys;
-    std::unique_ptr<ChildProcess> m_typist;
+    std::unique_ptr<InputTool> m_typist;
 };
 
 // Steps run from a timer, so they also run inside a modal loop: each waits for its condition,
