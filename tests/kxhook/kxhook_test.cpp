@@ -156,8 +156,11 @@ TEST_F(KXHookCapture, ClickIsHeldUntilTheScreenIsGrabbed)
     ASSERT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kRed; }, 30s));
     ASSERT_EQ(m_exec("HOOK", true), 0);
     Collect(200ms);
-    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "click", "1"}));
-    const auto records = CollectUntil(kKXMsgLButtonUp, 1);
+    // Pressed and let go apart, as a hand clicks: a release that comes while the press is still
+    // being described is dropped, and on a busy machine describing takes longer than the press
+    // may be held, so a press and release sent together would lose the release.
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mousedown", "1"}));
+    auto records = CollectUntil(kKXMsgLButtonDown, 1);
     const auto presses = Only(records, kKXMsgLButtonDown);
     ASSERT_EQ(presses.size(), 1u);
     const Record& press = presses[0];
@@ -180,6 +183,10 @@ TEST_F(KXHookCapture, ClickIsHeldUntilTheScreenIsGrabbed)
     // The shot precedes the click's effect, and the held click still reached the window.
     EXPECT_EQ(BmpPixel(press.bmp, 150, 100), kRed);
     EXPECT_TRUE(kxtest::WaitUntil([&] { return ScreenColour(250, 200) == kBlue; }, 5s));
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "mouseup", "1"}));
+    const auto more = CollectUntil(kKXMsgLButtonUp, 1);
+    records.insert(records.end(), more.begin(), more.end());
+    EXPECT_EQ(Only(records, kKXMsgLButtonDown).size(), 1u);
     EXPECT_EQ(Only(records, kKXMsgLButtonUp).size(), 1u);
 
     EXPECT_EQ(m_exec("HOOK", false), 0);
