@@ -7,7 +7,6 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/xml/xml.h>
 
 #include "platform/office/kxofficepicture.h"
 #include "platform/office/kxopcpackage.h"
@@ -20,30 +19,40 @@ namespace {
 
 using kxopc::Element;
 using kxopc::Number;
+using kxopc::XmlDocument;
+using kxopc::XmlNode;
 
 const char* const MainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const char* const DocType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 const char* const RelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-// The numbers every paragraph, run and shape carries are formatted without wxString::Format,
-// which took a fifth of a long document's save.
-wxString Int(long long v)
+// The numbers every paragraph, run and shape carries are formatted as the UTF-8 the tree holds:
+// through wxString::Format they took a fifth of a long document's save, and as the toolkit's
+// strings each was one more allocation and conversion.
+std::string Int(long long v)
 {
-    const std::string digits = std::to_string(v);
-    return wxString::FromAscii(digits.data(), digits.size());
+    return std::to_string(v);
 }
 
-wxString Twips(double points)
+std::string Twips(double points)
 {
     return Int(std::lround(points * 20.0));
 }
 
-wxString Emu(double points)
+std::string Emu(double points)
 {
     return Int(std::llround(std::max(0.0, points) * 12700.0));
 }
 
-wxString Hex(long colour)
+// A shape's offset from where it is placed.
+std::string Offset(double points)
+{
+    std::string text(points < 0 ? 1 : 0, '-');
+    text += Emu(points);
+    return text;
+}
+
+std::string Hex(long colour)
 {
     static const char digits[] = "0123456789ABCDEF";
     char text[6];
@@ -52,10 +61,10 @@ wxString Hex(long colour)
         text[2 * i] = digits[byte >> 4];
         text[2 * i + 1] = digits[byte & 0xF];
     }
-    return wxString::FromAscii(text, sizeof text);
+    return std::string(text, sizeof text);
 }
 
-void Attr(wxXmlNode* parent, const char* name, const char* attr, const wxString& value)
+void Attr(XmlNode* parent, const char* name, const char* attr, kxopc::XmlText value)
 {
     Element(parent, name, {{attr, value}});
 }
@@ -68,7 +77,7 @@ public:
     {
     }
 
-    void Story(wxXmlNode* parent, int story)
+    void Story(XmlNode* parent, int story)
     {
         const kxword::Story& s = *m_doc.stories[size_t(story)];
         long start = 0;
@@ -91,48 +100,47 @@ public:
 private:
     const CharFormat& Fmt(const kxword::Story& s, long i) const { return m_doc.formats[size_t(s.fmt[size_t(i)])]; }
 
-    void Paragraph(wxXmlNode* parent, const kxword::Story& s, long start, long end, const ParaFormat& pf, bool closing = false)
+    void Paragraph(XmlNode* parent, const kxword::Story& s, long start, long end, const ParaFormat& pf, bool closing = false)
     {
         if (end - start == 1 && s.text[size_t(start)] == ObjectChar && Fmt(s, start).object == ObjectKind::Table) {
             Table(parent, m_doc.tables[size_t(Fmt(s, start).objectIndex)]);
             if (!pf.sectionBreak)
                 return;
         }
-        wxXmlNode* p = Element(parent, "w:p");
+        XmlNode* p = Element(parent, "w:p");
         ParagraphProps(p, pf);
         if (closing) {
-            wxXmlNode* pPr = p->GetChildren();
-            for (wxXmlNode* old = pPr->GetChildren(); old; old = old->GetNext())
+            XmlNode* pPr = p->GetChildren();
+            for (XmlNode* old = pPr->GetChildren(); old; old = old->GetNext())
                 if (old->GetName() == "w:spacing") {
                     pPr->RemoveChild(old);
-                    delete old;
                     break;
                 }
             // In the order the schema gives: spacing before the indents, the mark's
             // properties before a section's.
-            const auto before = [pPr](std::initializer_list<const char*> names) -> wxXmlNode* {
-                for (wxXmlNode* child = pPr->GetChildren(); child; child = child->GetNext())
+            const auto before = [pPr](std::initializer_list<const char*> names) -> XmlNode* {
+                for (XmlNode* child = pPr->GetChildren(); child; child = child->GetNext())
                     for (const char* name : names)
                         if (child->GetName() == name)
                             return child;
                 return nullptr;
             };
-            auto* spacing = new wxXmlNode(wxXML_ELEMENT_NODE, "w:spacing");
+            auto* spacing = pPr->GetDocument().NewElement("w:spacing");
             for (const auto& [name, value] : {std::pair{"w:before", "0"}, {"w:after", "0"}, {"w:line", "20"}, {"w:lineRule", "exact"}})
                 spacing->AddAttribute(name, value);
-            if (wxXmlNode* next = before({"w:ind", "w:jc", "w:sectPr"}))
+            if (XmlNode* next = before({"w:ind", "w:jc", "w:sectPr"}))
                 pPr->InsertChild(spacing, next);
             else
                 pPr->AddChild(spacing);
-            auto* mark = new wxXmlNode(wxXML_ELEMENT_NODE, "w:rPr");
+            auto* mark = pPr->GetDocument().NewElement("w:rPr");
             Element(mark, "w:vanish");
             Attr(mark, "w:sz", "w:val", "2");
-            if (wxXmlNode* next = before({"w:sectPr"}))
+            if (XmlNode* next = before({"w:sectPr"}))
                 pPr->InsertChild(mark, next);
             else
                 pPr->AddChild(mark);
         }
-        wxXmlNode* container = p;
+        XmlNode* container = p;
         int link = -1;
         long i = start;
         while (i < end) {
@@ -163,9 +171,9 @@ private:
         }
     }
 
-    void ParagraphProps(wxXmlNode* p, const ParaFormat& pf)
+    void ParagraphProps(XmlNode* p, const ParaFormat& pf)
     {
-        wxXmlNode* pPr = Element(p, "w:pPr");
+        XmlNode* pPr = Element(p, "w:pPr");
         if (pf.style <= -2 && pf.style >= -10)
             Attr(pPr, "w:pStyle", "w:val", wxString::Format("Heading%ld", -pf.style - 1));
         else if (pf.style > 0)
@@ -175,12 +183,12 @@ private:
         if (pf.keepTogether == 1)
             Element(pPr, "w:keepLines");
         if (pf.numId > 0) {
-            wxXmlNode* num = Element(pPr, "w:numPr");
+            XmlNode* num = Element(pPr, "w:numPr");
             Attr(num, "w:ilvl", "w:val", Int(pf.level));
             Attr(num, "w:numId", "w:val", Int(pf.numId));
         }
         if (pf.spaceBefore >= 0 || pf.spaceAfter >= 0 || pf.lineRule == 0) {
-            wxXmlNode* spacing = Element(pPr, "w:spacing");
+            XmlNode* spacing = Element(pPr, "w:spacing");
             if (pf.spaceBefore >= 0)
                 spacing->AddAttribute("w:before", Twips(pf.spaceBefore));
             if (pf.spaceAfter >= 0)
@@ -191,7 +199,7 @@ private:
             }
         }
         if (pf.leftIndent >= 0 || pf.rightIndent >= 0) {
-            wxXmlNode* ind = Element(pPr, "w:ind");
+            XmlNode* ind = Element(pPr, "w:ind");
             if (pf.leftIndent >= 0)
                 ind->AddAttribute("w:left", Twips(pf.leftIndent));
             if (pf.rightIndent >= 0)
@@ -205,13 +213,13 @@ private:
     }
 
 public:
-    void Section(wxXmlNode* parent, bool last)
+    void Section(XmlNode* parent, bool last)
     {
-        wxXmlNode* sect = Element(parent, "w:sectPr");
+        XmlNode* sect = Element(parent, "w:sectPr");
         if (last && m_footer.size())
             Element(sect, "w:footerReference", {{"w:type", "default"}, {"r:id", m_footer}});
         const PageSetup& pg = m_doc.page;
-        wxXmlNode* size = Element(sect, "w:pgSz", {{"w:w", Twips(pg.width)}, {"w:h", Twips(pg.height)}});
+        XmlNode* size = Element(sect, "w:pgSz", {{"w:w", Twips(pg.width)}, {"w:h", Twips(pg.height)}});
         if (pg.orientation == 1)
             size->AddAttribute("w:orient", "landscape");
         Element(sect, "w:pgMar", {{"w:top", Twips(pg.top)}, {"w:right", Twips(pg.right)}, {"w:bottom", Twips(pg.bottom)},
@@ -223,15 +231,15 @@ public:
     wxString m_footer;
 
 private:
-    void Run(wxXmlNode* parent, const CharFormat& f, const wxString& text)
+    void Run(XmlNode* parent, const CharFormat& f, const wxString& text)
     {
-        wxXmlNode* r = Element(parent, "w:r");
+        XmlNode* r = Element(parent, "w:r");
         RunProps(r, f);
         wxString pending;
         auto flush = [&] {
             if (pending.empty())
                 return;
-            wxXmlNode* t = kxopc::TextElement(r, "w:t", kxopc::XmlSafeText(pending));
+            XmlNode* t = kxopc::TextElement(r, "w:t", pending);
             t->AddAttribute("xml:space", "preserve");
             pending.clear();
         };
@@ -251,9 +259,9 @@ private:
         flush();
     }
 
-    static void RunProps(wxXmlNode* r, const CharFormat& f)
+    static void RunProps(XmlNode* r, const CharFormat& f)
     {
-        wxXmlNode* rPr = Element(r, "w:rPr");
+        XmlNode* rPr = Element(r, "w:rPr");
         if (!f.name.empty())
             Element(rPr, "w:rFonts", {{"w:ascii", f.name}, {"w:hAnsi", f.name}, {"w:eastAsia", f.name}, {"w:cs", f.name}});
         if (f.bold >= 0)
@@ -277,10 +285,10 @@ private:
         }
     }
 
-    void Table(wxXmlNode* parent, const kxword::Table& t)
+    void Table(XmlNode* parent, const kxword::Table& t)
     {
-        wxXmlNode* tbl = Element(parent, "w:tbl");
-        wxXmlNode* pr = Element(tbl, "w:tblPr");
+        XmlNode* tbl = Element(parent, "w:tbl");
+        XmlNode* pr = Element(tbl, "w:tblPr");
         if (t.preferredWidthType == 2)
             Element(pr, "w:tblW", {{"w:w", wxString::Format("%ld", std::lround(t.preferredWidth * 50))}, {"w:type", "pct"}});
         else if (t.preferredWidthType == 3)
@@ -288,16 +296,16 @@ private:
         else
             Element(pr, "w:tblW", {{"w:w", "0"}, {"w:type", "auto"}});
         if (t.borders) {
-            wxXmlNode* b = Element(pr, "w:tblBorders");
+            XmlNode* b = Element(pr, "w:tblBorders");
             for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
                 Element(b, side, {{"w:val", "single"}, {"w:sz", "4"}, {"w:space", "0"}, {"w:color", "auto"}});
         }
-        wxXmlNode* grid = Element(tbl, "w:tblGrid");
+        XmlNode* grid = Element(tbl, "w:tblGrid");
         for (double w : ColumnWidths(t, m_doc.page.width - m_doc.page.left - m_doc.page.right))
             Attr(grid, "w:gridCol", "w:w", Twips(w));
         for (const Row& row : t.rows) {
-            wxXmlNode* tr = Element(tbl, "w:tr");
-            wxXmlNode* trPr = Element(tr, "w:trPr");
+            XmlNode* tr = Element(tbl, "w:tr");
+            XmlNode* trPr = Element(tr, "w:trPr");
             if (!t.allowPageBreaks)
                 Element(trPr, "w:cantSplit");
             double height = row.height;
@@ -310,8 +318,8 @@ private:
             if (height > 0 && rule != 0)
                 Element(trPr, "w:trHeight", {{"w:val", Twips(height)}, {"w:hRule", rule == 2 ? "exact" : "atLeast"}});
             for (const Cell& c : row.cells) {
-                wxXmlNode* tc = Element(tr, "w:tc");
-                wxXmlNode* tcPr = Element(tc, "w:tcPr");
+                XmlNode* tc = Element(tr, "w:tc");
+                XmlNode* tcPr = Element(tc, "w:tcPr");
                 Element(tcPr, "w:tcW", {{"w:w", "0"}, {"w:type", "auto"}});
                 if (c.span > 1)
                     Attr(tcPr, "w:gridSpan", "w:val", wxString::Format("%d", c.span));
@@ -320,12 +328,12 @@ private:
         }
     }
 
-    void Object(wxXmlNode* parent, const CharFormat& f)
+    void Object(XmlNode* parent, const CharFormat& f)
     {
         if (f.object == ObjectKind::Toc) {
             const Toc& toc = m_doc.tocs[size_t(f.objectIndex)];
             anyToc = true;
-            wxXmlNode* r = Element(parent, "w:r");
+            XmlNode* r = Element(parent, "w:r");
             Element(r, "w:fldChar", {{"w:fldCharType", "begin"}, {"w:dirty", "true"}});
             r = Element(parent, "w:r");
             wxString instr = wxString::Format(" TOC \\o \"%ld-%ld\" ", toc.upper, toc.lower);
@@ -344,14 +352,14 @@ private:
         const Shape& sh = m_doc.shapes[size_t(f.objectIndex)];
         if (sh.type < 0)
             return;
-        wxXmlNode* r = Element(parent, "w:r");
+        XmlNode* r = Element(parent, "w:r");
         if (sh.inlineShape) {
-            wxXmlNode* inl = Element(Element(r, "w:drawing"), "wp:inline");
+            XmlNode* inl = Element(Element(r, "w:drawing"), "wp:inline");
             double w = sh.width, h = sh.height;
             Picture(nullptr, sh, w, h); // the size only
             Element(inl, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
             Element(inl, "wp:docPr", {{"id", NextId()}, {"name", "Picture"}, {"descr", sh.alternativeText}});
-            wxXmlNode* data = GraphicData(inl, "http://schemas.openxmlformats.org/drawingml/2006/picture");
+            XmlNode* data = GraphicData(inl, "http://schemas.openxmlformats.org/drawingml/2006/picture");
             Picture(data, sh, w, h);
             return;
         }
@@ -359,21 +367,21 @@ private:
         double w = sh.width, h = sh.height;
         if (sh.type == 13)
             Picture(nullptr, sh, w, h);
-        wxXmlNode* alt = Element(r, "mc:AlternateContent");
-        wxXmlNode* choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpc" : "wps"}});
-        wxXmlNode* anchor = Anchor(choice, sh, f.objectIndex, w, h);
+        XmlNode* alt = Element(r, "mc:AlternateContent");
+        XmlNode* choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpc" : "wps"}});
+        XmlNode* anchor = Anchor(choice, sh, f.objectIndex, w, h);
         if (group) {
             // A drawing canvas for the readers that know one; the same shapes as a group,
             // which more readers show, for the others.
-            wxXmlNode* wpc = Element(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"), "wpc:wpc");
+            XmlNode* wpc = Element(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"), "wpc:wpc");
             Element(wpc, "wpc:bg");
             Element(wpc, "wpc:whole");
             CanvasItems(wpc, sh);
-            wxXmlNode* wgp = Element(GraphicData(Anchor(Element(alt, "mc:Fallback"), sh, f.objectIndex, w, h),
-                                                 "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"),
-                                     "wpg:wgp");
+            XmlNode* wgp = Element(GraphicData(Anchor(Element(alt, "mc:Fallback"), sh, f.objectIndex, w, h),
+                                               "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"),
+                                   "wpg:wgp");
             Element(wgp, "wpg:cNvGrpSpPr");
-            wxXmlNode* xfrm = Element(Element(wgp, "wpg:grpSpPr"), "a:xfrm");
+            XmlNode* xfrm = Element(Element(wgp, "wpg:grpSpPr"), "a:xfrm");
             Element(xfrm, "a:off", {{"x", "0"}, {"y", "0"}});
             Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
             Element(xfrm, "a:chOff", {{"x", "0"}, {"y", "0"}});
@@ -382,37 +390,37 @@ private:
             return;
         }
         if (sh.type == 13) {
-            wxXmlNode* data = GraphicData(anchor, "http://schemas.openxmlformats.org/drawingml/2006/picture");
+            XmlNode* data = GraphicData(anchor, "http://schemas.openxmlformats.org/drawingml/2006/picture");
             Picture(data, sh, w, h);
         } else {
-            wxXmlNode* data = GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingShape");
+            XmlNode* data = GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingShape");
             ShapeBody(data, sh, w, h, false);
         }
         // Readers without drawing shapes keep the text of a text box.
-        wxXmlNode* fallback = Element(alt, "mc:Fallback");
+        XmlNode* fallback = Element(alt, "mc:Fallback");
         if (sh.story >= 0) {
-            wxXmlNode* pict = Element(fallback, "w:pict");
-            wxXmlNode* rect = Element(pict, "v:rect", {{"style", wxString::Format("position:absolute;margin-left:%spt;margin-top:%spt;width:%spt;height:%spt",
-                                                                                      Number(sh.left), Number(sh.top), Number(w), Number(h))}});
+            XmlNode* pict = Element(fallback, "w:pict");
+            XmlNode* rect = Element(pict, "v:rect", {{"style", wxString::Format("position:absolute;margin-left:%spt;margin-top:%spt;width:%spt;height:%spt",
+                                                                                    Number(sh.left), Number(sh.top), Number(w), Number(h))}});
             Story(Element(Element(rect, "v:textbox"), "w:txbxContent"), sh.story);
         }
     }
 
-    wxXmlNode* Anchor(wxXmlNode* parent, const Shape& sh, int index, double w, double h)
+    XmlNode* Anchor(XmlNode* parent, const Shape& sh, int index, double w, double h)
     {
-        wxXmlNode* anchor = Element(Element(parent, "w:drawing"), "wp:anchor",
-                                    {{"distT", Emu(sh.wrapDistance[1])}, {"distB", Emu(sh.wrapDistance[3])},
-                                     {"distL", Emu(sh.wrapDistance[0])}, {"distR", Emu(sh.wrapDistance[2])},
-                                     {"simplePos", "0"}, {"relativeHeight", NextId()},
-                                     {"behindDoc", sh.wrapType == 5 ? "1" : "0"}, {"locked", "0"},
-                                     {"layoutInCell", "1"}, {"allowOverlap", "1"}});
+        XmlNode* anchor = Element(Element(parent, "w:drawing"), "wp:anchor",
+                                  {{"distT", Emu(sh.wrapDistance[1])}, {"distB", Emu(sh.wrapDistance[3])},
+                                   {"distL", Emu(sh.wrapDistance[0])}, {"distR", Emu(sh.wrapDistance[2])},
+                                   {"simplePos", "0"}, {"relativeHeight", NextId()},
+                                   {"behindDoc", sh.wrapType == 5 ? "1" : "0"}, {"locked", "0"},
+                                   {"layoutInCell", "1"}, {"allowOverlap", "1"}});
         Element(anchor, "wp:simplePos", {{"x", "0"}, {"y", "0"}});
         static const char* const hRel[] = {"margin", "page", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
         static const char* const vRel[] = {"margin", "page", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
         kxopc::TextElement(Element(anchor, "wp:positionH", {{"relativeFrom", hRel[std::clamp(sh.relativeH, 0L, 7L)]}}),
-                           "wp:posOffset", Emu(sh.left).Prepend(sh.left < 0 ? "-" : ""));
+                           "wp:posOffset", Offset(sh.left));
         kxopc::TextElement(Element(anchor, "wp:positionV", {{"relativeFrom", vRel[std::clamp(sh.relativeV, 0L, 7L)]}}),
-                           "wp:posOffset", Emu(sh.top).Prepend(sh.top < 0 ? "-" : ""));
+                           "wp:posOffset", Offset(sh.top));
         Element(anchor, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
         Element(anchor, "wp:effectExtent", {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
         switch (sh.wrapType) {
@@ -425,7 +433,7 @@ private:
         return anchor;
     }
 
-    void CanvasItems(wxXmlNode* parent, const Shape& canvas)
+    void CanvasItems(XmlNode* parent, const Shape& canvas)
     {
         for (int item : canvas.items) {
             const Shape& child = m_doc.shapes[size_t(item)];
@@ -437,9 +445,9 @@ private:
                 Picture(parent, child, cw, ch);
             } else if (child.type == 6) {
                 // A group keeps its members' canvas positions: its child space is its own box.
-                wxXmlNode* grp = Element(parent, "wpg:grpSp");
+                XmlNode* grp = Element(parent, "wpg:grpSp");
                 Element(grp, "wpg:cNvGrpSpPr");
-                wxXmlNode* xfrm = Element(Element(grp, "wpg:grpSpPr"), "a:xfrm");
+                XmlNode* xfrm = Element(Element(grp, "wpg:grpSpPr"), "a:xfrm");
                 Element(xfrm, "a:off", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
                 Element(xfrm, "a:ext", {{"cx", Emu(child.width)}, {"cy", Emu(child.height)}});
                 Element(xfrm, "a:chOff", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
@@ -451,29 +459,29 @@ private:
         }
     }
 
-    wxXmlNode* GraphicData(wxXmlNode* parent, const char* uri)
+    XmlNode* GraphicData(XmlNode* parent, const char* uri)
     {
         Element(parent, "wp:cNvGraphicFramePr");
-        wxXmlNode* graphic = Element(parent, "a:graphic");
+        XmlNode* graphic = Element(parent, "a:graphic");
         graphic->AddAttribute("xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main");
         return Element(graphic, "a:graphicData", {{"uri", uri}});
     }
 
-    void ShapeBody(wxXmlNode* parent, const Shape& sh, double w, double h, bool inGroup)
+    void ShapeBody(XmlNode* parent, const Shape& sh, double w, double h, bool inGroup)
     {
-        wxXmlNode* wsp = Element(parent, "wps:wsp");
+        XmlNode* wsp = Element(parent, "wps:wsp");
         if (inGroup)
             Element(wsp, "wps:cNvPr", {{"id", NextId()}, {"name", "Shape"}, {"descr", sh.alternativeText}});
         if (sh.story >= 0)
             Element(wsp, "wps:cNvSpPr", {{"txBox", "1"}});
         else
             Element(wsp, "wps:cNvSpPr");
-        wxXmlNode* spPr = Element(wsp, "wps:spPr");
-        wxXmlNode* xfrm = Element(spPr, "a:xfrm");
-        Element(xfrm, "a:off", {{"x", inGroup ? Emu(sh.left) : wxString("0")}, {"y", inGroup ? Emu(sh.top) : wxString("0")}});
+        XmlNode* spPr = Element(wsp, "wps:spPr");
+        XmlNode* xfrm = Element(spPr, "a:xfrm");
+        Element(xfrm, "a:off", {{"x", inGroup ? Emu(sh.left) : std::string("0")}, {"y", inGroup ? Emu(sh.top) : std::string("0")}});
         Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
         const wxString preset = kxsheet::PresetGeometry(sh.autoShapeType);
-        wxXmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", sh.type == 9 ? wxString("line") : preset.empty() ? wxString("rect") : preset}}), "a:avLst");
+        XmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", sh.type == 9 ? wxString("line") : preset.empty() ? wxString("rect") : preset}}), "a:avLst");
         if (sh.type != 9 && !preset.empty()) {
             // Shapes with one adjustment name it without a number.
             static const wxString single[] = {"roundRect", "parallelogram", "trapezoid", "octagon", "triangle", "plus",
@@ -492,8 +500,8 @@ private:
             double pw = 1, ph = 1;
             Picture(nullptr, source, pw, ph);
             if (const auto m = m_media.find(sh.fillPicture); m != m_media.end()) {
-                wxXmlNode* fill = Element(spPr, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
-                wxXmlNode* blip = Element(fill, "a:blip", {{"r:embed", m->second.rel}});
+                XmlNode* fill = Element(spPr, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
+                XmlNode* blip = Element(fill, "a:blip", {{"r:embed", m->second.rel}});
                 if (sh.fillTransparency > 0)
                     Element(blip, "a:alphaModFix", {{"amt", wxString::Format("%ld", std::lround((1 - sh.fillTransparency) * 100000))}});
                 if (sh.fillTiled)
@@ -504,13 +512,13 @@ private:
                 Element(spPr, "a:noFill");
             }
         } else if (sh.fillVisible && sh.type != 9) {
-            wxXmlNode* colour = Attr2(Element(spPr, "a:solidFill"), "a:srgbClr", Hex(sh.fillColor));
+            XmlNode* colour = Attr2(Element(spPr, "a:solidFill"), "a:srgbClr", Hex(sh.fillColor));
             if (sh.fillTransparency > 0)
                 Attr(colour, "a:alpha", "val", wxString::Format("%ld", std::lround((1 - sh.fillTransparency) * 100000)));
         } else {
             Element(spPr, "a:noFill");
         }
-        wxXmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(sh.lineWeight)}});
+        XmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(sh.lineWeight)}});
         if (sh.lineVisible)
             Attr2(Element(ln, "a:solidFill"), "a:srgbClr", Hex(sh.lineColor));
         else
@@ -522,13 +530,13 @@ private:
                                     {"bIns", Emu(sh.margins[3])}, {"anchor", anchors[std::clamp(sh.verticalAnchor, 0L, 5L)]}});
     }
 
-    static wxXmlNode* Attr2(wxXmlNode* parent, const char* name, const wxString& val)
+    static XmlNode* Attr2(XmlNode* parent, const char* name, kxopc::XmlText val)
     {
         return Element(parent, name, {{"val", val}});
     }
 
     // With a null parent, only fills in the size of a picture that was given none.
-    void Picture(wxXmlNode* parent, const Shape& sh, double& w, double& h)
+    void Picture(XmlNode* parent, const Shape& sh, double& w, double& h)
     {
         const auto known = m_media.find(sh.picture);
         if (known == m_media.end()) {
@@ -550,23 +558,23 @@ private:
         }
         if (!parent)
             return;
-        wxXmlNode* pic = Element(parent, "pic:pic");
+        XmlNode* pic = Element(parent, "pic:pic");
         pic->AddAttribute("xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture");
-        wxXmlNode* nv = Element(pic, "pic:nvPicPr");
+        XmlNode* nv = Element(pic, "pic:nvPicPr");
         Element(nv, "pic:cNvPr", {{"id", NextId()}, {"name", "Picture"}, {"descr", sh.alternativeText}});
         Element(nv, "pic:cNvPicPr");
-        wxXmlNode* fill = Element(pic, "pic:blipFill");
+        XmlNode* fill = Element(pic, "pic:blipFill");
         Element(fill, "a:blip", {{"r:embed", m.rel}});
         Element(Element(fill, "a:stretch"), "a:fillRect");
-        wxXmlNode* spPr = Element(pic, "pic:spPr");
-        wxXmlNode* xfrm = Element(spPr, "a:xfrm");
+        XmlNode* spPr = Element(pic, "pic:spPr");
+        XmlNode* xfrm = Element(spPr, "a:xfrm");
         const bool child = sh.parent >= 0;
-        Element(xfrm, "a:off", {{"x", child ? Emu(sh.left) : wxString("0")}, {"y", child ? Emu(sh.top) : wxString("0")}});
+        Element(xfrm, "a:off", {{"x", child ? Emu(sh.left) : std::string("0")}, {"y", child ? Emu(sh.top) : std::string("0")}});
         Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
         Element(Element(spPr, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
     }
 
-    wxString NextId() { return Int(++m_ids); }
+    std::string NextId() { return Int(++m_ids); }
 
     struct MediaRef
     {
@@ -583,16 +591,16 @@ private:
 
 std::string StylesXml(const Document& doc)
 {
-    wxXmlDocument x;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "w:styles");
+    XmlDocument x;
+    auto* root = x.NewElement("w:styles");
     root->AddAttribute("xmlns:w", MainNs);
     x.SetRoot(root);
-    wxXmlNode* defaults = Element(Element(Element(root, "w:docDefaults"), "w:rPrDefault"), "w:rPr");
+    XmlNode* defaults = Element(Element(Element(root, "w:docDefaults"), "w:rPrDefault"), "w:rPr");
     Element(defaults, "w:rFonts", {{"w:ascii", "Times New Roman"}, {"w:hAnsi", "Times New Roman"}, {"w:eastAsia", "Times New Roman"}, {"w:cs", "Times New Roman"}});
     Attr(defaults, "w:sz", "w:val", "24");
     auto style = [&](const wxString& id, const wxString& name, const wxString& base, const CharFormat* font, double size, bool bold,
                      long outline = -1) {
-        wxXmlNode* s = Element(root, "w:style", {{"w:type", "paragraph"}, {"w:styleId", id}});
+        XmlNode* s = Element(root, "w:style", {{"w:type", "paragraph"}, {"w:styleId", id}});
         if (id == "Normal")
             s->AddAttribute("w:default", "1");
         Attr(s, "w:name", "w:val", name);
@@ -600,18 +608,18 @@ std::string StylesXml(const Document& doc)
             Attr(s, "w:basedOn", "w:val", base);
         if (id.StartsWith("Heading")) {
             Attr(s, "w:next", "w:val", "Normal");
-            wxXmlNode* pPr = Element(s, "w:pPr");
+            XmlNode* pPr = Element(s, "w:pPr");
             Element(pPr, "w:keepNext");
             Element(pPr, "w:spacing", {{"w:before", "240"}, {"w:after", "60"}});
             Attr(pPr, "w:outlineLvl", "w:val", id.Mid(7).Trim() == "" ? "0" : wxString::Format("%ld", wxAtol(id.Mid(7)) - 1));
         } else if (outline >= 0) {
             // A style made from a heading is a heading of that level itself: not every reader
             // takes the level from the style it is based on, and tables of contents list by it.
-            wxXmlNode* pPr = Element(s, "w:pPr");
+            XmlNode* pPr = Element(s, "w:pPr");
             Element(pPr, "w:keepNext");
             Attr(pPr, "w:outlineLvl", "w:val", wxString::Format("%ld", outline));
         }
-        wxXmlNode* rPr = Element(s, "w:rPr");
+        XmlNode* rPr = Element(s, "w:rPr");
         CharFormat f = font ? *font : CharFormat();
         if (!f.name.empty())
             Element(rPr, "w:rFonts", {{"w:ascii", f.name}, {"w:hAnsi", f.name}, {"w:eastAsia", f.name}, {"w:cs", f.name}});
@@ -656,17 +664,17 @@ std::string StylesXml(const Document& doc)
 
 std::string NumberingXml(const Document& doc)
 {
-    wxXmlDocument x;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "w:numbering");
+    XmlDocument x;
+    auto* root = x.NewElement("w:numbering");
     root->AddAttribute("xmlns:w", MainNs);
     x.SetRoot(root);
     static const std::map<long, const char*> formats = {{0, "decimal"}, {1, "upperRoman"}, {2, "lowerRoman"}, {3, "upperLetter"}, {4, "lowerLetter"}, {23, "bullet"}, {-1, "none"}, {255, "none"}};
     for (size_t i = 0; i < doc.lists.size(); ++i) {
-        wxXmlNode* abs = Element(root, "w:abstractNum", {{"w:abstractNumId", wxString::Format("%zu", i)}});
+        XmlNode* abs = Element(root, "w:abstractNum", {{"w:abstractNumId", wxString::Format("%zu", i)}});
         Attr(abs, "w:multiLevelType", "w:val", "hybridMultilevel");
         for (int l = 0; l < 9; ++l) {
             const ListLevel& lv = doc.lists[i].levels[l];
-            wxXmlNode* lvl = Element(abs, "w:lvl", {{"w:ilvl", wxString::Format("%d", l)}});
+            XmlNode* lvl = Element(abs, "w:lvl", {{"w:ilvl", wxString::Format("%d", l)}});
             Attr(lvl, "w:start", "w:val", wxString::Format("%ld", lv.startAt));
             const auto f = formats.find(lv.numberStyle);
             Attr(lvl, "w:numFmt", "w:val", f != formats.end() ? f->second : "decimal");
@@ -714,11 +722,11 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
     if (doc.pageNumberAlign >= 0) {
         w.m_footer = rels.Add(wxString(RelBase) + "footer", "footer1.xml");
         types.AddOverride("word/footer1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
-        wxXmlDocument fx;
-        auto* ftr = new wxXmlNode(wxXML_ELEMENT_NODE, "w:ftr");
+        XmlDocument fx;
+        auto* ftr = fx.NewElement("w:ftr");
         ftr->AddAttribute("xmlns:w", MainNs);
         fx.SetRoot(ftr);
-        wxXmlNode* p = Element(ftr, "w:p");
+        XmlNode* p = Element(ftr, "w:p");
         static const char* const jc[] = {"left", "center", "right", "inside", "outside"};
         Attr(Element(p, "w:pPr"), "w:jc", "w:val", jc[std::clamp(doc.pageNumberAlign, 0L, 4L)]);
         Attr(Element(p, "w:r"), "w:fldChar", "w:fldCharType", "begin");
@@ -729,8 +737,8 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
         package.AddPart("word/footer1.xml", kxopc::Serialize(fx));
     }
 
-    wxXmlDocument x;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "w:document");
+    XmlDocument x;
+    auto* root = x.NewElement("w:document");
     x.SetRoot(root);
     const std::pair<const char*, const char*> ns[] = {
         {"xmlns:w", MainNs},
@@ -747,7 +755,7 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
     for (const auto& [k, v] : ns)
         if (*v)
             root->AddAttribute(k, v);
-    wxXmlNode* body = Element(root, "w:body");
+    XmlNode* body = Element(root, "w:body");
     w.Story(body, 0);
     w.Section(body, true);
     if (!w.Errors.empty()) {
@@ -759,8 +767,8 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
     package.AddPart("word/document.xml", kxopc::Serialize(x));
     package.AddPart("word/styles.xml", StylesXml(doc));
     {
-        wxXmlDocument sx;
-        auto* settings = new wxXmlNode(wxXML_ELEMENT_NODE, "w:settings");
+        XmlDocument sx;
+        auto* settings = sx.NewElement("w:settings");
         settings->AddAttribute("xmlns:w", MainNs);
         sx.SetRoot(settings);
         // Fields written here carry no result yet; the reader updates them on opening.

@@ -1,6 +1,5 @@
 #include "platform/office/kxopcpackage.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include <wx/filename.h>
@@ -188,8 +187,8 @@ void ContentTypes::AddOverride(const wxString& part, const wxString& type)
 
 std::string ContentTypes::Xml() const
 {
-    wxXmlDocument doc;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Types");
+    XmlDocument doc;
+    XmlNode* root = doc.NewElement("Types");
     root->AddAttribute("xmlns", "http://schemas.openxmlformats.org/package/2006/content-types");
     doc.SetRoot(root);
     for (const auto& [ext, type] : m_defaults)
@@ -215,14 +214,14 @@ wxString Relationships::AddExternal(const wxString& type, const wxString& target
 
 std::string Relationships::Xml() const
 {
-    wxXmlDocument doc;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Relationships");
+    XmlDocument doc;
+    XmlNode* root = doc.NewElement("Relationships");
     root->AddAttribute("xmlns", RelsNamespace);
     doc.SetRoot(root);
     for (size_t i = 0; i < m_rels.size(); ++i) {
-        wxXmlNode* rel = Element(root, "Relationship",
-                                 {{"Id", wxString::Format("rId%zu", i + 1)}, {"Type", m_rels[i].first},
-                                  {"Target", m_rels[i].second}});
+        XmlNode* rel = Element(root, "Relationship",
+                               {{"Id", wxString::Format("rId%zu", i + 1)}, {"Type", m_rels[i].first},
+                                {"Target", m_rels[i].second}});
         if (m_external[i])
             rel->AddAttribute("TargetMode", "External");
     }
@@ -298,82 +297,6 @@ bool Writer::Commit(const wxString& path, const ContentTypes& types, wxString& e
             error = wxString::Format(_("Cannot write \"%s\"."), path);
     }
     return ok;
-}
-
-wxXmlNode* Element(wxXmlNode* parent, const wxString& name)
-{
-    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, name);
-    parent->AddChild(node);
-    return node;
-}
-
-wxXmlNode* Element(wxXmlNode* parent, const wxString& name,
-                   std::initializer_list<std::pair<const char*, wxString>> attrs)
-{
-    wxXmlNode* node = Element(parent, name);
-    for (const auto& [key, value] : attrs)
-        node->AddAttribute(key, value);
-    return node;
-}
-
-wxXmlNode* TextElement(wxXmlNode* parent, const wxString& name, const wxString& text)
-{
-    wxXmlNode* node = Element(parent, name);
-    node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), XmlSafeText(text)));
-    return node;
-}
-
-namespace {
-
-// The XML writer makes many small writes, and a memory stream reallocates and copies its buffer
-// as they come; a string grows geometrically.
-class StringOutputStream : public wxOutputStream
-{
-public:
-    explicit StringOutputStream(std::string& out) : m_out(out) {}
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override
-    {
-        m_out.append(static_cast<const char*>(buffer), size);
-        return size;
-    }
-    wxFileOffset OnSysTell() const override { return wxFileOffset(m_out.size()); }
-
-private:
-    std::string& m_out;
-};
-
-} // namespace
-
-std::string Serialize(const wxXmlDocument& doc)
-{
-    std::string s;
-    StringOutputStream out(s);
-    doc.Save(out, wxXML_NO_INDENTATION);
-    return s;
-}
-
-wxString Number(double v)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return wxString::FromAscii(buf, res.ptr - buf);
-}
-
-wxString XmlSafeText(const wxString& text)
-{
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text) {
-        const auto u = c.GetValue();
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
-            continue;
-        if (u == 0xFFFE || u == 0xFFFF || (u >= 0xD800 && u <= 0xDFFF))
-            continue;
-        out += c;
-    }
-    return out;
 }
 
 } // namespace kxopc

@@ -11,8 +11,9 @@
 
 #include <wx/string.h>
 
+#include "platform/office/kxopcxml.h"
+
 class wxXmlDocument;
-class wxXmlNode;
 
 namespace kxopc {
 
@@ -113,16 +114,5 @@ private:
     };
     std::vector<Entry> m_entries;
 };
-
-// Small helpers for building parts with the XML classes.
-wxXmlNode* Element(wxXmlNode* parent, const wxString& name);
-wxXmlNode* Element(wxXmlNode* parent, const wxString& name, std::initializer_list<std::pair<const char*, wxString>> attrs);
-wxXmlNode* TextElement(wxXmlNode* parent, const wxString& name, const wxString& text);
-// The document as UTF-8 text without indentation.
-std::string Serialize(const wxXmlDocument& doc);
-// A number in the form the files use, whatever the locale: shortest round-trip text.
-wxString Number(double v);
-// Text with the characters XML cannot carry removed.
-wxString XmlSafeText(const wxString& text);
 
 } // namespace kxopc

@@ -759,7 +759,7 @@ wxString PresetGeometry(long type)
         "wedgeRoundRectCallout", "wedgeEllipseCallout", "cloudCallout"};
     if (type < 1 || type > long(std::size(presets)))
         return {};
-    return presets[type - 1];
+    return wxString::FromAscii(presets[type - 1]);
 }
 
 } // namespace kxsheet

@@ -21,6 +21,8 @@ constexpr const char* TypeBase = "application/vnd.openxmlformats-officedocument.
 
 using kxopc::Element;
 using kxopc::Number;
+using kxopc::XmlDocument;
+using kxopc::XmlNode;
 
 wxString Emu(double points)
 {
@@ -32,33 +34,33 @@ wxString Int(long long v)
     return wxString::Format("%lld", v);
 }
 
-wxXmlNode* Root(wxXmlDocument& doc, const wxString& name, std::initializer_list<std::pair<const char*, wxString>> ns)
+XmlNode* Root(XmlDocument& doc, const char* name, std::initializer_list<std::pair<const char*, kxopc::XmlText>> ns)
 {
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    auto* root = doc.NewElement(name);
     for (const auto& [k, v] : ns)
         root->AddAttribute(k, v);
     doc.SetRoot(root);
     return root;
 }
 
-wxXmlNode* Child(wxXmlNode* parent, const wxString& name)
+XmlNode* Child(XmlNode* parent, std::string_view name)
 {
-    for (wxXmlNode* n = parent->GetChildren(); n; n = n->GetNext())
-        if (n->GetType() == wxXML_ELEMENT_NODE && n->GetName() == name)
+    for (XmlNode* n = parent->GetChildren(); n; n = n->GetNext())
+        if (n->IsElement() && n->GetName() == name)
             return n;
     return nullptr;
 }
 
-std::vector<wxXmlNode*> Elements(wxXmlNode* parent)
+std::vector<XmlNode*> Elements(XmlNode* parent)
 {
-    std::vector<wxXmlNode*> out;
-    for (wxXmlNode* n = parent ? parent->GetChildren() : nullptr; n; n = n->GetNext())
-        if (n->GetType() == wxXML_ELEMENT_NODE)
+    std::vector<XmlNode*> out;
+    for (XmlNode* n = parent ? parent->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->IsElement())
             out.push_back(n);
     return out;
 }
 
-void SetAttr(wxXmlNode* n, const wxString& name, const wxString& value)
+void SetAttr(XmlNode* n, const char* name, const wxString& value)
 {
     if (n->HasAttribute(name))
         n->DeleteAttribute(name);
@@ -67,21 +69,21 @@ void SetAttr(wxXmlNode* n, const wxString& name, const wxString& value)
 
 // The styles part's collection of the given name, made in its place in the part's order when
 // the part has none.
-wxXmlNode* Collection(wxXmlNode* root, const wxString& name)
+XmlNode* Collection(XmlNode* root, std::string_view name)
 {
-    if (wxXmlNode* n = Child(root, name))
+    if (XmlNode* n = Child(root, name))
         return n;
     static const char* const order[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
                                         "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
-    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    auto* node = root->GetDocument().NewElement(name);
     size_t rank = 0;
     while (rank < std::size(order) && name != order[rank])
         ++rank;
-    for (wxXmlNode* n = root->GetChildren(); n; n = n->GetNext()) {
+    for (XmlNode* n = root->GetChildren(); n; n = n->GetNext()) {
         size_t r = 0;
         while (r < std::size(order) && n->GetName() != order[r])
             ++r;
-        if (n->GetType() == wxXML_ELEMENT_NODE && r > rank) {
+        if (n->IsElement() && r > rank) {
             root->InsertChild(node, n);
             return node;
         }
@@ -90,9 +92,9 @@ wxXmlNode* Collection(wxXmlNode* root, const wxString& name)
     return node;
 }
 
-void FontElement(wxXmlNode* fonts, const Font& f)
+void FontElement(XmlNode* fonts, const Font& f)
 {
-    wxXmlNode* font = Element(fonts, "font");
+    XmlNode* font = Element(fonts, "font");
     if (f.bold)
         Element(font, "b");
     if (f.italic)
@@ -118,9 +120,10 @@ struct CellFormat
 class StylesBuilder
 {
 public:
-    explicit StylesBuilder(const Book& book) : m_book(book), m_doc(*book.stylesXml)
+    explicit StylesBuilder(const Book& book) : m_book(book)
     {
-        wxXmlNode* root = m_doc.GetRoot();
+        m_doc.SetRoot(m_doc.Copy(*book.stylesXml->GetRoot()));
+        XmlNode* root = m_doc.GetRoot();
         m_fonts = Collection(root, "fonts");
         m_styleXfs = Collection(root, "cellStyleXfs");
         m_cellXfs = Collection(root, "cellXfs");
@@ -136,7 +139,7 @@ public:
                     xf = int(Elements(m_styleXfs).size());
                     Element(m_styleXfs, "xf", {{"numFmtId", "0"}, {"fontId", fontId}, {"fillId", "0"}, {"borderId", "0"},
                                                {"applyFont", "1"}});
-                    wxXmlNode* cs = Element(m_cellStyles, "cellStyle", {{"name", style.name}, {"xfId", Int(xf)}});
+                    XmlNode* cs = Element(m_cellStyles, "cellStyle", {{"name", style.name}, {"xfId", Int(xf)}});
                     if (style.name == "Normal")
                         cs->AddAttribute("builtinId", "0");
                 } else {
@@ -159,14 +162,14 @@ public:
         if (it != m_formats.end())
             return it->second;
         const auto styleXfs = Elements(m_styleXfs);
-        const wxXmlNode* base = styleXfs[size_t(m_xfOf[size_t(cell.style)])];
-        wxXmlNode* xf = Element(m_cellXfs, "xf");
+        const XmlNode* base = styleXfs[size_t(m_xfOf[size_t(cell.style)])];
+        XmlNode* xf = Element(m_cellXfs, "xf");
         for (const char* attr : {"numFmtId", "fontId", "fillId", "borderId"})
             xf->AddAttribute(attr, base->GetAttribute(attr, "0"));
         xf->AddAttribute("xfId", Int(m_xfOf[size_t(cell.style)]));
         if (cell.valign || cell.wrap) {
             xf->AddAttribute("applyAlignment", "1");
-            wxXmlNode* align = Element(xf, "alignment");
+            XmlNode* align = Element(xf, "alignment");
             if (cell.valign)
                 align->AddAttribute("vertical", cell.valign == -4160   ? "top"
                                                 : cell.valign == -4108 ? "center"
@@ -183,18 +186,18 @@ public:
 
     std::string Xml()
     {
-        for (wxXmlNode* n : {m_fonts, m_styleXfs, m_cellXfs, m_cellStyles})
+        for (XmlNode* n : {m_fonts, m_styleXfs, m_cellXfs, m_cellStyles})
             SetAttr(n, "count", Int(long(Elements(n).size())));
         return kxopc::Serialize(m_doc);
     }
 
 private:
     const Book& m_book;
-    wxXmlDocument m_doc;
-    wxXmlNode* m_fonts;
-    wxXmlNode* m_styleXfs;
-    wxXmlNode* m_cellXfs;
-    wxXmlNode* m_cellStyles;
+    XmlDocument m_doc;
+    XmlNode* m_fonts;
+    XmlNode* m_styleXfs;
+    XmlNode* m_cellXfs;
+    XmlNode* m_cellStyles;
     std::vector<int> m_xfOf;
     std::map<CellFormat, int> m_formats;
 };
@@ -212,10 +215,10 @@ public:
     }
     std::string Xml() const
     {
-        wxXmlDocument doc;
-        wxXmlNode* root = Root(doc, "sst", {{"xmlns", NsMain}, {"count", Int(long(m_count))}, {"uniqueCount", Int(long(m_strings.size()))}});
+        XmlDocument doc;
+        XmlNode* root = Root(doc, "sst", {{"xmlns", NsMain}, {"count", Int(long(m_count))}, {"uniqueCount", Int(long(m_strings.size()))}});
         for (const wxString& s : m_strings) {
-            wxXmlNode* t = kxopc::TextElement(Element(root, "si"), "t", s);
+            XmlNode* t = kxopc::TextElement(Element(root, "si"), "t", s);
             t->AddAttribute("xml:space", "preserve");
         }
         return kxopc::Serialize(doc);
@@ -229,9 +232,9 @@ private:
 
 // --- drawings ----------------------------------------------------------------------------
 
-wxXmlNode* Colour(wxXmlNode* parent, long rgb, double transparency)
+XmlNode* Colour(XmlNode* parent, long rgb, double transparency)
 {
-    wxXmlNode* c = Element(parent, "a:srgbClr", {{"val", HexColour(rgb)}});
+    XmlNode* c = Element(parent, "a:srgbClr", {{"val", HexColour(rgb)}});
     if (transparency > 0)
         Element(c, "a:alpha", {{"val", Int(std::llround((1 - transparency) * 100000))}});
     return c;
@@ -247,15 +250,15 @@ public:
 
     std::string Xml()
     {
-        wxXmlDocument doc;
-        wxXmlNode* root = Root(doc, "xdr:wsDr", {{"xmlns:xdr", NsDrawing}, {"xmlns:a", NsA}, {"xmlns:r", kxopc::OfficeRelsNamespace}});
+        XmlDocument doc;
+        XmlNode* root = Root(doc, "xdr:wsDr", {{"xmlns:xdr", NsDrawing}, {"xmlns:a", NsA}, {"xmlns:r", kxopc::OfficeRelsNamespace}});
         for (const auto& shape : m_sheet.shapes) {
             const char* editAs = shape->placement == 1 ? "twoCell" : shape->placement == 3 ? "absolute" : "oneCell";
-            wxXmlNode* anchor = Element(root, "xdr:twoCellAnchor", {{"editAs", editAs}});
+            XmlNode* anchor = Element(root, "xdr:twoCellAnchor", {{"editAs", editAs}});
             Marker(Element(anchor, "xdr:from"), shape->left, shape->top);
             Marker(Element(anchor, "xdr:to"), shape->left + shape->width, shape->top + shape->height);
             Write(anchor, *shape);
-            wxXmlNode* data = Element(anchor, "xdr:clientData");
+            XmlNode* data = Element(anchor, "xdr:clientData");
             if (!shape->locked)
                 data->AddAttribute("fLocksWithSheet", "0");
         }
@@ -265,7 +268,7 @@ public:
     const kxopc::Relationships& Rels() const { return m_rels; }
 
 private:
-    void Marker(wxXmlNode* m, double x, double y) const
+    void Marker(XmlNode* m, double x, double y) const
     {
         int col = 1;
         double acc = 0;
@@ -304,9 +307,9 @@ private:
         return it->second;
     }
 
-    static void Xfrm(wxXmlNode* parent, const Shape& s, bool group)
+    static void Xfrm(XmlNode* parent, const Shape& s, bool group)
     {
-        wxXmlNode* x = Element(parent, "a:xfrm");
+        XmlNode* x = Element(parent, "a:xfrm");
         if (s.flipH)
             x->AddAttribute("flipH", "1");
         if (s.flipV)
@@ -319,9 +322,9 @@ private:
         }
     }
 
-    static void Geometry(wxXmlNode* spPr, const wxString& preset, const std::map<long, double>& adjustments)
+    static void Geometry(XmlNode* spPr, const wxString& preset, const std::map<long, double>& adjustments)
     {
-        wxXmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", preset}}), "a:avLst");
+        XmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", preset}}), "a:avLst");
         static const wxString single[] = {"roundRect", "parallelogram", "trapezoid", "octagon", "triangle", "plus",
                                           "can", "cube", "bevel", "foldedCorner", "smileyFace", "donut", "noSmoking",
                                           "sun", "moon", "plaque", "bracketPair", "bracePair", "leftBracket",
@@ -334,15 +337,15 @@ private:
         }
     }
 
-    void FillXml(wxXmlNode* spPr, const Fill& f)
+    void FillXml(XmlNode* spPr, const Fill& f)
     {
         if (!f.visible) {
             Element(spPr, "a:noFill");
             return;
         }
         if ((f.type == 6 || f.type == 4) && f.media >= 0) {
-            wxXmlNode* blip = Element(spPr, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
-            wxXmlNode* b = Element(blip, "a:blip", {{"r:embed", MediaRel(f.media)}});
+            XmlNode* blip = Element(spPr, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
+            XmlNode* b = Element(blip, "a:blip", {{"r:embed", MediaRel(f.media)}});
             if (f.transparency > 0)
                 Element(b, "a:alphaModFix", {{"amt", Int(std::llround((1 - f.transparency) * 100000))}});
             if (f.type == 4)
@@ -352,8 +355,8 @@ private:
             return;
         }
         if (f.type == 3 && f.stops.size() >= 2) {
-            wxXmlNode* grad = Element(spPr, "a:gradFill", {{"rotWithShape", "1"}});
-            wxXmlNode* list = Element(grad, "a:gsLst");
+            XmlNode* grad = Element(spPr, "a:gradFill", {{"rotWithShape", "1"}});
+            XmlNode* list = Element(grad, "a:gsLst");
             for (const GradientStop& s : f.stops)
                 Colour(Element(list, "a:gs", {{"pos", Int(std::llround(s.position * 100000))}}), s.rgb,
                        std::max(s.transparency, f.transparency));
@@ -363,13 +366,13 @@ private:
         Colour(Element(spPr, "a:solidFill"), f.fore, f.transparency);
     }
 
-    static void LineXml(wxXmlNode* spPr, const Line& l)
+    static void LineXml(XmlNode* spPr, const Line& l)
     {
         if (!l.visible) {
             Element(Element(spPr, "a:ln"), "a:noFill");
             return;
         }
-        wxXmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(l.weight)}});
+        XmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(l.weight)}});
         Colour(Element(ln, "a:solidFill"), l.fore, l.transparency);
         static const char* const dashes[] = {"solid", "sysDot", "sysDot", "dash", "dashDot", "lgDashDotDot",
                                              "lgDash", "lgDashDot", "lgDashDotDot", "sysDash", "sysDot", "sysDashDot"};
@@ -385,7 +388,7 @@ private:
         end("a:tailEnd", l.endStyle, l.endWidth, l.endLength);
     }
 
-    static void ShadowXml(wxXmlNode* spPr, const Shadow& s)
+    static void ShadowXml(XmlNode* spPr, const Shadow& s)
     {
         if (!s.visible)
             return;
@@ -393,21 +396,21 @@ private:
         double dir = std::atan2(s.offsetY, s.offsetX) * 180.0 / M_PI;
         if (dir < 0)
             dir += 360;
-        wxXmlNode* shdw = Element(Element(spPr, "a:effectLst"), "a:outerShdw",
-                                  {{"blurRad", Emu(s.blur)}, {"dist", Emu(dist)}, {"dir", Int(std::llround(dir * 60000) % 21600000)},
-                                   {"algn", "ctr"}, {"rotWithShape", "0"}});
+        XmlNode* shdw = Element(Element(spPr, "a:effectLst"), "a:outerShdw",
+                                {{"blurRad", Emu(s.blur)}, {"dist", Emu(dist)}, {"dir", Int(std::llround(dir * 60000) % 21600000)},
+                                 {"algn", "ctr"}, {"rotWithShape", "0"}});
         Colour(shdw, s.color, s.transparency);
     }
 
-    static void TextXml(wxXmlNode* parent, const Shape& s)
+    static void TextXml(XmlNode* parent, const Shape& s)
     {
         const TextFrame& f = s.frame;
-        wxXmlNode* body = Element(parent, "xdr:txBody");
-        wxXmlNode* pr = Element(body, "a:bodyPr",
-                                {{"vertOverflow", "clip"}, {"horzOverflow", "clip"}, {"wrap", f.wordWrap ? "square" : "none"},
-                                 {"lIns", Emu(f.margins[0])}, {"tIns", Emu(f.margins[1])}, {"rIns", Emu(f.margins[2])},
-                                 {"bIns", Emu(f.margins[3])}, {"rtlCol", "0"},
-                                 {"anchor", f.valign == -4108 ? "ctr" : f.valign == -4107 ? "b" : f.valign == -4130 ? "just" : "t"}});
+        XmlNode* body = Element(parent, "xdr:txBody");
+        XmlNode* pr = Element(body, "a:bodyPr",
+                              {{"vertOverflow", "clip"}, {"horzOverflow", "clip"}, {"wrap", f.wordWrap ? "square" : "none"},
+                               {"lIns", Emu(f.margins[0])}, {"tIns", Emu(f.margins[1])}, {"rIns", Emu(f.margins[2])},
+                               {"bIns", Emu(f.margins[3])}, {"rtlCol", "0"},
+                               {"anchor", f.valign == -4108 ? "ctr" : f.valign == -4107 ? "b" : f.valign == -4130 ? "just" : "t"}});
         if (f.autoSize == 1)
             Element(pr, "a:spAutoFit");
         Element(body, "a:lstStyle");
@@ -417,7 +420,7 @@ private:
         for (size_t i = 0; i <= chars.length(); ++i) {
             if (i < chars.length() && chars[i] != '\n' && chars[i] != '\r')
                 continue;
-            wxXmlNode* p = Element(body, "a:p");
+            XmlNode* p = Element(body, "a:p");
             long align = 0;
             const auto pa = s.text.paragraphAlign.find(para);
             if (pa != s.text.paragraphAlign.end())
@@ -441,11 +444,11 @@ private:
         }
     }
 
-    static void RunXml(wxXmlNode* p, const wxString& text, const Font& f)
+    static void RunXml(XmlNode* p, const wxString& text, const Font& f)
     {
-        wxXmlNode* r = Element(p, "a:r");
-        wxXmlNode* pr = Element(r, "a:rPr", {{"lang", "en-US"}, {"sz", Int(std::llround(std::clamp(f.size, 1.0, 4000.0) * 100))},
-                                              {"b", f.bold ? "1" : "0"}, {"i", f.italic ? "1" : "0"}});
+        XmlNode* r = Element(p, "a:r");
+        XmlNode* pr = Element(r, "a:rPr", {{"lang", "en-US"}, {"sz", Int(std::llround(std::clamp(f.size, 1.0, 4000.0) * 100))},
+                                            {"b", f.bold ? "1" : "0"}, {"i", f.italic ? "1" : "0"}});
         if (f.underline)
             pr->AddAttribute("u", "sng");
         if (f.superscript)
@@ -459,13 +462,13 @@ private:
         kxopc::TextElement(r, "a:t", text);
     }
 
-    void Write(wxXmlNode* parent, const Shape& s)
+    void Write(XmlNode* parent, const Shape& s)
     {
         const wxString id = Int(s.id);
         switch (s.kind) {
         case ShapeKind::Group: {
-            wxXmlNode* g = Element(parent, "xdr:grpSp");
-            wxXmlNode* nv = Element(g, "xdr:nvGrpSpPr");
+            XmlNode* g = Element(parent, "xdr:grpSp");
+            XmlNode* nv = Element(g, "xdr:nvGrpSpPr");
             Element(nv, "xdr:cNvPr", {{"id", id}, {"name", s.name}});
             Element(nv, "xdr:cNvGrpSpPr");
             Xfrm(Element(g, "xdr:grpSpPr"), s, true);
@@ -474,16 +477,16 @@ private:
             break;
         }
         case ShapeKind::Picture: {
-            wxXmlNode* pic = Element(parent, "xdr:pic");
-            wxXmlNode* nv = Element(pic, "xdr:nvPicPr");
+            XmlNode* pic = Element(parent, "xdr:pic");
+            XmlNode* nv = Element(pic, "xdr:nvPicPr");
             Element(nv, "xdr:cNvPr", {{"id", id}, {"name", s.name}});
-            wxXmlNode* locks = Element(Element(nv, "xdr:cNvPicPr"), "a:picLocks");
+            XmlNode* locks = Element(Element(nv, "xdr:cNvPicPr"), "a:picLocks");
             if (s.lockAspect)
                 locks->AddAttribute("noChangeAspect", "1");
-            wxXmlNode* blip = Element(pic, "xdr:blipFill");
+            XmlNode* blip = Element(pic, "xdr:blipFill");
             Element(blip, "a:blip", {{"r:embed", MediaRel(s.media)}});
             Element(Element(blip, "a:stretch"), "a:fillRect");
-            wxXmlNode* spPr = Element(pic, "xdr:spPr");
+            XmlNode* spPr = Element(pic, "xdr:spPr");
             Xfrm(spPr, s, false);
             Geometry(spPr, "rect", {});
             if (s.line.visible)
@@ -492,11 +495,11 @@ private:
             break;
         }
         case ShapeKind::Line: {
-            wxXmlNode* cxn = Element(parent, "xdr:cxnSp", {{"macro", ""}});
-            wxXmlNode* nv = Element(cxn, "xdr:nvCxnSpPr");
+            XmlNode* cxn = Element(parent, "xdr:cxnSp", {{"macro", ""}});
+            XmlNode* nv = Element(cxn, "xdr:nvCxnSpPr");
             Element(nv, "xdr:cNvPr", {{"id", id}, {"name", s.name}});
             Element(nv, "xdr:cNvCxnSpPr");
-            wxXmlNode* spPr = Element(cxn, "xdr:spPr");
+            XmlNode* spPr = Element(cxn, "xdr:spPr");
             Xfrm(spPr, s, false);
             Geometry(spPr, "line", {});
             LineXml(spPr, s.line);
@@ -504,13 +507,13 @@ private:
             break;
         }
         default: {
-            wxXmlNode* sp = Element(parent, "xdr:sp", {{"macro", ""}, {"textlink", ""}});
-            wxXmlNode* nv = Element(sp, "xdr:nvSpPr");
+            XmlNode* sp = Element(parent, "xdr:sp", {{"macro", ""}, {"textlink", ""}});
+            XmlNode* nv = Element(sp, "xdr:nvSpPr");
             Element(nv, "xdr:cNvPr", {{"id", id}, {"name", s.name}});
-            wxXmlNode* cnv = Element(nv, "xdr:cNvSpPr");
+            XmlNode* cnv = Element(nv, "xdr:cNvSpPr");
             if (s.kind == ShapeKind::TextBox)
                 cnv->AddAttribute("txBox", "1");
-            wxXmlNode* spPr = Element(sp, "xdr:spPr");
+            XmlNode* spPr = Element(sp, "xdr:spPr");
             Xfrm(spPr, s, false);
             Geometry(spPr, PresetGeometry(s.autoShapeType), s.adjustments);
             FillXml(spPr, s.fill);
@@ -532,25 +535,25 @@ private:
 std::string SheetXml(const Book& book, const Sheet& sheet, bool active, StylesBuilder& styles, SharedStrings& strings,
                      const wxString& drawingRel)
 {
-    wxXmlDocument doc;
-    wxXmlNode* root = Root(doc, "worksheet", {{"xmlns", NsMain}, {"xmlns:r", kxopc::OfficeRelsNamespace}});
-    wxXmlNode* view = Element(Element(root, "sheetViews"), "sheetView", {{"workbookViewId", "0"}});
+    XmlDocument doc;
+    XmlNode* root = Root(doc, "worksheet", {{"xmlns", NsMain}, {"xmlns:r", kxopc::OfficeRelsNamespace}});
+    XmlNode* view = Element(Element(root, "sheetViews"), "sheetView", {{"workbookViewId", "0"}});
     if (active)
         view->AddAttribute("tabSelected", "1");
     Element(root, "sheetFormatPr", {{"defaultRowHeight", Number(book.metrics->DefaultRowHeight())}});
     if (!sheet.columnWidths.empty()) {
-        wxXmlNode* cols = Element(root, "cols");
+        XmlNode* cols = Element(root, "cols");
         for (const auto& [c, w] : sheet.columnWidths)
             Element(cols, "col", {{"min", Int(c)}, {"max", Int(c)}, {"width", Number(book.metrics->FileWidth(w))},
                                   {"customWidth", "1"}});
     }
-    wxXmlNode* data = Element(root, "sheetData");
+    XmlNode* data = Element(root, "sheetData");
     // Rows in order: those with cells and those with their own height.
-    std::map<int, wxXmlNode*> rows;
+    std::map<int, XmlNode*> rows;
     auto row = [&](int r) {
         auto [it, added] = rows.emplace(r, nullptr);
         if (added) {
-            it->second = new wxXmlNode(wxXML_ELEMENT_NODE, "row");
+            it->second = doc.NewElement("row");
             it->second->AddAttribute("r", Int(r));
             const auto h = sheet.rowHeights.find(r);
             if (h != sheet.rowHeights.end()) {
@@ -571,7 +574,7 @@ std::string SheetXml(const Book& book, const Sheet& sheet, bool active, StylesBu
         const int format = styles.Index(cell);
         if (!value && format == 0)
             continue;
-        wxXmlNode* c = Element(row(pos.first), "c", {{"r", CellName(pos.first, pos.second)}});
+        XmlNode* c = Element(row(pos.first), "c", {{"r", CellName(pos.first, pos.second)}});
         if (format)
             c->AddAttribute("s", Int(format));
         if (value && (cell.valueType == "n" || cell.valueType == "b")) {
@@ -590,7 +593,7 @@ std::string SheetXml(const Book& book, const Sheet& sheet, bool active, StylesBu
     for (auto& [r, node] : rows)
         data->AddChild(node);
     if (!sheet.merges.empty()) {
-        wxXmlNode* merges = Element(root, "mergeCells", {{"count", Int(long(sheet.merges.size()))}});
+        XmlNode* merges = Element(root, "mergeCells", {{"count", Int(long(sheet.merges.size()))}});
         for (const Rect& m : sheet.merges)
             Element(merges, "mergeCell", {{"ref", CellName(m.r1, m.c1) + ":" + CellName(m.r2, m.c2)}});
     }
@@ -621,10 +624,10 @@ bool SaveXlsx(const Book& book, const wxString& path, wxString& error)
     kxopc::Relationships workbookRels;
     std::map<int, wxString> mediaNames;
 
-    wxXmlDocument workbook;
-    wxXmlNode* wbRoot = Root(workbook, "workbook", {{"xmlns", NsMain}, {"xmlns:r", kxopc::OfficeRelsNamespace}});
+    XmlDocument workbook;
+    XmlNode* wbRoot = Root(workbook, "workbook", {{"xmlns", NsMain}, {"xmlns:r", kxopc::OfficeRelsNamespace}});
     Element(Element(wbRoot, "bookViews"), "workbookView", {{"activeTab", Int(long(std::min(book.active, book.sheets.size() - 1)))}});
-    wxXmlNode* sheets = Element(wbRoot, "sheets");
+    XmlNode* sheets = Element(wbRoot, "sheets");
     int drawings = 0;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const Sheet& sheet = *book.sheets[i];

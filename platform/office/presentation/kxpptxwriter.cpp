@@ -9,7 +9,6 @@
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/xml/xml.h>
 
 #include "platform/office/kxopcpackage.h"
 #include "platform/office/presentation/kxpptxformat.h"
@@ -20,6 +19,8 @@ namespace kxppt {
 namespace {
 
 using kxopc::Element;
+using kxopc::XmlDocument;
+using kxopc::XmlNode;
 using namespace format;
 
 const char* const PresentationType = "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
@@ -46,9 +47,9 @@ wxString Fraction(double v)
     return Int(std::llround(v * 100000.0));
 }
 
-wxXmlNode* Root(wxXmlDocument& doc, const wxString& name, bool presentation = true)
+XmlNode* Root(XmlDocument& doc, const wxString& name, bool presentation = true)
 {
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    auto* root = doc.NewElement(name);
     root->AddAttribute("xmlns:a", A);
     root->AddAttribute("xmlns:r", R);
     if (presentation)
@@ -57,14 +58,14 @@ wxXmlNode* Root(wxXmlDocument& doc, const wxString& name, bool presentation = tr
     return root;
 }
 
-void Color(wxXmlNode* parent, long rgb, double transparency)
+void Color(XmlNode* parent, long rgb, double transparency)
 {
-    wxXmlNode* c = Element(parent, "a:srgbClr", {{"val", HexOf(rgb)}});
+    XmlNode* c = Element(parent, "a:srgbClr", {{"val", HexOf(rgb)}});
     if (transparency > 0.0)
         Element(c, "a:alpha", {{"val", Fraction(1.0 - std::clamp(transparency, 0.0, 1.0))}});
 }
 
-void SolidFill(wxXmlNode* parent, long rgb, double transparency)
+void SolidFill(XmlNode* parent, long rgb, double transparency)
 {
     Color(Element(parent, "a:solidFill"), rgb, transparency);
 }
@@ -78,17 +79,17 @@ public:
     {
     }
 
-    void Slide(wxXmlNode* root, const kxppt::Slide& slide)
+    void Slide(XmlNode* root, const kxppt::Slide& slide)
     {
-        wxXmlNode* cSld = Element(root, "p:cSld");
+        XmlNode* cSld = Element(root, "p:cSld");
         if (!slide.name.empty())
             cSld->AddAttribute("name", slide.name);
         if (slide.background.kind != FillKind::Default) {
-            wxXmlNode* bgPr = Element(Element(cSld, "p:bg"), "p:bgPr");
+            XmlNode* bgPr = Element(Element(cSld, "p:bg"), "p:bgPr");
             FillOf(bgPr, slide.background, FillKind::None);
             Element(bgPr, "a:effectLst");
         }
-        wxXmlNode* tree = Element(cSld, "p:spTree");
+        XmlNode* tree = Element(cSld, "p:spTree");
         GroupHead(tree, 1, "", nullptr);
         for (const ShapePtr& s : slide.shapes)
             Shape(tree, *s);
@@ -117,14 +118,14 @@ public:
     }
 
 private:
-    void GroupHead(wxXmlNode* tree, int id, const wxString& name, const kxppt::Shape* group)
+    void GroupHead(XmlNode* tree, int id, const wxString& name, const kxppt::Shape* group)
     {
-        wxXmlNode* nv = Element(tree, "p:nvGrpSpPr");
+        XmlNode* nv = Element(tree, "p:nvGrpSpPr");
         Element(nv, "p:cNvPr", {{"id", Int(id)}, {"name", name}});
         Element(nv, "p:cNvGrpSpPr");
         Element(nv, "p:nvPr");
-        wxXmlNode* pr = Element(tree, "p:grpSpPr");
-        wxXmlNode* x = Element(pr, "a:xfrm");
+        XmlNode* pr = Element(tree, "p:grpSpPr");
+        XmlNode* x = Element(pr, "a:xfrm");
         const double l = group ? group->left : 0, t = group ? group->top : 0;
         const double w = group ? group->width : 0, h = group ? group->height : 0;
         Element(x, "a:off", {{"x", Emu(l)}, {"y", Emu(t)}});
@@ -133,9 +134,9 @@ private:
         Element(x, "a:chExt", {{"cx", Emu(w)}, {"cy", Emu(h)}});
     }
 
-    void Xfrm(wxXmlNode* parent, const kxppt::Shape& s, const char* name = "a:xfrm")
+    void Xfrm(XmlNode* parent, const kxppt::Shape& s, const char* name = "a:xfrm")
     {
-        wxXmlNode* x = Element(parent, name);
+        XmlNode* x = Element(parent, name);
         if (s.rotation != 0.0)
             x->AddAttribute("rot", Int(std::llround(s.rotation * 60000.0)));
         if (s.flipH)
@@ -146,13 +147,13 @@ private:
         Element(x, "a:ext", {{"cx", Emu(std::max(0.0, s.width))}, {"cy", Emu(std::max(0.0, s.height))}});
     }
 
-    void NonVisual(wxXmlNode* nv, const kxppt::Shape& s)
+    void NonVisual(XmlNode* nv, const kxppt::Shape& s)
     {
-        wxXmlNode* c = Element(nv, "p:cNvPr", {{"id", Int(s.id)}, {"name", s.name}});
+        XmlNode* c = Element(nv, "p:cNvPr", {{"id", Int(s.id)}, {"name", s.name}});
         if (s.visible == 0)
             c->AddAttribute("hidden", "1");
         if (s.hasClickLink || s.clickSound >= 0) {
-            wxXmlNode* link = Element(c, "a:hlinkClick");
+            XmlNode* link = Element(c, "a:hlinkClick");
             if (s.hasClickLink && !s.clickLink.empty())
                 link->AddAttribute("r:id", m_rels.AddExternal(wxString(RelBase) + "hyperlink", s.clickLink));
             else
@@ -163,7 +164,7 @@ private:
         }
     }
 
-    void FillOf(wxXmlNode* parent, const Fill& f, FillKind byDefault)
+    void FillOf(XmlNode* parent, const Fill& f, FillKind byDefault)
     {
         const FillKind kind = f.kind == FillKind::Default ? byDefault : f.kind;
         switch (kind) {
@@ -177,8 +178,8 @@ private:
             break;
         case FillKind::Picture:
         case FillKind::Texture: {
-            wxXmlNode* blip = Element(parent, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
-            wxXmlNode* b = Element(blip, "a:blip", {{"r:embed", m_rels.Add(wxString(RelBase) + "image", BlobPart(f.blob))}});
+            XmlNode* blip = Element(parent, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
+            XmlNode* b = Element(blip, "a:blip", {{"r:embed", m_rels.Add(wxString(RelBase) + "image", BlobPart(f.blob))}});
             if (f.transparency > 0.0)
                 Element(b, "a:alphaModFix", {{"amt", Fraction(1.0 - f.transparency)}});
             if (kind == FillKind::Texture)
@@ -188,8 +189,8 @@ private:
             break;
         }
         case FillKind::Gradient: {
-            wxXmlNode* g = Element(parent, "a:gradFill", {{"rotWithShape", "1"}});
-            wxXmlNode* list = Element(g, "a:gsLst");
+            XmlNode* g = Element(parent, "a:gradFill", {{"rotWithShape", "1"}});
+            XmlNode* list = Element(g, "a:gsLst");
             std::vector<GradientStop> stops = f.stops;
             if (stops.size() < 2)
                 stops = {{f.color, 0.0, f.transparency}, {f.backColor, 1.0, f.transparency}};
@@ -201,12 +202,12 @@ private:
         }
     }
 
-    void LineOf(wxXmlNode* spPr, const kxppt::Shape& s)
+    void LineOf(XmlNode* spPr, const kxppt::Shape& s)
     {
         const Line& l = s.line;
         if (!l.set && s.type != AutoShape && s.type != LineShape)
             return;
-        wxXmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(l.weight)}});
+        XmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(l.weight)}});
         if (!l.visible) {
             Element(ln, "a:noFill");
             return;
@@ -223,7 +224,7 @@ private:
         }
     }
 
-    void Effects(wxXmlNode* spPr, const Shadow& sh)
+    void Effects(XmlNode* spPr, const Shadow& sh)
     {
         if (!sh.visible)
             return;
@@ -231,23 +232,23 @@ private:
         double dir = std::atan2(sh.offsetY, sh.offsetX) * 180.0 / M_PI;
         if (dir < 0)
             dir += 360.0;
-        wxXmlNode* o = Element(Element(spPr, "a:effectLst"), "a:outerShdw",
-                               {{"blurRad", Emu(std::max(0.0, sh.blur))}, {"dist", Emu(dist)},
-                                {"dir", Int(std::llround(dir * 60000.0) % 21600000)}, {"algn", "tl"}, {"rotWithShape", "0"}});
+        XmlNode* o = Element(Element(spPr, "a:effectLst"), "a:outerShdw",
+                             {{"blurRad", Emu(std::max(0.0, sh.blur))}, {"dist", Emu(dist)},
+                              {"dir", Int(std::llround(dir * 60000.0) % 21600000)}, {"algn", "tl"}, {"rotWithShape", "0"}});
         Color(o, sh.color, sh.transparency);
     }
 
-    void Geometry(wxXmlNode* spPr, const kxppt::Shape& s, const wxString& preset)
+    void Geometry(XmlNode* spPr, const kxppt::Shape& s, const wxString& preset)
     {
-        wxXmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", preset}}), "a:avLst");
+        XmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", preset}}), "a:avLst");
         for (size_t i = 0; i < s.adjustments.size(); ++i)
             Element(av, "a:gd", {{"name", AdjustName(s.autoShapeType, i, s.adjustments.size())},
                                  {"fmla", "val " + Int(std::llround(s.adjustments[i] * 100000.0))}});
     }
 
-    void RunProps(wxXmlNode* parent, const char* name, const RunFormat& f, bool withLink)
+    void RunProps(XmlNode* parent, const char* name, const RunFormat& f, bool withLink)
     {
-        wxXmlNode* pr = Element(parent, name, {{"lang", "en-US"}});
+        XmlNode* pr = Element(parent, name, {{"lang", "en-US"}});
         pr->AddAttribute("sz", Int(std::llround(f.size * 100.0)));
         if (f.bold)
             pr->AddAttribute("b", "1");
@@ -278,22 +279,22 @@ private:
         return body.formats[size_t(body.fmt[std::min(pos, body.text.size() - 1)])];
     }
 
-    void TextBodyOf(wxXmlNode* parent, const TextBody& body, const char* name = "p:txBody")
+    void TextBodyOf(XmlNode* parent, const TextBody& body, const char* name = "p:txBody")
     {
-        wxXmlNode* tx = Element(parent, name);
+        XmlNode* tx = Element(parent, name);
         static const char* const anchors[] = {"t", "t", "ctr", "b", "b"};
-        wxXmlNode* bodyPr = Element(tx, "a:bodyPr",
-                                    {{"wrap", body.wordWrap ? "square" : "none"}, {"lIns", Emu(body.margins[0])},
-                                     {"tIns", Emu(body.margins[1])}, {"rIns", Emu(body.margins[2])},
-                                     {"bIns", Emu(body.margins[3])},
-                                     {"anchor", anchors[std::clamp(body.anchor, 1L, 5L) - 1]}, {"rtlCol", "0"}});
+        XmlNode* bodyPr = Element(tx, "a:bodyPr",
+                                  {{"wrap", body.wordWrap ? "square" : "none"}, {"lIns", Emu(body.margins[0])},
+                                   {"tIns", Emu(body.margins[1])}, {"rIns", Emu(body.margins[2])},
+                                   {"bIns", Emu(body.margins[3])},
+                                   {"anchor", anchors[std::clamp(body.anchor, 1L, 5L) - 1]}, {"rtlCol", "0"}});
         if (body.autoSize == 1)
             Element(bodyPr, "a:spAutoFit");
         else if (body.autoSize == 2)
             Element(bodyPr, "a:normAutofit");
         else
             Element(bodyPr, "a:noAutofit");
-        wxXmlNode* lst = Element(tx, "a:lstStyle");
+        XmlNode* lst = Element(tx, "a:lstStyle");
         for (int i = 0; i < 5; ++i)
             if (body.firstMargin[i] != 0.0 || body.leftMargin[i] != 0.0)
                 Element(lst, wxString::Format("a:lvl%dpPr", i + 1),
@@ -302,11 +303,11 @@ private:
             Paragraph(tx, body, p);
     }
 
-    void Paragraph(wxXmlNode* tx, const TextBody& body, size_t index)
+    void Paragraph(XmlNode* tx, const TextBody& body, size_t index)
     {
         const ParaFormat& pf = body.paras[index];
-        wxXmlNode* p = Element(tx, "a:p");
-        wxXmlNode* pPr = Element(p, "a:pPr", {{"algn", AlignOf(pf.align)}});
+        XmlNode* p = Element(tx, "a:p");
+        XmlNode* pPr = Element(p, "a:pPr", {{"algn", AlignOf(pf.align)}});
         const long level = std::clamp(pf.level, 1L, MaxIndentLevel) - 1;
         if (level > 0)
             pPr->AddAttribute("lvl", Int(level));
@@ -322,7 +323,7 @@ private:
             Element(pPr, "a:buFont", {{"typeface", "Arial"}});
             Element(pPr, "a:buChar", {{"char", wxString(wxUniChar(wxUint32(pf.bulletChar)))}});
         } else if (pf.bulletType == 2) {
-            wxXmlNode* n = Element(pPr, "a:buAutoNum", {{"type", AutoNumberOf(pf.bulletStyle)}});
+            XmlNode* n = Element(pPr, "a:buAutoNum", {{"type", AutoNumberOf(pf.bulletStyle)}});
             if (pf.bulletStart > 1)
                 n->AddAttribute("startAt", Int(pf.bulletStart));
         } else {
@@ -338,7 +339,7 @@ private:
             size_t j = i + 1;
             while (j < end && body.fmt[j] == body.fmt[i] && body.text[j] != u'\v')
                 ++j;
-            wxXmlNode* r = Element(p, "a:r");
+            XmlNode* r = Element(p, "a:r");
             RunProps(r, "a:rPr", FormatAt(body, i), true);
             kxopc::TextElement(r, "a:t", FromUtf16(body.text.substr(i, j - i)));
             i = j;
@@ -346,11 +347,11 @@ private:
         RunProps(p, "a:endParaRPr", FormatAt(body, end > start ? end - 1 : end), false);
     }
 
-    void Shape(wxXmlNode* tree, const kxppt::Shape& s)
+    void Shape(XmlNode* tree, const kxppt::Shape& s)
     {
         switch (s.type) {
         case Group: {
-            wxXmlNode* g = Element(tree, "p:grpSp");
+            XmlNode* g = Element(tree, "p:grpSp");
             GroupHead(g, s.id, s.name, &s);
             for (const ShapePtr& c : s.children)
                 Shape(g, *c);
@@ -364,12 +365,12 @@ private:
             TableOf(tree, s);
             return;
         case LineShape: {
-            wxXmlNode* cxn = Element(tree, "p:cxnSp");
-            wxXmlNode* nv = Element(cxn, "p:nvCxnSpPr");
+            XmlNode* cxn = Element(tree, "p:cxnSp");
+            XmlNode* nv = Element(cxn, "p:nvCxnSpPr");
             NonVisual(nv, s);
             Element(nv, "p:cNvCxnSpPr");
             Element(nv, "p:nvPr");
-            wxXmlNode* spPr = Element(cxn, "p:spPr");
+            XmlNode* spPr = Element(cxn, "p:spPr");
             Xfrm(spPr, s);
             Geometry(spPr, s, "line");
             LineOf(spPr, s);
@@ -379,18 +380,18 @@ private:
         default:
             break;
         }
-        wxXmlNode* sp = Element(tree, "p:sp");
-        wxXmlNode* nv = Element(sp, "p:nvSpPr");
+        XmlNode* sp = Element(tree, "p:sp");
+        XmlNode* nv = Element(sp, "p:nvSpPr");
         NonVisual(nv, s);
-        wxXmlNode* cNvSpPr = Element(nv, "p:cNvSpPr");
-        wxXmlNode* nvPr = Element(nv, "p:nvPr");
+        XmlNode* cNvSpPr = Element(nv, "p:cNvSpPr");
+        XmlNode* nvPr = Element(nv, "p:nvPr");
         if (s.type == TextBox)
             cNvSpPr->AddAttribute("txBox", "1");
         if (s.type == Placeholder) {
             Element(cNvSpPr, "a:spLocks", {{"noGrp", "1"}});
             Element(nvPr, "p:ph", {{"type", PlaceholderOf(s.placeholder)}});
         }
-        wxXmlNode* spPr = Element(sp, "p:spPr");
+        XmlNode* spPr = Element(sp, "p:spPr");
         Xfrm(spPr, s);
         Geometry(spPr, s, PresetOf(s.type == AutoShape ? s.autoShapeType : 1));
         FillOf(spPr, s.fill, s.type == AutoShape ? FillKind::Solid : FillKind::Default);
@@ -400,27 +401,27 @@ private:
             TextBodyOf(sp, *s.text);
     }
 
-    void PictureOf(wxXmlNode* tree, const kxppt::Shape& s)
+    void PictureOf(XmlNode* tree, const kxppt::Shape& s)
     {
-        wxXmlNode* pic = Element(tree, "p:pic");
-        wxXmlNode* nv = Element(pic, "p:nvPicPr");
+        XmlNode* pic = Element(tree, "p:pic");
+        XmlNode* nv = Element(pic, "p:nvPicPr");
         NonVisual(nv, s);
         Element(Element(nv, "p:cNvPicPr"), "a:picLocks", {{"noChangeAspect", s.lockAspect ? "1" : "0"}});
-        wxXmlNode* nvPr = Element(nv, "p:nvPr");
+        XmlNode* nvPr = Element(nv, "p:nvPr");
         if (s.type == Media && s.media >= 0) {
             const wxString target = BlobPart(s.media);
             const bool audio = s.mediaType == 2;
             Element(nvPr, audio ? "a:audioFile" : "a:videoFile",
                     {{"r:link", m_rels.Add(wxString(RelBase) + (audio ? "audio" : "video"), target)}});
-            wxXmlNode* ext = Element(Element(nvPr, "p:extLst"), "p:ext", {{"uri", "{DAA4B4D4-6D71-4841-9C94-3DA1FCB5B2C0}"}});
-            wxXmlNode* media = Element(ext, "p14:media", {{"r:embed", m_rels.Add(RelMedia, target)}});
+            XmlNode* ext = Element(Element(nvPr, "p:extLst"), "p:ext", {{"uri", "{DAA4B4D4-6D71-4841-9C94-3DA1FCB5B2C0}"}});
+            XmlNode* media = Element(ext, "p14:media", {{"r:embed", m_rels.Add(RelMedia, target)}});
             media->AddAttribute("xmlns:p14", P14);
         }
-        wxXmlNode* blipFill = Element(pic, "p:blipFill");
+        XmlNode* blipFill = Element(pic, "p:blipFill");
         if (s.blob >= 0)
             Element(blipFill, "a:blip", {{"r:embed", m_rels.Add(wxString(RelBase) + "image", BlobPart(s.blob))}});
         Element(Element(blipFill, "a:stretch"), "a:fillRect");
-        wxXmlNode* spPr = Element(pic, "p:spPr");
+        XmlNode* spPr = Element(pic, "p:spPr");
         Xfrm(spPr, s);
         Geometry(spPr, s, "rect");
         if (s.fill.kind != FillKind::Default && s.fill.kind != FillKind::None)
@@ -429,43 +430,43 @@ private:
         Effects(spPr, s.shadow);
     }
 
-    void TableOf(wxXmlNode* tree, const kxppt::Shape& s)
+    void TableOf(XmlNode* tree, const kxppt::Shape& s)
     {
         const Table& t = *s.table;
-        wxXmlNode* frame = Element(tree, "p:graphicFrame");
-        wxXmlNode* nv = Element(frame, "p:nvGraphicFramePr");
+        XmlNode* frame = Element(tree, "p:graphicFrame");
+        XmlNode* nv = Element(frame, "p:nvGraphicFramePr");
         NonVisual(nv, s);
         Element(Element(nv, "p:cNvGraphicFramePr"), "a:graphicFrameLocks", {{"noGrp", "1"}});
         Element(nv, "p:nvPr");
         Xfrm(frame, s, "p:xfrm");
-        wxXmlNode* data = Element(Element(frame, "a:graphic"), "a:graphicData", {{"uri", TablesUri}});
-        wxXmlNode* tbl = Element(data, "a:tbl");
+        XmlNode* data = Element(Element(frame, "a:graphic"), "a:graphicData", {{"uri", TablesUri}});
+        XmlNode* tbl = Element(data, "a:tbl");
         Element(tbl, "a:tblPr", {{"firstRow", "1"}, {"bandRow", "1"}});
-        wxXmlNode* grid = Element(tbl, "a:tblGrid");
+        XmlNode* grid = Element(tbl, "a:tblGrid");
         for (double w : t.columnWidths)
             Element(grid, "a:gridCol", {{"w", Emu(w)}});
         for (int r = 0; r < t.rows; ++r) {
-            wxXmlNode* tr = Element(tbl, "a:tr", {{"h", Emu(t.rowHeights[size_t(r)])}});
+            XmlNode* tr = Element(tbl, "a:tr", {{"h", Emu(t.rowHeights[size_t(r)])}});
             for (int c = 0; c < t.columns; ++c) {
                 const kxppt::Shape& cell = *t.cells[size_t(r * t.columns + c)];
-                wxXmlNode* tc = Element(tr, "a:tc");
+                XmlNode* tc = Element(tr, "a:tc");
                 TextBodyOf(tc, *cell.text, "a:txBody");
-                wxXmlNode* tcPr = Element(tc, "a:tcPr");
+                XmlNode* tcPr = Element(tc, "a:tcPr");
                 if (cell.fill.kind != FillKind::Default)
                     FillOf(tcPr, cell.fill, FillKind::Default);
             }
         }
     }
 
-    void TransitionOf(wxXmlNode* root, const kxppt::Slide& slide)
+    void TransitionOf(XmlNode* root, const kxppt::Slide& slide)
     {
         const Transition& t = slide.transition;
         const TransitionName name = format::TransitionOf(t.entryEffect);
         if (name.element.empty() && t.advanceOnTime == 0 && t.advanceOnClick != 0)
             return;
         static const char* const speeds[] = {"slow", "med", "fast"};
-        auto make = [&](wxXmlNode* parent, bool withDuration) {
-            wxXmlNode* tr = Element(parent, "p:transition", {{"spd", speeds[std::clamp(t.speed, 1L, 3L) - 1]}});
+        auto make = [&](XmlNode* parent, bool withDuration) {
+            XmlNode* tr = Element(parent, "p:transition", {{"spd", speeds[std::clamp(t.speed, 1L, 3L) - 1]}});
             if (withDuration && t.duration >= 0)
                 tr->AddAttribute("p14:dur", Int(std::llround(t.duration * 1000.0)));
             if (t.advanceOnClick == 0)
@@ -473,7 +474,7 @@ private:
             if (t.advanceOnTime)
                 tr->AddAttribute("advTm", Int(std::llround(t.advanceTime * 1000.0)));
             if (!name.element.empty()) {
-                wxXmlNode* e = Element(tr, "p:" + name.element);
+                XmlNode* e = Element(tr, "p:" + name.element);
                 if (name.element == "split") {
                     // "horzOut": orientation horz, direction out.
                     e->AddAttribute("orient", name.dir.StartsWith("horz") ? "horz" : "vert");
@@ -486,9 +487,9 @@ private:
             }
         };
         // The exact duration needs the newer schema: a reader that lacks it takes the plain form.
-        wxXmlNode* alt = Element(root, "mc:AlternateContent");
+        XmlNode* alt = Element(root, "mc:AlternateContent");
         alt->AddAttribute("xmlns:mc", MC);
-        wxXmlNode* choice = Element(alt, "mc:Choice", {{"Requires", "p14"}});
+        XmlNode* choice = Element(alt, "mc:Choice", {{"Requires", "p14"}});
         choice->AddAttribute("xmlns:p14", P14);
         make(choice, true);
         make(Element(alt, "mc:Fallback"), false);
@@ -496,7 +497,7 @@ private:
 
     // The timeline: one group per click, inside it one group per effect that follows the one
     // before, inside that the effects that start with it.
-    void Timing(wxXmlNode* root, const kxppt::Slide& slide)
+    void Timing(XmlNode* root, const kxppt::Slide& slide)
     {
         std::vector<std::pair<const Effect*, int>> effects;
         for (const Effect& e : slide.effects)
@@ -506,20 +507,20 @@ private:
         if (effects.empty())
             return;
         m_nextId = 1;
-        wxXmlNode* rootPar = Element(Element(Element(root, "p:timing"), "p:tnLst"), "p:par");
-        wxXmlNode* rootTn = Element(rootPar, "p:cTn", {{"id", Id()}, {"dur", "indefinite"}, {"restart", "never"}, {"nodeType", "tmRoot"}});
-        wxXmlNode* seq = Element(Element(rootTn, "p:childTnLst"), "p:seq", {{"concurrent", "1"}, {"nextAc", "seek"}});
-        wxXmlNode* seqTn = Element(seq, "p:cTn", {{"id", Id()}, {"dur", "indefinite"}, {"nodeType", "mainSeq"}});
-        wxXmlNode* clicks = Element(seqTn, "p:childTnLst");
-        wxXmlNode* clickList = nullptr;
-        wxXmlNode* stepList = nullptr;
+        XmlNode* rootPar = Element(Element(Element(root, "p:timing"), "p:tnLst"), "p:par");
+        XmlNode* rootTn = Element(rootPar, "p:cTn", {{"id", Id()}, {"dur", "indefinite"}, {"restart", "never"}, {"nodeType", "tmRoot"}});
+        XmlNode* seq = Element(Element(rootTn, "p:childTnLst"), "p:seq", {{"concurrent", "1"}, {"nextAc", "seek"}});
+        XmlNode* seqTn = Element(seq, "p:cTn", {{"id", Id()}, {"dur", "indefinite"}, {"nodeType", "mainSeq"}});
+        XmlNode* clicks = Element(seqTn, "p:childTnLst");
+        XmlNode* clickList = nullptr;
+        XmlNode* stepList = nullptr;
         double stepStart = 0.0, stepEnd = 0.0;
         for (size_t i = 0; i < effects.size(); ++i) {
             const Effect& e = *effects[i].first;
             const bool onClick = e.trigger == 1;
             if (!clickList || onClick) {
-                wxXmlNode* tn = Element(Element(clicks, "p:par"), "p:cTn", {{"id", Id()}, {"fill", "hold"}});
-                wxXmlNode* cond = Element(tn, "p:stCondLst");
+                XmlNode* tn = Element(Element(clicks, "p:par"), "p:cTn", {{"id", Id()}, {"fill", "hold"}});
+                XmlNode* cond = Element(tn, "p:stCondLst");
                 Element(cond, "p:cond", {{"delay", "indefinite"}});
                 if (i == 0 && !onClick)
                     Element(Element(cond, "p:cond", {{"evt", "onBegin"}, {"delay", "0"}}), "p:tn", {{"val", "2"}});
@@ -529,16 +530,16 @@ private:
             }
             if (!stepList || e.trigger == 3) {
                 stepStart = stepList ? stepEnd : 0.0;
-                wxXmlNode* tn = Element(Element(clickList, "p:par"), "p:cTn", {{"id", Id()}, {"fill", "hold"}});
+                XmlNode* tn = Element(Element(clickList, "p:par"), "p:cTn", {{"id", Id()}, {"fill", "hold"}});
                 Element(Element(tn, "p:stCondLst"), "p:cond", {{"delay", Int(std::llround(stepStart * 1000.0))}});
                 stepList = Element(tn, "p:childTnLst");
             }
             stepEnd = std::max(stepEnd, stepStart + e.delay + e.duration);
             EffectOf(stepList, e, effects[i].second, onClick ? "clickEffect" : e.trigger == 3 ? "afterEffect" : "withEffect");
         }
-        wxXmlNode* prev = Element(Element(seq, "p:prevCondLst"), "p:cond", {{"evt", "onPrev"}, {"delay", "0"}});
+        XmlNode* prev = Element(Element(seq, "p:prevCondLst"), "p:cond", {{"evt", "onPrev"}, {"delay", "0"}});
         Element(Element(prev, "p:tgtEl"), "p:sldTgt");
-        wxXmlNode* next = Element(Element(seq, "p:nextCondLst"), "p:cond", {{"evt", "onNext"}, {"delay", "0"}});
+        XmlNode* next = Element(Element(seq, "p:nextCondLst"), "p:cond", {{"evt", "onNext"}, {"delay", "0"}});
         Element(Element(next, "p:tgtEl"), "p:sldTgt");
     }
 
@@ -552,20 +553,20 @@ private:
 
     wxString Id() { return Int(m_nextId++); }
 
-    wxXmlNode* Behavior(wxXmlNode* parent, int spid, double durationMs, const wxString& delay = wxString())
+    XmlNode* Behavior(XmlNode* parent, int spid, double durationMs, const wxString& delay = wxString())
     {
-        wxXmlNode* b = Element(parent, "p:cBhvr");
-        wxXmlNode* tn = Element(b, "p:cTn", {{"id", Id()}, {"dur", Int(std::max(1LL, std::llround(durationMs)))}, {"fill", "hold"}});
+        XmlNode* b = Element(parent, "p:cBhvr");
+        XmlNode* tn = Element(b, "p:cTn", {{"id", Id()}, {"dur", Int(std::max(1LL, std::llround(durationMs)))}, {"fill", "hold"}});
         if (!delay.empty())
             Element(Element(tn, "p:stCondLst"), "p:cond", {{"delay", delay}});
         Element(Element(b, "p:tgtEl"), "p:spTgt", {{"spid", Int(spid)}});
         return b;
     }
 
-    void Visibility(wxXmlNode* list, int spid, bool visible, double atMs)
+    void Visibility(XmlNode* list, int spid, bool visible, double atMs)
     {
-        wxXmlNode* set = Element(list, "p:set");
-        wxXmlNode* b = Behavior(set, spid, 1, Int(std::llround(atMs)));
+        XmlNode* set = Element(list, "p:set");
+        XmlNode* b = Behavior(set, spid, 1, Int(std::llround(atMs)));
         TextElement(Element(b, "p:attrNameLst"), "p:attrName", "style.visibility");
         Element(Element(set, "p:to"), "p:strVal", {{"val", visible ? "visible" : "hidden"}});
     }
@@ -586,25 +587,25 @@ private:
         }
     }
 
-    void EffectOf(wxXmlNode* list, const Effect& e, int spid, const char* nodeType)
+    void EffectOf(XmlNode* list, const Effect& e, int spid, const char* nodeType)
     {
         const bool media = e.effectId == 83 || e.effectId == 84 || e.effectId == 85;
         const bool exit = e.exit != 0 && !media;
         const long subtype = Subtype(e.direction);
-        wxXmlNode* tn = Element(Element(list, "p:par"), "p:cTn",
-                                {{"id", Id()}, {"presetID", Int(media ? (e.effectId == 83 ? 1 : e.effectId == 84 ? 2 : 3) : e.effectId)},
-                                 {"presetClass", media ? "mediacall" : exit ? "exit" : "entr"},
-                                 {"presetSubtype", Int(subtype)}, {"fill", "hold"}, {"nodeType", nodeType}});
+        XmlNode* tn = Element(Element(list, "p:par"), "p:cTn",
+                              {{"id", Id()}, {"presetID", Int(media ? (e.effectId == 83 ? 1 : e.effectId == 84 ? 2 : 3) : e.effectId)},
+                               {"presetClass", media ? "mediacall" : exit ? "exit" : "entr"},
+                               {"presetSubtype", Int(subtype)}, {"fill", "hold"}, {"nodeType", nodeType}});
         if (e.smoothStart || e.accelerate > 0)
             tn->AddAttribute("accel", Fraction(e.accelerate > 0 ? e.accelerate : 0.5));
         if (e.smoothEnd || e.decelerate > 0)
             tn->AddAttribute("decel", Fraction(e.decelerate > 0 ? e.decelerate : 0.5));
         Element(Element(tn, "p:stCondLst"), "p:cond", {{"delay", Int(std::llround(e.delay * 1000.0))}});
-        wxXmlNode* kids = Element(tn, "p:childTnLst");
+        XmlNode* kids = Element(tn, "p:childTnLst");
         const double dur = e.duration * 1000.0;
         if (media) {
-            wxXmlNode* cmd = Element(kids, "p:cmd", {{"type", "call"},
-                                                     {"cmd", e.effectId == 83 ? "playFrom(0.0)" : e.effectId == 84 ? "togglePause" : "stop"}});
+            XmlNode* cmd = Element(kids, "p:cmd", {{"type", "call"},
+                                                   {"cmd", e.effectId == 83 ? "playFrom(0.0)" : e.effectId == 84 ? "togglePause" : "stop"}});
             Behavior(cmd, spid, 1);
             return;
         }
@@ -618,7 +619,7 @@ private:
                 const long from = subtype ? subtype : 4;
                 filter = from == 1 ? "wipe(down)" : from == 2 ? "wipe(left)" : from == 8 ? "wipe(right)" : "wipe(up)";
             }
-            wxXmlNode* fx = Element(kids, "p:animEffect", {{"transition", exit ? "out" : "in"}, {"filter", filter}});
+            XmlNode* fx = Element(kids, "p:animEffect", {{"transition", exit ? "out" : "in"}, {"filter", filter}});
             Behavior(fx, spid, dur);
             break;
         }
@@ -632,11 +633,11 @@ private:
             const wxString size = vertical ? "#ppt_h" : "#ppt_w";
             wxString away = e.effectId == 12 ? self + (nearStart ? "-" : "+") + size
                                              : nearStart ? "0-" + size + "/2" : "1+" + size + "/2";
-            wxXmlNode* anim = Element(kids, "p:anim", {{"calcmode", "lin"}, {"valueType", "num"}});
-            wxXmlNode* b = Behavior(anim, spid, dur);
+            XmlNode* anim = Element(kids, "p:anim", {{"calcmode", "lin"}, {"valueType", "num"}});
+            XmlNode* b = Behavior(anim, spid, dur);
             b->AddAttribute("additive", "base");
             TextElement(Element(b, "p:attrNameLst"), "p:attrName", attr);
-            wxXmlNode* tav = Element(anim, "p:tavLst");
+            XmlNode* tav = Element(anim, "p:tavLst");
             Element(Element(Element(tav, "p:tav", {{"tm", "0"}}), "p:val"), "p:strVal", {{"val", exit ? self : away}});
             Element(Element(Element(tav, "p:tav", {{"tm", "100000"}}), "p:val"), "p:strVal", {{"val", exit ? away : self}});
             break;
@@ -648,7 +649,7 @@ private:
             Visibility(kids, spid, false, e.effectId == 1 ? 0 : std::max(0.0, dur - 1));
     }
 
-    static void TextElement(wxXmlNode* parent, const wxString& name, const wxString& text)
+    static void TextElement(XmlNode* parent, const wxString& name, const wxString& text)
     {
         kxopc::TextElement(parent, name, text);
     }
@@ -662,43 +663,43 @@ private:
 };
 
 // The title placeholder shared by the master and the title-only layout.
-void TitlePlaceholder(wxXmlNode* tree, const Presentation& p, bool withBox)
+void TitlePlaceholder(XmlNode* tree, const Presentation& p, bool withBox)
 {
-    wxXmlNode* sp = Element(tree, "p:sp");
-    wxXmlNode* nv = Element(sp, "p:nvSpPr");
+    XmlNode* sp = Element(tree, "p:sp");
+    XmlNode* nv = Element(sp, "p:nvSpPr");
     Element(nv, "p:cNvPr", {{"id", "2"}, {"name", "Title Placeholder 1"}});
     Element(Element(nv, "p:cNvSpPr"), "a:spLocks", {{"noGrp", "1"}});
     Element(Element(nv, "p:nvPr"), "p:ph", {{"type", "title"}});
-    wxXmlNode* spPr = Element(sp, "p:spPr");
+    XmlNode* spPr = Element(sp, "p:spPr");
     if (withBox) {
-        wxXmlNode* x = Element(spPr, "a:xfrm");
+        XmlNode* x = Element(spPr, "a:xfrm");
         Element(x, "a:off", {{"x", Emu(p.width * 0.0625)}, {"y", Emu(p.height * 0.05)}});
         Element(x, "a:ext", {{"cx", Emu(p.width * 0.875)}, {"cy", Emu(p.height * 0.18)}});
         Element(Element(spPr, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
     }
-    wxXmlNode* tx = Element(sp, "p:txBody");
+    XmlNode* tx = Element(sp, "p:txBody");
     Element(tx, "a:bodyPr", {{"anchor", "ctr"}});
     Element(tx, "a:lstStyle");
     Element(Element(tx, "a:p"), "a:endParaRPr", {{"lang", "en-US"}});
 }
 
-void EmptyTreeHead(wxXmlNode* tree)
+void EmptyTreeHead(XmlNode* tree)
 {
-    wxXmlNode* nv = Element(tree, "p:nvGrpSpPr");
+    XmlNode* nv = Element(tree, "p:nvGrpSpPr");
     Element(nv, "p:cNvPr", {{"id", "1"}, {"name", ""}});
     Element(nv, "p:cNvGrpSpPr");
     Element(nv, "p:nvPr");
-    wxXmlNode* x = Element(Element(tree, "p:grpSpPr"), "a:xfrm");
+    XmlNode* x = Element(Element(tree, "p:grpSpPr"), "a:xfrm");
     Element(x, "a:off", {{"x", "0"}, {"y", "0"}});
     Element(x, "a:ext", {{"cx", "0"}, {"cy", "0"}});
     Element(x, "a:chOff", {{"x", "0"}, {"y", "0"}});
     Element(x, "a:chExt", {{"cx", "0"}, {"cy", "0"}});
 }
 
-void Level(wxXmlNode* parent, const wxString& name, double size, bool bullet, int level)
+void Level(XmlNode* parent, const wxString& name, double size, bool bullet, int level)
 {
-    wxXmlNode* l = Element(parent, name, {{"marL", Emu(bullet ? 18.0 + 36.0 * level : 0.0)}, {"indent", Emu(bullet ? -18.0 : 0.0)},
-                                          {"algn", "l"}, {"rtl", "0"}, {"eaLnBrk", "1"}, {"latinLnBrk", "0"}, {"hangingPunct", "1"}});
+    XmlNode* l = Element(parent, name, {{"marL", Emu(bullet ? 18.0 + 36.0 * level : 0.0)}, {"indent", Emu(bullet ? -18.0 : 0.0)},
+                                        {"algn", "l"}, {"rtl", "0"}, {"eaLnBrk", "1"}, {"latinLnBrk", "0"}, {"hangingPunct", "1"}});
     Element(Element(l, "a:spcBef"), "a:spcPts", {{"val", bullet ? "1000" : "0"}});
     if (bullet) {
         Element(l, "a:buFont", {{"typeface", "Arial"}});
@@ -706,7 +707,7 @@ void Level(wxXmlNode* parent, const wxString& name, double size, bool bullet, in
     } else {
         Element(l, "a:buNone");
     }
-    wxXmlNode* rPr = Element(l, "a:defRPr", {{"sz", Int(std::llround(size * 100))}, {"kern", "1200"}});
+    XmlNode* rPr = Element(l, "a:defRPr", {{"sz", Int(std::llround(size * 100))}, {"kern", "1200"}});
     Element(Element(rPr, "a:solidFill"), "a:schemeClr", {{"val", "tx1"}});
     Element(rPr, "a:latin", {{"typeface", "+mn-lt"}});
     Element(rPr, "a:ea", {{"typeface", "+mn-ea"}});
@@ -715,23 +716,23 @@ void Level(wxXmlNode* parent, const wxString& name, double size, bool bullet, in
 
 std::string Master(const Presentation& p)
 {
-    wxXmlDocument doc;
-    wxXmlNode* root = Root(doc, "p:sldMaster");
-    wxXmlNode* cSld = Element(root, "p:cSld");
-    wxXmlNode* bgRef = Element(Element(cSld, "p:bg"), "p:bgRef", {{"idx", "1001"}});
+    XmlDocument doc;
+    XmlNode* root = Root(doc, "p:sldMaster");
+    XmlNode* cSld = Element(root, "p:cSld");
+    XmlNode* bgRef = Element(Element(cSld, "p:bg"), "p:bgRef", {{"idx", "1001"}});
     Element(bgRef, "a:schemeClr", {{"val", "bg1"}});
-    wxXmlNode* tree = Element(cSld, "p:spTree");
+    XmlNode* tree = Element(cSld, "p:spTree");
     EmptyTreeHead(tree);
     TitlePlaceholder(tree, p, true);
     Element(root, "p:clrMap", {{"bg1", "lt1"}, {"tx1", "dk1"}, {"bg2", "lt2"}, {"tx2", "dk2"}, {"accent1", "accent1"},
                                {"accent2", "accent2"}, {"accent3", "accent3"}, {"accent4", "accent4"},
                                {"accent5", "accent5"}, {"accent6", "accent6"}, {"hlink", "hlink"}, {"folHlink", "folHlink"}});
-    wxXmlNode* ids = Element(root, "p:sldLayoutIdLst");
+    XmlNode* ids = Element(root, "p:sldLayoutIdLst");
     Element(ids, "p:sldLayoutId", {{"id", "2147483649"}, {"r:id", "rId1"}});
     Element(ids, "p:sldLayoutId", {{"id", "2147483650"}, {"r:id", "rId2"}});
-    wxXmlNode* styles = Element(root, "p:txStyles");
+    XmlNode* styles = Element(root, "p:txStyles");
     Level(Element(styles, "p:titleStyle"), "a:lvl1pPr", 44, false, 0);
-    wxXmlNode* body = Element(styles, "p:bodyStyle");
+    XmlNode* body = Element(styles, "p:bodyStyle");
     for (int i = 0; i < 9; ++i)
         Level(body, wxString::Format("a:lvl%dpPr", i + 1), i == 0 ? 28 : i == 1 ? 24 : 20, true, i);
     Level(Element(styles, "p:otherStyle"), "a:lvl1pPr", 18, false, 0);
@@ -740,12 +741,12 @@ std::string Master(const Presentation& p)
 
 std::string Layout(const Presentation& p, bool titleOnly)
 {
-    wxXmlDocument doc;
-    wxXmlNode* root = Root(doc, "p:sldLayout");
+    XmlDocument doc;
+    XmlNode* root = Root(doc, "p:sldLayout");
     root->AddAttribute("type", titleOnly ? "titleOnly" : "blank");
     root->AddAttribute("preserve", "1");
-    wxXmlNode* cSld = Element(root, "p:cSld", {{"name", titleOnly ? "Title Only" : "Blank"}});
-    wxXmlNode* tree = Element(cSld, "p:spTree");
+    XmlNode* cSld = Element(root, "p:cSld", {{"name", titleOnly ? "Title Only" : "Blank"}});
+    XmlNode* tree = Element(cSld, "p:spTree");
     EmptyTreeHead(tree);
     if (titleOnly)
         TitlePlaceholder(tree, p, false);
@@ -755,13 +756,13 @@ std::string Layout(const Presentation& p, bool titleOnly)
 
 std::string Theme()
 {
-    wxXmlDocument doc;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "a:theme");
+    XmlDocument doc;
+    auto* root = doc.NewElement("a:theme");
     root->AddAttribute("xmlns:a", A);
     root->AddAttribute("name", "Office Theme");
     doc.SetRoot(root);
-    wxXmlNode* elements = Element(root, "a:themeElements");
-    wxXmlNode* colors = Element(elements, "a:clrScheme", {{"name", "Office"}});
+    XmlNode* elements = Element(root, "a:themeElements");
+    XmlNode* colors = Element(elements, "a:clrScheme", {{"name", "Office"}});
     Element(Element(colors, "a:dk1"), "a:srgbClr", {{"val", "000000"}});
     Element(Element(colors, "a:lt1"), "a:srgbClr", {{"val", "FFFFFF"}});
     const std::pair<const char*, const char*> scheme[] = {{"a:dk2", "44546A"},     {"a:lt2", "E7E6E6"},    {"a:accent1", "4472C4"},
@@ -770,22 +771,22 @@ std::string Theme()
                                                          {"a:folHlink", "954F72"}};
     for (const auto& [name, value] : scheme)
         Element(Element(colors, name), "a:srgbClr", {{"val", value}});
-    wxXmlNode* fonts = Element(elements, "a:fontScheme", {{"name", "Office"}});
+    XmlNode* fonts = Element(elements, "a:fontScheme", {{"name", "Office"}});
     for (const char* kind : {"a:majorFont", "a:minorFont"}) {
-        wxXmlNode* f = Element(fonts, kind);
+        XmlNode* f = Element(fonts, kind);
         Element(f, "a:latin", {{"typeface", "Calibri"}});
         Element(f, "a:ea", {{"typeface", ""}});
         Element(f, "a:cs", {{"typeface", ""}});
     }
-    wxXmlNode* fmt = Element(elements, "a:fmtScheme", {{"name", "Office"}});
-    wxXmlNode* fills = Element(fmt, "a:fillStyleLst");
-    wxXmlNode* bgFills = Element(fmt, "a:bgFillStyleLst");
-    wxXmlNode* lines = Element(fmt, "a:lnStyleLst");
-    wxXmlNode* effects = Element(fmt, "a:effectStyleLst");
+    XmlNode* fmt = Element(elements, "a:fmtScheme", {{"name", "Office"}});
+    XmlNode* fills = Element(fmt, "a:fillStyleLst");
+    XmlNode* bgFills = Element(fmt, "a:bgFillStyleLst");
+    XmlNode* lines = Element(fmt, "a:lnStyleLst");
+    XmlNode* effects = Element(fmt, "a:effectStyleLst");
     for (int i = 0; i < 3; ++i) {
         Element(Element(fills, "a:solidFill"), "a:schemeClr", {{"val", "phClr"}});
         Element(Element(bgFills, "a:solidFill"), "a:schemeClr", {{"val", "phClr"}});
-        wxXmlNode* ln = Element(lines, "a:ln", {{"w", Int(6350 * (i + 1))}});
+        XmlNode* ln = Element(lines, "a:ln", {{"w", Int(6350 * (i + 1))}});
         Element(Element(ln, "a:solidFill"), "a:schemeClr", {{"val", "phClr"}});
         Element(Element(effects, "a:effectStyle"), "a:effectLst");
     }
@@ -816,8 +817,8 @@ wxString RelativeTarget(const wxString& from, const wxString& to)
 // A design part's relationships with the ids its markup refers to.
 std::string DesignRels(const DesignPart& part)
 {
-    wxXmlDocument doc;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Relationships");
+    XmlDocument doc;
+    auto* root = doc.NewElement("Relationships");
     root->AddAttribute("xmlns", kxopc::RelsNamespace);
     doc.SetRoot(root);
     for (const DesignPart::Rel& r : part.rels)
@@ -863,12 +864,12 @@ bool WritePackage(const Presentation& p, const wxString& path, wxString& error)
     if (!design || !designTheme.empty())
         presRels.Add(wxString(RelBase) + "theme",
                      design ? RelativeTarget("ppt/presentation.xml", designTheme) : "theme/theme1.xml");
-    wxXmlDocument presDoc;
-    wxXmlNode* presRoot = Root(presDoc, "p:presentation");
+    XmlDocument presDoc;
+    XmlNode* presRoot = Root(presDoc, "p:presentation");
     presRoot->AddAttribute("saveSubsetFonts", "1");
     Element(Element(presRoot, "p:sldMasterIdLst"), "p:sldMasterId",
             {{"id", design ? design->masterId : wxString("2147483648")}, {"r:id", "rId1"}});
-    wxXmlNode* slideIds = p.slides.empty() ? nullptr : Element(presRoot, "p:sldIdLst");
+    XmlNode* slideIds = p.slides.empty() ? nullptr : Element(presRoot, "p:sldIdLst");
 
     std::map<int, wxString> mediaParts;
     std::map<wxString, wxString> mediaTypes;
@@ -884,8 +885,8 @@ bool WritePackage(const Presentation& p, const wxString& path, wxString& error)
         else
             rels.Add(wxString(RelBase) + "slideLayout",
                      slide.layout == 12 ? "../slideLayouts/slideLayout2.xml" : "../slideLayouts/slideLayout1.xml");
-        wxXmlDocument doc;
-        wxXmlNode* root = Root(doc, "p:sld");
+        XmlDocument doc;
+        XmlNode* root = Root(doc, "p:sld");
         SlideWriter(p, package, rels, mediaParts, mediaTypes).Slide(root, slide);
         package.AddPart("ppt/slides/" + name, kxopc::Serialize(doc));
         package.AddPart("ppt/slides/_rels/" + name + ".rels", rels.Xml());
