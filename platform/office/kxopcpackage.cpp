@@ -1,7 +1,14 @@
 #include "platform/office/kxopcpackage.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
+#include <libdeflate.h>
+#include <minizip/zip.h>
+
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -238,6 +245,110 @@ void Writer::AddFile(const wxString& name, const wxString& sourcePath)
     m_entries.push_back({name, {}, sourcePath});
 }
 
+namespace {
+
+// Media up to this size are read whole and deflated at once; larger ones (films) are streamed.
+constexpr size_t WholeFileBytes = 16u << 20;
+
+// The package being written: the zip archive, every entry deflated at level 6. What is held in
+// memory is deflated at once by libdeflate, in about half the time zlib's stream takes.
+class PackageZip
+{
+public:
+    explicit PackageZip(const wxString& path)
+        : m_zip(zipOpen64(static_cast<const char*>(path.fn_str()), APPEND_STATUS_CREATE))
+    {
+    }
+    PackageZip(const PackageZip&) = delete;
+    PackageZip& operator=(const PackageZip&) = delete;
+    ~PackageZip() { Close(); }
+
+    bool IsOk() const { return m_zip && m_deflater; }
+
+    bool Put(const wxString& name, const char* data, size_t size)
+    {
+        const size_t bound = libdeflate_deflate_compress_bound(m_deflater.get(), size);
+        if (bound > m_packedSize) {
+            // Not zeroed: only what the deflater writes is touched.
+            m_packed.reset(new char[bound]);
+            m_packedSize = bound;
+        }
+        const size_t packed = libdeflate_deflate_compress(m_deflater.get(), data, size, m_packed.get(), m_packedSize);
+        if (packed == 0 || !Open(name, true, size))
+            return false;
+        const bool written = zipWriteInFileInZip(m_zip, m_packed.get(), unsigned(packed)) == ZIP_OK;
+        return zipCloseFileInZipRaw64(m_zip, size, libdeflate_crc32(0, data, size)) == ZIP_OK && written;
+    }
+
+    // The file's bytes as they are now; false with the reason when it cannot be read.
+    bool PutFile(const wxString& name, const wxString& source, wxString& error)
+    {
+        wxLogNull quiet; // the reason goes to the caller, not the log
+        wxFile in;
+        const wxFileOffset length = in.Open(source) ? in.Length() : wxInvalidOffset;
+        if (length == wxInvalidOffset) {
+            error = wxString::Format(_("Cannot read \"%s\"."), source);
+            return false;
+        }
+        if (size_t(length) <= WholeFileBytes) {
+            m_bytes.resize(size_t(length));
+            if (in.Read(m_bytes.data(), m_bytes.size()) != ssize_t(m_bytes.size())) {
+                error = wxString::Format(_("Cannot read \"%s\"."), source);
+                return false;
+            }
+            return Put(name, m_bytes.data(), m_bytes.size());
+        }
+        if (!Open(name, false, size_t(length)))
+            return false;
+        m_bytes.resize(1u << 16);
+        bool written = true;
+        ssize_t n = 0;
+        while (written && (n = in.Read(m_bytes.data(), m_bytes.size())) > 0)
+            written = zipWriteInFileInZip(m_zip, m_bytes.data(), unsigned(n)) == ZIP_OK;
+        if (n < 0)
+            error = wxString::Format(_("Cannot read \"%s\"."), source);
+        return zipCloseFileInZip(m_zip) == ZIP_OK && written && n == 0;
+    }
+
+    // Writes the central directory; false when the archive could not be written whole.
+    bool Close()
+    {
+        if (!m_zip)
+            return false;
+        const bool closed = zipClose(m_zip, nullptr) == ZIP_OK;
+        m_zip = nullptr;
+        return closed;
+    }
+
+private:
+    // raw: the caller writes the deflated bytes itself.
+    bool Open(const wxString& name, bool raw, size_t size)
+    {
+        const wxScopedCharBuffer utf8 = name.utf8_str();
+        const bool ascii =
+            std::all_of(utf8.data(), utf8.data() + utf8.length(), [](char c) { return (unsigned char)c < 0x80; });
+        zip_fileinfo info{};
+        const time_t now = time(nullptr);
+        tm local{};
+        localtime_r(&now, &local);
+        info.tmz_date = {uInt(local.tm_sec), uInt(local.tm_min), uInt(local.tm_hour), uInt(local.tm_mday),
+                         uInt(local.tm_mon), uInt(local.tm_year + 1900)};
+        // Bit 11: the name is UTF-8.
+        return zipOpenNewFileInZip4_64(m_zip, utf8.data(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6,
+                                       raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                       ascii ? 0 : 1 << 11, size >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
+    }
+
+    zipFile m_zip;
+    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> m_deflater{
+        libdeflate_alloc_compressor(6), &libdeflate_free_compressor};
+    std::unique_ptr<char[]> m_packed;
+    size_t m_packedSize = 0;
+    std::vector<char> m_bytes;
+};
+
+} // namespace
+
 bool Writer::Commit(const wxString& path, const ContentTypes& types, wxString& error) const
 {
     const wxFileName target(path);
@@ -248,46 +359,19 @@ bool Writer::Commit(const wxString& path, const ContentTypes& types, wxString& e
     const wxString temp = wxFileName(target.GetPath(), "." + target.GetFullName() + ".part").GetFullPath();
     bool ok = true;
     {
-        wxFFileOutputStream file(temp);
-        if (!file.IsOk()) {
+        PackageZip zip(temp);
+        if (!zip.IsOk()) {
             error = wxString::Format(_("Cannot write \"%s\"."), path);
             return false;
         }
-        wxZipOutputStream zip(file, 6);
-        auto put = [&](const wxString& name, const char* data, size_t size) {
-            auto* entry = new wxZipEntry(name);
-            ok = ok && zip.PutNextEntry(entry);
-            if (ok && size)
-                ok = zip.WriteAll(data, size);
-        };
         const std::string typesXml = types.Xml();
-        put("[Content_Types].xml", typesXml.data(), typesXml.size());
+        ok = zip.Put("[Content_Types].xml", typesXml.data(), typesXml.size());
         for (const Entry& e : m_entries) {
             if (!ok)
                 break;
-            if (e.source.empty()) {
-                put(e.name, e.bytes.data(), e.bytes.size());
-                continue;
-            }
-            wxLogNull quiet; // the reason goes to the caller, not the log
-            wxFFileInputStream in(e.source);
-            if (!in.IsOk()) {
-                error = wxString::Format(_("Cannot read \"%s\"."), e.source);
-                ok = false;
-                break;
-            }
-            put(e.name, nullptr, 0);
-            char buf[65536];
-            while (ok) {
-                in.Read(buf, sizeof buf);
-                const size_t n = in.LastRead();
-                if (n == 0)
-                    break;
-                ok = zip.WriteAll(buf, n);
-            }
+            ok = e.source.empty() ? zip.Put(e.name, e.bytes.data(), e.bytes.size()) : zip.PutFile(e.name, e.source, error);
         }
         ok = zip.Close() && ok;
-        ok = file.Close() && ok;
     }
     if (ok && !wxRenameFile(temp, path, true))
         ok = false;

@@ -129,4 +129,35 @@ TEST(OpcPackage, WritesContentTypesFirstDeflatesMediaAndNeverLeavesAHalfPackage)
     EXPECT_EQ(left, (std::vector<std::string>{"out.xlsx", "pic.png"})) << "no temporary file is left";
 }
 
+TEST(OpcPackage, StreamsLargeMediaAndKeepsPartNamesBeyondAscii)
+{
+    kxtest::TempDir dir;
+    // Larger than the writer reads whole: a film's worth.
+    std::string film(17u << 20, '\0');
+    for (size_t i = 0; i < film.size(); ++i)
+        film[i] = char((i * 7) ^ (i >> 12));
+    std::ofstream(dir / "film.mp4", std::ios::binary) << film;
+    const wxString name = wxString::FromUTF8("ppt/caf\xC3\xA9 \xE2\x80\xA2.xml");
+    kxopc::Writer writer;
+    writer.AddPart(name, "<a/>");
+    writer.AddFile("ppt/media/media1.mp4", (dir / "film.mp4").string());
+    wxString error;
+    ASSERT_TRUE(writer.Commit((dir / "out.pptx").string(), kxopc::ContentTypes(), error)) << error;
+    kxopc::Reader reader;
+    ASSERT_TRUE(reader.Open((dir / "out.pptx").string(), error)) << error;
+    ASSERT_TRUE(reader.Has(name));
+    EXPECT_EQ(*reader.Part(name), "<a/>");
+    {
+        // Readers that go by the flag would take the name for code page 437 without it.
+        wxFFileInputStream file((dir / "out.pptx").string());
+        wxZipInputStream zip(file);
+        int marked = 0;
+        while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
+            marked += (entry->GetFlags() & 0x800) ? 1 : 0;
+        EXPECT_EQ(marked, 1) << "only the name beyond ASCII is marked as UTF-8";
+    }
+    ASSERT_TRUE(reader.Has("ppt/media/media1.mp4"));
+    EXPECT_TRUE(*reader.Part("ppt/media/media1.mp4") == film);
+}
+
 } // namespace
