@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -154,13 +155,56 @@ inline double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// A package the model saved at `out` (by running `model`, three times) beside `zip -6 -r`
-// packing the same tree, every part deflated as the package writer does (three times): median
-// wall times (the model's whole child: its start, the model built and saved),
-// peak sizes and the two files' sizes. False when the model's run failed.
+// The save alone, as the child that saves measures it (wall and CPU seconds of this process),
+// left beside the file it wrote for the benchmark that started the child.
+struct SaveTime
+{
+    double wall = -1, cpu = -1;
+};
+
+class SaveTimer
+{
+public:
+    // Writes the time since construction to out + ".seconds".
+    void Record(const std::filesystem::path& out) const
+    {
+        std::ofstream(out.string() + ".seconds") << Seconds(m_start) << ' ' << ProcessCpuSeconds() - m_cpu;
+    }
+    static SaveTime Read(const std::filesystem::path& out)
+    {
+        SaveTime t;
+        std::ifstream(out.string() + ".seconds") >> t.wall >> t.cpu;
+        return t;
+    }
+
+private:
+    static double ProcessCpuSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    double m_cpu = ProcessCpuSeconds();
+};
+
+// zip at the package writer's level, packing the folder it runs in into archive as the package
+// writer packs parts: every file deflated, no entries for folders, no extra fields.
+inline std::vector<std::string> ZipCommand(const std::filesystem::path& archive)
+{
+    return {"/usr/bin/zip", "-q", "-6", "-r", "-D", "-X", archive.string(), "."};
+}
+
+// A package the model saved at `out` (by running `model`, whose child records its save with
+// SaveTimer) beside `zip -6 -r -D -X` packing the same parts, unpacked from that package into a
+// tree: the same entries and bytes, every part deflated as the package writer does, without
+// zip's own directory entries and extra fields. Five runs each, interleaved: median wall and
+// CPU seconds of the save inside the model's child (after the toolkit's start and the model
+// built) and of zip's whole run, the model's whole child beside them, the larger peak resident
+// size of each side and the two files' sizes. False when a run failed.
 struct ZipComparison
 {
-    double model = 0, zip = 0;
+    double save = 0, saveCpu = 0, child = 0, zip = 0, zipCpu = 0;
     long modelMB = 0, zipMB = 0;
     uintmax_t modelBytes = 0, zipBytes = 0;
 };
@@ -171,28 +215,53 @@ inline bool CompareWithZip(const std::vector<std::string>& model, const std::fil
     namespace fs = std::filesystem;
     const fs::path tree = work / (out.stem().string() + "-tree");
     const fs::path peer = work / (out.stem().string() + "-zip.zip");
-    std::vector<double> ours, theirs;
-    for (int rep = 0; rep < 3; ++rep) {
+    std::vector<double> save, saveCpu, child, zip, zipCpu;
+    for (int rep = 0; rep < 5; ++rep) {
         const ChildRun r = MeasureChild(model);
-        if (r.seconds < 0)
+        const SaveTime t = SaveTimer::Read(out);
+        if (r.seconds < 0 || t.wall < 0)
             return false;
-        ours.push_back(r.seconds);
+        save.push_back(t.wall);
+        saveCpu.push_back(t.cpu);
+        child.push_back(r.seconds);
         result.modelMB = std::max(result.modelMB, r.rssMB);
         if (rep == 0) {
             fs::remove_all(tree);
             fs::create_directories(tree);
-            Run({"/usr/bin/unzip", "-q", out.string(), "-d", tree.string()});
+            if (!Run({"/usr/bin/unzip", "-q", out.string(), "-d", tree.string()}))
+                return false;
         }
         fs::remove(peer);
-        const ChildRun z = MeasureChild({"/usr/bin/zip", "-q", "-6", "-r", peer.string(), "."}, tree);
-        theirs.push_back(z.seconds);
+        const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+        const ChildRun z = MeasureChild(ZipCommand(peer), tree);
+        if (z.seconds < 0)
+            return false;
+        zip.push_back(z.seconds);
+        zipCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpu);
         result.zipMB = std::max(result.zipMB, z.rssMB);
     }
-    result.model = Median(ours);
-    result.zip = Median(theirs);
+    result.save = Median(save);
+    result.saveCpu = Median(saveCpu);
+    result.child = Median(child);
+    result.zip = Median(zip);
+    result.zipCpu = Median(zipCpu);
     result.modelBytes = fs::file_size(out);
     result.zipBytes = fs::file_size(peer);
     return true;
+}
+
+// A ZipComparison as columns after a first one: the ratios are the save's over zip's.
+inline void PrintZipHeader(const char* first)
+{
+    std::printf("%8s %8s %8s %8s %8s %8s %9s %8s %8s %8s %11s %11s", first, "save s", "zip s", "ratio", "save cpu",
+                "zip cpu", "cpu ratio", "child s", "ours MB", "zip MB", "ours bytes", "zip bytes");
+}
+
+inline void PrintZipRow(long first, const ZipComparison& c)
+{
+    std::printf("%8ld %8.3f %8.3f %8.2f %8.3f %8.3f %9.2f %8.3f %8ld %8ld %11ju %11ju", first, c.save, c.zip,
+                c.save / c.zip, c.saveCpu, c.zipCpu, c.saveCpu / c.zipCpu, c.child, c.modelMB, c.zipMB, c.modelBytes,
+                c.zipBytes);
 }
 
 // The machine's load, to print beside the figures: the first three fields of /proc/loadavg.

@@ -1,12 +1,11 @@
-// The package writer alone beside `zip -6 -r`, on the same parts: each package given is taken
-// apart, and its parts are written again by the writer (XML parts held as text, the others
-// streamed from their files, as the models do) and by zip, which deflates every part as the
-// writer does. Three runs each in a child process: median wall time of the write (ours timed
+// The package writer alone beside zip on the same parts (kxbench::ZipCommand): each package
+// given is taken apart, and its parts are written again by the writer (XML parts held as text,
+// the others read from their files, as the models do) and by zip, which deflates every part as
+// the writer does. Three runs each in a child process: median wall time of the write (ours timed
 // inside its child, after the toolkit's start; zip's whole run) and the largest peak resident
 // size, with the whole child's wall time beside ours.
 // Usage: bench_platform_office_package <package.docx|.xlsx|.pptx>...
 //        bench_platform_office_package --write <tree> <out>   (one measured write)
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +50,7 @@ int Write(const fs::path& tree, const fs::path& out)
         else if (n->GetName() == "Override")
             types.AddOverride(n->GetAttribute("PartName").Mid(1), n->GetAttribute("ContentType"));
     }
-    const auto start = std::chrono::steady_clock::now();
+    const kxbench::SaveTimer timer;
     kxopc::Writer writer;
     for (const auto& entry : fs::recursive_directory_iterator(tree)) {
         if (!entry.is_regular_file())
@@ -70,7 +69,7 @@ int Write(const fs::path& tree, const fs::path& out)
         std::fprintf(stderr, "%s\n", error.utf8_string().c_str());
         return 1;
     }
-    std::ofstream(out.string() + ".seconds") << kxbench::Seconds(start);
+    timer.Record(out);
     return 0;
 }
 
@@ -108,15 +107,14 @@ int main(int argc, char** argv)
         bool ok = true;
         for (int rep = 0; rep < 3 && ok; ++rep) {
             const kxbench::ChildRun r = kxbench::MeasureChild({self, "--write", tree.string(), ours.string()});
-            double seconds = -1;
-            std::ifstream(ours.string() + ".seconds") >> seconds;
+            const double seconds = kxbench::SaveTimer::Read(ours).wall;
             ok = r.seconds >= 0 && seconds >= 0;
             write.push_back(seconds);
             child.push_back(r.seconds);
             oursMB = std::max(oursMB, r.rssMB);
             fs::remove(theirs);
             const kxbench::ChildRun z =
-                kxbench::MeasureChild({"/usr/bin/zip", "-q", "-6", "-r", theirs.string(), "."}, tree);
+                kxbench::MeasureChild(kxbench::ZipCommand(theirs), tree);
             zip.push_back(z.seconds);
             zipMB = std::max(zipMB, z.rssMB);
         }

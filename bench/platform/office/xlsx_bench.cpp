@@ -1,8 +1,8 @@
 // A workbook of N pictures (one per row, with a title cell each) saved as .xlsx by the
-// spreadsheet model, beside `zip -6 -r` packing the same package tree with the pictures
-// deflated as the writer does, for N = 50 and 500: wall time and peak resident size, each run
-// in a child process. The model copies each picture into its private folder when it is added and
-// streams it into the package, so its peak size should stay flat as N grows.
+// spreadsheet model, beside zip packing the same parts (kxbench::CompareWithZip), for N = 50
+// and 500: the save's wall and CPU time, the whole child's and both sides' peak resident
+// size. The model copies each picture into its private folder when it is added and streams it
+// into the package, so its peak size should stay flat as N grows.
 // Usage: bench_platform_office [work folder]   (default: a folder in the temp folder)
 //        bench_platform_office --child <count> <folder>   (one measured save)
 #include <chrono>
@@ -87,9 +87,11 @@ int SaveWorkbook(int count, const fs::path& dir)
             return 1;
         static_cast<KXDispatch*>(pic.GetVoidPtr())->Release();
     }
-    book.CallMethod("SaveAs", wxVariant(wxString((dir / ("model" + std::to_string(count) + ".xlsx")).string())),
-                    wxVariant(51L));
-    return fs::exists(dir / ("model" + std::to_string(count) + ".xlsx")) ? 0 : 1;
+    const fs::path out = dir / ("model" + std::to_string(count) + ".xlsx");
+    const kxbench::SaveTimer timer;
+    book.CallMethod("SaveAs", wxVariant(wxString(out.string())), wxVariant(51L));
+    timer.Record(out);
+    return fs::exists(out) ? 0 : 1;
 }
 
 } // namespace
@@ -111,15 +113,16 @@ int main(int argc, char** argv)
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
-    std::printf("%8s %12s %12s %8s %10s %10s %12s %12s\n", "pictures", "model s", "zip -6 s", "ratio", "model MB",
-                "zip MB", "model bytes", "zip bytes");
+    kxbench::PrintZipHeader("pictures");
+    std::printf("\n");
     for (int count : {50, kPictures}) {
         kxbench::ZipComparison c;
         if (!kxbench::CompareWithZip({self, "--child", std::to_string(count), dir.string()}, dir / ("model" + std::to_string(count) + ".xlsx"), dir, c)) {
             std::fprintf(stderr, "the model's save failed\n");
             return 1;
         }
-        std::printf("%8d %12.3f %12.3f %8.2f %10ld %10ld %12ju %12ju\n", count, c.model, c.zip, c.model / c.zip, c.modelMB, c.zipMB, c.modelBytes, c.zipBytes);
+        kxbench::PrintZipRow(count, c);
+        std::printf("\n");
     }
     fs::remove_all(dir);
     return 0;

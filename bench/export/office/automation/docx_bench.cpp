@@ -1,7 +1,7 @@
 // A document of N pages, each a heading, a paragraph, a 3 x 2 table and a drawing canvas
 // with a picture and a text box, built through the Word wrappers and saved as .docx by the
-// word-processor model, beside `zip -6 -r` packing the same package tree (every
-// part deflated, as the writer does), for N = 20 and 200: wall time and peak resident size, each in a child process.
+// word-processor model, beside zip packing the same parts (kxbench::CompareWithZip), for N = 20
+// and 200: the save's wall and CPU time, the whole child's and both sides' peak resident size.
 // Usage: bench_export_office_automation [work folder]
 //        bench_export_office_automation --child <pages> <folder>   (one measured build and save)
 #include <cstdio>
@@ -50,7 +50,9 @@ int BuildAndSave(int pages, const fs::path& dir)
         sel.InsertBreak(7);
     }
     const fs::path out = dir / ("model" + std::to_string(pages) + ".docx");
+    const kxbench::SaveTimer timer;
     doc.SaveAs(out.string(), 12);
+    timer.Record(out);
     return fs::exists(out) ? 0 : 1;
 }
 
@@ -78,15 +80,16 @@ int main(int argc, char** argv)
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
-    std::printf("%6s %12s %12s %8s %10s %10s %12s %12s\n", "pages", "model s", "zip -6 s", "ratio", "model MB", "zip MB",
-                "model bytes", "zip bytes");
+    kxbench::PrintZipHeader("pages");
+    std::printf("\n");
     for (int pages : {20, 200}) {
         kxbench::ZipComparison c;
         if (!kxbench::CompareWithZip({self, "--child", std::to_string(pages), dir.string()}, dir / ("model" + std::to_string(pages) + ".docx"), dir, c)) {
             std::fprintf(stderr, "the model's save failed\n");
             return 1;
         }
-        std::printf("%6d %12.3f %12.3f %8.2f %10ld %10ld %12ju %12ju\n", pages, c.model, c.zip, c.model / c.zip, c.modelMB, c.zipMB, c.modelBytes, c.zipBytes);
+        kxbench::PrintZipRow(pages, c);
+        std::printf("\n");
     }
     fs::remove_all(dir);
     return 0;

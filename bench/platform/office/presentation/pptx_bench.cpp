@@ -1,7 +1,8 @@
 // N slides, each its own picture filling the slide, a title and a text box, built through
-// automation calls to the presentation model and saved as .pptx, beside `zip -6 -r` packing
-// the same package tree (every part deflated, as the writer does), for N = 50 and 500: wall
-// time and peak resident size, each in a child process; then the saved file opened again, timed the same way.
+// automation calls to the presentation model and saved as .pptx, beside zip packing the same
+// parts (kxbench::CompareWithZip), for N = 50 and 500: the save's wall and CPU time, the whole
+// child's and both sides' peak resident size; then the saved file opened again in a child (its
+// whole run and peak; the peer has nothing to open).
 // Usage: bench_platform_office_presentation [work folder]
 //        bench_platform_office_presentation --save <slides> <folder> | --open <file>
 #include <cstdio>
@@ -66,7 +67,9 @@ int Save(int slides, const fs::path& dir)
             return 1;
     }
     const fs::path out = dir / ("model" + std::to_string(slides) + ".pptx");
+    const kxbench::SaveTimer timer;
     pres->CallMethod("SaveAs", wxVariant(wxString(out.string())), wxVariant(24L));
+    timer.Record(out);
     return fs::exists(out) ? 0 : 1;
 }
 
@@ -108,8 +111,8 @@ int main(int argc, char** argv)
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
-    std::printf("%6s %10s %10s %7s %9s %7s %12s %12s %9s %8s\n", "slides", "model s", "zip -6 s", "ratio", "model MB",
-                "zip MB", "model bytes", "zip bytes", "open s", "open MB");
+    kxbench::PrintZipHeader("slides");
+    std::printf(" %8s %8s\n", "open s", "open MB");
     for (int slides : {50, 500}) {
         const fs::path out = dir / ("model" + std::to_string(slides) + ".pptx");
         kxbench::ZipComparison c;
@@ -128,8 +131,8 @@ int main(int argc, char** argv)
             opens.push_back(r.seconds);
             openMB = std::max(openMB, r.rssMB);
         }
-        std::printf("%6d %10.3f %10.3f %7.2f %9ld %7ld %12ju %12ju %9.3f %8ld\n", slides, c.model, c.zip, c.model / c.zip,
-                    c.modelMB, c.zipMB, c.modelBytes, c.zipBytes, kxbench::Median(opens), openMB);
+        kxbench::PrintZipRow(slides, c);
+        std::printf(" %8.3f %8ld\n", kxbench::Median(opens), openMB);
     }
     fs::remove_all(dir);
     return 0;
