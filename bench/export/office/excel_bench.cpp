@@ -1,5 +1,6 @@
-// The Excel export's slide pictures beside the usual programs on the same backgrounds (time
-// and bytes), and a 100-slide workbook end to end (time and peak resident size):
+// The Excel export's slide pictures beside the usual programs on the same backgrounds (time,
+// bytes and peak resident size: ours this process so far, the peers their largest child), and a
+// 100-slide workbook end to end (time and peak resident size):
 // - slides of 1920x1080 rendered, finished and saved as PNG at the strongest compression,
 //   beside `convert -define png:compression-level=9` on the background pictures;
 // - the same as JPEG quality 80, 4:2:0, beside `cjpeg -quality 80 -sample 2x2` (from PPM);
@@ -45,13 +46,15 @@ struct Figures
 {
     double seconds = 0;
     std::uintmax_t bytes = 0;
+    long peakMB = -1;
 };
 
 void Report(const char* what, const char* peer, const Figures& ours, const Figures& theirs)
 {
-    std::printf("%-5s ours %.3f s %10ju B   %-44s %.3f s %10ju B   time ratio %.2fx  size ratio %.2fx\n", what,
-                ours.seconds, ours.bytes, peer, theirs.seconds, theirs.bytes, ours.seconds / theirs.seconds,
-                double(ours.bytes) / double(theirs.bytes));
+    std::printf("%-5s ours %.3f s %10ju B %5ld MB   %-44s %.3f s %10ju B %5ld MB   time ratio %.2fx  size ratio "
+                "%.2fx\n",
+                what, ours.seconds, ours.bytes, ours.peakMB, peer, theirs.seconds, theirs.bytes, theirs.peakMB,
+                ours.seconds / theirs.seconds, double(ours.bytes) / double(theirs.bytes));
 }
 
 // The generator's picture step on every slide: render, finish, save.
@@ -73,18 +76,21 @@ Figures OurPictures(CKXProject& project, const KXDocumentImageOptions& options, 
     figures.seconds = kxbench::Seconds(t0);
     for (const auto& entry : fs::directory_iterator(dir))
         figures.bytes += entry.file_size();
+    figures.peakMB = kxbench::SelfPeakMB();
     return figures;
 }
 
+// The peers run once a slide, each in a child: the largest peak of their children.
 template <class Each>
 Figures PeerPictures(const std::vector<fs::path>& frames, int slides, const fs::path& dir, Each each)
 {
     fs::create_directories(dir);
+    long peak = -1;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < slides; ++i)
-        if (!each(frames[size_t(i) % frames.size()], dir / wxString::Format("s%03d", i + 1).utf8_string()))
+        if (!each(frames[size_t(i) % frames.size()], dir / wxString::Format("s%03d", i + 1).utf8_string(), peak))
             std::fprintf(stderr, "peer failed on slide %d\n", i + 1);
-    Figures figures{kxbench::Seconds(t0), 0};
+    Figures figures{kxbench::Seconds(t0), 0, peak};
     for (const auto& entry : fs::directory_iterator(dir))
         figures.bytes += entry.file_size();
     return figures;
@@ -181,16 +187,18 @@ int main(int argc, char** argv)
     jpeg.format = kxDOC_FORMAT_JPEG;
     jpeg.jpegQuality = 80;
     Report("PNG", "convert -define png:compression-level=9", OurPictures(project, png, dir / "ours_png"),
-           PeerPictures(frames, slides, dir / "convert", [](const fs::path& in, const fs::path& out) {
-               return kxbench::Run({"/usr/bin/convert", in.string(), "-define", "png:compression-level=9",
-                                    out.string() + ".png"});
+           PeerPictures(frames, slides, dir / "convert", [](const fs::path& in, const fs::path& out, long& peak) {
+               return kxbench::RunKeepingPeak({"/usr/bin/convert", in.string(), "-define", "png:compression-level=9",
+                                               out.string() + ".png"},
+                                              peak);
            }));
     Report("JPEG", "cjpeg -quality 80 -sample 2x2", OurPictures(project, jpeg, dir / "ours_jpg"),
-           PeerPictures(frames, slides, dir / "cjpeg", [](const fs::path& in, const fs::path& out) {
+           PeerPictures(frames, slides, dir / "cjpeg", [](const fs::path& in, const fs::path& out, long& peak) {
                fs::path ppm = in;
                ppm.replace_extension(".ppm");
-               return kxbench::Run({"/usr/bin/cjpeg", "-quality", "80", "-sample", "2x2", "-outfile",
-                                    out.string() + ".jpg", ppm.string()});
+               return kxbench::RunKeepingPeak({"/usr/bin/cjpeg", "-quality", "80", "-sample", "2x2", "-outfile",
+                                               out.string() + ".jpg", ppm.string()},
+                                              peak);
            }));
     project.Close(false);
 
@@ -213,7 +221,8 @@ int main(int argc, char** argv)
         std::ifstream(out / "peak.txt") >> peaks[native];
         figures[native].bytes = fs::exists(out / "Course.xlsx") ? fs::file_size(out / "Course.xlsx") : 0;
     }
+    figures[1].peakMB = peaks[1];
+    figures[0].peakMB = peaks[0];
     Report("OBJ", "pictures only (same project)", figures[1], figures[0]);
-    std::printf("      peak resident size: native %ld MB, pictures only %ld MB\n", peaks[1], peaks[0]);
     return 0;
 }

@@ -1,7 +1,8 @@
 // A 40-slide deck (a title box, a filled shape with text and an oval each) saved as .pptx, then
 // every slide drawn to a 960 x 720 PNG through the model's slide export, beside
 // `soffice --headless --convert-to pdf` plus `pdftoppm -r 96 -png` on the same file. Prints
-// the wall times, the ratio, each slide's mean time and that of the chooser's thumbnails (which
+// the wall times, the ratio, both sides' peak resident size (ours this process so far, the
+// peers each their child's), each slide's mean time and that of the chooser's thumbnails (which
 // its 100 ms tick bounds), and how far the two sets of pictures are apart.
 // Usage: xvfb-run bench_export_office_powerpoint [slides]   (default 40)
 #include <algorithm>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     for (int i = 1; i <= count; ++i)
         slides.Item(i).Export(wxString::FromUTF8((dir / ("ours" + std::to_string(i) + ".png")).string()), "png", 960, 720);
     const double ours = kxbench::Seconds(start);
+    const long oursMB = kxbench::SelfPeakMB();
     // What one tick of the slide chooser costs: a 720 x 540 BMP of the slide.
     const auto tick = std::chrono::steady_clock::now();
     for (int i = 1; i <= count; ++i)
@@ -122,9 +124,10 @@ int main(int argc, char** argv)
         }
         pixels += double(n);
     }
-    std::printf("%d slides at 960x720: ours %.3f s (%.1f ms a slide)   soffice %.3f s + pdftoppm %.3f s = %.3f s"
-                "   ratio %.3fx\n",
-                count, ours, ours * 1000 / count, convert.seconds, raster.seconds, peer, ours / peer);
+    std::printf("%d slides at 960x720: ours %.3f s (%.1f ms a slide, peak %ld MB this process)   soffice %.3f s "
+                "(peak %ld MB) + pdftoppm %.3f s (peak %ld MB) = %.3f s   ratio %.3fx\n",
+                count, ours, ours * 1000 / count, oursMB, convert.seconds, convert.rssMB, raster.seconds, raster.rssMB,
+                peer, ours / peer);
     std::printf("chooser thumbnails (720x540 BMP): %.1f ms a slide\n", thumbnails * 1000 / count);
     std::printf("difference from the peer's pictures: mean %.2f of 255 a channel, %.2f%% of pixels off by more than 64\n",
                 sum / (pixels * 3), 100 * far / pixels);
