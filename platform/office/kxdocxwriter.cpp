@@ -44,12 +44,10 @@ std::string Emu(double points)
     return Int(std::llround(std::max(0.0, points) * 12700.0));
 }
 
-// A shape's offset from where it is placed.
+// A shape's offset from where it is placed: left of or above it too, where sizes are not.
 std::string Offset(double points)
 {
-    std::string text(points < 0 ? 1 : 0, '-');
-    text += Emu(points);
-    return text;
+    return Int(std::llround(points * 12700.0));
 }
 
 std::string Hex(long colour)

@@ -121,6 +121,20 @@ TEST(WordDocument, FindReplacesAcrossRunsInTheBodyAndTextBoxes)
     app.Quit(0);
 }
 
+TEST(WordDocument, AShapeLeftOfOrAboveWhereItIsPlacedKeepsItsOffset)
+{
+    kxtest::TempDir dir;
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    doc.GetShapes().AddTextbox(1, -36, -18, 100, 50, doc.GetContent());
+    doc.SaveAs((dir / "offsets.docx").string(), 12);
+    const std::string xml = Part(dir / "offsets.docx", "word/document.xml");
+    EXPECT_NE(xml.find("<wp:positionH relativeFrom=\"margin\"><wp:posOffset>-457200</wp:posOffset>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<wp:posOffset>-228600</wp:posOffset>"), std::string::npos);
+    app.Quit(0);
+}
+
 TEST(WordDocument, SavingAsDocIsRefusedAndWritesNothing)
 {
     kxtest::TempDir dir;
