@@ -162,10 +162,17 @@ int main(int argc, char** argv)
         return 1;
     const double mediaRun = kxbench::Seconds(t2);
     const long mediaMB = kxbench::SelfPeakMB();
+    // The converted sound and film are embedded in the presentation; their temporary files are gone.
     std::uintmax_t mediaBytes = 0;
-    for (const auto& entry : fs::directory_iterator(deck.parent_path()))
-        if (entry.path().extension() == ".mp3" || entry.path().extension() == ".wmv")
-            mediaBytes += fs::file_size(entry.path());
+    {
+        wxFileInputStream file(wxString::FromUTF8(deck.string()));
+        wxZipInputStream zip(file);
+        while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+            const wxString name = entry->GetName(wxPATH_UNIX);
+            if (name.StartsWith("ppt/media/") && (name.EndsWith(".mp3") || name.EndsWith(".wmv")))
+                mediaBytes += std::uintmax_t(entry->GetSize());
+        }
+    }
     const fs::path peers = dir / "media" / "peers";
     fs::create_directories(peers);
     long ffmpegMB = -1;
