@@ -10,25 +10,6 @@ namespace kxopc {
 
 namespace {
 
-void AppendCodePoint(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // What a part can hold of the toolkit's strings: no NUL, no half of a surrogate pair.
 bool IsCharacter(char32_t c)
 {
@@ -64,7 +45,7 @@ void AppendIf(std::string& out, const wxString& s, Keep keep)
         if (c >= 0x20 && c < 0x80)
             out += char(c);
         else if (keep(c))
-            AppendCodePoint(out, c);
+            AppendUtf8(out, c);
         return true;
     });
 }
@@ -112,6 +93,25 @@ char* PutEscaped(char* out, std::string_view text, bool attribute)
 }
 
 } // namespace
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
 
 void XmlNode::AddAttribute(XmlText name, XmlText value)
 {

@@ -157,6 +157,9 @@ private:
     XmlNode* m_root = nullptr;
 };
 
+// Appends the character c (no half of a surrogate pair, nothing beyond Unicode) as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 XmlNode* Element(XmlNode* parent, XmlText name);
 XmlNode* Element(XmlNode* parent, XmlText name, std::initializer_list<std::pair<const char*, XmlText>> attrs);
 // An element holding text. The characters XML cannot carry are removed from the toolkit's
