@@ -3,7 +3,10 @@
 // and value as a wide string of its own, converted through the C library's character set on
 // the way in and out, and allocate and free each node, attribute and string apart: that took
 // most of a long document's save. Packages are still read with those classes.
-// The text written is what wxXmlDocument::Save writes without indentation, byte for byte.
+// The text written is what wxXmlDocument::Save writes without indentation, byte for byte, with
+// the declaration of version 1.0 in UTF-8; what is no character at all (NUL, half of a
+// surrogate pair) is left out, which the toolkit's writer wrote raw or stopped at. A document
+// and its nodes are used on one thread at a time.
 #pragma once
 
 #include <cstddef>
