@@ -1,24 +1,35 @@
-// Typing into a note with automatic size, edited in place: xdotool presses 500 keys one at a
-// time, and each key's time from its arrival at the page's widget to the widget's next paint
-// is taken (the editor widening and wrapping the note meanwhile), beside a no-op script round
-// trip of a bare web view, which is what a synchronous script per key would add. Also tells
-// how many scripts the editor ran while the keys were typed. Run from a Release build on a
-// display (xvfb-run will do); the Debug+ASan test build gives no valid figures.
+// Typing into a note with automatic size, edited in place, beside typing into a bare web view
+// whose page is editable: xdotool presses 500 keys one at a time, and each key's time from its
+// arrival at the page's widget to the widget's next paint is taken (the editor widening and
+// wrapping the note meanwhile). Each side runs in a process of its own, so that its peak
+// resident size (with its web process) is its own. Also counts what runs per key: the
+// editor's scripts, the page's notices (DOM listeners, size, caret state), the page's paints
+// and resizes, the canvas's paints, the toolkit's events and the web process's CPU time.
+// Run from a Release build on a display (xvfb-run will do); the Debug+ASan test build gives
+// no valid figures.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/webview.h>
 
+#include "bench/benchutil.h"
 #include "bench/guibenchutil.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxnotesceneitem.h"
@@ -40,10 +51,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kKeys = 500;
 
+// The wall time this thread spent handling the toolkit's events (the loop's turns that had any).
+struct BusyClock
+{
+    double ms = 0;
+    Clock::time_point turn;
+    // Also within a turn, which counts once it had anything to handle.
+    double Now() const { return ms + std::chrono::duration<double, std::milli>(Clock::now() - turn).count(); }
+} g_busy;
+
 void Pump()
 {
-    g_main_context_iteration(nullptr, FALSE);
+    g_busy.turn = Clock::now();
+    const bool dispatched = g_main_context_iteration(nullptr, FALSE);
+    const bool pending = wxTheApp->HasPendingEvents();
     wxTheApp->ProcessPendingEvents();
+    if (dispatched || pending)
+        g_busy.ms = g_busy.Now();
+    g_busy.turn = Clock::now();
 }
 
 template <class Done>
@@ -87,12 +112,131 @@ bool Xdotool(std::vector<std::string> args)
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Each key's arrival at the page's widget and the widget's first paint after it.
+// This process and the processes it started (its web and renderer processes), from /proc.
+struct ProcessTree
+{
+    // The tree's processes whose name starts with prefix (all of them for an empty one).
+    static std::vector<pid_t> Members(const std::string& prefix = {})
+    {
+        std::map<pid_t, std::pair<pid_t, std::string>> all;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream in(entry.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const size_t open = text.find('('), close = text.rfind(')');
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            std::istringstream rest(text.substr(close + 2));
+            std::string state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            all[pid_t(std::stol(name))] = {parent, text.substr(open + 1, close - open - 1)};
+        }
+        std::vector<pid_t> members;
+        for (const auto& [pid, info] : all) {
+            pid_t up = pid;
+            while (up > 1 && up != getpid()) {
+                auto found = all.find(up);
+                up = found == all.end() ? 0 : found->second.first;
+            }
+            if (up == getpid() && info.second.rfind(prefix, 0) == 0)
+                members.push_back(pid);
+        }
+        return members;
+    }
+    // User and system milliseconds the web processes have used.
+    static double WebCpuMs()
+    {
+        double ticks = 0;
+        for (pid_t pid : Members("WebKitWebProces")) {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::istringstream fields(text.substr(text.rfind(')') + 2));
+            std::string skip;
+            for (int i = 0; i < 11; ++i)
+                fields >> skip;
+            double user = 0, system = 0;
+            fields >> user >> system;
+            ticks += user + system;
+        }
+        return ticks * 1000 / double(sysconf(_SC_CLK_TCK));
+    }
+    // The peak resident sizes of the tree's processes added up, in MB.
+    static long PeakMB()
+    {
+        long kib = 0;
+        for (pid_t pid : Members()) {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+            std::string key;
+            while (in >> key) {
+                if (key == "VmHWM:") {
+                    long value = 0;
+                    in >> value;
+                    kib += value;
+                    break;
+                }
+                in.ignore(1 << 20, '\n');
+            }
+        }
+        return kib / 1024;
+    }
+};
+
+// What one side measured, written by its process for the one that runs both.
+struct SideResult
+{
+    double median = 0, p95 = 0, typingMs = 0, webCpuMs = 0, uiBusyMs = 0, uiBeforePaintMs = 0;
+    long lost = 0, peakMB = 0;
+    long draws = 0, allocations = 0, canvasDraws = 0, domNotices = 0, sizeNotices = 0, stateNotices = 0;
+    long scripts = 0, events = 0, domEvents = 0, updateUi = 0, sizeEvents = 0;
+    std::string note;
+
+    void Write(const std::string& file) const
+    {
+        std::ofstream out(file);
+        out << median << ' ' << p95 << ' ' << typingMs << ' ' << webCpuMs << ' ' << uiBusyMs << ' ' << uiBeforePaintMs << ' ' << lost << ' ' << peakMB << ' '
+            << draws << ' ' << allocations << ' ' << canvasDraws << ' ' << domNotices << ' ' << sizeNotices << ' '
+            << stateNotices << ' ' << scripts << ' ' << events << ' ' << domEvents << ' ' << updateUi << ' '
+            << sizeEvents << ' ' << (note.empty() ? "-" : note) << '\n';
+    }
+    bool Read(const std::string& file)
+    {
+        std::ifstream in(file);
+        in >> median >> p95 >> typingMs >> webCpuMs >> uiBusyMs >> uiBeforePaintMs >> lost >> peakMB >> draws >> allocations >> canvasDraws >>
+            domNotices >> sizeNotices >> stateNotices >> scripts >> events >> domEvents >> updateUi >> sizeEvents >> note;
+        return bool(in);
+    }
+};
+
+// The toolkit's events handled meanwhile, some kinds apart.
+class EventCount : public wxEventFilter
+{
+public:
+    EventCount() { wxEvtHandler::AddFilter(this); }
+    ~EventCount() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        ++all;
+        const wxEventType type = event.GetEventType();
+        domEvents += type == wxEVT_WEB_DOMEVENT;
+        updateUi += type == wxEVT_UPDATE_UI;
+        sizeEvents += type == wxEVT_SIZE;
+        return Event_Skip;
+    }
+    long all = 0, domEvents = 0, updateUi = 0, sizeEvents = 0;
+};
+
+// Each key's arrival at the page's widget and the widget's first paint after it, and what the
+// page and the canvas did meanwhile.
 struct KeyToPaint
 {
     Clock::time_point pressed;
+    double busyAtPress = 0, busyBeforePaint = 0;
     bool waiting = false;
     std::vector<double> latencies;
+    long draws = 0, allocations = 0, canvasDraws = 0, dom = 0, size = 0, state = 0;
 };
 
 gboolean OnKeyPress(GtkWidget*, GdkEvent*, gpointer data)
@@ -100,6 +244,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEvent*, gpointer data)
     auto* watch = static_cast<KeyToPaint*>(data);
     if (!watch->waiting) {
         watch->pressed = Clock::now();
+        watch->busyAtPress = g_busy.Now();
         watch->waiting = true;
     }
     return FALSE;
@@ -108,20 +253,102 @@ gboolean OnKeyPress(GtkWidget*, GdkEvent*, gpointer data)
 void OnDrawn(GtkWidget*, cairo_t*, gpointer data)
 {
     auto* watch = static_cast<KeyToPaint*>(data);
+    ++watch->draws;
     if (!watch->waiting)
         return;
     watch->latencies.push_back(Ms(Clock::now() - watch->pressed));
+    watch->busyBeforePaint += g_busy.Now() - watch->busyAtPress;
     watch->waiting = false;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Focuses the frame's window, puts the caret after the text of the page and types the keys
+// one at a time, each waited for until the page paints.
+bool TypeKeys(wxFrame* frame, wxWebView* view, GtkWidget* canvas, SideResult& result)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    kxbench::GuiBenchSession session(argc, argv, "inline_typing");
-    if (!session.Started())
-        return 2;
+    const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(frame->GetHandle()));
+    if (!Xdotool({"windowfocus", "--sync", std::to_string(xid)})) {
+        std::fprintf(stderr, "xdotool could not focus the window\n");
+        return false;
+    }
+    // The toolkit's own record of the focus first, then the page's.
+    auto* page = GTK_WIDGET(view->GetNativeBackend());
+    view->SetFocus();
+    gtk_widget_grab_focus(page);
+    Xdotool({"key", "ctrl+End"});
+    kxbench::GuiBenchSession::Settle();
+
+    KeyToPaint watch;
+    std::vector<std::pair<gpointer, gulong>> handlers;
+    handlers.emplace_back(page, g_signal_connect(page, "key-press-event", G_CALLBACK(OnKeyPress), &watch));
+    handlers.emplace_back(page, g_signal_connect_after(page, "draw", G_CALLBACK(OnDrawn), &watch));
+    handlers.emplace_back(page, g_signal_connect(page, "size-allocate",
+                                                 G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer data) {
+                                                     ++static_cast<KeyToPaint*>(data)->allocations;
+                                                 }),
+                                                 &watch));
+    if (canvas)
+        handlers.emplace_back(canvas, g_signal_connect(canvas, "draw",
+                                                       G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) {
+                                                           ++static_cast<KeyToPaint*>(data)->canvasDraws;
+                                                           return FALSE;
+                                                       }),
+                                                       &watch));
+    // The page's messages to the editor, by the handler's name.
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(page));
+    const std::pair<const char*, long*> notices[] = {{"script-message-received::pelloraDom", &watch.dom},
+                                                     {"script-message-received::pelloraSize", &watch.size},
+                                                     {"script-message-received::pelloraState", &watch.state}};
+    for (const auto& [signal, count] : notices)
+        handlers.emplace_back(manager, g_signal_connect(manager, signal,
+                                                        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*,
+                                                                       gpointer data) { ++*static_cast<long*>(data); }),
+                                                        count));
+
+    const char* const keys[] = {"a", "b", "c", "d", "e", "f", "g", "h", "space"};
+    const double cpuBefore = ProcessTree::WebCpuMs();
+    {
+        EventCount events;
+        const double busyBefore = g_busy.ms;
+        const auto typingStart = Clock::now();
+        // Keys that never reach the page would each wait for nothing.
+        for (int i = 0; i < kKeys && !(i == 10 && result.lost == i); ++i) {
+            const size_t count = watch.latencies.size();
+            if (!Xdotool({"key", keys[i % std::size(keys)]}) ||
+                !PumpUntil([&] { return watch.latencies.size() > count; }, 2000)) {
+                watch.waiting = false;
+                ++result.lost;
+            }
+        }
+        result.typingMs = Ms(Clock::now() - typingStart);
+        result.uiBusyMs = g_busy.ms - busyBefore;
+        result.events = events.all;
+        result.domEvents = events.domEvents;
+        result.updateUi = events.updateUi;
+        result.sizeEvents = events.sizeEvents;
+    }
+    result.webCpuMs = ProcessTree::WebCpuMs() - cpuBefore;
+    for (const auto& [object, handler] : handlers)
+        g_signal_handler_disconnect(object, handler);
+    if (watch.latencies.empty()) {
+        std::fprintf(stderr, "no key reached the page\n");
+        return false;
+    }
+    result.median = Percentile(watch.latencies, 0.5);
+    result.p95 = Percentile(watch.latencies, 0.95);
+    result.uiBeforePaintMs = watch.busyBeforePaint;
+    result.draws = watch.draws;
+    result.allocations = watch.allocations;
+    result.canvasDraws = watch.canvasDraws;
+    result.domNotices = watch.dom;
+    result.sizeNotices = watch.size;
+    result.stateNotices = watch.state;
+    result.peakMB = ProcessTree::PeakMB();
+    return true;
+}
+
+// The note edited in place on a slide canvas.
+int RunEditor(kxbench::GuiBenchSession& session, SideResult& result)
+{
     CKXProject project;
     if (!session.CreateProject(project))
         return 2;
@@ -162,61 +389,108 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the editor did not open\n");
         return 2;
     }
-    // The keys go to the frame's window and on to the page; the caret after the text.
-    const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(frame->GetHandle()));
-    if (!Xdotool({"windowfocus", "--sync", std::to_string(xid)})) {
-        std::fprintf(stderr, "xdotool could not focus the window\n");
-        return 2;
-    }
-    editor->FocusPage();
-    Xdotool({"key", "ctrl+End"});
-    kxbench::GuiBenchSession::Settle();
-
-    auto* page = GTK_WIDGET(editor->GetWebView()->GetNativeBackend());
-    KeyToPaint watch;
-    const gulong keyHandler = g_signal_connect(page, "key-press-event", G_CALLBACK(OnKeyPress), &watch);
-    const gulong drawHandler = g_signal_connect_after(page, "draw", G_CALLBACK(OnDrawn), &watch);
     const unsigned long scriptsBefore = editor->GetScriptRunCount();
-    const char* const keys[] = {"a", "b", "c", "d", "e", "f", "g", "h", "space"};
-    int lost = 0;
-    const auto typingStart = Clock::now();
-    for (int i = 0; i < kKeys; ++i) {
-        const size_t count = watch.latencies.size();
-        if (!Xdotool({"key", keys[i % std::size(keys)]}) ||
-            !PumpUntil([&] { return watch.latencies.size() > count; }, 2000)) {
-            watch.waiting = false;
-            ++lost;
-        }
-    }
-    const double typingMs = Ms(Clock::now() - typingStart);
-    const unsigned long scripts = editor->GetScriptRunCount() - scriptsBefore;
-    g_signal_handler_disconnect(page, keyHandler);
-    g_signal_handler_disconnect(page, drawHandler);
+    if (!TypeKeys(frame, editor->GetWebView(), canvas->GetHandle(), result))
+        return 2;
+    result.scripts = long(editor->GetScriptRunCount() - scriptsBefore);
     const wxRect after = note->GetRect();
+    result.note = std::to_string(before.width) + "x" + std::to_string(before.height) + "->" +
+                  std::to_string(after.width) + "x" + std::to_string(after.height);
     item->EndTextEdit(true);
-
-    // A no-op script and its result, waited for, in a bare view.
-    wxWebView* bare = wxWebView::New(frame, wxID_ANY, "about:blank", wxPoint(600, 0), wxSize(200, 200));
-    PumpUntil([&] { return !bare->IsBusy(); }, 10000);
-    std::vector<double> roundTrip;
-    for (int i = 0; i < 200; ++i) {
-        const auto start = Clock::now();
-        wxString result;
-        bare->RunScript("1", &result);
-        roundTrip.push_back(Ms(Clock::now() - start));
-    }
-
-    const double median = Percentile(watch.latencies, 0.5);
-    const double p95 = Percentile(watch.latencies, 0.95);
-    const double trip = Percentile(roundTrip, 0.5);
-    std::printf("%d keys typed in %.0f ms (%d without a paint); note %dx%d -> %dx%d\n", kKeys, typingMs, lost,
-                before.width, before.height, after.width, after.height);
-    std::printf("key to paint: median %.3f ms, 95th percentile %.3f ms (target under 16 ms)\n", median, p95);
-    std::printf("no-op RunScript round trip: median %.3f ms; ratio key-to-paint / round trip %.2f\n", trip,
-                trip > 0 ? median / trip : 0.0);
-    std::printf("scripts the editor ran while typing: %lu (%.2f per key)\n", scripts, double(scripts) / kKeys);
     frame->Destroy();
     kxbench::GuiBenchSession::Settle();
     project.Close(false);
+    return 0;
+}
+
+// An editable page in a web view of the same engine, nothing of the editor's around it: as
+// large as the note's editor grows, so that it wraps the text likewise.
+int RunBare(SideResult& result)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bare typing bench", wxPoint(0, 0), wxSize(900, 700));
+    wxTheApp->SetTopWindow(frame);
+    // In a panel: a frame's only child fills it.
+    auto* panel = new wxPanel(frame);
+    wxWebView* view = wxWebView::New(panel, wxID_ANY, wxString(), wxPoint(60, 60), wxSize(260, 440));
+    // Drawn as the editor's view is drawn, without the graphics processor.
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->GetNativeBackend())), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    frame->Show();
+    kxbench::GuiBenchSession::Settle();
+    bool loaded = false;
+    view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) { loaded = true; });
+    view->SetPage("<html><body style=\"margin:0;overflow-wrap:break-word\"><p>Hi</p></body></html>", "about:blank");
+    view->SetEditable(true);
+    if (!PumpUntil([&] { return loaded && !view->IsBusy(); }, 60000)) {
+        std::fprintf(stderr, "the bare page did not load\n");
+        return 2;
+    }
+    kxbench::GuiBenchSession::Settle();
+    if (!TypeKeys(frame, view, nullptr, result))
+        return 2;
+    frame->Destroy();
+    kxbench::GuiBenchSession::Settle();
+    return 0;
+}
+
+void PrintSide(const char* name, const SideResult& r)
+{
+    const double keys = kKeys;
+    std::printf("%-7s key to paint: median %6.2f ms, p95 %6.2f ms; %d keys in %.0f ms (%ld without a paint); peak "
+                "%ld MB (with its web process)\n",
+                name, r.median, r.p95, kKeys, r.typingMs, r.lost, r.peakMB);
+    std::printf("        per key: this program's event handling %.2f ms (%.2f ms of it before the paint), web process CPU "
+                "%.2f ms, page paints %.2f, page resizes %.2f, canvas paints %.2f, "
+                "DOM notices %.2f, size notices %.2f, caret state notices %.2f, editor scripts %.2f, toolkit events "
+                "%.1f (DOM events %.2f, update-UI %.1f, size %.2f)\n",
+                r.uiBusyMs / keys, r.uiBeforePaintMs / keys, r.webCpuMs / keys, r.draws / keys, r.allocations / keys, r.canvasDraws / keys, r.domNotices / keys,
+                r.sizeNotices / keys, r.stateNotices / keys, r.scripts / keys, r.events / keys, r.domEvents / keys,
+                r.updateUi / keys, r.sizeEvents / keys);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // One side, in a process of its own: --side editor|bare RESULT-FILE.
+    if (argc == 4 && std::string(argv[1]) == "--side") {
+        const std::string side = argv[2];
+        int fakeArgc = 1;
+        kxbench::GuiBenchSession session(fakeArgc, argv, side == "bare" ? "bare_typing" : "inline_typing");
+        if (!session.Started())
+            return 2;
+        SideResult result;
+        const int rc = side == "bare" ? RunBare(result) : RunEditor(session, result);
+        if (rc == 0)
+            result.Write(argv[3]);
+        return rc;
+    }
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "needs a display: run it under xvfb-run\n");
+        return 2;
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("pellora_inline_typing_" + std::to_string(getpid()) + ".txt"))
+                                 .string();
+    std::printf("load %s\n", kxbench::LoadAverage().c_str());
+    SideResult results[2];
+    const char* const sides[] = {"bare", "editor"};
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::remove(file);
+        if (!kxbench::Run({self, "--side", sides[i], file}) || !results[i].Read(file)) {
+            std::fprintf(stderr, "the %s side failed\n", sides[i]);
+            return 2;
+        }
+    }
+    std::filesystem::remove(file);
+    PrintSide("bare", results[0]);
+    PrintSide("editor", results[1]);
+    std::printf("editor note %s; editor / bare: median %.2f, p95 %.2f, peak %.2f (target: editor p95 at most 16 ms)\n",
+                results[1].note.c_str(), results[0].median > 0 ? results[1].median / results[0].median : 0.0,
+                results[0].p95 > 0 ? results[1].p95 / results[0].p95 : 0.0,
+                results[0].peakMB > 0 ? double(results[1].peakMB) / double(results[0].peakMB) : 0.0);
+    std::printf("load %s\n", kxbench::LoadAverage().c_str());
     return 0;
 }
