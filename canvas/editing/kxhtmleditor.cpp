@@ -85,20 +85,30 @@ constexpr const char* kStateScript = R"JS(
             target: a ? (a.getAttribute('target') || '') : '', word: wordAt()};
   };
   let queued = 0;
+  let frame = 0;
   const flush = () => {
     if (!queued) return;
     clearTimeout(queued);
-    queued = 0;
+    cancelAnimationFrame(frame);
+    queued = frame = 0;
     window.webkit.messageHandlers.pelloraState.postMessage(window.pelloraState());
   };
   const push = () => {
-    // Once for a key's input, selection change and key release, in a task of its own: the
-    // typed text is laid out and painted without waiting for the state. A timer also runs
-    // while the page is hidden, where animation frames stop.
-    if (!queued) queued = setTimeout(flush, 0);
+    // Once for a key's input and selection change, after the frame that paints the typed
+    // text: a task queued from an animation frame runs once that frame is drawn. The state
+    // asks the engine a score of questions, two of them (undo, redo) of the control's own
+    // process. The timer alone serves a hidden page, where animation frames stop.
+    if (queued) return;
+    queued = setTimeout(flush, 100);
+    frame = requestAnimationFrame(() => { frame = 0; setTimeout(flush, 0); });
   };
-  for (const name of ['selectionchange', 'input', 'keyup', 'mouseup', 'focus'])
-    document.addEventListener(name, push, true);
+  // A key's release pushes only for a key that changed neither the text nor the caret, such as
+  // a format shortcut with nothing selected: what a key changed is pushed already.
+  let keyChanged = false;
+  document.addEventListener('keydown', () => { keyChanged = false; }, true);
+  for (const name of ['selectionchange', 'input', 'mouseup', 'focus'])
+    document.addEventListener(name, () => { keyChanged = true; push(); }, true);
+  document.addEventListener('keyup', () => { if (!keyChanged) push(); }, true);
   // The body's size goes to the control whenever it changes, so sizing the editor to its
   // text never waits for a script.
   const sizeOf = () => {
