@@ -129,8 +129,8 @@ constexpr const char* kStateScript = R"JS(
     window.webkit.messageHandlers.pelloraKeys.postMessage('');
   }, true);
   // Listeners of the control. The engine no longer raises the DOM's mutation events, so those
-  // are told from a mutation observer: one notice per listener for each batch of changes of
-  // its kind anywhere in the document.
+  // are told from one mutation observer: for each batch of changes, one message naming every
+  // listener with a change of its kind anywhere in the document.
   const mutationKinds = {
     DOMSubtreeModified: () => true,
     DOMNodeInserted: (r) => r.addedNodes.length > 0,
@@ -140,14 +140,23 @@ constexpr const char* kStateScript = R"JS(
     DOMAttrModified: (r) => r.type === 'attributes',
     DOMCharacterDataModified: (r) => r.type === 'characterData',
   };
+  const post = (messages) => window.webkit.messageHandlers.pelloraDom.postMessage(messages);
+  const mutationListeners = [];
+  let observer = null;
   window.pelloraListen = function (type, capture, message) {
-    const post = () => window.webkit.messageHandlers.pelloraDom.postMessage(message);
     const kind = Object.prototype.hasOwnProperty.call(mutationKinds, type) ? mutationKinds[type] : null;
-    if (kind)
-      new MutationObserver((records) => { if (records.some(kind)) post(); })
-          .observe(document, {childList: true, attributes: true, characterData: true, subtree: true});
-    else
-      document.addEventListener(type, post, capture);
+    if (!kind) {
+      document.addEventListener(type, () => post([message]), capture);
+      return 'ok';
+    }
+    mutationListeners.push({kind: kind, message: message});
+    if (!observer) {
+      observer = new MutationObserver((records) => {
+        const told = mutationListeners.filter((l) => records.some(l.kind)).map((l) => l.message);
+        if (told.length) post(told);
+      });
+      observer.observe(document, {childList: true, attributes: true, characterData: true, subtree: true});
+    }
     return 'ok';
   };
   document.addEventListener('paste', (event) => {
@@ -499,23 +508,29 @@ bool wxHTMLEditor::AddDocumentListener(unsigned long page, const wxString& type,
 
 void wxHTMLEditor::TakeDomEvent(void* jsValue)
 {
-    auto* object = static_cast<JSCValue*>(jsValue);
-    if (!object || !jsc_value_is_object(object))
+    // The listeners a batch of changes is for, each {p: page, l: listener}.
+    auto* list = static_cast<JSCValue*>(jsValue);
+    if (!list || !jsc_value_is_array(list))
         return;
-    const int page = HtmlEditorIntProperty(object, "p");
-
-    const int index = HtmlEditorIntProperty(object, "l");
-    if (page < 0 || static_cast<unsigned long>(page) != m_page || index < 0 ||
-        static_cast<size_t>(index) >= m_domListeners.size())
-        return;
-    const DomListener& listener = m_domListeners[size_t(index)];
-    if (!listener.handler)
-        return;
-    // Out of the engine's signal: a listener may run scripts.
-    auto* event = new wxCommandEvent(wxEVT_WEB_DOMEVENT, listener.id);
-    event->SetString(listener.type);
-    event->SetEventObject(this);
-    listener.handler->QueueEvent(event);
+    const int count = HtmlEditorIntProperty(list, "length");
+    for (int i = 0; i < count; ++i) {
+        JSCValue* object = jsc_value_object_get_property_at_index(list, guint(i));
+        const int page = object && jsc_value_is_object(object) ? HtmlEditorIntProperty(object, "p") : -1;
+        const int index = page < 0 ? -1 : HtmlEditorIntProperty(object, "l");
+        if (object)
+            g_object_unref(object);
+        if (page < 0 || static_cast<unsigned long>(page) != m_page || index < 0 ||
+            static_cast<size_t>(index) >= m_domListeners.size())
+            continue;
+        const DomListener& listener = m_domListeners[size_t(index)];
+        if (!listener.handler)
+            continue;
+        // Out of the engine's signal: a listener may run scripts.
+        auto* event = new wxCommandEvent(wxEVT_WEB_DOMEVENT, listener.id);
+        event->SetString(listener.type);
+        event->SetEventObject(this);
+        listener.handler->QueueEvent(event);
+    }
 }
 
 void wxHTMLEditor::RequestContextMenu(const wxString& href)
