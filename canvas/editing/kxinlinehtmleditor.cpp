@@ -346,12 +346,29 @@ void CKXInlineHTMLEditor::PositionToolbar(wxUpdateUIEvent&)
     if (!m_showQuickToolbar || !m_toolFrame || !InlineCanvasOf(m_owner) || !GetParent())
         return;
     wxRect rect = GetRect();
-    rect.SetPosition(GetParent()->ClientToScreen(rect.GetPosition()));
+    rect.Offset(ParentScreenOrigin());
     const wxPoint position = kxComputeToolbarPosition(rect, wxGetDisplaySize(), m_toolFrame->GetSize());
     if (m_toolFrame->GetPosition() != position)
         m_toolFrame->Move(position);
     if (!m_toolFrame->IsShown())
         m_toolFrame->ShowWithoutActivating();
+}
+
+wxPoint CKXInlineHTMLEditor::ParentScreenOrigin()
+{
+    // Asking the display server where a window is takes a round trip, a cost on each idle
+    // cycle (several per key typed): it is asked again once a window it depends on moved or
+    // changed size, as the toolkit learns from the server.
+    wxWindow* parent = GetParent();
+    std::vector<wxRect> placement;
+    for (wxWindow* window = parent; window; window = window->IsTopLevel() ? nullptr : window->GetParent())
+        placement.push_back(window->GetRect());
+    if (parent != m_originParent || placement != m_originPlacement) {
+        m_originParent = parent;
+        m_originPlacement = std::move(placement);
+        m_parentOrigin = parent->ClientToScreen(wxPoint(0, 0));
+    }
+    return m_parentOrigin;
 }
 
 void CKXInlineHTMLEditor::ToggleQuickToolbar()

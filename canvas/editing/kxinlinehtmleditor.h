@@ -100,6 +100,8 @@ private:
     // Gives the owner's object the rectangle outer and marks it changed for the canvas.
     void SetOwnerRect(const wxRect& outer);
     void PositionToolbar(wxUpdateUIEvent& event);
+    // Where the parent's client area starts on the screen.
+    wxPoint ParentScreenOrigin();
     void OnContentResized(wxCommandEvent& event);
     void OnLocationChange(wxCommandEvent& event);
     void OnContextMenu(wxCommandEvent& event);
@@ -114,4 +116,9 @@ private:
     wxRect m_preferredText;
     bool m_growWider = false;
     bool m_showQuickToolbar = true;
+    // The parent's screen origin and the rectangles of the windows up to its top-level window
+    // it was found for.
+    wxWindow* m_originParent = nullptr;
+    std::vector<wxRect> m_originPlacement;
+    wxPoint m_parentOrigin;
 };

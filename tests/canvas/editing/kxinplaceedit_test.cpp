@@ -570,6 +570,34 @@ TEST_F(CanvasEditing, AnAutofitNoteWidensUpToItsLimitThenWrapsAndEndingGivesTheV
     EXPECT_EQ(note->GetHtmlText(), "<p>Hi</p>");
 }
 
+// The floating toolbar keeps its place beside the text when the window holding the canvas
+// moves, and when the editor moves within the canvas.
+TEST_F(CanvasEditing, TheFloatingToolbarFollowsTheEditorOnTheScreen)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 200, 300, 120));
+    note->SetHtmlText("<p>Hello</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    CKXTextEditToolFrame* tools = editor->GetToolFrame();
+    ASSERT_TRUE(tools && tools->IsShown());
+    const auto besideEditor = [&] { return tools->GetPosition() - editor->GetScreenPosition(); };
+    kxtest::YieldFor(200);
+    const wxPoint offset = besideEditor();
+
+    const wxPoint frameAt = m_frame->GetPosition();
+    m_frame->Move(frameAt + wxPoint(40, 30));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return m_frame->GetPosition() != frameAt && besideEditor() == offset; }))
+        << "the toolbar stayed at " << tools->GetPosition().x << "," << tools->GetPosition().y;
+
+    editor->Move(editor->GetPosition() + wxPoint(25, 15));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return besideEditor() == offset; }))
+        << "the toolbar stayed at " << tools->GetPosition().x << "," << tools->GetPosition().y;
+    item->EndTextEdit(false);
+}
+
 TEST_F(CanvasEditing, PlusKeysGiveSubscriptAndSuperscriptAndTheFloatingToolbarFormats)
 {
     CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 200, 300, 120));
