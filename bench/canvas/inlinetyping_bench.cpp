@@ -2,9 +2,10 @@
 // whose page is editable: xdotool presses 500 keys one at a time, and each key's time from its
 // arrival at the page's widget to the widget's next paint is taken (the editor widening and
 // wrapping the note meanwhile). Each side runs in a process of its own, so that its peak
-// resident size (with its web process) is its own. Also counts what runs per key: the
-// editor's scripts, the page's notices (DOM listeners, size, caret state), the page's paints
-// and resizes, the canvas's paints, the toolkit's events and the web process's CPU time.
+// resident size (with the processes it starts) is its own. Also counts what runs per key: the
+// program's event handling (before the paint and in all), the web process's CPU time, the
+// page's paints and resizes, the canvas's drawing, the page's notices (DOM listeners, size,
+// caret state), the editor's scripts and the toolkit's events.
 // Run from a Release build on a display (xvfb-run will do); the Debug+ASan test build gives
 // no valid figures.
 #include <algorithm>
@@ -187,7 +188,7 @@ struct ProcessTree
 // What one side measured, written by its process for the one that runs both.
 struct SideResult
 {
-    double median = 0, p95 = 0, typingMs = 0, webCpuMs = 0, uiBusyMs = 0, uiBeforePaintMs = 0;
+    double median = 0, p95 = 0, typingMs = 0, webCpuMs = 0, uiBusyMs = 0, uiBeforePaintMs = 0, canvasDrawMs = 0;
     long lost = 0, peakMB = 0;
     long draws = 0, allocations = 0, canvasDraws = 0, domNotices = 0, sizeNotices = 0, stateNotices = 0;
     long scripts = 0, events = 0, domEvents = 0, updateUi = 0, sizeEvents = 0;
@@ -196,7 +197,8 @@ struct SideResult
     void Write(const std::string& file) const
     {
         std::ofstream out(file);
-        out << median << ' ' << p95 << ' ' << typingMs << ' ' << webCpuMs << ' ' << uiBusyMs << ' ' << uiBeforePaintMs << ' ' << lost << ' ' << peakMB << ' '
+        out << median << ' ' << p95 << ' ' << typingMs << ' ' << webCpuMs << ' ' << uiBusyMs << ' ' << uiBeforePaintMs
+            << ' ' << canvasDrawMs << ' ' << lost << ' ' << peakMB << ' '
             << draws << ' ' << allocations << ' ' << canvasDraws << ' ' << domNotices << ' ' << sizeNotices << ' '
             << stateNotices << ' ' << scripts << ' ' << events << ' ' << domEvents << ' ' << updateUi << ' '
             << sizeEvents << ' ' << (note.empty() ? "-" : note) << '\n';
@@ -204,8 +206,9 @@ struct SideResult
     bool Read(const std::string& file)
     {
         std::ifstream in(file);
-        in >> median >> p95 >> typingMs >> webCpuMs >> uiBusyMs >> uiBeforePaintMs >> lost >> peakMB >> draws >> allocations >> canvasDraws >>
-            domNotices >> sizeNotices >> stateNotices >> scripts >> events >> domEvents >> updateUi >> sizeEvents >> note;
+        in >> median >> p95 >> typingMs >> webCpuMs >> uiBusyMs >> uiBeforePaintMs >> canvasDrawMs >> lost >> peakMB >>
+            draws >> allocations >> canvasDraws >> domNotices >> sizeNotices >> stateNotices >> scripts >> events >>
+            domEvents >> updateUi >> sizeEvents >> note;
         return bool(in);
     }
 };
@@ -237,6 +240,9 @@ struct KeyToPaint
     bool waiting = false;
     std::vector<double> latencies;
     long draws = 0, allocations = 0, canvasDraws = 0, dom = 0, size = 0, state = 0;
+    // The canvas's drawing, part of each frame that shows the page.
+    Clock::time_point canvasDrawStart;
+    double canvasDrawMs = 0;
 };
 
 gboolean OnKeyPress(GtkWidget*, GdkEvent*, gpointer data)
@@ -286,13 +292,23 @@ bool TypeKeys(wxFrame* frame, wxWebView* view, GtkWidget* canvas, SideResult& re
                                                      ++static_cast<KeyToPaint*>(data)->allocations;
                                                  }),
                                                  &watch));
-    if (canvas)
+    if (canvas) {
         handlers.emplace_back(canvas, g_signal_connect(canvas, "draw",
                                                        G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) {
-                                                           ++static_cast<KeyToPaint*>(data)->canvasDraws;
+                                                           auto* watch = static_cast<KeyToPaint*>(data);
+                                                           ++watch->canvasDraws;
+                                                           watch->canvasDrawStart = Clock::now();
                                                            return FALSE;
                                                        }),
                                                        &watch));
+        handlers.emplace_back(canvas, g_signal_connect_after(canvas, "draw",
+                                                             G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) {
+                                                                 auto* watch = static_cast<KeyToPaint*>(data);
+                                                                 watch->canvasDrawMs += Ms(Clock::now() - watch->canvasDrawStart);
+                                                                 return FALSE;
+                                                             }),
+                                                             &watch));
+    }
     // The page's messages to the editor, by the handler's name.
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(page));
     const std::pair<const char*, long*> notices[] = {{"script-message-received::pelloraDom", &watch.dom},
@@ -339,6 +355,7 @@ bool TypeKeys(wxFrame* frame, wxWebView* view, GtkWidget* canvas, SideResult& re
     result.draws = watch.draws;
     result.allocations = watch.allocations;
     result.canvasDraws = watch.canvasDraws;
+    result.canvasDrawMs = watch.canvasDrawMs;
     result.domNotices = watch.dom;
     result.sizeNotices = watch.size;
     result.stateNotices = watch.state;
@@ -419,9 +436,13 @@ int RunBare(SideResult& result)
     kxbench::GuiBenchSession::Settle();
     bool loaded = false;
     view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) { loaded = true; });
-    view->SetPage("<html><body style=\"margin:0;overflow-wrap:break-word\"><p>Hi</p></body></html>", "about:blank");
+    // A page set while the view's own first load still runs may never report its own.
+    for (int tries = 0; tries < 3 && !loaded; ++tries) {
+        view->SetPage("<html><body style=\"margin:0;overflow-wrap:break-word\"><p>Hi</p></body></html>", "about:blank");
+        PumpUntil([&] { return loaded && !view->IsBusy(); }, 15000);
+    }
     view->SetEditable(true);
-    if (!PumpUntil([&] { return loaded && !view->IsBusy(); }, 60000)) {
+    if (!PumpUntil([&] { return loaded && !view->IsBusy(); }, 15000)) {
         std::fprintf(stderr, "the bare page did not load\n");
         return 2;
     }
@@ -437,14 +458,14 @@ void PrintSide(const char* name, const SideResult& r)
 {
     const double keys = kKeys;
     std::printf("%-7s key to paint: median %6.2f ms, p95 %6.2f ms; %d keys in %.0f ms (%ld without a paint); peak "
-                "%ld MB (with its web process)\n",
+                "%ld MB (the program and the processes it started, added up)\n",
                 name, r.median, r.p95, kKeys, r.typingMs, r.lost, r.peakMB);
     std::printf("        per key: this program's event handling %.2f ms (%.2f ms of it before the paint), web process CPU "
-                "%.2f ms, page paints %.2f, page resizes %.2f, canvas paints %.2f, "
+                "%.2f ms, page paints %.2f, page resizes %.2f, canvas draws %.2f (%.2f ms), "
                 "DOM notices %.2f, size notices %.2f, caret state notices %.2f, editor scripts %.2f, toolkit events "
                 "%.1f (DOM events %.2f, update-UI %.1f, size %.2f)\n",
-                r.uiBusyMs / keys, r.uiBeforePaintMs / keys, r.webCpuMs / keys, r.draws / keys, r.allocations / keys, r.canvasDraws / keys, r.domNotices / keys,
-                r.sizeNotices / keys, r.stateNotices / keys, r.scripts / keys, r.events / keys, r.domEvents / keys,
+                r.uiBusyMs / keys, r.uiBeforePaintMs / keys, r.webCpuMs / keys, r.draws / keys, r.allocations / keys,
+                r.canvasDraws / keys, r.canvasDrawMs / keys, r.domNotices / keys, r.sizeNotices / keys, r.stateNotices / keys, r.scripts / keys, r.events / keys, r.domEvents / keys,
                 r.updateUi / keys, r.sizeEvents / keys);
 }
 
