@@ -5,9 +5,11 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/region.h>
 #include <wx/statusbr.h>
 
 #include "commands/kxcommand.h"
@@ -137,6 +139,16 @@ void CKXSlideCanvas::PrepareTextEditorAtIdle()
 
 void CKXSlideCanvas::OnPaintNoteSlide(wxPaintEvent& event)
 {
+    // The text editor hides what lies under it: a paint of its area alone, as each key typed
+    // into it brings, draws nothing of the slide.
+    if (const CKXInlineHTMLEditor* editor = GetActiveTextEditor()) {
+        wxRegion outside(GetUpdateRegion());
+        outside.Subtract(editor->GetRect());
+        if (outside.IsEmpty()) {
+            wxPaintDC dc(this);
+            return;
+        }
+    }
     event.Skip();
     if (GetSlide() && !m_slidePainted) {
         m_slidePainted = true;
