@@ -424,25 +424,29 @@ int RunEditor(kxbench::GuiBenchSession& session, SideResult& result)
 // large as the note's editor grows, so that it wraps the text likewise.
 int RunBare(SideResult& result)
 {
+    // Drawn as the editor's view is drawn, without the graphics processor: the setting alone,
+    // made once the view exists, now and then leaves a page that never paints.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bare typing bench", wxPoint(0, 0), wxSize(900, 700));
     wxTheApp->SetTopWindow(frame);
     // In a panel: a frame's only child fills it.
     auto* panel = new wxPanel(frame);
     wxWebView* view = wxWebView::New(panel, wxID_ANY, wxString(), wxPoint(60, 60), wxSize(260, 440));
-    // Drawn as the editor's view is drawn, without the graphics processor.
     webkit_settings_set_hardware_acceleration_policy(
         webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->GetNativeBackend())), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     frame->Show();
     kxbench::GuiBenchSession::Settle();
     bool loaded = false;
     view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) { loaded = true; });
-    // A page set while the view's own first load still runs may never report its own.
-    for (int tries = 0; tries < 3 && !loaded; ++tries) {
+    // The view's own first load may report loaded after the page was set, or take its place.
+    const auto pageLoaded = [&] { return loaded && !view->IsBusy() && view->GetCurrentURL() == "about:blank"; };
+    for (int tries = 0; tries < 3 && !pageLoaded(); ++tries) {
+        loaded = false;
         view->SetPage("<html><body style=\"margin:0;overflow-wrap:break-word\"><p>Hi</p></body></html>", "about:blank");
-        PumpUntil([&] { return loaded && !view->IsBusy(); }, 15000);
+        PumpUntil(pageLoaded, 15000);
     }
     view->SetEditable(true);
-    if (!PumpUntil([&] { return loaded && !view->IsBusy(); }, 15000)) {
+    if (!pageLoaded()) {
         std::fprintf(stderr, "the bare page did not load\n");
         return 2;
     }
