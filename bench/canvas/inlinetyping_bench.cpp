@@ -188,8 +188,8 @@ struct ProcessTree
 // What one side measured, written by its process for the one that runs both.
 struct SideResult
 {
-    double median = 0, p95 = 0, typingMs = 0, webCpuMs = 0, uiBusyMs = 0, uiBeforePaintMs = 0, canvasDrawMs = 0;
-    long lost = 0, peakMB = 0;
+    double median = 0, p95 = 0, resizedMedian = 0, resizedP95 = 0, typingMs = 0, webCpuMs = 0, uiBusyMs = 0, uiBeforePaintMs = 0, canvasDrawMs = 0;
+    long lost = 0, peakMB = 0, resized = 0;
     long draws = 0, allocations = 0, canvasDraws = 0, domNotices = 0, sizeNotices = 0, stateNotices = 0;
     long scripts = 0, events = 0, domEvents = 0, updateUi = 0, sizeEvents = 0;
     std::string note;
@@ -197,7 +197,7 @@ struct SideResult
     void Write(const std::string& file) const
     {
         std::ofstream out(file);
-        out << median << ' ' << p95 << ' ' << typingMs << ' ' << webCpuMs << ' ' << uiBusyMs << ' ' << uiBeforePaintMs
+        out << median << ' ' << p95 << ' ' << resized << ' ' << resizedMedian << ' ' << resizedP95 << ' ' << typingMs << ' ' << webCpuMs << ' ' << uiBusyMs << ' ' << uiBeforePaintMs
             << ' ' << canvasDrawMs << ' ' << lost << ' ' << peakMB << ' '
             << draws << ' ' << allocations << ' ' << canvasDraws << ' ' << domNotices << ' ' << sizeNotices << ' '
             << stateNotices << ' ' << scripts << ' ' << events << ' ' << domEvents << ' ' << updateUi << ' '
@@ -206,7 +206,7 @@ struct SideResult
     bool Read(const std::string& file)
     {
         std::ifstream in(file);
-        in >> median >> p95 >> typingMs >> webCpuMs >> uiBusyMs >> uiBeforePaintMs >> canvasDrawMs >> lost >> peakMB >>
+        in >> median >> p95 >> resized >> resizedMedian >> resizedP95 >> typingMs >> webCpuMs >> uiBusyMs >> uiBeforePaintMs >> canvasDrawMs >> lost >> peakMB >>
             draws >> allocations >> canvasDraws >> domNotices >> sizeNotices >> stateNotices >> scripts >> events >>
             domEvents >> updateUi >> sizeEvents >> note;
         return bool(in);
@@ -240,6 +240,9 @@ struct KeyToPaint
     bool waiting = false;
     std::vector<double> latencies;
     long draws = 0, allocations = 0, canvasDraws = 0, dom = 0, size = 0, state = 0;
+    // Keys whose paint came after the page was given a new size, apart.
+    long allocationsAtPress = 0;
+    std::vector<double> resizedLatencies;
     // The canvas's drawing, part of each frame that shows the page.
     Clock::time_point canvasDrawStart;
     double canvasDrawMs = 0;
@@ -251,6 +254,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEvent*, gpointer data)
     if (!watch->waiting) {
         watch->pressed = Clock::now();
         watch->busyAtPress = g_busy.Now();
+        watch->allocationsAtPress = watch->allocations;
         watch->waiting = true;
     }
     return FALSE;
@@ -264,6 +268,8 @@ void OnDrawn(GtkWidget*, cairo_t*, gpointer data)
         return;
     watch->latencies.push_back(Ms(Clock::now() - watch->pressed));
     watch->busyBeforePaint += g_busy.Now() - watch->busyAtPress;
+    if (watch->allocations != watch->allocationsAtPress)
+        watch->resizedLatencies.push_back(watch->latencies.back());
     watch->waiting = false;
 }
 
@@ -351,6 +357,9 @@ bool TypeKeys(wxFrame* frame, wxWebView* view, GtkWidget* canvas, SideResult& re
     }
     result.median = Percentile(watch.latencies, 0.5);
     result.p95 = Percentile(watch.latencies, 0.95);
+    result.resized = long(watch.resizedLatencies.size());
+    result.resizedMedian = Percentile(watch.resizedLatencies, 0.5);
+    result.resizedP95 = Percentile(watch.resizedLatencies, 0.95);
     result.uiBeforePaintMs = watch.busyBeforePaint;
     result.draws = watch.draws;
     result.allocations = watch.allocations;
@@ -464,6 +473,9 @@ void PrintSide(const char* name, const SideResult& r)
     std::printf("%-7s key to paint: median %6.2f ms, p95 %6.2f ms; %d keys in %.0f ms (%ld without a paint); peak "
                 "%ld MB (the program and the processes it started, added up)\n",
                 name, r.median, r.p95, kKeys, r.typingMs, r.lost, r.peakMB);
+    if (r.resized > 0)
+        std::printf("        %ld keys painted after the page was resized: median %.2f ms, p95 %.2f ms\n", r.resized,
+                    r.resizedMedian, r.resizedP95);
     std::printf("        per key: this program's event handling %.2f ms (%.2f ms of it before the paint), web process CPU "
                 "%.2f ms, page paints %.2f, page resizes %.2f, canvas draws %.2f (%.2f ms), "
                 "DOM notices %.2f, size notices %.2f, caret state notices %.2f, editor scripts %.2f, toolkit events "
