@@ -199,6 +199,10 @@ CKXGraphicsBitmap CKXDrawingDoc::GetImage()
 
     m_composed = picture;
     m_composeFailed = false;
+    if (start + 1 == GetActionCount())
+        return m_composed;
+    // A context unshares its bitmap: a second holder of the start picture would cost a copy.
+    picture = CKXGraphicsBitmap();
     std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(m_composed));
     if (gc && gc->IsOk()) {
         gc->SetInterpolationQuality(2);

@@ -4,9 +4,7 @@
 // canvas; flips, rotations and scaling of the whole picture become undo steps of the document.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/cmdproc.h>
@@ -14,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 
+#include "graphics/image/kxbitmapops.h"
 #include "graphics/image/kxresize.h"
 #include "imageeditor/kxdrawcommand.h"
 #include "imageeditor/kxdrawingcanvas.h"
@@ -27,34 +26,6 @@
 #include "widgets/toolbarex.h"
 
 namespace {
-
-// Turns or mirrors the picture's pixels as they are: a quarter turn or a mirror only moves
-// premultiplied pixels, so no conversion to and from an unpremultiplied image is needed.
-// kind: 0 right, 1 left, 2 horizontal mirror, 3 vertical mirror.
-CKXGraphicsBitmap TurnPixels(const CKXGraphicsBitmap& picture, int kind)
-{
-    const int w = picture.GetWidth(), h = picture.GetHeight();
-    std::vector<std::uint32_t> in(size_t(w) * size_t(h)), out(in.size());
-    picture.GetPixels(in.data());
-    const bool quarter = kind < 2;
-    const size_t outWidth = size_t(quarter ? h : w);
-    // In tiles, so the column-wise side of a quarter turn stays in the cache.
-    constexpr int Tile = 64;
-    for (int y0 = 0; y0 < h; y0 += Tile)
-        for (int x0 = 0; x0 < w; x0 += Tile)
-            for (int y = y0; y < std::min(h, y0 + Tile); ++y)
-                for (int x = x0; x < std::min(w, x0 + Tile); ++x) {
-                    size_t tx = 0, ty = 0;
-                    switch (kind) {
-                    case 0: tx = size_t(h - 1 - y), ty = size_t(x); break;
-                    case 1: tx = size_t(y), ty = size_t(w - 1 - x); break;
-                    case 2: tx = size_t(w - 1 - x), ty = size_t(y); break;
-                    default: tx = size_t(x), ty = size_t(h - 1 - y); break;
-                    }
-                    out[ty * outWidth + tx] = in[size_t(y) * size_t(w) + size_t(x)];
-                }
-    return quarter ? CKXGraphicsBitmap(out.data(), h, w) : CKXGraphicsBitmap(out.data(), w, h);
-}
 
 using V = CKXDrawingView;
 using Binding = KXCommandBinding<CKXDrawingView>;
@@ -531,27 +502,27 @@ void CKXDrawingView::OnTransform(wxCommandEvent& event)
     const CKXGraphicsBitmap composed = doc ? doc->GetImage() : CKXGraphicsBitmap();
     if (composed.IsNull())
         return;
-    int kind = 0;
+    KXBitmapTurn turn = KXTURN_LEFT;
     wxString name;
     switch (id) {
     case kFlipHorizontalId:
-        kind = 2;
+        turn = KXTURN_MIRROR_LEFT_RIGHT;
         name = _("Flip Horizontal");
         break;
     case kFlipVerticalId:
-        kind = 3;
+        turn = KXTURN_MIRROR_TOP_BOTTOM;
         name = _("Flip Vertical");
         break;
     case kRotateRightId:
-        kind = 0;
+        turn = KXTURN_RIGHT;
         name = wxString::Format(_("Rotate Right 90%c"), wxUniChar(176));
         break;
     default:
-        kind = 1;
         name = wxString::Format(_("Rotate Left 90%c"), wxUniChar(176));
         break;
     }
-    SubmitWholeBitmap(TurnPixels(composed, kind), name);
+    // A quarter turn or a mirror only moves pixels, so the premultiplied ones move as they are.
+    SubmitWholeBitmap(kxTurnBitmap(composed, turn), name);
 }
 
 void CKXDrawingView::OnScaleImage(wxCommandEvent&)

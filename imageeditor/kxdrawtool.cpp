@@ -12,6 +12,7 @@
 #include <wx/mstream.h>
 
 #include "core/kxfileutils.h"
+#include "graphics/image/kxbitmapops.h"
 #include "imageeditor/kxdrawingcanvas.h"
 #include "imageeditor/kxdrawtools.h"
 
@@ -107,12 +108,6 @@ CKXDrawManipulator* kxCreateDrawManipulator(int kind)
 
 // ---- temporary image file
 
-namespace {
-
-constexpr int kPngFilterNone = 0x08; // libpng's PNG_FILTER_NONE
-
-} // namespace
-
 CKXTempImageFile::CKXTempImageFile() : path(kxCreatePrivateTempFileName("png")) {}
 
 CKXTempImageFile::~CKXTempImageFile()
@@ -121,15 +116,13 @@ CKXTempImageFile::~CKXTempImageFile()
         wxRemoveFile(path);
 }
 
-bool kxWritePngFile(wxImage image, const wxString& path, int compression, bool unfiltered)
+bool kxWritePngFile(wxImage image, const wxString& path, int compression)
 {
     if (!image.IsOk())
         return false;
     // Setting an option on an image whose pixels are shared copies them all first; an image
     // handed over alone keeps them.
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, compression);
-    if (unfiltered)
-        image.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngFilterNone);
     // Encoded in memory first: the toolkit's file writer does not report failed writes.
     wxMemoryOutputStream encoded;
     {
@@ -153,11 +146,12 @@ bool kxWritePngFile(wxImage image, const wxString& path, int compression, bool u
 bool CKXTempImageFile::Store(const CKXGraphicsBitmap& bitmap)
 {
     stored = false;
+    m_written = CKXGraphicsBitmap();
     if (bitmap.IsNull() || path.empty())
         return false;
     // Undo keeps many of these: speed over size. Unfiltered, the encoder tries no filter per
     // row, which cost it more than the compression.
-    stored = kxWritePngFile(bitmap.ConvertToImage(), path, 1, true);
+    stored = kxWriteBitmapPng(bitmap, path, 1, &m_written);
     return stored;
 }
 
@@ -171,6 +165,11 @@ CKXGraphicsBitmap CKXTempImageFile::LoadBitmap() const
 {
     if (!stored)
         return CKXGraphicsBitmap();
+    if (!m_written.IsNull()) {
+        CKXGraphicsBitmap written = m_written;
+        m_written = CKXGraphicsBitmap();
+        return written;
+    }
     wxImage image;
     wxLogNull quiet;
     if (!image.LoadFile(path, wxBITMAP_TYPE_PNG))

@@ -191,7 +191,9 @@ CKXDrawManipulator* kxCreateDrawManipulator(int kind);
 
 // A picture an action keeps on disk, read back each time it is drawn. The file lives in the
 // process's private temporary folder and is opened only while it is written or read, so
-// many of them never hold many descriptors.
+// many of them never hold many descriptors. The first load after a store is served from
+// memory with the pixels the file reads back as: a whole picture is composed right after it
+// is stored, and decoding the file just written cost more than turning the picture.
 class CKXTempImageFile
 {
 public:
@@ -208,6 +210,10 @@ public:
 
     bool stored = false;
     wxString path;
+
+private:
+    // What the last store wrote, as the file reads back, until the first load takes it.
+    mutable CKXGraphicsBitmap m_written;
 };
 
 // ---- geometry (image pixels unless said otherwise)
@@ -230,9 +236,8 @@ void kxTransformRect(wxRect* out, double* angle, const wxRect& r, const wxPoint&
                      double zoom, const CKXGraphicsMatrix* m);
 
 // Writes image as PNG to path, every byte checked: a full disk gives false, never a cut file
-// reported as written. compression 0 (none) to 9 (smallest); unfiltered writes every row as it
-// is, faster and larger.
-bool kxWritePngFile(wxImage image, const wxString& path, int compression, bool unfiltered = false);
+// reported as written. compression 0 (none) to 9 (smallest).
+bool kxWritePngFile(wxImage image, const wxString& path, int compression);
 
 // Offers the image on the clipboard as PNG (the "PNG" format and image/png); nothing for an
 // invalid image.

@@ -242,7 +242,7 @@ void CKXGraphicsBitmap::GetPixelsBGR(void* buffer) const
             if (!a)
                 continue;
             for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<unsigned char>(std::min(255u, in[c] * 255u / a));
+                out[c] = kxUnpremultiply(in[c], a);
         }
     }
 }

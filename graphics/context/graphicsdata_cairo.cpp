@@ -1016,15 +1016,6 @@ CKXGraphicsBitmapData* CKXGraphicsBitmapData::FromFipImage(const fipImage& sourc
     return data;
 }
 
-namespace {
-
-unsigned char Unpremultiply(unsigned c, unsigned a)
-{
-    return static_cast<unsigned char>(std::min(255u, c * 255 / a));
-}
-
-} // namespace
-
 wxImage CKXGraphicsBitmapData::ConvertToImage(bool withoutAlpha) const
 {
     const int w = GetWidth(), h = GetHeight();
@@ -1042,9 +1033,9 @@ wxImage CKXGraphicsBitmapData::ConvertToImage(bool withoutAlpha) const
             if (alpha)
                 *alpha++ = static_cast<unsigned char>(a);
             if (a) {
-                rgb[0] = Unpremultiply(in[2], a);
-                rgb[1] = Unpremultiply(in[1], a);
-                rgb[2] = Unpremultiply(in[0], a);
+                rgb[0] = kxUnpremultiply(in[2], a);
+                rgb[1] = kxUnpremultiply(in[1], a);
+                rgb[2] = kxUnpremultiply(in[0], a);
             }
         }
     }
@@ -1065,9 +1056,9 @@ std::shared_ptr<fipImage> CKXGraphicsBitmapData::ConvertToFipImage(bool withoutA
         BYTE* out = image->getScanLine(unsigned(h - 1 - y));
         for (int x = 0; x < w; ++x, in += 4, out += bytes) {
             const unsigned a = in[3];
-            out[FI_RGBA_BLUE] = a ? Unpremultiply(in[0], a) : 0;
-            out[FI_RGBA_GREEN] = a ? Unpremultiply(in[1], a) : 0;
-            out[FI_RGBA_RED] = a ? Unpremultiply(in[2], a) : 0;
+            out[FI_RGBA_BLUE] = a ? kxUnpremultiply(in[0], a) : 0;
+            out[FI_RGBA_GREEN] = a ? kxUnpremultiply(in[1], a) : 0;
+            out[FI_RGBA_RED] = a ? kxUnpremultiply(in[2], a) : 0;
             if (!withoutAlpha)
                 out[FI_RGBA_ALPHA] = static_cast<unsigned char>(a);
         }

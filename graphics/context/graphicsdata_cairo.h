@@ -275,3 +275,9 @@ cairo_surface_t* kxNewImageSurface(int width, int height);
 // Sets cairo's source to an ARGB colour.
 void kxSetSourceARGB(cairo_t* cr, std::uint32_t argb);
 std::uint32_t kxColourToARGB(const wxColour& colour);
+// A premultiplied channel c of alpha a (not 0) back to its colour, truncated as every
+// conversion of the bitmaps out of premultiplied pixels truncates it.
+inline unsigned char kxUnpremultiply(unsigned c, unsigned a)
+{
+    return static_cast<unsigned char>(c * 255 / a < 255 ? c * 255 / a : 255);
+}

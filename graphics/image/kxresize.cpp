@@ -1,21 +1,18 @@
 #include "graphics/image/kxresize.h"
 
+#include "graphics/image/kxbands.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <numbers>
-#include <system_error>
-#include <thread>
-
-#include <sched.h>
 
 namespace {
 
 // Below this many multiply-adds per thread, starting a thread costs more than it saves.
 constexpr double kMinWorkPerThread = 1.5e6;
-constexpr unsigned kMaxThreads = 16;
 // Accumulators of the vertical pass are filled a block at a time so they stay in L1.
 constexpr size_t kColumnBlock = 1024;
 
@@ -34,46 +31,9 @@ double Sinc(double u)
     return std::sin(a) / a;
 }
 
-// The cores this process may run on: a process pinned to a few cores gains nothing from more
-// bands than that, each waiting for the last to be scheduled.
-unsigned UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 unsigned ThreadCount(double work, int rows)
 {
-    static const unsigned cores = UsableCores();
-    const unsigned n = std::min({cores, kMaxThreads, static_cast<unsigned>(std::max(rows, 1))});
-    const double useful = std::max(1.0, std::floor(work / kMinWorkPerThread));
-    return useful < n ? static_cast<unsigned>(useful) : n;
-}
-
-// Runs fn(begin, end, band) over `bands` contiguous bands of [0, rows); band 0 on this thread.
-// If a thread cannot be started its band runs here, so the work is always done.
-template <class Fn>
-void ForEachBand(int rows, unsigned bands, const Fn& fn)
-{
-    const auto start = [&](unsigned b) {
-        return static_cast<int>(static_cast<long long>(rows) * b / bands);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(bands);
-    for (unsigned b = 1; b < bands; ++b) {
-        const int begin = start(b), end = start(b + 1);
-        try {
-            pool.emplace_back([&fn, begin, end, b] { fn(begin, end, b); });
-        } catch (const std::system_error&) {
-            fn(begin, end, b);
-        }
-    }
-    fn(0, start(1), 0);
-    for (std::thread& t : pool)
-        t.join();
+    return kxbands::Count(work, rows, kMinWorkPerThread);
 }
 
 double TotalTaps(const CKXWeightsTable& table)
@@ -258,7 +218,7 @@ bool CKXResizeEngine::HorizontalFilter(const unsigned char* srcRgb, const unsign
         const bool widen = taps > 2.0 * srcWidth;
         std::vector<std::vector<double>> lines(widen ? bands : 0,
                                                std::vector<double>(static_cast<size_t>(srcWidth) * 4));
-        ForEachBand(rows, bands, [&](int y0, int y1, unsigned band) {
+        kxbands::ForEachBand(rows, bands, [&](int y0, int y1, unsigned band) {
             double* line = widen ? lines[band].data() : nullptr;
             for (int y = y0; y < y1; ++y) {
                 const unsigned char* s = srcRgb + static_cast<size_t>(y) * srcWidth * 3;
@@ -322,7 +282,7 @@ bool CKXResizeEngine::VerticalFilter(const unsigned char* srcRgb, const unsigned
             ThreadCount(TotalTaps(table) * static_cast<double>(width) * (alpha ? 4 : 3), dstHeight);
         std::vector<std::vector<double>> accumulators(bands, std::vector<double>(kColumnBlock));
         const size_t rgbStride = width * 3;
-        ForEachBand(dstHeight, bands, [&](int j0, int j1, unsigned band) {
+        kxbands::ForEachBand(dstHeight, bands, [&](int j0, int j1, unsigned band) {
             double* acc = accumulators[band].data();
             for (int j = j0; j < j1; ++j) {
                 const size_t left = static_cast<size_t>(table.GetLeft(j));

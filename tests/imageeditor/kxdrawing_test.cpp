@@ -613,9 +613,19 @@ TEST_F(DrawingCommandsTest, FlipsAndRotationsMoveEveryPixelAsTheImageTransformsD
         {17202, opened.Mirror(true)},
         {17201, opened.Mirror(false)},
     };
+    const auto pixels = [](const CKXGraphicsBitmap& bitmap) {
+        std::vector<unsigned char> px(std::size_t(bitmap.GetWidth()) * bitmap.GetHeight() * 4);
+        bitmap.GetPixels(px.data());
+        return px;
+    };
     for (const auto& row : table) {
         Command(row.id);
-        const wxImage turned = doc->GetImage().ConvertToImage();
+        const CKXGraphicsBitmap composed = doc->GetImage();
+        // Redone, the step is composed from its undo file again: the picture must not change.
+        Command(16006);
+        Command(16007);
+        EXPECT_EQ(pixels(doc->GetImage()), pixels(composed)) << row.id;
+        const wxImage turned = composed.ConvertToImage();
         ASSERT_EQ(turned.GetSize(), row.expected.GetSize()) << row.id;
         for (int y = 0; y < turned.GetHeight(); ++y)
             for (int x = 0; x < turned.GetWidth(); ++x) {
