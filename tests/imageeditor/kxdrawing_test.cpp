@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <numbers>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawingscaleimagedialog.h"
 #include "imageeditor/kxdrawtools.h"
+#include "widgets/kxsystemclipboard.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/imageeditor/drawingtest.h"
@@ -713,6 +715,9 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     wxImage picture(50, 40);
     picture.SetRGB(wxRect(0, 0, 50, 40), 0, 255, 0);
     kxCopyImageToClipboard(picture);
+    // Paste checks take an answer younger than this age, and the menus of the test before may
+    // have asked while the clipboard held nothing.
+    std::this_thread::sleep_for(kxPASTE_UPDATE_ANSWER_AGE);
     ASSERT_TRUE(canvas->CanPaste());
     // Asked again while an outer ask holds the clipboard open (its wait yields to the event
     // loop): the recent answer, without opening it twice.
