@@ -1,6 +1,8 @@
 #include "media/kxaudiomixbuffer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "media/kxmediautils.h"
 
@@ -124,9 +126,16 @@ bool KXAudioMixBuffer::AddTrackSamples(uint32_t track, const AVFrame* frame)
     const uint32_t length = RingLength();
     const uint32_t n = static_cast<uint32_t>(converted) * m_channels;
     uint32_t pos = t.position;
-    for (uint32_t i = 0; i < n; ++i) {
-        ring[pos] += in[i];
-        if (++pos == length)
+    // In runs that stop at the ring's end, so the additions need no test each and vectorise.
+    for (uint32_t done = 0; done < n;) {
+        const uint32_t run = std::min(n - done, length - pos);
+        int32_t* to = ring + pos;
+        const int16_t* from = in + done;
+        for (uint32_t i = 0; i < run; ++i)
+            to[i] += from[i];
+        done += run;
+        pos += run;
+        if (pos == length)
             pos = 0;
     }
     t.position = pos;
@@ -157,43 +166,72 @@ int KXAudioMixBuffer::GetTrackSamples(uint32_t track) const
     return static_cast<int>(Distance(m_readPosition, m_tracks[track].position) / m_channels);
 }
 
+namespace {
+
+int32_t Clip16(int32_t value)
+{
+    return std::clamp<int32_t>(value, -32768, 32767);
+}
+
+// Moves samples * channels interleaved sums from the ring at pos into the frame from sample
+// `first` on, each clipped and converted, and empties them (the next lap starts silent). The
+// values of one sample never straddle the ring's end: positions move by whole samples.
+template <class T, class Convert>
+void Drain(int32_t* ring, uint32_t pos, uint32_t length, uint32_t channels, int samples, bool planar,
+           uint8_t* const* planes, const Convert& convert)
+{
+    for (uint32_t first = 0, left = static_cast<uint32_t>(samples); left > 0;) {
+        const uint32_t run = std::min(left, (length - pos) / channels);
+        int32_t* from = ring + pos;
+        if (planar) {
+            for (uint32_t c = 0; c < channels; ++c) {
+                T* to = reinterpret_cast<T*>(planes[c]) + first;
+                for (uint32_t s = 0; s < run; ++s)
+                    to[s] = convert(Clip16(from[s * channels + c]));
+            }
+        } else {
+            T* to = reinterpret_cast<T*>(planes[0]) + std::size_t(first) * channels;
+            for (uint32_t i = 0; i < run * channels; ++i)
+                to[i] = convert(Clip16(from[i]));
+        }
+        std::fill_n(from, std::size_t(run) * channels, 0);
+        first += run;
+        left -= run;
+        pos += run * channels;
+        if (pos == length)
+            pos = 0;
+    }
+}
+
+} // namespace
+
 bool KXAudioMixBuffer::ReadMixed(AVFrame* frame, int count)
 {
     if (!m_ready || !frame || count <= 0)
         return m_ready && frame;
     const int n = std::min(count, GetReadableSamples());
     const auto format = static_cast<AVSampleFormat>(frame->format);
-    const AVSampleFormat packed = av_get_packed_sample_fmt(format);
-    if (packed != AV_SAMPLE_FMT_S16 && packed != AV_SAMPLE_FMT_S32 && packed != AV_SAMPLE_FMT_FLT)
-        return true;
     const bool planar = av_sample_fmt_is_planar(format) != 0;
-    const uint32_t channels = m_channels;
     auto* ring = reinterpret_cast<int32_t*>(m_ring->data[0]);
     const uint32_t length = RingLength();
-    uint32_t pos = m_readPosition;
-    for (int s = 0; s < n; ++s) {
-        for (uint32_t c = 0; c < channels; ++c) {
-            const int32_t clipped = std::clamp<int32_t>(ring[pos], -32768, 32767);
-            ring[pos] = 0; // the next lap starts silent
-            if (++pos == length)
-                pos = 0;
-            const size_t index = planar ? static_cast<size_t>(s) : static_cast<size_t>(s) * channels + c;
-            uint8_t* plane = frame->extended_data[planar ? c : 0];
-            switch (packed) {
-            case AV_SAMPLE_FMT_S16:
-                reinterpret_cast<int16_t*>(plane)[index] = static_cast<int16_t>(clipped);
-                break;
-            case AV_SAMPLE_FMT_S32:
-                // -32768 scales past the 32-bit range; it becomes the lowest value, not a wrap.
-                reinterpret_cast<int32_t*>(plane)[index] = static_cast<int32_t>(
-                    std::max<int64_t>(static_cast<int64_t>(clipped) * 2147483647 / 32767, INT32_MIN));
-                break;
-            default:
-                reinterpret_cast<float*>(plane)[index] = static_cast<float>(clipped / 32767.0);
-                break;
-            }
-        }
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_S16:
+        Drain<int16_t>(ring, m_readPosition, length, m_channels, n, planar, frame->extended_data,
+                       [](int32_t v) { return static_cast<int16_t>(v); });
+        break;
+    case AV_SAMPLE_FMT_S32:
+        // -32768 scales past the 32-bit range; it becomes the lowest value, not a wrap.
+        Drain<int32_t>(ring, m_readPosition, length, m_channels, n, planar, frame->extended_data, [](int32_t v) {
+            return static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(v) * 2147483647 / 32767, INT32_MIN));
+        });
+        break;
+    case AV_SAMPLE_FMT_FLT:
+        Drain<float>(ring, m_readPosition, length, m_channels, n, planar, frame->extended_data,
+                     [](int32_t v) { return static_cast<float>(v / 32767.0); });
+        break;
+    default:
+        return true;
     }
-    m_readPosition = pos;
+    m_readPosition = static_cast<uint32_t>((m_readPosition + static_cast<uint64_t>(n) * m_channels) % length);
     return true;
 }

@@ -37,6 +37,20 @@ kxav::FramePtr Output(AVSampleFormat format, int samples)
     return f;
 }
 
+// One output value as a number, whatever the frame's format.
+double Value(const AVFrame* frame, int sample, int channel)
+{
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    const size_t i = planar ? size_t(sample) : size_t(sample) * 2 + size_t(channel);
+    const uint8_t* plane = frame->extended_data[planar ? channel : 0];
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(plane)[i];
+    case AV_SAMPLE_FMT_S32: return reinterpret_cast<const int32_t*>(plane)[i];
+    default: return reinterpret_cast<const float*>(plane)[i];
+    }
+}
+
 } // namespace
 
 TEST(AudioMixBuffer, SumsClipOnReadInEveryFormat)
@@ -162,4 +176,51 @@ TEST(AudioMixBuffer, FormatChangeMakesANewResamplerAndKeepsThePosition)
     EXPECT_GT(p[2000 * 2], 500); // mono spread to both channels
     EXPECT_EQ(p[2000 * 2], p[2000 * 2 + 1]);
     EXPECT_EQ(p[(first + 1000) * 2], 2000); // the stereo part follows on
+}
+
+TEST(AudioMixBuffer, SumsAddedAndReadAcrossTheRingsEndKeepTheirOrderAndLeaveSilence)
+{
+    constexpr int kSkip = KXAudioMixBuffer::kRingSamples - 1000;
+    constexpr int kCount = 3000; // 1000 before the ring's end, 2000 after
+    for (const AVSampleFormat format : {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_S32})
+    {
+        SCOPED_TRACE(av_get_sample_fmt_name(format));
+        KXAudioMixBuffer mix(2, AV_CH_LAYOUT_STEREO, kRate);
+        ASSERT_TRUE(mix.IsReady());
+        // Nothing active: reading silence moves the read position near the end.
+        ASSERT_TRUE(mix.ReadMixed(Output(AV_SAMPLE_FMT_S16, kSkip).get(), kSkip));
+        mix.SetTrackActive(0, true);
+        mix.SetTrackActive(1, true);
+        kxav::FramePtr ramp = Constant(0, kCount);
+        auto* p = reinterpret_cast<int16_t*>(ramp->data[0]);
+        for (int i = 0; i < kCount; ++i) {
+            p[2 * i] = static_cast<int16_t>(i - 1500);
+            p[2 * i + 1] = static_cast<int16_t>(10 * i - 15000);
+        }
+        ASSERT_TRUE(mix.AddTrackSamples(0, ramp.get()));
+        ASSERT_TRUE(mix.AddTrackSamples(1, Constant(7, kCount).get()));
+        ASSERT_EQ(mix.GetReadableSamples(), kCount);
+
+        auto out = Output(format, kCount);
+        ASSERT_TRUE(mix.ReadMixed(out.get(), kCount));
+        const double unit = av_get_packed_sample_fmt(format) == AV_SAMPLE_FMT_FLT ? 1 / 32767.0
+                            : av_get_packed_sample_fmt(format) == AV_SAMPLE_FMT_S32 ? 2147483647 / 32767.0
+                                                                                     : 1.0;
+        for (int i = 0; i < kCount; ++i) {
+            ASSERT_NEAR(Value(out.get(), i, 0), (i - 1500 + 7) * unit, unit / 2) << i;
+            ASSERT_NEAR(Value(out.get(), i, 1), (10 * i - 15000 + 7) * unit, unit / 2) << i;
+        }
+
+        // One lap later the same places read as silence: what was read was emptied.
+        mix.SetTrackActive(0, false);
+        mix.SetTrackActive(1, false);
+        constexpr int kLap = KXAudioMixBuffer::kRingSamples - kCount;
+        ASSERT_TRUE(mix.ReadMixed(Output(AV_SAMPLE_FMT_S16, kLap).get(), kLap));
+        auto again = Output(format, kCount);
+        ASSERT_TRUE(mix.ReadMixed(again.get(), kCount));
+        for (int i = 0; i < kCount; ++i) {
+            ASSERT_EQ(Value(again.get(), i, 0), 0.0) << i;
+            ASSERT_EQ(Value(again.get(), i, 1), 0.0) << i;
+        }
+    }
 }
