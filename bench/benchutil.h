@@ -155,6 +155,17 @@ inline double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The lowest and the highest of runs, "0.21-0.25", for the spread beside a median.
+inline std::string Spread(const std::vector<double>& v, int decimals = 2)
+{
+    if (v.empty())
+        return "-";
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f-%.*f", decimals, *low, decimals, *high);
+    return text;
+}
+
 // The save alone, as the child that saves measures it (wall and CPU seconds of this process),
 // left beside the file it wrote for the benchmark that started the child.
 struct SaveTime

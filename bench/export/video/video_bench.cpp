@@ -2,7 +2,8 @@
 // - 60 slides of 5 s at 1280x720, 24 fps, to MP4, beside `ffmpeg -framerate 24 -i f%05d.png
 //   -c:v libx264 -pix_fmt yuv420p` on the same frames (written as PNG before the clock runs);
 // - the peak resident size of a whole export of 10 and of 100 slides (each in its own child);
-// - eight 60 s tones mixed into one track (160x120 video), beside `ffmpeg -filter_complex amix`.
+// - eight 60 s tones mixed into one track (160x120 video), beside `ffmpeg -filter_complex amix`
+//   writing the same video track beside it.
 // Usage: bench_export_video [work folder]   (default: a folder in the temp folder)
 //        bench_export_video --mix [work folder]   (the mixing alone)
 //        bench_export_video --rss <slides> <folder>   (one export, for the peak size)
@@ -149,7 +150,12 @@ int main(int argc, char** argv)
     auto* slide = new CKXSlide(&mix);
     slide->SetStoredDuration(60000);
     mix.AddSlide(slide);
-    std::vector<std::string> amix = {"/usr/bin/ffmpeg", "-loglevel", "error", "-y"};
+    // The peer writes what the export writes: a 160x120 picture of the slide's white at 24 fps
+    // in H.264 as the export's writer sets it (baseline, 128 kbit/s, a key frame every 72, no
+    // quantiser limits; x264 then picks the same options), beside the mixed track.
+    std::vector<std::string> amix = {"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                     "color=c=white:s=160x120:r=24:d=60"};
+    std::string inputs;
     for (int i = 0; i < 8; ++i) {
         const fs::path tone = dir / ("t" + std::to_string(i) + ".wav");
         if (!kxbench::Run({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
@@ -165,14 +171,20 @@ int main(int argc, char** argv)
         slide->AddTopLevelControl(audio);
         audio->SetResource(item);
         amix.insert(amix.end(), {"-i", tone.string()});
+        inputs += "[" + std::to_string(i + 1) + ":a]";
     }
-    // Stereo at 44.1 kHz and 64 kbit/s, as the export writes its track: the tones are mono, and
-    // amix left alone would encode one channel where the export encodes two.
-    amix.insert(amix.end(), {"-filter_complex", "amix=inputs=8", "-c:a", "aac", "-b:a", "64k", "-ac", "2", "-ar",
-                             "44100", (dir / "peer.m4a").string()});
-    // Three runs each, the medians; the peaks apart, ffmpeg's from a run of its own under time(1).
+    // The export adds the tracks as they are; amix would scale each by 1/8 first, which hands
+    // the encoder a quieter signal and so other work. Stereo at 44.1 kHz and 64 kbit/s, as the
+    // export writes its track: the tones are mono.
+    amix.insert(amix.end(), {"-filter_complex", inputs + "amix=inputs=8:normalize=0[a]", "-map", "0:v", "-map", "[a]",
+                             "-c:v", "libx264", "-profile:v", "baseline", "-level", "3.0", "-b:v", "128k", "-g", "72",
+                             "-qmin", "-1", "-qmax", "-1", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", "-ac",
+                             "2", "-ar", "44100", (dir / "peer.mp4").string()});
+    // Five runs each, alternating, the medians with their spread; the peaks apart, ffmpeg's
+    // from a run of its own under time(1).
     std::vector<double> mixOurs, mixOursCpu, mixPeer, mixPeerCpu;
-    for (int run = 0; run < 3; ++run) {
+    const long peakBeforeMB = kxbench::SelfPeakMB();
+    for (int run = 0; run < 5; ++run) {
         auto t0 = std::chrono::steady_clock::now();
         double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
         if (Export(mix, dir / "mix.mp4", 24) != 0)
@@ -189,12 +201,14 @@ int main(int argc, char** argv)
     const long peerPeak = kxbench::MeasureChild(amix).rssMB;
     const double ours = kxbench::Median(mixOurs), oursCpu = kxbench::Median(mixOursCpu);
     const double peer = kxbench::Median(mixPeer), peerCpu = kxbench::Median(mixPeerCpu);
-    std::printf("8 tones x 60 s mixed (ours with 160x120 video): ffmpeg amix %.2f s (CPU %.2f)   ours %.2f s (CPU %.2f)"
-                "   ratio %.2fx (CPU %.2fx)\n",
-                peer, peerCpu, ours, oursCpu, ours / peer, oursCpu / peerCpu);
-    // With --mix this process did nothing bigger than the mixing.
-    std::printf("peak resident size: ffmpeg amix %ld MB, this process %ld MB%s\n", peerPeak, kxbench::SelfPeakMB(),
-                mixOnly ? "" : " (after the slide exports)");
+    std::printf("8 tones x 60 s mixed, both with the same 160x120 video: ffmpeg amix %.2f s (%s, CPU %.2f)   ours %.2f s "
+                "(%s, CPU %.2f)   ratio %.2fx (CPU %.2fx); load %s\n",
+                peer, kxbench::Spread(mixPeer).c_str(), peerCpu, ours, kxbench::Spread(mixOurs).c_str(), oursCpu,
+                ours / peer, oursCpu / peerCpu, kxbench::LoadAverage().c_str());
+    // With --mix this process did nothing bigger than the mixing; what it held before the mix
+    // exports is the program's own (libraries, settings) and, without --mix, the slide export's.
+    std::printf("peak resident size: ffmpeg amix %ld MB, this process %ld MB (%ld MB before the mix exports)\n", peerPeak,
+                kxbench::SelfPeakMB(), peakBeforeMB);
     mix.Close(false);
     fs::remove_all(dir);
     KXSingleton<KXConfig>::DestroyInstance();
