@@ -138,6 +138,24 @@ public:
         return -1;
     }
 
+    // Pings the window again and again for `seconds`, each as soon as the last is answered;
+    // the longest any of them waited, or -1 when one went unanswered. One ping tells whether
+    // the event loop was free at one moment, this whether it stays free.
+    double LongestPingWait(double seconds)
+    {
+        const double end = Now() + seconds;
+        double longest = 0;
+        while (Now() < end) {
+            const double sent = Now();
+            const double answered = WaitPingAnswered(end + 30);
+            if (answered < 0)
+                return -1;
+            longest = std::max(longest, answered - sent);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return longest;
+    }
+
     // User and system seconds the program has used so far.
     double Cpu() const
     {

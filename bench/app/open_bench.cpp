@@ -1,10 +1,15 @@
 // Opening a project from the command line: Pellora started with a project of 100 slides
 // (1920 x 1080 screenshot-like backgrounds, five objects each), beside a bare toolkit frame
 // started alike, in turn, each with a home that one uncounted start has filled first:
-//   mapped       the main window mapped, from the spawn
-//   slide shown  the first slide's background on the canvas (its magenta box on screen)
-//   interactive  the answer to a ping sent once the slide shows (the event loop is free)
-// Bare frame: mapped, and its ping answered. Medians with the load average.
+//   mapped        the main window mapped, from the spawn
+//   slide shown   the first slide's background on the canvas (its magenta box on screen)
+//   interactive   the answer to a ping sent once the slide shows (the event loop is free),
+//                 and the CPU seconds the program had used by then
+//   longest wait  the longest answer of pings sent one after another for the next 3 s: the
+//                 work left for later must not take the window away from the user either
+//   peak          the largest resident size of the program's own process by then
+// Bare frame: mapped, its ping answered and the same 3 s. Medians, and the median of the
+// pair-by-pair ratios ours / bare frame, with the load average.
 // Usage: tests/support/with-xvfb.sh build/rel/bin/bench_app_open [runs] [slides]
 #include <cstdio>
 #include <cstdlib>
@@ -116,9 +121,11 @@ bool SlideShown(XImage* image)
     return false;
 }
 
+constexpr double kAfterSeconds = 3;
+
 struct Figures
 {
-    double mapped = -1, shown = -1, interactive = -1;
+    double mapped = -1, shown = -1, interactive = -1, cpu = -1, longest = -1, peak = -1;
 };
 
 Figures StartOnce(Display* display, std::vector<std::string> argv, const std::string& title, const fs::path& home,
@@ -131,7 +138,11 @@ Figures StartOnce(Display* display, std::vector<std::string> argv, const std::st
         return f;
     if (withSlide && (f.shown = run.WaitForPicture(SlideShown)) < 0)
         return f;
-    f.interactive = run.WaitPingAnswered();
+    if ((f.interactive = run.WaitPingAnswered()) < 0)
+        return f;
+    f.cpu = run.Cpu();
+    f.longest = run.LongestPingWait(kAfterSeconds);
+    f.peak = run.PeakMiB();
     return f;
 }
 
@@ -165,31 +176,48 @@ int main(int argc, char** argv)
     const std::vector<std::string> ourCommand = {ours, project.string()};
     StartOnce(display, ourCommand, "Pellora", work / "pellora", true);
     StartOnce(display, {bare}, "Bare Frame", work / "bare", false);
-    std::vector<double> mapped, shown, interactive, bareMapped, bareInteractive;
+    // Pellora, the bare frame, and the ratios of each pair.
+    std::vector<double> mapped[3], shown, interactive[3], cpu[3], longest[3], peak[3];
+    const auto add = [](std::vector<double>* figure, double ours, double theirs) {
+        figure[0].push_back(ours);
+        figure[1].push_back(theirs);
+        figure[2].push_back(ours / std::max(theirs, 0.001));
+    };
     for (int i = 0; i < runs; ++i) {
         const Figures a = StartOnce(display, ourCommand, "Pellora", work / "pellora", true);
         const Figures b = StartOnce(display, {bare}, "Bare Frame", work / "bare", false);
-        if (a.interactive < 0 || b.interactive < 0) {
-            std::fprintf(stderr, "run %d: not interactive (Pellora mapped %.2f s, slide %.2f s, answer %.2f s; bare %.2f s)\n",
-                         i, a.mapped, a.shown, a.interactive, b.interactive);
+        if (a.longest < 0 || b.longest < 0) {
+            std::fprintf(stderr,
+                         "run %d: not interactive (Pellora mapped %.2f s, slide %.2f s, answer %.2f s, longest wait "
+                         "%.2f s; bare %.2f s)\n",
+                         i, a.mapped, a.shown, a.interactive, a.longest, b.interactive);
             continue;
         }
-        mapped.push_back(a.mapped);
+        add(mapped, a.mapped, b.mapped);
         shown.push_back(a.shown);
-        interactive.push_back(a.interactive);
-        bareMapped.push_back(b.mapped);
-        bareInteractive.push_back(b.interactive);
+        add(interactive, a.interactive, b.interactive);
+        add(cpu, a.cpu, b.cpu);
+        add(longest, a.longest, b.longest);
+        add(peak, a.peak, b.peak);
     }
     fs::remove_all(work);
     XCloseDisplay(display);
-    if (mapped.empty())
+    if (shown.empty())
         return 1;
     using kxbench::Median;
     std::printf("opening %d slides from the command line, %zu runs, load average %s (before) %s (after)\n", slides,
-                mapped.size(), load.c_str(), kxbench::LoadAverage().c_str());
-    std::printf("%-22s %10s %10s\n", "", "Pellora", "bare frame");
-    std::printf("%-22s %9.3fs %9.3fs\n", "window mapped", Median(mapped), Median(bareMapped));
-    std::printf("%-22s %9.3fs\n", "first slide shown", Median(shown));
-    std::printf("%-22s %9.3fs %9.3fs\n", "interactive", Median(interactive), Median(bareInteractive));
+                shown.size(), load.c_str(), kxbench::LoadAverage().c_str());
+    std::printf("%-24s %10s %10s %8s\n", "", "Pellora", "bare frame", "ratio");
+    const auto row = [](const char* name, const std::vector<double>* figure, const char* unit) {
+        std::printf("%-24s %9.3f%s %9.3f%s %7.2fx\n", name, Median(figure[0]), unit, Median(figure[1]), unit,
+                    Median(figure[2]));
+    };
+    row("window mapped", mapped, "s");
+    std::printf("%-24s %9.3fs\n", "first slide shown", Median(shown));
+    row("interactive", interactive, "s");
+    row("CPU by then", cpu, "s");
+    row("longest wait in next 3 s", longest, "s");
+    std::printf("%-24s %8.1fMiB %8.1fMiB %7.2fx\n", "peak memory", Median(peak[0]), Median(peak[1]),
+                Median(peak[2]));
     return 0;
 }
