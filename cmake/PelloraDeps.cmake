@@ -57,6 +57,8 @@ pellora_pkg(atspi atspi-2 gobject-2.0)
 pellora_pkg(secret libsecret-1)
 pellora_pkg(gio gio-2.0)
 pellora_pkg(glib glib-2.0)
+# GLib's module loader, without the symbol export its usual flags ask of every program.
+pellora_pkg(gmodule gmodule-no-export-2.0)
 pellora_pkg(curl libcurl)
 pellora_pkg(minizip minizip)
 pellora_pkg(zlib zlib)

@@ -23,6 +23,7 @@
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "platform/lazyload/kxlazyload.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ CKXSlideCanvas::~CKXSlideCanvas()
     Unbind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
     Unbind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
+    if (m_engineLoader.joinable())
+        m_engineLoader.join();
     if (CKXSlideSceneGraph* graph = GetSlideGraph()) {
         if (CKXConfigsTableMan* settings = AppSettings())
             settings->SetBool(kSnapKey, graph->IsSnapEnabled());
@@ -162,6 +165,19 @@ void CKXSlideCanvas::OnIdlePrepareTextEditor(wxIdleEvent& event)
     event.Skip();
     if (!IsShownOnScreen() || !m_slidePainted)
         return;
+    // Relocating the engine's libraries would hold the window for a tenth of a second and more
+    // right after its slide showed; a worker does it, and the editor comes at the next idle
+    // time once it is done (a failed load ends the program at the editor, as it would have).
+    const KXLazyGroup* engine = KXLazyGroup::Find("web");
+    if (!m_textEditor && engine && !engine->IsLoaded() && !m_engineLoaded) {
+        if (!m_engineLoader.joinable())
+            m_engineLoader = std::thread([this] {
+                kxPreloadLazyLibraries("web");
+                m_engineLoaded = true;
+                wxWakeUpIdle();
+            });
+        return;
+    }
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
     if (!m_textEditor)
         MakeTextEditor()->LoadHTML("about:blank", wxString());

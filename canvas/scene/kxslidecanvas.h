@@ -6,7 +6,9 @@
 // GUI thread only.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "graphics/scene/sceneview.h"
 
@@ -82,7 +84,8 @@ public:
     // The text editor, made hidden when there is none yet.
     CKXInlineHTMLEditor* MakeTextEditor();
     // Makes the text editor, its page loading, at the first idle time while the canvas shows,
-    // so that the browser engine starts before the first edit rather than at its double-click.
+    // so that the browser engine starts before the first edit rather than at its double-click;
+    // where the engine's libraries load on first use, they load on a worker first.
     void PrepareTextEditorAtIdle();
     // The text editor while a note's text is edited in place; null otherwise.
     CKXInlineHTMLEditor* GetActiveTextEditor() const;
@@ -101,4 +104,7 @@ private:
     // A slide has been painted: the editor's engine, seconds to start the first time, waits
     // for that.
     bool m_slidePainted = false;
+    // Loads the engine's libraries ahead of the editor; joined before the canvas goes.
+    std::thread m_engineLoader;
+    std::atomic<bool> m_engineLoaded{false};
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <gmodule.h>
 
 namespace {
 
@@ -57,6 +58,43 @@ bool InLoaderCache(const std::string& soname)
     return false;
 }
 
+// By name as the loader finds it, then beside the program. Global, so that what the
+// libraries load later (their own plug-ins) finds them as it would had they come with the
+// program.
+void* Open(const char* library, std::string& error)
+{
+    void* handle = dlopen(library, RTLD_NOW | RTLD_GLOBAL);
+    if (!handle && !std::strchr(library, '/'))
+        handle = dlopen(BesideProgram(library).c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        const char* reason = dlerror();
+        error = std::string("cannot load ") + library + ": " + (reason ? reason : "unknown error");
+    }
+    return handle;
+}
+
+// Through GLib's module loader, which takes a lock of its own before the dynamic loader's, as
+// every one of its calls does: a library's constructor that calls it (libsoup's does) runs
+// under the dynamic loader's lock, and a plain dlopen off the GUI thread would then wait on a
+// GUI thread that holds GLib's lock and waits on the dynamic loader's.
+bool OpenAsModule(const char* library, std::string& error)
+{
+    GModule* module = g_module_open(library, GModuleFlags(0));
+    if (!module && !std::strchr(library, '/'))
+        module = g_module_open(BesideProgram(library).c_str(), GModuleFlags(0));
+    if (!module) {
+        const char* reason = g_module_error();
+        error = std::string("cannot load ") + library + ": " + (reason ? reason : "unknown error");
+    }
+    return module != nullptr;
+}
+
+bool IsToolkitLibrary(const char* library)
+{
+    const char* slash = std::strrchr(library, '/');
+    return std::strncmp(slash ? slash + 1 : library, "libwx_", 6) == 0;
+}
+
 bool Exists(const std::string& path)
 {
     std::error_code error;
@@ -83,18 +121,11 @@ KXLazyGroup* KXLazyGroup::Find(const std::string& name)
 
 void KXLazyGroup::LoadOnce()
 {
-    // Global, so that what the libraries load later (their own plug-ins) finds them as it
-    // would had they come with the program.
     std::vector<void*> handles;
     for (std::size_t i = 0; i < m_libraryCount; ++i) {
-        void* handle = dlopen(m_libraries[i], RTLD_NOW | RTLD_GLOBAL);
-        if (!handle && !std::strchr(m_libraries[i], '/'))
-            handle = dlopen(BesideProgram(m_libraries[i]).c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (!handle) {
-            const char* reason = dlerror();
-            m_error = std::string("cannot load ") + m_libraries[i] + ": " + (reason ? reason : "unknown error");
+        void* handle = Open(m_libraries[i], m_error);
+        if (!handle)
             return;
-        }
         handles.push_back(handle);
     }
     std::vector<void*> targets(m_symbolCount, nullptr);
@@ -145,6 +176,24 @@ bool KXLazyGroup::Load(std::string* error)
     return false;
 }
 
+bool KXLazyGroup::Preload(std::string* error)
+{
+    if (IsLoaded())
+        return true;
+    std::string reason;
+    for (std::size_t i = 0; i < m_libraryCount; ++i) {
+        if (IsToolkitLibrary(m_libraries[i]))
+            continue;
+        // Kept open: the group's load finds them there, and they stay as long as it would.
+        if (!OpenAsModule(m_libraries[i], reason)) {
+            if (error)
+                *error = reason;
+            return false;
+        }
+    }
+    return true;
+}
+
 void* KXLazyGroup::Resolve(std::size_t index)
 {
     std::string error;
@@ -160,6 +209,12 @@ bool kxLoadLazyLibraries(const std::string& group, std::string* error)
 {
     KXLazyGroup* found = KXLazyGroup::Find(group);
     return !found || found->Load(error);
+}
+
+bool kxPreloadLazyLibraries(const std::string& group, std::string* error)
+{
+    KXLazyGroup* found = KXLazyGroup::Find(group);
+    return !found || found->Preload(error);
 }
 
 bool kxLazyLibrariesPresent(const std::string& group, std::string* missing)

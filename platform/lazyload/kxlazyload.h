@@ -23,6 +23,9 @@ public:
     void* Resolve(std::size_t index);
     // Loads the group now; false with the reason in `error` when it cannot.
     bool Load(std::string* error = nullptr);
+    // Loads the group's libraries but the toolkit's, binding nothing: see
+    // kxPreloadLazyLibraries.
+    bool Preload(std::string* error = nullptr);
     bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
     // Whether the loader would find every library of the group, without loading any; false
     // with the first one missing in `missing`.
@@ -54,6 +57,15 @@ private:
 // Loads the named group if this program binds it on first use; true when its functions can
 // be called (also in a program linked with the libraries themselves).
 bool kxLoadLazyLibraries(const std::string& group, std::string* error = nullptr);
+
+// Loads the named group's libraries ahead of its first call, binding none of its functions,
+// for a worker thread: the loader's relocating them, a tenth of a second and more for the
+// web view's, is then done off the thread that calls them. The toolkit's own libraries are left
+// to the first call (they register their classes, as they load, in tables the GUI thread
+// reads without a lock). True when they loaded, and for a group this program does not bind
+// on first use; false with the reason in `error`, the first call then ending the program as
+// ever.
+bool kxPreloadLazyLibraries(const std::string& group, std::string* error = nullptr);
 
 // Whether the named group's libraries are there to load (true in a program linked with them).
 bool kxLazyLibrariesPresent(const std::string& group, std::string* missing = nullptr);

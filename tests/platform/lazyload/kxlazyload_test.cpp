@@ -4,7 +4,9 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <gmodule.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/lazyload/kxlazyload.h"
 
@@ -18,13 +20,15 @@ long kxLazyTestSquare(long);
 long kxLazyTestAbsent(long);
 long kxLazyTestNotInTheLibrary(long);
 long kxLazyTestHalf(long);
+long kxLazyTestTwice(long);
+long kxLazyTestThrice(long);
 }
 
 namespace {
 
-bool LibraryInProcess()
+bool LibraryInProcess(const char* name = "libkxlazytest.so")
 {
-    void* handle = dlopen("libkxlazytest.so", RTLD_NOW | RTLD_NOLOAD);
+    void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
     if (handle)
         dlclose(handle);
     return handle != nullptr;
@@ -97,11 +101,17 @@ TEST(LazyLibraries, AGroupThatCannotLoadSaysWhyAndItsCallsEndTheProgram)
         const char* group;
         const char* reason;
         long (*call)(long);
+        bool preloads;
     };
-    for (const Case& c : {Case{"nolibrary", "libkxlazynosuchlibrary.so.7", kxLazyTestAbsent},
-                          Case{"nosymbol", "kxLazyTestNotInTheLibrary", kxLazyTestNotInTheLibrary}}) {
+    for (const Case& c : {Case{"nolibrary", "libkxlazynosuchlibrary.so.7", kxLazyTestAbsent, false},
+                          Case{"nosymbol", "kxLazyTestNotInTheLibrary", kxLazyTestNotInTheLibrary, true}}) {
         SCOPED_TRACE(c.group);
         std::string error;
+        EXPECT_EQ(kxPreloadLazyLibraries(c.group, &error), c.preloads) << "its libraries are there or not";
+        if (!c.preloads) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+        error.clear();
         EXPECT_FALSE(kxLoadLazyLibraries(c.group, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_FALSE(Group(c.group).IsLoaded());
@@ -109,6 +119,51 @@ TEST(LazyLibraries, AGroupThatCannotLoadSaysWhyAndItsCallsEndTheProgram)
     }
     EXPECT_TRUE(kxLoadLazyLibraries("a group this program does not bind lazily"))
         << "its libraries came with the program";
+}
+
+TEST(LazyLibraries, LoadingAheadOnAWorkerBindsNothingAndLeavesTheToolkitsLibrariesToTheFirstCall)
+{
+    ASSERT_FALSE(LibraryInProcess("libkxlazyahead.so"));
+    ASSERT_FALSE(LibraryInProcess("libwx_kxlazyahead.so"));
+    std::string error;
+    bool loaded = false;
+    std::thread([&] { loaded = kxPreloadLazyLibraries("ahead", &error); }).join();
+    EXPECT_TRUE(loaded) << error;
+    EXPECT_TRUE(LibraryInProcess("libkxlazyahead.so"));
+    EXPECT_FALSE(LibraryInProcess("libwx_kxlazyahead.so")) << "a toolkit library loads with the group only";
+    EXPECT_FALSE(Group("ahead").IsLoaded()) << "nothing is bound ahead of the first call";
+
+    EXPECT_EQ(kxLazyTestTwice(21), 42);
+    EXPECT_TRUE(Group("ahead").IsLoaded());
+    EXPECT_TRUE(LibraryInProcess("libwx_kxlazyahead.so"));
+    EXPECT_TRUE(kxPreloadLazyLibraries("ahead")) << "a loaded group has nothing left to load";
+    EXPECT_TRUE(kxPreloadLazyLibraries("a group this program does not bind lazily"));
+}
+
+// The library's constructor asks GLib's module loader while the dynamic loader's lock is held;
+// meanwhile this thread asks GLib's loader for a symbol, which takes GLib's lock and then the
+// dynamic loader's. Run apart, so that a deadlock ends in the alarm instead of hanging the test.
+TEST(LazyLibraries, LoadingAheadWhileAnotherThreadLooksUpModuleSymbolsEnds)
+{
+    ASSERT_FALSE(LibraryInProcess("libkxlazymodules.so"));
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            GModule* program = g_module_open(nullptr, G_MODULE_BIND_LAZY);
+            std::atomic<bool> done{false};
+            std::thread ahead([&] {
+                kxPreloadLazyLibraries("modules");
+                done = true;
+            });
+            gpointer symbol = nullptr;
+            while (!done)
+                g_module_symbol(program, "kxLazyTestNoSuchSymbol", &symbol);
+            ahead.join();
+            if (kxLazyTestThrice(5) != 15)
+                std::_Exit(4);
+            std::_Exit(LibraryInProcess("libkxlazymodules.so") ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(LazyLibraries, LocatingLibrariesLoadsNone)
