@@ -23,6 +23,8 @@
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourcedata.h"
+#include "model/resources/kxresourcestable.h"
 #include "platform/lazyload/kxlazyload.h"
 
 namespace {
@@ -188,6 +190,22 @@ CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const
     return m_textEditor && m_textEditor->GetSceneItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
 }
 
+void CKXSlideCanvas::DecodeBackgroundAhead(CKXSlide* slide)
+{
+    // The first paint of a slide decodes its picture unless it is decoded already: for the
+    // canvas's first slide, a worker starts on it now, while the rest of the window is made
+    // and laid out. Later slides are painted as soon as they are set, so soon that the worker
+    // would decode them a second time.
+    if (m_slidePainted)
+        return;
+    CKXProject* project = slide ? slide->GetProject() : nullptr;
+    CKXResourceItemInfo* item = slide ? slide->GetBgImage() : nullptr;
+    if (!project || !item || project->UseSlideThumbnail(slide->GetId(), [](const CKXGraphicsBitmap&) {}))
+        return;
+    if (CKXResourcesTableMan* table = kxGetItemResourcesTable(item, project->GetResourcesTable()))
+        table->RequestItemImage(item);
+}
+
 void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
 {
     wxPoint keep = scroll;
@@ -196,6 +214,7 @@ void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
     // A text edit belongs to the slide being left: it ends there, kept, before its item goes.
     if (m_textEditor && m_textEditor->GetSceneItem() && slide != GetSlide())
         m_textEditor->GetSceneItem()->EndTextEdit(true);
+    DecodeBackgroundAhead(slide);
     Freeze();
     if (CKXSlideSceneGraph* graph = GetSlideGraph())
         graph->SetSlide(slide);

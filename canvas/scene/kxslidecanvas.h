@@ -92,6 +92,7 @@ public:
 
 private:
     void ShowZoomReadout();
+    void DecodeBackgroundAhead(CKXSlide* slide);
     void OnIdlePrepareTextEditor(wxIdleEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
     static void SetStatusField(const wxString& text);

@@ -14,6 +14,9 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/resources/kxresourcetaskthread.h"
 #include "tests/canvas/canvastestutil.h"
 
 namespace {
@@ -72,6 +75,29 @@ TEST_F(Canvas, TheTextEditorIsMadeAtIdleOnlyOnceASlideHasBeenPainted)
     EXPECT_EQ(m_canvas->GetTextEditor(), nullptr) << "no slide on the canvas yet";
     Open();
     EXPECT_TRUE(kxtest::PumpUntil([&] { return m_canvas->GetTextEditor() != nullptr; }, std::chrono::seconds(60)));
+}
+
+// The picture of a slide set on the canvas is decoded on the resources worker right away,
+// not first by the canvas's paint: here the canvas is hidden and never paints.
+TEST_F(Canvas, ASlidesBackgroundIsDecodedOnTheWorkerAsTheSlideIsSet)
+{
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    wxImage green(320, 240);
+    green.SetRGB(wxRect(0, 0, 320, 240), 0, 200, 0);
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    ASSERT_TRUE(table->AddImageItem(item, green, wxBITMAP_TYPE_PNG, 1));
+    m_slide->SetBgImageAndRect(item, wxRect(0, 0, 320, 240));
+    // As in a project just opened: no picture decoded yet.
+    table->GetImageCache().Clear();
+    wxEvtHandler listener;
+    bool decoded = false;
+    listener.Bind(kxEVT_RESOURCE_IMAGE, [&](wxCommandEvent&) { decoded = true; });
+    table->AddThumbnailListener(&listener);
+    m_frame->Hide();
+    Open();
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return decoded; }));
+    table->RemoveThumbnailListener(&listener);
+    EXPECT_TRUE(table->RequestItemImage(item)) << "the picture waits decoded in the table";
 }
 
 TEST_F(Canvas, TheZoomOfASlideSizeIsKeptFromCloseToOpen)
