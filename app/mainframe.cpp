@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -368,12 +369,29 @@ void CKXMainFrame::CallAfterFirstPaint(std::function<void()> task)
 void CKXMainFrame::RunAfterFirstPaint()
 {
     m_firstPaintTimer.Stop();
-    CallAfter([this] {
-        BuildMissingToolbarPanes(0);
-        KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
-    });
-    if (auto task = std::exchange(m_afterFirstPaint, nullptr))
-        task();
+    // Two paints may have queued it before it ran.
+    auto task = std::exchange(m_afterFirstPaint, nullptr);
+    if (!task)
+        return;
+    task();
+    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+    // The toolbars no mode asked for come at idle time, after the first paint of the canvas
+    // of a project window the task opened: its first slide waits for no toolbar it does not
+    // show.
+    auto* project = dynamic_cast<CKXChildFrame*>(GetActiveChild());
+    if (wxWindow* canvas = project ? project->GetSlideCanvas() : nullptr)
+        canvas->Bind(wxEVT_PAINT, &CKXMainFrame::OnProjectCanvasPainted, this);
+    else
+        m_toolbarsLeftForIdle = true;
+}
+
+void CKXMainFrame::OnProjectCanvasPainted(wxPaintEvent& event)
+{
+    event.Skip();
+    if (auto* canvas = wxDynamicCast(event.GetEventObject(), wxWindow))
+        canvas->Unbind(wxEVT_PAINT, &CKXMainFrame::OnProjectCanvasPainted, this);
+    m_toolbarsLeftForIdle = true;
+    wxWakeUpIdle();
 }
 
 void CKXMainFrame::BringToFront()
@@ -419,6 +437,8 @@ void CKXMainFrame::OnClose(wxCloseEvent& event)
             return;
         }
     }
+    // A window closed soon after its start still stores the places of every toolbar.
+    BuildToolbarsLeftForIdle(std::chrono::steady_clock::time_point::max());
     event.Skip();
 }
 
@@ -482,7 +502,10 @@ void CKXMainFrame::OnTimer(wxTimerEvent& event)
         return;
     }
     if (event.GetId() == m_layoutTimer.GetId()) {
-        SaveLayout();
+        // The stored layout names every toolbar's pane: it waits for those still to come,
+        // which start it again.
+        if (!m_toolbarsLeftForIdle)
+            SaveLayout();
         return;
     }
     if (event.GetId() == m_updateTimer.GetId()) {
@@ -573,8 +596,37 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
     }
     FollowActiveChild();
     UpdateToolbarsForMode();
+    BuildToolbarsAtIdle(event);
     UpdateTitle();
     event.Skip();
+}
+
+void CKXMainFrame::BuildToolbarsAtIdle(wxIdleEvent& event)
+{
+    if (!m_toolbarsLeftForIdle)
+        return;
+    // Some 15 ms a time: all of them at once would keep a project opened at start-up from its
+    // first paint, and the window from answering, for a tenth of a second and more.
+    BuildToolbarsLeftForIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleToolbarMs));
+    if (m_toolbarsLeftForIdle)
+        event.RequestMore();
+    else
+        m_layoutTimer.StartOnce(kMainLayoutSaveDelayMs);
+}
+
+void CKXMainFrame::BuildToolbarsLeftForIdle(std::chrono::steady_clock::time_point until)
+{
+    // Hidden and without a layout pass, which would lay the project windows out again too.
+    bool left = false;
+    BuildToolbarPanesWhere(
+        [this, until, &left](const wxToolBarExInfo& info) {
+            if (m_auiManager.GetPane(info.GetName()).IsOk())
+                return false;
+            left = std::chrono::steady_clock::now() >= until;
+            return !left;
+        },
+        [](const wxToolBarExInfo&) { return false; }, false);
+    m_toolbarsLeftForIdle = left;
 }
 
 void CKXMainFrame::FollowActiveChild()

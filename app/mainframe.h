@@ -5,6 +5,7 @@
 // shared shortcut profile to itself and its menus. GUI thread only.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -75,6 +76,8 @@ public:
     // The panes of the toolbars a mode shows (every toolbar for mode 0) that are not built
     // yet, hidden: a new window builds only what its first mode shows.
     void BuildMissingToolbarPanes(int mode);
+    // Whether the toolbars no mode has asked for yet are still to be built at idle time.
+    bool AreToolbarsLeftForIdle() const { return m_toolbarsLeftForIdle; }
     void ShowToolbar(int key, bool show, bool update);
     void CustomizeToolbars(const wxString& name, wxWindow* parent);
 
@@ -160,6 +163,11 @@ private:
     void OnCheckUpdates(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
+    void BuildToolbarsAtIdle(wxIdleEvent& event);
+    // Builds those left until the time given; the flag says whether some are left still.
+    void BuildToolbarsLeftForIdle(std::chrono::steady_clock::time_point until);
+    void OnProjectCanvasPainted(wxPaintEvent& event);
+    static constexpr int kIdleToolbarMs = 15;
     void OnOpenProject(wxCommandEvent& event);
     void OnSaveAll(wxCommandEvent& event);
     void OnUpdateSaveAll(wxUpdateUIEvent& event);
@@ -205,8 +213,9 @@ private:
     void OnWelcomeSize(wxSizeEvent& event);
     void OnWelcomeEraseBackground(wxEraseEvent& event);
     void RunAfterFirstPaint();
+    // Without the layout pass, the new panes stay hidden until the next one.
     void BuildToolbarPanesWhere(const std::function<bool(const wxToolBarExInfo&)>& which,
-                                const std::function<bool(const wxToolBarExInfo&)>& shown);
+                                const std::function<bool(const wxToolBarExInfo&)>& shown, bool layout = true);
     wxRect WelcomeItemRect(int index) const;
     void OnRecentFile(wxCommandEvent& event);
     void OnRemoveRecentFile(wxCommandEvent& event);
@@ -230,6 +239,9 @@ private:
     std::function<void()> m_afterFirstPaint;
     bool m_updateCheckDue = false;
     bool m_firstIdleDone = false;
+    // Set once the start-up's task has run and a project window it opened has painted: the
+    // toolbars no mode asked for yet are then built at idle time, a few at a time.
+    bool m_toolbarsLeftForIdle = false;
     // The title given at construction; a project window in front adds its project to it.
     const wxString m_productTitle = GetTitle();
     std::function<wxDateTime()> m_clock;

@@ -555,7 +555,7 @@ void CKXMainFrame::BuildMissingToolbarPanes(int mode)
 }
 
 void CKXMainFrame::BuildToolbarPanesWhere(const std::function<bool(const wxToolBarExInfo&)>& which,
-                                          const std::function<bool(const wxToolBarExInfo&)>& shown)
+                                          const std::function<bool(const wxToolBarExInfo&)>& shown, bool layout)
 {
     bool built = false;
     for (int i = 0; i < m_toolbarManager->GetCount(); ++i) {
@@ -625,9 +625,12 @@ void CKXMainFrame::BuildToolbarPanesWhere(const std::function<bool(const wxToolB
             .Show(shown(*info));
         if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM)
             pane.Top();
+        // What the layout pass would do to a hidden pane's window, before it ever shows.
+        if (!layout && !pane.IsShown())
+            toolbar->Hide();
         m_auiManager.AddPane(toolbar, pane);
     }
-    if (built)
+    if (built && layout)
         m_auiManager.UpdateLayout();
 }
 
@@ -639,7 +642,12 @@ void CKXMainFrame::UpdateToolbarsForMode()
     m_currentToolbarMode = mode;
     if (mode == KXTOOLBARMODE_NONE)
         Refresh();
-    BuildMissingToolbarPanes(mode);
+    // Without a layout pass of their own: the one below, which shows them, lays them out.
+    BuildToolbarPanesWhere(
+        [this, mode](const wxToolBarExInfo& info) {
+            return !m_auiManager.GetPane(info.GetName()).IsOk() && BelongsToMode(info, mode);
+        },
+        [](const wxToolBarExInfo&) { return false; }, false);
 
     std::map<int, wxString> shown;
     std::map<int, wxString> hidden;

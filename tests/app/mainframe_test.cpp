@@ -269,6 +269,35 @@ TEST_F(MainFrame, ToolbarsAreBuiltWhenTheirModeFirstComes)
     EXPECT_GT(pictured, 5);
 }
 
+// The toolbars no mode asked for come once the start-up's task has run, at idle time, each
+// hidden from the start though no layout pass has run for it.
+TEST_F(MainFrame, TheOtherToolbarsAreBuiltAtIdleTimeAfterTheStartupTask)
+{
+    Open(false)->Show();
+    const auto built = [&] {
+        int count = 0;
+        for (int key = 0; key < KXUI::kToolbarCount; ++key)
+            count += m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key)).IsOk() ? 1 : 0;
+        return count;
+    };
+    int builtAtTask = -1;
+    m_frame->CallAfterFirstPaint([&] { builtAtTask = built(); });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return builtAtTask >= 0; }));
+    EXPECT_EQ(builtAtTask, 1) << "the task waits for no toolbar but the Main one";
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !m_frame->AreToolbarsLeftForIdle();
+    }));
+    ASSERT_EQ(built(), KXUI::kToolbarCount);
+    EXPECT_EQ(ShownToolbars().size(), 1u);
+    for (int key = 1; key < KXUI::kToolbarCount; ++key) {
+        const wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key));
+        EXPECT_FALSE(pane.window->IsShown()) << pane.name;
+    }
+    SwitchTo(KXTOOLBARMODE_SLIDE);
+    EXPECT_TRUE(Toolbar("Slide Toolbar")->IsShown());
+}
+
 TEST_F(MainFrame, RequestsBeforeTheNextIdleCollapseIntoTheLast)
 {
     Open();

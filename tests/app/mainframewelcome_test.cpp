@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <wx/aui/tabmdi.h>
@@ -15,6 +16,7 @@
 #include <wx/menu.h>
 
 #include "app/kxprojectbackupdialog.h"
+#include "app/kxui.h"
 #include "common/kxproduct.h"
 #include "core/kxconfigstable.h"
 #include "tests/app/projectwindowtest.h"
@@ -70,6 +72,35 @@ protected:
 
     CKXConfigsTableMan* Settings() const { return KXConfig::Get()->GetConfigTable(); }
 };
+
+// A project named on the command line opens with the window's first paint; the toolbars its
+// slides do not show wait for the first paint of its canvas, and are built at idle time then.
+TEST_F(WelcomePage, TheOtherToolbarsWaitForTheFirstPaintOfAProjectOpenedAtStart)
+{
+    const fs::path path = MakeProject("start.lwproj", "AB");
+    CKXMainFrame* main = m_main;
+    const auto built = [main] {
+        int count = 0;
+        for (int key = 0; key < KXUI::kToolbarCount; ++key)
+            count += main->GetAuiManager().GetPane(KXUI::GetToolbarName(key)).IsOk() ? 1 : 0;
+        return count;
+    };
+    // Held by the handler, which the canvas keeps until its window closes after the test.
+    const auto builtAtPaint = std::make_shared<int>(-1);
+    m_main->CallAfterFirstPaint([&] {
+        auto* doc = wxDynamicCast(m_main->OpenProjectFile(kxtest::P(path)), CKestrixDoc);
+        ASSERT_NE(doc, nullptr);
+        FrameOf(doc)->GetSlideCanvas()->Bind(wxEVT_PAINT, [built, builtAtPaint](wxPaintEvent& event) {
+            event.Skip();
+            if (*builtAtPaint < 0)
+                *builtAtPaint = built();
+        });
+    });
+    WaitForPaint();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return *builtAtPaint >= 0; }, 30000)) << "the slide was painted";
+    EXPECT_LT(*builtAtPaint, KXUI::kToolbarCount);
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return built() == KXUI::kToolbarCount; }, 30000));
+}
 
 TEST_F(WelcomePage, RecentProjectsListNewestFirstAndAClickOpensTheProjectWindow)
 {
