@@ -390,7 +390,12 @@ void CKXChildFrame::CreatePanes()
     };
     kxInstallStylePickers();
     InstallFormatDialogs();
-    m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400));
+    // Hidden unless the stored layout shows it: its pages, which list every resource of the
+    // project and the library, come when it first shows.
+    m_library = new CKXLibraryPanel(doc, kxLIB_SOURCE_BOTH, this, wxID_ANY, wxDefaultPosition, wxSize(300, 400),
+                                    wxAUI_NB_BOTTOM | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                                        wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER,
+                                    true);
     m_library->SetName("librarypanel");
     m_manager.AddPane(m_library, wxAuiPaneInfo()
                                      .Name("librarypanel")

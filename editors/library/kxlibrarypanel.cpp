@@ -27,8 +27,8 @@ CKXConfigsTableMan* LibrarySettings()
 } // namespace
 
 CKXLibraryPanel::CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wxWindow* parent, wxWindowID id,
-                                 const wxPoint& pos, const wxSize& size, long style)
-    : wxAuiNotebook(parent, id, pos, size, style)
+                                 const wxPoint& pos, const wxSize& size, long style, bool pagesWhenShown)
+    : wxAuiNotebook(parent, id, pos, size, style), m_document(document), m_sourceMode(sourceMode)
 {
     // The project window is itself a page of a notebook, which would take this page change for
     // a change of its own pages.
@@ -36,6 +36,25 @@ CKXLibraryPanel::CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wx
         event.StopPropagation();
         event.Skip();
     });
+    if (!pagesWhenShown) {
+        MakePages();
+        return;
+    }
+    // Hidden from the start, so that its first showing is a change the panel hears of.
+    Hide();
+    Bind(wxEVT_SHOW, &CKXLibraryPanel::OnShowMakePages, this);
+}
+
+CKXLibraryPanel::~CKXLibraryPanel()
+{
+    // A panel never shown leaves the page chosen last where it was.
+    if (CKXConfigsTableMan* settings = LibrarySettings(); settings && m_pagesMade)
+        settings->SetLong(kLibIndexKey, GetSelection());
+}
+
+void CKXLibraryPanel::MakePages()
+{
+    m_pagesMade = true;
     CKXLibraryPage* pages[] = {
         new CKXLibImagePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
         new CKXLibMediaPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
@@ -49,22 +68,25 @@ CKXLibraryPanel::CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wx
         thumbnails->SetWindowStyleFlag((thumbnails->GetWindowStyleFlag() & ~none) | kxTHUMB_MULTIPLE_SELECT);
         AddPage(pages[i], captions[i], false, kxLibraryIcon(icons[i]));
     }
-    if (sourceMode == 1 || sourceMode == 2)
+    if (m_sourceMode == 1 || m_sourceMode == 2)
         for (CKXLibraryPage* page : pages)
-            page->SetSourceMode(sourceMode);
+            page->SetSourceMode(m_sourceMode);
     Layout();
-    if (document)
+    if (m_document)
         for (CKXLibraryPage* page : pages)
-            document->AddObserver(page);
+            m_document->AddObserver(page);
     CKXConfigsTableMan* settings = LibrarySettings();
     const int index = settings ? settings->GetLong(kLibIndexKey, 0) : 0;
     SetSelection(index >= 0 && size_t(index) < GetPageCount() ? size_t(index) : 0);
 }
 
-CKXLibraryPanel::~CKXLibraryPanel()
+void CKXLibraryPanel::OnShowMakePages(wxShowEvent& event)
 {
-    if (CKXConfigsTableMan* settings = LibrarySettings())
-        settings->SetLong(kLibIndexKey, GetSelection());
+    event.Skip();
+    if (!event.IsShown())
+        return;
+    Unbind(wxEVT_SHOW, &CKXLibraryPanel::OnShowMakePages, this);
+    MakePages();
 }
 
 CKXLibraryPage* CKXLibraryPanel::GetLibraryPage(size_t index) const

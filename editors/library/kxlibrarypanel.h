@@ -19,16 +19,28 @@ class CKXLibraryPanel : public wxAuiNotebook
 {
 public:
     // document may be null; sourceMode 1 library, 2 project, 3 both (chosen by the user).
+    // pagesWhenShown: the panel starts hidden and makes its pages, which list every resource
+    // and follow the document, when it is first shown (a docked pane that may never be).
     CKXLibraryPanel(KXCommandDocument* document, int sourceMode, wxWindow* parent, wxWindowID id = wxID_ANY,
                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                     long style = wxAUI_NB_BOTTOM | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
-                                 wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
-    // Stores the selected page under "ui.library.libindex".
+                                 wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER,
+                    bool pagesWhenShown = false);
+    // Stores the selected page under "ui.library.libindex", once it has pages.
     ~CKXLibraryPanel() override;
 
+    // Null before the pages are made.
     CKXLibraryPage* GetLibraryPage(size_t index) const;
     // The pages leave their document; for an owner whose document may go before the panel.
     void DetachDocument();
+
+private:
+    void MakePages();
+    void OnShowMakePages(wxShowEvent& event);
+
+    KXCommandDocument* m_document;
+    int m_sourceMode;
+    bool m_pagesMade = false;
 };
 
 class CKXResourcesDialog : public wxDialog

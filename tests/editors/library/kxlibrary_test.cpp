@@ -2,6 +2,7 @@
 // resource properties dialog.
 #include <gtest/gtest.h>
 
+#include <wx/aui/framemanager.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
@@ -158,6 +159,48 @@ TEST_F(LibraryPanelTest, NotebookOpensOnImagesAndRemembersItsPage)
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(dialog.GetPanel()->GetLibraryPage(i)->GetShownSource(), kxLIB_SOURCE_PROJECT);
     dialog.GetPanel()->DetachDocument();
+}
+
+// A docked panel makes its pages when it first shows: until then it lists nothing, follows no
+// document and leaves the page chosen last as it was.
+TEST_F(LibraryPanelTest, ADockedPanelMakesItsPagesWhenFirstShown)
+{
+    KXConfig::Get()->GetConfigTable()->SetLong("ui.library.libindex", 1);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "library");
+    const long style = wxAUI_NB_BOTTOM | wxNO_BORDER;
+    auto* hidden = new CKXLibraryPanel(m_doc.get(), kxLIB_SOURCE_BOTH, frame, wxID_ANY, wxDefaultPosition,
+                                       wxDefaultSize, style, true);
+    EXPECT_FALSE(hidden->IsShown());
+    EXPECT_EQ(hidden->GetPageCount(), 0u);
+    EXPECT_EQ(hidden->GetLibraryPage(0), nullptr);
+    hidden->DetachDocument();
+    delete hidden;
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetLong("ui.library.libindex", -1), 1);
+
+    auto* panel = new CKXLibraryPanel(m_doc.get(), kxLIB_SOURCE_BOTH, frame, wxID_ANY, wxDefaultPosition,
+                                      wxDefaultSize, style, true);
+    panel->Show();
+    ASSERT_EQ(panel->GetPageCount(), 3u);
+    EXPECT_EQ(panel->GetSelection(), 1);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(panel->GetLibraryPage(i)->GetDocument(), m_doc.get());
+    panel->Hide();
+    panel->Show();
+    EXPECT_EQ(panel->GetPageCount(), 3u) << "made once";
+    panel->DetachDocument();
+    delete panel;
+
+    // A layout that floats the pane shows the panel in a frame of its own.
+    wxAuiManager layout(frame);
+    auto* floating = new CKXLibraryPanel(m_doc.get(), kxLIB_SOURCE_BOTH, frame, wxID_ANY, wxDefaultPosition,
+                                         wxSize(300, 400), style, true);
+    layout.AddPane(floating, wxAuiPaneInfo().Name("librarypanel").Float().FloatingSize(300, 400));
+    layout.Update();
+    EXPECT_TRUE(floating->IsShown());
+    EXPECT_EQ(floating->GetPageCount(), 3u);
+    floating->DetachDocument();
+    layout.UnInit();
+    frame->Destroy();
 }
 
 class ImageResourceDialogTest : public LibraryTest
