@@ -122,11 +122,14 @@ KXLazyGroup* KXLazyGroup::Find(const std::string& name)
 void KXLazyGroup::LoadOnce()
 {
     std::vector<void*> handles;
-    for (std::size_t i = 0; i < m_libraryCount; ++i) {
-        void* handle = Open(m_libraries[i], m_error);
-        if (!handle)
-            return;
-        handles.push_back(handle);
+    {
+        const std::lock_guard opening(m_opening);
+        for (std::size_t i = 0; i < m_libraryCount; ++i) {
+            void* handle = Open(m_libraries[i], m_error);
+            if (!handle)
+                return;
+            handles.push_back(handle);
+        }
     }
     std::vector<void*> targets(m_symbolCount, nullptr);
     for (std::size_t i = 0; i < m_symbolCount; ++i) {
@@ -181,6 +184,7 @@ bool KXLazyGroup::Preload(std::string* error)
     if (IsLoaded())
         return true;
     std::string reason;
+    const std::lock_guard opening(m_opening);
     for (std::size_t i = 0; i < m_libraryCount; ++i) {
         if (IsToolkitLibrary(m_libraries[i]))
             continue;

@@ -49,6 +49,9 @@ private:
     void** m_slots;
     std::once_flag m_once;
     std::once_flag m_hookOnce;
+    // Held while libraries of the group are opened: a load waits for a preload under way, so
+    // that no constructor the preload runs meets a loader lock the load already holds.
+    std::mutex m_opening;
     void (*m_hook)() = nullptr;
     std::atomic<bool> m_loaded{false};
     std::string m_error;

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +163,26 @@ TEST(LazyLibraries, LoadingAheadWhileAnotherThreadLooksUpModuleSymbolsEnds)
             if (kxLazyTestThrice(5) != 15)
                 std::_Exit(4);
             std::_Exit(LibraryInProcess("libkxlazymodules.so") ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A first call loads the library on this thread, whose constructor asks GLib's module loader
+// after a while, the dynamic loader's lock held; meanwhile a worker starts loading ahead. The
+// worker waits for the load instead of taking GLib's lock and then waiting on the loader's.
+TEST(LazyLibraries, LoadingAheadWhileAFirstCallLoadsEnds)
+{
+    ASSERT_FALSE(LibraryInProcess("libkxlazymodules.so"));
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            std::thread ahead([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                kxPreloadLazyLibraries("modules");
+            });
+            const long thrice = kxLazyTestThrice(5);
+            ahead.join();
+            std::_Exit(thrice == 15 ? 0 : 4);
         },
         testing::ExitedWithCode(0), "");
 }
