@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -23,7 +24,7 @@
 
 namespace kxtest {
 
-MenuEntryPicker::MenuEntryPicker(wxString label) : m_label(std::move(label))
+MenuEntryPicker::MenuEntryPicker(wxString label) : m_sought{std::move(label)}
 {
     wxEvtHandler::AddFilter(this);
     m_timer.Bind(wxEVT_TIMER, &MenuEntryPicker::OnTimer, this);
@@ -31,7 +32,18 @@ MenuEntryPicker::MenuEntryPicker(wxString label) : m_label(std::move(label))
 
 MenuEntryPicker::MenuEntryPicker(wxString label, wxString sub) : MenuEntryPicker(std::move(label))
 {
-    m_sub = std::move(sub);
+    if (!sub.empty())
+        m_below.push_back({std::move(sub)});
+}
+
+MenuEntryPicker::MenuEntryPicker(const std::vector<const wxMenuItem*>& path) : MenuEntryPicker(wxString())
+{
+    for (const wxMenuItem* item : path)
+        m_below.push_back({item->GetItemLabelText(), item});
+    if (!m_below.empty()) {
+        m_sought = m_below.front();
+        m_below.erase(m_below.begin());
+    }
 }
 
 MenuEntryPicker::~MenuEntryPicker()
@@ -40,6 +52,8 @@ MenuEntryPicker::~MenuEntryPicker()
     wxEvtHandler::RemoveFilter(this);
     if (m_widget)
         g_object_unref(m_widget);
+    for (GtkWidget* above : m_above)
+        g_object_unref(above);
 }
 
 int MenuEntryPicker::FilterEvent(wxEvent& event)
@@ -49,14 +63,13 @@ int MenuEntryPicker::FilterEvent(wxEvent& event)
     if (m_menu && m_descending && static_cast<wxMenuEvent&>(event).GetMenu() == m_subMenu) {
         // The submenu opened: its entry is picked next.
         m_descending = false;
-        m_label = m_sub;
-        m_sub.clear();
+        m_sought = m_below.front();
+        m_below.erase(m_below.begin());
         m_found = false;
         if (m_typist)
             m_typist->Wait(std::chrono::seconds(10));
         m_typist.reset();
-        g_object_unref(m_widget);
-        m_widget = nullptr;
+        m_above.push_back(std::exchange(m_widget, nullptr));
         m_menu = nullptr;
     }
     if (m_menu)
@@ -84,12 +97,27 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
             Type();
         } else if (now - m_opened > std::chrono::seconds(60)) {
             m_timer.Stop();
-            ADD_FAILURE() << "the menu holding \"" << m_label << "\" never took the keyboard";
+            ADD_FAILURE() << "the menu holding \"" << m_sought.label << "\" never took the keyboard";
             gtk_menu_popdown(GTK_MENU(menu));
         }
         return;
     }
     if (!gtk_widget_get_mapped(menu)) {
+        if (!m_found && !m_above.empty()) {
+            // Escape closed this menu only: the one it was opened from keeps the keyboard
+            // until it gets an Escape of its own.
+            if (!m_typist->Wait(std::chrono::milliseconds(0)))
+                return;
+            g_object_unref(m_widget);
+            m_widget = m_above.back();
+            m_above.pop_back();
+            if (gtk_widget_get_mapped(m_widget)) {
+                m_typed = now;
+                m_typist = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
+            }
+            return;
+        }
+        m_escaped = !m_found;
         m_timer.Stop();
         return;
     }
@@ -98,7 +126,7 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
         m_timer.Stop();
         GtkWidget* selected = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu));
         const char* at = selected && GTK_IS_MENU_ITEM(selected) ? gtk_menu_item_get_label(GTK_MENU_ITEM(selected)) : nullptr;
-        ADD_FAILURE() << "the menu stayed open after the keys picking \"" << m_label << "\", at \""
+        ADD_FAILURE() << "the menu stayed open after the keys picking \"" << m_sought.label << "\", at \""
                       << (at ? at : "no entry") << "\"";
         gtk_menu_popdown(GTK_MENU(menu));
     }
@@ -117,14 +145,18 @@ void MenuEntryPicker::Type()
         if (!first)
             argv.push_back("Down");
         first = false;
-        if (item->GetItemLabelText() == m_label) {
+        if (m_sought.Is(item)) {
             m_found = true;
             m_subMenu = item->GetSubMenu();
             break;
         }
     }
-    m_descending = m_found && !m_sub.empty();
-    argv.push_back(m_descending ? "Right" : m_found ? "Return" : "Escape");
+    m_descending = m_found && !m_below.empty();
+    argv.push_back(m_descending ? "Right" : "Return");
+    // Without the entry the menu is left at once: keys passing an entry with a submenu may
+    // open it, and the Escape would close only that.
+    if (!m_found)
+        argv = {"/usr/bin/xdotool", "key", "Escape"};
     m_typed = std::chrono::steady_clock::now();
     m_typist = std::make_unique<InputTool>(argv);
 }

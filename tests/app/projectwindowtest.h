@@ -54,7 +54,8 @@ T* Modal()
 // first entry, Down to the one labelled (the toolkit skips separators and disabled entries),
 // then Return. Counted once the frame has brought the menu's entries up to date, typed once
 // the menu holds the keyboard; a menu that never takes it, or that the keys did not close,
-// fails the test and is closed.
+// fails the test and is closed. An entry it does not find enabled is left with Escape, as
+// often as it takes to close every menu it opened.
 class MenuEntryPicker : public wxEventFilter
 {
 public:
@@ -62,6 +63,9 @@ public:
     // The entry sub of the submenu behind the entry label: Right opens the submenu, whose
     // entry is then picked as above.
     MenuEntryPicker(wxString label, wxString sub);
+    // The last of the entries path, down the submenus behind the ones before it; each known
+    // by itself rather than by its label, which the menu may change as it opens.
+    explicit MenuEntryPicker(const std::vector<const wxMenuItem*>& path);
     ~MenuEntryPicker() override;
 
     int FilterEvent(wxEvent& event) override;
@@ -69,21 +73,37 @@ public:
     // Whether a menu opened at all, and whether its entries were typed without the one sought.
     bool Opened() const { return m_opened != std::chrono::steady_clock::time_point(); }
     bool Missed() const { return m_typist && !m_found; }
+    // A missed entry's menus are all closed again.
+    bool Escaped() const { return m_escaped; }
     // The entry sought now: the submenu's once it opened.
-    const wxString& Label() const { return m_label; }
+    const wxString& Label() const { return m_sought.label; }
 
 private:
+    struct Sought
+    {
+        wxString label;
+        const wxMenuItem* item = nullptr;
+        bool Is(const wxMenuItem* candidate) const
+        {
+            return item ? candidate == item : candidate->GetItemLabelText() == label;
+        }
+    };
+
     void OnTimer(wxTimerEvent&);
     void Type();
 
-    wxString m_label;
-    wxString m_sub;
+    Sought m_sought;
+    // The submenus' entries still to descend to, nearest first.
+    std::vector<Sought> m_below;
     bool m_descending = false;
+    bool m_escaped = false;
     wxMenu* m_menu = nullptr;
     // The submenu behind the entry found, the only one to descend into: another that opens
     // meanwhile (the toolkit may show the submenu of an entry the keys pass) is not it.
     wxMenu* m_subMenu = nullptr;
     GtkWidget* m_widget = nullptr;
+    // The toolkit's menus descended from, outermost first.
+    std::vector<GtkWidget*> m_above;
     wxTimer m_timer;
     std::chrono::steady_clock::time_point m_opened;
     std::chrono::steady_clock::time_point m_typed;
