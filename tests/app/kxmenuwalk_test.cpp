@@ -1,10 +1,10 @@
 // Every entry of the menu bars picked with the keys as a user picks it, on the main window
-// without a project and on the Export, Localize and Help menus of a project window with a small
-// project, under a window manager on a small screen. Each window an entry opens must lie on the screen, show its controls whole and
-// close with Escape; entries that only change the project just run. The entries are read from
-// the menu bars themselves, so a new one is walked without a change here. The toolkit's
-// complaints fail the test through the test runner; each entry is named on stderr before it
-// runs so they can be traced to it.
+// without a project and on each menu of a project window with a small project, under a window
+// manager on a small screen. Each window an entry opens must lie on the screen, show its controls
+// whole and close with Escape; entries that only change the project just run. The entries are
+// read from the menu bars themselves, so a new one is walked without a change here. The
+// toolkit's complaints fail the test through the test runner; each entry and each window it
+// opens are named on stderr so they can be traced to it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -42,11 +43,13 @@ using kxtest::WidgetOf;
 
 using kxtest::Describe;
 
+// An entry by its place in the bar, not its labels: an entry before may have changed them (the
+// zoom in "Zoom Slide (100 %)").
 struct Entry
 {
     std::string mnemonic;
-    wxString label;
-    wxString sub;
+    size_t menu;
+    std::vector<size_t> positions;
     std::string path;
 };
 
@@ -78,8 +81,6 @@ const char* ReasonFor(const std::string& path, const auto& table)
 {
     for (const Reason& reason : table) {
         const std::string prefix = reason.path;
-        if (prefix.empty())
-            continue;
         if (path == prefix || (prefix.ends_with(" >") && path.starts_with(prefix + ' ')))
             return reason.why;
     }
@@ -91,8 +92,23 @@ std::string Text(const wxString& text)
     return text.utf8_string();
 }
 
-// The entries of the bar's menus from first to last (not included), one level of submenus
-// deep as the picker reaches them.
+void AddEntries(const wxMenu* menu, Entry at, std::vector<Entry>& entries)
+{
+    size_t position = 0;
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+        Entry entry = at;
+        entry.positions.push_back(position++);
+        if (item->IsSeparator())
+            continue;
+        entry.path += " > " + Text(item->GetItemLabelText());
+        if (const wxMenu* submenu = item->GetSubMenu())
+            AddEntries(submenu, entry, entries);
+        else
+            entries.push_back(entry);
+    }
+}
+
+// The entries of the bar's menus from first to last (not included), down every submenu.
 std::vector<Entry> EntriesOf(wxMenuBar* bar, size_t first, size_t last)
 {
     std::vector<Entry> entries;
@@ -103,23 +119,25 @@ std::vector<Entry> EntriesOf(wxMenuBar* bar, size_t first, size_t last)
             ADD_FAILURE() << "the menu \"" << Text(title) << "\" has no key to open it";
             continue;
         }
-        const std::string mnemonic = Text(wxString(title[amp + 1]).Lower());
-        const std::string top = Text(bar->GetMenuLabelText(i));
-        for (const wxMenuItem* item : bar->GetMenu(i)->GetMenuItems()) {
-            if (item->IsSeparator())
-                continue;
-            const wxString label = item->GetItemLabelText();
-            if (const wxMenu* submenu = item->GetSubMenu()) {
-                for (const wxMenuItem* subItem : submenu->GetMenuItems())
-                    if (!subItem->IsSeparator())
-                        entries.push_back({mnemonic, label, subItem->GetItemLabelText(),
-                                           top + " > " + Text(label) + " > " + Text(subItem->GetItemLabelText())});
-            } else {
-                entries.push_back({mnemonic, label, wxString(), top + " > " + Text(label)});
-            }
-        }
+        AddEntries(bar->GetMenu(i), {Text(wxString(title[amp + 1]).Lower()), i, {}, Text(bar->GetMenuLabelText(i))},
+                   entries);
     }
     return entries;
+}
+
+// The items down to the entry in the bar as it is now: a project closed and opened again has
+// a bar of its own.
+std::vector<const wxMenuItem*> ItemsOf(wxMenuBar* bar, const Entry& entry)
+{
+    std::vector<const wxMenuItem*> items;
+    const wxMenu* menu = entry.menu < bar->GetMenuCount() ? bar->GetMenu(entry.menu) : nullptr;
+    for (size_t position : entry.positions) {
+        if (!menu || position >= menu->GetMenuItemCount())
+            return {};
+        items.push_back(menu->FindItemByPosition(position));
+        menu = items.back()->GetSubMenu();
+    }
+    return items;
 }
 
 // A menu (or the menu bar after a pick) still holds the keyboard: keys for the next menu
@@ -219,6 +237,9 @@ protected:
         m_still = (!frame.IsEmpty() && frame == m_last) ? m_still + 1 : 0;
         m_last = frame;
         if (m_still >= 5 && HoldsKeyboard(m_target)) {
+            const auto* box = dynamic_cast<const wxMessageDialogBase*>(m_target);
+            std::fprintf(stderr, "menu walk:   %s%s%s\n", Name(m_target).c_str(), box ? ": " : "",
+                         box ? Text(box->GetMessage()).c_str() : "");
             Check(frame);
             m_typist = std::make_unique<kxtest::InputTool>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
             m_escaped = true;
@@ -352,9 +373,14 @@ protected:
                 report.push_back(entry.path + ": the main window never got the keyboard back");
                 continue;
             }
+            const std::vector<const wxMenuItem*> items = ItemsOf(m_main->GetMenuBar(), entry);
+            if (items.empty()) {
+                report.push_back(entry.path + ": the menu bar no longer holds it");
+                continue;
+            }
             {
                 WindowCloser closer(faults);
-                kxtest::MenuEntryPicker picker(entry.label, entry.sub);
+                kxtest::MenuEntryPicker picker(items);
                 ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+" + entry.mnemonic}));
                 // Done once the command returned and nothing it opened is left, for a few
                 // turns of the loop running: a window may follow through the event queue.
@@ -363,11 +389,17 @@ protected:
                 const auto since = [&start] { return std::chrono::steady_clock::now() - start; };
                 const bool ended = kxtest::YieldUntil(
                     [&] {
-                        if (picker.Missed() && !closer.Busy())
+                        // The toolkit's yield holds back the log, which the main loop shows as soon as
+                        // a command returns: a message the entry logged is its window.
+                        wxLog::FlushActive();
+                        if (picker.Escaped() && !closer.Busy())
                             return true;
                         if (!picker.Opened() && since() > std::chrono::seconds(20))
                             return true;
-                        quiet = closer.Dispatched() && !closer.Busy() && !KeyboardGrabbed() ? quiet + 1 : 0;
+                        // A screenshot of the whole screen hides the main window a while.
+                        quiet = closer.Dispatched() && !closer.Busy() && !KeyboardGrabbed() && m_main->IsShown()
+                                    ? quiet + 1
+                                    : 0;
                         silent = closer.MenuClosed() && !closer.Dispatched() && !closer.Busy() ? silent + 1 : 0;
                         return quiet >= 10 || silent >= 100;
                     },
@@ -376,15 +408,18 @@ protected:
                     faults.push_back("the toolkit told of no menu opening for its keys");
                     kxtest::RunXdotoolPumping({"key", "Escape", "Escape"});
                 } else if (!ended) {
-                    faults.push_back(closer.Dispatched() ? "a window it opened was still shown after four minutes"
-                                                         : "the menu never closed");
+                    faults.push_back(!closer.Dispatched() ? "the menu never closed"
+                                     : !m_main->IsShown() ? "the main window never came back"
+                                                          : "a window it opened was still shown after four minutes");
                 } else if (silent >= 100) {
                     faults.push_back("the menu closed without running it");
                 }
-                if (picker.Missed() && !closer.Dispatched())
+                if (picker.Missed() && !closer.Dispatched()) {
+                    std::fprintf(stderr, "menu walk: %s is not enabled\n", entry.path.c_str());
                     ++disabled;
-                else
+                } else {
                     ++walked;
+                }
                 windows += closer.Windows();
             }
             for (const std::string& fault : faults) {
@@ -405,7 +440,8 @@ TEST_F(MenuWalk, MainWindowWithoutAProject)
     Walk(0, m_main->GetMenuBar()->GetMenuCount());
 }
 
-// A project window's last menus on a project of its own, run beside the main window's.
+// A project window's menus on a project of its own, a few menus to a case so that the cases run
+// side by side.
 class ProjectMenuWalk : public MenuWalk
 {
 protected:
@@ -418,6 +454,31 @@ protected:
         Walk(first, last, path);
     }
 };
+
+TEST_F(ProjectMenuWalk, ProjectAndEdit)
+{
+    WalkProject(0, 2);
+}
+
+TEST_F(ProjectMenuWalk, View)
+{
+    WalkProject(2, 3);
+}
+
+TEST_F(ProjectMenuWalk, Slide)
+{
+    WalkProject(3, 4);
+}
+
+TEST_F(ProjectMenuWalk, Annotation)
+{
+    WalkProject(4, 5);
+}
+
+TEST_F(ProjectMenuWalk, Interaction)
+{
+    WalkProject(5, 6);
+}
 
 TEST_F(ProjectMenuWalk, ExportLocalizeAndHelp)
 {
