@@ -6,6 +6,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
+#include <wx/event.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/sizer.h>
@@ -74,6 +75,27 @@ void FitToSizer(wxDialog* dialog, wxSizer* sizer)
     dialog->Layout();
 }
 
+// The toolkit works the window's size out from the frame it guesses the window manager will
+// draw, and a dialog whose first showing waits for the manager to tell the real frame keeps that
+// outer size, so the client area loses whatever the guess fell short by. The guess is the last
+// frame the toolkit heard of, and openbox tells a frame of nothing for each window it lets go:
+// a dialog opened after another had closed lost the title bar's height from its last row. The
+// client area is given back whenever it comes out smaller than the sizer needs.
+void KeepFittingClientSize(wxSizeEvent& event)
+{
+    event.Skip();
+    auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog);
+    wxSizer* sizer = dialog ? dialog->GetSizer() : nullptr;
+    if (!sizer)
+        return;
+    const wxSize client = dialog->GetClientSize();
+    wxSize least = sizer->ComputeFittingClientSize(dialog);
+    if (client.x >= least.x && client.y >= least.y)
+        return;
+    least.IncTo(client);
+    dialog->SetClientSize(least);
+}
+
 } // namespace
 
 void kxFitDialog(wxDialog* dialog)
@@ -84,6 +106,9 @@ void kxFitDialog(wxDialog* dialog)
         FitToSizer(dialog, sizer);
         if (ReserveNotebookFrames(dialog))
             FitToSizer(dialog, sizer);
+        // Once, however often the dialog is fitted.
+        dialog->Unbind(wxEVT_SIZE, &KeepFittingClientSize);
+        dialog->Bind(wxEVT_SIZE, &KeepFittingClientSize);
     }
     dialog->CentreOnParent(wxBOTH);
 }

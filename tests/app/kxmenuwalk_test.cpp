@@ -73,7 +73,6 @@ const Reason kCannotRun[] = {
 // Entries whose faults are known and not mended yet: not run, as the toolkit's complaints about
 // their layouts would fail the whole walk.
 const Reason kKnownFaults[] = {
-    {"Export > HTML SlideShow", "on a 1280x800 screen the output folder row gets 15 of the 34 pixels it needs"},
     {"Export > PDF Document", "on a busy machine the output file row now and then gets 23 of the 34 pixels it needs"},
 };
 
