@@ -10,6 +10,7 @@
 #include "dialogs/batch/kxmultipleobjectslidepanel.h"
 #include "document/kestrixdoc.h"
 #include "model/project/kxproject.h"
+#include "widgets/kxdialogfit.h"
 #include "widgets/kxttssettingdialog.h"
 
 namespace {
@@ -40,9 +41,7 @@ CKXBatchConvertCC2AudioDlg::CKXBatchConvertCC2AudioDlg(CKestrixDoc* document, wx
     top->Add(m_extend, 0, wxEXPAND | wxALL, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizer(top);
-    Layout();
-    Fit();
-    Centre(wxBOTH);
+    kxFitDialog(this);
 
     m_slides->SetProject(document ? document->GetProject() : nullptr, _("In Slides"));
     Bind(wxEVT_BUTTON, &CKXBatchConvertCC2AudioDlg::OnOK, this, wxID_OK);

@@ -16,6 +16,7 @@
 #include "dialogs/batch/kxmultipleobjectslidepanel.h"
 #include "dialogs/project/kxprojectconfigdlg.h"
 #include "document/kestrixdoc.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ CKXInsertMultipleObjectsDlg::CKXInsertMultipleObjectsDlg(CKestrixDoc* document, 
     top->Add(m_slides, 0, wxEXPAND | wxALL, 5);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizer(top);
-    Layout();
-    Fit();
-    Centre(wxBOTH);
+    kxFitDialog(this);
 
     Bind(wxEVT_BUTTON, &CKXInsertMultipleObjectsDlg::OnInsert, this, wxID_OK);
     Bind(wxEVT_INIT_DIALOG, &CKXInsertMultipleObjectsDlg::OnInitDialog, this);

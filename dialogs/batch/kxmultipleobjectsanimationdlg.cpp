@@ -18,6 +18,7 @@
 #include "dialogs/batch/kxmultipleobjectspanel.h"
 #include "document/kestrixdoc.h"
 #include "model/styles/kxeffect.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ CKXMultipleObjectsAnimationDlg::CKXMultipleObjectsAnimationDlg(CKestrixDoc* docu
     }
     m_objects->SetTitleAndKey(_("For Objects"), kEffectKindsKey);
     m_slides->SetProject(document ? document->GetProject() : nullptr, _("In Slides"));
-    Fit();
+    kxFitDialog(this);
 
     const wxJSONValue stored = KXConfig::Get()->GetJSONValue(kEffectChoicesKey);
     RestoreSide(stored, false);

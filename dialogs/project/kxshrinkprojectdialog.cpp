@@ -19,6 +19,7 @@
 #include "editors/library/kxlibrarypanel.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxwavecache.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void CKXShrinkProjectDialog::OnInitDialog(wxInitDialogEvent& event)
         CountUnusedResources(project);
     }
     m_deleteAll->SetValue(false);
-    Fit();
+    kxFitDialog(this);
 }
 
 void CKXShrinkProjectDialog::CountUnusedResources(CKXProject* project)

@@ -26,6 +26,7 @@
 #include "export/documents/kxexportdialogtools.h"
 #include "export/documents/kxexportdocumentdlgs.h"
 #include "model/project/kxproject.h"
+#include "widgets/kxdialogfit.h"
 
 namespace {
 
@@ -112,9 +113,9 @@ CKXExportPdfDialog::CKXExportPdfDialog(CKXProject* project, wxWindow* parent, wx
         browse->SetLabel(_("Browse"));
     m_okButton->SetLabel(_("&OK"));
     m_cancelButton->SetLabel(_("&Cancel"));
-    Layout();
-    Fit();
-    Centre(wxBOTH);
+    // By the client area: fitted by its outer size, the dialog lost the window frame's height
+    // from its last row whenever the toolkit had guessed no frame for it.
+    kxFitDialog(this);
     LoadParams();
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "widgets/kxdialogfit.h"
 
 wxString kxDefaultXliffPath(const wxString& projectPath)
 {
@@ -82,8 +83,7 @@ KXExportXliffDialog::KXExportXliffDialog(wxWindow* parent, wxWindowID id, const 
                                          const wxPoint& pos, const wxSize& size, long style)
     : KXExportXliffDialogUI(parent, id, title, pos, size, style)
 {
-    Layout();
-    Fit();
+    kxFitDialog(this);
 }
 
 void KXExportXliffDialog::SetOutputPath(const wxString& path)

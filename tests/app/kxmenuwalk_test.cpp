@@ -70,12 +70,6 @@ const Reason kCannotRun[] = {
     {"Help > Check for Updates...", "reaches the update server on the network"},
 };
 
-// Entries whose faults are known and not mended yet: not run, as the toolkit's complaints about
-// their layouts would fail the whole walk.
-const Reason kKnownFaults[] = {
-    {"Export > PDF Document", "on a busy machine the output file row now and then gets 23 of the 34 pixels it needs"},
-};
-
 const char* ReasonFor(const std::string& path, const auto& table)
 {
     for (const Reason& reason : table) {
@@ -137,6 +131,25 @@ std::vector<const wxMenuItem*> ItemsOf(wxMenuBar* bar, const Entry& entry)
         menu = items.back()->GetSubMenu();
     }
     return items;
+}
+
+// The toolkit sizes a new window from the frame it heard of last, and openbox tells a frame of
+// nothing (_NET_FRAME_EXTENTS 0, 0, 0, 0) on each window it lets go: whether the window an entry
+// before closed was still alive to hear that is a matter of time, and a dialog fitted by its
+// outer size lost the frame's height from its last row now and then. Each entry's windows start
+// from that guess every time: a dialog is told so as openbox tells it.
+void LeaveTheToolkitGuessingNoFrame(wxWindow* parent)
+{
+    wxDialog closed(parent, wxID_ANY, "Let go");
+    GtkWidget* widget = WidgetOf(&closed);
+    gtk_widget_realize(widget);
+    const long nothing[4] = {0, 0, 0, 0};
+    gdk_property_change(gtk_widget_get_window(widget), gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                        gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                        reinterpret_cast<const guchar*>(nothing), 4);
+    // The server's notice of the change is in the toolkit's queue after a round trip.
+    gdk_display_sync(gdk_display_get_default());
+    kxtest::PumpToolkitEvents();
 }
 
 // A menu (or the menu bar after a pick) still holds the keyboard: keys for the next menu
@@ -352,16 +365,13 @@ protected:
                 std::fprintf(stderr, "menu walk: skipped %s (%s)\n", entry.path.c_str(), why);
                 continue;
             }
-            if (const char* why = ReasonFor(entry.path, kKnownFaults)) {
-                std::fprintf(stderr, "menu walk: known fault, not run: %s (%s)\n", entry.path.c_str(), why);
-                continue;
-            }
             // An entry before may have closed the project the rest act on.
             if (!project.empty() && m_docs->GetDocuments().empty()) {
                 CKestrixDoc* doc = Open(project);
                 ASSERT_NE(doc, nullptr) << "the project did not open again after " << entry.path;
                 ASSERT_NE(ShowCanvas(doc), nullptr);
             }
+            LeaveTheToolkitGuessingNoFrame(m_main);
             std::fprintf(stderr, "menu walk: %s\n", entry.path.c_str());
             std::vector<std::string> faults;
             const wxSize screen = wxGetDisplaySize();
