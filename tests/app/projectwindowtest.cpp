@@ -132,6 +132,17 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
     }
 }
 
+bool MenuEntryPicker::Offers(const wxMenu* menu, const Sought& sought)
+{
+    // Right on a submenu with no entry enabled opens the next menu of the bar instead, so the
+    // entry behind it is looked for before the submenu opens: the frame brought the submenus'
+    // entries up to date with the menu's.
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        if (item->IsEnabled() && sought.Is(item))
+            return true;
+    return false;
+}
+
 void MenuEntryPicker::Type()
 {
     // Whatever the program asked of the server as the menu opened is done before the keys
@@ -146,8 +157,8 @@ void MenuEntryPicker::Type()
             argv.push_back("Down");
         first = false;
         if (m_sought.Is(item)) {
-            m_found = true;
             m_subMenu = item->GetSubMenu();
+            m_found = m_below.empty() || (m_subMenu && Offers(m_subMenu, m_below.front()));
             break;
         }
     }

@@ -89,6 +89,7 @@ private:
         }
     };
 
+    static bool Offers(const wxMenu* menu, const Sought& sought);
     void OnTimer(wxTimerEvent&);
     void Type();
 
