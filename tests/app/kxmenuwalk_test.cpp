@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -409,7 +410,11 @@ protected:
                         quiet = closer.Dispatched() && !closer.Busy() && !KeyboardGrabbed() && m_main->IsShown()
                                     ? quiet + 1
                                     : 0;
-                        silent = closer.MenuClosed() && !closer.Dispatched() && !closer.Busy() ? silent + 1 : 0;
+                        // A submenu left with Escape closes while the picker still leaves the menu
+                        // round it.
+                        silent = closer.MenuClosed() && !closer.Dispatched() && !closer.Busy() && !picker.Missed()
+                                     ? silent + 1
+                                     : 0;
                         return quiet >= 10 || silent >= 100;
                     },
                     240000);
@@ -454,19 +459,38 @@ TEST_F(MenuWalk, MainWindowWithoutAProject)
 class ProjectMenuWalk : public MenuWalk
 {
 protected:
-    void WalkProject(size_t first, size_t last)
+    // prepare runs on the canvas once the project window is up, before the first entry.
+    void WalkProject(size_t first, size_t last, const std::function<void(CKXSlideCanvas*)>& prepare = {})
     {
         const std::filesystem::path path = MakeSmallProject();
         CKestrixDoc* doc = Open(path);
         ASSERT_NE(doc, nullptr);
-        ASSERT_NE(ShowCanvas(doc), nullptr);
+        CKXSlideCanvas* canvas = ShowCanvas(doc);
+        ASSERT_NE(canvas, nullptr);
+        if (prepare) {
+            ASSERT_NO_FATAL_FAILURE(prepare(canvas));
+        }
         Walk(first, last, path);
     }
 };
 
-TEST_F(ProjectMenuWalk, ProjectAndEdit)
+TEST_F(ProjectMenuWalk, Project)
 {
-    WalkProject(0, 2);
+    WalkProject(0, 1);
+}
+
+// With the note clicked, Cut, Copy and Delete have something to act on and Paste what Cut left,
+// and the picture left on the slide is there for Select All and Display Order.
+TEST_F(ProjectMenuWalk, Edit)
+{
+    WalkProject(1, 2, [](CKXSlideCanvas* canvas) {
+        CKXControl* note = canvas->GetSlide()->FindControlByKind(kxCONTROL_NOTE);
+        ASSERT_NE(note, nullptr);
+        const wxRect view = canvas->SceneToViewRect(note->GetRect());
+        const wxPoint at = canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        ASSERT_TRUE(kxtest::YieldUntil([note] { return note->IsSelected(); }, 30000)) << "the click did not select the note";
+    });
 }
 
 TEST_F(ProjectMenuWalk, View)
