@@ -161,6 +161,24 @@ bool KeyboardGrabbed()
     return gdk_display_device_is_grabbed(display, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
 }
 
+// Which of the program's windows holds the keyboard, and where in it, for a fault report.
+std::string KeyboardHolder()
+{
+    std::string holder = "no window of the program holds the keyboard";
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next) {
+        GtkWindow* window = GTK_WINDOW(at->data);
+        if (!gtk_window_is_active(window))
+            continue;
+        const char* title = gtk_window_get_title(window);
+        GtkWidget* focus = gtk_window_get_focus(window);
+        holder = std::string("the keyboard is with ") + G_OBJECT_TYPE_NAME(window) + " \"" + (title ? title : "") +
+                 "\", at " + (focus ? G_OBJECT_TYPE_NAME(focus) : "no widget");
+    }
+    g_list_free(windows);
+    return holder;
+}
+
 bool HoldsKeyboard(const wxWindow* window)
 {
     GtkWidget* widget = WidgetOf(window);
@@ -241,7 +259,7 @@ protected:
             if (!m_target->IsShown() || ManagedFrame(m_target).IsEmpty()) {
                 m_target = nullptr;
             } else if (now - m_escapedAt > std::chrono::seconds(30)) {
-                m_faults.push_back(Name(m_target) + ": Escape does not close it");
+                m_faults.push_back(Name(m_target) + ": Escape does not close it; " + KeyboardHolder());
                 ForceClose();
             }
             return;
