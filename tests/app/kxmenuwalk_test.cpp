@@ -179,6 +179,23 @@ std::string KeyboardHolder()
     return holder;
 }
 
+// The toolkit's popup windows shown now (a completion list, a menu), which take keys without
+// being the active window.
+std::string PopupsShown()
+{
+    std::string shown;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next) {
+        GtkWindow* window = GTK_WINDOW(at->data);
+        if (gtk_window_get_window_type(window) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(GTK_WIDGET(window)))
+            continue;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+        shown += std::string(shown.empty() ? "" : ", ") + (child ? G_OBJECT_TYPE_NAME(child) : G_OBJECT_TYPE_NAME(window));
+    }
+    g_list_free(windows);
+    return shown.empty() ? "no popup shown" : "popups shown: " + shown;
+}
+
 bool HoldsKeyboard(const wxWindow* window)
 {
     GtkWidget* widget = WidgetOf(window);
@@ -258,8 +275,15 @@ protected:
         if (m_escaped) {
             if (!m_target->IsShown() || ManagedFrame(m_target).IsEmpty()) {
                 m_target = nullptr;
+            } else if (IsChooser(m_target) && m_escapes < 3 && now - m_escapedAt > std::chrono::seconds(5 * m_escapes) &&
+                       m_typist->Wait(std::chrono::milliseconds(0)) && HoldsKeyboard(m_target)) {
+                // The toolkit's chooser spends an Escape on closing its name completion's popup,
+                // which may come up late on a busy machine; a user presses it again.
+                std::fprintf(stderr, "menu walk:   Escape again, %s\n", PopupsShown().c_str());
+                m_typist = std::make_unique<kxtest::InputTool>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
+                ++m_escapes;
             } else if (now - m_escapedAt > std::chrono::seconds(30)) {
-                m_faults.push_back(Name(m_target) + ": Escape does not close it; " + KeyboardHolder());
+                m_faults.push_back(Name(m_target) + ": Escape does not close it; " + KeyboardHolder() + "; " + PopupsShown());
                 ForceClose();
             }
             return;
@@ -274,6 +298,7 @@ protected:
             Check(frame);
             m_typist = std::make_unique<kxtest::InputTool>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
             m_escaped = true;
+            m_escapes = 1;
             m_escapedAt = now;
         } else if (now - m_since > std::chrono::seconds(90)) {
             m_faults.push_back(Name(m_target) + (frame.IsEmpty() ? ": never showed" : ": never held still with the keyboard, at " + Describe(frame)));
@@ -308,6 +333,11 @@ private:
             m_faults.push_back(Name(m_target) + ": " + fault);
     }
 
+    static bool IsChooser(const wxWindow* window)
+    {
+        return dynamic_cast<const wxFileDialogBase*>(window) || dynamic_cast<const wxDirDialogBase*>(window);
+    }
+
     void ForceClose()
     {
         wxWindow* target = m_target;
@@ -333,6 +363,7 @@ private:
     std::chrono::steady_clock::time_point m_since, m_escapedAt;
     wxRect m_last;
     int m_still = 0;
+    int m_escapes = 0;
     bool m_escaped = false;
     bool m_dispatched = false;
     bool m_menuClosed = false;

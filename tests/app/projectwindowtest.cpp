@@ -113,7 +113,7 @@ void MenuEntryPicker::OnTimer(wxTimerEvent&)
             m_above.pop_back();
             if (gtk_widget_get_mapped(m_widget)) {
                 m_typed = now;
-                m_typist = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
+                m_typist = std::make_unique<InputTool>(std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
             }
             return;
         }
