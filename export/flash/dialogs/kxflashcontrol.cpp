@@ -93,17 +93,45 @@ function kxCallFunction(xml) {
     for (var i = 0; list && i < list.children.length; i++) args.push(kxArg(list.children[i]));
     kxCalls.push({ name: name, args: args });
     if (kxCalls.length > 100) kxCalls.shift();
-    if (!kxPlayer || typeof kxPlayer[name] !== 'function') return '';
-    var result = kxPlayer[name].apply(kxPlayer, args);
-    return result === undefined || result === null ? '' : String(result);
+    if (!kxPlayer) return '';
+    if (kxPending.length || !kxCallbacksReady()) {
+      kxPending.push({ name: name, args: args });
+      if (kxPending.length > 100) kxPending.shift();
+      if (kxPending.length === 1) setTimeout(kxDeliver, 50);
+      return '';
+    }
+    return kxInvoke(name, args);
   } catch (e) {
     return '';
+  }
+}
+// The movie registers its callbacks as its first frame runs, which may come seconds after the
+// player reports it loaded on a busy machine: calls made before any callback is there wait
+// for them, in order, instead of being lost.
+var kxPending = [], kxOwnAtStart = null;
+function kxCallbacksReady() {
+  return !!kxOwnAtStart && Object.getOwnPropertyNames(kxPlayer).some(function (n) {
+    return !kxOwnAtStart[n] && typeof kxPlayer[n] === 'function';
+  });
+}
+function kxInvoke(name, args) {
+  if (typeof kxPlayer[name] !== 'function') return '';
+  var result = kxPlayer[name].apply(kxPlayer, args);
+  return result === undefined || result === null ? '' : String(result);
+}
+function kxDeliver() {
+  if (!kxCallbacksReady()) { setTimeout(kxDeliver, 50); return; }
+  while (kxPending.length) {
+    var call = kxPending.shift();
+    try { kxInvoke(call.name, call.args); } catch (e) {}
   }
 }
 (function () {
   var movie = new URLSearchParams(location.search).get('m');
   if (!movie || !window.RufflePlayer || !window.RufflePlayer.newest) return;
   kxPlayer = window.RufflePlayer.newest().createPlayer();
+  kxOwnAtStart = {};
+  Object.getOwnPropertyNames(kxPlayer).forEach(function (n) { kxOwnAtStart[n] = true; });
   // As on the launch pages: drawn without the graphics card, the player would lay its advice
   // on hardware acceleration over the movie, and the first click would only close it.
   if (kxPlayer.shadowRoot) {

@@ -48,7 +48,8 @@ public:
     // 4 once the movie is completely loaded; -1 without a player.
     long GetReadyState() const { return m_view ? m_readyState : -1; }
     // The movie's answer as text; empty without a player, before the movie is there, or when
-    // the call fails.
+    // the call fails. A call made before the movie has registered its callbacks answers empty
+    // and reaches the movie once they are there, in the order the calls were made.
     wxString CallFunction(const wxString& name, const std::vector<wxVariant>& args, int count);
 
     // <invoke name="..." returntype="xml"><arguments>...</arguments></invoke>; texts are

@@ -396,3 +396,37 @@ TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesThePa
     control->SetScaleMode(0);
     EXPECT_EQ(control->GetScaleMode(), 0);
 }
+
+// The movie registers its callbacks as its first frame runs, after the player has reported it
+// loaded: a call made at once reaches the movie when they are there instead of being lost.
+TEST_F(FlashTemplateEditor, ACallMadeAsSoonAsTheMovieLoadedReachesItOnceItsCallbacksAreThere)
+{
+    CKXFlashControl::SetPlayerFolder(wxString());
+    KXFlashTemplate standard;
+    ASSERT_TRUE(standard.Open(EdP(fs::path(PELLORA_TEMPLATES_DIR) / "flash" / "Standard.mftpl")));
+    const fs::path movie = m_dir.Path() / "preview.swf";
+    {
+        EdDlg dlg;
+        dlg.SetTemplate(&standard);
+        dlg.Show();
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return dlg.m_flashControl->GetReadyState() == 4; }, 60000));
+        fs::copy_file(fs::path((dlg.GetPreviewDir() + "/preview.swf").utf8_string()), movie);
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Preview", wxPoint(0, 0), wxSize(640, 480));
+    auto* control = new CKXFlashControl(frame);
+    frame->Show();
+    auto* view = dynamic_cast<wxWebView*>(control->GetChildren().GetFirst()->GetData());
+    ASSERT_NE(view, nullptr);
+    control->LoadMovie(EdP(movie));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return control->GetReadyState() == 4; }, 60000));
+    control->CallFunction("setTemplateParam", {wxVariant("ToolbarColor"), wxVariant(long(0xC81E1E))}, 2);
+    control->CallFunction("updateToolbarDisplay", {}, 0);
+    wxString toolbar;
+    EXPECT_TRUE(kxtest::YieldUntil(
+        [&] {
+            return view->RunScript("String(kxMovieState && kxMovieState.toolbar)", &toolbar) && toolbar == "13114910";
+        },
+        30000))
+        << "the movie's toolbar colour: " << toolbar;
+    frame->Destroy();
+}
