@@ -108,6 +108,21 @@ std::set<fs::path> EdFiles(const fs::path& root)
     return files;
 }
 
+// Sends the movie a new toolbar colour as the editor does; the movie reports the colour its
+// toolbar then has.
+void ExpectToolbarColourReachesTheMovie(CKXFlashControl* control, wxWebView* view)
+{
+    control->CallFunction("setTemplateParam", {wxVariant("ToolbarColor"), wxVariant(long(0xC81E1E))}, 2);
+    control->CallFunction("updateToolbarDisplay", {}, 0);
+    wxString toolbar;
+    EXPECT_TRUE(kxtest::YieldUntil(
+        [&] {
+            return view->RunScript("String(kxMovieState && kxMovieState.toolbar)", &toolbar) && toolbar == "13114910";
+        },
+        30000))
+        << "the movie's toolbar colour: " << toolbar;
+}
+
 class FlashTemplateEditor : public testing::Test
 {
 protected:
@@ -352,17 +367,8 @@ TEST_F(FlashTemplateEditor, WithThePlayerThePreviewPlaysTheMovieAndReceivesThePa
         },
         60000));
     EXPECT_TRUE(calls.StartsWith("[\"setTemplateParam\"")) << calls;
-    // A changed toolbar colour reaches the playing movie without a reload: the movie reports
-    // the colour its toolbar now has.
-    control->CallFunction("setTemplateParam", {wxVariant("ToolbarColor"), wxVariant(long(0xC81E1E))}, 2);
-    control->CallFunction("updateToolbarDisplay", {}, 0);
-    wxString toolbar;
-    EXPECT_TRUE(kxtest::YieldUntil(
-        [&] {
-            return view->RunScript("String(kxMovieState && kxMovieState.toolbar)", &toolbar) && toolbar == "13114910";
-        },
-        30000))
-        << "the movie's toolbar colour: " << toolbar;
+    // A changed toolbar colour reaches the playing movie without a reload.
+    ExpectToolbarColourReachesTheMovie(control, view);
     // A text with markup arrives as the text itself.
     control->CallFunction("setTemplateParam", {wxVariant("title"), wxVariant("a<b")}, 2);
     wxString last;
@@ -419,14 +425,6 @@ TEST_F(FlashTemplateEditor, ACallMadeAsSoonAsTheMovieLoadedReachesItOnceItsCallb
     ASSERT_NE(view, nullptr);
     control->LoadMovie(EdP(movie));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return control->GetReadyState() == 4; }, 60000));
-    control->CallFunction("setTemplateParam", {wxVariant("ToolbarColor"), wxVariant(long(0xC81E1E))}, 2);
-    control->CallFunction("updateToolbarDisplay", {}, 0);
-    wxString toolbar;
-    EXPECT_TRUE(kxtest::YieldUntil(
-        [&] {
-            return view->RunScript("String(kxMovieState && kxMovieState.toolbar)", &toolbar) && toolbar == "13114910";
-        },
-        30000))
-        << "the movie's toolbar colour: " << toolbar;
+    ExpectToolbarColourReachesTheMovie(control, view);
     frame->Destroy();
 }
