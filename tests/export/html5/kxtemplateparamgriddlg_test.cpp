@@ -379,7 +379,8 @@ TEST_F(TemplateParamGrid, ThePreviewIsExportedOnceAndTextsArriveUnchanged)
     const fs::path folder = PreviewFolder(kGridUuid);
     {
         auto dlg = Open(m_template, true);
-        ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); })) << "the preview page never loaded";
+        ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); }))
+            << "the preview page never loaded: " << dlg->PreviewState();
         EXPECT_EQ(dlg->GetPreviewFolder(), GridP(folder));
         EXPECT_TRUE(fs::exists(folder / "demo.html"));
         EXPECT_FALSE(dlg->IsGeneratingPreview());
@@ -400,7 +401,7 @@ TEST_F(TemplateParamGrid, ThePreviewIsExportedOnceAndTextsArriveUnchanged)
     page.insert(page.find("</body>"), "<p id=\"cached\"></p>");
     std::ofstream(folder / "demo.html", std::ios::trunc) << page;
     auto dlg = Open(m_template, true);
-    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); }));
+    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); })) << dlg->PreviewState();
     EXPECT_FALSE(dlg->IsGeneratingPreview());
     EXPECT_EQ(kxtest::ReadBytes(folder / "demo.html"), page);
     wxString cached;
@@ -444,7 +445,8 @@ TEST_F(TemplateParamGrid, AHostilePreviewPageReadsNoFileAndReachesNoNetwork)
     std::ofstream(folder / "demo.html") << page;
 
     auto dlg = Open(m_template, true);
-    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); })) << "the preview page never loaded";
+    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); }))
+        << "the preview page never loaded: " << dlg->PreviewState();
     wxString result;
     ASSERT_TRUE(GridPumpUntil([&] { return dlg->View()->RunScript("window.kxResult", &result) && result != "pending"; }));
     EXPECT_EQ(result, "blocked");
@@ -492,7 +494,7 @@ TEST_F(TemplateParamGrid, AFailedPreviewLeavesNoFolderAndIsTriedAgain)
     KXExportTemplate fixed;
     ASSERT_TRUE(fixed.Open(GridP(m_dir.Path() / "fixed.mwt")));
     auto dlg = Open(fixed, true);
-    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); }));
+    ASSERT_TRUE(GridPumpUntil([&] { return dlg->IsPreviewLoaded(); })) << dlg->PreviewState();
     EXPECT_TRUE(fs::exists(folder / "demo.html"));
     dlg.reset();
     fixed.Close();
