@@ -296,8 +296,17 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
         m_loadTimer.Stop();
         return;
     }
-    if (m_webView->IsBusy())
+    // Now and then the engine drops the request and still reports itself busy, showing no
+    // address, for good: a view busy for as long as a load that never starts is stopped and
+    // asked again.
+    if (m_webView->IsBusy()) {
+        if (++m_pendingTicks >= 40) {
+            --m_loadRetries;
+            m_webView->Stop();
+            RequestPreviewPage();
+        }
         return;
+    }
     // A request made while the view still loads the blank page it starts with is dropped by
     // the engine, which then shows another address again: ask again.
     if (m_webView->GetCurrentURL() != m_previewURL) {
