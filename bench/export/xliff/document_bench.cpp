@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <wx/init.h>
+#include <wx/xml/xml.h>
 
 #include "bench/benchutil.h"
 #include "core/kxconfig.h"
@@ -114,9 +115,14 @@ int main(int argc, char** argv)
     if (!CKXProjectTranslator(&project).ExportFile(wxString::FromUTF8(file.string()), KXExportXliffOptions{}))
         return 1;
 
-    std::vector<double> import, lint;
+    std::vector<double> import, lint, load;
     for (int run = 0; run < 5; ++run) {
         auto t0 = std::chrono::steady_clock::now();
+        wxXmlDocument loaded;
+        if (!kxLoadXliffDocument(wxString::FromUTF8(file.string()), loaded))
+            return 1;
+        load.push_back(kxbench::Seconds(t0));
+        t0 = std::chrono::steady_clock::now();
         if (!CKXProjectTranslator(&project).ImportFile(wxString::FromUTF8(file.string())))
             return 1;
         import.push_back(kxbench::Seconds(t0));
@@ -131,7 +137,8 @@ int main(int argc, char** argv)
     const double importS = kxbench::Median(import), lintS = kxbench::Median(lint);
     std::printf("XLIFF document of %d slides, %.1f MB (load %s)\n", kSlides,
                 double(fs::file_size(file)) / (1024.0 * 1024.0), kxbench::LoadAverage().c_str());
-    std::printf("import %.3f s   xmllint --noout %.3f s   ratio %.2f\n", importS, lintS, importS / lintS);
+    std::printf("import %.3f s   xmllint --noout %.3f s   ratio %.2f   (reading the file into its tree alone %.3f s)\n",
+                importS, lintS, importS / lintS, kxbench::Median(load));
     std::printf("peak resident size: this process (project, export and imports) %ld MB, xmllint %ld MB\n",
                 kxbench::SelfPeakMB(), lintPeakMB);
     std::printf("snapshot, ids from 1:          %zu bytes, peak RSS %ld kB\n", smallSize, smallPeak);

@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <wx/html/htmlpars.h>
 #include <wx/init.h>
 #include <wx/wfstream.h>
 #include <wx/stream.h>
@@ -40,6 +41,50 @@ std::vector<wxString> ProjectTexts()
                         "\">a link</a></li></ul><table><tr><td>cell</td><td><b>bold</b> cell</td></tr></table>");
     }
     return texts;
+}
+
+// The toolkit's HTML parser over the same texts with a handler for every tag of the table that
+// takes none of them: what the way out costs before it makes a single node.
+class BareParser : public wxHtmlParser
+{
+public:
+    BareParser();
+    wxObject* GetProduct() override { return nullptr; }
+
+protected:
+    void AddText(const wxString& text) override { chars += text.length(); }
+
+public:
+    size_t chars = 0;
+};
+
+class BareHandler : public wxHtmlTagHandler
+{
+public:
+    wxString GetSupportedTags() override
+    {
+        wxString tags;
+        for (const KXHtmlTagInfo* t = kxGetHtmlTagTable(); !t->tag.empty(); ++t)
+            tags << (tags.empty() ? "" : ",") << t->tag;
+        return tags;
+    }
+    bool HandleTag(const wxHtmlTag&) override { return false; }
+};
+
+BareParser::BareParser()
+{
+    AddTagHandler(new BareHandler);
+}
+
+double ParserAlone(const std::vector<wxString>& texts)
+{
+    static BareParser parser;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const wxString& text : texts)
+        parser.Parse(text);
+    if (parser.chars == 0)
+        std::exit(1);
+    return kxbench::Seconds(t0);
 }
 
 struct Times
@@ -127,6 +172,7 @@ int main(int argc, char** argv)
     const std::vector<wxString> texts = ProjectTexts();
     std::printf("%d slides, %zu rich texts; load average %s\n", kSlides, texts.size(), kxbench::LoadAverage().c_str());
     long lintPeakMB = -1;
+    double lintXliff = 0;
     for (const bool tmx : {false, true}) {
         std::vector<double> out, write, back, lint, cpu, lintCpu;
         const fs::path file = dir / (tmx ? "tmx.xlf" : "xliff.xlf");
@@ -143,10 +189,17 @@ int main(int argc, char** argv)
         lintPeakMB = std::max(lintPeakMB, kxbench::MeasureChild({"/usr/bin/xmllint", "--noout", file.string()}).rssMB);
         const double o = kxbench::Median(out), w = kxbench::Median(write), b = kxbench::Median(back),
                      l = kxbench::Median(lint), c = kxbench::Median(cpu), lc = kxbench::Median(lintCpu);
+        if (!tmx)
+            lintXliff = l;
         std::printf("%-6s out %6.3f s   write %6.3f s   back %6.3f s   xmllint --noout %6.3f s   "
                     "(out+back)/xmllint %.2fx   CPU %.3f s / %.3f s = %.2fx   file %.1f MB\n",
                     tmx ? "TMX" : "XLIFF", o, w, b, l, (o + b) / l, c, lc, c / lc, double(fs::file_size(file)) / 1e6);
     }
+    std::vector<double> alone;
+    for (int run = 0; run < 5; ++run)
+        alone.push_back(ParserAlone(texts));
+    std::printf("the toolkit's HTML parser alone over the same texts (no node made) %.3f s = %.2fx xmllint of the XLIFF file\n",
+                kxbench::Median(alone), kxbench::Median(alone) / lintXliff);
     std::printf("peak resident size: this process %ld MB, xmllint %ld MB\n", kxbench::SelfPeakMB(), lintPeakMB);
     fs::remove_all(dir);
     return 0;
