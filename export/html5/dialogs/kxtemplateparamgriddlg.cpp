@@ -296,30 +296,24 @@ void CKXTemplateParamGridDlg::OnLoadTimer(wxTimerEvent&)
         m_loadTimer.Stop();
         return;
     }
-    // Now and then the engine drops the request and still reports itself busy, showing no
-    // address, for good: a view busy for as long as a load that never starts is stopped and
-    // asked again.
-    if (m_webView->IsBusy()) {
-        if (++m_pendingTicks >= 40) {
-            --m_loadRetries;
-            m_webView->Stop();
-            RequestPreviewPage();
-        }
-        return;
-    }
     // A request made while the view still loads the blank page it starts with is dropped by
     // the engine, which then shows another address again: ask again.
-    if (m_webView->GetCurrentURL() != m_previewURL) {
+    const bool busy = m_webView->IsBusy();
+    if (!busy && m_webView->GetCurrentURL() != m_previewURL) {
         --m_loadRetries;
         RequestPreviewPage();
         return;
     }
     // Until the engine reports the page finished it is on its way: a loaded machine may take
     // the engine's start and first load far past many ticks, and asking the blank page in the
-    // meantime would only use up the tries. One that never even starts is asked for again.
-    if (!m_pageFinished) {
+    // meantime would only use up the tries. One that never even starts is asked for again, and
+    // so is one the engine dropped while it went on reporting itself busy with no address
+    // (it does now and then): that view is stopped first.
+    if (busy || !m_pageFinished) {
         if (++m_pendingTicks >= 40) {
             --m_loadRetries;
+            if (busy)
+                m_webView->Stop();
             RequestPreviewPage();
         }
         return;
