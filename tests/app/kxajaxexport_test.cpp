@@ -17,7 +17,9 @@
 #include <wx/choice.h>
 #include <wx/filename.h>
 
+#include "core/kxconfigstable.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
+#include "export/html5/dialogs/kxtemplateparamgriddlg.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "platform/json/jsonreader.h"
@@ -154,6 +156,41 @@ TEST_F(AjaxExportMenu, ExportAjaxSimulationListsTheShippedTemplateAndWritesAPage
         << played["state"].AsString();
     EXPECT_EQ(played["errors"].Size(), 0);
     EXPECT_EQ(played["missing"].Size(), 0) << "every file the player asked for was written";
+}
+
+TEST_F(AjaxExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const auto editor = [] { return Modal<CKXTemplateParamGridDlg>(); };
+    wxString title;
+    // The dialog exports its preview with the real generator, which a loaded machine can make
+    // take minutes.
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled([]() -> wxWindow* {
+                    wxButton* settings = AjaxButton("Settings...");
+                    return settings && settings->IsEnabled() ? settings : nullptr;
+                }),
+                [](kxtest::UiScript& s) { s.Click(AjaxButton("Settings...")); });
+    // OK once the preview page has loaded and answered.
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* {
+                    CKXTemplateParamGridDlg* dialog = editor();
+                    return dialog && dialog->IsPreviewLoaded() ? dialog->FindWindow(wxID_OK) : nullptr;
+                }),
+                [&](kxtest::UiScript& s) {
+                    title = editor()->GetTitle();
+                    s.Click(editor()->FindWindow(wxID_OK));
+                });
+    script.Then(kxtest::UiScript::Settled([&]() -> wxWindow* { return editor() ? nullptr : AjaxButton("Close"); }),
+                [](kxtest::UiScript& s) { s.Click(AjaxButton("Close")); });
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("x", "AJAX Simulation", script, [] { return !Modal<CKXAjaxGeneratorDlg>(); }));
+    EXPECT_EQ(title, "Template Parameters");
+    // OK stored the template's values in the project, under the shipped AJAX template's id.
+    const wxJSONValue stored =
+        doc->GetProject()->GetConfigsTable()->GetJSONValue("export.ajax.template.params0c7d5e92-8a41-4f3b-b6e2-5d19a7f3c428");
+    EXPECT_TRUE(stored.IsObject());
 }
 
 // "View the output now?" answered Yes on a desktop where no browser starts: the user is told,
