@@ -16,6 +16,7 @@
 
 #include "dialogs/kxauimanager.h"
 #include "editors/propgrid/kxpropgridpanel.h"
+#include "widgets/kxdefaultattributes.h"
 
 class CKestrixDoc;
 class CKXMainFrame;
@@ -37,6 +38,11 @@ public:
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                   long style = wxDEFAULT_FRAME_STYLE, const wxString& name = wxASCII_STR(wxFrameNameStr));
     ~CKXChildFrame() override;
+
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        return m_defaultAttributes.Get([this] { return CKXChildFrameBase::GetDefaultAttributes(); });
+    }
 
 #ifdef __WXGTK__
     // A project window is a tab, not a GTK window: the top-level handling of a realized
@@ -100,6 +106,7 @@ private:
     CKXMainFrame* MainFrame() const;
 
     CKXAuiManager m_manager;
+    KXDefaultAttributesCache m_defaultAttributes{this};
     std::unique_ptr<wxEvtHandler> m_renderHook;
     CKXSlideCanvas* m_canvas = nullptr;
     wxWindow* m_slideWindow = nullptr;

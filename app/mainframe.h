@@ -20,6 +20,7 @@
 #include <wx/weakref.h>
 
 #include "dialogs/kxauimanager.h"
+#include "widgets/kxdefaultattributes.h"
 
 class KXUpdateChecker;
 class CKXStatusBar;
@@ -44,6 +45,11 @@ public:
     CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID id, const wxString& title,
                  const wxPoint& position, const wxSize& size, long style, const wxString& name);
     ~CKXMainFrame() override;
+
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        return m_defaultAttributes.Get([this] { return CKXMainFrameBase::GetDefaultAttributes(); });
+    }
 
     void BringToFront();
     // Runs task once, right after the welcome page's first paint, or kFirstPaintWaitMs after
@@ -222,6 +228,7 @@ private:
     void OnOpenRecentFolder(wxCommandEvent& event);
 
     CKXAuiManager m_auiManager;
+    KXDefaultAttributesCache m_defaultAttributes{this};
     std::unique_ptr<wxToolBarExManager> m_toolbarManager;
     int m_requestedToolbarMode = 1;
     int m_currentToolbarMode = 0;

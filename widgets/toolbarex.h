@@ -20,6 +20,8 @@
 #include <wx/string.h>
 #include <wx/weakref.h>
 
+#include "widgets/kxdefaultattributes.h"
+
 class wxJSONValue;
 class wxMenu;
 
@@ -177,6 +179,11 @@ public:
     wxToolBarEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
     ~wxToolBarEx() override;
 
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        return m_defaultAttributes.Get([this] { return wxAuiToolBar::GetDefaultAttributes(); });
+    }
+
     const wxString& GetToolBarName() const { return m_toolBarName; }
     void SetToolBarName(const wxString& name) { m_toolBarName = name; }
     int GetCustomizeId() const { return m_customizeId; }
@@ -194,6 +201,7 @@ private:
     wxString m_toolBarName;
     std::unique_ptr<wxMenu> m_customizeMenu;
     int m_customizeId;
+    KXDefaultAttributesCache m_defaultAttributes{this};
     // The controls hidden because the toolbar is too narrow for them; shown again as it grows.
     std::vector<wxWeakRef<wxWindow>> m_offForRoom;
 

@@ -11,6 +11,8 @@
 #include <wx/spinctrl.h>
 #include <wx/weakref.h>
 
+#include <gtk/gtk.h>
+
 #include "widgets/kxinputuictrl.h"
 #include "widgets/toolbarex.h"
 
@@ -248,6 +250,36 @@ TEST(ToolBarArt, LabelRowsAreAtMostSixteenPixelsHighAndClonesKeepTheLook)
     EXPECT_NEAR(bottom.Blue(), 219, 6);
     EXPECT_EQ(line, wxColour(181, 190, 206));
     dc.SelectObject(wxNullBitmap);
+    frame->Destroy();
+}
+
+// The toolbar asks the theme for its font and colours once, and again once the theme changes
+// while it is open: what it answers is always what an uncached toolbar of the same frame says.
+TEST(ToolBarExLook, DefaultColoursFollowAThemeChangedWhileTheToolbarIsOpen)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Theme");
+    auto* bar = new wxToolBarEx(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    auto* plain = new wxAuiToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    frame->Show();
+    const auto same = [&](const char* when) {
+        const wxVisualAttributes ours = bar->GetDefaultAttributes(), theirs = plain->GetDefaultAttributes();
+        EXPECT_EQ(ours.colBg, theirs.colBg) << when;
+        EXPECT_EQ(ours.colFg, theirs.colFg) << when;
+        EXPECT_EQ(ours.font, theirs.font) << when;
+        return ours.colBg;
+    };
+    const wxColour before = same("first asked");
+    EXPECT_EQ(same("asked again"), before);
+
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+    g_object_set(settings, "gtk-theme-name", "HighContrastInverse", nullptr);
+    const wxColour after = same("after the theme changed");
+    g_object_set(settings, "gtk-theme-name", theme, nullptr);
+    g_free(theme);
+    EXPECT_NE(after, before) << "the new theme has other colours";
+    same("after the theme came back");
     frame->Destroy();
 }
 
