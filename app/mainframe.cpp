@@ -50,6 +50,7 @@
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "platform/keybinder/keybinder.h"
+#include "platform/lazyload/kxlazyload.h"
 #include "platform/lazyload/kxwebviewdata.h"
 
 namespace {
@@ -604,6 +605,10 @@ void CKXMainFrame::OnIdle(wxIdleEvent& event)
 void CKXMainFrame::BuildToolbarsAtIdle(wxIdleEvent& event)
 {
     if (!m_toolbarsLeftForIdle)
+        return;
+    // Their combo boxes would wait for the web engine's libraries loading on a worker, which
+    // wakes the idle loop when done.
+    if (kxLazyLibrariesPreloading("web"))
         return;
     // Some 15 ms a time: all of them at once would keep a project opened at start-up from its
     // first paint, and the window from answering, for a tenth of a second and more.

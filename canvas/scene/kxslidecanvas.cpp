@@ -173,8 +173,7 @@ void CKXSlideCanvas::OnIdlePrepareTextEditor(wxIdleEvent& event)
     const KXLazyGroup* engine = KXLazyGroup::Find("web");
     if (!m_textEditor && engine && !engine->IsLoaded() && !m_engineLoaded) {
         if (!m_engineLoader.joinable())
-            m_engineLoader = std::thread([this] {
-                kxPreloadLazyLibraries("web");
+            m_engineLoader = kxPreloadLazyLibrariesInBackground("web", [this] {
                 m_engineLoaded = true;
                 wxWakeUpIdle();
             });

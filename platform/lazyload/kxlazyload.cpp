@@ -221,6 +221,28 @@ bool kxPreloadLazyLibraries(const std::string& group, std::string* error)
     return !found || found->Preload(error);
 }
 
+std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done)
+{
+    KXLazyGroup* found = KXLazyGroup::Find(group);
+    // Counted before the thread starts, so that the caller's next look already sees it.
+    if (found)
+        found->m_backgroundPreloads.fetch_add(1, std::memory_order_acq_rel);
+    return std::thread([found, done = std::move(done)] {
+        if (found) {
+            found->Preload();
+            found->m_backgroundPreloads.fetch_sub(1, std::memory_order_acq_rel);
+        }
+        if (done)
+            done();
+    });
+}
+
+bool kxLazyLibrariesPreloading(const std::string& group)
+{
+    const KXLazyGroup* found = KXLazyGroup::Find(group);
+    return found && found->IsPreloading();
+}
+
 bool kxLazyLibrariesPresent(const std::string& group, std::string* missing)
 {
     const KXLazyGroup* found = KXLazyGroup::Find(group);

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 class KXLazyGroup
 {
@@ -27,6 +29,8 @@ public:
     // kxPreloadLazyLibraries.
     bool Preload(std::string* error = nullptr);
     bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+    // From kxPreloadLazyLibrariesInBackground until that preload is over.
+    bool IsPreloading() const { return m_backgroundPreloads.load(std::memory_order_acquire) > 0; }
     // Whether the loader would find every library of the group, without loading any; false
     // with the first one missing in `missing`.
     bool Locate(std::string* missing = nullptr) const;
@@ -39,6 +43,8 @@ public:
     static KXLazyGroup* Find(const std::string& name);
 
 private:
+    friend std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done);
+
     void LoadOnce();
 
     const char* m_name;
@@ -54,6 +60,7 @@ private:
     std::mutex m_opening;
     void (*m_hook)() = nullptr;
     std::atomic<bool> m_loaded{false};
+    std::atomic<int> m_backgroundPreloads{0};
     std::string m_error;
 };
 
@@ -69,6 +76,14 @@ bool kxLoadLazyLibraries(const std::string& group, std::string* error = nullptr)
 // on first use; false with the reason in `error`, the first call then ending the program as
 // ever.
 bool kxPreloadLazyLibraries(const std::string& group, std::string* error = nullptr);
+
+// kxPreloadLazyLibraries on a thread of its own, which the caller joins; `done` runs on it
+// once the preload is over. Meanwhile GLib's module lock is held for as long as the loader
+// relocates, and GTK takes that lock for every widget it builds from a template (combo
+// boxes among them): from this call on, kxLazyLibrariesPreloading tells the GUI thread to
+// leave such work for later instead of waiting there.
+std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done);
+bool kxLazyLibrariesPreloading(const std::string& group);
 
 // Whether the named group's libraries are there to load (true in a program linked with them).
 bool kxLazyLibrariesPresent(const std::string& group, std::string* missing = nullptr);

@@ -187,6 +187,30 @@ TEST(LazyLibraries, LoadingAheadWhileAFirstCallLoadsEnds)
         testing::ExitedWithCode(0), "");
 }
 
+// A preload on a worker counts from the call that starts it, before the thread runs, until it
+// is over, when its `done` runs. Run apart: the group's library must not be in this process.
+TEST(LazyLibraries, LoadingAheadInTheBackgroundIsSeenFromItsStartToItsEnd)
+{
+    ASSERT_FALSE(LibraryInProcess("libkxlazymodules.so"));
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            std::atomic<bool> countedInDone{true};
+            std::thread ahead = kxPreloadLazyLibrariesInBackground(
+                "modules", [&] { countedInDone = kxLazyLibrariesPreloading("modules"); });
+            const bool countedAtOnce = kxLazyLibrariesPreloading("modules");
+            ahead.join();
+            if (!countedAtOnce)
+                std::_Exit(3);
+            if (countedInDone || kxLazyLibrariesPreloading("modules"))
+                std::_Exit(4);
+            if (kxLazyLibrariesPreloading("a group this program does not bind lazily"))
+                std::_Exit(5);
+            std::_Exit(LibraryInProcess("libkxlazymodules.so") ? 0 : 6);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(LazyLibraries, LocatingLibrariesLoadsNone)
 {
     struct Case
