@@ -264,6 +264,13 @@ wxString kxFormatFixed(double value, int decimals)
     return ec == std::errc() ? wxString::FromAscii(text, end - text) : wxString();
 }
 
+wxString kxFormatInteger(int64_t value)
+{
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return wxString::FromAscii(buf, size_t(res.ptr - buf));
+}
+
 wxString kxFormatThousands(int64_t value)
 {
     char buf[32];

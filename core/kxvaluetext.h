@@ -45,6 +45,10 @@ wxArrayInt kxGetChannelCounts();
 // value with that many decimals after a "."; empty when it does not fit 64 characters.
 wxString kxFormatFixed(double value, int decimals);
 
+// The decimal digits of value, without grouping, as ids in files are written. Cheaper than
+// formatting: the standard library's wide conversion goes through the C library's printf.
+wxString kxFormatInteger(int64_t value);
+
 // "1234567" gives "1,234,567". A leading sign stays in front of the digits.
 wxString kxGroupThousands(const wxString& digits);
 wxString kxFormatThousands(int64_t value);

@@ -7,6 +7,7 @@
 #include <wx/html/htmltag.h>
 
 #include "core/kxsafehtml.h"
+#include "core/kxvaluetext.h"
 
 namespace {
 
@@ -407,7 +408,7 @@ wxString KXHtml2XliffConverter::GenerateId()
 {
     wxString id = m_baseId;
     id += wxS('.');
-    id += wxString(std::to_wstring(m_idCounter++));
+    id += kxFormatInteger(m_idCounter++);
     return id;
 }
 

@@ -1,10 +1,12 @@
 #include "export/xliff/kxxlifftranslator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 
 #include "common/kxproduct.h"
 #include "core/kxlanguage.h"
+#include "core/kxvaluetext.h"
 #include "core/kxversion.h"
 #include "export/xliff/kxxliffmarkup.h"
 #include "model/objects/kxcontrol.h"
@@ -60,19 +63,23 @@ private:
     const wxXmlNode* m_first;
 };
 
+// Names the readers look up in every group, made once: a narrow literal turned into a
+// wxString each time goes through the locale's conversion.
+const wxString kId = wxS("id"), kRestype = wxS("restype"), kGroup = wxS("group");
+
 wxString Id(const wxXmlNode* node)
 {
-    return node->GetAttribute("id", wxString());
+    return node->GetAttribute(kId, wxString());
 }
 
 wxString Restype(const wxXmlNode* node)
 {
-    return node->GetAttribute("restype", wxString());
+    return node->GetAttribute(kRestype, wxString());
 }
 
 wxString Decimal(int number)
 {
-    return wxString::Format("%d", number);
+    return kxFormatInteger(number);
 }
 
 // Appends a group made by the converter from an HTML text, when it gives any node; with
@@ -118,12 +125,22 @@ int SlideIdOf(const CKXControl* control)
 
 wxString CaptionGroupId(int slideId)
 {
-    return wxString::Format("%d-C", slideId);
+    return Decimal(slideId) + wxS("-C");
+}
+
+wxString CaptionNodeId(int slideId, int nodeId)
+{
+    return CaptionGroupId(slideId) + wxS('-') + Decimal(nodeId);
+}
+
+wxString EventId(const wxString& objectId, int index)
+{
+    return objectId + wxS("-evt-") + Decimal(index);
 }
 
 // Whether the bytes declare a document type. A declaration can only stand before the root
 // element, so the scan stops at the first element either way.
-bool DeclaresDocumentType(const std::string& bytes)
+bool DeclaresDocumentType(std::string_view bytes)
 {
     struct Scan
     {
@@ -210,6 +227,8 @@ bool SaveXliffDocument(const wxXmlDocument& doc, const wxString& path)
 // character data, a CDATA node per section, comments and processing instructions inside the
 // root as nodes, each with its line) without its cost: it converted every name, attribute
 // and chunk of text on its own and grew a text node once per chunk the parser reported.
+// Strings are decoded into reused buffers so that each lands in the tree with the one copy
+// the node makes: allocating and freeing a temporary for each took as long as the parse.
 class XliffTreeBuilder
 {
 public:
@@ -217,13 +236,17 @@ public:
 
     // False when the bytes are not well-formed; unknown tells an encoding the parser does
     // not know itself.
-    bool Parse(const std::string& bytes, bool& unknown)
+    bool Parse(std::string_view bytes, bool& unknown)
     {
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                                              &XML_ParserFree);
         if (!parser)
             return false;
         m_parser = parser.get();
+        m_bytes = bytes;
+        // In UTF-16 a byte of 10 or 13 need not be a line end; the parser counts those.
+        m_countLines = bytes.size() < 2 || (bytes[0] != '\0' && bytes[1] != '\0' && bytes[0] != '\xFE' &&
+                                            bytes[0] != '\xFF');
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &XliffTreeBuilder::OnStart, &XliffTreeBuilder::OnEnd);
         XML_SetCharacterDataHandler(m_parser, &XliffTreeBuilder::OnText);
@@ -240,19 +263,58 @@ public:
 private:
     static XliffTreeBuilder& Of(void* data) { return *static_cast<XliffTreeBuilder*>(data); }
 
-    wxString Wide(const char* bytes, size_t length)
+    // The parser hands over well-formed UTF-8 only, whatever the file's encoding.
+    static const wxString& Decode(const char* bytes, size_t length, std::wstring& wide, wxString& out)
     {
-        size_t ascii = 0;
-        while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-            ++ascii;
-        if (ascii < length)
-            return wxString::FromUTF8(bytes, length);
-        m_wide.assign(bytes, bytes + length);
-        return wxString(m_wide.data(), length);
+        wide.resize(length);
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        if (high < 0x80) { // names and most texts: both loops vectorise
+            for (size_t i = 0; i < length; ++i)
+                wide[i] = wchar_t(bytes[i]);
+            out.assign(wide.data(), length);
+            return out;
+        }
+        size_t n = 0;
+        for (size_t i = 0; i < length;) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            const auto next = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k]) & 0x3F); };
+            if (c < 0x80) {
+                wide[n++] = wchar_t(c);
+                i += 1;
+            } else if (c < 0xE0) {
+                wide[n++] = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
+                i += 2;
+            } else if (c < 0xF0) {
+                wide[n++] = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
+                i += 3;
+            } else {
+                wide[n++] = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
+                i += 4;
+            }
+        }
+        out.assign(wide.data(), n);
+        return out;
     }
-    wxString Wide(const char* bytes) { return Wide(bytes, std::strlen(bytes)); }
+    const wxString& Name(const char* bytes) { return Decode(bytes, std::strlen(bytes), m_wide, m_name); }
+    const wxString& Value(const char* bytes, size_t length) { return Decode(bytes, length, m_wide, m_value); }
+    const wxString& Value(const char* bytes) { return Value(bytes, std::strlen(bytes)); }
 
-    int Line() const { return int(XML_GetCurrentLineNumber(m_parser)); }
+    // As the parser counts: CR LF, CR and LF each end a line. Counted from the event's byte
+    // offset, since the parser's own count walks its scanner over the bytes once more.
+    int Line()
+    {
+        if (!m_countLines)
+            return int(XML_GetCurrentLineNumber(m_parser));
+        const auto offset = XML_GetCurrentByteIndex(m_parser);
+        const size_t to = offset < 0 ? m_counted : std::min(size_t(offset), m_bytes.size());
+        const char* b = m_bytes.data();
+        for (size_t i = m_counted; i < to; ++i)
+            m_lines += b[i] == '\n' || (b[i] == '\r' && (i + 1 >= m_bytes.size() || b[i + 1] != '\n'));
+        m_counted = std::max(m_counted, to);
+        return m_lines + 1;
+    }
 
     void Append(wxXmlNode* node)
     {
@@ -264,7 +326,7 @@ private:
     void FlushText()
     {
         if (m_textNode)
-            m_textNode->SetContent(Wide(m_text.data(), m_text.size()));
+            m_textNode->SetContent(Value(m_text.data(), m_text.size()));
         m_textNode = nullptr;
         m_text.clear();
     }
@@ -273,10 +335,12 @@ private:
     {
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, b.Wide(name), wxString(), b.Line());
+        static const wxString none;
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, b.Name(name), none, b.Line());
         wxXmlAttribute* last = nullptr;
         for (const XML_Char** a = attributes; *a; a += 2) {
-            auto* attribute = new wxXmlAttribute(b.Wide(a[0]), b.Wide(a[1]));
+            b.Name(a[0]);
+            auto* attribute = new wxXmlAttribute(b.m_name, b.Value(a[1]));
             if (last)
                 last->SetNext(attribute);
             else
@@ -303,7 +367,8 @@ private:
     {
         XliffTreeBuilder& b = Of(data);
         if (!b.m_textNode) {
-            b.m_textNode = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString(), b.Line());
+            static const wxString name = wxS("text"), none;
+            b.m_textNode = new wxXmlNode(wxXML_TEXT_NODE, name, none, b.Line());
             b.Append(b.m_textNode);
         }
         b.m_text.append(text, size_t(length));
@@ -324,24 +389,31 @@ private:
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
         if (b.m_parent)
-            b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), b.Wide(text), b.Line()));
+            b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), b.Value(text), b.Line()));
     }
 
     static void OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
     {
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
-        if (b.m_parent)
-            b.Append(new wxXmlNode(wxXML_PI_NODE, b.Wide(target), b.Wide(text), b.Line()));
+        if (b.m_parent) {
+            b.Name(target);
+            b.Append(new wxXmlNode(wxXML_PI_NODE, b.m_name, b.Value(text), b.Line()));
+        }
     }
 
     XML_Parser m_parser = nullptr;
+    std::string_view m_bytes;
+    bool m_countLines = true;
+    size_t m_counted = 0; // bytes whose line ends are in m_lines
+    int m_lines = 0;
     wxXmlNode* m_root = nullptr;
     wxXmlNode* m_parent = nullptr;
     wxXmlNode* m_lastChild = nullptr;
     wxXmlNode* m_textNode = nullptr;
     std::string m_text;
-    std::vector<wchar_t> m_wide;
+    std::wstring m_wide;
+    wxString m_name, m_value;
 };
 
 
@@ -380,7 +452,7 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
 
 wxString kxMakeXliffId(const wxString& name)
 {
-    return "mw-" + name;
+    return wxS("mw-") + name;
 }
 
 std::unique_ptr<wxXmlNode> kxNewXliffGroup(const wxString& id, const wxString& datatype, const wxString& restype,
@@ -427,21 +499,21 @@ const wxXmlNode* kxFindXliffChild(const wxXmlNode* element, const wxString& name
 
 bool kxGetXliffUnitText(const wxXmlNode* group, const wxString& unitId, wxString& text)
 {
-    const wxXmlNode* unit = kxFindXliffChild(group, "trans-unit", "id", unitId);
+    const wxXmlNode* unit = kxFindXliffChild(group, wxS("trans-unit"), kId, unitId);
     if (!unit)
         return false;
-    const wxXmlNode* element = kxFindXliffChild(unit, "target", wxString(), wxString());
+    const wxXmlNode* element = kxFindXliffChild(unit, wxS("target"), wxString(), wxString());
     // A target nobody filled in yet leaves the text as it is.
     if (element && kxIsXliffTargetBlank(element))
         return false;
     if (!element)
-        element = kxFindXliffChild(unit, "source", wxString(), wxString());
+        element = kxFindXliffChild(unit, wxS("source"), wxString(), wxString());
     if (!element || !element->GetChildren())
         return false;
     text.clear();
     CollectText(element, text);
     // What an indenting tool put around a translation is not part of it.
-    if (element->GetName() == "target")
+    if (element->GetName() == wxS("target"))
         text = text.Strip(wxString::both);
     return true;
 }
@@ -466,7 +538,7 @@ std::unique_ptr<wxXmlNode> CKXEventTranslator::WriteXliff(const wxString& object
         if (!group)
             group = kxNewXliffGroup(wxString(), wxString(), "x-mw-evtman", wxString());
         group->AddChild(kxNewXliffUnitGroup(wxString(), "plaintext", "x-mw-evt-value", wxString(),
-                                            wxString::Format("%s-evt-%d", objectId, i), listener->GetValue())
+                                            EventId(objectId, i), listener->GetValue())
                             .release());
     }
     return group;
@@ -482,7 +554,7 @@ bool CKXEventTranslator::ReadXliff(const wxXmlNode* group, const wxString& objec
         if (!listener || !kxIsTextAnswerEvent(listener->GetType()))
             continue;
         wxString text;
-        if (kxGetXliffUnitText(*child, wxString::Format("%s-evt-%d", objectId, i), text))
+        if (kxGetXliffUnitText(*child, EventId(objectId, i), text))
             listener->SetValue(text);
         ++child;
     }
@@ -506,7 +578,7 @@ std::unique_ptr<wxXmlNode> CKXCaptionTranslator::WriteXliff(const KXExportXliffO
     std::unique_ptr<wxXmlNode> group =
         kxNewXliffGroup(CaptionGroupId(m_slideId), wxString(), "x-mw-slide-item", _("Closed Caption"));
     for (const auto& node : m_captions->GetNodes()) {
-        const wxString id = wxString::Format("%d-C-%d", m_slideId, node->GetId());
+        const wxString id = CaptionNodeId(m_slideId, node->GetId());
         AppendHtmlGroup(*group, node->GetText(), id, id, "x-mw-caption", options.tmx_1_4b_tags, true);
     }
     return group;
@@ -516,7 +588,7 @@ bool CKXCaptionTranslator::ReadXliff(const wxXmlNode* group)
 {
     std::map<wxString, CKXCaptionNode*> nodes;
     for (const auto& node : m_captions->GetNodes())
-        nodes[wxString::Format("%d-C-%d", m_slideId, node->GetId())] = node.get();
+        nodes[CaptionNodeId(m_slideId, node->GetId())] = node.get();
     for (const wxXmlNode* child : Elements(group)) {
         const auto found = nodes.find(Id(child));
         if (found == nodes.end()) {
@@ -543,7 +615,7 @@ void CKXCaptionTranslator::ApplyTexts(const wxJSONValue& json)
 
 wxString CKXControlTranslator::GetXliffId() const
 {
-    return wxString::Format("%d-%d", SlideIdOf(m_control), m_control->GetId());
+    return Decimal(SlideIdOf(m_control)) + wxS('-') + Decimal(m_control->GetId());
 }
 
 std::unique_ptr<wxXmlNode> CKXControlTranslator::WriteXliff(const KXExportXliffOptions& options) const
@@ -572,22 +644,22 @@ std::unique_ptr<wxXmlNode> CKXControlTranslator::WriteXliff(const KXExportXliffO
 bool CKXControlTranslator::ReadXliff(const wxXmlNode* group)
 {
     const wxString id = GetXliffId();
-    const auto first = [group](const char* restype) { return kxFindXliffChild(group, "group", "restype", restype); };
-    if (const wxXmlNode* html = first("x-mw-html"); kxHasXliffTranslation(html))
+    const auto first = [group](const wchar_t* restype) { return kxFindXliffChild(group, kGroup, kRestype, restype); };
+    if (const wxXmlNode* html = first(wxS("x-mw-html")); kxHasXliffTranslation(html))
         m_control->SetHtmlText(kxConvertXliffToHtml(html));
     if (!(m_control->GetFlags() & kxCTRL_AUTO_ACCTEXT)) {
         wxString text;
-        if (kxGetXliffUnitText(first("x-mw-acc-name"), kxMakeXliffId(id + "-acc-name"), text))
+        if (kxGetXliffUnitText(first(wxS("x-mw-acc-name")), kxMakeXliffId(id + wxS("-acc-name")), text))
             m_control->SetAccName(text);
-        if (kxGetXliffUnitText(first("x-mw-acc-desc"), kxMakeXliffId(id + "-acc-desc"), text))
+        if (kxGetXliffUnitText(first(wxS("x-mw-acc-desc")), kxMakeXliffId(id + wxS("-acc-desc")), text))
             m_control->SetAccDescription(text);
     }
-    if (const wxXmlNode* events = first("x-mw-evtman"); events && m_control->GetEventManager())
+    if (const wxXmlNode* events = first(wxS("x-mw-evtman")); events && m_control->GetEventManager())
         CKXEventTranslator(m_control->GetEventManager()).ReadXliff(events, id);
     if (m_control->GetFlags() & kxCTRL_AUTOFIT)
         m_control->FitToText();
     KXControlList* children = m_control->GetChildren();
-    const wxXmlNode* items = first("x-mw-slide-items");
+    const wxXmlNode* items = first(wxS("x-mw-slide-items"));
     if (!children || children->empty() || !items)
         return true;
     std::map<wxString, CKXControl*> byId;
@@ -653,20 +725,20 @@ bool CKXSlideTranslator::ReadXliff(const wxXmlNode* group)
     for (const wxXmlNode* child : Elements(group)) {
         const wxString restype = Restype(child);
         wxString text;
-        if (restype == "x-mw-slide-name") {
+        if (restype == wxS("x-mw-slide-name")) {
             if (kxHasXliffTranslation(child))
                 m_slide->SetName(kxConvertXliffToHtml(child));
-        } else if (restype == "x-mw-slide-desc") {
+        } else if (restype == wxS("x-mw-slide-desc")) {
             if (kxHasXliffTranslation(child))
                 m_slide->SetDescription(kxConvertXliffToHtml(child));
-        } else if (restype == "x-mw-slide-group") {
+        } else if (restype == wxS("x-mw-slide-group")) {
             if (kxHasXliffTranslation(child))
                 m_slide->SetGroupTitle(kxConvertXliffToHtml(child));
-        } else if (restype == "x-mw-slide-items") {
+        } else if (restype == wxS("x-mw-slide-items")) {
             std::map<wxString, CKXControl*> byId;
             for (CKXControl* control : m_slide->GetControls())
                 if (control)
-                    byId[wxString::Format("%s-%d", sid, control->GetId())] = control;
+                    byId[sid + wxS('-') + Decimal(control->GetId())] = control;
             for (const wxXmlNode* item : Elements(child)) {
                 const wxString id = Id(item);
                 if (const auto found = byId.find(id); found != byId.end()) {
@@ -681,11 +753,11 @@ bool CKXSlideTranslator::ReadXliff(const wxXmlNode* group)
                     ++m_skipped;
                 }
             }
-        } else if (restype == "x-mw-acc-name" && !m_slide->IsAutoAccText()) {
-            if (kxGetXliffUnitText(child, kxMakeXliffId(sid + "-acc-name"), text))
+        } else if (restype == wxS("x-mw-acc-name") && !m_slide->IsAutoAccText()) {
+            if (kxGetXliffUnitText(child, kxMakeXliffId(sid + wxS("-acc-name")), text))
                 m_slide->SetAccName(text);
-        } else if (restype == "x-mw-acc-desc" && !m_slide->IsAutoAccText()) {
-            if (kxGetXliffUnitText(child, kxMakeXliffId(sid + "-acc-desc"), text))
+        } else if (restype == wxS("x-mw-acc-desc") && !m_slide->IsAutoAccText()) {
+            if (kxGetXliffUnitText(child, kxMakeXliffId(sid + wxS("-acc-desc")), text))
                 m_slide->SetAccDesc(text);
         }
     }
@@ -838,7 +910,7 @@ bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
             wxString text;
             if (kxGetXliffUnitText(child, found->second.first, text))
                 (m_project->*found->second.second)(text);
-        } else if (restype == "x-mw-slides") {
+        } else if (restype == wxS("x-mw-slides")) {
             std::map<wxString, CKXSlide*> byId;
             for (CKXSlide* slide : m_project->GetSlideList())
                 if (slide)
@@ -853,7 +925,7 @@ bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
                 reader.ReadXliff(group);
                 m_skipped += reader.GetSkipped();
             }
-        } else if (restype == "x-mw-project-slide-item") {
+        } else if (restype == wxS("x-mw-project-slide-item")) {
             const wxXmlNode* group = Elements(child).begin().node;
             if (group && m_project->GetProjectSlide()) {
                 CKXSlideTranslator reader(m_project->GetProjectSlide());

@@ -168,8 +168,12 @@ TEST(kxValueText, Thousands)
         {-123, "-123"}, {-1234, "-1,234"}, {INT64_MAX, "9,223,372,036,854,775,807"},
         {INT64_MIN, "-9,223,372,036,854,775,808"},
     };
-    for (const auto& [value, text] : cases)
+    for (const auto& [value, text] : cases) {
         EXPECT_EQ(kxFormatThousands(value), text) << value;
+        wxString digits(text);
+        digits.Replace(",", "");
+        EXPECT_EQ(kxFormatInteger(value), digits) << value;
+    }
     EXPECT_EQ(kxGroupThousands("123456"), "123,456");
     EXPECT_EQ(kxGroupThousands(""), "");
 }

@@ -2,11 +2,14 @@
 // slide): importing the exported file (median of five runs) beside `xmllint --noout` reading
 // it, with both peak resident sizes; and the texts snapshot of the same project with slide ids
 // counted from 1 and from near 10^6, with the peak resident size each one reaches in a child
-// process of its own.
+// process of its own. Beside the import, what the XML parser under it takes alone over the
+// same bytes with handlers that make nothing: the part of the import no tree can save.
 // Usage: bench_export_xliff_document [work folder]   (default: a folder in the temp folder)
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <expat.h>
 #include <wx/init.h>
 #include <wx/xml/xml.h>
 
@@ -93,6 +97,32 @@ long SnapshotPeak(const fs::path& folder, int firstId, size_t& size)
     return peak;
 }
 
+// The parser over the file's bytes, its handlers counting elements and characters only.
+double ParserAlone(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Counts
+    {
+        size_t elements = 0, chars = 0;
+    } counts;
+    const auto t0 = std::chrono::steady_clock::now();
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &counts);
+    XML_SetElementHandler(
+        parser, [](void* data, const XML_Char*, const XML_Char**) { ++static_cast<Counts*>(data)->elements; },
+        [](void*, const XML_Char*) {});
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char*, int length) {
+        static_cast<Counts*>(data)->chars += size_t(length);
+    });
+    const bool parsed = XML_Parse(parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    const double seconds = kxbench::Seconds(t0);
+    if (!parsed || counts.elements == 0)
+        std::exit(1);
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,7 +145,7 @@ int main(int argc, char** argv)
     if (!CKXProjectTranslator(&project).ExportFile(wxString::FromUTF8(file.string()), KXExportXliffOptions{}))
         return 1;
 
-    std::vector<double> import, lint, load;
+    std::vector<double> import, lint, load, parserAlone;
     for (int run = 0; run < 5; ++run) {
         auto t0 = std::chrono::steady_clock::now();
         wxXmlDocument loaded;
@@ -130,6 +160,9 @@ int main(int argc, char** argv)
         kxbench::Run({"/usr/bin/xmllint", "--noout", file.string()});
         lint.push_back(kxbench::Seconds(t0));
     }
+    // After the imports: its copy of the bytes would pay for merging what their trees freed.
+    for (int run = 0; run < 5; ++run)
+        parserAlone.push_back(ParserAlone(file));
     project.Close(false);
     // Apart from the timed runs: time(1) around xmllint would count in its time.
     const long lintPeakMB = kxbench::MeasureChild({"/usr/bin/xmllint", "--noout", file.string()}).rssMB;
@@ -139,6 +172,8 @@ int main(int argc, char** argv)
                 double(fs::file_size(file)) / (1024.0 * 1024.0), kxbench::LoadAverage().c_str());
     std::printf("import %.3f s   xmllint --noout %.3f s   ratio %.2f   (reading the file into its tree alone %.3f s)\n",
                 importS, lintS, importS / lintS, kxbench::Median(load));
+    std::printf("the XML parser alone over the same bytes (no node made) %.3f s = %.2fx xmllint\n",
+                kxbench::Median(parserAlone), kxbench::Median(parserAlone) / lintS);
     std::printf("peak resident size: this process (project, export and imports) %ld MB, xmllint %ld MB\n",
                 kxbench::SelfPeakMB(), lintPeakMB);
     std::printf("snapshot, ids from 1:          %zu bytes, peak RSS %ld kB\n", smallSize, smallPeak);

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(XliffLoad, GivesTheToolkitsTreeForTheSameBytes)
 {
-    const char* files[] = {
+    const std::string files[] = {
         // Blanks between elements, texts cut by references and line ends, mixed content.
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<xliff version=\"1.2\">\r\n  <file a=\"x &amp; y\">\n"
         "    <trans-unit id=\"1\"><source>a &lt;b&gt; &#x1F600; caf\xC3\xA9\nline\r\ntwo</source>"
@@ -69,8 +69,12 @@ TEST_F(XliffLoad, GivesTheToolkitsTreeForTheSameBytes)
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>",
         // One only the toolkit's loader reads.
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x80 caf\xE9</r>",
+        // Lines ended by a lone CR, and CR LF split from its CR by a reference.
+        "<r>\r<a>\r\r<b/>x&#13;\n<c/></a>\r\n\n<d/></r>\r",
+        // UTF-16 with a byte order mark, where bytes 10 and 13 stand inside characters.
+        std::string("\xFF\xFE<\0r\0>\0\x0A\x01\n\0<\0a\0/\0>\0\x0D\x01\r\0\n\0<\0b\0/\0>\0<\0/\0r\0>\0", 42),
     };
-    for (const char* bytes : files) {
+    for (const std::string& bytes : files) {
         const wxString path = Write(bytes);
         wxXmlDocument theirs;
         {
