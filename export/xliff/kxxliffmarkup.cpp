@@ -892,7 +892,8 @@ bool kxHasXliffTranslation(const wxXmlNode* element)
     const wxXmlNode* node = element ? element->GetChildren() : nullptr;
     while (node) {
         if (node->GetType() == wxXML_ELEMENT_NODE) {
-            if (node->GetName() == wxS("target") && node->GetParent() &&
+            // Most names are shorter or longer: the length settles them without a compare.
+            if (node->GetName().length() == 6 && node->GetName() == wxS("target") && node->GetParent() &&
                 node->GetParent()->GetName() == wxS("trans-unit") && !kxIsXliffTargetBlank(node))
                 return true;
             if (node->GetChildren()) {

@@ -67,14 +67,25 @@ private:
 // wxString each time goes through the locale's conversion.
 const wxString kId = wxS("id"), kRestype = wxS("restype"), kGroup = wxS("group");
 
-wxString Id(const wxXmlNode* node)
+// The value of the attribute, or an empty text; looked at in place, since the toolkit hands
+// out a copy of each value it finds.
+const wxString& AttributeValue(const wxXmlNode* node, const wxString& name)
 {
-    return node->GetAttribute(kId, wxString());
+    static const wxString none;
+    for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+        if (a->GetName() == name)
+            return a->GetValue();
+    return none;
 }
 
-wxString Restype(const wxXmlNode* node)
+const wxString& Id(const wxXmlNode* node)
 {
-    return node->GetAttribute(kRestype, wxString());
+    return AttributeValue(node, kId);
+}
+
+const wxString& Restype(const wxXmlNode* node)
+{
+    return AttributeValue(node, kRestype);
 }
 
 wxString Decimal(int number)
@@ -491,7 +502,7 @@ const wxXmlNode* kxFindXliffChild(const wxXmlNode* element, const wxString& name
             continue;
         if (attribute.empty() && value.empty())
             return child;
-        if (child->GetAttribute(attribute, wxString()) == value)
+        if (AttributeValue(child, attribute) == value)
             return child;
     }
     return nullptr;
@@ -723,7 +734,7 @@ bool CKXSlideTranslator::ReadXliff(const wxXmlNode* group)
 {
     const wxString sid = Decimal(m_slide->GetId());
     for (const wxXmlNode* child : Elements(group)) {
-        const wxString restype = Restype(child);
+        const wxString& restype = Restype(child);
         wxString text;
         if (restype == wxS("x-mw-slide-name")) {
             if (kxHasXliffTranslation(child))
@@ -740,7 +751,7 @@ bool CKXSlideTranslator::ReadXliff(const wxXmlNode* group)
                 if (control)
                     byId[sid + wxS('-') + Decimal(control->GetId())] = control;
             for (const wxXmlNode* item : Elements(child)) {
-                const wxString id = Id(item);
+                const wxString& id = Id(item);
                 if (const auto found = byId.find(id); found != byId.end()) {
                     CKXControlTranslator reader(found->second);
                     reader.ReadXliff(item);
@@ -905,7 +916,7 @@ bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
         {"x-mw-project-info-copyright", {"mw-project-copyright", &CKXProject::SetCopyright}},
         {"x-mw-project-info-homepage", {"mw-project-homepage", &CKXProject::SetHomepage}}};
     for (const wxXmlNode* child : Elements(project)) {
-        const wxString restype = Restype(child);
+        const wxString& restype = Restype(child);
         if (const auto found = info.find(restype); found != info.end()) {
             wxString text;
             if (kxGetXliffUnitText(child, found->second.first, text))
