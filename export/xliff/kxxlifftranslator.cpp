@@ -275,16 +275,16 @@ private:
     static XliffTreeBuilder& Of(void* data) { return *static_cast<XliffTreeBuilder*>(data); }
 
     // The parser hands over well-formed UTF-8 only, whatever the file's encoding.
-    static const wxString& Decode(const char* bytes, size_t length, std::wstring& wide, wxString& out)
+    const wxString& Decode(const char* bytes, size_t length, wxString& out)
     {
-        wide.resize(length);
+        m_wide.resize(length);
         unsigned char high = 0;
         for (size_t i = 0; i < length; ++i)
             high |= static_cast<unsigned char>(bytes[i]);
         if (high < 0x80) { // names and most texts: both loops vectorise
             for (size_t i = 0; i < length; ++i)
-                wide[i] = wchar_t(bytes[i]);
-            out.assign(wide.data(), length);
+                m_wide[i] = wchar_t(bytes[i]);
+            out.assign(m_wide.data(), length);
             return out;
         }
         size_t n = 0;
@@ -292,24 +292,24 @@ private:
             const auto c = static_cast<unsigned char>(bytes[i]);
             const auto next = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k]) & 0x3F); };
             if (c < 0x80) {
-                wide[n++] = wchar_t(c);
+                m_wide[n++] = wchar_t(c);
                 i += 1;
             } else if (c < 0xE0) {
-                wide[n++] = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
+                m_wide[n++] = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
                 i += 2;
             } else if (c < 0xF0) {
-                wide[n++] = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
+                m_wide[n++] = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
                 i += 3;
             } else {
-                wide[n++] = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
+                m_wide[n++] = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
                 i += 4;
             }
         }
-        out.assign(wide.data(), n);
+        out.assign(m_wide.data(), n);
         return out;
     }
-    const wxString& Name(const char* bytes) { return Decode(bytes, std::strlen(bytes), m_wide, m_name); }
-    const wxString& Value(const char* bytes, size_t length) { return Decode(bytes, length, m_wide, m_value); }
+    const wxString& Name(const char* bytes) { return Decode(bytes, std::strlen(bytes), m_name); }
+    const wxString& Value(const char* bytes, size_t length) { return Decode(bytes, length, m_value); }
     const wxString& Value(const char* bytes) { return Value(bytes, std::strlen(bytes)); }
 
     // As the parser counts: CR LF, CR and LF each end a line. Counted from the event's byte
