@@ -1,6 +1,7 @@
 // Narration recorded in real time from an ALSA capture device the test defines (a sine fed
 // through a FIFO) into a real project file: the recording becomes an audio resource, cut to
 // the playhead's span when the recorder ran longer, and an audio object on the slide.
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -56,8 +57,13 @@ protected:
         ASSERT_NE(m_slide, nullptr);
         m_slide->SetStoredDuration(8000);
         m_slide->SetCachedDuration(-1);
-        // The real clock, set back by the test to stop the playhead before the recorder.
-        m_doc->SetPlaybackClock([this] { return kxGetTimeMs() - m_lag; });
+        // The real clock, held by the test where the playhead stops, before the recorder does:
+        // a clock set back but still running could move on by a millisecond before the stop
+        // reads it.
+        m_doc->SetPlaybackClock([this] {
+            const uint64_t stopAt = m_stopAt;
+            return stopAt ? stopAt : kxGetTimeMs();
+        });
     }
     void TearDown() override
     {
@@ -69,14 +75,14 @@ protected:
     // spanMs; imports through Stop Preview.
     void Record(int recordMs, int spanMs)
     {
-        m_lag = 0;
+        m_stopAt = 0;
         m_doc->StartNarrationRecording();
         ASSERT_EQ(m_doc->GetNarrationState(), kxNARRATION_PLAYING);
         ASSERT_TRUE(m_doc->IsRecordingAudio());
         const uint64_t start = m_doc->GetTimelineMarks().playbackStartTick;
         while (kxGetTimeMs() < start + recordMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        m_lag = kxGetTimeMs() - (start + spanMs);
+        m_stopAt = start + spanMs;
         m_doc->StopPreview();
     }
 
@@ -99,7 +105,7 @@ protected:
     std::unique_ptr<CKestrixDoc> m_doc;
     CKXProject* m_project = nullptr;
     CKXSlide* m_slide = nullptr;
-    uint64_t m_lag = 0;
+    std::atomic<uint64_t> m_stopAt{0};
 };
 
 TEST_F(DocumentNarration, LongerRecordingIsCutToTheSpanAndInsertedAsOneCommand)
