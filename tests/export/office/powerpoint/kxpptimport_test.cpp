@@ -365,7 +365,7 @@ TEST_F(PptImportTest, ADeckOfAnotherProgramKeepsItsShapeAndItsShapesLooks)
     // The list keeps its bullets.
     bool bulleted = false;
     for (CKXControl* control : slides[0]->GetControls())
-        bulleted = bulleted || control->GetHtmlText().Contains(wxString::FromUTF8("\u2022 </span>"));
+        bulleted = bulleted || control->GetHtmlText().Contains("<ul style=\"list-style-type:disc");
     EXPECT_TRUE(bulleted);
     // The table's cells keep their text, each where the cell stands.
     std::vector<std::string> cells;
@@ -414,7 +414,7 @@ TEST_F(PptImportTest, ADeckLibreOfficeWroteKeepsItsTableAndItsLooks)
             EXPECT_EQ(note->GetStyle().GetLine()->GetType(), kxLINE_NONE);
         }
     }
-    for (const char* word : {"\u2022 </span>", "Open the file", "Save your work", "Centred words", "Menu", "Command",
+    for (const char* word : {"<ul style=\"list-style-type:disc", "Open the file", "Save your work", "Centred words", "Menu", "Command",
                              "File", "Save As"})
         EXPECT_NE(texts.find(word), std::string::npos) << word << " in\n" << texts;
 }
