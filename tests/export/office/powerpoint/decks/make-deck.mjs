@@ -1,7 +1,7 @@
 // Writes, with pptxgenjs, the 16:9 deck the import tests read: node make-deck.mjs OUT.pptx
 // Slide 1 "Overview": a chart, a cropped picture, a linked word, speaker notes.
-// Slide 2 "Steps": a two-level numbered list, centred and right-aligned lines in the theme's
-// fonts, a rounded rectangle with an outline, a table with borders.
+// Slide 2 "Steps": a two-level numbered list, symbol-face bullets, centred and right-aligned
+// lines in the theme's fonts, a rounded rectangle with an outline, a table with borders.
 import { deflateSync } from 'node:zlib';
 import pptxgen from 'pptxgenjs';
 
@@ -76,7 +76,12 @@ steps.addText([
   { text: 'Choose a template', options: { bullet: { type: 'number', style: 'alphaLcParenR' }, indentLevel: 1 } },
   { text: 'Save the file', options: { bullet: { type: 'number' }, indentLevel: 0 } },
 ], { x: 0.5, y: 0.3, w: 4.5, h: 2, fontSize: 18, color: '000000' });
-// No face named: the title line is in the theme's heading face, the others in its body face.
+// Bullets in the symbol face's private code, as decks converted from other programs keep them.
+steps.addText([
+  { text: 'Keep it short', options: { bullet: { characterCode: 'F0B7' } } },
+  { text: 'Show one step', options: { bullet: { characterCode: 'F0B7' } } },
+], { x: 0.5, y: 2.5, w: 4.5, h: 0.9, fontSize: 18, color: '000000' });
+// The title line names the theme's heading face, the other names none: the theme's body face.
 steps.addText('Centred title', { x: 5, y: 0.3, w: 4.5, h: 0.6, fontSize: 20, align: 'center', fontFace: '+mj-lt', color: '000000' });
 steps.addText('Right words', { x: 5, y: 1, w: 4.5, h: 0.6, fontSize: 20, align: 'right', color: '000000' });
 steps.addShape(pptx.ShapeType.roundRect, {
