@@ -151,8 +151,8 @@ std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPpt
 }
 
 // A cell's note has one outline for its four borders: the heaviest the cell shows, or none
-// when it shows none. A cell that sets no borders at all has the grid's lines, thin and grey,
-// so that the cells still read as a table.
+// when it shows none. Where the program tells nothing of borders, the cells have the grid's
+// lines, thin and grey, so that they still read as a table.
 std::unique_ptr<CKXLineStyle> CellOutline(KXPptImportContext& context, const KXPptCell& cell)
 {
     KXPptBorders borders = cell.GetBorders();

@@ -207,7 +207,7 @@ struct Shape
     std::unique_ptr<Table> table;
     std::unique_ptr<Chart> chart;
     double crop[4] = {0, 0, 0, 0}; // of a picture: what is cut off its left, top, right, bottom, 0..1
-    Line borders[4];               // of a table cell: left, top, right, bottom
+    Line borders[4];               // of a table cell: left, top, right, bottom; unset shows none
     std::vector<double> adjustments;
     wxString clickLink; // mouse-click hyperlink of the whole shape
     bool hasClickLink = false;

@@ -847,7 +847,13 @@ KXDispatch* MakeTable(const PresPtr& pres, const SlidePtr& slide, const ShapePtr
             borders->Call("Item", [cell](const KXDispatchArgs& a) {
                 // PpBorderType: 1 top, 2 left, 3 bottom, 4 right.
                 static const size_t kSide[] = {1, 0, 3, 2};
-                return Obj(MakeLine(cell, &cell->borders[kSide[Index(a, 0, 4)]]));
+                Line* border = &cell->borders[kSide[Index(a, 0, 4)]];
+                auto* view = static_cast<Fns*>(MakeLine(cell, border));
+                // A side the cell sets nothing for shows no line.
+                view->Get("Visible", [cell, border](const KXDispatchArgs&) {
+                    return wxVariant(border->set && border->visible ? -1L : 0L);
+                });
+                return Obj(view);
             });
             return Obj(borders);
         });
