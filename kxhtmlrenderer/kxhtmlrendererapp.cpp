@@ -261,8 +261,15 @@ void KXHTMLRendererApp::RenderToPixels(const std::string& text, int width, int h
         return;
     int w = width;
     int h = height;
+    bool aligned = false;
     if (fit)
-        m_renderer->GetPreferredContentSize(w, h, widthLimit);
+        m_renderer->GetPreferredContentSize(w, h, widthLimit, &aligned);
+    // Centred or right-aligned lines keep the width of the box they were laid out in: shrunk to
+    // the widest line, they would be drawn where the caller puts the picture, at the left. Only
+    // where the lines were laid out no wider than the box asked for.
+    const int layoutWidth = widthLimit > 0 ? widthLimit : width;
+    if (fit && aligned && width > 0 && layoutWidth <= width)
+        w = std::max(w, layoutWidth);
     // Refuse what the result segment could never carry before the engine allocates it.
     const double pw = std::round(w * static_cast<double>(scale));
     const double ph = std::round(h * static_cast<double>(scale));

@@ -91,7 +91,7 @@ struct KXWebRenderer::Impl
     int pixelHeight = 0;
 
     bool CompileFilter();
-    bool EvaluateSize(int layoutWidth, int& width, int& height);
+    bool EvaluateSize(int layoutWidth, int& width, int& height, bool& aligned);
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self)
     {
@@ -269,16 +269,25 @@ bool KXWebRenderer::ResizeBrowser(int width, int height)
 }
 
 // Lays the page out at layoutWidth and asks, from a world the page cannot reach, how wide
-// the content wants to be (the root shrink-wrapped within that width) and how high it is.
-bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height)
+// the content wants to be (the root shrink-wrapped within that width), how high it is, and
+// whether any of its text is aligned other than to the start of its lines.
+bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height, bool& aligned)
 {
     static constexpr const char* kScript = R"((() => {
   const r = document.documentElement;
   if (!r) return '';
+  let aligned = 0;
+  for (const e of r.querySelectorAll('body, body *')) {
+    const a = getComputedStyle(e).textAlign;
+    if (a === 'center' || a === 'right' || a === 'end' || a === 'justify' || a === '-webkit-center' || a === '-webkit-right') {
+      aligned = 1;
+      break;
+    }
+  }
   const saved = r.getAttribute('style');
   r.style.setProperty('width', 'fit-content', 'important');
   const b = r.getBoundingClientRect();
-  const out = [window.innerWidth, Math.ceil(b.width), Math.ceil(Math.max(b.height, r.scrollHeight))].join(',');
+  const out = [window.innerWidth, Math.ceil(b.width), Math.ceil(Math.max(b.height, r.scrollHeight)), aligned].join(',');
   if (saved === null) r.removeAttribute('style'); else r.setAttribute('style', saved);
   return out;
 })())";
@@ -304,12 +313,13 @@ bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height)
             State::Hold(state));
         if (!PumpUntil([&] { return state->done; }, kScriptTimeout))
             return false;
-        int inner = 0, w = 0, h = 0;
-        if (std::sscanf(state->value.c_str(), "%d,%d,%d", &inner, &w, &h) != 3)
+        int inner = 0, w = 0, h = 0, a = 0;
+        if (std::sscanf(state->value.c_str(), "%d,%d,%d,%d", &inner, &w, &h, &a) != 4)
             return false;
         if (std::abs(inner - layoutWidth) <= 1) {
             width = std::max(1, w);
             height = std::max(1, h);
+            aligned = a != 0;
             return true;
         }
         PumpUntil([] { return false; }, 10ms);
@@ -317,7 +327,7 @@ bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height)
     return false;
 }
 
-bool KXWebRenderer::GetPreferredContentSize(int& width, int& height, int widthLimit)
+bool KXWebRenderer::GetPreferredContentSize(int& width, int& height, int widthLimit, bool* aligned)
 {
     Impl& d = *m_impl;
     if (!d.ok)
@@ -329,10 +339,13 @@ bool KXWebRenderer::GetPreferredContentSize(int& width, int& height, int widthLi
         return false;
     const int pixelWidth = d.pixelWidth;
     int w = 0, h = 0;
-    if (!d.EvaluateSize(static_cast<int>(std::lround(pixelWidth / d.zoom)), w, h))
+    bool a = false;
+    if (!d.EvaluateSize(static_cast<int>(std::lround(pixelWidth / d.zoom)), w, h, a))
         return false;
     width = w;
     height = h;
+    if (aligned)
+        *aligned = a;
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     bool WaitForLoad(std::chrono::milliseconds timeout);
     // The content's size when laid out no wider than widthLimit (or width when the limit
     // is 0 or less). False when the engine cannot tell.
-    bool GetPreferredContentSize(int& width, int& height, int widthLimit);
+    // aligned, when given, tells whether any text is aligned other than to its lines' start.
+    bool GetPreferredContentSize(int& width, int& height, int widthLimit, bool* aligned = nullptr);
     bool ResizeBrowser(int width, int height);
     // Premultiplied BGRA of the view into buffer; width and height come back as the
     // picture's pixel size and engineValue as its row length in bytes. The byte count, or

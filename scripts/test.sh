@@ -6,11 +6,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 # The browser tests drive the system's Chromium through playwright-core from npm; nothing may
-# download a browser. The program's own SWF player comes from npm too. `npm ci` starts from an
+# download a browser. The program's own SWF player comes from npm too, and so does the program
+# that writes the decks the PowerPoint import tests read. `npm ci` starts from an
 # empty tree, so it runs only when the lockfile differs from the one last installed
 # (PELLORA_SKIP_NPM=1 skips it altogether).
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
-for dir in "$root/runtime/swfplayer" "$root/runtime/flvplayer" "$root/tests/templates/html5"; do
+for dir in "$root/runtime/swfplayer" "$root/runtime/flvplayer" "$root/tests/templates/html5" \
+  "$root/tests/export/office/powerpoint/decks"; do
   stamp="$dir/node_modules/.pellora-installed-lock"
   if [ "${PELLORA_SKIP_NPM:-0}" != 1 ] && ! cmp -s "$dir/package-lock.json" "$stamp"; then
     (cd "$dir" && npm ci --no-audit --no-fund)

@@ -260,7 +260,8 @@ KXOfficeFill CKXOfficeShapeBuilder::DescribeFill(const CKXFillStyle* fill, CKXCo
 KXOfficeLine CKXOfficeShapeBuilder::DescribeLine(const CKXLineStyle* line)
 {
     KXOfficeLine out;
-    if (!line)
+    // No line is none in the document too, not the default line of the shape it becomes.
+    if (!line || line->GetType() == kxLINE_NONE)
         return out;
     if (line->GetType() != kxLINE_SOLID) {
         out.kind = KXOfficeLine::Keep;

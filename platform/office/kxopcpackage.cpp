@@ -174,6 +174,18 @@ std::vector<Relationship> Reader::Relationships(const wxString& sourcePart) cons
     return out;
 }
 
+std::vector<Relationship> Reader::ExternalHyperlinks(const wxString& sourcePart) const
+{
+    std::vector<Relationship> out;
+    wxString error;
+    const auto doc = Xml(RelsPartName(sourcePart), error);
+    for (wxXmlNode* n = doc ? doc->GetRoot()->GetChildren() : nullptr; n; n = n->GetNext())
+        if (n->GetType() == wxXML_ELEMENT_NODE && n->GetName() == "Relationship" &&
+            n->GetAttribute("TargetMode").IsSameAs("External", false) && n->GetAttribute("Type").EndsWith("/hyperlink"))
+            out.push_back({n->GetAttribute("Id"), n->GetAttribute("Type"), n->GetAttribute("Target")});
+    return out;
+}
+
 wxString Reader::Target(const wxString& sourcePart, const wxString& type) const
 {
     for (const Relationship& r : Relationships(sourcePart))

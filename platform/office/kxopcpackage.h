@@ -59,6 +59,9 @@ public:
     std::unique_ptr<wxXmlDocument> Xml(const wxString& part, wxString& error) const;
     // The internal relationships of a part (external ones are left out).
     std::vector<Relationship> Relationships(const wxString& sourcePart) const;
+    // The part's hyperlinks to outside the package, their addresses as written; nothing is
+    // read from them.
+    std::vector<Relationship> ExternalHyperlinks(const wxString& sourcePart) const;
     // The target of the package's first relationship of type, or empty.
     wxString Target(const wxString& sourcePart, const wxString& type) const;
 

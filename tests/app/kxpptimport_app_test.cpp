@@ -1,7 +1,8 @@
 // Slide > Slides From PowerPoint in a real project window: the author picks a saved .pptx,
 // ticks slides 2 and 4 in the chooser with the mouse and confirms; both slides follow the
-// current one as one step, and Edit > Undo takes them out with their resources. A new project of
-// the PowerPoint kind is made from the same deck.
+// current one as one step, and Edit > Undo takes them out with their resources. OK with no
+// slide ticked says so and leaves the chooser open. A new project of the PowerPoint kind is made
+// from the same deck.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,34 @@ TEST_F(PptImportMenu, TwoTickedSlidesFollowTheCurrentOneAndUndoTakesThemOut)
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("e", "Undo Import From Presentation", none,
                                          [&] { return project->GetSlideCount() == 1; }));
     EXPECT_EQ(project->GetSlide(0), first);
+}
+
+TEST_F(PptImportMenu, OkWithNoSlideTickedSaysSoAndKeepsTheChooserOpen)
+{
+    const fs::path deck = m_dir / "talk.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 3));
+    const fs::path path = m_dir / "course.lwproj";
+    MakeNotesProject(path, {wxRect(20, 20, 200, 80)}, false);
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    project->SelectSlide(0, true);
+    CKestrixView::SetInsertFileChooser([&](wxWindow*, const wxString&, const wxString&) { return P(deck); });
+
+    kxtest::DialogWatch watch;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::SettledRect([] { return ItemOnScreen(2); }, 2),
+                [](kxtest::UiScript& s) { s.Click(Modal<CKXImportPPTDialog>()->FindWindow(wxID_OK)); });
+    script.Then([&] { return watch.messages.size() == 1 && Modal<CKXImportPPTDialog>(); },
+                [](kxtest::UiScript& s) { s.Click(ItemOnScreen(2)); });
+    script.Then([] { return Modal<CKXImportPPTDialog>() && Modal<CKXImportPPTDialog>()->GetSelections().size() == 1; },
+                [](kxtest::UiScript& s) { s.Click(Modal<CKXImportPPTDialog>()->FindWindow(wxID_OK)); });
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("s", "Slides From PowerPoint", script, [&] { return project->GetSlideCount() == 2; }));
+
+    ASSERT_EQ(watch.messages.size(), 1u);
+    EXPECT_EQ(watch.messages[0], "Select the slides to import, or press Cancel.");
+    EXPECT_NE(project->GetSlide(1)->GetControls().front()->GetHtmlText().Find(">Slide 3</span>"), wxNOT_FOUND);
 }
 
 TEST_F(PptImportMenu, ANewPowerPointProjectHoldsTheChosenSlidesAtTheDecksSize)

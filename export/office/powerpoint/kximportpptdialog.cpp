@@ -1,6 +1,7 @@
 #include "export/office/powerpoint/kximportpptdialog.h"
 
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
@@ -232,9 +233,9 @@ CKXImportPPTDialog::CKXImportPPTDialog(wxWindow* parent, wxWindowID id, const wx
     top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
              wxEXPAND | wxTOP | wxBOTTOM, 5);
     auto* buttons = new wxStdDialogButtonSizer;
-    auto* ok = new wxButton(this, wxID_OK);
-    ok->SetDefault();
-    buttons->AddButton(ok);
+    m_ok = new wxButton(this, wxID_OK);
+    m_ok->SetDefault();
+    buttons->AddButton(m_ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL));
     buttons->Realize();
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -247,6 +248,7 @@ CKXImportPPTDialog::CKXImportPPTDialog(wxWindow* parent, wxWindowID id, const wx
     Layout();
     top->Fit(this);
 
+    m_ok->Bind(wxEVT_BUTTON, &CKXImportPPTDialog::OnOk, this);
     m_selectAll->Bind(wxEVT_BUTTON, &CKXImportPPTDialog::OnSelectAll, this);
     m_deselectAll->Bind(wxEVT_BUTTON, &CKXImportPPTDialog::OnDeselectAll, this);
     m_selectionLabel->Bind(wxEVT_UPDATE_UI, &CKXImportPPTDialog::OnUpdateSelectionLabel, this);
@@ -258,6 +260,7 @@ CKXImportPPTDialog::~CKXImportPPTDialog()
 {
     if (CKXConfigsTableMan* settings = Settings())
         settings->SetBool(kSlideAsBackgroundKey, m_asBackgrounds->GetValue());
+    m_ok->Unbind(wxEVT_BUTTON, &CKXImportPPTDialog::OnOk, this);
     m_selectAll->Unbind(wxEVT_BUTTON, &CKXImportPPTDialog::OnSelectAll, this);
     m_deselectAll->Unbind(wxEVT_BUTTON, &CKXImportPPTDialog::OnDeselectAll, this);
     m_selectionLabel->Unbind(wxEVT_UPDATE_UI, &CKXImportPPTDialog::OnUpdateSelectionLabel, this);
@@ -289,6 +292,17 @@ std::vector<int> CKXImportPPTDialog::GetSelections() const
 bool CKXImportPPTDialog::IsSlideAsBackground() const
 {
     return m_asBackgrounds->GetValue();
+}
+
+void CKXImportPPTDialog::OnOk(wxCommandEvent& event)
+{
+    // Confirming a choice of nothing would import nothing without a word: the chooser says so
+    // and stays open. A presentation without slides has nothing to choose, and OK closes.
+    if (m_thumbnails->GetCount() > 0 && m_thumbnails->GetSelections().empty()) {
+        wxMessageBox(_("Select the slides to import, or press Cancel."), GetTitle(), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    event.Skip();
 }
 
 void CKXImportPPTDialog::OnSelectAll(wxCommandEvent&)

@@ -95,6 +95,7 @@ public:
     CKXPptSlideThumbnailCtrl* GetThumbnailCtrl() const { return m_thumbnails; }
 
 private:
+    void OnOk(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
     void OnDeselectAll(wxCommandEvent& event);
     void OnUpdateSelectionLabel(wxUpdateUIEvent& event);
@@ -107,4 +108,5 @@ private:
     wxStaticText* m_selectionLabel = nullptr;
     wxButton* m_selectAll = nullptr;
     wxButton* m_deselectAll = nullptr;
+    wxButton* m_ok = nullptr;
 };

@@ -43,6 +43,42 @@ bool ParseMajorVersion(const wxString& version, int& major)
     return true;
 }
 
+// The speaker notes of a slide: the text of its notes page's body, paragraphs on lines of
+// their own. A page some programs write holds the notes in a plain text box instead.
+wxString SpeakerNotes(const KXPptSlide& slide)
+{
+    KXPptShapes shapes = slide.GetNotesPage().GetShapes();
+    const long count = shapes.IsOk() ? shapes.GetCount() : 0;
+    wxString loose;
+    for (long i = 1; i <= count; ++i) {
+        KXPptShape shape = shapes.Item(i);
+        const bool placeholder = shape.GetType() == 14;
+        if ((placeholder && shape.GetPlaceholderFormat().GetType() != 2) || !shape.GetHasTextFrame())
+            continue;
+        // The page's picture of the slide is a placeholder too, without text.
+        wxString text = shape.GetTextFrame().GetTextRange().GetText();
+        text.Replace("\r\n", "\n");
+        text.Replace("\r", "\n");
+        text.Replace("\v", "\n");
+        text.Trim(true).Trim(false);
+        if (text.empty())
+            continue;
+        if (placeholder)
+            return text;
+        if (loose.empty())
+            loose = text;
+    }
+    return loose;
+}
+
+// A deck's own name for a slide; the program makes up "Slide" and a number for one that has
+// none, which the project's own naming replaces.
+bool IsMadeUpSlideName(const wxString& name)
+{
+    const wxString number = name.Mid(5);
+    return name.StartsWith("Slide") && !number.empty() && number.find_first_not_of("0123456789") == wxString::npos;
+}
+
 } // namespace
 
 bool kxOpenPresentation(KXPptImportContext& context, const wxString& path)
@@ -132,6 +168,12 @@ bool kxImportPowerPoint(wxWindow* parent, const wxString& path, CKXProject* proj
     const bool asBackgrounds = chooser.IsSlideAsBackground();
     if (kxImportPptSlides(context, project, indices, flag != 0, index, asBackgrounds) == kxPPT_IMPORT_FAILED)
         ShowError(context.errorText);
+    if (!context.notices.empty()) {
+        wxString text = _("Some of what the presentation holds could not be kept as it is:");
+        for (const wxString& notice : context.notices)
+            text << "\n" << notice;
+        wxMessageBox(text, kxPRODUCT_NAME, wxOK | wxCENTRE | wxICON_INFORMATION, nullptr);
+    }
     return true;
 }
 
@@ -145,6 +187,7 @@ int kxImportPptSlides(KXPptImportContext& context, CKXProject* project, std::vec
     context.project = project;
     context.currentSlide = nullptr;
     context.errorText.clear();
+    context.notices.clear();
     if (!project)
         return kxPPT_IMPORT_DONE;
 
@@ -214,7 +257,11 @@ int kxImportSlideBackground(KXPptImportContext& context, const KXPptSlide& sourc
     KXSlideDefaults defaults;
     kxGetSlideDefaults(defaults);
     created->ApplyDefaults(defaults);
-    created->SetName(kxEscapeHTML(slide.GetName(), kxESCAPE_HTML_TEXT));
+    const wxString name = slide.GetName();
+    created->SetName(IsMadeUpSlideName(name) ? kxFormatSlideName(context.insertIndex)
+                                             : kxEscapeHTML(name, kxESCAPE_HTML_TEXT));
+    created->SetDescription(SpeakerNotes(slide));
+    context.deckSlide = int(slide.GetSlideIndex());
     CKXSlide* added = created.get();
     if (project->AddSlide(created.release(), context.insertIndex) < 0) {
         delete added;

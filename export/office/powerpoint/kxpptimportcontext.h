@@ -66,6 +66,10 @@ public:
     bool newProject = true;
     int insertIndex = 0;
     wxString errorText;
+    // What the project could not keep as the deck has it, a line each, told after the run.
+    std::vector<wxString> notices;
+    // The deck's number of the slide being imported, 1-based.
+    int deckSlide = 0;
     wxWindow* parent = nullptr;
     std::vector<CKXSlide*>* slides = nullptr;
     std::vector<CKXResourceItemInfo*>* resources = nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <wx/image.h>
+#include <wx/intl.h>
 
 #include "export/office/powerpoint/kxpptimportrules.h"
 #include "export/office/powerpoint/kxppttextxhtml.h"
@@ -110,15 +111,15 @@ int AddToSlide(KXPptImportContext& context, CKXControl* control)
     return kxPPT_IMPORT_DONE;
 }
 
-std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPptShape& shape)
+std::unique_ptr<CKXLineStyle> LineOf(KXPptImportContext& context, const KXPptLineFormat& line)
 {
-    const KXPptLineFormat line = shape.GetLine();
     if (!line.IsOk() || line.GetVisible() != -1)
         return std::make_unique<CKXLineNoneStyle>();
     auto solid = std::make_unique<CKXLineSolidStyle>();
     solid->SetColour(Argb(line.GetForeColor(), line.GetTransparency()));
+    // A visible line of no weight is the thinnest line the deck's program draws.
     double width = line.GetWeight() * kPx * (context.horizontalScale + context.verticalScale) / 2;
-    if (width > 0 && width < 1)
+    if (width < 1)
         width = 1;
     solid->SetWidth(kxRoundHalfAway(width));
     switch (line.GetDashStyle()) {
@@ -142,6 +143,40 @@ std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPpt
         break;
     }
     return solid;
+}
+
+std::unique_ptr<CKXLineStyle> OutlineOf(KXPptImportContext& context, const KXPptShape& shape)
+{
+    return LineOf(context, shape.GetLine());
+}
+
+// A cell's note has one outline for its four borders: the heaviest the cell shows, or none
+// when it shows none. Where the program tells nothing of borders, the cells have the grid's
+// lines, thin and grey, so that they still read as a table.
+std::unique_ptr<CKXLineStyle> CellOutline(KXPptImportContext& context, const KXPptCell& cell)
+{
+    KXPptBorders borders = cell.GetBorders();
+    std::unique_ptr<CKXLineStyle> heaviest;
+    double weight = -1;
+    bool any = false;
+    for (long side = 1; borders.IsOk() && side <= 4; ++side) {
+        KXPptLineFormat border = borders.Item(side);
+        if (!border.IsOk())
+            continue;
+        any = true;
+        if (border.GetVisible() == -1 && border.GetWeight() > weight) {
+            weight = border.GetWeight();
+            heaviest = LineOf(context, border);
+        }
+    }
+    if (heaviest)
+        return heaviest;
+    if (any)
+        return std::make_unique<CKXLineNoneStyle>();
+    auto grid = std::make_unique<CKXLineSolidStyle>();
+    grid->SetColour(0xFF808080u);
+    grid->SetWidth(1);
+    return grid;
 }
 
 // A table becomes a note for each cell, laid out as the table's grid with the cell's text and
@@ -196,11 +231,7 @@ int ImportTable(KXPptImportContext& context, KXPptShape& shape)
                     std::make_unique<CKXFillSolidStyle>(Argb(fill.GetForeColor(), fill.GetTransparency())));
             else
                 note->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillNoneStyle>());
-            // The grid's lines, thin and grey, so that the cells still read as a table.
-            auto line = std::make_unique<CKXLineSolidStyle>();
-            line->SetColour(0xFF808080u);
-            line->SetWidth(1);
-            note->GetStyle().GetOwn().SetLine(std::move(line));
+            note->GetStyle().GetOwn().SetLine(CellOutline(context, table.Cell(r, c)));
             if (const int result = AddToSlide(context, note.release()); result != kxPPT_IMPORT_DONE)
                 return result;
             left += w;
@@ -288,6 +319,15 @@ int kxImportPptShape(KXPptImportContext& context, KXPptShape shape)
         }
         break;
     }
+    case 3:
+        // The project has no charts: the chart comes as its picture, and the author is told.
+        context.notices.push_back(
+            shape.GetName().empty()
+                ? wxString::Format(_("Slide %d: a chart is a picture now; its data is not kept."), context.deckSlide)
+                : wxString::Format(_("Slide %d: the chart \"%s\" is a picture now; its data is not kept."),
+                                   context.deckSlide, shape.GetName()));
+        result = kxImportShapeAsPicture(context, shape);
+        break;
     case 13: result = kxImportShapeAsPicture(context, shape); break;
     case 14: result = kxImportPptPlaceholder(context, shape); break;
     case 16: result = kxImportMediaShape(context, shape); break;
@@ -511,7 +551,6 @@ wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextR
     };
     const size_t length = units(frame.text);
     size_t consumed = 0;
-    long numbered = 0;
     for (int i = 1; consumed < length && i <= 1000; ++i) {
         KXPptTextRange paragraph = range.Paragraphs(i, -1);
         if (!paragraph.IsOk())
@@ -530,11 +569,11 @@ wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextR
             if (bullet.IsOk()) {
                 data.bulletType = int(bullet.GetType());
                 data.bulletChar = bullet.GetCharacter();
-                data.bulletNumber = bullet.GetStartValue() + numbered;
+                data.bulletStyle = bullet.GetStyle();
+                data.bulletStart = bullet.GetStartValue();
+                data.bulletFont = bullet.GetFont().GetName();
             }
         }
-        // Numbers count up through a run of numbered paragraphs.
-        numbered = data.bulletType == 2 ? numbered + 1 : 0;
         const size_t paragraphLength = units(data.text);
         size_t used = 0;
         for (int j = 1; used < paragraphLength && j <= 1000; ++j) {
@@ -555,6 +594,7 @@ wxString kxConvertTextFrameToXHTML(const KXPptImportContext& context, KXPptTextR
             const KXPptColorFormat colour = font.GetColor();
             runData.hasColor = colour.IsOk();
             runData.rgb = runData.hasColor ? long(colour.GetRGB()) : 0;
+            runData.link = run.GetActionSettings().Item(1).GetHyperlink().GetAddress();
             data.runs.push_back(std::move(runData));
         }
         frame.paragraphs.push_back(std::move(data));

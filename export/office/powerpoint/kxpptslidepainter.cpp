@@ -255,9 +255,23 @@ private:
         if (shape.type == Picture || shape.type == Media) {
             path.AddRectangle(box.x, box.y, box.w, box.h);
             const CKXGraphicsBitmap picture = LoadBlob(m_presentation, shape.blob);
-            if (!picture.IsNull())
-                m_context.DrawBitmap(picture, box.x, box.y, box.w, box.h);
+            if (!picture.IsNull()) {
+                // A crop shows part of the picture stretched over the whole frame.
+                const double l = shape.crop[0], t = shape.crop[1];
+                const double keptW = 1 - l - shape.crop[2], keptH = 1 - t - shape.crop[3];
+                m_context.PushState();
+                m_context.Clip(box.x, box.y, box.w, box.h);
+                if (keptW > 0.001 && keptH > 0.001) {
+                    const double w = box.w / keptW, h = box.h / keptH;
+                    m_context.DrawBitmap(picture, box.x - l * w, box.y - t * h, w, h);
+                }
+                m_context.PopState();
+            }
             StrokeOutline(shape.line, path, false);
+            return;
+        }
+        if (shape.type == ChartShape && shape.chart) {
+            DrawChart(*shape.chart, box);
             return;
         }
         AddPreset(path, shape, box);
@@ -278,16 +292,131 @@ private:
                 const double w = (c < int(table.columnWidths.size()) ? table.columnWidths[size_t(c)]
                                                                       : shape.width / std::max(1, table.columns)) * m_sx;
                 const size_t at = size_t(r) * size_t(table.columns) + size_t(c);
-                CKXGraphicsPath cell = m_context.CreatePath();
-                cell.AddRectangle(x, y, w, h);
-                m_context.SetPen(CKXGraphicsPen(0xFF000000u, 1, 0, 0, nullptr));
-                m_context.StrokePath(cell);
-                if (at < table.cells.size() && table.cells[at] && table.cells[at]->text)
-                    DrawText(*table.cells[at]->text, Box{x, y, w, h}, kThemeText);
+                const Shape* cell = at < table.cells.size() ? table.cells[at].get() : nullptr;
+                if (cell)
+                    FillBox(cell->fill, Box{x, y, w, h}, RectanglePath(x, y, w, h), -1);
+                if (cell && std::any_of(std::begin(cell->borders), std::end(cell->borders), [](const Line& l) { return l.set; })) {
+                    // Left, top, right, bottom, each as the cell sets it.
+                    const double sides[4][4] = {{x, y, x, y + h}, {x, y, x + w, y}, {x + w, y, x + w, y + h}, {x, y + h, x + w, y + h}};
+                    for (int side = 0; side < 4; ++side) {
+                        CKXGraphicsPath edge = m_context.CreatePath();
+                        edge.MoveToPoint(sides[side][0], sides[side][1]);
+                        edge.AddLineToPoint(sides[side][2], sides[side][3]);
+                        if (cell->borders[side].set)
+                            StrokeOutline(cell->borders[side], edge, false);
+                    }
+                } else {
+                    m_context.SetPen(CKXGraphicsPen(0xFF000000u, 1, 0, 0, nullptr));
+                    m_context.StrokePath(RectanglePath(x, y, w, h));
+                }
+                if (cell && cell->text)
+                    DrawText(*cell->text, Box{x, y, w, h}, kThemeText);
                 x += w;
             }
             y += h;
         }
+    }
+
+    CKXGraphicsPath RectanglePath(double x, double y, double w, double h)
+    {
+        CKXGraphicsPath path = m_context.CreatePath();
+        path.AddRectangle(x, y, w, h);
+        return path;
+    }
+
+    // A chart drawn simply from its cached values: bars, columns, lines or areas over a base
+    // line, or a pie of the first series; the series in the theme's accents unless they name
+    // their own colours.
+    void DrawChart(const Chart& chart, const Box& box)
+    {
+        static const long kAccents[] = {0xC47244, 0x317DED, 0xA5A5A5, 0x00C0FF, 0xD59B5B, 0x47AD70};
+        const auto colourOf = [&](const Chart::Series& series, size_t i) {
+            return series.color >= 0 ? series.color : kAccents[i % std::size(kAccents)];
+        };
+        m_context.SetPen(KXNullGraphicsPen);
+        m_context.SetBrush(CKXGraphicsBrush(Argb(0xFFFFFF, 0)));
+        m_context.FillPath(RectanglePath(box.x, box.y, box.w, box.h), KXFillRule(0));
+        const double pad = std::min(box.w, box.h) * 0.08;
+        const Box plot{box.x + pad, box.y + pad, std::max(1.0, box.w - 2 * pad), std::max(1.0, box.h - 2 * pad)};
+        if (chart.kind == Chart::Pie) {
+            const Chart::Series& series = chart.series.front();
+            double total = 0;
+            for (double v : series.values)
+                total += std::max(0.0, v);
+            const double r = std::min(plot.w, plot.h) / 2, cx = plot.x + plot.w / 2, cy = plot.y + plot.h / 2;
+            double angle = -kPi / 2;
+            for (size_t i = 0; total > 0 && i < series.values.size(); ++i) {
+                const double sweep = std::max(0.0, series.values[i]) / total * 2 * kPi;
+                CKXGraphicsPath slice = m_context.CreatePath();
+                slice.MoveToPoint(cx, cy);
+                slice.AddArc(cx, cy, r, angle, angle + sweep, true);
+                slice.CloseSubpath();
+                m_context.SetBrush(CKXGraphicsBrush(Argb(kAccents[i % std::size(kAccents)], 0)));
+                m_context.FillPath(slice, KXFillRule(0));
+                angle += sweep;
+            }
+            return;
+        }
+        double low = 0, high = 0;
+        size_t points = 0;
+        for (const Chart::Series& series : chart.series) {
+            points = std::max(points, series.values.size());
+            for (double v : series.values) {
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+        if (points == 0 || high - low <= 0)
+            return;
+        const bool bars = chart.kind == Chart::Bars;
+        // Where a value stands along the value axis, from the plot's base.
+        const auto along = [&](double v) { return (v - low) / (high - low) * (bars ? plot.w : plot.h); };
+        const double slot = (bars ? plot.h : plot.w) / double(points);
+        const size_t count = chart.series.size();
+        for (size_t s = 0; s < count; ++s) {
+            const Chart::Series& series = chart.series[s];
+            m_context.SetBrush(CKXGraphicsBrush(Argb(colourOf(series, s), 0)));
+            if (chart.kind == Chart::Columns || bars) {
+                const double thick = slot * 0.7 / double(count);
+                for (size_t i = 0; i < series.values.size(); ++i) {
+                    const double from = along(std::min(0.0, series.values[i])), to = along(std::max(0.0, series.values[i]));
+                    const double across = slot * double(i) + slot * 0.15 + thick * double(s);
+                    m_context.FillPath(bars ? RectanglePath(plot.x + from, plot.y + across, to - from, thick)
+                                            : RectanglePath(plot.x + across, plot.y + plot.h - to, thick, to - from),
+                                       KXFillRule(0));
+                }
+                continue;
+            }
+            CKXGraphicsPath path = m_context.CreatePath();
+            for (size_t i = 0; i < series.values.size(); ++i) {
+                const double px = plot.x + slot * (double(i) + 0.5), py = plot.y + plot.h - along(series.values[i]);
+                if (i == 0)
+                    path.MoveToPoint(px, py);
+                else
+                    path.AddLineToPoint(px, py);
+            }
+            if (chart.kind == Chart::Area) {
+                path.AddLineToPoint(plot.x + slot * (double(series.values.size()) - 0.5), plot.y + plot.h - along(0));
+                path.AddLineToPoint(plot.x + slot * 0.5, plot.y + plot.h - along(0));
+                path.CloseSubpath();
+                m_context.FillPath(path, KXFillRule(0));
+            } else {
+                m_context.SetPen(CKXGraphicsPen(Argb(colourOf(series, s), 0), std::max(1, int(std::lround(2 * m_sx))), 0, 0, nullptr));
+                m_context.StrokePath(path);
+                m_context.SetPen(KXNullGraphicsPen);
+            }
+        }
+        // The base line the values stand on.
+        CKXGraphicsPath axis = m_context.CreatePath();
+        if (bars) {
+            axis.MoveToPoint(plot.x + along(0), plot.y);
+            axis.AddLineToPoint(plot.x + along(0), plot.y + plot.h);
+        } else {
+            axis.MoveToPoint(plot.x, plot.y + plot.h - along(0));
+            axis.AddLineToPoint(plot.x + plot.w, plot.y + plot.h - along(0));
+        }
+        m_context.SetPen(CKXGraphicsPen(0xFF808080u, 1, 0, 0, nullptr));
+        m_context.StrokePath(axis);
     }
 
     struct Piece

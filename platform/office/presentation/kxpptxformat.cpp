@@ -119,6 +119,18 @@ wxString AdjustName(long type, size_t index, size_t count)
     return wxString::Format("adj%zu", index + 1);
 }
 
+std::vector<double> DefaultAdjustments(long type)
+{
+    switch (type) {
+    case 5: return {0.16667};          // roundRect
+    case 11: return {0.25};            // plus
+    case 105:                          // wedgeRectCallout
+    case 107: return {-0.20833, 0.625}; // wedgeEllipseCallout
+    case 106: return {-0.20833, 0.625, 0.16667};
+    default: return {};
+    }
+}
+
 wxString DashOf(long dash)
 {
     return dash >= 1 && dash <= 12 ? Dashes[dash - 1] : "solid";

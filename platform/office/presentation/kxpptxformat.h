@@ -2,6 +2,8 @@
 // package writer and reader so that what one writes the other reads back the same.
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
 namespace kxppt::format {
@@ -22,6 +24,9 @@ wxString PresetOf(long autoShapeType);
 long AutoShapeOf(const wxString& preset);
 // The names of a preset's adjust values ("adj" or "adj1", "adj2", ...).
 wxString AdjustName(long autoShapeType, size_t index, size_t count);
+
+// The adjust values a preset has when its shape sets none, as automation counts them.
+std::vector<double> DefaultAdjustments(long autoShapeType);
 
 // MsoLineDashStyle <-> preset dash.
 wxString DashOf(long dash);

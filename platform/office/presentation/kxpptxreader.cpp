@@ -101,6 +101,8 @@ public:
     {
         for (const kxopc::Relationship& r : package.Relationships(part))
             m_rels[r.id] = r;
+        for (const kxopc::Relationship& r : package.ExternalHyperlinks(part))
+            m_links[r.id] = r.target;
     }
 
     bool Read(Slide& slide, wxString& error)
@@ -136,6 +138,9 @@ public:
             }
         int next = 2;
         Tree(Child(cSld, "spTree"), slide.shapes, next);
+        for (const auto& [id, rel] : m_rels)
+            if (rel.type.EndsWith("/notesSlide"))
+                SlideReader(m_package, rel.target, m_p, m_blobs, m_scheme, m_fonts).NotesShapes(slide.notes);
         Each(root, nullptr, [&](const wxXmlNode* n) {
             if (Is(n, "transition"))
                 TransitionFrom(n, slide.transition);
@@ -145,6 +150,16 @@ public:
                 Timing(n, slide);
         });
         return true;
+    }
+
+    // The shapes of a notes page part.
+    void NotesShapes(std::vector<ShapePtr>& out)
+    {
+        wxString ignored;
+        std::unique_ptr<wxXmlDocument> doc = m_package.Xml(m_part, ignored);
+        int next = 2;
+        if (doc)
+            Tree(Path(doc->GetRoot(), {"cSld", "spTree"}), out, next);
     }
 
     // Appends what a layout or master part draws on its slides: its shapes but for its
@@ -369,9 +384,8 @@ private:
         if (On(c, "hidden"))
             s.visible = 0;
         if (const wxXmlNode* link = Child(c, "hlinkClick")) {
-            const auto rel = m_rels.find(RelId(link));
             s.hasClickLink = true;
-            s.clickLink = rel == m_rels.end() ? wxString() : rel->second.target;
+            s.clickLink = LinkTarget(RelId(link));
             if (const wxXmlNode* snd = Child(link, "snd"))
                 s.clickSound = Blob(Attr(snd, "embed"));
         }
@@ -398,6 +412,24 @@ private:
         ShadowFrom(Child(spPr, "effectLst"), s.shadow);
     }
 
+    // A hyperlink's address: outside the package as written, else the part it names.
+    wxString LinkTarget(const wxString& rid) const
+    {
+        if (const auto outside = m_links.find(rid); outside != m_links.end())
+            return outside->second;
+        const auto rel = m_rels.find(rid);
+        return rel == m_rels.end() ? wxString() : rel->second.target;
+    }
+
+    // A face as runs name it: the theme's faces by their names.
+    wxString Face(const wxString& name) const
+    {
+        if (!name.StartsWith("+"))
+            return name;
+        const auto face = m_fonts.find(name);
+        return face == m_fonts.end() ? wxString() : face->second;
+    }
+
     void RunFrom(const wxXmlNode* rPr, RunFormat& f)
     {
         if (!rPr) {
@@ -422,14 +454,10 @@ private:
         // The theme's faces by their names; a run that names none is in the theme's body face.
         if (f.name.empty())
             f.name = "+mn-lt";
-        if (f.name.StartsWith("+")) {
-            const auto face = m_fonts.find(f.name);
-            f.name = face == m_fonts.end() ? wxString() : face->second;
-        }
+        f.name = Face(f.name);
         if (const wxXmlNode* link = Child(rPr, "hlinkClick")) {
-            const auto rel = m_rels.find(RelId(link));
             f.hasLink = true;
-            f.link = rel == m_rels.end() ? wxString() : rel->second.target;
+            f.link = LinkTarget(RelId(link));
         }
     }
 
@@ -469,6 +497,7 @@ private:
                 pf.bulletType = 1;
                 const std::u16string c = ToUtf16(Attr(ch, "char"));
                 pf.bulletChar = c.empty() ? 8226 : long(c[0]);
+                pf.bulletFont = Face(Attr(Child(pPr, "buFont"), "typeface"));
             } else if (const wxXmlNode* num = Child(pPr, "buAutoNum")) {
                 pf.bulletType = 2;
                 pf.bulletStyle = AutoNumberFrom(Attr(num, "type"));
@@ -498,6 +527,72 @@ private:
         body.text = std::move(text);
         body.fmt = std::move(fmt);
         body.paras = std::move(paras);
+    }
+
+    // The chart part's first plot as its cache holds it; null when there is nothing to draw.
+    std::unique_ptr<Chart> ChartFrom(const wxString& rid) const
+    {
+        const auto rel = m_rels.find(rid);
+        wxString ignored;
+        std::unique_ptr<wxXmlDocument> doc = rel == m_rels.end() ? nullptr : m_package.Xml(rel->second.target, ignored);
+        const wxXmlNode* plot = doc ? Path(doc->GetRoot(), {"chart", "plotArea"}) : nullptr;
+        auto chart = std::make_unique<Chart>();
+        const wxXmlNode* kind = nullptr;
+        Each(plot, nullptr, [&](const wxXmlNode* c) {
+            const wxString name = Local(c->GetName());
+            if (kind || !name.EndsWith("Chart"))
+                return;
+            kind = c;
+            if (name == "lineChart" || name == "line3DChart" || name == "scatterChart" || name == "radarChart")
+                chart->kind = Chart::Lines;
+            else if (name == "pieChart" || name == "pie3DChart" || name == "doughnutChart" || name == "ofPieChart")
+                chart->kind = Chart::Pie;
+            else if (name == "areaChart" || name == "area3DChart")
+                chart->kind = Chart::Area;
+            else
+                chart->kind = Attr(Child(c, "barDir"), "val", "col") == "bar" ? Chart::Bars : Chart::Columns;
+        });
+        // The cached points of a reference, by index.
+        auto points = [](const wxXmlNode* holder) {
+            std::vector<wxString> out;
+            const wxXmlNode* cache = nullptr;
+            for (const auto& [ref, cached] : {std::pair{"strRef", "strCache"}, {"numRef", "numCache"},
+                                              {"multiLvlStrRef", "multiLvlStrCache"}, {"", "strLit"}, {"", "numLit"}})
+                if (!cache)
+                    cache = *ref ? Child(Child(holder, ref), cached) : Child(holder, cached);
+            if (cache && Child(cache, "lvl"))
+                cache = Child(cache, "lvl");
+            Each(cache, "pt", [&](const wxXmlNode* pt) {
+                const long long i = Num(pt, "idx", -1);
+                if (i < 0 || i > 10000)
+                    return;
+                if (out.size() <= size_t(i))
+                    out.resize(size_t(i) + 1);
+                const wxXmlNode* v = Child(pt, "v");
+                out[size_t(i)] = v ? v->GetNodeContent() : wxString();
+            });
+            return out;
+        };
+        Each(kind, "ser", [&](const wxXmlNode* ser) {
+            Chart::Series series;
+            const std::vector<wxString> name = points(Child(ser, "tx"));
+            if (!name.empty())
+                series.name = name.front();
+            else if (const wxXmlNode* v = Path(ser, {"tx", "v"}))
+                series.name = v->GetNodeContent();
+            for (const wxString& text : points(Child(ser, "val") ? Child(ser, "val") : Child(ser, "yVal"))) {
+                double value = 0;
+                series.values.push_back(text.ToCDouble(&value) && std::isfinite(value) ? value : 0.0);
+            }
+            if (const wxXmlNode* solid = Path(ser, {"spPr", "solidFill"}))
+                series.color = ColorFrom(solid, nullptr);
+            if (chart->categories.empty())
+                chart->categories = points(Child(ser, "cat") ? Child(ser, "cat") : Child(ser, "xVal"));
+            chart->series.push_back(std::move(series));
+        });
+        if (chart->series.empty())
+            return nullptr;
+        return chart;
     }
 
     void Tree(const wxXmlNode* tree, std::vector<ShapePtr>& shapes, int& next)
@@ -534,6 +629,11 @@ private:
                 s->lockAspect = On(Path(nv, {"cNvPicPr", "picLocks"}), "noChangeAspect") ? -1 : 0;
                 s->type = Picture;
                 s->blob = Blob(Attr(Path(n, {"blipFill", "blip"}), "embed"));
+                if (const wxXmlNode* crop = Path(n, {"blipFill", "srcRect"})) {
+                    const char* const sides[] = {"l", "t", "r", "b"};
+                    for (int i = 0; i < 4; ++i)
+                        s->crop[i] = std::clamp(double(Num(crop, sides[i], 0)) / 100000.0, -10.0, 0.99);
+                }
                 const wxXmlNode* nvPr = Child(nv, "nvPr");
                 const wxXmlNode* audio = Child(nvPr, "audioFile");
                 const wxXmlNode* video = Child(nvPr, "videoFile");
@@ -559,12 +659,27 @@ private:
                 Tree(n, s->children, next);
                 shapes.push_back(s);
                 return;
+            } else if (Is(n, "AlternateContent")) {
+                // What a program that knows none of the newer forms shows is the fallback.
+                const wxXmlNode* fallback = Child(n, "Fallback");
+                Tree(fallback && fallback->GetChildren() ? fallback : Child(n, "Choice"), shapes, next);
+                return;
             } else if (Is(n, "graphicFrame")) {
                 NonVisual(Child(n, "nvGraphicFramePr"), *s);
                 Box(Child(n, "xfrm"), *s);
                 const wxXmlNode* tbl = Path(n, {"graphic", "graphicData", "tbl"});
+                if (const wxXmlNode* chart = Path(n, {"graphic", "graphicData", "chart"}); chart && !tbl) {
+                    s->type = ChartShape;
+                    s->chart = ChartFrom(RelId(chart));
+                    if (!s->chart)
+                        return;
+                    s->id = next++;
+                    m_byId[Num(Path(n, {"nvGraphicFramePr", "cNvPr"}), "id", -1)] = s;
+                    shapes.push_back(s);
+                    return;
+                }
                 if (!tbl)
-                    return; // charts and other embedded objects are not kept
+                    return; // other embedded objects are not kept
                 s->type = TableShape;
                 s->table = std::make_unique<Table>();
                 Table& t = *s->table;
@@ -581,7 +696,11 @@ private:
                         cell->text = std::make_unique<TextBody>();
                         if (const wxXmlNode* tx = Child(tc, "txBody"))
                             Body(tx, *cell->text);
-                        FillFrom(Child(tc, "tcPr"), cell->fill);
+                        const wxXmlNode* tcPr = Child(tc, "tcPr");
+                        FillFrom(tcPr, cell->fill);
+                        const char* const sides[] = {"lnL", "lnT", "lnR", "lnB"};
+                        for (int i = 0; i < 4; ++i)
+                            LineFrom(Child(tcPr, sides[i]), cell->borders[i]);
                         t.cells.push_back(cell);
                     });
                     for (; c < t.columns; ++c) {
@@ -713,6 +832,7 @@ private:
     Presentation& m_p;
     std::map<wxString, int>& m_blobs;
     std::map<wxString, kxopc::Relationship> m_rels;
+    std::map<wxString, wxString> m_links; // addresses outside the package, by relationship id
     std::map<long long, ShapePtr> m_byId;
     std::vector<InheritedBox> m_inherited;
     const Scheme& m_scheme;

@@ -104,6 +104,7 @@ struct ParaFormat
     long bulletChar = 8226;
     long bulletStyle = 3; // PpNumberedBulletStyle
     long bulletStart = 1;
+    wxString bulletFont; // the face the bullet character is in; empty: the text's
 };
 
 struct TextBody
@@ -147,10 +148,33 @@ struct Table
     std::vector<ShapePtr> cells; // row-major, each holding a text body
 };
 
+// A chart as its part caches it: enough to draw a picture of it.
+struct Chart
+{
+    enum Kind
+    {
+        Columns,
+        Bars,
+        Lines,
+        Pie,
+        Area,
+    };
+    struct Series
+    {
+        wxString name;
+        std::vector<double> values;
+        long color = -1; // -1: the theme's accent for its place
+    };
+    Kind kind = Columns;
+    std::vector<wxString> categories;
+    std::vector<Series> series;
+};
+
 // MsoShapeType values the model produces.
 enum ShapeType : long
 {
     AutoShape = 1,
+    ChartShape = 3,
     Group = 6,
     LineShape = 9,
     Picture = 13,
@@ -181,6 +205,9 @@ struct Shape
     long mediaType = 1; // PpMediaType: 2 sound, 3 movie
     std::vector<ShapePtr> children; // of a group
     std::unique_ptr<Table> table;
+    std::unique_ptr<Chart> chart;
+    double crop[4] = {0, 0, 0, 0}; // of a picture: what is cut off its left, top, right, bottom, 0..1
+    Line borders[4];               // of a table cell: left, top, right, bottom; unset shows none
     std::vector<double> adjustments;
     wxString clickLink; // mouse-click hyperlink of the whole shape
     bool hasClickLink = false;
@@ -234,6 +261,8 @@ struct Slide
     std::vector<ShapePtr> masterShapes;
     // The layout's background, else the master's; drawn where the slide has none of its own.
     Fill masterBackground;
+    // The shapes of the slide's notes page: the speaker notes are the body placeholder's text.
+    std::vector<ShapePtr> notes;
 };
 using SlidePtr = std::shared_ptr<Slide>;
 

@@ -404,7 +404,14 @@ KXDispatch* MakeBullet(const TextTarget& t)
     });
     for (const char* m : {"UseTextColor", "UseTextFont"})
         v->Put(m, [](const KXDispatchArgs& a) { a.Long(0); });
-    v->Get("Font", [t](const KXDispatchArgs&) { return Obj(MakeFont(t)); });
+    // The bullet's own face, where the paragraph names one; the rest is the text's.
+    v->Get("Font", [t](const KXDispatchArgs&) {
+        KXDispatch* font = MakeFont(t);
+        const wxString face = t.FirstPara().bulletFont;
+        if (!face.empty())
+            static_cast<Fns*>(font)->Get("Name", [face](const KXDispatchArgs&) { return wxVariant(face); });
+        return Obj(font);
+    });
     return v;
 }
 
@@ -429,7 +436,8 @@ KXDispatch* MakeParagraphFormat(const TextTarget& t)
     return v;
 }
 
-KXDispatch* MakeActionSettings(const PresPtr& pres, std::function<void(const wxString*, int)> setLink);
+KXDispatch* MakeActionSettings(const PresPtr& pres, std::function<void(const wxString*, int)> setLink,
+                               std::function<wxString()> getLink);
 
 KXDispatch* MakeTextRange(const TextTarget& t)
 {
@@ -551,7 +559,7 @@ KXDispatch* MakeTextRange(const TextTarget& t)
                 r.hasLink = link != nullptr;
                 r.link = link ? *link : wxString();
             });
-        }));
+        }, [t] { return t.FirstRun().link; }));
     });
     return v;
 }
@@ -619,17 +627,21 @@ KXDispatch* MakeSoundEffect(const PresPtr& pres, std::function<void(int)> setSou
     return v;
 }
 
-KXDispatch* MakeActionSettings(const PresPtr& pres, std::function<void(const wxString*, int)> setLink)
+KXDispatch* MakeActionSettings(const PresPtr& pres, std::function<void(const wxString*, int)> setLink,
+                               std::function<wxString()> getLink)
 {
     auto* v = new Fns();
     v->Get("Count", [](const KXDispatchArgs&) { return wxVariant(2L); });
-    v->Call("Item", [pres, setLink](const KXDispatchArgs& a) {
+    v->Call("Item", [pres, setLink, getLink](const KXDispatchArgs& a) {
         // Only the mouse click (1) is kept; the mouse-over action (2) is accepted and dropped.
         const bool click = Index(a, 0, 2) == 0;
         auto* item = new Fns();
         item->Put("Action", [](const KXDispatchArgs& args) { args.Long(0, 0, 12); });
-        item->Get("Hyperlink", [setLink, click](const KXDispatchArgs&) {
+        item->Get("Hyperlink", [setLink, getLink, click](const KXDispatchArgs&) {
             auto* link = new Fns();
+            link->Get("Address", [getLink, click](const KXDispatchArgs&) {
+                return wxVariant(click ? getLink() : wxString());
+            });
             link->Put("Address", [setLink, click](const KXDispatchArgs& args) {
                 const wxString address = args.String(0);
                 if (click)
@@ -829,6 +841,22 @@ KXDispatch* MakeTable(const PresPtr& pres, const SlidePtr& slide, const ShapePtr
         const ShapePtr cell = t->cells[r * size_t(t->columns) + c];
         auto* view = new Fns();
         view->Get("Shape", [pres, slide, cell](const KXDispatchArgs&) { return Obj(MakeShape(pres, slide, cell)); });
+        view->Get("Borders", [cell](const KXDispatchArgs&) {
+            auto* borders = new Fns();
+            borders->Get("Count", [](const KXDispatchArgs&) { return wxVariant(4L); });
+            borders->Call("Item", [cell](const KXDispatchArgs& a) {
+                // PpBorderType: 1 top, 2 left, 3 bottom, 4 right.
+                static const size_t kSide[] = {1, 0, 3, 2};
+                Line* border = &cell->borders[kSide[Index(a, 0, 4)]];
+                auto* view = static_cast<Fns*>(MakeLine(cell, border));
+                // A side the cell sets nothing for shows no line.
+                view->Get("Visible", [cell, border](const KXDispatchArgs&) {
+                    return wxVariant(border->set && border->visible ? -1L : 0L);
+                });
+                return Obj(view);
+            });
+            return Obj(borders);
+        });
         return Obj(view);
     });
     for (const bool columns : {true, false}) {
@@ -939,10 +967,14 @@ KXDispatch* MakeShape(const PresPtr& pres, const SlidePtr& slide, const ShapePtr
     v->Get("Shadow", [s](const KXDispatchArgs&) { return Obj(MakeShadow(s, &s->shadow)); });
     v->Get("Adjustments", [s](const KXDispatchArgs&) {
         auto* adj = new Fns();
-        adj->Get("Count", [s](const KXDispatchArgs&) { return wxVariant(long(s->adjustments.size())); });
+        // A value the shape does not set is its preset's, as the program shows it.
+        adj->Get("Count", [s](const KXDispatchArgs&) {
+            return wxVariant(long(std::max(s->adjustments.size(), format::DefaultAdjustments(s->autoShapeType).size())));
+        });
         adj->Get("Item", [s](const KXDispatchArgs& a) {
-            const long i = a.Long(0, 1, 8);
-            return wxVariant(size_t(i) <= s->adjustments.size() ? s->adjustments[size_t(i - 1)] : 0.0);
+            const size_t i = size_t(a.Long(0, 1, 8));
+            const std::vector<double> defaults = format::DefaultAdjustments(s->autoShapeType);
+            return wxVariant(i <= s->adjustments.size() ? s->adjustments[i - 1] : i <= defaults.size() ? defaults[i - 1] : 0.0);
         });
         adj->Put("Item", [s](const KXDispatchArgs& a) {
             a.Expect(2, 2);
@@ -962,7 +994,7 @@ KXDispatch* MakeShape(const PresPtr& pres, const SlidePtr& slide, const ShapePtr
             }
             if (sound >= 0)
                 s->clickSound = sound;
-        }));
+        }, [s] { return s->clickLink; }));
     });
     v->Get("AnimationSettings", [pres, s](const KXDispatchArgs&) { return Obj(MakeAnimationSettings(pres, s)); });
     v->Get("GroupItems", [pres, slide, s](const KXDispatchArgs&) -> wxVariant {
@@ -1366,6 +1398,18 @@ KXDispatch* MakeSlide(const PresPtr& pres, const SlidePtr& slide)
         return wxVariant();
     });
     v->Get("Shapes", [pres, slide](const KXDispatchArgs&) { return Obj(MakeShapes(pres, slide)); });
+    v->Get("NotesPage", [pres, slide](const KXDispatchArgs&) {
+        auto* page = new Fns();
+        page->Get("Shapes", [pres, slide](const KXDispatchArgs&) {
+            auto* shapes = new Fns();
+            shapes->Get("Count", [slide](const KXDispatchArgs&) { return wxVariant(long(slide->notes.size())); });
+            shapes->Call("Item", [pres, slide](const KXDispatchArgs& a) {
+                return Obj(MakeShape(pres, slide, slide->notes[Index(a, 0, slide->notes.size())]));
+            });
+            return Obj(shapes);
+        });
+        return Obj(page);
+    });
     v->Get("SlideShowTransition", [slide](const KXDispatchArgs&) { return Obj(MakeTransition(slide)); });
     v->Get("Background", [pres, slide](const KXDispatchArgs&) { return Obj(MakeBackground(pres, slide)); });
     v->Get("TimeLine", [pres, slide](const KXDispatchArgs&) { return Obj(MakeTimeLine(pres, slide)); });

@@ -1,25 +1,32 @@
 // The import of chosen slides from a real .pptx through the presentation program and its
 // working copy: the project size on the screen, slides in order, shapes as notes, pictures and
-// media, transitions, links left alone, and the author's file never touched.
+// media, transitions, links left alone, and the author's file never touched; decks pptxgenjs
+// and LibreOffice write, with what the project holds of them and how the renderer program
+// draws their text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <tuple>
 
 #include <openssl/sha.h>
 #include <wx/regex.h>
+#include <wx/xml/xml.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include "core/kxconfig.h"
 #include "export/office/powerpoint/kximportpptdialog.h"
+#include "export/office/powerpoint/kxpptgenerator.h"
 #include "export/office/powerpoint/kxpptimport.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/render/kxnoterenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxeffect.h"
@@ -61,6 +68,12 @@ protected:
     kxtest::TempDir m_dir;
     CKXProject m_project;
 };
+
+const CKXLineSolidStyle* SolidLine(const CKXControl* control)
+{
+    const CKXLineStyle* line = control->GetStyle().GetLine();
+    return line && line->GetType() == kxLINE_SOLID ? static_cast<const CKXLineSolidStyle*>(line) : nullptr;
+}
 
 // Slide 2 of the deck holds what the shape import meets.
 void AddShapes(KXPptPresentation& deck)
@@ -365,7 +378,7 @@ TEST_F(PptImportTest, ADeckOfAnotherProgramKeepsItsShapeAndItsShapesLooks)
     // The list keeps its bullets.
     bool bulleted = false;
     for (CKXControl* control : slides[0]->GetControls())
-        bulleted = bulleted || control->GetHtmlText().Contains(wxString::FromUTF8("\u2022 </span>"));
+        bulleted = bulleted || control->GetHtmlText().Contains("<ul style=\"list-style-type:disc");
     EXPECT_TRUE(bulleted);
     // The table's cells keep their text, each where the cell stands.
     std::vector<std::string> cells;
@@ -408,13 +421,17 @@ TEST_F(PptImportTest, ADeckLibreOfficeWroteKeepsItsTableAndItsLooks)
         if (note && note->GetHtmlText().Contains("Centred words")) {
             EXPECT_EQ(note->GetShapeType(), kxSHAPE_ROUNDED_RECTANGLE);
             EXPECT_TRUE(note->GetHtmlText().Contains("center")) << note->GetHtmlText();
+            // LibreOffice writes its hairline outline with no width: still the thinnest line.
+            ASSERT_NE(SolidLine(note), nullptr);
+            EXPECT_EQ(SolidLine(note)->GetColour(), 0xFF1F3864u);
+            EXPECT_EQ(SolidLine(note)->GetWidth(), 1);
         }
         if (note && note->GetHtmlText().Contains("Open the file")) {
             ASSERT_NE(note->GetStyle().GetLine(), nullptr);
             EXPECT_EQ(note->GetStyle().GetLine()->GetType(), kxLINE_NONE);
         }
     }
-    for (const char* word : {"\u2022 </span>", "Open the file", "Save your work", "Centred words", "Menu", "Command",
+    for (const char* word : {"<ul style=\"list-style-type:disc", "Open the file", "Save your work", "Centred words", "Menu", "Command",
                              "File", "Save As"})
         EXPECT_NE(texts.find(word), std::string::npos) << word << " in\n" << texts;
 }
@@ -528,4 +545,277 @@ TEST_F(PptImportTest, TheMastersShapesAreInTheSlidesPictureButNotItsObjects)
         for (int x = int(1 * perCm); x < int(21 * perCm); ++x)
             ink += picture.GetRed(x, y) < 100 && picture.GetGreen(x, y) < 100 && picture.GetBlue(x, y) < 100;
     EXPECT_GT(ink, 200) << "the master's line of text";
+}
+
+namespace {
+
+// Runs a program that writes a deck; false when it failed or did not end in time.
+bool RunDeckWriter(const std::vector<std::string>& argv, const fs::path& result)
+{
+    kxtest::ChildProcess writer(argv);
+    const auto status = writer.Wait(std::chrono::seconds(240));
+    return writer.Started() && status == 0 && fs::exists(result);
+}
+
+fs::path ConvertWithLibreOffice(const fs::path& dir, const fs::path& source, const char* format)
+{
+    const fs::path out = dir / (source.stem().string() + "." + format);
+    if (!RunDeckWriter({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
+                        "--norestore", "--convert-to", format, "--outdir", dir.string(), source.string()},
+                       out))
+        return fs::path();
+    return out;
+}
+
+fs::path WriteWithPptxgenjs(const fs::path& dir)
+{
+    const fs::path out = dir / "pptxgenjs.pptx";
+    return RunDeckWriter({PELLORA_NODE, (fs::path(PPT_DECKS_DIR) / "make-deck.mjs").string(), out.string()}, out)
+               ? out
+               : fs::path();
+}
+
+// The two decks hold the same slides: "Overview" with a chart, a picture cropped to its blue
+// right half, a linked word and speaker notes; "Steps" with a two-level numbered list,
+// symbol-face bullets, a centred and a right-aligned line, a yellow rounded rectangle with a red
+// outline and a table with blue borders.
+struct FeatureDeck
+{
+    const char* writer;
+    std::function<fs::path(const fs::path&)> make;
+    const char* bodyFace; // of the right-aligned line, which names the theme's body face or none
+};
+
+CKXNote* NoteWith(CKXSlide* slide, const char* text)
+{
+    for (CKXControl* control : slide->GetControls())
+        if (auto* note = dynamic_cast<CKXNote*>(control); note && note->GetHtmlText().Contains(text))
+            return note;
+    return nullptr;
+}
+
+// The columns of a picture that hold dark ink: the first and the last.
+std::pair<int, int> InkColumns(const wxImage& image)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (image.GetRed(x, y) < 100 && image.GetGreen(x, y) < 100 && image.GetBlue(x, y) < 100 &&
+                (!image.HasAlpha() || image.GetAlpha(x, y) > 200)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+int CountPixels(const wxImage& image, const std::function<bool(int, int, int)>& match)
+{
+    int n = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            n += match(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    return n;
+}
+
+void PrintTo(const FeatureDeck& deck, std::ostream* out)
+{
+    *out << deck.writer;
+}
+
+class PptFeatureImport : public PptImportTest, public ::testing::WithParamInterface<FeatureDeck>
+{
+};
+
+} // namespace
+
+TEST_P(PptFeatureImport, WhatTheDeckHoldsIsInTheProjectAndOnTheCanvas)
+{
+    const fs::path deck = GetParam().make(m_dir.Path());
+    ASSERT_FALSE(deck.empty()) << GetParam().writer << " wrote no deck";
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0, 1}, true, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 2u);
+    CKXSlide* overview = slides[0];
+    CKXSlide* steps = slides[1];
+
+    // Named as the project names its slides, not by the program's made-up "Slide256"; the
+    // speaker notes are the description.
+    EXPECT_EQ(overview->GetName(), "Slide 1");
+    EXPECT_EQ(steps->GetName(), "Slide 2");
+    EXPECT_EQ(overview->GetDescription(), "Say hello to the class.");
+    EXPECT_EQ(steps->GetDescription(), "");
+
+    // The chart is a picture of its green columns, and the author is told so by slide; the
+    // cropped picture shows only its blue half.
+    std::vector<wxImage> pictures;
+    for (CKXControl* control : overview->GetControls())
+        if (auto* image = dynamic_cast<CKXControlImage*>(control))
+            pictures.push_back(m_project.GetResourcesTable()->LoadItemImage(image->GetImage()));
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_GT(CountPixels(pictures[0], [](int r, int g, int b) { return g > 120 && r < 60 && b < 60; }), 500)
+        << "the chart's columns";
+    ASSERT_EQ(context.notices.size(), 1u);
+    EXPECT_TRUE(context.notices[0].StartsWith("Slide 1: ")) << context.notices[0];
+    EXPECT_EQ(CountPixels(pictures[1], [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; }), 0);
+    EXPECT_GT(CountPixels(pictures[1], [](int r, int g, int b) { return b > 200 && r < 60 && g < 60; }),
+              pictures[1].GetWidth() * pictures[1].GetHeight() / 2);
+
+    CKXNote* linked = NoteWith(overview, "guide");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_TRUE(linked->GetHtmlText().Contains("<a href=\"https://example.com/guide\"")) << linked->GetHtmlText();
+
+    // Both levels of the list count on their own, and the numbers are the list's, not text.
+    CKXNote* list = NoteWith(steps, "Choose New");
+    ASSERT_NE(list, nullptr);
+    const wxString listHtml = list->GetHtmlText();
+    const int decimal = listHtml.Find("<ol style=\"list-style-type:decimal"), a = listHtml.Find("'a) '"),
+              b = listHtml.Find("'b) '");
+    EXPECT_TRUE(decimal != wxNOT_FOUND && decimal < a && a < listHtml.Find("Choose New") &&
+                listHtml.Find("Choose New") < b && b < listHtml.Find("Choose a template"))
+        << listHtml;
+    EXPECT_EQ(listHtml.Find("2. "), wxNOT_FOUND) << listHtml;
+    CKXNote* bullets = NoteWith(steps, "Keep it short");
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_TRUE(bullets->GetHtmlText().Contains("<ul style=\"list-style-type:disc")) << bullets->GetHtmlText();
+
+    // The theme's faces by their names.
+    CKXNote* centred = NoteWith(steps, "Centred title");
+    CKXNote* right = NoteWith(steps, "Right words");
+    ASSERT_NE(centred, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(centred->GetHtmlText().Contains("font-family:'Arial'")) << centred->GetHtmlText();
+    EXPECT_TRUE(right->GetHtmlText().Contains(wxString::Format("font-family:'%s'", GetParam().bodyFace)))
+        << right->GetHtmlText();
+
+    // The renderer program draws the lines where the deck has them in their boxes.
+    const struct
+    {
+        CKXNote* note;
+        double low, high; // where the middle of the ink lies, as a share of the width
+    } lines[] = {{centred, 0.4, 0.6}, {right, 0.7, 1.0}, {linked, 0.0, 0.45}};
+    for (const auto& line : lines) {
+        CKXNoteRenderer renderer(line.note, &m_project);
+        const wxImage drawn = renderer.RenderToImage(1.0);
+        ASSERT_TRUE(drawn.IsOk());
+        const auto [first, last] = InkColumns(drawn);
+        ASSERT_GE(first, 0) << line.note->GetHtmlText();
+        const double middle = (first + last) / 2.0 / drawn.GetWidth();
+        EXPECT_TRUE(middle > line.low && middle < line.high)
+            << middle << " of " << drawn.GetWidth() << " for " << line.note->GetHtmlText();
+    }
+
+    // Round corners, the red outline, and each table cell's blue borders.
+    CKXNote* rounded = nullptr;
+    for (CKXControl* control : steps->GetControls())
+        if (auto* note = dynamic_cast<CKXNote*>(control); note && note->GetShapeType() == kxSHAPE_ROUNDED_RECTANGLE)
+            rounded = note;
+    ASSERT_NE(rounded, nullptr);
+    EXPECT_GT(rounded->GetAdjust(0), 0.3);
+    ASSERT_NE(SolidLine(rounded), nullptr);
+    EXPECT_EQ(SolidLine(rounded)->GetColour(), 0xFFFF0000u);
+    EXPECT_GE(SolidLine(rounded)->GetWidth(), 3);
+    for (const char* cell : {">Key<", ">Action<", ">F1<", ">Help<"}) {
+        CKXNote* note = NoteWith(steps, cell);
+        ASSERT_NE(note, nullptr) << cell;
+        ASSERT_NE(SolidLine(note), nullptr) << cell;
+        EXPECT_EQ(SolidLine(note)->GetColour(), 0xFF0000FFu) << cell;
+        EXPECT_GE(SolidLine(note)->GetWidth(), 4) << cell;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, PptFeatureImport,
+    ::testing::Values(FeatureDeck{"pptxgenjs", WriteWithPptxgenjs, "Calibri"},
+                      FeatureDeck{"LibreOffice",
+                                  [](const fs::path& dir) {
+                                      return ConvertWithLibreOffice(dir, fs::path(PPT_FIXTURES_DIR) / "features.fodp", "pptx");
+                                  },
+                                  "Arial"}),
+    [](const ::testing::TestParamInfo<FeatureDeck>& info) { return std::string(info.param.writer); });
+
+namespace {
+
+// The texts of a presentation LibreOffice wrote as a flat file, each with the outline its shape
+// has there ("none" or the stroke colour).
+std::vector<std::pair<wxString, wxString>> ShapeTextsAndOutlines(const fs::path& fodp)
+{
+    std::vector<std::pair<wxString, wxString>> out;
+    wxXmlDocument document;
+    if (!document.Load(P(fodp)))
+        return out;
+    std::map<wxString, wxString> strokes;
+    std::function<void(const wxXmlNode*)> styles = [&](const wxXmlNode* n) {
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext()) {
+            if (c->GetName() == "style:style")
+                for (const wxXmlNode* p = c->GetChildren(); p; p = p->GetNext())
+                    if (p->GetName() == "style:graphic-properties" && p->HasAttribute("draw:stroke"))
+                        strokes[c->GetAttribute("style:name")] = p->GetAttribute("draw:stroke") == "none"
+                                                                     ? wxString("none")
+                                                                     : p->GetAttribute("svg:stroke-color", "solid");
+            styles(c);
+        }
+    };
+    styles(document.GetRoot());
+    std::function<wxString(const wxXmlNode*)> text = [&](const wxXmlNode* n) {
+        wxString all;
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext())
+            all += c->GetType() == wxXML_TEXT_NODE ? c->GetContent() : text(c) + (c->GetName() == "text:p" ? "\n" : "");
+        return all;
+    };
+    std::function<void(const wxXmlNode*)> shapes = [&](const wxXmlNode* n) {
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext()) {
+            if (c->GetName() == "draw:custom-shape" || (c->GetName() == "draw:frame" && c->HasAttribute("draw:style-name"))) {
+                const wxString words = text(c);
+                if (!words.Strip(wxString::both).empty())
+                    out.emplace_back(words, strokes.count(c->GetAttribute("draw:style-name"))
+                                                ? strokes[c->GetAttribute("draw:style-name")]
+                                                : wxString("none"));
+                continue;
+            }
+            shapes(c);
+        }
+    };
+    shapes(document.GetRoot());
+    return out;
+}
+
+} // namespace
+
+// A deck imported and exported again to PowerPoint, as LibreOffice opens the output: the text
+// boxes have no outline and their paragraphs end where the deck's do.
+TEST_F(PptImportTest, AnImportedDeckExportedAgainKeepsItsTextBoxesPlain)
+{
+    const fs::path deck = WriteWithPptxgenjs(m_dir.Path());
+    ASSERT_FALSE(deck.empty());
+    {
+        KXPptImportContext context(nullptr);
+        ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+        ASSERT_EQ(kxImportPptSlides(context, &m_project, {1}, true, 0, false), kxPPT_IMPORT_DONE);
+    }
+    const fs::path pptx = m_dir.Path() / "again.pptx";
+    wxJSONValue options;
+    options["output_file"] = P(pptx);
+    options["add_slide_name"] = false;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    const fs::path fodp = ConvertWithLibreOffice(m_dir.Path(), pptx, "fodp");
+    ASSERT_FALSE(fodp.empty());
+
+    const auto shapes = ShapeTextsAndOutlines(fodp);
+    std::set<std::string> seen;
+    for (const auto& [text, outline] : shapes)
+        for (const char* word : {"Open the File menu", "Choose New", "Centred title", "Right words", "Keep it short"})
+            if (text.Contains(word)) {
+                seen.insert(word);
+                EXPECT_EQ(outline.utf8_string(), "none") << word;
+                for (const wxString& line : wxSplit(text, '\n'))
+                    EXPECT_FALSE(line.EndsWith(wxString(wxUniChar(0xA0)))) << "\"" << line << "\" in " << word;
+            }
+    EXPECT_EQ(seen.size(), 5u);
 }
