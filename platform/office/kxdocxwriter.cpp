@@ -105,7 +105,7 @@ private:
             if (!pf.sectionBreak)
                 return;
         }
-        if (const Toc* toc = UpdatedToc(s, start, end)) {
+        if (const Toc* toc = ListedTocAt(m_doc, s, start, end)) {
             TocParagraphs(parent, *toc, pf);
             return;
         }
@@ -173,14 +173,6 @@ private:
         }
     }
 
-    const Toc* UpdatedToc(const kxword::Story& s, long start, long end) const
-    {
-        if (end - start != 1 || s.text[size_t(start)] != ObjectChar || Fmt(s, start).object != ObjectKind::Toc)
-            return nullptr;
-        const Toc& toc = m_doc.tocs[size_t(Fmt(s, start).objectIndex)];
-        return toc.updated && !toc.entries.empty() ? &toc : nullptr;
-    }
-
     void TocFieldStart(XmlNode* parent, const Toc& toc, bool dirty)
     {
         XmlNode* r = Element(parent, "w:r");
@@ -198,7 +190,6 @@ private:
     // last's, one paragraph an entry in the contents style of its level.
     void TocParagraphs(XmlNode* parent, const Toc& toc, const ParaFormat& pf)
     {
-        anyTocEntries = true;
         for (size_t k = 0; k < toc.entries.size(); ++k) {
             const TocEntry& entry = toc.entries[k];
             const bool last = k + 1 == toc.entries.size();
@@ -277,7 +268,6 @@ public:
             Element(sect, "w:titlePg");
     }
     wxString m_footer;
-    bool anyTocEntries = false;
 
 private:
     int m_sections = 0;
@@ -706,7 +696,7 @@ std::string StylesXml(const Document& doc)
     }
     // The contents styles of updated tables of contents: indented by level, the page number
     // at the right margin after a dotted leader.
-    if (std::any_of(doc.tocs.begin(), doc.tocs.end(), [](const Toc& t) { return t.updated && !t.entries.empty(); }))
+    if (std::any_of(doc.tocs.begin(), doc.tocs.end(), [](const Toc& t) { return t.Listed(); }))
         for (int n = 1; n <= 9; ++n) {
             XmlNode* s = Element(root, "w:style", {{"w:type", "paragraph"}, {"w:styleId", wxString::Format("TOC%d", n)}});
             Attr(s, "w:name", "w:val", wxString::Format("toc %d", n));

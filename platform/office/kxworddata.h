@@ -160,6 +160,9 @@ struct Toc
     bool hyperlinks = true;
     bool updated = false; // entries lists the headings; before, the field has no result yet
     std::vector<TocEntry> entries;
+
+    // Written as its entries; otherwise as a field the reader is to fill.
+    bool Listed() const { return updated && !entries.empty(); }
 };
 
 struct Style
@@ -255,6 +258,9 @@ struct TextLayout
 };
 TextLayout LayOut(const Document& doc);
 
+// The table of contents the paragraph [start, end) of s holds alone, when it is listed; null
+// otherwise.
+const Toc* ListedTocAt(const Document& doc, const Story& s, long start, long end);
 // Fills the table of contents at index with the headings of the main text and its tables in
 // its levels, each with the number of the page the layout puts it on, as an update in the
 // word processor does.

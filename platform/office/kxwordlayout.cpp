@@ -163,7 +163,7 @@ public:
             } else if (closing) {
                 // Written one point high, that the table before it fills its page alone.
                 PlaceLines({Line{start, 1.0}}, 0, 0);
-            } else if (const Toc* toc = UpdatedToc(s, start, end)) {
+            } else if (const Toc* toc = ListedTocAt(m_doc, s, start, end)) {
                 PlaceToc(*toc, start);
             } else {
                 const Resolved style = StyleOf(m_doc, pf.style);
@@ -218,18 +218,6 @@ private:
     {
         const size_t at = size_t(std::clamp(i, 0L, long(s.fmt.size()) - 1));
         return m_doc.formats[size_t(s.fmt[at])];
-    }
-
-    // The table of contents a paragraph holds alone, once it lists its entries.
-    const Toc* UpdatedToc(const Story& s, long start, long end) const
-    {
-        if (end - start != 1 || s.text[size_t(start)] != ObjectChar)
-            return nullptr;
-        const CharFormat& f = Fmt(s, start);
-        if (f.object != ObjectKind::Toc || size_t(f.objectIndex) >= m_doc.tocs.size())
-            return nullptr;
-        const Toc& toc = m_doc.tocs[size_t(f.objectIndex)];
-        return toc.updated && !toc.entries.empty() ? &toc : nullptr;
     }
 
     // One paragraph an entry, in the plain style's font, indented by its level as the
@@ -568,6 +556,17 @@ private:
 
 } // namespace textlayout
 } // namespace
+
+const Toc* ListedTocAt(const Document& doc, const Story& s, long start, long end)
+{
+    if (end - start != 1 || s.text[size_t(start)] != ObjectChar)
+        return nullptr;
+    const CharFormat& f = doc.formats[size_t(s.fmt[size_t(start)])];
+    if (f.object != ObjectKind::Toc || size_t(f.objectIndex) >= doc.tocs.size())
+        return nullptr;
+    const Toc& toc = doc.tocs[size_t(f.objectIndex)];
+    return toc.Listed() ? &toc : nullptr;
+}
 
 TextLayout LayOut(const Document& doc)
 {
