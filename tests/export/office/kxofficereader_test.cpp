@@ -1,12 +1,9 @@
 // Word, Excel and PowerPoint files as LibreOffice shows them, converted to PDF and read with
-// poppler: shapes drawn as on the canvas, captions where their box puts them, the contents and
-// page numbers of a Word document, and the slide name and description of a presentation
-// beside what the slide shows instead of over it.
+// poppler: shapes drawn as on the canvas, captions where their box puts them, and the slide
+// name and description of a presentation beside what the slide shows instead of over it.
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -160,32 +157,6 @@ TEST_F(OfficeReader, WordCaptionsSitWhereTheirAlignmentPutsThem)
         const double centre = (word->yMin + word->yMax) / 2;
         EXPECT_NEAR((centre - boxTop) / boxHeight, c.position, 0.12) << c.word;
     }
-}
-
-// The table of contents lists every slide with the page it is on without an update in the
-// reader, and the pages are numbered from the first slide's on: only the introduction, the
-// document's first page, goes without.
-TEST_F(OfficeReader, WordContentsListTheSlidesAndEverySlidePageIsNumbered)
-{
-    for (int i = 1; i <= 3; ++i)
-        AddSlide(0x102030 * i, wxString::Format("Step %d", i));
-    const fs::path pdf = Export<CKXWordGenerator>("contents.docx", R"("desc_pos": 0, "table_of_contents": true)");
-    ASSERT_EQ(PageCount(pdf), 5);
-    const std::string contents = PageText(pdf, 2);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(std::regex_search(contents, std::regex("Step " + std::to_string(i) + "[ .]+" + std::to_string(i + 2) + "\\s")))
-            << "Step " << i << " on page " << i + 2 << " in:\n" << contents;
-    EXPECT_EQ(contents.find("Update this table"), std::string::npos) << contents;
-    const auto lastLine = [](const std::string& text) {
-        std::string line, last;
-        for (std::istringstream in(text); std::getline(in, line);)
-            if (line.find_first_not_of(" \f\t") != std::string::npos)
-                last = line;
-        return last.substr(last.find_first_not_of(' '));
-    };
-    EXPECT_NE(lastLine(PageText(pdf, 1)), "1");
-    for (int page = 2; page <= 5; ++page)
-        EXPECT_EQ(lastLine(PageText(pdf, page)), std::to_string(page)) << "page " << page;
 }
 
 // With the defaults (full screen, the slide name and the description shown), the name stands

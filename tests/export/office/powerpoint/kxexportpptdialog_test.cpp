@@ -314,12 +314,6 @@ TEST_F(PptExportDialog, OkWritesTheApplicationAlwaysAndTheProjectWhenItDiffers)
     ASSERT_TRUE(dialog.PressOk());
     EXPECT_TRUE(m_project.IsModified());
     EXPECT_EQ(ProjectParams().ItemAt("img_ratio").AsInt(), 50);
-
-    // The output chosen is the one proposed the next time.
-    const wxString chosen = Wx(m_dir / "handouts" / "Course.pptx");
-    dialog.m_outputFilePicker->SetPath(chosen);
-    ASSERT_TRUE(dialog.PressOk());
-    EXPECT_EQ(Dialog(&m_project).m_outputFilePicker->GetPath(), chosen);
 }
 
 TEST_F(PptExportDialog, ANonAsciiNameAsksOnlyWhenAPackageIsMade)

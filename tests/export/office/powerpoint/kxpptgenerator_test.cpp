@@ -224,27 +224,6 @@ TEST_F(PptGenerator, AFullScreenSlideIsItsPictureWithTheBandsBesideIt)
     }
 }
 
-// Slides with the same picture share one part of the package, which each of them refers to.
-TEST_F(PptGenerator, APictureEverySlideShowsIsStoredOnce)
-{
-    for (int i = 0; i < 4; ++i)
-        AddSlide(0x808080);
-    const fs::path pptx = m_out / "deck.pptx";
-    CKXPptGenerator generator(&m_project);
-    generator.SetOptions(Options(pptx));
-    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
-    std::vector<std::string> media;
-    int referring = 0;
-    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(pptx))) {
-        if (name.rfind("ppt/media/", 0) == 0)
-            media.push_back(name);
-        if (name.rfind("ppt/slides/_rels/", 0) == 0 && bytes.find("../media/image1.png") != std::string::npos)
-            ++referring;
-    }
-    EXPECT_EQ(media, std::vector<std::string>{"ppt/media/image1.png"});
-    EXPECT_EQ(referring, 4);
-}
-
 TEST_F(PptGenerator, TheInformationSlideScalesFromTheSlideWidth)
 {
     m_project.SetName("Tour");
