@@ -26,6 +26,7 @@
 #include "model/tracks/kxclosedcaption.h"
 #include "platform/json/jsonvalue.h"
 #include "platform/json/jsonwriter.h"
+#include "tests/export/xliff/xliffschema.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -35,8 +36,6 @@ namespace {
 
 [[maybe_unused]] ::testing::Environment* const g_toolkit =
     ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment({.graphics = false, .logToStderr = true}));
-
-const char* const kSchemaDir = "/usr/share/php/Symfony/Component/Translation/Resources/schemas";
 
 wxString P(const fs::path& path)
 {
@@ -216,25 +215,7 @@ protected:
         return Json(json);
     }
 
-    // The strict schema, with its xml.xsd taken from the same folder: nothing else, as a
-    // translator's validator has it.
-    fs::path Schema()
-    {
-        const fs::path strict = m_dir / "xliff-core-1.2-strict.xsd";
-        if (!fs::exists(strict)) {
-            std::ifstream in(fs::path(kSchemaDir) / "xliff-core-1.2-strict.xsd");
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const std::string remote = "http://www.w3.org/2001/xml.xsd";
-            text.replace(text.find(remote), remote.size(), std::string(kSchemaDir) + "/xml.xsd");
-            std::ofstream(strict) << text;
-        }
-        return strict;
-    }
-    bool IsStrictXliff(const fs::path& path)
-    {
-        return kxtest::RunTool({"/usr/bin/xmllint", "--noout", "--nonet", "--schema", Schema().string(), path.string()},
-                               std::chrono::seconds(60));
-    }
+    bool IsStrictXliff(const fs::path& path) { return xlifftest::IsStrictXliff(path, m_dir); }
 
     kxtest::TempHome m_home;
     kxtest::TempDir m_tmp;
