@@ -145,31 +145,18 @@ TEST(HtmlToXliff, MakesUnitsGroupsAndInlineCodesInBothStyles)
          "restype=\"x-html-p\"><source>y</source></trans-unit><trans-unit id=\"P.6\"><source><bpt id=\"P.3\" "
          "rid=\"P.3-r\" ctype=\"bold\">&lt;b &gt;</bpt>z<ept id=\"P.4\" rid=\"P.3-r\">&lt;/b&gt;</ept></source>"
          "</trans-unit>"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(U(Out(wxString::FromUTF8(c.html), c.tmx)), c.units)
-            << c.html << (c.tmx ? " (TMX)" : " (XLIFF)");
-}
-
-// What HTML shows of white space is what a translator reads: the indent between blocks makes
-// no unit and spends no id, a unit's text has no blanks at its edges and one for each run
-// between words (except where white space stands as written); spans of one format in a row,
-// such as a list's number and its item, are one run of text.
-TEST(HtmlToXliff, UnitsHoldTheTextAsShownWithRunsOfOneFormatJoined)
-{
-    const struct
-    {
-        const char* html;
-        bool tmx;
-        const char* units;
-    } cases[] = {
+        // White space as HTML shows it: the indent between blocks makes no unit and spends no
+        // id, a unit's text has no blanks at its edges and one for each run between words
+        // (except where white space stands as written); spans of one format in a row, such as
+        // a list's number and its item, are one run of text.
         {"<div>  <p>  a \n  b  </p>  <p>c</p>  </div>", false,
          "<trans-unit id=\"P.0\" restype=\"x-html-p\"><source>a b</source></trans-unit><trans-unit id=\"P.1\" "
          "restype=\"x-html-p\"><source>c</source></trans-unit>"},
         {"<ul> <li>one</li>\n <li>two</li> </ul>", true,
          "<group restype=\"x-html-ul\"><trans-unit id=\"P.0\" restype=\"listitem\"><source>one</source>"
          "</trans-unit><trans-unit id=\"P.1\" restype=\"listitem\"><source>two</source></trans-unit></group>"},
-        {"<pre>  a   b  </pre>", false, "<trans-unit id=\"P.0\" restype=\"x-html-pre\"><source>  a   b  </source></trans-unit>"},
+        {"<pre>  a   b  </pre>", false,
+         "<trans-unit id=\"P.0\" restype=\"x-html-pre\"><source>  a   b  </source></trans-unit>"},
         {"<p><span style=\"x\">1. </span>  <span style=\"x\">Go</span> <span style=\"y\">on</span> <b>a</b><b>b</b></p>",
          false,
          "<trans-unit id=\"P.4\" restype=\"x-html-p\"><source><g id=\"P.0\" ctype=\"x-html-span\" xhtml:style=\"x\">"
