@@ -69,6 +69,16 @@ double kxOfficeTransparency(std::uint32_t argb)
     return 1.0 - ((argb >> 24) & 0xFF) / 255.0;
 }
 
+double KXOfficeShape::ModernArrowHead() const
+{
+    // The canvas draws the head as 1 - a0 of the side the arrow points along; the newer
+    // outlines measure it in the shape's shorter side.
+    const bool across = noteShape == kxSHAPE_RIGHT_ARROW || noteShape == kxSHAPE_LEFT_ARROW;
+    const double along = across ? rect.width : rect.height;
+    const double shorter = std::min(rect.width, rect.height);
+    return shorter > 0 ? (1 - a0) * along / shorter : 1 - a0;
+}
+
 std::vector<std::pair<long, double>> KXOfficeShape::Adjustments(bool modern) const
 {
     switch (noteShape) {
@@ -84,12 +94,12 @@ std::vector<std::pair<long, double>> KXOfficeShape::Adjustments(bool modern) con
     case kxSHAPE_RIGHT_ARROW:
     case kxSHAPE_DOWN_ARROW:
         if (modern)
-            return {{1, 1 - a1}, {2, 1 - a0}};
+            return {{1, 1 - a1}, {2, ModernArrowHead()}};
         return {{1, a0}, {2, a1 * 0.5}};
     case kxSHAPE_LEFT_ARROW:
     case kxSHAPE_UP_ARROW:
         if (modern)
-            return {{1, 1 - a1}, {2, 1 - a0}};
+            return {{1, 1 - a1}, {2, ModernArrowHead()}};
         return {{1, 1 - a0}, {2, a1 * 0.5}};
     default:
         return {};

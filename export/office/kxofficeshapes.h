@@ -112,6 +112,10 @@ struct KXOfficeShape
 
     // "Adjustments" items (1-based index, value); modern is Excel 2007 or Word 2010 and later.
     std::vector<std::pair<long, double>> Adjustments(bool modern) const;
+
+private:
+    // The head's length as the newer outlines take it: a fraction of the shorter side.
+    double ModernArrowHead() const;
 };
 
 struct KXOfficeShapeOptions

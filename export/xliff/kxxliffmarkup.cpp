@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include <wx/html/htmltag.h>
@@ -101,6 +102,87 @@ bool IsAsciiDigit(wxUniChar c)
 bool IsBlank(wxUniChar c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsBlankText(const wxXmlNode& node)
+{
+    return node.GetType() == wxXML_TEXT_NODE &&
+           std::all_of(node.GetContent().begin(), node.GetContent().end(), [](wxUniChar c) { return IsBlank(c); });
+}
+
+// Joining runs keep one blank between them: none more after a text that ends in one.
+bool NeedsJoiningBlank(const wxXmlNode* textBefore)
+{
+    return !textBefore || textBefore->GetType() != wxXML_TEXT_NODE || !textBefore->GetContent().EndsWith(wxS(" "));
+}
+
+// Where white space is text as it stands.
+bool IsPreformatted(const wxString& tag)
+{
+    return tag == wxS("PRE") || tag == wxS("LISTING") || tag == wxS("TEXTAREA");
+}
+
+// The runs of nodes between units and groups, each handed to wrap as [first, last), and the
+// units and groups to pass, in order. A run of blanks alone stands between blocks, where it is
+// no text: it is dropped, and spends no id.
+template <typename Pass, typename Wrap>
+void EachRun(std::vector<std::unique_ptr<wxXmlNode>>& nodes, Pass pass, Wrap wrap)
+{
+    for (auto it = nodes.begin(); it != nodes.end();) {
+        if (IsUnitOrGroup(**it)) {
+            pass(std::move(*it++));
+            continue;
+        }
+        auto end = it;
+        while (end != nodes.end() && !IsUnitOrGroup(**end))
+            ++end;
+        if (!std::all_of(it, end, [](const auto& node) { return IsBlankText(*node); }))
+            wrap(it, end);
+        it = end;
+    }
+}
+
+// A unit's text without the blanks at its edges, which HTML does not show.
+void TrimSource(wxXmlNode* source)
+{
+    for (const bool leading : {true, false}) {
+        wxXmlNode* edge = source->GetChildren();
+        if (!leading)
+            while (edge && edge->GetNext())
+                edge = edge->GetNext();
+        if (!edge || edge->GetType() != wxXML_TEXT_NODE)
+            continue;
+        wxString text = edge->GetContent();
+        size_t from = 0, to = text.length();
+        if (leading)
+            while (from < to && IsBlank(text[from]))
+                ++from;
+        else
+            while (to > from && IsBlank(text[to - 1]))
+                --to;
+        if (from == to) {
+            source->RemoveChild(edge);
+            delete edge;
+        } else {
+            edge->SetContent(text.Mid(from, to - from));
+        }
+    }
+}
+
+// A trans-unit with id around the nodes [first, last), which it takes; the edges of its text
+// trimmed when trims.
+template <typename It>
+wxXmlNode* NewUnit(const wxString& id, It first, It last, bool trims)
+{
+    auto* unit = NewElement(wxS("trans-unit"));
+    unit->AddAttribute(wxS("id"), id);
+    wxXmlNode* source = NewElement(wxS("source"));
+    unit->AddChild(source);
+    for (; first != last; ++first)
+        source->AddChild(first->release());
+    if (trims)
+        TrimSource(source);
+    return unit;
 }
 
 // Element names the way back admits: [A-Za-z][A-Za-z0-9]*.
@@ -393,15 +475,107 @@ void KXHtml2XliffConverter::InitParser(const wxString& source)
     m_nodes.clear();
     m_idCounter = 0;
     m_depth = 0;
+    m_preformatted = 0;
     // A typed space the editor kept as a no-break one is an ordinary space to a translator.
     wxHtmlParser::InitParser(kxPlainTypedSpaces(source));
 }
 
 void KXHtml2XliffConverter::AddText(const wxString& text)
 {
-    wxString run = text;
-    run.Replace(wxS("\n"), wxS(" "));
+    // A run of white space shows as one blank: the indent of a serialised text is no part of
+    // what a translator reads. Most runs have nothing to collapse and are taken as they are.
+    bool collapses = false;
+    wxUniChar previous = 'x';
+    for (const wxUniChar c : text) {
+        if (IsBlank(c) && (c != ' ' || previous == ' ')) {
+            collapses = true;
+            break;
+        }
+        previous = c;
+    }
+    if (!collapses || m_preformatted > 0) {
+        wxString run = text;
+        run.Replace(wxS("\n"), wxS(" "));
+        m_nodes.emplace_back(NewText(run));
+        return;
+    }
+    wxString run;
+    run.reserve(text.length());
+    for (const wxUniChar c : text)
+        if (!IsBlank(c))
+            run += c;
+        else if (run.empty() || run.Last() != ' ')
+            run += ' ';
     m_nodes.emplace_back(NewText(run));
+}
+
+// The last node made, past a blank after it; null for none.
+wxXmlNode* KXHtml2XliffConverter::LastMade(bool& blankAfter) const
+{
+    auto last = m_nodes.rbegin();
+    blankAfter = last != m_nodes.rend() && IsBlankText(**last);
+    if (blankAfter)
+        ++last;
+    return last == m_nodes.rend() ? nullptr : last->get();
+}
+
+wxString KXHtml2XliffConverter::JoinableCode(const wxString& ctype, const wxString& opening,
+                                             std::unique_ptr<wxXmlNode>& ept)
+{
+    bool blankAfter = false;
+    const wxXmlNode* last = LastMade(blankAfter);
+    wxString rid;
+    if (!last || last->GetName() != wxS("ept") || !last->GetAttribute(wxS("rid"), &rid))
+        return wxString();
+    // The pair's opening code, among the nodes made at this level.
+    auto it = m_nodes.rbegin() + (blankAfter ? 2 : 1);
+    for (; it != m_nodes.rend(); ++it)
+        if ((*it)->GetName() == wxS("bpt") && (*it)->GetAttribute(wxS("rid")) == rid)
+            break;
+    if (it == m_nodes.rend() || (*it)->GetAttribute(wxS("ctype")) != ctype || !(*it)->GetChildren() ||
+        (*it)->GetChildren()->GetContent() != opening)
+        return wxString();
+    const auto end = m_nodes.end() - (blankAfter ? 2 : 1);
+    ept = std::move(*end);
+    m_nodes.erase(end);
+    if (blankAfter) {
+        m_nodes.pop_back();
+        if (NeedsJoiningBlank(m_nodes.back().get()))
+            m_nodes.emplace_back(NewText(wxS(" ")));
+    }
+    return rid;
+}
+
+wxXmlNode* KXHtml2XliffConverter::JoinableInline(const wxXmlNode& wrapper)
+{
+    bool blankAfter = false;
+    wxXmlNode* before = LastMade(blankAfter);
+    if (!before || before->GetType() != wxXML_ELEMENT_NODE || before->GetName() != wxS("g"))
+        return nullptr;
+    // The same type and the same attributes, in order; the ids differ.
+    const wxXmlAttribute* a = before->GetAttributes();
+    const wxXmlAttribute* b = wrapper.GetAttributes();
+    for (;; a = a->GetNext(), b = b->GetNext()) {
+        while (a && a->GetName() == wxS("id"))
+            a = a->GetNext();
+        while (b && b->GetName() == wxS("id"))
+            b = b->GetNext();
+        if (!a || !b)
+            break;
+        if (a->GetName() != b->GetName() || a->GetValue() != b->GetValue())
+            return nullptr;
+    }
+    if (a || b)
+        return nullptr;
+    if (blankAfter) {
+        m_nodes.pop_back();
+        const wxXmlNode* tail = before->GetChildren();
+        while (tail && tail->GetNext())
+            tail = tail->GetNext();
+        if (NeedsJoiningBlank(tail))
+            before->AddChild(NewText(wxS(" ")));
+    }
+    return before;
 }
 
 wxString KXHtml2XliffConverter::GenerateId()
@@ -415,22 +589,9 @@ wxString KXHtml2XliffConverter::GenerateId()
 std::vector<std::unique_ptr<wxXmlNode>> KXHtml2XliffConverter::GetUnits()
 {
     std::vector<std::unique_ptr<wxXmlNode>> units;
-    wxXmlNode* source = nullptr;
-    for (auto& node : m_nodes) {
-        if (IsUnitOrGroup(*node)) {
-            units.push_back(std::move(node));
-            source = nullptr;
-            continue;
-        }
-        if (!source) {
-            auto unit = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, wxS("trans-unit"));
-            unit->AddAttribute(wxS("id"), GenerateId());
-            source = NewElement(wxS("source"));
-            unit->AddChild(source);
-            units.push_back(std::move(unit));
-        }
-        source->AddChild(node.release());
-    }
+    EachRun(
+        m_nodes, [&](std::unique_ptr<wxXmlNode> node) { units.push_back(std::move(node)); },
+        [&](auto first, auto last) { units.emplace_back(NewUnit(GenerateId(), first, last, true)); });
     m_nodes.clear();
     return units;
 }
@@ -500,11 +661,15 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
     std::vector<std::unique_ptr<wxXmlNode>> before = std::move(conv->m_nodes);
     conv->m_nodes.clear();
     const bool parsed = tag.HasEnding();
+    const bool preformatted = IsPreformatted(info.tag);
     if (parsed) {
         ++conv->m_depth;
+        conv->m_preformatted += preformatted ? 1 : 0;
         ParseInner(tag);
+        conv->m_preformatted -= preformatted ? 1 : 0;
         --conv->m_depth;
     }
+    const bool trims = !preformatted && conv->m_preformatted == 0;
     std::vector<std::unique_ptr<wxXmlNode>> content = std::move(conv->m_nodes);
     conv->m_nodes = std::move(before);
     auto output = [conv](wxXmlNode* node) { conv->m_nodes.emplace_back(node); };
@@ -513,50 +678,52 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
         auto* group = NewElement(wxS("group"));
         group->AddAttribute(wxS("restype"), info.ctype);
         AddXhtmlAttributes(group, tag);
-        wxXmlNode* source = nullptr;
-        for (auto& node : content) {
-            if (IsUnitOrGroup(*node)) {
-                group->AddChild(node.release());
-                source = nullptr;
-                continue;
-            }
-            if (!source) {
-                auto* unit = NewElement(wxS("trans-unit"));
-                unit->AddAttribute(wxS("id"), conv->GenerateId());
-                source = NewElement(wxS("source"));
-                unit->AddChild(source);
-                group->AddChild(unit);
-            }
-            source->AddChild(node.release());
-        }
+        EachRun(
+            content, [group](std::unique_ptr<wxXmlNode> node) { group->AddChild(node.release()); },
+            [&](auto first, auto last) { group->AddChild(NewUnit(conv->GenerateId(), first, last, trims)); });
         output(group);
         return parsed;
     }
 
+    // A span or font right after one of the same format goes on in it: adjacent runs of one
+    // format (a list's number and its item, runs a deck split) are one piece of text.
+    const bool joins = info.tag == wxS("SPAN") || info.tag == wxS("FONT");
     if (info.isInline && conv->m_tmxStyle) {
         wxString openRid;
+        std::unique_ptr<wxXmlNode> reopened; // the end code of the pair this tag goes on in
         const auto closeBpt = [&] {
-            auto* ept = NewElement(wxS("ept"));
-            ept->AddAttribute(wxS("id"), conv->GenerateId());
-            ept->AddAttribute(wxS("rid"), openRid);
-            ept->AddChild(NewText(wxS("</") + lowerName + wxS(">")));
-            output(ept);
+            if (reopened) {
+                output(reopened.release());
+            } else {
+                auto* ept = NewElement(wxS("ept"));
+                ept->AddAttribute(wxS("id"), conv->GenerateId());
+                ept->AddAttribute(wxS("rid"), openRid);
+                ept->AddChild(NewText(wxS("</") + lowerName + wxS(">")));
+                output(ept);
+            }
             openRid.clear();
         };
+        bool first = true;
         for (auto& node : content) {
             if (IsUnitOrGroup(*node)) {
                 if (!openRid.empty())
                     closeBpt();
             } else if (openRid.empty()) {
-                const wxString id = conv->GenerateId();
-                openRid = id + wxS("-r");
-                auto* bpt = NewElement(wxS("bpt"));
-                bpt->AddAttribute(wxS("id"), id);
-                bpt->AddAttribute(wxS("rid"), openRid);
-                bpt->AddAttribute(wxS("ctype"), info.ctype);
-                bpt->AddChild(NewText(wxS("<") + lowerName + wxS(" ") + TagParamText(tag) + wxS(">")));
-                output(bpt);
+                const wxString text = wxS("<") + lowerName + wxS(" ") + TagParamText(tag) + wxS(">");
+                if (joins && first)
+                    openRid = conv->JoinableCode(info.ctype, text, reopened);
+                if (openRid.empty()) {
+                    const wxString id = conv->GenerateId();
+                    openRid = id + wxS("-r");
+                    auto* bpt = NewElement(wxS("bpt"));
+                    bpt->AddAttribute(wxS("id"), id);
+                    bpt->AddAttribute(wxS("rid"), openRid);
+                    bpt->AddAttribute(wxS("ctype"), info.ctype);
+                    bpt->AddChild(NewText(text));
+                    output(bpt);
+                }
             }
+            first = false;
             output(node.release());
         }
         if (!openRid.empty())
@@ -564,26 +731,41 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
         return parsed;
     }
 
-    // A g (inline, XLIFF style) or a trans-unit (unit rule) around each run of inline nodes.
-    const bool unit = !info.isInline;
+    if (!info.isInline) {
+        // A trans-unit (unit rule) around each run of inline nodes.
+        EachRun(content, [&](std::unique_ptr<wxXmlNode> node) { output(node.release()); },
+                [&](auto first, auto last) {
+                    wxXmlNode* unit = NewUnit(conv->GenerateId(), first, last, trims);
+                    unit->AddAttribute(wxS("restype"), info.ctype);
+                    AddXhtmlAttributes(unit, tag);
+                    output(unit);
+                });
+        return parsed;
+    }
+
+    // A g (inline, XLIFF style) around each run of inline nodes.
     wxXmlNode* into = nullptr;
+    bool first = true;
     for (auto& node : content) {
         if (IsUnitOrGroup(*node)) {
             output(node.release());
             into = nullptr;
+            first = false;
             continue;
         }
         if (!into) {
-            auto* wrapper = NewElement(unit ? wxS("trans-unit") : wxS("g"));
-            wrapper->AddAttribute(wxS("id"), conv->GenerateId());
-            wrapper->AddAttribute(unit ? wxS("restype") : wxS("ctype"), info.ctype);
-            AddXhtmlAttributes(wrapper, tag);
-            into = wrapper;
-            if (unit) {
-                into = NewElement(wxS("source"));
-                wrapper->AddChild(into);
+            // The id comes first and is numbered only when the g is kept.
+            std::unique_ptr<wxXmlNode> wrapper(NewElement(wxS("g")));
+            wrapper->AddAttribute(wxS("id"), wxString());
+            wrapper->AddAttribute(wxS("ctype"), info.ctype);
+            AddXhtmlAttributes(wrapper.get(), tag);
+            if (joins && first)
+                into = conv->JoinableInline(*wrapper);
+            if (!into) {
+                wrapper->GetAttributes()->SetValue(conv->GenerateId());
+                into = wrapper.release();
+                output(into);
             }
-            output(wrapper);
         }
         into->AddChild(node.release());
     }
@@ -783,6 +965,17 @@ void KXXliff2HtmlConverter::CopyAttributes(wxXmlNode* html, const wxXmlNode* xli
         else if (attr->GetName() == wxS("css-style"))
             AddHtmlAttribute(html, wxS("style"), attr->GetValue());
     }
+    wxString id, type;
+    if (!m_exported || !xliff->GetAttribute(wxS("id"), &id))
+        return;
+    if (!xliff->GetAttribute(wxS("ctype"), &type))
+        xliff->GetAttribute(wxS("restype"), &type);
+    const auto found = m_exported->find(id);
+    if (found == m_exported->end() || found->second.type != type)
+        return;
+    for (const auto& [name, value] : found->second.attributes)
+        if (!html->HasAttribute(name.Mid(6)))
+            AddHtmlAttribute(html, name.Mid(6), value);
 }
 
 void KXXliff2HtmlConverter::ClearIds(wxXmlNode* element) const
@@ -888,30 +1081,60 @@ bool kxIsXliffTargetBlank(const wxXmlNode* target)
 
 bool kxHasXliffTranslation(const wxXmlNode* element)
 {
-    // Iterative: the depth of a hostile file is not bounded.
-    const wxXmlNode* node = element ? element->GetChildren() : nullptr;
-    while (node) {
-        if (node->GetType() == wxXML_ELEMENT_NODE) {
-            // Most names are shorter or longer: the length settles them without a compare.
-            if (node->GetName().length() == 6 && node->GetName() == wxS("target") && node->GetParent() &&
-                node->GetParent()->GetName() == wxS("trans-unit") && !kxIsXliffTargetBlank(node))
-                return true;
-            if (node->GetChildren()) {
-                node = node->GetChildren();
-                continue;
+    return kxAnyXliffElement(element, [](const wxXmlNode& node) {
+        // Most names are shorter or longer: the length settles them without a compare.
+        return node.GetName().length() == 6 && node.GetName() == wxS("target") && node.GetParent() &&
+               node.GetParent()->GetName() == wxS("trans-unit") && !kxIsXliffTargetBlank(&node);
+    });
+}
+
+void kxTakeXhtmlAttributes(const std::vector<std::unique_ptr<wxXmlNode>>& nodes, KXXliffAttributes* taken)
+{
+    // The way out nests no deeper than its own bound.
+    const std::function<void(wxXmlNode*)> take = [&](wxXmlNode* element) {
+        KXXliffElementAttributes found;
+        for (wxXmlAttribute* a = element->GetAttributes(); a;) {
+            wxXmlAttribute* next = a->GetNext();
+            if (a->GetName().StartsWith(wxS("xhtml:"))) {
+                found.attributes.emplace_back(a->GetName(), a->GetValue());
+                element->DeleteAttribute(a->GetName());
             }
+            a = next;
         }
-        while (node && node != element && !node->GetNext())
-            node = node->GetParent();
-        node = node && node != element ? node->GetNext() : nullptr;
+        wxString id;
+        if (taken && !found.attributes.empty() && element->GetAttribute(wxS("id"), &id)) {
+            if (!element->GetAttribute(wxS("ctype"), &found.type))
+                element->GetAttribute(wxS("restype"), &found.type);
+            (*taken)[id] = std::move(found);
+        }
+        for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_ELEMENT_NODE)
+                take(child);
+    };
+    for (const auto& node : nodes)
+        take(node.get());
+}
+
+wxString kxConvertXliffToHtml(const wxXmlNode* element, const wxString& exportedHtml, const wxString& baseId)
+{
+    // The exported text's ids in the style of the file: TMX codes number their ends apart.
+    KXXliffAttributes exported;
+    if (!exportedHtml.empty()) {
+        const bool tmx = kxAnyXliffElement(element, [](const wxXmlNode& node) {
+            const wxString& name = node.GetName();
+            return name == wxS("bpt") || name == wxS("ept") || name == wxS("ph") || name == wxS("it");
+        });
+        kxTakeXhtmlAttributes(kxConvertHtmlToXliff(exportedHtml, baseId, tmx), &exported);
     }
-    return false;
+    KXXliff2HtmlConverter& converter = XliffToHtml();
+    converter.SetExportedAttributes(&exported);
+    converter.BuildDocument(element);
+    converter.SetExportedAttributes(nullptr);
+    // Whatever came back also gets the cleaning the editor gives stored rich text.
+    return kxSanitizeEditorHtml(converter.GetBodyHtml()).Strip(wxString::both);
 }
 
 wxString kxConvertXliffToHtml(const wxXmlNode* element)
 {
-    KXXliff2HtmlConverter& converter = XliffToHtml();
-    converter.BuildDocument(element);
-    // Whatever came back also gets the cleaning the editor gives stored rich text.
-    return kxSanitizeEditorHtml(converter.GetBodyHtml()).Strip(wxString::both);
+    return kxConvertXliffToHtml(element, wxString(), wxString());
 }

@@ -39,15 +39,53 @@ void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString
 std::vector<std::unique_ptr<wxXmlNode>> kxConvertHtmlToXliff(const wxString& html, const wxString& baseId,
                                                              bool tmxStyle);
 
+// The attributes of the HTML that the way out copies onto its elements (the "xhtml:" ones),
+// by element id, with the element's ctype or restype. No schema declares them, so a file that
+// holds them is no valid XLIFF 1.2: the export takes them off, and the way back takes them
+// from the text as it was exported.
+struct KXXliffElementAttributes
+{
+    wxString type;
+    std::vector<std::pair<wxString, wxString>> attributes; // names with their "xhtml:"
+};
+using KXXliffAttributes = std::map<wxString, KXXliffElementAttributes>;
+// Takes the "xhtml:" attributes off every element under nodes, into taken when given.
+void kxTakeXhtmlAttributes(const std::vector<std::unique_ptr<wxXmlNode>>& nodes, KXXliffAttributes* taken = nullptr);
+
 // The cleaned XHTML fragment of the children of a group with datatype "html"; empty for
 // null, another datatype, or nothing left.
 wxString kxConvertXliffToHtml(const wxXmlNode* element);
+// The same for a group an export wrote of exportedHtml with baseId: an element without
+// attributes of its own gets those its id had in the exported text, when its type is the same.
+wxString kxConvertXliffToHtml(const wxXmlNode* element, const wxString& exportedHtml, const wxString& baseId);
 
 // Whether a target holds a translation: translation tools write an empty or indented empty
 // target for a unit nobody has translated yet.
 bool kxIsXliffTargetBlank(const wxXmlNode* target);
 // Whether some trans-unit under element has a target that is not blank.
 bool kxHasXliffTranslation(const wxXmlNode* element);
+
+// Whether test holds for some element under element, in document order; walks without
+// recursion, since the depth of a hostile file is not bounded.
+template <typename Test>
+bool kxAnyXliffElement(const wxXmlNode* element, Test test)
+{
+    const wxXmlNode* node = element ? element->GetChildren() : nullptr;
+    while (node) {
+        if (node->GetType() == wxXML_ELEMENT_NODE) {
+            if (test(*node))
+                return true;
+            if (node->GetChildren()) {
+                node = node->GetChildren();
+                continue;
+            }
+        }
+        while (node && node != element && !node->GetNext())
+            node = node->GetParent();
+        node = node && node != element ? node->GetNext() : nullptr;
+    }
+    return false;
+}
 
 class KXHtml2XliffConverter : public wxHtmlParser
 {
@@ -70,11 +108,21 @@ public:
 private:
     friend class KXHtml2XliffTagHandler;
 
+    wxXmlNode* LastMade(bool& blankAfter) const;
+    // The g the content of wrapper may go on in, made last with the same type and attributes
+    // (a blank between them joining as one); null when there is none.
+    wxXmlNode* JoinableInline(const wxXmlNode& wrapper);
+    // The same in TMX style: the rid of the pair made last with that type and opening code,
+    // whose end code is taken off into ept to close the pair after the new content; empty
+    // when there is none.
+    wxString JoinableCode(const wxString& ctype, const wxString& opening, std::unique_ptr<wxXmlNode>& ept);
+
     std::vector<std::unique_ptr<wxXmlNode>> m_nodes;
     wxString m_baseId;
     int m_idCounter = 0;
     bool m_tmxStyle = true;
-    int m_depth = 0; // tags being converted around the current one
+    int m_depth = 0;        // tags being converted around the current one
+    int m_preformatted = 0; // of them, those whose white space stands as written
 };
 
 class KXHtml2XliffTagHandler : public wxHtmlTagHandler
@@ -107,6 +155,8 @@ public:
     void ClearIds(wxXmlNode* element) const;
     void PruneEmptyElements(wxXmlNode* element);
     wxString GetBodyHtml() const;
+    // The attributes CopyAttributes falls back on for the next documents; null for none.
+    void SetExportedAttributes(const KXXliffAttributes* attributes) { m_exported = attributes; }
 
 private:
     void ConvertNode(const wxXmlNode* node, wxXmlNode* parent, int depth);
@@ -117,4 +167,5 @@ private:
     std::map<wxString, size_t> m_byCtype;
     std::map<wxString, size_t> m_byTag;
     std::vector<wxXmlNode*> m_open;
+    const KXXliffAttributes* m_exported = nullptr;
 };

@@ -99,6 +99,8 @@ void AppendHtmlGroup(wxXmlNode& parent, const wxString& html, const wxString& id
                      const wxString& restype, bool tmx, bool always = false)
 {
     auto nodes = kxConvertHtmlToXliff(html, baseId, tmx);
+    // The file stays valid XLIFF 1.2; the import takes these from the project's text.
+    kxTakeXhtmlAttributes(nodes);
     if (nodes.empty() && !always)
         return;
     std::unique_ptr<wxXmlNode> group = kxNewXliffGroup(id, "html", restype, wxString());
@@ -607,7 +609,7 @@ bool CKXCaptionTranslator::ReadXliff(const wxXmlNode* group)
             continue;
         }
         if (kxHasXliffTranslation(child))
-            found->second->text = kxConvertXliffToHtml(child);
+            found->second->text = kxConvertXliffToHtml(child, found->second->text, found->first);
     }
     return true;
 }
@@ -657,7 +659,7 @@ bool CKXControlTranslator::ReadXliff(const wxXmlNode* group)
     const wxString id = GetXliffId();
     const auto first = [group](const wchar_t* restype) { return kxFindXliffChild(group, kGroup, kRestype, restype); };
     if (const wxXmlNode* html = first(wxS("x-mw-html")); kxHasXliffTranslation(html))
-        m_control->SetHtmlText(kxConvertXliffToHtml(html));
+        m_control->SetHtmlText(kxConvertXliffToHtml(html, m_control->GetHtmlText(), id));
     if (!(m_control->GetFlags() & kxCTRL_AUTO_ACCTEXT)) {
         wxString text;
         if (kxGetXliffUnitText(first(wxS("x-mw-acc-name")), kxMakeXliffId(id + wxS("-acc-name")), text))
@@ -736,15 +738,18 @@ bool CKXSlideTranslator::ReadXliff(const wxXmlNode* group)
     for (const wxXmlNode* child : Elements(group)) {
         const wxString& restype = Restype(child);
         wxString text;
+        const auto translated = [&](const wxString& exported, const char* kind) {
+            return kxConvertXliffToHtml(child, exported, sid + "-slide-" + kind);
+        };
         if (restype == wxS("x-mw-slide-name")) {
             if (kxHasXliffTranslation(child))
-                m_slide->SetName(kxConvertXliffToHtml(child));
+                m_slide->SetName(translated(m_slide->GetName(), "name"));
         } else if (restype == wxS("x-mw-slide-desc")) {
             if (kxHasXliffTranslation(child))
-                m_slide->SetDescription(kxConvertXliffToHtml(child));
+                m_slide->SetDescription(translated(m_slide->GetDescription(), "desc"));
         } else if (restype == wxS("x-mw-slide-group")) {
             if (kxHasXliffTranslation(child))
-                m_slide->SetGroupTitle(kxConvertXliffToHtml(child));
+                m_slide->SetGroupTitle(translated(m_slide->GetGroupTitle(), "group"));
         } else if (restype == wxS("x-mw-slide-items")) {
             std::map<wxString, CKXControl*> byId;
             for (CKXControl* control : m_slide->GetControls())

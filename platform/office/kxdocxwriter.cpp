@@ -92,7 +92,7 @@ public:
     }
 
     std::vector<wxString> Errors;
-    bool anyToc = false;
+    bool anyToc = false; // a table of contents never updated, for the reader to fill
     std::set<wxString> m_extensions;
 
 private:
@@ -104,6 +104,10 @@ private:
             Table(parent, m_doc.tables[size_t(Fmt(s, start).objectIndex)]);
             if (!pf.sectionBreak)
                 return;
+        }
+        if (const Toc* toc = ListedTocAt(m_doc, s, start, end)) {
+            TocParagraphs(parent, *toc, pf);
+            return;
         }
         XmlNode* p = Element(parent, "w:p");
         ParagraphProps(p, pf);
@@ -169,6 +173,39 @@ private:
         }
     }
 
+    void TocFieldStart(XmlNode* parent, const Toc& toc, bool dirty)
+    {
+        XmlNode* r = Element(parent, "w:r");
+        XmlNode* begin = Element(r, "w:fldChar", {{"w:fldCharType", "begin"}});
+        if (dirty)
+            begin->AddAttribute("w:dirty", "true");
+        wxString instr = wxString::Format(" TOC \\o \"%ld-%ld\" ", toc.upper, toc.lower);
+        if (toc.hyperlinks)
+            instr += "\\h ";
+        kxopc::TextElement(Element(parent, "w:r"), "w:instrText", instr)->AddAttribute("xml:space", "preserve");
+        Attr(Element(parent, "w:r"), "w:fldChar", "w:fldCharType", "separate");
+    }
+
+    // An updated table of contents: its field runs from the first entry's paragraph to the
+    // last's, one paragraph an entry in the contents style of its level.
+    void TocParagraphs(XmlNode* parent, const Toc& toc, const ParaFormat& pf)
+    {
+        for (size_t k = 0; k < toc.entries.size(); ++k) {
+            const TocEntry& entry = toc.entries[k];
+            const bool last = k + 1 == toc.entries.size();
+            XmlNode* p = Element(parent, "w:p");
+            XmlNode* pPr = Element(p, "w:pPr");
+            Attr(pPr, "w:pStyle", "w:val", wxString::Format("TOC%ld", std::clamp(entry.level, 1L, 9L)));
+            if (last && pf.sectionBreak)
+                Section(pPr);
+            if (k == 0)
+                TocFieldStart(p, toc, false);
+            Run(p, CharFormat(), entry.text + wxS('\t') + wxString::Format("%ld", entry.page));
+            if (last)
+                Attr(Element(p, "w:r"), "w:fldChar", "w:fldCharType", "end");
+        }
+    }
+
     void ParagraphProps(XmlNode* p, const ParaFormat& pf)
     {
         XmlNode* pPr = Element(p, "w:pPr");
@@ -207,14 +244,18 @@ private:
         if (pf.align >= 0 && pf.align <= 3)
             Attr(pPr, "w:jc", "w:val", jc[pf.align]);
         if (pf.sectionBreak)
-            Section(pPr, false);
+            Section(pPr);
     }
 
 public:
-    void Section(XmlNode* parent, bool last)
+    void Section(XmlNode* parent)
     {
+        const bool first = m_sections++ == 0;
         XmlNode* sect = Element(parent, "w:sectPr");
-        if (last && m_footer.size())
+        // The page numbers run through every section; without them on the first page, only
+        // the document's first page goes without, as the word processor does for the section
+        // it adds them to.
+        if (m_footer.size())
             Element(sect, "w:footerReference", {{"w:type", "default"}, {"r:id", m_footer}});
         const PageSetup& pg = m_doc.page;
         XmlNode* size = Element(sect, "w:pgSz", {{"w:w", Twips(pg.width)}, {"w:h", Twips(pg.height)}});
@@ -223,12 +264,14 @@ public:
         Element(sect, "w:pgMar", {{"w:top", Twips(pg.top)}, {"w:right", Twips(pg.right)}, {"w:bottom", Twips(pg.bottom)},
                                   {"w:left", Twips(pg.left)}, {"w:header", Twips(pg.header)},
                                   {"w:footer", Twips(pg.footer)}, {"w:gutter", "0"}});
-        if (last && m_doc.pageNumberAlign >= 0 && !m_doc.pageNumberFirst)
+        if (first && m_doc.pageNumberAlign >= 0 && !m_doc.pageNumberFirst)
             Element(sect, "w:titlePg");
     }
     wxString m_footer;
 
 private:
+    int m_sections = 0;
+
     void Run(XmlNode* parent, const CharFormat& f, const wxString& text)
     {
         XmlNode* r = Element(parent, "w:r");
@@ -331,14 +374,7 @@ private:
         if (f.object == ObjectKind::Toc) {
             const Toc& toc = m_doc.tocs[size_t(f.objectIndex)];
             anyToc = true;
-            XmlNode* r = Element(parent, "w:r");
-            Element(r, "w:fldChar", {{"w:fldCharType", "begin"}, {"w:dirty", "true"}});
-            r = Element(parent, "w:r");
-            wxString instr = wxString::Format(" TOC \\o \"%ld-%ld\" ", toc.upper, toc.lower);
-            if (toc.hyperlinks)
-                instr += "\\h ";
-            kxopc::TextElement(r, "w:instrText", instr)->AddAttribute("xml:space", "preserve");
-            Attr(Element(parent, "w:r"), "w:fldChar", "w:fldCharType", "separate");
+            TocFieldStart(parent, toc, true);
             // A result to replace: some readers drop a table of contents whose field shows
             // nothing, and then have none to update.
             kxopc::TextElement(Element(parent, "w:r"), "w:t", _("Update this table of contents to list its entries."));
@@ -523,7 +559,8 @@ private:
             Element(ln, "a:noFill");
         if (sh.story >= 0)
             Story(Element(Element(wsp, "wps:txbx"), "w:txbxContent"), sh.story);
-        static const char* const anchors[] = {"t", "t", "ctr", "b", "b", "b"};
+        // Word's anchors from 1: top, top baseline, middle, bottom, bottom baseline.
+        static const char* const anchors[] = {"t", "t", "t", "ctr", "b", "b"};
         Element(wsp, "wps:bodyPr", {{"lIns", Emu(sh.margins[0])}, {"tIns", Emu(sh.margins[1])}, {"rIns", Emu(sh.margins[2])},
                                     {"bIns", Emu(sh.margins[3])}, {"anchor", anchors[std::clamp(sh.verticalAnchor, 0L, 5L)]}});
     }
@@ -657,6 +694,21 @@ std::string StylesXml(const Document& doc)
         const wxString base = b == 0 || b == -1 ? "Normal" : b < -1 ? wxString::Format("Heading%ld", -b - 1) : wxString::Format("Own%ld", b);
         style(wxString::Format("Own%zu", i + 1), s.name, base, &s.font, 0, false, outlineOf(b));
     }
+    // The contents styles of updated tables of contents: indented by level, the page number
+    // at the right margin after a dotted leader.
+    if (std::any_of(doc.tocs.begin(), doc.tocs.end(), [](const Toc& t) { return t.Listed(); }))
+        for (int n = 1; n <= 9; ++n) {
+            XmlNode* s = Element(root, "w:style", {{"w:type", "paragraph"}, {"w:styleId", wxString::Format("TOC%d", n)}});
+            Attr(s, "w:name", "w:val", wxString::Format("toc %d", n));
+            Attr(s, "w:basedOn", "w:val", "Normal");
+            Attr(s, "w:next", "w:val", "Normal");
+            XmlNode* pPr = Element(s, "w:pPr");
+            Element(Element(pPr, "w:tabs"), "w:tab",
+                    {{"w:val", "right"}, {"w:leader", "dot"},
+                     {"w:pos", Twips(std::max(0.0, doc.page.width - doc.page.left - doc.page.right))}});
+            Element(pPr, "w:spacing", {{"w:after", Twips(TocSpaceAfter)}});
+            Attr(pPr, "w:ind", "w:left", Twips(TocLevelIndent * (n - 1)));
+        }
     return kxopc::Serialize(x);
 }
 
@@ -755,7 +807,7 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
             root->AddAttribute(k, v);
     XmlNode* body = Element(root, "w:body");
     w.Story(body, 0);
-    w.Section(body, true);
+    w.Section(body);
     if (!w.Errors.empty()) {
         error = w.Errors.front();
         return false;

@@ -139,11 +139,30 @@ struct ListDef
     bool operator==(const ListDef& o) const;
 };
 
+// The contents styles an updated table of contents is written with: the indent of each level
+// below the first, and the space after an entry, in points.
+inline constexpr double TocLevelIndent = 11.0;
+inline constexpr double TocSpaceAfter = 5.0;
+
+struct TocEntry
+{
+    wxString text;
+    long level = 1;
+    long page = 1;
+
+    bool operator==(const TocEntry&) const = default;
+};
+
 struct Toc
 {
     long upper = 1;
     long lower = 9;
     bool hyperlinks = true;
+    bool updated = false; // entries lists the headings; before, the field has no result yet
+    std::vector<TocEntry> entries;
+
+    // Written as its entries; otherwise as a field the reader is to fill.
+    bool Listed() const { return updated && !entries.empty(); }
 };
 
 struct Style
@@ -235,8 +254,17 @@ struct TextLayout
 {
     std::vector<long> lineStarts;
     std::vector<long> pageStarts;
+    std::map<int, int> cellPages; // a table cell's story: the page (from 0) its row begins on
 };
 TextLayout LayOut(const Document& doc);
+
+// The table of contents the paragraph [start, end) of s holds alone, when it is listed; null
+// otherwise.
+const Toc* ListedTocAt(const Document& doc, const Story& s, long start, long end);
+// Fills the table of contents at index with the headings of the main text and its tables in
+// its levels, each with the number of the page the layout puts it on, as an update in the
+// word processor does.
+void UpdateToc(Document& doc, size_t index);
 
 // Writes doc as a word-processing package at path; false with a reason.
 bool WriteDocx(const Document& doc, const wxString& path, wxString& error);

@@ -163,6 +163,8 @@ public:
             } else if (closing) {
                 // Written one point high, that the table before it fills its page alone.
                 PlaceLines({Line{start, 1.0}}, 0, 0);
+            } else if (const Toc* toc = ListedTocAt(m_doc, s, start, end)) {
+                PlaceToc(*toc, start);
             } else {
                 const Resolved style = StyleOf(m_doc, pf.style);
                 const double before = pf.spaceBefore >= 0 ? pf.spaceBefore : style.before;
@@ -216,6 +218,21 @@ private:
     {
         const size_t at = size_t(std::clamp(i, 0L, long(s.fmt.size()) - 1));
         return m_doc.formats[size_t(s.fmt[at])];
+    }
+
+    // One paragraph an entry, in the plain style's font, indented by its level as the
+    // package's contents styles are.
+    void PlaceToc(const Toc& toc, long at)
+    {
+        const CharFormat font = StyleOf(m_doc, -1).font;
+        for (const TocEntry& entry : toc.entries) {
+            const std::string utf8((entry.text + wxS('\t') + wxString::Format("%ld", entry.page)).utf8_str());
+            const std::vector<Run> runs{{font, 0, int(utf8.size())}};
+            std::vector<Line> lines;
+            for (const auto& line : Measure(utf8, runs, font, m_textWidth - TocLevelIndent * double(entry.level - 1)))
+                lines.push_back({at, line.second});
+            PlaceLines(lines, 0, TocSpaceAfter);
+        }
     }
 
     double Indent(const ParaFormat& pf) const
@@ -457,6 +474,25 @@ private:
         return content;
     }
 
+    // The row's cells, and those of tables inside them, begin on page.
+    void NoteCellPages(const Row& row, int page, int depth)
+    {
+        for (const kxword::Cell& c : row.cells) {
+            if (c.story < 0 || size_t(c.story) >= m_doc.stories.size())
+                continue;
+            m_result.cellPages[c.story] = page;
+            const Story& s = *m_doc.stories[size_t(c.story)];
+            for (size_t i = 0; i < s.text.length() && depth < MaxDepth; ++i) {
+                const CharFormat& f = Fmt(s, long(i));
+                if (f.object == ObjectKind::Table && size_t(f.objectIndex) < m_doc.tables.size())
+                    for (const Row& inner : m_doc.tables[size_t(f.objectIndex)].rows)
+                        NoteCellPages(inner, page, depth + 1);
+            }
+        }
+    }
+
+    int CurrentPage() const { return int(m_result.pageStarts.size()) - 1; }
+
     void PlaceTable(const Table& t, long anchor)
     {
         for (const Row& row : t.rows) {
@@ -470,6 +506,7 @@ private:
                 // runs over as many as it fills.
                 if (m_y > 0 && m_y + h > m_textHeight + Slack)
                     NewPage(anchor);
+                NoteCellPages(row, CurrentPage(), 1);
                 m_y += h;
                 while (m_y > m_textHeight + Slack) {
                     m_y -= m_textHeight;
@@ -481,6 +518,8 @@ private:
             for (double line : lines) {
                 if (m_y > 0 && m_y + line > m_textHeight + Slack)
                     NewPage(anchor);
+                if (used == 0)
+                    NoteCellPages(row, CurrentPage(), 1);
                 m_y += line;
                 used += line;
             }
@@ -518,9 +557,93 @@ private:
 } // namespace textlayout
 } // namespace
 
+const Toc* ListedTocAt(const Document& doc, const Story& s, long start, long end)
+{
+    if (end - start != 1 || s.text[size_t(start)] != ObjectChar)
+        return nullptr;
+    const CharFormat& f = doc.formats[size_t(s.fmt[size_t(start)])];
+    if (f.object != ObjectKind::Toc || size_t(f.objectIndex) >= doc.tocs.size())
+        return nullptr;
+    const Toc& toc = doc.tocs[size_t(f.objectIndex)];
+    return toc.Listed() ? &toc : nullptr;
+}
+
 TextLayout LayOut(const Document& doc)
 {
     return textlayout::Layouter(doc).Main();
+}
+
+namespace {
+
+// The outline level (1 to 9) of a paragraph style through its bases; 0 for none.
+long OutlineLevel(const Document& doc, long style)
+{
+    for (size_t steps = 0; steps <= doc.styles.size(); ++steps) {
+        if (style <= -2 && style >= -10)
+            return -style - 1;
+        if (style < 1 || size_t(style) > doc.styles.size())
+            return 0;
+        style = doc.styles[size_t(style - 1)].baseStyle;
+    }
+    return 0;
+}
+
+// The headings of a story in reading order, into the tables its paragraphs hold.
+void CollectHeadings(const Document& doc, int story, const Toc& toc, const TextLayout& layout,
+                     std::vector<TocEntry>& out, int depth)
+{
+    const Story& s = *doc.stories[size_t(story)];
+    const auto cell = layout.cellPages.find(story);
+    long start = 0;
+    for (const ParaFormat& pf : s.paras) {
+        const long end = long(s.text.find('\r', size_t(start)));
+        wxString text;
+        for (long i = start; i < end; ++i) {
+            const wxUniChar c = s.text[size_t(i)];
+            const CharFormat& f = doc.formats[size_t(s.fmt[size_t(i)])];
+            if (f.object == ObjectKind::Table && size_t(f.objectIndex) < doc.tables.size() &&
+                depth < textlayout::MaxDepth) {
+                for (const Row& row : doc.tables[size_t(f.objectIndex)].rows)
+                    for (const Cell& inner : row.cells)
+                        if (inner.story >= 0 && size_t(inner.story) < doc.stories.size())
+                            CollectHeadings(doc, inner.story, toc, layout, out, depth + 1);
+            } else if (f.object == ObjectKind::None) {
+                text += c == '\v' || c == '\t' || c == '\f' ? wxUniChar(' ') : c;
+            }
+        }
+        const long level = OutlineLevel(doc, pf.style);
+        text.Trim(true).Trim(false);
+        if (level >= toc.upper && level <= toc.lower && !text.empty()) {
+            long page = 0;
+            if (cell != layout.cellPages.end())
+                page = cell->second;
+            else if (story == 0)
+                page = long(std::upper_bound(layout.pageStarts.begin(), layout.pageStarts.end(), start) -
+                            layout.pageStarts.begin()) - 1;
+            out.push_back({text, level, std::max(0L, page) + 1});
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+void UpdateToc(Document& doc, size_t index)
+{
+    if (index >= doc.tocs.size())
+        return;
+    // The entries take room themselves and may move the pages after them: laid out again
+    // until the numbers hold.
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<TocEntry> entries;
+        CollectHeadings(doc, 0, doc.tocs[index], LayOut(doc), entries, 0);
+        Toc& toc = doc.tocs[index];
+        const bool settled = toc.updated && entries == toc.entries;
+        toc.entries = std::move(entries);
+        toc.updated = true;
+        if (settled)
+            break;
+    }
 }
 
 } // namespace kxword

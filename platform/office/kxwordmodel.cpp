@@ -1023,17 +1023,19 @@ KXDispatch* MakeTables(const DocPtr& doc, const std::shared_ptr<AppState>& app)
 KXDispatch* MakeTocs(const DocPtr& doc, const std::shared_ptr<AppState>& app)
 {
     auto* tocs = new Fns();
-    auto toc = [] {
+    auto toc = [doc](size_t index) {
         auto* t = new Fns();
-        // Fields are saved marked for update; the reader brings them up to date.
-        t->Call("Update", [](const KXDispatchArgs&) { return wxVariant(); });
+        // The entries as the document stands now; one never updated is saved marked for the
+        // reader to fill.
+        t->Call("Update", [doc, index](const KXDispatchArgs&) {
+            UpdateToc(*doc, index);
+            doc->saved = false;
+            return wxVariant();
+        });
         return Obj(t);
     };
     tocs->Get("Count", [doc](const KXDispatchArgs&) { return wxVariant(long(doc->tocs.size())); });
-    tocs->Call("Item", [doc, toc](const KXDispatchArgs& a) {
-        a.Long(0, 1, long(doc->tocs.size()));
-        return toc();
-    });
+    tocs->Call("Item", [doc, toc](const KXDispatchArgs& a) { return toc(size_t(a.Long(0, 1, long(doc->tocs.size())) - 1)); });
     tocs->Call("Add", [doc, app, toc](const KXDispatchArgs& a) {
         a.Expect(1, 10);
         auto* range = ViewOf<RangeView>(a, 0);
@@ -1052,7 +1054,7 @@ KXDispatch* MakeTocs(const DocPtr& doc, const std::shared_ptr<AppState>& app)
         if (app->active == doc && selection.story == where.story && selection.start == where.start &&
             selection.end == where.start)
             selection = Span{span.story, span.start, span.start};
-        return toc();
+        return toc(doc->tocs.size() - 1);
     });
     return tocs;
 }

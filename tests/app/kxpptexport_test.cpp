@@ -299,6 +299,43 @@ TEST_F(PptExportMenu, ATypedNameLandsBesideTheProjectAndTheRecordIsWrittenBack)
     EXPECT_TRUE(doc->GetProject()->IsModified());
 }
 
+// Slides showing the same picture share one part of the presentation, and the next export of
+// the project proposes the output it was written to.
+TEST_F(PptExportMenu, SlidesOfOnePictureShareItAndTheNextExportProposesTheSameOutput)
+{
+    CKestrixDoc* doc = Open(MakeProject("same.lwproj", 4));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const fs::path pptx = m_dir / "decks" / "same.pptx";
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Output()->SetPath(P(pptx));
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxNO}; // not viewing the result
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft PowerPoint", script, [&] { return !Dialog() && !Running(); }));
+    ASSERT_TRUE(fs::exists(pptx));
+    std::vector<std::string> media;
+    int referring = 0;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(P(pptx))) {
+        if (name.rfind("ppt/media/", 0) == 0)
+            media.push_back(name);
+        if (name.rfind("ppt/slides/_rels/", 0) == 0 && bytes.find("../media/image1.png") != std::string::npos)
+            ++referring;
+    }
+    EXPECT_EQ(media, std::vector<std::string>{"ppt/media/image1.png"});
+    EXPECT_EQ(referring, 4);
+
+    std::string proposed;
+    kxtest::UiScript again;
+    again.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        proposed = Output()->GetPath().utf8_string();
+        s.Click(Dialog()->FindWindow(wxID_CANCEL));
+    });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft PowerPoint", again, [&] { return !Dialog(); }));
+    EXPECT_EQ(proposed, pptx.string());
+}
+
 TEST_F(PptExportMenu, StopInTheProgressWindowKeepsTheEarlierFile)
 {
     CKestrixDoc* doc = Open(MakeProject("long.lwproj", 200));

@@ -1,9 +1,12 @@
 // Export > Microsoft Word in a real project window on a real X server: the menu entry picked with
 // the keyboard, the dialog's controls, OK clicked with the pointer, the document converted by
-// LibreOffice and read back with pdftotext; the options stored only when they changed, a
-// ".doc" refused, and a stop in the progress window that keeps an earlier document.
+// LibreOffice and read back with pdftotext (its slides, contents and page numbers); the options
+// stored only when they changed, a ".doc" refused, and a stop in the progress window that
+// keeps an earlier document.
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "model/project/kxslide.h"
 #include "platform/json/jsonreader.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/export/office/officereader.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "widgets/kxprogressdialog.h"
@@ -159,6 +163,24 @@ TEST_F(WordExportMenu, ExportMicrosoftWordWritesTheSlidesInOrder)
         ASSERT_NE(at, std::string::npos) << name << "\n" << text;
         last = at + name.size();
     }
+    // The contents list each slide with its page without an update in the reader, and every
+    // page but the introduction, the first, shows its number (the slides from page 3 on).
+    const fs::path pdf = pdfDir / "report.pdf";
+    ASSERT_EQ(kxofficetest::PageCount(pdf), 5);
+    const std::string contents = kxofficetest::PageText(pdf, 2);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(std::regex_search(contents, std::regex(names[i] + "[ .]+" + std::to_string(i + 3) + "\\s")))
+            << names[i] << " on page " << i + 3 << " in:\n" << contents;
+    const auto lastLine = [](const std::string& page) {
+        std::string line, found;
+        for (std::istringstream in(page); std::getline(in, line);)
+            if (line.find_first_not_of(" \f\t") != std::string::npos)
+                found = line.substr(line.find_first_not_of(' '));
+        return found;
+    };
+    EXPECT_NE(lastLine(kxofficetest::PageText(pdf, 1)), "1");
+    for (int page = 2; page <= 5; ++page)
+        EXPECT_EQ(lastLine(kxofficetest::PageText(pdf, page)), std::to_string(page)) << "page " << page;
 
     // The same options again: the settings are written, the project stays unmodified.
     doc->GetProject()->SetModified(false);

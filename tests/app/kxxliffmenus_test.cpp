@@ -1,7 +1,7 @@
 // Localize > Export To XLIFF and Import From XLIFF in a real project window, picked from the
-// menu with the keyboard: the export writes the file a translator fills in, the import brings
-// the translation onto the slide as one step that Edit > Undo and Redo swap, and a refused file
-// leaves the project and its history as they were.
+// menu with the keyboard: the export writes the file a translator fills in (valid against the
+// strict XLIFF 1.2 schema), the import brings the translation onto the slide as one step that
+// Edit > Undo and Redo swap, and a refused file leaves the project and its history as they were.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,11 +14,13 @@
 #include "export/xliff/kxxliffdialog.h"
 #include "export/xliff/kxxliffentry.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/export/xliff/xliffschema.h"
 #include "tests/support/wxguienv.h"
 
 namespace {
@@ -87,6 +89,16 @@ TEST_F(XliffMenus, ExportTranslateImportThenUndoAndRedoFromTheMenus)
     wxString opened;
     kxXliffHooks().open = [&](const wxString& target) { opened = target; };
 
+    // A text with bold inside italic, and one as a deck's text frame comes in: the file is still
+    // valid against the strict schema alone.
+    for (const char* html : {"<p><i>Then <b>close</b> it</i></p>",
+                             "<div>  <div style=\"margin-left:0px\">    <span style=\"font-weight:bold\">1. </span>"
+                             "    <span style=\"font-weight:bold\">Choose New</span>  </div></div>"}) {
+        std::unique_ptr<CKXControl> other = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        other->SetHtmlText(html);
+        ASSERT_GE(slide->AddTopLevelControl(other.release(), -1), 0);
+    }
+
     // The options dialog proposes the project's path with "xml"; OK writes there.
     const fs::path xliff = m_dir / "course.xml";
     const auto dialog = [] { return Modal<KXExportXliffDialog>(); };
@@ -99,6 +111,7 @@ TEST_F(XliffMenus, ExportTranslateImportThenUndoAndRedoFromTheMenus)
     EXPECT_EQ(m_ui->messages.back().caption, "Export To XLIFF");
     EXPECT_TRUE(m_ui->messages.back().text.StartsWith("Exported successfully.")) << m_ui->messages.back().text;
     EXPECT_TRUE(opened.empty()) << "the question was answered No";
+    EXPECT_TRUE(xlifftest::IsStrictXliff(xliff, m_dir.Path()));
 
     // The translator's work.
     const wxString note_id = wxString::Format("%d-%d", slide->GetId(), note->GetId());

@@ -1,5 +1,7 @@
 #include "export/office/powerpoint/kxpptgenerator.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -31,7 +33,15 @@ constexpr long kLayoutTitleOnly = 11;
 constexpr long kLayoutBlank = 12;
 // One project pixel at 100 % is this many points.
 constexpr double kPointsPerPixel = 72.0 / 96.0;
-// The translucent blue behind the slide name and description when they lie over the picture.
+// The slide name's and description's text sizes, and the height a band of its own needs for
+// one line of it: the line and the text frame's insets above and below.
+constexpr double kNamePoints = 32;
+constexpr double kDescriptionPoints = 18;
+double OneLineBand(double points)
+{
+    return points * 1.2 + 2 * 3.6;
+}
+// The translucent blue of the slide name's and description's bands on full-screen slides.
 wxColour BandColour()
 {
     return wxColour(0, 0, 255, 90);
@@ -339,10 +349,14 @@ bool CKXPptGenerator::SetupPageLayout()
     const double w = m_contentWidth * scale;
     const double h = m_contentHeight * scale;
     if (m_fullScreen) {
-        m_imageBox = {0, 0, w, h};
-        m_titleBox = {0, 0, w, h / 12};
-        m_descriptionBox = {0, h * 11 / 12, w, h / 12};
-        return SetSlideSize(w, h);
+        // The name and the description get bands of their own above and below the picture:
+        // over it they would cover what the slide shows there (a question's title, a button).
+        const double nameBand = m_addSlideName ? std::max(h / 12, OneLineBand(kNamePoints)) : 0;
+        const double descriptionBand = m_addDescription ? std::max(h / 12, OneLineBand(kDescriptionPoints)) : 0;
+        m_titleBox = {0, 0, w, nameBand};
+        m_imageBox = {0, nameBand, w, h};
+        m_descriptionBox = {0, nameBand + h, w, descriptionBand};
+        return SetSlideSize(w, h + nameBand + descriptionBand);
     }
     // Room around the image for the bands, in the display's proportions.
     const double band = h / 10;
@@ -458,7 +472,9 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
     KXPptShapes shapes = pptSlide.GetShapes();
     if (!shapes.IsOk())
         return kxFAILED;
-    if (!m_fullScreen || m_options.exportActiveArea || !SetSlideBackgroundPicture(pptSlide, m_slideImagePath)) {
+    // The background fills the whole slide: it takes the picture only when nothing else does.
+    const bool pictureFillsSlide = m_fullScreen && !m_addSlideName && !m_addDescription && !m_options.exportActiveArea;
+    if (!pictureFillsSlide || !SetSlideBackgroundPicture(pptSlide, m_slideImagePath)) {
         KXPptShape picture = shapes.AddPicture(m_slideImagePath, kxMSO_FALSE, kxMSO_TRUE,
                                                x0 + m_scaleX * (crop.x - area.x), y0 + m_scaleY * (crop.y - area.y),
                                                m_scaleX * crop.width, m_scaleY * crop.height);
@@ -468,8 +484,7 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
     m_originX = x0 - m_scaleX * area.x;
     m_originY = y0 - m_scaleY * area.y;
 
-    // The name and description bands lie over the picture but under the slide's objects: in
-    // full screen they cover the picture's top and bottom, where a question's title may stand.
+    // The name and description first, under the slide's objects.
     if (m_addSlideName) {
         wxString name = slide->GetName();
         if (name.empty())
@@ -518,7 +533,7 @@ bool CKXPptGenerator::AddSlideTitle(KXPptSlide& pptSlide, const wxString& text, 
     title.ZOrder(0);
     if (m_fullScreen && !SetShapeFill(title, BandColour()))
         return false;
-    return SetShapeText(title, text, wxString(), 32, kxMSO_TRUE, kxMSO_FALSE);
+    return SetShapeText(title, text, wxString(), kNamePoints, kxMSO_TRUE, kxMSO_FALSE);
 }
 
 bool CKXPptGenerator::AddSlideDescription(KXPptSlide& pptSlide, const wxString& text, double left, double top,
@@ -535,7 +550,7 @@ bool CKXPptGenerator::AddSlideDescription(KXPptSlide& pptSlide, const wxString& 
         return false;
     if (m_fullScreen && !SetShapeFill(box, BandColour()))
         return false;
-    return SetShapeText(box, text, wxString(), 18, kxMSO_FALSE, kxMSO_FALSE);
+    return SetShapeText(box, text, wxString(), kDescriptionPoints, kxMSO_FALSE, kxMSO_FALSE);
 }
 
 int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy,

@@ -111,7 +111,7 @@ public:
     const std::vector<wxString>& GetExtraFiles() const { return m_extraFiles; }
 
     // The slide's name in its title placeholder (brought to the front) and its description in
-    // a text box, at the given rectangle in points; over a full-screen picture each gets a
+    // a text box, at the given rectangle in points; on full-screen slides each gets a
     // translucent band. False when PowerPoint refuses a member.
     bool AddSlideTitle(KXPptSlide& pptSlide, const wxString& text, double left, double top, double width, double height);
     bool AddSlideDescription(KXPptSlide& pptSlide, const wxString& text, double left, double top, double width,

@@ -129,6 +129,14 @@ int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, doubl
     }
     b.extension = extension;
     b.contentType = format::ContentTypeOf(extension);
+    // A picture added again (a background every slide shares) is stored once.
+    if (b.bytes)
+        for (size_t i = 0; i < p.blobs.size(); ++i) {
+            const Blob& known = p.blobs[i];
+            if (known.bytes && known.contentType == b.contentType && known.bytes->size() == b.bytes->size() &&
+                *known.bytes == *b.bytes)
+                return int(i);
+        }
     return p.AddBlob(std::move(b));
 }
 

@@ -207,7 +207,7 @@ TEST(OfficeShapeDescription, AdjustmentsFollowTheShapeAndTheVersion)
         {kxSHAPE_RECTANGLE_CALLOUT, 105, true, {{1, 0.1}, {2, 0.2}}},
         {kxSHAPE_RECTANGLE_CALLOUT, 105, false, {{1, 0.6}, {2, 0.7}}},
         {kxSHAPE_OVAL_CALLOUT, 107, true, {{1, 0.1}, {2, 0.2}}},
-        {kxSHAPE_RIGHT_ARROW, 33, true, {{1, 0.6}, {2, 0.8}}},
+        {kxSHAPE_RIGHT_ARROW, 33, true, {{1, 0.6}, {2, 1.6}}}, // the head is 80 of 100 px, the shorter side 50
         {kxSHAPE_RIGHT_ARROW, 33, false, {{1, 0.2}, {2, 0.2}}},
         {kxSHAPE_LEFT_ARROW, 34, false, {{1, 0.8}, {2, 0.2}}},
         {kxSHAPE_UP_ARROW, 35, true, {{1, 0.6}, {2, 0.8}}},

@@ -171,8 +171,10 @@ TEST_F(WordGenerator, TableLayoutWritesIntroductionContentsAndSlideBlocks)
     EXPECT_EQ(paragraphs[2], "Table of Contents");
     ASSERT_EQ(document.ItemAt("instr").Size(), 1);
     EXPECT_NE(document.ItemAt("instr").ItemAt(0).AsString().Find("TOC \\o \"1-9\""), wxNOT_FOUND);
-    ASSERT_EQ(document.ItemAt("footer").Size(), 1);
-    EXPECT_EQ(document.ItemAt("footer").ItemAt(0).AsString().Trim().Trim(false), "PAGE");
+    // Every section (introduction, contents, slides) shows the page number.
+    ASSERT_EQ(document.ItemAt("footer").Size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(document.ItemAt("footer").ItemAt(i).AsString().Trim().Trim(false), "PAGE") << i;
 
     // Left, 30 %: the description in column 1, the picture on a canvas in column 2.
     const wxJSONValue table = FirstTable(document);

@@ -26,6 +26,7 @@
 #include "model/tracks/kxclosedcaption.h"
 #include "platform/json/jsonvalue.h"
 #include "platform/json/jsonwriter.h"
+#include "tests/export/xliff/xliffschema.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
@@ -35,8 +36,6 @@ namespace {
 
 [[maybe_unused]] ::testing::Environment* const g_toolkit =
     ::testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment({.graphics = false, .logToStderr = true}));
-
-const char* const kSchemaDir = "/usr/share/php/Symfony/Component/Translation/Resources/schemas";
 
 wxString P(const fs::path& path)
 {
@@ -162,6 +161,7 @@ protected:
         first->SetAccName("Start");
         first->SetAccDesc("The first slide");
         m_note = AddObject(*first, "<p>Click <b>Save</b> <span style=\"color:#FF0000\">now</span></p>");
+        AddObject(*first, "<p><i>Then <b>close</b> it</i></p>");
         m_note->SetFlags((m_note->GetFlags() & ~kxCTRL_AUTO_ACCTEXT) | kxCTRL_AUTOFIT);
         m_note->SetRect(wxRect(20, 30, 400, 300));
         m_note->SetAccName("Save hint");
@@ -215,26 +215,7 @@ protected:
         return Json(json);
     }
 
-    // The strict schema with its xml.xsd taken from the same folder, and the attributes the
-    // markup copies in XLIFF style, as one schema for xmllint.
-    fs::path Schema()
-    {
-        const fs::path strict = m_dir / "xliff-core-1.2-strict.xsd";
-        if (!fs::exists(strict)) {
-            std::ifstream in(fs::path(kSchemaDir) / "xliff-core-1.2-strict.xsd");
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const std::string remote = "http://www.w3.org/2001/xml.xsd";
-            text.replace(text.find(remote), remote.size(), std::string(kSchemaDir) + "/xml.xsd");
-            std::ofstream(strict) << text;
-            std::ofstream(m_dir / "all.xsd")
-                << "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-                   "<xsd:import namespace=\"urn:oasis:names:tc:xliff:document:1.2\" schemaLocation=\""
-                << strict.string()
-                << "\"/><xsd:import namespace=\"http://www.w3.org/1999/xhtml\" schemaLocation=\""
-                << XLIFF_FIXTURES_DIR "/xhtml-attributes.xsd\"/></xsd:schema>";
-        }
-        return m_dir / "all.xsd";
-    }
+    bool IsStrictXliff(const fs::path& path) { return xlifftest::IsStrictXliff(path, m_dir); }
 
     kxtest::TempHome m_home;
     kxtest::TempDir m_tmp;
@@ -257,9 +238,7 @@ TEST_F(XliffDocument, TheExportIsStrictXliffWithTheToolAndEveryGroupInPlace)
         KXExportXliffOptions options;
         options.tmx_1_4b_tags = tmx;
         const fs::path path = Export(options);
-        EXPECT_TRUE(kxtest::RunTool({"/usr/bin/xmllint", "--noout", "--nonet", "--schema", Schema().string(), path.string()},
-                                    std::chrono::seconds(60)))
-            << "tmx " << tmx;
+        EXPECT_TRUE(IsStrictXliff(path)) << "tmx " << tmx;
 
         const auto doc = Load(path);
         const wxXmlNode* root = doc->GetRoot();
@@ -498,5 +477,88 @@ TEST_F(XliffDocument, UnitsLeftUntranslatedByAToolKeepTheirTextsByteForByte)
         m_project->SetName(name);
         m_first->GetClosedCaption()->SetNodeText(1, world);
         EXPECT_EQ(Snapshot(), original) << "every text not translated is as it was";
+    }
+}
+
+// A text frame of a deck as the PowerPoint import stores it: an indented serialisation with its
+// line feeds removed, a styled block a paragraph, a list's number a span of its own.
+const char* const kDeckText =
+    "<div>  <div style=\"margin-left:0px;margin-top:0px\">    <span style=\"font-size:24px;font-weight:bold\">1. </span>"
+    "    <span style=\"font-size:24px;font-weight:bold\">Choose New</span>  </div>  <div style=\"margin-left:30px\">"
+    "    <span style=\"font-size:24px;font-weight:normal\">Then <b>save</b></span>  </div></div>";
+
+// Such a text exports as one unit a paragraph, without the indent around or between them,
+// with the number and its item in one piece, and with nothing the strict schema does not
+// declare; a translation of it comes back with its formatting, and the next export numbers
+// every unit and code as the first did.
+TEST_F(XliffDocument, ATextFromADeckBecomesOneCleanUnitAParagraphWithStableIds)
+{
+    CKXSlide* slide = AddSlide("Deck");
+    CKXControl* note = AddObject(*slide, kDeckText);
+    const wxString group = wxString::Format("%d-%d", slide->GetId(), note->GetId());
+    const auto units = [&](const wxXmlDocument& doc) {
+        std::vector<wxXmlNode*> found;
+        Walk(FindById(doc.GetRoot(), "group", group), [&](const wxXmlNode* node) {
+            if (node->GetName() == "trans-unit")
+                found.push_back(const_cast<wxXmlNode*>(node));
+        });
+        return found;
+    };
+    const auto codeIds = [&](const wxXmlDocument& doc) {
+        std::vector<std::string> ids;
+        Walk(FindById(doc.GetRoot(), "group", group), [&](const wxXmlNode* node) { ids.push_back(U(node->GetAttribute("id"))); });
+        return ids;
+    };
+    for (const bool tmx : {false, true}) {
+        SCOPED_TRACE(tmx ? "TMX" : "XLIFF");
+        note->SetHtmlText(kDeckText);
+        KXExportXliffOptions options;
+        options.tmx_1_4b_tags = tmx;
+        const fs::path path = Export(options);
+        EXPECT_TRUE(IsStrictXliff(path));
+        const auto doc = Load(path);
+        Walk(doc->GetRoot(), [](const wxXmlNode* node) {
+            for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+                EXPECT_FALSE(a->GetName().StartsWith("xhtml:")) << U(node->GetName()) << " " << U(a->GetName());
+        });
+        // What a translator reads of each unit, its codes left out: the number and its item
+        // are one run of text.
+        std::vector<std::string> texts;
+        for (const wxXmlNode* unit : units(*doc)) {
+            wxString text;
+            const auto append = [&](const wxXmlNode* node) {
+                for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
+                    if (c->GetType() == wxXML_TEXT_NODE)
+                        text += c->GetContent();
+            };
+            append(First(unit));
+            Walk(First(unit), [&](const wxXmlNode* node) {
+                if (node->GetName() == "g")
+                    append(node);
+            });
+            texts.push_back(U(text.Strip(wxString::both)));
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"1. Choose New", "Then save"}));
+        const std::vector<std::string> ids = codeIds(*doc);
+
+        // The first paragraph translated as a tool does, its codes copied from the source.
+        wxXmlNode* unit = units(*doc).front();
+        wxXmlNode* target = new wxXmlNode(*First(unit));
+        target->SetName("target");
+        const auto translate = [](const wxXmlNode* node) {
+            for (wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
+                if (c->GetType() == wxXML_TEXT_NODE && c->GetContent() == "1. Choose New")
+                    c->SetContent(wxString::FromUTF8("1. Neu w\u00e4hlen"));
+        };
+        translate(target);
+        Walk(target, translate);
+        unit->AddChild(target);
+        ASSERT_TRUE(doc->Save(P(path), wxXML_NO_INDENTATION));
+        ASSERT_EQ(Import(path), "");
+        EXPECT_EQ(U(note->GetHtmlText()),
+                  "<div style=\"margin-left:0px;margin-top:0px\"><span style=\"font-size:24px;font-weight:bold\">1. "
+                  "Neu w\u00e4hlen</span></div><div style=\"margin-left:30px\"><span "
+                  "style=\"font-size:24px;font-weight:normal\">Then <b>save</b></span></div>");
+        EXPECT_EQ(codeIds(*Load(Export(options, "again.xml"))), ids);
     }
 }

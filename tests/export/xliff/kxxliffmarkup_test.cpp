@@ -145,6 +145,28 @@ TEST(HtmlToXliff, MakesUnitsGroupsAndInlineCodesInBothStyles)
          "restype=\"x-html-p\"><source>y</source></trans-unit><trans-unit id=\"P.6\"><source><bpt id=\"P.3\" "
          "rid=\"P.3-r\" ctype=\"bold\">&lt;b &gt;</bpt>z<ept id=\"P.4\" rid=\"P.3-r\">&lt;/b&gt;</ept></source>"
          "</trans-unit>"},
+        // White space as HTML shows it: the indent between blocks makes no unit and spends no
+        // id, a unit's text has no blanks at its edges and one for each run between words
+        // (except where white space stands as written); spans of one format in a row, such as
+        // a list's number and its item, are one run of text.
+        {"<div>  <p>  a \n  b  </p>  <p>c</p>  </div>", false,
+         "<trans-unit id=\"P.0\" restype=\"x-html-p\"><source>a b</source></trans-unit><trans-unit id=\"P.1\" "
+         "restype=\"x-html-p\"><source>c</source></trans-unit>"},
+        {"<ul> <li>one</li>\n <li>two</li> </ul>", true,
+         "<group restype=\"x-html-ul\"><trans-unit id=\"P.0\" restype=\"listitem\"><source>one</source>"
+         "</trans-unit><trans-unit id=\"P.1\" restype=\"listitem\"><source>two</source></trans-unit></group>"},
+        {"<pre>  a   b  </pre>", false,
+         "<trans-unit id=\"P.0\" restype=\"x-html-pre\"><source>  a   b  </source></trans-unit>"},
+        {"<p><span style=\"x\">1. </span>  <span style=\"x\">Go</span> <span style=\"y\">on</span> <b>a</b><b>b</b></p>",
+         false,
+         "<trans-unit id=\"P.4\" restype=\"x-html-p\"><source><g id=\"P.0\" ctype=\"x-html-span\" xhtml:style=\"x\">"
+         "1. Go</g> <g id=\"P.1\" ctype=\"x-html-span\" xhtml:style=\"y\">on</g> <g id=\"P.2\" ctype=\"bold\">a</g>"
+         "<g id=\"P.3\" ctype=\"bold\">b</g></source></trans-unit>"},
+        {"<p><span style=\"x\">1.</span>  <span style=\"x\">Go</span> <span style=\"y\">on</span></p>", true,
+         "<trans-unit id=\"P.4\" restype=\"x-html-p\"><source><bpt id=\"P.0\" rid=\"P.0-r\" ctype=\"x-html-span\">"
+         "&lt;span style=\"x\"&gt;</bpt>1. Go<ept id=\"P.1\" rid=\"P.0-r\">&lt;/span&gt;</ept> <bpt id=\"P.2\" "
+         "rid=\"P.2-r\" ctype=\"x-html-span\">&lt;span style=\"y\"&gt;</bpt>on<ept id=\"P.3\" rid=\"P.2-r\">"
+         "&lt;/span&gt;</ept></source></trans-unit>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(U(Out(wxString::FromUTF8(c.html), c.tmx)), c.units)

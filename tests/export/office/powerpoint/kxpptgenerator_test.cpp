@@ -162,7 +162,10 @@ TEST_F(PptGenerator, SlidePicturesAreScaledAndCentredWithTheirAdvanceAndTransiti
     EXPECT_NEAR(deck.slides[3]->transition.duration, 2.501, 1e-9);
 }
 
-TEST_F(PptGenerator, AFullScreenSlideTakesItsPictureAsBackground)
+// Full screen, the slide is the picture, with a band of its own above it for the name and one
+// below for the description: neither covers the picture. With neither, the picture is the
+// slide's background.
+TEST_F(PptGenerator, AFullScreenSlideIsItsPictureWithTheBandsBesideIt)
 {
     m_project.SetSize(1024, 768);
     AddSlide(0x808080);
@@ -175,18 +178,22 @@ TEST_F(PptGenerator, AFullScreenSlideTakesItsPictureAsBackground)
     ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
     const kxppt::Presentation deck = ReadDeck(pptx);
     ASSERT_EQ(deck.slides.size(), 3u);
+    // 576 points of picture and a twelfth of it for each band.
     EXPECT_DOUBLE_EQ(deck.width, 768);
-    EXPECT_DOUBLE_EQ(deck.height, 576);
+    EXPECT_DOUBLE_EQ(deck.height, 576 + 48 + 48);
     for (size_t i = 1; i < 3; ++i) {
         const kxppt::Slide& slide = *deck.slides[i];
         EXPECT_EQ(slide.layout, 11);
-        EXPECT_EQ(slide.background.kind, kxppt::FillKind::Picture) << i;
-        EXPECT_TRUE(ShapesOfType(slide, kxppt::Picture).empty()) << i;
+        EXPECT_NE(slide.background.kind, kxppt::FillKind::Picture) << i;
+        const auto pictures = ShapesOfType(slide, kxppt::Picture);
+        ASSERT_EQ(pictures.size(), 1u) << i;
+        EXPECT_DOUBLE_EQ(pictures[0]->top, 48);
+        EXPECT_DOUBLE_EQ(pictures[0]->height, 576);
     }
-    // A nameless slide is titled by its number; the description keeps its two lines.
-    // Both lie on translucent blue bands over the picture.
+    // A nameless slide is titled by its number; the description keeps its two lines. Both lie
+    // on translucent blue bands, above and below the picture.
     std::vector<std::string> texts;
-    std::vector<double> sizes;
+    std::vector<double> sizes, tops;
     for (const auto& shape : deck.slides[2]->shapes)
         if (shape->text) {
             wxString text;
@@ -194,12 +201,27 @@ TEST_F(PptGenerator, AFullScreenSlideTakesItsPictureAsBackground)
                 text += wxUniChar(unsigned(c));
             texts.push_back(text.utf8_string());
             sizes.push_back(shape->text->formats.at(shape->text->fmt.at(0)).size);
+            tops.push_back(shape->top);
+            EXPECT_DOUBLE_EQ(shape->height, 48);
             EXPECT_EQ(shape->fill.kind, kxppt::FillKind::Solid);
             EXPECT_EQ(shape->fill.color, 0xFF0000);
             EXPECT_NEAR(shape->fill.transparency, 1 - 90 / 255.0, 1e-5);
         }
     EXPECT_EQ(texts, (std::vector<std::string>{"Slide 2", "First\rSecond"}));
     EXPECT_EQ(sizes, (std::vector<double>{32, 18}));
+    EXPECT_EQ(tops, (std::vector<double>{0, 624}));
+
+    options["add_description"] = false;
+    options["add_slide_name"] = false;
+    CKXPptGenerator bare(&m_project);
+    bare.SetOptions(options);
+    ASSERT_EQ(bare.Generate(), 0) << bare.GetLastError();
+    const kxppt::Presentation plain = ReadDeck(pptx);
+    EXPECT_DOUBLE_EQ(plain.height, 576);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(plain.slides[i]->background.kind, kxppt::FillKind::Picture) << i;
+        EXPECT_TRUE(ShapesOfType(*plain.slides[i], kxppt::Picture).empty()) << i;
+    }
 }
 
 TEST_F(PptGenerator, TheInformationSlideScalesFromTheSlideWidth)
@@ -384,8 +406,8 @@ TEST_F(PptGenerator, ASCORMPackageHoldsThePresentationUnderAnAsciiName)
     EXPECT_NE(manifest.find("1.2"), std::string::npos);
 }
 
-// With the defaults (full screen, slide names) the name and description bands lie over the
-// picture's top and bottom: the slide's own objects stand above them and stay readable.
+// With the defaults (full screen, slide names) the slide's picture lies lowest, then the name
+// and description bands, then the slide's own objects.
 TEST_F(PptGenerator, TheNameAndDescriptionBandsLieUnderTheSlidesObjects)
 {
     m_project.SetSize(1024, 768);
@@ -401,8 +423,10 @@ TEST_F(PptGenerator, TheNameAndDescriptionBandsLieUnderTheSlidesObjects)
     ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
     const kxppt::Presentation deck = ReadDeck(pptx);
     ASSERT_EQ(deck.slides.size(), 2u);
-    std::vector<bool> banded; // in drawing order: whether each shape is a band
+    std::vector<std::string> order; // in drawing order
     for (const auto& shape : deck.slides[1]->shapes)
-        banded.push_back(shape->text && !shape->text->text.empty());
-    EXPECT_EQ(banded, (std::vector<bool>{true, true, false, false}));
+        order.push_back(shape->type == kxppt::Picture ? "picture"
+                        : shape->text && !shape->text->text.empty() ? "band"
+                                                                    : "object");
+    EXPECT_EQ(order, (std::vector<std::string>{"picture", "band", "band", "object", "object"}));
 }
