@@ -70,9 +70,6 @@ void CKXExportPptDialog::InitFromParams()
     wxJSONValue params;
     if (CKXConfigsTableMan* projectConfigs = m_project ? m_project->GetConfigsTable() : nullptr)
         params = projectConfigs->GetJSONValue(kParamsKey);
-    // The output is the project's own: another project's, from the application's value, is
-    // never proposed.
-    const bool ownParams = params.IsObject();
     // A missing value, or one that does not parse, gives way to the application's.
     if (!params.IsObject())
         params = KXSingleton<KXConfig>::Get()->GetConfigTable()->GetJSONValue(kParamsKey);
@@ -94,13 +91,10 @@ void CKXExportPptDialog::InitFromParams()
     if (ext == "pptx" && version < 12)
         ext = "ppt";
     wxFileName output(wxFileName(projectPath).GetPath(), base);
-    output.AppendDir(base);
-    output.AppendDir("PowerPoint");
-    const wxFileName stored(params.ItemAt("output_file").IsString() ? params.ItemAt("output_file").AsString() : wxString());
-    if (ownParams && stored.IsAbsolute() && stored.HasName())
-        output = stored;
     if (!ext.empty())
         output.SetExt(ext);
+    output.AppendDir(base);
+    output.AppendDir("PowerPoint");
     m_outputFilePicker->SetPath(output.GetFullPath());
     m_templatePicker->SetPath(params.ItemAt("template").IsString() ? params.ItemAt("template").AsString()
                                                                       : wxString());

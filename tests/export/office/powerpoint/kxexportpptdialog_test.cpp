@@ -166,15 +166,12 @@ TEST_F(PptExportDialog, FirstShowingProposesTheOutputAndTheDefaults)
 
 TEST_F(PptExportDialog, TheProjectsRecordComesFirstThenTheApplications)
 {
-    KXConfig::Get()->GetConfigTable()->SetJSON(
-        "export.powerpoint.params",
-        Json(R"({"img_ratio": 50, "add_description": false, "output_file": "/other/Course.pptx"})"));
+    KXConfig::Get()->GetConfigTable()->SetJSON("export.powerpoint.params",
+                                               Json(R"({"img_ratio": 50, "add_description": false})"));
     {
         Dialog dialog(&m_project);
         EXPECT_EQ(dialog.m_image.size->GetStringSelection(), "50%");
         EXPECT_FALSE(dialog.m_slideDescCheck->GetValue());
-        // Another project's output is not this one's.
-        EXPECT_EQ(dialog.m_outputFilePicker->GetPath(), Wx(m_dir / "Demo" / "PowerPoint" / "Demo.pptx"));
     }
     m_project.SetName("Tour");
     m_project.GetConfigsTable()->SetJSON(
@@ -192,8 +189,8 @@ TEST_F(PptExportDialog, TheProjectsRecordComesFirstThenTheApplications)
     EXPECT_EQ(params.ItemAt("img_jpeg_quality").AsInt(), 55);
     EXPECT_FALSE(params.ItemAt("advance_auto").AsBool());
     EXPECT_EQ(params.ItemAt("template").AsString(), "/t/a.potx");
-    // The project's own output comes back; the binary format as .pptx, which is written.
-    EXPECT_EQ(params.ItemAt("output_file").AsString(), "/elsewhere/Old.pptx");
+    // Only the extension of a stored output is kept; the binary one is proposed as .pptx.
+    EXPECT_EQ(params.ItemAt("output_file").AsString(), Wx(m_dir / "Demo" / "PowerPoint" / "Demo.pptx"));
     EXPECT_EQ(dialog.m_scorm.scorm->GetSelection(), 2);
     EXPECT_EQ(dialog.m_scorm.identifier->GetValue(), "P7");
     EXPECT_EQ(dialog.m_scorm.organization->GetValue(), "Tour Presentation") << "titles are proposed afresh";
