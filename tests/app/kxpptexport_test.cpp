@@ -299,9 +299,9 @@ TEST_F(PptExportMenu, ATypedNameLandsBesideTheProjectAndTheRecordIsWrittenBack)
     EXPECT_TRUE(doc->GetProject()->IsModified());
 }
 
-// Slides showing the same picture share one part of the presentation, and the next export of
-// the project proposes the output it was written to.
-TEST_F(PptExportMenu, SlidesOfOnePictureShareItAndTheNextExportProposesTheSameOutput)
+// Slides showing the same picture share one part of the presentation; the next export proposes
+// the project's own default file again, not the folder the last one went to.
+TEST_F(PptExportMenu, SlidesOfOnePictureShareItAndTheNextExportProposesTheDefaultAgain)
 {
     CKestrixDoc* doc = Open(MakeProject("same.lwproj", 4));
     ASSERT_NE(doc, nullptr);
@@ -333,7 +333,7 @@ TEST_F(PptExportMenu, SlidesOfOnePictureShareItAndTheNextExportProposesTheSameOu
         s.Click(Dialog()->FindWindow(wxID_CANCEL));
     });
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft PowerPoint", again, [&] { return !Dialog(); }));
-    EXPECT_EQ(proposed, pptx.string());
+    EXPECT_EQ(proposed, (m_dir / "same" / "PowerPoint" / "same.pptx").string());
 }
 
 TEST_F(PptExportMenu, StopInTheProgressWindowKeepsTheEarlierFile)
