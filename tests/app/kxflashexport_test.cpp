@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filepicker.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "export/flash/dialogs/kxexportflashdlg.h"
@@ -19,6 +21,7 @@
 #include "tests/app/projectwindowtest.h"
 #include "tests/export/flash/flashtestsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/wxtestenv.h"
 
 namespace {
 
@@ -34,6 +37,14 @@ wxButton* FlashButton(const wxString& label)
         return nullptr;
     // Anywhere in the dialog, the pages included.
     return dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog));
+}
+
+// The text field of the dialog's Output folder picker.
+wxTextCtrl* OutputField()
+{
+    CKXExportFlashDlg* dialog = Modal<CKXExportFlashDlg>();
+    auto* picker = dialog ? kxtest::Named<wxDirPickerCtrl>(dialog, wxDirPickerCtrlNameStr) : nullptr;
+    return picker ? picker->GetTextCtrl() : nullptr;
 }
 
 class FlashExportMenu : public kxtest::ShownProjectWindowTest
@@ -67,6 +78,25 @@ protected:
         EXPECT_EQ(project.Save(), 0);
         return path;
     }
+};
+
+// Under a window manager, which hands a clicked dialog the keyboard as a user's desktop does.
+class FlashExportTyping : public FlashExportMenu
+{
+protected:
+    void SetUp() override
+    {
+        m_wm = kxtest::StartWindowManager();
+        ASSERT_TRUE(m_wm) << "openbox did not start";
+        FlashExportMenu::SetUp();
+    }
+    void TearDown() override
+    {
+        FlashExportMenu::TearDown();
+        m_wm.reset();
+    }
+
+    std::unique_ptr<kxtest::ChildProcess> m_wm;
 };
 
 } // namespace
@@ -138,6 +168,50 @@ TEST_F(FlashExportMenu, ExportFlashSimulationWritesTheMovieAndCancelKeepsTheDial
     EXPECT_TRUE(keptOpen);
     ASSERT_EQ(m_ui->messages.size(), messages + 1) << "only the overwrite question";
     EXPECT_TRUE(m_ui->messages.back().text.EndsWith("already exists.\nDo you want to overwrite?"));
+}
+
+// A folder typed into Output, key by key, is taken as it is typed, with nothing said about
+// folders that do not exist yet; the export goes there, and the dialog opened again proposes it.
+TEST_F(FlashExportTyping, TheTypedOutputFolderIsTakenQuietlyAndProposedAgain)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    kxFlashExportHooks().openPage = [](const wxString&) {};
+    kxFlashExportHooks().errorQuestion = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "the export reported: " << message;
+        return 2;
+    };
+    const fs::path typed = m_dir / "elsewhere" / "lesson";
+    const fs::path cwd = fs::current_path();
+    kxtest::ScopedCapture logged;
+    wxString shown;
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled(OutputField), [](kxtest::UiScript& s) { s.Click(OutputField()); });
+    script.Then([] { return OutputField() && wxWindow::FindFocus() == OutputField(); },
+                [](kxtest::UiScript& s) { s.Xdotool({"key", "ctrl+a", "BackSpace"}); });
+    script.Then([] { return OutputField()->GetValue().empty(); },
+                [&](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "30", typed.string()}); });
+    script.Then(kxtest::UiScript::Settled([] { return FlashButton("Export"); }), [&](kxtest::UiScript& s) {
+        shown = OutputField()->GetValue();
+        s.Click(FlashButton("Export"));
+    });
+    m_ui->answers = {wxNO}; // do not view the output
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", script, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_EQ(shown, P(typed));
+    EXPECT_TRUE(fs::exists(typed / "guide.swf"));
+    for (const auto& record : logged.log.records)
+        EXPECT_GT(record.level, wxLOG_Warning) << record.msg;
+    EXPECT_EQ(fs::current_path(), cwd) << "the working folder is left alone";
+
+    wxString proposed;
+    kxtest::UiScript again;
+    again.Then(kxtest::UiScript::Settled([] { return FlashButton("Close"); }), [&](kxtest::UiScript& s) {
+        proposed = OutputField()->GetValue();
+        s.Click(FlashButton("Close"));
+    });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", again, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_EQ(proposed, P(typed) + "/");
 }
 
 TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
