@@ -33,7 +33,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng } from '../../templates/html5/png.mjs';
 
 const plan = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const roots = plan.roots;

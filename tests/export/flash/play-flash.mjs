@@ -10,7 +10,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng } from '../../templates/html5/png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.resolve(process.argv[2]);
