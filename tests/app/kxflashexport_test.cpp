@@ -18,6 +18,7 @@
 #include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/export/flash/flashtestsupport.h"
 #include "tests/support/wxguienv.h"
@@ -58,7 +59,7 @@ protected:
     }
 
     // Three slides of two seconds; with a question (given), one slide with a multiple-choice
-    // question, in a stage it fits.
+    // question and a closed caption for the whole slide, in a stage it fits.
     fs::path MakeProject(const std::string& file, flashtest::QuestionSpots* question = nullptr)
     {
         const fs::path path = m_dir / file;
@@ -72,8 +73,10 @@ protected:
             auto* slide = new CKXSlide();
             slide->SetStoredDuration(2000);
             project.AddSlide(slide);
-            if (question)
+            if (question) {
                 *question = flashtest::AddQuestion(project, *slide, 200);
+                slide->GetClosedCaption()->AddNode("Pick the right answer", 0, 2000, -1);
+            }
         }
         EXPECT_EQ(project.Save(), 0);
         return path;
@@ -248,7 +251,9 @@ TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
 
 // A project with a question, exported with the dialog's own settings, played on its practice
 // page as a learner plays it: a wrong pick shows the incorrect message and earns nothing, the
-// right one earns the question's points, and the movie ends passed.
+// right one earns the question's points, and the movie ends passed. On its tutorial page the
+// caption is drawn while the question waits, the wrong pick shows the incorrect message, the
+// right one the correct message alone, and the end box's Restart plays it again.
 TEST_F(FlashExportMenu, ExportedQuestionIsAnsweredAndScoredInTheBrowser)
 {
     if (!flashtest::CanPlay())
@@ -283,4 +288,17 @@ TEST_F(FlashExportMenu, ExportedQuestionIsAnsweredAndScoredInTheBrowser)
         "{\"click\":" + Centre(question.choices[0]) + "},{\"click\":" + Centre(question.submit) + "},"
         "{\"until\":\"s.state === 'ended' && s.passed === true && s.score === 10 && s.max === 10\"}";
     EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/practice.html", false, steps), "ok\n");
+
+    const std::string tutorial =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
+        "{\"ink\":\"s.caption && s.caption.slice(1, 5)\",\"min\":40},"
+        "{\"click\":" + Centre(question.choices[1]) + "},{\"click\":" + Centre(question.submit) + "},"
+        "{\"until\":\"s.state === 'waiting' && " + shows(question.wrongNote) + "\"},"
+        "{\"click\":" + Centre(question.choices[0]) + "},{\"click\":" + Centre(question.submit) + "},"
+        "{\"seen\":\"" + shows(question.correctNote) + " && " + hides(question.wrongNote) + "\"},"
+        "{\"until\":\"s.state === 'ended' && s.shown.length === 0 && s.end && s.end.kind === 'end'\"},"
+        "{\"click\":\"s.end.buttons.Restart\"},"
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && s.end === null && " + hides(question.wrongNote) + "\"}";
+    EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/tutorial.html", false, tutorial),
+              "ok\n");
 }

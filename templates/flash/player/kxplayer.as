@@ -359,6 +359,7 @@ Prez.Render = function () {
     Prez.Report(shown, Prez.RenderCursor(slide, Prez.clock), Prez.RenderCaption(slide, Prez.clock), zoom, effects);
 };
 
+// The slide's objects and those shown over every slide, shown or not.
 Prez.ShowSlide = function (on) {
     var names = ["fg", "project"];
     for (var i = 0; i < names.length; i++) {
