@@ -33,7 +33,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
-import { decodePng } from '../../templates/html5/png.mjs';
+import { decodePng } from '../../templates/html5/make-fixture.mjs';
 
 const plan = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const roots = plan.roots;
@@ -154,8 +154,8 @@ try {
         let dark = 0;
         for (let y = Math.max(0, r[1]); y < Math.min(png.height, r[1] + r[3]); y++) {
           for (let x = Math.max(0, r[0]); x < Math.min(png.width, r[0] + r[2]); x++) {
-            const [red, green, blue] = png.rgb(x, y);
-            if (red + green + blue < 600) dark++;
+            const at = (y * png.width + x) * 4;
+            if (png.data[at] + png.data[at + 1] + png.data[at + 2] < 600) dark++;
           }
         }
         return dark >= step.min ? true : { dark, rect: r, s };

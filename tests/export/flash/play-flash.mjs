@@ -6,11 +6,11 @@
 // colour at that point and saves the stage as PNG.
 // Usage: node play-flash.mjs <export folder> [page [picture x,y,r,g,b]]
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
-import { decodePng } from '../../templates/html5/png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.resolve(process.argv[2]);
@@ -18,6 +18,46 @@ const startPage = process.argv[3] || 'demo.html';
 const picture = process.argv[4];
 const until = process.argv[5] ? process.argv[5].split(',').map(Number) : null;
 
+// The RGB of a pixel of an 8-bit, non-interlaced RGB or RGBA PNG (what the browser's
+// screenshots are).
+function pngPixel(png, x, y) {
+  let pos = 8;
+  let width = 0;
+  let channels = 0;
+  const data = [];
+  while (pos < png.length) {
+    const length = png.readUInt32BE(pos);
+    const type = png.toString('latin1', pos + 4, pos + 8);
+    const body = png.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  let previous = Buffer.alloc(stride);
+  let row = null;
+  for (let r = 0; r <= y; r++) {
+    const filter = raw[r * (stride + 1)];
+    row = Buffer.from(raw.subarray(r * (stride + 1) + 1, (r + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? row[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      const add = [0, a, b, (a + b) >> 1, paeth][filter];
+      row[i] = (row[i] + add) & 255;
+    }
+    previous = row;
+  }
+  return [row[x * channels], row[x * channels + 1], row[x * channels + 2]];
+}
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.swf': 'application/x-shockwave-flash', '.css': 'text/css' };
 const result = { errors: [], missing: [], player: false, state: null };
@@ -62,7 +102,7 @@ try {
     result.shown = false;
     while (Date.now() < shotEnd && !result.shown) {
       const png = await stage.screenshot();
-      const [r, g, b] = decodePng(png).rgb(until[0], until[1]);
+      const [r, g, b] = pngPixel(png, until[0], until[1]);
       if (Math.abs(r - until[2]) <= 8 && Math.abs(g - until[3]) <= 8 && Math.abs(b - until[4]) <= 8) {
         fs.writeFileSync(picture, png);
         result.shown = true;

@@ -11,7 +11,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launchHeadlessChromium } from './browser.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng } from './make-fixture.mjs';
 
 const [folder, mode] = process.argv.slice(2);
 if (!folder) {
@@ -60,12 +60,9 @@ try {
     let unlike = 0;
     if (state.icon && state.icon.loaded) {
       const png = decodePng(await page.locator('#player-message img').screenshot());
-      const ground = png.rgb(0, 0);
-      for (let y = 0; y < png.height; y++) {
-        for (let x = 0; x < png.width; x++) {
-          const [r, g, b] = png.rgb(x, y);
-          if (Math.abs(r - ground[0]) + Math.abs(g - ground[1]) + Math.abs(b - ground[2]) > 150) unlike++;
-        }
+      const d = png.data;
+      for (let at = 0; at < d.length; at += 4) {
+        if (Math.abs(d[at] - d[0]) + Math.abs(d[at + 1] - d[1]) + Math.abs(d[at + 2] - d[2]) > 150) unlike++;
       }
     }
     state.iconPixels = unlike;
