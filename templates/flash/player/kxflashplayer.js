@@ -302,16 +302,11 @@
   // Browsers keep a page opened from disk from fetching files, the player's own program among
   // them: the page says so in the export's language instead of starting a player that fails.
   function explainLocal(holder) {
-    var texts = window.KXPageTexts || {};
     var note = document.getElementById('kx-local');
-    if (!note) return;
-    note.textContent = typeof texts.NeedWebServer === 'string' ? texts.NeedWebServer :
-      'This simulation cannot play from a folder on this computer: the browser does not let its player read ' +
-      'the files there. Copy the whole folder to a web server and open this page from there, or upload it to ' +
-      'your learning management system.';
+    if (!note || !window.KXPageTexts) return;
+    note.textContent = String(window.KXPageTexts.NeedWebServer);
     note.hidden = false;
     holder.hidden = true;
-    state.state = 'local';
   }
 
   window.kxflashplayer = { embed: embed };
