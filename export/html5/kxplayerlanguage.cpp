@@ -9,6 +9,7 @@ struct PlayerText
 {
     const char* key;
     const char* text;
+    int kind = 0; // 0 every player, else the one player kind it is for
 };
 
 // Keys as the player looks them up; texts keep their placeholders, markup and line feeds.
@@ -142,15 +143,23 @@ const PlayerText kPlayerTexts[] = {
     {"PrezProgress", wxTRANSLATE("Progress")},
     {"HighLevelSteps", wxTRANSLATE("High Level Steps ({0}):")},
     {"StepsPaneTitle", wxTRANSLATE("Steps")},
+    // The Flash launch page's, where the browser keeps the SWF player from reading the files.
+    {"NeedWebServer",
+     wxTRANSLATE("This simulation cannot play from a folder on this computer: the browser does not let its "
+                 "player read the files there. Copy the whole folder to a web server and open this page from "
+                 "there, or upload it to your learning management system."),
+     3},
 };
 
 } // namespace
 
-void kxGetPlayerLanguageEntries(wxJSONValue& entries, int /*kind*/, const wxTranslations* translations)
+void kxGetPlayerLanguageEntries(wxJSONValue& entries, int kind, const wxTranslations* translations)
 {
     if (!translations)
         translations = wxTranslations::Get();
     for (const PlayerText& entry : kPlayerTexts) {
+        if (entry.kind != 0 && entry.kind != kind)
+            continue;
         const wxString text = wxString::FromUTF8(entry.text);
         const wxString* translated = translations ? translations->GetTranslatedString(text) : nullptr;
         entries[entry.key] = translated ? *translated : text;

@@ -6,8 +6,8 @@
 
 class wxTranslations;
 
-// Sets one string member per table entry (129): the key, and its text passed through the
-// translations given, or the program's current ones when null; a text without translation
-// stays English. kind is 2 for HTML5 output and 3 for Flash; every entry applies to both.
+// Sets one string member per table entry of the player kind (2 HTML5 output: 129; 3 Flash: those
+// and one of its own): the key, and its text passed through the translations given, or the
+// program's current ones when null; a text without translation stays English.
 // Reads only the translations object: safe on any thread that object may be read from.
 void kxGetPlayerLanguageEntries(wxJSONValue& entries, int kind, const wxTranslations* translations = nullptr);

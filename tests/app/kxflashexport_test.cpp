@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filepicker.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "export/flash/dialogs/kxexportflashdlg.h"
@@ -16,9 +18,11 @@
 #include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/export/flash/flashtestsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/wxtestenv.h"
 
 namespace {
 
@@ -36,6 +40,14 @@ wxButton* FlashButton(const wxString& label)
     return dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog));
 }
 
+// The text field of the dialog's Output folder picker.
+wxTextCtrl* OutputField()
+{
+    CKXExportFlashDlg* dialog = Modal<CKXExportFlashDlg>();
+    auto* picker = dialog ? kxtest::Named<wxDirPickerCtrl>(dialog, wxDirPickerCtrlNameStr) : nullptr;
+    return picker ? picker->GetTextCtrl() : nullptr;
+}
+
 class FlashExportMenu : public kxtest::ShownProjectWindowTest
 {
 protected:
@@ -47,7 +59,7 @@ protected:
     }
 
     // Three slides of two seconds; with a question (given), one slide with a multiple-choice
-    // question, in a stage it fits.
+    // question and a closed caption for the whole slide, in a stage it fits.
     fs::path MakeProject(const std::string& file, flashtest::QuestionSpots* question = nullptr)
     {
         const fs::path path = m_dir / file;
@@ -61,12 +73,33 @@ protected:
             auto* slide = new CKXSlide();
             slide->SetStoredDuration(2000);
             project.AddSlide(slide);
-            if (question)
+            if (question) {
                 *question = flashtest::AddQuestion(project, *slide, 200);
+                slide->GetClosedCaption()->AddNode("Pick the right answer", 0, 2000, -1);
+            }
         }
         EXPECT_EQ(project.Save(), 0);
         return path;
     }
+};
+
+// Under a window manager, which hands a clicked dialog the keyboard as a user's desktop does.
+class FlashExportTyping : public FlashExportMenu
+{
+protected:
+    void SetUp() override
+    {
+        m_wm = kxtest::StartWindowManager();
+        ASSERT_TRUE(m_wm) << "openbox did not start";
+        FlashExportMenu::SetUp();
+    }
+    void TearDown() override
+    {
+        FlashExportMenu::TearDown();
+        m_wm.reset();
+    }
+
+    std::unique_ptr<kxtest::ChildProcess> m_wm;
 };
 
 } // namespace
@@ -140,6 +173,50 @@ TEST_F(FlashExportMenu, ExportFlashSimulationWritesTheMovieAndCancelKeepsTheDial
     EXPECT_TRUE(m_ui->messages.back().text.EndsWith("already exists.\nDo you want to overwrite?"));
 }
 
+// A folder typed into Output, key by key, is taken as it is typed, with nothing said about
+// folders that do not exist yet; the export goes there, and the dialog opened again proposes it.
+TEST_F(FlashExportTyping, TheTypedOutputFolderIsTakenQuietlyAndProposedAgain)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    kxFlashExportHooks().openPage = [](const wxString&) {};
+    kxFlashExportHooks().errorQuestion = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "the export reported: " << message;
+        return 2;
+    };
+    const fs::path typed = m_dir / "elsewhere" / "lesson";
+    const fs::path cwd = fs::current_path();
+    kxtest::ScopedCapture logged;
+    wxString shown;
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled(OutputField), [](kxtest::UiScript& s) { s.Click(OutputField()); });
+    script.Then([] { return OutputField() && wxWindow::FindFocus() == OutputField(); },
+                [](kxtest::UiScript& s) { s.Xdotool({"key", "ctrl+a", "BackSpace"}); });
+    script.Then([] { return OutputField()->GetValue().empty(); },
+                [&](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "30", typed.string()}); });
+    script.Then(kxtest::UiScript::Settled([] { return FlashButton("Export"); }), [&](kxtest::UiScript& s) {
+        shown = OutputField()->GetValue();
+        s.Click(FlashButton("Export"));
+    });
+    m_ui->answers = {wxNO}; // do not view the output
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", script, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_EQ(shown, P(typed));
+    EXPECT_TRUE(fs::exists(typed / "guide.swf"));
+    for (const auto& record : logged.log.records)
+        EXPECT_GT(record.level, wxLOG_Warning) << record.msg;
+    EXPECT_EQ(fs::current_path(), cwd) << "the working folder is left alone";
+
+    wxString proposed;
+    kxtest::UiScript again;
+    again.Then(kxtest::UiScript::Settled([] { return FlashButton("Close"); }), [&](kxtest::UiScript& s) {
+        proposed = OutputField()->GetValue();
+        s.Click(FlashButton("Close"));
+    });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", again, [] { return !Modal<CKXExportFlashDlg>(); }));
+    EXPECT_EQ(proposed, P(typed) + "/");
+}
+
 TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
 {
     CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
@@ -174,7 +251,9 @@ TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
 
 // A project with a question, exported with the dialog's own settings, played on its practice
 // page as a learner plays it: a wrong pick shows the incorrect message and earns nothing, the
-// right one earns the question's points, and the movie ends passed.
+// right one earns the question's points, and the movie ends passed. On its tutorial page the
+// caption is drawn while the question waits, the wrong pick shows the incorrect message, the
+// right one the correct message alone, and the end box's Restart plays it again.
 TEST_F(FlashExportMenu, ExportedQuestionIsAnsweredAndScoredInTheBrowser)
 {
     if (!flashtest::CanPlay())
@@ -209,4 +288,17 @@ TEST_F(FlashExportMenu, ExportedQuestionIsAnsweredAndScoredInTheBrowser)
         "{\"click\":" + Centre(question.choices[0]) + "},{\"click\":" + Centre(question.submit) + "},"
         "{\"until\":\"s.state === 'ended' && s.passed === true && s.score === 10 && s.max === 10\"}";
     EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/practice.html", false, steps), "ok\n");
+
+    const std::string tutorial =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
+        "{\"ink\":\"s.caption && s.caption.slice(1, 5)\",\"min\":40},"
+        "{\"click\":" + Centre(question.choices[1]) + "},{\"click\":" + Centre(question.submit) + "},"
+        "{\"until\":\"s.state === 'waiting' && " + shows(question.wrongNote) + "\"},"
+        "{\"click\":" + Centre(question.choices[0]) + "},{\"click\":" + Centre(question.submit) + "},"
+        "{\"seen\":\"" + shows(question.correctNote) + " && " + hides(question.wrongNote) + "\"},"
+        "{\"until\":\"s.state === 'ended' && s.shown.length === 0 && s.end && s.end.kind === 'end'\"},"
+        "{\"click\":\"s.end.buttons.Restart\"},"
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && s.end === null && " + hides(question.wrongNote) + "\"}";
+    EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/tutorial.html", false, tutorial),
+              "ok\n");
 }

@@ -1,8 +1,9 @@
 // kxmakeflashclips <player folder> <toolbar file>
 //
-// The clips the player attaches by export name:
+// The clips every movie carries, by export name:
 //   components.swf  "kxButton" (a rounded button face) and "kxPanel" (a framed panel)
-//   infobox.swf     "kxInfoBox": a panel with the text field "txt" in the device sans font
+//   infobox.swf     "kxInfoBox": a panel with the text field "txt" in the device sans font (the
+//                   player draws its end box itself, as large as its text and buttons need)
 //   toolbar.swf     "kxToolbar": a bar "bg" with the buttons "btnPrev", "btnPlay", "btnNext"
 #include "platform/swf/kxswfbits.h"
 #include "platform/swf/kxswfshape.h"

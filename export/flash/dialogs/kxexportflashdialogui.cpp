@@ -130,7 +130,7 @@ CKXExportFlashDialogUI::CKXExportFlashDialogUI(wxWindow* parent, wxWindowID id, 
     auto* outputBox = FlashUIBox(m_generalPanel, _("Output"), wxVERTICAL);
     m_outputDirPicker = new wxDirPickerCtrl(outputBox->GetStaticBox(), wxID_ANY, wxEmptyString,
                                             _("Select a location to export to"), wxDefaultPosition, wxDefaultSize,
-                                            wxDIRP_USE_TEXTCTRL | wxDIRP_CHANGE_DIR);
+                                            wxDIRP_USE_TEXTCTRL);
     outputBox->Add(m_outputDirPicker, 0, wxALL | wxEXPAND, 5);
     generalSizer->Add(outputBox, 0, wxEXPAND | wxALL, 5);
     m_generalPanel->SetSizer(generalSizer);

@@ -13,9 +13,9 @@
 
   // What the movie last told the page: its slide, mode, state, score, shown objects, the sounds
   // it plays, where its cursor is, the closed caption it shows, its zoom,
-  // the effects under way and the click effects it started. Read only.
+  // the effects under way, the click effects it started and the box it ended on. Read only.
   var state = { slide: -1, mode: 0, state: 'loading', score: 0, max: 0, passed: false, shown: [], sounds: [],
-    cursor: null, caption: null, zoom: null, effects: [], clicks: 0 };
+    cursor: null, caption: null, zoom: null, effects: [], clicks: 0, end: null };
   Object.defineProperty(window, '__kxPlayer', { get: function () { return JSON.parse(JSON.stringify(state)); } });
 
   function embed(holder) {
@@ -299,10 +299,24 @@
     });
   }
 
+  // Browsers keep a page opened from disk from fetching files, the player's own program among
+  // them: the page says so in the export's language instead of starting a player that fails.
+  function explainLocal(holder) {
+    var note = document.getElementById('kx-local');
+    if (!note || !window.KXPageTexts) return;
+    note.textContent = String(window.KXPageTexts.NeedWebServer);
+    note.hidden = false;
+    holder.hidden = true;
+  }
+
   window.kxflashplayer = { embed: embed };
   document.addEventListener('DOMContentLoaded', function () {
     var holder = document.getElementById('kx-movie');
     if (!holder) return;
+    if (window.location.protocol === 'file:') {
+      explainLocal(holder);
+      return;
+    }
     startScorm(holder.dataset.scorm);
     embed(holder);
   });

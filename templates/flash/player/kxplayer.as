@@ -32,6 +32,7 @@ Prez.slideFx = null;
 Prez.clicks = [];
 Prez.clicked = 0;
 Prez.fxTime = 0;
+Prez.endBox = null;
 
 Prez.InitialStart = function () {
     _root.stop();
@@ -331,6 +332,13 @@ Prez.RenderList = function (list, t, parentShown, shown) {
 };
 
 Prez.Render = function () {
+    // The ended presentation shows its last background and the end box alone.
+    Prez.ShowSlide(!Prez.ended);
+    if (Prez.ended) {
+        Prez.RenderCaption(null, 0);
+        Prez.Report([], null, null, null, []);
+        return;
+    }
     var shown = [];
     Prez.RenderList(Prez.objects, Prez.clock, true, shown);
     var projectTime = Prez.index >= 0 && Prez.index < Prez.count ? Prez.slides[Prez.index].startTime + Prez.clock : 0;
@@ -351,6 +359,16 @@ Prez.Render = function () {
     Prez.Report(shown, Prez.RenderCursor(slide, Prez.clock), Prez.RenderCaption(slide, Prez.clock), zoom, effects);
 };
 
+// The slide's objects and those shown over every slide, shown or not.
+Prez.ShowSlide = function (on) {
+    var names = ["fg", "project"];
+    for (var i = 0; i < names.length; i++) {
+        if (typeof Prez.stage[names[i]] == "movieclip") {
+            Prez.stage[names[i]]._visible = on;
+        }
+    }
+};
+
 // Whether the slide clock moves: not held for the learner, not paused, not ended.
 Prez.Running = function () {
     return !Prez.ended && !Prez.paused && !Prez.userPaused && Prez.slideFx == null && Prez.clock < Prez.HoldTime();
@@ -366,7 +384,8 @@ Prez.Report = function (shown, cursor, caption, zoom, effects) {
     }
     var heard = Prez.Heard();
     var key = Prez.index + "|" + state + "|" + score.points + "|" + toolbar + "|" + shown.join(",") + "|" + heard.key + "|" + cursor +
-              "|" + (caption != null ? caption.join(",") : "") + "|" + zoom + "|" + effects.join(";") + "|" + Prez.clicked;
+              "|" + (caption != null ? caption.join(",") : "") + "|" + zoom + "|" + effects.join(";") + "|" + Prez.clicked +
+              "|" + (Prez.endBox != null ? Prez.endBox.box.join(",") : "");
     if (key == Prez.reported) {
         return;
     }
@@ -374,7 +393,7 @@ Prez.Report = function (shown, cursor, caption, zoom, effects) {
     KX.call("kxFlashReport", "state", {slide: Prez.index, mode: Prez.mode, state: state, score: score.points,
                                         max: score.maxPoints, passed: score.passed, toolbar: toolbar, shown: shown,
                                         sounds: heard.list, cursor: cursor, caption: caption,
-                                        zoom: zoom, effects: effects, clicks: Prez.clicked});
+                                        zoom: zoom, effects: effects, clicks: Prez.clicked, end: Prez.endBox});
 };
 
 Prez.Tick = function () {
@@ -418,33 +437,10 @@ Prez.Finish = function () {
     Prez.StopSounds(Prez.projectObjects);
     Prez.index = Prez.count;
     Prez.ClearFlashes();
+    _root.kxList.removeMovieClip();
     var summary = Prez.Summary();
     var scored = Prez.Scored();
-    var box = KX.attach(_root, "kxInfoBox", "kxEnd", 200);
-    if (box != null) {
-        box._x = 10;
-        box._y = 10;
-        var lines = [KX.text("Presentation") + " " + ProjectInfo.name];
-        if (scored && KX.option("ShowReport", true)) {
-            lines.push(KX.text("Result") + ": " + KX.text(summary.passed ? "Passed" : "Failed"));
-            lines.push(KX.text("Percentage") + ": " + summary.percent + "%");
-            lines.push(KX.text("Points") + ": " + summary.points + " / " + summary.maxPoints);
-            lines.push(KX.text("Correct") + ": " + summary.correct + " / " + summary.total);
-            // An e-mail report waits for the learner, who sends it from their own mail program.
-            if (KX.option("ReportMethod", 0) == 1) {
-                lines.push(KX.text("SendReport"));
-                box.onRelease = function () {
-                    Prez.SendReport();
-                };
-            }
-        } else if (!scored && KX.option("ConfirmRestart", true)) {
-            lines.push(KX.text("Restart") + "?");
-            box.onRelease = function () {
-                Prez.Restart();
-            };
-        }
-        box.txt.text = lines.join("\n");
-    }
+    Prez.ShowEnd(scored && KX.option("ShowReport", true), summary);
     Prez.Render();
     if (scored) {
         KX.call("kxFlashReport", "finish", true, summary.points, summary.maxPoints, summary.passed);
@@ -454,6 +450,102 @@ Prez.Finish = function () {
     } else {
         KX.call("kxFlashReport", "finish", false, 0, 0, true);
     }
+};
+
+// The box the presentation ends on, over the slide's background alone, so that nothing of the
+// last slide's question shows through it: the result report in practice and test when the
+// author wants it, else the mode's end message, with Restart, and Close when the author asks
+// to restart or close. Its box and its buttons' centres on the stage go into the state.
+Prez.ShowEnd = function (report, summary) {
+    var end = _root.createEmptyMovieClip("kxEnd", 200);
+    end._x = Prez.stage._x;
+    end._y = Prez.stage._y;
+    // The slide's background, dimmed; it takes the clicks that would reach the slide (beside the
+    // box: a clip that handles the pointer keeps it from the buttons inside it).
+    var dim = end.createEmptyMovieClip("dim", 0);
+    KX.fillRect(dim, 0, 0, Prez.areaW, Prez.areaH, 0x000000, 35);
+    dim.useHandCursor = false;
+    dim.onRelease = function () {
+    };
+    var title = "";
+    var lines = [];
+    var buttons = [];
+    if (report) {
+        var taken = 0;
+        for (var i = 0; i < Prez.items.length; i++) {
+            if (Prez.items[i].result != null) {
+                taken++;
+            }
+        }
+        title = KX.text("Report");
+        lines.push(KX.text("Result") + ": " + KX.text(summary.passed ? "Passed" : "Failed"));
+        lines.push(KX.text("Percentage") + ": " + summary.percent + "%");
+        lines.push(KX.text("Points") + ": " + summary.points + " / " + summary.maxPoints);
+        lines.push(KX.text("TotalInteractions") + ": " + summary.total);
+        lines.push(KX.text("TakenInteractions") + ": " + taken);
+        lines.push(KX.text("CorrectCount") + ": " + summary.correct);
+        // An e-mail report waits for the learner, who sends it from their own mail program.
+        if (KX.option("ReportMethod", 0) == 1) {
+            buttons.push(["SendReport", Prez.SendReport]);
+        }
+        buttons.push(["Restart", Prez.Restart]);
+    } else {
+        var keys = {m1: "Demo", m2: "Tutorial", m4: "Practice", m8: "Test"};
+        lines.push(KX.text("End" + keys["m" + Prez.mode] + "Msg"));
+        buttons.push(["Restart", Prez.Restart]);
+        if (KX.option("ConfirmRestart", true)) {
+            buttons.push(["Close", Prez.CloseEnd]);
+        }
+    }
+    var w = Math.min(380, Prez.areaW - 20);
+    var box = end.createEmptyMovieClip("box", 1);
+    var y = 14;
+    if (title != "") {
+        var head = KX.textField(box, "title", 1, 16, y, w - 32, 200, 16);
+        head.selectable = false;
+        var bold = new TextFormat("_sans", 16, 0x202020, true);
+        head.setNewTextFormat(bold);
+        head.text = title;
+        head._height = head.textHeight + 6;
+        y += head._height + 4;
+    }
+    var body = KX.textField(box, "txt", 2, 16, y, w - 32, 400, 13);
+    body.selectable = false;
+    body.text = lines.join("\n");
+    body._height = body.textHeight + 6;
+    y += body._height + 12;
+    // The buttons in a row, centred.
+    var made = [];
+    var row = 0;
+    for (var b = 0; b < buttons.length; b++) {
+        var button = KX.button(box, "btn" + buttons[b][0], 10 + b, KX.text(buttons[b][0]), buttons[b][1]);
+        made.push(button);
+        row += button._width + (b > 0 ? 10 : 0);
+    }
+    var x = Math.round((w - row) / 2);
+    var h = y + (made.length > 0 ? made[0]._height + 14 : 2);
+    var centres = new Object();
+    box._x = Math.round((Prez.areaW - w) / 2);
+    box._y = Math.max(0, Math.round((Prez.areaH - h) / 2));
+    for (var k = 0; k < made.length; k++) {
+        made[k]._x = x;
+        made[k]._y = y;
+        centres[buttons[k][0]] = [Math.round(end._x + box._x + x + made[k]._width / 2),
+                                  Math.round(end._y + box._y + y + made[k]._height / 2)];
+        x += made[k]._width + 10;
+    }
+    // Opaque, so that it reads on any slide; a clip's drawing lies under its texts and buttons.
+    KX.fillRect(box, 0, 0, w, h, 0xFFFFFF, 100, 0x5A5F66);
+    Prez.endBox = {kind: report ? "report" : "end", text: (title != "" ? title + "\n" : "") + lines.join("\n"),
+                   box: [Math.round(end._x + box._x), Math.round(end._y + box._y), w, Math.round(h)],
+                   buttons: centres};
+};
+
+// Close leaves the ended presentation on its last background.
+Prez.CloseEnd = function () {
+    _root.kxEnd.removeMovieClip();
+    Prez.endBox = null;
+    Prez.Render();
 };
 
 // Hands the result to the launch page, which sends it by the export's report method: the
@@ -483,6 +575,7 @@ Prez.SendReport = function () {
 
 Prez.Restart = function () {
     _root.kxEnd.removeMovieClip();
+    Prez.endBox = null;
     Prez.ended = false;
     for (var i = 0; i < Prez.items.length; i++) {
         var item = Prez.items[i];
@@ -615,7 +708,7 @@ Prez.RenderCaption = function (slide, t) {
         var format = typeof CaptionFormat == "object" && CaptionFormat != null ? CaptionFormat : new Object();
         var field = KX.textField(box, "txt", 2, 0, 0, 10, 10, format.size > 0 ? format.size : 14);
         var look = new TextFormat(format.font != undefined ? format.font : "_sans", format.size > 0 ? format.size : 14,
-                                  format.color != undefined ? format.color : 0xFFFFFF, format.bold == true,
+                                  format.color != undefined ? format.color : 0x000000, format.bold == true,
                                   format.italic == true, format.underline == true);
         look.align = "center";
         field.setNewTextFormat(look);
@@ -1453,6 +1546,7 @@ Prez.GradeQuestion = function (inter) {
 };
 
 Prez.Correct = function (inter, entry, response) {
+    Prez.HideMissFeedback(inter);
     var loads = Prez.loads;
     var points = inter.evt.pt;
     if ((inter.evt.mod & 1) != 0 && entry != null) {
@@ -1474,13 +1568,36 @@ Prez.Wrong = function (inter, response) {
         inter.item.response = response;
     }
     if (Prez.mode == Prez.TUTORIAL || inter.hinting) {
+        // The tutorial waits for the right answer however often it is missed: it gives the
+        // feedback of a miss, never that of the last attempt.
+        if (Prez.mode == Prez.TUTORIAL) {
+            Prez.RunMissed(inter, false);
+        }
         Prez.Flash(inter.o);
         return;
     }
     var max = inter.evt.atp != undefined ? inter.evt.atp : -1;
     var last = max > 0 && inter.attempts >= max;
-    // The listeners of this attempt: its own number, all, the last or all but the last, and
-    // the remaining ones when the attempt has none of its own.
+    var loads = Prez.loads;
+    Prez.RunMissed(inter, last);
+    if (last && loads == Prez.loads) {
+        if (Prez.mode == Prez.PRACTICE) {
+            // Practice scores the miss, then helps as the tutorial does.
+            if (inter.item != null && inter.item.result == null) {
+                Prez.SetResult(inter, "incorrect", 0, response);
+            }
+            inter.hinting = true;
+            Prez.Flash(inter.o);
+            return;
+        }
+        Prez.Finished(inter, "incorrect", 0, response);
+    }
+};
+
+// The listeners of a missed attempt: its own number, all, the last or all but the last, and
+// the remaining ones when the attempt has none of its own; the one for every miss when none
+// of these is there.
+Prez.RunMissed = function (inter, last) {
     var own = Prez.Keyed(inter.evt, 24, inter.attempts);
     var runs = [own, Prez.Keyed(inter.evt, 24, -2), Prez.Keyed(inter.evt, 24, last ? -1 : -3)];
     if (own == null) {
@@ -1495,17 +1612,21 @@ Prez.Wrong = function (inter, response) {
             Prez.RunActs(runs[i].acts, inter.o);
         }
     }
-    if (last && loads == Prez.loads) {
-        if (Prez.mode == Prez.PRACTICE) {
-            // Practice scores the miss, then helps as the tutorial does.
-            if (inter.item != null && inter.item.result == null) {
-                Prez.SetResult(inter, "incorrect", 0, response);
+};
+
+// What the misses showed goes when the right answer comes, not beside its praise.
+Prez.HideMissFeedback = function (inter) {
+    var list = Prez.Entries(inter.evt, 24);
+    for (var i = 0; i < list.length; i++) {
+        var acts = list[i].acts;
+        for (var k = 0; acts != undefined && k < acts.length; k++) {
+            if (acts[k].type == 15) {
+                var o = Prez.FindObject(acts[k].dat, inter.o);
+                if (o != null) {
+                    o.forced = false;
+                }
             }
-            inter.hinting = true;
-            Prez.Flash(inter.o);
-            return;
         }
-        Prez.Finished(inter, "incorrect", 0, response);
     }
 };
 

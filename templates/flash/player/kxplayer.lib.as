@@ -144,6 +144,22 @@ KX.textField = function (clip, name, depth, x, y, w, h, size, html) {
     return field;
 };
 
+// A push button in host at depth: the label on a light face, handler run on release.
+KX.button = function (host, name, depth, label, handler) {
+    var b = host.createEmptyMovieClip(name, depth);
+    var field = KX.textField(b, "label", 1, 0, 4, 300, 20, 13);
+    field.selectable = false;
+    field.multiline = false;
+    field.wordWrap = false;
+    field.text = label;
+    var w = Math.max(80, Math.round(field.textWidth) + 28);
+    field._width = Math.round(field.textWidth) + 6;
+    field._x = Math.round((w - field._width) / 2);
+    KX.fillRect(b, 0, 0, w, 26, 0xF2F2F2, 100, 0x5A5F66);
+    b.onRelease = handler;
+    return b;
+};
+
 // Calls a function of the launch page and gives its answer; nothing when the movie plays
 // without a page to call.
 KX.call = function (name, a, b, c, d, e, f, g) {

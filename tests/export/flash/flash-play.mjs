@@ -5,7 +5,8 @@
 // The steps file: {"root": <folder served as />, "page": <path of the launch page or an LMS page
 // under root>, "frame": <true when the movie plays in the page's frame>, "steps": [...]}, each
 // step one of
-//   {"click": [x, y]}             a left click at the movie's stage point
+//   {"click": [x, y]}             a left click at the movie's stage point; or an expression
+//                                 over the state `s` that gives the point
 //   {"move": [x, y]}              the pointer moved to the movie's stage point
 //   {"type": "text"}              keys typed into what has the focus
 //   {"press": "Enter"}            one key
@@ -19,11 +20,20 @@
 //                                 none of them is followed
 //   {"leave": true}               the movie's page goes away (its frame to about:blank), as
 //                                 when the learner closes it
+//   {"ink": "<expression>", "min": n}  waits until at least n pixels of the stage rectangle
+//                                 [x, y, width, height] that the expression over `s` gives are
+//                                 drawn dark on the white slide (their channels sum below 600)
+//   {"page": "<expression>"}      waits until the expression over the page's document `d` is true
+//   {"seen": "<expression>"}      waits until some state the movie reported since the page
+//                                 opened made the expression over `s` true, however briefly
+// With "file": true the page is the path of a launch page opened from disk, as a learner
+// opening it from a folder does: no server, and the movie is not waited for.
 // Prints "ok" or the step that failed with the state it saw, and exits 1 on failure.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
+import { decodePng } from '../../templates/html5/make-fixture.mjs';
 
 const plan = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const roots = plan.roots;
@@ -58,11 +68,24 @@ try {
   const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.addInitScript(() => {
+    // Every state the movie reports, as the page's bridge receives it.
+    window.__kxStates = [];
+    let report;
+    Object.defineProperty(window, 'kxFlashReport', {
+      configurable: true,
+      get() { return report; },
+      set(f) {
+        report = function (kind, a) {
+          if (kind === 'state') window.__kxStates.push(JSON.parse(JSON.stringify(a)));
+          return f.apply(this, arguments);
+        };
+      },
+    });
     window.__kxOpened = [];
     HTMLAnchorElement.prototype.click = function () { window.__kxOpened.push(this.href); };
     window.open = function (url) { window.__kxOpened.push(String(url)); return null; };
   });
-  await page.goto(`http://127.0.0.1:${server.address().port}/${plan.page}`);
+  await page.goto(plan.file ? 'file://' + plan.page : `http://127.0.0.1:${server.address().port}/${plan.page}`);
   const movieFrame = async () => {
     if (!plan.frame) return page;
     for (;;) {
@@ -86,7 +109,7 @@ try {
   };
   // The player compiles its WebAssembly before the movie's first frame; on a busy machine that
   // alone can outlast any step's wait, so the start has a wait of its own.
-  const started = await wait(async () => {
+  const started = plan.file || await wait(async () => {
     const s = await state();
     return s.state !== 'loading' ? true : s;
   }, 'the movie starts', 180000);
@@ -94,7 +117,9 @@ try {
     if (step.click) {
       // The pointer as a learner moves it: to the point, then a press and a release there.
       const box = await frame.locator('#kx-player').boundingBox();
-      await page.mouse.move(box.x + step.click[0], box.y + step.click[1]);
+      const at = typeof step.click === 'string' ? new Function('s', 'return (' + step.click + ');')(await state())
+        : step.click;
+      await page.mouse.move(box.x + at[0], box.y + at[1]);
       await page.mouse.down();
       await page.mouse.up();
     } else if (step.move) {
@@ -117,6 +142,37 @@ try {
         const lms = await page.evaluate(() => ({ cmi: window.__lms.cmi(), log: window.__lms.log }));
         return test(lms.cmi, lms.log) ? true : lms;
       }, step.lms);
+      if (!ok) break;
+    } else if (step.ink) {
+      const rect = new Function('s', 'return (' + step.ink + ');');
+      const stage = frame.locator('#kx-player');
+      const ok = await wait(async () => {
+        const s = await state();
+        const r = rect(s);
+        if (!r) return s;
+        const png = decodePng(await stage.screenshot());
+        let dark = 0;
+        for (let y = Math.max(0, r[1]); y < Math.min(png.height, r[1] + r[3]); y++) {
+          for (let x = Math.max(0, r[0]); x < Math.min(png.width, r[0] + r[2]); x++) {
+            const at = (y * png.width + x) * 4;
+            if (png.data[at] + png.data[at + 1] + png.data[at + 2] < 600) dark++;
+          }
+        }
+        return dark >= step.min ? true : { dark, rect: r, s };
+      }, step.ink);
+      if (!ok) break;
+    } else if (step.seen) {
+      const test = new Function('s', 'return !!(' + step.seen + ');');
+      const ok = await wait(async () => {
+        const seen = await frame.evaluate(() => window.__kxStates);
+        return seen.some(test) ? true : seen[seen.length - 1];
+      }, step.seen);
+      if (!ok) break;
+    } else if (step.page) {
+      const ok = await wait(async () => {
+        const seen = await frame.evaluate((e) => new Function('d', 'return !!(' + e + ');')(document), step.page);
+        return seen ? true : await frame.evaluate(() => document.body.innerText);
+      }, step.page);
       if (!ok) break;
     } else if (step.leave) {
       // The page may be gone before the call returns; the steps after it check the effect.

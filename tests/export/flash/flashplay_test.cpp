@@ -211,7 +211,8 @@ TEST_F(FlashPlay, EveryKindExportsWithoutAWarning)
 }
 
 // Practice: a miss shows the incorrect message and earns nothing, the right answer shows the
-// correct one and earns the object's points; the end box shows the result.
+// correct one in its place and earns the object's points; the report ends the movie over the
+// last background alone, with the result.
 TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
 {
     if (!CanPlay())
@@ -244,7 +245,10 @@ TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
         "{\"until\":\"" + shows(m_questionWrong) + " && s.score === 20\"},"
         "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
         "{\"until\":\"s.score === 30\"},"
-        "{\"until\":\"s.state === 'ended' && s.passed === true && s.max === 30\"}";
+        "{\"seen\":\"" + shows(m_questionCorrect) + " && " + hides(m_questionWrong) + "\"},"
+        "{\"until\":\"s.state === 'ended' && s.passed === true && s.max === 30 && s.shown.length === 0 && "
+        "s.end && s.end.kind === 'report' && s.end.text.indexOf('Result: Passed') >= 0 && "
+        "s.end.text.indexOf('Points: 30 / 30') >= 0 && s.end.buttons.Restart\"}";
     const std::string verdict = Play("{\"out\":\"" + m_out.string() + "\"}", "out/practice.html", false, steps);
     EXPECT_EQ(verdict, "ok\n");
 }
@@ -377,39 +381,67 @@ TEST_F(FlashPlay, ScormPackagesValidateAndEndPassed)
     }
 }
 
-// The demonstration plays through without waiting and shows no message; its Play button pauses
-// and resumes it. The tutorial waits at each interaction and scores nothing: a miss shows no
-// message, the right click goes on.
-TEST_F(FlashPlay, DemonstrationPlaysThroughAndTutorialWaitsForTheLearner)
+// The demonstration plays through without waiting and shows no message; the closed caption is
+// drawn while it shows, the Play button pauses and resumes it, and it ends on its end message,
+// which Close takes away. The tutorial waits at each interaction and scores nothing: every miss
+// (a wrong click, a wrong text, a wrong choice submitted) shows the incorrect message, which the
+// right answer takes away; it ends on its own message over the last background alone, and
+// Restart plays it again from the first slide.
+TEST_F(FlashPlay, DemonstrationAndTutorialShowTheCaptionEveryMissAndTheirEnd)
 {
     if (!CanPlay())
         GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
     MakeCourse();
     ASSERT_EQ(m_messages.size(), 4u);
     m_options.OperationModes = 1 | 2;
+    m_project.GetExtendedInfo().SetCaptionShowModes(1 | 2);
+    m_project.GetSlideList().front()->GetClosedCaption()->AddNode("Click the box to go on", 0, 3000, -1);
     CSWFGenerator generator(9);
     ASSERT_EQ(Export(generator), kxSWF_OK);
+    std::vector<int> all = m_messages;
+    all.insert(all.end(), {m_questionCorrect, m_questionWrong});
     std::string none;
-    for (const int id : m_messages)
+    for (const int id : all)
         none += " && s.shown.indexOf(" + std::to_string(id) + ") < 0";
+    const auto shows = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") >= 0"; };
+    const auto hides = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") < 0"; };
+    // The caption's text drawn in its box: [text, x, y, width, height, ...].
+    const std::string caption = "{\"ink\":\"s.caption && s.caption.slice(1, 5)\",\"min\":40},";
     const std::string play = "{\"click\":[60,495]},";
-    const std::string demo = "{\"until\":\"s.slide === 0 && s.state === 'playing'" + none + "\"}," + play +
+    const std::string demo = "{\"until\":\"s.slide === 0 && s.state === 'playing'" + none + "\"}," + caption + play +
                              "{\"until\":\"s.state === 'paused'\"}," + play +
                              "{\"until\":\"s.slide === 1 && s.state === 'playing'" + none + "\"},"
                              "{\"until\":\"s.slide === 2" + none + "\"},"
-                             "{\"until\":\"s.state === 'ended' && s.score === 0\"}";
+                             "{\"until\":\"s.state === 'ended' && s.score === 0 && s.shown.length === 0 && s.end && "
+                             "s.end.kind === 'end' && s.end.text === 'You are at end of the Demonstration.'\"},"
+                             "{\"click\":\"s.end.buttons.Close\"},"
+                             "{\"until\":\"s.state === 'ended' && s.end === null\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/demo.html", false, demo), "ok\n");
 
-    const std::string tutorial = "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
-                                 "{\"click\":[40,440]},{\"click\":[40,440]},"
-                                 "{\"click\":" + Centre(m_area) + "},"
-                                 "{\"until\":\"s.slide === 1 && s.state === 'waiting' && s.score === 0" + none + "\"}";
+    const std::string tutorial =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"}," + caption +
+        "{\"click\":[40,300]},"
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && " + shows(m_messages[1]) + "\"},"
+        "{\"click\":" + Centre(m_area) + "},"
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting'" + none + "\"},"
+        "{\"click\":" + Centre(m_box) + "},{\"type\":\"wrong\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting' && " + shows(m_messages[3]) + "\"},"
+        "{\"press\":\"Control+A\"},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting'" + none + "\"},"
+        "{\"click\":" + Centre(m_choices[1]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.state === 'waiting' && " + shows(m_questionWrong) + "\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"seen\":\"" + shows(m_questionCorrect) + " && " + hides(m_questionWrong) + "\"},"
+        "{\"until\":\"s.state === 'ended' && s.score === 0 && s.shown.length === 0 && s.end && s.end.kind === 'end' && "
+        "s.end.text === 'You are at end of the Tutorial.'\"},"
+        "{\"click\":\"s.end.buttons.Restart\"},"
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && s.end === null" + none + "\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/tutorial.html", false, tutorial), "ok\n");
 }
 
 // Without a learning system, the practice page posts its result to the author's HTTP address
-// once, at the end, in the chosen format and with the fields the HTML5 player posts; the end
-// box, clicked, sends nothing more.
+// once, at the end, in the chosen format and with the fields the HTML5 player posts; the report,
+// clicked, sends nothing more.
 TEST_F(FlashPlay, WithoutAnLmsTheResultIsPostedToTheReportAddressOnce)
 {
     if (!CanPlay())
@@ -446,12 +478,13 @@ TEST_F(FlashPlay, WithoutAnLmsTheResultIsPostedToTheReportAddressOnce)
         const std::string one = "posts.length === 1 && (function (p) { return p.path === '/posted/result?course=1' && "
                                 "p.type.indexOf('" + std::string(c.type) + "') === 0 && " + c.body + "; })(posts[0])";
         const std::string steps = "{\"posted\":\"posts.length === 0\"}," + RightAnswers() + ",{\"posted\":\"" + one +
-                                  "\"},{\"click\":[170,60]},{\"until\":\"s.state === 'ended'\"},{\"posted\":\"" + one + "\"}";
+                                  "\"},{\"click\":\"[s.end.box[0] + 20, s.end.box[1] + 10]\"},{\"until\":\"s.state === 'ended'\"},"
+                                  "{\"posted\":\"" + one + "\"}";
         EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/practice.html", false, steps), "ok\n");
     }
 }
 
-// By e-mail the report waits for the learner: a click on the end box opens one mailto: address
+// By e-mail the report waits for the learner: its Send Report button opens one mailto: address
 // with the presentation's name as subject and the CSV report as body, every part encoded, so
 // the author's address cannot add recipients or replace the body.
 TEST_F(FlashPlay, WithoutAnLmsTheLearnerMailsTheReportFromTheEndBox)
@@ -470,8 +503,8 @@ TEST_F(FlashPlay, WithoutAnLmsTheLearnerMailsTheReportFromTheEndBox)
         "urls[0].split('&').length === 2 && (function (l) { return l.length === 5 && "
         "l[0] === 'id,result,response,attempts,points,latency' && /^[^,]+,correct,echo,1,10,[0-9]+$/.test(l[2]) && "
         "l[4] === 'total,passed,100,3,30,30'; })(decodeURIComponent(urls[0].split('&body=')[1]).split(String.fromCharCode(10)))";
-    const std::string steps = RightAnswers() + ",{\"opened\":\"urls.length === 0\"},{\"click\":[170,60]},{\"opened\":\"" +
-                              mail + "\"},{\"posted\":\"posts.length === 0\"}";
+    const std::string steps = RightAnswers() + ",{\"opened\":\"urls.length === 0\"},{\"click\":\"s.end.buttons.SendReport\"},"
+                              "{\"opened\":\"" + mail + "\"},{\"posted\":\"posts.length === 0\"}";
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/test.html", false, steps), "ok\n");
 }
 
@@ -617,5 +650,32 @@ TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
     EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", "out/demo.html", false, steps), "ok\n");
 }
 
+// Opened from disk, where the browser keeps the SWF player from reading its files, the launch
+// page starts no player: it says plainly, in the export's language, to serve the folder or
+// upload it to a learning system, and links nowhere but to the output's own files. The readme
+// the output carries says the same.
+TEST_F(FlashPlay, OpenedFromDiskTheLaunchPageSaysHowToPlayIt)
+{
+    if (!CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    m_options.OperationModes = 1;
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const std::string steps =
+        "{\"page\":\"(function (note) { return note && !note.hidden && note.offsetHeight > 0 && "
+        "note.textContent === d.defaultView.KXPageTexts.NeedWebServer && /web server/.test(note.textContent) && "
+        "/learning management system/.test(note.textContent); })(d.getElementById('kx-local')) && "
+        "d.getElementById('kx-movie').hidden && !d.querySelector('ruffle-player, ruffle-object, ruffle-embed') && "
+        "Array.prototype.every.call(d.querySelectorAll('[href], [src]'), function (e) { "
+        "return (e.href || e.src).indexOf('file:') === 0; })\"}";
+    EXPECT_EQ(flashtest::PlayFromDisk(m_dir.Path(), m_out / "demo.html", steps), "ok\n");
+    std::ifstream in(m_out / "index" / "readme.txt");
+    const std::string readme((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(readme.find("web server"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("learning management system"), std::string::npos) << readme;
+}
+
 // The media conversions run on a thread of their own, which needs wx set up.
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
+

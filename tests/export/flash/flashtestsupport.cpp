@@ -79,12 +79,12 @@ bool CanPlay()
            std::filesystem::exists("/usr/bin/chromium") && std::filesystem::exists("/usr/bin/node");
 }
 
-std::string Play(const std::filesystem::path& dir, const std::string& roots, const std::string& page, bool frame,
-                 const std::string& steps)
+namespace {
+
+std::string RunPlan(const std::filesystem::path& dir, const std::string& planText)
 {
     const std::filesystem::path plan = dir / "plan.json";
-    std::ofstream(plan) << "{\"roots\":" << roots << ",\"page\":\"" << page << "\",\"frame\":"
-                        << (frame ? "true" : "false") << ",\"steps\":[" << steps << "]}";
+    std::ofstream(plan) << planText;
     const std::filesystem::path result = dir / "played.txt";
     kxtest::ChildProcess node({"/bin/sh", "-c", "/usr/bin/node \"$1\" \"$2\" >\"$3\" 2>&1", "sh",
                                (std::filesystem::path(PELLORA_SOURCE_DIR) / "tests/export/flash/flash-play.mjs").string(),
@@ -93,6 +93,20 @@ std::string Play(const std::filesystem::path& dir, const std::string& roots, con
     node.Wait(std::chrono::seconds(420));
     std::ifstream in(result, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+std::string Play(const std::filesystem::path& dir, const std::string& roots, const std::string& page, bool frame,
+                 const std::string& steps)
+{
+    return RunPlan(dir, "{\"roots\":" + roots + ",\"page\":\"" + page + "\",\"frame\":" + (frame ? "true" : "false") +
+                            ",\"steps\":[" + steps + "]}");
+}
+
+std::string PlayFromDisk(const std::filesystem::path& dir, const std::filesystem::path& page, const std::string& steps)
+{
+    return RunPlan(dir, "{\"roots\":{},\"file\":true,\"page\":\"" + page.string() + "\",\"steps\":[" + steps + "]}");
 }
 
 } // namespace flashtest

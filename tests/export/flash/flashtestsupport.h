@@ -73,5 +73,7 @@ bool CanPlay();
 // "ok\n" when every step was met.
 std::string Play(const std::filesystem::path& dir, const std::string& roots, const std::string& page, bool frame,
                  const std::string& steps);
+// The same for a launch page opened from disk, by its path.
+std::string PlayFromDisk(const std::filesystem::path& dir, const std::filesystem::path& page, const std::string& steps);
 
 } // namespace flashtest

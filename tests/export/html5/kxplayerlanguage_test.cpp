@@ -36,9 +36,12 @@ TEST(kxGetPlayerLanguageEntries, WithoutACatalogueEveryKeyHasItsEnglishText)
     for (const auto& c : cases)
         EXPECT_EQ(entries[c.key].AsString(), wxString::FromUTF8(c.text)) << c.key;
 
-    // Flash output gets the same table.
+    EXPECT_FALSE(entries.HasMember("NeedWebServer")) << "the Flash page's own";
+
+    // Flash output gets the same table, and the sentence of its launch page opened from disk.
     wxJSONValue flash(wxJSONTYPE_OBJECT);
     kxGetPlayerLanguageEntries(flash, 3, &none);
-    EXPECT_EQ(flash.Size(), 129);
+    EXPECT_EQ(flash.Size(), 130);
     EXPECT_EQ(flash["TotalTime"].AsString(), "Total Time");
+    EXPECT_TRUE(flash["NeedWebServer"].AsString().StartsWith("This simulation cannot play from a folder"));
 }

@@ -280,15 +280,15 @@ TEST_F(VideoGenerator, DrawingFlagsFollowTheCaptionCursorAndZoomChoices)
         int showModes;
         std::uint32_t flags;
     };
-    // Included captions are in the pictures, also beside a subtitle file; only a player page
-    // that shows them from its caption track leaves them out.
+    // Included captions are in the pictures, also beside a subtitle file and in a Flash video
+    // whose page offers that file as a track.
     const char* const page = R"({"closed_caption_as_subtitle": true, "embed_in_html": {"embed": true}})";
     for (const Case& c : {Case{0, "{}", 3, 0x7DB8FDFFu},
                           Case{0, "{}", 2, 0x7DB8DDFFu},
                           Case{0, R"({"closed_caption_as_subtitle": true})", 3, 0x7DB8FDFFu},
                           Case{1, R"({"closed_caption_as_subtitle": true})", 3, 0x7DB8FDFFu},
                           Case{0, page, 3, 0x7DB8FDFFu},
-                          Case{1, page, 3, 0x7DB8DDFFu},
+                          Case{1, page, 3, 0x7DB8FDFFu},
                           Case{1, R"({"embed_in_html": {"embed": true}})", 3, 0x7DB8FDFFu},
                           Case{0, R"({"show_closed_caption": false})", 3, 0x7DB8DDFFu},
                           Case{0, R"({"show_cursor_path": false, "show_zoom_area": false})", 1, 0x7DB83DFFu}}) {
@@ -794,8 +794,16 @@ TEST_F(VideoGenerator, EveryContainerChangesSlidesOnTheFramesOfTheClock)
     }
 }
 
-TEST_F(VideoGenerator, TheFlashVideoPagePlaysInABrowserWithItsCaptions)
+// "Embedded in HTML" with the captions as a subtitle file: the video itself carries them in its
+// pictures, as every video does, and its page offers the track without laying it over them.
+// Served, the page plays the video; opened from disk, it says why it cannot and shows the link
+// to the video file with its icon.
+TEST_F(VideoGenerator, TheFlashVideoCarriesItsCaptionsAndItsPageSaysWhereItCannotPlay)
 {
+    kxtest::FakeHTMLClient html;
+    html.textWidth = 60;
+    html.textHeight = 20;
+    html.textColour = wxColour(0, 255, 0, 255);
     CKXSlide* first = AddSlide(2000);
     AddSlide(1000);
     first->GetClosedCaption()->AddNode("Caption bravo text", 500, 2000, -1);
@@ -803,18 +811,21 @@ TEST_F(VideoGenerator, TheFlashVideoPagePlaysInABrowserWithItsCaptions)
     const fs::path folder = m_dir / "FlashVideo";
     CKXVideoGenerator generator(1);
     ASSERT_EQ(Export(generator, folder / "demo.flv",
-                     R"("closed_caption_as_subtitle": true,
+                     R"("closed_caption_as_subtitle": true, "video_quality": 30,
                         "embed_in_html": {"embed": true, "from_project": true, "slide_index": 0})"),
               0)
         << generator.GetErrorMessage();
+    EXPECT_GT(PixelsUnlike(folder / "demo.flv", 1.0, 0, 0, 255), 200) << "the caption in the picture";
+    EXPECT_LT(PixelsUnlike(folder / "demo.flv", 2.7, 0, 0, 255), 20) << "and gone after its time";
     const std::string page = kxtest::ReadBytes(folder / "index.html");
     EXPECT_NE(page.find("<html lang=\"en-US\">"), std::string::npos) << page;
     EXPECT_NE(page.find("srclang=\"en-US\""), std::string::npos) << page;
     EXPECT_NE(page.find("poster=\"poster.png\""), std::string::npos) << page;
     EXPECT_FALSE(fs::exists(folder / "mediaplayer.swf"));
 
-    // Served as a web server or an LMS would: the video runs and its caption is shown.
     const std::string script = PELLORA_FLV_PAGE_SCRIPT;
-    EXPECT_TRUE(kxtest::RunTool({PELLORA_NODE, script, folder.string(), "Caption bravo text"}, std::chrono::seconds(240)))
-        << "the page did not play the video with its caption (see the state printed above)";
+    EXPECT_TRUE(kxtest::RunTool({PELLORA_NODE, script, folder.string()}, std::chrono::seconds(240)))
+        << "the page did not play the video with its track offered (see the state printed above)";
+    EXPECT_TRUE(kxtest::RunTool({PELLORA_NODE, script, folder.string(), "--from-disk"}, std::chrono::seconds(120)))
+        << "opened from disk, the page did not say why (see the state printed above)";
 }

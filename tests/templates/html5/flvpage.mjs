@@ -1,16 +1,21 @@
-// Plays an exported Flash video page in headless Chromium, served over HTTP from its folder:
-//   node flvpage.mjs <folder> <caption text>
-// Passes (exit 0) when the video runs past one second of its own clock and the caption cue
-// with the given text is active and shown on the page's caption track; otherwise prints what
-// the page reached and exits 1.
+// Plays an exported Flash video page in headless Chromium:
+//   node flvpage.mjs <folder>            served over HTTP from its folder: passes (exit 0) when the
+//                                        video runs past one second of its own clock and its
+//                                        caption track is offered but not shown over the picture,
+//                                        which carries the captions itself
+//   node flvpage.mjs <folder> --from-disk  opened from disk: passes when the page shows, in place
+//                                        of the video, the sentence why it cannot play there and
+//                                        the link to the video file, its icon drawn
+// Otherwise prints what the page reached and exits 1.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launchHeadlessChromium } from './browser.mjs';
+import { decodePng } from './make-fixture.mjs';
 
-const [folder, caption] = process.argv.slice(2);
-if (!folder || !caption) {
-  console.error('usage: flvpage.mjs <folder> <caption text>');
+const [folder, mode] = process.argv.slice(2);
+if (!folder) {
+  console.error('usage: flvpage.mjs <folder> [--from-disk]');
   process.exit(2);
 }
 
@@ -36,38 +41,60 @@ try {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-  // A refused play shows in the state read at the end.
-  await page.evaluate(() => document.getElementById('video').play().catch(() => {}));
-  const read = () => page.evaluate(() => {
-    const video = document.getElementById('video');
-    const track = video.textTracks[0];
-    const cues = track && track.activeCues ? Array.from(track.activeCues).map((c) => c.text) : [];
-    return {
-      time: video.currentTime, error: video.error && video.error.message, lang: document.documentElement.lang,
-      poster: video.getAttribute('poster'), width: video.width, height: video.height,
-      trackMode: track ? track.mode : null, trackLanguage: track ? track.language : null,
-      cueCount: track && track.cues ? track.cues.length : 0, activeCues: cues,
-    };
-  });
-  // Each step waits on the page's own state; the test's timeout bounds the whole run.
-  // Held once past the second, so a slow machine cannot run past the cue.
-  await page.waitForFunction(() => {
-    const video = document.getElementById('video');
-    if (video.error) return true;
-    if (video.currentTime <= 1) return false;
-    video.pause();
-    return true;
-  }, null, { timeout: 60000, polling: 20 }).catch(() => {});
-  await page.waitForFunction((text) => {
-    const video = document.getElementById('video');
-    const track = video.textTracks[0];
-    return video.error || track && track.mode === 'showing' && track.activeCues &&
-      Array.from(track.activeCues).some((c) => c.text === text);
-  }, caption, { timeout: 60000, polling: 50 }).catch(() => {});
-  state = await read();
-  state.problems = problems;
-  passed = state.time > 1 && state.trackMode === 'showing' && state.activeCues.includes(caption) && !state.error;
+  if (mode === '--from-disk') {
+    await page.goto('file://' + path.resolve(folder, 'index.html'));
+    await page.waitForFunction(() => !document.getElementById('player-message').hidden, null, { timeout: 30000 })
+      .catch(() => {});
+    state = await page.evaluate(() => {
+      const message = document.getElementById('player-message');
+      const link = message.querySelector('a');
+      const icon = link && link.querySelector('img');
+      return {
+        shown: !message.hidden && message.offsetHeight > 0, text: message.innerText,
+        videoHidden: document.getElementById('video').hidden,
+        link: link ? { href: link.getAttribute('href'), text: link.textContent, width: link.offsetWidth } : null,
+        icon: icon ? { loaded: icon.complete && icon.naturalWidth > 0, width: icon.offsetWidth } : null,
+      };
+    });
+    // The icon stands out from the page around it.
+    let unlike = 0;
+    if (state.icon && state.icon.loaded) {
+      const png = decodePng(await page.locator('#player-message img').screenshot());
+      const d = png.data;
+      for (let at = 0; at < d.length; at += 4) {
+        if (Math.abs(d[at] - d[0]) + Math.abs(d[at + 1] - d[1]) + Math.abs(d[at + 2] - d[2]) > 150) unlike++;
+      }
+    }
+    state.iconPixels = unlike;
+    state.problems = problems;
+    passed = state.shown && state.videoHidden && /web server/.test(state.text) && /media player/.test(state.text) &&
+      state.link && state.link.width > 0 && state.link.text === state.link.href && unlike > 50;
+  } else {
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    // A refused play shows in the state read at the end.
+    await page.evaluate(() => document.getElementById('video').play().catch(() => {}));
+    // Held once past the second; the test's timeout bounds the whole run.
+    await page.waitForFunction(() => {
+      const video = document.getElementById('video');
+      if (video.error) return true;
+      if (video.currentTime <= 1) return false;
+      video.pause();
+      return true;
+    }, null, { timeout: 60000, polling: 20 }).catch(() => {});
+    state = await page.evaluate(() => {
+      const video = document.getElementById('video');
+      const track = video.textTracks[0];
+      return {
+        time: video.currentTime, error: video.error && video.error.message, lang: document.documentElement.lang,
+        poster: video.getAttribute('poster'), width: video.width, height: video.height,
+        tracks: video.textTracks.length, trackKind: track ? track.kind : null, trackMode: track ? track.mode : null,
+        trackLanguage: track ? track.language : null,
+      };
+    });
+    state.problems = problems;
+    passed = state.time > 1 && !state.error && state.tracks === 1 && state.trackKind === 'captions' &&
+      state.trackMode !== 'showing';
+  }
 } finally {
   await browser.close();
   server.close();
