@@ -174,8 +174,9 @@ TEST_F(FlashExportMenu, ExportFlashSimulationWritesTheMovieAndCancelKeepsTheDial
 }
 
 // A folder typed into Output, key by key, is taken as it is typed, with nothing said about
-// folders that do not exist yet; the export goes there, and the dialog opened again proposes it.
-TEST_F(FlashExportTyping, TheTypedOutputFolderIsTakenQuietlyAndProposedAgain)
+// folders that do not exist yet; the export goes there, and the dialog opened again proposes
+// the folder beside the project once more.
+TEST_F(FlashExportTyping, TheTypedOutputFolderIsTakenQuietlyAndTheDefaultProposedAgain)
 {
     CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
     ASSERT_NE(doc, nullptr);
@@ -214,7 +215,7 @@ TEST_F(FlashExportTyping, TheTypedOutputFolderIsTakenQuietlyAndProposedAgain)
         s.Click(FlashButton("Close"));
     });
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", again, [] { return !Modal<CKXExportFlashDlg>(); }));
-    EXPECT_EQ(proposed, P(typed) + "/");
+    EXPECT_EQ(proposed, P(m_dir / "guide" / "Flash") + "/");
 }
 
 TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)

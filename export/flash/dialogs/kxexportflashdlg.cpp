@@ -1,7 +1,6 @@
 #include "export/flash/dialogs/kxexportflashdlg.h"
 
 #include <exception>
-#include <map>
 #include <utility>
 
 #include <wx/app.h>
@@ -68,14 +67,6 @@ void FlashAppendLabels(wxChoice* choice, const KXChoiceItem* table)
 void FlashLaunch(const wxString& target)
 {
     kxShowOrSay(target, nullptr);
-}
-
-// The folder each project file was last exported to in this run of the program: the dialog
-// proposes it again rather than sending the next export elsewhere. The settings keep none.
-std::map<wxString, wxString>& FlashOutputFolders()
-{
-    static std::map<wxString, wxString> folders;
-    return folders;
 }
 
 } // namespace
@@ -225,17 +216,13 @@ void CKXExportFlashDlg::OnInitDialog(wxInitDialogEvent& event)
     // 9: the notebook as large as its largest page.
     FitNotebookToPages();
 
-    // 10: beside the project file, or where this project was exported to before in this run;
-    // never from the settings.
+    // 10: beside the project file, never restored.
     if (m_project) {
         const wxFileName file(m_project->GetFilePath());
         wxFileName out = wxFileName::DirName(file.GetPath());
         out.AppendDir(file.GetName());
         out.AppendDir("Flash");
-        const auto last = FlashOutputFolders().find(file.GetFullPath());
-        m_outputDirPicker->SetPath(last != FlashOutputFolders().end()
-                                       ? last->second
-                                       : out.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
+        m_outputDirPicker->SetPath(out.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
     }
 
     // 11-12
@@ -453,8 +440,6 @@ void CKXExportFlashDlg::OnExport(wxCommandEvent&)
     folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
     const wxString outputFolder = folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     m_outputDirPicker->SetPath(outputFolder);
-    if (!projectPath.empty())
-        FlashOutputFolders()[wxFileName(projectPath).GetFullPath()] = outputFolder;
 
     const wxString fileName = MovieFileName(projectPath);
     const wxString outputFile = outputFolder + fileName;
