@@ -3,7 +3,7 @@
 // to the end. At every wait for the learner the slide's instructions shown in that mode are
 // whole on the screen; a miss shows the failure messages the object shows in that mode, none
 // of them over the spot to click; then the right answer. axe-core checks the page at each
-// mode's first miss. Exits non-zero with the reason on the first failed check; otherwise prints
+// miss. Exits non-zero with the reason on the first failed check; otherwise prints
 // one line of JSON: per mode the waits ({slide, id, time}) and the end state.
 // Usage: node lesson-walk.mjs <export folder>
 import assert from 'node:assert/strict';
@@ -104,7 +104,7 @@ function answers(page, obj, slide, size) {
   throw new Error(`no learner's answer for an object of kind ${obj.kind}, type ${obj.type}`);
 }
 
-async function takeWait(page, name, s, seen) {
+async function takeWait(page, name, s) {
   const mode = MODES[name];
   const { slide, size } = await page.evaluate((i) => ({ slide: KX.slides[i], size: KX.page }), s.slide)
     .then((r) => ({ slide: r.slide, size: { w: r.size.width, h: r.size.height } }));
@@ -138,10 +138,7 @@ async function takeWait(page, name, s, seen) {
   await page.clock.runFor(600);
   for (const m of messages) assert.ok(Number(await look(page, m.id)) > 0, `${where}: message ${m.id} shows`);
   await wholeCaptions('beside the message');
-  if (!seen.axe) {
-    seen.axe = true;
-    assert.deepEqual(await seriousViolations(page, page.clock), [], `${where}: critical or serious for assistive technology`);
-  }
+  assert.deepEqual(await seriousViolations(page, page.clock), [], `${where}: critical or serious for assistive technology`);
   await answer.right();
 }
 
@@ -159,15 +156,17 @@ async function play(browser, base, name) {
   }
   const waits = [];
   const taken = new Set();
-  const seen = {};
+  // A lesson that never ends (a slide restarting for ever) is given three times its length.
+  const length = await page.evaluate(() => KX.slides[KX.slides.length - 1].duration);
+  const steps = Math.ceil((3 * length) / STEP_MS) + 100;
   let s = await state(page);
-  for (let step = 0; step < 3000 && s.state !== 'ended'; ++step) {
+  for (let step = 0; step < steps && s.state !== 'ended'; ++step) {
     if (s.state === 'loading') await sleep(20);
     const key = s.slide + ':' + s.waiting[0];
     if (s.waiting.length && !taken.has(key)) {
       taken.add(key);
       waits.push({ slide: s.slide, id: s.waiting[0], time: s.time });
-      await takeWait(page, name, s, seen);
+      await takeWait(page, name, s);
     } else {
       await page.clock.runFor(STEP_MS);
     }
