@@ -100,6 +100,22 @@ wxRect KeepInside(wxRect r, const wxRect& area)
     return r;
 }
 
+// A message kept inside the area by sliding it back over its object would cover the spot the
+// learner is to click: it goes to the object's other side, else below or above it, whichever
+// first lies inside the area clear of the object; when none does it stays where it was.
+wxRect KeepOffTarget(const wxRect& r, const wxRect& target, const wxRect& area, int gapX, int gapY)
+{
+    if (!r.Intersects(target))
+        return r;
+    const wxRect beside(target.x - gapX - r.width, r.y, r.width, r.height);
+    const wxRect below(r.x, target.GetBottom() + 1 + gapY, r.width, r.height);
+    const wxRect above(r.x, target.y - gapY - r.height, r.width, r.height);
+    for (const wxRect& c : {beside, below, above})
+        if (area.Contains(c) && !c.Intersects(target))
+            return c;
+    return r;
+}
+
 // How far a rectangle reaches out of the area, summed over its four sides.
 int Overhang(const wxRect& r, const wxRect& area)
 {
@@ -801,7 +817,7 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
         std::unique_ptr<CKXNote> note = MakeNote(noteType, o, s, text);
         wxRect r = note->GetRect();
         r.SetPosition(message);
-        note->SetRect(KeepInside(r, area));
+        note->SetRect(KeepOffTarget(KeepInside(r, area), objectRect, area, kMessageOffsetX, kMessageOffsetY));
         KeepDrawingInside(*note, nullptr, area, m_project);
         note->SetDuration(o.GetDuration());
         message = wxPoint(note->GetRect().x, note->GetRect().y + note->GetRect().height + kMessageOffsetY);

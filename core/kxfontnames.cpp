@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -108,25 +109,47 @@ Caches& TheCaches()
     return caches;
 }
 
+// Metric-compatible Debian fonts for the faces documents made elsewhere name.
+constexpr char kAliases[] =
+    " <alias binding=\"same\"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>\n"
+    " <alias binding=\"same\"><family>Times New Roman</family><accept><family>Liberation Serif</family></accept></alias>\n"
+    " <alias binding=\"same\"><family>Courier New</family><accept><family>Liberation Mono</family></accept></alias>\n"
+    " <alias binding=\"same\"><family>MS PGothic</family><accept><family>IPAPGothic</family></accept></alias>\n"
+    " <alias binding=\"same\"><family>MS UI Gothic</family><accept><family>IPAPGothic</family></accept></alias>\n"
+    " <alias binding=\"same\"><family>MS Gothic</family><accept><family>IPAGothic</family></accept></alias>\n";
+
+std::string AliasesDocument(const std::string& include)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    if (!include.empty()) {
+        wxString escaped = wxString::FromUTF8(include);
+        escaped.Replace("&", "&amp;");
+        escaped.Replace("<", "&lt;");
+        text += " <include ignore_missing=\"yes\">" + escaped.utf8_string() + "</include>\n";
+    }
+    return text + kAliases + "</fontconfig>\n";
+}
+
 } // namespace
 
 bool kxLoadFontAliases()
 {
     static const bool loaded = [] {
-        // Metric-compatible Debian fonts for the faces documents made elsewhere name.
-        static const char aliases[] =
-            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-            " <alias binding=\"same\"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>\n"
-            " <alias binding=\"same\"><family>Times New Roman</family><accept><family>Liberation Serif</family></accept></alias>\n"
-            " <alias binding=\"same\"><family>Courier New</family><accept><family>Liberation Mono</family></accept></alias>\n"
-            " <alias binding=\"same\"><family>MS PGothic</family><accept><family>IPAPGothic</family></accept></alias>\n"
-            " <alias binding=\"same\"><family>MS UI Gothic</family><accept><family>IPAPGothic</family></accept></alias>\n"
-            " <alias binding=\"same\"><family>MS Gothic</family><accept><family>IPAGothic</family></accept></alias>\n"
-            "</fontconfig>\n";
+        const std::string document = AliasesDocument(std::string());
         return FcInit() && FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
-                                                          reinterpret_cast<const FcChar8*>(aliases), FcFalse) == FcTrue;
+                                                          reinterpret_cast<const FcChar8*>(document.c_str()),
+                                                          FcFalse) == FcTrue;
     }();
     return loaded;
+}
+
+std::string kxFontAliasesConfig()
+{
+    // The file fontconfig would read otherwise: the one the environment names, or its own.
+    FcChar8* system = FcConfigFilename(nullptr);
+    const std::string include = system ? reinterpret_cast<const char*>(system) : "";
+    FcStrFree(system);
+    return AliasesDocument(include);
 }
 
 unsigned int kxWindowsLanguageId(int wx_language)

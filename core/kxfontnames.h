@@ -2,6 +2,8 @@
 // 'name' tables. Each face is read at most once per run.
 #pragma once
 
+#include <string>
+
 #include <wx/string.h>
 
 wxString kxMapFontFaceName(const wxString& face, bool english);
@@ -26,6 +28,11 @@ KXFontFamilyNames kxReadFontFamilyNames(const wxString& face, unsigned int local
 // to the current font configuration. Idempotent and thread-safe; the graphics layer calls it
 // before it lays out text.
 bool kxLoadFontAliases();
+
+// The same aliases as a fontconfig file that first takes in the configuration fontconfig would
+// read otherwise, for a process that reads fontconfig's files itself: the web engine lays text
+// out in a process of its own, which never sees what kxLoadFontAliases gives this one.
+std::string kxFontAliasesConfig();
 
 // Windows language id of a toolkit language (0 when there is none).
 unsigned int kxWindowsLanguageId(int wx_language);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+
+#include "core/kxfontnames.h"
 
 using namespace std::chrono_literals;
 
@@ -73,6 +76,33 @@ wxString RendererLockFolder()
     cache.AppendDir(kxPRODUCT_NAME);
     cache.Mkdir(0700, wxPATH_MKDIR_FULL);
     return cache.GetPath();
+}
+
+// The engine lays text out in a helper process of its own, which reads fontconfig's files and
+// never sees the aliases a process loads for itself: the faces the styles name ("MS PGothic",
+// "Arial") came out in a wider fallback face, and default texts no longer fitted their boxes.
+// The helper inherits our environment, so it is handed a file of ours that takes in the usual
+// configuration first. Other renderers of the user may write the same file at once: each
+// writes a copy of its own and renames it into place.
+void GiveTheEngineOurFontAliases()
+{
+    const std::string path = (RendererLockFolder() + "/" + kxPRODUCT_NAME + "-fonts.conf").utf8_string();
+    const char* current = std::getenv("FONTCONFIG_FILE");
+    if (current && path == current)
+        return;
+    const std::string written = path + "." + std::to_string(::getpid());
+    {
+        std::ofstream out(written, std::ios::trunc);
+        out << kxFontAliasesConfig();
+        if (!out.flush()) {
+            std::remove(written.c_str());
+            return;
+        }
+    }
+    if (std::rename(written.c_str(), path.c_str()) == 0)
+        setenv("FONTCONFIG_FILE", path.c_str(), 1);
+    else
+        std::remove(written.c_str());
 }
 
 } // namespace
@@ -166,6 +196,7 @@ bool KXHTMLRendererApp::StartRenderer()
     if (m_engineReady)
         return true;
     m_engineReady = true;
+    GiveTheEngineOurFontAliases();
     m_renderer = std::make_unique<KXWebRenderer>(300, 200);
     if (m_renderer->IsOk()) {
         m_renderer->SetScrollbars(false);

@@ -28,6 +28,20 @@ constexpr std::string_view kBlockRules =
     R"({"trigger":{"url-filter":"^about:"},"action":{"type":"ignore-previous-rules"}}])";
 
 constexpr const char* kNoScrollbars = "::-webkit-scrollbar{display:none !important;}";
+// An object's text comes as a document whose body carries the text's style
+// (kxMakeHtmlDocument), laid out in the object's content box, whose margins are the object's
+// own: the engine's page margin took 8 px more off each side, and a default message such as
+// "Congratulations, your answer is correct" no longer fitted its default box. Pages of bare
+// markup, and documents that set a margin of their own, keep theirs.
+constexpr const char* kNoPageMargin = "body[style]{margin:0;}";
+
+void AddStyleSheet(WebKitUserContentManager* content, const char* css)
+{
+    WebKitUserStyleSheet* sheet =
+        webkit_user_style_sheet_new(css, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, sheet);
+    webkit_user_style_sheet_unref(sheet);
+}
 
 // Runs the GLib main loop until done() holds or the time-out passes.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
@@ -159,6 +173,7 @@ KXWebRenderer::KXWebRenderer(int width, int height) : m_impl(std::make_unique<Im
     if (!d.CompileFilter())
         return;
     webkit_user_content_manager_add_filter(d.content.get(), d.filter);
+    AddStyleSheet(d.content.get(), kNoPageMargin);
 
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     // Scripts stay on only for the engine's own measuring in an isolated world.
@@ -211,12 +226,10 @@ void KXWebRenderer::SetScrollbars(bool show)
     d.scrollbars = show;
     if (show) {
         webkit_user_content_manager_remove_all_style_sheets(d.content.get());
+        AddStyleSheet(d.content.get(), kNoPageMargin);
         return;
     }
-    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(kNoScrollbars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                              WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-    webkit_user_content_manager_add_style_sheet(d.content.get(), sheet);
-    webkit_user_style_sheet_unref(sheet);
+    AddStyleSheet(d.content.get(), kNoScrollbars);
 }
 
 void KXWebRenderer::SetZoom(float zoom)

@@ -12,6 +12,7 @@
 
 #include "common/kxbomfile.h"
 #include "core/kxfileutils.h"
+#include "core/kxlanguage.h"
 #include "graphics/context/kxfreeimage.h"
 #include "core/kxtextutils.h"
 #include "export/html5/kxscormpackage.h"
@@ -166,7 +167,12 @@ bool CKXHTMLGenerator::ExportSlide(CKXSlide* slide, int number, const wxString& 
         return false;
     }
     OptimizePicture(staged);
-    m_slidesHtml += "<div><img src='images/" + Esc(fileName) + "'></div></div>";
+    // The picture is the slide itself: a reader without it is told what it shows, in the words
+    // the author gave for that, else by the slide's name as its heading has it.
+    wxString described = slide->IsAutoAccText() ? slide->GetName() : slide->GetAccText();
+    if (described.empty())
+        described = kxFormatSlideName(number - 1);
+    m_slidesHtml += "<div><img src='images/" + Esc(fileName) + "' alt='" + Esc(described) + "'></div></div>";
     AddResource(path, "images/");
     return true;
 }
@@ -227,6 +233,17 @@ bool CKXHTMLGenerator::WriteIndexFile()
     return true;
 }
 
+// The language of the project's texts, as a page names it for readers and screen readers: the
+// project's own, else the interface's.
+wxString CKXHTMLGenerator::PageLanguage() const
+{
+    wxString language = m_project->GetExtendedInfo().GetLanguage();
+    if (language.empty())
+        language = KXSingleton<KXLanguage>::Get()->GetCurrentCanonicalName();
+    const wxString tag = kxLanguageTag(language);
+    return tag.empty() ? wxString("en") : tag;
+}
+
 bool CKXHTMLGenerator::ReplaceTags(wxString& text) const
 {
     if (!m_project)
@@ -235,6 +252,7 @@ bool CKXHTMLGenerator::ReplaceTags(wxString& text) const
     std::vector<std::pair<wxString, wxString>> tags = {
         {"{$width}", wxString::Format("%d", m_project->GetWidth() * m_options.ratio / 100)},
         {"{$height}", wxString::Format("%d", m_project->GetHeight() * m_options.ratio / 100)},
+        {"{$language}", kxEscapeHTML(PageLanguage(), kxESCAPE_ATTRIBUTE)},
         {"$HTML_SLIDES$", m_slidesHtml},
         {"$NAVIGATION_GUIDELINES$", m_showNavGuide ? kxHTMLNavigationGuide() : wxString()}};
     std::vector<std::pair<wxString, wxString>> variables;

@@ -36,6 +36,7 @@ private:
     bool CopyTemplateFiles();
     bool WriteIndexFile();
     bool ReplaceTags(wxString& text) const;
+    wxString PageLanguage() const;
     void RemoveOutputFiles();
     void AddResource(const wxString& path, const wxString& folder);
 

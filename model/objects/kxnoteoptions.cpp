@@ -31,7 +31,9 @@ void CKXNoteOptions::ResetNote()
     m_generateText = false;
 
     // Per type: base style, shape (-1 keeps it), show mode (0 keeps it), rectangle (an empty
-    // one keeps it), text (null keeps it), and a duration of 2000 for the messages.
+    // one keeps it), text (null keeps it), and a duration of 2000 for the messages. The answer
+    // messages are 10 px wider than the common box: in the library's face "Congratulations,"
+    // is 140 px at 18 px, 2 px more than the common box's text area holds.
     struct Defaults
     {
         int style, shape, showMode;
@@ -39,6 +41,7 @@ void CKXNoteOptions::ResetNote()
         const char* text;
         bool message;
     };
+    static const wxRect kMessageBox(50, 20, 160, 80);
     static const Defaults kTypes[] = {
         {9, kxSHAPE_ROUNDED_CALLOUT, kxSHOW_DEMO | kxSHOW_TUTORIAL, {50, 40, 250, 100},
          wxTRANSLATE("Type your comment here"), false},
@@ -50,13 +53,13 @@ void CKXNoteOptions::ResetNote()
          wxTRANSLATE("Type the question here"), false},
         {20, kxSHAPE_RECTANGLE, kxSHOW_ALL, {50, 120, 300, 30}, wxTRANSLATE("Type the answer here"),
          false},
-        {11, -1, 0, {}, wxTRANSLATE("Congratulations, your answer is correct"), true},
-        {12, -1, 0, {}, wxTRANSLATE("Sorry, your answer is not correct"), true},
+        {11, -1, 0, kMessageBox, wxTRANSLATE("Congratulations, your answer is correct"), true},
+        {12, -1, 0, kMessageBox, wxTRANSLATE("Sorry, your answer is not correct"), true},
         {15, -1, 0, {10, 10, 170, 80},
          wxTRANSLATE("Sorry, your answer is not correct. Please try again"), true},
-        {13, -1, 0, {}, wxTRANSLATE("Sorry, you must answer before continuing"), true},
-        {16, -1, 0, {}, wxTRANSLATE("Sorry, the time to answer has expired"), true},
-        {14, -1, 0, {}, wxTRANSLATE("Thank you for your answer"), true},
+        {13, -1, 0, kMessageBox, wxTRANSLATE("Sorry, you must answer before continuing"), true},
+        {16, -1, 0, kMessageBox, wxTRANSLATE("Sorry, the time to answer has expired"), true},
+        {14, -1, 0, kMessageBox, wxTRANSLATE("Thank you for your answer"), true},
         {28, kxSHAPE_OVAL, kxSHOW_ALL, {50, 80, 250, 150}, "", false},
     };
     if (m_noteType < 0 || m_noteType > kxNOTE_SPOTLIGHT)

@@ -2,6 +2,7 @@
 // with the keyboard finds the shipped template with its Settings button enabled, "Export" is
 // clicked with the pointer, and the start page the real generator wrote plays in headless
 // Chromium.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "core/kxconfigstable.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 #include "export/html5/dialogs/kxtemplateparamgriddlg.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "platform/json/jsonreader.h"
@@ -51,12 +53,12 @@ protected:
         ShownProjectWindowTest::TearDown();
     }
 
-    fs::path MakeProject(const std::string& file)
+    fs::path MakeProject(const std::string& file, wxSize size = wxSize(320, 240))
     {
         const fs::path path = m_dir / file;
         CKXProject project;
         EXPECT_EQ(project.Create(P(path), true, "Guide", wxString()), 0);
-        project.SetSize(320, 240);
+        project.SetSize(size.x, size.y);
         for (int i = 0; i < 3; ++i) {
             auto* slide = new CKXSlide();
             slide->SetStoredDuration(2000);
@@ -66,12 +68,35 @@ protected:
         return path;
     }
 
-    // What the exported start page did in headless Chromium, as play-export.mjs reports it.
-    wxJSONValue Play(const fs::path& out)
+    // Export > AJAX Simulation with the dialog's options, its Export button clicked; the output
+    // folder.
+    fs::path ExportFromTheMenu(const std::string& project)
+    {
+        CKXAjaxGeneratorDlg::Hooks().openPage = [](const wxString&) { return true; };
+        CKXAjaxGeneratorDlg::Hooks().errorQuestion = [](const wxString& message, const wxString&) {
+            ADD_FAILURE() << "the export reported: " << message;
+            return 2;
+        };
+        // The dialog stays open while the real generator runs, which a loaded machine can make
+        // take minutes.
+        kxtest::UiScript script(std::chrono::minutes(5));
+        script.Then(kxtest::UiScript::Settled([] {
+                        wxButton* settings = AjaxButton("Settings...");
+                        return settings && settings->IsEnabled() ? AjaxButton("Export") : nullptr;
+                    }),
+                    [](kxtest::UiScript& s) { s.Click(AjaxButton("Export")); });
+        m_ui->answers = {wxNO};
+        PickFromMenu("x", "AJAX Simulation", script, [] { return !Modal<CKXAjaxGeneratorDlg>(); });
+        return m_dir / project / "AJAX";
+    }
+
+    // What the exported start page did in headless Chromium, as play-export.mjs (or the script
+    // named) reports it.
+    wxJSONValue Play(const fs::path& out, const std::string& script = "play-export.mjs")
     {
         const fs::path result = m_dir / "played.json";
         std::vector<std::string> argv = {"/usr/bin/node",
-                                         (fs::path(PELLORA_SOURCE_DIR) / "tests/export/html5/play-export.mjs").string(),
+                                         (fs::path(PELLORA_SOURCE_DIR) / "tests/export/html5" / script).string(),
                                          out.string()};
         std::vector<char*> args;
         for (auto& a : argv)
@@ -156,6 +181,40 @@ TEST_F(AjaxExportMenu, ExportAjaxSimulationListsTheShippedTemplateAndWritesAPage
         << played["state"].AsString();
     EXPECT_EQ(played["errors"].Size(), 0);
     EXPECT_EQ(played["missing"].Size(), 0) << "every file the player asked for was written";
+}
+
+// A lesson an author makes through the menus, a click to make on the first slide and a
+// multiple-choice question on the last, exported from the Export menu: taken as a learner
+// does in every mode (lesson-walk.mjs), each step waits, a miss shows its failure message clear
+// of the spot to click, axe-core finds nothing critical or serious, and each mode ends.
+TEST_F(AjaxExportMenu, ALessonMadeThroughTheMenusIsTakenToItsEndInEveryMode)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    CKestrixDoc* doc = Open(MakeProject("lesson.lwproj", wxSize(800, 600)));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    CKXProject* project = doc->GetProject();
+    kxtest::UiScript none;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", "Mouse Click", none, [&] {
+        return project->GetSlide(0)->FindControlByKind(kxCONTROL_INPUT) != nullptr;
+    }));
+    Command(19358, 2);
+    ASSERT_EQ(project->GetCurrentSlideIndex(), 2);
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", "Multiple Choice", none, [&] {
+        return project->GetSlide(2)->FindControlByKind(kxCONTROL_QUESTION) != nullptr;
+    }));
+    fs::path out;
+    ASSERT_NO_FATAL_FAILURE(out = ExportFromTheMenu("lesson"));
+    ASSERT_TRUE(fs::exists(out / "tutorial.html"));
+
+    const wxJSONValue walked = Play(out, "lesson-walk.mjs");
+    for (const char* mode : {"tutorial", "practice", "test"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(walked[mode]["state"].AsString(), "ended");
+        EXPECT_EQ(walked[mode]["waits"].Size(), 2) << "the click and the question";
+    }
 }
 
 TEST_F(AjaxExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)

@@ -136,6 +136,7 @@ TEST_F(DocumentExportMenu, ExportHTMLWritesAPageThatChromiumLoadsWithItsPictures
     EXPECT_EQ(result["broken"].Size(), 0) << loaded;
     EXPECT_EQ(result["errors"].Size(), 0) << loaded;
     EXPECT_EQ(result["missing"].Size(), 0) << loaded;
+    EXPECT_EQ(result["axe"].Size(), 0) << "critical or serious for assistive technology: " << loaded;
 }
 
 TEST_F(DocumentExportMenu, TheHTMLDialogRestoresStoredOptionsAndChecksTheFolder)

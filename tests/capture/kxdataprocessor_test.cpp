@@ -249,16 +249,22 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 
-    // In the corner the caption and the messages are pushed back inside the slide, and the
-    // other program's markup reaches the notes as text.
+    // In the corner the caption and the messages are pushed back inside the slide, the
+    // messages to the button's left rather than over it, and the other program's markup
+    // reaches the notes as text.
     CKXSlide* second = Slides()[1];
     EXPECT_EQ(second->GetName(), "Click on [&lt;b&gt;Apply&lt;/b&gt;] button");
+    const wxRect button = Find<CKXInputCtrl>(second, kxCONTROL_INPUT)->GetRect();
     for (int type : {kxNOTE_SHAPE, kxNOTE_CORRECT, kxNOTE_INCORRECT, kxNOTE_HINT}) {
         const auto notes = Notes(second, type);
         ASSERT_EQ(notes.size(), 1u) << type;
         EXPECT_TRUE(whole.Contains(notes[0]->GetRect())) << type;
         EXPECT_EQ(notes[0]->GetHtmlText().find("<b>"), wxString::npos) << type;
+        if (type != kxNOTE_SHAPE) {
+            EXPECT_FALSE(notes[0]->GetRect().Intersects(button)) << type;
+        }
     }
+    EXPECT_EQ(Notes(second, kxNOTE_CORRECT)[0]->GetRect().GetRight(), button.x - 11 - 1);
 }
 
 // On a slide narrower than two captions, clicks at the corners and in the middle of each side:
@@ -293,10 +299,12 @@ TEST_F(DataProcessor, CaptionsOfClicksAtTheSlidesEdgesLieWhollyOnTheSlide)
         };
         const wxRect d = drawn(captions[0]);
         EXPECT_TRUE(slide.Contains(d)) << "drawn " << d.x << "," << d.y << " " << d.width << "x" << d.height;
+        const wxRect area = Find<CKXInputCtrl>(Slides()[i], kxCONTROL_INPUT)->GetRect();
         for (int type : {kxNOTE_CORRECT, kxNOTE_INCORRECT}) {
             for (CKXNote* message : Notes(Slides()[i], type)) {
                 EXPECT_TRUE(slide.Contains(message->GetRect())) << type;
                 EXPECT_TRUE(slide.Contains(drawn(message))) << type;
+                EXPECT_FALSE(message->GetRect().Intersects(area)) << type << ": over the spot to click";
             }
         }
     }

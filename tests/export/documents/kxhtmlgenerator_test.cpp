@@ -72,7 +72,7 @@ TEST_F(HTMLGenerator, EachSlideIsOneBlockWithItsNameEscapedAndItsPicture)
 {
     AddSlide(0x0000FF);
     ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(Page(), "<div class='slide'><h1>Slide 1</h1><div><img src='images/slide_1.png'></div></div>");
+    EXPECT_EQ(Page(), "<div class='slide'><h1>Slide 1</h1><div><img src='images/slide_1.png' alt='Slide 1'></div></div>");
     EXPECT_EQ(Identify(m_out / "images" / "slide_1.png"), "64x48");
     EXPECT_EQ(Names(m_out), (std::vector<std::string>{"images", "index.html", "slideshow.css", "slideshow.js"}));
     // Every page and picture readable by others, as files the program creates are, for a web
@@ -85,18 +85,28 @@ TEST_F(HTMLGenerator, EachSlideIsOneBlockWithItsNameEscapedAndItsPicture)
         EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << file;
     }
 
+    // The picture is described by the slide's accessible text, its name unless the author wrote
+    // one of its own.
     struct Case
     {
         const char* name;
         const char* heading;
+        const char* accName;
+        const char* alt;
     };
-    for (const Case& c : {Case{"<b> & 'x'", "&lt;b&gt; &amp; &#39;x&#39;"}, Case{"say \"hi\"", "say &quot;hi&quot;"},
-                          Case{"a  b", "a&nbsp; b"}}) {
+    for (const Case& c : {Case{"<b> & 'x'", "&lt;b&gt; &amp; &#39;x&#39;", nullptr, "&lt;b&gt; &amp; &#39;x&#39;"},
+                          Case{"say \"hi\"", "say &quot;hi&quot;", nullptr, "say &quot;hi&quot;"},
+                          Case{"a  b", "a&nbsp; b", nullptr, "a&nbsp; b"},
+                          Case{"Step", "Step", "The Save button", "The Save button"}}) {
         SCOPED_TRACE(c.name);
-        m_project.GetSlide(0)->SetName(wxString::FromUTF8(c.name));
+        CKXSlide* slide = m_project.GetSlide(0);
+        slide->SetName(wxString::FromUTF8(c.name));
+        slide->SetAutoAccText(!c.accName);
+        if (c.accName)
+            slide->SetAccName(c.accName);
         ASSERT_EQ(Run(), 0);
         EXPECT_EQ(Page(), std::string("<div class='slide'><h1>") + c.heading +
-                              "</h1><div><img src='images/slide_1.png'></div></div>");
+                              "</h1><div><img src='images/slide_1.png' alt='" + c.alt + "'></div></div>");
     }
 }
 
@@ -107,9 +117,9 @@ TEST_F(HTMLGenerator, CompactModeMakesOneBlockPerRunOfAGroupWithThePictureOfItsL
     m_project.GetSlide(1)->SetName("Second");
     ASSERT_EQ(Run(R"("compact": true, "image.format": 17, "image.jpeg_quality": 60)"), 0);
     EXPECT_EQ(Page(), "<div class='slide'><h1>A</h1><h2>Slide 1</h2><h2>Second</h2><h2>Slide 3</h2>"
-                      "<div><img src='images/slide_3.jpeg'></div></div>"
-                      "<div class='slide'><h1>Slide 4</h1><div><img src='images/slide_4.jpeg'></div></div>"
-                      "<div class='slide'><h1>A</h1><h2>Slide 5</h2><div><img src='images/slide_5.jpeg'></div></div>");
+                      "<div><img src='images/slide_3.jpeg' alt='Slide 3'></div></div>"
+                      "<div class='slide'><h1>Slide 4</h1><div><img src='images/slide_4.jpeg' alt='Slide 4'></div></div>"
+                      "<div class='slide'><h1>A</h1><h2>Slide 5</h2><div><img src='images/slide_5.jpeg' alt='Slide 5'></div></div>");
     EXPECT_EQ(Names(m_out / "images"), (std::vector<std::string>{"slide_3.jpeg", "slide_4.jpeg", "slide_5.jpeg"}));
     EXPECT_EQ(Identify(m_out / "images" / "slide_3.jpeg", "%m %Q"), "JPEG 60");
 }
@@ -136,6 +146,12 @@ TEST_F(HTMLGenerator, PlaceholdersTakeTheScaledSizeTheProjectsVariablesAndTheGui
     EXPECT_NE(Page().find("<dd>C-key: navigates to Table of Content<br/>M-key: Mouse navigation on/off<br/>"),
               std::string::npos);
     EXPECT_EQ(Names(m_out / "images"), std::vector<std::string>{}) << "a project without slides writes no picture";
+
+    // The page's language is the project's, as a tag.
+    UseTemplate("<html lang=\"{$language}\">");
+    m_project.GetExtendedInfo().SetLanguage("de_DE");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Page(), "<html lang=\"de-DE\">");
 }
 
 TEST_F(HTMLGenerator, AStopRemovesWhatTheRunWroteAndKeepsAnEarlierExport)

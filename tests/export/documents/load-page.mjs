@@ -1,10 +1,12 @@
 // Opens an exported slide show's index.html in headless Chromium over a local server and prints
 // one line of JSON: the slides the page's script counts, how many pictures decoded and which
-// did not, the page errors and the files the page asked for that are missing.
+// did not, the page errors, the files the page asked for that are missing and the critical or
+// serious accessibility violations axe-core finds.
 // Usage: node load-page.mjs <index.html>
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { seriousViolations } from '../../templates/html5/axe.mjs';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
 
 const page = path.resolve(process.argv[2]);
@@ -41,6 +43,7 @@ try {
       widths: images.map((img) => img.naturalWidth),
     };
   }));
+  result.axe = await seriousViolations(tab);
   await tab.keyboard.press('End');
   result.last = await tab.evaluate(() => window.__kxSlideShow && window.__kxSlideShow.current());
 } finally {

@@ -354,3 +354,22 @@ describe('a question under an LMS', { skip: !quiz }, () => {
     });
   }
 });
+
+describe('latency of an answer', { skip: !quiz }, () => {
+  // Answered a second after the question showed, long before the slide would wait for it.
+  const cases = [{ version: '1.2', key: 'cmi.interactions.0.latency', latency: '00:00:01' },
+    { version: '2004', key: 'cmi.interactions.0.latency', latency: 'PT1S' }];
+  for (const c of cases) {
+    test(`SCORM ${c.version}: counts from when the question showed`, async () => {
+      const { page, frame } = await launch(c.version, `/${VERSIONS[c.version].dir}/AJAX/test.html`);
+      await runUntil(page, frame, (p) => p.slide === 1, 'the question slide');
+      await page.clock.runFor(1000);
+      await frame.locator('.kx-kind-5 input.kx-toggle').first().check();
+      await frame.locator('.kx-kind-7 .kx-kind-10').click();
+      await toEnd(page, frame);
+      assert.equal((await cmi(page))[c.key], c.latency);
+      checkSession(await lmsLog(page), c.version, true);
+      await page.context().close();
+    });
+  }
+});

@@ -252,7 +252,7 @@ TEST(Note, NotesOfATypeTakeTheirDefaults)
     } cases[] = {
         {kxNOTE_SHAPE, "Shape", 0, 3, 3, -1, {50, 40, 250, 100}, true, kxTEXTEDIT_RICH},
         {kxNOTE_HINT, "Hint Message", -1, 1, 14, 2000, {50, 20, 150, 80}, true, kxTEXTEDIT_RICH},
-        {kxNOTE_CORRECT, "Correct Message", -1, 1, 14, 2000, {50, 20, 150, 80}, true,
+        {kxNOTE_CORRECT, "Correct Message", -1, 1, 14, 2000, {50, 20, 160, 80}, true,
          kxTEXTEDIT_RICH},
         {kxNOTE_RETRY, "Retry Message", -1, 1, 14, 2000, {10, 10, 170, 80}, true, kxTEXTEDIT_RICH},
         {kxNOTE_SPOTLIGHT, "Spotlight", 0, 10, 15, -1, {50, 80, 250, 150}, true, kxTEXTEDIT_RICH},

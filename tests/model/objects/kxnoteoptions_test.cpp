@@ -34,7 +34,7 @@ TEST(NoteOptions, BuiltInValuesByNoteType)
          true, 0},
         {8, "core.note.retry.", 15, 1, 14, 2000, {10, 10, 170, 80},
          "Sorry, your answer is not correct. Please try again", false, false, 1},
-        {11, "core.note.complete.", 14, 1, 14, 2000, {50, 20, 150, 80},
+        {11, "core.note.complete.", 14, 1, 14, 2000, {50, 20, 160, 80},
          "Thank you for your answer", false, false, 1},
         {12, "core.note.spotlight.", 28, 10, 15, -1, {50, 80, 250, 150}, "", false, false, 1},
         {13, "core.note.unknown.", 0, 1, 14, -1, {50, 20, 150, 80}, "kept", false, false, 1},

@@ -2,7 +2,10 @@
 // test's display, on the main thread and on a worker.
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "graphics/render/kxhtmlrenderer.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolfeedback.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
 #include "model/render/kxfeedbackrenderer.h"
 #include "tests/model/render/rendertestutil.h"
 #include "tests/support/testsupport.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -130,4 +134,30 @@ TEST(NoteRendererWithTheProgram, FeedbackKeysCarryTheirLabels)
     EXPECT_GT(DarkPixels(b, wxRect(190, 7, 20, 20)), 5) << "A";
     renderer.RenderToBitmap(1.0);
     EXPECT_EQ(client.renders, 4);
+}
+
+// Every feedback message the editor makes with the built-in defaults, in the shipped library's
+// style, holds its whole default text inside its default box: the text's measured rectangle
+// lies within the box's text area.
+TEST(NoteRendererWithTheProgram, DefaultMessagesFitTheirDefaultBoxes)
+{
+    const std::filesystem::path library = g_home.Path() / "library.lwlib";
+    std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library);
+    ASSERT_TRUE(KXTemplateManager::Get()->Open(wxString::FromUTF8(library.string()), wxString()));
+    CKXProject project;
+    ASSERT_EQ(project.Create(wxString::FromUTF8((g_home.Path() / "fit.lwproj").string()), true, "Fit", wxString()), 0);
+    for (int type : {kxNOTE_HINT, kxNOTE_CORRECT, kxNOTE_INCORRECT, kxNOTE_RETRY, kxNOTE_INCOMPLETE, kxNOTE_TIMEOUT,
+                     kxNOTE_COMPLETE}) {
+        CKXNote note(type, &project);
+        SCOPED_TRACE(note.GetHtmlText().utf8_string());
+        ASSERT_NE(note.GetStyle().GetBaseStyle(), nullptr) << "the library's style";
+        CKXNoteRenderer renderer(&note, &project);
+        const wxRect content = note.GetContentRect(true);
+        const wxRect text = renderer.GetPreferredTextRect();
+        EXPECT_TRUE(content.Contains(text)) << "text " << text.x << "," << text.y << " " << text.width << "x"
+                                            << text.height << " in " << content.x << "," << content.y << " "
+                                            << content.width << "x" << content.height;
+    }
+    project.Close(false);
+    KXTemplateManager::Get()->Close();
 }

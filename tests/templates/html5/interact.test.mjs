@@ -42,7 +42,9 @@ async function settle(page) {
 
 // Opens a start page whose slides and options are replaced by the given ones. `window.open`
 // is stubbed to record its calls; scripts of the slides log into `window.__log`. `extra.init`
-// ([fn, arg]) runs before the page's scripts, `extra.data` is script added to data.js.
+// ([fn, arg]) runs before the page's scripts, `extra.data` is script added to data.js. A
+// slide's `length`, when given, is how long the project counts it, as the export spaces the
+// start times; its `duration` stays the stored one.
 async function open(pageName, slides, options = {}, extra = {}) {
   const page = await browser.newPage({ viewport: { width: 800, height: 480 } });
   const errors = [];
@@ -54,11 +56,11 @@ async function open(pageName, slides, options = {}, extra = {}) {
     HTMLAnchorElement.prototype.click = function click() { window.__opened.push([this.getAttribute('href')]); };
   });
   if (extra.init) await page.addInitScript(...extra.init);
-  const duration = slides.reduce((s, x) => s + x.duration, 0);
+  const duration = slides.reduce((s, x) => s + (x.length ?? x.duration), 0);
   let start = 0;
-  const all = slides.map((s, i) => {
+  const all = slides.map(({ length, ...s }, i) => {
     const slide = { name: 'Slide ' + i, description: '', group: '', ...s, startTime: start };
-    start += s.duration;
+    start += length ?? s.duration;
     return slide;
   });
   all.push({ id: 0, name: '', description: '', group: '', startTime: 0, duration, ctrls: [],
@@ -204,6 +206,41 @@ describe('tutorial', () => {
     assert.deepEqual(await log(page), ['hit']);
     assert.deepEqual(await at(page, 1600), { slide: 0, time: 1100, state: 'playing', waiting: [] });
     assert.equal(await shown(), false, 'gone once answered');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a captured step waits at its end with its caption whole, shows each miss its message, and its right click ends the lesson', async () => {
+    // As a capture writes the last slide: 2000 ms stored, 3000 ms with the click's effect; the
+    // area waits at that end, the caption lasts to it, the message comes on every miss.
+    const fade = { type: 1, duration: 500, dir: 2 };
+    const forward = { pt: 1, acts: [{ type: 7, dat: 1 }] };
+    const area = { ...clickArea(1, { atp: 3, startWait: 3000, mod: 0, submit: -1, pt: 1,
+      3: [{ val: '1', pt: 1, acts: [] }], 23: { all: forward }, 24: { '-1': forward, '-2': { pt: 1, acts: [{ type: 15, dat: 3 }] } } }),
+    showMode: 3 };
+    const caption = { id: 2, kind: 0, type: 0, rect: rect(300, 100, 250, 100), startTime: 0, duration: -1, showMode: 3,
+      ineff: fade, outeff: fade, fshtml: 'Click on [=] button' };
+    const message = { id: 3, kind: 0, type: 7, rect: rect(300, 250, 150, 80), startTime: -1, duration: 2000, showMode: 14,
+      ineff: fade, outeff: fade, fshtml: 'Sorry, your answer is not correct' };
+    const page = await open('tutorial.html', [{ id: 216, duration: 2000, length: 3000, ctrls: [area, caption, message] }]);
+    const look = (id) => page.locator(`.kx-obj[data-id="${id}"]`).evaluate((el) => (el.hidden ? 'hidden' : getComputedStyle(el).opacity));
+    assert.deepEqual(await at(page, 3500), { slide: 0, time: 3000, state: 'playing', waiting: [1] });
+    assert.equal(await look(2), '1', 'the caption stays whole while the step waits');
+    assert.equal(await look(3), 'hidden');
+    for (const miss of [4000, 7000]) {
+      await at(page, miss);
+      await page.locator('#kx-view').click({ position: { x: 20, y: 20 } });
+      await at(page, miss + 250);
+      assert.ok(Number(await look(3)) > 0, 'the message fades in at ' + miss);
+      await at(page, miss + 1000);
+      assert.equal(await look(3), '1');
+      await at(page, miss + 2000);
+      assert.equal(await look(3), 'hidden', 'and goes after its 2000 ms');
+      assert.equal(await look(2), '1');
+    }
+    await page.locator('.kx-obj[data-id="1"]').click();
+    assert.equal((await at(page, 9100)).state, 'ended');
+    assert.equal(await page.locator('.kx-end-text').textContent(), await page.evaluate(() => UI.text('EndTutorialMsg')));
     assert.deepEqual(page.errors, []);
     await page.close();
   });

@@ -117,7 +117,8 @@
       this.done = !!(item && item.result);
       this.waiting = false;
       this.hinting = engine.mode === TUTORIAL;
-      this.waitSince = 0;
+      // When the object first showed: its answer's latency counts from there.
+      this.shownSince = null;
       this.timer = null;
     }
 
@@ -135,7 +136,6 @@
     startWaiting() {
       if (this.waiting || this.done) return;
       this.waiting = true;
-      this.waitSince = global.performance.now();
       const limit = this.evt.timeLimit;
       if (limit !== undefined && limit >= 0) {
         this.timer = global.setTimeout(() => this.engine.timedOut(this), limit);
@@ -161,7 +161,6 @@
       this.items = [];
       this.itemsByKey = new Map();
       this.flashTimers = new Map();
-      this.startedAt = null;
       this.ended_ = false;
       this.reportSent = false;
       this.maxTimer = null;
@@ -174,7 +173,6 @@
 
     // The items are known from the start, so that slides never reached count as not taken.
     start() {
-      this.startedAt = global.performance.now();
       if (this.scored()) {
         this.player.slides.forEach((s, i) => {
           for (const c of s.ctrls || []) {
@@ -214,7 +212,7 @@
         const input = doc.createElement(multi ? 'textarea' : 'input');
         if (!multi) input.setAttribute('type', (d.flags & TEXT_FLAG_PASSWORD) ? 'password' : 'text');
         input.className = 'kx-input';
-        if (d.acctext !== undefined) input.setAttribute('aria-label', obj.clip.getAttribute('aria-label') || '');
+        if (obj.accName !== null) input.setAttribute('aria-label', obj.accName);
         body.appendChild(input);
         obj.input = input;
         input.addEventListener('keydown', (e) => this.onTextKey(obj, e));
@@ -222,6 +220,7 @@
       } else if (d.kind === 9) {
         const select = doc.createElement('select');
         select.className = 'kx-input';
+        if (obj.accName !== null) select.setAttribute('aria-label', obj.accName);
         const blank = doc.createElement('option');
         blank.textContent = '';
         blank.value = '-1';
@@ -242,6 +241,7 @@
         box.className = 'kx-toggle';
         const q = this.questionOf(obj);
         if (d.radio) box.setAttribute('name', 'kx-q-' + (q ? q.data.id : 'slide'));
+        if (obj.accName !== null) box.setAttribute('aria-label', obj.accName);
         body.appendChild(box);
         obj.input = box;
         box.addEventListener('change', () => this.onToggle(obj));
@@ -315,9 +315,14 @@
       return inter.obj.isShown(p.mode, p.slideDuration(), p.time, inter.obj.listensUnseen(p.mode));
     }
 
-    // Demo mode types each text box's answer while it shows.
+    // Demo mode types each text box's answer while it shows; the other modes note when each
+    // interaction first shows.
     render(t) {
-      if (this.mode !== DEMO) return;
+      if (this.mode !== DEMO) {
+        const now = global.performance.now();
+        for (const i of this.active) if (i.shownSince === null && this.live(i)) i.shownSince = now;
+        return;
+      }
       for (const obj of this.player.objects) {
         const d = obj.data;
         if (d.kind !== 8 || !obj.input || !d.evt || !Array.isArray(d.evt['12']) || !d.evt['12'].length) continue;
@@ -548,7 +553,8 @@
       item.points = points;
       item.keep(response);
       item.attempts = Math.max(1, inter.attempts + (result === 'correct' ? 1 : 0));
-      item.latency = global.performance.now() - (inter.waitSince || this.startedAt);
+      const now = global.performance.now();
+      item.latency = now - (inter.shownSince ?? now);
       if (this.player.lms) this.player.lms.answered(item);
     }
 
@@ -624,7 +630,11 @@
           break;
         }
         case 6: p.jump(dat); break;
-        case 7: p.jump(Math.min(p.slides.length - 1, p.index + dat)); break;
+        // Forward past the last slide ends the mode, as the last slide's end does.
+        case 7:
+          if (p.index + dat >= p.slides.length) p.finish();
+          else p.jump(p.index + dat);
+          break;
         case 8: p.jump(Math.max(0, p.index - dat)); break;
         case 12: this.openMail(dat || {}); break;
         case 13:
@@ -781,7 +791,6 @@
       this.ended_ = false;
       this.reportSent = false;
       for (const item of this.items) Object.assign(item, { result: null, points: 0, attempts: 0, response: '', choices: [], latency: 0 });
-      this.startedAt = global.performance.now();
       const minutes = this.options.test_max_time || 0;
       if (this.mode === TEST && minutes > 0) {
         this.maxTimer = global.setTimeout(() => this.player.finish(), minutes * 60000);

@@ -10,6 +10,9 @@
   const MEDIA_DRIFT_MS = 150;
   const MODES = [1, 2, 4, 8];
   const IMAGE_KINDS = new Set([0, 2, 8, 10, 11]);
+  // Roles of the objects that are more than a picture to assistive technology; null leaves the
+  // name to the object's own input.
+  const ROLES = { 5: 'group', 6: null, 7: 'group', 8: null, 9: null, 10: 'button' };
 
   // Quadratic ease in and out over 0..1, shared by effects, cursor moves and zoom.
   function ease(u) {
@@ -238,6 +241,7 @@
       this.parent = parent;
       this.media = null;
       this.vend = null;
+      this.onProject = slideIndex === player.slides.length;
       const r = data.rect || (parent ? parent.data.rect : { l: 0, t: 0, w: 0, h: 0 });
       this.rect = r;
       this.clip = doc.createElement('div');
@@ -268,10 +272,18 @@
         setRichText(text, data.fshtml);
         this.body.appendChild(text);
       }
-      if (data.acctext !== undefined) {
-        this.clip.setAttribute('aria-label', decodeAttr(data.acctext));
-        this.clip.setAttribute('role', 'img');
-        if (opts.AllowNavigate) this.clip.tabIndex = 0;
+      // A toggle is named by the label of its answer, which says what choosing it means.
+      const label = data.kind === 6 && parent && parent.data.kind === 5 ? parent.data.note : null;
+      const acc = label && label.acctext !== undefined ? label.acctext : data.acctext;
+      this.accName = acc !== undefined ? decodeAttr(acc) : null;
+      // A question or an answer is a group around the inputs it holds, a button is a button,
+      // and a text box, drop-down or toggle gives its name to its input (interact.decorate);
+      // only what takes no input is a picture.
+      const role = Object.prototype.hasOwnProperty.call(ROLES, data.kind) ? ROLES[data.kind] : 'img';
+      if (this.accName !== null && role) {
+        this.clip.setAttribute('aria-label', this.accName);
+        this.clip.setAttribute('role', role);
+        if (opts.AllowNavigate && role !== 'group') this.clip.tabIndex = 0;
       }
       if (data.video !== undefined) this.makeVideo(slideIndex);
       else if (data.audio !== undefined) this.makeAudio();
@@ -312,10 +324,14 @@
       this.media.style.visibility = ended ? 'hidden' : 'visible';
     }
 
-    span(slideDuration) {
+    // Where the object stands in the time t of its slide (project time on the project slide).
+    span(slideDuration, t) {
       const d = this.data;
-      if (this.parent) return this.parent.span(slideDuration);
-      const start = d.startTime;
+      if (this.parent) return this.parent.span(slideDuration, t);
+      // One hidden until an action shows it lasts from that moment, on the page's own clock:
+      // a message shown while the slide waits for the learner still comes and goes.
+      const shownAt = d.startTime < 0 ? this.player.shownAt.get(d.id) : undefined;
+      const start = shownAt === undefined ? d.startTime : t - (global.performance.now() - shownAt);
       let end;
       if (d.duration === -1 || d.duration === undefined) end = slideDuration;
       else if (d.duration < 0) end = start + (d.meddur || 0);
@@ -343,10 +359,23 @@
       if (this.player.hiddenById.has(d.id)) return false;
       if (d.startTime < 0 && !this.player.shownById.has(d.id)) return false;
       if (this.parent) return this.parent.isShown(mode, slideDuration, t, unseen);
-      const { start, end } = this.span(slideDuration);
+      const { start, end } = this.span(slideDuration, t);
       if (t >= start && t < end) return true;
       // An object that waits for the learner at its own end stays while the clock stands there.
-      return t === end && t >= start && !!this.player.interact && this.player.interact.waitsAt(this, t);
+      return t === end && t >= start && (this.keptByHold(slideDuration, end) ||
+        (!!this.player.interact && this.player.interact.waitsAt(this, t)));
+    }
+
+    // While the clock is held for the learner where an object lasting to the slide's end would
+    // already be leaving, that object stays whole: the slide is still asking, and its caption
+    // with it.
+    keptByHold(slideDuration, end) {
+      const d = this.data;
+      if (this.parent || this.onProject || d.duration !== -1 || end !== slideDuration || !this.player.interact) {
+        return false;
+      }
+      const hold = this.player.interact.holdTime();
+      return hold <= end && hold >= end - (d.outeff ? d.outeff.duration : 0);
     }
 
     render(mode, slideDuration, t, playing) {
@@ -366,11 +395,11 @@
         return;
       }
       const d = this.data;
-      const { start, end } = this.span(slideDuration);
+      const { start, end } = this.span(slideDuration, t);
       const size = this.player.size;
       let s = effectState(null, this.rect, size, false, 0);
       if (d.ineff && t - start < d.ineff.duration) s = effectState(d.ineff, this.rect, size, false, t - start);
-      else if (d.outeff && end - t <= d.outeff.duration) {
+      else if (d.outeff && end - t <= d.outeff.duration && !this.keptByHold(slideDuration, end)) {
         s = effectState(d.outeff, this.rect, size, true, d.outeff.duration - (end - t));
       }
       this.clip.style.opacity = unseen ? '0' : String(s.opacity);
@@ -400,7 +429,7 @@
         if (!m.paused) m.pause();
         return;
       }
-      const local = t - this.span(this.player.slideDuration()).start;
+      const local = t - this.span(this.player.slideDuration(), t).start;
       const length = d.meddur || 0;
       const loop = (d.flags & FLAG_LOOP) !== 0;
       const ended = !loop && length > 0 && local >= length;
@@ -439,6 +468,14 @@
       const all = data.slides || [];
       this.slides = all.slice(0, Math.max(0, all.length - 1));
       this.projectSlide = all.length ? all[all.length - 1] : null;
+      // A slide lasts its stored duration, or longer where its content runs on (a click's
+      // effect past the pointer's last stop, an object): the export spaces the start times by
+      // these lengths, as the editor counts them, and the project slide spans them all.
+      this.lengths = this.slides.map((s, i) => {
+        const next = i + 1 < this.slides.length ? this.slides[i + 1].startTime
+          : (this.projectSlide && this.projectSlide.duration);
+        return Math.max(s.duration || 0, (next || 0) - (s.startTime || 0));
+      });
       this.mode = MODES.includes(initialMode) ? initialMode : 1;
       this.size = { w: this.page.width || 0, h: this.page.height || 0 };
       this.index = 0;
@@ -452,6 +489,8 @@
       this.captionsOn = true;
       this.shownById = new Set();
       this.hiddenById = new Set();
+      // When each object shown by an action was shown, on the page's clock.
+      this.shownAt = new Map();
       this.objects = [];
       this.projectObjects = [];
       this.loads = new Map();
@@ -519,7 +558,9 @@
 
     slide() { return this.slides[this.index]; }
 
-    slideDuration() { return this.slide().duration; }
+    slideLength(i) { return this.lengths[i]; }
+
+    slideDuration() { return this.lengths[this.index]; }
 
     load(src) {
       let p = this.loads.get(src);
@@ -577,6 +618,7 @@
       this.lastCursorT = -1;
       this.shownById.clear();
       this.hiddenById.clear();
+      this.shownAt.clear();
       const s = this.slide();
       this.objects = (s.ctrls || []).map((c) => new SceneObject(this, c, i, null));
       for (const o of this.objects) this.els.objects.appendChild(o.clip);
@@ -627,19 +669,20 @@
         }
         // The clock waits where an interaction waits for the learner, also at the slide's
         // very end, where an object lasting to the end waits.
+        const length = this.slideDuration();
         const hold = this.interact ? this.interact.holdTime() : Infinity;
-        if (hold <= s.duration && this.time + dt >= hold) {
+        if (hold <= length && this.time + dt >= hold) {
           this.time = Math.max(this.time, hold);
           dt = 0;
           this.interact.reachedHold(this.time);
           break;
         }
-        const room = s.duration - this.time;
+        const room = length - this.time;
         if (dt < room) {
           this.time += dt;
           dt = 0;
         } else {
-          this.time = s.duration;
+          this.time = length;
           dt -= room;
           this.render();
           dt = this.next(dt);
@@ -670,6 +713,7 @@
       if (shown) {
         this.hiddenById.delete(id);
         this.shownById.add(id);
+        this.shownAt.set(id, global.performance.now());
       } else {
         this.hiddenById.add(id);
         this.shownById.delete(id);
@@ -723,7 +767,7 @@
         ? effectState(s.ineff, { l: 0, t: 0, w: this.size.w, h: this.size.h }, this.size, false, this.fxTime)
         : null;
       this.renderSlideEffect(fx);
-      for (const o of this.objects) o.render(this.mode, s.duration, t, playing);
+      for (const o of this.objects) o.render(this.mode, this.slideDuration(), t, playing);
       const ps = this.projectSlide;
       const pt = this.projectTime();
       for (const o of this.projectObjects) o.render(this.mode, ps.duration, pt, playing);

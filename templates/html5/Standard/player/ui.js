@@ -45,7 +45,7 @@
   }
 
   function totalTime() {
-    return player.slides.reduce((sum, s) => sum + (s.duration || 0), 0);
+    return player.slides.reduce((sum, s, i) => sum + player.slideLength(i), 0);
   }
 
   function hasCaptions() {
