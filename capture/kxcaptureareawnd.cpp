@@ -5,7 +5,6 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/pen.h>
@@ -85,14 +84,6 @@ void DrawAreaBusyBanner(CKXGraphicsContext& gc, int width, int height)
 }
 
 } // namespace
-
-wxRect kxGetVirtualScreenRect()
-{
-    wxRect bounds;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        bounds = bounds.IsEmpty() ? wxDisplay(i).GetGeometry() : bounds.Union(wxDisplay(i).GetGeometry());
-    return bounds;
-}
 
 wxRect kxClampAreaRect(wxRect r, const wxRect& bounds, int minSize)
 {

@@ -13,6 +13,7 @@
 #include <wx/gdicmn.h>
 
 #include "graphics/context/contextbase.h"
+#include "graphics/image/kxdisplay.h"
 
 class KXCaptureAreaEvent : public wxNotifyEvent
 {
@@ -46,7 +47,10 @@ enum : int
 };
 
 // The union of every display.
-wxRect kxGetVirtualScreenRect();
+inline wxRect kxGetVirtualScreenRect()
+{
+    return kxGetAllDisplaysRect();
+}
 
 // Clamps a requested capture rectangle: at least minSize and at most the bounds' size, then
 // shifted (not shrunk) back inside the bounds.

@@ -271,7 +271,7 @@ bool KXHookAdapter::ProcessMessage(const KXMessageData& m, const KXHookShared& s
     std::uint32_t code = kxMapHookMessage(m.message);
     if (code == kxCAP_IGNORED)
         return true;
-    const std::uint32_t modifiers = m.modifiers & 0xF;
+    const std::uint32_t modifiers = kxConvertModifiers(m.modifiers);
     const int key = m.virtualKey ? kxVirtualKeyToKeyCode(static_cast<int>(m.virtualKey)) : 0;
     if (slideKind == 2 && m_settings->autocap != 2) {
         switch (m_captureManager->HandleHotKey(kxMakeKeyValue(static_cast<int>(modifiers), key))) {

@@ -99,6 +99,7 @@ CKXDocSlideThumbnailCtrl::CKXDocSlideThumbnailCtrl(wxWindow* parent, wxWindowID 
     if (KXTemplateManager* library = KXTemplateManager::Get(); library && library->GetResourcesTable()) {
         m_libraryTable = library->GetResourcesTable();
         m_libraryTable->AddThumbnailListener(this);
+        m_libraryTable->AddPreviewListener(this);
     }
 }
 
@@ -108,8 +109,10 @@ CKXDocSlideThumbnailCtrl::~CKXDocSlideThumbnailCtrl()
         StopListening();
         m_document->RemoveObserver(this);
     }
-    if (m_libraryTable)
+    if (m_libraryTable) {
         m_libraryTable->RemoveThumbnailListener(this);
+        m_libraryTable->RemovePreviewListener(this);
+    }
     Unbind(kxEVT_THUMBNAIL_SELECTED, &CKXDocSlideThumbnailCtrl::OnItemSelected, this);
     Unbind(kxEVT_THUMBNAIL_DESELECTED, &CKXDocSlideThumbnailCtrl::OnItemDeselected, this);
     Unbind(kxEVT_THUMBNAIL_MOVED, &CKXDocSlideThumbnailCtrl::OnItemMoved, this);
@@ -354,22 +357,27 @@ void CKXDocSlideThumbnailCtrl::StartListening()
     if (!table)
         return;
     table->AddThumbnailListener(this);
+    // A video's poster is its preview frame, which the thumbnails ask for without waiting.
+    table->AddPreviewListener(this);
     m_listenedTable = table;
     SetDecodeTable(table);
-    Bind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
+    Bind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
+    Bind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
 }
 
 void CKXDocSlideThumbnailCtrl::StopListening()
 {
     if (!m_listenedTable)
         return;
-    Unbind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
+    Unbind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
+    Unbind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
     m_listenedTable->RemoveThumbnailListener(this);
+    m_listenedTable->RemovePreviewListener(this);
     m_listenedTable = nullptr;
     SetDecodeTable(nullptr);
 }
 
-void CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady(wxCommandEvent& event)
+void CKXDocSlideThumbnailCtrl::OnResourcePictureReady(wxCommandEvent& event)
 {
     CKXProject* project = Project();
     if (!project)

@@ -50,7 +50,7 @@ public:
     void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override;
     KXCommandDocument* GetDocument() const { return m_document; }
 
-    void OnResourceThumbnailReady(wxCommandEvent& event);
+    void OnResourcePictureReady(wxCommandEvent& event);
 
 protected:
     void OnRightUp(wxMouseEvent& event) override;

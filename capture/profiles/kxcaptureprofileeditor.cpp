@@ -92,8 +92,8 @@ void KXCaptureProfileEditor::FillLists()
         m_bitRate->Append(kxFormatBitrate(rate));
     for (int rate : kxGetSampleRates())
         m_sampleRate->Append(kxFormatSampleRate(rate));
-    m_channels->Append(kxFormatChannels(1));
-    m_channels->Append(kxFormatChannels(2));
+    for (int count : kxGetChannelCounts())
+        m_channels->Append(kxFormatChannels(count));
     m_shape->Append(_("Circle"));
     m_shape->Append(_("Square"));
 }

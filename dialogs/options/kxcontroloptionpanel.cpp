@@ -77,11 +77,11 @@ CKXControlOptionPanel::CKXControlOptionPanel(wxWindow* parent, wxWindowID id)
     }
     m_entrance->SetSelection(0);
     m_exit->SetSelection(0);
-    for (int rate : {11025, 22050, 44100})
+    for (int rate : kxGetSampleRates())
         m_sampleRate->Append(kxFormatSampleRate(rate));
-    for (int channels : {1, 2})
+    for (int channels : kxGetChannelCounts())
         m_channels->Append(kxFormatChannels(channels));
-    for (int bitrate : {64000, 96000, 128000})
+    for (int bitrate : kxGetBitrates())
         m_bitRate->Append(kxFormatBitrate(bitrate));
     for (const ClickEffectControls* click : {&m_leftClick, &m_rightClick, &m_doubleClick}) {
         for (const wxString& type : {_("None"), _("Circle"), _("Concentric Circles"), _("Rectangle")})

@@ -181,12 +181,12 @@ void CKXExportVideoDialog::ApplyFormat()
     }
     const bool mp4 = extension == "mp4";
     const bool webm = extension == "webm";
-    for (int rate : {11025, 22050, 44100})
+    for (int rate : kxGetSampleRates())
         if (!mp4 || rate == 44100)
             m_sampleRate->Append(kxFormatSampleRate(rate));
-    for (int rate : {64000, 96000, 128000})
+    for (int rate : kxGetBitrates())
         m_bitRate->Append(kxFormatBitrate(rate));
-    for (int count : {1, 2})
+    for (int count : kxGetChannelCounts())
         if (!webm || count == 2)
             m_channels->Append(kxFormatChannels(count));
 

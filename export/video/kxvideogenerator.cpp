@@ -18,7 +18,6 @@
 #include "media/kxmediareader.h"
 #include "media/kxmediautils.h"
 #include "model/base/kxprogress.h"
-#include "model/interactive/kxinputctrl.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -78,16 +77,11 @@ void CollectMediaObjects(const CKXSlide* slide, std::vector<CKXControl*>& list)
 {
     if (!slide)
         return;
-    for (CKXControl* control : slide->GetControls()) {
+    for (CKXControl* control : slide->GetResourceControls()) {
         if (list.size() >= KXAudioMixBuffer::kMaxTracks)
             return;
         const CKXResourceItemInfo* item = control->GetResource();
-        if (!item || (item->GetType() != kxRESOURCE_AUDIO && item->GetType() != kxRESOURCE_VIDEO))
-            continue;
-        if (control->GetKind() == kxCONTROL_BUTTON)
-            continue;
-        if (control->GetKind() == kxCONTROL_INPUT &&
-            static_cast<const CKXInputCtrl*>(control)->GetInputKind() == kxINPUT_MOUSE_CLICK)
+        if (item->GetType() != kxRESOURCE_AUDIO && item->GetType() != kxRESOURCE_VIDEO)
             continue;
         if (control->GetStartTime() < 0 || !control->IsShownIn(kDemonstration))
             continue;

@@ -11,6 +11,8 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxinputoptions.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
@@ -934,9 +936,15 @@ void CKXSlide::DeselectAllControls()
 KXControlList CKXSlide::GetResourceControls() const
 {
     KXControlList list;
-    for (CKXControl* control : m_controls)
-        if (control->GetResource() && control->GetKind() != kxCONTROL_BUTTON)
-            list.push_back(control);
+    for (CKXControl* control : m_controls) {
+        if (!control->GetResource() || control->GetKind() == kxCONTROL_BUTTON)
+            continue;
+        // A click area's sound answers the learner's click; nothing plays it on its own.
+        if (control->GetKind() == kxCONTROL_INPUT &&
+            static_cast<const CKXInputCtrl*>(control)->GetInputKind() == kxINPUT_MOUSE_CLICK)
+            continue;
+        list.push_back(control);
+    }
     return list;
 }
 

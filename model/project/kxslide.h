@@ -158,7 +158,8 @@ public:
     KXControlList GetSelectedTopLevelControls() const;
     int CollectSelectedControls(KXControlList& list, int mode);
     void DeselectAllControls();
-    // Objects that play a resource of their own (the video exporter's list).
+    // Top-level objects that play a resource of their own: neither buttons nor click areas
+    // (the video exporter's list).
     KXControlList GetResourceControls() const;
     bool UsesResource(const CKXResourceItemInfo* item) const;
     bool UsesBaseStyle(const CKXBaseStyle* style) const;

@@ -18,9 +18,12 @@
 #include "core/kxconfig.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxcontrolvideo.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "tests/media/mediatestutil.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -266,6 +269,40 @@ TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServ
     EXPECT_EQ(again, rendered);
     EXPECT_EQ(centre(), blue);
     EXPECT_FALSE(m_list->IsThumbnailTimerRunning());
+}
+
+// A video's first picture is made on the resources worker: the thumbnail drawn before it was
+// there is drawn again once the worker announces it.
+TEST_F(SlideList, AVideosFirstPictureFillsItsSlidesThumbnailOnceTheWorkerHasMadeIt)
+{
+    const std::filesystem::path file = m_dir / "red.mp4";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "color=c=red:size=64x48:rate=25:duration=1", "-c:v", "mpeg4", "-q:v", "2"}, file));
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
+    item->SetName("red.mp4");
+    item->SetFormat("mp4");
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(item, wxString::FromUTF8(file.string()), false));
+    auto video = std::make_unique<CKXControlVideo>();
+    video->SetResource(item);
+    video->SetRect(wxRect(0, 0, 320, 240));
+    ASSERT_GE(m_project.GetSlide(0)->AddTopLevelControl(video.get(), -1), 0);
+    video.release();
+    const auto centre = [&] { return m_list->GetCache().Get(m_project.GetSlide(0)->GetId(), false).GetPixel(40, 30); };
+    const auto red = [&] {
+        const wxColour c = centre();
+        return c.Red() > 200 && c.Green() < 60 && c.Blue() < 60;
+    };
+
+    m_list->RequestThumbnails();
+    RenderAll();
+    EXPECT_TRUE(kxtest::WaitUntil(
+        [&] {
+            Idle();
+            m_list->RenderNextThumbnail();
+            return red();
+        },
+        std::chrono::seconds(30)))
+        << centre().GetAsString(wxC2S_CSS_SYNTAX);
 }
 
 TEST_F(SlideList, ACacheBudgetOfZeroIsRefused)

@@ -8,6 +8,8 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxinputoptions.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
@@ -382,6 +384,39 @@ TEST_F(Slide, TheObjectTreeKeepsOwnersIdsAndOrder)
     EXPECT_EQ(Ids(slide.GetSelectedTopLevelControls()), std::vector<int>{3});
     slide.DeselectAllControls();
     EXPECT_TRUE(slide.GetSelectedTopLevelControls().empty());
+}
+
+// The objects whose media play by themselves, in the slide's order: buttons and click areas
+// sound only when the learner clicks them.
+TEST_F(Slide, ResourceObjectsLeaveOutButtonsAndClickAreas)
+{
+    CKXResourceItemInfo sound(kxRESOURCE_AUDIO, 0);
+    CKXSlide slide;
+    struct Case
+    {
+        std::unique_ptr<CKXControl> object;
+        bool listed;
+    };
+    Case cases[] = {
+        {NewControl(kxCONTROL_AUDIO, 1), true},
+        {NewControl(kxCONTROL_BUTTON, 2), false},
+        {std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK), false},
+        {std::make_unique<CKXInputCtrl>(kxINPUT_KEY_STROKE), true},
+        {std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_HOVER), true},
+        {NewControl(kxCONTROL_VIDEO, 6), true},
+        {NewControl(kxCONTROL_IMAGE, 7), false}, // no resource
+    };
+    std::vector<int> expected;
+    int id = 0;
+    for (Case& c : cases) {
+        c.object->SetId(++id);
+        if (c.object->GetKind() != kxCONTROL_IMAGE)
+            c.object->SetResource(&sound);
+        if (c.listed)
+            expected.push_back(id);
+        ASSERT_GE(slide.AddTopLevelControl(c.object.release()), 0);
+    }
+    EXPECT_EQ(Ids(slide.GetResourceControls()), expected);
 }
 
 TEST_F(Slide, AttachedSlidesHoldReferencesOnTheirResources)
