@@ -307,6 +307,10 @@ Prez.RenderList = function (list, t, parentShown, shown) {
         var o = list[i];
         var visible = parentShown && Prez.ShownAt(o, t);
         o.visible = visible;
+        // An answer's latency runs from the moment its object first shows, not from the lesson's start.
+        if (visible && o.shownAt == undefined) {
+            o.shownAt = KX.now();
+        }
         if (o.clip != null) {
             // An area listens also where it is not shown: there it stays, unseen, to take the
             // clicks (a hidden clip takes none).
@@ -1647,7 +1651,7 @@ Prez.SetResult = function (inter, result, points, response) {
     item.points = points != undefined ? points : 0;
     item.response = response;
     item.attempts = Math.max(1, inter.attempts + (result == "correct" ? 1 : 0));
-    var latency = KX.now() - (inter.since > 0 ? inter.since : Prez.startedAt);
+    var latency = KX.now() - (inter.o.shownAt != undefined ? inter.o.shownAt : inter.since > 0 ? inter.since : Prez.startedAt);
     item.latency = latency;
     KX.call("kxFlashReport", "answer", item.reportid, item.type, item.response, result == "correct", latency,
             Prez.Progress());

@@ -381,6 +381,39 @@ TEST_F(FlashPlay, ScormPackagesValidateAndEndPassed)
     }
 }
 
+// An answer given while its slide still plays, before the slide waits for it, reports the time
+// since the question showed as its latency, not the time since the lesson began (two slides of
+// 3 s and their answers before it).
+TEST_F(FlashPlay, ALatencyRunsFromWhenTheQuestionShowed)
+{
+    if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    MakeCourse();
+    m_options.OperationModes = 4;
+    m_options.scorm_ver = 1;
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const fs::path package = m_dir / "pkg";
+    ASSERT_EQ(kxtest::ValidateScormManifest(generator.GetScormPackagePath().utf8_string(), package,
+                                            "imscp_rootv1p1p2.xsd"),
+              "");
+    const std::string steps =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_area) + "},"
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_box) + "},{\"type\":\"echo\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 2 && s.state === 'playing'\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.state === 'ended'\"},"
+        "{\"lms\":\"cmi['cmi.interactions.2.result'] === 'correct' && "
+        "cmi['cmi.interactions.2.latency'] < '00:00:04'\"}";
+    const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() +
+                              "\",\"scorm-again\":\"" +
+                              (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
+                              "\",\"pkg\":\"" + package.string() + "\"}";
+    EXPECT_EQ(Play(roots, "lms/lms12.html?sco=/pkg/FlashSimulation/practice.html", true, steps), "ok\n");
+}
+
 // The demonstration plays through without waiting and shows no message; the closed caption is
 // drawn while it shows, the Play button pauses and resumes it, and it ends on its end message,
 // which Close takes away. The tutorial waits at each interaction and scores nothing: every miss
