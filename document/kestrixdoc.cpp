@@ -381,10 +381,12 @@ void CKestrixDoc::DropProject()
 
 bool CKestrixDoc::AskToRecover(wxWindow* parent)
 {
+    // What could not be read whole, so the author knows where to look before deciding.
+    const wxString damage = m_project ? m_project->DescribeDamage() : wxString();
     const wxString question =
         wxString::Format(_("%s detects this project is corrupted and you may loose your work if continue editing.\n"),
                          kxPRODUCT_NAME) +
-        _("Do you want to recover it to a new file?");
+        (damage.empty() ? wxString() : "\n" + damage + "\n") + _("Do you want to recover it to a new file?");
     return UI().Message(question, kxPRODUCT_NAME, wxYES_NO, parent) == wxYES;
 }
 

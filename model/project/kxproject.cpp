@@ -619,14 +619,14 @@ int CKXProject::LoadSlides(int major, int minor, int build)
                                                      major, minor, build));
         if (parsed) {
             slide->SetProject(nullptr);
-            const bool damaged = slide->GetDamagedControlCount() > 0;
+            const bool damaged = slide->IsDamaged();
             result = DoAddSlide(slide, -1);
             if (result != 0) {
                 delete slide;
                 break;
             }
-            // Objects that could not be read whole are kept as stored, said like a slide that
-            // could not be read, and make the integrity check offer recovery.
+            // A slide or objects that could not be read whole are said like a slide that could
+            // not be read, and make the integrity check offer recovery.
             if (damaged) {
                 damagedObjects = true;
                 const wxString message = wxString::Format(
@@ -646,7 +646,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
             break;
         }
         // The row stays in the file, unread, until someone can read it.
-        m_unreadableRows.push_back({id, name, std::string(stored)});
+        m_unreadableRows.push_back({id, name, std::string(stored), row});
         skipped = true;
     }
     if (result == 0 && (readError != 0 || damagedRows)) {
@@ -654,7 +654,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         result = kxERR_DAMAGED_FILE;
     }
     if (result == 0 && damagedObjects)
-        wxLogMessage("CKXProject::LoadSlides: %s holds damaged objects", m_filePath);
+        wxLogMessage("CKXProject::LoadSlides: %s holds slides not read whole", m_filePath);
     SetModified(wasModified || skipped);
     return result;
 }

@@ -138,6 +138,9 @@ public:
     // damaged is never written again: save, save as, backup and vacuum answer
     // kxERR_DAMAGED_FILE from then on, and Recover writes what was read into a new file.
     bool CheckIntegrity(int* code = nullptr);
+    // One line for each slide that could not be read whole at open, naming it and what of it
+    // was damaged (at most maxLines, then how many more); empty when there is none.
+    wxString DescribeDamage(int maxLines = 10) const;
     int Vacuum();
     // The file's last committed state; ok tells whether the copy was made.
     int CopyFileTo(const wxString& path, bool& ok);
@@ -279,6 +282,8 @@ public:
         wxString name;
         // The stored bytes as they are: a damaged text may hold anything, zeros included.
         std::string contents;
+        // Where it stood among the rows read, from 1.
+        int position = 0;
     };
     const std::vector<KeptSlideRow>& GetUnreadableSlideRows() const { return m_unreadableRows; }
 
