@@ -449,6 +449,10 @@ bool CKestrixDoc::OnOpenDocument(const wxString& path)
         Tell(wxString::Format(_("Could not open %s.\nIt is not a %s project file."), path, kxPRODUCT_NAME), frame);
         DropProject();
         return false;
+    case kxERR_UNREADABLE_FILE:
+        Tell(kxDamagedProjectText(path), frame);
+        DropProject();
+        return false;
     default:
         Tell(wxString::Format(_("Could not open %s."), path), frame);
         DropProject();

@@ -69,6 +69,9 @@ enum : int
     // without its project. Such a file is never written; what could be read is offered for
     // recovery into a new file.
     kxERR_DAMAGED_FILE = 0x4000043,
+    // The file is a project file, plain or protected, so damaged that it cannot be opened at
+    // all: its header, or its first page under a key its check accepted.
+    kxERR_UNREADABLE_FILE = 0x4000044,
 };
 
 // The file-format version this program writes (stored as its version pair, "4.1.0").
@@ -87,8 +90,9 @@ bool kxCreateCaptureScriptsTable(wxSQLiteDatabase* db);
 bool kxCopyCaptureScripts(wxSQLiteDatabase* dest, wxSQLiteDatabase* src);
 // Whether "SELECT <column> FROM <table>;" compiles.
 bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column);
-// Whether a file starts as a project file does, plain or protected by a password; an empty file
-// counts, as the database library takes it for an empty database.
+// Whether a file starts as a project file does, plain or protected by a password (a protected
+// file's header also when damaged); an empty file counts, as the database library takes it for
+// an empty database.
 bool kxLooksLikeProjectDatabase(const wxString& path);
 
 // The base style an object's stored id names: ids below 10000 in the resource library,

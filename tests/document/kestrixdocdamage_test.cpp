@@ -176,3 +176,81 @@ TEST_F(Damage, ASlideThatDoesNotReadIsNamedCountedAndKept)
         EXPECT_EQ(kxtest::StoredSlide(path, "Interactions", password), damaged);
     }
 }
+
+// A damaged header is told as damage wherever its bytes show it, with no password asked;
+// only a changed salt or key-check value, which no byte tells from a wrong password, is
+// answered as one that may be either. Nothing is written to the file either way.
+TEST_F(Damage, AHeaderDamagedIsToldApartFromAWrongPassword)
+{
+    enum Outcome
+    {
+        Damaged,
+        DamagedOrWrong,
+        Opens
+    };
+    struct Case
+    {
+        const char* what;
+        bool protect;
+        std::size_t at;  // the byte flipped, or
+        std::size_t cut; // the size the file is cut to
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"plain: page size", false, 16, 0, Damaged},
+        {"plain: page size, second byte", false, 17, 0, Damaged},
+        {"plain: cut inside the first page", false, 0, 100, Damaged},
+        {"magic", true, 0, 0, Damaged},
+        {"magic, last letter", true, 12, 0, Damaged},
+        {"format version", true, 16, 0, Damaged},
+        {"header size", true, 21, 0, Damaged},
+        {"data unit", true, 24, 0, Damaged},
+        {"key derivation", true, 28, 0, Damaged},
+        {"iteration count out of range", true, 35, 0, Damaged},
+        {"cipher", true, 36, 0, Damaged},
+        {"zeros after the salt", true, 80, 0, Damaged},
+        {"cut to 100 bytes", true, 0, 100, Damaged},
+        {"cut to 4,095 bytes", true, 0, 4095, Damaged},
+        {"iteration count", true, 32, 0, DamagedOrWrong},
+        {"salt", true, 50, 0, DamagedOrWrong},
+        {"key-check value", true, 100, 0, DamagedOrWrong},
+        {"unused end of the header", true, 3000, 0, Opens},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = MakeProject("header.lwproj", "AB", c.protect ? "pw" : "");
+        std::string bytes = kxtest::ReadBytes(path);
+        if (c.cut > 0)
+            bytes.resize(c.cut);
+        else
+            bytes[c.at] = char(bytes[c.at] ^ 0x10);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_TRUE(kxLooksLikeProjectDatabase(P(path))) << "taken for a project file to be opened";
+
+        m_ui->messages.clear();
+        m_ui->prompts.clear();
+        m_ui->passwords = {"pw"};
+        auto doc = NewDocument();
+        const bool opened = doc->OnOpenDocument(P(path));
+        EXPECT_EQ(opened, c.outcome == Opens);
+        switch (c.outcome) {
+        case Damaged:
+            EXPECT_TRUE(m_ui->prompts.empty()) << "no password asked";
+            EXPECT_EQ(m_ui->Texts(), Texts{"Could not open " + P(path) + ".\nThe file is damaged."});
+            break;
+        case DamagedOrWrong:
+            EXPECT_EQ(m_ui->prompts.size(), 2u) << "asked again after the right password";
+            EXPECT_EQ(m_ui->Texts(), Texts{"Incorrect password\nThe file is damaged or the password is wrong."});
+            break;
+        case Opens:
+            EXPECT_EQ(m_ui->Texts(), Texts{});
+            EXPECT_EQ(doc->GetProject()->GetSlideCount(), 2);
+            EXPECT_TRUE(doc->OnCloseDocument());
+            break;
+        }
+        if (c.outcome != Opens) {
+            EXPECT_EQ(kxtest::ReadBytes(path), bytes) << "left as it was";
+        }
+        EXPECT_TRUE(BackupFiles().empty());
+    }
+}
