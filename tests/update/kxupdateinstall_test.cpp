@@ -17,6 +17,7 @@
 #include "core/kxarchivelimit.h"
 #include "core/kxupdatemanifest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +170,54 @@ void ClaimSize(std::string& zip, std::uint32_t size)
         put(at + 24);
 }
 
+// An update whose archive is damaged past its first entries installs none of them: the
+// program folder keeps every file as it was and gains none.
+TEST_F(UpdateInstallTest, AnUpdateThatFailsPartWayLeavesTheProgramFolderAsItWas)
+{
+    const fs::path app = m_dir / "app";
+    const fs::path temp = m_dir / "temp";
+    fs::create_directories(app / "templates");
+    fs::create_directories(temp);
+    WriteAll(app / "Pellora", "the old program");
+    const fs::path zip = temp / "update.zip";
+    const std::string damagedPayload(4000, 'd');
+    WriteZip(zip, {{"Pellora", "the new program"},
+                   {"templates/", ""},
+                   {"templates/new.mwt", "a new template"},
+                   {"plugins/extra.so", "a new plug-in"},
+                   {"last.bin", damagedPayload}});
+    std::string bytes = ReadAll(zip);
+    bytes[bytes.find(damagedPayload) + 100] = 'q';
+    WriteAll(zip, bytes);
+
+    KXUpdateVersion version;
+    KXUpdatePackage package;
+    package.localFile = W(zip);
+    package.downloaded = true;
+    package.sha256 = kxFileDigest(package.localFile, "sha256");
+    KXUpdateAction extract;
+    extract.type = KXUpdateAction::TYPE_EXTRACT;
+    extract.dest = "{app}/";
+    package.actions.push_back(extract);
+    version.packages.push_back(package);
+    EXPECT_FALSE(kxInstallUpdateVersion(version, W(app), W(temp)));
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(app))
+        left.push_back(fs::relative(entry.path(), app).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Pellora", "templates"}));
+    EXPECT_EQ(ReadAll(app / "Pellora"), "the old program");
+
+    // The same archive whole installs every entry.
+    WriteZip(zip, {{"Pellora", "the new program"}, {"templates/new.mwt", "a new template"}});
+    version.packages[0].sha256 = kxFileDigest(package.localFile, "sha256");
+    ASSERT_TRUE(kxInstallUpdateVersion(version, W(app), W(temp)));
+    EXPECT_EQ(ReadAll(app / "Pellora"), "the new program");
+    EXPECT_EQ(ReadAll(app / "templates" / "new.mwt"), "a new template");
+    EXPECT_EQ(std::distance(fs::directory_iterator(app), fs::directory_iterator()), 2) << "no staging left";
+}
+
 TEST_F(UpdateInstallTest, RefusesEntriesPastTheSizeLimit)
 {
     const std::size_t limit = kKXArchiveEntryLimit;
@@ -220,7 +269,17 @@ TEST_F(UpdateInstallTest, NeverWritesThroughLinksOrTakesOverlongNames)
         SCOPED_TRACE(cases[i].name.substr(0, 40));
         const fs::path zip = m_dir / ("hostile" + std::to_string(i) + ".zip");
         WriteZip(zip, {{cases[i].name, "attacker"}});
-        EXPECT_EQ(kxExtractZipFile(W(zip), W(out)), cases[i].extracts);
+        wxLog::EnableLogging(true);
+        {
+            kxtest::ScopedCapture capture;
+            EXPECT_EQ(kxExtractZipFile(W(zip), W(out)), cases[i].extracts);
+            // A name refused for its length is named as far as the message goes.
+            if (cases[i].name.size() >= 4096) {
+                EXPECT_TRUE(capture.log.Contains(
+                    wxString::FromUTF8("holds an unsafe entry [" + std::string(200, 'n') + "\u2026]")));
+            }
+        }
+        wxLog::EnableLogging(false);
         EXPECT_EQ(ReadAll(outside / "victim.txt"), "untouched");
         EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
     }
