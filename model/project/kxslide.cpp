@@ -47,22 +47,33 @@ bool IsOlderOrEqual(int major, int minor, int build, int m, int n, int b)
     return build <= b;
 }
 
+bool SameShape(const wxJSONValue& stored, const wxJSONValue& written);
+
+// Whether stored holds the members written holds, each of the same shape, and no other one
+// but besides.
+bool SameMembers(const wxJSONValue& stored, const wxJSONValue& written, const char* besides = nullptr)
+{
+    if (!stored.IsObject())
+        return false;
+    const int extra = besides && stored.Find(besides) ? 1 : 0;
+    if (stored.Size() != written.Size() + extra)
+        return false;
+    for (std::size_t i = 0; i < std::size_t(written.Size()); ++i) {
+        const wxJSONValue* member = stored.Find(written.MemberNameAt(i));
+        if (!member || !SameShape(*member, written.MemberAt(i)))
+            return false;
+    }
+    return true;
+}
+
 // Whether a text written back from what was read has the form of the stored one: the same
 // keys in every object, as many elements in every array. The writer puts down a key for every
 // value the reader took, and leaves one out only where what it read leaves it out, so a
 // stored key the reader did not know, or one it looked for in vain, shows as a difference.
 bool SameShape(const wxJSONValue& stored, const wxJSONValue& written)
 {
-    if (written.IsObject()) {
-        if (!stored.IsObject() || stored.Size() != written.Size())
-            return false;
-        for (std::size_t i = 0; i < std::size_t(written.Size()); ++i) {
-            const wxJSONValue* member = stored.Find(written.MemberNameAt(i));
-            if (!member || !SameShape(*member, written.MemberAt(i)))
-                return false;
-        }
-        return true;
-    }
+    if (written.IsObject())
+        return SameMembers(stored, written);
     if (written.IsArray()) {
         if (!stored.IsArray() || stored.Size() != written.Size())
             return false;
@@ -77,18 +88,11 @@ bool SameShape(const wxJSONValue& stored, const wxJSONValue& written)
 // The slide's own keys, its objects aside: they are compared one by one.
 bool SameOwnShape(const wxJSONValue& stored, const wxJSONValue& own)
 {
-    const wxJSONValue* controls = stored.Find("controls");
+    const wxJSONValue* controls = stored.IsObject() ? stored.Find("controls") : nullptr;
     // The writer leaves an empty list out.
     if (controls && (!controls->IsArray() || controls->Size() == 0))
         return false;
-    if (!stored.IsObject() || stored.Size() != own.Size() + (controls ? 1 : 0))
-        return false;
-    for (std::size_t i = 0; i < std::size_t(own.Size()); ++i) {
-        const wxJSONValue* member = stored.Find(own.MemberNameAt(i));
-        if (!member || !SameShape(*member, own.MemberAt(i)))
-            return false;
-    }
-    return true;
+    return SameMembers(stored, own, "controls");
 }
 
 // How the damage report names an object: its name, or the start of its text, after its kind.

@@ -64,6 +64,22 @@ wxString W(const fs::path& p)
     return wxString::FromUTF8(p.string());
 }
 
+// A downloaded update of one checked package with one action.
+KXUpdateVersion OneAction(const fs::path& file, int type, const wxString& dest)
+{
+    KXUpdateVersion version;
+    KXUpdatePackage package;
+    package.localFile = W(file);
+    package.downloaded = true;
+    package.sha256 = kxFileDigest(package.localFile, "sha256");
+    KXUpdateAction action;
+    action.type = type;
+    action.dest = dest;
+    package.actions.push_back(action);
+    version.packages.push_back(package);
+    return version;
+}
+
 class UpdateInstallTest : public ::testing::Test
 {
 protected:
@@ -190,17 +206,8 @@ TEST_F(UpdateInstallTest, AnUpdateThatFailsPartWayLeavesTheProgramFolderAsItWas)
     bytes[bytes.find(damagedPayload) + 100] = 'q';
     WriteAll(zip, bytes);
 
-    KXUpdateVersion version;
-    KXUpdatePackage package;
-    package.localFile = W(zip);
-    package.downloaded = true;
-    package.sha256 = kxFileDigest(package.localFile, "sha256");
-    KXUpdateAction extract;
-    extract.type = KXUpdateAction::TYPE_EXTRACT;
-    extract.dest = "{app}/";
-    package.actions.push_back(extract);
-    version.packages.push_back(package);
-    EXPECT_FALSE(kxInstallUpdateVersion(version, W(app), W(temp)));
+    KXUpdateVersion damaged = OneAction(zip, KXUpdateAction::TYPE_EXTRACT, "{app}/");
+    EXPECT_FALSE(kxInstallUpdateVersion(damaged, W(app), W(temp)));
 
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator(app))
@@ -211,8 +218,8 @@ TEST_F(UpdateInstallTest, AnUpdateThatFailsPartWayLeavesTheProgramFolderAsItWas)
 
     // The same archive whole installs every entry.
     WriteZip(zip, {{"Pellora", "the new program"}, {"templates/new.mwt", "a new template"}});
-    version.packages[0].sha256 = kxFileDigest(package.localFile, "sha256");
-    ASSERT_TRUE(kxInstallUpdateVersion(version, W(app), W(temp)));
+    KXUpdateVersion whole = OneAction(zip, KXUpdateAction::TYPE_EXTRACT, "{app}/");
+    ASSERT_TRUE(kxInstallUpdateVersion(whole, W(app), W(temp)));
     EXPECT_EQ(ReadAll(app / "Pellora"), "the new program");
     EXPECT_EQ(ReadAll(app / "templates" / "new.mwt"), "a new template");
     EXPECT_EQ(std::distance(fs::directory_iterator(app), fs::directory_iterator()), 2) << "no staging left";
@@ -359,16 +366,7 @@ TEST_F(UpdateInstallTest, DigestRulesAndCopyTargets)
     fs::create_directories(app);
     for (const char* dest : {"{app}/../outside.bin", "/tmp/../etc/pellora-test.bin"}) {
         SCOPED_TRACE(dest);
-        KXUpdateVersion version;
-        KXUpdatePackage p;
-        p.localFile = W(file);
-        p.downloaded = true;
-        p.sha256 = kxFileDigest(p.localFile, "sha256");
-        KXUpdateAction copy;
-        copy.type = KXUpdateAction::TYPE_COPY;
-        copy.dest = dest;
-        p.actions.push_back(copy);
-        version.packages.push_back(p);
+        KXUpdateVersion version = OneAction(file, KXUpdateAction::TYPE_COPY, dest);
         EXPECT_FALSE(kxInstallUpdateVersion(version, W(app), W(m_dir / "temp")));
     }
     EXPECT_FALSE(fs::exists(m_dir / "outside.bin"));
