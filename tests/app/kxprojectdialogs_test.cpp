@@ -514,7 +514,8 @@ TEST_F(ProjectDialogs, OpeningADamagedProjectSaysWhatItCouldNotRead)
     {
         wxSQLiteDatabase db;
         ASSERT_EQ(db.Open(P(notes), wxString()), 0);
-        ASSERT_EQ(db.Execute("UPDATE [slides] SET [contents] = replace([contents], '\"shapetype\":', '\"shapetypz\":');"),
+        ASSERT_EQ(db.Execute("UPDATE [slides] SET [contents] = "
+                             "replace([contents], '\"shapetype\":', '\"shapetypz\":');"),
                   1);
     }
     m_ui->answers = {wxNO};

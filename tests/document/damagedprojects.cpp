@@ -334,4 +334,45 @@ std::string RenameKey(const std::string& json, const StoredKey& key)
     return json;
 }
 
+void DamageTest::SetUp()
+{
+    DocumentTest::SetUp();
+    const fs::path library = KXConfig::Get()->GetLibraryFile().utf8_string();
+    fs::create_directories(library.parent_path());
+    fs::copy_file(ProgramDir() / "Pellora.lwlib", library, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile()));
+}
+
+void DamageTest::TearDown()
+{
+    KXTemplateManager::Get()->Close();
+    DocumentTest::TearDown();
+}
+
+fs::path DamageTest::Rich(const std::string& file, const wxString& password)
+{
+    const fs::path made = m_dir / (password.empty() ? "rich-made.lwproj" : "rich-made-protected.lwproj");
+    if (!fs::exists(made))
+        MakeRichProject(made, password);
+    const fs::path copy = m_dir / file;
+    fs::copy_file(made, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+std::vector<wxString> DamageTest::OpenAndClose(const fs::path& path, const wxString& password,
+                                               const std::function<void(CKestrixDoc&)>& whileOpen)
+{
+    m_ui->messages.clear();
+    if (!password.empty())
+        m_ui->passwords = {password};
+    m_ui->answers = {wxNO};
+    auto doc = NewDocument();
+    EXPECT_TRUE(doc->OnOpenDocument(P(path))) << path;
+    if (whileOpen && doc->GetProject())
+        whileOpen(*doc);
+    EXPECT_TRUE(doc->OnCloseDocument());
+    m_ui->answers.clear();
+    return m_ui->Texts();
+}
+
 } // namespace kxtest

@@ -48,48 +48,15 @@ class DamageTest : public DocumentTest
 protected:
     // Objects name library and project items through the resource library, which the program
     // opens at start.
-    void SetUp() override
-    {
-        DocumentTest::SetUp();
-        const std::filesystem::path library = KXConfig::Get()->GetLibraryFile().utf8_string();
-        std::filesystem::create_directories(library.parent_path());
-        std::filesystem::copy_file(ProgramDir() / "Pellora.lwlib", library, std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile()));
-    }
-    void TearDown() override
-    {
-        KXTemplateManager::Get()->Close();
-        DocumentTest::TearDown();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
     // The rich project made once per password; each test works on a fresh copy.
-    std::filesystem::path Rich(const std::string& file, const wxString& password = wxString())
-    {
-        const std::filesystem::path made = m_dir / (password.empty() ? "rich-made.lwproj" : "rich-made-protected.lwproj");
-        if (!std::filesystem::exists(made))
-            MakeRichProject(made, password);
-        const std::filesystem::path copy = m_dir / file;
-        std::filesystem::copy_file(made, copy, std::filesystem::copy_options::overwrite_existing);
-        return copy;
-    }
-
-    // Opens path as File > Open does, answering No to recovery; the messages shown.
+    std::filesystem::path Rich(const std::string& file, const wxString& password = wxString());
+    // Opens path as File > Open does, answering No to recovery, runs whileOpen on the document
+    // it opened and closes it; the messages shown.
     std::vector<wxString> OpenAndClose(const std::filesystem::path& path, const wxString& password = wxString(),
-                       const std::function<void(CKestrixDoc&)>& whileOpen = {})
-    {
-        m_ui->messages.clear();
-        if (!password.empty())
-            m_ui->passwords = {password};
-        m_ui->answers = {wxNO};
-        auto doc = NewDocument();
-        EXPECT_TRUE(doc->OnOpenDocument(P(path))) << path;
-        if (whileOpen && doc->GetProject())
-            whileOpen(*doc);
-        EXPECT_TRUE(doc->OnCloseDocument());
-        m_ui->answers.clear();
-        return m_ui->Texts();
-    }
+                                       const std::function<void(CKestrixDoc&)>& whileOpen = {});
 };
-
 
 } // namespace kxtest

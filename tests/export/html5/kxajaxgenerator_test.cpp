@@ -507,11 +507,12 @@ TEST_F(AjaxGenerator, DestinationsOutsideTheOutputFolderAreRefused)
 }
 
 // A template entry past the size any template needs ends the export with nothing of it in
-// the output folder; the entries before it are copied as ever.
+// the output folder.
 TEST_F(AjaxGenerator, ATemplateEntryPastTheSizeLimitIsNotCopied)
 {
+    const std::string huge(kKXArchiveEntryLimit + 1, '\0');
     MakeTemplate(m_dir / "huge.mwt", {{"small.bin", "small.bin", "binary", "copy", "fits"},
-                                      {"huge.bin", "huge.bin", "binary", "copy", std::string(kKXArchiveEntryLimit + 1, 0)}});
+                                      {"huge.bin", "huge.bin", "binary", "copy", huge}});
     ASSERT_TRUE(m_template.Open(P(m_dir / "huge.mwt")));
     EXPECT_EQ(Export(), "Couldn't copy from entry [huge.bin] to [" + (m_out / "huge.bin").string() + "]");
     EXPECT_FALSE(fs::exists(m_out / "huge.bin"));
