@@ -544,6 +544,16 @@ bool wxSQLiteDatabase::IsKeyAccepted() const
     return m_db && kxcrypt::KeyAccepted(m_db);
 }
 
+bool wxSQLiteDatabase::IsHeaderDamaged() const
+{
+    return m_db && kxcrypt::HeaderOf(m_db) == kxcrypt::Header::Damaged;
+}
+
+bool wxSQLiteDatabase::HasProtectedHeader() const
+{
+    return m_db && kxcrypt::HeaderOf(m_db) == kxcrypt::Header::Protected;
+}
+
 wxSQLiteBlob wxSQLiteDatabase::OpenBlob(wxLongLong_t rowId, const wxString& columnName,
                                         const wxString& tableName, const wxString& databaseName,
                                         bool writable)

@@ -190,6 +190,12 @@ public:
     int ChangeKey(const wxString& newKey);
     // Whether the open file is encrypted and the key given at open passed its key check.
     bool IsKeyAccepted() const;
+    // Whether the open file starts with a header of the encryption that it cannot use (cut
+    // short, or changed where every header is alike): damage, whatever the key.
+    bool IsHeaderDamaged() const;
+    // Whether it starts with a usable header of the encryption: a key it refuses is wrong, or
+    // the header's salt or key-check value damaged, which cannot be told apart.
+    bool HasProtectedHeader() const;
 
     // An empty database name searches every attached database.
     wxSQLiteBlob OpenBlob(wxLongLong_t rowId, const wxString& columnName,

@@ -381,10 +381,12 @@ void CKestrixDoc::DropProject()
 
 bool CKestrixDoc::AskToRecover(wxWindow* parent)
 {
+    // What could not be read whole, so the author knows where to look before deciding.
+    const wxString damage = m_project ? m_project->DescribeDamage() : wxString();
     const wxString question =
         wxString::Format(_("%s detects this project is corrupted and you may loose your work if continue editing.\n"),
                          kxPRODUCT_NAME) +
-        _("Do you want to recover it to a new file?");
+        (damage.empty() ? wxString() : "\n" + damage + "\n") + _("Do you want to recover it to a new file?");
     return UI().Message(question, kxPRODUCT_NAME, wxYES_NO, parent) == wxYES;
 }
 
@@ -445,6 +447,10 @@ bool CKestrixDoc::OnOpenDocument(const wxString& path)
     }
     case kxERR_NOT_PROJECT_FILE:
         Tell(wxString::Format(_("Could not open %s.\nIt is not a %s project file."), path, kxPRODUCT_NAME), frame);
+        DropProject();
+        return false;
+    case kxERR_UNREADABLE_FILE:
+        Tell(kxDamagedProjectText(path), frame);
         DropProject();
         return false;
     default:

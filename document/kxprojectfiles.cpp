@@ -22,11 +22,19 @@ std::optional<int> kxOpenWithPassword(const std::function<int(const wxString&)>&
         const int code = open(password);
         if (code != kxERR_WRONG_PASSWORD)
             return code;
+        // A key the file's check refuses is wrong, or the check's own bytes are damaged: no
+        // byte tells the two apart.
         if (!password.empty())
-            ui.Message(_("Incorrect password"), kxPRODUCT_NAME, wxOK | wxCENTRE, messageParent);
+            ui.Message(_("Incorrect password") + "\n" + _("The file is damaged or the password is wrong."),
+                       kxPRODUCT_NAME, wxOK | wxCENTRE, messageParent);
         if (!ui.AskPassword(prompt, promptParent, password))
             return std::nullopt;
     }
+}
+
+wxString kxDamagedProjectText(const wxString& path)
+{
+    return wxString::Format(_("Could not open %s.\nThe file is damaged."), path);
 }
 
 wxArrayString kxSelectProjectFiles(wxWindow* parent)
@@ -81,6 +89,9 @@ CKXProject* kxOpenProjectFile(const wxString& path, bool* loaded, wxWindow* pare
                               path, kxPRODUCT_NAME, version, kxPRODUCT_NAME, version));
         break;
     }
+    case kxERR_UNREADABLE_FILE:
+        tell(kxDamagedProjectText(path));
+        break;
     default:
         tell(wxString::Format(_("Could not open %s."), path));
         break;

@@ -12,9 +12,13 @@
 class CKXProject;
 class wxWindow;
 
+// What the user is told of a project file too damaged to open (kxERR_UNREADABLE_FILE).
+wxString kxDamagedProjectText(const wxString& path);
+
 // Runs open with an empty password, then with each password the user enters while the
-// project answers that one is needed or wrong; "Incorrect password" before every prompt but
-// the first. The last code, or nullopt when the user cancelled.
+// project answers that one is needed or wrong; "Incorrect password" (and that the file may be
+// damaged instead) before every prompt but the first. The last code, or nullopt when the user
+// cancelled.
 std::optional<int> kxOpenWithPassword(const std::function<int(const wxString&)>& open, const wxString& prompt,
                                       wxWindow* messageParent, wxWindow* promptParent);
 

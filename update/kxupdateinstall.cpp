@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,127 @@ bool UpdTargetAllowed(const wxString& target, const wxString& appDir, const wxSt
            || (!tempDir.empty() && UpdPathIsInside(path, UpdNativePath(tempDir)));
 }
 
+// How much of an entry's name a message shows.
+constexpr std::size_t kUpdShownName = 200;
+
+wxString UpdShownName(const std::string& name, bool cut)
+{
+    wxString shown = wxString::FromUTF8(name.substr(0, kUpdShownName));
+    if (cut || name.size() > kUpdShownName)
+        shown += wxString::FromUTF8("\u2026");
+    return shown;
+}
+
+std::vector<std::string> UpdPartsOf(const std::string& name)
+{
+    std::vector<std::string> parts;
+    for (const fs::path& part : fs::path(UpdSlashes(name)))
+        if (!part.empty() && part != ".")
+            parts.push_back(part.string());
+    return parts;
+}
+
+bool UpdIsFolder(const std::string& name)
+{
+    return name.back() == '/' || name.back() == '\\';
+}
+
+// A folder of our own inside the destination, owner-only, removed with what it holds.
+class UpdStaging
+{
+public:
+    UpdStaging(const KXUniqueFd& root, const fs::path& rootPath)
+    {
+        for (int attempt = 0; root && attempt < 100 && !m_fd; ++attempt) {
+            const std::string name = ".kxstage-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            if (::mkdirat(root.Get(), name.c_str(), 0700) != 0)
+                continue;
+            m_path = rootPath / name;
+            m_fd.Reset(::openat(root.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+    }
+    ~UpdStaging()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
+    }
+    UpdStaging(const UpdStaging&) = delete;
+    UpdStaging& operator=(const UpdStaging&) = delete;
+
+    explicit operator bool() const { return bool(m_fd); }
+    int Fd() const { return m_fd.Get(); }
+
+private:
+    KXUniqueFd m_fd;
+    fs::path m_path;
+};
+
+// Moves the unpacked files from the staging folder into the destination, every folder on the
+// way made first. A file a move would replace waits in the staging folder until every move is
+// done: a move that fails puts back what the earlier ones replaced and takes away what they
+// brought. Never through a symbolic link, and never over a folder.
+bool UpdMoveIntoPlace(const std::vector<std::string>& names, int root, int staging)
+{
+    std::vector<std::vector<std::string>> files;
+    std::set<std::vector<std::string>> seen;
+    for (const std::string& name : names) {
+        std::vector<std::string> parts = UpdPartsOf(name);
+        if (parts.empty())
+            continue;
+        const bool isFolder = UpdIsFolder(name);
+        if (!UpdOpenFolders(root, parts, isFolder ? parts.size() : parts.size() - 1)) {
+            wxLogError(_("Could not create the folder for [%s]."), wxString::FromUTF8(name));
+            return false;
+        }
+        if (!isFolder && seen.insert(parts).second)
+            files.push_back(std::move(parts));
+    }
+    struct Moved
+    {
+        std::size_t file;
+        bool replaced;
+    };
+    std::vector<Moved> moved;
+    const auto old = [](std::size_t file) { return ".kxold-" + std::to_string(file); };
+    const auto move = [&](std::size_t file) {
+        const std::vector<std::string>& parts = files[file];
+        const KXUniqueFd from = UpdOpenFolders(staging, parts, parts.size() - 1);
+        const KXUniqueFd to = UpdOpenFolders(root, parts, parts.size() - 1);
+        const char* name = parts.back().c_str();
+        struct stat info {};
+        if (!from || !to || (::fstatat(to.Get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)))
+            return false;
+        const bool replaced = ::renameat(to.Get(), name, staging, old(file).c_str()) == 0;
+        if (!replaced && errno != ENOENT)
+            return false;
+        if (::renameat(from.Get(), name, to.Get(), name) != 0) {
+            if (replaced)
+                ::renameat(staging, old(file).c_str(), to.Get(), name);
+            return false;
+        }
+        moved.push_back({file, replaced});
+        return true;
+    };
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        if (move(file))
+            continue;
+        wxLogError(_("Could not write to file: %s"), wxString::FromUTF8(files[file].back()));
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            const std::vector<std::string>& parts = files[it->file];
+            const KXUniqueFd to = UpdOpenFolders(root, parts, parts.size() - 1);
+            if (!to)
+                continue;
+            if (it->replaced)
+                ::renameat(staging, old(it->file).c_str(), to.Get(), parts.back().c_str());
+            else
+                ::unlinkat(to.Get(), parts.back().c_str(), 0);
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 wxString kxFileDigest(const wxString& path, const char* algorithm)
@@ -218,26 +340,25 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
             wxLogError(_("Could not read the archive [%s]."), archive);
             return false;
         }
-        // The reader leaves a name that fills its buffer unterminated, so the buffer is one
-        // longer than the longest name taken; no path on this system is longer anyway.
-        std::string entry(info.size_filename, '\0');
+        // No path on this system is as long as PATH_MAX; a name that long is still read as far
+        // as the message shows it. The reader leaves a name that fills its buffer unterminated.
         const bool tooLong = info.size_filename >= PATH_MAX;
-        if (!tooLong
-            && unzGetCurrentFileInfo64(zf, &info, entry.data(), static_cast<uLong>(entry.size() + 1), nullptr, 0,
-                                       nullptr, 0)
-                   != UNZ_OK) {
+        std::vector<char> read(tooLong ? kUpdShownName : info.size_filename + 1, '\0');
+        if (unzGetCurrentFileInfo64(zf, &info, read.data(), static_cast<uLong>(read.size()), nullptr, 0, nullptr, 0)
+            != UNZ_OK) {
             wxLogError(_("Could not read the archive [%s]."), archive);
             return false;
         }
+        const std::string entry(read.data(), tooLong ? read.size() : info.size_filename);
         if (tooLong || entry.find('\0') != std::string::npos || !UpdEntryNameIsSafe(entry)
             || UpdEntryIsSymlink(info)) {
             wxLogError(_("The archive [%s] holds an unsafe entry [%s]; nothing was extracted."), archive,
-                       wxString::FromUTF8(entry.substr(0, 200)));
+                       UpdShownName(entry, tooLong));
             return false;
         }
         if (info.uncompressed_size > kKXArchiveEntryLimit) {
             wxLogError(_("The archive [%s] holds an entry [%s] larger than %d MB; nothing was extracted."), archive,
-                       wxString::FromUTF8(entry.substr(0, 200)), static_cast<int>(kKXArchiveEntryLimit >> 20));
+                       UpdShownName(entry, false), static_cast<int>(kKXArchiveEntryLimit >> 20));
             return false;
         }
         names.push_back(entry);
@@ -247,7 +368,11 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
     std::error_code ec;
     fs::create_directories(root, ec);
     const KXUniqueFd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!rootFd) {
+    // Unpacked first into a folder of our own inside the destination, and moved into place only
+    // once every entry came out whole: an archive that fails part-way leaves the destination as
+    // it was.
+    const UpdStaging staging(rootFd, root);
+    if (!rootFd || !staging) {
         wxLogError(_("Could not create the folder for [%s]."), UpdText(root));
         return false;
     }
@@ -257,15 +382,11 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
     std::vector<char> buffer(64 * 1024);
     for (int rc = unzGoToFirstFile(zf); rc == UNZ_OK && index < names.size(); rc = unzGoToNextFile(zf), ++index) {
         const wxString entryText = wxString::FromUTF8(names[index]);
-        std::vector<std::string> parts;
-        for (const fs::path& part : fs::path(UpdSlashes(names[index]))) {
-            if (!part.empty() && part != ".")
-                parts.push_back(part.string());
-        }
-        const bool isFolder = names[index].back() == '/' || names[index].back() == '\\';
+        const std::vector<std::string> parts = UpdPartsOf(names[index]);
+        const bool isFolder = UpdIsFolder(names[index]);
         if (parts.empty())
             continue;
-        const KXUniqueFd dir = UpdOpenFolders(rootFd.Get(), parts, isFolder ? parts.size() : parts.size() - 1);
+        const KXUniqueFd dir = UpdOpenFolders(staging.Fd(), parts, isFolder ? parts.size() : parts.size() - 1);
         if (!dir) {
             wxLogError(_("Could not create the folder for [%s]."), entryText);
             return false;
@@ -321,7 +442,7 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
         wxLogError(_("Could not read the archive [%s]."), archive);
         return false;
     }
-    return true;
+    return UpdMoveIntoPlace(names, rootFd.Get(), staging.Fd());
 }
 
 int kxStartProcess(const wxString& program, const wxString& parameters, long milliseconds)

@@ -30,8 +30,9 @@ bool kxVerifyUpdatePackage(const KXUpdatePackage& package, wxString* why = nullp
 // refused when it gets there. No symbolic link below
 // destination is followed: an entry whose way leads through one is refused. False also for
 // a missing, unreadable or truncated archive, a CRC error or an output file that cannot be
-// written; the failed entry leaves nothing (a file it would replace stays as it was), the
-// entries written before it stay on disk.
+// written. The entries are unpacked into a folder of its own inside destination and moved
+// into place once all came out whole, so a failure leaves destination as it was: no entry
+// written, every file one would replace unchanged (only folders on the way may remain).
 bool kxExtractZipFile(const wxString& archive, const wxString& destination,
                       const KXUpdateNotice& notice = {});
 

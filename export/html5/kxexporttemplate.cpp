@@ -341,19 +341,41 @@ bool KXExportTemplate::ExtractEntry(const wxString& name, const wxString& destin
     wxZipEntry* entry = FindEntry(name);
     if (!entry)
         return false;
+    // No template needs an entry past the limit: one that says it is larger is refused before
+    // a byte is written, one that inflates past it all the same when it gets there.
+    if (entry->GetSize() > static_cast<wxFileOffset>(kKXArchiveEntryLimit)) {
+        m_lastError = TooLargeMessage(entry->GetName(wxPATH_UNIX), kKXArchiveEntryLimit);
+        return false;
+    }
     const wxLogNull quiet; // the failure is the result or the last error
     if (!m_zip->OpenEntry(*entry)) {
         m_lastError = wxString::Format(_("Template file is corrupted:\n%s"), m_path);
         return false;
     }
-    wxFileOutputStream out(destination);
-    if (!out.IsOk())
-        return false;
-    char buffer[64 * 1024];
-    while (m_zip->Read(buffer, sizeof buffer).LastRead() > 0)
-        if (!out.WriteAll(buffer, m_zip->LastRead()))
+    bool copied = false;
+    {
+        wxFileOutputStream out(destination);
+        if (!out.IsOk())
             return false;
-    return out.Close() && out.GetLastError() == wxSTREAM_NO_ERROR;
+        char buffer[64 * 1024];
+        std::size_t total = 0;
+        copied = true;
+        while (copied && m_zip->Read(buffer, sizeof buffer).LastRead() > 0) {
+            total += m_zip->LastRead();
+            if (total > kKXArchiveEntryLimit) {
+                m_zip->CloseEntry();
+                m_lastError = TooLargeMessage(entry->GetName(wxPATH_UNIX), kKXArchiveEntryLimit);
+                copied = false;
+            } else {
+                copied = out.WriteAll(buffer, m_zip->LastRead());
+            }
+        }
+        copied = out.Close() && out.GetLastError() == wxSTREAM_NO_ERROR && copied;
+    }
+    // What was written of an entry that did not arrive whole goes.
+    if (!copied)
+        wxRemoveFile(destination);
+    return copied;
 }
 
 void KXExportTemplate::GetParamValues(wxJSONValue& values) const

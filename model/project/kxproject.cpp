@@ -28,6 +28,7 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxwavecache.h"
 #include "platform/json/jsonutf8.h"
+#include "platform/sqlitecrypt/sqlitecrypt.h"
 
 const char* const kxProjectsTableCreateSQL =
     "CREATE TABLE [projects] ([id] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL,"
@@ -86,17 +87,25 @@ bool IsPasswordError(int code)
     return code == 23 || code == 26;
 }
 
-// keyAccepted: the file's own key check took the password, so pages that do not read are
-// damage, never a wrong password.
-int OpenErrorCode(int code, const wxString& path, bool keyAccepted = false, const wxString& message = wxString())
+// What a failed open or first read means (db the connection it failed on, when there is
+// one): what the file's bytes show as damage is damage, and a refused key is a wrong password
+// only where nothing shows damage (a key-check value or a salt that was changed cannot be
+// told from a wrong key).
+int OpenErrorCode(int code, const wxString& path, bool keyGiven, const wxSQLiteDatabase* db = nullptr)
 {
-    if (IsPasswordError(code) && keyAccepted) {
-        wxLogError(_("The project file %s is damaged and cannot be read completely.\nError Message: %s"), path,
-                   message);
-        return kxERR_NOT_PROJECT_FILE;
+    constexpr int kCorrupt = 11;
+    if (db && (IsPasswordError(code) || (code & 0xff) == kCorrupt)) {
+        // A plain file is read without a key: what it refuses to read is damage.
+        const bool plainRefused = !keyGiven && !db->HasProtectedHeader() && kxLooksLikeProjectDatabase(path);
+        if (db->IsKeyAccepted() || db->IsHeaderDamaged() || plainRefused) {
+            wxLogMessage("The project file %s is damaged and cannot be opened: %s", path, db->GetErrorMessage());
+            return kxERR_UNREADABLE_FILE;
+        }
+        if (db->HasProtectedHeader())
+            return kxERR_WRONG_PASSWORD;
     }
     return IsPasswordError(code) && kxLooksLikeProjectDatabase(path) ? kxERR_WRONG_PASSWORD
-                                                            : kxERR_NOT_PROJECT_FILE;
+                                                                     : kxERR_NOT_PROJECT_FILE;
 }
 
 void LogDamage(const wxString& path, wxSQLiteDatabase& db)
@@ -238,13 +247,14 @@ bool kxLooksLikeProjectDatabase(const wxString& path)
     static const char plain[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     static const char encrypted[8] = {'K', 'X', 'C', 'R', 'Y', 'P', 'T', ' '};
-    char head[16] = {};
+    char head[64] = {};
     std::ifstream in(path.utf8_string(), std::ios::binary);
     in.read(head, sizeof head);
-    if (in.gcount() == 0)
+    const auto got = std::size_t(in.gcount());
+    if (got == 0)
         return true; // SQLite takes an empty file for an empty database
-    return (in.gcount() == 16 && std::memcmp(head, plain, 16) == 0) ||
-           (in.gcount() >= 8 && std::memcmp(head, encrypted, 8) == 0);
+    return (got >= 16 && std::memcmp(head, plain, 16) == 0) || (got >= 8 && std::memcmp(head, encrypted, 8) == 0) ||
+           kxcrypt::LooksLikeHeader(head, got);
 }
 
 bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column)
@@ -470,16 +480,14 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     m_readOnly = !IsWritableInPlace(path);
 
     if (OpenDatabase(m_db, path, password, m_readOnly ? kxSQLITE_OPEN_READONLY : kxSQLITE_OPEN_DEFAULT) != 0)
-        return OpenErrorCode(m_db.GetErrorCode(), path);
+        return OpenErrorCode(m_db.GetErrorCode(), path, !password.empty());
     m_db.SetBusyTimeout(kBusyTimeout);
     // Read-only, the transaction only keeps one view of the file while the project is open.
     if (m_db.BeginTransaction(m_readOnly ? kxSQLITE_TRANSACTION_DEFERRED : kxSQLITE_TRANSACTION_IMMEDIATE) ==
         -1000) {
-        const int code = m_db.GetErrorCode();
-        const bool keyAccepted = m_db.IsKeyAccepted();
-        const wxString message = m_db.GetErrorMessage();
+        const int code = OpenErrorCode(m_db.GetErrorCode(), path, !password.empty(), &m_db);
         m_db.Close();
-        return OpenErrorCode(code, path, keyAccepted, message);
+        return code;
     }
     m_resources->SetDatabasePath(path);
 
@@ -487,9 +495,7 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     {
         wxSQLiteResultSet rows = m_db.Query("SELECT * FROM [projects];");
         if (!rows.Next()) {
-            result = IsPasswordError(m_db.GetErrorCode())
-                         ? OpenErrorCode(m_db.GetErrorCode(), path, m_db.IsKeyAccepted(), m_db.GetErrorMessage())
-                         : kxERR_NOT_PROJECT_FILE;
+            result = OpenErrorCode(m_db.GetErrorCode(), path, !password.empty(), &m_db);
         } else {
             m_formatVersion = kxGetReversePairedVersion(rows.GetString(wxS("kxversion"), wxString()));
             KXVersion version;
@@ -619,14 +625,14 @@ int CKXProject::LoadSlides(int major, int minor, int build)
                                                      major, minor, build));
         if (parsed) {
             slide->SetProject(nullptr);
-            const bool damaged = slide->GetDamagedControlCount() > 0;
+            const bool damaged = slide->IsDamaged();
             result = DoAddSlide(slide, -1);
             if (result != 0) {
                 delete slide;
                 break;
             }
-            // Objects that could not be read whole are kept as stored, said like a slide that
-            // could not be read, and make the integrity check offer recovery.
+            // A slide or objects that could not be read whole are said like a slide that could
+            // not be read, and make the integrity check offer recovery.
             if (damaged) {
                 damagedObjects = true;
                 const wxString message = wxString::Format(
@@ -646,7 +652,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
             break;
         }
         // The row stays in the file, unread, until someone can read it.
-        m_unreadableRows.push_back({id, name, std::string(stored)});
+        m_unreadableRows.push_back({id, name, std::string(stored), row});
         skipped = true;
     }
     if (result == 0 && (readError != 0 || damagedRows)) {
@@ -654,7 +660,7 @@ int CKXProject::LoadSlides(int major, int minor, int build)
         result = kxERR_DAMAGED_FILE;
     }
     if (result == 0 && damagedObjects)
-        wxLogMessage("CKXProject::LoadSlides: %s holds damaged objects", m_filePath);
+        wxLogMessage("CKXProject::LoadSlides: %s holds slides not read whole", m_filePath);
     SetModified(wasModified || skipped);
     return result;
 }

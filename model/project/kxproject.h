@@ -69,6 +69,9 @@ enum : int
     // without its project. Such a file is never written; what could be read is offered for
     // recovery into a new file.
     kxERR_DAMAGED_FILE = 0x4000043,
+    // The file is a project file, plain or protected, so damaged that it cannot be opened at
+    // all: its header, or its first page under a key its check accepted.
+    kxERR_UNREADABLE_FILE = 0x4000044,
 };
 
 // The file-format version this program writes (stored as its version pair, "4.1.0").
@@ -87,8 +90,9 @@ bool kxCreateCaptureScriptsTable(wxSQLiteDatabase* db);
 bool kxCopyCaptureScripts(wxSQLiteDatabase* dest, wxSQLiteDatabase* src);
 // Whether "SELECT <column> FROM <table>;" compiles.
 bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString& column);
-// Whether a file starts as a project file does, plain or protected by a password; an empty file
-// counts, as the database library takes it for an empty database.
+// Whether a file starts as a project file does, plain or protected by a password (a protected
+// file's header also when damaged); an empty file counts, as the database library takes it for
+// an empty database.
 bool kxLooksLikeProjectDatabase(const wxString& path);
 
 // The base style an object's stored id names: ids below 10000 in the resource library,
@@ -138,6 +142,9 @@ public:
     // damaged is never written again: save, save as, backup and vacuum answer
     // kxERR_DAMAGED_FILE from then on, and Recover writes what was read into a new file.
     bool CheckIntegrity(int* code = nullptr);
+    // One line for each slide that could not be read whole at open, naming it and what of it
+    // was damaged (at most maxLines, then how many more); empty when there is none.
+    wxString DescribeDamage(int maxLines = 10) const;
     int Vacuum();
     // The file's last committed state; ok tells whether the copy was made.
     int CopyFileTo(const wxString& path, bool& ok);
@@ -279,6 +286,8 @@ public:
         wxString name;
         // The stored bytes as they are: a damaged text may hold anything, zeros included.
         std::string contents;
+        // Where it stood among the rows read, from 1.
+        int position = 0;
     };
     const std::vector<KeptSlideRow>& GetUnreadableSlideRows() const { return m_unreadableRows; }
 

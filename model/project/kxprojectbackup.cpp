@@ -10,6 +10,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "core/kxsqlitedb.h"
+#include "core/kxtextutils.h"
 #include "model/project/kxbackuplist.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
@@ -318,14 +319,15 @@ bool CKXProject::CheckIntegrity(int* code)
         result = kDamaged;
         problem = "the file could not be read completely";
     }
-    // Objects read in part or kept unread: saves write them back as stored, so the file may
-    // still be saved; recovery is offered all the same.
-    const bool damagedObjects =
-        std::any_of(m_slides.begin(), m_slides.end(), [](const CKXSlide* s) { return s->GetDamagedControlCount() > 0; });
-    if (result == 0 && damagedObjects) {
+    // Slides not read or read in part: saves write back what they could not read as stored,
+    // so the file may still be saved; recovery is offered all the same.
+    const bool damagedSlides =
+        !m_unreadableRows.empty() || m_projectSlide->IsDamaged() ||
+        std::any_of(m_slides.begin(), m_slides.end(), [](const CKXSlide* s) { return s->IsDamaged(); });
+    if (result == 0 && damagedSlides) {
         if (code)
             *code = kDamaged;
-        wxLogMessage("CKXProject::CheckIntegrity: (%d) %s", kDamaged, "objects could not be read whole");
+        wxLogMessage("CKXProject::CheckIntegrity: (%d) %s", kDamaged, "slides could not be read whole");
         return false;
     }
     if (code)
@@ -338,6 +340,56 @@ bool CKXProject::CheckIntegrity(int* code)
             m_loadFailure = kxERR_DAMAGED_FILE;
     }
     return result == 0;
+}
+
+wxString CKXProject::DescribeDamage(int maxLines) const
+{
+    constexpr std::size_t kObjectsNamed = 5;
+    SectionLocker lock(m_lock);
+    wxArrayString lines;
+    const auto describe = [&](const wxString& which, const CKXSlide& slide) {
+        if (!slide.IsDamaged())
+            return;
+        wxString line = which + ":";
+        auto add = [&line, first = true](const wxString& part) mutable {
+            line += (first ? " " : ", ") + part;
+            first = false;
+        };
+        if (slide.HasDamagedKeys())
+            add(_("its own settings"));
+        const std::vector<wxString>& objects = slide.GetDamagedObjects();
+        for (std::size_t i = 0; i < objects.size() && i < kObjectsNamed; ++i)
+            add(objects[i]);
+        if (objects.size() > kObjectsNamed)
+            add(wxString::Format(_("%d more objects"), int(objects.size() - kObjectsNamed)));
+        lines.Add(line);
+    };
+    describe(_("The project slide"), *m_projectSlide);
+    int position = 0;
+    for (const CKXSlide* slide : m_slides) {
+        ++position;
+        wxString name = kxHtmlToPlainText(slide->GetName());
+        name.Trim(true).Trim(false);
+        describe(name.empty() ? wxString::Format(_("Slide %d"), position)
+                              : wxString::Format(_("Slide %d \"%s\""), position, name),
+                 *slide);
+    }
+    for (const KeptSlideRow& row : m_unreadableRows) {
+        wxString name = kxHtmlToPlainText(row.name);
+        name.Trim(true).Trim(false);
+        lines.Add(wxString::Format(_("The slide \"%s\", number %d in the file, could not be read: it is not shown, "
+                                     "and is kept in the file as it is"),
+                                   name, row.position));
+    }
+    wxString text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (maxLines > 0 && int(i) == maxLines) {
+            text += wxString::Format(_("and %d more slides"), int(lines.size() - i)) + "\n";
+            break;
+        }
+        text += lines[i] + "\n";
+    }
+    return text;
 }
 
 int CKXProject::Vacuum()

@@ -49,24 +49,69 @@ bool IsOlderOrEqual(int major, int minor, int build, int m, int n, int b)
     return build <= b;
 }
 
-// The writer of the current format puts these keys into every object (an image has no
-// text keys): one missing from such an object is a damaged key, read as its default.
-bool LacksWrittenKeys(const wxJSONValue& object)
+bool SameShape(const wxJSONValue& stored, const wxJSONValue& written);
+
+// Whether stored holds the members written holds, each of the same shape, and no other one
+// but besides.
+bool SameMembers(const wxJSONValue& stored, const wxJSONValue& written, const char* besides = nullptr)
 {
-    static constexpr const char* kEvery[] = {"id",       "name",  "kind",     "style", "rect",
-                                             "starttime", "duration", "flags", "showmode"};
-    static constexpr const char* kText[] = {"margin", "htmltext", "irole", "itext", "reportid"};
-    if (!object.IsObject())
-        return true;
-    for (const char* key : kEvery)
-        if (!object.HasMember(key))
-            return true;
-    if (object.ItemAt("kind").AsInt() == kxCONTROL_IMAGE)
+    if (!stored.IsObject())
         return false;
-    for (const char* key : kText)
-        if (!object.HasMember(key))
-            return true;
-    return false;
+    const int extra = besides && stored.Find(besides) ? 1 : 0;
+    if (stored.Size() != written.Size() + extra)
+        return false;
+    for (std::size_t i = 0; i < std::size_t(written.Size()); ++i) {
+        const wxJSONValue* member = stored.Find(written.MemberNameAt(i));
+        if (!member || !SameShape(*member, written.MemberAt(i)))
+            return false;
+    }
+    return true;
+}
+
+// Whether a text written back from what was read has the form of the stored one: the same
+// keys in every object, as many elements in every array. The writer puts down a key for every
+// value the reader took, and leaves one out only where what it read leaves it out, so a
+// stored key the reader did not know, or one it looked for in vain, shows as a difference.
+bool SameShape(const wxJSONValue& stored, const wxJSONValue& written)
+{
+    if (written.IsObject())
+        return SameMembers(stored, written);
+    if (written.IsArray()) {
+        if (!stored.IsArray() || stored.Size() != written.Size())
+            return false;
+        for (int i = 0; i < written.Size(); ++i)
+            if (!SameShape(stored.ItemAt(i), written.ItemAt(i)))
+                return false;
+        return true;
+    }
+    return !stored.IsObject() && !stored.IsArray();
+}
+
+// The slide's own keys, its objects aside: they are compared one by one.
+bool SameOwnShape(const wxJSONValue& stored, const wxJSONValue& own)
+{
+    const wxJSONValue* controls = stored.IsObject() ? stored.Find("controls") : nullptr;
+    // The writer leaves an empty list out.
+    if (controls && (!controls->IsArray() || controls->Size() == 0))
+        return false;
+    return SameMembers(stored, own, "controls");
+}
+
+// How the damage report names an object: its name, or the start of its text, after its kind.
+wxString DescribeObject(const CKXControl* control, const wxJSONValue& stored)
+{
+    const auto text = [](const wxJSONValue& value) { return value.IsString() ? value.AsString() : wxString(); };
+    wxString label = control ? control->GetName() : text(stored.ItemAt("name"));
+    if (label.empty())
+        label = kxHtmlToPlainText(control ? control->GetHtmlText() : text(stored.ItemAt("htmltext")));
+    label.Replace("\n", " ");
+    label.Trim(true).Trim(false);
+    if (label.length() > 40)
+        label = label.Left(39) + wxString::FromUTF8("\u2026");
+    if (!control)
+        return label.empty() ? _("an object that could not be read")
+                             : wxString::Format(_("\"%s\", which could not be read"), label);
+    return label.empty() ? control->GetKindName() : wxString::Format("%s \"%s\"", control->GetKindName(), label);
 }
 
 int ReadInt(const wxJSONValue& object, const char* key, int fallback)
@@ -220,7 +265,8 @@ void CKXSlide::Clear()
     DeleteAllControls();
     DeleteAllZoomAreas();
     m_keptControls.clear();
-    m_damagedControls = 0;
+    m_damagedObjects.clear();
+    m_damagedKeys = false;
     m_project = nullptr;
     m_cursorPath.reset();
     SetClosedCaption(nullptr);
@@ -423,6 +469,12 @@ wxString CKXSlide::GetAccText() const
 
 bool CKXSlide::WriteJSON(wxJSONValue& value) const
 {
+    WriteContents(value, true);
+    return true;
+}
+
+void CKXSlide::WriteContents(wxJSONValue& value, bool objects) const
+{
     value["description"] = m_description;
     value["html"] = m_html;
     value["grouptitle"] = m_groupTitle;
@@ -447,21 +499,23 @@ bool CKXSlide::WriteJSON(wxJSONValue& value) const
         value["accname"] = m_accName;
         value["accdesc"] = m_accDesc;
     }
-    wxJSONValue controls(wxJSONTYPE_ARRAY);
-    auto kept = m_keptControls.begin();
-    int index = 0;
-    for (const CKXControl* control : m_controls) {
-        for (; kept != m_keptControls.end() && kept->index <= index; ++kept)
+    if (objects) {
+        wxJSONValue controls(wxJSONTYPE_ARRAY);
+        auto kept = m_keptControls.begin();
+        int index = 0;
+        for (const CKXControl* control : m_controls) {
+            for (; kept != m_keptControls.end() && kept->index <= index; ++kept)
+                controls.Append(kept->json);
+            wxJSONValue object(wxJSONTYPE_OBJECT);
+            if (control->Save(object) == 0)
+                controls.Append(std::move(object));
+            ++index;
+        }
+        for (; kept != m_keptControls.end(); ++kept)
             controls.Append(kept->json);
-        wxJSONValue object(wxJSONTYPE_OBJECT);
-        if (control->Save(object) == 0)
-            controls.Append(std::move(object));
-        ++index;
+        if (controls.Size() > 0)
+            value["controls"] = controls;
     }
-    for (; kept != m_keptControls.end(); ++kept)
-        controls.Append(kept->json);
-    if (controls.Size() > 0)
-        value["controls"] = controls;
     if (m_cursorPath) {
         wxJSONValue path(wxJSONTYPE_OBJECT);
         if (m_cursorPath->Save(path) == 0)
@@ -483,7 +537,6 @@ bool CKXSlide::WriteJSON(wxJSONValue& value) const
             areas.Append(std::move(element));
         }
     }
-    return true;
 }
 
 wxString CKXSlide::ToJSONText() const
@@ -582,18 +635,24 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
             if (!control) {
                 wxLogMessage("CKXSlide::ParseContents: Parse control error!");
                 m_keptControls.push_back({int(m_controls.size()), element});
-                ++m_damagedControls;
+                m_damagedObjects.push_back(DescribeObject(nullptr, element));
                 continue;
             }
             if (AddTopLevelControl(control.get(), -1) < 0) {
                 wxLogMessage("CKXSlide::ParseContents: Add control error!");
                 m_keptControls.push_back({int(m_controls.size()), element});
-                ++m_damagedControls;
+                m_damagedObjects.push_back(DescribeObject(nullptr, element));
                 continue;
             }
-            if (currentFormat && LacksWrittenKeys(element)) {
-                wxLogMessage("CKXSlide::ParseContents: Object %d lacks a key of its format", control->GetId());
-                ++m_damagedControls;
+            // What is read is written back the same way, so an object of the current format
+            // whose text the writer would not give again lost a key or holds one it never
+            // writes: a value was read as its default.
+            if (currentFormat) {
+                wxJSONValue written(wxJSONTYPE_OBJECT);
+                if (control->Save(written) != 0 || !SameShape(element, written)) {
+                    wxLogMessage("CKXSlide::ParseContents: Object %d was not read whole", control->GetId());
+                    m_damagedObjects.push_back(DescribeObject(control.get(), element));
+                }
             }
             control.release();
         }
@@ -629,6 +688,13 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
                 AddZoomArea(std::move(area), -1);
             }
         }
+    }
+    if (currentFormat) {
+        wxJSONValue own(wxJSONTYPE_OBJECT);
+        WriteContents(own, false);
+        m_damagedKeys = !SameOwnShape(value, own);
+        if (m_damagedKeys)
+            wxLogMessage("CKXSlide::ParseContents: Slide %d was not read whole", m_id);
     }
     return true;
 }

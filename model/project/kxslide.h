@@ -129,8 +129,13 @@ public:
     void SetBgImageAndRect(CKXResourceItemInfo* item, const wxRect& rect);
 
     int GetNextControlId() const { return m_nextControlId; }
-    // How many objects of the text last read were damaged (see ParseContents).
-    int GetDamagedControlCount() const { return m_damagedControls; }
+    // What the text last read held that could not be read whole (see ParseContents): the
+    // objects kept unread or read with a value lost, as a damage report names them, and the
+    // slide's own keys.
+    int GetDamagedControlCount() const { return int(m_damagedObjects.size()); }
+    const std::vector<wxString>& GetDamagedObjects() const { return m_damagedObjects; }
+    bool HasDamagedKeys() const { return m_damagedKeys; }
+    bool IsDamaged() const { return m_damagedKeys || !m_damagedObjects.empty(); }
     void SetNextControlId(int id) { m_nextControlId = id; }
 
     CKXEffect* GetEffect() const { return m_effect.get(); }
@@ -218,6 +223,9 @@ public:
     void RemapStyles(KXResStyleMap& map) override;
 
 private:
+    // Without objects: the slide's own keys alone.
+    void WriteContents(wxJSONValue& value, bool objects) const;
+
     int m_id;
     wxString m_name;
     wxRect m_bgImageRect;
@@ -251,9 +259,10 @@ private:
         wxJSONValue json;
     };
     std::vector<KeptControl> m_keptControls;
-    // Objects of the last text read that were damaged: kept unread, or missing a key every
-    // object of the current format is written with.
-    int m_damagedControls = 0;
+    // Of the last text read: the objects kept unread, or of the current format and not written
+    // back with the keys they were stored with; and whether the slide's own keys were not.
+    std::vector<wxString> m_damagedObjects;
+    bool m_damagedKeys = false;
     int m_nextControlId = 1;
     // While a text is read: objects without an id are numbered once every stored id is known.
     bool m_numberLater = false;

@@ -64,6 +64,7 @@ constexpr int kDerivedSize = kXtsKeySize + 32; // XTS key pair, then the key-che
 constexpr int kFcntlSetKey = 0x6b780001;
 constexpr int kFcntlSwap = 0x6b780002;
 constexpr int kFcntlState = 0x6b780003;
+constexpr int kFcntlHeader = 0x6b780004;
 
 // Separates the tweak spaces of files that share a key. Journals written before data units
 // were always stored whole used kKindJournalShortTail; they are still read.
@@ -92,6 +93,29 @@ void PutLE32(unsigned char* p, uint32_t v)
 uint32_t GetLE32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool AllZero(const unsigned char* p, int len)
+{
+    return std::all_of(p, p + len, [](unsigned char b) { return b == 0; });
+}
+
+// The parameters every header of this format holds, one after the other from kOffVersion
+// (the iteration count, which varies, aside).
+bool FixedFieldsIntact(const unsigned char* header)
+{
+    return GetLE32(header + kOffVersion) == kFormatVersion && GetLE32(header + kOffHeaderSize) == kHeaderSize &&
+           GetLE32(header + kOffUnit) == kUnit && GetLE32(header + kOffKdf) == kKdfPbkdf2Sha256 &&
+           GetLE32(header + kOffCipher) == kCipherAes256Xts;
+}
+
+// Whether the first bytes of a file are a header of this format, whole or damaged: its magic
+// or its fixed parameters as written. One damaged byte leaves the other; no SQLite file has
+// either (its page size field would read 256).
+bool IsOurHeader(const unsigned char* head, std::size_t size)
+{
+    return (size >= sizeof kMagic && std::memcmp(head, kMagic, sizeof kMagic) == 0) ||
+           (size >= std::size_t(kOffCipher + 4) && FixedFieldsIntact(head));
 }
 
 struct CtxDeleter {
@@ -307,16 +331,22 @@ bool MakeHeader(const void* key, int len, std::vector<unsigned char>& header, De
            CheckValue(derived, header.data(), &header[kOffCheck]);
 }
 
+// A header this layer can use: its parameters as written, the bytes between the salt and the
+// key-check value zeros. What else the key check covers (the salt, the count) cannot be
+// told from a wrong key.
+bool HeaderUsable(const unsigned char* header)
+{
+    const uint32_t iterations = GetLE32(header + kOffIterations);
+    return FixedFieldsIntact(header) && iterations > 0 && iterations <= kMaxIterations &&
+           AllZero(header + kOffSalt + kSaltSize, kOffCheck - kOffSalt - kSaltSize);
+}
+
 enum class HeaderCheck { Match, WrongKey, Unusable, Failed };
 
 HeaderCheck CheckHeader(const unsigned char* header, const void* key, int len, Derived& derived)
 {
     const uint32_t iterations = GetLE32(header + kOffIterations);
-    if (GetLE32(header + kOffVersion) != kFormatVersion ||
-        GetLE32(header + kOffHeaderSize) != kHeaderSize || GetLE32(header + kOffUnit) != kUnit ||
-        GetLE32(header + kOffKdf) != kKdfPbkdf2Sha256 ||
-        GetLE32(header + kOffCipher) != kCipherAes256Xts || iterations == 0 ||
-        iterations > kMaxIterations)
+    if (!HeaderUsable(header))
         return HeaderCheck::Unusable;
     unsigned char check[kCheckSize];
     if (!DeriveKey(key, len, header + kOffSalt, iterations, derived) ||
@@ -349,6 +379,7 @@ struct FileState {
     std::vector<unsigned char> pendingHeader; // written before the first data of a new file
     Secret pendingKey;                        // kept only while the header is pending
     bool isMainDb = false;
+    bool damagedHeader = false; // a header of ours that cannot be used, whatever the key
     const char* name = nullptr;
     int flags = 0;
     int lock = SQLITE_LOCK_NONE;
@@ -392,11 +423,6 @@ int LogicalSize(CryptFile* f, sqlite3_int64* size)
             *size = SizeFromStored(*size);
     }
     return rc;
-}
-
-bool AllZero(const unsigned char* p, int len)
-{
-    return std::all_of(p, p + len, [](unsigned char b) { return b == 0; });
 }
 
 // Reads and decrypts the units from start on into out, len bytes: whole units, but for the
@@ -743,6 +769,11 @@ int xFileControl(sqlite3_file* file, int op, void* arg)
     case kFcntlState:
         *static_cast<int*>(arg) = static_cast<int>(f->st->mode);
         return SQLITE_OK;
+    case kFcntlHeader:
+        *static_cast<int*>(arg) = static_cast<int>(f->st->damagedHeader ? Header::Damaged
+                                                   : f->st->offset > 0  ? Header::Protected
+                                                                        : Header::Plain);
+        return SQLITE_OK;
     case SQLITE_FCNTL_PRAGMA: {
         // Refused here, with a message, rather than left to SQLite, which would keep the old
         // mode without a word, or, where it may use WAL, fail later on the WAL file.
@@ -864,12 +895,12 @@ Content ReadContent(CryptFile* f, std::vector<unsigned char>& header)
         return Content::Damaged;
     if (size == 0)
         return Content::Empty;
-    unsigned char magic[sizeof kMagic] = {};
-    int rc = f->real->pMethods->xRead(f->real, magic, sizeof magic, 0);
-    if ((rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ||
-        std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+    unsigned char head[kOffCipher + 4] = {};
+    const int got = int(std::min<sqlite3_int64>(size, sizeof head));
+    int rc = f->real->pMethods->xRead(f->real, head, got, 0);
+    if (rc != SQLITE_OK || !IsOurHeader(head, std::size_t(got)))
         return Content::Plain;
-    if (size < kHeaderSize)
+    if (size < kHeaderSize || std::memcmp(head, kMagic, sizeof kMagic) != 0)
         return Content::Damaged;
     header.resize(kHeaderSize);
     rc = f->real->pMethods->xRead(f->real, header.data(), kHeaderSize, 0);
@@ -886,6 +917,7 @@ int ApplyKey(CryptFile* f, const void* key, int len)
     ClearPending(st);
     st.offset = 0;
     st.mode = Mode::Plain;
+    st.damagedHeader = content == Content::Damaged || (content == Content::Ours && !HeaderUsable(header.data()));
     switch (content) {
     case Content::Empty:
         if (len > 0) {
@@ -1192,6 +1224,19 @@ bool IsEncrypted(sqlite3* db)
 {
     Mode mode = Mode::Plain;
     return db && MainState(db, mode) == SQLITE_OK && mode != Mode::Plain;
+}
+
+Header HeaderOf(sqlite3* db)
+{
+    int state = int(Header::Plain);
+    if (!db || sqlite3_file_control(db, "main", kFcntlHeader, &state) != SQLITE_OK)
+        return Header::Plain;
+    return static_cast<Header>(state);
+}
+
+bool LooksLikeHeader(const void* head, std::size_t size)
+{
+    return head && IsOurHeader(static_cast<const unsigned char*>(head), size);
 }
 
 bool KeyAccepted(sqlite3* db)

@@ -20,6 +20,8 @@
 // between two copies of a file stay visible.
 #pragma once
 
+#include <cstddef>
+
 #include <sqlite3.h>
 
 namespace kxcrypt {
@@ -48,5 +50,16 @@ bool IsEncrypted(sqlite3* db);
 // Whether the key given to the "main" database of db passed its header's key check: pages
 // that still do not read are then damaged, not locked by another password.
 bool KeyAccepted(sqlite3* db);
+
+// What the file of the "main" database of db starts with, whatever the key: no header of ours
+// (a plain or an empty file, or no file this layer knows), a header it can use (a key that
+// fails its check is then a wrong key, or one whose salt or key-check value was damaged: the
+// two cannot be told apart), or a header it recognises as its own but cannot use (cut short,
+// parameters or its zero bytes changed).
+enum class Header { Plain, Protected, Damaged };
+Header HeaderOf(sqlite3* db);
+
+// Whether the first size bytes of a file are such a header, usable or damaged.
+bool LooksLikeHeader(const void* head, std::size_t size);
 
 } // namespace kxcrypt

@@ -26,6 +26,7 @@
 #include "commands/kxprojectcmdaction.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxsqlitedb.h"
 #include "canvas/editing/kxhtmleditor.h"
 #include "canvas/editing/kxhtmleditorpanel.h"
 #include "dialogs/options/kxcontroloptionpanel.h"
@@ -500,6 +501,39 @@ TEST_F(ProjectDialogs, ShrinkProjectDeletesUnusedItemsCompactsTheFileAndKeepsWha
     EXPECT_EQ(items.size(), 2u);
     EXPECT_EQ(project->Save(), 0);
     other.Close(false);
+}
+
+// ---- Damaged projects
+
+// File > Open of a damaged project: an object whose stored key was renamed is named in the
+// question that offers recovery, and a damaged header is told as damage, no password asked.
+TEST_F(ProjectDialogs, OpeningADamagedProjectSaysWhatItCouldNotRead)
+{
+    const fs::path notes = m_dir / "notes.lwproj";
+    MakeNotesProject(notes, {wxRect(10, 10, 100, 40)}, false);
+    {
+        wxSQLiteDatabase db;
+        ASSERT_EQ(db.Open(P(notes), wxString()), 0);
+        ASSERT_EQ(db.Execute("UPDATE [slides] SET [contents] = "
+                             "replace([contents], '\"shapetype\":', '\"shapetypz\":');"),
+                  1);
+    }
+    m_ui->answers = {wxNO};
+    CKestrixDoc* doc = Open(notes);
+    ASSERT_NE(doc, nullptr) << "opened with what could be read";
+    ASSERT_EQ(m_ui->Texts().size(), 1u);
+    EXPECT_TRUE(m_ui->Texts()[0].Contains("\nSlide 1: Shape \"Text\"\n")) << m_ui->Texts()[0];
+    EXPECT_EQ(doc->GetProject()->GetFirstSlide()->GetControls().size(), 1u);
+    CloseWindow(doc);
+
+    const fs::path locked = MakeProject("locked.lwproj", "AB", "pw");
+    std::string bytes = kxtest::ReadBytes(locked);
+    bytes[16] = char(bytes[16] ^ 0x10);
+    std::ofstream(locked, std::ios::binary | std::ios::trunc) << bytes;
+    m_ui->messages.clear();
+    EXPECT_EQ(Open(locked), nullptr);
+    EXPECT_TRUE(m_ui->prompts.empty());
+    EXPECT_EQ(m_ui->Texts(), std::vector<wxString>{"Could not open " + P(locked) + ".\nThe file is damaged."});
 }
 
 // ---- Project Recovery

@@ -149,7 +149,7 @@ TEST_F(Document, PasswordPromptsUntilTheRightOneWithAWarningAfterEachWrongOne)
     ASSERT_TRUE(doc->OnOpenDocument(P(path)));
     EXPECT_EQ(m_ui->prompts, Texts(3, prompt));
     // The first attempt is the empty password, then the empty answer: no warning for either.
-    EXPECT_EQ(m_ui->Texts(), Texts{"Incorrect password"});
+    EXPECT_EQ(m_ui->Texts(), Texts{"Incorrect password\nThe file is damaged or the password is wrong."});
     EXPECT_EQ(m_ui->messages[0].caption, "Pellora");
     EXPECT_EQ(SlideNames(*doc->GetProject()), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(doc->OnCloseDocument());
@@ -162,7 +162,7 @@ TEST_F(Document, PasswordPromptsUntilTheRightOneWithAWarningAfterEachWrongOne)
     EXPECT_FALSE(cancelled->OnOpenDocument(P(path)));
     EXPECT_EQ(cancelled->GetProject(), nullptr);
     EXPECT_EQ(m_ui->prompts.size(), 2u);
-    EXPECT_EQ(m_ui->Texts(), Texts{"Incorrect password"});
+    EXPECT_EQ(m_ui->Texts(), Texts{"Incorrect password\nThe file is damaged or the password is wrong."});
     EXPECT_TRUE(BackupFiles().empty());
 }
 

@@ -30,7 +30,7 @@ TEST_F(ProjectFiles, AnOpenProjectIsLentAndAnotherLoadedWithThePasswordPrompt)
     EXPECT_TRUE(loaded);
     EXPECT_EQ(SlideNames(*project), std::vector<std::string>{"L"});
     EXPECT_EQ(m_ui->prompts, Texts(2, prompt));
-    EXPECT_EQ(m_ui->Texts(), Texts{"Incorrect password"});
+    EXPECT_EQ(m_ui->Texts(), Texts{"Incorrect password\nThe file is damaged or the password is wrong."});
     EXPECT_EQ(m_ui->progress, Texts{"Opening project..."});
     project.reset();
 

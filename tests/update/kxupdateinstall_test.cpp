@@ -17,6 +17,7 @@
 #include "core/kxarchivelimit.h"
 #include "core/kxupdatemanifest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,22 @@ void WriteAll(const fs::path& path, const std::string& data)
 wxString W(const fs::path& p)
 {
     return wxString::FromUTF8(p.string());
+}
+
+// A downloaded update of one checked package with one action.
+KXUpdateVersion OneAction(const fs::path& file, int type, const wxString& dest)
+{
+    KXUpdateVersion version;
+    KXUpdatePackage package;
+    package.localFile = W(file);
+    package.downloaded = true;
+    package.sha256 = kxFileDigest(package.localFile, "sha256");
+    KXUpdateAction action;
+    action.type = type;
+    action.dest = dest;
+    package.actions.push_back(action);
+    version.packages.push_back(package);
+    return version;
 }
 
 class UpdateInstallTest : public ::testing::Test
@@ -169,6 +186,45 @@ void ClaimSize(std::string& zip, std::uint32_t size)
         put(at + 24);
 }
 
+// An update whose archive is damaged past its first entries installs none of them: the
+// program folder keeps every file as it was and gains none.
+TEST_F(UpdateInstallTest, AnUpdateThatFailsPartWayLeavesTheProgramFolderAsItWas)
+{
+    const fs::path app = m_dir / "app";
+    const fs::path temp = m_dir / "temp";
+    fs::create_directories(app / "templates");
+    fs::create_directories(temp);
+    WriteAll(app / "Pellora", "the old program");
+    const fs::path zip = temp / "update.zip";
+    const std::string damagedPayload(4000, 'd');
+    WriteZip(zip, {{"Pellora", "the new program"},
+                   {"templates/", ""},
+                   {"templates/new.mwt", "a new template"},
+                   {"plugins/extra.so", "a new plug-in"},
+                   {"last.bin", damagedPayload}});
+    std::string bytes = ReadAll(zip);
+    bytes[bytes.find(damagedPayload) + 100] = 'q';
+    WriteAll(zip, bytes);
+
+    KXUpdateVersion damaged = OneAction(zip, KXUpdateAction::TYPE_EXTRACT, "{app}/");
+    EXPECT_FALSE(kxInstallUpdateVersion(damaged, W(app), W(temp)));
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(app))
+        left.push_back(fs::relative(entry.path(), app).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Pellora", "templates"}));
+    EXPECT_EQ(ReadAll(app / "Pellora"), "the old program");
+
+    // The same archive whole installs every entry.
+    WriteZip(zip, {{"Pellora", "the new program"}, {"templates/new.mwt", "a new template"}});
+    KXUpdateVersion whole = OneAction(zip, KXUpdateAction::TYPE_EXTRACT, "{app}/");
+    ASSERT_TRUE(kxInstallUpdateVersion(whole, W(app), W(temp)));
+    EXPECT_EQ(ReadAll(app / "Pellora"), "the new program");
+    EXPECT_EQ(ReadAll(app / "templates" / "new.mwt"), "a new template");
+    EXPECT_EQ(std::distance(fs::directory_iterator(app), fs::directory_iterator()), 2) << "no staging left";
+}
+
 TEST_F(UpdateInstallTest, RefusesEntriesPastTheSizeLimit)
 {
     const std::size_t limit = kKXArchiveEntryLimit;
@@ -220,7 +276,17 @@ TEST_F(UpdateInstallTest, NeverWritesThroughLinksOrTakesOverlongNames)
         SCOPED_TRACE(cases[i].name.substr(0, 40));
         const fs::path zip = m_dir / ("hostile" + std::to_string(i) + ".zip");
         WriteZip(zip, {{cases[i].name, "attacker"}});
-        EXPECT_EQ(kxExtractZipFile(W(zip), W(out)), cases[i].extracts);
+        wxLog::EnableLogging(true);
+        {
+            kxtest::ScopedCapture capture;
+            EXPECT_EQ(kxExtractZipFile(W(zip), W(out)), cases[i].extracts);
+            // A name refused for its length is named as far as the message goes.
+            if (cases[i].name.size() >= 4096) {
+                EXPECT_TRUE(capture.log.Contains(
+                    wxString::FromUTF8("holds an unsafe entry [" + std::string(200, 'n') + "\u2026]")));
+            }
+        }
+        wxLog::EnableLogging(false);
         EXPECT_EQ(ReadAll(outside / "victim.txt"), "untouched");
         EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
     }
@@ -300,16 +366,7 @@ TEST_F(UpdateInstallTest, DigestRulesAndCopyTargets)
     fs::create_directories(app);
     for (const char* dest : {"{app}/../outside.bin", "/tmp/../etc/pellora-test.bin"}) {
         SCOPED_TRACE(dest);
-        KXUpdateVersion version;
-        KXUpdatePackage p;
-        p.localFile = W(file);
-        p.downloaded = true;
-        p.sha256 = kxFileDigest(p.localFile, "sha256");
-        KXUpdateAction copy;
-        copy.type = KXUpdateAction::TYPE_COPY;
-        copy.dest = dest;
-        p.actions.push_back(copy);
-        version.packages.push_back(p);
+        KXUpdateVersion version = OneAction(file, KXUpdateAction::TYPE_COPY, dest);
         EXPECT_FALSE(kxInstallUpdateVersion(version, W(app), W(m_dir / "temp")));
     }
     EXPECT_FALSE(fs::exists(m_dir / "outside.bin"));

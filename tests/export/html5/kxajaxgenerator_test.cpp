@@ -23,6 +23,7 @@
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
+#include "core/kxarchivelimit.h"
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
 #include "export/html5/kxajaxgenerator.h"
@@ -503,6 +504,19 @@ TEST_F(AjaxGenerator, DestinationsOutsideTheOutputFolderAreRefused)
         EXPECT_FALSE(fs::exists(m_dir / "out" / "escaped.txt"));
         EXPECT_FALSE(fs::exists(m_dir / "escaped.txt"));
     }
+}
+
+// A template entry past the size any template needs ends the export with nothing of it in
+// the output folder.
+TEST_F(AjaxGenerator, ATemplateEntryPastTheSizeLimitIsNotCopied)
+{
+    const std::string huge(kKXArchiveEntryLimit + 1, '\0');
+    MakeTemplate(m_dir / "huge.mwt", {{"small.bin", "small.bin", "binary", "copy", "fits"},
+                                      {"huge.bin", "huge.bin", "binary", "copy", huge}});
+    ASSERT_TRUE(m_template.Open(P(m_dir / "huge.mwt")));
+    EXPECT_EQ(Export(), "Couldn't copy from entry [huge.bin] to [" + (m_out / "huge.bin").string() + "]");
+    EXPECT_FALSE(fs::exists(m_out / "huge.bin"));
+    EXPECT_EQ(m_template.GetLastError().rfind("The template entry [huge.bin] is larger than 64 MB", 0), 0u);
 }
 
 TEST_F(AjaxGenerator, AScormPackageHasAnOrganizationPerModeAndEveryPageDependsOnEveryAsset)
