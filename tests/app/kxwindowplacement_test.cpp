@@ -165,7 +165,7 @@ protected:
         m_ui = ui.get();
         kxSetDocumentUI(std::move(ui));
         // As the program does at its start.
-        kxCentreFileChoosersOnParent();
+        kxSetUpFileChoosers();
     }
     void TearDown() override
     {
