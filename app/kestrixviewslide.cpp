@@ -670,7 +670,7 @@ void CKestrixView::OnInsertPowerPointSlides(wxCommandEvent&)
     if (!project)
         return;
     const wxString path = AskInsertFile(GetFrame(), _("Select PowerPoint Presentation"),
-                                        "PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx");
+                                        "PowerPoint Presentation (*.pptx)|*.pptx");
     if (path.empty())
         return;
     if (CKXMainFrame* main = SlideCommandsMainFrame())
