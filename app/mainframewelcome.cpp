@@ -1,5 +1,6 @@
 // The welcome page on the main frame's client window and the recent-projects list behind it.
 #include <algorithm>
+#include <vector>
 
 #include <wx/aui/tabmdi.h>
 #include <wx/dcbuffer.h>
@@ -68,10 +69,51 @@ bool WelcomePageCovered(wxAuiMDIClientWindow* client)
     return !client || client->GetPageCount() > 0;
 }
 
-wxString WelcomeRecentLabel(const wxString& path)
+wxString WelcomeRecentName(const wxString& path)
 {
     const wxString name = wxFileName(path).GetFullName();
     return name.length() > 30 ? name.Left(27) + "..." : name;
+}
+
+// The last count folders of path's folder, joined as the platform writes them.
+wxString WelcomeFolderTail(const wxString& path, size_t count)
+{
+    const wxArrayString dirs = wxFileName(path).GetDirs();
+    wxString tail;
+    for (size_t i = dirs.size() > count ? dirs.size() - count : 0; i < dirs.size(); ++i)
+        tail += dirs[i] + wxFileName::GetPathSeparator();
+    return tail;
+}
+
+// Each entry by its file name, and those whose names are alike with as many of their last
+// folders as tell them apart ("galc.lwproj - a/"), the whole folder failing that.
+std::vector<wxString> WelcomeRecentLabels(const std::vector<wxString>& paths)
+{
+    std::vector<wxString> labels;
+    for (const wxString& path : paths) {
+        const wxString name = WelcomeRecentName(path);
+        std::vector<const wxString*> alike;
+        for (const wxString& other : paths)
+            if (&other != &path && WelcomeRecentName(other) == name)
+                alike.push_back(&other);
+        if (alike.empty()) {
+            labels.push_back(name);
+            continue;
+        }
+        const size_t depth = wxFileName(path).GetDirCount();
+        size_t count = 1;
+        const auto unique = [&](size_t n) {
+            return std::none_of(alike.begin(), alike.end(), [&](const wxString* other) {
+                return WelcomeFolderTail(*other, n) == WelcomeFolderTail(path, n);
+            });
+        };
+        while (count < depth && !unique(count))
+            ++count;
+        const wxString folder = count < depth ? WelcomeFolderTail(path, count)
+                                              : wxFileName(path).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+        labels.push_back(name + " - " + folder);
+    }
+    return labels;
 }
 
 } // namespace
@@ -182,8 +224,9 @@ void CKXMainFrame::OnWelcomePaint(wxPaintEvent& event)
         }
     }
     if (m_recentFiles.GetCount() > 0) {
-        dc.SetFont(wxFont(13, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-        dc.SetTextForeground(*wxBLUE);
+        // In the page's own face and colour: a heading, not a link.
+        dc.SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+        dc.SetTextForeground(*wxBLACK);
         dc.DrawText(_("Recent projects"), 35, 245);
     }
     // Queued, so the page reaches the screen before the task starts.
@@ -285,12 +328,16 @@ void CKXMainFrame::UpdateWelcomeRecentItems()
 {
     if (!m_welcomeItems)
         return;
+    std::vector<wxString> paths;
+    for (size_t i = 0; i < std::min(size_t(kWelcomeRecentShown), m_recentFiles.GetCount()); ++i)
+        paths.push_back(m_recentFiles.GetHistoryFile(i));
+    const std::vector<wxString> labels = WelcomeRecentLabels(paths);
     for (size_t i = 0; i < size_t(kWelcomeRecentShown); ++i) {
         WelcomeItem& item = (*m_welcomeItems)[i];
-        if (i < m_recentFiles.GetCount()) {
-            const wxString path = m_recentFiles.GetHistoryFile(i);
+        if (i < paths.size()) {
+            const wxString& path = paths[i];
             item.missing = !wxFileName::FileExists(path);
-            item.label = WelcomeRecentLabel(path);
+            item.label = labels[i];
             item.toolTip = item.missing ? wxString::Format(_("%s (missing)"), path) : path;
             item.visible = true;
         } else {

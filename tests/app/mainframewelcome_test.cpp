@@ -360,6 +360,13 @@ TEST_F(WelcomePage, RecentListLimitsLabelsAndRemoval)
     m_main->AddRecentFile("/nowhere/" + longerName);
     EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{wxString('m', 26) + "....", longName}));
 
+    // Projects of one name in different folders show as many of their folders as tell them apart.
+    m_main->TrimRecentFiles(0);
+    for (const char* path : {"/work/a/galc.lwproj", "/work/b/galc.lwproj", "/home/b/galc.lwproj", "/x/other.lwproj"})
+        m_main->AddRecentFile(path);
+    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"other.lwproj", "galc.lwproj - home/b/",
+                                                            "galc.lwproj - work/b/", "galc.lwproj - a/"}));
+
     // Listed twice in the stored list: removing the path removes both.
     Settings()->SetLong("general.recentfiles", 3);
     m_main->TrimRecentFiles(0);
