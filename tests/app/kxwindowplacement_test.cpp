@@ -14,6 +14,7 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filepicker.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
@@ -111,6 +112,21 @@ std::vector<std::string> PlacementFaults(const wxWindow* window, const wxWindow*
     return faults;
 }
 
+// Where the button of a toolkit dialog that gives response lies on the screen.
+wxRect DialogButtonOnScreen(wxDialog* dialog, int response)
+{
+    GtkWidget* window = dialog ? WidgetOf(dialog) : nullptr;
+    GtkWidget* button = window ? gtk_dialog_get_widget_for_response(GTK_DIALOG(window), response) : nullptr;
+    if (!button || !gtk_widget_get_window(window))
+        return {};
+    int x = 0, y = 0, originX = 0, originY = 0;
+    gtk_widget_translate_coordinates(button, window, 0, 0, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(window), &originX, &originY);
+    GtkAllocation size{};
+    gtk_widget_get_allocation(button, &size);
+    return wxRect(originX + x, originY + y, size.width, size.height);
+}
+
 // The program's own answers to the document's questions, with a real chooser for Save As:
 // the chooser's place is what is looked at.
 class ChooserUI : public kxtest::ScriptedUI
@@ -150,6 +166,13 @@ const PlacementCase kCases[] = {
     {"Project > New Capture...", "p", "New Capture...", "", "Capture New Project", nullptr},
     {"Ctrl+N", "", "ctrl+n", "", "Capture New Project", nullptr},
     {"Ctrl+N", "", "ctrl+n", "", "Capture New Project", nullptr},
+    // Twice each: the slide show's came up at the screen's corner, the other two at its top.
+    {"Export > HTML SlideShow", "x", "HTML SlideShow", "", "Export To HTML SlideShow", nullptr},
+    {"Export > HTML SlideShow", "x", "HTML SlideShow", "", "Export To HTML SlideShow", nullptr},
+    {"Edit > Preferences...", "e", "Preferences...", "", "Preferences", nullptr},
+    {"Edit > Preferences...", "e", "Preferences...", "", "Preferences", nullptr},
+    {"Project > Project Settings...", "p", "Project Settings...", "", "Project Settings", nullptr},
+    {"Project > Project Settings...", "p", "Project Settings...", "", "Project Settings", nullptr},
 };
 
 class WindowPlacement : public kxtest::ShownProjectWindowTest
@@ -244,6 +267,61 @@ TEST_F(WindowPlacement, EachDialogAndFileChooserOpensOverTheWindowThatOpenedItAn
         for (const std::string& fault : faults)
             all += "\n  " + fault;
         EXPECT_TRUE(faults.empty()) << all;
+    }
+}
+
+// A chooser the program opens without a folder of its own (Annotation > Image) starts where the
+// project lies, never in the program's working folder; once a picture is chosen from another
+// folder, the next chooser starts there. It comes up within the screen at most of its size.
+TEST_F(WindowPlacement, AChooserWithoutAFolderStartsBesideTheProjectAndThenWhereTheLastChoiceWas)
+{
+    const kxtest::TempDir elsewhere;
+    wxImage picture(40, 30);
+    ASSERT_TRUE(picture.SaveFile(kxtest::P(elsewhere / "picture.png"), wxBITMAP_TYPE_PNG));
+    CKestrixDoc* doc = Open(MakeProject("besides.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    const auto folderShown = [this]() -> std::string {
+        wxDialog* chooser = m_choosers.Shown();
+        if (!chooser || !gtk_window_is_active(GTK_WINDOW(WidgetOf(chooser))))
+            return {};
+        gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(WidgetOf(chooser)));
+        const std::string shown = folder ? folder : "";
+        g_free(folder);
+        return shown;
+    };
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "after a choice" : "first");
+        std::string folder;
+        wxRect placed;
+        kxtest::UiScript script;
+        script.Then([&] { return !folderShown().empty(); },
+                    [&](kxtest::UiScript& s) {
+                        folder = folderShown();
+                        placed = ManagedFrame(m_choosers.Shown());
+                        if (chosen) {
+                            s.Xdotool({"key", "Escape"});
+                            return;
+                        }
+                        // Typed as a user does: the path into the chooser's location field.
+                        s.Xdotool({"key", "ctrl+l", "type", "--delay", "20", kxtest::P(elsewhere / "picture.png").utf8_string()});
+                    });
+        // Then its Open button, which a Return could leave to the name completion, once the
+        // chooser has found the file typed and offers it.
+        if (!chosen)
+            script.Then(
+                [this] {
+                    GtkWidget* chooser = m_choosers.Shown() ? WidgetOf(m_choosers.Shown()) : nullptr;
+                    GtkWidget* open = chooser ? gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT)
+                                              : nullptr;
+                    return open && gtk_widget_is_sensitive(open);
+                },
+                [this](kxtest::UiScript& s) { s.Click(DialogButtonOnScreen(m_choosers.Shown(), GTK_RESPONSE_ACCEPT)); });
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Image", script, [&] { return script.Done() && !m_choosers.Shown(); }));
+        EXPECT_EQ(folder, (chosen ? elsewhere.Path() : m_dir.Path()).string());
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        EXPECT_TRUE(screen.Contains(placed)) << Describe(placed);
+        EXPECT_LE(placed.height, screen.height * 9 / 10) << Describe(placed);
     }
 }
 
