@@ -606,6 +606,11 @@ wxString CKXAjaxGeneratorDlg::GetTemplatesFolder() const
     return folder.GetPath();
 }
 
+wxString CKXAjaxGeneratorDlg::ProjectLocationKey() const
+{
+    return m_handbook ? "export.hcz.location" : m_html5 ? "export.html5.location" : "export.ajax.location";
+}
+
 wxString CKXAjaxGeneratorDlg::CollectionFolderName() const
 {
     return m_handbook ? "Handbook-Collection" : m_html5 ? "HTML5-Collection" : "AJAX-Collection";
@@ -678,7 +683,11 @@ void CKXAjaxGeneratorDlg::LoadTemplates(bool html5, bool handbook)
 
     const wxString kind = handbook ? "Handbook" : html5 ? "HTML5" : "AJAX";
     wxString location;
-    if (!m_collection && m_firstProject) {
+    CKXConfigsTableMan* projectSettings = m_firstProject ? m_firstProject->GetConfigsTable() : nullptr;
+    if (!m_collection && projectSettings)
+        location = projectSettings->GetString(ProjectLocationKey(), wxString());
+    if (!location.empty()) {
+    } else if (!m_collection && m_firstProject) {
         wxFileName file(m_firstProject->GetFilePath());
         wxFileName out(file.GetPath(), wxString());
         out.AppendDir(kxGetFileBaseName(file.GetFullPath()));
@@ -1084,6 +1093,12 @@ void CKXAjaxGeneratorDlg::OnExport(wxCommandEvent&)
                             : m_html5  ? "export.html5collection.location"
                                        : "export.ajaxcollection.location",
                             m_outputFolder);
+    // The project's own output folder comes back at its next export, as its options do.
+    if (CKXConfigsTableMan* own = !m_collection && m_currentProject ? m_currentProject->GetConfigsTable() : nullptr;
+        own && own->GetString(ProjectLocationKey(), wxString()) != m_outputFolder) {
+        own->SetString(ProjectLocationKey(), m_outputFolder);
+        m_currentProject->SetModified(true);
+    }
     ReadOptionsFromControls();
     m_generator.SetTemplate(&m_template);
     m_currentRow = 0;

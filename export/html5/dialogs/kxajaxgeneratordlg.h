@@ -149,6 +149,8 @@ private:
     void ReleaseCurrentProject();
     bool OpenNextProject(bool afterFinished);
     void StartCurrentProject(bool fromExport);
+    // The project's settings key of the output folder its last single export went to.
+    wxString ProjectLocationKey() const;
     wxString CollectionFolderName() const;
     // Keeps autosave-free work (resource tasks, wave decoding) off the project while exporting.
     void HoldProjectWork(bool hold);

@@ -70,6 +70,8 @@ void CKXExportPptDialog::InitFromParams()
     wxJSONValue params;
     if (CKXConfigsTableMan* projectConfigs = m_project ? m_project->GetConfigsTable() : nullptr)
         params = projectConfigs->GetJSONValue(kParamsKey);
+    // The project's own last output file is proposed again; another project's never is.
+    const bool own = params.IsObject();
     // A missing value, or one that does not parse, gives way to the application's.
     if (!params.IsObject())
         params = KXSingleton<KXConfig>::Get()->GetConfigTable()->GetJSONValue(kParamsKey);
@@ -95,6 +97,11 @@ void CKXExportPptDialog::InitFromParams()
         output.SetExt(ext);
     output.AppendDir(base);
     output.AppendDir("PowerPoint");
+    if (own && params.ItemAt("output_file").IsString() && !params.ItemAt("output_file").AsString().empty()) {
+        output.Assign(params.ItemAt("output_file").AsString());
+        if (!ext.empty())
+            output.SetExt(ext);
+    }
     m_outputFilePicker->SetPath(output.GetFullPath());
     m_templatePicker->SetPath(params.ItemAt("template").IsString() ? params.ItemAt("template").AsString()
                                                                       : wxString());
