@@ -375,12 +375,18 @@ void wxToolBarEx::OnSize(wxSizeEvent& event)
     for (const wxWeakRef<wxWindow>& control : std::exchange(m_offForRoom, {}))
         if (control)
             control->Show();
-    wxAuiToolBar::OnSize(event);
     const wxSize client = GetClientSize();
     const int least = m_sizer ? m_sizer->GetMinSize().x : 0;
-    if (client.x <= 0 || least <= client.x || GetWindowStyle() & wxAUI_TB_VERTICAL)
+    if (client.x <= 0 || least <= client.x || GetWindowStyle() & wxAUI_TB_VERTICAL) {
+        wxAuiToolBar::OnSize(event);
         return;
+    }
+    // What the toolbar's own handler does, but for its layout at the client width, which
+    // squeezed the controls before they could be laid out again here.
     m_sizer->SetDimension(0, 0, least, client.y);
+    Refresh(false);
+    Update();
+    QueueEvent(new wxIdleEvent);
     const int room = client.x - (m_overflowSizerItem ? m_overflowSizerItem->GetSize().x : 0);
     for (size_t i = 0; i < GetToolCount(); ++i) {
         wxAuiToolBarItem* item = FindToolByIndex(static_cast<int>(i));
