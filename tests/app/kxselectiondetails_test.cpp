@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/dcclient.h>
@@ -254,6 +255,45 @@ TEST_F(SelectionDetails, PropertiesOpenWideEnoughForTheirChoices)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetState()->GetColumnWidth(1) >= need; }, 20000))
         << "value column " << grid->GetState()->GetColumnWidth(1) << " of " << need << ", label column "
         << grid->GetState()->GetColumnWidth(0);
+}
+
+// A project just opened shows its selected slide in the Properties pane before any click, and
+// its tab is marked "*" as the title is once it holds a change.
+TEST_F(SelectionDetails, AnOpenedProjectShowsItsSlideAndItsTabTellsOfChanges)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Slide"; }, 20000)) << ShownPage();
+    // The tab's text, as the main window's tabs show it.
+    const auto tab = [this] {
+        wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+        return tabs->GetPageText(size_t(tabs->GetPageIndex(FrameOf(m_doc))));
+    };
+    const wxString title = tab();
+    EXPECT_FALSE(title.StartsWith("*")) << title;
+    ASSERT_TRUE(ClickOnSlide(rect));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+    ASSERT_TRUE(Keys("Delete"));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return tab() == "*" + title; }, 20000)) << tab();
+    EXPECT_TRUE(m_main->GetTitle().StartsWith("*")) << "the title tells it too: " << m_main->GetTitle();
+}
+
+// Objects selected together whose boundaries differ leave the Boundary row empty instead of
+// "; ; ;"; one object shows its four numbers.
+TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
+{
+    const wxRect first(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({first, {60, 200, 150, 100}}));
+    ASSERT_TRUE(ClickOnSlide(first));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+    wxPropertyGrid* grid = Properties()->GetGrid();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetPropertyValueAsString("boundary") == "60; 60; 200; 100"; },
+                                   20000))
+        << grid->GetPropertyValueAsString("boundary");
+    ASSERT_TRUE(Keys("ctrl+a"));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetProperty("boundary")->IsValueUnspecified(); }, 20000))
+        << "\"" << grid->GetPropertyValueAsString("boundary") << "\"";
+    EXPECT_TRUE(grid->GetProperty("boundary.top")->IsValueUnspecified());
 }
 
 } // namespace
