@@ -14,13 +14,18 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filepicker.h>
+#include <wx/html/htmlwin.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include "app/kxdialogdocumentui.h"
 #include "capture/kxcaptureprofiles.h"
 #include "capture/kxcaptureprojectdlg.h"
+#include "capture/kxscreenshot.h"
+#include "capture/kxscreenshotdlg.h"
+#include "platform/x11/kxx11grab.h"
 #include "tests/app/managedframe.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
@@ -323,6 +328,63 @@ TEST_F(WindowPlacement, AChooserWithoutAFolderStartsBesideTheProjectAndThenWhere
         EXPECT_TRUE(screen.Contains(placed)) << Describe(placed);
         EXPECT_LE(placed.height, screen.height * 9 / 10) << Describe(placed);
     }
+}
+
+// The warnings an entry logs, kept instead of shown.
+class KeptWarnings : public wxLog
+{
+public:
+    KeptWarnings() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~KeptWarnings() override { wxLog::SetActiveTarget(m_previous); }
+    KeptWarnings(const KeptWarnings&) = delete;
+    KeptWarnings& operator=(const KeptWarnings&) = delete;
+    std::string text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& message) override
+    {
+        if (level <= wxLOG_Warning)
+            text += message.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+// The stock window manager binds Print Screen: Annotation > Screenshot > Window goes on all the
+// same, its tip offering Ctrl + Left Click and saying why, and Escape ends it. Where another
+// program has Escape, Screenshot > Object is refused with a message naming that key.
+TEST_F(WindowPlacement, PickingAScreenshotGoesOnWithoutPrintScreenAndARefusalNamesTheKeyTaken)
+{
+    CKestrixDoc* doc = Open(MakeProject("shots.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    KXScreenShot* tool = KXScreenShot::Get();
+    std::string tip;
+    bool printTaken = false;
+    kxtest::UiScript script;
+    script.Then([&] { return !m_main->IsShown() && tool->GetTip(); },
+                [&](kxtest::UiScript& s) {
+                    tip = tool->GetTip()->GetHtmlView()->ToText().utf8_string();
+                    printTaken = tool->IsPrintScreenTaken();
+                    s.Xdotool({"key", "Escape"});
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Screenshot", script,
+                                         [&] { return script.Done() && m_main->IsShown() && !tool->GetMarker(); },
+                                         "Window"));
+    EXPECT_TRUE(printTaken) << "openbox binds Print";
+    EXPECT_NE(tip.find("Press Ctrl + Left Click to take screenshot (another program uses Print Screen)"),
+              std::string::npos)
+        << tip;
+
+    KXX11InputGrab other;
+    ASSERT_EQ(other.Grab({0xFF1B}, {0}, 0, {}), KXX11GrabFailure::None);
+    KeptWarnings warnings;
+    kxtest::UiScript none;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Screenshot", none, [&] { return !warnings.text.empty(); }, "Object"));
+    EXPECT_NE(warnings.text.find("uses Escape as its own shortcut"), std::string::npos) << warnings.text;
+    EXPECT_TRUE(m_main->IsShown());
+    KXSingleton<KXScreenShot>::DestroyInstance();
 }
 
 // OK in Capture New Project hides the main window and shows the capture's own dialog beside
