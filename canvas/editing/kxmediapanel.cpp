@@ -121,7 +121,7 @@ void kxFillInputDevices(wxChoice* choice, std::vector<KXAudioDevice>& devices)
     }
     // An empty list looked like one still filling: the user is told why there is nothing.
     if (devices.empty()) {
-        choice->Append(_("No input device: no sound card was found"));
+        choice->Append(_("No sound card found"));
         choice->SetSelection(0);
     }
     choice->Enable(!devices.empty());

@@ -369,7 +369,7 @@ TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
     EXPECT_EQ(title, "Audio");
     EXPECT_FALSE(sidebar) << "a list of its one page";
     // This machine has no sound card, and the dialog says so where the devices would be.
-    EXPECT_EQ(device, "No input device: no sound card was found");
+    EXPECT_EQ(device, "No sound card found");
     EXPECT_EQ(LastStep(), "Insert Audio");
     ASSERT_EQ(slide->GetControls().size(), objects + 1);
     CKXControl* audio = slide->GetControls().back();

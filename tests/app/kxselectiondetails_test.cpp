@@ -296,4 +296,41 @@ TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
     EXPECT_TRUE(grid->GetProperty("boundary.top")->IsValueUnspecified());
 }
 
+// A click into the value column of each kind of row the slide's page shows opens its editor
+// there; the toolkit has nothing to complain of (the test runner fails on its criticals).
+TEST_F(SelectionDetails, ClicksIntoThePropertiesValueColumnOpenTheRowsEditors)
+{
+    // Under the window manager, as a user's desktop runs the program.
+    const std::unique_ptr<kxtest::ChildProcess> manager = kxtest::StartWindowManager();
+    ASSERT_TRUE(manager) << "openbox did not start";
+    const wxRect note(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({note}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Slide"; }, 20000)) << ShownPage();
+    wxPropertyGrid* grid = Properties()->GetGrid();
+    for (const char* name : {"name", "description", "duration", "effect_entrance", "bg_color", "bg_image",
+                             "acc_autolabel", "", "name", "shape", "boundary.left", "margin.left", "starttime",
+                             "acc_name"}) {
+        // Then the note's rows.
+        if (!*name) {
+            ASSERT_TRUE(ClickOnSlide(note));
+            ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+            grid = Properties()->GetGrid();
+            continue;
+        }
+        SCOPED_TRACE(name);
+        wxPGProperty* row = grid->GetProperty(name);
+        ASSERT_NE(row, nullptr);
+        grid->EnsureVisible(row);
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !grid->GetPropertyRect(row, row).IsEmpty(); }, 20000));
+        const wxRect rect = grid->GetPropertyRect(row, row);
+        const wxPoint middle = grid->CalcScrolledPosition(wxPoint(grid->GetState()->GetColumnWidth(0) + 20,
+                                                                  rect.y + rect.height / 2));
+        const wxPoint at = grid->GetPanel()->ClientToScreen(middle);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetSelection() == row; }, 20000));
+        ASSERT_TRUE(Keys("Escape"));
+        kxtest::YieldFor(200);
+    }
+}
+
 } // namespace
