@@ -16,6 +16,8 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
+#include <wx/filepicker.h>
+#include <wx/textctrl.h>
 
 #include "core/kxconfigstable.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
@@ -39,6 +41,17 @@ wxButton* AjaxButton(const wxString& label)
 {
     CKXAjaxGeneratorDlg* dialog = Modal<CKXAjaxGeneratorDlg>();
     return dialog ? dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog)) : nullptr;
+}
+
+wxDirPickerCtrl* FolderPicker(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (auto* picker = dynamic_cast<wxDirPickerCtrl*>(child))
+            return picker;
+        if (wxDirPickerCtrl* found = FolderPicker(child))
+            return found;
+    }
+    return nullptr;
 }
 
 class AjaxExportMenu : public kxtest::ShownProjectWindowTest
@@ -156,6 +169,49 @@ TEST_F(AjaxExportMenu, ExportAjaxSimulationListsTheShippedTemplateAndWritesAPage
         << played["state"].AsString();
     EXPECT_EQ(played["errors"].Size(), 0);
     EXPECT_EQ(played["missing"].Size(), 0) << "every file the player asked for was written";
+}
+
+// The output folder typed for a project's export is the one its next export proposes, not the
+// default beside the project again.
+TEST_F(AjaxExportMenu, TheNextExportProposesTheFolderTheLastOneWentTo)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const fs::path chosen = m_dir / "lessons" / "guide";
+    const auto picker = []() -> wxDirPickerCtrl* {
+        CKXAjaxGeneratorDlg* dialog = Modal<CKXAjaxGeneratorDlg>();
+        return dialog ? FolderPicker(dialog) : nullptr;
+    };
+    const auto ready = kxtest::UiScript::Settled([] {
+        wxButton* settings = AjaxButton("Settings...");
+        return settings && settings->IsEnabled() ? AjaxButton("Export") : nullptr;
+    });
+    std::vector<wxString> proposed;
+    for (const bool again : {false, true}) {
+        kxtest::UiScript script(std::chrono::minutes(5));
+        script.Then(ready, [&](kxtest::UiScript& s) {
+            proposed.push_back(picker()->GetPath());
+            if (again) {
+                s.Click(AjaxButton("Close"));
+                return;
+            }
+            s.Click(picker()->GetTextCtrl());
+        });
+        if (!again) {
+            script.Then([] { return true; }, [&](kxtest::UiScript& s) {
+                s.Xdotool({"key", "ctrl+a", "type", "--delay", "10", P(chosen).utf8_string()});
+            });
+            script.Then([&] { return picker()->GetTextCtrl()->GetValue() == P(chosen); },
+                        [](kxtest::UiScript& s) { s.Click(AjaxButton("Export")); });
+        }
+        m_ui->answers = {wxNO}; // do not view the output
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "AJAX Simulation", script, [] { return !Modal<CKXAjaxGeneratorDlg>(); }));
+    }
+    ASSERT_EQ(proposed.size(), 2u);
+    EXPECT_EQ(proposed[0], P(m_dir / "guide" / "AJAX"));
+    EXPECT_TRUE(fs::exists(chosen / "demo.html"));
+    EXPECT_EQ(wxFileName::DirName(proposed[1]).GetPath(), P(chosen));
 }
 
 TEST_F(AjaxExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)
