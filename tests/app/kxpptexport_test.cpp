@@ -297,6 +297,16 @@ TEST_F(PptExportMenu, ATypedNameLandsBesideTheProjectAndTheRecordIsWrittenBack)
     EXPECT_EQ(stored.ItemAt("img_ratio").AsInt(), 100);
     EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(m_dir / "report.txt.pptx"));
     EXPECT_TRUE(doc->GetProject()->IsModified());
+
+    // The next opening proposes that file again, not the default beside the project.
+    wxString proposed;
+    kxtest::UiScript again;
+    again.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        proposed = Output()->GetPath();
+        s.Click(Dialog()->FindWindow(wxID_CANCEL));
+    });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft PowerPoint", again, [&] { return !Dialog(); }));
+    EXPECT_EQ(proposed, P(m_dir / "report.txt.pptx"));
 }
 
 TEST_F(PptExportMenu, StopInTheProgressWindowKeepsTheEarlierFile)
