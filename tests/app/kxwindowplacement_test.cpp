@@ -330,6 +330,25 @@ TEST_F(WindowPlacement, AChooserWithoutAFolderStartsBesideTheProjectAndThenWhere
     }
 }
 
+// Slide > Slides From PowerPoint offers the presentations it reads, .pptx, and not the binary
+// .ppt it would refuse once chosen.
+TEST_F(WindowPlacement, TheSlidesFromPowerPointChooserOffersPptxOnly)
+{
+    CKestrixDoc* doc = Open(MakeProject("deck.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    wxString wildcard;
+    kxtest::UiScript script;
+    script.Then([this] { return m_choosers.Shown() && m_choosers.Shown()->IsShownOnScreen(); },
+                [&](kxtest::UiScript& s) {
+                    wildcard = dynamic_cast<wxFileDialogBase*>(m_choosers.Shown())->GetWildcard();
+                    s.Xdotool({"key", "Escape"});
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slides From PowerPoint", script,
+                                         [&] { return script.Done() && !m_choosers.Shown(); }));
+    EXPECT_EQ(wildcard, "PowerPoint Presentation (*.pptx)|*.pptx");
+}
+
 // The warnings an entry logs, kept instead of shown.
 class KeptWarnings : public wxLog
 {
