@@ -26,6 +26,8 @@
 #include "tests/support/xtesthelpers.h"
 #include "widgets/kxfontcombobox.h"
 
+#include <gtk/gtk.h>
+
 namespace {
 
 class SelectionDetails : public kxtest::ProjectWindowTest
@@ -123,6 +125,15 @@ TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
     EXPECT_NE(dynamic_cast<CKXFontComboBox*>(face), nullptr) << "the face box lists and completes the faces";
     EXPECT_TRUE(kxtest::YieldUntil([&] { return face->GetValue() == "Times New Roman"; }, 20000)) << face->GetValue();
     EXPECT_TRUE(kxtest::YieldUntil([&] { return size->GetValue() == "18"; }, 20000)) << size->GetValue();
+    // And the user sees both whole: the text fields inside the boxes hold them.
+    auto* faceBox = dynamic_cast<CKXFontComboBox*>(face);
+    ASSERT_NE(faceBox, nullptr);
+    EXPECT_GE(faceBox->GetTextCtrl()->GetClientSize().x, faceBox->GetTextExtent("Times New Roman").x);
+    auto* sizeBox = dynamic_cast<wxComboBox*>(size);
+    ASSERT_NE(sizeBox, nullptr);
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(sizeBox->GetHandle()));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_GE(gtk_widget_get_allocated_width(entry), sizeBox->GetTextExtent("18").x);
 }
 
 // A double-click into a note: the format toolbar shows the face the text is drawn with (the
