@@ -109,7 +109,7 @@ std::vector<wxString> WelcomeRecentLabels(const std::vector<wxString>& paths)
         };
         while (count < depth && !unique(count))
             ++count;
-        const wxString folder = count < depth ? WelcomeFolderTail(path, count)
+        const wxString folder = unique(count) ? WelcomeFolderTail(path, count)
                                               : wxFileName(path).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
         labels.push_back(name + " - " + folder);
     }
