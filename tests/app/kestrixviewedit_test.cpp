@@ -645,7 +645,8 @@ TEST_F(EditCommands, DeleteTypedIntoThePropertiesPanelStaysThere)
     auto* panel = dynamic_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel());
     ASSERT_NE(panel, nullptr);
     wxPropertyGrid* grid = panel->GetManager()->GetGrid();
-    wxPGProperty* row = panel->GetManager()->GetCurrentPage()->Append(new wxStringProperty("Name", "name", "abc"));
+    // A row of its own: the page shown is the opened slide's, which has a "name" already.
+    wxPGProperty* row = panel->GetManager()->GetCurrentPage()->Append(new wxStringProperty("Typed", "typed", "abc"));
     kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
     ASSERT_TRUE(display);
     kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), m_main->GetTitle().utf8_string()));
