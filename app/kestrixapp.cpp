@@ -155,7 +155,7 @@ bool CKestrixApp::OnInit()
 
     wxInitAllImageHandlers();
     kxGuardClosedWindowAccessibles();
-    kxCentreFileChoosersOnParent();
+    kxSetUpFileChoosers();
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     wxRichTextBuffer::AddHandler(new KXRichTextXHTMLHandler);
     kxRegisterDrawCreators();

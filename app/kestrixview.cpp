@@ -445,21 +445,6 @@ void CKestrixView::OnUpdateDistribute(wxUpdateUIEvent& event)
     event.Enable(SelectedOnCanvas() > 2);
 }
 
-void CKestrixView::OnUpdateArrangeOrder(wxUpdateUIEvent& event)
-{
-    CKXProject* project = GetProject();
-    CKXSlide* slide = GetCurrentSlide();
-    if (!slide) {
-        event.Enable(false);
-        return;
-    }
-    KXControlList selected;
-    if (CKXSlide* shared = project->GetProjectSlide())
-        shared->CollectSelectedControls(selected, 1);
-    slide->CollectSelectedControls(selected, 1);
-    event.Enable(!selected.empty());
-}
-
 void CKestrixView::OnUpdateShowTextMargins(wxUpdateUIEvent& event)
 {
     constexpr std::uint32_t kShowTextMargins = 0x40000000;

@@ -200,12 +200,63 @@ std::vector<std::pair<int, int>> EditOrderMoves(const KXControlList& list, EditO
     return moves;
 }
 
+// Whether the order moves any object of list: one that is at the front already, or a selection
+// with nothing of the list outside it, goes nowhere.
+bool EditOrderChanges(const KXControlList& list, EditOrder order)
+{
+    const bool frontwards = order == EditOrder::ToFront || order == EditOrder::Forward;
+    bool passed = false;
+    for (const CKXControl* control : list) {
+        const bool selected = control && control->IsSelected();
+        // Frontwards, a selected object with an unselected one after it; backwards, the other way.
+        if (passed && selected != frontwards)
+            return true;
+        passed = passed || selected == frontwards;
+    }
+    return false;
+}
+
+// The lists whose order the view's stacking commands change: the children of the composite
+// whose part is active, else the current slide's and the project slide's objects.
+std::vector<const KXControlList*> EditOrderLists(const CKestrixView& view, CKXProject& project, CKXSlide& slide)
+{
+    const CKXSlideCanvas* canvas = view.GetCanvas();
+    CKXControl* active = canvas ? canvas->GetActiveObject() : nullptr;
+    CKXControl* composite = active ? active->GetParent() : nullptr;
+    if (composite && composite->GetChildren())
+        return {composite->GetChildren()};
+    std::vector<const KXControlList*> lists{&slide.GetControls()};
+    if (const CKXSlide* shared = project.GetProjectSlide())
+        lists.push_back(&shared->GetControls());
+    return lists;
+}
+
+EditOrder EditOrderOf(int id)
+{
+    switch (id) {
+    case 17095:
+        return EditOrder::ToFront;
+    case 17096:
+        return EditOrder::ToBack;
+    case 17097:
+        return EditOrder::Backward;
+    default:
+        return EditOrder::Forward;
+    }
+}
+
 void EditArrange(CKestrixView& view, EditOrder order, const wxString& label)
 {
     CKestrixDoc* doc = view.GetProjectDocument();
     CKXProject* project = view.GetProject();
     CKXSlide* slide = view.GetCurrentSlide();
     if (!doc || !project || !slide)
+        return;
+    // A shortcut reaches here with nothing to move as well: no empty step is recorded.
+    const std::vector<const KXControlList*> lists = EditOrderLists(view, *project, *slide);
+    if (std::none_of(lists.begin(), lists.end(), [order](const KXControlList* list) {
+            return EditOrderChanges(*list, order);
+        }))
         return;
     auto command = std::make_unique<KXCommand>(doc, true, label, nullptr);
     const CKXSlideCanvas* canvas = view.GetCanvas();
@@ -711,6 +762,19 @@ void CKestrixView::GoToSlideNumber(int number)
 }
 
 // ---- stacking order and text margins
+
+// Enabled only where the order would change: one object alone on its slide, or one at the
+// front already, has nowhere to go.
+void CKestrixView::OnUpdateArrangeOrder(wxUpdateUIEvent& event)
+{
+    CKXProject* project = GetProject();
+    CKXSlide* slide = GetCurrentSlide();
+    bool changes = false;
+    if (project && slide)
+        for (const KXControlList* list : EditOrderLists(*this, *project, *slide))
+            changes = changes || EditOrderChanges(*list, EditOrderOf(event.GetId()));
+    event.Enable(changes);
+}
 
 void CKestrixView::OnBringToFront(wxCommandEvent&)
 {

@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -114,6 +115,28 @@ wxImage TransparentSlidePicture(int width, int height)
         image.InitAlpha();
     std::memset(image.GetAlpha(), 0, std::size_t(width) * std::size_t(height));
     return image;
+}
+
+// Brings forward the image editor already open on the background of slide (the editor's file
+// is the one its edit was recorded with); false when none is open.
+bool RaiseBackgroundEditor(CKestrixDoc* doc, const CKXSlide* slide)
+{
+    wxDocManager* docs = wxDocManager::GetDocumentManager();
+    if (!docs)
+        return false;
+    for (const std::unique_ptr<KXImageEditData>& edit : doc->GetNewResourceItems()) {
+        if (edit->slideId != slide->GetId() || edit->objectId != -1)
+            continue;
+        for (wxDocument* open : docs->GetDocumentsVector()) {
+            auto* drawing = wxDynamicCast(open, CKXDrawingDoc);
+            wxView* view = drawing && drawing->GetFilename() == edit->path ? drawing->GetFirstView() : nullptr;
+            if (auto* frame = view ? wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame) : nullptr) {
+                frame->Activate();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -286,7 +309,7 @@ void CKestrixView::OnEditSlideBackground(wxCommandEvent&)
     CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     CKXSlide* slide = GetCurrentSlide();
-    if (!slide)
+    if (!slide || RaiseBackgroundEditor(doc, slide))
         return;
     const wxString path = kxCreateTempFileName("png");
     CKXResourceItemInfo* background = slide->GetBgImage();
@@ -670,7 +693,7 @@ void CKestrixView::OnInsertPowerPointSlides(wxCommandEvent&)
     if (!project)
         return;
     const wxString path = AskInsertFile(GetFrame(), _("Select PowerPoint Presentation"),
-                                        "PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx");
+                                        "PowerPoint Presentation (*.pptx)|*.pptx");
     if (path.empty())
         return;
     if (CKXMainFrame* main = SlideCommandsMainFrame())

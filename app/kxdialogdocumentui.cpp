@@ -8,6 +8,11 @@
 #include <wx/richmsgdlg.h>
 #include <wx/textdlg.h>
 
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
+#include "document/kestrixdoc.h"
+#include "widgets/kxdialogfit.h"
+
 namespace {
 
 wxString AskFile(wxWindow* parent, const wxString& title, const wxString& proposed = wxString())
@@ -18,7 +23,24 @@ wxString AskFile(wxWindow* parent, const wxString& title, const wxString& propos
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
+wxString ChooserStartFolder()
+{
+    wxDocManager* docs = wxDocManager::GetDocumentManager();
+    if (auto* project = docs ? wxDynamicCast(docs->GetCurrentDocument(), CKestrixDoc) : nullptr)
+        if (const wxString path = project->GetFilename(); !path.empty())
+            return wxFileName(path).GetPath();
+    KXConfig* config = KXConfig::Get();
+    CKXConfigsTableMan* settings = config ? config->GetConfigTable() : nullptr;
+    const wxString fallback = config ? config->GetDefaultProjectFolder() : wxString();
+    return settings ? settings->GetString("project.location", fallback) : fallback;
+}
+
 } // namespace
+
+void kxSetUpFileChoosers()
+{
+    kxCentreFileChoosersOnParent(&ChooserStartFolder);
+}
 
 KXDialogDocumentUI::KXDialogDocumentUI() = default;
 KXDialogDocumentUI::~KXDialogDocumentUI() = default;

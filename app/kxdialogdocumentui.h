@@ -8,6 +8,10 @@
 
 class wxProgressDialog;
 
+// Sets the program's file and folder choosers up (kxCentreFileChoosersOnParent), starting where
+// the active project lies, or in the folder of new projects without one. Call once, at start.
+void kxSetUpFileChoosers();
+
 class KXDialogDocumentUI : public KXDocumentUI
 {
 public:

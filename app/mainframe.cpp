@@ -664,6 +664,17 @@ void CKXMainFrame::UpdateTitle()
         title = (doc->IsModified() ? "*" : "") + doc->GetTitle() + " - " + m_productTitle;
     if (GetTitle() != title)
         SetTitle(title);
+    // Each project's tab is marked as the title is, the ones behind too.
+    if (wxAuiMDIClientWindow* client = GetClientWindow())
+        for (size_t i = 0; i < client->GetPageCount(); ++i) {
+            auto* frame = dynamic_cast<CKXChildFrame*>(client->GetPage(i));
+            CKestrixDoc* project = frame ? frame->GetProjectDocument() : nullptr;
+            if (!project)
+                continue;
+            const wxString tab = (project->IsModified() ? "*" : "") + project->GetTitle();
+            if (frame->GetTitle() != tab)
+                frame->SetTitle(tab);
+        }
 }
 
 void CKXMainFrame::CheckProjectRecovery()

@@ -495,8 +495,24 @@ void AddRow(wxToolBarExInfo& info, const ToolRow& row)
     item->loadBitmaps = [&row](wxToolBarExInfoItem& tool) { LoadRowBitmaps(row, tool.bitmap, tool.disabledBitmap); };
 }
 
+// Whether a shown pane other than except lies at place's dock place.
+bool PlaceTaken(wxAuiManager& manager, const wxAuiPaneInfo& place, const wxAuiPaneInfo& except)
+{
+    wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        const wxAuiPaneInfo& pane = panes.Item(i);
+        if (pane.IsShown() && pane.name != except.name && pane.dock_direction == place.dock_direction &&
+            pane.dock_layer == place.dock_layer && pane.dock_row == place.dock_row && pane.dock_pos == place.dock_pos)
+            return true;
+    }
+    return false;
+}
+
 // The newly shown toolbar takes the dock place of the newly hidden one of the nearest group
-// not below its own, so switching between the toolbars of one group keeps the place.
+// not below its own, so switching between the toolbars of one group keeps the place. A place
+// goes to one toolbar only, and never to one while a shown toolbar lies there: the project's
+// toolbars coming back from the image editor all found the Drawing toolbar's place, which
+// the one it had taken over holds again, and the layout stacked them a row each.
 void TakeOverPlaces(wxAuiManager& manager, const std::map<int, wxString>& shown, const std::map<int, wxString>& hidden)
 {
     for (const auto& [group, name] : shown) {
@@ -505,6 +521,8 @@ void TakeOverPlaces(wxAuiManager& manager, const std::map<int, wxString>& shown,
             continue;
         const wxAuiPaneInfo& from = manager.GetPane(old->second);
         wxAuiPaneInfo& to = manager.GetPane(name);
+        if (PlaceTaken(manager, from, to))
+            continue;
         to.Direction(from.dock_direction)
             .Layer(from.dock_layer)
             .Row(from.dock_row)

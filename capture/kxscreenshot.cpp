@@ -79,6 +79,21 @@ KXAtspiNode ScreenshotObjectAt(KXX11Desktop& desktop, int x, int y)
     return kxAtspiDeepestObjectAt(kxAtspiWindowsOfProcess(KXAtspiNode::Desktop(), pid), x, y);
 }
 
+// A grabbed key or button as the keyboard and the tip name it: "Shift + Escape".
+wxString ScreenshotKeyName(const KXX11GrabTaken& taken)
+{
+    wxString name;
+    if (taken.modifiers & KXX11InputGrab::kControl)
+        name += _("Ctrl") + " + ";
+    if (taken.modifiers & KXX11InputGrab::kShift)
+        name += _("Shift") + " + ";
+    if (taken.modifiers & KXX11InputGrab::kAlt)
+        name += _("Alt") + " + ";
+    if (taken.button)
+        return name + _("Left Click");
+    return name + (taken.keysym == kKeysymPrint ? _("Print Screen") : _("Escape"));
+}
+
 gboolean ScreenshotGrabReady(gint, GIOCondition, gpointer data)
 {
     static_cast<KXScreenShot*>(data)->ProcessGrabInput();
@@ -182,10 +197,15 @@ bool KXScreenShot::InstallHooks()
         m_grab = std::make_unique<KXX11InputGrab>();
     using G = KXX11InputGrab;
     // Escape and Print with any modifier but Alt (Alt + Print stays the system's), and the
-    // left button whenever Ctrl is down.
+    // left button whenever Ctrl is down. Print is only one of two ways to take the picture:
+    // where another program (a window manager's screenshot key) has it, Ctrl + Left Click does.
     const KXX11GrabFailure failure =
-        m_grab->Grab({kKeysymEscape, kKeysymPrint}, {0, G::kShift, G::kControl, G::kShift | G::kControl}, 1,
-                     {G::kControl, G::kControl | G::kShift, G::kControl | G::kAlt, G::kControl | G::kShift | G::kAlt});
+        m_grab->Grab({kKeysymEscape}, {0, G::kShift, G::kControl, G::kShift | G::kControl}, 1,
+                     {G::kControl, G::kControl | G::kShift, G::kControl | G::kAlt, G::kControl | G::kShift | G::kAlt},
+                     {kKeysymPrint});
+    m_printTaken = false;
+    for (const KXX11GrabTaken& taken : m_grab->TakenElsewhere())
+        m_printTaken |= failure == KXX11GrabFailure::None && taken.keysym == kKeysymPrint && taken.modifiers == 0;
     switch (failure) {
     case KXX11GrabFailure::None:
         break;
@@ -193,8 +213,12 @@ bool KXScreenShot::InstallHooks()
         m_lastError = _("The screenshot tool cannot reach the display.");
         break;
     case KXX11GrabFailure::KeyTaken:
-        m_lastError = _("Another program uses Escape, Print Screen or Ctrl + Left Click as its own shortcut, so "
-                        "a window or object cannot be picked. Close that program and try again.");
+        m_lastError = wxString::Format(
+            _("Another program, often the window manager, uses %s as its own shortcut, so a window or object "
+              "cannot be picked. Remove that shortcut in the other program's settings, or close that program, and "
+              "try again."),
+            m_grab->TakenElsewhere().empty() ? wxString(_("Escape or Ctrl + Left Click"))
+                                             : ScreenshotKeyName(m_grab->TakenElsewhere().front()));
         break;
     case KXX11GrabFailure::KeyboardHeld:
     case KXX11GrabFailure::PointerHeld:
@@ -214,7 +238,7 @@ bool KXScreenShot::InstallHooks()
                                         kxAREA_SIZE_SETTABLE | kxAREA_POS_SETTABLE | kxAREA_THIN);
         m_marker->Hide();
         if (m_showUsageGuide)
-            m_tip = new CKXScreenshotTipFrame(m_marker, wxID_ANY, kShotTipWidth);
+            m_tip = new CKXScreenshotTipFrame(m_marker, wxID_ANY, kShotTipWidth, !m_printTaken);
     }
     return true;
 }

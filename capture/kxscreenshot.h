@@ -68,6 +68,8 @@ public:
     // The picked window's title, the object's accessible name or "Screenshot".
     wxString GetName() const { return m_name; }
     const wxString& GetLastError() const { return m_lastError; }
+    // Whether the last pick went on without Print Screen, which another program has.
+    bool IsPrintScreenTaken() const { return m_printTaken; }
     KXCaptureAreaWnd* GetMarker() const { return m_marker; }
     CKXScreenshotTipFrame* GetTip() const { return m_tip; }
     CKXScreenShotDlg* GetDialog() const { return m_dialog; }
@@ -124,6 +126,8 @@ private:
     bool m_opaqueBackground = false;
     bool m_trimCorners = true;
     bool m_showUsageGuide = true;
+    // Another program has Print Screen: only Ctrl + Left Click takes the picture.
+    bool m_printTaken = false;
     int m_kind = kxSNAPSHOT_WINDOW;
     wxString m_lastError;
 };

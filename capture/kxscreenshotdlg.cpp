@@ -412,7 +412,7 @@ void CKXScreenShotDlg::OnClose(wxCloseEvent& event)
     Destroy();
 }
 
-CKXScreenshotTipFrame::CKXScreenshotTipFrame(wxWindow* parent, wxWindowID id, int width)
+CKXScreenshotTipFrame::CKXScreenshotTipFrame(wxWindow* parent, wxWindowID id, int width, bool printScreen)
     : wxFrame(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1),
               wxBORDER_SUNKEN | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR)
 {
@@ -425,7 +425,10 @@ CKXScreenshotTipFrame::CKXScreenshotTipFrame(wxWindow* parent, wxWindowID id, in
     m_html->SetBackgroundColour(background);
     sizer->Add(m_html, 1, wxEXPAND);
     m_html->SetPage("<font face='Tahoma, Verdana'>" + _("Use the mouse to find window/object.") + "<br/>"
-                    + _("Press <b>Print Screen</b> or <b>Ctrl + Left Click</b> to take screenshot") + "<br/>"
+                    + (printScreen ? _("Press <b>Print Screen</b> or <b>Ctrl + Left Click</b> to take screenshot")
+                                   : _("Press <b>Ctrl + Left Click</b> to take screenshot (another program uses "
+                                       "<b>Print Screen</b>)"))
+                    + "<br/>"
                     + _("Press <b>Escape</b> to cancel") + "</font>");
     SetSizer(sizer);
     Layout();

@@ -92,7 +92,8 @@ private:
 class CKXScreenshotTipFrame : public wxFrame
 {
 public:
-    CKXScreenshotTipFrame(wxWindow* parent, wxWindowID id, int width);
+    // Without printScreen the tip offers Ctrl + Left Click alone, telling Print Screen is taken.
+    CKXScreenshotTipFrame(wxWindow* parent, wxWindowID id, int width, bool printScreen = true);
 
     wxHtmlWindow* GetHtmlView() const { return m_html; }
 

@@ -393,7 +393,7 @@ void CKXNewProjectDlg::OnBtnSelectPresentation(wxCommandEvent&)
 {
     const wxFileName current(m_presentation->GetValue());
     wxFileDialog dialog(this, _("Select a presentation"), current.GetPath(), current.GetName(),
-                        _("PowerPoint Presentation (*.ppt;*.pptx)|*.ppt;*.pptx"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                        _("PowerPoint Presentation (*.pptx)|*.pptx"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         m_presentation->SetValue(dialog.GetPath());
 }

@@ -8,24 +8,96 @@
 #include <wx/dirdlg.h>
 #include <wx/event.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/modalhook.h>
 #include <wx/sizer.h>
 
 namespace {
 
-// Sees each modal dialog as it opens, before the toolkit maps it.
+// The share of the screen's work area a chooser may take at most.
+constexpr double kChooserScreenShare = 0.85;
+
+// Keeps a chooser within most of the screen its parent is on: the toolkit sizes it from its own
+// settings or its font, and resizes it again as it maps, so a largest size the window keeps
+// through every resize is what holds.
+void FitChooserToScreen(GtkWindow* window)
+{
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GtkWindow* parent = gtk_window_get_transient_for(window);
+    GdkWindow* near = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
+    GdkMonitor* monitor = near ? gdk_display_get_monitor_at_window(display, near) : nullptr;
+    if (!monitor)
+        monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor)
+        return;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    GdkGeometry most{};
+    most.max_width = int(area.width * kChooserScreenShare);
+    most.max_height = int(area.height * kChooserScreenShare);
+    gtk_window_set_geometry_hints(window, nullptr, &most, GDK_HINT_MAX_SIZE);
+}
+
+// Sees each modal dialog as it opens, before the toolkit maps it, and the folder each chooser
+// was left in.
 class FileChooserPlacement : public wxModalDialogHook
 {
+public:
+    std::function<wxString()> startFolder;
+
 protected:
     int Enter(wxDialog* dialog) override
     {
-        const bool chooser = dynamic_cast<wxFileDialogBase*>(dialog) || dynamic_cast<wxDirDialogBase*>(dialog);
-        if (chooser && dialog->GetParent())
-            if (auto* widget = static_cast<GtkWidget*>(dialog->GetHandle()); widget && GTK_IS_WINDOW(widget))
+        auto* files = dynamic_cast<wxFileDialogBase*>(dialog);
+        auto* folders = dynamic_cast<wxDirDialogBase*>(dialog);
+        if (!files && !folders)
+            return wxID_NONE;
+        auto* widget = static_cast<GtkWidget*>(dialog->GetHandle());
+        if (widget && GTK_IS_WINDOW(widget)) {
+            if (dialog->GetParent())
                 gtk_window_set_position(GTK_WINDOW(widget), GTK_WIN_POS_CENTER_ON_PARENT);
+            FitChooserToScreen(GTK_WINDOW(widget));
+        }
+        const wxString folder = StartFolder();
+        if (!folder.empty()) {
+            if (files && files->GetDirectory().empty())
+                files->SetDirectory(folder);
+            else if (folders && folders->GetPath().empty())
+                folders->SetPath(folder);
+        }
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog->GetReturnCode() != wxID_OK)
+            return;
+        wxArrayString paths;
+        if (auto* files = dynamic_cast<wxFileDialogBase*>(dialog)) {
+            files->GetPaths(paths);
+            if (!paths.empty())
+                m_lastFolder = wxFileName(paths[0]).GetPath();
+        } else if (auto* folders = dynamic_cast<wxDirDialogBase*>(dialog)) {
+            if (folders->HasFlag(wxDD_MULTIPLE))
+                folders->GetPaths(paths);
+            else
+                paths.push_back(folders->GetPath());
+            if (!paths.empty())
+                m_lastFolder = paths[0];
+        }
+    }
+
+private:
+    wxString StartFolder() const
+    {
+        if (!m_lastFolder.empty() && wxFileName::DirExists(m_lastFolder))
+            return m_lastFolder;
+        const wxString folder = startFolder ? startFolder() : wxString();
+        return wxFileName::DirExists(folder) ? folder : wxString();
+    }
+
+    wxString m_lastFolder;
 };
 
 // A tabbed notebook's best size leaves out the frame drawn round its pages, so each page got
@@ -113,10 +185,11 @@ void kxFitDialog(wxDialog* dialog)
     dialog->CentreOnParent(wxBOTH);
 }
 
-void kxCentreFileChoosersOnParent()
+void kxCentreFileChoosersOnParent(std::function<wxString()> startFolder)
 {
     static FileChooserPlacement placement;
     static bool registered = false;
     if (!std::exchange(registered, true))
         placement.Register();
+    placement.startFolder = std::move(startFolder);
 }

@@ -1,6 +1,10 @@
 // Sizing and placing a dialog from its sizer, the same way for every dialog. GUI thread only.
 #pragma once
 
+#include <functional>
+
+#include <wx/string.h>
+
 class wxDialog;
 
 // Gives the dialog the client area its sizer needs, keeps it from shrinking below that, and
@@ -12,5 +16,9 @@ void kxFitDialog(wxDialog* dialog);
 
 // From now on every file and folder chooser the program opens comes up centred over its parent
 // window, as the program's own dialogs do: the toolkit's choosers are placed by the window
-// manager otherwise, which may put them in a corner of the screen. Call once, at start.
-void kxCentreFileChoosersOnParent();
+// manager otherwise, which may put them in a corner of the screen. A chooser never comes up
+// larger than most of the screen (the toolkit's own size for it filled a small screen to its
+// top edge), and one opened without a folder of its own shows the folder last chosen from, or
+// startFolder's answer before the first choice (the process's working folder otherwise). Call
+// once, at start.
+void kxCentreFileChoosersOnParent(std::function<wxString()> startFolder = {});

@@ -51,12 +51,25 @@ int LabelWidth(const wxWindow* toolbar, const wxString& label)
     return width;
 }
 
+// Gives a toolbar's combo box the width that shows sample whole beside its arrow, at least
+// the width it was made with. The toolkit's answer leaves out the text field's own margins,
+// a character either side.
+void FitComboToText(wxControl* box, const wxString& sample, int height)
+{
+    const int width = box->GetSizeFromText(sample).x + 2 * box->GetCharWidth();
+    if (width > box->GetSize().x)
+        box->SetInitialSize(wxSize(width, height));
+}
+
 wxControl* CreateFontFaceBox(wxWindow* parent, int id, int height)
 {
     auto* box = new CKXFontComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(120, height), 0, nullptr,
                                     wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "Font");
     box->SetFont(wxFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), wxFONTFAMILY_DEFAULT,
                         wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false));
+    // Wide enough for the faces notes are written in: the toolkit's arrow and frame took so
+    // much of 120 pixels that "Times New Roman" showed as "Times New Ro".
+    FitComboToText(box, "Times New Roman", height);
     box->SetToolTip(_("Change the font face"));
     return box;
 }
@@ -69,6 +82,9 @@ wxComboBox* CreateFontSizeBox(wxWindow* parent, int id, int height)
         choices.Add(wxGetTranslation(size));
     auto* box = new wxComboBox(parent, id, wxGetTranslation("12"), wxDefaultPosition, wxSize(42, height), choices,
                                wxTE_PROCESS_ENTER | wxCB_DROPDOWN | wxVSCROLL);
+    // 42 pixels left the toolkit's entry no room at all: the size of a selected note showed
+    // as an empty box.
+    FitComboToText(box, "888", height);
     box->SetToolTip(_("Change the font size (pixel unit)"));
     return box;
 }
@@ -375,12 +391,18 @@ void wxToolBarEx::OnSize(wxSizeEvent& event)
     for (const wxWeakRef<wxWindow>& control : std::exchange(m_offForRoom, {}))
         if (control)
             control->Show();
-    wxAuiToolBar::OnSize(event);
     const wxSize client = GetClientSize();
     const int least = m_sizer ? m_sizer->GetMinSize().x : 0;
-    if (client.x <= 0 || least <= client.x || GetWindowStyle() & wxAUI_TB_VERTICAL)
+    if (client.x <= 0 || least <= client.x || GetWindowStyle() & wxAUI_TB_VERTICAL) {
+        wxAuiToolBar::OnSize(event);
         return;
+    }
+    // What the toolbar's own handler does, but for its layout at the client width, which
+    // squeezed the controls before they could be laid out again here.
     m_sizer->SetDimension(0, 0, least, client.y);
+    Refresh(false);
+    Update();
+    QueueEvent(new wxIdleEvent);
     const int room = client.x - (m_overflowSizerItem ? m_overflowSizerItem->GetSize().x : 0);
     for (size_t i = 0; i < GetToolCount(); ++i) {
         wxAuiToolBarItem* item = FindToolByIndex(static_cast<int>(i));

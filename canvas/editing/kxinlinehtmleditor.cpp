@@ -345,9 +345,12 @@ void CKXInlineHTMLEditor::PositionToolbar(wxUpdateUIEvent&)
     // Consumed whatever its id: the context menu's edit items thus show enabled.
     if (!m_showQuickToolbar || !m_toolFrame || !InlineCanvasOf(m_owner) || !GetParent())
         return;
-    wxRect rect = GetRect();
-    rect.Offset(ParentScreenOrigin());
-    const wxPoint position = kxComputeToolbarPosition(rect, wxGetDisplaySize(), m_toolFrame->GetSize());
+    // Placed within the canvas the text is edited on, as it would be within the screen: on the
+    // screen, the text of a note at the canvas's top put the toolbar over the window's own
+    // toolbars.
+    const wxPoint origin = ParentScreenOrigin();
+    const wxPoint position = origin + kxComputeToolbarPosition(GetRect(), GetParent()->GetClientSize(),
+                                                               m_toolFrame->GetSize());
     if (m_toolFrame->GetPosition() != position)
         m_toolFrame->Move(position);
     if (!m_toolFrame->IsShown())

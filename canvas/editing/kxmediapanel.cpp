@@ -119,6 +119,11 @@ void kxFillInputDevices(wxChoice* choice, std::vector<KXAudioDevice>& devices)
         choice->SetSelection(defaultEntry);
         kxSelectInputDevice(devices, defaultEntry);
     }
+    // An empty list looked like one still filling: the user is told why there is nothing.
+    if (devices.empty()) {
+        choice->Append(_("No sound card found"));
+        choice->SetSelection(0);
+    }
     choice->Enable(!devices.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listbook.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
 
 #include "canvas/editing/kxstylepreview.h"
@@ -197,6 +198,8 @@ CKXPropertiesDialog::~CKXPropertiesDialog()
 void CKXPropertiesDialog::AddPage(wxWindow* page, const wxString& label, int image)
 {
     m_book->AddPage(page, label, false, image);
+    // A list of one page (the Audio and Video dialogs) only takes room from it.
+    m_book->GetListView()->Show(m_book->GetPageCount() > 1);
 }
 
 void CKXPropertiesDialog::AddStylePage(CKXStylePage* page, const wxString& label, int image,

@@ -289,8 +289,9 @@ void CKXGeneralOptionPanel::Load()
     kxGetSlideDefaults(m_defaults);
     ShowSlideDefaults();
     m_recentFiles->SetRange(0, kMaxRecentFiles);
-    if (static_cast<unsigned>(recentFiles) <= kMaxRecentFiles)
-        m_recentFiles->SetValue(recentFiles);
+    // The list never holds more than its most, so a larger stored count shows as that: the
+    // control's own initial value would tell of a limit that does not hold.
+    m_recentFiles->SetValue(std::clamp(recentFiles, 0, kMaxRecentFiles));
     m_elevate->SetValue(kxReadOptionBool("ui.showelevatemessage").value_or(true));
     SetLoaded();
 }

@@ -1,11 +1,14 @@
 #include "editors/library/kxinsertimagespanel.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -165,6 +168,7 @@ void CKXInsertImagesPanel::RefreshList()
         const long row = m_list->InsertItem(long(i), m_entries[i].name);
         m_list->SetItem(row, 1, wxString::Format("%dx%d", m_entries[i].size.x, m_entries[i].size.y));
     }
+    FitColumns();
     m_list->Thaw();
 }
 
@@ -266,12 +270,25 @@ void CKXInsertImagesPanel::OnItemSelected(wxListEvent& event)
 
 void CKXInsertImagesPanel::OnListSize(wxSizeEvent& event)
 {
+    FitColumns();
+    event.Skip();
+}
+
+void CKXInsertImagesPanel::FitColumns()
+{
     const wxSize client = m_list->GetClientSize();
     if (client.x > 50 && client.y > 50) {
-        m_list->SetColumnWidth(0, int(client.x * 3.2 / 5));
-        m_list->SetColumnWidth(1, int(client.x * 1.7 / 5));
+        // The sizes as wide as their longest text (the heading's included), the names the rest:
+        // a share of the width cut "1920 x 1080" to its first digits.
+        const int padding = 2 * m_list->GetCharWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
+        int sizes = m_list->GetTextExtent(_("Size")).x;
+        for (long i = 0; i < m_list->GetItemCount(); ++i)
+            sizes = std::max(sizes, m_list->GetTextExtent(m_list->GetItemText(i, 1)).x);
+        sizes = std::max(sizes + padding, int(client.x * 1.7 / 5));
+        const int names = std::max(client.x - sizes, client.x / 3);
+        m_list->SetColumnWidth(0, names);
+        m_list->SetColumnWidth(1, client.x - names);
     }
-    event.Skip();
 }
 
 bool CKXInsertImagesPanel::InsertImages(KXCommandDocument* document)

@@ -71,6 +71,8 @@ private:
     void OnAddFiles(wxCommandEvent& event);
     void OnItemSelected(wxListEvent& event);
     void OnListSize(wxSizeEvent& event);
+    // The file names take what the sizes, shown whole, leave of the list's width.
+    void FitColumns();
 
     std::vector<Entry> m_entries;
     int m_current = -1;

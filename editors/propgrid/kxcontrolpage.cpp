@@ -735,11 +735,13 @@ void CKXControlPropertyGridPage::RefreshSeveral()
     SetSharedValue("boundary.top", rect[1], firstRect.y);
     SetSharedValue("boundary.width", rect[2], firstRect.width);
     SetSharedValue("boundary.height", rect[3], firstRect.height);
+    LeaveMixedSummaryEmpty("boundary", rect[0] && rect[1] && rect[2] && rect[3]);
     SetPropertyValue("margin", ";;;;");
     SetSharedValue("margin.left", margin[0], firstMargins.left);
     SetSharedValue("margin.top", margin[1], firstMargins.top);
     SetSharedValue("margin.right", margin[2], firstMargins.right);
     SetSharedValue("margin.bottom", margin[3], firstMargins.bottom);
+    LeaveMixedSummaryEmpty("margin", margin[0] && margin[1] && margin[2] && margin[3]);
     SetSharedValue("starttime", startShared, first.GetStartTime());
     SetSharedValue("duration", durationShared, firstDuration);
     if (bitsMixed)
@@ -827,6 +829,15 @@ void CKXControlPropertyGridPage::RefreshBoundary()
     SetSharedValue("boundary.top", shared[1], first.y);
     SetSharedValue("boundary.width", shared[2], first.width);
     SetSharedValue("boundary.height", shared[3], first.height);
+    LeaveMixedSummaryEmpty("boundary", shared[0] && shared[1] && shared[2] && shared[3]);
+}
+
+// A row summing up its children ("10; 10; 40; 30") is left empty where they differ across the
+// selection: the summary of empty children read "; ; ;".
+void CKXControlPropertyGridPage::LeaveMixedSummaryEmpty(const wxString& name, bool allShared)
+{
+    if (!allShared)
+        SetPropertyValueUnspecified(name);
 }
 
 void CKXControlPropertyGridPage::RefreshTiming()

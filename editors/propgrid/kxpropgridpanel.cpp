@@ -219,14 +219,26 @@ void CKXPropGridManager::OnNotify(const CKXUpdateViewInfo* hint)
         ShowNonePage();
         return;
     }
+    DropHiddenEditors();
     SelectPage(bestPage);
     SetPaneCaption(bestPage->GetTitle());
 }
 
 void CKXPropGridManager::ShowNonePage()
 {
+    DropHiddenEditors();
     SelectPage("None");
     SetPaneCaption(_("Properties"));
+}
+
+// The grid hides the editors of the row it leaves and deletes them at its next idle event. A
+// page switched meanwhile scrolls the grid back into the new page's height, which moves the
+// hidden editors too, each with a toolkit critical: they go first, as that idle event would
+// do it.
+void CKXPropGridManager::DropHiddenEditors()
+{
+    wxIdleEvent idle;
+    GetGrid()->ProcessWindowEventLocally(idle);
 }
 
 void CKXPropGridManager::SetPendingCommand(std::unique_ptr<KXCommand> command)

@@ -87,6 +87,7 @@ private:
     // Commands that could not be submitted: already-applied changes are taken back first.
     void DiscardPending();
     void ShowNonePage();
+    void DropHiddenEditors();
     // Fits the shown page's label column to its labels when the page or the grid's width
     // changed since the last fit, unless the author has dragged that page's splitter.
     void KeepLabelColumnFitted();

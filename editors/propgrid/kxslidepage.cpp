@@ -239,6 +239,10 @@ void CKXSlidePropertyGridPage::OnPageHint(const CKXUpdateViewInfo& hint)
     case 4023:
         BindLibraryRows({"bg_image"}, code == 4022 ? GetDocument() : nullptr);
         m_slides.clear();
+        // A project just opened or taken over from a capture has its first slide selected and
+        // no selection hint to tell of it: the pane showed nothing until another click.
+        if (code == 4022)
+            MarkPendingRefresh(kRefreshSelection);
         RunPendingRefreshes();
         return;
     default:

@@ -1,6 +1,7 @@
 #include "platform/x11/kxx11grab.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -92,9 +93,11 @@ std::uint32_t KXX11InputGrab::KeysymOf(std::uint8_t keycode)
 
 KXX11GrabFailure KXX11InputGrab::Grab(const std::vector<std::uint32_t>& keysyms,
                                       const std::vector<std::uint32_t>& keyModifiers, int button,
-                                      const std::vector<std::uint32_t>& buttonModifiers)
+                                      const std::vector<std::uint32_t>& buttonModifiers,
+                                      const std::vector<std::uint32_t>& optionalKeysyms)
 {
     Ungrab();
+    m_takenElsewhere.clear();
     if (!m_conn)
         return KXX11GrabFailure::NoDisplay;
     xcb_connection_t* c = m_conn.get();
@@ -117,31 +120,73 @@ KXX11GrabFailure KXX11InputGrab::Grab(const std::vector<std::uint32_t>& keysyms,
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
     }
 
-    std::vector<xcb_void_cookie_t> cookies;
-    for (const std::uint32_t keysym : keysyms)
-        for (const std::uint8_t keycode : KeycodesOf(keysym))
-            for (const std::uint32_t mods : keyModifiers)
-                for (const std::uint16_t lock : kLockVariants) {
-                    const auto modifiers = static_cast<std::uint16_t>(mods | lock);
-                    cookies.push_back(xcb_grab_key_checked(c, 0, m_root, modifiers, keycode, XCB_GRAB_MODE_ASYNC,
-                                                           XCB_GRAB_MODE_ASYNC));
-                    m_taken.push_back({keycode, 0, modifiers});
-                }
+    // One request per key (or button) and modifier set, sent with every lock variant.
+    struct Request
+    {
+        KXX11GrabTaken what;
+        bool optional = false;
+        std::vector<xcb_void_cookie_t> cookies;
+        std::vector<Taken> grabs;
+    };
+    std::vector<Request> requests;
+    const auto addKeys = [&](const std::vector<std::uint32_t>& syms, bool optional) {
+        for (const std::uint32_t keysym : syms)
+            for (const std::uint32_t mods : keyModifiers) {
+                Request request{{keysym, 0, mods}, optional, {}, {}};
+                for (const std::uint8_t keycode : KeycodesOf(keysym))
+                    for (const std::uint16_t lock : kLockVariants) {
+                        const auto modifiers = static_cast<std::uint16_t>(mods | lock);
+                        request.cookies.push_back(xcb_grab_key_checked(c, 0, m_root, modifiers, keycode,
+                                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                        request.grabs.push_back({keycode, 0, modifiers});
+                    }
+                requests.push_back(std::move(request));
+            }
+    };
+    addKeys(keysyms, false);
+    addKeys(optionalKeysyms, true);
     if (button > 0)
-        for (const std::uint32_t mods : buttonModifiers)
+        for (const std::uint32_t mods : buttonModifiers) {
+            Request request{{0, button, mods}, false, {}, {}};
             for (const std::uint16_t lock : kLockVariants) {
                 const auto modifiers = static_cast<std::uint16_t>(mods | lock);
-                cookies.push_back(xcb_grab_button_checked(
+                request.cookies.push_back(xcb_grab_button_checked(
                     c, 0, m_root, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE, XCB_GRAB_MODE_ASYNC,
                     XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, static_cast<std::uint8_t>(button), modifiers));
-                m_taken.push_back({0, static_cast<std::uint8_t>(button), modifiers});
+                request.grabs.push_back({0, static_cast<std::uint8_t>(button), modifiers});
             }
-    bool refused = false;
-    for (const xcb_void_cookie_t cookie : cookies)
-        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-            refused = true;
-            std::free(error);
+            requests.push_back(std::move(request));
         }
+    bool refused = false;
+    for (Request& request : requests) {
+        bool taken = false;
+        for (std::size_t i = 0; i < request.cookies.size(); ++i) {
+            if (xcb_generic_error_t* error = xcb_request_check(c, request.cookies[i])) {
+                taken = true;
+                std::free(error);
+            } else {
+                m_taken.push_back(request.grabs[i]);
+            }
+        }
+        if (!taken)
+            continue;
+        // Only the first key a failed grab needed is told.
+        if (!request.optional && !refused)
+            m_takenElsewhere = {request.what};
+        else if (request.optional && !refused)
+            m_takenElsewhere.push_back(request.what);
+        refused |= !request.optional;
+        // A key half taken with some lock variants would work or not by the state of the
+        // lock keys: it is left whole to the other program.
+        if (request.optional)
+            for (std::size_t i = 0; i < request.grabs.size(); ++i)
+                std::erase_if(m_taken, [&](const Taken& held) {
+                    if (held.keycode != request.grabs[i].keycode || held.modifiers != request.grabs[i].modifiers)
+                        return false;
+                    xcb_ungrab_key(c, held.keycode, m_root, held.modifiers);
+                    return true;
+                });
+    }
     if (refused) {
         ReleaseAll();
         return KXX11GrabFailure::KeyTaken;

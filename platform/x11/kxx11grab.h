@@ -30,6 +30,16 @@ struct KXX11GrabEvent
 // Why a grab could not be taken.
 enum class KXX11GrabFailure { None, NoDisplay, KeyTaken, KeyboardHeld, PointerHeld };
 
+// A key with a modifier set, or the button with one (keysym 0), that another program had
+// grabbed already.
+struct KXX11GrabTaken
+{
+    std::uint32_t keysym = 0;
+    int button = 0;
+    std::uint32_t modifiers = 0;
+    bool operator==(const KXX11GrabTaken&) const = default;
+};
+
 class KXX11InputGrab
 {
 public:
@@ -52,8 +62,14 @@ public:
     // buttonModifiers (nothing with an empty list). All or nothing: when another program has
     // taken one of them, or holds the whole keyboard or pointer (an open menu, a modal grab),
     // nothing stays grabbed and the answer says why. Never waits for the other program.
+    // The optional keys are grabbed with the same modifier sets wherever no other program has
+    // them, and never make the grab fail.
     KXX11GrabFailure Grab(const std::vector<std::uint32_t>& keysyms, const std::vector<std::uint32_t>& keyModifiers,
-                          int button, const std::vector<std::uint32_t>& buttonModifiers);
+                          int button, const std::vector<std::uint32_t>& buttonModifiers,
+                          const std::vector<std::uint32_t>& optionalKeysyms = {});
+    // What the last Grab found taken: after KeyTaken the first key or button it needed, after
+    // a success the optional keys (with their modifier sets) it left to other programs.
+    const std::vector<KXX11GrabTaken>& TakenElsewhere() const { return m_takenElsewhere; }
     // Releases the passive grabs; once it returns, another program can take them. A press
     // already under way keeps its active grab until its release, which still comes here rather
     // than to the application under the pointer.
@@ -85,5 +101,6 @@ private:
         std::uint16_t modifiers = 0;
     };
     std::vector<Taken> m_taken;
+    std::vector<KXX11GrabTaken> m_takenElsewhere;
     bool m_grabbed = false;
 };

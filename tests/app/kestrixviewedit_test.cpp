@@ -371,7 +371,8 @@ TEST_F(EditCommands, StackingOrderMovesOnlyPastUnselectedNeighbours)
     };
     const Case cases[] = {
         {17095, "BD", "ACBD"}, {17096, "BD", "BDAC"}, {17098, "BC", "ADBC"},
-        {17097, "BC", "BCAD"}, {17098, "D", "ABCD"},  {17097, "A", "ABCD"},
+        {17097, "BC", "BCAD"}, {17098, "D", "ABCD"},  {17097, "A", "ABCD"}, {17095, "CD", "ABCD"},
+        {17096, "ABCD", "ABCD"},
     };
     ASSERT_NE(OpenProject("S"), nullptr);
     FocusPane(false);
@@ -382,10 +383,11 @@ TEST_F(EditCommands, StackingOrderMovesOnlyPastUnselectedNeighbours)
         for (CKXControl* control : slide->GetControls())
             control->SetSelected(c.selected.find(control->GetName().utf8_string()) != std::string::npos);
         const size_t history = History();
-        EXPECT_EQ(Enabled(c.id), 1);
+        const bool moved = c.order != "ABCD";
+        // Offered only where it moves something.
+        EXPECT_EQ(Enabled(c.id), moved ? 1 : 0) << c.id << " " << c.selected;
         Command(c.id);
         EXPECT_EQ(Names(slide->GetControls()), c.order) << c.id << " " << c.selected;
-        const bool moved = c.order != "ABCD";
         EXPECT_EQ(History(), history + (moved ? 1 : 0));
         if (moved) {
             m_doc->GetCommandProcessor()->Undo();
@@ -643,7 +645,8 @@ TEST_F(EditCommands, DeleteTypedIntoThePropertiesPanelStaysThere)
     auto* panel = dynamic_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel());
     ASSERT_NE(panel, nullptr);
     wxPropertyGrid* grid = panel->GetManager()->GetGrid();
-    wxPGProperty* row = panel->GetManager()->GetCurrentPage()->Append(new wxStringProperty("Name", "name", "abc"));
+    // A row of its own: the page shown is the opened slide's, which has a "name" already.
+    wxPGProperty* row = panel->GetManager()->GetCurrentPage()->Append(new wxStringProperty("Typed", "typed", "abc"));
     kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
     ASSERT_TRUE(display);
     kxtest::FocusWindow(display.get(), kxtest::FindWindowByTitle(display.get(), m_main->GetTitle().utf8_string()));

@@ -162,13 +162,15 @@ TEST_F(SlideCommands, EditingAMissingBackgroundOpensATransparentPictureOfTheProj
     EXPECT_EQ(edit.item->GetSubType(), 1);
     EXPECT_EQ(edit.item->GetName(), "New slide background_1");
 
-    // The editor opened as the active tab; the project's tab is picked again for the next edit.
+    // The editor opened as the active tab; the project's tab is picked again, and the next edit
+    // of the same background brings that editor forward instead of opening another.
     FrameOf(doc)->Activate();
     Idle();
     Command(17207);
+    Idle();
     editors = ImageDocuments();
-    ASSERT_EQ(editors.size(), 2u);
-    EXPECT_EQ(editors.back()->GetTitle(), "New slide background_2");
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(m_main->GetActiveChild(), editor->GetFirstView()->GetFrame());
 
     // Saving in the editor brings the picture back as the slide's background.
     auto* crop = new CKXDrawCrop();

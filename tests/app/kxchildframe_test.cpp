@@ -117,7 +117,8 @@ TEST_F(ProjectWindow, OpensWithItsPanesAndMenusAndStoresTheLayoutWhenClosed)
     const PaneCase panes[] = {
         {"slidecanvas", "Canvas", wxAUI_DOCK_CENTER, true},
         {"slidewindow", "Slides", wxAUI_DOCK_RIGHT, true},
-        {"propgridpanel", "Properties", wxAUI_DOCK_RIGHT, true},
+        // Showing the slide the project opened on.
+        {"propgridpanel", "Properties - Slide", wxAUI_DOCK_RIGHT, true},
         {"timelinewindow", "Timeline", wxAUI_DOCK_BOTTOM, true},
         {"librarypanel", "Resources", wxAUI_DOCK_LEFT, false},
     };

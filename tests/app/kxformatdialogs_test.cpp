@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/listbook.h>
+#include <wx/listctrl.h>
 #include <wx/button.h>
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
@@ -344,9 +347,15 @@ TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
     // codecs, which under the sanitizers on a machine running the whole suite takes minutes.
     kxtest::UiScript script(std::chrono::minutes(4));
     wxString title;
+    bool sidebar = true;
+    wxString device;
     script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page() ? page()->m_speech : nullptr; }),
-                [=, &title](kxtest::UiScript& s) {
+                [=, &title, &sidebar, &device](kxtest::UiScript& s) {
                     title = ModalDialog()->GetTitle();
+                    for (wxWindow* child : ModalDialog()->GetChildren())
+                        if (auto* book = dynamic_cast<wxListbook*>(child))
+                            sidebar = book->GetListView()->IsShownOnScreen();
+                    device = page()->m_inputDevice->GetStringSelection();
                     const wxRect box = page()->m_speech->GetScreenRect();
                     s.Xdotool({"mousemove", std::to_string(box.x + 20), std::to_string(box.y + 10), "click", "1",
                                "type", "Hello"});
@@ -358,6 +367,9 @@ TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
     ASSERT_NO_FATAL_FAILURE(
         PickFromMenu("a", "Audio", script, [&] { return Steps() == before + 1; }, "Create New...", 8 * 60000));
     EXPECT_EQ(title, "Audio");
+    EXPECT_FALSE(sidebar) << "a list of its one page";
+    // This machine has no sound card, and the dialog says so where the devices would be.
+    EXPECT_EQ(device, "No sound card found");
     EXPECT_EQ(LastStep(), "Insert Audio");
     ASSERT_EQ(slide->GetControls().size(), objects + 1);
     CKXControl* audio = slide->GetControls().back();

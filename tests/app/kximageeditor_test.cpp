@@ -4,7 +4,9 @@
 // Ctrl+S pressed; the project gains one "Edit Image" step and the object's picture the lines.
 // Ctrl+Z then takes one line back in the editor. The editor's own menus scale the picture and
 // close it; its tab and the project's switch the toolbars.
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -580,6 +582,72 @@ TEST_F(ImageEditorOnASmallScreen, TheDrawingToolbarShowsEachControlWholeOrNotAtA
     for (const std::string& fault : faults)
         all += "\n  " + fault;
     EXPECT_TRUE(faults.empty()) << "toolbar " << bar->GetSize().x << " wide:" << all;
+}
+
+// Slide > Slide Background > Edit Slide Background a second time brings the editor already
+// open on the background forward instead of opening another; and a visit to the editor and
+// back leaves the project's toolbars in the rows they had, also as stored for the next start.
+TEST_F(ImageEditorOnASmallScreen, EditSlideBackgroundAgainRaisesItsEditorAndTheToolbarsKeepTheirRows)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    // The rows the shown toolbars lie in, as the screen shows them, once they stop moving.
+    const auto rows = [this] {
+        std::set<int> tops;
+        wxAuiPaneInfoArray& panes = m_main->GetAuiManager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes.Item(i).IsToolbar() && panes.Item(i).IsShown() && panes.Item(i).window->IsShownOnScreen())
+                tops.insert(panes.Item(i).window->GetScreenPosition().y);
+        return tops;
+    };
+    const auto settledRows = [&] {
+        std::set<int> seen = rows();
+        EXPECT_TRUE(kxtest::PumpUntil(
+            [&, quiet = 0]() mutable {
+                const std::set<int> now = rows();
+                quiet = now == seen ? quiet + 1 : 0;
+                seen = now;
+                return quiet >= 20;
+            },
+            std::chrono::seconds(30)));
+        return seen;
+    };
+    const std::set<int> before = settledRows();
+    const wxRect canvasBefore = m_canvas->GetScreenRect();
+
+    const auto editBackground = [&](const std::function<bool()>& done) {
+        kxtest::UiScript nothing;
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slide Background", nothing, done, "Edit Slide Background"));
+    };
+    ASSERT_NO_FATAL_FAILURE(editBackground([&] { return !Editors().empty(); }));
+    ASSERT_EQ(Editors().size(), 1u);
+    auto* frame = wxDynamicCast(Editors()[0]->GetFirstView(), CKXDrawingView)->GetDrawingFrame();
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ToolBarWith(kLineToolId) != nullptr; }, 30000));
+
+    // Back to the project by its tab, and the entry again.
+    const auto tabOf = [&](wxWindow* page) { return kxtest::TabScreenRect(m_main->GetClientWindow(), page); };
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return tabOf(FrameOf(m_doc)); }, 3),
+                                  std::chrono::seconds(30)));
+    const wxRect tab = tabOf(FrameOf(m_doc));
+    ASSERT_TRUE(Xdotool({"mousemove", Int(tab.x + 12), Int(tab.y + tab.height / 2), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_main->GetActiveChild() == FrameOf(m_doc) && !ToolBarWith(kLineToolId); },
+                                   20000));
+    EXPECT_EQ(settledRows(), before) << "the project's toolbars after the editor";
+    EXPECT_EQ(m_canvas->GetScreenRect(), canvasBefore);
+
+    ASSERT_NO_FATAL_FAILURE(
+        editBackground([&] { return m_main->GetActiveChild() != FrameOf(m_doc) || Editors().size() > 1; }));
+    EXPECT_EQ(m_main->GetActiveChild(), frame) << "the open editor came forward";
+    EXPECT_EQ(Editors().size(), 1u);
+
+    // The panes' rows are what the frame stores for the next start.
+    for (int key = 0; key < KXUI::kToolbarCount; ++key) {
+        const wxString name = KXUI::GetToolbarName(key);
+        const wxAuiPaneInfo& pane = m_main->GetAuiManager().GetPane(name);
+        if (pane.IsOk() && pane.IsShown() && key != 6) {
+            EXPECT_LE(pane.dock_row, 1) << name << " stored in row " << pane.dock_row;
+        }
+    }
 }
 
 } // namespace

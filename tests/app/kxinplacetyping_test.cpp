@@ -237,6 +237,26 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
     EXPECT_EQ(controls.front()->GetRect(), edited);
 }
 
+// A note at the top of the slide has no room above it on the canvas: its floating toolbar
+// stays on the canvas instead of covering the window's toolbars above it.
+TEST_F(InplaceTyping, TheFloatingToolbarOfANoteAtTheTopStaysOnTheCanvas)
+{
+    const wxRect top(0, 0, 300, 80);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("top.lwproj", {top}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    m_canvas->Scroll(0, 0);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(wxRect(0, 0, 300, 80)));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetToolFrame() && m_editor->GetToolFrame()->IsShown(); },
+                                   20000));
+    const wxRect canvas(m_canvas->ClientToScreen(wxPoint(0, 0)), m_canvas->GetClientSize());
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return m_editor->GetToolFrame()->GetScreenRect(); }, 5),
+                                  std::chrono::seconds(20)));
+    const wxRect toolbar = m_editor->GetToolFrame()->GetScreenRect();
+    EXPECT_TRUE(canvas.Contains(toolbar)) << toolbar.x << "," << toolbar.y << " " << toolbar.width << "x"
+                                          << toolbar.height << " over the canvas at " << canvas.x << "," << canvas.y;
+}
+
 TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloatingToolbarIsOneStepWithIt)
 {
     const wxRect edited(60, 60, 80, 40);

@@ -10,6 +10,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "canvas/scene/kxslidecanvas.h"
@@ -226,7 +227,7 @@ TEST_F(LibraryPane, HoldsTheLibraryNotebookFollowingTheDocument)
 TEST_F(LibraryPane, SlidesFromImagesInsertsAfterTheCurrentSlideInOneStep)
 {
     const wxArrayString pngs{3, std::array<wxString, 3>{Png("one.png", 40, 30), Png("two.png", 50, 30),
-                                                         Png("three.png", 60, 30)}
+                                                         Png("three.png", 1280, 1024)}
                                     .data()};
     CKXInsertImagesPanel::SetFileChooser([pngs](wxWindow*) { return pngs; });
     Command(19358, 0);
@@ -249,10 +250,26 @@ TEST_F(LibraryPane, SlidesFromImagesInsertsAfterTheCurrentSlideInOneStep)
     };
     kxtest::UiScript script;
     script.Then(kxtest::UiScript::Settled(addButton), [&](kxtest::UiScript& s) { s.Click(addButton()); });
+    // The list shows each picture's size whole beside its name.
+    std::vector<std::string> cut;
     script.Then([&] { return dialog()->GetPanel()->GetImageCount() == 3u; },
-                [&](kxtest::UiScript& s) { s.Click(dialog()->FindWindow(wxID_OK)); });
+                [&](kxtest::UiScript& s) {
+                    wxListCtrl* list = nullptr;
+                    for (wxWindow* child : dialog()->GetPanel()->GetChildren())
+                        list = list ? list : dynamic_cast<wxListCtrl*>(child);
+                    ASSERT_NE(list, nullptr);
+                    // The toolkit draws a cell's text with some padding either side.
+                    const int room = list->GetColumnWidth(1) - 2 * list->GetCharWidth();
+                    for (long i = 0; i < list->GetItemCount(); ++i)
+                        if (list->GetTextExtent(list->GetItemText(i, 1)).x > room)
+                            cut.push_back(list->GetItemText(i, 1).utf8_string());
+                    if (list->GetColumnWidth(0) + list->GetColumnWidth(1) > list->GetClientSize().x)
+                        cut.push_back("the columns are wider than the list");
+                    s.Click(dialog()->FindWindow(wxID_OK));
+                });
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slides From Images", script, [&] { return !dialog(); }));
     EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(cut.empty()) << cut.front();
 
     EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "one", "two", "three", "B", "C"}));
     EXPECT_EQ(History(), 1u);

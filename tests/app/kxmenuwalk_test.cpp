@@ -29,6 +29,7 @@
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
+#include "capture/kxscreenshot.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "tests/app/cutcontrols.h"
@@ -444,6 +445,9 @@ protected:
                 // Done once the command returned and nothing it opened is left, for a few
                 // turns of the loop running: a window may follow through the event queue.
                 int quiet = 0, silent = 0;
+                // Picking a window or object for a screenshot waits for the user's choice: Escape
+                // ends it, as its tip says.
+                std::unique_ptr<kxtest::ChildProcess> cancelPick;
                 const auto start = std::chrono::steady_clock::now();
                 const auto since = [&start] { return std::chrono::steady_clock::now() - start; };
                 const bool ended = kxtest::YieldUntil(
@@ -455,6 +459,9 @@ protected:
                             return true;
                         if (!picker.Opened() && since() > std::chrono::seconds(20))
                             return true;
+                        if (!cancelPick && !m_main->IsShown() && KXScreenShot::Get()->GetMarker())
+                            cancelPick = std::make_unique<kxtest::ChildProcess>(
+                                std::vector<std::string>{"/usr/bin/xdotool", "key", "Escape"});
                         // A screenshot of the whole screen hides the main window a while.
                         quiet = closer.Dispatched() && !closer.Busy() && !KeyboardGrabbed() && m_main->IsShown()
                                     ? quiet + 1

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/dcclient.h>
@@ -24,6 +25,8 @@
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
 #include "widgets/kxfontcombobox.h"
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -122,6 +125,15 @@ TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
     EXPECT_NE(dynamic_cast<CKXFontComboBox*>(face), nullptr) << "the face box lists and completes the faces";
     EXPECT_TRUE(kxtest::YieldUntil([&] { return face->GetValue() == "Times New Roman"; }, 20000)) << face->GetValue();
     EXPECT_TRUE(kxtest::YieldUntil([&] { return size->GetValue() == "18"; }, 20000)) << size->GetValue();
+    // And the user sees both whole: the text fields inside the boxes hold them.
+    auto* faceBox = dynamic_cast<CKXFontComboBox*>(face);
+    ASSERT_NE(faceBox, nullptr);
+    EXPECT_GE(faceBox->GetTextCtrl()->GetClientSize().x, faceBox->GetTextExtent("Times New Roman").x);
+    auto* sizeBox = dynamic_cast<wxComboBox*>(size);
+    ASSERT_NE(sizeBox, nullptr);
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(sizeBox->GetHandle()));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_GE(gtk_widget_get_allocated_width(entry), sizeBox->GetTextExtent("18").x);
 }
 
 // A double-click into a note: the format toolbar shows the face the text is drawn with (the
@@ -254,6 +266,82 @@ TEST_F(SelectionDetails, PropertiesOpenWideEnoughForTheirChoices)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetState()->GetColumnWidth(1) >= need; }, 20000))
         << "value column " << grid->GetState()->GetColumnWidth(1) << " of " << need << ", label column "
         << grid->GetState()->GetColumnWidth(0);
+}
+
+// A project just opened shows its selected slide in the Properties pane before any click, and
+// its tab is marked "*" as the title is once it holds a change.
+TEST_F(SelectionDetails, AnOpenedProjectShowsItsSlideAndItsTabTellsOfChanges)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Slide"; }, 20000)) << ShownPage();
+    // The tab's text, as the main window's tabs show it.
+    const auto tab = [this] {
+        wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+        return tabs->GetPageText(size_t(tabs->GetPageIndex(FrameOf(m_doc))));
+    };
+    const wxString title = tab();
+    EXPECT_FALSE(title.StartsWith("*")) << title;
+    ASSERT_TRUE(ClickOnSlide(rect));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+    ASSERT_TRUE(Keys("Delete"));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return tab() == "*" + title; }, 20000)) << tab();
+    EXPECT_TRUE(m_main->GetTitle().StartsWith("*")) << "the title tells it too: " << m_main->GetTitle();
+}
+
+// Objects selected together whose boundaries differ leave the Boundary row empty instead of
+// "; ; ;"; one object shows its four numbers.
+TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
+{
+    const wxRect first(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({first, {60, 200, 150, 100}}));
+    ASSERT_TRUE(ClickOnSlide(first));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+    wxPropertyGrid* grid = Properties()->GetGrid();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetPropertyValueAsString("boundary") == "60; 60; 200; 100"; },
+                                   20000))
+        << grid->GetPropertyValueAsString("boundary");
+    ASSERT_TRUE(Keys("ctrl+a"));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetProperty("boundary")->IsValueUnspecified(); }, 20000))
+        << "\"" << grid->GetPropertyValueAsString("boundary") << "\"";
+    EXPECT_TRUE(grid->GetProperty("boundary.top")->IsValueUnspecified());
+}
+
+// A click into the value column of each kind of row the slide's page shows opens its editor
+// there; the toolkit has nothing to complain of (the test runner fails on its criticals).
+TEST_F(SelectionDetails, ClicksIntoThePropertiesValueColumnOpenTheRowsEditors)
+{
+    // Under the window manager, as a user's desktop runs the program.
+    const std::unique_ptr<kxtest::ChildProcess> manager = kxtest::StartWindowManager();
+    ASSERT_TRUE(manager) << "openbox did not start";
+    const wxRect note(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({note}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Slide"; }, 20000)) << ShownPage();
+    wxPropertyGrid* grid = Properties()->GetGrid();
+    for (const char* name : {"name", "description", "duration", "effect_entrance", "bg_color", "bg_image",
+                             "acc_autolabel", "", "name", "shape", "boundary.left", "margin.left", "starttime",
+                             "acc_name"}) {
+        // Then the note's rows.
+        if (!*name) {
+            ASSERT_TRUE(ClickOnSlide(note));
+            ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+            grid = Properties()->GetGrid();
+            continue;
+        }
+        SCOPED_TRACE(name);
+        wxPGProperty* row = grid->GetProperty(name);
+        ASSERT_NE(row, nullptr);
+        grid->EnsureVisible(row);
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !grid->GetPropertyRect(row, row).IsEmpty(); }, 20000));
+        const wxRect rect = grid->GetPropertyRect(row, row);
+        const wxPoint middle = grid->CalcScrolledPosition(wxPoint(grid->GetState()->GetColumnWidth(0) + 20,
+                                                                  rect.y + rect.height / 2));
+        const wxPoint at = grid->GetPanel()->ClientToScreen(middle);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetSelection() == row; }, 20000));
+        ASSERT_TRUE(Keys("Escape"));
+        kxtest::YieldFor(200);
+    }
 }
 
 } // namespace

@@ -14,12 +14,18 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filepicker.h>
+#include <wx/html/htmlwin.h>
+#include <wx/image.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include "app/kxdialogdocumentui.h"
 #include "capture/kxcaptureprofiles.h"
 #include "capture/kxcaptureprojectdlg.h"
+#include "capture/kxscreenshot.h"
+#include "capture/kxscreenshotdlg.h"
+#include "platform/x11/kxx11grab.h"
 #include "tests/app/managedframe.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
@@ -111,6 +117,21 @@ std::vector<std::string> PlacementFaults(const wxWindow* window, const wxWindow*
     return faults;
 }
 
+// Where the button of a toolkit dialog that gives response lies on the screen.
+wxRect DialogButtonOnScreen(wxDialog* dialog, int response)
+{
+    GtkWidget* window = dialog ? WidgetOf(dialog) : nullptr;
+    GtkWidget* button = window ? gtk_dialog_get_widget_for_response(GTK_DIALOG(window), response) : nullptr;
+    if (!button || !gtk_widget_get_window(window))
+        return {};
+    int x = 0, y = 0, originX = 0, originY = 0;
+    gtk_widget_translate_coordinates(button, window, 0, 0, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(window), &originX, &originY);
+    GtkAllocation size{};
+    gtk_widget_get_allocation(button, &size);
+    return wxRect(originX + x, originY + y, size.width, size.height);
+}
+
 // The program's own answers to the document's questions, with a real chooser for Save As:
 // the chooser's place is what is looked at.
 class ChooserUI : public kxtest::ScriptedUI
@@ -150,6 +171,13 @@ const PlacementCase kCases[] = {
     {"Project > New Capture...", "p", "New Capture...", "", "Capture New Project", nullptr},
     {"Ctrl+N", "", "ctrl+n", "", "Capture New Project", nullptr},
     {"Ctrl+N", "", "ctrl+n", "", "Capture New Project", nullptr},
+    // Twice each: the slide show's came up at the screen's corner, the other two at its top.
+    {"Export > HTML SlideShow", "x", "HTML SlideShow", "", "Export To HTML SlideShow", nullptr},
+    {"Export > HTML SlideShow", "x", "HTML SlideShow", "", "Export To HTML SlideShow", nullptr},
+    {"Edit > Preferences...", "e", "Preferences...", "", "Preferences", nullptr},
+    {"Edit > Preferences...", "e", "Preferences...", "", "Preferences", nullptr},
+    {"Project > Project Settings...", "p", "Project Settings...", "", "Project Settings", nullptr},
+    {"Project > Project Settings...", "p", "Project Settings...", "", "Project Settings", nullptr},
 };
 
 class WindowPlacement : public kxtest::ShownProjectWindowTest
@@ -165,7 +193,7 @@ protected:
         m_ui = ui.get();
         kxSetDocumentUI(std::move(ui));
         // As the program does at its start.
-        kxCentreFileChoosersOnParent();
+        kxSetUpFileChoosers();
     }
     void TearDown() override
     {
@@ -245,6 +273,137 @@ TEST_F(WindowPlacement, EachDialogAndFileChooserOpensOverTheWindowThatOpenedItAn
             all += "\n  " + fault;
         EXPECT_TRUE(faults.empty()) << all;
     }
+}
+
+// A chooser the program opens without a folder of its own (Annotation > Image) starts where the
+// project lies, never in the program's working folder; once a picture is chosen from another
+// folder, the next chooser starts there. It comes up within the screen at most of its size.
+TEST_F(WindowPlacement, AChooserWithoutAFolderStartsBesideTheProjectAndThenWhereTheLastChoiceWas)
+{
+    const kxtest::TempDir elsewhere;
+    wxImage picture(40, 30);
+    ASSERT_TRUE(picture.SaveFile(kxtest::P(elsewhere / "picture.png"), wxBITMAP_TYPE_PNG));
+    CKestrixDoc* doc = Open(MakeProject("besides.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    const auto folderShown = [this]() -> std::string {
+        wxDialog* chooser = m_choosers.Shown();
+        if (!chooser || !gtk_window_is_active(GTK_WINDOW(WidgetOf(chooser))))
+            return {};
+        gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(WidgetOf(chooser)));
+        const std::string shown = folder ? folder : "";
+        g_free(folder);
+        return shown;
+    };
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "after a choice" : "first");
+        std::string folder;
+        wxRect placed;
+        kxtest::UiScript script;
+        script.Then([&] { return !folderShown().empty(); },
+                    [&](kxtest::UiScript& s) {
+                        folder = folderShown();
+                        placed = ManagedFrame(m_choosers.Shown());
+                        if (chosen) {
+                            s.Xdotool({"key", "Escape"});
+                            return;
+                        }
+                        // Typed as a user does: the path into the chooser's location field.
+                        s.Xdotool({"key", "ctrl+l", "type", "--delay", "20", kxtest::P(elsewhere / "picture.png").utf8_string()});
+                    });
+        // Then its Open button, which a Return could leave to the name completion, once the
+        // chooser has found the file typed and offers it.
+        if (!chosen)
+            script.Then(
+                [this] {
+                    GtkWidget* chooser = m_choosers.Shown() ? WidgetOf(m_choosers.Shown()) : nullptr;
+                    GtkWidget* open = chooser ? gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT)
+                                              : nullptr;
+                    return open && gtk_widget_is_sensitive(open);
+                },
+                [this](kxtest::UiScript& s) { s.Click(DialogButtonOnScreen(m_choosers.Shown(), GTK_RESPONSE_ACCEPT)); });
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Image", script, [&] { return script.Done() && !m_choosers.Shown(); }));
+        EXPECT_EQ(folder, (chosen ? elsewhere.Path() : m_dir.Path()).string());
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        EXPECT_TRUE(screen.Contains(placed)) << Describe(placed);
+        EXPECT_LE(placed.height, screen.height * 9 / 10) << Describe(placed);
+    }
+}
+
+// Slide > Slides From PowerPoint offers the presentations it reads, .pptx, and not the binary
+// .ppt it would refuse once chosen.
+TEST_F(WindowPlacement, TheSlidesFromPowerPointChooserOffersPptxOnly)
+{
+    CKestrixDoc* doc = Open(MakeProject("deck.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    wxString wildcard;
+    kxtest::UiScript script;
+    script.Then([this] { return m_choosers.Shown() && m_choosers.Shown()->IsShownOnScreen(); },
+                [&](kxtest::UiScript& s) {
+                    wildcard = dynamic_cast<wxFileDialogBase*>(m_choosers.Shown())->GetWildcard();
+                    s.Xdotool({"key", "Escape"});
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slides From PowerPoint", script,
+                                         [&] { return script.Done() && !m_choosers.Shown(); }));
+    EXPECT_EQ(wildcard, "PowerPoint Presentation (*.pptx)|*.pptx");
+}
+
+// The warnings an entry logs, kept instead of shown.
+class KeptWarnings : public wxLog
+{
+public:
+    KeptWarnings() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~KeptWarnings() override { wxLog::SetActiveTarget(m_previous); }
+    KeptWarnings(const KeptWarnings&) = delete;
+    KeptWarnings& operator=(const KeptWarnings&) = delete;
+    std::string text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& message) override
+    {
+        if (level <= wxLOG_Warning)
+            text += message.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+// The stock window manager binds Print Screen: Annotation > Screenshot > Window goes on all the
+// same, its tip offering Ctrl + Left Click and saying why, and Escape ends it. Where another
+// program has Escape, Screenshot > Object is refused with a message naming that key.
+TEST_F(WindowPlacement, PickingAScreenshotGoesOnWithoutPrintScreenAndARefusalNamesTheKeyTaken)
+{
+    CKestrixDoc* doc = Open(MakeProject("shots.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    KXScreenShot* tool = KXScreenShot::Get();
+    std::string tip;
+    bool printTaken = false;
+    kxtest::UiScript script;
+    script.Then([&] { return !m_main->IsShown() && tool->GetTip(); },
+                [&](kxtest::UiScript& s) {
+                    tip = tool->GetTip()->GetHtmlView()->ToText().utf8_string();
+                    printTaken = tool->IsPrintScreenTaken();
+                    s.Xdotool({"key", "Escape"});
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Screenshot", script,
+                                         [&] { return script.Done() && m_main->IsShown() && !tool->GetMarker(); },
+                                         "Window"));
+    EXPECT_TRUE(printTaken) << "openbox binds Print";
+    EXPECT_NE(tip.find("Press Ctrl + Left Click to take screenshot (another program uses Print Screen)"),
+              std::string::npos)
+        << tip;
+
+    KXX11InputGrab other;
+    ASSERT_EQ(other.Grab({0xFF1B}, {0}, 0, {}), KXX11GrabFailure::None);
+    KeptWarnings warnings;
+    kxtest::UiScript none;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Screenshot", none, [&] { return !warnings.text.empty(); }, "Object"));
+    EXPECT_NE(warnings.text.find("uses Escape as its own shortcut"), std::string::npos) << warnings.text;
+    EXPECT_TRUE(m_main->IsShown());
+    KXSingleton<KXScreenShot>::DestroyInstance();
 }
 
 // OK in Capture New Project hides the main window and shows the capture's own dialog beside

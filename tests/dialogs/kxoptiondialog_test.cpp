@@ -266,6 +266,7 @@ TEST_F(OptionDialog, GeneralKeepsValuesItCannotShowAndWritesWhatWasTouched)
     RunDialog([](CKXOptionDialog& dialog) {
         wxWindow* page = Tab(dialog, kGeneral);
         EXPECT_EQ(Named<wxSpinCtrl>(page, "slideduration")->GetValue(), 7);
+        EXPECT_EQ(Named<wxSpinCtrl>(page, "recentfiles")->GetValue(), 9) << "the most the list ever holds";
         EXPECT_TRUE(Labelled<wxRadioButton>(page, "Do not check for updates")->GetValue()) << "the default";
         Spin(Named<wxSpinCtrl>(page, "effectduration"), 800);
         Press(&dialog, wxID_OK);

@@ -43,11 +43,31 @@ TEST(KXX11InputGrab, AKeyTakenByAnotherProgramLeavesNothingGrabbed)
     ASSERT_EQ(other.Grab({kGrabPrint}, {0}, 0, {}), KXX11GrabFailure::None);
     EXPECT_EQ(ours.Grab({kGrabEscape, kGrabPrint}, {0}, 1, {KXX11InputGrab::kControl}), KXX11GrabFailure::KeyTaken);
     EXPECT_FALSE(ours.IsGrabbed());
+    EXPECT_EQ(ours.TakenElsewhere(), (std::vector<KXX11GrabTaken>{{kGrabPrint, 0, 0}})) << "the key is told";
     // Escape and the button were given back with the failure.
     EXPECT_EQ(third.Grab({kGrabEscape}, {0}, 1, {KXX11InputGrab::kControl}), KXX11GrabFailure::None);
     third.Ungrab();
     other.Ungrab();
     EXPECT_EQ(ours.Grab({kGrabEscape, kGrabPrint}, {0}, 1, {KXX11InputGrab::kControl}), KXX11GrabFailure::None);
+}
+
+// An optional key another program has is left to it, with that modifier set only: the rest
+// is grabbed and its presses arrive.
+TEST(KXX11InputGrab, AnOptionalKeyTakenElsewhereIsLeftOutAndTheRestHeld)
+{
+    KXX11InputGrab other;
+    KXX11InputGrab ours;
+    ASSERT_EQ(other.Grab({kGrabPrint}, {0}, 0, {}), KXX11GrabFailure::None);
+    ASSERT_EQ(ours.Grab({kGrabEscape}, {0, KXX11InputGrab::kShift}, 0, {}, {kGrabPrint}), KXX11GrabFailure::None);
+    EXPECT_TRUE(ours.IsGrabbed());
+    EXPECT_EQ(ours.TakenElsewhere(), (std::vector<KXX11GrabTaken>{{kGrabPrint, 0, 0}}));
+    ASSERT_TRUE(GrabTestXdotool({"key", "shift+Print"}));
+    EXPECT_TRUE(GrabTestPressArrives(ours, kGrabPrint)) << "Shift+Print was free";
+    ASSERT_TRUE(GrabTestXdotool({"key", "Print"}));
+    EXPECT_TRUE(GrabTestPressArrives(other, kGrabPrint)) << "Print stays the other program's";
+    EXPECT_FALSE(GrabTestPressArrives(ours, kGrabPrint, 500ms));
+    ASSERT_TRUE(GrabTestXdotool({"key", "Escape"}));
+    EXPECT_TRUE(GrabTestPressArrives(ours, kGrabEscape));
 }
 
 TEST(KXX11InputGrab, LockKeysDoNotMakeTheGrabMiss)
