@@ -13,6 +13,7 @@
 #include <wx/log.h>
 
 #include "capture/kxareamanager.h"
+#include "capture/kxcapturecmdsframe.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcaptureplayback.h"
 #include "capture/kxcapturesettings.h"
@@ -227,6 +228,9 @@ bool KXDataProcessor::Start()
     std::lock_guard lock(m_stateLock);
     KXCaptureManager* manager = KXCaptureManager::Get();
     m_startTime = manager->GetStartTime();
+    // Taken here, on the GUI thread that owns the panel, while the manager holds its parts.
+    if (KXAreaManager* areas = manager->GetAreaManager())
+        m_inputMeter = areas->GetPanel();
     // Running from here on, so a stop that comes before the thread's first step still waits.
     m_state = 2;
     try {
@@ -963,8 +967,10 @@ bool KXDataProcessor::StartVideoStretch()
     settings.height = m_settings.rect.height;
     settings.videoCodec = kxGetUsableVideoCodec(settings.videoCodec);
     m_videoRecorder.SetSettings(settings);
+    // The highlight is drawn only under a cursor that is drawn at all.
     if (!m_frames)
-        m_frames = std::make_unique<KXFullMotionFrames>();
+        m_frames = std::make_unique<KXFullMotionFrames>(
+            m_settings.capmethod, m_settings.cursorcaptype != 0 ? &m_settings.cursorHighlight : nullptr);
     return m_frames->IsOk() && m_videoRecorder.StartRecord(path);
 }
 
@@ -1012,6 +1018,7 @@ void KXDataProcessor::StartNarration()
 {
     const wxString path = MakeTempFile("audio_", "ogg");
     auto recorder = std::make_shared<CKXAudioRecorder>();
+    recorder->SetInputMeter(m_inputMeter);
     if (path.empty() ||
         !recorder->Open(path, m_settings.audioSettings, m_settings.audiodevice, m_settings.audioinputsource)) {
         wxLogMessage("Could not create temporary file for audio recording!");

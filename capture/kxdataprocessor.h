@@ -31,6 +31,7 @@
 #include "model/tracks/kxcursorpathoptions.h"
 #include "platform/json/jsonvalue.h"
 
+class CKXAudioInputMeter;
 class CKXAudioRecorder;
 class KXFullMotionFrames;
 class CKXBaseStyle;
@@ -212,5 +213,8 @@ private:
     std::unique_ptr<KXFullMotionFrames> m_frames;
     // Set and dropped under the state lock: Pause and Resume reach it from the GUI thread.
     std::shared_ptr<CKXAudioRecorder> m_narration;
+    // The command panel's level bar, which the narration feeds; the capture manager deletes
+    // the panel only after this processor.
+    CKXAudioInputMeter* m_inputMeter = nullptr;
     std::thread m_thread;
 };

@@ -1,11 +1,21 @@
 #include "capture/kxfullmotion.h"
 
 #include "capture/kxvideorecorder.h"
+#include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxcursorshape.h"
 #include "platform/x11/kxx11windows.h"
 
-KXFullMotionFrames::KXFullMotionFrames() : m_desktop(std::make_unique<KXX11Desktop>())
+KXFullMotionFrames::KXFullMotionFrames(int captureMethod, const CKXCursorHighlight* highlight)
+    : m_desktop(std::make_unique<KXX11Desktop>()), m_captureMethod(captureMethod)
 {
+    if (!highlight)
+        return;
+    const CKXGraphicsBitmap bitmap = highlight->CreateBitmap();
+    if (bitmap.IsNull() || bitmap.GetWidth() != bitmap.GetHeight())
+        return;
+    m_highlightSide = bitmap.GetWidth();
+    m_highlight.resize(static_cast<size_t>(m_highlightSide) * static_cast<size_t>(m_highlightSide));
+    bitmap.GetPixels(m_highlight.data());
 }
 
 KXFullMotionFrames::~KXFullMotionFrames() = default;
@@ -19,18 +29,24 @@ bool KXFullMotionFrames::AddFrame(KXVideoRecorder& recorder, const wxRect& rect,
 {
     if (!IsOk() || rect.IsEmpty())
         return false;
-    if (!m_desktop->Grab(rect.x, rect.y, rect.width, rect.height, m_pixels))
+    if (!kxGrabCaptureFrame(rect.x, rect.y, rect.width, rect.height, m_captureMethod, m_frame))
         return false;
+    std::uint32_t* pixels = m_frame.pixels.data();
     if (cursor && !cursor->IsEmpty()) {
         KXX11Pointer pointer;
         if (m_desktop->QueryPointer(pointer) && rect.Contains(pointer.x, pointer.y)) {
+            const int x = pointer.x - rect.x;
+            const int y = pointer.y - rect.y;
+            if (m_highlightSide > 0)
+                PaintCursor(pixels, rect.width, rect.height, m_highlight, m_highlightSide, m_highlightSide,
+                            x - m_highlightSide / 2, y - m_highlightSide / 2);
             const wxPoint hot = cursor->GetHotspot();
-            PaintCursor(m_pixels.data(), rect.width, rect.height, cursor->GetPixels(), cursor->GetWidth(),
-                        cursor->GetHeight(), pointer.x - rect.x - hot.x, pointer.y - rect.y - hot.y);
+            PaintCursor(pixels, rect.width, rect.height, cursor->GetPixels(), cursor->GetWidth(), cursor->GetHeight(),
+                        x - hot.x, y - hot.y);
         }
     }
-    return recorder.AddFrame(reinterpret_cast<const std::uint8_t*>(m_pixels.data()), rect.width, rect.height,
-                             rect.width * 4, time);
+    return recorder.AddFrame(reinterpret_cast<const std::uint8_t*>(pixels), rect.width, rect.height, rect.width * 4,
+                             time);
 }
 
 int KXFullMotionFrames::PaceDelay(double actualRate, double targetRate, int interval, int sinceLastFrame)

@@ -11,8 +11,10 @@ extern "C" {
 #include <libavcodec/codec_id.h>
 }
 
+#include "core/kxfileutils.h"
 #include "media/kxaudiorecorder.h"
 #include "media/kxdevicemanager.h"
+#include "media/kxmediaplayer.h"
 #include "media/kxmediautils.h"
 
 // ---------------------------------------------------------------------------
@@ -95,14 +97,8 @@ CKXAudioInputCalibrationDialog::CKXAudioInputCalibrationDialog(wxWindow* parent,
                                                                const wxString& title, const wxPoint& pos,
                                                                const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style), m_recorder(std::make_unique<CKXAudioRecorder>(0)),
-      m_timer(this)
+      m_player(std::make_unique<CKXMediaPlayer>()), m_testFile(kxCreateTempFileName("mp3")), m_timer(this)
 {
-    // A name of our own in the temporary folder; the recorder writes the file itself.
-    const wxString temp = wxFileName::CreateTempFileName("kxcalibrate");
-    if (!temp.empty()) {
-        wxRemoveFile(temp);
-        m_testFile = temp + ".mp3";
-    }
     m_testSettings.audioCodec = AV_CODEC_ID_MP3;
     m_testSettings.videoCodec = 0;
     if (KXAudioMixer* mixer = KXAudioMixer::Get(true); mixer && mixer->IsOpen())
@@ -169,6 +165,7 @@ CKXAudioInputCalibrationDialog::~CKXAudioInputCalibrationDialog()
     m_timer.Stop();
     m_recorder->Close();
     m_recorder->SetInputMeter(nullptr);
+    m_player->Close();
     if (!m_testFile.empty() && wxFileExists(m_testFile))
         wxRemoveFile(m_testFile);
 }
@@ -221,11 +218,18 @@ void CKXAudioInputCalibrationDialog::OnUpdateRecord(wxUpdateUIEvent& event)
 
 void CKXAudioInputCalibrationDialog::OnPlay(wxCommandEvent& /*event*/)
 {
-    // Playing the test back needs the media player, which this build does not have yet:
-    // a play that cannot start leaves the dialog idle.
-    if (m_mode == kPlayingTest) {
+    if (m_mode == kIdle && m_hasTest) {
+        if (m_player->Open(m_testFile) && m_player->Play()) {
+            m_mode = kPlayingTest;
+            m_playButton->SetBitmapLabel(PlayerImage("player_stop"));
+            m_timer.Start(1000);
+        } else {
+            m_player->Close();
+        }
+    } else if (m_mode == kPlayingTest) {
         m_mode = kIdle;
         m_playButton->SetBitmapLabel(PlayerImage("player_play"));
+        m_player->Close();
         m_timer.Stop();
     }
 }
@@ -279,9 +283,13 @@ void CKXAudioInputCalibrationDialog::OnTimer(wxTimerEvent& /*event*/)
             m_recordButton->SetBitmapLabel(PlayerImage("player_rec"));
         }
     } else if (m_mode == kPlayingTest) {
-        m_timer.Stop();
-        m_mode = kIdle;
-        m_playButton->SetBitmapLabel(PlayerImage("player_play"));
+        // The end of the test recording stops the player by itself.
+        if (m_player->GetState() != CKXMediaPlayer::kPlaying) {
+            m_timer.Stop();
+            m_player->Close();
+            m_mode = kIdle;
+            m_playButton->SetBitmapLabel(PlayerImage("player_play"));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
-// Microphone calibration: the input volume slider, a live level meter, a test recording,
-// and "Auto Calibrate", which listens for five seconds and lowers the input volume while
-// the level is too high. OK keeps the volume as it stands, Cancel puts back the opening one.
+// Microphone calibration: the input volume slider, a live level meter, a test recording that
+// can be played back, and "Auto Calibrate", which listens for five seconds and lowers the
+// input volume while the level is too high. OK keeps the volume as it stands, Cancel puts back
+// the opening one.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "media/kxmediasettings.h"
 
 class CKXAudioRecorder;
+class CKXMediaPlayer;
 
 // The dialog's meter: reads 25 times a second and, with auto-gain on, lowers the input
 // mixer's volume whenever a frame is louder than half of full scale.
@@ -86,6 +88,7 @@ private:
     bool StartRecorder();
 
     std::unique_ptr<CKXAudioRecorder> m_recorder;
+    std::unique_ptr<CKXMediaPlayer> m_player;
     wxString m_testFile;
     wxTimer m_timer;
     wxStopWatch m_stopwatch;

@@ -13,6 +13,8 @@
 
 #include "../media/alsatestdevice.h"
 #include "../media/mediatestutil.h"
+#include "capture/kxareamanager.h"
+#include "capture/kxcapturecmdsframe.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcapturesettings.h"
 #include "common/kxhookprotocol.h"
@@ -26,6 +28,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -122,6 +125,23 @@ protected:
         return video;
     }
 
+    // The colour of the last picture of a video file at (x, y), as 0xRRGGBB.
+    static unsigned long LastPictureColour(const fs::path& file, int x, int y)
+    {
+        CKXMediaReader reader;
+        if (!reader.Open(CaptureMediaPath(file)))
+            return 0x1000000;
+        unsigned long colour = 0x1000000;
+        while (mediatest::ReadVideoFrame(reader) > 0) {
+            const AVFrame* frame = reader.GetVideoFrame();
+            if (!frame || frame->format != AV_PIX_FMT_BGR24 || x >= frame->width || y >= frame->height)
+                return 0x1000000;
+            const uint8_t* p = frame->data[0] + y * frame->linesize[0] + x * 3;
+            colour = (unsigned long)p[2] << 16 | (unsigned long)p[1] << 8 | p[0];
+        }
+        return colour;
+    }
+
     kxtest::TempHome m_home;
     CKXProject m_project;
     KXCaptureSettings m_settings;
@@ -198,4 +218,67 @@ TEST_F(CaptureMedia, ANarrationRecordedAcrossAPauseLeavesThePauseOut)
     ASSERT_NE(video, nullptr);
     EXPECT_GE(double(video->GetResource()->GetDuration()), shortest - 400);
     EXPECT_LE(double(video->GetResource()->GetDuration()), longest + kBlockSlack);
+}
+
+TEST_F(CaptureMedia, TheRecordedPointerIsDrawnOverItsHighlight)
+{
+    // Opaque blue, so that the video shows it as it is.
+    m_settings.cursorHighlight.type = 0;
+    m_settings.cursorHighlight.size = 16;
+    m_settings.cursorHighlight.colour = wxColour(0, 0, 255, 255);
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    ASSERT_TRUE(manager->Start(m_settings));
+    ASSERT_TRUE(PumpUntilCaptureTime(300));
+    // A move gives the recorder the pointer's picture; the pointer rests at (200, 150) after it.
+    ASSERT_TRUE(kxtest::RunXdotool({"mousemove", "230", "170", "sleep", "0.2", "mousemove", "200", "150"}));
+    ASSERT_TRUE(PumpUntilCaptureTime(1600));
+    ASSERT_TRUE(manager->Stop(false));
+
+    const fs::path file = m_home.Path() / "highlight.mkv";
+    ASSERT_NE(VideoOf(m_project.GetLastSlide(), file), nullptr);
+    // The pointer at (100, 70) of the picture: 12 pixels to its left lie inside the highlight's
+    // circle and outside the pointer's own picture; 30 pixels away the black screen shows.
+    EXPECT_EQ(LastPictureColour(file, 88, 70), 0x0000ffu);
+    EXPECT_EQ(LastPictureColour(file, 70, 70), 0x000000u);
+}
+
+TEST_F(CaptureMedia, ACaptureMethodOtherThanTheScreenCopyRecordsNoPicture)
+{
+    m_settings.capmethod = 1;
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    ASSERT_TRUE(manager->Start(m_settings));
+    ASSERT_TRUE(PumpUntilCaptureTime(1600));
+    EXPECT_EQ(manager->GetProcessorMode(), 1);
+    ASSERT_TRUE(manager->Stop(false));
+    // A stretch without a picture gives its slide no video, and a slide without a picture goes.
+    EXPECT_EQ(m_project.GetSlideCount(), 0);
+    EXPECT_FALSE(fs::exists(m_home.Path() / "capture_tempdir"));
+}
+
+TEST_F(CaptureMedia, TheCommandPanelsLevelBarShowsTheNarration)
+{
+    m_settings.capmode = 0;
+    m_settings.recordaudio = true;
+    KXCaptureManager* manager = KXCaptureManager::Get();
+    ASSERT_TRUE(manager->Start(m_settings));
+    KXCaptureCmdsFrame* panel = manager->GetAreaManager()->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsShown());
+    kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    // The first segment of the bar, on the screen.
+    const wxRect meter = panel->GetLayout().meterRect;
+    const wxPoint segment = panel->GetScreenPosition() + wxPoint(meter.x + 2, meter.y + meter.height / 2);
+    // The test device plays a sine of amplitude 12000 (an RMS of about 8500); the bar lights
+    // green from its left end.
+    const bool lit = kxtest::WaitUntil(
+        [&] {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            return panel->GetLevel() > 6000 && kxtest::ScreenPixel(display.get(), segment.x, segment.y) == 0x00ff00u;
+        },
+        20s);
+    EXPECT_TRUE(lit) << "level " << panel->GetLevel() << ", segment 0x" << std::hex
+                     << kxtest::ScreenPixel(display.get(), segment.x, segment.y);
+    ASSERT_TRUE(manager->Stop(true));
 }

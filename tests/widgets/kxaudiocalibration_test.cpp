@@ -1,8 +1,10 @@
 // The calibration dialog recording for real, from the sine capture device the media tests
-// define (an ALSA configuration of the test's own, no sound card needed).
+// define (an ALSA configuration of the test's own, no sound card needed), and playing its test
+// recording back to the playback device beside it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -13,8 +15,31 @@
 #include "widgets/kxaudiocalibrationdlg.h"
 #include "media/kxaudiorecorder.h"
 #include "media/kxmedia.h"
+#include "tests/support/wxguienv.h"
 
 namespace {
+
+// The sound devices exist before the media engine looks for them, for the whole program.
+class CalibrationDevices : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_devices = std::make_unique<mediatest::AlsaTestDevices>(440.0, 16000);
+        setenv("ALSA_CONFIG_PATH", m_devices->ConfigPath().c_str(), 1);
+        ASSERT_TRUE(KXMedia_Initialize());
+    }
+    void TearDown() override
+    {
+        KXMedia_UnInitialize();
+        m_devices.reset();
+    }
+
+private:
+    std::unique_ptr<mediatest::AlsaTestDevices> m_devices;
+};
+
+[[maybe_unused]] testing::Environment* const g_devices = testing::AddGlobalTestEnvironment(new CalibrationDevices);
 
 // Runs the event loop (timers included) until done() or the time is up.
 template <class Done>
@@ -32,9 +57,6 @@ bool RunUntil(Done done, int ms)
 
 TEST(AudioCalibrationRecording, TestRecordingThenFiveSecondsOfCalibration)
 {
-    mediatest::AlsaTestDevices devices(440.0, 16000);
-    setenv("ALSA_CONFIG_PATH", devices.ConfigPath().c_str(), 1);
-    ASSERT_TRUE(KXMedia_Initialize());
     wxLogNull quiet;
     {
         auto* dialog = new CKXAudioInputCalibrationDialog(nullptr, wxID_ANY, "Calibrate Audio Input");
@@ -79,5 +101,41 @@ TEST(AudioCalibrationRecording, TestRecordingThenFiveSecondsOfCalibration)
         wxTheApp->ProcessIdle();
         EXPECT_FALSE(wxFileExists(test)); // the test file goes with the dialog
     }
-    KXMedia_UnInitialize();
+}
+
+// As the capture profile editor opens it: the user records a test, plays it and the dialog
+// comes back by itself when the recording has played to its end.
+TEST(AudioCalibrationRecording, TheRecordedTestPlaysBackAndTheDialogComesBackAtItsEnd)
+{
+    mediatest::LogCapture log;
+    CKXAudioInputCalibrationDialog dialog(nullptr, wxID_ANY, "Calibrate Audio Input", wxDefaultPosition,
+                                          wxSize(371, 257), wxDEFAULT_DIALOG_STYLE);
+    using Mode = CKXAudioInputCalibrationDialog;
+    wxStopWatch heard;
+    wxStopWatch playing;
+    long played = -1;
+    kxtest::UiScript script(std::chrono::seconds(30));
+    script.Then(kxtest::UiScript::Settled([&] { return dialog.GetRecordButton(); }, 2),
+                [&](kxtest::UiScript& s) { s.Click(dialog.GetRecordButton()); });
+    // A second of the sine once the meter hears it.
+    script.Then([&] { return dialog.GetMeter()->GetLevel() > 5000; }, [&](kxtest::UiScript&) { heard.Start(); });
+    script.Then([&] { return heard.Time() >= 1000; },
+                [&](kxtest::UiScript& s) { s.Click(dialog.GetRecordButton()); });
+    script.Then([&] { return dialog.HasTest() && dialog.GetPlayButton()->IsEnabled(); },
+                [&](kxtest::UiScript& s) { s.Click(dialog.GetPlayButton()); });
+    script.Then([&] { return dialog.GetMode() == Mode::kPlayingTest; },
+                [&](kxtest::UiScript&) { playing.Start(); });
+    script.Then([&] { return dialog.GetMode() == Mode::kIdle; }, [&](kxtest::UiScript& s) {
+        played = playing.Time();
+        s.Click(dialog.FindWindow(wxID_OK));
+    });
+    dialog.ShowModal();
+    ASSERT_TRUE(script.Done());
+    // Playing lasted as long as the second it played, and went to the sound device.
+    EXPECT_GE(played, 800);
+    bool toDevice = false;
+    for (const auto& [level, text] : log.lines)
+        toDevice = toDevice || text.StartsWith("Preparing to play audio from: ");
+    EXPECT_TRUE(toDevice);
+    EXPECT_TRUE(dialog.GetPlayButton()->IsEnabled()) << "the test can be played again";
 }
