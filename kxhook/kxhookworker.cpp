@@ -95,7 +95,7 @@ struct KXAccessibleView
         if (view.role >= 0) {
             view.states = node.States();
             view.rect = node.Extents();
-            view.name = node.Name();
+            view.name = kxAtspiUserName(node, view.role, node.Name());
         }
         return view;
     }
@@ -668,7 +668,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         }
         if (msg.kind == kKXKindPress) {
             // A press that opens a submenu leaves the menus it came from open: their items,
-            // read already, still name the presses on them.
+            // read already, still name the presses on them. A press on a combo box opens its
+            // list, a menu whose items are read from then on.
             const bool menu = kxAtspiIsMenu(view.role);
             if (!menu || e.processId != w.menuOwner)
                 w.menuItems.clear();

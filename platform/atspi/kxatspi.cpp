@@ -430,6 +430,37 @@ std::optional<KXAtspiRect> KXAtspiNode::Caret() const
     return std::nullopt;
 }
 
+std::vector<KXAtspiNode> KXAtspiNode::LabelledBy() const
+{
+    std::vector<KXAtspiNode> labels;
+    const Variant reply = Call(m_node.get(), kAccessible, "GetRelationSet", nullptr, "(a(ua(so)))");
+    if (!reply)
+        return labels;
+    Variant relations(g_variant_get_child_value(reply.get(), 0));
+    const gsize n = g_variant_n_children(relations.get());
+    for (gsize i = 0; i < n; ++i) {
+        Variant relation(g_variant_get_child_value(relations.get(), i));
+        guint32 type = 0;
+        g_variant_get_child(relation.get(), 0, "u", &type);
+        if (type != ATSPI_RELATION_LABELLED_BY)
+            continue;
+        Variant targets(g_variant_get_child_value(relation.get(), 1));
+        const gsize count = g_variant_n_children(targets.get());
+        for (gsize t = 0; t < count; ++t) {
+            Variant so(g_variant_get_child_value(targets.get(), t));
+            if (KXAtspiNode label = Reference(m_node.get(), so.get()))
+                labels.push_back(std::move(label));
+        }
+    }
+    return labels;
+}
+
+KXAtspiNode KXAtspiNode::SelectedChild() const
+{
+    return ReferenceReply(m_node.get(), Call(m_node.get(), "org.a11y.atspi.Selection", "GetSelectedChild",
+                                             g_variant_new("(i)", 0), "((so))"));
+}
+
 namespace {
 
 // The children of `of`, asked in one call.
@@ -476,14 +507,19 @@ KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, in
     return found;
 }
 
-KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y)
+KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y,
+                                   const std::optional<KXAtspiRect>& shown)
 {
     // Bounds the walk should an application report an object as its own child's child.
     constexpr int kMaxObjectDepth = 256;
     const auto hasState = [](std::uint64_t states, KXAtspiState state) {
         return ((states >> static_cast<int>(state)) & 1) != 0;
     };
+    const auto same = [](const KXAtspiRect& a, const KXAtspiRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
     KXAtspiNode found;
+    bool active = false;
     for (KXAtspiNode& window : windows) {
         const auto states = window.States();
         if (!states || !hasState(*states, KXAtspiState::Showing))
@@ -491,17 +527,63 @@ KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int 
         const auto rect = window.Extents();
         if (!rect || !rect->Contains(x, y))
             continue;
-        const bool active = hasState(*states, KXAtspiState::Active);
-        if (!found || active)
+        // A popup of the application (a combo box's list) lies over its other windows, and is
+        // seldom the active one.
+        if (shown && same(*rect, *shown)) {
             found = std::move(window);
-        if (active)
             break;
+        }
+        if (!found || (!active && hasState(*states, KXAtspiState::Active))) {
+            active = hasState(*states, KXAtspiState::Active);
+            found = std::move(window);
+        }
     }
     for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
         KXAtspiNode child = found.ChildAtPoint(x, y);
         if (!child || child.SameAs(found))
             break;
+        if (const auto rect = child.Extents(); !rect || !rect->Contains(x, y))
+            break;
         found = std::move(child);
     }
     return found;
+}
+
+std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, std::optional<std::string> name)
+{
+    if (role == ATSPI_ROLE_COMBO_BOX)
+        if (const KXAtspiNode shown = node.SelectedChild())
+            if (auto item = shown.Name(); item && !item->empty())
+                return item;
+    if (name && !name->empty())
+        return name;
+    for (const KXAtspiNode& label : node.LabelledBy())
+        if (auto text = label.Name(); text && !text->empty())
+            return text;
+    switch (role) {
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_PASSWORD_TEXT:
+    case ATSPI_ROLE_SPIN_BUTTON:
+    case ATSPI_ROLE_SLIDER:
+    case ATSPI_ROLE_DIAL:
+    case ATSPI_ROLE_COMBO_BOX:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_TREE:
+    case ATSPI_ROLE_TREE_TABLE:
+    case ATSPI_ROLE_TABLE:
+        break;
+    default:
+        return name;
+    }
+    const int index = node.IndexInParent();
+    if (index <= 0)
+        return name;
+    const KXAtspiNode before = node.Parent().ChildAt(index - 1);
+    if (before.Role() != ATSPI_ROLE_LABEL)
+        return name;
+    if (auto text = before.Name(); text && !text->empty())
+        return text;
+    return name;
 }
