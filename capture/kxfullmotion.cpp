@@ -1,11 +1,15 @@
 #include "capture/kxfullmotion.h"
 
+#include <unistd.h>
+
 #include "capture/kxvideorecorder.h"
 #include "model/tracks/kxcursorshape.h"
 #include "platform/x11/kxx11windows.h"
 
 KXFullMotionFrames::KXFullMotionFrames() : m_desktop(std::make_unique<KXX11Desktop>())
 {
+    // The program's own windows (the capture toolbar) never show in the video.
+    m_desktop->LeaveOutWindowsOf(static_cast<std::uint32_t>(::getpid()));
 }
 
 KXFullMotionFrames::~KXFullMotionFrames() = default;

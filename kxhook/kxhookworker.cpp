@@ -1040,6 +1040,10 @@ void kxHookWorkerThread()
 {
     KXHookGlobals& g = kxHookGlobals();
     KXWorker worker;
+    // The program's own windows (its capture toolbar over the window it records) never show
+    // in a screenshot. Asked long before the first event, so that the other windows have
+    // painted their pictures apart by then.
+    worker.desktop.LeaveOutWindowsOf(g.ownPid);
     // Connecting to the accessibility bus takes long the first time: done before the first
     // press waits on it.
     Automation(worker);
