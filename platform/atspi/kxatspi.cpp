@@ -1,5 +1,6 @@
 #include "platform/atspi/kxatspi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -401,13 +402,13 @@ KXAtspiNode KXAtspiNode::FocusedDescendant(bool& answered) const
     return found.empty() ? KXAtspiNode() : std::move(found.front());
 }
 
-std::optional<KXAtspiRect> KXAtspiNode::Caret() const
+std::optional<KXAtspiRect> KXAtspiNode::Caret(int back) const
 {
     constexpr char kText[] = "org.a11y.atspi.Text";
     const Variant offsetValue = Property(m_node.get(), kText, "CaretOffset");
     if (!offsetValue || !g_variant_is_of_type(offsetValue.get(), G_VARIANT_TYPE_INT32))
         return std::nullopt;
-    const gint32 offset = g_variant_get_int32(offsetValue.get());
+    const gint32 offset = std::max(0, g_variant_get_int32(offsetValue.get()) - std::max(back, 0));
     const auto extents = [&](gint32 at) -> std::optional<KXAtspiRect> {
         if (at < 0)
             return std::nullopt;
@@ -577,13 +578,28 @@ std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, st
     default:
         return name;
     }
+    // A toolkit may list a container's children in another order than it lays them out (a
+    // grid lists them last first): the siblings on either side are asked, and the label is the
+    // one that stands before the control on the screen, on its left in its row or above it.
     const int index = node.IndexInParent();
-    if (index <= 0)
+    const auto rect = node.Extents();
+    if (index < 0 || !rect)
         return name;
-    const KXAtspiNode before = node.Parent().ChildAt(index - 1);
-    if (before.Role() != ATSPI_ROLE_LABEL)
-        return name;
-    if (auto text = before.Name(); text && !text->empty())
-        return text;
+    const KXAtspiNode parent = node.Parent();
+    for (const int at : {index - 1, index + 1}) {
+        const KXAtspiNode beside = at >= 0 ? parent.ChildAt(at) : KXAtspiNode();
+        if (!beside || beside.Role() != ATSPI_ROLE_LABEL)
+            continue;
+        const auto label = beside.Extents();
+        if (!label)
+            continue;
+        const bool left = label->x + label->width <= rect->x + 2 && label->y < rect->y + rect->height
+                          && rect->y < label->y + label->height;
+        const bool above = label->y + label->height <= rect->y + 2 && label->x < rect->x + rect->width
+                           && rect->x < label->x + label->width;
+        if (left || above)
+            if (auto text = beside.Name(); text && !text->empty())
+                return text;
+    }
     return name;
 }
