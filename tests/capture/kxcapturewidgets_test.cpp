@@ -437,6 +437,22 @@ protected:
         const fs::path file = m_dir.Path() / "bg.png";
         if (!project->GetResourcesTable()->SaveItemToFile(slide->GetBgImage(), kxtest::P(file)))
             return 1;
+        return BlackShare(file, rect);
+    }
+    // The same of the last frame of a video resource, as FFmpeg decodes it.
+    double VideoBlackShare(CKXProject* project, CKXResourceItemInfo* video, const wxRect& rect)
+    {
+        const fs::path file = m_dir.Path() / "video.mkv";
+        const fs::path frame = m_dir.Path() / "frame.png";
+        if (!video || !project->GetResourcesTable()->SaveItemToFile(video, kxtest::P(file)) ||
+            !kxtest::RunTool({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-sseof", "-0.5", "-i", file.string(),
+                              "-frames:v", "1", frame.string()},
+                             60s))
+            return 1;
+        return BlackShare(frame, rect);
+    }
+    static double BlackShare(const fs::path& file, const wxRect& rect)
+    {
         wxImage image(kxtest::P(file), wxBITMAP_TYPE_PNG);
         if (!image.IsOk())
             return 1;
@@ -672,6 +688,8 @@ TEST_F(CaptureWidgetFactory, EveryControlIsItsSlideNamedByItsKindWithTheToolbarI
             ASSERT_NE(movie, nullptr) << video->GetName().utf8_string();
             EXPECT_EQ(video->FindControlByKind(kxCONTROL_INPUT), nullptr);
             EXPECT_GE(video->GetStoredDuration(), 1000);
+            EXPECT_LT(VideoBlackShare(project, movie->GetResource(), toolbarOnSlide), 0.05)
+                << "the toolbar in the video";
         }
     }
 }
