@@ -10,6 +10,8 @@
 #include "document/kestrixdoc.h"
 #include "app/kxcapturepopup.h"
 #include "widgets/kxbusyinfo.h"
+#include "capture/kxareamanager.h"
+#include "capture/kxcapturecmdsframe.h"
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcaptureplayback.h"
 #include "capture/kxcaptureprofiles.h"
@@ -60,7 +62,8 @@ bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
     copy.projectName = name;
 
     // The icon stands for the program while the capture runs. Without a tray to put it in,
-    // its popup shows at once: it is then the only way to pause or stop with the mouse.
+    // its popup shows at once unless the floating toolbar does: one of them is then the only
+    // way to pause or stop with the mouse, and a second would only lie over the capture.
     m_trayIcon = new CTaskBarIcon(this);
     bool started = false;
     {
@@ -69,7 +72,9 @@ bool CKXMainFrame::StartCapture(const KXCaptureSettings& settings)
     }
     if (started) {
         m_captureProject = std::move(project);
-        if (!wxTaskBarIcon::IsAvailable())
+        const KXAreaManager* areas = manager->GetAreaManager();
+        const bool toolbar = areas && areas->GetPanel() && areas->GetPanel()->IsShown();
+        if (!wxTaskBarIcon::IsAvailable() && !toolbar)
             m_trayIcon->ShowPopup();
         return true;
     }

@@ -39,13 +39,14 @@ std::optional<KXScreenBitmap> kxGrabCaptureFrame(int x, int y, int width, int he
     return kxGrabScreenRect(x, y, width, height);
 }
 
-bool kxGrabCaptureFrame(int x, int y, int width, int height, int captureMethod, KXScreenBitmap& into)
+bool kxGrabCaptureFrame(KXX11Desktop& desktop, int x, int y, int width, int height, int captureMethod,
+                        KXScreenBitmap& into)
 {
     if (captureMethod != 0 || width <= 0 || height <= 0)
         return false;
     into.width = width;
     into.height = height;
-    return Desktop().Grab(x, y, width, height, into.pixels);
+    return desktop.Grab(x, y, width, height, into.pixels);
 }
 
 KXX11Rect kxGetWindowRect(KXWindowHandle window, bool adjust)

@@ -36,9 +36,11 @@ struct KXAppWindowEntry
 KXScreenBitmap kxGrabScreenRect(int x, int y, int width, int height);
 // None for a capture method other than 0, without touching the screen.
 std::optional<KXScreenBitmap> kxGrabCaptureFrame(int x, int y, int width, int height, int captureMethod);
-// The same into a bitmap kept from frame to frame; false, and no frame, for a capture method
-// other than 0 or a screen that could not be read.
-bool kxGrabCaptureFrame(int x, int y, int width, int height, int captureMethod, KXScreenBitmap& into);
+// The same through the caller's connection (one that may leave windows out of its grabs) into a
+// bitmap kept from frame to frame; false, and no frame, for a capture method other than 0 or a
+// screen that could not be read.
+bool kxGrabCaptureFrame(KXX11Desktop& desktop, int x, int y, int width, int height, int captureMethod,
+                        KXScreenBitmap& into);
 // The window as the user sees it, frame included; with adjust a maximised window gives its
 // rectangle without the borders. (0, 0, 0, 0) for a window the server does not know.
 KXX11Rect kxGetWindowRect(KXWindowHandle window, bool adjust);

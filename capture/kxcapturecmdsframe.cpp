@@ -141,9 +141,11 @@ KXCaptureCmdsFrame::~KXCaptureCmdsFrame()
     Unbind(kxEVT_AUDIO_FRAME, &KXCaptureCmdsFrame::OnAudioLevel, this);
 }
 
-wxArrayString KXCaptureCmdsFrame::BuildHints(const KXCaptureSettings& s)
+wxArrayString KXCaptureCmdsFrame::BuildHints(const KXCaptureSettings& s, int* fullMotionHint)
 {
     wxArrayString hints;
+    if (fullMotionHint)
+        *fullMotionHint = -1;
     if (!s.hkusehotkey) {
         hints.Add(_("Tip: Enable hotkeys for quick and easy control"));
         return hints;
@@ -154,6 +156,8 @@ wxArrayString KXCaptureCmdsFrame::BuildHints(const KXCaptureSettings& s)
     hints.Add(wxString::Format(_("Press %s to cancel"), key(s.hkcancel)));
     if (s.capmode == 0) {
         hints.Add(wxString::Format(_("Press %s to capture manually"), key(s.hkmanualcapture)));
+        if (fullMotionHint)
+            *fullMotionHint = static_cast<int>(hints.size());
         hints.Add(wxString::Format(_("Press %s to start full motion recording"), key(s.hkfullmotionstart)));
         hints.Add(wxString::Format(_("Press %s to stop full motion recording"), key(s.hkfullmotionstop)));
     }
@@ -168,7 +172,7 @@ void KXCaptureCmdsFrame::BuildLayout()
     int g = 100;
     if (l.labelWidth + 100 < s + 10)
         g = s - l.labelWidth + 10;
-    l.hints = BuildHints(KXCaptureManager::Get()->GetSettings());
+    l.hints = BuildHints(KXCaptureManager::Get()->GetSettings(), &l.fullMotionHint);
     for (const wxString& hint : l.hints) {
         const int h = static_cast<int>(CmdsTextWidth(hint, 8));
         if (g + l.labelWidth < h / 2)
@@ -267,9 +271,15 @@ void KXCaptureCmdsFrame::Render()
 
 wxString KXCaptureCmdsFrame::GetCurrentHint() const
 {
-    if (m_layout.lastState == 0 || m_layout.hints.empty())
+    const KXCaptureCmdsLayout& l = m_layout;
+    if (l.lastState == 0 || l.hints.empty())
         return {};
-    return m_layout.hints[(m_layout.ticks / 3) % m_layout.hints.size()];
+    const int idle = l.fullMotionHint < 0 ? -1 : l.fullMotionHint + (l.fullMotion ? 0 : 1);
+    const int count = static_cast<int>(l.hints.size()) - (idle < 0 ? 0 : 1);
+    int shown = (l.ticks / 3) % count;
+    if (idle >= 0 && shown >= idle)
+        ++shown;
+    return l.hints[static_cast<size_t>(shown)];
 }
 
 void KXCaptureCmdsFrame::StartTimer()
@@ -293,6 +303,7 @@ void KXCaptureCmdsFrame::Tick()
     if (state == kxCAPSTATE_CAPTURING) {
         m_layout.elapsedText = kxFormatDuration(manager->GetElapsed(), true, false);
         const int mode = manager->GetProcessorMode();
+        m_layout.fullMotion = mode == 1;
         if (mode == 0)
             m_layout.statusText = _("Smart Capture");
         else if (mode == 1)

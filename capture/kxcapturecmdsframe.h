@@ -52,6 +52,10 @@ struct KXCaptureCmdsLayout
     wxString elapsedText;
     wxString statusText;
     wxArrayString hints;
+    // The hint to start full-motion recording, the one to stop it right after it; -1 none.
+    int fullMotionHint = -1;
+    // A full-motion recording runs: of those two hints only the stop hint applies.
+    bool fullMotion = false;
     int ticks = 0;
 };
 
@@ -61,8 +65,8 @@ public:
     KXCaptureCmdsFrame(wxWindow* parent, const wxPoint& pos);
     ~KXCaptureCmdsFrame() override;
 
-    // The hint lines for these settings.
-    static wxArrayString BuildHints(const KXCaptureSettings& settings);
+    // The hint lines for these settings, and where the two full-motion hints stand in them.
+    static wxArrayString BuildHints(const KXCaptureSettings& settings, int* fullMotionHint = nullptr);
 
     void StartTimer();
     bool IsTimerRunning() const { return m_refreshTimer.IsRunning(); }
@@ -72,7 +76,8 @@ public:
     bool m_detached = false;
 
     const KXCaptureCmdsLayout& GetLayout() const { return m_layout; }
-    // The hint on show now; empty before the timer starts.
+    // The hint on show now; empty before the timer starts. The hints take turns, but for the
+    // full-motion hint that does not apply: stop while none runs, start while one runs.
     wxString GetCurrentHint() const;
     int GetLevel() const { return m_level; }
     // Button hit code at a point in window coordinates: 1 to 3 the buttons, 4 the rest.

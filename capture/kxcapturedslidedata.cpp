@@ -183,6 +183,9 @@ bool KXCapturedSlideData::Merge(const KXCapturedSlideData& next)
     } else {
         if (kind != 2 || next.kind != 2 || type == kxCAP_MANUAL || next.type == kxCAP_MANUAL)
             return false;
+        // Keys that go to an element no text can be typed into are key strokes, each its own.
+        if ((accState | next.accState) & (kStateUnavailable | kStateReadOnly))
+            return false;
         if (typedText.empty()) {
             if (!IsPrintable(char1) || (modifiers != 0 && modifiers != 4) || keyCode == kKeyTab)
                 return false;

@@ -310,9 +310,9 @@ KXAppWindowEntry* KXCaptureProjectDlg::ChosenApplication()
 
 void KXCaptureProjectDlg::ApplyAreaRect(const wxRect& rect)
 {
-    KXCaptureArea* area = m_areaManager->GetArea();
-    area->SetRect(rect);
-    const wxRect taken = area->GetRect();
+    // Through the area manager, which keeps the floating toolbar beside the area.
+    m_areaManager->MoveArea(rect);
+    const wxRect taken = m_areaManager->GetRect();
     if (AreaType() == kSpecificArea) {
         m_width->SetValue(taken.width);
         m_height->SetValue(taken.height);
@@ -387,7 +387,7 @@ void KXCaptureProjectDlg::SelectApplication(int index)
         desktop.MoveResizeVisible(window, {rect.x, rect.y, rect.width, rect.height});
     }
     if (!rect.IsEmpty())
-        m_areaManager->GetArea()->SetRect(rect);
+        m_areaManager->MoveArea(rect);
 }
 
 void KXCaptureProjectDlg::FillDisplayModes()
@@ -414,7 +414,7 @@ void KXCaptureProjectDlg::FillDisplayModes()
         if (current)
             m_modeList->SetSelection(int(m_displayModes.size()) - 1);
     }
-    m_areaManager->GetArea()->SetRect(wxDisplay(unsigned(display)).GetGeometry());
+    m_areaManager->MoveArea(wxDisplay(unsigned(display)).GetGeometry());
 }
 
 void KXCaptureProjectDlg::OnChoiceCaptureArea(wxCommandEvent&)
@@ -426,7 +426,7 @@ void KXCaptureProjectDlg::OnSpinSize(wxSpinEvent&)
 {
     wxRect rect = m_areaManager->GetArea()->GetRect();
     rect.SetSize(wxSize(m_width->GetValue(), m_height->GetValue()));
-    m_areaManager->GetArea()->SetRect(rect);
+    m_areaManager->MoveArea(rect);
 }
 
 void KXCaptureProjectDlg::OnComboApplication(wxCommandEvent& event)
@@ -458,8 +458,10 @@ void KXCaptureProjectDlg::OnPresetMenu(wxCommandEvent& event)
     } else if (id == kxPRESET_FULL_SCREEN) {
         size = wxDisplay(0u).GetGeometry().GetSize();
     } else if (id == kxPRESET_CUSTOMIZE) {
-        if (m_callbacks.editPresets)
+        if (m_callbacks.editPresets) {
+            const AreaAside aside(*m_areaManager);
             m_callbacks.editPresets(this);
+        }
         return;
     }
     if (size.x < 1 || size.y < 1 || !m_areaManager)
@@ -513,8 +515,27 @@ void KXCaptureProjectDlg::EditProfile(int page)
     KXCaptureProfileEditor editor(m_namedProfile, this, wxID_ANY, _("Capture Profile Editor"), wxDefaultPosition,
                                   wxSize(480, 540), wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
     editor.SelectPage(page);
-    if (editor.ShowModal() == 4)
+    int result = 0;
+    {
+        const AreaAside aside(*m_areaManager);
+        result = editor.ShowModal();
+    }
+    if (result == 4)
         m_profileSummary->SetPage(m_namedProfile->GetSummaryHtml());
+}
+
+KXCaptureProjectDlg::AreaAside::AreaAside(KXAreaManager& areas) : m_areas(areas)
+{
+    m_toolbar = m_areas.GetPanel() && m_areas.GetPanel()->IsShown();
+    m_areas.Hide();
+}
+
+KXCaptureProjectDlg::AreaAside::~AreaAside()
+{
+    if (KXCaptureArea* area = m_areas.GetArea())
+        area->Show(true);
+    if (m_toolbar)
+        m_areas.GetPanel()->Show();
 }
 
 void KXCaptureProjectDlg::OnProfileLinkClicked(wxHtmlLinkEvent& event)
@@ -555,7 +576,7 @@ void KXCaptureProjectDlg::OnTimer(wxTimerEvent&)
     const KXAppWindowEntry* chosen = ChosenApplication();
     const wxRect rect = chosen ? WindowRect(chosen->window) : wxRect();
     if (!rect.IsEmpty() && rect != m_areaManager->GetArea()->GetRect())
-        m_areaManager->GetArea()->SetRect(rect);
+        m_areaManager->MoveArea(rect);
 }
 
 void KXCaptureProjectDlg::OnCaptureAreaChanging(KXCaptureAreaEvent& event)

@@ -74,6 +74,8 @@ public:
     void EditProfile(int page);
     // The editor page a summary link opens.
     static int ProfilePageForLink(const wxString& target);
+    // The capture area and the floating toolbar shown while the dialog is open.
+    KXAreaManager* GetAreaManager() const { return m_areaManager.get(); }
 
     enum AreaType : int
     {
@@ -83,6 +85,21 @@ public:
     };
 
 private:
+    // The area and the floating toolbar lie above every window: out of the way of an editor
+    // opened from the dialog while it is open, as they were before it.
+    class AreaAside
+    {
+    public:
+        explicit AreaAside(KXAreaManager& areas);
+        ~AreaAside();
+        AreaAside(const AreaAside&) = delete;
+        AreaAside& operator=(const AreaAside&) = delete;
+
+    private:
+        KXAreaManager& m_areas;
+        bool m_toolbar = false;
+    };
+
     void OnInitDialog();
     // Stores the area's rectangle and takes the area and the toolbar off the screen.
     void CloseArea();

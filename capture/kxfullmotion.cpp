@@ -1,5 +1,7 @@
 #include "capture/kxfullmotion.h"
 
+#include <unistd.h>
+
 #include "capture/kxvideorecorder.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxcursorshape.h"
@@ -8,6 +10,8 @@
 KXFullMotionFrames::KXFullMotionFrames(int captureMethod, const CKXCursorHighlight* highlight)
     : m_desktop(std::make_unique<KXX11Desktop>()), m_captureMethod(captureMethod)
 {
+    // The program's own windows (the capture toolbar) never show in the video.
+    m_desktop->LeaveOutWindowsOf(static_cast<std::uint32_t>(::getpid()));
     if (!highlight)
         return;
     const CKXGraphicsBitmap bitmap = highlight->CreateBitmap();
@@ -29,7 +33,7 @@ bool KXFullMotionFrames::AddFrame(KXVideoRecorder& recorder, const wxRect& rect,
 {
     if (!IsOk() || rect.IsEmpty())
         return false;
-    if (!kxGrabCaptureFrame(rect.x, rect.y, rect.width, rect.height, m_captureMethod, m_frame))
+    if (!kxGrabCaptureFrame(*m_desktop, rect.x, rect.y, rect.width, rect.height, m_captureMethod, m_frame))
         return false;
     std::uint32_t* pixels = m_frame.pixels.data();
     if (cursor && !cursor->IsEmpty()) {

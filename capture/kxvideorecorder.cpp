@@ -160,26 +160,33 @@ bool KXVideoRecorder::AddFrame(const std::uint8_t* pixels, int width, int height
     // make the encoder fail, not merely drop the second.
     if (m_frameCount > 0 && stamp <= m_lastStamp)
         return true;
-    // A picture of another size would not fit the frame.
+    // The writer makes an odd width or height even: such a picture fills the frame but for
+    // its last column or row, which repeats the picture's edge. A picture of another size
+    // would not fit the frame.
     const AVFrame* shape = m_framePool.front().get();
-    if (!pixels || width != shape->width || height != shape->height || stride < width * 4)
+    const int padWidth = shape->width - width;
+    const int padHeight = shape->height - height;
+    if (!pixels || width <= 0 || height <= 0 || padWidth < 0 || padWidth > 1 || padHeight < 0 || padHeight > 1
+        || stride < width * 4)
         return false;
     AVFrame* frame = FreeFrame();
     if (!frame)
         return false;
     AVFrame* bgr = m_converter ? m_sourceFrame.get() : frame;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int y = 0; y < shape->height; ++y) {
+        const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(std::min(y, height - 1)) * stride;
         std::uint8_t* out = bgr->data[0] + static_cast<std::ptrdiff_t>(y) * bgr->linesize[0];
         for (int x = 0; x < width; ++x, in += 4, out += 3) {
             out[0] = in[0];
             out[1] = in[1];
             out[2] = in[2];
         }
+        if (padWidth)
+            std::memcpy(out, out - 3, 3);
     }
     m_previousTime = duration;
     if (m_converter)
-        sws_scale(m_converter.get(), bgr->data, bgr->linesize, 0, height, frame->data, frame->linesize);
+        sws_scale(m_converter.get(), bgr->data, bgr->linesize, 0, shape->height, frame->data, frame->linesize);
     frame->pts = stamp;
     if (!WriteVideoData(frame))
         return false;

@@ -162,6 +162,10 @@ struct KXHookInput::Impl
     // late when a press before them waited, and the time between two keys is theirs.
     std::uint32_t EventTime(std::uint32_t serverTime);
     void KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state, std::uint32_t serverTime);
+    // A key that is no modifier: one that may type into the application.
+    bool TypesKey(std::uint32_t keycode) const;
+    // Such keys met so far in the order they are handled.
+    std::uint32_t handledTypedKeys = 0;
     void MouseHook(std::uint32_t message, int x, int y, std::uint32_t mouseData, std::uint32_t state,
                    std::uint32_t serverTime);
     void PostHookEvent(std::shared_ptr<KXHookEvent> event);
@@ -285,6 +289,8 @@ void KXHookInput::Impl::ReadRecorded()
             for (int at = 0; at + 32 <= length; at += 32) {
                 std::array<std::uint8_t, 32> raw;
                 std::memcpy(raw.data(), bytes + at, 32);
+                if ((raw[0] & 0x7f) == XCB_KEY_PRESS && TypesKey(raw[1]))
+                    kxHookGlobals().typedKeys.fetch_add(1);
                 recorded.push_back(raw);
             }
         }
@@ -484,9 +490,20 @@ std::uint32_t KXHookInput::Impl::EventTime(std::uint32_t serverTime)
     return serverTime + static_cast<std::uint32_t>(*clockGap);
 }
 
+bool KXHookInput::Impl::TypesKey(std::uint32_t keycode) const
+{
+    if (!keyState)
+        return true;
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState.get(), keycode);
+    return !(sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) && sym != XKB_KEY_ISO_Level3_Shift
+           && sym != XKB_KEY_Mode_switch;
+}
+
 void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state,
                                      std::uint32_t serverTime)
 {
+    if (down && TypesKey(keycode))
+        ++handledTypedKeys;
     std::uint32_t depressed = 0, latched = 0, locked = 0, layout = 0, keysym = 0;
     bool alt = false, ctrlDown = false;
     if (keyState) {
@@ -523,6 +540,7 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint
     if (std::uint32_t extra = 0; vk == 44 && desktop && desktop->TakeInputMark(keycode, extra))
         event->keyboard[4] = extra;
     event->keycode = keycode;
+    event->typedKeys = handledTypedKeys;
     event->state = state;
     event->modsDepressed = depressed;
     event->modsLatched = latched;

@@ -47,6 +47,10 @@ struct KXHookEvent
     // The next key or press already on the recording behind this event (0 none, else its
     // source): the worker is behind the user.
     std::int32_t nextAction = 0;
+    // A key: how many keys that type had come on the recording up to this one
+    // (KXHookGlobals::typedKeys), so that the worker knows how many of them the application
+    // has taken since.
+    std::uint32_t typedKeys = 0;
 };
 
 class KXHookEventQueue
@@ -87,6 +91,9 @@ struct KXHookGlobals
     std::condition_variable handoffCond;
     KXWorkerState worker;
     std::uint32_t ownPid = 0;
+    // Keys other than modifiers read off the recording so far: they have reached the
+    // application by then.
+    std::atomic<std::uint32_t> typedKeys{0};
 
     // The server's keyboard map, replaced by the input thread when the server changes it.
     std::mutex keymapMutex;

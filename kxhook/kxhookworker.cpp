@@ -95,7 +95,7 @@ struct KXAccessibleView
         if (view.role >= 0) {
             view.states = node.States();
             view.rect = node.Extents();
-            view.name = node.Name();
+            view.name = kxAtspiUserName(node, view.role, node.Name());
         }
         return view;
     }
@@ -639,8 +639,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
     if (KXUIA* uia = Automation(w)) {
         // The focus of the event's application stands for its input thread: its caret, and
         // the object a key goes to.
-        const auto readCaret = [&](const KXAtspiNode& focus) {
-            if (const auto caret = focus.Caret())
+        const auto readCaret = [&](const KXAtspiNode& focus, int back) {
+            if (const auto caret = focus.Caret(back))
                 SetRect(msg.caretRect, *caret);
         };
         std::unique_ptr<KXUIAElement> element;
@@ -652,8 +652,11 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                 view = focus.view;
                 // The slide takes the caret of the first keys of a typing and of its last; a
                 // key with another key waiting behind it is neither, and not asked.
+                // Where this key typed: the keys after it that have reached the application
+                // moved the caret on.
                 if (focus.editable && (focus.keys <= 3 || e.nextAction != 2))
-                    readCaret(focus.view.node);
+                    readCaret(focus.view.node,
+                              static_cast<int>(kxHookGlobals().typedKeys.load() - e.typedKeys));
             }
         } else if (const KXMenuItemView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
             element = std::make_unique<KXUIAElement>(item->node);
@@ -668,7 +671,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         }
         if (msg.kind == kKXKindPress) {
             // A press that opens a submenu leaves the menus it came from open: their items,
-            // read already, still name the presses on them.
+            // read already, still name the presses on them. A press on a combo box opens its
+            // list, a menu whose items are read from then on.
             const bool menu = kxAtspiIsMenu(view.role);
             if (!menu || e.processId != w.menuOwner)
                 w.menuItems.clear();
@@ -689,7 +693,7 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             KXAtspiBudget caretBudget(kPressCaretBudget);
             KXAtspiNode focus;
             if (kxLookUpFocus(e.processId, focus) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
-                readCaret(focus);
+                readCaret(focus, 0);
         }
     }
     KXEventWindows windows(w.desktop);
@@ -1039,6 +1043,10 @@ void kxHookWorkerThread()
 {
     KXHookGlobals& g = kxHookGlobals();
     KXWorker worker;
+    // The program's own windows (its capture toolbar over the window it records) never show
+    // in a screenshot. Asked long before the first event, so that the other windows have
+    // painted their pictures apart by then.
+    worker.desktop.LeaveOutWindowsOf(g.ownPid);
     // Connecting to the accessibility bus takes long the first time: done before the first
     // press waits on it.
     Automation(worker);

@@ -380,11 +380,18 @@ std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y, std::uint32_
     // An open menu lies over its application's window, outside the objects of that window.
     if (std::unique_ptr<KXUIAElement> item = MenuItemFromPoint(x, y); item->Node())
         return item;
-    // Else the window the X server shows there says whose objects to ask: windows of other
-    // applications may lie under it.
-    if (!pid && m_desktop->IsOk())
-        pid = m_desktop->ProcessId(m_desktop->WindowAt(x, y));
-    KXAtspiNode found = kxAtspiDeepestObjectAt(WindowsOfProcess(pid), x, y);
+    // Else the window the X server shows there says whose objects to ask, windows of other
+    // applications may lie under it, and which of the application's windows lies on top.
+    std::optional<KXAtspiRect> shown;
+    if (m_desktop->IsOk()) {
+        std::uint32_t shownPid = 0;
+        const KXX11Desktop::Window window = m_desktop->WindowAt(x, y, &shownPid);
+        if (!pid)
+            pid = shownPid ? shownPid : m_desktop->ProcessId(window);
+        if (KXX11Rect rect; window && (!shownPid || shownPid == pid) && m_desktop->WindowRect(window, rect))
+            shown = KXAtspiRect{rect.x, rect.y, rect.width, rect.height};
+    }
+    KXAtspiNode found = kxAtspiDeepestObjectAt(WindowsOfProcess(pid), x, y, shown);
     m_result = found ? kKXUIA_OK : Failure();
     return std::make_unique<KXUIAElement>(std::move(found));
 }
@@ -407,7 +414,8 @@ std::uint32_t KXUIA::MenuOwnerAt(int x, int y)
     if (window
         && (m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")
             || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_POPUP_MENU")
-            || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_MENU")))
+            || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_MENU")
+            || m_desktop->HasWindowType(window, "_NET_WM_WINDOW_TYPE_COMBO")))
         return m_desktop->ProcessId(window);
     return 0;
 }

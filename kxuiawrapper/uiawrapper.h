@@ -110,7 +110,8 @@ public:
     std::unique_ptr<KXUIAElement> ElementFromPoint(int x, int y, std::uint32_t pid = 0);
     // The item of an open menu at the point; an empty holder when no menu shows there.
     std::unique_ptr<KXUIAElement> MenuItemFromPoint(int x, int y);
-    // The process whose open menu shows at the point; 0 when no menu shows there.
+    // The process whose open menu (a combo box's list among them) shows at the point; 0 when
+    // no menu shows there.
     std::uint32_t MenuOwnerAt(int x, int y);
     // The menu items that show in the windows of that process, menu bars' included, in the
     // order of the tree.

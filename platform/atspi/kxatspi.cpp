@@ -1,5 +1,6 @@
 #include "platform/atspi/kxatspi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -401,13 +402,13 @@ KXAtspiNode KXAtspiNode::FocusedDescendant(bool& answered) const
     return found.empty() ? KXAtspiNode() : std::move(found.front());
 }
 
-std::optional<KXAtspiRect> KXAtspiNode::Caret() const
+std::optional<KXAtspiRect> KXAtspiNode::Caret(int back) const
 {
     constexpr char kText[] = "org.a11y.atspi.Text";
     const Variant offsetValue = Property(m_node.get(), kText, "CaretOffset");
     if (!offsetValue || !g_variant_is_of_type(offsetValue.get(), G_VARIANT_TYPE_INT32))
         return std::nullopt;
-    const gint32 offset = g_variant_get_int32(offsetValue.get());
+    const gint32 offset = std::max(0, g_variant_get_int32(offsetValue.get()) - std::max(back, 0));
     const auto extents = [&](gint32 at) -> std::optional<KXAtspiRect> {
         if (at < 0)
             return std::nullopt;
@@ -428,6 +429,37 @@ std::optional<KXAtspiRect> KXAtspiNode::Caret() const
     if (auto before = extents(offset - 1))
         return KXAtspiRect{before->x + before->width, before->y, 1, before->height};
     return std::nullopt;
+}
+
+std::vector<KXAtspiNode> KXAtspiNode::LabelledBy() const
+{
+    std::vector<KXAtspiNode> labels;
+    const Variant reply = Call(m_node.get(), kAccessible, "GetRelationSet", nullptr, "(a(ua(so)))");
+    if (!reply)
+        return labels;
+    Variant relations(g_variant_get_child_value(reply.get(), 0));
+    const gsize n = g_variant_n_children(relations.get());
+    for (gsize i = 0; i < n; ++i) {
+        Variant relation(g_variant_get_child_value(relations.get(), i));
+        guint32 type = 0;
+        g_variant_get_child(relation.get(), 0, "u", &type);
+        if (type != ATSPI_RELATION_LABELLED_BY)
+            continue;
+        Variant targets(g_variant_get_child_value(relation.get(), 1));
+        const gsize count = g_variant_n_children(targets.get());
+        for (gsize t = 0; t < count; ++t) {
+            Variant so(g_variant_get_child_value(targets.get(), t));
+            if (KXAtspiNode label = Reference(m_node.get(), so.get()))
+                labels.push_back(std::move(label));
+        }
+    }
+    return labels;
+}
+
+KXAtspiNode KXAtspiNode::SelectedChild() const
+{
+    return ReferenceReply(m_node.get(), Call(m_node.get(), "org.a11y.atspi.Selection", "GetSelectedChild",
+                                             g_variant_new("(i)", 0), "((so))"));
 }
 
 namespace {
@@ -476,14 +508,19 @@ KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, in
     return found;
 }
 
-KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y)
+KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y,
+                                   const std::optional<KXAtspiRect>& shown)
 {
     // Bounds the walk should an application report an object as its own child's child.
     constexpr int kMaxObjectDepth = 256;
     const auto hasState = [](std::uint64_t states, KXAtspiState state) {
         return ((states >> static_cast<int>(state)) & 1) != 0;
     };
+    const auto same = [](const KXAtspiRect& a, const KXAtspiRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
     KXAtspiNode found;
+    bool active = false;
     for (KXAtspiNode& window : windows) {
         const auto states = window.States();
         if (!states || !hasState(*states, KXAtspiState::Showing))
@@ -491,17 +528,78 @@ KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int 
         const auto rect = window.Extents();
         if (!rect || !rect->Contains(x, y))
             continue;
-        const bool active = hasState(*states, KXAtspiState::Active);
-        if (!found || active)
+        // A popup of the application (a combo box's list) lies over its other windows, and is
+        // seldom the active one.
+        if (shown && same(*rect, *shown)) {
             found = std::move(window);
-        if (active)
             break;
+        }
+        if (!found || (!active && hasState(*states, KXAtspiState::Active))) {
+            active = hasState(*states, KXAtspiState::Active);
+            found = std::move(window);
+        }
     }
     for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
         KXAtspiNode child = found.ChildAtPoint(x, y);
         if (!child || child.SameAs(found))
             break;
+        if (const auto rect = child.Extents(); !rect || !rect->Contains(x, y))
+            break;
         found = std::move(child);
     }
     return found;
+}
+
+std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, std::optional<std::string> name)
+{
+    if (role == ATSPI_ROLE_COMBO_BOX)
+        if (const KXAtspiNode shown = node.SelectedChild())
+            if (auto item = shown.Name(); item && !item->empty())
+                return item;
+    if (name && !name->empty())
+        return name;
+    for (const KXAtspiNode& label : node.LabelledBy())
+        if (auto text = label.Name(); text && !text->empty())
+            return text;
+    switch (role) {
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_PASSWORD_TEXT:
+    case ATSPI_ROLE_SPIN_BUTTON:
+    case ATSPI_ROLE_SLIDER:
+    case ATSPI_ROLE_DIAL:
+    case ATSPI_ROLE_COMBO_BOX:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_TREE:
+    case ATSPI_ROLE_TREE_TABLE:
+    case ATSPI_ROLE_TABLE:
+        break;
+    default:
+        return name;
+    }
+    // A toolkit may list a container's children in another order than it lays them out (a
+    // grid lists them last first): the siblings on either side are asked, and the label is the
+    // one that stands before the control on the screen, on its left in its row or above it.
+    const int index = node.IndexInParent();
+    const auto rect = node.Extents();
+    if (index < 0 || !rect)
+        return name;
+    const KXAtspiNode parent = node.Parent();
+    for (const int at : {index - 1, index + 1}) {
+        const KXAtspiNode beside = at >= 0 ? parent.ChildAt(at) : KXAtspiNode();
+        if (!beside || beside.Role() != ATSPI_ROLE_LABEL)
+            continue;
+        const auto label = beside.Extents();
+        if (!label)
+            continue;
+        const bool left = label->x + label->width <= rect->x + 2 && label->y < rect->y + rect->height
+                          && rect->y < label->y + label->height;
+        const bool above = label->y + label->height <= rect->y + 2 && label->x < rect->x + rect->width
+                           && rect->x < label->x + label->width;
+        if (left || above)
+            if (auto text = beside.Name(); text && !text->empty())
+                return text;
+    }
+    return name;
 }

@@ -106,8 +106,14 @@ public:
     // when none has it. `answered` tells whether the application said.
     KXAtspiNode FocusedDescendant(bool& answered) const;
     // The caret of an editable text object: a one-pixel-wide rectangle at the caret's
-    // position, as tall as the line. Reads the caret's position only, never the text.
-    std::optional<KXAtspiRect> Caret() const;
+    // position, as tall as the line; `back` characters before it when the application has
+    // taken that many keys since the moment asked about. Reads the caret's position only,
+    // never the text.
+    std::optional<KXAtspiRect> Caret(int back = 0) const;
+    // The objects that label this one (the toolkit's labelled-by relation).
+    std::vector<KXAtspiNode> LabelledBy() const;
+    // The child shown as chosen, as a combo box shows its current item; empty when none.
+    KXAtspiNode SelectedChild() const;
 
 private:
     friend struct KXAtspiRef;
@@ -129,6 +135,17 @@ std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>&
 // never finds it. Empty when no showing menu item holds the point.
 KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, int y);
 
-// The deepest object at a screen point inside the showing windows of `windows`; when several
-// hold the point the active one wins, as it lies above the others of its application.
-KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y);
+// The deepest object at a screen point inside the showing windows of `windows`. The window
+// whose extents are `shown` (the window the screen shows at the point) wins; else, when
+// several hold the point, the active one, as it lies above the others of its application. A
+// child that an object names at the point but whose extents lie elsewhere (a notebook's page
+// for a point on its tab) is not taken.
+KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y,
+                                   const std::optional<KXAtspiRect>& shown = std::nullopt);
+
+// The name a user knows an object of that role (AT-SPI number) by, its own name given: a combo
+// box goes by the item it shows (its own name may be that of the item's icon); an object
+// without a name by the label it is labelled by, and a control that shows no text of its own
+// (an entry, a spin button, a slider, a list) by a label beside it that stands before it on the
+// screen.
+std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, std::optional<std::string> name);

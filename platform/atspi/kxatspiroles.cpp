@@ -166,6 +166,10 @@ std::uint32_t kxAtspiAccessibleState(int atspiRole, std::uint64_t states)
         out |= 0x10000; // off screen
     if (kxAtspiIsPassword(atspiRole))
         out |= kKXStateProtected;
+    // A text field that takes no typing reads as read-only, as such a field does elsewhere.
+    if ((atspiRole == ATSPI_ROLE_TEXT || atspiRole == ATSPI_ROLE_ENTRY || atspiRole == ATSPI_ROLE_PASSWORD_TEXT)
+        && !Has(states, ATSPI_STATE_EDITABLE))
+        out |= 0x40;
     return out;
 }
 
@@ -189,6 +193,7 @@ bool kxAtspiIsMenu(int atspiRole)
     case ATSPI_ROLE_CHECK_MENU_ITEM:
     case ATSPI_ROLE_RADIO_MENU_ITEM:
     case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+    case ATSPI_ROLE_COMBO_BOX:
         return true;
     default:
         return false;

@@ -921,9 +921,11 @@ bool KXX11Desktop::Grab(int x, int y, int width, int height, std::vector<std::ui
     if (right <= left || bottom <= top)
         return true;
     std::uint32_t* out = pixels.data() + static_cast<std::ptrdiff_t>(top - y) * width + (left - x);
-    if (m_shmAvailable && GrabShm(left, top, right - left, bottom - top, out, width))
-        return true;
-    return GrabPlain(left, top, right - left, bottom - top, out, width);
+    if (!(m_shmAvailable && GrabShm(left, top, right - left, bottom - top, out, width))
+        && !GrabPlain(left, top, right - left, bottom - top, out, width))
+        return false;
+    UncoverLeftOut(left, top, right - left, bottom - top, out, width);
+    return true;
 }
 
 bool KXX11Desktop::WhollyOnScreen(int x, int y, int width, int height) const
@@ -950,13 +952,16 @@ const std::uint32_t* KXX11Desktop::GrabShared(int x, int y, int width, int heigh
 {
     if (!m_conn || !m_shmAvailable || !WhollyOnScreen(x, y, width, height))
         return nullptr;
-    if (m_asked && m_asked->grab) {
-        const KXX11Rect& r = m_asked->grabRect;
-        if (r.x == x && r.y == y && r.width == width && r.height == height) {
-            const bool answered = m_asked->grab->Get() != nullptr;
-            m_asked->grab.reset();
-            return answered ? static_cast<const std::uint32_t*>(m_shm->addr) : nullptr;
-        }
+    const std::uint32_t* pixels = nullptr;
+    const KXX11Rect* asked = m_asked && m_asked->grab ? &m_asked->grabRect : nullptr;
+    if (asked && asked->x == x && asked->y == y && asked->width == width && asked->height == height) {
+        const bool answered = m_asked->grab->Get() != nullptr;
+        m_asked->grab.reset();
+        pixels = answered ? static_cast<const std::uint32_t*>(m_shm->addr) : nullptr;
+    } else {
+        pixels = ShmGetImage(x, y, width, height);
     }
-    return ShmGetImage(x, y, width, height);
+    if (pixels)
+        UncoverLeftOut(x, y, width, height, static_cast<std::uint32_t*>(m_shm->addr), width);
+    return pixels;
 }

@@ -148,6 +148,11 @@ public:
     // the next grab) without copying them out; null when the rectangle is not wholly on screen
     // or the server offers no shared memory, where Grab still serves.
     const std::uint32_t* GrabShared(int x, int y, int width, int height);
+    // From now on the grabs show what lies under the windows of that process instead of them
+    // (0: the screen as it is). For that the server keeps the picture of every top-level window
+    // apart (the Composite extension's automatic redirection) while this connection lives.
+    // False when it cannot: the windows then show in the grabs.
+    bool LeaveOutWindowsOf(std::uint32_t pid);
 
 private:
     struct Closer
@@ -167,6 +172,8 @@ private:
     bool SendShmGetImage(int x, int y, int width, int height, unsigned int& sequence);
     bool WhollyOnScreen(int x, int y, int width, int height) const;
     bool GrabPlain(int x, int y, int width, int height, std::uint32_t* out, int stride);
+    // Paints over the windows left out that lie in a grabbed rectangle what lies under them.
+    void UncoverLeftOut(int x, int y, int width, int height, std::uint32_t* out, int stride);
 
     std::unique_ptr<xcb_connection_t, Closer> m_conn;
     Window m_root = 0;
@@ -177,4 +184,7 @@ private:
     std::unique_ptr<Asked> m_asked;
     std::map<std::string, std::uint32_t, std::less<>> m_atoms;
     std::string m_displayName;
+    std::uint32_t m_leftOutPid = 0;
+    // The process of each top-level window met, as its client says (0: it does not say).
+    std::map<Window, std::uint32_t> m_topLevelPids;
 };

@@ -17,6 +17,7 @@
 #include "capture/kxcapturemanager.h"
 #include "capture/kxcapturesettings.h"
 #include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "core/kxlanguage.h"
 #include "model/project/kxproject.h"
 #include "tests/support/testsupport.h"
@@ -67,6 +68,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(KXConfig::Get()->InitConfigurations());
+        // Without the floating toolbar, whose tools the popup has too.
+        KXConfig::Get()->GetConfigTable()->SetBool("capture.cmdframe.show", false);
         KXLanguage::Get()->LoadLanguages(0);
         m_docs = std::make_unique<wxDocManager>();
         kxRegisterProjectTemplate(m_docs.get());
@@ -112,13 +115,22 @@ protected:
     CKXMainFrame* m_frame = nullptr;
 };
 
-TEST_F(CapturePopup, WithoutATrayItShowsAtStartAndItsToolsRunTheCapture)
+TEST_F(CapturePopup, WithoutATrayOrAFloatingToolbarItShowsAtStartAndItsToolsRunTheCapture)
 {
     ASSERT_FALSE(wxTaskBarIcon::IsAvailable()) << "the test server has no tray";
     KXCaptureManager* manager = KXCaptureManager::Get();
     KXCaptureSettings settings;
     settings.rect = wxRect(0, 0, 320, 240);
     settings.recordaudio = false;
+    settings.projectPath = wxString::FromUTF8((m_home.Path() / "shown.lwproj").string());
+    // The floating toolbar has the same tools: no second window beside it.
+    KXConfig::Get()->GetConfigTable()->SetBool("capture.cmdframe.show", true);
+    ASSERT_TRUE(m_frame->StartCapture(settings));
+    ASSERT_NE(m_frame->GetTrayIcon(), nullptr);
+    EXPECT_EQ(m_frame->GetTrayIcon()->GetPopup(), nullptr);
+    ASSERT_TRUE(m_frame->StopCapture(true));
+
+    KXConfig::Get()->GetConfigTable()->SetBool("capture.cmdframe.show", false);
     settings.projectPath = wxString::FromUTF8((m_home.Path() / "popup.lwproj").string());
     ASSERT_TRUE(m_frame->StartCapture(settings));
     wxWeakRef<CTaskBarIcon> icon(m_frame->GetTrayIcon());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <thread>
 
 #include <glib.h>
@@ -304,6 +305,13 @@ TEST(KXCaptureCmdsFrame, HintsFollowTheHotKeySettings)
     for (int i = 0; i < 3; ++i)
         panel->Tick();
     EXPECT_EQ(panel->GetCurrentHint(), hints[1 % hints.size()]);
+    // While no full-motion recording runs, its stop hint never shows; its start hint does.
+    std::set<wxString> shown;
+    for (size_t i = 0; i < 3 * hints.size(); ++i, panel->Tick())
+        shown.insert(panel->GetCurrentHint());
+    EXPECT_EQ(shown.size(), hints.size() - 1);
+    EXPECT_EQ(shown.count("Press F9 to start full motion recording"), 1u);
+    EXPECT_EQ(shown.count("Press F10 to stop full motion recording"), 0u);
     // Buttons hit only on their icons.
     const wxRect& buttons = panel->GetLayout().buttonsRect;
     EXPECT_EQ(panel->HitTest(wxPoint(buttons.x + 8, buttons.y + 8)), 1);

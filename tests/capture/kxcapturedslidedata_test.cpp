@@ -120,6 +120,17 @@ TEST(KXCapturedSlideData, TypedKeysJoinOneTextUntilItIsSubmitted)
     EXPECT_FALSE(backspace.Merge(Key(8, 8, 0, 9))) << "Backspace outside an edit field";
     KXCapturedSlideData ctrl = Key('A', 'a', 2);
     EXPECT_FALSE(ctrl.Merge(Key('B', 'b')));
+    // Keys that reach an insensitive or read-only field type nothing: each is its own key.
+    for (const std::uint32_t state : {0x1u, 0x40u}) {
+        SCOPED_TRACE(state);
+        KXCapturedSlideData into = Key('A', 'a');
+        into.accState = state;
+        EXPECT_FALSE(into.Merge(Key('B', 'b')));
+        KXCapturedSlideData typed = Key('A', 'a');
+        KXCapturedSlideData next = Key('B', 'b');
+        next.accState = state;
+        EXPECT_FALSE(typed.Merge(next));
+    }
 }
 
 TEST(KXCapturedSlideData, AShotForTheNextStepTakesTheFollowingAction)

@@ -12,6 +12,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 
+#include "capture/kxareamanager.h"
+#include "capture/kxcapturecmdsframe.h"
 #include "capture/kxcapturepresetsizes.h"
 #include "capture/kxcaptureprojectdlg.h"
 #include "core/kxconfig.h"
@@ -133,6 +135,10 @@ TEST_F(CaptureProjectDialog, ApplicationsAreTheOtherProgramsWindowsAndFollowTheA
     // The window takes the area's size where it stands.
     EXPECT_TRUE(kxtest::PumpUntil([] { return Geometry("Second target") == "400,50,320,240"; }))
         << Geometry("Second target");
+    // The floating toolbar goes with the area, under its left end.
+    const wxRect area = dialog->GetAreaManager()->GetRect();
+    EXPECT_EQ(area, wxRect(400, 50, 320, 240));
+    EXPECT_EQ(dialog->GetAreaManager()->GetPanel()->GetPosition(), wxPoint(area.x - 6, area.GetBottom() + 14));
     Press(dialog, wxID_CANCEL);
     kxtest::PumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(m_cancelled, 1);

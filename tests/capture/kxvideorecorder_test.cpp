@@ -101,6 +101,35 @@ TEST(KXVideoRecorder, EveryFrameDecodesToItsOwnPicture)
     EXPECT_EQ(decoded, kFrames);
 }
 
+// The writer makes an odd size even (a window of 1366 x 741 is recorded at 1366 x 742): every
+// picture of the area still becomes a frame, its last row and column repeated at the edge.
+TEST(KXVideoRecorder, AnAreaOfOddSizeKeepsEveryFrame)
+{
+    kxtest::TempDir dir;
+    const auto path = dir / "video_odd.mkv";
+    KXVideoRecorder recorder;
+    recorder.SetSettings(VideoRecorderTestSettings(161, 121));
+    ASSERT_TRUE(recorder.StartRecord(path.string()));
+    VideoRecorderTestPicture picture(161, 121, 0);
+    for (int x = 0; x < 161; ++x)
+        picture.pixels[(120 * 161 + x) * 4] = 200; // the last row's blue
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(picture.AddTo(recorder, i * 34));
+    EXPECT_EQ(recorder.GetFrameCount(), 10);
+    ASSERT_TRUE(recorder.CloseRecorder());
+
+    CKXMediaReader reader;
+    ASSERT_TRUE(reader.Open(path.string()));
+    ASSERT_GT(mediatest::ReadVideoFrame(reader), 0);
+    const AVFrame* frame = reader.GetVideoFrame();
+    ASSERT_EQ(frame->width, 162);
+    ASSERT_EQ(frame->height, 122);
+    const auto blue = [&](int x, int y) { return frame->data[0][y * frame->linesize[0] + x * 3]; };
+    EXPECT_EQ(blue(160, 121), 200);
+    EXPECT_EQ(blue(161, 121), 200);
+    EXPECT_EQ(blue(161, 10), blue(160, 10));
+}
+
 TEST(KXVideoRecorder, FramesAreStampedByCaptureTimeAndNeverRepeatAStamp)
 {
     kxtest::TempDir dir;

@@ -47,8 +47,12 @@ TEST(KXAtspiRoles, StatesMapToAccessibleStateBits)
         std::uint32_t expected;
     };
     for (const Case& c : {
-             Case{ATSPI_ROLE_ENTRY, shown | Bits({ATSPI_STATE_FOCUSED, ATSPI_STATE_FOCUSABLE}), 0x4 | 0x100000},
-             Case{ATSPI_ROLE_PASSWORD_TEXT, shown, kKXStateProtected},
+             Case{ATSPI_ROLE_ENTRY, shown | Bits({ATSPI_STATE_EDITABLE, ATSPI_STATE_FOCUSED, ATSPI_STATE_FOCUSABLE}),
+                  0x4 | 0x100000},
+             Case{ATSPI_ROLE_PASSWORD_TEXT, shown | Bits({ATSPI_STATE_EDITABLE}), kKXStateProtected},
+             // A text field that takes no typing is read-only.
+             Case{ATSPI_ROLE_TEXT, shown, 0x40},
+             Case{ATSPI_ROLE_LABEL, shown, 0},
              Case{ATSPI_ROLE_CHECK_BOX, shown | Bits({ATSPI_STATE_CHECKED}), 0x10},
              Case{ATSPI_ROLE_TREE_ITEM, shown | Bits({ATSPI_STATE_EXPANDABLE}), 0x400},
              Case{ATSPI_ROLE_TREE_ITEM, shown | Bits({ATSPI_STATE_EXPANDABLE, ATSPI_STATE_EXPANDED}), 0x200},

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/x11/kxx11windows.h"
+#include "tests/support/testsupport.h"
 
 // The vector is reused from grab to grab: what it held before must never show through.
 TEST(X11Desktop, AGrabLeavesNothingOfTheLastPicture)
@@ -52,10 +53,11 @@ public:
     TestWindows(const TestWindows&) = delete;
     TestWindows& operator=(const TestWindows&) = delete;
 
-    std::uint32_t Make(std::uint32_t parent, int x, int y, int width, int height)
+    // rgb: the background the server paints the window in (0xRRGGBB on a true-colour root).
+    std::uint32_t Make(std::uint32_t parent, int x, int y, int width, int height, std::uint32_t rgb = 0)
     {
         const std::uint32_t window = xcb_generate_id(m_conn);
-        const std::uint32_t values[] = {m_screen->black_pixel, 1};
+        const std::uint32_t values[] = {rgb ? rgb : m_screen->black_pixel, 1};
         xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, window, parent ? parent : m_screen->root,
                           static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
                           static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
@@ -163,6 +165,41 @@ TEST(X11Desktop, TheClientOfAPointOrAWindowComesWithItsOwnProcess)
         EXPECT_EQ(pid, c.pid);
         EXPECT_EQ(desktop.ClientOf(c.window), c.client);
     }
+}
+
+// A grab that leaves out the windows of one process shows what lies under them: another
+// program's window where one lies there, the bare root elsewhere; the other process's windows
+// show as they are, and a desktop that leaves out nothing shows the windows left out.
+TEST(X11Desktop, AGrabLeavesOutTheWindowsOfOneProcess)
+{
+    TestWindows windows;
+    const std::uint32_t theirs = windows.Make(0, 100, 100, 200, 100, 0x336699);
+    windows.SetCardinal(theirs, "_NET_WM_PID", 4242);
+    // Half over their window, half over the bare root.
+    const std::uint32_t ours = windows.Make(0, 260, 120, 80, 40, 0xCC2200);
+    windows.SetCardinal(ours, "_NET_WM_PID", 5151);
+    windows.Sync();
+    KXX11Desktop plain;
+    KXX11Desktop leaving;
+    ASSERT_TRUE(leaving.LeaveOutWindowsOf(5151));
+    const auto at = [](const std::vector<std::uint32_t>& pixels, int x, int y) {
+        return pixels[std::size_t(y - 90) * 300 + std::size_t(x - 90)] & 0xFFFFFF;
+    };
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] { return leaving.Grab(90, 90, 300, 120, pixels) && at(pixels, 280, 140) == 0x336699; },
+        std::chrono::seconds(10)));
+    EXPECT_EQ(at(pixels, 320, 140), 0u) << "the bare root under ours";
+    EXPECT_EQ(at(pixels, 150, 150), 0x336699u) << "theirs where ours is not";
+    const std::uint32_t* shared = leaving.GrabShared(90, 90, 300, 120);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared[50 * 300 + 190] & 0xFFFFFF, 0x336699u);
+    ASSERT_TRUE(plain.Grab(90, 90, 300, 120, pixels));
+    EXPECT_EQ(at(pixels, 280, 140), 0xCC2200u);
+    EXPECT_EQ(at(pixels, 320, 140), 0xCC2200u);
+    ASSERT_TRUE(leaving.LeaveOutWindowsOf(0));
+    ASSERT_TRUE(leaving.Grab(90, 90, 300, 120, pixels));
+    EXPECT_EQ(at(pixels, 280, 140), 0xCC2200u);
 }
 
 // Answers asked ahead stand for the calls of one event, and never after ForgetAsked (nor does
