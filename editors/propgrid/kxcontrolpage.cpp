@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <wx/docview.h>
 #include <wx/intl.h>
@@ -833,11 +835,21 @@ void CKXControlPropertyGridPage::RefreshBoundary()
 }
 
 // A row summing up its children ("10; 10; 40; 30") is left empty where they differ across the
-// selection: the summary of empty children read "; ; ;".
+// selection: the summary of empty children read "; ; ;". Emptying the row empties its children
+// too, so the ones the selection shares get their values back, set as from the row so that the
+// row is not summed up again.
 void CKXControlPropertyGridPage::LeaveMixedSummaryEmpty(const wxString& name, bool allShared)
 {
-    if (!allShared)
-        SetPropertyValueUnspecified(name);
+    wxPGProperty* row = allShared ? nullptr : GetPropertyByName(name);
+    if (!row)
+        return;
+    std::vector<std::pair<wxPGProperty*, wxVariant>> shared;
+    for (unsigned int i = 0; i < row->GetChildCount(); ++i)
+        if (wxPGProperty* child = row->Item(i); !child->IsValueUnspecified())
+            shared.emplace_back(child, child->GetValue());
+    SetPropertyValueUnspecified(name);
+    for (auto& [child, value] : shared)
+        child->SetValue(value, nullptr, wxPG_SETVAL_FROM_PARENT);
 }
 
 void CKXControlPropertyGridPage::RefreshTiming()

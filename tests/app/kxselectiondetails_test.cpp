@@ -305,6 +305,8 @@ TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetProperty("boundary")->IsValueUnspecified(); }, 20000))
         << "\"" << grid->GetPropertyValueAsString("boundary") << "\"";
     EXPECT_TRUE(grid->GetProperty("boundary.top")->IsValueUnspecified());
+    EXPECT_EQ(grid->GetPropertyValueAsString("boundary.height"), "100") << "what they share still shows";
+    EXPECT_TRUE(grid->GetProperty("boundary")->IsValueUnspecified());
 }
 
 // A click into the value column of each kind of row the slide's page shows opens its editor

@@ -82,7 +82,9 @@ TEST_F(MediaPageWithoutDevice, RecordingIsOffWithItsMessageAndSpeechStillWorks)
     dialog->Show();
     ASSERT_TRUE(kxtest::YieldUntil([&] { return page->m_record->IsShownOnScreen(); }, 10000));
     page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_EQ(page->m_inputDevice->GetCount(), 0u);
+    // The list says why it holds no device, and takes no choice.
+    ASSERT_EQ(page->m_inputDevice->GetCount(), 1u);
+    EXPECT_EQ(page->m_inputDevice->GetString(0), "No sound card found");
     EXPECT_FALSE(page->m_inputDevice->IsEnabled());
     EXPECT_FALSE(page->m_calibrate->IsEnabled());
     EXPECT_TRUE(page->m_generate->IsEnabled());
@@ -104,8 +106,8 @@ TEST_F(MediaPageWithoutDevice, RecordingIsOffWithItsMessageAndSpeechStillWorks)
 
     CKXAudioRecordingOptionsDlg options(m_frame, wxID_ANY, "Recording Options");
     options.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_EQ(options.m_deviceChoice->GetCount(), 0u);
-    EXPECT_EQ(options.m_deviceChoice->GetSelection(), wxNOT_FOUND);
+    ASSERT_EQ(options.m_deviceChoice->GetCount(), 1u);
+    EXPECT_EQ(options.m_deviceChoice->GetString(0), "No sound card found");
     EXPECT_FALSE(options.m_deviceChoice->IsEnabled());
     EXPECT_FALSE(options.m_calibrateButton->IsEnabled());
 }
