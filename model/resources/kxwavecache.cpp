@@ -118,6 +118,17 @@ void KXWaveCache::SetNotifyWindow(wxEvtHandler* window)
     m_notify = window;
 }
 
+void KXWaveCache::ForgetNotifyWindow(wxEvtHandler* window)
+{
+    wxCriticalSectionLocker guard(m_critsect);
+    KXWaveCache* cache = m_pInstance.load(std::memory_order_acquire);
+    if (!cache)
+        return;
+    std::lock_guard lock(cache->m_lock);
+    if (cache->m_notify == window)
+        cache->m_notify = nullptr;
+}
+
 bool KXWaveCache::IsQueued(const boost::uuids::uuid& uuid, int64_t start, int64_t end) const
 {
     // A cancelled request will be dropped, so it covers nothing.

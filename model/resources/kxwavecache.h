@@ -69,6 +69,8 @@ public:
 
     // Receiver of CKXWaveCacheEvent (the main frame); not owned, may be null.
     void SetNotifyWindow(wxEvtHandler* window);
+    // A receiver on its way out: no longer notified. Makes no cache where none runs.
+    static void ForgetNotifyWindow(wxEvtHandler* window);
     // Queues what is missing of the resource (each segment's range for a composed track).
     void Request(CKXResourceItemInfo* item, CKXResourcesTableMan* owner);
     // One entry per column of samplesPerColumn samples from start ms; false when a needed
