@@ -45,6 +45,7 @@
 #include "kxplugin/kxpluginmanager.h"
 #include "media/kxmedia.h"
 #include "model/library/kxtemplatemanager.h"
+#include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/resources/kxwavecache.h"
@@ -109,6 +110,8 @@ wxString InstanceName()
 
 wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager)
 {
+    // The oldest project files keep their objects' texts as rich-text XML, read as XHTML.
+    kxSetRichTextConverter(kxRichTextXmlToXhtml);
     // The manager owns its templates.
     return new wxDocTemplate(docManager, _("Pellora Project"), "*.lwproj", wxString(), "lwproj", "Pellora Project",
                              "Pellora View", wxCLASSINFO(CKestrixDoc), wxCLASSINFO(CKestrixView));
