@@ -242,7 +242,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     // The layout manager is the frame's first event handler and answers its own render events.
     m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
     // Waveforms decoded on the cache's thread are announced here and handed to the projects.
-    KXWaveCache::Get()->SetNotifyWindow(this);
+    KXWaveCache::SetNotifyWindow(this);
     m_messageTimer.Start(kMessagePollMs);
     m_updateTimer.Start(kUpdateDecisionMs, wxTIMER_ONE_SHOT);
 }
