@@ -47,8 +47,11 @@
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxformatstringman.h"
 #include "model/project/kxprojectmanager.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxwavecache.h"
+#include "model/tracks/kxcursorshape.h"
 #include "platform/lazyload/kxlazyload.h"
 #include "platform/tts/kxtts.h"
 #include "widgets/kxdialogfit.h"
@@ -338,7 +341,10 @@ void CKestrixApp::CleanBeforeExit()
     KXSingleton<KXUI>::DestroyInstance();
     KXSingleton<KXCapturePresetSizes>::DestroyInstance();
     KXSingleton<KXCaptureProfiles>::DestroyInstance();
+    KXSingleton<KXStandardCursors>::DestroyInstance();
     KXSingleton<KXControlFactory>::DestroyInstance();
+    KXSingleton<KXFormatStringMan>::DestroyInstance();
+    KXSingleton<KXGlobalVars>::DestroyInstance();
     KXSingleton<KXHTMLRenderer>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();
     kxClearDrawCreators();
