@@ -45,9 +45,13 @@
 #include "kxplugin/kxpluginmanager.h"
 #include "media/kxmedia.h"
 #include "model/library/kxtemplatemanager.h"
+#include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxformatstringman.h"
 #include "model/project/kxprojectmanager.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxwavecache.h"
+#include "model/tracks/kxcursorshape.h"
 #include "platform/lazyload/kxlazyload.h"
 #include "platform/tts/kxtts.h"
 #include "widgets/kxdialogfit.h"
@@ -109,6 +113,8 @@ wxString InstanceName()
 
 wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager)
 {
+    // The oldest project files keep their objects' texts as rich-text XML, read as XHTML.
+    kxSetRichTextConverter(kxRichTextXmlToXhtml);
     // The manager owns its templates.
     return new wxDocTemplate(docManager, _("Pellora Project"), "*.lwproj", wxString(), "lwproj", "Pellora Project",
                              "Pellora View", wxCLASSINFO(CKestrixDoc), wxCLASSINFO(CKestrixView));
@@ -335,7 +341,10 @@ void CKestrixApp::CleanBeforeExit()
     KXSingleton<KXUI>::DestroyInstance();
     KXSingleton<KXCapturePresetSizes>::DestroyInstance();
     KXSingleton<KXCaptureProfiles>::DestroyInstance();
+    KXSingleton<KXStandardCursors>::DestroyInstance();
     KXSingleton<KXControlFactory>::DestroyInstance();
+    KXSingleton<KXFormatStringMan>::DestroyInstance();
+    KXSingleton<KXGlobalVars>::DestroyInstance();
     KXSingleton<KXHTMLRenderer>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();
     kxClearDrawCreators();

@@ -37,6 +37,7 @@
 #include "document/kxexportoffer.h"
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawinghooks.h"
+#include "model/resources/kxwavecache.h"
 #include "dialogs/kxaboutdialog.h"
 #include "dialogs/kxauimanager.h"
 #include "dialogs/options/kxoptiondialog.h"
@@ -160,6 +161,7 @@ wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_COMMAND, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, kxEVT_COMMAND_REQUEST, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_HOTKEYS_CHANGED, CKXMainFrame::OnHotkeysChanged)
+    EVT_COMMAND(wxID_ANY, kxEVT_WAVE_CACHE, CKXMainFrame::OnWaveCacheEvent)
     EVT_MENU(kPreferencesId, CKXMainFrame::OnPreferences)
     EVT_MENU_RANGE(5051, 5059, CKXMainFrame::OnRecentFile)
     EVT_MENU(17103, CKXMainFrame::OnRemoveRecentFile)
@@ -239,12 +241,15 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
     // The layout manager is the frame's first event handler and answers its own render events.
     m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
+    // Waveforms decoded on the cache's thread are announced here and handed to the projects.
+    KXWaveCache::SetNotifyWindow(this);
     m_messageTimer.Start(kMessagePollMs);
     m_updateTimer.Start(kUpdateDecisionMs, wxTIMER_ONE_SHOT);
 }
 
 CKXMainFrame::~CKXMainFrame()
 {
+    KXWaveCache::ForgetNotifyWindow(this);
     kxSetOptionServices(nullptr);
     kxSetDrawingToolbarModeHandler(nullptr);
     kxGetDrawingHooks() = KXDrawingHooks();
@@ -548,6 +553,14 @@ void CKXMainFrame::SaveLayout()
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
 {
     KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+}
+
+void CKXMainFrame::OnWaveCacheEvent(wxCommandEvent& event)
+{
+    event.StopPropagation();
+    for (wxWindow* child : GetClientWindow()->GetChildren())
+        if (auto* project = dynamic_cast<CKXChildFrame*>(child))
+            project->GetEventHandler()->QueueEvent(event.Clone());
 }
 
 void CKXMainFrame::OnPreferences(wxCommandEvent&)

@@ -203,6 +203,7 @@ private:
     // Takes one message of the single-instance channel a second.
     void OnTimer(wxTimerEvent& event);
     void OnHotkeysChanged(wxCommandEvent& event);
+    void OnWaveCacheEvent(wxCommandEvent& event);
     // Edit > Preferences..., from this window and from every project window.
     void OnPreferences(wxCommandEvent& event);
     // The layout is written a moment after it last changed, so that a run ended by a signal

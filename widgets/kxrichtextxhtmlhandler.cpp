@@ -1,6 +1,9 @@
 #include "widgets/kxrichtextxhtmlhandler.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextxml.h>
 #include <wx/stream.h>
 
 #include <charconv>
@@ -326,4 +329,24 @@ void KXRichTextXHTMLHandler::WriteRunEnd(const wxRichTextAttr& run)
 void KXRichTextXHTMLHandler::WriteImagePlaceholder(const wxRichTextImage&)
 {
     Write("<img src=\"\" />");
+}
+
+bool kxRichTextXmlToXhtml(const wxString& xml, wxString& xhtml)
+{
+    const wxLogNull quiet;
+    const wxScopedCharBuffer utf8 = xml.utf8_str();
+    wxMemoryInputStream in(utf8.data(), utf8.length());
+    wxRichTextBuffer buffer;
+    wxRichTextXMLHandler reader;
+    if (!reader.LoadFile(&buffer, in))
+        return false;
+    KXRichTextXHTMLHandler writer;
+    writer.SetFlags(wxRICHTEXT_HANDLER_NO_HEADER_FOOTER);
+    wxMemoryOutputStream out;
+    if (!writer.SaveFile(&buffer, out))
+        return false;
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    xhtml = wxString::FromUTF8(bytes.data(), bytes.size());
+    return true;
 }

@@ -44,3 +44,7 @@ private:
     bool m_runLink = false;       // the run's link passed the scheme check
     bool m_paragraphSpan = false; // an indented paragraph's font span is open
 };
+
+// The XHTML fragment of a text kept in the toolkit's rich-text XML, as the oldest project files
+// hold their objects' texts; false, saying nothing, when the XML does not read.
+bool kxRichTextXmlToXhtml(const wxString& xml, wxString& xhtml);

@@ -231,7 +231,7 @@ CKXShadowPanel::CKXShadowPanel(wxWindow* parent, wxWindowID id, const wxPoint& p
     m_distance->SetValue(defaults.GetDistance());
     m_angle->SetValue(defaults.GetAngle());
     for (int preset = 0; preset < 8; ++preset) {
-        const CKXGraphicsBitmap icon = kxGetShadowPresetIcon(preset);
+        const CKXGraphicsBitmap icon = kxGetShadowPresetBitmap(preset);
         m_presets->Append(kxGetShadowPresetName(preset), icon.IsNull() ? wxBitmap() : wxBitmap(icon.ConvertToImage()));
         m_presetShadows.emplace_back(preset);
     }

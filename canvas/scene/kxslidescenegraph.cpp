@@ -22,6 +22,7 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -209,6 +210,10 @@ CKXSceneItem* CKXSlideSceneGraph::CreateObjectItem(CKXControl* object)
     }
     item->SetGraph(this);
     m_objects[object] = item;
+    // The answers of a question show their letter or number before their text.
+    if (const CKXQuestionControl* question = object->GetParent() ? kxFindParentQuestion(object->GetParent()) : nullptr)
+        if (auto* control = dynamic_cast<CKXControlSceneItem*>(item); control && control->GetRenderer())
+            control->GetRenderer()->SetNumberingSource(&question->GetAnswerList());
     if (group)
         if (KXControlList* children = object->GetChildren())
             for (CKXControl* child : *children)
@@ -216,6 +221,20 @@ CKXSceneItem* CKXSlideSceneGraph::CreateObjectItem(CKXControl* object)
                     group->InsertItem(childItem);
     item->SetSelected(object->IsSelected());
     return item;
+}
+
+void CKXSlideSceneGraph::KeepAnswersInOrder(const CKXControl* moved)
+{
+    CKXQuestionControl* question = moved->GetParent() ? kxFindParentQuestion(moved->GetParent()) : nullptr;
+    if (!question || !question->GetAnswerList().IsOutOfOrder())
+        return;
+    question->GetAnswerList().Sort();
+    // The labels are part of the text pictures.
+    for (const CKXControl* member : question->GetAnswerList().GetMembers())
+        if (CKXSceneItem* item = FindObjectItem(member)) {
+            item->Invalidate(kxCHANGE_CONTENT);
+            item->Refresh();
+        }
 }
 
 void CKXSlideSceneGraph::CreateActiveWindowItem()
@@ -292,11 +311,19 @@ void CKXSlideSceneGraph::CommitPendingActions()
         auto command = std::make_unique<KXCommand>(m_document, true, wxString(), this);
         KXCommand::ActionList actions;
         actions.swap(m_pending);
+        // This graph hears of its own commands only once they are undone or redone.
+        std::vector<const CKXControl*> moved;
+        for (const auto& action : actions)
+            if (action->GetCode() == kxCTRL_CMD_RECT && action->GetParamCount() > 0 && action->GetParam(0))
+                moved.push_back(action->GetParam(0)->GetControl());
         command->SetActions(std::move(actions));
         if (m_pendingUndoable)
             m_document->SubmitCommand(std::move(command));
         else
             command->Do();
+        for (const CKXControl* control : moved)
+            if (control)
+                KeepAnswersInOrder(control);
     }
     m_pending.clear();
     m_pendingUndoable = false;
@@ -883,6 +910,8 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
             break;
         }
         item->Refresh();
+        if (code == kxCTRL_CMD_RECT)
+            KeepAnswersInOrder(object);
         return;
     }
     case kxCTRL_CMD_SELECTION_CHANGED:

@@ -167,6 +167,8 @@ private:
     // Refresh or switch to the project's current slide (none when closing).
     void RefreshOrSwitch(bool closing);
     void SetActiveFromHint(CKXSceneItem* item, bool active);
+    // After a part of a question moved: its answers are labelled again in their new order.
+    void KeepAnswersInOrder(const CKXControl* moved);
     bool Concerns(const CKXSlide* slide) const;
     // Project-slide objects drawn below the slide's own.
     int ProjectSlideCount() const;

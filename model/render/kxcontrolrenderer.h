@@ -125,6 +125,7 @@ public:
     CKXProject* GetProject() const { return m_project; }
     // A question's answer list: the object's label in it is drawn before its text.
     void SetNumberingSource(const CKXAnswerList* list) { m_numbering = list; }
+    const CKXAnswerList* GetNumberingSource() const { return m_numbering; }
 
     // Moves (x, y) inside a box by the text style's vertical and horizontal alignment.
     static void AlignInBox(double& x, double& y, double boxWidth, double boxHeight, double width,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -479,28 +480,35 @@ CKXGraphicsBitmap kxGetShapeIcon(int shapeType)
     return kxCopyBitmap(icon);
 }
 
-CKXGraphicsBitmap kxGetShadowPresetIcon(int preset)
+CKXGraphicsBitmap kxGetShadowPresetBitmap(int preset)
 {
     static std::mutex lock;
-    static std::map<int, CKXGraphicsBitmap> icons;
+    static std::map<int, CKXGraphicsBitmap> previews;
     std::lock_guard<std::mutex> guard(lock);
-    const auto it = icons.find(preset);
-    if (it != icons.end())
+    const auto it = previews.find(preset);
+    if (it != previews.end())
         return kxCopyBitmap(it->second);
 
+    // The box stands back from the side its shadow falls to, so the shadow fits the picture.
+    static const wxPoint kOffsets[] = {{3, 3}, {0, 3}, {-3, 3}, {3, -3}, {0, -3}, {-3, -3}, {-3, 0}, {3, 0}};
     CKXNote note;
     note.SetNoteType(kxNOTE_SHAPE);
-    note.SetShapeType(kxSHAPE_RECTANGLE);
-    auto shadow = std::make_unique<CKXDropShadow>(preset);
-    // The box moves against its shadow, so blur and offset both stay inside the icon.
-    const wxPoint offset = shadow->GetOffset();
-    note.SetRect(wxRect(9 - offset.x / 2, 9 - offset.y / 2, 14, 14));
-    note.GetStyle().GetOwn().SetShadow(std::move(shadow));
+    note.SetShapeType(kxSHAPE_ROUNDED_RECTANGLE);
+    wxRect rect(5, 5, 22, 22);
+    if (preset >= 0 && preset < static_cast<int>(std::size(kOffsets)))
+        rect.Offset(kOffsets[preset]);
+    note.SetRect(rect);
     auto line = std::make_unique<CKXLineSolidStyle>();
-    line->SetColour(0xFF808080);
+    line->SetWidth(1);
+    line->SetColour(0xFFF5F5F5);
     note.GetStyle().GetOwn().SetLine(std::move(line));
-    note.GetStyle().GetOwn().SetFill(std::make_unique<CKXFillSolidStyle>(0xFFFFFFFF));
-    const CKXGraphicsBitmap icon = NoteRendererIcon(note);
-    icons[preset] = icon;
-    return kxCopyBitmap(icon);
+    auto fill = std::make_unique<CKXFillGradientStyle>();
+    const int positions[] = {0, 333, 1000};
+    const std::uint32_t colours[] = {0xFFFFFFFF, 0xFFF5F5F5, 0xFFFFFFFF};
+    fill->SetStops(positions, colours, 3);
+    note.GetStyle().GetOwn().SetFill(std::move(fill));
+    note.GetStyle().GetOwn().SetShadow(std::make_unique<CKXDropShadow>(preset));
+    const CKXGraphicsBitmap preview = NoteRendererIcon(note);
+    previews[preset] = preview;
+    return kxCopyBitmap(preview);
 }

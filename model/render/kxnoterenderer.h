@@ -52,6 +52,7 @@ protected:
 // life of the program. Each call returns a bitmap of its own; any thread.
 CKXGraphicsBitmap kxGetShapeIcon(int shapeType);
 
-// A 32 x 32 box with a shadow preset's shadow (0 to 7; others as CKXDropShadow(int)), placed so
-// that the shadow stays inside; drawn once per preset. Each call returns a bitmap of its own.
-CKXGraphicsBitmap kxGetShadowPresetIcon(int preset);
+// The 32 x 32 preview of a shadow preset (0 to 7; others as CKXDropShadow(int)) that the format
+// editors show beside its name: a rounded box with the preset's shadow, drawn once per preset.
+// Each call returns a bitmap of its own.
+CKXGraphicsBitmap kxGetShadowPresetBitmap(int preset);

@@ -114,8 +114,15 @@ KXWaveCache::~KXWaveCache()
 
 void KXWaveCache::SetNotifyWindow(wxEvtHandler* window)
 {
-    std::lock_guard lock(m_lock);
-    m_notify = window;
+    std::lock_guard lock(s_notifyLock);
+    s_notify = window;
+}
+
+void KXWaveCache::ForgetNotifyWindow(wxEvtHandler* window)
+{
+    std::lock_guard lock(s_notifyLock);
+    if (s_notify == window)
+        s_notify = nullptr;
 }
 
 bool KXWaveCache::IsQueued(const boost::uuids::uuid& uuid, int64_t start, int64_t end) const
@@ -343,8 +350,8 @@ void KXWaveCache::DecodeLoop()
                 return s->GetStart() >= summary->GetStart() && s->GetEnd() <= summary->GetEnd();
             });
             list.push_back(summary);
-            if (m_notify)
-                m_notify->QueueEvent(new CKXWaveCacheEvent(request.uuid, summary->GetStart(), summary->GetEnd()));
+            if (std::lock_guard notifying(s_notifyLock); s_notify)
+                s_notify->QueueEvent(new CKXWaveCacheEvent(request.uuid, summary->GetStart(), summary->GetEnd()));
         }
         RemoveFront();
         summary.reset(); // an unstored one takes its file along

@@ -67,8 +67,11 @@ class KXWaveCache : public KXSingleton<KXWaveCache>
 public:
     static int GetSampleRate() { return KXWaveSummary::kSampleRate; }
 
-    // Receiver of CKXWaveCacheEvent (the main frame); not owned, may be null.
-    void SetNotifyWindow(wxEvtHandler* window);
+    // Receiver of CKXWaveCacheEvent (the main frame); not owned, may be null. Kept apart
+    // from the cache, which starts its thread only once a waveform is asked for.
+    static void SetNotifyWindow(wxEvtHandler* window);
+    // A receiver on its way out: no longer notified.
+    static void ForgetNotifyWindow(wxEvtHandler* window);
     // Queues what is missing of the resource (each segment's range for a composed track).
     void Request(CKXResourceItemInfo* item, CKXResourcesTableMan* owner);
     // One entry per column of samplesPerColumn samples from start ms; false when a needed
@@ -122,5 +125,7 @@ private:
     std::unique_ptr<CKXWaveDecodeThread> m_thread;
     bool m_paused = false;
     bool m_stop = false;
-    wxEvtHandler* m_notify = nullptr;
+    // Taken after m_lock by the thread, alone by the setters.
+    static inline std::mutex s_notifyLock;
+    static inline wxEvtHandler* s_notify = nullptr;
 };

@@ -17,11 +17,13 @@
 #include "model/objects/kxsaction.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/resources/kxwavecache.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/support/wxguienv.h"
 
 namespace {
 
@@ -505,6 +507,30 @@ TEST_F(ViewInsert, MediaFilesBecomeResourcesAndObjectsInOneUndoStep)
         ASSERT_EQ(m_ui->messages.size(), shown + 1) << file.name;
         EXPECT_EQ(m_ui->messages.back().text, "Could not insert the image " + kxtest::P(path) + ".\n" + file.why);
     }
+}
+
+TEST_F(ViewInsert, ASoundsWaveformReachesTheTimelineOnceDecoded)
+{
+    const std::filesystem::path wav = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=2"}, wav));
+    wxWindow* timeline = FrameOf(m_doc)->GetTimeLineWindow();
+    ASSERT_NE(timeline, nullptr);
+    Pick(wav);
+    Command(19441);
+    ASSERT_EQ(Current()->GetControls().size(), 1u);
+
+    // The bar the timeline draws asks the cache for the sound's waveform; the cache's thread
+    // announces it to the main window, which hands it to the project windows. Watched ahead of
+    // the timeline's own handlers.
+    wxEvtHandler watcher;
+    int ready = 0;
+    watcher.Bind(kxEVT_WAVE_CACHE, [&](CKXWaveCacheEvent& event) {
+        ++ready;
+        event.Skip();
+    });
+    timeline->PushEventHandler(&watcher);
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return ready > 0; }, std::chrono::seconds(60)));
+    timeline->RemoveEventHandler(&watcher);
 }
 
 TEST_F(ViewInsert, QuestionsAndTheirMessageMenus)

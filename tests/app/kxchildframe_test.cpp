@@ -5,6 +5,9 @@
 #include <tuple>
 
 #include <gtk/gtk.h>
+#include <sqlite3.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextxml.h>
 #include <wx/aui/auibar.h>
 
 #include <wx/menu.h>
@@ -15,6 +18,10 @@
 #include "platform/keybinder/keybinder.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/app/projectwindowtest.h"
@@ -321,6 +328,44 @@ TEST_F(ProjectWindow, CancellingTheSaveQuestionLeavesNoCanvasTooltip)
 
 // The main window's title names the project in front and marks it while it holds unsaved
 // changes; saving with the keys clears the mark.
+TEST_F(ProjectWindow, AProjectOfTheOldestFormatOpensWithItsRichTextAsHtml)
+{
+    // A note's text as the oldest files keep it: the toolkit's rich-text XML.
+    wxRichTextBuffer buffer;
+    buffer.AddParagraph("Old words");
+    wxRichTextXMLHandler xmlWriter;
+    wxMemoryOutputStream xmlOut;
+    ASSERT_TRUE(xmlWriter.SaveFile(&buffer, xmlOut));
+    std::string xml(xmlOut.GetLength(), '\0');
+    xmlOut.CopyTo(xml.data(), xml.size());
+    ASSERT_NE(xml.find("</richtext>"), std::string::npos);
+
+    const fs::path path = m_dir / "old.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), true, "Old", wxString()), 0);
+        auto* slide = new CKXSlide();
+        ASSERT_EQ(project.AddSlide(slide), 0);
+        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        note->SetHtmlText(wxString::FromUTF8(xml) + "\n");
+        ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+        ASSERT_EQ(project.Save(), 0);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE [projects] SET [kxversion]='2.1.0';", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    const CKXSlide* slide = doc->GetProject()->GetSlideList().front();
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    const wxString html = slide->GetControls().front()->GetHtmlText();
+    EXPECT_EQ(html.Find("<richtext"), wxNOT_FOUND) << html;
+    EXPECT_NE(html.Find("<p"), wxNOT_FOUND) << html;
+    EXPECT_NE(html.Find(">Old words<"), wxNOT_FOUND) << html;
+}
+
 TEST_F(ProjectWindow, TitleNamesTheProjectAndMarksUnsavedChanges)
 {
     EXPECT_EQ(m_main->GetTitle(), "Pellora");

@@ -1,6 +1,6 @@
 // A question edited on the canvas as a user does it, with the mouse and the keyboard under a
 // window manager: its title and answers edited in place keep room for their whole text at any
-// zoom.
+// zoom, and its answers keep their letters in the order they stand when one is dragged.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +10,16 @@
 
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxtextutils.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
+#include "model/objects/kxanswerlist.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/app/projectwindowtest.h"
@@ -193,6 +196,55 @@ TEST_F(QuestionEditing, TitleAndAnswerEditedInPlaceKeepTheirWholeTextAtEveryZoom
         ASSERT_NO_FATAL_FAILURE(EditInPlace(labels.front(), question, c.answer));
         ExpectWholeText(labels.front(), "the answer", c.zoom);
     }
+}
+
+TEST_F(QuestionEditing, AnswersAreLetteredInTheOrderTheyStandAfterOneIsDragged)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    auto* quiz = static_cast<CKXQuestionControl*>(question);
+    std::vector<CKXAnswerControl*> answers;
+    for (CKXControl* part : *question->GetChildren())
+        if (auto* answer = dynamic_cast<CKXAnswerControl*>(part))
+            answers.push_back(answer);
+    ASSERT_EQ(answers.size(), 4u);
+    const CKXSlideSceneGraph* graph = m_canvas->GetSlideGraph();
+    for (CKXAnswerControl* answer : answers) {
+        auto* item = dynamic_cast<CKXControlSceneItem*>(graph->FindObjectItem(answer->GetLabel()));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetRenderer()->GetNumberingSource(), &quiz->GetAnswerList())
+            << "the canvas draws the answer's letter before its text";
+    }
+    const CKXAnswerList& letters = quiz->GetAnswerList();
+    EXPECT_EQ(letters.GetLabel(answers[1]->GetLabel()), "B) ");
+
+    // The second answer dragged above the first takes the letter A, the first B.
+    const wxRect first = answers[0]->GetRect(), second = answers[1]->GetRect();
+    ASSERT_TRUE(Click(ScreenPoint(answers[1]->GetLabel()->GetRect())));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return answers[1]->IsSelected(); }, 20000));
+    // The selection brings the question's toolbars, which may move the slide: the press waits
+    // until the label is where the pointer is and the canvas gets its events.
+    ASSERT_TRUE(kxtest::PointInto(m_canvas, [&] { return ScreenPoint(answers[1]->GetLabel()->GetRect()); }));
+    const wxPoint from = ScreenPoint(answers[1]->GetLabel()->GetRect());
+    const int up = second.y - first.y + first.height / 2 + 10;
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousedown", "1"}));
+    for (int step = 1; step <= 10; ++step) {
+        const wxPoint at = from - wxPoint(0, int(up * m_canvas->GetZoom()) * step / 10);
+        ASSERT_TRUE(
+            kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"}));
+    }
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mouseup", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return answers[1]->GetRect().y < first.y; }, 20000))
+        << "the drag did not move the answer: " << answers[1]->GetRect().y;
+    EXPECT_EQ(answers[0]->GetRect(), first) << "only the dragged answer moved";
+    EXPECT_EQ(letters.GetLabel(answers[1]->GetLabel()), "A) ");
+    EXPECT_EQ(letters.GetLabel(answers[0]->GetLabel()), "B) ");
+
+    // Undo puts it back where it stood, and the letters with it.
+    Command(16006);
+    EXPECT_EQ(answers[1]->GetRect(), second);
+    EXPECT_EQ(letters.GetLabel(answers[0]->GetLabel()), "A) ");
+    EXPECT_EQ(letters.GetLabel(answers[1]->GetLabel()), "B) ");
 }
 
 } // namespace

@@ -197,4 +197,32 @@ TEST_F(StyleGroupTest, PartsBuiltFromTheRowsStartFromWhatTheGridHolds)
     EXPECT_FALSE(kxShadowFromProperties(*m_page, -1));
 }
 
+TEST_F(StyleGroupTest, ShadowPresetsShowABoxCastingThePresetsShadow)
+{
+    const wxPGChoices& presets = m_page->GetProperty("style.shadow.presets")->GetChoices();
+    ASSERT_EQ(presets.GetCount(), 8u);
+    // Each preview is a 32 x 32 picture of a near-white box that stands back from the side its
+    // shadow falls to: the dark, soft shadow shows on one side and the other stays clear.
+    struct Case
+    {
+        int preset;
+        wxPoint shadowed, clear;
+    };
+    const Case cases[] = {{6, {30, 15}, {0, 15}},  // Right
+                          {7, {1, 15}, {31, 15}},  // Left
+                          {4, {15, 30}, {15, 0}},  // Bottom
+                          {1, {15, 1}, {15, 31}}}; // Top
+    for (const Case& c : cases) {
+        const wxImage preview =
+            presets.Item(static_cast<unsigned>(c.preset)).GetBitmap().GetBitmap(wxDefaultSize).ConvertToImage();
+        ASSERT_EQ(preview.GetSize(), wxSize(32, 32)) << c.preset;
+        ASSERT_TRUE(preview.HasAlpha()) << c.preset;
+        EXPECT_EQ(preview.GetAlpha(16, 16), 255) << c.preset;
+        EXPECT_GE(preview.GetRed(16, 16), 0xF0) << c.preset;
+        EXPECT_GT(preview.GetAlpha(c.shadowed.x, c.shadowed.y), 0) << c.preset;
+        EXPECT_LT(preview.GetRed(c.shadowed.x, c.shadowed.y), 0x80) << c.preset;
+        EXPECT_EQ(preview.GetAlpha(c.clear.x, c.clear.y), 0) << c.preset;
+    }
+}
+
 } // namespace

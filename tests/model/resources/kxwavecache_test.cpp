@@ -105,9 +105,13 @@ protected:
     void SetUp() override
     {
         cache = KXWaveCache::Get();
-        cache->SetNotifyWindow(&events);
+        KXWaveCache::SetNotifyWindow(&events);
     }
-    void TearDown() override { KXWaveCache::DestroyInstance(); }
+    void TearDown() override
+    {
+        KXWaveCache::DestroyInstance();
+        KXWaveCache::ForgetNotifyWindow(&events);
+    }
 
     // A full-scale 440 Hz mono sine, the given seconds long, as a wav file's bytes. (Stereo
     // would be mixed down to mono at -3 dB.)
