@@ -1,12 +1,17 @@
 // The timeline pane of a real project window as a user meets it, driven by xdotool on the
-// test's X server: the pictures of its ruler and row headers.
+// test's X server: the pictures of its ruler and row headers, and its popup menu on an object's
+// bar, whose entries show their pictures and are carried out by the project view and the
+// slide canvas.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/eventfilter.h>
+#include <wx/menu.h>
 
 #include "app/kxchildframe.h"
 #include "model/objects/kxcontrol.h"
@@ -21,10 +26,36 @@
 
 namespace {
 
+// The first popup menu that opens, with what its entries show while it is open.
+class OpenedMenu : public wxEventFilter
+{
+public:
+    OpenedMenu() { wxEvtHandler::AddFilter(this); }
+    ~OpenedMenu() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU_OPEN && !m_seen) {
+            m_seen = true;
+            if (const wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu())
+                for (const wxMenuItem* item : menu->GetMenuItems())
+                    if (!item->IsSeparator())
+                        pictured[item->GetItemLabelText()] = item->GetBitmap().IsOk();
+        }
+        return Event_Skip;
+    }
+
+    // Entry label: whether it shows a picture.
+    std::map<wxString, bool> pictured;
+
+private:
+    bool m_seen = false;
+};
+
 class TimelinePane : public kxtest::ShownProjectWindowTest
 {
 protected:
-    // The pointer reaches the window it is over only under a window manager.
+    // Popup menus and the keys that pick their entries need a window manager.
     void SetUp() override
     {
         m_wm = kxtest::StartWindowManager();
@@ -51,6 +82,7 @@ protected:
             [&] { return m_timeline->IsShownOnScreen() && m_timeline->GetGraph()->FindControlItem(m_note); }, 20000));
         Idle();
     }
+    size_t Steps() const { return m_doc->GetCommandProcessor()->GetCommands().GetCount(); }
     // Whether the screen shows something coloured inside the client rectangle of window: the
     // panels' own drawing is all greys, the pictures are not.
     bool ShowsColour(wxWindow* window, const wxRect& rect) const
@@ -65,6 +97,14 @@ protected:
             }
         return false;
     }
+    // The middle of the note's bar on the screen.
+    wxPoint NoteBarOnScreen() const
+    {
+        CKXTimeLineView* view = m_timeline->GetView();
+        const wxRect box = m_timeline->GetGraph()->FindControlItem(m_note)->GetBox();
+        return view->ClientToScreen(view->SceneToView(wxPoint(box.x + box.width / 2, box.y + box.height / 2)));
+    }
+
     std::unique_ptr<kxtest::ChildProcess> m_wm;
     CKestrixDoc* m_doc = nullptr;
     CKXTimeLineWindow* m_timeline = nullptr;
@@ -99,4 +139,30 @@ TEST_F(TimelinePane, TheRulerAndTheRowHeadersShowTheirPictures)
         SCOPED_TRACE(name);
         EXPECT_TRUE(ShowsColour(headers, cell)) << "the row headers show no picture there";
     }
+}
+
+// A right click on a note's bar offers the note's entries with their pictures and the preview
+// with the player's; "AutoFit Text" picked there reaches the note on the canvas as one step.
+TEST_F(TimelinePane, ABarsMenuShowsItsPicturesAndItsEntriesReachTheCanvas)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    const bool autofit = (m_note->GetFlags() & kxCTRL_AUTOFIT) != 0;
+    const size_t before = Steps();
+    ASSERT_TRUE(kxtest::PointInto(m_timeline->GetView(), [&] { return NoteBarOnScreen(); }));
+    OpenedMenu opened;
+    {
+        kxtest::MenuEntryPicker picker("AutoFit Text");
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return Steps() == before + 1; }, 60000))
+            << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found();
+    }
+    EXPECT_NE((m_note->GetFlags() & kxCTRL_AUTOFIT) != 0, autofit);
+    EXPECT_TRUE(m_note->IsSelected()) << "the right click selected the bar first";
+    for (const char* entry : {"Change Shape", "Play Preview", "Cut", "Copy", "Delete"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(opened.pictured.count(entry)) << "the menu has no such entry";
+        EXPECT_TRUE(opened.pictured[entry]) << "the entry shows no picture";
+    }
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ((m_note->GetFlags() & kxCTRL_AUTOFIT) != 0, autofit);
 }
