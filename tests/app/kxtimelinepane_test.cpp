@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 
@@ -165,4 +166,28 @@ TEST_F(TimelinePane, ABarsMenuShowsItsPicturesAndItsEntriesReachTheCanvas)
     }
     m_doc->GetCommandProcessor()->Undo();
     EXPECT_EQ((m_note->GetFlags() & kxCTRL_AUTOFIT) != 0, autofit);
+}
+
+// The toolbar's Preview tool plays the slide and shows what a click on it does next, from the
+// document's own word of its play state: pause while it plays, resume while it is paused; Stop
+// brings the preview look back.
+TEST_F(TimelinePane, ThePreviewToolFollowsThePlayState)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    wxAuiToolBar* tools = m_timeline->GetCaptionPanel()->GetToolBar();
+    const auto click = [&](int id) {
+        const auto at = [=] { return tools->ClientToScreen(tools->GetToolRect(id).GetPosition() + wxPoint(8, 8)); };
+        return kxtest::PointInto(tools, at) && kxtest::RunXdotoolPumping({"click", "1"});
+    };
+    const auto look = [&] { return tools->GetToolShortHelp(kxID_TL_PREVIEW); };
+    EXPECT_EQ(look(), "Preview");
+    ASSERT_TRUE(click(kxID_TL_PREVIEW));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return look() == "Pause"; }, 20000)) << look();
+    EXPECT_EQ(m_doc->GetTimelineMarks().state, 2);
+    ASSERT_TRUE(click(kxID_TL_PREVIEW));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return look() == "Resume"; }, 20000)) << look();
+    EXPECT_TRUE(m_doc->GetTimelineMarks().paused);
+    ASSERT_TRUE(click(kxID_TL_STOP));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return look() == "Preview"; }, 20000)) << look();
+    EXPECT_NE(m_doc->GetTimelineMarks().state, 2);
 }
