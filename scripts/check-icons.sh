@@ -6,7 +6,9 @@
 #  - the named tools and menu entries of app/ (Named(id, kind, label, "name", ...),
 #    MenuIcon::Named[Disabled], "name");
 #  - pictures asked for by name (GetBitmap("name", ...), GetGraphicsBitmap("name", ...));
-#  - the timeline's toolbar (TimelineIcon(wxS("name"), ...), named("name"));
+#  - the timeline's toolbar, ruler, row headers and menus (TimelineIcon(wxS("name"), ...),
+#    named("name"), RulerIcon("name", ...), bitmap(wxS("name"), ...), BarMenuIcon("name"),
+#    AppendBarItem(..., "name"));
 #  - the cursor path's menu (AppendCursorMenuItem(..., "name"));
 #  - the library pages' tools (kxLibraryIcon("name"), {kxLIB..., _(".."), _(".."), "name", ...}).
 # Prints each missing name with the file that names it and exits 1 when there is any.
@@ -31,6 +33,8 @@ used=$(
         uses "MenuIcon::Named(?:Disabled)?,\\s*\"\\K${name}(?=\")" app
         uses "Get(?:Graphics)?Bitmap\\(\"\\K${name}(?=\")" app canvas editors dialogs timeline widgets imageeditor capture
         uses "(?:TimelineIcon\\(wxS\\(|named\\()\"\\K${name}(?=\")" timeline
+        uses "(?:RulerIcon\\(|bitmap\\(wxS\\(|BarMenuIcon\\()\"\\K${name}(?=\")" timeline
+        uses "AppendBarItem\\([^;]*,\\s*\"\\K${name}(?=\"(?:,[^;]*)?\\);)" timeline
         uses "AppendCursorMenuItem\\([^;]*,\\s*\"\\K${name}(?=\"\\);)" canvas
         uses "kxLibraryIcon\\(\"\\K${name}(?=\")" editors
         uses "\\{kxLIB[A-Z_]+,\\s*_\\(\"[^\"]*\"\\),\\s*_\\(\"[^\"]*\"\\),\\s*\"\\K${name}(?=\")" editors

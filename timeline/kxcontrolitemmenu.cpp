@@ -13,6 +13,7 @@
 #include "model/project/kxslide.h"
 #include "model/render/kxnoterenderer.h"
 #include "model/styles/kxstyle.h"
+#include "timeline/kxtimelinewindow.h"
 
 namespace {
 
@@ -76,6 +77,22 @@ void AppendBarShapePair(wxMenu* menu, const CKXControl* control)
     menu->AppendSubMenu(shapes, _("Change Shape"));
 }
 
+// A 16 px picture of the program's by name; an empty bitmap without one.
+wxBitmap BarMenuIcon(const char* name)
+{
+    const auto& bitmap = kxGetTimeLineHooks().bitmap;
+    return bitmap ? bitmap(wxString::FromUTF8(name), 1, 16) : wxBitmap();
+}
+
+// An entry with a picture: the toolkit shows one only when the entry has it before it is added.
+void AppendBarItem(wxMenu* menu, int id, const wxString& label, const char* icon, wxMenu* sub = nullptr)
+{
+    auto* item = new wxMenuItem(menu, id, label, wxString(), wxITEM_NORMAL, sub);
+    if (const wxBitmap bitmap = BarMenuIcon(icon); bitmap.IsOk())
+        item->SetBitmap(bitmap);
+    menu->Append(item);
+}
+
 void AppendBarBaseStyleItems(wxMenu* menu, const CKXControl* control)
 {
     const CKXStyle& style = control->GetStyle();
@@ -130,7 +147,7 @@ void CKXControlTimeLineItem::BuildContextMenu(wxMenu* menu)
                 item->SetBitmap(wxBitmap(icon.ConvertToImage()));
             shapes->Append(item);
         }
-        menu->AppendSubMenu(shapes, _("Change Shape"));
+        AppendBarItem(menu, wxID_ANY, _("Change Shape"), "change_shape", shapes);
         menu->AppendSeparator();
         AppendBarBaseStyleItems(menu, control);
         menu->Append(kxID_BAR_STYLE, _("Style"));
@@ -152,7 +169,7 @@ void CKXControlTimeLineItem::BuildContextMenu(wxMenu* menu)
         if (image && image->GetImage()) {
             menu->Append(kxID_BAR_RESTORE_SIZE, _("Restore Original Size"));
             menu->AppendSeparator();
-            menu->Append(kxID_BAR_EDIT_IMAGE, _("Edit Image..."));
+            AppendBarItem(menu, kxID_BAR_EDIT_IMAGE, _("Edit Image..."), "edit_image");
             menu->Append(kxID_BAR_EXPORT_IMAGE, _("Export To File..."));
         }
         break;

@@ -23,6 +23,10 @@ KXTimeLineHooks& kxGetTimeLineHooks()
 namespace {
 
 constexpr int kTimelineViewScrollStep = 10;
+// The player commands whose pictures the preview entries show.
+constexpr int kxID_PLAYER_PLAY = 17109;
+constexpr int kxID_PLAYER_PAUSE = 17110;
+constexpr int kxID_PLAYER_STOP = 17111;
 
 long RoundHalfAwayTimeline(double v)
 {
@@ -329,10 +333,12 @@ std::unique_ptr<wxMenu> CKXTimeLineView::BuildContextMenu()
     const bool canCopy = !toCopy.empty() || tracks;
 
     auto menu = std::make_unique<wxMenu>();
-    const auto withIcons = [&](int id, const wxString& label) {
+    // The preview entries show the player's pictures (play, pause, stop), whose commands they
+    // stand for.
+    const auto withIcons = [&](int id, const wxString& label, int iconId = 0) {
         auto* item = new wxMenuItem(menu.get(), id, label);
         if (hooks.commandBitmap) {
-            const wxBitmap normal = hooks.commandBitmap(id, 1, 2);
+            const wxBitmap normal = hooks.commandBitmap(iconId ? iconId : id, 1, 2);
             if (normal.IsOk())
                 item->SetBitmap(normal);
         }
@@ -365,11 +371,14 @@ std::unique_ptr<wxMenu> CKXTimeLineView::BuildContextMenu()
     menu->AppendSeparator();
     const KXTimelineMarks marks = document->GetTimelineMarks();
     if (marks.state == 2) {
-        withIcons(kxID_TL_PREVIEW, marks.paused ? _("Play Preview") : _("Pause Preview"));
-        withIcons(kxID_TL_STOP, _("Stop Preview"));
+        if (marks.paused)
+            withIcons(kxID_TL_PREVIEW, _("Play Preview"), kxID_PLAYER_PLAY);
+        else
+            withIcons(kxID_TL_PREVIEW, _("Pause Preview"), kxID_PLAYER_PAUSE);
+        withIcons(kxID_TL_STOP, _("Stop Preview"), kxID_PLAYER_STOP);
     }
     else
-        withIcons(kxID_TL_PREVIEW, _("Play Preview"));
+        withIcons(kxID_TL_PREVIEW, _("Play Preview"), kxID_PLAYER_PLAY);
     return menu;
 }
 
