@@ -46,6 +46,7 @@
 #include "editors/library/kxselectlibstyledialog.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "model/project/kxproject.h"
+#include "model/resources/kxwavecache.h"
 #include "media/kxmedia.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
@@ -237,6 +238,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     kxSetDrawingToolbarModeHandler([this](int mode) { SetToolbarMode(mode); });
     InstallDrawingHooks();
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
+    Bind(kxEVT_WAVE_CACHE, &CKXMainFrame::OnWaveCacheEvent, this);
     // The layout manager is the frame's first event handler and answers its own render events.
     m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
     m_messageTimer.Start(kMessagePollMs);
@@ -245,6 +247,11 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
 
 CKXMainFrame::~CKXMainFrame()
 {
+    // The decode thread queues to this window: it stops before the window goes, not when the
+    // program ends after it.
+    if (m_receivesWaveforms)
+        KXWaveCache::Get()->SetNotifyWindow(nullptr);
+    Unbind(kxEVT_WAVE_CACHE, &CKXMainFrame::OnWaveCacheEvent, this);
     kxSetOptionServices(nullptr);
     kxSetDrawingToolbarModeHandler(nullptr);
     kxGetDrawingHooks() = KXDrawingHooks();
@@ -543,6 +550,29 @@ void CKXMainFrame::SaveLayout()
     m_savedLayout = perspective + '\n' + toolbars;
     Settings()->SetString(kMainPerspectiveKey, perspective);
     SaveToolbars();
+}
+
+void CKXMainFrame::ReceiveWaveforms()
+{
+    KXWaveCache::Get()->SetNotifyWindow(this);
+    m_receivesWaveforms = true;
+}
+
+bool CKXMainFrame::ProcessEvent(wxEvent& event)
+{
+    if (event.GetEventType() == kxEVT_WAVE_CACHE)
+        return wxEvtHandler::ProcessEvent(event);
+    return CKXMainFrameBase::ProcessEvent(event);
+}
+
+void CKXMainFrame::OnWaveCacheEvent(CKXWaveCacheEvent& event)
+{
+    event.StopPropagation();
+    if (wxAuiMDIClientWindow* client = GetClientWindow()) {
+        for (size_t i = 0; i < client->GetPageCount(); ++i)
+            if (auto* project = dynamic_cast<CKXChildFrame*>(client->GetPage(i)))
+                project->GetEventHandler()->QueueEvent(event.Clone());
+    }
 }
 
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)

@@ -1,6 +1,7 @@
 // The project view's insert commands on real project windows under Xvfb: where new objects
 // land, the feedback messages of interactions, cursor paths, captions, zoom-n-pan timing,
-// backgrounds, media made with ffmpeg, and the small cursor path and timeline commands.
+// backgrounds, media made with ffmpeg with the waveform an inserted sound shows on the timeline,
+// and the small cursor path and timeline commands.
 #include <filesystem>
 #include <fstream>
 
@@ -17,11 +18,18 @@
 #include "model/objects/kxsaction.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/resources/kxwavecache.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
+#include "timeline/kxtimelinegraph.h"
+#include "timeline/kxtimelineitem.h"
+#include "timeline/kxtimelinewindow.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/media/mediatestutil.h"
+
+// After the toolkit's headers: Xlib's macros break them.
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -605,3 +613,101 @@ TEST_F(ViewInsert, CursorStopCommandsSnapAndShapeTheSelectedStops)
 }
 
 } // namespace
+
+namespace {
+
+// A project window on screen, for what its panes draw.
+class ShownViewInsert : public kxtest::ShownProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto& [level, text] : m_log.lines)
+            EXPECT_GT(level, wxLOG_Warning) << text;
+        m_log.lines.clear();
+        CKestrixView::SetInsertFileChooser({});
+        ShownProjectWindowTest::TearDown();
+    }
+
+    // The rows of the rectangle on the screen that are blue (the waveform's 6060FF, alone or
+    // over the bar) across half its width or more: the bar's faces are paler, and its outline
+    // and middle line take a row or two at most.
+    int WaveRows(const wxRect& rect) const
+    {
+        Display* display = m_display.get();
+        XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, unsigned(rect.width),
+                                  unsigned(rect.height), AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        int rows = 0;
+        for (int y = 0; y < rect.height; ++y) {
+            int blue = 0;
+            for (int x = 0; x < rect.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+                blue += b - std::max(r, g) >= 100 ? 1 : 0;
+            }
+            rows += 2 * blue >= rect.width ? 1 : 0;
+        }
+        XDestroyImage(image);
+        return rows;
+    }
+
+    mediatest::LogCapture m_log;
+};
+
+} // namespace
+
+// The decoder summarises a sound on its own thread; the main window hands its word to the
+// project window, whose timeline then draws the bar again with the waveform in it. Held while
+// the window settles (as a save holds it), the decoder speaks last: nothing else repaints the
+// bar after it.
+TEST_F(ShownViewInsert, AnInsertedSoundsWaveformShowsOnItsTimelineBarOnceDecoded)
+{
+    CKestrixDoc* doc = Open(MakeProject("wave.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    auto* timeline = dynamic_cast<CKXTimeLineWindow*>(FrameOf(doc)->GetTimeLineWindow());
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return timeline->GetView()->IsShownOnScreen(); }));
+
+    // Full scale, so the waveform fills the bar's height.
+    const std::filesystem::path wav = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "aevalsrc=exprs=sin(2*PI*440*t):s=44100:d=3", "-ac", "1", "-c:a", "pcm_s16le"}, wav));
+    CKestrixView::SetInsertFileChooser(
+        [wav](wxWindow*, const wxString&, const wxString&) { return kxtest::P(wav); });
+    KXWaveCache* cache = KXWaveCache::Get();
+    cache->PauseAndWait();
+    Command(19441);
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    CKXControl* sound = slide->GetControls()[0];
+
+    const auto barOnScreen = [&] {
+        CKXSceneTimeLineItem* bar = timeline->GetGraph()->FindControlItem(sound);
+        if (!bar)
+            return wxRect();
+        CKXTimeLineView* view = timeline->GetView();
+        const wxRect rect = view->SceneToViewRect(bar->GetDrawRect()).Intersect(wxRect(view->GetClientSize()));
+        return rect.IsEmpty() ? wxRect() : wxRect(view->ClientToScreen(rect.GetPosition()), rect.GetSize());
+    };
+    // The bar drawn and its waveform asked for; then a second for the layouts and repaints the
+    // insertion sets off, which would otherwise draw the waveform by the way.
+    const bool asked = kxtest::YieldUntil([&] { return !barOnScreen().IsEmpty() && cache->GetQueuedCount() > 0; },
+                                          30000);
+    kxtest::YieldUntil([] { return false; }, 1000);
+    const int before = asked ? WaveRows(barOnScreen()) : 0;
+    cache->Resume();
+    ASSERT_TRUE(asked) << "the timeline never asked for the waveform";
+    EXPECT_LT(before, 8) << "the waveform showed before it was decoded";
+    int rows = 0;
+    EXPECT_TRUE(kxtest::YieldUntil(
+        [&] {
+            const wxRect bar = barOnScreen();
+            rows = bar.IsEmpty() ? 0 : WaveRows(bar);
+            return rows >= 8;
+        },
+        60000))
+        << "rows of waveform on the bar: " << rows;
+}
