@@ -120,6 +120,9 @@ public:
     virtual bool IsRecordingNarration() const { return false; }
     // Active-window area of slide backgrounds: 0 off, 1 shown, 2 edited.
     virtual int GetActiveWindowMode() const { return 0; }
+    // Merges the selected audio objects of the current slide into the earliest, and the
+    // selected video objects likewise, as one command.
+    virtual void JoinAudioVideoObjects() {}
 
     // Runs the command and keeps it in the undo history; false (command gone) when it fails.
     // A document without a history runs it and drops it.

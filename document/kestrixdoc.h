@@ -216,7 +216,7 @@ public:
     // The selected audio objects of the current slide become one, and so do the video objects
     // (and likewise on the project slide): the earliest plays the media of the others after
     // its own, the others go. One undoable command.
-    void JoinAudioVideoObjects();
+    void JoinAudioVideoObjects() override;
 
 protected:
     void OnAutosaveReleased() override;

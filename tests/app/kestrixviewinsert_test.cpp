@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/aui/auibar.h>
 #include <wx/image.h>
 
 #include "commands/kxcommand.h"
@@ -710,4 +711,56 @@ TEST_F(ShownViewInsert, AnInsertedSoundsWaveformShowsOnItsTimelineBarOnceDecoded
         },
         60000))
         << "rows of waveform on the bar: " << rows;
+}
+
+// The timeline's Join tool merges the two selected sounds into the earlier one, in one step
+// that Undo takes back.
+TEST_F(ShownViewInsert, TheTimelinesJoinToolMergesTheSelectedSoundsIntoTheEarliest)
+{
+    CKestrixDoc* doc = Open(MakeProject("join.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    const std::filesystem::path wav = m_dir / "beep.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1"}, wav));
+    CKestrixView::SetInsertFileChooser(
+        [wav](wxWindow*, const wxString&, const wxString&) { return kxtest::P(wav); });
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    for (const wxInt64 start : {2000, 0}) {
+        doc->SetTimelinePosition(start, 0);
+        Command(19441);
+    }
+    doc->SetTimelinePosition(-1, 0);
+    ASSERT_EQ(slide->GetControls().size(), 2u);
+    CKXControl* earliest = slide->GetControls()[1];
+    ASSERT_EQ(earliest->GetStartTime(), 0);
+    Command(16016);
+    wxCommandProcessor* history = doc->GetCommandProcessor();
+    const size_t steps = history->GetCommands().GetCount();
+
+    wxAuiToolBar* bar = nullptr;
+    std::vector<wxWindow*> todo{FrameOf(doc)->GetTimeLineWindow()};
+    while (!todo.empty() && !bar) {
+        wxWindow* window = todo.back();
+        todo.pop_back();
+        if (auto* tools = dynamic_cast<wxAuiToolBar*>(window); tools && tools->FindTool(19432))
+            bar = tools;
+        for (wxWindow* child : window->GetChildren())
+            todo.push_back(child);
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return bar->GetToolEnabled(19432); }, 30000))
+        << "Join stays disabled with both sounds selected";
+    ASSERT_TRUE(kxtest::PointInto(bar, [bar] {
+        const wxRect tool = bar->GetToolRect(19432);
+        return bar->ClientToScreen(wxPoint(tool.x + tool.width / 2, tool.y + tool.height / 2));
+    }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return slide->GetControls().size() == 1; }, 30000))
+        << "the sounds were not joined";
+    EXPECT_EQ(slide->GetControls()[0], earliest);
+    EXPECT_NEAR(double(earliest->GetResource()->GetDuration()), 2000.0, 200.0);
+    ASSERT_EQ(history->GetCommands().GetCount(), steps + 1);
+    EXPECT_EQ(history->GetCurrentCommand()->GetName(), "Join Audio/Video Objects");
+    Command(16006);
+    EXPECT_EQ(slide->GetControls().size(), 2u);
 }
