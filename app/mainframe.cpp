@@ -460,6 +460,7 @@ KXUpdateChecker& CKXMainFrame::GetUpdateChecker()
 void CKXMainFrame::OnCheckUpdates(wxCommandEvent&)
 {
     GetUpdateChecker().CheckUpdates(false);
+    m_updateCheckDue = false;
 }
 
 void CKXMainFrame::OnExit(wxCommandEvent&)
