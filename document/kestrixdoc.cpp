@@ -627,6 +627,7 @@ bool CKestrixDoc::OnCloseDocument()
     if (m_playbackTimer)
         m_playbackTimer->Stop();
     CloseRecorder();
+    SetRecorderInputMeter(nullptr);
     wxString path;
     if (m_project && !m_backupProject) {
         path = m_project->GetFilePath();

@@ -495,8 +495,10 @@ CKXTimeLineWindow::CKXTimeLineWindow(wxWindow* frame, wxWindowID id, const wxPoi
     outer->Add(body, 1, wxEXPAND);
     SetSizer(outer);
 
-    if (CKXTimeLineSceneGraph* graph = GetGraph())
+    if (CKXTimeLineSceneGraph* graph = GetGraph()) {
         graph->SetPlayStateListener([this](int) { m_caption->UpdatePlayState(); });
+        graph->SetNarrationMeter(m_caption->GetInputMeter());
+    }
 
     if (const auto& attach = kxGetTimeLineHooks().attachKeys)
         for (wxWindow* window : KeyWindows())
