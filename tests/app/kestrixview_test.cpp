@@ -25,6 +25,7 @@
 #include "timeline/kxtimelinegraph.h"
 #include "timeline/kxtimelinewindow.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
 #include "tests/graphics/scene/scenetest_support.h"
 #include "tests/support/wxtestenv.h"
 

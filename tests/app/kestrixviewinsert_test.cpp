@@ -27,6 +27,7 @@
 #include "timeline/kxtimelineitem.h"
 #include "timeline/kxtimelinewindow.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
 #include "tests/media/mediatestutil.h"
 
 // After the toolkit's headers: Xlib's macros break them.

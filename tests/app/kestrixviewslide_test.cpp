@@ -31,6 +31,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
 
 namespace fs = std::filesystem;
 

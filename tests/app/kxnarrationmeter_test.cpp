@@ -11,6 +11,7 @@
 #include "timeline/kxtimelinewindow.h"
 #include "widgets/kxaudiowidgets.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
 #include "tests/media/alsatestdevice.h"
 
 namespace {
