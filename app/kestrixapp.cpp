@@ -200,6 +200,7 @@ bool CKestrixApp::OnInit()
     m_pMainFrame->Maximize();
     SetTopWindow(m_pMainFrame);
     m_pMainFrame->Update();
+    m_pMainFrame->ReceiveWaveforms();
     kxSetDocumentUI(std::make_unique<KXAppDocumentUI>());
 
     wxFileSystem::AddHandler(new wxMemoryFSHandler);

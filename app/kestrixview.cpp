@@ -28,6 +28,8 @@
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "timeline/kxtimelinegraph.h"
+#include "timeline/kxtimelinewindow.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CKestrixView, wxView);
 
@@ -364,12 +366,24 @@ void CKestrixView::OnUpdateCanvasSnapping(wxUpdateUIEvent& event)
     event.Check(graph && graph->IsSnapEnabled());
 }
 
-// The timeline pane has no scene of its own yet: nothing to snap.
-void CKestrixView::OnToggleTimelineSnapping(wxCommandEvent&) {}
+CKXSceneGraph* CKestrixView::TimelineGraph() const
+{
+    CKXChildFrame* frame = GetProjectFrame();
+    auto* timeline = frame ? dynamic_cast<CKXTimeLineWindow*>(frame->GetTimeLineWindow()) : nullptr;
+    return timeline ? timeline->GetGraph() : nullptr;
+}
+
+void CKestrixView::OnToggleTimelineSnapping(wxCommandEvent& event)
+{
+    if (CKXSceneGraph* graph = TimelineGraph())
+        graph->SetSnapEnabled(event.IsChecked());
+}
 
 void CKestrixView::OnUpdateTimelineSnapping(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    const CKXSceneGraph* graph = TimelineGraph();
+    event.Enable(graph != nullptr);
+    event.Check(graph && graph->IsSnapEnabled());
 }
 
 // ---- zoom

@@ -20,6 +20,7 @@ class KXCommand;
 class CKXChildFrame;
 class CKXProject;
 class CKXSlide;
+class CKXSceneGraph;
 class CKXSlideCanvas;
 class CKXUpdateViewInfo;
 class wxUpdateUIEvent;
@@ -253,6 +254,8 @@ private:
     CKXSlideCanvas* SlideCanvas() const;
     // Selected items of the canvas's scene; 0 without a canvas.
     int SelectedOnCanvas() const;
+    // The scene of the project window's timeline, or null.
+    CKXSceneGraph* TimelineGraph() const;
     void TogglePane(const wxString& name);
     void CheckPane(wxUpdateUIEvent& event, const wxString& name);
     static void SetStatus(const wxString& text, int field);

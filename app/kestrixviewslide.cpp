@@ -27,6 +27,7 @@
 #include "app/kxprojectmenus.h"
 #include "app/mainframe.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
 #include "capture/kxscreenshot.h"
 #include "common/kxproduct.h"
 #include "core/kxconfig.h"
@@ -279,6 +280,7 @@ void CKestrixView::OnExportXliff(wxCommandEvent&)
 
 void CKestrixView::OnSaveSlideAsImage(wxCommandEvent&)
 {
+    CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     CKXSlide* slide = GetCurrentSlide();
     if (!slide)
@@ -292,9 +294,16 @@ void CKestrixView::OnSaveSlideAsImage(wxCommandEvent&)
         std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(bitmap));
         if (context && context->IsOk()) {
             context->SetInterpolationQuality(0);
-            // Narration is not recorded here, so the picture is always the slide's own.
-            CKXSlideRenderer renderer(slide, true, kSlidePictureFlags);
-            renderer.Draw(*context);
+            // With the play head set on the timeline (or a recording paused) the canvas shows
+            // the slide at that time, and so does the picture.
+            const KXTimelineMarks marks = doc->GetTimelineMarks();
+            CKXSlideSceneGraph* scene = m_canvas ? m_canvas->GetSlideGraph() : nullptr;
+            if (scene && (marks.state == 1 || (marks.state == 2 && marks.paused))) {
+                scene->Draw(context.get(), wxRect(0, 0, project->GetWidth(), project->GetHeight()));
+            } else {
+                CKXSlideRenderer renderer(slide, true, kSlidePictureFlags);
+                renderer.Draw(*context);
+            }
         }
     }
     wxImage image = bitmap.ConvertToImage();

@@ -47,6 +47,7 @@
 #include "editors/library/kxselectlibstyledialog.h"
 #include "editors/propgrid/kxpropgridentries.h"
 #include "model/project/kxproject.h"
+#include "model/resources/kxwavecache.h"
 #include "media/kxmedia.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
@@ -161,7 +162,6 @@ wxBEGIN_EVENT_TABLE(CKXMainFrame, CKXMainFrameBase)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_COMMAND, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, kxEVT_COMMAND_REQUEST, CKXMainFrame::OnIPCCommand)
     EVT_COMMAND(wxID_ANY, wxEVT_KX_HOTKEYS_CHANGED, CKXMainFrame::OnHotkeysChanged)
-    EVT_COMMAND(wxID_ANY, kxEVT_WAVE_CACHE, CKXMainFrame::OnWaveCacheEvent)
     EVT_MENU(kPreferencesId, CKXMainFrame::OnPreferences)
     EVT_MENU_RANGE(5051, 5059, CKXMainFrame::OnRecentFile)
     EVT_MENU(17103, CKXMainFrame::OnRemoveRecentFile)
@@ -239,17 +239,19 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     kxSetDrawingToolbarModeHandler([this](int mode) { SetToolbarMode(mode); });
     InstallDrawingHooks();
     Bind(wxEVT_TIMER, &CKXMainFrame::OnTimer, this);
+    Bind(kxEVT_WAVE_CACHE, &CKXMainFrame::OnWaveCacheEvent, this);
     // The layout manager is the frame's first event handler and answers its own render events.
     m_auiManager.Bind(wxEVT_AUI_RENDER, &CKXMainFrame::OnAuiRender, this);
-    // Waveforms decoded on the cache's thread are announced here and handed to the projects.
-    KXWaveCache::SetNotifyWindow(this);
     m_messageTimer.Start(kMessagePollMs);
     m_updateTimer.Start(kUpdateDecisionMs, wxTIMER_ONE_SHOT);
 }
 
 CKXMainFrame::~CKXMainFrame()
 {
+    // The decode thread queues to this window: it lets go before the window goes, not when the
+    // program ends after it.
     KXWaveCache::ForgetNotifyWindow(this);
+    Unbind(kxEVT_WAVE_CACHE, &CKXMainFrame::OnWaveCacheEvent, this);
     kxSetOptionServices(nullptr);
     kxSetDrawingToolbarModeHandler(nullptr);
     kxGetDrawingHooks() = KXDrawingHooks();
@@ -458,6 +460,7 @@ KXUpdateChecker& CKXMainFrame::GetUpdateChecker()
 void CKXMainFrame::OnCheckUpdates(wxCommandEvent&)
 {
     GetUpdateChecker().CheckUpdates(false);
+    m_updateCheckDue = false;
 }
 
 void CKXMainFrame::OnExit(wxCommandEvent&)
@@ -550,17 +553,33 @@ void CKXMainFrame::SaveLayout()
     SaveToolbars();
 }
 
+void CKXMainFrame::ReceiveWaveforms()
+{
+    // The receiver is kept outside the cache, so the decode thread still starts with the first
+    // waveform asked for.
+    KXWaveCache::SetNotifyWindow(this);
+}
+
+bool CKXMainFrame::ProcessEvent(wxEvent& event)
+{
+    if (event.GetEventType() == kxEVT_WAVE_CACHE)
+        return wxEvtHandler::ProcessEvent(event);
+    return CKXMainFrameBase::ProcessEvent(event);
+}
+
+void CKXMainFrame::OnWaveCacheEvent(CKXWaveCacheEvent& event)
+{
+    event.StopPropagation();
+    if (wxAuiMDIClientWindow* client = GetClientWindow()) {
+        for (size_t i = 0; i < client->GetPageCount(); ++i)
+            if (auto* project = dynamic_cast<CKXChildFrame*>(client->GetPage(i)))
+                project->GetEventHandler()->QueueEvent(event.Clone());
+    }
+}
+
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
 {
     KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
-}
-
-void CKXMainFrame::OnWaveCacheEvent(wxCommandEvent& event)
-{
-    event.StopPropagation();
-    for (wxWindow* child : GetClientWindow()->GetChildren())
-        if (auto* project = dynamic_cast<CKXChildFrame*>(child))
-            project->GetEventHandler()->QueueEvent(event.Clone());
 }
 
 void CKXMainFrame::OnPreferences(wxCommandEvent&)

@@ -28,6 +28,7 @@ class CTaskBarIcon;
 class CKXProject;
 class KXCaptureSettings;
 class CKestrixDoc;
+class CKXWaveCacheEvent;
 class wxEraseEvent;
 class wxMouseEvent;
 class wxPaintEvent;
@@ -50,6 +51,12 @@ public:
     {
         return m_defaultAttributes.Get([this] { return CKXMainFrameBase::GetDefaultAttributes(); });
     }
+
+    // Makes this window the receiver of the waveform cache's events (start-up). They go to
+    // every project window, not to the active one alone as the tabbed frame hands out the
+    // commands it gets.
+    void ReceiveWaveforms();
+    bool ProcessEvent(wxEvent& event) override;
 
     void BringToFront();
     // Runs task once, right after the welcome page's first paint, or kFirstPaintWaitMs after
@@ -203,7 +210,8 @@ private:
     // Takes one message of the single-instance channel a second.
     void OnTimer(wxTimerEvent& event);
     void OnHotkeysChanged(wxCommandEvent& event);
-    void OnWaveCacheEvent(wxCommandEvent& event);
+    // A waveform is decoded: queued again to every project window, whose timeline draws it.
+    void OnWaveCacheEvent(CKXWaveCacheEvent& event);
     // Edit > Preferences..., from this window and from every project window.
     void OnPreferences(wxCommandEvent& event);
     // The layout is written a moment after it last changed, so that a run ended by a signal

@@ -15,6 +15,7 @@
 #include "commands/kxcommandparam.h"
 #include "model/resources/kximageeditdata.h"
 
+class CKXAudioInputMeter;
 class CKXProject;
 class CKXUpdateViewInfo;
 class KXCommand;
@@ -120,6 +121,11 @@ public:
     virtual bool IsRecordingNarration() const { return false; }
     // Active-window area of slide backgrounds: 0 off, 1 shown, 2 edited.
     virtual int GetActiveWindowMode() const { return 0; }
+    // Merges the selected audio objects of the current slide into the earliest, and the
+    // selected video objects likewise, as one command.
+    virtual void JoinAudioVideoObjects() {}
+    // The level meter that shows what the narration recorder hears (null: none).
+    virtual void SetRecorderInputMeter(CKXAudioInputMeter*) {}
 
     // Runs the command and keeps it in the undo history; false (command gone) when it fails.
     // A document without a history runs it and drops it.

@@ -22,6 +22,7 @@
 #include "core/kxfileutils.h"
 #include "core/kxvaluetext.h"
 #include "imageeditor/kxresourcesavedevent.h"
+#include "media/kxaudiorecorder.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectmanager.h"
 
@@ -633,6 +634,8 @@ bool CKestrixDoc::OnCloseDocument()
     if (m_playbackTimer)
         m_playbackTimer->Stop();
     CloseRecorder();
+    if (m_recorder)
+        m_recorder->SetInputMeter(nullptr);
     wxString path;
     if (m_project && !m_backupProject) {
         path = m_project->GetFilePath();

@@ -163,7 +163,7 @@ public:
     static void SetRecordingOptionsDialog(std::function<void(wxWindow* parent)> show);
     bool IsLoopPreview() const { return m_loopPreview; }
     void SetLoopPreview(bool loop) { m_loopPreview = loop; }
-    void SetRecorderInputMeter(CKXAudioInputMeter* meter);
+    void SetRecorderInputMeter(CKXAudioInputMeter* meter) override;
     int GetNarrationState() const { return m_narrationState; }
     wxInt64 GetTimelineMark() const { return m_timelinePosition; }
     void GetTimelineRange(wxInt64& start, wxInt64& end) const
@@ -174,6 +174,7 @@ public:
     wxInt64 GetCurrentTime() const { return m_currentTime; }
     bool IsNarrationPaused() const { return m_paused; }
     bool IsRecordingAudio() const { return m_recordingAudio; }
+    bool IsRecordingNarration() const override { return m_recordingAudio; }
     wxInt64 GetPlaybackLimit() const { return m_playbackLimit; }
     // The millisecond clock of the playhead (kxGetTimeMs unless replaced, as tests do).
     void SetPlaybackClock(std::function<uint64_t()> clock);
@@ -216,7 +217,7 @@ public:
     // The selected audio objects of the current slide become one, and so do the video objects
     // (and likewise on the project slide): the earliest plays the media of the others after
     // its own, the others go. One undoable command.
-    void JoinAudioVideoObjects();
+    void JoinAudioVideoObjects() override;
 
 protected:
     void OnAutosaveReleased() override;

@@ -125,6 +125,9 @@ public:
     void SelectRow(int row, const wxMouseEvent& event);
     // Called when the play state changes (hint 11); the window shows it on its toolbar.
     void SetPlayStateListener(std::function<void(int)> listener) { m_playStateListener = std::move(listener); }
+    // The level meter of the timeline's toolbar, handed to the document's narration recorder
+    // with every general refresh, and taken back when the document goes.
+    void SetNarrationMeter(CKXAudioInputMeter* meter) { m_narrationMeter = meter; }
 
     // Made and registered, not inserted.
     CKXSceneTimeLineItem* CreateControlItem(CKXControl* control);
@@ -204,6 +207,7 @@ private:
 
     KXTimeLineViewHost* m_host = nullptr;
     KXCommandDocument* m_document = nullptr;
+    CKXAudioInputMeter* m_narrationMeter = nullptr;
     CKXSlide* m_slide = nullptr;
     CKXSceneTimeLineItem* m_slideItem = nullptr;
     CKXSceneTimeLineItem* m_captionItem = nullptr;

@@ -60,6 +60,9 @@ void CKXTimeLineSceneGraph::SetDocument(KXCommandDocument* document)
     if (document != m_document) {
         HoldAutosave(false);
         ClearPendingActions();
+        // The recorder must not feed a meter that goes with this timeline.
+        if (m_document && m_narrationMeter)
+            m_document->SetRecorderInputMeter(nullptr);
     }
     m_document = document;
     if (!m_host)
@@ -148,6 +151,8 @@ void CKXTimeLineSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
     case kxHINT_REFRESH:
         if (CKXProject* project = GetProject(); project && project->GetConfigsTable())
             SetPixelsPerSecond(project->GetConfigsTable()->GetDouble(wxS("ui.timeline.pixelspersec"), 50));
+        if (m_document)
+            m_document->SetRecorderInputMeter(m_narrationMeter);
         ApplyDeferredUpdates();
         return;
     case kxHINT_CLOSING:

@@ -362,10 +362,11 @@ void CKXTimelineCaptionPanel::OnAllSlidesUpdateUI(wxUpdateUIEvent& event)
     event.Check(graph && !graph->IsSingleSlideMode());
 }
 
-void CKXTimelineCaptionPanel::OnJoinAudioVideo(wxCommandEvent& event)
+void CKXTimelineCaptionPanel::OnJoinAudioVideo(wxCommandEvent&)
 {
-    // The document joins; the command goes on to its handler above.
-    event.Skip();
+    CKXTimeLineSceneGraph* graph = m_window ? m_window->GetGraph() : nullptr;
+    if (KXCommandDocument* document = graph ? graph->GetDocument() : nullptr)
+        document->JoinAudioVideoObjects();
 }
 
 void CKXTimelineCaptionPanel::OnRangeToolsUpdateUI(wxUpdateUIEvent& event)
@@ -494,8 +495,10 @@ CKXTimeLineWindow::CKXTimeLineWindow(wxWindow* frame, wxWindowID id, const wxPoi
     outer->Add(body, 1, wxEXPAND);
     SetSizer(outer);
 
-    if (CKXTimeLineSceneGraph* graph = GetGraph())
+    if (CKXTimeLineSceneGraph* graph = GetGraph()) {
         graph->SetPlayStateListener([this](int) { m_caption->UpdatePlayState(); });
+        graph->SetNarrationMeter(m_caption->GetInputMeter());
+    }
 
     if (const auto& attach = kxGetTimeLineHooks().attachKeys)
         for (wxWindow* window : KeyWindows())

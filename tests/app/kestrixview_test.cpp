@@ -22,7 +22,10 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/resources/kxresourcestable.h"
+#include "timeline/kxtimelinegraph.h"
+#include "timeline/kxtimelinewindow.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
 #include "tests/graphics/scene/scenetest_support.h"
 #include "tests/support/wxtestenv.h"
 
@@ -344,7 +347,40 @@ TEST_F(ProjectView, ArrangingNeedsSelectedItemsAndSnappingFollowsTheEntry)
     EXPECT_EQ(graph->IsSnapEnabled(), !initially);
     Enabled(19424, &checked);
     EXPECT_EQ(checked, !initially);
-    EXPECT_EQ(Enabled(19425), 0) << "no timeline scene yet";
+}
+
+namespace {
+
+class ProjectViewMenus : public kxtest::ShownProjectWindowTest
+{
+};
+
+} // namespace
+
+// View > Snapping > Timeline Snapping switches the snapping of the project window's timeline,
+// which its Snapping tool and the next start follow.
+TEST_F(ProjectViewMenus, TimelineSnappingFromTheViewMenuSwitchesTheTimelines)
+{
+    CKestrixDoc* doc = Open(MakeProject("snap.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    auto* timeline = dynamic_cast<CKXTimeLineWindow*>(FrameOf(doc)->GetTimeLineWindow());
+    ASSERT_NE(timeline, nullptr);
+    CKXSceneGraph* graph = timeline->GetGraph();
+    ASSERT_NE(graph, nullptr);
+    for (const bool expected : {!graph->IsSnapEnabled(), graph->IsSnapEnabled()}) {
+        kxtest::UiScript script;
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("v", "Snapping", script,
+                                             [&] { return graph->IsSnapEnabled() == expected; },
+                                             "Timeline Snapping"));
+        bool checked = !expected;
+        EXPECT_EQ(Enabled(19425, &checked), 1);
+        EXPECT_EQ(checked, expected);
+    }
+    // The timeline stores its switch when it goes.
+    const bool last = graph->IsSnapEnabled();
+    CloseWindow(doc);
+    EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetBool("ui.timeline.snap", !last), last);
 }
 
 TEST_F(ProjectView, SharedRulesAndUndoLabels)

@@ -1,9 +1,11 @@
 // The project view's insert commands on real project windows under Xvfb: where new objects
 // land, the feedback messages of interactions, cursor paths, captions, zoom-n-pan timing,
-// backgrounds, media made with ffmpeg, and the small cursor path and timeline commands.
+// backgrounds, media made with ffmpeg with the waveform an inserted sound shows on the timeline,
+// and the small cursor path and timeline commands.
 #include <filesystem>
 #include <fstream>
 
+#include <wx/aui/auibar.h>
 #include <wx/image.h>
 
 #include "commands/kxcommand.h"
@@ -21,9 +23,16 @@
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
+#include "timeline/kxtimelinegraph.h"
+#include "timeline/kxtimelineitem.h"
+#include "timeline/kxtimelinewindow.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/wxguienv.h"
+
+// After the toolkit's headers: Xlib's macros break them.
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -631,3 +640,153 @@ TEST_F(ViewInsert, CursorStopCommandsSnapAndShapeTheSelectedStops)
 }
 
 } // namespace
+
+namespace {
+
+// A project window on screen, for what its panes draw.
+class ShownViewInsert : public kxtest::ShownProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto& [level, text] : m_log.lines)
+            EXPECT_GT(level, wxLOG_Warning) << text;
+        m_log.lines.clear();
+        CKestrixView::SetInsertFileChooser({});
+        ShownProjectWindowTest::TearDown();
+    }
+
+    // The rows of the rectangle on the screen that are blue (the waveform's 6060FF, alone or
+    // over the bar) across half its width or more: the bar's faces are paler, and its outline
+    // and middle line take a row or two at most.
+    int WaveRows(const wxRect& rect) const
+    {
+        Display* display = m_display.get();
+        XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, unsigned(rect.width),
+                                  unsigned(rect.height), AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        int rows = 0;
+        for (int y = 0; y < rect.height; ++y) {
+            int blue = 0;
+            for (int x = 0; x < rect.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+                blue += b - std::max(r, g) >= 100 ? 1 : 0;
+            }
+            rows += 2 * blue >= rect.width ? 1 : 0;
+        }
+        XDestroyImage(image);
+        return rows;
+    }
+
+    mediatest::LogCapture m_log;
+};
+
+} // namespace
+
+// The decoder summarises a sound on its own thread; the main window hands its word to the
+// project window, whose timeline then draws the bar again with the waveform in it. Held while
+// the window settles (as a save holds it), the decoder speaks last: nothing else repaints the
+// bar after it.
+TEST_F(ShownViewInsert, AnInsertedSoundsWaveformShowsOnItsTimelineBarOnceDecoded)
+{
+    CKestrixDoc* doc = Open(MakeProject("wave.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    auto* timeline = dynamic_cast<CKXTimeLineWindow*>(FrameOf(doc)->GetTimeLineWindow());
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return timeline->GetView()->IsShownOnScreen(); }));
+
+    // Full scale, so the waveform fills the bar's height.
+    const std::filesystem::path wav = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "aevalsrc=exprs=sin(2*PI*440*t):s=44100:d=3", "-ac", "1", "-c:a", "pcm_s16le"}, wav));
+    CKestrixView::SetInsertFileChooser(
+        [wav](wxWindow*, const wxString&, const wxString&) { return kxtest::P(wav); });
+    KXWaveCache* cache = KXWaveCache::Get();
+    cache->PauseAndWait();
+    Command(19441);
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    CKXControl* sound = slide->GetControls()[0];
+
+    const auto barOnScreen = [&] {
+        CKXSceneTimeLineItem* bar = timeline->GetGraph()->FindControlItem(sound);
+        if (!bar)
+            return wxRect();
+        CKXTimeLineView* view = timeline->GetView();
+        const wxRect rect = view->SceneToViewRect(bar->GetDrawRect()).Intersect(wxRect(view->GetClientSize()));
+        return rect.IsEmpty() ? wxRect() : wxRect(view->ClientToScreen(rect.GetPosition()), rect.GetSize());
+    };
+    // The bar drawn and its waveform asked for; then a second for the layouts and repaints the
+    // insertion sets off, which would otherwise draw the waveform by the way.
+    const bool asked = kxtest::YieldUntil([&] { return !barOnScreen().IsEmpty() && cache->GetQueuedCount() > 0; },
+                                          30000);
+    kxtest::YieldUntil([] { return false; }, 1000);
+    const int before = asked ? WaveRows(barOnScreen()) : 0;
+    cache->Resume();
+    ASSERT_TRUE(asked) << "the timeline never asked for the waveform";
+    EXPECT_LT(before, 8) << "the waveform showed before it was decoded";
+    int rows = 0;
+    EXPECT_TRUE(kxtest::YieldUntil(
+        [&] {
+            const wxRect bar = barOnScreen();
+            rows = bar.IsEmpty() ? 0 : WaveRows(bar);
+            return rows >= 8;
+        },
+        60000))
+        << "rows of waveform on the bar: " << rows;
+}
+
+// The timeline's Join tool merges the two selected sounds into the earlier one, in one step
+// that Undo takes back.
+TEST_F(ShownViewInsert, TheTimelinesJoinToolMergesTheSelectedSoundsIntoTheEarliest)
+{
+    CKestrixDoc* doc = Open(MakeProject("join.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    const std::filesystem::path wav = m_dir / "beep.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1"}, wav));
+    CKestrixView::SetInsertFileChooser(
+        [wav](wxWindow*, const wxString&, const wxString&) { return kxtest::P(wav); });
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    for (const wxInt64 start : {2000, 0}) {
+        doc->SetTimelinePosition(start, 0);
+        Command(19441);
+    }
+    doc->SetTimelinePosition(-1, 0);
+    ASSERT_EQ(slide->GetControls().size(), 2u);
+    CKXControl* earliest = slide->GetControls()[1];
+    ASSERT_EQ(earliest->GetStartTime(), 0);
+    Command(16016);
+    wxCommandProcessor* history = doc->GetCommandProcessor();
+    const size_t steps = history->GetCommands().GetCount();
+
+    wxAuiToolBar* bar = nullptr;
+    std::vector<wxWindow*> todo{FrameOf(doc)->GetTimeLineWindow()};
+    while (!todo.empty() && !bar) {
+        wxWindow* window = todo.back();
+        todo.pop_back();
+        if (auto* tools = dynamic_cast<wxAuiToolBar*>(window); tools && tools->FindTool(19432))
+            bar = tools;
+        for (wxWindow* child : window->GetChildren())
+            todo.push_back(child);
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return bar->GetToolEnabled(19432); }, 30000))
+        << "Join stays disabled with both sounds selected";
+    ASSERT_TRUE(kxtest::PointInto(bar, [bar] {
+        const wxRect tool = bar->GetToolRect(19432);
+        return bar->ClientToScreen(wxPoint(tool.x + tool.width / 2, tool.y + tool.height / 2));
+    }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return slide->GetControls().size() == 1; }, 30000))
+        << "the sounds were not joined";
+    EXPECT_EQ(slide->GetControls()[0], earliest);
+    EXPECT_NEAR(double(earliest->GetResource()->GetDuration()), 2000.0, 200.0);
+    ASSERT_EQ(history->GetCommands().GetCount(), steps + 1);
+    EXPECT_EQ(history->GetCurrentCommand()->GetName(), "Join Audio/Video Objects");
+    Command(16006);
+    EXPECT_EQ(slide->GetControls().size(), 2u);
+}

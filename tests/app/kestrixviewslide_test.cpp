@@ -1,7 +1,8 @@
 // The slide, background, screenshot and export commands of the project view, on real
 // project windows under Xvfb: the picture an edited background opens with, a finished
-// screenshot going into the project, merging objects into the background, and the export
-// entries running with the project window's backups held off.
+// screenshot going into the project, merging objects into the background, the picture of a
+// slide saved at the play head, and the export entries running with the project window's
+// backups held off.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/modalhook.h>
@@ -27,6 +31,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/support/wxguienv.h"
 
 namespace fs = std::filesystem;
 
@@ -410,4 +415,78 @@ TEST_F(SlideCommands, AFullScreenShotOfTheXServerGoesOntoTheCurrentSlideOnlyAndT
     const wxRect placed = picture->GetRect();
     EXPECT_TRUE(slideArea.Contains(placed)) << placed.x << ',' << placed.y << ' ' << placed.width << 'x' << placed.height;
     EXPECT_NEAR(double(placed.width) / placed.height, double(shot.GetWidth()) / shot.GetHeight(), 0.02);
+}
+
+namespace {
+
+// Answers the file chooser with a path once it shows, as a user picking it there would.
+class SavePathChooser : public wxModalDialogHook
+{
+public:
+    explicit SavePathChooser(wxString path) : m_path(std::move(path)) { Register(); }
+    ~SavePathChooser() override { Unregister(); }
+
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog))
+            chooser->CallAfter([chooser, path = wxFileName(m_path)] {
+                GtkFileChooser* widget = GTK_FILE_CHOOSER(chooser->m_widget);
+                gtk_file_chooser_set_current_folder(widget, path.GetPath().utf8_str());
+                gtk_file_chooser_set_current_name(widget, path.GetFullName().utf8_str());
+                gtk_dialog_response(GTK_DIALOG(chooser->m_widget), GTK_RESPONSE_ACCEPT);
+            });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxString m_path;
+};
+
+class SlidePictureMenu : public kxtest::ShownProjectWindowTest
+{
+};
+
+} // namespace
+
+// Slide > Save Slide As Image... with the play head set on the timeline saves the slide as the
+// canvas shows it there: an object that comes later is not in the picture yet.
+TEST_F(SlidePictureMenu, ThePictureOfASlideAtThePlayHeadLeavesOutWhatComesLater)
+{
+    const fs::path path = m_dir / "timed.lwproj";
+    const wxRect early(40, 40, 200, 120);
+    const wxRect late(400, 300, 200, 120);
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(kxtest::P(path), true, "Timed", wxString()), 0);
+        auto* slide = new CKXSlide();
+        ASSERT_EQ(project.AddSlide(slide), 0);
+        for (const auto& [rect, start] : {std::pair{early, 0}, std::pair{late, 3000}}) {
+            std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+            note->SetRect(rect);
+            note->SetStartTime(start);
+            ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+        }
+        ASSERT_EQ(project.Save(), 0);
+    }
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    // Where a click on the timeline sets it.
+    doc->SetTimelinePosition(1000, 0);
+
+    const fs::path picture = m_dir / "slide.png";
+    SavePathChooser chooser(kxtest::P(picture));
+    kxtest::UiScript script;
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("s", "Save Slide As Image...", script, [&] { return fs::exists(picture); }));
+    wxImage image;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return image.LoadFile(kxtest::P(picture), wxBITMAP_TYPE_PNG); }, 10000));
+    const auto at = [&image](const wxPoint& p) {
+        return std::tuple(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y),
+                          image.HasAlpha() ? image.GetAlpha(p.x, p.y) : 255);
+    };
+    const wxPoint empty(700, 20);
+    EXPECT_NE(at(early.GetPosition() + early.GetSize() / 2), at(empty)) << "the object shown at the play head is missing";
+    EXPECT_EQ(at(late.GetPosition() + late.GetSize() / 2), at(empty)) << "the object that comes later is in the picture";
 }

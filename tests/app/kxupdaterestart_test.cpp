@@ -78,9 +78,15 @@ TEST_F(UpdateRestart, ClosingAfterAnAcceptedUpdateRunsItsInstallerAndStartsThePr
     checker.SetProgramPath(wxString::FromUTF8(program.string()));
     // The user reads the notes and answers Yes to installing now and to restarting.
     checker.SetAnswers(true, true);
-    m_main->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == m_main)
+    // The timer ten seconds after the start marks a check due, the last one lying a week back
+    // and more (never, here); the user's own check settles it.
+    ASSERT_TRUE(kxtest::YieldUntil([this] { return m_main->IsUpdateCheckDue(); }, 60000));
+    bool dueAtClose = true;
+    m_main->Bind(wxEVT_DESTROY, [this, &dueAtClose](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == m_main) {
             m_mainGone = true;
+            dueAtClose = m_main->IsUpdateCheckDue();
+        }
         event.Skip();
     });
 
@@ -88,6 +94,7 @@ TEST_F(UpdateRestart, ClosingAfterAnAcceptedUpdateRunsItsInstallerAndStartsThePr
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("h", "Check for Updates...", script, [&] { return m_mainGone; }));
     EXPECT_TRUE(fs::exists(app / "package-1.dat")) << "the package was not installed";
     EXPECT_EQ(m_server.Hits("/Pellora/v4/notes.html"), 1);
+    EXPECT_FALSE(dueAtClose) << "the check was still marked due after the user's own";
 
     // The updater waits as long as the program runs.
     kxtest::YieldFor(1500);

@@ -185,6 +185,7 @@ void ProjectWindowTest::SetUp()
                               wxDEFAULT_FRAME_STYLE, "mainframe");
     wxTheApp->SetTopWindow(m_main);
     m_main->Show();
+    m_main->ReceiveWaveforms();
 }
 
 void ProjectWindowTest::TearDown()
