@@ -342,6 +342,13 @@ void CKXChildFrame::CreatePanes()
     timelineHooks.commandBitmap = [](int id, int state, int size) {
         return KXUI::Get()->GetCommandBitmap(id, state, size);
     };
+    timelineHooks.paneButtonBitmap = [](wxWindow* frame, bool pin) {
+        auto* project = dynamic_cast<CKXChildFrame*>(frame);
+        if (!project)
+            return wxBitmap();
+        CKXAuiManager& manager = project->GetAuiManager();
+        return pin ? manager.GetPinBitmap(false) : manager.GetCloseBitmap(false);
+    };
     timelineHooks.attachKeys = [](wxWindow* window) {
         if (!KXUI::Get()->GetKeyProfile()->IsAttachedTo(window))
             KXUI::Get()->GetKeyProfile()->Attach(window);

@@ -113,9 +113,12 @@ CKXTimelineCaptionPanel::CKXTimelineCaptionPanel(wxWindow* frame, CKXTimeLineWin
     m_paneTools->SetArtProvider(new CKXCaptionToolBarArt(this));
     m_paneTools->SetMargins(3, 3, 1, 1);
     m_paneTools->SetToolBitmapSize(wxSize(12, 12));
-    const wxSize small(12, 12);
-    wxBitmap pin = wxArtProvider::GetBitmap(wxART_GO_UP, wxART_TOOLBAR, small);
-    wxBitmap close = wxArtProvider::GetBitmap(wxART_CLOSE, wxART_TOOLBAR, small);
+    const auto paneButton = [&](bool isPin, const wxArtID& standIn) {
+        wxBitmap glyph = hooks.paneButtonBitmap ? hooks.paneButtonBitmap(m_frame, isPin) : wxBitmap();
+        return glyph.IsOk() ? glyph : wxArtProvider::GetBitmap(standIn, wxART_TOOLBAR, wxSize(12, 12));
+    };
+    wxBitmap pin = paneButton(true, wxART_GO_UP);
+    wxBitmap close = paneButton(false, wxART_CLOSE);
     if (!pin.IsOk())
         pin = wxBitmap(12, 12);
     if (!close.IsOk())

@@ -69,6 +69,9 @@ struct KXTimeLineHooks
     std::function<wxBitmap(const wxString& name, int state, int size)> bitmap;
     // The icon of a command id.
     std::function<wxBitmap(int id, int state, int size)> commandBitmap;
+    // The inactive pin (true) or close glyph of the dock art of frame, whose manager holds the
+    // pane: the pane tools stand in for the hidden caption's buttons.
+    std::function<wxBitmap(wxWindow* frame, bool pin)> paneButtonBitmap;
     // Key bindings of the application, on and off a window.
     std::function<void(wxWindow*)> attachKeys;
     std::function<void(wxWindow*)> detachKeys;

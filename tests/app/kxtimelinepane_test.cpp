@@ -1,7 +1,7 @@
 // The timeline pane of a real project window as a user meets it, driven by xdotool on the
-// test's X server: the pictures of its ruler and row headers, and its popup menu on an object's
-// bar, whose entries show their pictures and are carried out by the project view and the
-// slide canvas.
+// test's X server: the pictures of its ruler, row headers and pane tools, and its popup menu on
+// an object's bar, whose entries show their pictures and are carried out by the project view and
+// the slide canvas.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 
 #include "app/kxchildframe.h"
+#include "dialogs/kxauimanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -139,6 +140,57 @@ TEST_F(TimelinePane, TheRulerAndTheRowHeadersShowTheirPictures)
                                      std::pair{"visible", wxRect(126, 50, 16, 14)}, std::pair{"unlocked", wxRect(150, 50, 16, 14)}}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(ShowsColour(headers, cell)) << "the row headers show no picture there";
+    }
+}
+
+// The toolbar stands in for the pane's hidden caption: its "Floating" and "Close" tools show the
+// project window's own pin and close glyphs, as the docked panes' captions do, not pictures of
+// the theme.
+TEST_F(TimelinePane, ThePaneToolsShowTheDockArtsPinAndClose)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    wxAuiToolBar* tools = m_timeline->GetCaptionPanel()->GetPaneToolBar();
+    ASSERT_TRUE(tools->IsShownOnScreen()) << "a docked timeline shows its pane tools";
+    Idle();
+    kxtest::YieldFor(300);
+    CKXAuiManager& manager = FrameOf(m_doc)->GetAuiManager();
+    for (const auto& [id, glyph] : {std::pair{int(kxID_TL_PANE_FLOAT), manager.GetPinBitmap(false)},
+                                    std::pair{int(kxID_TL_PANE_CLOSE), manager.GetCloseBitmap(false)}}) {
+        SCOPED_TRACE(id);
+        const wxImage pattern = glyph.ConvertToImage();
+        ASSERT_TRUE(pattern.HasMask());
+        const wxRect tool = tools->GetToolRect(id);
+        ASSERT_GE(tool.width, pattern.GetWidth());
+        ASSERT_GE(tool.height, pattern.GetHeight());
+        // The tool as the screen shows it.
+        const wxPoint origin = tools->ClientToScreen(tool.GetTopLeft());
+        std::vector<unsigned long> shown(size_t(tool.width * tool.height));
+        for (int y = 0; y < tool.height; ++y)
+            for (int x = 0; x < tool.width; ++x)
+                shown[size_t(y * tool.width + x)] = kxtest::ScreenPixel(m_display.get(), origin.x + x, origin.y + y);
+        // Every pixel of the glyph is its ink or its mask.
+        const auto masked = [&](int x, int y) {
+            return pattern.GetRed(x, y) == pattern.GetMaskRed() && pattern.GetGreen(x, y) == pattern.GetMaskGreen() &&
+                   pattern.GetBlue(x, y) == pattern.GetMaskBlue();
+        };
+        unsigned long ink = 0;
+        for (int y = 0; y < pattern.GetHeight(); ++y)
+            for (int x = 0; x < pattern.GetWidth(); ++x)
+                if (!masked(x, y))
+                    ink = (unsigned long)pattern.GetRed(x, y) << 16 | (unsigned long)pattern.GetGreen(x, y) << 8 |
+                          pattern.GetBlue(x, y);
+        // Somewhere in the tool every stroke of the glyph stands in its ink and the gaps show
+        // the caption through.
+        bool found = false;
+        for (int top = 0; !found && top + pattern.GetHeight() <= tool.height; ++top)
+            for (int left = 0; !found && left + pattern.GetWidth() <= tool.width; ++left) {
+                bool all = true;
+                for (int y = 0; all && y < pattern.GetHeight(); ++y)
+                    for (int x = 0; all && x < pattern.GetWidth(); ++x)
+                        all = (shown[size_t((top + y) * tool.width + left + x)] == ink) != masked(x, y);
+                found = all;
+            }
+        EXPECT_TRUE(found) << "the tool does not show the dock art's glyph";
     }
 }
 
