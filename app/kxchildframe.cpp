@@ -140,6 +140,9 @@ CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame*
 
     KXUI::Get()->GetKeyProfile()->AttachRecursively(this);
     ApplyShortcuts();
+    // The toolkit would let Tab stop at the project window as one whole and move on, never
+    // reaching the canvas or the panes inside it.
+    SetCanFocus(false);
 }
 
 CKXChildFrame::~CKXChildFrame()
