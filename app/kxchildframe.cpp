@@ -36,6 +36,7 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "timeline/kxtimelinewindow.h"
+#include "widgets/kxmenumnemonics.h"
 #include "widgets/kxsystemclipboard.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -211,6 +212,7 @@ bool CKXChildFrame::TryBefore(wxEvent& event)
 void CKXChildFrame::CreateMenuBar()
 {
     m_menuBar = kxCreateProjectMenuBar(&m_recentMenu, &m_languageMenu);
+    kxAssignMenuMnemonics(m_menuBar);
     SetMenuBar(m_menuBar);
 }
 
@@ -303,6 +305,7 @@ void CKXChildFrame::CreatePanes()
         bar->Append(menu, _("Canvas"));
         KXUI::Get()->GetKeyProfile()->UpdateAllCmd(bar.get());
         bar->Remove(0);
+        kxAssignMenuMnemonics(menu);
     };
     m_canvas->SetMenus(std::move(menus));
     if (auto* projectView = wxDynamicCast(GetView(), CKestrixView))
