@@ -423,8 +423,9 @@ KXCommandDocument* CKXChildFrame::GetPropGridDocument() const
 
 void CKXChildFrame::SetPropGridCaption(const wxString& caption)
 {
-    m_manager.GetPane("propgridpanel").Caption(caption);
-    m_manager.UpdateLayout();
+    // Each change of the selection sets it: a layout would repaint the canvas with every
+    // object of the slide.
+    m_manager.SetPaneCaption(m_manager.GetPane("propgridpanel"), caption);
 }
 
 void CKXChildFrame::ShowPane(const wxString& name, bool show)

@@ -42,6 +42,7 @@ public:
     ~ProgramRun() { Close(); }
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     double Now() const { return Seconds(m_start); }
     Window MainWindow() const { return m_window; }
 
