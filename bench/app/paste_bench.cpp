@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,27 +54,13 @@ bool MakeProject(const fs::path& file)
 // CPU seconds of the process and of its children (the HTML renderer it started).
 double TreeCpu(pid_t pid)
 {
-    const auto cpuOf = [](const std::string& id) {
-        std::ifstream in("/proc/" + id + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            return 0.0;
-        std::istringstream fields(text.substr(close + 2));
-        std::string skip;
-        for (int i = 0; i < 11; ++i)
-            fields >> skip;
-        double user = 0, system = 0;
-        fields >> user >> system;
-        return (user + system) / double(sysconf(_SC_CLK_TCK));
-    };
-    double total = cpuOf(std::to_string(pid));
+    double total = kxbench::ProcessCpu(pid);
     std::error_code error;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream children(task.path() / "children");
-        std::string child;
+        pid_t child = 0;
         while (children >> child)
-            total += cpuOf(child);
+            total += kxbench::ProcessCpu(child);
     }
     return total;
 }
