@@ -1,7 +1,8 @@
 // Typing into a note edited in place, as a user does it under a window manager: the keys reach
 // the text from the first to the last, also after a click on the floating format toolbar, and
 // the canvas takes the keyboard back once the edit is over; a note with automatic size grows
-// with what is typed, and the text and the size are one step.
+// with what is typed, and the text and the size are one step. Also the canvas's own keys on a
+// caption inserted from the menu.
 #include <algorithm>
 #include <memory>
 #include <string>
