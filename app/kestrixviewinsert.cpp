@@ -246,7 +246,13 @@ void CKestrixView::ApplyArmedStart(CKXControl* object) const
 bool CKestrixView::SubmitInsert(std::unique_ptr<KXCommand> command) const
 {
     CKestrixDoc* doc = GetProjectDocument();
-    return doc && command && doc->SubmitCommand(std::move(command));
+    if (!doc || !command || !doc->SubmitCommand(std::move(command)))
+        return false;
+    // What was inserted is selected there: the keys that move, edit or delete it go to the
+    // canvas, wherever the menu or toolbar left the keyboard.
+    if (m_canvas)
+        m_canvas->SetFocus();
+    return true;
 }
 
 // ---- annotations and shapes

@@ -36,6 +36,7 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "timeline/kxtimelinewindow.h"
+#include "widgets/kxmenumnemonics.h"
 #include "widgets/kxsystemclipboard.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -140,6 +141,9 @@ CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame*
 
     KXUI::Get()->GetKeyProfile()->AttachRecursively(this);
     ApplyShortcuts();
+    // The toolkit would let Tab stop at the project window as one whole and move on, never
+    // reaching the canvas or the panes inside it.
+    SetCanFocus(false);
 }
 
 CKXChildFrame::~CKXChildFrame()
@@ -208,6 +212,7 @@ bool CKXChildFrame::TryBefore(wxEvent& event)
 void CKXChildFrame::CreateMenuBar()
 {
     m_menuBar = kxCreateProjectMenuBar(&m_recentMenu, &m_languageMenu);
+    kxAssignMenuMnemonics(m_menuBar);
     SetMenuBar(m_menuBar);
 }
 
@@ -300,6 +305,7 @@ void CKXChildFrame::CreatePanes()
         bar->Append(menu, _("Canvas"));
         KXUI::Get()->GetKeyProfile()->UpdateAllCmd(bar.get());
         bar->Remove(0);
+        kxAssignMenuMnemonics(menu);
     };
     m_canvas->SetMenus(std::move(menus));
     if (auto* projectView = wxDynamicCast(GetView(), CKestrixView))
@@ -424,8 +430,9 @@ KXCommandDocument* CKXChildFrame::GetPropGridDocument() const
 
 void CKXChildFrame::SetPropGridCaption(const wxString& caption)
 {
-    m_manager.GetPane("propgridpanel").Caption(caption);
-    m_manager.UpdateLayout();
+    // Each change of the selection sets it: a layout would repaint the canvas with every
+    // object of the slide.
+    m_manager.SetPaneCaption(m_manager.GetPane("propgridpanel"), caption);
 }
 
 void CKXChildFrame::ShowPane(const wxString& name, bool show)

@@ -409,5 +409,6 @@ wxMenu* kxCreateScreenshotMenu()
 
 wxString kxZoomSlideLabel(int percent)
 {
-    return wxString::Format(_("Zoom Slide  (%d %%)"), percent);
+    // Its letter is fixed here: the label is remade whenever the menu shows.
+    return wxString::Format(_("&Zoom Slide  (%d %%)"), percent);
 }

@@ -24,6 +24,7 @@
 #include "app/kxprojectbackupdialog.h"
 #include "app/kxupdatechecker.h"
 #include "app/kxui.h"
+#include "widgets/kxmenumnemonics.h"
 #include "widgets/kxstatusbar.h"
 #include "widgets/toolbarex.h"
 #include "widgets/kxwindowaccessibles.h"
@@ -332,6 +333,7 @@ void CKXMainFrame::CreateMainMenuBar()
     bar->Append(edit, _("&Edit"));
     bar->Append(view, _("&View"));
     bar->Append(help, _("&Help"));
+    kxAssignMenuMnemonics(bar);
     SetMenuBar(bar);
 }
 
@@ -348,6 +350,7 @@ void CKXMainFrame::BuildLanguageMenu(wxMenu* menu)
                                    static_cast<size_t>(kLanguageLastId - kLanguageFirstId + 1)});
     for (size_t i = 0; i < count; ++i)
         menu->AppendCheckItem(kLanguageFirstId + static_cast<int>(i), names[i] + "\t(" + canonical[i] + ")");
+    kxAssignMenuMnemonics(menu);
 }
 
 void CKXMainFrame::CreateMainStatusBar()

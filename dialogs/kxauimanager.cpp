@@ -279,6 +279,27 @@ void CKXAuiManager::UpdateLayout()
     Repaint();
 }
 
+void CKXAuiManager::SetPaneCaption(wxAuiPaneInfo& pane, const wxString& caption)
+{
+    if (pane.caption == caption)
+        return;
+    pane.Caption(caption);
+    if (!m_frame || !pane.IsDocked() || !pane.HasCaption()) {
+        UpdateLayout();
+        return;
+    }
+    bool painted = false;
+    for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+        const wxAuiDockUIPart& part = m_uiParts[i];
+        if (part.type == wxAuiDockUIPart::typeCaption && part.pane == &pane) {
+            m_frame->RefreshRect(part.rect, false);
+            painted = true;
+        }
+    }
+    if (!painted)
+        UpdateLayout();
+}
+
 bool CKXAuiManager::IsLoadablePerspective(const wxString& perspective)
 {
     // The toolkit hides every pane before it reads the panes named, and stops on a key it

@@ -54,6 +54,9 @@ public:
 
     // Owners call this in place of Update after adding, showing, hiding or moving panes.
     void UpdateLayout();
+    // A new caption text for the pane: only its caption bar is painted again when it shows one
+    // in the frame, since laying the panes out again repaints every pane whole.
+    void SetPaneCaption(wxAuiPaneInfo& pane, const wxString& caption);
     // A stored layout restores places, sizes and shown states, never the caption texts.
     // Text that is not a layout of these panes is left unloaded, so the current layout stays
     // and is what the owner stores next. Always true.

@@ -10,6 +10,7 @@
 #include "imageeditor/kxdrawinghooks.h"
 #include "platform/keybinder/keybind.h"
 #include "platform/keybinder/keybinder.h"
+#include "widgets/kxmenumnemonics.h"
 
 KXDrawingHooks& kxGetDrawingHooks()
 {
@@ -168,7 +169,8 @@ wxMenuBar* CKXDrawingFrame::CreateMenuBar(wxMenu** recentMenu, wxMenu** language
     auto* zoom = new wxMenu;
     for (const MenuRow& row : kZoomCommands)
         AppendRow(zoom, row, row.icon ? wxGetTranslation(row.label) : wxString(row.label));
-    view->Append(16050, _("Zoom"), zoom);
+    // Its letter is fixed here: the label is remade whenever the menu shows.
+    view->Append(16050, _("&Zoom"), zoom);
     view->AppendSeparator();
     auto* language = new wxMenu;
     view->Append(wxID_ANY, _("Language"), language);
@@ -199,6 +201,7 @@ wxMenuBar* CKXDrawingFrame::CreateMenuBar(wxMenu** recentMenu, wxMenu** language
 void CKXDrawingFrame::InstallMenuBar()
 {
     m_menuBar = CreateMenuBar(&m_recentMenu, &m_languageMenu);
+    kxAssignMenuMnemonics(m_menuBar);
     SetMenuBar(m_menuBar);
     const KXDrawingHooks& hooks = kxGetDrawingHooks();
     if (hooks.attachRecentMenu)

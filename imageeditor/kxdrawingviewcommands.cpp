@@ -676,7 +676,7 @@ void CKXDrawingView::OnUpdateZoomMenu(wxUpdateUIEvent& event)
     const CKXDrawingCanvas* canvas = GetCanvas();
     event.Enable(canvas != nullptr);
     if (canvas)
-        event.SetText(wxString::Format(_("Zoom (%d %%)"), ZoomPercent(canvas->GetZoom())));
+        event.SetText(wxString::Format(_("&Zoom (%d %%)"), ZoomPercent(canvas->GetZoom())));
 }
 
 void CKXDrawingView::OnSave(wxCommandEvent&)

@@ -28,6 +28,23 @@ namespace kxbench {
 
 using Clock = std::chrono::steady_clock;
 
+// User and system seconds a process has used so far; 0 when it is gone.
+inline double ProcessCpu(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i)
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 // One start of a program. Times are seconds since the spawn.
 class ProgramRun
 {
@@ -42,6 +59,7 @@ public:
     ~ProgramRun() { Close(); }
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     double Now() const { return Seconds(m_start); }
     Window MainWindow() const { return m_window; }
 
@@ -157,21 +175,7 @@ public:
     }
 
     // User and system seconds the program has used so far.
-    double Cpu() const
-    {
-        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            return 0;
-        std::istringstream fields(text.substr(close + 2));
-        std::string skip;
-        for (int i = 0; i < 11; ++i)
-            fields >> skip;
-        double user = 0, system = 0;
-        fields >> user >> system;
-        return (user + system) / double(sysconf(_SC_CLK_TCK));
-    }
+    double Cpu() const { return ProcessCpu(m_pid); }
 
     // The largest resident size the program has had so far, in MiB.
     double PeakMiB() const

@@ -141,6 +141,7 @@ CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const 
     Bind(wxEVT_WEB_LOCATIONCHANGE, &CKXInlineHTMLEditor::OnLocationChange, this);
     Bind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
     Bind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
+    Bind(wxEVT_CHAR_HOOK, &CKXInlineHTMLEditor::OnCharHook, this);
     // After PositionToolbar's handler, so that their update rules run first.
     m_spelling.Connect(this);
 }
@@ -152,6 +153,7 @@ CKXInlineHTMLEditor::~CKXInlineHTMLEditor()
     Unbind(wxEVT_WEB_LOCATIONCHANGE, &CKXInlineHTMLEditor::OnLocationChange, this);
     Unbind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
     Unbind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
+    Unbind(wxEVT_CHAR_HOOK, &CKXInlineHTMLEditor::OnCharHook, this);
     if (m_toolFrame)
         m_toolFrame->Close(false);
     if (CKXConfigsTableMan* settings = InlineSettings())
@@ -408,6 +410,21 @@ void CKXInlineHTMLEditor::ReturnKeysToText()
     if (wxWindow* top = wxGetTopLevelParent(this))
         top->Raise();
     FocusPage();
+}
+
+void CKXInlineHTMLEditor::OnCharHook(wxKeyEvent& event)
+{
+    // Escape leaves the text as typed, the object selected and the keyboard with the canvas,
+    // where the arrows move it again: the way out of an edit without the mouse.
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() || !m_owner || !IsShown()) {
+        event.Skip();
+        return;
+    }
+    // Not under the page's own key handling, which the end of the edit hides.
+    CallAfter([this] {
+        if (m_owner && IsShown())
+            m_owner->EndTextEdit(true);
+    });
 }
 
 void CKXInlineHTMLEditor::OnContextMenu(wxCommandEvent& event)

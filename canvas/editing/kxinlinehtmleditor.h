@@ -105,6 +105,7 @@ private:
     void OnContentResized(wxCommandEvent& event);
     void OnLocationChange(wxCommandEvent& event);
     void OnContextMenu(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnColourDropDown(wxCommandEvent& event, bool highlight);
     void ToggleQuickToolbar();
 

@@ -87,23 +87,30 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
     }
     Bind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
     Bind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
+    Bind(wxEVT_CONTEXT_MENU, &CKXSlideCanvas::OnContextMenuKey, this);
     if (settings)
         m_colour = settings->GetColour(kColourKey, m_colour);
 }
 
 void CKXSlideCanvas::SetFocus()
 {
-    // As a panel with a child that can take the keyboard, the toolkit makes the canvas's own
-    // window unable to take it and hands it to that child instead: the kept text editor,
-    // hidden between edits, where keys reach nothing.
-    SetCanFocus(true);
+    // As a panel with a child that can take the keyboard, the toolkit would hand it to that
+    // child instead: the kept text editor, hidden between edits, where keys reach nothing.
     SetFocusIgnoringChildren();
+}
+
+void CKXSlideCanvas::SetCanFocus(bool)
+{
+    // The toolkit takes the keyboard from a panel whose child can have it (the kept text
+    // editor), and Tab would pass the canvas by.
+    CKXSceneViewWindow::SetCanFocus(true);
 }
 
 CKXSlideCanvas::~CKXSlideCanvas()
 {
     Unbind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
     Unbind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
+    Unbind(wxEVT_CONTEXT_MENU, &CKXSlideCanvas::OnContextMenuKey, this);
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
     if (m_engineLoader.joinable())
         m_engineLoader.join();
@@ -350,6 +357,28 @@ void CKXSlideCanvas::OnRightUp(wxMouseEvent& event)
     std::unique_ptr<wxMenu> menu(BuildContextMenu());
     if (menu)
         PopupMenu(menu.get());
+}
+
+void CKXSlideCanvas::OnContextMenuKey(wxContextMenuEvent& event)
+{
+    // The mouse's menu comes with the button's release; this is the keyboard's (Shift+F10,
+    // the Menu key), taken here so that the frame does not answer it with its own. It opens
+    // over the selected object, or at the canvas's corner.
+    if (event.GetPosition() != wxDefaultPosition)
+        return;
+    std::unique_ptr<wxMenu> menu(BuildContextMenu());
+    if (!menu)
+        return;
+    wxPoint at(10, 10);
+    const CKXSlideSceneGraph* graph = GetSlideGraph();
+    if (graph && graph->GetSelectedCount() > 0) {
+        const wxRect box = SceneToViewRect(graph->GetSelectedItems().front()->GetBox());
+        at = wxPoint(box.x + box.width / 2, box.y + box.height / 2);
+    }
+    const wxSize client = GetClientSize();
+    at.x = std::clamp(at.x, 0, std::max(client.x - 1, 0));
+    at.y = std::clamp(at.y, 0, std::max(client.y - 1, 0));
+    PopupMenu(menu.get(), at);
 }
 
 void CKXSlideCanvas::OnMouseWheel(wxMouseEvent& event)

@@ -42,6 +42,10 @@ public:
 
     // Takes the keyboard itself, never handing it to a child.
     void SetFocus() override;
+    // Reached with Tab like any control, whatever its text editor child would make of it.
+    bool AcceptsFocus() const override { return true; }
+    bool AcceptsFocusFromKeyboard() const override { return true; }
+    void SetCanFocus(bool canFocus) override;
 
     void OnLeftDown(wxMouseEvent& event) override;
     void OnRightDown(wxMouseEvent& event) override;
@@ -95,6 +99,7 @@ private:
     void DecodeBackgroundAhead(CKXSlide* slide);
     void OnIdlePrepareTextEditor(wxIdleEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
+    void OnContextMenuKey(wxContextMenuEvent& event);
     static void SetStatusField(const wxString& text);
 
     KXCommandDocument* m_document;

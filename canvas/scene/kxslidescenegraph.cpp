@@ -397,6 +397,20 @@ void CKXSlideSceneGraph::OnLeftDClick(wxMouseEvent& event)
 
 void CKXSlideSceneGraph::OnKeyDown(wxKeyEvent& event)
 {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() && GetSelectedCount() == 1 &&
+        !IsButtonPressed()) {
+        // Return opens the selected object as a double click on its middle does: its text
+        // to edit, or its properties.
+        const wxRect box = GetSelectedItems().front()->GetBox();
+        wxMouseEvent open(wxEVT_LEFT_DCLICK);
+        open.SetPosition(wxPoint(box.x + box.width / 2, box.y + box.height / 2));
+        open.Skip(true);
+        CKXSceneGraph::OnLeftDClick(open);
+        event.Skip(open.GetSkipped());
+        CommitAfter(event);
+        return;
+    }
     CKXSceneGraph::OnKeyDown(event);
     CommitAfter(event);
 }

@@ -336,7 +336,13 @@ void CKXControlPropertyGridPage::SetEffectChoices(const wxString& name, bool fad
             choices.Add(_("Wipe"), 4);
         }
     }
-    row->SetChoices(choices);
+    // Set on every refresh: the grid lays the row out again each time, even for the same list.
+    const wxPGChoices& shown = row->GetChoices();
+    bool same = shown.GetCount() == choices.GetCount();
+    for (unsigned i = 0; same && i < choices.GetCount(); ++i)
+        same = shown.GetLabel(i) == choices.GetLabel(i) && shown.GetValue(i) == choices.GetValue(i);
+    if (!same)
+        row->SetChoices(choices);
 }
 
 void CKXControlPropertyGridPage::UpdateEffectRows(const wxString& prefix, int type)

@@ -92,6 +92,8 @@ CKXDocumentExportDialogUI::CKXDocumentExportDialogUI(Kind kind, wxWindow* parent
 
     m_buttonSizer = new wxStdDialogButtonSizer();
     m_okButton = new wxButton(this, wxID_OK, wxEmptyString);
+    // Return exports, wherever the keyboard is in the dialog.
+    m_okButton->SetDefault();
     m_buttonSizer->AddButton(m_okButton);
     m_cancelButton = new wxButton(this, wxID_CANCEL, wxEmptyString);
     m_buttonSizer->AddButton(m_cancelButton);

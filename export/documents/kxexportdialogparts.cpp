@@ -247,6 +247,8 @@ void KXExportDocumentControls::FinishExportDialog(wxDialog* dialog, wxSizer* top
 {
     m_buttonSizer = new wxStdDialogButtonSizer();
     m_okButton = new wxButton(dialog, wxID_OK);
+    // Return exports, wherever the keyboard is in the dialog.
+    m_okButton->SetDefault();
     m_cancelButton = new wxButton(dialog, wxID_CANCEL);
     m_buttonSizer->AddButton(m_okButton);
     m_buttonSizer->AddButton(m_cancelButton);

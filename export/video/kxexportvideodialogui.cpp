@@ -182,6 +182,8 @@ CKXExportVideoDialogUI::CKXExportVideoDialogUI(wxWindow* parent, wxWindowID id, 
 
     m_buttons = new wxStdDialogButtonSizer();
     m_ok = new wxButton(this, wxID_OK);
+    // Return exports, wherever the keyboard is in the dialog.
+    m_ok->SetDefault();
     m_cancel = new wxButton(this, wxID_CANCEL);
     m_buttons->AddButton(m_ok);
     m_buttons->AddButton(m_cancel);

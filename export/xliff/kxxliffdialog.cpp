@@ -59,6 +59,8 @@ KXExportXliffDialogUI::KXExportXliffDialogUI(wxWindow* parent, wxWindowID id, co
 
     auto* buttons = new wxStdDialogButtonSizer;
     m_ok = new wxButton(this, wxID_OK);
+    // Return starts it, wherever the keyboard is in the dialog.
+    m_ok->SetDefault();
     buttons->AddButton(m_ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL));
     buttons->Realize();

@@ -34,6 +34,7 @@ public:
 };
 
 std::atomic<KXHTMLRenderClient*> g_standIn{nullptr};
+std::atomic<unsigned> g_generation{0};
 
 } // namespace
 
@@ -46,5 +47,11 @@ KXHTMLRenderClient& kxGetHTMLRenderClient()
 
 KXHTMLRenderClient* kxSetHTMLRenderClient(KXHTMLRenderClient* client)
 {
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
     return g_standIn.exchange(client, std::memory_order_acq_rel);
+}
+
+unsigned kxHTMLRenderClientGeneration()
+{
+    return g_generation.load(std::memory_order_acquire);
 }

@@ -32,3 +32,5 @@ KXHTMLRenderClient& kxGetHTMLRenderClient();
 // Returns the stand-in it replaces (null for the program's client); null puts the program's
 // client back. Install before drawing starts and remove after it ends.
 KXHTMLRenderClient* kxSetHTMLRenderClient(KXHTMLRenderClient* client);
+// Counts the clients put in and taken out: what one client rendered is no other's.
+unsigned kxHTMLRenderClientGeneration();

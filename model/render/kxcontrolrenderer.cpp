@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <unordered_map>
 
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/hashmap.h>
+#include <wx/thread.h>
 
 #include "core/kxconfig.h"
 #include "core/kxgeometry.h"
@@ -133,6 +137,76 @@ void CKXControlRenderer::DrawAligned(CKXGraphicsContext& context, const CKXGraph
     context.PopState();
 }
 
+namespace {
+
+// Text pictures by everything their render depends on, shared by the renderers of the GUI
+// thread. A slide's thumbnail draws every object with renderers made for that one drawing:
+// without this, each of them asked the renderer program for its text again, every time an
+// object was added to a slide of hundreds. Pictures are drawn, never drawn into; other
+// threads render their own (a picture's reference count is not for sharing across threads).
+class KXTextPictureCache
+{
+public:
+    CKXGraphicsBitmap Render(const wxString& page, int width, int height, double scale, int limit)
+    {
+        KXHTMLRenderClient& client = kxGetHTMLRenderClient();
+        if (!wxIsMainThread())
+            return client.Render(page, width, height, scale, true, limit, true);
+        // Pictures of another client (a stand-in put in or taken out) are not this one's.
+        if (const unsigned generation = kxHTMLRenderClientGeneration(); generation != m_generation) {
+            m_entries.clear();
+            m_index.clear();
+            m_bytes = 0;
+            m_generation = generation;
+        }
+        const wxString key = wxString::Format("%d %d %d %.4f\n", width, height, limit, scale) + page;
+        if (const auto found = m_index.find(key); found != m_index.end()) {
+            m_entries.splice(m_entries.begin(), m_entries, found->second);
+            return found->second->picture;
+        }
+        // A picture made while the renderer program starts lacks its text: drawn, not kept.
+        const bool starting = client.IsStarting();
+        CKXGraphicsBitmap picture = client.Render(page, width, height, scale, true, limit, true);
+        if (picture.IsNull() || starting)
+            return picture;
+        m_entries.push_front({key, picture});
+        m_index.emplace(key, m_entries.begin());
+        m_bytes += Bytes(picture);
+        while (m_bytes > kBudget && m_entries.size() > 1) {
+            m_bytes -= Bytes(m_entries.back().picture);
+            m_index.erase(m_entries.back().key);
+            m_entries.pop_back();
+        }
+        return picture;
+    }
+
+private:
+    struct Entry
+    {
+        wxString key;
+        CKXGraphicsBitmap picture;
+    };
+    static constexpr size_t kBudget = 64u << 20;
+
+    static size_t Bytes(const CKXGraphicsBitmap& picture)
+    {
+        return size_t(picture.GetWidth()) * size_t(picture.GetHeight()) * 4;
+    }
+
+    unsigned m_generation = 0;
+    std::list<Entry> m_entries; // most recently used first
+    std::unordered_map<wxString, std::list<Entry>::iterator, wxStringHash, wxStringEqual> m_index;
+    size_t m_bytes = 0;
+};
+
+KXTextPictureCache& TextPictures()
+{
+    static KXTextPictureCache cache;
+    return cache;
+}
+
+} // namespace
+
 bool CKXControlRenderer::DrawTextBitmap(CKXGraphicsContext& context, const wxRect& content)
 {
     // The text is rendered at the pixel size it has on the device, then drawn untransformed.
@@ -145,7 +219,7 @@ bool CKXControlRenderer::DrawTextBitmap(CKXGraphicsContext& context, const wxRec
         const wxString page = kxMakeHtmlDocument(MakeTextHtml(), m_control->GetStyle().GetText());
         int width = content.width, height = content.height, limit = 0;
         m_control->GetTextLayout(width, height, limit);
-        m_textBitmap = kxGetHTMLRenderClient().Render(page, width, height, scale, true, limit, true);
+        m_textBitmap = TextPictures().Render(page, width, height, scale, limit);
     }
     if (m_textBitmap.IsNull())
         return false;

@@ -297,7 +297,7 @@ TEST_F(ProjectView, ZoomEntriesFollowTheCanvasZoomWithinItsLimits)
     Enabled(16039, &checked);
     EXPECT_FALSE(checked);
     EXPECT_EQ(Enabled(16050, nullptr, &text), 1);
-    EXPECT_EQ(text, "Zoom Slide  (75 %)");
+    EXPECT_EQ(text, "&Zoom Slide  (75 %)");
 
     Command(16039);
     EXPECT_DOUBLE_EQ(canvas->GetZoom(), 1.0);

@@ -254,6 +254,61 @@ TEST_F(EditCommands, PastesCascadePerSlideAndEachIsOneUndo)
     EXPECT_EQ(other->GetControls().size(), 1u);
 }
 
+TEST_F(EditCommands, ThreeHundredPastesLandOnTheCanvasAndUndoAndRedoWhole)
+{
+    ASSERT_NE(OpenProject("A"), nullptr);
+    FocusPane(false);
+    MakeCurrent(0);
+    CKXSlide* slide = m_project->GetSlide(0);
+    CKXControl* note = AddNote(slide, "N", wxRect(20, 20, 250, 100));
+    note->SetSelected(true);
+    CKXSlideCanvas* canvas = FrameOf(m_doc)->GetSlideCanvas();
+    canvas->SetSlide(slide, wxPoint(-1, -1));
+    Run(&CKestrixView::OnEditCopy);
+    CKXSlideSceneGraph* graph = canvas->GetSlideGraph();
+    ASSERT_NE(graph, nullptr);
+    constexpr int kPastes = 300;
+    for (int i = 1; i <= kPastes; ++i) {
+        Command(16010);
+        if (i % 50 == 0)
+            Idle();
+    }
+    Idle();
+    const KXControlList& controls = slide->GetControls();
+    ASSERT_EQ(controls.size(), size_t(kPastes + 1));
+    EXPECT_EQ(History(), size_t(kPastes));
+    // Each paste lands 10 further along the cascade, which starts again past 500; the last
+    // one pasted is the one selected; every object has its item on the canvas.
+    std::vector<wxRect> rects;
+    for (int i = 0; i <= kPastes; ++i) {
+        const int offset = (10 * i) % 510;
+        EXPECT_EQ(controls[size_t(i)]->GetRect(), wxRect(20 + offset, 20 + offset, 250, 100)) << i;
+        EXPECT_EQ(controls[size_t(i)]->IsSelected(), i == kPastes) << i;
+        EXPECT_NE(graph->FindObjectItem(controls[size_t(i)]), nullptr) << i;
+        rects.push_back(controls[size_t(i)]->GetRect());
+    }
+    const std::vector<CKXControl*> pasted(controls.begin() + 1, controls.end());
+
+    for (int i = 0; i < kPastes; ++i)
+        ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo()) << i;
+    Idle();
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls[0], note);
+    EXPECT_NE(graph->FindObjectItem(note), nullptr);
+    for (const CKXControl* gone : pasted)
+        EXPECT_EQ(graph->FindObjectItem(gone), nullptr);
+
+    for (int i = 0; i < kPastes; ++i)
+        ASSERT_TRUE(m_doc->GetCommandProcessor()->Redo()) << i;
+    Idle();
+    ASSERT_EQ(controls.size(), size_t(kPastes + 1));
+    for (int i = 0; i <= kPastes; ++i) {
+        EXPECT_EQ(controls[size_t(i)]->GetRect(), rects[size_t(i)]) << i;
+        EXPECT_NE(graph->FindObjectItem(controls[size_t(i)]), nullptr) << i;
+    }
+    EXPECT_EQ(std::vector<CKXControl*>(controls.begin() + 1, controls.end()), pasted) << "the same objects, in order";
+}
+
 TEST_F(EditCommands, PastedTimingFollowsThePlayHeadAndTheSlidesLastZoomArea)
 {
     ASSERT_NE(OpenProject("AB"), nullptr);

@@ -1,6 +1,7 @@
 // The project window on real project files under Xvfb: its panes and menus, the layout it
 // keeps between runs, how commands of its menus reach the view, and the automatic backup.
 #include <atomic>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -151,7 +152,7 @@ TEST_F(ProjectWindow, OpensWithItsPanesAndMenusAndStoresTheLayoutWhenClosed)
     ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
     for (size_t i = 0; i < std::size(titles); ++i)
         EXPECT_EQ(bar->GetMenuLabelText(i), titles[i]);
-    EXPECT_EQ(bar->FindItem(16034)->GetItemLabel(), "Specified Slide\tCtrl+G");
+    EXPECT_EQ(bar->FindItem(16034)->GetItemLabel(), "&Specified Slide\tCtrl+G");
     EXPECT_NE(bar->FindItem(17128), nullptr) << "the language list is filled";
     EXPECT_EQ(static_cast<wxCommandProcessor*>(doc->GetCommandProcessor())->GetUndoAccelerator(), "\tCtrl+Z");
 
@@ -472,10 +473,67 @@ TEST_F(ProjectWindow, ChangedShortcutsRewriteTheLabelsAndTheUndoAccelerator)
 
     wxCommandEvent changed(wxEVT_KX_HOTKEYS_CHANGED, 0);
     frame->ProcessWindowEvent(changed);
-    EXPECT_EQ(frame->GetMenuBar()->FindItem(16006)->GetItemLabel(), "Undo\tCtrl+Shift+U");
-    EXPECT_EQ(frame->GetMenuBar()->FindItem(16007)->GetItemLabel(), "Redo");
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(16006)->GetItemLabel(), "&Undo\tCtrl+Shift+U");
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(16007)->GetItemLabel(), "&Redo");
     EXPECT_EQ(doc->GetCommandProcessor()->GetUndoAccelerator(), "\tCtrl+Shift+U");
     EXPECT_EQ(doc->GetCommandProcessor()->GetRedoAccelerator(), "");
+}
+
+// What keeps a letter typed in the open menu from picking an entry: two entries that
+// underline the same letter, or one that underlines none though its label has a letter no
+// other entry of the menu underlines.
+void CollectLetterFaults(const wxMenu& menu, const wxString& path, std::vector<wxString>& faults)
+{
+    std::map<wxUniChar, wxString> used;
+    std::vector<std::pair<wxString, wxString>> without; // where, shown label
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        const wxString where = path + " > " + item->GetItemLabelText();
+        wxString label = item->GetItemLabel().BeforeFirst('\t');
+        label.Replace("&&", "");
+        const int mark = label.Find('&');
+        if (mark == wxNOT_FOUND || size_t(mark) + 1 >= label.length()) {
+            without.emplace_back(where, label.Lower());
+        } else {
+            const wxUniChar letter = wxString(label[size_t(mark) + 1]).Lower()[0];
+            if (const auto [other, fresh] = used.emplace(letter, where); !fresh)
+                faults.push_back(where + ": the letter of " + other->second);
+        }
+        if (const wxMenu* sub = item->GetSubMenu())
+            CollectLetterFaults(*sub, where, faults);
+    }
+    for (const auto& [where, label] : without) {
+        for (const wxUniChar c : label) {
+            if (wxIsalnum(c) && !used.count(c)) {
+                faults.push_back(where + ": no letter, though " + wxString(c) + " is free");
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(ProjectWindow, EveryMenuEntryUnderlinesALetterOfItsOwn)
+{
+    std::vector<wxString> faults;
+    // The main window's menus, before a project window brings its own.
+    wxMenuBar* main = m_main->GetMenuBar();
+    ASSERT_NE(main, nullptr);
+    for (size_t i = 0; i < main->GetMenuCount(); ++i)
+        CollectLetterFaults(*main->GetMenu(i), "main " + main->GetMenuLabelText(i), faults);
+    CKestrixDoc* doc = Open(MakeProject("demo.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    wxMenuBar* bar = FrameOf(doc)->GetMenuBar();
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        CollectLetterFaults(*bar->GetMenu(i), bar->GetMenuLabelText(i), faults);
+    std::unique_ptr<wxMenu> canvas(FrameOf(doc)->GetSlideCanvas()->BuildContextMenu());
+    ASSERT_NE(canvas, nullptr);
+    CollectLetterFaults(*canvas, "canvas", faults);
+    wxString all;
+    for (const wxString& fault : faults)
+        all += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
 }
 
 // The clock the project windows measure the backup interval with.

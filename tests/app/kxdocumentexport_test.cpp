@@ -1,7 +1,7 @@
 // Export > HTML SlideShow and Export > Images in a real project window on a real X server:
 // the menu entries picked with the keyboard, the dialogs on their first showing and with
 // stored options, OK and Cancel clicked with the pointer, the pages opened in headless
-// Chromium and the pictures read back.
+// Chromium and the pictures read back. Also Return in every export dialog with OK and Cancel.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -284,4 +284,78 @@ TEST_F(DocumentExportMenu, ExportImagesWritesThePicturesAndAPackageOpensItsFolde
     EXPECT_TRUE(fs::exists(images / "SCORM_PACKAGE" / "demo.zip"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (std::vector<wxString>{"xdg-open", P(images / "SCORM_PACKAGE")}));
+}
+
+namespace {
+
+// The export dialogs with OK and Cancel under a window manager, which gives each the keyboard
+// where the dialog puts it, as on a user's desktop.
+class ExportDialogKeys : public kxtest::ManagedProjectWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        m_ui->answers.assign(8, wxNO);
+        ManagedProjectWindowTest::TearDown();
+    }
+
+    static wxDialog* ModalTitled(const wxString& title)
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && dialog->GetTitle() == title)
+                return dialog;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ExportDialogKeys, ReturnAsTheDialogOpensStartsTheExport)
+{
+    ASSERT_NE(Open(MakeProject("keys.lwproj", "AB")), nullptr);
+    struct Case
+    {
+        const char* menu;
+        const char* entry;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"x", "Images", "Export To Images"},
+        {"x", "Video (AVI, WMV, MPEG4, WebM)", "Export To Video"},
+        {"x", "Flash Video (FLV)", "Export To Flash Video"},
+        {"x", "HTML SlideShow", "Export To HTML SlideShow"},
+        {"x", "PDF Document", "Export To Adobe PDF"},
+        {"x", "Microsoft Word", "Export To Microsoft Word"},
+        {"x", "Microsoft Excel", "Export To Microsoft Excel"},
+        {"x", "Microsoft PowerPoint", "Export To Microsoft PowerPoint"},
+        {"l", "Export To XLIFF", "Export To XLIFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        m_ui->answers.assign(4, wxNO);
+        const size_t before = m_ui->messages.size();
+        bool stayed = false;
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled([&] { return static_cast<wxWindow*>(ModalTitled(c.title)); }),
+                    [](kxtest::UiScript& s) { s.Xdotool({"key", "Return"}); });
+        // A dialog that Return leaves open is closed, so that the modal loop ends.
+        const auto sent = std::make_shared<std::chrono::steady_clock::time_point>();
+        script.Then(
+            [&, sent] {
+                if (*sent == std::chrono::steady_clock::time_point())
+                    *sent = std::chrono::steady_clock::now();
+                return !ModalTitled(c.title) || std::chrono::steady_clock::now() - *sent > std::chrono::seconds(20);
+            },
+            [&](kxtest::UiScript&) {
+                if (wxDialog* dialog = ModalTitled(c.title)) {
+                    stayed = true;
+                    dialog->EndModal(wxID_CANCEL);
+                }
+            });
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu(c.menu, c.entry, script, [&] { return !ModalTitled(c.title); }, wxString(),
+                                             300000));
+        EXPECT_FALSE(stayed) << "Return left the dialog open";
+        for (size_t i = before; i < m_ui->messages.size(); ++i)
+            EXPECT_TRUE(m_ui->messages[i].text.StartsWith("Exported successfully")) << m_ui->messages[i].text;
+    }
 }

@@ -1,7 +1,8 @@
 // Typing into a note edited in place, as a user does it under a window manager: the keys reach
 // the text from the first to the last, also after a click on the floating format toolbar, and
 // the canvas takes the keyboard back once the edit is over; a note with automatic size grows
-// with what is typed, and the text and the size are one step.
+// with what is typed, and the text and the size are one step. Also the canvas's own keys on a
+// caption inserted from the menu.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -255,6 +256,48 @@ TEST_F(InplaceTyping, TheFloatingToolbarOfANoteAtTheTopStaysOnTheCanvas)
     const wxRect toolbar = m_editor->GetToolFrame()->GetScreenRect();
     EXPECT_TRUE(canvas.Contains(toolbar)) << toolbar.x << "," << toolbar.y << " " << toolbar.width << "x"
                                           << toolbar.height << " over the canvas at " << canvas.x << "," << canvas.y;
+}
+
+TEST_F(InplaceTyping, TheCanvasKeysActOnACaptionInsertedFromTheMenu)
+{
+    const wxRect other(360, 240, 150, 80);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("keys.lwproj", {other}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+
+    // Annotation > Text Caption leaves the keyboard with the canvas, the caption selected.
+    kxtest::UiScript none;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Text Caption", none, [&] { return controls.size() == 2; }));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return wxWindow::FindFocus() == m_canvas; }, 20000))
+        << "the keyboard is not with the canvas after the insert";
+    CKXControl* caption = controls.back();
+    ASSERT_TRUE(caption->IsSelected());
+
+    // Return opens its text; Escape keeps what was typed and gives the canvas the keyboard.
+    ASSERT_TRUE(Keys({"Return"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        m_editor = m_canvas->GetActiveTextEditor();
+        return m_editor && m_editor->IsLoaded();
+    }, 60000)) << "Return did not open the caption's text";
+    ASSERT_TRUE(Keys({"ctrl+a"}) && Type("Keyed"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText() == "Keyed"; }, 20000)) << PageText();
+    ASSERT_TRUE(Keys({"Escape"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown() && wxWindow::FindFocus() == m_canvas; }, 20000))
+        << "Escape did not end the edit";
+    EXPECT_EQ(PlainText(caption->GetHtmlText()), "Keyed");
+    EXPECT_EQ(static_cast<wxCommand*>(m_doc->GetCommandProcessor()->GetCurrentCommand())->GetName(), "Change Text");
+
+    // Tab takes the keyboard on to the next pane, Shift+Tab brings it back.
+    ASSERT_TRUE(Keys({"Tab"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return wxWindow::FindFocus() != m_canvas; }, 20000));
+    ASSERT_TRUE(Keys({"shift+Tab"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return wxWindow::FindFocus() == m_canvas; }, 20000))
+        << "Shift+Tab did not come back to the canvas";
+
+    // Ctrl+A there selects the slide's objects, and Delete takes them.
+    ASSERT_TRUE(Keys({"ctrl+a", "Delete"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.empty(); }, 20000)) << "Delete left " << controls.size();
 }
 
 TEST_F(InplaceTyping, AnAutofitNoteWidensToItsLimitThenWrapsAndBoldFromTheFloatingToolbarIsOneStepWithIt)

@@ -92,6 +92,8 @@ CKXExportPptDialogUI::CKXExportPptDialogUI(wxWindow* parent, wxWindowID id, cons
 
     m_buttonSizer = new wxStdDialogButtonSizer();
     m_okButton = new wxButton(this, wxID_OK);
+    // Return exports, wherever the keyboard is in the dialog.
+    m_okButton->SetDefault();
     m_cancelButton = new wxButton(this, wxID_CANCEL);
     m_buttonSizer->AddButton(m_okButton);
     m_buttonSizer->AddButton(m_cancelButton);

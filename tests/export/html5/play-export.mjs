@@ -6,9 +6,11 @@
 // opened; with --click the object of that id is clicked once the page plays, and the addresses
 // the page asked to open (window.open and link clicks, both stubbed) are listed.
 // With --type the text is typed into the text box of that id and Enter pressed; what the
-// page's scripts left in window.__result is reported.
+// page's scripts left in window.__result is reported. With --object the object of that
+// accessible name is looked for: where it shows relative to the player's view and whether
+// its picture loaded.
 // Usage: node play-export.mjs <export folder> [--cursor] [--page <file>] [--click <object id>]
-//        [--type <object id> <text>]
+//        [--type <object id> <text>] [--object <name>]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -24,6 +26,7 @@ const startPage = option('--page') || 'demo.html';
 const clickId = option('--click');
 const typeId = option('--type');
 const typeText = typeId === undefined ? undefined : process.argv[process.argv.indexOf('--type') + 2];
+const objectName = option('--object');
 
 const missing = [];
 const server = http.createServer((req, res) => {
@@ -90,6 +93,25 @@ try {
     await field.press('Enter');
     await new Promise((r) => setTimeout(r, 500));
     result.result = await page.evaluate(() => window.__result || null);
+  }
+  if (objectName !== undefined) {
+    const until = Date.now() + 15000;
+    do {
+      result.object = await page.evaluate((name) => {
+        const clip = [...document.querySelectorAll('.kx-obj')].find((e) => e.getAttribute('aria-label') === name);
+        if (!clip) return null;
+        const img = clip.querySelector('img');
+        const at = clip.getBoundingClientRect();
+        const origin = document.getElementById('kx-view').getBoundingClientRect();
+        return {
+          left: Math.round(at.left - origin.left), top: Math.round(at.top - origin.top),
+          width: Math.round(at.width), height: Math.round(at.height),
+          loaded: !!img && img.complete && img.naturalWidth > 0,
+        };
+      }, objectName);
+      if (result.object && result.object.loaded) break;
+      await new Promise((r) => setTimeout(r, 100));
+    } while (Date.now() < until);
   }
   Object.assign(result, await page.evaluate(() => ({
     slides: window.KX && window.KX.slides ? window.KX.slides.length : -1,

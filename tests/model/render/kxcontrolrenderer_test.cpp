@@ -143,10 +143,16 @@ TEST(ControlRenderer, TheTextPictureIsRenderedOncePerSizeAndScale)
     draw(2);
     EXPECT_EQ(html.renders.size(), 2u);
 
-    // Moving keeps the picture; a text change asks for a new one.
+    // Moving keeps the picture; a text change asks for a new one, and the same text again
+    // for none.
     control->SetRect(wxRect(50, 50, 200, 100));
     draw(2);
     EXPECT_EQ(html.renders.size(), 2u);
+    control->SetHtmlText("Bye");
+    renderer.Invalidate(kxCHANGE_TEXT);
+    draw(2);
+    EXPECT_EQ(html.renders.size(), 3u);
+    control->SetHtmlText("Hello");
     renderer.Invalidate(kxCHANGE_TEXT);
     draw(2);
     EXPECT_EQ(html.renders.size(), 3u);
@@ -163,6 +169,31 @@ TEST(ControlRenderer, TheTextPictureIsRenderedOncePerSizeAndScale)
     EXPECT_TRUE(kxtest::IsColour(b, 129, 104, kBlue));
     EXPECT_EQ(kxtest::AlphaAt(b, 89, 95), 0);
     EXPECT_EQ(kxtest::AlphaAt(b, 90, 94), 0);
+}
+
+TEST(ControlRenderer, RenderersMadeForOneDrawingShareTheTextPictures)
+{
+    // A slide's thumbnail draws every object with renderers of its own, made for that one
+    // drawing: the texts the canvas has are not asked for again.
+    kxtest::FakeHTMLClient html;
+    auto first = Plain(wxRect(10, 10, 200, 100));
+    first->SetHtmlText("Shared");
+    auto second = Plain(wxRect(60, 60, 200, 100));
+    second->SetHtmlText("Shared");
+    auto other = Plain(wxRect(10, 10, 200, 100));
+    other->SetHtmlText("Other");
+    for (CKXControl* control : {first.get(), first.get(), second.get(), other.get()}) {
+        CKXControlRenderer renderer(control, nullptr);
+        kxtest::DrawInto(500, 300, [&](CKXGraphicsContext& gc) { renderer.Draw(gc); });
+    }
+    ASSERT_EQ(html.renders.size(), 2u);
+    EXPECT_NE(html.renders[0].html.Find("Shared"), wxNOT_FOUND);
+    EXPECT_NE(html.renders[1].html.Find("Other"), wxNOT_FOUND);
+    // Another size is another picture.
+    first->SetRect(wxRect(10, 10, 300, 100));
+    CKXControlRenderer wider(first.get(), nullptr);
+    kxtest::DrawInto(500, 300, [&](CKXGraphicsContext& gc) { wider.Draw(gc); });
+    EXPECT_EQ(html.renders.size(), 3u);
 }
 
 TEST(ControlRenderer, FailedOrImpossibleTextIsNotKept)
