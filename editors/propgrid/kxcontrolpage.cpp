@@ -29,6 +29,7 @@
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/render/kxnoterenderer.h"
 #include "model/resources/kxresourceitem.h"
 
 namespace {
@@ -209,8 +210,11 @@ void CKXControlPropertyGridPage::Populate()
     SetPropertyHelpString("name", _("Set the name for this object. This is used for showing, hiding object, etc..."));
 
     wxPGChoices shapes;
-    for (int i = 0; i < 12; ++i)
-        shapes.Add(wxGetTranslation(kxGetShapeName(i)), i);
+    for (int i = 0; i < 12; ++i) {
+        const CKXGraphicsBitmap icon = kxGetShapeIcon(i);
+        shapes.Add(wxGetTranslation(kxGetShapeName(i)), icon.IsNull() ? wxBitmap() : wxBitmap(icon.ConvertToImage()),
+                   i);
+    }
     Append(new wxEnumProperty(_("Shape"), "shape", shapes, 0));
     SetPropertyHelpString("shape", _("Change the shape type of object"));
 

@@ -1,11 +1,9 @@
 #include "editors/propgrid/kxstylegroup.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include <wx/dcmemory.h>
 #include <wx/intl.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
@@ -16,6 +14,7 @@
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxrefproperties.h"
 #include "editors/propgrid/kxstyleedits.h"
+#include "model/render/kxnoterenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/styles/kxeffect.h"
 #include "model/styles/kxfillstyle.h"
@@ -94,27 +93,6 @@ bool StyleGroupGivenColour(wxPropertyGridInterface& page, const char* name, wxCo
         out << value;
     }
     return out.IsOk();
-}
-
-// A small square with its shadow cast towards the preset's angle.
-wxBitmap StyleGroupPresetBitmap(const CKXDropShadow& preset)
-{
-    constexpr int kSide = 16;
-    wxBitmap bitmap(kSide, kSide);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    const double radians = preset.GetAngle() * M_PI / 180.0;
-    const int dx = static_cast<int>(std::lround(3 * std::cos(radians)));
-    const int dy = static_cast<int>(std::lround(3 * std::sin(radians)));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(*wxGREY_BRUSH);
-    dc.DrawRectangle(4 + dx, 4 + dy, 8, 8);
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(4, 4, 8, 8);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
 }
 
 wxPGProperty* StyleGroupAddChild(wxPropertyGridInterface& page, wxPGProperty* parent, wxPGProperty* child,
@@ -269,8 +247,9 @@ void kxAddStyleCategory(CKXPropertyGridPage& page)
     page.SetPropertyHelpString(shadow, _("Set shadow effect for object."));
     wxPGChoices presets;
     for (int i = 0; i < kStyleGroupPresetCount; ++i) {
-        const CKXDropShadow* preset = page.AddOwnedObject(std::make_unique<CKXDropShadow>(i));
-        presets.Add(kxGetShadowPresetName(i), StyleGroupPresetBitmap(*preset), i);
+        page.AddOwnedObject(std::make_unique<CKXDropShadow>(i));
+        const CKXGraphicsBitmap icon = kxGetShadowPresetIcon(i);
+        presets.Add(kxGetShadowPresetName(i), icon.IsNull() ? wxBitmap() : wxBitmap(icon.ConvertToImage()), i);
     }
     StyleGroupAddChild(page, shadow, StyleGroupEnum(_("Presets"), "presets", presets, 0),
                        _("Choose a preset shadow"), false);
