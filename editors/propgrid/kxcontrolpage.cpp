@@ -836,14 +836,6 @@ void CKXControlPropertyGridPage::RefreshBoundary()
     LeaveMixedSummaryEmpty("boundary", shared[0] && shared[1] && shared[2] && shared[3]);
 }
 
-// A row summing up its children ("10; 10; 40; 30") is left empty where they differ across the
-// selection: the summary of empty children read "; ; ;".
-void CKXControlPropertyGridPage::LeaveMixedSummaryEmpty(const wxString& name, bool allShared)
-{
-    if (!allShared)
-        SetPropertyValueUnspecified(name);
-}
-
 void CKXControlPropertyGridPage::RefreshTiming()
 {
     if (m_selection.empty())

@@ -293,7 +293,7 @@ TEST_F(SelectionDetails, AnOpenedProjectShowsItsSlideAndItsTabTellsOfChanges)
 }
 
 // Objects selected together whose boundaries differ leave the Boundary row empty instead of
-// "; ; ;"; one object shows its four numbers.
+// "; ; ;" and show the numbers they share; one object shows its four numbers.
 TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
 {
     const wxRect first(60, 60, 200, 100);
@@ -308,6 +308,9 @@ TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetProperty("boundary")->IsValueUnspecified(); }, 20000))
         << "\"" << grid->GetPropertyValueAsString("boundary") << "\"";
     EXPECT_TRUE(grid->GetProperty("boundary.top")->IsValueUnspecified());
+    // What the two share still shows.
+    EXPECT_EQ(grid->GetPropertyValueAsString("boundary.left"), "60");
+    EXPECT_EQ(grid->GetPropertyValueAsString("boundary.height"), "100");
 }
 
 // The Shape and shadow Presets rows offer each entry with the program's picture of it, the one
