@@ -10,7 +10,6 @@
 #include "editors/propgrid/kxclosedcaptionpage.h"
 #include "editors/propgrid/kxcontrolpage.h"
 #include "editors/propgrid/kxrefproperties.h"
-#include "model/library/kxtemplatemanager.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
@@ -19,7 +18,6 @@
 #include "model/styles/kxstyle.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "tests/editors/propgrid/propgridtestutil.h"
-#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -202,21 +200,14 @@ TEST_F(CaptionPageTest, PartRowsStartFromTheBaseStyleAndFailedImportsChangeNothi
 // already copied into the project, as the object page's failed imports do.
 TEST_F(CaptionPageTest, AFailedStyleImportLeavesNoneOfItsPicturesInTheProject)
 {
-    namespace fs = std::filesystem;
-    const fs::path libraryPath = m_dir / "library.lwlib";
-    fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", libraryPath);
-    KXTemplateManager* library = KXTemplateManager::Get();
-    ASSERT_TRUE(library->Open(wxString::FromUTF8(libraryPath.string()), wxString()));
-    struct CloseLibrary
-    {
-        ~CloseLibrary() { KXTemplateManager::Get()->Close(); }
-    } closeLibrary;
-    const fs::path file = m_dir / "paper.png";
+    const kxtest::OpenLibraryCopy library(m_dir.Path());
+    ASSERT_TRUE(library.IsOpen());
+    const std::filesystem::path file = m_dir / "paper.png";
     ASSERT_TRUE(wxImage(8, 8).SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG));
     auto* paper = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
     paper->SetName("Paper");
     paper->SetFormat("png");
-    ASSERT_TRUE(library->GetResourcesTable()->AddItem(paper, wxString::FromUTF8(file.string()), false));
+    ASSERT_TRUE(KXTemplateManager::Get()->GetResourcesTable()->AddItem(paper, wxString::FromUTF8(file.string()), false));
 
     CKXBaseStyle style(kxBASESTYLE_GENERAL);
     style.SetId(2500);
