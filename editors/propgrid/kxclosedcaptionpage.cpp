@@ -186,11 +186,8 @@ std::unique_ptr<KXCommand> CKXClosedCaptionPropertyGridPage::BuildCommand(const 
     }
 
     if (importFailed) {
-        // Imports are recorded already applied: take them back, newest first.
-        const KXCommand::ActionList& actions = command->GetActions();
-        for (auto it = actions.rbegin(); it != actions.rend(); ++it)
-            if ((*it)->IsAlreadyApplied())
-                (*it)->Undo();
+        // The items the edit already copied in go out with the command it never runs: an
+        // import recorded applied flags them deleted when it is dropped.
         CKXControlPropertyGridPage::NoticeHandler()(wxString::Format(
             _("The library item chosen for \"%s\" could not be added to the project. Nothing was changed."), name));
         return nullptr;

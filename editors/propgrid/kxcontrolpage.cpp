@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include <wx/docview.h>
 #include <wx/intl.h>
@@ -31,6 +29,7 @@
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/render/kxnoterenderer.h"
 #include "model/resources/kxresourceitem.h"
 
 namespace {
@@ -211,8 +210,11 @@ void CKXControlPropertyGridPage::Populate()
     SetPropertyHelpString("name", _("Set the name for this object. This is used for showing, hiding object, etc..."));
 
     wxPGChoices shapes;
-    for (int i = 0; i < 12; ++i)
-        shapes.Add(wxGetTranslation(kxGetShapeName(i)), i);
+    for (int i = 0; i < 12; ++i) {
+        const CKXGraphicsBitmap icon = kxGetShapeIcon(i);
+        shapes.Add(wxGetTranslation(kxGetShapeName(i)), icon.IsNull() ? wxBitmap() : wxBitmap(icon.ConvertToImage()),
+                   i);
+    }
     Append(new wxEnumProperty(_("Shape"), "shape", shapes, 0));
     SetPropertyHelpString("shape", _("Change the shape type of object"));
 
@@ -838,24 +840,6 @@ void CKXControlPropertyGridPage::RefreshBoundary()
     SetSharedValue("boundary.width", shared[2], first.width);
     SetSharedValue("boundary.height", shared[3], first.height);
     LeaveMixedSummaryEmpty("boundary", shared[0] && shared[1] && shared[2] && shared[3]);
-}
-
-// A row summing up its children ("10; 10; 40; 30") is left empty where they differ across the
-// selection: the summary of empty children read "; ; ;". Emptying the row empties its children
-// too, so the ones the selection shares get their values back, set as from the row so that the
-// row is not summed up again.
-void CKXControlPropertyGridPage::LeaveMixedSummaryEmpty(const wxString& name, bool allShared)
-{
-    wxPGProperty* row = allShared ? nullptr : GetPropertyByName(name);
-    if (!row)
-        return;
-    std::vector<std::pair<wxPGProperty*, wxVariant>> shared;
-    for (unsigned int i = 0; i < row->GetChildCount(); ++i)
-        if (wxPGProperty* child = row->Item(i); !child->IsValueUnspecified())
-            shared.emplace_back(child, child->GetValue());
-    SetPropertyValueUnspecified(name);
-    for (auto& [child, value] : shared)
-        child->SetValue(value, nullptr, wxPG_SETVAL_FROM_PARENT);
 }
 
 void CKXControlPropertyGridPage::RefreshTiming()

@@ -87,7 +87,5 @@ private:
     void UpdateMediaRows();
     void BindLibraryRows(KXCommandDocument* document);
 
-    void LeaveMixedSummaryEmpty(const wxString& name, bool allShared);
-
     std::vector<CKXControl*> m_selection;
 };

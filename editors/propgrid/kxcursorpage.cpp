@@ -291,6 +291,7 @@ void CKXCursorPropertyGridPage::RefreshValues()
         SetPropertyValue("position", wxString(";;"));
     SetSharedValue("position.x", sameX, long(first.GetPosition().x));
     SetSharedValue("position.y", sameY, long(first.GetPosition().y));
+    LeaveMixedSummaryEmpty("position", sameX && sameY);
     SetSharedValue("cursor_id", sameImage, kxMakeReference(first.GetImage(), kxVT_IMAGE_RESOURCE));
     SetSharedValue("starttime", sameStart, long(first.GetStartDuration()));
     SetSharedValue("duration", sameDuration, long(first.GetDuration()));
@@ -373,6 +374,7 @@ void CKXCursorPropertyGridPage::RefreshPosition()
         SetPropertyValue("position", wxString(";;"));
     SetSharedValue("position.x", sameX, long(at.x));
     SetSharedValue("position.y", sameY, long(at.y));
+    LeaveMixedSummaryEmpty("position", sameX && sameY);
 }
 
 std::unique_ptr<KXCommand> CKXCursorPropertyGridPage::BuildCommand(const wxString& name, const wxVariant& value)

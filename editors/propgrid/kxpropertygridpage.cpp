@@ -113,6 +113,22 @@ void CKXPropertyGridPage::SetSharedValue(const wxString& name, bool shared, cons
         SetPropertyValueUnspecified(name);
 }
 
+void CKXPropertyGridPage::LeaveMixedSummaryEmpty(const wxString& name, bool allShared)
+{
+    wxPGProperty* summary = allShared ? nullptr : GetPropertyByName(name);
+    if (!summary)
+        return;
+    // Emptying the row empties its children with it: the values they share go back in without
+    // the row composing its text from them again.
+    std::vector<wxVariant> shared;
+    for (unsigned i = 0; i < summary->GetChildCount(); ++i)
+        shared.push_back(summary->Item(i)->GetValue());
+    SetPropertyValueUnspecified(summary);
+    for (unsigned i = 0; i < shared.size(); ++i)
+        if (!shared[i].IsNull())
+            summary->Item(i)->SetValue(shared[i], nullptr, wxPG_SETVAL_REFRESH_EDITOR | wxPG_SETVAL_FROM_PARENT);
+}
+
 void CKXPropertyGridPage::BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document)
 {
     for (const char* name : names)

@@ -102,6 +102,10 @@ protected:
 
     // Shows value in the row when the selected items share it, else leaves the row empty.
     void SetSharedValue(const wxString& name, bool shared, const wxVariant& value);
+    // A row summing up its children ("10; 10; 40; 30") is left empty where they differ across
+    // the selection, its children showing what the items share; called after the children are
+    // set.
+    void LeaveMixedSummaryEmpty(const wxString& name, bool allShared);
     // Binds the picker rows named to document (null unbinds) so that they list its items.
     void BindLibraryRows(std::initializer_list<const char*> names, KXCommandDocument* document);
 

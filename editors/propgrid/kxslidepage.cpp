@@ -368,6 +368,7 @@ void CKXSlidePropertyGridPage::RefreshSeveral()
     SetSharedValue("bg_rect.top", top, firstRect.y);
     SetSharedValue("bg_rect.width", width, firstRect.width);
     SetSharedValue("bg_rect.height", height, firstRect.height);
+    LeaveMixedSummaryEmpty("bg_rect", left && top && width && height);
     SetSharedValue("bg_image", image, kxMakeReference(first.GetBgImage(), kxVT_IMAGE_RESOURCE));
     HideProperty("active_win_rect", true, wxPG_RECURSE);
     if (colour) {

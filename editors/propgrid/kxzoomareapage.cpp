@@ -190,6 +190,7 @@ void CKXZoomAreaPropertyGridPage::RefreshValues()
     SetSharedValue("zoom_scale", !scaleMixed, first.GetScale());
     SetSharedValue("zoom_position.x", !xMixed, firstX);
     SetSharedValue("zoom_position.y", !yMixed, firstY);
+    LeaveMixedSummaryEmpty("zoom_position", !xMixed && !yMixed);
     if (modeMixed)
         SetPropertyValueUnspecified("showmode");
     else
@@ -222,6 +223,7 @@ void CKXZoomAreaPropertyGridPage::RefreshGeometry()
     SetSharedValue("zoom_scale", !scaleMixed, first.GetScale());
     SetSharedValue("zoom_position.x", !xMixed, firstX);
     SetSharedValue("zoom_position.y", !yMixed, firstY);
+    LeaveMixedSummaryEmpty("zoom_position", !xMixed && !yMixed);
 }
 
 void CKXZoomAreaPropertyGridPage::RefreshTiming()

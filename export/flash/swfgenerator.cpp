@@ -295,9 +295,9 @@ int CSWFGenerator::ExportSWF(CKXProject* project, const wxString& outputFolder, 
         m_movie->SetRate(float(m_options.FrameRate));
         m_movieWidth = m_slideWidth;
         m_movieHeight = m_slideHeight;
-        if (const auto pos = m_template->FindParam("SlideListPos"); pos && (pos->GetValueIndex() == 1 || pos->GetValueIndex() == 2)) {
+        if (const auto pos = m_template->FindParam("SlideListPos"); pos && (pos->GetIndexValue() == 1 || pos->GetIndexValue() == 2)) {
             if (const auto width = m_template->FindParam("SlideListW"))
-                m_movieWidth += float(width->GetLong());
+                m_movieWidth += float(width->GetIntValue());
         }
         int top = 0, left = 0, right = 0, bottom = 0;
         m_template->GetMargin(top, left, right, bottom);

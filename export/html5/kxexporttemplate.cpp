@@ -81,13 +81,13 @@ void KXTemplatePreset::SetValuesFrom(const KXTemplateParamList& params)
         m_values = wxJSONValue(wxJSONTYPE_OBJECT);
     for (const auto& param : params)
         if (param)
-            m_values[param->GetId()] = param->GetValueOrDefault();
+            m_values[param->GetId()] = param->GetValueJSON();
 }
 
 bool KXTemplatePreset::Matches(const KXTemplateParamList& params) const
 {
     for (const auto& param : params)
-        if (param && m_values.HasMember(param->GetId()) && param->GetValueOrDefault() != m_values[param->GetId()])
+        if (param && m_values.HasMember(param->GetId()) && param->GetValueJSON() != m_values[param->GetId()])
             return false;
     return true;
 }
@@ -431,24 +431,24 @@ void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*co
         if (id.empty())
             continue;
         if (param->HasValueList()) {
-            values[id] = param->GetValueIndex();
+            values[id] = param->GetIndexValue();
             continue;
         }
         switch (param->GetDataType()) {
         case kxTPL_BOOL:
-            values[id] = param->GetBool();
+            values[id] = param->GetBoolValue();
             break;
         case kxTPL_INTEGER:
-            values[id] = param->GetLong();
+            values[id] = param->GetIntValue();
             break;
         case kxTPL_FLOAT:
-            values[id] = param->GetDouble();
+            values[id] = param->GetFloatValue();
             break;
         case kxTPL_COLOR:
-            values[id] = colourValue(param->GetColour());
+            values[id] = colourValue(param->GetColourValue());
             break;
         default:
-            values[id] = param->GetValueText();
+            values[id] = param->GetValueAsText();
             break;
         }
     }

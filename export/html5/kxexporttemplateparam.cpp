@@ -119,14 +119,14 @@ void KXExportTemplateParam::GetValueListTexts(wxArrayString& texts) const
             texts.Add(AnyText(v));
 }
 
-void KXExportTemplateParam::GetValueListLongs(std::vector<int>& values) const
+void KXExportTemplateParam::GetValueListInts(std::vector<int>& values) const
 {
     if (HasValueList())
         for (const wxJSONValue& v : ItemAt("valuelist").AsArray())
             values.push_back(v.AsInt());
 }
 
-void KXExportTemplateParam::GetValueListDoubles(std::vector<double>& values) const
+void KXExportTemplateParam::GetValueListFloats(std::vector<double>& values) const
 {
     if (HasValueList())
         for (const wxJSONValue& v : ItemAt("valuelist").AsArray())
@@ -142,7 +142,7 @@ const wxJSONValue* KXExportTemplateParam::ListElement(const char* member) const
     return element.IsValid() && !element.IsNull() ? &element : nullptr;
 }
 
-wxJSONValue KXExportTemplateParam::GetValueOrDefault() const
+wxJSONValue KXExportTemplateParam::GetValueJSON() const
 {
     if (HasMember("value"))
         return ItemAt("value");
@@ -151,12 +151,12 @@ wxJSONValue KXExportTemplateParam::GetValueOrDefault() const
     return wxJSONValue(nullptr);
 }
 
-bool KXExportTemplateParam::GetBool() const
+bool KXExportTemplateParam::GetBoolValue() const
 {
     return HasMember("value") ? ItemAt("value").AsBool() : GetDefaultBool();
 }
 
-int KXExportTemplateParam::GetLong() const
+int KXExportTemplateParam::GetIntValue() const
 {
     if (HasMember("value")) {
         if (!HasValueList())
@@ -164,10 +164,10 @@ int KXExportTemplateParam::GetLong() const
         if (const wxJSONValue* element = ListElement("value"))
             return element->AsInt();
     }
-    return GetDefaultLong();
+    return GetDefaultInt();
 }
 
-double KXExportTemplateParam::GetDouble() const
+double KXExportTemplateParam::GetFloatValue() const
 {
     if (HasMember("value")) {
         if (!HasValueList())
@@ -175,21 +175,21 @@ double KXExportTemplateParam::GetDouble() const
         if (const wxJSONValue* element = ListElement("value"))
             return element->AsDouble();
     }
-    return GetDefaultDouble();
+    return GetDefaultFloat();
 }
 
-wxColour KXExportTemplateParam::GetColour() const
+wxColour KXExportTemplateParam::GetColourValue() const
 {
     return HasMember("value") ? ColourFromText(ItemAt("value").AsString()) : GetDefaultColour();
 }
 
-int KXExportTemplateParam::GetValueIndex() const
+int KXExportTemplateParam::GetIndexValue() const
 {
     const wxJSONValue& v = ItemAt("value");
     return HasValueList() && v.IsInt() ? v.AsInt() : GetDefaultIndex();
 }
 
-wxString KXExportTemplateParam::GetValueText() const
+wxString KXExportTemplateParam::GetValueAsText() const
 {
     if (HasMember("value")) {
         if (!HasValueList()) {
@@ -199,7 +199,7 @@ wxString KXExportTemplateParam::GetValueText() const
             return AnyText(*element);
         }
     }
-    return GetDefaultText();
+    return GetDefaultAsText();
 }
 
 bool KXExportTemplateParam::GetDefaultBool() const
@@ -207,7 +207,7 @@ bool KXExportTemplateParam::GetDefaultBool() const
     return HasMember("defaultvalue") ? ItemAt("defaultvalue").AsBool() : true;
 }
 
-int KXExportTemplateParam::GetDefaultLong() const
+int KXExportTemplateParam::GetDefaultInt() const
 {
     if (HasValueList()) {
         const wxJSONValue* element = ListElement("defaultvalue");
@@ -216,7 +216,7 @@ int KXExportTemplateParam::GetDefaultLong() const
     return ItemAt("defaultvalue").AsInt();
 }
 
-double KXExportTemplateParam::GetDefaultDouble() const
+double KXExportTemplateParam::GetDefaultFloat() const
 {
     if (!HasMember("defaultvalue"))
         return 0.0;
@@ -244,7 +244,7 @@ int KXExportTemplateParam::GetDefaultIndex() const
     return HasValueList() && v.IsInt() ? v.AsInt() : -1;
 }
 
-wxString KXExportTemplateParam::GetDefaultText() const
+wxString KXExportTemplateParam::GetDefaultAsText() const
 {
     if (!HasMember("defaultvalue"))
         return wxString();
@@ -254,9 +254,9 @@ wxString KXExportTemplateParam::GetDefaultText() const
     return element ? AnyText(*element) : wxString();
 }
 
-void KXExportTemplateParam::SetColour(const wxColour& colour)
+void KXExportTemplateParam::SetColourValue(const wxColour& colour)
 {
-    SetValueText(colour.IsOk() ? colour.GetAsString(wxC2S_CSS_SYNTAX) : wxString());
+    SetTextValue(colour.IsOk() ? colour.GetAsString(wxC2S_CSS_SYNTAX) : wxString());
 }
 
 wxString KXExportTemplateParam::ToJSONText() const

@@ -40,42 +40,42 @@ public:
     bool IsEditable() const;
     bool HasMin() const { return HasMember("min"); }
     bool HasMax() const { return HasMember("max"); }
-    int GetMinLong() const { return ItemAt("min").AsInt(); }
-    int GetMaxLong() const { return ItemAt("max").AsInt(); }
-    double GetMinDouble() const { return ItemAt("min").AsDouble(); }
-    double GetMaxDouble() const { return ItemAt("max").AsDouble(); }
+    int GetMinInt() const { return ItemAt("min").AsInt(); }
+    int GetMaxInt() const { return ItemAt("max").AsInt(); }
+    double GetMinFloat() const { return ItemAt("min").AsDouble(); }
+    double GetMaxFloat() const { return ItemAt("max").AsDouble(); }
 
     bool HasValueList() const;
     wxJSONValue GetValueList() const { return ItemAt("valuelist"); }
     void GetValueListTexts(wxArrayString& texts) const;
-    void GetValueListLongs(std::vector<int>& values) const;
-    void GetValueListDoubles(std::vector<double>& values) const;
+    void GetValueListInts(std::vector<int>& values) const;
+    void GetValueListFloats(std::vector<double>& values) const;
 
     // "value", else "defaultvalue", else null.
-    wxJSONValue GetValueOrDefault() const;
-    bool GetBool() const;
-    int GetLong() const;
-    double GetDouble() const;
-    wxColour GetColour() const;
+    wxJSONValue GetValueJSON() const;
+    bool GetBoolValue() const;
+    int GetIntValue() const;
+    double GetFloatValue() const;
+    wxColour GetColourValue() const;
     // The chosen index of a choice list, -1 without one.
-    int GetValueIndex() const;
-    wxString GetValueText() const;
+    int GetIndexValue() const;
+    wxString GetValueAsText() const;
 
     bool GetDefaultBool() const;
-    int GetDefaultLong() const;
-    double GetDefaultDouble() const;
+    int GetDefaultInt() const;
+    double GetDefaultFloat() const;
     wxColour GetDefaultColour() const;
     int GetDefaultIndex() const;
-    wxString GetDefaultText() const;
+    wxString GetDefaultAsText() const;
 
     void SetValue(const wxJSONValue& value) { (*this)["value"] = value; }
-    void SetBool(bool value) { SetValue(wxJSONValue(value)); }
-    void SetLong(int value) { SetValue(wxJSONValue(value)); }
+    void SetBoolValue(bool value) { SetValue(wxJSONValue(value)); }
+    void SetIntValue(int value) { SetValue(wxJSONValue(value)); }
     // Stored as the double of the single-precision number.
-    void SetDouble(float value) { SetValue(wxJSONValue(static_cast<double>(value))); }
-    void SetValueText(const wxString& value) { SetValue(wxJSONValue(value)); }
+    void SetFloatValue(float value) { SetValue(wxJSONValue(static_cast<double>(value))); }
+    void SetTextValue(const wxString& value) { SetValue(wxJSONValue(value)); }
     // Stored in the CSS form "rgb(r, g, b)".
-    void SetColour(const wxColour& colour);
+    void SetColourValue(const wxColour& colour);
 
     // Styled JSON text; empty for an invalid or null parameter.
     wxString ToJSONText() const;

@@ -150,6 +150,8 @@ bool CKXStylesTableMan::AddBaseStyle(CKXBaseStyle* style)
     CKXSectionLock lock(m_section);
     if (!InsertRow(m_db, style)) {
         wxLogError("Add BaseStyles Error: %s\nSQL: %s", m_db->GetErrorMessage(), kInsertSQL);
+        // Not the project's: it lets go of the pictures its fill took while it counted as live.
+        style->SetDeleted(true);
         return false;
     }
     m_styles.emplace_back(style);

@@ -1,6 +1,8 @@
 // What a project window shows of the canvas selection, driven by the pointer and the keys on a
 // real X server: the format toolbar's font boxes for a clicked note.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/render/kxnoterenderer.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
@@ -290,7 +293,7 @@ TEST_F(SelectionDetails, AnOpenedProjectShowsItsSlideAndItsTabTellsOfChanges)
 }
 
 // Objects selected together whose boundaries differ leave the Boundary row empty instead of
-// "; ; ;"; one object shows its four numbers.
+// "; ; ;" and show the numbers they share; one object shows its four numbers.
 TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
 {
     const wxRect first(60, 60, 200, 100);
@@ -305,8 +308,53 @@ TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetProperty("boundary")->IsValueUnspecified(); }, 20000))
         << "\"" << grid->GetPropertyValueAsString("boundary") << "\"";
     EXPECT_TRUE(grid->GetProperty("boundary.top")->IsValueUnspecified());
-    EXPECT_EQ(grid->GetPropertyValueAsString("boundary.height"), "100") << "what they share still shows";
-    EXPECT_TRUE(grid->GetProperty("boundary")->IsValueUnspecified());
+    // What the two share still shows.
+    EXPECT_EQ(grid->GetPropertyValueAsString("boundary.left"), "60");
+    EXPECT_EQ(grid->GetPropertyValueAsString("boundary.height"), "100");
+}
+
+// The Shape and shadow Presets rows offer each entry with the program's picture of it, the one
+// the canvas menus and the format dialog show.
+TEST_F(SelectionDetails, ShapeAndShadowPresetChoicesShowTheProgramsPictures)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    ASSERT_TRUE(ClickOnSlide(rect));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+    wxPropertyGrid* grid = Properties()->GetGrid();
+    const struct
+    {
+        const char* row;
+        unsigned count;
+        CKXGraphicsBitmap (*picture)(int);
+    } rows[] = {{"shape", 12, kxGetShapeIcon}, {"style.shadow.presets", 8, kxGetShadowPresetBitmap}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        wxPGProperty* property = grid->GetProperty(row.row);
+        ASSERT_NE(property, nullptr);
+        const wxPGChoices& choices = property->GetChoices();
+        ASSERT_EQ(choices.GetCount(), row.count);
+        for (unsigned i = 0; i < row.count; ++i) {
+            SCOPED_TRACE(choices.GetLabel(i));
+            const wxBitmapBundle& shown = choices.Item(i).GetBitmap();
+            ASSERT_TRUE(shown.IsOk());
+            const wxImage expected = row.picture(int(i)).ConvertToImage();
+            const wxImage actual = shown.GetBitmap(wxDefaultSize).ConvertToImage();
+            ASSERT_EQ(actual.GetSize(), expected.GetSize());
+            ASSERT_TRUE(actual.HasAlpha());
+            int worst = 0;
+            const unsigned char* a = actual.GetData();
+            const unsigned char* e = expected.GetData();
+            for (int p = 0; p < expected.GetWidth() * expected.GetHeight(); ++p) {
+                worst = std::max(worst, std::abs(actual.GetAlpha()[p] - expected.GetAlpha()[p]));
+                // Colour counts where the picture is not clear.
+                if (expected.GetAlpha()[p] > 0)
+                    for (int c = 0; c < 3; ++c)
+                        worst = std::max(worst, std::abs(a[3 * p + c] - e[3 * p + c]));
+            }
+            EXPECT_LE(worst, 2);
+        }
+    }
 }
 
 // A click into the value column of each kind of row the slide's page shows opens its editor

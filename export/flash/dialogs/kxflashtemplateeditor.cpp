@@ -294,16 +294,16 @@ void CKXFlashTemplateParamsEditorDlg::OnPreviewTimer(wxTimerEvent&)
 wxVariant CKXFlashTemplateParamsEditorDlg::PreviewValue(const KXExportTemplateParam& param)
 {
     if (param.HasValueList())
-        return wxVariant(long(param.GetValueIndex()));
+        return wxVariant(long(param.GetIndexValue()));
     switch (param.GetDataType()) {
-    case kxTPL_BOOL: return wxVariant(param.GetBool());
-    case kxTPL_INTEGER: return wxVariant(long(param.GetLong()));
-    case kxTPL_FLOAT: return wxVariant(param.GetDouble());
+    case kxTPL_BOOL: return wxVariant(param.GetBoolValue());
+    case kxTPL_INTEGER: return wxVariant(long(param.GetIntValue()));
+    case kxTPL_FLOAT: return wxVariant(param.GetFloatValue());
     case kxTPL_COLOR: {
-        const wxColour colour = param.GetColour();
+        const wxColour colour = param.GetColourValue();
         return wxVariant(colour.IsOk() ? long(colour.Red()) * 65536 + colour.Green() * 256 + colour.Blue() : 0L);
     }
-    default: return wxVariant(param.GetValueText());
+    default: return wxVariant(param.GetValueAsText());
     }
 }
 

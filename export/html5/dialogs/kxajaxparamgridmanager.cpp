@@ -17,7 +17,7 @@ wxString ParamGridPageTitle()
 // A usable index of the parameter's list, or -1: "value", else the default's.
 int ParamGridListIndex(const KXExportTemplateParam& param, int count)
 {
-    int index = param.GetValueIndex();
+    int index = param.GetIndexValue();
     if (index < 0 || index >= count)
         index = param.GetDefaultIndex();
     return index >= 0 && index < count ? index : -1;
@@ -31,14 +31,14 @@ wxPGProperty* ParamGridListProperty(const KXExportTemplateParam& param, const wx
     switch (param.GetDataType()) {
     case kxTPL_INTEGER: {
         std::vector<int> values;
-        param.GetValueListLongs(values);
+        param.GetValueListInts(values);
         for (size_t i = 0; i < values.size(); ++i)
             choices.Add(wxString::Format("%d", values[i]), int(i));
         break;
     }
     case kxTPL_FLOAT: {
         std::vector<double> values;
-        param.GetValueListDoubles(values);
+        param.GetValueListFloats(values);
         for (size_t i = 0; i < values.size(); ++i)
             choices.Add(wxString::FromCDouble(values[i], 6), int(i));
         break;
@@ -129,24 +129,24 @@ bool CKXAjaxParamGridManager::SetParams(KXTemplateParamList* params)
             property = ParamGridListProperty(*param, label, id);
         } else {
             switch (kind) {
-            case kxTPL_BOOL: property = new wxBoolProperty(label, id, param->GetBool()); break;
-            case kxTPL_INTEGER: property = new wxIntProperty(label, id, param->GetLong()); break;
-            case kxTPL_FLOAT: property = new wxFloatProperty(label, id, param->GetDouble()); break;
-            case kxTPL_COLOR: property = new wxColourProperty(label, id, param->GetColour()); break;
-            default: property = new wxStringProperty(label, id, param->GetValueText()); break;
+            case kxTPL_BOOL: property = new wxBoolProperty(label, id, param->GetBoolValue()); break;
+            case kxTPL_INTEGER: property = new wxIntProperty(label, id, param->GetIntValue()); break;
+            case kxTPL_FLOAT: property = new wxFloatProperty(label, id, param->GetFloatValue()); break;
+            case kxTPL_COLOR: property = new wxColourProperty(label, id, param->GetColourValue()); break;
+            default: property = new wxStringProperty(label, id, param->GetValueAsText()); break;
             }
         }
         page->Append(property);
         if (!param->HasValueList() && kind == kxTPL_INTEGER) {
             if (param->HasMin())
-                property->SetAttribute(wxPG_ATTR_MIN, long(param->GetMinLong()));
+                property->SetAttribute(wxPG_ATTR_MIN, long(param->GetMinInt()));
             if (param->HasMax())
-                property->SetAttribute(wxPG_ATTR_MAX, long(param->GetMaxLong()));
+                property->SetAttribute(wxPG_ATTR_MAX, long(param->GetMaxInt()));
         } else if (!param->HasValueList() && kind == kxTPL_FLOAT) {
             if (param->HasMin())
-                property->SetAttribute(wxPG_ATTR_MIN, param->GetMinDouble());
+                property->SetAttribute(wxPG_ATTR_MIN, param->GetMinFloat());
             if (param->HasMax())
-                property->SetAttribute(wxPG_ATTR_MAX, param->GetMaxDouble());
+                property->SetAttribute(wxPG_ATTR_MAX, param->GetMaxFloat());
         }
         property->SetHelpString(wxGetTranslation(param->GetDescription()));
     }
@@ -179,16 +179,16 @@ void CKXAjaxParamGridManager::RefreshValues()
             continue;
         }
         switch (kind) {
-        case kxTPL_BOOL: property->SetValue(param->GetBool()); break;
-        case kxTPL_INTEGER: property->SetValue(long(param->GetLong())); break;
-        case kxTPL_FLOAT: property->SetValue(param->GetDouble()); break;
+        case kxTPL_BOOL: property->SetValue(param->GetBoolValue()); break;
+        case kxTPL_INTEGER: property->SetValue(long(param->GetIntValue())); break;
+        case kxTPL_FLOAT: property->SetValue(param->GetFloatValue()); break;
         case kxTPL_COLOR: {
             wxVariant value;
-            value << param->GetColour();
+            value << param->GetColourValue();
             property->SetValue(value);
             break;
         }
-        default: property->SetValue(param->GetValueText()); break;
+        default: property->SetValue(param->GetValueAsText()); break;
         }
     }
     Thaw();
@@ -220,21 +220,21 @@ void CKXAjaxParamGridManager::OnPropertyChanged(wxPropertyGridEvent& event)
         return;
     const int kind = param->GetDataType();
     if (param->HasValueList() && kind != kxTPL_BOOL && kind != kxTPL_COLOR) {
-        param->SetLong(int(value.GetLong()));
+        param->SetIntValue(int(value.GetLong()));
     } else {
         const wxString type = value.GetType();
         if (type == "bool") {
-            param->SetBool(value.GetBool());
+            param->SetBoolValue(value.GetBool());
         } else if (type == "long") {
-            param->SetLong(int(value.GetLong()));
+            param->SetIntValue(int(value.GetLong()));
         } else if (type == "double") {
-            param->SetDouble(float(value.GetDouble()));
+            param->SetFloatValue(float(value.GetDouble()));
         } else if (type == "string") {
-            param->SetValueText(value.GetString());
+            param->SetTextValue(value.GetString());
         } else if (type == "wxColour") {
             wxColour colour;
             colour << value;
-            param->SetColour(colour);
+            param->SetColourValue(colour);
         } else {
             return;
         }

@@ -132,20 +132,20 @@ wxString CKXTemplateParamGridDlg::BuildPreviewScript(const KXTemplateParamList& 
             continue;
         wxString value;
         if (param->HasValueList()) {
-            value = wxString::Format("%d", param->GetValueIndex());
+            value = wxString::Format("%d", param->GetIndexValue());
         } else {
             switch (param->GetDataType()) {
-            case kxTPL_BOOL: value = param->GetBool() ? "true" : "false"; break;
-            case kxTPL_INTEGER: value = wxString::Format("%d", param->GetLong()); break;
+            case kxTPL_BOOL: value = param->GetBoolValue() ? "true" : "false"; break;
+            case kxTPL_INTEGER: value = wxString::Format("%d", param->GetIntValue()); break;
             case kxTPL_FLOAT:
-                value = wxString::FromCDouble(double(float(param->GetDouble())), 6);
+                value = wxString::FromCDouble(double(float(param->GetFloatValue())), 6);
                 break;
             case kxTPL_COLOR: {
-                const wxColour colour = param->GetColour();
+                const wxColour colour = param->GetColourValue();
                 value = kxJsStringLiteral(colour.IsOk() ? colour.GetAsString(wxC2S_CSS_SYNTAX) : wxString());
                 break;
             }
-            default: value = kxJsStringLiteral(param->GetValueText()); break;
+            default: value = kxJsStringLiteral(param->GetValueAsText()); break;
             }
         }
         script += "TemplateParams[" + kxJsStringLiteral(param->GetId()) + "]=" + value + ";";

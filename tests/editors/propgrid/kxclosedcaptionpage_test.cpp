@@ -1,6 +1,9 @@
 // The closed-caption page on a real project: it is chosen while the current slide's caption is
 // selected, and each edit of the project's caption style or show modes is one undoable step.
+#include <filesystem>
+
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "commands/kxprojectcmdaction.h"
@@ -9,6 +12,9 @@
 #include "editors/propgrid/kxrefproperties.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
+#include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstyle.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "tests/editors/propgrid/propgridtestutil.h"
@@ -188,6 +194,42 @@ TEST_F(CaptionPageTest, PartRowsStartFromTheBaseStyleAndFailedImportsChangeNothi
     CKXControlPropertyGridPage::NoticeHandler() = saved;
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_EQ(Style().GetBaseStyle(), &m_base);
+}
+
+// A library style the project cannot store takes back the picture of its fill that the edit had
+// already copied into the project, as the object page's failed imports do.
+TEST_F(CaptionPageTest, AFailedStyleImportLeavesNoneOfItsPicturesInTheProject)
+{
+    const kxtest::OpenLibraryCopy library(m_dir.Path());
+    ASSERT_TRUE(library.IsOpen());
+    const std::filesystem::path file = m_dir / "paper.png";
+    ASSERT_TRUE(wxImage(8, 8).SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG));
+    auto* paper = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    paper->SetName("Paper");
+    paper->SetFormat("png");
+    ASSERT_TRUE(KXTemplateManager::Get()->GetResourcesTable()->AddItem(paper, wxString::FromUTF8(file.string()), false));
+
+    CKXBaseStyle style(kxBASESTYLE_GENERAL);
+    style.SetId(2500);
+    auto fill = std::make_unique<CKXFillImageStyle>();
+    fill->SetImage(paper);
+    style.GetData().SetFill(std::move(fill));
+    m_caption->SetSelected(true);
+    CKXClosedCaptionPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    std::vector<wxString> notices;
+    const auto saved = CKXControlPropertyGridPage::NoticeHandler();
+    CKXControlPropertyGridPage::NoticeHandler() = [&](const wxString& text) { notices.push_back(text); };
+    ASSERT_NE(m_project.GetDatabase()->Execute("DROP TABLE [basestyles];"), -1000);
+    m_panel->GetManager()->GetGrid()->ChangePropertyValue("style.base", kxMakeReference(&style, kxVT_BASE_STYLE));
+    wxTheApp->ProcessPendingEvents();
+    CKXControlPropertyGridPage::NoticeHandler() = saved;
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(Style().GetBaseStyle(), nullptr);
+    EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u);
+    const CKXResourceItemInfo* copied = m_project.GetResourcesTable()->GetItemByUuid(paper->GetUuid());
+    ASSERT_NE(copied, nullptr) << "the picture was copied before the style failed";
+    EXPECT_TRUE(copied->IsDeleted());
 }
 
 } // namespace

@@ -252,14 +252,9 @@ TEST_F(ControlPageTest, LibraryItemThatCannotBeReadChangesNothingAndTellsTheUser
     // A copy of the shipped library, with one audio item whose stored bytes are gone: copying
     // it into the project fails.
     namespace fs = std::filesystem;
-    const fs::path libraryPath = m_dir / "library.lwlib";
-    fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", libraryPath);
+    const kxtest::OpenLibraryCopy libraryCopy(m_dir.Path());
+    ASSERT_TRUE(libraryCopy.IsOpen());
     KXTemplateManager* library = KXTemplateManager::Get();
-    ASSERT_TRUE(library->Open(wxString::FromUTF8(libraryPath.string()), wxString()));
-    struct CloseLibrary
-    {
-        ~CloseLibrary() { KXTemplateManager::Get()->Close(); }
-    } closeLibrary;
     const fs::path wave = m_dir / "broken.wav";
     CtlPageTestWriteWave(wave);
     const auto addToLibrary = [&](int type, const char* name) {

@@ -357,6 +357,7 @@ TEST_F(CursorPageTest, SeveralStopsShowOnlyWhatTheyShare)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetPropertyValue("position.x").GetLong(), 10);
     EXPECT_TRUE(page->GetPropertyValue("position.y").IsNull());
+    EXPECT_TRUE(page->IsPropertyValueUnspecified("position")) << "no \";\" for the y that differ";
     EXPECT_EQ(page->GetPropertyValue("starttime").GetLong(), 1000);
     EXPECT_TRUE(page->GetPropertyValue("duration").IsNull()) << "equal durations, different speeds";
     EXPECT_EQ(page->GetPropertyValue("speed").GetLong(), 100);

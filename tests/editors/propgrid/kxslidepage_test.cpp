@@ -159,6 +159,9 @@ TEST_F(SlidePageTest, SeveralSlidesShowOnlyWhatTheyShare)
     third->SetStoredDuration(5000);
     m_slide->SetEffect(std::make_unique<CKXEffect>(4, 800, 6));
     second->SetEffect(std::make_unique<CKXEffect>(4, 800, 3));
+    CKXResourceItemInfo* image = AddImage(100, 50);
+    m_slide->SetBgImageAndRect(image, wxRect(0, 0, 100, 50));
+    second->SetBgImageAndRect(image, wxRect(10, 0, 100, 50));
 
     CKXSlidePropertyGridPage* page = Show({m_slide, second});
     ASSERT_NE(page, nullptr);
@@ -170,6 +173,9 @@ TEST_F(SlidePageTest, SeveralSlidesShowOnlyWhatTheyShare)
     EXPECT_EQ(page->GetPropertyValue("effect_entrance.duration").GetLong(), 800);
     EXPECT_TRUE(page->GetPropertyValue("effect_entrance.direction").IsNull());
     EXPECT_FALSE(page->GetProperty("cat_accessibility")->IsVisible());
+    EXPECT_TRUE(page->IsPropertyValueUnspecified("bg_rect")) << "the images' left edges differ";
+    EXPECT_TRUE(page->IsPropertyValueUnspecified("bg_rect.left"));
+    EXPECT_EQ(page->GetPropertyValue("bg_rect.width").GetLong(), 100);
 
     page = Show({m_slide, second, third});
     EXPECT_EQ(page->GetTitle(), "Properties - 3 Slides");

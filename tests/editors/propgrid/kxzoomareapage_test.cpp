@@ -148,12 +148,16 @@ TEST_F(ZoomPageTest, SeveralAreasShowCommonValuesAndOneTickChangesOnlyItsBit)
     CKXZoomArea* areas[] = {AddArea(0, 1000, true, 15), AddArea(2000, 1000, true, 9),
                             AddArea(4000, 1000, true, 8 | 4 | 16)};
     areas[1]->SetScale(400);
+    areas[1]->SetPosition(0, 50);
     CKXZoomAreaPropertyGridPage* page = ShowPage();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->GetSelection().size(), 3u);
     EXPECT_TRUE(page->GetProperty("zoom_start_time")->HasFlag(wxPG_PROP_HIDDEN)) << "hidden for several";
     EXPECT_EQ(page->GetPropertyValue("zoom_in_duration").GetLong(), 1000);
     EXPECT_TRUE(page->IsPropertyValueUnspecified("zoom_scale"));
+    EXPECT_TRUE(page->IsPropertyValueUnspecified("zoom_position")) << "the tops differ";
+    EXPECT_EQ(page->GetPropertyValue("zoom_position.x").GetLong(), 0);
+    EXPECT_TRUE(page->IsPropertyValueUnspecified("zoom_position.y"));
     EXPECT_TRUE(page->IsPropertyValueUnspecified("showmode")) << "one box differs";
     EXPECT_TRUE(page->IsPropertyValueUnspecified("showmode.demo"));
     EXPECT_TRUE(page->GetPropertyValue("showmode.test").GetBool());

@@ -2,6 +2,7 @@
 // Properties panel in a frame that plays the project window.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@
 #include "commands/kxcontrolcmdaction.h"
 #include "editors/propgrid/kxpropertygridpage.h"
 #include "editors/propgrid/kxpropgridpanel.h"
+#include "model/library/kxtemplatemanager.h"
 #include "tests/commands/commandtestutil.h"
+#include "tests/support/testsupport.h"
 
 namespace kxtest {
 
@@ -185,6 +188,27 @@ protected:
     HistoryDocument m_history;
     PropGridHostFrame* m_frame = nullptr;
     CKXPropGridPanel* m_panel = nullptr;
+};
+
+// A copy of the shipped library in folder, open as the program's library while the object
+// lives.
+class OpenLibraryCopy
+{
+public:
+    explicit OpenLibraryCopy(const std::filesystem::path& folder)
+    {
+        const std::filesystem::path path = folder / "library.lwlib";
+        std::filesystem::copy_file(ProgramDir() / "Pellora.lwlib", path);
+        m_open = KXTemplateManager::Get()->Open(wxString::FromUTF8(path.string()), wxString());
+    }
+    ~OpenLibraryCopy() { KXTemplateManager::Get()->Close(); }
+    OpenLibraryCopy(const OpenLibraryCopy&) = delete;
+    OpenLibraryCopy& operator=(const OpenLibraryCopy&) = delete;
+
+    bool IsOpen() const { return m_open; }
+
+private:
+    bool m_open = false;
 };
 
 } // namespace kxtest

@@ -171,7 +171,7 @@ TEST_F(FlashTemplate, ParameterValuesForTheMovieAndFromStorage)
     wxJSONValue stored;
     ASSERT_EQ(wxJSONReader().Parse(R"({"Title": "Bye", "Raw": "changed", "Align": 1, "Bg": "#0000FF"})", &stored), 0);
     tpl.ApplyParamValues(stored);
-    EXPECT_EQ(tpl.FindParam("Title")->GetValueText(), "Bye") << "datatype compared without case";
+    EXPECT_EQ(tpl.FindParam("Title")->GetValueAsText(), "Bye") << "datatype compared without case";
     EXPECT_FALSE(tpl.FindParam("Raw")->HasMember("value")) << "no datatype: left unchanged";
     EXPECT_EQ(tpl.FindParam("Align")->ItemAt("value").AsInt(), 1);
     tpl.GetMovieParamValues(movie);

@@ -185,19 +185,19 @@ TEST_F(FlashTemplateEditor, TheGridEditsCopiesWithinTheirBoundsAndOkWritesThemBa
     EXPECT_EQ(grid->GetPropertyByName("side")->GetValueAsString(), "Bottom");
 
     EXPECT_FALSE(grid->ChangePropertyValue("count", 11L));
-    EXPECT_EQ(dlg.Record("count")->GetLong(), 5) << "refused values keep the old one";
+    EXPECT_EQ(dlg.Record("count")->GetIntValue(), 5) << "refused values keep the old one";
     EXPECT_TRUE(grid->ChangePropertyValue("count", 10L));
     EXPECT_TRUE(grid->ChangePropertyValue("speed", 0.1));
-    EXPECT_EQ(dlg.Record("speed")->GetValueOrDefault().AsDouble(), 0.10000000149011612);
+    EXPECT_EQ(dlg.Record("speed")->GetValueJSON().AsDouble(), 0.10000000149011612);
     wxVariant red;
     red << wxColour(255, 0, 0);
     EXPECT_TRUE(grid->ChangePropertyValue("tint", red));
-    EXPECT_EQ(dlg.Record("tint")->GetValueText(), "rgb(255, 0, 0)");
+    EXPECT_EQ(dlg.Record("tint")->GetValueAsText(), "rgb(255, 0, 0)");
 
-    EXPECT_EQ(m_template.GetParam(1)->GetLong(), 5) << "the template changes only with OK";
+    EXPECT_EQ(m_template.GetParam(1)->GetIntValue(), 5) << "the template changes only with OK";
     dlg.Click(dlg.m_sdbSizerOK);
-    EXPECT_EQ(m_template.GetParam(1)->GetLong(), 10);
-    EXPECT_EQ(m_template.GetParam(3)->GetValueText(), "rgb(255, 0, 0)");
+    EXPECT_EQ(m_template.GetParam(1)->GetIntValue(), 10);
+    EXPECT_EQ(m_template.GetParam(3)->GetValueAsText(), "rgb(255, 0, 0)");
 }
 
 TEST_F(FlashTemplateEditor, PresetsFollowTheValuesAndSaveProposesTheNextNumber)

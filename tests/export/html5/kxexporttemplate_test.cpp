@@ -93,8 +93,8 @@ TEST_F(ExportTemplate, OpensATolerantManifestAndReadsItsParts)
     EXPECT_EQ(tpl.GetParam(-1), nullptr);
     auto param = tpl.GetParam(0);
     ASSERT_NE(param, nullptr);
-    param->SetLong(0);
-    EXPECT_EQ(tpl.GetParam(0)->GetLong(), 30) << "a copy, not the manifest's parameter";
+    param->SetIntValue(0);
+    EXPECT_EQ(tpl.GetParam(0)->GetIntValue(), 30) << "a copy, not the manifest's parameter";
 
     EXPECT_EQ(tpl.GetFileCount(), 2);
     ASSERT_NE(tpl.GetFile(0), nullptr);
@@ -224,7 +224,7 @@ TEST_F(ExportTemplate, PresetsAndEditedParameters)
     EXPECT_FALSE(small.Matches(params));
     small.ApplyTo(params);
     EXPECT_TRUE(small.Matches(params));
-    EXPECT_EQ(params[0]->GetLong(), 10);
+    EXPECT_EQ(params[0]->GetIntValue(), 10);
 
     KXTemplatePreset mine;
     mine.SetName("Mine");
@@ -239,7 +239,7 @@ TEST_F(ExportTemplate, PresetsAndEditedParameters)
     params.erase(params.begin() + 1, params.end());
     tpl.SetParams(params);
     EXPECT_EQ(tpl.GetParamCount(), 1);
-    EXPECT_EQ(tpl.GetParam(0)->GetLong(), 10);
+    EXPECT_EQ(tpl.GetParam(0)->GetIntValue(), 10);
 }
 
 } // namespace

@@ -59,10 +59,10 @@ TEST(ExportTemplateParam, ValuesFallBackToTheDefaultAndTheList)
     };
     for (const auto& c : cases) {
         const KXExportTemplateParam p = Param(c.json);
-        EXPECT_EQ(p.GetLong(), c.intValue) << c.json;
-        EXPECT_DOUBLE_EQ(p.GetDouble(), c.floatValue) << c.json;
-        EXPECT_EQ(p.GetValueIndex(), c.index) << c.json;
-        EXPECT_EQ(p.GetValueText().utf8_string(), c.text) << c.json;
+        EXPECT_EQ(p.GetIntValue(), c.intValue) << c.json;
+        EXPECT_DOUBLE_EQ(p.GetFloatValue(), c.floatValue) << c.json;
+        EXPECT_EQ(p.GetIndexValue(), c.index) << c.json;
+        EXPECT_EQ(p.GetValueAsText().utf8_string(), c.text) << c.json;
     }
     EXPECT_EQ(Param(R"({"defaultvalue": 3})").GetDefaultIndex(), -1);
 }
@@ -72,43 +72,43 @@ TEST(ExportTemplateParam, NumberTextsIgnoreTheProcessLocale)
     kxtest::DecimalCommaLocale comma;
     if (!comma.Switch())
         GTEST_SKIP() << "no de_DE locale could be built";
-    EXPECT_EQ(Param(R"({"value": 2.5})").GetValueText(), "2.500000");
-    EXPECT_EQ(Param(R"({"value": -1234.5})").GetValueText(), "-1234.500000");
+    EXPECT_EQ(Param(R"({"value": 2.5})").GetValueAsText(), "2.500000");
+    EXPECT_EQ(Param(R"({"value": -1234.5})").GetValueAsText(), "-1234.500000");
 }
 
 TEST(ExportTemplateParam, BoolsAndColours)
 {
-    EXPECT_TRUE(Param("{}").GetBool());
-    EXPECT_FALSE(Param(R"({"defaultvalue": false})").GetBool());
-    EXPECT_TRUE(Param(R"({"value": true, "defaultvalue": false})").GetBool());
-    EXPECT_EQ(Param(R"({"value": false, "defaultvalue": true})").GetValueText(), "false");
+    EXPECT_TRUE(Param("{}").GetBoolValue());
+    EXPECT_FALSE(Param(R"({"defaultvalue": false})").GetBoolValue());
+    EXPECT_TRUE(Param(R"({"value": true, "defaultvalue": false})").GetBoolValue());
+    EXPECT_EQ(Param(R"({"value": false, "defaultvalue": true})").GetValueAsText(), "false");
 
     KXExportTemplateParam p = Param(R"({"datatype": "color", "defaultvalue": "#102030"})");
-    EXPECT_EQ(p.GetColour(), wxColour(0x10, 0x20, 0x30));
-    p.SetColour(wxColour(200, 100, 50));
+    EXPECT_EQ(p.GetColourValue(), wxColour(0x10, 0x20, 0x30));
+    p.SetColourValue(wxColour(200, 100, 50));
     EXPECT_EQ(p["value"].AsString(), "rgb(200, 100, 50)");
-    EXPECT_EQ(p.GetColour(), wxColour(200, 100, 50));
-    p.SetValueText("#zzzzzz");
-    EXPECT_FALSE(p.GetColour().IsOk());
+    EXPECT_EQ(p.GetColourValue(), wxColour(200, 100, 50));
+    p.SetTextValue("#zzzzzz");
+    EXPECT_FALSE(p.GetColourValue().IsOk());
     EXPECT_EQ(Param("{}").GetDefaultColour(), wxColour(0, 0, 0));
 }
 
 TEST(ExportTemplateParam, SettersAndCopies)
 {
     KXExportTemplateParam p = Param(R"({"id": "x", "valuelist": [1.5, 2.5]})");
-    p.SetDouble(0.1f);
+    p.SetFloatValue(0.1f);
     EXPECT_EQ(p["value"].AsDouble(), static_cast<double>(0.1f));
-    p.SetLong(1);
-    EXPECT_DOUBLE_EQ(p.GetDouble(), 2.5);
+    p.SetIntValue(1);
+    EXPECT_DOUBLE_EQ(p.GetFloatValue(), 2.5);
 
     wxJSONValue copy;
     p.CopyTo(copy);
     EXPECT_EQ(copy, p);
     copy["value"] = 0;
-    EXPECT_EQ(p.GetValueIndex(), 1);
+    EXPECT_EQ(p.GetIndexValue(), 1);
 
     std::vector<double> floats;
-    p.GetValueListDoubles(floats);
+    p.GetValueListFloats(floats);
     EXPECT_EQ(floats, (std::vector<double>{1.5, 2.5}));
     wxArrayString texts;
     p.GetValueListTexts(texts);

@@ -215,36 +215,36 @@ TEST_F(TemplateParamGrid, RowsFollowTheParameterKindsAndEditsGoStraightIntoTheCo
     ASSERT_NE(dynamic_cast<wxEnumProperty*>(list), nullptr);
     EXPECT_EQ(list->GetValueAsString(), "C");
     EXPECT_TRUE(grid->ChangePropertyValue("t", 0L));
-    EXPECT_TRUE(dlg->Param("t")->GetValueOrDefault().IsInt());
-    EXPECT_EQ(dlg->Param("t")->GetValueOrDefault().AsInt(), 0);
-    EXPECT_EQ(dlg->Param("t")->GetValueText(), "A");
+    EXPECT_TRUE(dlg->Param("t")->GetValueJSON().IsInt());
+    EXPECT_EQ(dlg->Param("t")->GetValueJSON().AsInt(), 0);
+    EXPECT_EQ(dlg->Param("t")->GetValueAsText(), "A");
 
     // Bounds 1 to 10: 11 and 0 are refused and leave the value, 10 is taken.
     for (long refused : {11L, 0L}) {
         EXPECT_FALSE(grid->ChangePropertyValue("n", refused)) << refused;
-        EXPECT_EQ(dlg->Param("n")->GetLong(), 5) << refused;
+        EXPECT_EQ(dlg->Param("n")->GetIntValue(), 5) << refused;
     }
     EXPECT_TRUE(grid->ChangePropertyValue("n", 10L));
-    EXPECT_EQ(dlg->Param("n")->GetLong(), 10);
+    EXPECT_EQ(dlg->Param("n")->GetIntValue(), 10);
 
     // A float is stored as the double of the single-precision number.
     EXPECT_TRUE(grid->ChangePropertyValue("f", 0.1));
-    EXPECT_EQ(dlg->Param("f")->GetValueOrDefault().AsDouble(), double(0.1f));
+    EXPECT_EQ(dlg->Param("f")->GetValueJSON().AsDouble(), double(0.1f));
 
     wxVariant blue;
     blue << wxColour(0, 0, 255);
     EXPECT_TRUE(grid->ChangePropertyValue("c", blue));
-    EXPECT_EQ(dlg->Param("c")->GetValueText(), "rgb(0, 0, 255)");
+    EXPECT_EQ(dlg->Param("c")->GetValueAsText(), "rgb(0, 0, 255)");
     EXPECT_TRUE(grid->ChangePropertyValue("b", false));
-    EXPECT_FALSE(dlg->Param("b")->GetBool());
+    EXPECT_FALSE(dlg->Param("b")->GetBoolValue());
     EXPECT_TRUE(grid->ChangePropertyValue("s", wxString("bye")));
-    EXPECT_EQ(dlg->Param("s")->GetValueText(), "bye");
+    EXPECT_EQ(dlg->Param("s")->GetValueAsText(), "bye");
 
     // The template itself changes only with OK.
-    EXPECT_EQ(m_template.GetParam(2)->GetLong(), 5);
+    EXPECT_EQ(m_template.GetParam(2)->GetIntValue(), 5);
     dlg->Click(dlg->OkButton());
-    EXPECT_EQ(m_template.GetParam(2)->GetLong(), 10);
-    EXPECT_EQ(m_template.GetParam(3)->GetValueIndex(), 0);
+    EXPECT_EQ(m_template.GetParam(2)->GetIntValue(), 10);
+    EXPECT_EQ(m_template.GetParam(3)->GetIndexValue(), 0);
 }
 
 TEST_F(TemplateParamGrid, EachChangeReselectsThePresetAndUpdatesThePreviewOnce)
@@ -274,7 +274,7 @@ TEST_F(TemplateParamGrid, EachChangeReselectsThePresetAndUpdatesThePreviewOnce)
 
     // Choosing a preset applies it to the copies and the rows, and updates once.
     dlg->Choose(0);
-    EXPECT_EQ(dlg->Param("n")->GetLong(), 1);
+    EXPECT_EQ(dlg->Param("n")->GetIntValue(), 1);
     EXPECT_EQ(dlg->Grid()->GetPropertyByName("n")->GetValue().GetLong(), 1);
     EXPECT_EQ(dlg->updates, 3);
 }
@@ -311,20 +311,20 @@ TEST_F(TemplateParamGrid, UserPresetsAreProposedInsertedBeforeCustomDeletableAnd
     EXPECT_EQ(stored.ItemAt(0)["name"].AsString(), "Preset 4");
     EXPECT_EQ(stored.ItemAt(0)["n"].AsInt(), 7);
     EXPECT_EQ(stored.ItemAt(0)["id"].AsString().length(), 36u);
-    EXPECT_EQ(m_template.GetParam(2)->GetLong(), 5) << "the template is untouched without OK";
+    EXPECT_EQ(m_template.GetParam(2)->GetIntValue(), 5) << "the template is untouched without OK";
 
     auto dlg = Open(m_template, false);
     wxChoice* presets = dlg->Presets();
     ASSERT_EQ(presets->GetCount(), 4u);
     EXPECT_EQ(presets->GetString(2), "Preset 4");
     dlg->Choose(2);
-    EXPECT_EQ(dlg->Param("n")->GetLong(), 7);
+    EXPECT_EQ(dlg->Param("n")->GetIntValue(), 7);
     // Deleting selects and applies what takes its place: here "Custom", which applies nothing.
     dlg->Click(dlg->DeleteButton());
     ASSERT_EQ(presets->GetCount(), 3u);
     EXPECT_EQ(presets->GetSelection(), 2);
     EXPECT_EQ(presets->GetString(2), "Custom");
-    EXPECT_EQ(dlg->Param("n")->GetLong(), 7);
+    EXPECT_EQ(dlg->Param("n")->GetIntValue(), 7);
     dlg.reset();
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetJSONValue(CKXTemplateParamGridDlg::GetUserPresetsKey(kGridUuid)).Size(),
               0);
