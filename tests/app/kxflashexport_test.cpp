@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filepicker.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -38,6 +39,13 @@ wxButton* FlashButton(const wxString& label)
         return nullptr;
     // Anywhere in the dialog, the pages included.
     return dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog));
+}
+
+// An operation mode's check box, by its label.
+wxCheckBox* FlashMode(const wxString& label)
+{
+    CKXExportFlashDlg* dialog = Modal<CKXExportFlashDlg>();
+    return dialog ? dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel(label, dialog)) : nullptr;
 }
 
 // The text field of the dialog's Output folder picker.
@@ -216,6 +224,36 @@ TEST_F(FlashExportTyping, TheTypedOutputFolderIsTakenQuietlyAndTheDefaultPropose
     });
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", again, [] { return !Modal<CKXExportFlashDlg>(); }));
     EXPECT_EQ(proposed, P(m_dir / "guide" / "Flash") + "/");
+}
+
+// The Standard template enters by the demonstration page: exported without that mode, the
+// output is shown by the first launch page written, not by a page that is not there.
+TEST_F(FlashExportMenu, WithoutTheDemonstrationTheOutputIsShownByTheFirstPageWritten)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    std::vector<wxString> opened;
+    kxFlashExportHooks().openPage = [&](const wxString& page) { opened.push_back(page); };
+    kxFlashExportHooks().openFolder = [&](const wxString& folder) { opened.push_back(folder); };
+    kxFlashExportHooks().errorQuestion = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "the export reported: " << message;
+        return 2;
+    };
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled([] { return FlashMode("Demonstration"); }),
+                [](kxtest::UiScript& s) { s.Click(FlashMode("Demonstration")); });
+    script.Then(kxtest::UiScript::Settled([]() -> wxWindow* {
+                    wxCheckBox* demo = FlashMode("Demonstration");
+                    return demo && !demo->GetValue() ? FlashButton("Export") : nullptr;
+                }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Export")); });
+    m_ui->answers = {wxYES}; // view the output
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", script, [] { return !Modal<CKXExportFlashDlg>(); }));
+    const fs::path out = m_dir / "guide" / "Flash";
+    EXPECT_FALSE(fs::exists(out / "demo.html"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].utf8_string(), (out / "tutorial.html").string());
 }
 
 TEST_F(FlashExportMenu, SettingsOpensTheTemplateParametersWithTheirPreview)

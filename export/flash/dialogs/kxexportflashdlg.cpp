@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "common/kxproduct.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
@@ -28,6 +29,7 @@
 #include "document/kxexportoffer.h"
 #include "export/flash/dialogs/kxflashtemplateeditor.h"
 #include "export/flash/swfgenerator.h"
+#include "export/html5/kxexportoutput.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "widgets/kxmessagebox.h"
@@ -67,6 +69,22 @@ void FlashAppendLabels(wxChoice* choice, const KXChoiceItem* table)
 void FlashLaunch(const wxString& target)
 {
     kxShowOrSay(target, nullptr);
+}
+
+// The page to show the output by: the template's entry page, or the first launch page written
+// when the modes chosen left the entry unwritten (an entry of the demonstration page, exported
+// without that mode); empty when there is neither.
+wxString FlashViewPage(const CSWFGenerator& generator, int modes)
+{
+    const wxString entry = generator.GetStartPagePath();
+    if (!entry.empty() && wxFileName::FileExists(entry))
+        return entry;
+    for (const KXOperationMode& mode : kxOperationModes) {
+        const wxString page = generator.GetOutputFolder() + mode.page + ".html";
+        if ((modes & mode.bit) && wxFileName::FileExists(page))
+            return page;
+    }
+    return wxString();
 }
 
 } // namespace
@@ -500,6 +518,10 @@ void CKXExportFlashDlg::ExportSWF(const wxString& folder, const wxString& fileNa
     if (!m_cancelRequested) {
         if (code == kxSWF_OK) {
             m_progressGauge->SetValue(100);
+            if (!kxAddFlashTrustedLocation(m_generator->GetOutputFolder(), KXConfig::Get()->GetDefaultProjectFolder()))
+                Message(wxString::Format(_("%s could not configure the security settings for your Flash output content"),
+                                         kxPRODUCT_NAME),
+                        wxOK);
             const wxArrayString& skipped = m_generator->GetSkippedItems();
             const wxString done =
                 skipped.empty()
@@ -508,7 +530,7 @@ void CKXExportFlashDlg::ExportSWF(const wxString& folder, const wxString& fileNa
                                        wxJoin(skipped, '\n', 0));
             if (Message(done, wxYES_NO) == wxYES) {
                 const KXFlashExportHooks& hooks = kxFlashExportHooks();
-                const wxString page = m_generator->GetStartPagePath();
+                const wxString page = FlashViewPage(*m_generator, options.OperationModes);
                 if (options.scorm_ver != 0) {
                     const wxString packageFolder = wxFileName(m_generator->GetScormPackagePath()).GetPath();
                     hooks.openFolder ? hooks.openFolder(packageFolder) : FlashLaunch(packageFolder);
