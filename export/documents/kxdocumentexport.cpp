@@ -272,6 +272,11 @@ wxString kxScormTemplateFolder(int version)
     return ProgramFolder() + (version == 1 ? "/templates/SCORM/SCORM12/" : "/templates/SCORM/SCORM2004/");
 }
 
+wxString kxDocumentScormErrorPrefix()
+{
+    return _("Generating SCORM package error.\nThe error message is: ");
+}
+
 CKXDocumentScorm::CKXDocumentScorm() = default;
 
 CKXDocumentScorm::~CKXDocumentScorm()
@@ -283,7 +288,7 @@ bool CKXDocumentScorm::Begin(CKXProject* project, const wxJSONValue& settings, c
                              const wxString& packagePath, wxString& error)
 {
     Abandon();
-    const wxString prefix = _("Generating SCORM package error.\n");
+    const wxString prefix = kxDocumentScormErrorPrefix();
     const wxJSONValue& version = settings.ItemAt("scorm_version");
     const int scormVersion = version.IsInt() && version.AsInt() == 1 ? 1 : 2;
     const wxString name = kxDocumentProjectName(project);
@@ -323,10 +328,10 @@ bool CKXDocumentScorm::End(wxString& error)
         return true;
     bool ok = m_package->WriteManifest() == 0 && m_package->Close() == 0;
     if (!ok)
-        error = _("Generating SCORM package error.\n") + m_package->GetLastError();
+        error = kxDocumentScormErrorPrefix() + m_package->GetLastError();
     m_package.reset();
     if (ok && !wxRenameFile(m_tempPath, m_path, true)) {
-        error = _("Generating SCORM package error.\n") + _("Could not create specified file. File access denied!");
+        error = kxDocumentScormErrorPrefix() + _("Could not create specified file. File access denied!");
         ok = false;
     }
     if (!ok)
@@ -488,12 +493,12 @@ bool CKXDocumentGenerator::PackageOutputFile(const wxString& output, const wxStr
         return false;
     const wxString name = kxAsciiName(wxFileName(output).GetFullName());
     if (!scorm.Package()->AddFileItem(output, name, itemTitle, "asset", "org_1", false)) {
-        m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
+        m_errorMessage = kxDocumentScormErrorPrefix() + scorm.Package()->GetLastError();
         return false;
     }
     for (const wxString& extra : extraFiles)
         if (!scorm.Package()->AddResource(extra, "webcontent", "asset", wxString(), wxArrayString(), false)) {
-            m_errorMessage = _("Generating SCORM package error.\n") + scorm.Package()->GetLastError();
+            m_errorMessage = kxDocumentScormErrorPrefix() + scorm.Package()->GetLastError();
             return false;
         }
     return scorm.End(m_errorMessage);

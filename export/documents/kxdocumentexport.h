@@ -122,6 +122,9 @@ bool kxSaveDocumentImage(fipImage& image, const wxString& path, const KXDocument
 // Characters outside 7-bit ASCII become "_": the names a package stores.
 wxString kxAsciiName(const wxString& text);
 
+// What every failure of a document export's SCORM package begins with.
+wxString kxDocumentScormErrorPrefix();
+
 // A document export's SCORM package: opened before the export writes its files, closed with
 // its manifest at the end. The zip is built under a hidden name beside its place and renamed
 // only when complete, so a failure or an abandoned package leaves no zip and an older one stays.

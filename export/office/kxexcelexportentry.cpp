@@ -4,12 +4,11 @@
 
 #include <memory>
 
-#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include "common/kxproduct.h"
 #include "document/kxdocumentui.h"
-#include "document/kxexportoffer.h"
+#include "export/documents/kxdocumentexportentry.h"
 #include "export/office/kxexcelgenerator.h"
 #include "export/office/kxexportexceldialog.h"
 #include "export/office/kxofficeexportentry.h"
@@ -61,8 +60,8 @@ void kxExportToExcel(wxWindow* parent, CKXProject* project)
             output = options.ItemAt("output_file").AsString();
     }
     if (result == CKXExcelWrapper::kxDONE) {
-        kxOfferExportedOutput(output, package.empty() ? wxString() : wxFileName(package).GetPath(wxPATH_GET_VOLUME),
-                              caption, kxExcelExportHooks().open);
+        kxOfferOfficeOutput(output, package, caption,
+                            kxExcelExportHooks().open ? kxExcelExportHooks().open : kxOpenExportTarget);
     } else if (result != CKXExcelWrapper::kxSTOPPED) {
         kxGetDocumentUI().Message(error, caption, wxOK | wxCENTRE, nullptr);
     }

@@ -283,9 +283,10 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
         renderer.SetFlags(ActiveAreaSlideFlags);
     renderer.SetCachesBackground(false);
     std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
-    // A slide that cannot be drawn leaves its cell empty; the workbook goes on.
-    if (!image || !image->isValid())
-        return kxDONE;
+    if (!image || !image->isValid()) {
+        m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
+        return kxFAILED;
+    }
     if (!kxFinishDocumentSlide(*image, m_options.exportActiveArea ? &crop : nullptr, m_options,
                                _("Could not save as 8-bit color image."), m_errorMessage))
         return kxFAILED;

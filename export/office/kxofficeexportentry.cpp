@@ -16,24 +16,22 @@
 #include "widgets/kxprogressdialog.h"
 #include "widgets/kxprogresswindow.h"
 
-namespace {
-
-// The package's folder after a SCORM export; otherwise the document when the desktop knows
-// an application for its type, else its folder.
-void OpenWordOutput(const wxString& output, const wxString& package)
+void kxOfferOfficeOutput(const wxString& output, const wxString& package, const wxString& caption,
+                         const std::function<void(const wxString&)>& open)
 {
+    if (kxGetDocumentUI().Message(_("Exported successfully.\nWould you like to view the output now?"), caption,
+                                  wxYES_NO, nullptr) != wxYES)
+        return;
     if (!package.empty()) {
-        kxOpenExportTarget(wxFileName(package).GetPath(wxPATH_GET_VOLUME));
+        open(wxFileName(package).GetPath(wxPATH_GET_VOLUME));
         return;
     }
     std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(kxGetFileExt(output)));
     if (type && !type->GetOpenCommand(output).empty())
-        kxOpenExportTarget(output);
+        open(output);
     else
-        kxOpenExportTarget(wxFileName(output).GetPath(wxPATH_GET_VOLUME));
+        open(wxFileName(output).GetPath(wxPATH_GET_VOLUME));
 }
-
-} // namespace
 
 void kxExportToWord(wxWindow* parent, CKXProject* project)
 {
@@ -73,9 +71,7 @@ void kxExportToWord(wxWindow* parent, CKXProject* project)
     const wxString output = options.ItemAt("output_file").IsString() ? options.ItemAt("output_file").AsString()
                                                                       : wxString();
     if (result == CKXWordGenerator::kxDONE) {
-        if (kxGetDocumentUI().Message(_("Exported successfully.\nWould you like to view the output now?"), caption,
-                                      wxYES_NO, nullptr) == wxYES)
-            OpenWordOutput(output, package);
+        kxOfferOfficeOutput(output, package, caption, kxOpenExportTarget);
     } else if (result != CKXWordGenerator::kxSTOPPED) {
         kxGetDocumentUI().Message(error, wxString(), wxOK, nullptr);
     }

@@ -7,8 +7,18 @@
 // package's folder) opened.
 #pragma once
 
+#include <functional>
+
+#include <wx/string.h>
+
 class CKXProject;
 class wxWindow;
 
 void kxExportToWord(wxWindow* parent, CKXProject* project);
 void kxExportToExcel(wxWindow* parent, CKXProject* project);
+
+// After a done Word or Excel export: asks whether to view the output and, on Yes, opens the
+// package's folder after a SCORM export, else the document when the desktop knows an
+// application for its type, else its folder. open does the opening.
+void kxOfferOfficeOutput(const wxString& output, const wxString& package, const wxString& caption,
+                         const std::function<void(const wxString&)>& open);

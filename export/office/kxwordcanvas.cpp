@@ -47,7 +47,7 @@ int CKXWordGenerator::ExportSlideToCanvas(CKXSlide* slide, KXWordShape& canvas, 
         return kxFAILED;
     }
     if (!kxFinishDocumentSlide(*image, m_options.exportActiveArea ? &picture : nullptr, m_options,
-                               _("Could not save as 8-bit color image."), m_errorMessage) ||
+                               _("Could not save as 256 colors image."), m_errorMessage) ||
         !kxSaveDocumentImage(*image, m_slidePicturePath, m_options))
         return kxFAILED;
     OptimizePicture(m_slidePicturePath);

@@ -12,7 +12,6 @@
 #include "core/kxfileutils.h"
 #include "core/kxfontnames.h"
 #include "document/kxdocumentui.h"
-#include "export/html5/kxscormpackage.h"
 #include "export/office/kxofficesavefile.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
@@ -261,18 +260,7 @@ int CKXWordGenerator::CreateDocument(bool table)
 
 int CKXWordGenerator::CreateSCORMPackage()
 {
-    const wxJSONValue& settings = m_options.scormOptions;
-    wxString itemTitle = kxDocumentProjectName(m_project);
-    kxReadOption(settings, "item_title", itemTitle);
-    CKXDocumentScorm scorm;
-    if (!scorm.Begin(m_project, settings, _("Document"), GetSCORMPackagePath(), m_errorMessage))
-        return kxFAILED;
-    const wxString name = kxAsciiName(wxFileName(m_outputFile).GetFullName());
-    if (!scorm.Package()->AddFileItem(m_outputFile, name, itemTitle, "asset", "org_1", false)) {
-        m_errorMessage = _("Generating SCORM package error.\nThe error message is: ") + scorm.Package()->GetLastError();
-        return kxFAILED;
-    }
-    return scorm.End(m_errorMessage) ? kxDONE : kxFAILED;
+    return PackageOutputFile(m_outputFile, _("Document")) ? kxDONE : kxFAILED;
 }
 
 void CKXWordGenerator::RemoveFiles()

@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
+#include <wx/mimetype.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -43,6 +44,9 @@ protected:
     void TearDown() override
     {
         kxExcelExportHooks() = KXExcelExportHooks();
+        // The desktop's file types again, for a test that took them away.
+        wxTheMimeTypesManager->ClearData();
+        wxTheMimeTypesManager->Initialize();
         m_ui->answers.assign(8, wxNO);
         ShownProjectWindowTest::TearDown();
     }
@@ -136,7 +140,7 @@ TEST_F(ExcelExportMenu, ExportMicrosoftExcelWritesTheWorkbookWithNativeNotes)
     ASSERT_FALSE(m_ui->messages.empty());
     EXPECT_TRUE(m_ui->messages.back().text.StartsWith("Exported successfully.\n")) << m_ui->messages.back().text;
     EXPECT_EQ(m_ui->messages.back().caption, "Export To Microsoft Excel");
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened, std::vector<wxString>{P(xlsx)}) << "the desktop has a program for workbooks";
 
     const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.excel.params");
     ASSERT_TRUE(stored.IsObject());
@@ -156,6 +160,34 @@ TEST_F(ExcelExportMenu, ExportMicrosoftExcelWritesTheWorkbookWithNativeNotes)
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Excel", again, [&] { return !Dialog() && !Running(); }));
     EXPECT_TRUE(m_ui->messages.back().text.StartsWith("Exported successfully.\n")) << m_ui->messages.back().text;
     EXPECT_FALSE(doc->GetProject()->IsModified());
+}
+
+// Whether or not the desktop knows a program for workbooks, the question is the same; without
+// one, Yes opens the folder, and after a SCORM export the package's folder.
+TEST_F(ExcelExportMenu, WithoutAProgramForWorkbooksYesOpensTheFolder)
+{
+    wxJSONValue packaged;
+    packaged["scorm_options"]["scorm_version"] = 2;
+    const fs::path plain = MakeProject("plain.lwproj", 800, 600);
+    const fs::path scorm = MakeProject("scorm.lwproj", 800, 600, packaged);
+    wxTheMimeTypesManager->ClearData(); // a desktop that knows no file types
+    std::vector<wxString> opened;
+    kxExcelExportHooks().open = [&](const wxString& path) { opened.push_back(path); };
+    for (const fs::path& project : {plain, scorm}) {
+        SCOPED_TRACE(project.string());
+        ASSERT_NE(Open(project), nullptr);
+        Idle();
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) { s.Click(Ok()); });
+        m_ui->answers = {wxYES};
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Excel", script, [&] { return !Dialog() && !Running(); }));
+        ASSERT_FALSE(m_ui->messages.empty());
+        EXPECT_EQ(m_ui->messages.back().text, "Exported successfully.\nWould you like to view the output now?");
+        EXPECT_EQ(m_ui->messages.back().caption, "Export To Microsoft Excel");
+    }
+    EXPECT_EQ(opened, (std::vector<wxString>{P(m_dir / "plain" / "Excel"),
+                                             P(m_dir / "scorm" / "Excel" / "SCORM_PACKAGE")}));
+    EXPECT_TRUE(fs::exists(m_dir / "scorm" / "Excel" / "SCORM_PACKAGE" / "scorm.zip"));
 }
 
 TEST_F(ExcelExportMenu, ChecksKeepTheDialogOpenAndABinaryWorkbookIsRefused)

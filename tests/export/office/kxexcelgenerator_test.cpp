@@ -280,7 +280,7 @@ TEST_F(ExcelGenerator, AFailedPackageKeepsTheWorkbook)
     std::ofstream(m_out / "SCORM_PACKAGE") << "a file where the folder goes";
     wxString error;
     EXPECT_EQ(Run(R"("generate_scorm": true)", &error), CKXExcelWrapper::kxFAILED);
-    EXPECT_TRUE(error.StartsWith("Generating SCORM package error.")) << error;
+    EXPECT_EQ(error, "Generating SCORM package error.\nThe error message is: Could not create specified file path.");
     EXPECT_EQ(ReadSheet(m_xlsx).title, "Demo");
 }
 
@@ -350,12 +350,16 @@ TEST_F(ExcelGenerator, TheActiveAreaCropsThePictureToTheSlidesRectangle)
     EXPECT_EQ(Identify(FirstPicture(sheet)), "10x5");
 }
 
-// A slide that gives no picture (here: drawn at no size) leaves its cell empty; the rows go on.
-TEST_F(ExcelGenerator, SlidesThatCannotBeDrawnLeaveTheirCellsEmpty)
+// A slide that gives no picture (here: drawn at no size) fails the run with its number; the
+// earlier workbook stays.
+TEST_F(ExcelGenerator, ASlideThatCannotBeDrawnFailsTheRunWithItsNumber)
 {
     AddSlides(2);
-    ASSERT_EQ(Run(R"("img_ratio": 0, "desc_pos": 0)"), 0);
-    const Sheet sheet = ReadSheet(m_xlsx);
-    EXPECT_EQ(TitleCells(sheet), (std::vector<std::string>{"A1", "A4"}));
-    EXPECT_TRUE(sheet.pictures.empty());
+    fs::create_directories(m_out);
+    std::ofstream(m_xlsx) << "earlier";
+    wxString error;
+    EXPECT_EQ(Run(R"("img_ratio": 0, "desc_pos": 0)", &error), CKXExcelWrapper::kxFAILED);
+    EXPECT_EQ(error, "Couldn't export slide: [1]");
+    EXPECT_EQ(kxtest::ReadBytes(m_xlsx), "earlier");
+    EXPECT_EQ(Names(m_out), std::vector<std::string>{"Demo.xlsx"});
 }
