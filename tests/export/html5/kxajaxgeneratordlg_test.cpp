@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/notebook.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/filename.h>
@@ -261,25 +262,31 @@ TEST_F(ExportDialog, ASuccessfulExportOffersTheEntryPageOrTheScormFolderAndClose
     {
         int scorm;
         bool page;
+        bool demonstration; // without it, the template's entry page (demo.html) is not written
+        const char* shown;
     };
-    for (const Case c : {Case{0, true}, Case{1, false}}) {
+    for (const Case c : {Case{0, true, true, "demo.html"}, Case{1, false, true, ""}, Case{0, true, false, "tutorial.html"}}) {
         m_pages.clear();
         m_folders.clear();
         m_ui->messages.clear();
         CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
         dlg.Show();
         dlg.GetScormChoice()->SetSelection(c.scorm);
+        auto* demonstration = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel("Demonstration", &dlg));
+        ASSERT_NE(demonstration, nullptr);
+        demonstration->SetValue(c.demonstration);
         // A relative location is taken next to the project file.
-        dlg.GetOutputPicker()->SetPath(wxString::Format("  out%d  ", c.scorm));
+        const std::string name = "out" + std::to_string(c.scorm) + (c.demonstration ? "" : "-nodemo");
+        dlg.GetOutputPicker()->SetPath("  " + name + "  ");
         ExportAndWait(dlg);
-        const fs::path out = m_dir / ("out" + std::to_string(c.scorm));
+        const fs::path out = m_dir / name;
         EXPECT_EQ(dlg.GetOutputFolder(), ExpDlgP(out) + "/");
         ASSERT_FALSE(m_ui->messages.empty());
         EXPECT_EQ(m_ui->messages.back().utf8_string(), "Exported successfully.\nWould you like to view the output now?");
-        EXPECT_TRUE(fs::exists(out / "demo.html"));
+        EXPECT_EQ(fs::exists(out / "demo.html"), c.demonstration);
         if (c.page) {
             ASSERT_EQ(m_pages.size(), 1u);
-            EXPECT_EQ(m_pages[0], wxFileName::FileNameToURL(wxFileName(ExpDlgP(out / "demo.html"))));
+            EXPECT_EQ(m_pages[0], wxFileName::FileNameToURL(wxFileName(ExpDlgP(out / c.shown))));
             EXPECT_TRUE(m_folders.empty());
         } else {
             ASSERT_EQ(m_folders.size(), 1u);
