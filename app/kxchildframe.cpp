@@ -272,9 +272,12 @@ void CKXChildFrame::CreatePanes()
             main->SetToolbarMode(mode);
     });
     m_canvas->PrepareTextEditorAtIdle();
-    // The menus of cursor stops show the program's pictures.
+    // The menus of cursor stops and the question's tool strip show the program's pictures.
     CKXSlideSceneGraph::GetItemHooks().menuIcon = [](const wxString& name) {
         return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, KXICON_16);
+    };
+    CKXSlideSceneGraph::GetItemHooks().toolIcon = [](const wxString& name, bool disabled) {
+        return KXUI::Get()->GetBitmap(name, disabled ? KXICON_DISABLED : KXICON_NORMAL, KXICON_24);
     };
     KXCanvasMenus menus;
     menus.displayOrder = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
