@@ -284,6 +284,7 @@ void CKXChildFrame::CreatePanes()
     menus.annotations = [] { return kxCreateAnnotationsMenu(); };
     menus.interactions = [] { return kxCreateInteractionsMenu(); };
     menus.slideBackground = [] { return kxCreateSlideBackgroundMenu(); };
+    menus.commandIcon = [](int id) { return KXUI::Get()->GetCommandBitmap(id, KXICON_NORMAL, KXICON_16); };
     menus.finish = [](wxMenu* menu) {
         // The user's shortcuts go into the labels through a menu bar holding the menu.
         for (const int id : {16008, 16009, 16010, 16011}) {

@@ -20,6 +20,7 @@
 #include "canvas/scene/kxpreviewplayback.h"
 #include "canvas/scene/kxslidebgactivewinsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "graphics/scene/scenegroup.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrol.h"
@@ -68,6 +69,22 @@ CKXSlide* ParamSlide(const CKXUpdateViewInfo& hint, size_t index)
 {
     const KXCommandParam* p = hint.GetParam(index);
     return p ? p->GetSlide() : nullptr;
+}
+
+// An order action leaves the inverse move in its positions 1 and 2; the item goes where the
+// model's object went. Positions count the items before the move.
+void MoveItemAsHinted(CKXSceneItemContainer& items, const CKXUpdateViewInfo& hint, int offset = 0)
+{
+    const KXCommandParam* first = hint.GetParam(1);
+    const KXCommandParam* second = hint.GetParam(2);
+    if (!first || !second)
+        return;
+    const int p1 = int(first->GetLong()) + offset;
+    const int p2 = int(second->GetLong()) + offset;
+    if (p2 < p1)
+        items.MoveItem(p2, p1 + 1);
+    else if (p2 > p1)
+        items.MoveItem(p2 - 1, p1);
 }
 
 } // namespace
@@ -883,6 +900,55 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
             break;
         }
         item->Refresh();
+        return;
+    }
+    case kxCTRL_CMD_START_TIME:
+    case kxCTRL_CMD_DURATION:
+    case kxCTRL_CMD_EVENT_MANAGER: {
+        // Timing decides which objects show; every item may come or go.
+        CKXControl* object = ParamControl(hint, 0);
+        if (!object || !Concerns(object->GetTopLevel()->GetSlide()))
+            return;
+        for (const auto& entry : m_objects)
+            entry.second->Refresh();
+        return;
+    }
+    case kxCTRL_CMD_TOGGLE_CHECK: {
+        CKXControl* object = ParamControl(hint, 0);
+        CKXSceneItem* item = object && m_slide && object->GetTopLevel()->GetSlide() == m_slide
+                                 ? FindObjectItem(object)
+                                 : nullptr;
+        if (!item)
+            return;
+        item->Invalidate(kxCHANGE_IMAGE);
+        item->Refresh();
+        return;
+    }
+    case kxCTRL_CMD_ENTRANCE_EFFECT:
+    case kxCTRL_CMD_EXIT_EFFECT:
+    case kxCTRL_CMD_EFFECT_DURATION:
+    case kxCTRL_CMD_EFFECT_DIRECTION: {
+        CKXControl* object = ParamControl(hint, 0);
+        if (CKXSceneItem* item = object && Concerns(object->GetTopLevel()->GetSlide()) ? FindObjectItem(object)
+                                                                                       : nullptr)
+            item->Invalidate(kxCHANGE_EFFECTS);
+        return;
+    }
+    case kxCTRL_CMD_CHILD_ORDER: {
+        CKXControl* composite = ParamControl(hint, 0);
+        auto* group = composite && Concerns(composite->GetTopLevel()->GetSlide())
+                          ? dynamic_cast<CKXSceneGroupItem*>(FindObjectItem(composite))
+                          : nullptr;
+        if (!group)
+            return;
+        MoveItemAsHinted(*group, hint);
+        group->Refresh();
+        return;
+    }
+    case kxSLIDE_CMD_CONTROL_ORDER: {
+        CKXSlide* slide = ParamSlide(hint, 0);
+        if (Concerns(slide))
+            MoveItemAsHinted(*this, hint, slide->IsProjectSlide() ? 0 : ProjectSlideCount());
         return;
     }
     case kxCTRL_CMD_SELECTION_CHANGED:
