@@ -35,9 +35,11 @@
 
 namespace {
 
+constexpr int kCopy = 16008;
 constexpr int kUndo = 16006;
 
-// The labels of the entries with a picture, of every menu that opens while it lives.
+// The labels of the entries, and of those with a picture, of every menu that opens while it
+// lives.
 class MenuPictures : public wxEventFilter
 {
 public:
@@ -47,16 +49,23 @@ public:
     {
         if (event.GetEventType() == wxEVT_MENU_OPEN)
             if (const wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu())
-                for (const wxMenuItem* item : menu->GetMenuItems())
+                for (const wxMenuItem* item : menu->GetMenuItems()) {
+                    labels.push_back(item->GetItemLabelText());
                     if (item->GetBitmap().IsOk())
                         pictured.push_back(item->GetItemLabelText());
+                }
         return Event_Skip;
     }
     bool Has(const wxString& label) const
     {
         return std::find(pictured.begin(), pictured.end(), label) != pictured.end();
     }
+    bool Offers(const wxString& label) const
+    {
+        return std::find(labels.begin(), labels.end(), label) != labels.end();
+    }
 
+    std::vector<wxString> labels;
     std::vector<wxString> pictured;
 };
 
@@ -167,6 +176,33 @@ TEST_F(CanvasFollows, TheMenuOfASelectedCaptionDeletesItInOneStep)
     EXPECT_EQ(Steps(), before + 1);
     for (const char* entry : {"Cut", "Copy", "Delete", "Play Preview"})
         EXPECT_TRUE(pictures.Has(entry)) << entry;
+}
+
+// Objects copied from a project are pasted from the canvas's menu until that project closes,
+// although the marker of the copy stays on the system clipboard.
+TEST_F(CanvasFollows, PasteIsOfferedOnlyWhileTheCopiedObjectsAreHeld)
+{
+    const wxRect shape(100, 100, 160, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenProject("source.lwproj", [&](CKXProject&, CKXSlide& slide) {
+        AddShape(slide, shape, 0xFF00FF00);
+    }));
+    CKestrixDoc* source = m_doc;
+    ASSERT_TRUE(ClickAt(wxPoint(180, 150), 1));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return Slide()->GetControls()[0]->IsSelected(); }, 20000));
+    Command(kCopy);
+    ASSERT_NO_FATAL_FAILURE(OpenProject("target.lwproj", [](CKXProject&, CKXSlide&) {}));
+
+    const auto menuOffersPaste = [&] {
+        MenuPictures menus;
+        kxtest::MenuEntryPicker picker("Select All");
+        EXPECT_TRUE(ClickAt(wxPoint(400, 300), 3));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return picker.Found() || picker.Escaped(); }, 30000));
+        EXPECT_TRUE(menus.Offers("Select All"));
+        return menus.Offers("Paste");
+    };
+    EXPECT_TRUE(menuOffersPaste());
+    CloseWindow(source);
+    EXPECT_FALSE(menuOffersPaste()) << "the copy went with its project";
 }
 
 // The entries the canvas's menus show with a picture: a note's "Change Shape" and an image's
