@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
+#include <wx/brush.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/image.h>
@@ -28,6 +30,7 @@
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
+#include "model/styles/kxeffect.h"
 
 namespace {
 
@@ -493,12 +496,57 @@ void CKXSlideSceneGraph::Draw(CKXGraphicsContext* gc, const wxRect& clip)
     gc->PushState();
     gc->SetInterpolationQuality(0);
     gc->PushState();
-    DrawPreviewTracks(gc, true);
-    m_renderer->Draw(*gc);
-    CKXSceneGraph::Draw(gc, clip);
+    if (GetRecordingState() != 2 || !DrawEntrance(gc, clip))
+        DrawSlideAndItems(gc, clip);
     gc->PopState();
     DrawPreviewTracks(gc, false);
     gc->PopState();
+}
+
+void CKXSlideSceneGraph::DrawSlideAndItems(CKXGraphicsContext* gc, const wxRect& clip)
+{
+    DrawPreviewTracks(gc, true);
+    m_renderer->Draw(*gc);
+    CKXSceneGraph::Draw(gc, clip);
+}
+
+bool CKXSlideSceneGraph::DrawEntrance(CKXGraphicsContext* gc, const wxRect& clip)
+{
+    const wxInt64 t = GetRecordingTime();
+    const CKXEffectAnimation* effect = m_renderer->GetEffectAnimator(t);
+    if (!effect)
+        return false;
+    const CKXProject* project = m_slide ? m_slide->GetProject() : nullptr;
+    const int w = project ? project->GetWidth() : 640;
+    const int h = project ? project->GetHeight() : 480;
+    if (project) {
+        gc->Clip(0, 0, w, h);
+        gc->SetPen(KXNullGraphicsPen);
+        gc->SetBrush(CKXGraphicsBrush(wxBrush(project->GetBgColour())));
+        gc->DrawRectangle(0, 0, w, h);
+    }
+    const KXEffectFrame frame = effect->Evaluate(double(t));
+    if (frame.clipped)
+        gc->Clip(frame.clip.m_x, frame.clip.m_y, frame.clip.m_width, frame.clip.m_height);
+    if (effect->GetFlags() & CKXEffectAnimation::MOVE)
+        gc->Translate(frame.rect.m_x, frame.rect.m_y);
+    if (project && (effect->GetFlags() & CKXEffectAnimation::RESIZE)) {
+        gc->Scale(frame.rect.m_width / w, frame.rect.m_height / h);
+        gc->Clip(0, 0, w, h);
+    }
+    if (frame.opacity >= 255) {
+        DrawSlideAndItems(gc, clip);
+        return true;
+    }
+    if (m_fade.IsNull() || m_fade.GetWidth() != w || m_fade.GetHeight() != h)
+        m_fade = CKXGraphicsBitmap(w, h);
+    else
+        m_fade.Clear();
+    if (const std::unique_ptr<CKXGraphicsContext> fade(CKXGraphicsContext::CreateFromBitmap(m_fade));
+        fade && fade->IsOk())
+        DrawSlideAndItems(fade.get(), clip);
+    gc->DrawBitmap(m_fade, 0, 0, frame.opacity);
+    return true;
 }
 
 // ---- selection

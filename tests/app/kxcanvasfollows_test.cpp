@@ -24,6 +24,7 @@
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxeffect.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstyle.h"
 #include "model/tracks/kxclosedcaption.h"
@@ -203,6 +204,36 @@ TEST_F(CanvasFollows, PasteIsOfferedOnlyWhileTheCopiedObjectsAreHeld)
     EXPECT_TRUE(menuOffersPaste());
     CloseWindow(source);
     EXPECT_FALSE(menuOffersPaste()) << "the copy went with its project";
+}
+
+// The narration preview shows the slide entering as its entrance effect makes it: paused early
+// in a long fade, the canvas shows mostly the project's background.
+TEST_F(CanvasFollows, TheNarrationPreviewShowsTheSlideFadingIn)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("fade.lwproj", [](CKXProject& project, CKXSlide& slide) {
+        project.SetBgColour(wxColour(0, 0, 255));
+        slide.SetBgColor(0x0000FF); // red, in the low byte
+        slide.SetStoredDuration(120000);
+        slide.SetEffect(std::make_unique<CKXEffect>(kxEFFECT_FADE, 60000, 0));
+    }));
+    const wxPoint middle(320, 240);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return PixelAt(middle) == 0xFF0000; }, 20000)) << std::hex << PixelAt(middle);
+
+    const auto choose = [&](const char* entry) {
+        kxtest::MenuEntryPicker picker(entry);
+        ASSERT_TRUE(ClickAt(wxPoint(200, 150), 3));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return picker.Found() || picker.Escaped(); }, 30000));
+        ASSERT_TRUE(picker.Found()) << entry;
+    };
+    ASSERT_NO_FATAL_FAILURE(choose("Play Preview"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_doc->GetNarrationState() == kxNARRATION_PLAYING; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(choose("Pause Preview"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_doc->IsNarrationPaused(); }, 20000));
+    const auto blueOverRed = [&] {
+        const unsigned long pixel = PixelAt(middle);
+        return (pixel & 0xFF) > ((pixel >> 16) & 0xFF);
+    };
+    EXPECT_TRUE(kxtest::YieldUntil(blueOverRed, 20000)) << std::hex << PixelAt(middle);
 }
 
 // The entries the canvas's menus show with a picture: a note's "Change Shape" and an image's
