@@ -277,15 +277,19 @@ void CKXChildFrame::CreatePanes()
             main->SetToolbarMode(mode);
     });
     m_canvas->PrepareTextEditorAtIdle();
-    // The menus of cursor stops show the program's pictures.
+    // The menus of cursor stops and the question's tool strip show the program's pictures.
     CKXSlideSceneGraph::GetItemHooks().menuIcon = [](const wxString& name) {
         return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, KXICON_16);
+    };
+    CKXSlideSceneGraph::GetItemHooks().toolIcon = [](const wxString& name, bool disabled) {
+        return KXUI::Get()->GetBitmap(name, disabled ? KXICON_DISABLED : KXICON_NORMAL, KXICON_24);
     };
     KXCanvasMenus menus;
     menus.displayOrder = [] { return KXUI::Get()->CreateDisplayOrderMenu(); };
     menus.annotations = [] { return kxCreateAnnotationsMenu(); };
     menus.interactions = [] { return kxCreateInteractionsMenu(); };
     menus.slideBackground = [] { return kxCreateSlideBackgroundMenu(); };
+    menus.commandIcon = [](int id) { return KXUI::Get()->GetCommandBitmap(id, KXICON_NORMAL, KXICON_16); };
     menus.finish = [](wxMenu* menu) {
         // The user's shortcuts go into the labels through a menu bar holding the menu.
         for (const int id : {16008, 16009, 16010, 16011}) {

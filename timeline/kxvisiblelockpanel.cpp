@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
 #include <wx/dcmemory.h>
@@ -5,6 +7,7 @@
 #include "commands/kxcontrolcmdaction.h"
 #include "commands/kxcursorcmdaction.h"
 #include "commands/kxtrackcmdaction.h"
+#include "graphics/context/contextbase.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxslide.h"
@@ -13,6 +16,7 @@
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "timeline/kxtimelineitem.h"
+#include "timeline/kxtimelinelabel.h"
 #include "timeline/kxtimelinewindow.h"
 
 namespace {
@@ -375,17 +379,12 @@ void CKXVisibleAndLockPanel::Paint(wxDC& target)
                     icon(st.visible ? m_icons->visible : m_icons->invisible, kHeaderVisibleX, b - 19);
                     icon(st.locked ? m_icons->lock : m_icons->unlock, kHeaderLockX, b - 19);
                 }
-                dc.SetTextForeground(row.projectSlide ? wxColour(0, 127, 255) : wxColour(100, 100, 100));
-                // Cut to the label box with an ellipsis.
-                const wxString& name = header.name;
-                wxString shown = name;
-                wxSize extent = dc.GetTextExtent(shown);
-                if (extent.x > 116) {
-                    const int chars = std::max(0, int(116.0 * name.length() / extent.x) - 3);
-                    shown = name.Left(size_t(chars)) + wxS("...");
-                    extent = dc.GetTextExtent(shown);
+                // The name fills the label box beside the icons, cut there with an ellipsis.
+                const std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromDC(dc));
+                if (gc && gc->IsOk()) {
+                    gc->SetFontFromWx(dc.GetFont(), row.projectSlide ? wxColour(0, 127, 255) : wxColour(100, 100, 100));
+                    kxDrawTextInBox(header.name, 10, b - 19, 116, 19, *gc);
                 }
-                dc.DrawText(shown, 10, b - 19 + (19 - extent.y) / 2);
             }
             dc.DestroyClippingRegion();
         }

@@ -10,6 +10,7 @@
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxpreviewplayback.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "canvas/tracks/kxcanvasitemhooks.h"
 #include "core/kxconfigstable.h"
 #include "core/kxfileutils.h"
 #include "imageeditor/kxdrawingdoc.h"
@@ -103,7 +104,11 @@ void CKXImageSceneItem::BuildContextMenu(wxMenu* menu)
         return;
     menu->Append(kImageRestoreSizeId, _("Restore Original Size"));
     menu->AppendSeparator();
-    menu->Append(kImageEditImageId, _("Edit Image..."));
+    auto* edit = new wxMenuItem(menu, kImageEditImageId, _("Edit Image..."));
+    if (const auto& icon = CKXSlideSceneGraph::GetItemHooks().menuIcon)
+        if (const wxBitmap picture = icon("edit_image"); picture.IsOk())
+            edit->SetBitmap(picture);
+    menu->Append(edit);
     menu->Append(kImageExportId, _("Export To File..."));
 }
 

@@ -15,6 +15,7 @@
 #include "canvas/editing/kxrichtextui.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "canvas/tracks/kxcanvasitemhooks.h"
 #include "core/kxfontnames.h"
 #include "core/kxuuid.h"
 #include "graphics/context/contextbase.h"
@@ -414,7 +415,11 @@ void CKXNoteSceneItem::AppendNoteEntries(wxMenu* menu, bool withShapes)
                 entry->SetBitmap(icon.ConvertToImage());
             shapes->Append(entry);
         }
-        menu->AppendSubMenu(shapes, _("Change Shape"));
+        auto* entry = new wxMenuItem(menu, wxID_ANY, _("Change Shape"), wxString(), wxITEM_NORMAL, shapes);
+        if (const auto& icon = CKXSlideSceneGraph::GetItemHooks().menuIcon)
+            if (const wxBitmap picture = icon("change_shape"); picture.IsOk())
+                entry->SetBitmap(picture);
+        menu->Append(entry);
     }
     menu->AppendSeparator();
     AppendStyleEntries(menu);

@@ -1,6 +1,7 @@
 #include "canvas/objects/kxquestionsceneitem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -14,6 +15,7 @@
 #include "canvas/editing/kxstylepages.h"
 #include "canvas/objects/kxformctrlsceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "canvas/tracks/kxcanvasitemhooks.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/scene/sceneview.h"
 #include "media/kxmediaplayer.h"
@@ -60,6 +62,8 @@ enum : int
 
 const char* const kQuestionToolTips[] = {"Move",          "Event Properties", "Insert Answer",
                                          "Insert Message", "Insert Button",    "Change Style"};
+const char* const kQuestionToolIcons[] = {"move",           "properties",    "insert_answer",
+                                          "insert_message", "insert_button", "change_quiz_style"};
 
 KXIndentPrompts& QuestionIndentPrompts()
 {
@@ -168,15 +172,22 @@ wxRect CKXQuestionSceneItem::GetUpdateRect() const
 void CKXQuestionSceneItem::DrawHandles(CKXGraphicsContext* gc, const wxRect& clip)
 {
     CKXCompositeSceneItem::DrawHandles(gc, clip);
-    if (!gc || !IsToolStripShown())
+    if (!gc || !m_question || !IsToolStripShown())
         return;
+    const auto& icon = CKXSlideSceneGraph::GetItemHooks().toolIcon;
     gc->PushState();
     gc->SetPen(CKXGraphicsPen(0xFF3399FFu, 1, KXPEN_SOLID, 0, nullptr));
     gc->SetBrush(CKXGraphicsBrush(0xFFFFFFFFu));
     for (int k = 0; k < GetToolButtonCount(); ++k) {
         const wxRect r = GetToolButtonRect(k);
-        if (clip.Intersects(r))
-            gc->DrawRectangle(r.x, r.y, r.width, r.height);
+        if (!clip.Intersects(r))
+            continue;
+        gc->DrawRectangle(r.x, r.y, r.width, r.height);
+        const bool disabled = kxQTOOL_MOVE + k == kxQTOOL_INSERT_ANSWER && !m_question->CanAddAnswer();
+        const wxBitmap picture = icon ? icon(kQuestionToolIcons[k], disabled) : wxBitmap();
+        if (picture.IsOk())
+            gc->DrawBitmap(picture, r.x + (r.width - picture.GetWidth()) / 2,
+                           r.y + (r.height - picture.GetHeight()) / 2, picture.GetWidth(), picture.GetHeight());
     }
     gc->PopState();
 }
@@ -358,13 +369,16 @@ void CKXQuestionSceneItem::DoToolButton(int id)
         auto* view = dynamic_cast<CKXSceneViewWindow*>(window);
         if (!view)
             return;
-        wxMenu menu;
+        auto menu = std::make_shared<wxMenu>();
         if (id == kxQTOOL_INSERT_MESSAGE)
-            AppendMessageEntries(&menu);
+            AppendMessageEntries(menu.get());
         else
-            AppendButtonEntries(&menu);
+            AppendButtonEntries(menu.get());
         const wxRect r = GetToolButtonRect(id - kxQTOOL_MOVE);
-        view->PopupMenu(&menu, view->SceneToView(wxPoint(r.x, r.GetBottom() + 1 + 1)));
+        const wxPoint at = view->SceneToView(wxPoint(r.x, r.GetBottom() + 1 + 1));
+        // Once the release is handled: the drag its press began must end before the entry
+        // chosen inserts a part, which the drag's end would otherwise record as moved.
+        view->CallAfter([view, menu, at] { view->PopupMenu(menu.get(), at); });
         return;
     }
     case kxQTOOL_CHANGE_STYLE: {
@@ -547,6 +561,16 @@ void CKXQuestionSceneItem::OnCommand(wxCommandEvent& event)
         if (!active)
             return;
         InsertButton(kxQBUTTON_SUBMIT, _("Submit Button"));
+        break;
+    case kQuestionCorrectMessageId:
+    case kQuestionIncorrectMessageId:
+    case kQuestionCompleteMessageId:
+    case kQuestionIncompleteMessageId:
+    case kQuestionTimeoutMessageId:
+    case kQuestionRolloverMessageId:
+        if (!active)
+            return;
+        kxInsertFeedbackMessage(doc, m_question, id);
         break;
     default:
         return;

@@ -12,6 +12,7 @@
 #include <wx/region.h>
 #include <wx/statusbr.h>
 
+#include "clipboard/kxclipboard.h"
 #include "commands/kxcommand.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
@@ -25,6 +26,9 @@
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourcedata.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxzoomarea.h"
 #include "platform/lazyload/kxlazyload.h"
 
 namespace {
@@ -49,6 +53,10 @@ enum : int
     kSaveSlideAsImageId = 16021,
     kPlayPreviewId = 19362,
     kStopPreviewId = 19363,
+    // The player commands whose pictures the preview entries show.
+    kPlayIconId = 17109,
+    kPauseIconId = 17110,
+    kStopIconId = 17111,
 };
 
 constexpr double kFixedZooms[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 3.0, 4.0};
@@ -316,6 +324,11 @@ void CKXSlideCanvas::ReactivateActiveItem()
     CKXSlideSceneGraph* graph = GetSlideGraph();
     if (!graph)
         return;
+    // Text edited in place keeps the text toolbars, not those of the item whose text it is.
+    if (m_textEditor && m_textEditor->GetSceneItem()) {
+        graph->SetToolbarMode(kxTOOLBAR_MODE_TEXT_EDIT);
+        return;
+    }
     graph->SetReactivating(true);
     graph->SetActiveItem(graph->GetActiveItem());
     graph->SetReactivating(false);
@@ -426,22 +439,32 @@ wxMenu* CKXSlideCanvas::BuildContextMenu()
     size_t topLevel = slide->GetSelectedTopLevelControls().size();
     if (shared && shared != slide)
         topLevel += shared->GetSelectedTopLevelControls().size();
+    // Cursor stops, the closed caption and zoom areas are cut, copied and deleted as objects are.
+    bool tracks = slide->GetClosedCaption() && slide->GetClosedCaption()->IsSelected();
+    if (const CKXCursorPath* path = slide->GetCursorPath()) {
+        KXCursorList stops;
+        path->GetSelectedCursors(stops);
+        tracks = tracks || !stops.empty();
+    }
+    for (const auto& area : slide->GetZoomAreas())
+        tracks = tracks || area->IsSelected();
     bool paste = false;
     if (wxTheClipboard && wxTheClipboard->Open()) {
-        paste = wxTheClipboard->IsSupported(wxDataFormat("KXObject")) ||
+        paste = (wxTheClipboard->IsSupported(wxDataFormat("KXObject")) &&
+                 KXClipBoard::Get()->GetItemTypeName(0) == "KXObject") ||
                 wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP)) ||
                 wxTheClipboard->IsSupported(wxDataFormat("PNG"));
         wxTheClipboard->Close();
     }
 
     auto menu = std::make_unique<wxMenu>();
-    if (removable > 0)
+    if (removable > 0 || tracks)
         menu->Append(kCutId, _("Cut"));
-    if (copyable > 0)
+    if (copyable > 0 || tracks)
         menu->Append(kCopyId, _("Copy"));
     if (paste)
         menu->Append(kPasteId, _("Paste"));
-    if (removable > 0)
+    if (removable > 0 || tracks)
         menu->Append(kDeleteId, _("Delete"));
     menu->Append(kSelectAllId, _("Select All"));
     auto submenu = [&](const std::function<wxMenu*()>& make, const wxString& label) {
@@ -467,12 +490,22 @@ wxMenu* CKXSlideCanvas::BuildContextMenu()
         menu->Append(kSaveSlideAsImageId, _("Save Slide As Image..."));
     }
     menu->AppendSeparator();
+    auto preview = [&](int id, const wxString& label, int iconId) {
+        auto* item = new wxMenuItem(menu.get(), id, label);
+        const wxBitmap icon = m_menus.commandIcon ? m_menus.commandIcon(iconId) : wxBitmap();
+        if (icon.IsOk())
+            item->SetBitmap(icon);
+        menu->Append(item);
+    };
     const KXTimelineMarks marks = m_document->GetTimelineMarks();
     if (marks.state == 2) {
-        menu->Append(kPlayPreviewId, marks.paused ? _("Play Preview") : _("Pause Preview"));
-        menu->Append(kStopPreviewId, _("Stop Preview"));
+        if (marks.paused)
+            preview(kPlayPreviewId, _("Play Preview"), kPlayIconId);
+        else
+            preview(kPlayPreviewId, _("Pause Preview"), kPauseIconId);
+        preview(kStopPreviewId, _("Stop Preview"), kStopIconId);
     } else {
-        menu->Append(kPlayPreviewId, _("Play Preview"));
+        preview(kPlayPreviewId, _("Play Preview"), kPlayIconId);
     }
     if (m_menus.finish)
         m_menus.finish(menu.get());

@@ -27,6 +27,8 @@ struct KXCanvasMenus
     std::function<wxMenu*()> annotations;
     std::function<wxMenu*()> interactions;
     std::function<wxMenu*()> slideBackground;
+    // The picture of a command by its id, for the preview entries.
+    std::function<wxBitmap(int commandId)> commandIcon;
     std::function<void(wxMenu*)> finish;
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
+#include <wx/brush.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/image.h>
@@ -20,6 +22,7 @@
 #include "canvas/scene/kxpreviewplayback.h"
 #include "canvas/scene/kxslidebgactivewinsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "graphics/scene/scenegroup.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/interactive/kxquestion.h"
@@ -28,6 +31,7 @@
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
+#include "model/styles/kxeffect.h"
 
 namespace {
 
@@ -69,6 +73,22 @@ CKXSlide* ParamSlide(const CKXUpdateViewInfo& hint, size_t index)
 {
     const KXCommandParam* p = hint.GetParam(index);
     return p ? p->GetSlide() : nullptr;
+}
+
+// An order action leaves the inverse move in its positions 1 and 2; the item goes where the
+// model's object went. Positions count the items before the move.
+void MoveItemAsHinted(CKXSceneItemContainer& items, const CKXUpdateViewInfo& hint, int offset = 0)
+{
+    const KXCommandParam* first = hint.GetParam(1);
+    const KXCommandParam* second = hint.GetParam(2);
+    if (!first || !second)
+        return;
+    const int p1 = int(first->GetLong()) + offset;
+    const int p2 = int(second->GetLong()) + offset;
+    if (p2 < p1)
+        items.MoveItem(p2, p1 + 1);
+    else if (p2 > p1)
+        items.MoveItem(p2 - 1, p1);
 }
 
 } // namespace
@@ -517,12 +537,57 @@ void CKXSlideSceneGraph::Draw(CKXGraphicsContext* gc, const wxRect& clip)
     gc->PushState();
     gc->SetInterpolationQuality(0);
     gc->PushState();
-    DrawPreviewTracks(gc, true);
-    m_renderer->Draw(*gc);
-    CKXSceneGraph::Draw(gc, clip);
+    if (GetRecordingState() != 2 || !DrawEntrance(gc, clip))
+        DrawSlideAndItems(gc, clip);
     gc->PopState();
     DrawPreviewTracks(gc, false);
     gc->PopState();
+}
+
+void CKXSlideSceneGraph::DrawSlideAndItems(CKXGraphicsContext* gc, const wxRect& clip)
+{
+    DrawPreviewTracks(gc, true);
+    m_renderer->Draw(*gc);
+    CKXSceneGraph::Draw(gc, clip);
+}
+
+bool CKXSlideSceneGraph::DrawEntrance(CKXGraphicsContext* gc, const wxRect& clip)
+{
+    const wxInt64 t = GetRecordingTime();
+    const CKXEffectAnimation* effect = m_renderer->GetEffectAnimator(t);
+    if (!effect)
+        return false;
+    const CKXProject* project = m_slide ? m_slide->GetProject() : nullptr;
+    const int w = project ? project->GetWidth() : 640;
+    const int h = project ? project->GetHeight() : 480;
+    if (project) {
+        gc->Clip(0, 0, w, h);
+        gc->SetPen(KXNullGraphicsPen);
+        gc->SetBrush(CKXGraphicsBrush(wxBrush(project->GetBgColour())));
+        gc->DrawRectangle(0, 0, w, h);
+    }
+    const KXEffectFrame frame = effect->Evaluate(double(t));
+    if (frame.clipped)
+        gc->Clip(frame.clip.m_x, frame.clip.m_y, frame.clip.m_width, frame.clip.m_height);
+    if (effect->GetFlags() & CKXEffectAnimation::MOVE)
+        gc->Translate(frame.rect.m_x, frame.rect.m_y);
+    if (project && (effect->GetFlags() & CKXEffectAnimation::RESIZE)) {
+        gc->Scale(frame.rect.m_width / w, frame.rect.m_height / h);
+        gc->Clip(0, 0, w, h);
+    }
+    if (frame.opacity >= 255) {
+        DrawSlideAndItems(gc, clip);
+        return true;
+    }
+    if (m_fade.IsNull() || m_fade.GetWidth() != w || m_fade.GetHeight() != h)
+        m_fade = CKXGraphicsBitmap(w, h);
+    else
+        m_fade.Clear();
+    if (const std::unique_ptr<CKXGraphicsContext> fade(CKXGraphicsContext::CreateFromBitmap(m_fade));
+        fade && fade->IsOk())
+        DrawSlideAndItems(fade.get(), clip);
+    gc->DrawBitmap(m_fade, 0, 0, frame.opacity);
+    return true;
 }
 
 // ---- selection
@@ -926,6 +991,55 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
         item->Refresh();
         if (code == kxCTRL_CMD_RECT)
             KeepAnswersInOrder(object);
+        return;
+    }
+    case kxCTRL_CMD_START_TIME:
+    case kxCTRL_CMD_DURATION:
+    case kxCTRL_CMD_EVENT_MANAGER: {
+        // Timing decides which objects show; every item may come or go.
+        CKXControl* object = ParamControl(hint, 0);
+        if (!object || !Concerns(object->GetTopLevel()->GetSlide()))
+            return;
+        for (const auto& entry : m_objects)
+            entry.second->Refresh();
+        return;
+    }
+    case kxCTRL_CMD_TOGGLE_CHECK: {
+        CKXControl* object = ParamControl(hint, 0);
+        CKXSceneItem* item = object && m_slide && object->GetTopLevel()->GetSlide() == m_slide
+                                 ? FindObjectItem(object)
+                                 : nullptr;
+        if (!item)
+            return;
+        item->Invalidate(kxCHANGE_IMAGE);
+        item->Refresh();
+        return;
+    }
+    case kxCTRL_CMD_ENTRANCE_EFFECT:
+    case kxCTRL_CMD_EXIT_EFFECT:
+    case kxCTRL_CMD_EFFECT_DURATION:
+    case kxCTRL_CMD_EFFECT_DIRECTION: {
+        CKXControl* object = ParamControl(hint, 0);
+        if (CKXSceneItem* item = object && Concerns(object->GetTopLevel()->GetSlide()) ? FindObjectItem(object)
+                                                                                       : nullptr)
+            item->Invalidate(kxCHANGE_EFFECTS);
+        return;
+    }
+    case kxCTRL_CMD_CHILD_ORDER: {
+        CKXControl* composite = ParamControl(hint, 0);
+        auto* group = composite && Concerns(composite->GetTopLevel()->GetSlide())
+                          ? dynamic_cast<CKXSceneGroupItem*>(FindObjectItem(composite))
+                          : nullptr;
+        if (!group)
+            return;
+        MoveItemAsHinted(*group, hint);
+        group->Refresh();
+        return;
+    }
+    case kxSLIDE_CMD_CONTROL_ORDER: {
+        CKXSlide* slide = ParamSlide(hint, 0);
+        if (Concerns(slide))
+            MoveItemAsHinted(*this, hint, slide->IsProjectSlide() ? 0 : ProjectSlideCount());
         return;
     }
     case kxCTRL_CMD_SELECTION_CHANGED:

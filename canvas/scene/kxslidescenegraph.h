@@ -185,6 +185,10 @@ private:
     // Index of the first item above the objects.
     int FirstTrackItemIndex() const;
     void DrawPreviewTracks(CKXGraphicsContext* gc, bool beforeItems);
+    void DrawSlideAndItems(CKXGraphicsContext* gc, const wxRect& clip);
+    // While the narration preview plays the slide's entrance: the slide as it enters, over the
+    // project's background. False when no entrance plays at the preview's time.
+    bool DrawEntrance(CKXGraphicsContext* gc, const wxRect& clip);
 
     KXCommandDocument* m_document = nullptr;
     wxEvtHandler* m_window = nullptr;
@@ -202,5 +206,7 @@ private:
     CKXClosedCaptionSceneItem* m_captionItem = nullptr;
     // Corners top-left, top-right, bottom-left, bottom-right; edges top, right, left, bottom.
     std::array<CKXGraphicsBitmap, 8> m_frame;
+    // The slide drawn once more while it fades in, then laid over the canvas with its opacity.
+    CKXGraphicsBitmap m_fade;
     ToolbarModeHandler m_toolbarMode;
 };

@@ -1,6 +1,7 @@
-// What the cursor-stop, caption and media items of the canvas need from above the canvas: the
-// pickers, editors and exports they open, and the menu icons. The project window fills these in;
-// without them the entries do nothing, so the scene also runs display-free and in tests.
+// What the cursor-stop, caption, media and question items of the canvas need from above the
+// canvas: the pickers, editors and exports they open, and the menu and tool icons. The project
+// window fills these in; without them the entries do nothing, so the scene also runs
+// display-free and in tests.
 #pragma once
 
 #include <functional>
@@ -41,6 +42,8 @@ struct KXCanvasItemHooks
         captionStyle;
     // A menu icon by name.
     std::function<wxBitmap(const wxString& name)> menuIcon;
+    // A 24-pixel tool icon by name, in its disabled form when asked: the question's tool strip.
+    std::function<wxBitmap(const wxString& name, bool disabled)> toolIcon;
     // Saves an audio or video object's medium to a file the user picks.
     std::function<void(CKXResourceItemInfo* resource, KXCommandDocument* document, wxWindow* parent)> exportMedia;
 };

@@ -2,6 +2,7 @@
 // window manager: its title and answers edited in place keep room for their whole text at any
 // zoom, and its answers keep their letters in the order they stand when one is dragged.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@
 
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
-#include "canvas/scene/kxslidescenegraph.h"
+#include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxtextutils.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/interactive/kxanswercontrol.h"
@@ -147,6 +149,28 @@ protected:
         ASSERT_EQ(PlainText(part->GetHtmlText()), text) << part->GetHtmlText();
     }
 
+    bool ClickWith(const wxPoint& at, int button)
+    {
+        return kxtest::RunXdotoolPumping(
+            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", std::to_string(button)});
+    }
+    wxString LastStep() const
+    {
+        const wxList& list = m_doc->GetCommandProcessor()->GetCommands();
+        return list.IsEmpty() ? wxString() : static_cast<wxCommand*>(list.GetLast()->GetData())->GetName();
+    }
+    // Whether the square shows anything but its white ground inside its frame.
+    bool ShowsPicture(const wxRect& square) const
+    {
+        for (int y = square.y + 3; y < square.GetBottom() - 2; y += 2)
+            for (int x = square.x + 3; x < square.GetRight() - 2; x += 2) {
+                const wxPoint at = ScreenPoint(wxPoint(x, y));
+                if (kxtest::ScreenPixel(m_display.get(), at.x, at.y) != 0xFFFFFF)
+                    return true;
+            }
+        return false;
+    }
+
     std::unique_ptr<kxtest::ChildProcess> m_wm;
     CKestrixDoc* m_doc = nullptr;
     CKXSlideCanvas* m_canvas = nullptr;
@@ -245,6 +269,53 @@ TEST_F(QuestionEditing, AnswersAreLetteredInTheOrderTheyStandAfterOneIsDragged)
     EXPECT_EQ(answers[1]->GetRect(), second);
     EXPECT_EQ(letters.GetLabel(answers[0]->GetLabel()), "A) ");
     EXPECT_EQ(letters.GetLabel(answers[1]->GetLabel()), "B) ");
+}
+
+// The selected question's tool strip shows each button's picture in its square, and the message
+// entries of the Insert Message button and of the question's own Insert submenu each add that
+// message to the question in one step.
+TEST_F(QuestionEditing, TheToolStripShowsItsPicturesAndItsMessageEntriesAddTheMessage)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    auto* item = dynamic_cast<CKXQuestionSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(question));
+    ASSERT_NE(item, nullptr);
+    const wxRect box = question->GetRect();
+    ASSERT_TRUE(Click(ScreenPoint(wxPoint(box.x + 10, box.y + 5))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return item->IsToolStripShown(); }, 20000));
+    ASSERT_EQ(item->GetToolButtonCount(), 6);
+    for (int k = 0; k < item->GetToolButtonCount(); ++k)
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return ShowsPicture(item->GetToolButtonRect(k)); }, 20000))
+            << "button " << 101 + k << " is a blank square";
+
+    struct Case
+    {
+        int button;    // the square clicked: 3 the Insert Message button (left), 0 the move button (right)
+        int mouse;
+        const char* entry;
+        const char* sub;
+        int noteType;
+        const char* step;
+    };
+    const Case cases[] = {
+        {3, 1, "Correct Message", nullptr, kxNOTE_CORRECT, "Insert Correct Message"},
+        {0, 3, "Insert", "Incorrect Message", kxNOTE_INCORRECT, "Insert Incorrect Message"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const size_t before = PartsOfType(question, c.noteType).size();
+        const size_t steps = m_doc->GetCommandProcessor()->GetCommands().GetCount();
+        std::optional<kxtest::MenuEntryPicker> picker;
+        if (c.sub)
+            picker.emplace(c.entry, c.sub);
+        else
+            picker.emplace(c.entry);
+        ASSERT_TRUE(ClickWith(ScreenPoint(item->GetToolButtonRect(c.button)), c.mouse));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return PartsOfType(question, c.noteType).size() == before + 1; }, 30000));
+        EXPECT_TRUE(picker->Found());
+        EXPECT_EQ(LastStep(), c.step);
+        EXPECT_EQ(m_doc->GetCommandProcessor()->GetCommands().GetCount(), steps + 1);
+    }
 }
 
 } // namespace

@@ -356,6 +356,35 @@ TEST_F(TimelineWindow, HeadersAndRulerRepaintWhatChanged)
     EXPECT_TRUE(same(shot(ruler), first));
 }
 
+// A row's name is cut at its label box with "...": a name too long for the box leaves the
+// visible and lock icons beside it as a short name does.
+TEST_F(TimelineWindow, ARowsNameIsCutAtItsLabelBox)
+{
+    CKXControl* a = AddNote(m_slides[0], 0);
+    Reload();
+    CKXVisibleAndLockPanel* headers = m_window->GetHeaders();
+    const auto shot = [&] {
+        wxBitmap bitmap(headers->GetClientSize());
+        {
+            wxMemoryDC dc(bitmap);
+            headers->Paint(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    // Row a's label box: x 10 to 126 above its bottom at y = 68; the icons start at x = 126.
+    const auto icons = [](const wxImage& image) { return image.GetSubImage(wxRect(126, 49, 40, 19)); };
+    const auto same = [](const wxImage& x, const wxImage& y) {
+        return std::equal(x.GetData(), x.GetData() + size_t(x.GetWidth()) * x.GetHeight() * 3, y.GetData());
+    };
+    a->SetName(wxS("Note"));
+    const wxImage plain = shot();
+    // Wide letters first: shortened by the average width, the text would still pass the box.
+    a->SetName(wxS("WWWWWWWWWWWW") + wxString('i', 40));
+    const wxImage cut = shot();
+    EXPECT_FALSE(same(plain.GetSubImage(wxRect(10, 49, 116, 19)), cut.GetSubImage(wxRect(10, 49, 116, 19))));
+    EXPECT_TRUE(same(icons(plain), icons(cut))) << "the name ran over the icons";
+}
+
 TEST_F(TimelineWindow, ContextMenuOffersWhatTheDocumentHasSelected)
 {
     KXTimeLineHooks& hooks = kxGetTimeLineHooks();
