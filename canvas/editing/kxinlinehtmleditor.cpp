@@ -286,7 +286,7 @@ void CKXInlineHTMLEditor::UpdateSize()
     double y = box.y;
     CKXControlRenderer::AlignInBox(x, y, box.width, box.height, size.x, size.y, object->GetStyle().GetText());
     const wxRect natural(InlineRound(x), InlineRound(y), std::max(1, size.x), std::max(1, size.y));
-    SetSize(ShownPart(natural, canvas->GetClientSize().y));
+    ShowPart(natural, canvas->GetClientSize().y);
     m_placedBox = box;
     m_placedHeight = canvas->GetClientSize().y;
     if (!autofit)
@@ -303,7 +303,7 @@ void CKXInlineHTMLEditor::UpdateSize()
     }
 }
 
-wxRect CKXInlineHTMLEditor::ShownPart(const wxRect& natural, int viewHeight)
+void CKXInlineHTMLEditor::ShowPart(const wxRect& natural, int viewHeight)
 {
     // Text that runs past the top or the bottom of the canvas would take the caret out of sight
     // with it: the editor keeps to what the canvas shows and its page scrolls inside it, to the
@@ -313,15 +313,17 @@ wxRect CKXInlineHTMLEditor::ShownPart(const wxRect& natural, int viewHeight)
     shown.SetBottom(std::min(natural.GetBottom(), viewHeight - 1));
     if (shown.height < 1)
         shown = natural;
+    SetSize(shown);
     const int hidden = shown.y - natural.y;
-    if (hidden != m_hiddenAbove) {
-        // Taken before the script, which lets the next resize in while it runs.
-        const int by = hidden - m_hiddenAbove;
-        m_hiddenAbove = hidden;
-        const double zoom = GetTextZoom() > 0 ? GetTextZoom() : 1.0;
-        RunEditorScript(wxString::Format("window.scrollBy(0, %d); 'ok'", InlineRound(by / zoom)));
-    }
-    return shown;
+    if (hidden == m_hiddenAbove)
+        return;
+    // Taken before the view is waited for, which lets the next resize in meanwhile.
+    const int by = hidden - m_hiddenAbove;
+    m_hiddenAbove = hidden;
+    // Scrolled once the page's viewport has the new height, which bounds how far it scrolls.
+    ResizeBrowser(shown.width, shown.height);
+    const double zoom = GetTextZoom() > 0 ? GetTextZoom() : 1.0;
+    RunEditorScript(wxString::Format("window.scrollBy(0, %d); 'ok'", InlineRound(by / zoom)));
 }
 
 void CKXInlineHTMLEditor::FitOwnerToText(const wxString& text)

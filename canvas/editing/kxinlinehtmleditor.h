@@ -67,7 +67,7 @@ public:
     void UpdateSize();
     // For an autofit object whose edit is taken: sizes it to the text kept as the renderer lays
     // it out at full size, within the width the edit allowed. The editor's own size is measured
-    // at the canvas zoom on a page without the renderer's page margins, and holds less.
+    // at the canvas zoom, where the lines may break elsewhere.
     void FitOwnerToText(const wxString& text);
     // The editor's shortcuts while an edit is open, none while idle.
     void UpdateAccelerators();
@@ -97,9 +97,9 @@ private:
     // The width the text may take, in slide pixels: the text box's, wider while the object may
     // grow, and a single line's whole run.
     int TextWidthLimit(int mode, bool autofit) const;
-    // The part of the editor's natural rectangle (view pixels) the canvas shows, its page
-    // scrolled to match.
-    wxRect ShownPart(const wxRect& natural, int viewHeight);
+    // Gives the editor the part of its natural rectangle (view pixels) the canvas shows, its
+    // page scrolled to match.
+    void ShowPart(const wxRect& natural, int viewHeight);
     // Gives the owner's object the rectangle outer and marks it changed for the canvas.
     void SetOwnerRect(const wxRect& outer);
     void PositionToolbar(wxUpdateUIEvent& event);
