@@ -110,14 +110,21 @@ constexpr const char* kStateScript = R"JS(
     document.addEventListener(name, () => { keyChanged = true; push(); }, true);
   document.addEventListener('keyup', () => { if (!keyChanged) push(); }, true);
   // The body's size goes to the control whenever it changes, so sizing the editor to its
-  // text never waits for a script.
+  // text never waits for a script. The width is the body's, where the text is laid out; the
+  // height the page's, with the margins of the first and the last paragraph, which pass
+  // through the body's edges: the text is drawn that far down, and the renderer program
+  // measures it so.
   const sizeOf = () => {
     const r = document.body.getBoundingClientRect();
-    return {w: Math.ceil(r.width), h: Math.ceil(r.height)};
+    const page = document.documentElement.getBoundingClientRect();
+    return {w: Math.ceil(r.width), h: Math.ceil(Math.max(r.bottom, page.height))};
   };
   window.pelloraSize = sizeOf;
-  if (document.body && window.ResizeObserver)
-    new ResizeObserver(() => window.webkit.messageHandlers.pelloraSize.postMessage(sizeOf())).observe(document.body);
+  if (document.body && window.ResizeObserver) {
+    const observer = new ResizeObserver(() => window.webkit.messageHandlers.pelloraSize.postMessage(sizeOf()));
+    observer.observe(document.body);
+    observer.observe(document.documentElement);
+  }
   // The control's marker key (Ctrl+Alt+Shift+F24, which no keyboard sends) says that the keys
   // queued before it have all been taken; it goes no further.
   document.addEventListener('keydown', (event) => {

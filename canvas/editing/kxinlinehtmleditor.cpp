@@ -183,6 +183,8 @@ void CKXInlineHTMLEditor::ReplaceContent(const wxString& richText, const wxStrin
 void CKXInlineHTMLEditor::OnDOMContentLoaded()
 {
     wxHTMLEditor::OnDOMContentLoaded();
+    m_hiddenAbove = 0;
+    SetScrollbars(false);
     if (CKXConfigsTableMan* settings = InlineSettings()) {
         if (const wxString language = settings->GetString("spellcheck.language", wxString()); !language.empty())
             SP_SetCurrentDictionary(language);
@@ -285,10 +287,13 @@ void CKXInlineHTMLEditor::UpdateSize()
     double x = box.x;
     double y = box.y;
     CKXControlRenderer::AlignInBox(x, y, box.width, box.height, size.x, size.y, object->GetStyle().GetText());
-    SetSize(InlineRound(x), InlineRound(y), std::max(1, size.x), std::max(1, size.y));
+    const wxRect natural(InlineRound(x), InlineRound(y), std::max(1, size.x), std::max(1, size.y));
+    ShowPart(natural, canvas->GetClientSize().y);
+    m_placedBox = box;
+    m_placedHeight = canvas->GetClientSize().y;
     if (!autofit)
         return;
-    const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(GetRect()), true);
+    const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(natural), true);
     if (outer == object->GetRect())
         return;
     SetOwnerRect(outer);
@@ -298,6 +303,29 @@ void CKXInlineHTMLEditor::UpdateSize()
         canvas->RefreshSceneRect(dirty);
         graph->ResetDirtyRect();
     }
+}
+
+void CKXInlineHTMLEditor::ShowPart(const wxRect& natural, int viewHeight)
+{
+    // Text that runs past the top or the bottom of the canvas would take the caret out of sight
+    // with it: the editor keeps to what the canvas shows and its page scrolls inside it, to the
+    // caret as the caret moves, the lines staying where they lie on the note.
+    wxRect shown = natural;
+    shown.y = std::max(natural.y, 0);
+    shown.SetBottom(std::min(natural.GetBottom(), viewHeight - 1));
+    if (shown.height < 1)
+        shown = natural;
+    SetSize(shown);
+    const int hidden = shown.y - natural.y;
+    if (hidden == m_hiddenAbove)
+        return;
+    // Taken before the view is waited for, which lets the next resize in meanwhile.
+    const int by = hidden - m_hiddenAbove;
+    m_hiddenAbove = hidden;
+    // Scrolled once the page's viewport has the new height, which bounds how far it scrolls.
+    ResizeBrowser(shown.width, shown.height);
+    const double zoom = GetTextZoom() > 0 ? GetTextZoom() : 1.0;
+    RunEditorScript(wxString::Format("window.scrollBy(0, %d); 'ok'", InlineRound(by / zoom)));
 }
 
 void CKXInlineHTMLEditor::FitOwnerToText(const wxString& text)
@@ -344,6 +372,15 @@ void CKXInlineHTMLEditor::SetOwnerRect(const wxRect& outer)
 
 void CKXInlineHTMLEditor::PositionToolbar(wxUpdateUIEvent&)
 {
+    // The canvas scrolled or changed size: what of the text it shows changed with it.
+    if (CKXSlideCanvas* canvas = InlineCanvasOf(m_owner); canvas && IsShown() && !m_resizePending &&
+        (canvas->SceneToViewRect(m_textBox) != m_placedBox || canvas->GetClientSize().y != m_placedHeight)) {
+        m_resizePending = true;
+        CallAfter([this] {
+            m_resizePending = false;
+            UpdateSize();
+        });
+    }
     // Consumed whatever its id: the context menu's edit items thus show enabled.
     if (!m_showQuickToolbar || !m_toolFrame || !InlineCanvasOf(m_owner) || !GetParent())
         return;

@@ -67,7 +67,7 @@ public:
     void UpdateSize();
     // For an autofit object whose edit is taken: sizes it to the text kept as the renderer lays
     // it out at full size, within the width the edit allowed. The editor's own size is measured
-    // at the canvas zoom on a page without the renderer's page margins, and holds less.
+    // at the canvas zoom, where the lines may break elsewhere.
     void FitOwnerToText(const wxString& text);
     // The editor's shortcuts while an edit is open, none while idle.
     void UpdateAccelerators();
@@ -97,6 +97,9 @@ private:
     // The width the text may take, in slide pixels: the text box's, wider while the object may
     // grow, and a single line's whole run.
     int TextWidthLimit(int mode, bool autofit) const;
+    // Gives the editor the part of its natural rectangle (view pixels) the canvas shows, its
+    // page scrolled to match.
+    void ShowPart(const wxRect& natural, int viewHeight);
     // Gives the owner's object the rectangle outer and marks it changed for the canvas.
     void SetOwnerRect(const wxRect& outer);
     void PositionToolbar(wxUpdateUIEvent& event);
@@ -117,6 +120,12 @@ private:
     wxRect m_preferredText;
     bool m_growWider = false;
     bool m_showQuickToolbar = true;
+    // How far the page is scrolled to keep the text's lines on the note while the editor keeps
+    // below the canvas's top, in view pixels; the text box and view height it was placed for.
+    int m_hiddenAbove = 0;
+    wxRect m_placedBox;
+    int m_placedHeight = 0;
+    bool m_resizePending = false;
     // The parent's screen origin and the rectangles of the windows up to its top-level window
     // it was found for.
     wxWindow* m_originParent = nullptr;

@@ -44,9 +44,10 @@ wxWindow* FormatDocumentWindow(const CKXControlSceneItem& item)
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-wxString FormatDialogTitle(const CKXControl& object)
+// The word, and the object's own name after it when it has one.
+wxString FormatDialogTitle(const CKXControl& object, const wxString& word = _("Properties"))
 {
-    wxString title = _("Properties");
+    wxString title = word;
     if (!object.GetName().empty())
         title << " - " << object.GetName();
     return title;
@@ -373,10 +374,7 @@ void CKXImageSceneItem::ShowProperties(const wxString& page)
         dialog->Layout();
         dialog->Fit();
     }
-    wxString title = _("Properties");
-    if (const wxString name = object->MakeAccName(); !name.empty())
-        title << " - " << name;
-    dialog->SetTitle(title);
+    dialog->SetTitle(FormatDialogTitle(*object));
     dialog->CentreOnParent();
     dialog->Activate();
     dialog->SetTarget(document);
@@ -440,10 +438,7 @@ void ShowMediaProperties(CKXControlSceneItem& item, bool video)
     if (!object || !document)
         return;
     wxWindow* window = FormatDocumentWindow(item);
-    wxString title = video ? _("Properties") : _("Audio");
-    if (const wxString name = object->MakeAccName(); !name.empty())
-        title << " - " << name;
-    CKXPropertiesDialog dialog(window, wxID_ANY, title, wxDefaultPosition, kFormatDialogSize,
+    CKXPropertiesDialog dialog(window, wxID_ANY, FormatDialogTitle(*object, video ? _("Properties") : _("Audio")), wxDefaultPosition, kFormatDialogSize,
                                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER);
     CKXMediaPanel* page = video ? dialog.CreateVideoPage() : dialog.CreateAudioPage();
     dialog.Layout();

@@ -453,19 +453,24 @@ TEST_F(MediaDialogs, AudioEntriesAndMediaDoubleClicksOpenTheirPages)
     {
         int kind;
         const char* entry; // empty: a double click
+        const char* name;
         const char* title;
         std::vector<wxString> pages;
     };
+    // The title names the object only when it has a name of its own.
     const Case cases[] = {
-        {kxCONTROL_NOTE, "Audio", "Properties", {"Audio", "audio", ""}},
-        {kxCONTROL_IMAGE, "Audio", "Properties", {"Audio", "audio", ""}},
-        {kxCONTROL_AUDIO, "", "Audio", {"Audio", "audio", ""}},
-        {kxCONTROL_VIDEO, "", "Properties", {"Video", "", "video"}},
+        {kxCONTROL_NOTE, "Audio", "", "Properties", {"Audio", "audio", ""}},
+        {kxCONTROL_IMAGE, "Audio", "", "Properties", {"Audio", "audio", ""}},
+        {kxCONTROL_IMAGE, "Audio", "Logo", "Properties - Logo", {"Audio", "audio", ""}},
+        {kxCONTROL_AUDIO, "", "", "Audio", {"Audio", "audio", ""}},
+        {kxCONTROL_VIDEO, "", "", "Properties", {"Video", "", "video"}},
+        {kxCONTROL_VIDEO, "", "Intro", "Properties - Intro", {"Video", "", "video"}},
     };
     const wxRect rect(80, 80, 160, 120);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.title);
         ASSERT_NO_FATAL_FAILURE(OpenWith(c.kind, rect));
+        m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->SetName(c.name);
         const size_t before = Steps();
         wxString title;
         std::vector<wxString> pages;
@@ -479,7 +484,7 @@ TEST_F(MediaDialogs, AudioEntriesAndMediaDoubleClicksOpenTheirPages)
             ASSERT_TRUE(ClickAt(rect, 1, 2));
         }
         ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !ModalDialog(); }, 60000));
-        EXPECT_TRUE(title.StartsWith(c.title)) << title;
+        EXPECT_EQ(title.utf8_string(), c.title);
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(Steps(), before);
         CloseWindow(m_doc);

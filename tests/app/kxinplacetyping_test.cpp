@@ -21,13 +21,21 @@
 #include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "model/interactive/kxquestion.h"
+#include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
 #include "widgets/kxdropdownpanels.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -188,6 +196,36 @@ protected:
         const wxRect bold = bar->GetToolRect(kxID_FORMAT_BOLD);
         ASSERT_TRUE(Click(bar->ClientToScreen(bold.GetPosition() + bold.GetSize() / 2)));
         ASSERT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetCommandToggleState(0); }, 20000));
+    }
+
+    // The colours of a rectangle of the screen, row by row.
+    std::vector<unsigned long> Pixels(const wxRect& rect) const
+    {
+        std::vector<unsigned long> pixels;
+        if (XImage* image = XGetImage(m_display.get(), DefaultRootWindow(m_display.get()), rect.x, rect.y,
+                                      unsigned(rect.width), unsigned(rect.height), AllPlanes, ZPixmap)) {
+            for (int y = 0; y < rect.height; ++y)
+                for (int x = 0; x < rect.width; ++x)
+                    pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+            XDestroyImage(image);
+        }
+        return pixels;
+    }
+    // A project file of one note at rect holding the rich text, its text aligned vertically so.
+    void MakeNote(const std::filesystem::path& path, const wxRect& rect, const wxString& html, int valign)
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(kxtest::P(path), true, "Demo", wxString()), 0);
+        auto* slide = new CKXSlide();
+        ASSERT_EQ(project.AddSlide(slide), 0);
+        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        note->SetRect(rect);
+        note->SetHtmlText(html);
+        auto style = std::make_unique<CKXTextStyle>();
+        style->SetVerticalAlignment(valign);
+        note->GetStyle().GetOwn().SetText(std::move(style));
+        ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+        ASSERT_EQ(project.Save(), 0);
     }
 
     std::unique_ptr<kxtest::ChildProcess> m_wm;
@@ -433,6 +471,147 @@ TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 60000)) << "not saved";
     const std::string stored = StoredSlideText(m_dir / "busy.lwproj");
     EXPECT_NE(stored.find("Text" + typed), std::string::npos) << stored;
+}
+
+// A note far longer than its box, opened from its file, its text at the top and in the
+// middle of the box (where it runs past the canvas at both ends): Ctrl+End takes the caret to
+// the end of the text where the author sees it, at the canvas's bottom, typing goes on there
+// in sight, and Ctrl+Home brings the first line back.
+TEST_F(InplaceTyping, CtrlEndAndCtrlHomeInALongNoteKeepTheCaretOnTheCanvas)
+{
+    const wxRect edited(300, 60, 240, 100);
+    std::string text = "Text";
+    for (int word = 0; text.size() < 2000; ++word)
+        text += (word % 7 == 6 ? ". w" : " w") + std::to_string(word) + (word % 5 == 4 ? "," : "");
+    for (const int valign : {kxTEXT_VALIGN_TOP, kxTEXT_VALIGN_CENTRE}) {
+        SCOPED_TRACE(valign == kxTEXT_VALIGN_TOP ? "text at the top" : "text in the middle");
+        const std::filesystem::path path = m_dir / ("long" + std::to_string(valign) + ".lwproj");
+        ASSERT_NO_FATAL_FAILURE(MakeNote(path, edited, "<p>" + wxString::FromUTF8(text) + "</p>", valign));
+        m_doc = Open(path);
+        ASSERT_NE(m_doc, nullptr);
+        m_canvas = ShowCanvas(m_doc);
+        ASSERT_NE(m_canvas, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+        const wxRect canvas(m_canvas->ClientToScreen(wxPoint(0, 0)), m_canvas->GetClientSize());
+        wxSize laidOut;
+        ASSERT_TRUE(m_editor->GetPreferredContentSize(laidOut));
+        ASSERT_GT(laidOut.y, canvas.height) << "the text fits the canvas";
+
+        // Where the caret blinks on the canvas: the pixels that change while nothing else does.
+        const auto caret = [&] {
+            kxtest::YieldFor(1000);
+            const std::vector<unsigned long> first = Pixels(canvas);
+            wxRect blinking;
+            for (int i = 0; i < 20; ++i) {
+                kxtest::YieldFor(100);
+                const std::vector<unsigned long> now = Pixels(canvas);
+                for (size_t p = 0; p < now.size() && p < first.size(); ++p)
+                    if (now[p] != first[p]) {
+                        const wxRect at(canvas.x + int(p) % canvas.width, canvas.y + int(p) / canvas.width, 1, 1);
+                        blinking = blinking.IsEmpty() ? at : blinking.Union(at);
+                    }
+            }
+            return blinking;
+        };
+        const auto editorOnScreen = [&] {
+            return wxRect(m_canvas->ClientToScreen(m_editor->GetPosition()), m_editor->GetSize());
+        };
+        ASSERT_TRUE(Keys({"ctrl+End"}));
+        const wxRect end = caret();
+        EXPECT_FALSE(end.IsEmpty()) << "no caret on the canvas after Ctrl+End";
+        EXPECT_LT(end.height, 60) << "more than a caret changes";
+        EXPECT_GT(end.y, canvas.y + canvas.height / 2) << "the caret is not at the end of the text";
+        EXPECT_TRUE(canvas.Contains(editorOnScreen()))
+            << "the editor runs past the canvas: " << editorOnScreen().y << "+" << editorOnScreen().height;
+        ASSERT_TRUE(Type("MMMMMMMM"));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText().EndsWith("MMMMMMMM"); }, 20000))
+            << PageText().Right(40);
+        EXPECT_FALSE(caret().IsEmpty()) << "no caret on the canvas after typing at the end";
+        ASSERT_TRUE(Keys({"ctrl+Home"}));
+        const wxRect start = caret();
+        EXPECT_FALSE(start.IsEmpty()) << "no caret on the canvas after Ctrl+Home";
+        EXPECT_LT(start.height, 60) << "more than a caret changes";
+        EXPECT_LT(start.y, canvas.y + canvas.height / 2) << "the caret is not at the start of the text";
+        if (valign == kxTEXT_VALIGN_TOP) {
+            const wxRect box = m_canvas->SceneToViewRect(
+                m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetContentRect(true));
+            EXPECT_LT(std::abs(start.y - m_canvas->ClientToScreen(box.GetTopLeft()).y), 30) << "the first line moved";
+        }
+
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(20, 300, 10, 10))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+        const wxString html = m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetHtmlText();
+        EXPECT_EQ(PlainText(html).utf8_string(), text + "MMMMMMMM");
+        ASSERT_TRUE(Keys({"ctrl+s"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 60000)) << "not saved";
+        CloseWindow(m_doc);
+        m_doc = nullptr;
+        m_editor = nullptr;
+    }
+}
+
+// The editor shows a note's text as the note shows it, every line at its place: its height
+// was the body's alone, without the paragraphs' margins above and below, so that the text,
+// drawn that far down, lost its last line.
+TEST_F(InplaceTyping, TheEditorShowsEveryLineOfTheNoteWhereTheNoteShowsIt)
+{
+    const wxRect edited(300, 60, 240, 100);
+    for (const int valign : {kxTEXT_VALIGN_TOP, kxTEXT_VALIGN_CENTRE}) {
+        SCOPED_TRACE(valign == kxTEXT_VALIGN_TOP ? "text at the top" : "text in the middle");
+        const std::filesystem::path path = m_dir / ("lines" + std::to_string(valign) + ".lwproj");
+        ASSERT_NO_FATAL_FAILURE(MakeNote(path, edited, "<p>Text of two lines in this note here</p>", valign));
+        m_doc = Open(path);
+        ASSERT_NE(m_doc, nullptr);
+        m_canvas = ShowCanvas(m_doc);
+        ASSERT_NE(m_canvas, nullptr);
+        CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls().front();
+        const wxRect view = m_canvas->SceneToViewRect(note->GetContentRect(true));
+        const wxRect box(m_canvas->ClientToScreen(view.GetTopLeft()), view.GetSize());
+        // The rows of box holding text, as bands of rows (top, bottom), the caret's blink left out:
+        // of several looks over more than a blink, each pixel's lightest.
+        const auto lines = [&] {
+            std::vector<unsigned long> lightest = Pixels(box);
+            for (int i = 0; i < 16; ++i) {
+                kxtest::YieldFor(100);
+                const std::vector<unsigned long> now = Pixels(box);
+                for (size_t p = 0; p < now.size() && p < lightest.size(); ++p)
+                    if ((now[p] & 0xFF) + ((now[p] >> 8) & 0xFF) + ((now[p] >> 16) & 0xFF) >
+                        (lightest[p] & 0xFF) + ((lightest[p] >> 8) & 0xFF) + ((lightest[p] >> 16) & 0xFF))
+                        lightest[p] = now[p];
+            }
+            std::vector<std::pair<int, int>> bands;
+            for (int y = 0; y < box.height; ++y) {
+                bool ink = false;
+                for (int x = 0; x < box.width && !ink; ++x) {
+                    const unsigned long c = lightest[size_t(y * box.width + x)];
+                    ink = (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 100;
+                }
+                if (ink && !bands.empty() && bands.back().second == y - 1)
+                    bands.back().second = y;
+                else if (ink)
+                    bands.emplace_back(y, y);
+            }
+            return bands;
+        };
+        kxtest::YieldFor(1000);
+        const std::vector<std::pair<int, int>> shown = lines();
+        ASSERT_EQ(shown.size(), 2u) << "the note does not show two lines";
+
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+        // The caret to the end: nothing selected, no highlight.
+        ASSERT_TRUE(Keys({"ctrl+End"}));
+        const std::vector<std::pair<int, int>> editing = lines();
+        ASSERT_EQ(editing.size(), shown.size()) << "the editor shows another number of lines";
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_NEAR(editing[i].first, shown[i].first, 2) << "line " << i;
+            EXPECT_NEAR(editing[i].second, shown[i].second, 2) << "line " << i;
+        }
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(20, 300, 10, 10))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+        CloseWindow(m_doc);
+        m_doc = nullptr;
+        m_editor = nullptr;
+    }
 }
 
 // A double click on a new question's title, no part of it selected before, edits the title in
