@@ -312,14 +312,20 @@ TEST_F(WindowPlacement, AChooserWithoutAFolderStartsBesideTheProjectAndThenWhere
                         s.Xdotool({"key", "ctrl+l", "type", "--delay", "20", kxtest::P(elsewhere / "picture.png").utf8_string()});
                     });
         // Then its Open button, which a Return could leave to the name completion, once the
-        // chooser has found the file typed and offers it.
+        // chooser has taken every key typed and offers the file: xdotool ends when it has sent
+        // them, and on a busy machine the toolkit may not have read the last ones yet.
         if (!chosen)
             script.Then(
-                [this] {
+                [this, typed = kxtest::P(elsewhere / "picture.png").utf8_string()] {
                     GtkWidget* chooser = m_choosers.Shown() ? WidgetOf(m_choosers.Shown()) : nullptr;
                     GtkWidget* open = chooser ? gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT)
                                               : nullptr;
-                    return open && gtk_widget_is_sensitive(open);
+                    if (!open || !gtk_widget_is_sensitive(open))
+                        return false;
+                    gchar* offered = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                    const bool found = offered && typed == offered;
+                    g_free(offered);
+                    return found;
                 },
                 [this](kxtest::UiScript& s) { s.Click(DialogButtonOnScreen(m_choosers.Shown(), GTK_RESPONSE_ACCEPT)); });
         ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Image", script, [&] { return script.Done() && !m_choosers.Shown(); }));
