@@ -273,7 +273,7 @@ void CKestrixView::OnExportXliff(wxCommandEvent&)
 {
     CKestrixDoc* doc = GetProjectDocument();
     if (doc && doc->GetProject())
-        kxExportToXliff(doc->GetProjectFrame(), doc->GetProject());
+        kxExportProjectToXliff(doc->GetProjectFrame(), doc->GetProject());
 }
 
 // ---- pictures of the slide
@@ -678,14 +678,14 @@ void CKestrixView::OnImportXLIFF(wxCommandEvent&)
     if (!project)
         return;
     wxJSONValue snapshot;
-    kxSaveProjectTexts(project, snapshot);
+    kxTakeProjectTexts(project, snapshot);
     bool cancelled = false;
-    const bool imported = kxImportXLIFF(doc->GetProjectFrame(), project, cancelled);
+    const bool imported = kxImportProjectFromXliff(doc->GetProjectFrame(), project, cancelled);
     if (cancelled)
         return;
     if (!imported) {
         // A file applied in part leaves no trace.
-        kxRestoreProjectTexts(project, snapshot);
+        kxApplyProjectTexts(project, snapshot);
         return;
     }
     auto command = std::make_unique<KXCommand>(doc, true, _("Import From XML"), nullptr);

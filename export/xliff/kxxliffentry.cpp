@@ -36,7 +36,7 @@ KXXliffHooks& kxXliffHooks()
     return hooks;
 }
 
-void kxExportToXliff(wxWindow* parent, CKXProject* project)
+void kxExportProjectToXliff(wxWindow* parent, CKXProject* project)
 {
     if (!project)
         return;
@@ -63,7 +63,7 @@ void kxExportToXliff(wxWindow* parent, CKXProject* project)
     kxOfferExportedOutput(path, wxString(), caption, Open);
 }
 
-bool kxImportXLIFF(wxWindow* parent, CKXProject* project, bool& cancelled)
+bool kxImportProjectFromXliff(wxWindow* parent, CKXProject* project, bool& cancelled)
 {
     cancelled = false;
     if (!project) {
@@ -98,14 +98,14 @@ bool kxImportXLIFF(wxWindow* parent, CKXProject* project, bool& cancelled)
     return true;
 }
 
-void kxSaveProjectTexts(CKXProject* project, wxJSONValue& value)
+void kxTakeProjectTexts(CKXProject* project, wxJSONValue& value)
 {
     value = wxJSONValue();
     if (project)
         CKXProjectTranslator(project).TakeTexts(value);
 }
 
-void kxRestoreProjectTexts(CKXProject* project, const wxJSONValue& value)
+void kxApplyProjectTexts(CKXProject* project, const wxJSONValue& value)
 {
     if (project && value.IsObject())
         CKXProjectTranslator(project).ApplyTexts(value);

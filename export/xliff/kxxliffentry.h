@@ -11,15 +11,15 @@ class CKXProject;
 class wxWindow;
 
 // Shows the export options, writes the file and offers to open it.
-void kxExportToXliff(wxWindow* parent, CKXProject* project);
+void kxExportProjectToXliff(wxWindow* parent, CKXProject* project);
 
 // Asks for a file and imports its translated texts; cancelled is set when no file was
 // chosen (the result is then true). False when the import failed and was reported; what it
 // changed before failing is for the caller to put back from a snapshot.
-bool kxImportXLIFF(wxWindow* parent, CKXProject* project, bool& cancelled);
+bool kxImportProjectFromXliff(wxWindow* parent, CKXProject* project, bool& cancelled);
 // The project's translatable texts as one value, and back: the undo record of an import.
-void kxSaveProjectTexts(CKXProject* project, wxJSONValue& value);
-void kxRestoreProjectTexts(CKXProject* project, const wxJSONValue& value);
+void kxTakeProjectTexts(CKXProject* project, wxJSONValue& value);
+void kxApplyProjectTexts(CKXProject* project, const wxJSONValue& value);
 
 // Where the entries meet the desktop; tests answer in their place.
 struct KXXliffHooks
