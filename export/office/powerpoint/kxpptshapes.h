@@ -35,7 +35,8 @@ public:
     int WriteControl(const KXOfficeShape& shape, double ox, double oy, double sx, double sy);
 
     bool SetShapeType(KXPptShape& shape, const KXOfficeShape& description);
-    bool SetFill(KXPptShape& shape, const KXOfficeFill& fill, int kind);
+    // takesPointer: an object without a fill still takes the pointer over its area.
+    bool SetFill(KXPptShape& shape, const KXOfficeFill& fill, bool takesPointer);
     bool SetLine(KXPptShape& shape, const KXOfficeLine& line, double scale);
     bool SetShadow(KXPptShape& shape, const KXOfficeShadow& shadow, double scale);
     bool WriteTextFrame(KXPptShape& shape, const KXOfficeText& text, double scale);
