@@ -73,6 +73,8 @@ int CKXPptShapeWriter::WriteControl(const KXOfficeShape& shape, double ox, doubl
             if (const int result = WriteControl(part, ox, oy, sx, sy); result != kxDONE)
                 return result;
             NoteAdded(indices, before);
+            const long count = m_shapes.GetCount();
+            m_parts.emplace_back(part.control, count > before ? m_shapes.Item(count) : KXPptShape());
         }
         // The children keep no timing of their own: the group carries the composite's.
         if (indices.size() < 2)
