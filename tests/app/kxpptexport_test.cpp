@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/image.h>
+#include <wx/mimetype.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -52,6 +54,9 @@ protected:
     void TearDown() override
     {
         kxDocumentExportHooks() = KXDocumentExportHooks();
+        // The desktop's file types again, for a test that took them away.
+        wxTheMimeTypesManager->ClearData();
+        wxTheMimeTypesManager->Initialize();
         m_ui->answers.assign(8, wxNO);
         ShownProjectWindowTest::TearDown();
     }
@@ -297,6 +302,48 @@ TEST_F(PptExportMenu, ATypedNameLandsBesideTheProjectAndTheRecordIsWrittenBack)
     EXPECT_EQ(stored.ItemAt("img_ratio").AsInt(), 100);
     EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(m_dir / "report.txt.pptx"));
     EXPECT_TRUE(doc->GetProject()->IsModified());
+}
+
+// Whether or not the desktop knows a program for presentations, the question is the same;
+// without one, Yes opens the presentation's folder, and after a SCORM export the package's.
+TEST_F(PptExportMenu, WithoutAProgramForPresentationsYesOpensTheFolder)
+{
+    const fs::path plain = MakeProject("plain.lwproj", 1);
+    const fs::path scorm = MakeProject("scorm.lwproj", 1);
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(scorm), wxString()), 0);
+        wxJSONValue stored;
+        stored["scorm_options"]["scorm_version"] = 2;
+        project.GetConfigsTable()->SetJSON(kParamsKey, stored);
+        ASSERT_EQ(project.Save(), 0);
+    }
+    // A desktop that knows no file types: the table is loaded on its first use, so it is used
+    // once before it is emptied.
+    const std::unique_ptr<wxFileType> loaded(wxTheMimeTypesManager->GetFileTypeFromExtension("pptx"));
+    wxTheMimeTypesManager->ClearData();
+    std::vector<wxString> opened;
+    kxDocumentExportHooks().open = [&opened](const std::vector<wxString>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    };
+    for (const fs::path& project : {plain, scorm}) {
+        SCOPED_TRACE(project.string());
+        ASSERT_NE(Open(project), nullptr);
+        Idle();
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) { s.Click(Ok()); });
+        m_ui->messages.clear();
+        m_ui->answers = {wxYES};
+        ASSERT_NO_FATAL_FAILURE(
+            PickFromMenu("x", "Microsoft PowerPoint", script, [&] { return !Dialog() && !Running(); }));
+        ASSERT_EQ(m_ui->messages.size(), 1u);
+        EXPECT_EQ(m_ui->messages[0].text, "Exported successfully.\nWould you like to view the output now?");
+        EXPECT_EQ(m_ui->messages[0].caption, "Export To Microsoft PowerPoint");
+    }
+    EXPECT_EQ(opened, (std::vector<wxString>{P(m_dir / "plain" / "PowerPoint"),
+                                             P(m_dir / "scorm" / "PowerPoint" / "SCORM_PACKAGE")}));
+    EXPECT_TRUE(fs::exists(m_dir / "scorm" / "PowerPoint" / "SCORM_PACKAGE" / "scorm.zip"));
 }
 
 // Slides showing the same picture share one part of the presentation; the next export proposes

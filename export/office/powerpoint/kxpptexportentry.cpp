@@ -2,15 +2,14 @@
 
 #include <memory>
 
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
 #include "document/kxdocumentui.h"
-#include "document/kxexportoffer.h"
 #include "export/documents/kxdocumentexportentry.h"
+#include "export/office/kxofficeexportentry.h"
 #include "export/office/powerpoint/kxexportpptdialog.h"
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "export/office/powerpoint/kxpptgenerator.h"
@@ -54,8 +53,7 @@ void kxExportToPowerPoint(wxWindow* parent, CKXProject* project)
     const wxString output = params.ItemAt("output_file").IsString() ? params.ItemAt("output_file").AsString()
                                                                      : wxString();
     if (result == CKXPptGenerator::kxDONE)
-        kxOfferExportedOutput(output, package.empty() ? wxString() : wxFileName(package).GetPath(wxPATH_GET_VOLUME),
-                              title, [](const wxString& target) { kxOpenExportTarget(target); });
+        kxOfferOfficeOutput(output, package, title, kxOpenExportTarget);
     else if (result != CKXPptGenerator::kxSTOPPED)
         kxGetDocumentUI().Message(error, wxString(), wxOK | wxCENTRE, nullptr);
     dialog->Destroy();

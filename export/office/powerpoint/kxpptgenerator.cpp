@@ -586,17 +586,25 @@ int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSl
     if (builder.Describe(control, m_exportRect, sx * 96.0 / 72.0, shape))
         if (const int result = writer.WriteControl(shape, ox, oy, sx, sy); result != kxDONE)
             return result;
+    const long count = shapes.GetCount();
+    KXPptShape last = count > before ? shapes.Item(count) : KXPptShape();
+    // The parts of a question or answer bring their sounds, as objects on the slide do.
+    for (auto& [part, partShape] : writer.GetWrittenParts())
+        if (const int result = WriteObjectSound(part, partShape, slide, pptSlide, ox, oy, sx, sy); result != kxDONE)
+            return result;
+    return WriteObjectSound(control, last, slide, pptSlide, ox, oy, sx, sy);
+}
+
+int CKXPptGenerator::WriteObjectSound(CKXControl* control, KXPptShape& shape, CKXSlide* slide, KXPptSlide& pptSlide,
+                                      double ox, double oy, double sx, double sy)
+{
     // A clickable object plays its sound on click; any other object's sound plays beside it.
+    const int kind = control->GetKind();
     const auto* area = dynamic_cast<const CKXNote*>(control);
     const bool clicked =
         kind == kxCONTROL_BUTTON || (kind == kxCONTROL_INPUT && area && area->GetNoteType() == kxINPUT_MOUSE_CLICK);
-    if (clicked) {
-        const long count = shapes.GetCount();
-        if (count <= before)
-            return kxDONE;
-        KXPptShape last = shapes.Item(count);
-        return WriteClickSound(control, last);
-    }
+    if (clicked)
+        return shape.IsOk() ? WriteClickSound(control, shape) : kxDONE;
     return WriteAttachedAudio(control, slide, pptSlide, ox, oy, sx, sy);
 }
 

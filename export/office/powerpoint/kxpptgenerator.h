@@ -106,6 +106,10 @@ public:
     int WriteAttachedAudio(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, double ox, double oy, double sx,
                            double sy);
     int WriteClickSound(CKXControl* control, KXPptShape& shape);
+    // The object's sound: on a click of shape (the last one written for it, empty for none)
+    // for a button or click area, else an icon beside the object.
+    int WriteObjectSound(CKXControl* control, KXPptShape& shape, CKXSlide* slide, KXPptSlide& pptSlide, double ox,
+                         double oy, double sx, double sy);
     // The media files converted during the run, each once, into a private folder; they are
     // gone once the run has ended (the presentation and its package carry them).
     const std::vector<wxString>& GetExtraFiles() const { return m_extraFiles; }

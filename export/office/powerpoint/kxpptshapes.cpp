@@ -5,12 +5,26 @@
 
 #include "export/office/kxofficeshapeformat.h"
 #include "export/office/kxxhtml2ppt.h"
+#include "model/interactive/kxinputoptions.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
 #include "model/styles/kxtextstyle.h"
 
 namespace {
 
 constexpr long kTextHorizontal = 1;
+
+// A button and a click or hover area must take the pointer over their whole area, filled or not.
+bool TakesPointer(const CKXControl* control)
+{
+    if (!control)
+        return false;
+    if (control->GetKind() == kxCONTROL_BUTTON)
+        return true;
+    const auto* area = dynamic_cast<const CKXNote*>(control);
+    return control->GetKind() == kxCONTROL_INPUT && area &&
+           (area->GetNoteType() == kxINPUT_MOUSE_CLICK || area->GetNoteType() == kxINPUT_MOUSE_HOVER);
+}
 
 } // namespace
 
@@ -59,6 +73,8 @@ int CKXPptShapeWriter::WriteControl(const KXOfficeShape& shape, double ox, doubl
             if (const int result = WriteControl(part, ox, oy, sx, sy); result != kxDONE)
                 return result;
             NoteAdded(indices, before);
+            const long count = m_shapes.GetCount();
+            m_parts.emplace_back(part.control, count > before ? m_shapes.Item(count) : KXPptShape());
         }
         // The children keep no timing of their own: the group carries the composite's.
         if (indices.size() < 2)
@@ -105,7 +121,7 @@ int CKXPptShapeWriter::WriteShapeControl(const KXOfficeShape& shape, double ox, 
         return kxFAILED;
     if (shape.text.native && !WriteTextFrame(added, shape.text, sx))
         return kxFAILED;
-    if (!SetFill(added, shape.fill, shape.kind) || !SetLine(added, shape.line, sx) ||
+    if (!SetFill(added, shape.fill, TakesPointer(shape.control)) || !SetLine(added, shape.line, sx) ||
         !SetShadow(added, shape.shadow, sx) || !m_animate(added, shape.control))
         return kxFAILED;
     return kxDONE;
@@ -114,8 +130,9 @@ int CKXPptShapeWriter::WriteShapeControl(const KXOfficeShape& shape, double ox, 
 int CKXPptShapeWriter::WriteImageControl(const KXOfficeShape& shape, double ox, double oy, double sx, double sy)
 {
     KXPptShape picture = AddPicture(shape, ox, oy, sx, sy, false);
-    if (!picture.IsOk() || !SetFill(picture, shape.fill, shape.kind) || !SetLine(picture, shape.line, sx) ||
-        !SetShadow(picture, shape.shadow, sx) || !m_animate(picture, shape.control))
+    if (!picture.IsOk() || !SetFill(picture, shape.fill, TakesPointer(shape.control)) ||
+        !SetLine(picture, shape.line, sx) || !SetShadow(picture, shape.shadow, sx) ||
+        !m_animate(picture, shape.control))
         return kxFAILED;
     return kxDONE;
 }
@@ -127,7 +144,7 @@ int CKXPptShapeWriter::WriteSkinControl(const KXOfficeShape& shape, double ox, d
     if (shape.picture.IsOk()) {
         const long before = m_shapes.GetCount();
         KXPptShape picture = AddPicture(shape, ox, oy, sx, sy, false);
-        if (!picture.IsOk() || !SetFill(picture, KXOfficeFill(), -1) || !SetLine(picture, shape.line, sx))
+        if (!picture.IsOk() || !SetFill(picture, KXOfficeFill(), false) || !SetLine(picture, shape.line, sx))
             return kxFAILED;
         NoteAdded(indices, before);
     }
@@ -135,7 +152,7 @@ int CKXPptShapeWriter::WriteSkinControl(const KXOfficeShape& shape, double ox, d
         const wxRect& t = shape.textRect;
         const long before = m_shapes.GetCount();
         KXPptShape box = m_shapes.AddTextbox(kTextHorizontal, ox + t.x * sx, oy + t.y * sy, t.width * sx, t.height * sy);
-        if (!box.IsOk() || !WriteTextFrame(box, shape.text, sx) || !SetFill(box, KXOfficeFill(), -1) ||
+        if (!box.IsOk() || !WriteTextFrame(box, shape.text, sx) || !SetFill(box, KXOfficeFill(), false) ||
             !SetLine(box, KXOfficeLine(), sx))
             return kxFAILED;
         NoteAdded(indices, before);
@@ -166,10 +183,10 @@ bool CKXPptShapeWriter::SetShapeType(KXPptShape& shape, const KXOfficeShape& des
     return true;
 }
 
-bool CKXPptShapeWriter::SetFill(KXPptShape& shape, const KXOfficeFill& fill, int kind)
+bool CKXPptShapeWriter::SetFill(KXPptShape& shape, const KXOfficeFill& fill, bool takesPointer)
 {
-    if (fill.kind == KXOfficeFill::None && kind == kxCONTROL_BUTTON) {
-        // A button without a fill must still take the click over its whole area.
+    if (fill.kind == KXOfficeFill::None && takesPointer) {
+        // Clear, but filled: PowerPoint gives the pointer only to what a shape paints.
         KXPptFillFormat format = shape.GetFill();
         KXPptColorFormat colour = format.GetForeColor();
         return colour.IsOk() && colour.SetRGB(0) && format.SetTransparency(1) && format.SetVisible(-1);

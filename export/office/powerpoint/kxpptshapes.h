@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <wx/image.h>
@@ -34,8 +35,13 @@ public:
     // 0 done (also for an object that adds nothing), 1 stopped, -1 failed.
     int WriteControl(const KXOfficeShape& shape, double ox, double oy, double sx, double sy);
 
+    // The parts of the composites written, each with the last shape it added (empty for none),
+    // in the order written: a part before the composite holding it.
+    std::vector<std::pair<CKXControl*, KXPptShape>>& GetWrittenParts() { return m_parts; }
+
     bool SetShapeType(KXPptShape& shape, const KXOfficeShape& description);
-    bool SetFill(KXPptShape& shape, const KXOfficeFill& fill, int kind);
+    // takesPointer: an object without a fill still takes the pointer over its area.
+    bool SetFill(KXPptShape& shape, const KXOfficeFill& fill, bool takesPointer);
     bool SetLine(KXPptShape& shape, const KXOfficeLine& line, double scale);
     bool SetShadow(KXPptShape& shape, const KXOfficeShadow& shadow, double scale);
     bool WriteTextFrame(KXPptShape& shape, const KXOfficeText& text, double scale);
@@ -56,4 +62,5 @@ private:
     SavePicture m_save;
     Progress m_progress;
     Animate m_animate;
+    std::vector<std::pair<CKXControl*, KXPptShape>> m_parts;
 };

@@ -13,8 +13,11 @@
 
 #include "document/kxdocumentui.h"
 #include "export/office/powerpoint/kxpptgenerator.h"
+#include "model/interactive/kxinputctrl.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
@@ -143,6 +146,45 @@ TEST_F(PptMedia, TwoAudioObjectsShareOneConvertedSound)
     EXPECT_EQ(kxtest::ValidateScormManifest(m_out / "SCORM_PACKAGE" / "deck.zip", m_dir / "unpacked",
                                             "imscp_rootv1p1p2.xsd"),
               "");
+    EXPECT_TRUE(m_ui->messages.empty());
+}
+
+// The parts of a question bring their sounds as objects of their own do: a button in it plays
+// its sound on a click, a note in it shows the sound's icon beside it.
+TEST_F(PptMedia, PartsOfAQuestionKeepTheirSounds)
+{
+    CKXResourceItemInfo* sound = AddSound("beep.wav");
+    CKXSlide* slide = AddSlide(0xFFFFFF);
+    auto* question = new CKXQuestionControl;
+    auto* button = new CKXButton;
+    button->SetRect(wxRect(10, 10, 80, 30));
+    button->SetResource(sound);
+    ASSERT_GE(question->AddChildControl(button, -1), 0);
+    CKXNote* note = MakeFilledNote(kxSHAPE_RECTANGLE, wxRect(10, 60, 80, 30), kxNOTE_SHAPE);
+    note->SetResource(sound);
+    ASSERT_GE(question->AddChildControl(note, -1), 0);
+    ASSERT_GE(slide->AddTopLevelControl(question), 0);
+    CKXPptGenerator generator(&m_project);
+    ASSERT_EQ(Export(generator), 0) << generator.GetLastError();
+
+    kxppt::Presentation deck;
+    wxString error;
+    ASSERT_TRUE(kxppt::ReadPackage(deck, Wx(m_out / "deck.pptx"), error)) << error;
+    const kxppt::Slide& written = *deck.slides.at(1);
+    const kxppt::Shape* group = nullptr;
+    int icons = 0;
+    for (const auto& shape : written.shapes) {
+        if (shape->type == kxppt::Group)
+            group = shape.get();
+        icons += shape->type == kxppt::Media;
+    }
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->children.size(), 2u);
+    const int clickSound = group->children[0]->clickSound;
+    ASSERT_GE(clickSound, 0) << "the button's sound plays on a click";
+    EXPECT_EQ(deck.blobs.at(size_t(clickSound)).extension, "wav");
+    EXPECT_LT(group->children[1]->clickSound, 0);
+    EXPECT_EQ(icons, 1) << "the note's sound beside it";
     EXPECT_TRUE(m_ui->messages.empty());
 }
 

@@ -10,6 +10,7 @@
 
 #include "export/office/powerpoint/kxpptanimation.h"
 #include "export/office/powerpoint/kxpptgenerator.h"
+#include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -181,6 +182,41 @@ TEST_F(PptShapes, ObjectsEnterAndLeaveAtTheirTimes)
         EXPECT_NEAR(effect.duration, e.duration, 1e-9) << i;
         if (e.direction) {
             EXPECT_EQ(effect.direction, e.direction) << i;
+        }
+    }
+}
+
+// An area the pointer acts on keeps a clear but painted fill, so that PowerPoint hands it the
+// pointer; a key-stroke area without a fill stays unpainted.
+TEST_F(PptShapes, ClickAndHoverAreasWithoutAFillStillTakeThePointer)
+{
+    m_project.SetSize(400, 300);
+    CKXSlide* slide = AddSlide(0xFFFFFF);
+    const struct
+    {
+        int input;
+        bool painted;
+    } cases[] = {{kxINPUT_MOUSE_CLICK, true}, {kxINPUT_MOUSE_HOVER, true}, {kxINPUT_KEY_STROKE, false}};
+    int x = 10;
+    for (const auto& c : cases) {
+        auto* area = new CKXInputCtrl(c.input);
+        area->SetRect(wxRect(x, 10, 60, 40));
+        area->GetStyle().GetOwn().SetFill(std::make_unique<CKXFillNoneStyle>());
+        ASSERT_GE(slide->AddTopLevelControl(area), 0);
+        x += 100;
+    }
+
+    const kxppt::Presentation deck = Export();
+    const kxppt::Slide& written = *deck.slides.at(1);
+    ASSERT_EQ(written.shapes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].input);
+        const kxppt::Fill& fill = written.shapes[i]->fill;
+        if (cases[i].painted) {
+            EXPECT_EQ(fill.kind, kxppt::FillKind::Solid);
+            EXPECT_EQ(fill.transparency, 1.0);
+        } else {
+            EXPECT_EQ(fill.kind, kxppt::FillKind::None);
         }
     }
 }
