@@ -170,7 +170,10 @@ TEST_F(ExcelExportMenu, WithoutAProgramForWorkbooksYesOpensTheFolder)
     packaged["scorm_options"]["scorm_version"] = 2;
     const fs::path plain = MakeProject("plain.lwproj", 800, 600);
     const fs::path scorm = MakeProject("scorm.lwproj", 800, 600, packaged);
-    wxTheMimeTypesManager->ClearData(); // a desktop that knows no file types
+    // A desktop that knows no file types: the table is loaded on its first use, so it is used
+    // once before it is emptied.
+    const std::unique_ptr<wxFileType> loaded(wxTheMimeTypesManager->GetFileTypeFromExtension("xlsx"));
+    wxTheMimeTypesManager->ClearData();
     std::vector<wxString> opened;
     kxExcelExportHooks().open = [&](const wxString& path) { opened.push_back(path); };
     for (const fs::path& project : {plain, scorm}) {
