@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "canvas/scene/kxslidecanvas.h"
@@ -31,6 +32,7 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolvideo.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
@@ -637,6 +639,91 @@ TEST_F(ImageMenu, ExportWritesThePictureWhereTheChooserSays)
     ASSERT_TRUE(written.IsOk());
     EXPECT_EQ(written.GetSize(), wxSize(60, 40));
     EXPECT_TRUE(m_ui->messages.empty());
+}
+
+// The Images page showing the library file, with a user's library picture "logo" of group 3.
+class LibraryImageMenu : public ImageMenu
+{
+protected:
+    void Fill(CKXProject& project) override
+    {
+        ImageMenu::Fill(project);
+        // Before the project window, whose pages then listen to the library's pictures too.
+        KXTemplateManager* library = KXTemplateManager::Get();
+        if (!library->IsOpen()) {
+            const std::filesystem::path path = m_dir / "library.lwlib";
+            std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", path);
+            ASSERT_TRUE(library->Open(kxtest::P(path), wxString()));
+            m_closeLibrary = true;
+        }
+        m_logo = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0x10);
+        m_logo->SetName("logo");
+        m_logo->SetSize(60, 40);
+        m_logo->SetGroupId(3);
+        ASSERT_TRUE(library->GetResourcesTable()->AddItem(m_logo, Png("logo.png", 60, 40), false));
+        ASSERT_GE(m_logo->GetId(), 2000);
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ImageMenu::SetUp());
+        wxRadioButton* libraryButton = nullptr;
+        for (wxWindowList::compatibility_iterator node = m_page->GetChildren().GetFirst(); node; node = node->GetNext())
+            for (wxWindow* child : node->GetData()->GetChildren())
+                if (auto* radio = dynamic_cast<wxRadioButton*>(child); radio && radio->GetLabel() == "Library")
+                    libraryButton = radio;
+        ASSERT_NE(libraryButton, nullptr);
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled([=] { return libraryButton->IsShownOnScreen() ? libraryButton : nullptr; }),
+                    [=](kxtest::UiScript& s) { s.Click(libraryButton); });
+        ASSERT_TRUE(kxtest::YieldUntil(
+            [&] { return (script.Done() && m_page->GetShownSource() == 1) || script.TimedOut(); }, 60000));
+        ASSERT_EQ(m_page->GetShownSource(), 1);
+        m_first = m_logo;
+    }
+    void TearDown() override
+    {
+        ImageMenu::TearDown();
+        if (m_closeLibrary)
+            KXTemplateManager::Get()->Close();
+    }
+
+    CKXResourceItemInfo* m_logo = nullptr;
+    bool m_closeLibrary = false;
+};
+
+// "Edit" on a library picture: the editor's save adds a new library picture of the same use
+// and group, which the page lists and selects at once; nothing enters the project's history.
+TEST_F(LibraryImageMenu, EditedLibraryPictureComesBackListedAndSelected)
+{
+    const size_t before = History();
+    const auto editor = [&] {
+        CKXDrawingDoc* found = nullptr;
+        for (wxObject* object : m_docs->GetDocuments())
+            if (auto* doc = dynamic_cast<CKXDrawingDoc*>(object))
+                found = doc;
+        return found;
+    };
+    ASSERT_NO_FATAL_FAILURE(PickEntry("Edit", [&] { return editor() != nullptr; }));
+    CKXDrawingDoc* edited = editor();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->GetTitle(), "logo_edited");
+    auto* crop = new CKXDrawCrop();
+    ASSERT_TRUE(crop->SetPicture(CKXGraphicsBitmap(wxImage(30, 20))));
+    ASSERT_TRUE(edited->AddAction(crop));
+    ASSERT_TRUE(edited->OnSaveDocument(edited->GetFilename()));
+
+    CKXResourceItemInfo* saved = nullptr;
+    for (const auto& entry : KXTemplateManager::Get()->GetResourcesTable()->GetItems())
+        if (entry.second->GetName() == "logo_edited")
+            saved = entry.second.get();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetSize(), wxSize(30, 20));
+    EXPECT_EQ(saved->GetSubType(), 0x10);
+    EXPECT_EQ(saved->GetGroupId(), 3);
+    EXPECT_EQ(History(), before);
+    CKXImageThumbnailCtrl* images = m_page->GetImageThumbnails();
+    EXPECT_EQ(images->GetSelectedResources(), std::vector<CKXResourceItemInfo*>{saved});
+    EXPECT_EQ(m_logo->GetSize(), wxSize(60, 40));
 }
 
 // A project holding a twenty-second video "clip" of a moving test picture, without sound: long
