@@ -21,7 +21,7 @@
 #include "commands/kxcommand.h"
 #include "commands/kxresourcecmdaction.h"
 #include "core/kxuuid.h"
-#include "editors/library/kximagepreview.h"
+#include "widgets/kximagepreview.h"
 #include "editors/library/kxlibrarymanager.h"
 #include "graphics/image/kximagefuncs.h"
 #include "model/library/kxtemplatemanager.h"
