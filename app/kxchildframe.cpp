@@ -251,6 +251,8 @@ void CKXChildFrame::InstallFormatDialogs()
     pages.libraryImageAdded = [](CKXResourceItemInfo* item) {
         kxSendLibraryNotice(kxLIBRARY_RESOURCES_ADDED, {item});
     };
+    // A library picture edited in the image editor comes back as a new library image.
+    CKestrixDoc::SetLibraryImageNotice(pages.libraryImageAdded);
     // The rich-text editors' key tables and context menus show the user's shortcuts.
     kxGetRichTextHooks().keyProfile = [] { return KXUI::Get()->GetKeyProfile(); };
     // The properties panel's rich-text rows.

@@ -66,6 +66,22 @@ KXDisplayModeProvider& DisplayModeProvider()
     return provider;
 }
 
+// The one size of the application list's icons: that of most of them, by class (up to 19
+// pixels high small, up to 27 medium, else large).
+int ApplicationIconSize(const std::vector<wxImage>& icons)
+{
+    int small = 0, medium = 0, large = 0;
+    for (const wxImage& icon : icons) {
+        const int height = icon.IsOk() ? icon.GetHeight() : 0;
+        ++(height <= 19 ? small : height <= 27 ? medium : large);
+    }
+    if (icons.empty())
+        return 16;
+    if (small < medium || small < large)
+        return medium < large ? 32 : 24;
+    return 16;
+}
+
 bool SameMode(const KXDisplayMode& a, const KXDisplayMode& b)
 {
     return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel &&
@@ -357,11 +373,19 @@ void KXCaptureProjectDlg::FillApplicationList(bool chooseFirst)
     kxEnumAppWindows(m_applications);
     m_applicationList->Freeze();
     m_applicationList->Clear();
-    for (const KXAppWindowEntry& entry : m_applications) {
+    std::vector<wxImage> icons;
+    for (const KXAppWindowEntry& entry : m_applications)
+        icons.push_back(entry.icon ? kxAppWindowImage(*entry.icon) : wxImage());
+    const int iconSize = ApplicationIconSize(icons);
+    for (std::size_t i = 0; i < m_applications.size(); ++i) {
+        const KXAppWindowEntry& entry = m_applications[i];
+        wxImage& icon = icons[i];
+        if (icon.IsOk() && icon.GetHeight() != iconSize)
+            icon.Rescale(iconSize, iconSize, wxIMAGE_QUALITY_NORMAL);
         const wxRect rect = WindowRect(entry.window);
         m_applicationList->Append(
             wxString::Format("%s \t (%s)", entry.title, wxString::Format("%d x %d", rect.width, rect.height)),
-            entry.icon ? kxAppWindowIcon(*entry.icon) : wxBitmap());
+            icon.IsOk() ? wxBitmap(icon, 32) : wxBitmap());
     }
     m_applicationList->Thaw();
     if (chooseFirst && !m_applications.empty()) {

@@ -57,11 +57,10 @@ wxImage ScreenshotDlgReloadFace(int shade)
 
 } // namespace
 
-// A 16 x 16 picture of an application's icon.
-wxBitmap kxAppWindowIcon(const KXCursorImage& icon)
+wxImage kxAppWindowImage(const KXCursorImage& icon)
 {
     if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() < std::size_t(icon.width) * std::size_t(icon.height))
-        return wxBitmap();
+        return wxImage();
     wxImage image(icon.width, icon.height, false);
     image.InitAlpha();
     unsigned char* rgb = image.GetData();
@@ -75,6 +74,14 @@ wxBitmap kxAppWindowIcon(const KXCursorImage& icon)
         rgb[i * 3 + 2] = straight(p & 0xFF);
         alpha[i] = static_cast<unsigned char>(a);
     }
+    return image;
+}
+
+wxBitmap kxAppWindowIcon(const KXCursorImage& icon)
+{
+    wxImage image = kxAppWindowImage(icon);
+    if (!image.IsOk())
+        return wxBitmap();
     if (image.GetHeight() != 16)
         image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(image, 32);

@@ -9,9 +9,12 @@
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 #include "capture/kxcapture.h"
 
+// An application window's icon at its own size; invalid for an empty icon.
+wxImage kxAppWindowImage(const KXCursorImage& icon);
 // A 16 x 16 picture of an application window's icon; invalid for an empty icon.
 wxBitmap kxAppWindowIcon(const KXCursorImage& icon);
 

@@ -24,6 +24,7 @@ class CKXControl;
 struct KXTTSSettings;
 class CKXAudioRecorder;
 class CKXProject;
+class CKXResourceItemInfo;
 class CKXResourceSavedEvent;
 
 // Narration state of a document.
@@ -161,6 +162,9 @@ public:
     // recorded. The dialog lives above the document; the application installs it.
     void ShowRecordingOptions();
     static void SetRecordingOptionsDialog(std::function<void(wxWindow* parent)> show);
+    // Tells every library page of a picture the image editor saved into the library file.
+    // The pages live above the document; the application installs it.
+    static void SetLibraryImageNotice(std::function<void(CKXResourceItemInfo* item)> notify);
     bool IsLoopPreview() const { return m_loopPreview; }
     void SetLoopPreview(bool loop) { m_loopPreview = loop; }
     void SetRecorderInputMeter(CKXAudioInputMeter* meter) override;

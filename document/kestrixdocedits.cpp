@@ -35,6 +35,7 @@ CKXResourceItemInfo* StoreEditedPicture(CKXResourcesTableMan* table, const CKXRe
         return nullptr;
     auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, before.GetSubType());
     item->SetName(before.MakeDefaultName());
+    item->SetGroupId(before.GetGroupId());
     item->SetFormat("png");
     if (!table->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kEditPngLevel))
         return nullptr;
@@ -54,7 +55,18 @@ void GatherJoinGroups(const KXControlList& objects, KXControlPtrList& audio, KXC
     }
 }
 
+std::function<void(CKXResourceItemInfo*)>& LibraryImageNotice()
+{
+    static std::function<void(CKXResourceItemInfo*)> notify;
+    return notify;
+}
+
 } // namespace
+
+void CKestrixDoc::SetLibraryImageNotice(std::function<void(CKXResourceItemInfo* item)> notify)
+{
+    LibraryImageNotice() = std::move(notify);
+}
 
 void CKestrixDoc::OnResourceSaved(CKXResourceSavedEvent& event)
 {
@@ -82,6 +94,8 @@ void CKestrixDoc::OnResourceSaved(CKXResourceSavedEvent& event)
     if (match->fromLibrary) {
         KXTemplateManager* library = KXTemplateManager::Get();
         item = StoreEditedPicture(library->IsOpen() ? library->GetResourcesTable() : nullptr, *match->item, image);
+        if (item && LibraryImageNotice())
+            LibraryImageNotice()(item);
     } else if (m_project) {
         item = StoreEditedPicture(m_project->GetResourcesTable(), *match->item, image);
     }

@@ -16,7 +16,6 @@
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/wupdlock.h>
@@ -24,6 +23,7 @@
 #include "capture/kxcaptureprofiles.h"
 #include "core/kxvaluetext.h"
 #include "widgets/kxaudiocalibrationdlg.h"
+#include "widgets/kximagepreview.h"
 #include "widgets/kxinputuictrl.h"
 
 namespace {

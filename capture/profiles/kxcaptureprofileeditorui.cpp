@@ -13,12 +13,12 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
-#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "widgets/kximagepreview.h"
 #include "widgets/kxinputuictrl.h"
 #include "widgets/kxspinctrl.h"
 
@@ -205,8 +205,8 @@ KXCaptureProfileEditorUI::KXCaptureProfileEditorUI(wxWindow* parent, wxWindowID 
     highlightBox->Add(m_highlight, 0, wxALL, kEditorBorder);
     m_highlightPanel = new wxPanel(m_cursorPanel);
     auto* highlightRow = new wxBoxSizer(wxHORIZONTAL);
-    m_preview = new wxStaticBitmap(m_highlightPanel, wxID_ANY, wxBitmap(), wxDefaultPosition, wxSize(128, 128),
-                                   wxBORDER_STATIC);
+    m_preview = new CKXImagePreview(wxImage(), m_highlightPanel, wxID_ANY, wxDefaultPosition, wxSize(128, 128),
+                                    wxBORDER_STATIC);
     m_preview->SetMinSize(wxSize(128, 128));
     highlightRow->Add(m_preview, 0, wxALL, kEditorBorder);
     auto* highlightGrid = EditorGrid();

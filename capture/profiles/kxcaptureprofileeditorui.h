@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/spinbutt.h>
 
+class CKXImagePreview;
 class CKXInputUICtrl;
 class wxAuiNotebook;
 class wxButton;
@@ -19,7 +20,6 @@ class wxRadioButton;
 class wxSlider;
 class wxSpinCtrl;
 class wxSpinEvent;
-class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
 class wxUpdateUIEvent;
@@ -63,7 +63,7 @@ public:
     wxCheckBox* m_simpleCursorPath = nullptr;
     wxCheckBox* m_highlight = nullptr;
     wxPanel* m_highlightPanel = nullptr;
-    wxStaticBitmap* m_preview = nullptr;
+    CKXImagePreview* m_preview = nullptr;
     wxComboBox* m_shape = nullptr;
     wxColourPickerCtrl* m_colour = nullptr;
     wxSpinCtrl* m_opacity = nullptr;

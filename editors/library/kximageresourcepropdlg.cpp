@@ -21,7 +21,7 @@
 #include "commands/kxcommand.h"
 #include "commands/kxresourcecmdaction.h"
 #include "core/kxuuid.h"
-#include "editors/library/kximagepreview.h"
+#include "widgets/kximagepreview.h"
 #include "editors/library/kxlibrarymanager.h"
 #include "graphics/image/kximagefuncs.h"
 #include "model/library/kxtemplatemanager.h"
@@ -148,11 +148,19 @@ CKXImageResourcePropDlg::CKXImageResourcePropDlg(CKXResourceItemInfo* item, KXCo
     m_mode->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         if (!m_actual.IsOk())
             return;
-        if (FitMode())
+        if (FitMode()) {
             m_preview->SetVirtualSize(wxDefaultSize.x, wxDefaultSize.y);
-        else
+            FitToPreview();
+        } else {
             m_preview->SetVirtualSize(m_actual.GetWidth() + 10, m_actual.GetHeight() + 10);
+        }
         m_preview->Refresh();
+    });
+    // The page is laid out only once the dialog shows, well after the picture was loaded, and
+    // again whenever the author resizes the dialog: the fitted copy follows the preview.
+    m_preview->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        FitToPreview();
+        e.Skip();
     });
     for (wxSpinCtrl* spin : m_marginSpins)
         spin->Bind(wxEVT_SPINCTRL, &CKXImageResourcePropDlg::OnMarginSpin, this);
@@ -199,7 +207,7 @@ void CKXImageResourcePropDlg::BuildGeneralPage(wxNotebook* book)
     groupBox->Add(new wxStaticText(groupBox->GetStaticBox(), wxID_ANY, _("Group")), 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_group = new wxComboBox(groupBox->GetStaticBox(), wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                             nullptr, 0);
+                             nullptr, 0, wxTextValidator(wxFILTER_NUMERIC));
     groupBox->Add(m_group, 1, wxALL, 5);
     groupBox->Add(new wxStaticText(groupBox->GetStaticBox(), wxID_ANY, _("HotSpot")), 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -237,7 +245,8 @@ void CKXImageResourcePropDlg::BuildMarginPage(wxNotebook* book)
     m_mode->SetSelection(0);
     modeRow->Add(m_mode, 0, wxALL, 5);
     sizer->Add(modeRow, 0, wxEXPAND);
-    m_preview = new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    // Its own size is room for both scroll bars even before the page is first laid out.
+    m_preview = new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, wxSize(200, 150),
                                      wxHSCROLL | wxVSCROLL | wxSUNKEN_BORDER | wxFULL_REPAINT_ON_RESIZE);
     m_preview->SetScrollRate(10, 10);
     m_preview->SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -288,14 +297,7 @@ void CKXImageResourcePropDlg::SetResource(CKXResourceItemInfo* item)
         m_preview->SetVirtualSize(picture.GetWidth(), picture.GetHeight());
         m_actual = wxBitmap(picture);
         item->GetMargin(m_margins.top, m_margins.left, m_margins.right, m_margins.bottom);
-        wxImage fitted = picture.Copy();
-        const wxSize client = m_preview->GetClientSize();
-        if (kxFitImageSize(fitted, std::max(client.x, 1), std::max(client.y, 1), 2) > 0) {
-            m_fitted = wxBitmap(fitted);
-            m_scaleX = double(fitted.GetWidth()) / picture.GetWidth();
-            m_scaleY = double(fitted.GetHeight()) / picture.GetHeight();
-        }
-        m_fittedMargins = kxScaleMargins(m_margins, m_scaleX, m_scaleY);
+        FitToPreview();
     } else {
         m_sizeLabel->SetLabel(_("Image size: 0 x 0"));
         m_actual = m_fitted = wxBitmap();
@@ -337,6 +339,21 @@ void CKXImageResourcePropDlg::UpdateMarginSpins()
     m_marginSpins[1]->SetValue(m_margins.left);
     m_marginSpins[2]->SetValue(m_margins.right);
     m_marginSpins[3]->SetValue(m_margins.bottom);
+}
+
+void CKXImageResourcePropDlg::FitToPreview()
+{
+    if (!m_actual.IsOk())
+        return;
+    const wxImage picture = m_actual.ConvertToImage();
+    wxImage fitted = picture.Copy();
+    const wxSize client = m_preview->GetClientSize();
+    if (kxFitImageSize(fitted, std::max(client.x, 1), std::max(client.y, 1), 2) > 0) {
+        m_fitted = wxBitmap(fitted);
+        m_scaleX = double(fitted.GetWidth()) / picture.GetWidth();
+        m_scaleY = double(fitted.GetHeight()) / picture.GetHeight();
+    }
+    RecomputeFitted();
 }
 
 void CKXImageResourcePropDlg::RecomputeFitted()

@@ -79,6 +79,8 @@ private:
     wxRect BitmapRect() const;
     wxRect TextRect() const;
     void UpdateMarginSpins();
+    // Scales the picture to fit the preview's client size, and the text margins with it.
+    void FitToPreview();
     void RecomputeFitted();
     void OnPreviewPaint(wxPaintEvent& event);
     void OnPreviewLeftDown(wxMouseEvent& event);

@@ -21,7 +21,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "document/kxdocumentui.h"
-#include "editors/library/kximagepreview.h"
+#include "widgets/kximagepreview.h"
 #include "editors/library/kxlibraryhooks.h"
 #include "graphics/image/kximageheader.h"
 #include "model/objects/kxcontrolimage.h"

@@ -9,12 +9,17 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "canvas/scene/kxslidecanvas.h"
 #include "commands/kxcommand.h"
+#include "editors/library/kximageresourcepropdlg.h"
 #include "editors/library/kximagethumbnailctrl.h"
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
@@ -31,6 +36,7 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolvideo.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
@@ -637,6 +643,169 @@ TEST_F(ImageMenu, ExportWritesThePictureWhereTheChooserSays)
     ASSERT_TRUE(written.IsOk());
     EXPECT_EQ(written.GetSize(), wxSize(60, 40));
     EXPECT_TRUE(m_ui->messages.empty());
+}
+
+// "Properties" on a picture, a group typed with letters about its number, OK: the Group box
+// takes only the number, which the picture keeps in one step.
+TEST_F(ImageMenu, PropertiesTakeOnlyNumbersAsTheGroup)
+{
+    const auto dialog = [] { return kxtest::Modal<CKXImageResourcePropDlg>(); };
+    const auto group = [&]() -> wxWindow* { return dialog() ? dialog()->GetGroupCtrl() : nullptr; };
+    auto typed = std::make_shared<wxString>();
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(group), [&](kxtest::UiScript& s) {
+        // Without a window manager nobody gives the new dialog the keyboard.
+        kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(), "Image Resource Properties"));
+        s.Click(group());
+    });
+    script.Then([] { return true; },
+                [](kxtest::UiScript& s) { s.Xdotool({"key", "ctrl+a", "type", "--delay", "30", "g7x"}); });
+    // The keys are taken once the box's text stays the same a while.
+    auto last = std::make_shared<wxString>();
+    auto still = std::make_shared<int>(0);
+    script.Then([&, last, still] {
+                    const wxString now = group() ? dialog()->GetGroupCtrl()->GetValue() : wxString();
+                    *still = now == *last && now != "None" ? *still + 1 : 0;
+                    *last = now;
+                    return *still >= 3;
+                },
+                [&, typed](kxtest::UiScript& s) {
+                    *typed = dialog()->GetGroupCtrl()->GetValue();
+                    s.Click(dialog()->GetOkButton());
+                });
+    const wxCommand* previous = m_doc->GetCommandProcessor()->GetCurrentCommand();
+    ASSERT_NO_FATAL_FAILURE(PickEntry("Properties", script, [&] {
+        return !dialog() && m_doc->GetCommandProcessor()->GetCurrentCommand() != previous;
+    }));
+    EXPECT_EQ(*typed, "7");
+    EXPECT_EQ(m_first->GetGroupId(), 7);
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(m_first->GetGroupId(), 0);
+}
+
+// "Properties" on a picture, its Text Margin page, "Fit Preview Window": the preview shows the
+// picture as large as the preview takes it, however small the page was while it was made.
+TEST_F(ImageMenu, PropertiesFitThePictureToThePreview)
+{
+    const auto dialog = [] { return kxtest::Modal<CKXImageResourcePropDlg>(); };
+    const auto preview = [&]() -> wxWindow* { return dialog() ? dialog()->GetPreview() : nullptr; };
+    const auto modes = [&]() -> wxChoice* {
+        wxWindow* page = preview() ? preview()->GetParent() : nullptr;
+        for (wxWindow* child : page ? page->GetChildren() : wxWindowList())
+            if (auto* choice = dynamic_cast<wxChoice*>(child))
+                return choice;
+        return nullptr;
+    };
+    // A point of the preview's left half, inside a picture of 60 x 40 fitted to its height.
+    const auto sample = [&] {
+        const wxSize client = preview()->GetClientSize();
+        const wxPoint at = preview()->ClientToScreen(wxPoint(client.x / 2 - client.y / 3, client.y / 2));
+        return kxtest::ScreenPixel(m_display.get(), at.x, at.y) & 0xFFFFFF;
+    };
+    auto seen = std::make_shared<unsigned long>(0);
+    kxtest::UiScript script(std::chrono::seconds(20));
+    script.Then([&] { return dialog() != nullptr; },
+                [&](kxtest::UiScript&) { dynamic_cast<wxNotebook*>(preview()->GetParent()->GetParent())->SetSelection(1); });
+    script.Then([&] { return modes() && modes()->IsShownOnScreen(); }, [&](kxtest::UiScript&) {
+        modes()->SetSelection(1);
+        wxCommandEvent chosen(wxEVT_CHOICE, modes()->GetId());
+        chosen.SetInt(1);
+        chosen.SetEventObject(modes());
+        modes()->ProcessWindowEvent(chosen);
+    });
+    script.Then(
+        [&, seen] {
+            *seen = preview() && preview()->IsShownOnScreen() ? sample() : 0;
+            return *seen == 0x1E78C8;
+        },
+        [&](kxtest::UiScript& s) { s.Click(dialog()->GetOkButton()); });
+    ASSERT_NO_FATAL_FAILURE(PickEntry("Properties", script, [&] { return !dialog(); }));
+    EXPECT_EQ(*seen, 0x1E78C8u) << std::hex << *seen;
+}
+
+// The Images page showing the library file, with a user's library picture "logo" of group 3.
+class LibraryImageMenu : public ImageMenu
+{
+protected:
+    void Fill(CKXProject& project) override
+    {
+        ImageMenu::Fill(project);
+        // Before the project window, whose pages then listen to the library's pictures too.
+        KXTemplateManager* library = KXTemplateManager::Get();
+        if (!library->IsOpen()) {
+            const std::filesystem::path path = m_dir / "library.lwlib";
+            std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", path);
+            ASSERT_TRUE(library->Open(kxtest::P(path), wxString()));
+            m_closeLibrary = true;
+        }
+        m_logo = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0x10);
+        m_logo->SetName("logo");
+        m_logo->SetSize(60, 40);
+        m_logo->SetGroupId(3);
+        ASSERT_TRUE(library->GetResourcesTable()->AddItem(m_logo, Png("logo.png", 60, 40), false));
+        ASSERT_GE(m_logo->GetId(), 2000);
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ImageMenu::SetUp());
+        wxRadioButton* libraryButton = nullptr;
+        for (wxWindowList::compatibility_iterator node = m_page->GetChildren().GetFirst(); node; node = node->GetNext())
+            for (wxWindow* child : node->GetData()->GetChildren())
+                if (auto* radio = dynamic_cast<wxRadioButton*>(child); radio && radio->GetLabel() == "Library")
+                    libraryButton = radio;
+        ASSERT_NE(libraryButton, nullptr);
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled([=] { return libraryButton->IsShownOnScreen() ? libraryButton : nullptr; }),
+                    [=](kxtest::UiScript& s) { s.Click(libraryButton); });
+        ASSERT_TRUE(kxtest::YieldUntil(
+            [&] { return (script.Done() && m_page->GetShownSource() == 1) || script.TimedOut(); }, 60000));
+        ASSERT_EQ(m_page->GetShownSource(), 1);
+        m_first = m_logo;
+    }
+    void TearDown() override
+    {
+        ImageMenu::TearDown();
+        if (m_closeLibrary)
+            KXTemplateManager::Get()->Close();
+    }
+
+    CKXResourceItemInfo* m_logo = nullptr;
+    bool m_closeLibrary = false;
+};
+
+// "Edit" on a library picture: the editor's save adds a new library picture of the same use
+// and group, which the page lists and selects at once; nothing enters the project's history.
+TEST_F(LibraryImageMenu, EditedLibraryPictureComesBackListedAndSelected)
+{
+    const size_t before = History();
+    const auto editor = [&] {
+        CKXDrawingDoc* found = nullptr;
+        for (wxObject* object : m_docs->GetDocuments())
+            if (auto* doc = dynamic_cast<CKXDrawingDoc*>(object))
+                found = doc;
+        return found;
+    };
+    ASSERT_NO_FATAL_FAILURE(PickEntry("Edit", [&] { return editor() != nullptr; }));
+    CKXDrawingDoc* edited = editor();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->GetTitle(), "logo_edited");
+    auto* crop = new CKXDrawCrop();
+    ASSERT_TRUE(crop->SetPicture(CKXGraphicsBitmap(wxImage(30, 20))));
+    ASSERT_TRUE(edited->AddAction(crop));
+    ASSERT_TRUE(edited->OnSaveDocument(edited->GetFilename()));
+
+    CKXResourceItemInfo* saved = nullptr;
+    for (const auto& entry : KXTemplateManager::Get()->GetResourcesTable()->GetItems())
+        if (entry.second->GetName() == "logo_edited")
+            saved = entry.second.get();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetSize(), wxSize(30, 20));
+    EXPECT_EQ(saved->GetSubType(), 0x10);
+    EXPECT_EQ(saved->GetGroupId(), 3);
+    EXPECT_EQ(History(), before);
+    CKXImageThumbnailCtrl* images = m_page->GetImageThumbnails();
+    EXPECT_EQ(images->GetSelectedResources(), std::vector<CKXResourceItemInfo*>{saved});
+    EXPECT_EQ(m_logo->GetSize(), wxSize(60, 40));
 }
 
 // A project holding a twenty-second video "clip" of a moving test picture, without sound: long

@@ -22,6 +22,7 @@
 #include "tests/support/wxguienv.h"
 #include "tests/support/wxtestenv.h"
 #include "tests/support/xtesthelpers.h"
+#include "widgets/kximagepreview.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -386,6 +387,68 @@ TEST_F(NewProjectFlow, TheCaptureProfileIsReviewedAndEditedBeforeRecording)
     capture->ProcessWindowEvent(cancel);
     Idle();
     EXPECT_TRUE(m_main->IsShown());
+}
+
+// The summary's "Mouse Cursor" link opens the editor on its Cursor page, whose preview shows the
+// half-opaque highlight over the checkerboard that lets its opacity be seen.
+TEST_F(NewProjectFlow, TheCursorPagePreviewShowsTheHighlightOverACheckerboard)
+{
+    PressInMainFrame("ctrl+n", [&](wxDialog* dialog) {
+        Named<wxTextCtrl>(dialog, "location")->SetValue(kxtest::P(m_dir.Path() / "capture.lwproj"));
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->ProcessWindowEvent(ok);
+    });
+    wxDialog* capture = nullptr;
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->IsShownOnScreen() && window->GetLabel() == "Capture New Project")
+                capture = dynamic_cast<wxDialog*>(window);
+        return capture != nullptr;
+    }));
+    auto* summary = Named<wxHtmlWindow>(capture, "profilesummary");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return summary->IsShownOnScreen(); }));
+    const wxHtmlCell* word = LinkCell(summary->GetInternalRepresentation(), "mousecursor");
+    ASSERT_NE(word, nullptr);
+    const wxPoint at =
+        summary->ClientToScreen(summary->CalcScrolledPosition(word->GetAbsPos()) + wxPoint(2, word->GetHeight() / 2));
+
+    struct Seen
+    {
+        int page = -1;
+        unsigned long white = 0, grey = 0, centre = 0;
+        bool closed = false;
+    } seen;
+    m_watch.script = [&](wxDialog* dialog) {
+        auto* editor = dynamic_cast<KXCaptureProfileEditor*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        seen.page = editor->m_notebook->GetSelection();
+        wxWindow* preview = editor->m_preview;
+        const auto pixel = [&](int x, int y) {
+            const wxPoint screen = preview->ClientToScreen(wxPoint(x, y));
+            return kxtest::ScreenPixel(m_display.get(), screen.x, screen.y) & 0xFFFFFF;
+        };
+        // The top-left squares of the board: white, then #C6C7C6 beside it.
+        kxtest::PumpUntil([&] { return preview->IsShownOnScreen() && pixel(12, 4) == 0xC6C7C6; }, 15s);
+        seen.white = pixel(4, 4);
+        seen.grey = pixel(12, 4);
+        const wxSize client = preview->GetClientSize();
+        seen.centre = pixel(client.x / 2, client.y / 2);
+        editor->EndModal(16);
+        seen.closed = true;
+    };
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return seen.closed; }));
+    EXPECT_EQ(seen.page, 2);
+    EXPECT_EQ(seen.white, 0xFFFFFFu);
+    EXPECT_EQ(seen.grey, 0xC6C7C6u);
+    // The yellow highlight at its opacity of 100, over a white square: blue is what it dims.
+    EXPECT_EQ(seen.centre & 0xFFFF00, 0xFFFF00u) << std::hex << seen.centre;
+    EXPECT_LT(seen.centre & 0xFF, 0xC6u) << std::hex << seen.centre;
+
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    capture->ProcessWindowEvent(cancel);
+    Idle();
 }
 
 TEST_F(NewProjectFlow, TheCaptureDialogHidesTheFrameUntilCancelled)

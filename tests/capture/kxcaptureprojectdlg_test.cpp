@@ -1,11 +1,14 @@
-// The capture project dialog on a private X server over two other programs: the windows it
-// offers, resizing an application to the area, the profile a full-screen start hands over with
-// a display mode, and what Cancel stores. Starting is recorded, never run.
+// The capture project dialog on a private X server over other programs: the windows it offers
+// and the size of their icons, resizing an application to the area, the profile a full-screen
+// start hands over with a display mode, and what Cancel stores. Starting is recorded, never run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
@@ -20,6 +23,10 @@
 #include "core/kxconfigstable.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace std::chrono_literals;
 
@@ -143,6 +150,68 @@ TEST_F(CaptureProjectDialog, ApplicationsAreTheOtherProgramsWindowsAndFollowTheA
     kxtest::PumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(m_cancelled, 1);
     EXPECT_TRUE(m_started.empty());
+}
+
+// Gives the window of that title an icon of size x size pixels, as its program would.
+void SetWindowIcon(Display* display, const std::string& title, unsigned long size)
+{
+    const Window window = kxtest::FindWindowByTitle(display, title);
+    ASSERT_NE(window, 0u) << title;
+    std::vector<unsigned long> data{size, size};
+    data.resize(2 + size * size, 0xFF3070C0ul);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+    XSync(display, False);
+}
+
+// The application list shows every icon at one size, the one most of the programs' icons
+// come nearest: refreshed after the programs changed their icons, the list follows them.
+TEST_F(CaptureProjectDialog, ApplicationIconsAllTakeTheSizeMostOfThemHave)
+{
+    const std::vector<std::string> titles{"Icon one", "Icon two", "Icon three"};
+    std::vector<std::unique_ptr<kxtest::ChildProcess>> apps;
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        apps.push_back(std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
+            KXTEST_WINDOW_PATH, titles[i], std::to_string(50 + 250 * i), "50", "200", "150"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        return std::all_of(titles.begin(), titles.end(), [](const std::string& t) { return Geometry(t) != ",,,"; });
+    }));
+    const kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+
+    KXConfig::Get()->GetConfigTable()->SetLong("capture.paneltype", KXCaptureProjectDlg::kApplication);
+    KXConfig::Get()->GetConfigTable()->SetBool("capture.resizeapp", false);
+    KXCaptureProjectDlg* dialog = Open(1);
+    auto* list = Named<wxBitmapComboBox>(dialog, "applications");
+    wxWindow* refresh = Named<wxWindow>(dialog, "refresh");
+    ASSERT_TRUE(list && refresh);
+    // The heights the list shows for the three programs' entries, in their order.
+    const auto shown = [&] {
+        std::vector<int> heights;
+        for (const std::string& title : titles)
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                if (list->GetString(i).BeforeFirst('\t').Trim() == title)
+                    heights.push_back(list->GetItemBitmap(i).IsOk() ? list->GetItemBitmap(i).GetHeight() : 0);
+        return heights;
+    };
+    struct Case
+    {
+        std::vector<unsigned long> icons;
+        int size;
+    } cases[] = {{{32, 32, 16}, 32}, {{24, 24, 16}, 24}, {{16, 16, 24}, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            ASSERT_NO_FATAL_FAILURE(SetWindowIcon(display.get(), titles[i], c.icons[i]));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return refresh->IsShownOnScreen(); }));
+        const wxPoint at = refresh->GetScreenRect().GetPosition() + refresh->GetSize() / 2;
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        const std::vector<int> expected(titles.size(), c.size);
+        kxtest::PumpUntil([&] { return shown() == expected; }, 10s);
+        EXPECT_EQ(shown(), expected);
+    }
+    Press(dialog, wxID_CANCEL);
+    kxtest::PumpUntil([] { return false; }, 200ms);
 }
 
 TEST_F(CaptureProjectDialog, FullScreenWithAModeTickedHandsOverTheModeAndItsRectangle)

@@ -12,7 +12,7 @@
 #include "canvas/scene/kxlibrarydrag.h"
 #include "commands/kxresourcecmdaction.h"
 #include "core/kxconfigstable.h"
-#include "editors/library/kximagepreview.h"
+#include "widgets/kximagepreview.h"
 #include "editors/library/kximageresourcepropdlg.h"
 #include "editors/library/kxlibrarymanager.h"
 #include "editors/library/kxlibrarypage.h"

@@ -1,4 +1,4 @@
-#include "editors/library/kximagepreview.h"
+#include "widgets/kximagepreview.h"
 
 #include <algorithm>
 
