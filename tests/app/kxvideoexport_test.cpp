@@ -285,6 +285,42 @@ TEST_F(VideoExportMenu, FormatsOfferTheirAudioAndBadNamesKeepTheDialogOpen)
     EXPECT_FALSE(fs::exists(m_dir / "demo")) << "nothing written on Cancel";
 }
 
+// An output name typed into the file field chooses the format of its extension, whatever its
+// case, and leaves the audio lists of the format chosen before.
+TEST_F(VideoExportMenu, ATypedOutputNameChoosesItsFormatAndKeepsTheAudioLists)
+{
+    ASSERT_NE(Open(MakeVideoProject("demo.lwproj", 400)), nullptr);
+    Idle();
+    const wxString typed = P(m_dir / "typed" / "clip.WMV");
+    std::string format, path;
+    std::vector<std::string> rates;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        auto* choice = Named<wxChoice>(Dialog(), "format");
+        choice->SetSelection(1);
+        wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+        chosen.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(chosen);
+        s.Click(Named<wxFilePickerCtrl>(Dialog(), "videofile")->GetTextCtrl());
+    });
+    script.Then([] { return true; }, [&](kxtest::UiScript& s) {
+        s.Xdotool({"key", "ctrl+a", "type", "--delay", "10", typed.utf8_string()});
+    });
+    // Whole once typed (the case of the extension is the handler's to keep).
+    const auto typedWhole = [&] { return Dialog() && Dialog()->GetOutputPath().Lower() == typed.Lower(); };
+    script.Then(typedWhole, [&](kxtest::UiScript&) {
+        format = Named<wxChoice>(Dialog(), "format")->GetStringSelection().utf8_string();
+        path = Dialog()->GetOutputPath().utf8_string();
+        for (const wxString& item : Named<wxChoice>(Dialog(), "samplerate")->GetStrings())
+            rates.push_back(item.utf8_string());
+        Dialog()->EndModal(wxID_CANCEL);
+    });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Video (AVI, WMV, MPEG4, WebM)", script, [&] { return !Dialog(); }));
+    EXPECT_EQ(format, "WMV");
+    EXPECT_EQ(path, typed.utf8_string()) << "the name as typed";
+    EXPECT_EQ(rates, std::vector<std::string>{"44100 Hz"}) << "the lists of MP4, chosen before";
+}
+
 TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesItsPage)
 {
     CKestrixDoc* doc = Open(MakeVideoProject("demo.lwproj", 400));

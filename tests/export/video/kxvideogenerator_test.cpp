@@ -32,6 +32,7 @@
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxeffect.h"
 #include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
 #include "platform/json/jsonreader.h"
 #include "tests/export/html5/scormvalidate.h"
 #include "tests/media/mediatestutil.h"
@@ -735,6 +736,30 @@ TEST_F(VideoGenerator, ALoopingSoundStartsAgainAndTheProjectSlidesSoundPlaysAcro
     ASSERT_EQ(Export(again, shared), 0) << again.GetErrorMessage();
     EXPECT_GT(PeakDb(shared, 2.2, 2.8), -30.0) << "the project slide's sound on the second slide";
     EXPECT_LT(PeakDb(shared, 3.2, 3.8), -60.0) << "until its end";
+}
+
+// A click point's sound starts at its time on the cursor path and is heard only with the path.
+TEST_F(VideoGenerator, AClickSoundsAtItsTimeOnlyWithTheCursorPath)
+{
+    CKXSlide* slide = AddSlide(3000);
+    slide->SetCursorPath(std::make_unique<CKXCursorPath>(&m_project));
+    CKXCursorPath* path = slide->GetCursorPath();
+    CKXCursor* stop = path->InsertNewCursor(wxPoint(20, 20), 0);
+    path->InsertNewCursor(wxPoint(140, 100), 1);
+    stop->SetClickPoint(std::make_unique<CKXClickPoint>(1));
+    stop->GetClickPoint()->SetTime(1500);
+    stop->GetClickPoint()->SetSound(AddSound({"sine=frequency=660:duration=0.5:sample_rate=44100"}, 500));
+
+    const fs::path heard = m_dir / "click.mp4";
+    CKXVideoGenerator generator(0);
+    ASSERT_EQ(Export(generator, heard), 0) << generator.GetErrorMessage();
+    EXPECT_LT(PeakDb(heard, 0.2, 1.3), -60.0) << "silent before the click";
+    EXPECT_GT(PeakDb(heard, 1.6, 1.9), -30.0) << "the click's sound";
+
+    const fs::path without = m_dir / "nocursor.mp4";
+    CKXVideoGenerator off(0);
+    ASSERT_EQ(Export(off, without, R"("show_cursor_path": false)"), 0) << off.GetErrorMessage();
+    EXPECT_LT(PeakDb(without, 1.6, 1.9), -60.0) << "no cursor path, no click sound";
 }
 
 // Which slide each decoded frame shows, in decoding order, from the centre pixel's colour:
