@@ -161,6 +161,10 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLinesAndCtrlSBecomeOneProj
     auto* view = wxDynamicCast(editor->GetFirstView(), CKXDrawingView);
     CKXDrawingCanvas* canvas = view->GetCanvas();
     EXPECT_EQ(editor->GetImageSize(), rect.GetSize());
+    // Its tab is named after the picture, not after the temporary file it was opened on.
+    wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+    EXPECT_TRUE(editor->GetTitle().StartsWith("Image_")) << editor->GetTitle();
+    EXPECT_EQ(tabs->GetPageText(size_t(tabs->GetPageIndex(view->GetDrawingFrame()))), editor->GetTitle());
 
     // The tab shows the Drawing toolbar; its Line tool is clicked.
     wxAuiToolBar* bar = nullptr;
