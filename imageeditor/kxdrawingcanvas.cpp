@@ -21,6 +21,7 @@
 #include "graphics/image/kximageheader.h"
 #include "imageeditor/kxdrawcommand.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawtools.h"
 #include "widgets/kxsystemclipboard.h"
 
 namespace {
@@ -194,7 +195,15 @@ void CKXDrawingCanvas::SetPenStyle(int style)
 void CKXDrawingCanvas::SetPickMode(int mode)
 {
     m_pickMode = mode;
-    SetCursor(mode == 1 || mode == 2 ? wxCursor(wxCURSOR_CROSS) : wxCursor(wxCURSOR_ARROW));
+    if (mode == 1 || mode == 2) {
+        // The picker's tip, at the icon's bottom left, takes the colour.
+        const char* icon = mode == 1 ? "color-picker" : "color-picker2";
+        m_pickCursors[0] = kxToolCursor(icon, 1, 15, wxCURSOR_ARROW, 1);
+        m_pickCursors[1] = kxToolCursor(icon, 1, 15, wxCURSOR_ARROW, 2);
+        SetCursor(m_pickCursors[0]);
+    } else {
+        SetCursor(wxCursor(wxCURSOR_ARROW));
+    }
 }
 
 // ---- geometry
@@ -727,6 +736,9 @@ void CKXDrawingCanvas::OnMotion(wxMouseEvent& event)
         const wxPoint p = CanvasToImage(event.GetPosition());
         SetStatus(wxString::Format("Zoom: %d%%\t [%d X %d] [x: %d y: %d]", static_cast<int>(m_zoom * 100 + 0.1),
                                    size.x, size.y, p.x, p.y));
+        // Beside the picture the picker shows greyed: a press there takes no colour.
+        if (m_pickMode == 1 || m_pickMode == 2)
+            SetCursor(m_pickCursors[wxRect(size).Contains(p) ? 0 : 1]);
     }
     event.Skip();
 }

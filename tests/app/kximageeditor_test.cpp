@@ -34,6 +34,8 @@
 #include "model/resources/kxresourcedata.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "platform/keybinder/keybinder.h"
+#include "platform/x11/kxx11cursor.h"
 #include "tests/app/projectwindowtest.h"
 #include "widgets/kxdropdownpanels.h"
 #include "widgets/kxshapepanel.h"
@@ -544,6 +546,70 @@ TEST_F(ImageEditorWindow, PenColourFromTheToolbarsPanelAndOpacityTypedIntoItsFie
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPenColour() == second; }, 10000));
     EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Alpha(), 128);
     EXPECT_EQ(opacity->GetValue(), 128);
+}
+
+// The Drawing toolbar's Pick Pen Color clicked: over the picture the pointer is the picker
+// icon with its tip, the bottom-left pixel, as the hot spot, beside the picture the picker
+// greyed; a press on a red pixel makes the pen red and the release ends the picking.
+TEST_F(ImageEditorWindow, PickPenColorShowsThePickerOverThePictureAndTakesThePixelPressed)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(17187)) && canvas->IsShownOnScreen(); }, 30000));
+    canvas->SetPenColour(0x000000);
+
+    const wxImage picker = KXUI::Get()->GetBitmap("color-picker", KXICON_NORMAL, KXICON_16).ConvertToImage();
+    const wxImage greyed = KXUI::Get()->GetBitmap("color-picker", KXICON_DISABLED, KXICON_16).ConvertToImage();
+    ASSERT_TRUE(picker.IsOk() && greyed.IsOk());
+    // Whether the X server shows the icon as the pointer: premultiplied, within rounding.
+    KXX11CursorSource server;
+    ASSERT_TRUE(server.CanReadCursor());
+    const auto shows = [&](const wxImage& icon) {
+        KXCursorImage cursor;
+        if (!server.GetCurrentCursor(cursor) || cursor.hotX != 1 || cursor.hotY != 15 ||
+            cursor.width != icon.GetWidth() || cursor.height != icon.GetHeight())
+            return false;
+        for (int y = 0; y < icon.GetHeight(); ++y)
+            for (int x = 0; x < icon.GetWidth(); ++x) {
+                const std::uint32_t pixel = cursor.pixels[size_t(y * cursor.width + x)];
+                const int alpha = icon.HasAlpha() ? icon.GetAlpha(x, y) : 255;
+                const int want[] = {alpha, icon.GetRed(x, y) * alpha / 255, icon.GetGreen(x, y) * alpha / 255,
+                                    icon.GetBlue(x, y) * alpha / 255};
+                for (int c = 0; c < 4; ++c)
+                    if (std::abs(int((pixel >> (24 - 8 * c)) & 0xFF) - want[c]) > 2)
+                        return false;
+            }
+        return true;
+    };
+    const auto screenOf = [&](const wxPoint& image) {
+        const wxRect at = canvas->ImageToCanvas(wxRect(image, wxSize(1, 1)));
+        return canvas->ClientToScreen(at.GetPosition());
+    };
+    // Through a point beside it, so that the toolkit hands the canvas the motion to it.
+    const auto hover = [&](const wxPoint& image) {
+        const wxPoint at = screenOf(image);
+        return kxtest::PointInto(canvas, [&] { return screenOf(image); }) &&
+               Xdotool({"mousemove", Int(at.x + 1), Int(at.y), "mousemove", Int(at.x), Int(at.y)});
+    };
+
+    const wxRect tool = bar->GetToolRect(17187);
+    const wxPoint toolAt = bar->ClientToScreen(tool.GetPosition() + tool.GetSize() / 2);
+    ASSERT_TRUE(Xdotool({"mousemove", Int(toolAt.x), Int(toolAt.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPickMode() == 1; }, 20000));
+    ASSERT_TRUE(hover({80, 60}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return shows(picker); }, 10000)) << "over the picture";
+    ASSERT_TRUE(hover({-12, 60}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return shows(greyed); }, 10000)) << "beside the picture";
+
+    ASSERT_TRUE(hover({80, 60}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return shows(picker); }, 10000)) << "back over the picture";
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPickMode() == 0; }, 10000));
+    EXPECT_EQ(canvas->GetPenColour(), 0xFF0000);
 }
 
 // On the 1280x800 screen under the window manager, the main window maximized as the program
