@@ -21,7 +21,9 @@
 #include "graphics/image/kximageheader.h"
 #include "imageeditor/kxdrawcommand.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawinghooks.h"
 #include "imageeditor/kxdrawtools.h"
+#include "platform/keybinder/keybinder.h"
 #include "widgets/kxsystemclipboard.h"
 
 namespace {
@@ -717,11 +719,24 @@ void CKXDrawingCanvas::OnLeftUp(wxMouseEvent& event)
 
 void CKXDrawingCanvas::OnRightUp(wxMouseEvent& event)
 {
+    const KXDrawingHooks& hooks = kxGetDrawingHooks();
     wxMenu menu;
-    menu.Append(kCutId, _("Cut"));
-    menu.Append(kCopyId, _("Copy"));
-    menu.Append(kPasteId, _("Paste"));
-    menu.Append(kDeleteId, _("Delete"));
+    const std::pair<int, wxString> rows[] = {
+        {kCutId, _("Cut")}, {kCopyId, _("Copy")}, {kPasteId, _("Paste")}, {kDeleteId, _("Delete")}};
+    for (const auto& [id, label] : rows) {
+        auto* item = new wxMenuItem(&menu, id, label);
+        // GTK shows an entry's picture only when it has it as it is added.
+        if (const wxBitmap icon = hooks.commandBitmap ? hooks.commandBitmap(id, 1, 2) : wxNullBitmap; icon.IsOk())
+            item->SetBitmap(icon);
+        menu.Append(item);
+    }
+    // The user's shortcuts go into the labels through a menu bar holding the menu.
+    if (const wxKeyProfile* profile = hooks.keyProfile ? hooks.keyProfile() : nullptr) {
+        auto bar = std::make_unique<wxMenuBar>();
+        bar->Append(&menu, _("Canvas"));
+        profile->UpdateAllCmd(bar.get());
+        bar->Remove(0);
+    }
     menu.Enable(kCutId, CanCut());
     menu.Enable(kCopyId, CanCopy());
     menu.Enable(kPasteId, CanPaste());

@@ -5,15 +5,18 @@
 // Ctrl+Z then takes one line back in the editor. The editor's own menus scale the picture and
 // close it; its tab and the project's switch the toolbars.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 
@@ -610,6 +613,66 @@ TEST_F(ImageEditorWindow, PickPenColorShowsThePickerOverThePictureAndTakesThePix
     ASSERT_TRUE(Xdotool({"click", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPickMode() == 0; }, 10000));
     EXPECT_EQ(canvas->GetPenColour(), 0xFF0000);
+}
+
+// The canvas's context menu, opened by a right click where no tool is at work: Cut, Copy, Paste
+// and Delete each show their picture and the user's shortcut; with nothing selected Cut is not
+// offered, and the menu is left with Escape.
+TEST_F(ImageEditorWindow, TheCanvasMenuShowsThePicturesAndShortcutsOfItsEntries)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    ASSERT_EQ(canvas->GetTool(), 0);
+
+    // What each entry of the first menu that opens shows: its label and whether the toolkit's
+    // entry carries a picture.
+    class OpenedMenu : public wxEventFilter
+    {
+    public:
+        OpenedMenu() { wxEvtHandler::AddFilter(this); }
+        ~OpenedMenu() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            const wxMenu* menu =
+                event.GetEventType() == wxEVT_MENU_OPEN ? static_cast<wxMenuEvent&>(event).GetMenu() : nullptr;
+            if (menu && labels.empty())
+                for (const wxMenuItem* item : menu->GetMenuItems()) {
+                    labels[item->GetId()] = item->GetItemLabel();
+                    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                    GtkWidget* entry = item->GetMenuItem();
+                    pictured[item->GetId()] = entry && GTK_IS_IMAGE_MENU_ITEM(entry) &&
+                                              gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(entry));
+                    G_GNUC_END_IGNORE_DEPRECATIONS
+                }
+            return Event_Skip;
+        }
+        std::map<int, wxString> labels;
+        std::map<int, bool> pictured;
+    } opened;
+
+    const wxRect at = canvas->ImageToCanvas(wxRect(80, 60, 1, 1));
+    ASSERT_TRUE(kxtest::PointInto(canvas, [&] { return canvas->ClientToScreen(at.GetPosition()); }));
+    {
+        kxtest::MenuEntryPicker picker("Cut");
+        ASSERT_TRUE(Xdotool({"click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return picker.Escaped(); }, 60000))
+            << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found();
+    }
+
+    const wxKeyProfile* profile = KXUI::Get()->GetKeyProfile();
+    const std::pair<int, const char*> entries[] = {{16009, "Cut"}, {16008, "Copy"}, {16010, "Paste"}, {16011, "Delete"}};
+    for (const auto& [id, label] : entries) {
+        SCOPED_TRACE(label);
+        const wxKeyBind* key = profile->GetCmdById(id) ? profile->GetCmdById(id)->GetShortcut(0) : nullptr;
+        ASSERT_NE(key, nullptr) << "the profile has no shortcut for it";
+        const wxAcceleratorEntry shortcut(key->GetModifiers() & (wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT),
+                                          key->GetKeyCode(), id);
+        EXPECT_EQ(opened.labels[id], wxString(label) + "\t" + shortcut.ToString());
+        EXPECT_TRUE(opened.pictured[id]) << "the entry shows no picture";
+    }
 }
 
 // On the 1280x800 screen under the window manager, the main window maximized as the program
