@@ -19,6 +19,7 @@
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/statusbr.h>
 
 #include "app/kxui.h"
 #include "tests/app/cutcontrols.h"
@@ -439,6 +440,26 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetCommandProcessor()->CanRedo(); }, 20000));
     EXPECT_EQ(editor->GetImage().GetPixel(60, 20), wxColour(255, 255, 0, 255));
     EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Flood Fill");
+
+    // The shapes mark the rounded rectangle while the shape tool is at work, and nothing once
+    // the Line tool is.
+    const auto markedShape = [&]() -> int {
+        EXPECT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return shapes(); }, 3)));
+        const int marked = shapes() ? shapes()->GetSelection() : -2;
+        // A press elsewhere, on the status bar, closes the panel.
+        const wxRect status = m_main->GetStatusBar()->GetScreenRect();
+        EXPECT_TRUE(Xdotool({"mousemove", Int(status.x + status.width / 2), Int(status.y + status.height / 2),
+                             "click", "1"}));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return !shapes(); }, 10000));
+        return marked;
+    };
+    EXPECT_EQ(markedShape(), 1);
+    const wxRect lineTool = bar->GetToolRect(17178);
+    const wxPoint lineAt = bar->ClientToScreen(lineTool.GetPosition() + lineTool.GetSize() / 2);
+    ASSERT_TRUE(Xdotool({"mousemove", Int(lineAt.x), Int(lineAt.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetTool() == KXDRAW_TOOL_LINE; }, 20000));
+    EXPECT_EQ(markedShape(), -1);
 }
 
 // The Text tool clicked on the Drawing toolbar and the picture clicked open the HTML editor
