@@ -21,6 +21,9 @@
 #include "graphics/image/kximageheader.h"
 #include "imageeditor/kxdrawcommand.h"
 #include "imageeditor/kxdrawingdoc.h"
+#include "imageeditor/kxdrawinghooks.h"
+#include "imageeditor/kxdrawtools.h"
+#include "platform/keybinder/keybinder.h"
 #include "widgets/kxsystemclipboard.h"
 
 namespace {
@@ -194,7 +197,15 @@ void CKXDrawingCanvas::SetPenStyle(int style)
 void CKXDrawingCanvas::SetPickMode(int mode)
 {
     m_pickMode = mode;
-    SetCursor(mode == 1 || mode == 2 ? wxCursor(wxCURSOR_CROSS) : wxCursor(wxCURSOR_ARROW));
+    if (mode == 1 || mode == 2) {
+        // The picker's tip, at the icon's bottom left, takes the colour.
+        const char* icon = mode == 1 ? "color-picker" : "color-picker2";
+        m_pickCursors[0] = kxToolCursor(icon, 1, 15, wxCURSOR_ARROW, 1);
+        m_pickCursors[1] = kxToolCursor(icon, 1, 15, wxCURSOR_ARROW, 2);
+        SetCursor(m_pickCursors[0]);
+    } else {
+        SetCursor(wxCursor(wxCURSOR_ARROW));
+    }
 }
 
 // ---- geometry
@@ -708,11 +719,24 @@ void CKXDrawingCanvas::OnLeftUp(wxMouseEvent& event)
 
 void CKXDrawingCanvas::OnRightUp(wxMouseEvent& event)
 {
+    const KXDrawingHooks& hooks = kxGetDrawingHooks();
     wxMenu menu;
-    menu.Append(kCutId, _("Cut"));
-    menu.Append(kCopyId, _("Copy"));
-    menu.Append(kPasteId, _("Paste"));
-    menu.Append(kDeleteId, _("Delete"));
+    const std::pair<int, wxString> rows[] = {
+        {kCutId, _("Cut")}, {kCopyId, _("Copy")}, {kPasteId, _("Paste")}, {kDeleteId, _("Delete")}};
+    for (const auto& [id, label] : rows) {
+        auto* item = new wxMenuItem(&menu, id, label);
+        // GTK shows an entry's picture only when it has it as it is added.
+        if (const wxBitmap icon = hooks.commandBitmap ? hooks.commandBitmap(id, 1, 2) : wxNullBitmap; icon.IsOk())
+            item->SetBitmap(icon);
+        menu.Append(item);
+    }
+    // The user's shortcuts go into the labels through a menu bar holding the menu.
+    if (const wxKeyProfile* profile = hooks.keyProfile ? hooks.keyProfile() : nullptr) {
+        auto bar = std::make_unique<wxMenuBar>();
+        bar->Append(&menu, _("Canvas"));
+        profile->UpdateAllCmd(bar.get());
+        bar->Remove(0);
+    }
     menu.Enable(kCutId, CanCut());
     menu.Enable(kCopyId, CanCopy());
     menu.Enable(kPasteId, CanPaste());
@@ -727,6 +751,9 @@ void CKXDrawingCanvas::OnMotion(wxMouseEvent& event)
         const wxPoint p = CanvasToImage(event.GetPosition());
         SetStatus(wxString::Format("Zoom: %d%%\t [%d X %d] [x: %d y: %d]", static_cast<int>(m_zoom * 100 + 0.1),
                                    size.x, size.y, p.x, p.y));
+        // Beside the picture the picker shows greyed: a press there takes no colour.
+        if (m_pickMode == 1 || m_pickMode == 2)
+            SetCursor(m_pickCursors[wxRect(size).Contains(p) ? 0 : 1]);
     }
     event.Skip();
 }

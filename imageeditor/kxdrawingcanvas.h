@@ -108,4 +108,6 @@ private:
     wxColour m_background{240, 240, 240, 255};
     double m_zoom = 1.0;
     int m_pickMode = 0;
+    // The picking mode's cursor over the picture and beside it.
+    wxCursor m_pickCursors[2];
 };

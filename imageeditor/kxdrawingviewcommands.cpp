@@ -263,7 +263,9 @@ void CKXDrawingView::OnDropDown(wxCommandEvent& event)
     }
     case kAutoShapeId: {
         auto* shapes = new CKXShapePanel(bar);
-        shapes->SetSelection(canvas ? canvas->GetDrawSettings().shapeIndex : -1);
+        // The shape chosen last is marked only while its tool is the one at work.
+        shapes->SetSelection(canvas && canvas->GetTool() == KXDRAW_TOOL_AUTOSHAPE ? canvas->GetDrawSettings().shapeIndex
+                                                                                 : -1);
         panel = shapes;
         break;
     }

@@ -26,10 +26,10 @@ CKXGraphicsMatrix kxCentreTransform(const wxRect& r, const CKXGraphicsMatrix& ro
     return m;
 }
 
-wxCursor kxToolCursor(const char* icon, int hotX, int hotY, wxStockCursor fallback)
+wxCursor kxToolCursor(const char* icon, int hotX, int hotY, wxStockCursor fallback, int state)
 {
     const KXDrawingHooks& hooks = kxGetDrawingHooks();
-    const wxBitmap bitmap = hooks.bitmap ? hooks.bitmap(icon, 1, 2) : wxNullBitmap;
+    const wxBitmap bitmap = hooks.bitmap ? hooks.bitmap(icon, state, 2) : wxNullBitmap;
     if (!bitmap.IsOk())
         return wxCursor(fallback);
     wxImage image = bitmap.ConvertToImage();

@@ -260,8 +260,9 @@ public:
 
 // ---- manipulators
 
-// A cursor from a 16-pixel icon of the program's, with its hot spot; fallback without it.
-wxCursor kxToolCursor(const char* icon, int hotX, int hotY, wxStockCursor fallback);
+// A cursor from a 16-pixel icon of the program's in a state (1 normal, 2 disabled), with its
+// hot spot; fallback without it.
+wxCursor kxToolCursor(const char* icon, int hotX, int hotY, wxStockCursor fallback, int state = 1);
 
 // The common frame of the stroke tools: repaints what the event touched grown by the pen.
 class CKXDrawStrokeManipulator : public CKXDrawManipulator

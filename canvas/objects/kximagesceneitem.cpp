@@ -233,7 +233,9 @@ void CKXImageSceneItem::EditImage(wxCommandEvent& event)
     const wxString title =
         (resource ? resource->MakeDefaultName() : wxString(_("New Image"))) + wxString::Format("_%d", number);
     editor->SetTitle(title);
-    editor->SetFilename(file);
+    // Set again with the views told, so that the editor's tab shows the title.
+    editor->SetFilename(editor->GetFilename(), true);
+    editor->UpdateAllViews();
 
     auto data = std::make_unique<KXImageEditData>(
         file, object->GetTopLevel()->GetSlide() ? object->GetTopLevel()->GetSlide()->GetId() : 0, object->GetId());

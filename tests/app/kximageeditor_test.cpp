@@ -5,17 +5,21 @@
 // Ctrl+Z then takes one line back in the editor. The editor's own menus scale the picture and
 // close it; its tab and the project's switch the toolbars.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/statusbr.h>
 
 #include "app/kxui.h"
 #include "tests/app/cutcontrols.h"
@@ -34,6 +38,8 @@
 #include "model/resources/kxresourcedata.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "platform/keybinder/keybinder.h"
+#include "platform/x11/kxx11cursor.h"
 #include "tests/app/projectwindowtest.h"
 #include "widgets/kxdropdownpanels.h"
 #include "widgets/kxshapepanel.h"
@@ -161,6 +167,10 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLinesAndCtrlSBecomeOneProj
     auto* view = wxDynamicCast(editor->GetFirstView(), CKXDrawingView);
     CKXDrawingCanvas* canvas = view->GetCanvas();
     EXPECT_EQ(editor->GetImageSize(), rect.GetSize());
+    // Its tab is named after the picture, not after the temporary file it was opened on.
+    wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
+    EXPECT_TRUE(editor->GetTitle().StartsWith("Image_")) << editor->GetTitle();
+    EXPECT_EQ(tabs->GetPageText(size_t(tabs->GetPageIndex(view->GetDrawingFrame()))), editor->GetTitle());
 
     // The tab shows the Drawing toolbar; its Line tool is clicked.
     wxAuiToolBar* bar = nullptr;
@@ -430,6 +440,26 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetCommandProcessor()->CanRedo(); }, 20000));
     EXPECT_EQ(editor->GetImage().GetPixel(60, 20), wxColour(255, 255, 0, 255));
     EXPECT_EQ(editor->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Flood Fill");
+
+    // The shapes mark the rounded rectangle while the shape tool is at work, and nothing once
+    // the Line tool is.
+    const auto markedShape = [&]() -> int {
+        EXPECT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
+        EXPECT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return shapes(); }, 3)));
+        const int marked = shapes() ? shapes()->GetSelection() : -2;
+        // A press elsewhere, on the status bar, closes the panel.
+        const wxRect status = m_main->GetStatusBar()->GetScreenRect();
+        EXPECT_TRUE(Xdotool({"mousemove", Int(status.x + status.width / 2), Int(status.y + status.height / 2),
+                             "click", "1"}));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return !shapes(); }, 10000));
+        return marked;
+    };
+    EXPECT_EQ(markedShape(), 1);
+    const wxRect lineTool = bar->GetToolRect(17178);
+    const wxPoint lineAt = bar->ClientToScreen(lineTool.GetPosition() + lineTool.GetSize() / 2);
+    ASSERT_TRUE(Xdotool({"mousemove", Int(lineAt.x), Int(lineAt.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetTool() == KXDRAW_TOOL_LINE; }, 20000));
+    EXPECT_EQ(markedShape(), -1);
 }
 
 // The Text tool clicked on the Drawing toolbar and the picture clicked open the HTML editor
@@ -540,6 +570,130 @@ TEST_F(ImageEditorWindow, PenColourFromTheToolbarsPanelAndOpacityTypedIntoItsFie
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPenColour() == second; }, 10000));
     EXPECT_EQ(canvas->GetDrawSettings().pen.GetColour().Alpha(), 128);
     EXPECT_EQ(opacity->GetValue(), 128);
+}
+
+// The Drawing toolbar's Pick Pen Color clicked: over the picture the pointer is the picker
+// icon with its tip, the bottom-left pixel, as the hot spot, beside the picture the picker
+// greyed; a press on a red pixel makes the pen red and the release ends the picking.
+TEST_F(ImageEditorWindow, PickPenColorShowsThePickerOverThePictureAndTakesThePixelPressed)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(17187)) && canvas->IsShownOnScreen(); }, 30000));
+    canvas->SetPenColour(0x000000);
+
+    const wxImage picker = KXUI::Get()->GetBitmap("color-picker", KXICON_NORMAL, KXICON_16).ConvertToImage();
+    const wxImage greyed = KXUI::Get()->GetBitmap("color-picker", KXICON_DISABLED, KXICON_16).ConvertToImage();
+    ASSERT_TRUE(picker.IsOk() && greyed.IsOk());
+    // Whether the X server shows the icon as the pointer: premultiplied, within rounding.
+    KXX11CursorSource server;
+    ASSERT_TRUE(server.CanReadCursor());
+    const auto shows = [&](const wxImage& icon) {
+        KXCursorImage cursor;
+        if (!server.GetCurrentCursor(cursor) || cursor.hotX != 1 || cursor.hotY != 15 ||
+            cursor.width != icon.GetWidth() || cursor.height != icon.GetHeight())
+            return false;
+        for (int y = 0; y < icon.GetHeight(); ++y)
+            for (int x = 0; x < icon.GetWidth(); ++x) {
+                const std::uint32_t pixel = cursor.pixels[size_t(y * cursor.width + x)];
+                const int alpha = icon.HasAlpha() ? icon.GetAlpha(x, y) : 255;
+                const int want[] = {alpha, icon.GetRed(x, y) * alpha / 255, icon.GetGreen(x, y) * alpha / 255,
+                                    icon.GetBlue(x, y) * alpha / 255};
+                for (int c = 0; c < 4; ++c)
+                    if (std::abs(int((pixel >> (24 - 8 * c)) & 0xFF) - want[c]) > 2)
+                        return false;
+            }
+        return true;
+    };
+    const auto screenOf = [&](const wxPoint& image) {
+        const wxRect at = canvas->ImageToCanvas(wxRect(image, wxSize(1, 1)));
+        return canvas->ClientToScreen(at.GetPosition());
+    };
+    // Through a point beside it, so that the toolkit hands the canvas the motion to it.
+    const auto hover = [&](const wxPoint& image) {
+        const wxPoint at = screenOf(image);
+        return kxtest::PointInto(canvas, [&] { return screenOf(image); }) &&
+               Xdotool({"mousemove", Int(at.x + 1), Int(at.y), "mousemove", Int(at.x), Int(at.y)});
+    };
+
+    const wxRect tool = bar->GetToolRect(17187);
+    const wxPoint toolAt = bar->ClientToScreen(tool.GetPosition() + tool.GetSize() / 2);
+    ASSERT_TRUE(Xdotool({"mousemove", Int(toolAt.x), Int(toolAt.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPickMode() == 1; }, 20000));
+    ASSERT_TRUE(hover({80, 60}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return shows(picker); }, 10000)) << "over the picture";
+    ASSERT_TRUE(hover({-12, 60}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return shows(greyed); }, 10000)) << "beside the picture";
+
+    ASSERT_TRUE(hover({80, 60}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return shows(picker); }, 10000)) << "back over the picture";
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetPickMode() == 0; }, 10000));
+    EXPECT_EQ(canvas->GetPenColour(), 0xFF0000);
+}
+
+// The canvas's context menu, opened by a right click where no tool is at work: Cut, Copy, Paste
+// and Delete each show their picture and the user's shortcut; with nothing selected Cut is not
+// offered, and the menu is left with Escape.
+TEST_F(ImageEditorWindow, TheCanvasMenuShowsThePicturesAndShortcutsOfItsEntries)
+{
+    const wxRect rect(80, 80, 160, 120);
+    ASSERT_NO_FATAL_FAILURE(OpenWithImage(rect));
+    CKXDrawingDoc* editor = OpenEditor(rect);
+    ASSERT_NE(editor, nullptr);
+    CKXDrawingCanvas* canvas = wxDynamicCast(editor->GetFirstView(), CKXDrawingView)->GetCanvas();
+    ASSERT_EQ(canvas->GetTool(), 0);
+
+    // What each entry of the first menu that opens shows: its label and whether the toolkit's
+    // entry carries a picture.
+    class OpenedMenu : public wxEventFilter
+    {
+    public:
+        OpenedMenu() { wxEvtHandler::AddFilter(this); }
+        ~OpenedMenu() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            const wxMenu* menu =
+                event.GetEventType() == wxEVT_MENU_OPEN ? static_cast<wxMenuEvent&>(event).GetMenu() : nullptr;
+            if (menu && labels.empty())
+                for (const wxMenuItem* item : menu->GetMenuItems()) {
+                    labels[item->GetId()] = item->GetItemLabel();
+                    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                    GtkWidget* entry = item->GetMenuItem();
+                    pictured[item->GetId()] = entry && GTK_IS_IMAGE_MENU_ITEM(entry) &&
+                                              gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(entry));
+                    G_GNUC_END_IGNORE_DEPRECATIONS
+                }
+            return Event_Skip;
+        }
+        std::map<int, wxString> labels;
+        std::map<int, bool> pictured;
+    } opened;
+
+    const wxRect at = canvas->ImageToCanvas(wxRect(80, 60, 1, 1));
+    ASSERT_TRUE(kxtest::PointInto(canvas, [&] { return canvas->ClientToScreen(at.GetPosition()); }));
+    {
+        kxtest::MenuEntryPicker picker("Cut");
+        ASSERT_TRUE(Xdotool({"click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return picker.Escaped(); }, 60000))
+            << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found();
+    }
+
+    const wxKeyProfile* profile = KXUI::Get()->GetKeyProfile();
+    const std::pair<int, const char*> entries[] = {{16009, "Cut"}, {16008, "Copy"}, {16010, "Paste"}, {16011, "Delete"}};
+    for (const auto& [id, label] : entries) {
+        SCOPED_TRACE(label);
+        const wxKeyBind* key = profile->GetCmdById(id) ? profile->GetCmdById(id)->GetShortcut(0) : nullptr;
+        ASSERT_NE(key, nullptr) << "the profile has no shortcut for it";
+        const wxAcceleratorEntry shortcut(key->GetModifiers() & (wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT),
+                                          key->GetKeyCode(), id);
+        EXPECT_EQ(opened.labels[id], wxString(label) + "\t" + shortcut.ToString());
+        EXPECT_TRUE(opened.pictured[id]) << "the entry shows no picture";
+    }
 }
 
 // On the 1280x800 screen under the window manager, the main window maximized as the program
