@@ -115,4 +115,8 @@ std::uint32_t kxKeysymToVirtualKey(std::uint32_t keysym);
 enum class KXFocusAnswer { Found, NotFound, Unknown };
 // The keyboard focus of that process: found, shown not to exist (or the process is not on the
 // bus, so nothing can be known), or unknown because the bus or the application did not answer.
-KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus);
+// `uia` places the windows of an application that reports positions within its windows.
+class KXUIA;
+KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus, KXUIA* uia);
+// The object a press of that process landed on, which the focus mostly goes to.
+void kxRememberPress(std::uint32_t pid, const KXAtspiNode& node);

@@ -332,6 +332,8 @@ int kxTrackMouseGesture(KXMessageData& msg, const KXHookEvent& e, std::uint32_t 
 // typing.
 constexpr std::uint32_t kTypingPauseMs = 3000;
 
+KXUIA* Automation(KXWorker& w);
+
 const KXKeyFocus& FocusOfKey(KXWorker& w, const KXHookEvent& e)
 {
     KXKeyFocus& f = w.keyFocus;
@@ -351,7 +353,7 @@ const KXKeyFocus& FocusOfKey(KXWorker& w, const KXHookEvent& e)
     f.event = w.eventSerial;
     f.keys = 1;
     KXAtspiNode node;
-    f.answer = kxLookUpFocus(e.processId, node);
+    f.answer = kxLookUpFocus(e.processId, node, Automation(w));
     if (f.answer == KXFocusAnswer::Found) {
         f.view = KXAccessibleView::Of(node);
         f.editable = f.view.states && ((*f.view.states >> static_cast<int>(KXAtspiState::Editable)) & 1u);
@@ -670,6 +672,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             view = KXAccessibleView::Of(element->Node());
         }
         if (msg.kind == kKXKindPress) {
+            uia->SetPressed(element->Node());
+            kxRememberPress(e.processId, element->Node());
             // A press that opens a submenu leaves the menus it came from open: their items,
             // read already, still name the presses on them. A press on a combo box opens its
             // list, a menu whose items are read from then on.
@@ -692,7 +696,7 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         if (msg.kind != kKXKindKey && intoText && !e.nextAction) {
             KXAtspiBudget caretBudget(kPressCaretBudget);
             KXAtspiNode focus;
-            if (kxLookUpFocus(e.processId, focus) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
+            if (kxLookUpFocus(e.processId, focus, uia) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
                 readCaret(focus, 0);
         }
     }

@@ -183,6 +183,11 @@ bool kxAtspiIsPassword(int atspiRole)
     return atspiRole == ATSPI_ROLE_PASSWORD_TEXT;
 }
 
+bool kxAtspiIsListItem(int atspiRole)
+{
+    return atspiRole == ATSPI_ROLE_LIST_ITEM;
+}
+
 bool kxAtspiIsMenu(int atspiRole)
 {
     switch (atspiRole) {
